@@ -1,0 +1,27 @@
+#include "core/business_date.h"
+
+#include <cstdio>
+
+namespace tamvio::core {
+
+std::string BusinessDate::of(Moment moment) {
+  const auto indian = moment + istOffset;
+  const std::chrono::year_month_day date{std::chrono::floor<std::chrono::days>(indian)};
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(date.year()), unsigned(date.month()),
+                unsigned(date.day()));
+  return text;
+}
+
+std::string BusinessDate::timeOf(Moment moment) {
+  const auto indian = moment + istOffset;
+  const auto sinceMidnight = indian - std::chrono::floor<std::chrono::days>(indian);
+  const std::chrono::hh_mm_ss clock{std::chrono::floor<std::chrono::minutes>(sinceMidnight)};
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d:%02d", int(clock.hours().count()), int(clock.minutes().count()));
+  return text;
+}
+
+std::string BusinessDate::today() { return of(std::chrono::system_clock::now()); }
+
+}  // namespace tamvio::core

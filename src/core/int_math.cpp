@@ -1,0 +1,28 @@
+#include "core/int_math.h"
+
+#include <stdexcept>
+
+namespace tamvio::core {
+
+std::int64_t IntMath::checked(BigInt x) {
+  if (x > maxSafe || x < -BigInt(maxSafe)) throw IntegerOverflow();
+  return static_cast<std::int64_t>(x);
+}
+
+std::int64_t IntMath::mul(std::int64_t a, std::int64_t b) { return checked(product(a, b)); }
+
+std::int64_t IntMath::add(std::int64_t a, std::int64_t b) { return checked(BigInt(a) + b); }
+
+std::int64_t IntMath::divHalfUpBig(BigInt n, std::int64_t d) {
+  if (n < 0 || d < 1) throw std::invalid_argument("divHalfUp needs numerator >= 0 and denominator > 0");
+  // q + (2r >= d) is (2n + d) div 2d without forming 2n, which could wrap near 2^127.
+  const BigInt q = n / d;
+  const BigInt r = n % d;
+  return checked(q + (2 * r >= d ? 1 : 0));
+}
+
+std::int64_t IntMath::divHalfUp(std::int64_t n, std::int64_t d) { return divHalfUpBig(BigInt(n), d); }
+
+std::int64_t IntMath::roundToRupee(std::int64_t paise) { return mul(divHalfUp(paise, 100), 100); }
+
+}  // namespace tamvio::core
