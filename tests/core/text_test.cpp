@@ -1,0 +1,75 @@
+#include "core/text.h"
+
+#include <gtest/gtest.h>
+
+#include "core/api_exception.h"
+#include "core/json_object.h"
+#include "core/regex.h"
+
+namespace tamvio::core {
+namespace {
+
+TEST(Text, TrimsAndCollapsesUnicodeWhiteSpace) {
+  EXPECT_EQ(trim("  a b \t\n"), "a b");
+  EXPECT_EQ(trim("\u00a0\u2003\ufeffरमेश\u3000"), "रमेश");
+  EXPECT_EQ(trim(" \t "), "");
+  EXPECT_EQ(collapseWhiteSpace("  a \u00a0\t b  c "), "a b c");
+}
+
+TEST(Text, ChangesCaseForEveryScript) {
+  EXPECT_EQ(upperCase("abc-12"), "ABC-12");
+  EXPECT_EQ(lowerCase("ABC-12"), "abc-12");
+  EXPECT_EQ(upperCase("straße"), "STRASSE");
+  EXPECT_EQ(lowerCase("ÄÖÜ"), "äöü");
+  EXPECT_EQ(upperCase("गुजरात"), "गुजरात");  // a script without case stays as it is
+}
+
+TEST(Regex, MatchesWithOptionalGroups) {
+  const Regex amount(R"(^([0-9]+)(?:\.([0-9]+))?$)");
+  const auto whole = amount.match("12");
+  ASSERT_TRUE(whole);
+  EXPECT_EQ((*whole)[1], "12");
+  EXPECT_FALSE((*whole)[2].has_value());
+  EXPECT_EQ((*amount.match("1.5"))[2], "5");
+  EXPECT_FALSE(amount.matches(""));
+  EXPECT_FALSE(amount.matches("\xff"));  // not UTF-8: no match, no failure
+  EXPECT_THROW(Regex("(unclosed"), std::invalid_argument);
+  // Lookbehind is available, and \d stays ASCII.
+  EXPECT_TRUE(Regex(R"((?<![0-9])0+(?=[0-9]))").matches("A007"));
+  EXPECT_FALSE(Regex(R"(^\d+$)").matches("१२३"));
+}
+
+TEST(JsonObject, ReadsAnyStoredTextAsAnObject) {
+  EXPECT_EQ(jsonObjectText(std::nullopt), JsonObject::object());
+  EXPECT_EQ(jsonObjectText(""), JsonObject::object());
+  EXPECT_EQ(jsonObjectText("{}"), JsonObject::object());
+  EXPECT_EQ(jsonObjectText("[1,2]"), JsonObject::object());
+  EXPECT_EQ(jsonObjectText("42"), JsonObject::object());
+  EXPECT_EQ(jsonObjectText("null"), JsonObject::object());
+  EXPECT_THROW(jsonObjectText("{not json"), nlohmann::json::parse_error);
+
+  JsonObject read = jsonObjectText(R"({"z":1,"a":{"k":true},"m":null})");
+  EXPECT_EQ(read.dump(), R"({"z":1,"a":{"k":true},"m":null})");  // key order kept
+
+  const JsonObject source = read;
+  JsonObject copy = jsonObject(source);
+  copy["z"] = 2;
+  copy["new"] = "x";
+  EXPECT_EQ(source.dump(), R"({"z":1,"a":{"k":true},"m":null})");
+}
+
+TEST(ApiException, CarriesStatusMessageAndFieldErrorsInOrder) {
+  const ApiException none(0, "");
+  EXPECT_EQ(none.status(), 0);
+  EXPECT_EQ(none.message(), "Something went wrong (0).");
+  EXPECT_STREQ(none.what(), "Something went wrong (0).");
+
+  const ApiException refused(422, "Check the form", {{"phone", {"Too short", "Digits only"}}, {"name", {"Required"}}});
+  EXPECT_EQ(refused.message(), "Check the form");
+  ASSERT_EQ(refused.fieldErrors().size(), 2u);
+  EXPECT_EQ(refused.fieldErrors().front().first, "phone");
+  EXPECT_EQ(refused.fieldErrors().front().second.front(), "Too short");
+}
+
+}  // namespace
+}  // namespace tamvio::core
