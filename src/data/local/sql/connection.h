@@ -1,0 +1,131 @@
+#pragma once
+// A thin RAII layer over one SQLite connection. One thread uses it; statements
+// run one at a time. Every outside value reaches SQL as a bound parameter.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "data/local/sql/sql_value.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tamvio::data::sql {
+
+// A failed statement, with SQLite's extended result code and message.
+class SqlError : public std::runtime_error {
+public:
+  SqlError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+  int code() const noexcept { return code_; }
+
+private:
+  int code_;
+};
+
+class Connection;
+
+// A prepared statement. Parameters are numbered from 1; result columns from 0.
+class Statement {
+public:
+  Statement(Connection& connection, std::string_view sql);
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  Statement(Statement&&) noexcept;
+
+  Statement& bind(int index, const SqlValue& value);
+  Statement& bindAll(const std::vector<SqlValue>& values);  // from parameter 1 on
+
+  // Runs to the next result row: true while there is one.
+  bool step();
+  // Runs a statement that returns no rows.
+  void run();
+  void reset();
+
+  int columnCount() const;
+  std::string_view columnName(int column) const;
+  // The index of a result column by name, or -1.
+  int columnIndex(std::string_view name) const;
+  bool isNull(int column) const;
+  // Integers unchanged, a real truncated toward zero, a text parsed as a decimal integer (0 when it is not one).
+  std::int64_t integer(int column) const;
+  // The text form of whatever is stored.
+  std::string text(int column) const;
+  SqlValue value(int column) const;
+
+private:
+  Connection* connection_;
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+class Connection {
+public:
+  // A file path, or ":memory:". The file is created when missing.
+  explicit Connection(const std::string& path);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // Runs SQL that takes no parameters (schema statements, pragmas).
+  void exec(std::string_view sql);
+  std::int64_t changes() const;
+  std::int64_t lastInsertRowId() const;
+  std::int64_t userVersion();
+  void setUserVersion(std::int64_t version);
+
+  // Tables written since the outermost transaction began; announced once it
+  // commits (a rollback forgets them), so that live views run again.
+  void markChanged(std::string_view table);
+  void setChangeListener(std::function<void(const std::set<std::string>&)> listener);
+
+  sqlite3* handle() const { return db_; }
+  [[noreturn]] void fail(int code) const;
+
+private:
+  friend class Transaction;
+  sqlite3* db_ = nullptr;
+  int depth_ = 0;  // open transactions, outermost first
+  int savepointSerial_ = 0;
+  std::set<std::string> changed_;
+  std::function<void(const std::set<std::string>&)> listener_;
+};
+
+// A scoped transaction: the outermost is BEGIN ... COMMIT, nested ones are
+// savepoints. Nothing is kept unless commit() is called; the destructor rolls
+// back an uncommitted one (the whole transaction when it is the outermost).
+class Transaction {
+public:
+  explicit Transaction(Connection& connection);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  void commit();
+
+private:
+  void rollback() noexcept;
+  Connection& connection_;
+  bool outermost_;
+  std::string savepoint_;
+  bool done_ = false;
+};
+
+// Runs f inside a transaction, committing when it returns and rolling back when it throws.
+template <typename F>
+auto inTransaction(Connection& connection, F&& f) {
+  Transaction transaction(connection);
+  if constexpr (std::is_void_v<decltype(f())>) {
+    f();
+    transaction.commit();
+  } else {
+    auto result = f();
+    transaction.commit();
+    return result;
+  }
+}
+
+}  // namespace tamvio::data::sql
