@@ -39,6 +39,9 @@ namespace tamvio::data::sql {
                                   ::tamvio::data::sql::Nullability::N == ::tamvio::data::sql::Nullability::Null, \
                                   D, ::tamvio::data::sql::Extra::X},
 #define TAMVIO_SQL_VISIT(F, ...) f(columns[i++], self.F);
+#define TAMVIO_SQL_FROM_ROW(F, ...) companion.F = ::tamvio::data::sql::presentUnlessNull(row.F);
+#define TAMVIO_SQL_OVERLAY(F, ...) \
+  if (other.F.present()) merged.F = other.F;
 #define TAMVIO_SQL_CHECK_NAME(F, S, ...) \
   static_assert(::tamvio::data::sql::isCamelOf(#F, S), "field " #F " is not the camel form of " S);
 
@@ -70,8 +73,29 @@ namespace tamvio::data::sql {
       std::size_t i = 0;                                                                               \
       COLUMNS(TAMVIO_SQL_VISIT)                                                                        \
     }                                                                                                  \
+    /* every column of the row present, except nullable ones holding nothing */                       \
+    static Companion of(const Row& row) {                                                              \
+      Companion companion;                                                                             \
+      COLUMNS(TAMVIO_SQL_FROM_ROW)                                                                     \
+      return companion;                                                                                \
+    }                                                                                                  \
+    /* this partial row with every member present in `other` replaced */                               \
+    Companion copyWith(const Companion& other) const {                                                 \
+      Companion merged = *this;                                                                        \
+      COLUMNS(TAMVIO_SQL_OVERLAY)                                                                      \
+      return merged;                                                                                   \
+    }                                                                                                  \
     friend bool operator==(const Companion&, const Companion&) = default;                             \
   };
+
+template <typename T>
+Value<T> presentUnlessNull(const T& value) {
+  return Value<T>(value);
+}
+template <typename T>
+Value<std::optional<T>> presentUnlessNull(const std::optional<T>& value) {
+  return value ? Value<std::optional<T>>(value) : Value<std::optional<T>>();
+}
 
 // A partial row refused before any SQL ran: a null for a not-null column, or
 // a column required on insert left out.

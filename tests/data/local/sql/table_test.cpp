@@ -133,6 +133,13 @@ TEST_F(TableTest, ReadsStoredValuesByTheirColumnType) {
   EXPECT_THROW(mapRow<Shelf>(select), SqlError);  // NULL in a not-null column
 }
 
+TEST_F(TableTest, ARowCopiedThroughItsPartialRowComesBackEqual) {
+  const Shelf shelf{.id = "s9", .name = "Top", .ownerDeviceId = std::nullopt, .qtyMilli = 7, .option1 = "red",
+                    .isActive = false, .deletedAt = core::fromMillis(1'700'000'000'000), .fieldHlcs = "{}"};
+  insert(db, ShelvesCompanion::of(shelf));
+  EXPECT_EQ(read("s9"), shelf);
+}
+
 TEST_F(TableTest, TimestampsKeepWholeSeconds) {
   const core::Moment written = core::parseMoment("2026-03-31T10:15:30.750Z");
   insert(db, ShelvesCompanion{.id = std::string("s1"), .name = std::string("Top"),
@@ -157,6 +164,14 @@ TEST_F(TableTest, RowForms) {
   ASSERT_EQ(columns.size(), 7u);  // the null owner is left out
   EXPECT_EQ(columns[1].first, "name");
   EXPECT_EQ(columns[5].second, SqlValue(std::int64_t(1'700'000'000)));
+  // The partial row of a row: nullable nothings become absent; inserting it gives the row back.
+  const ShelvesCompanion companion = ShelvesCompanion::of(shelf);
+  EXPECT_FALSE(companion.ownerDeviceId.present());
+  EXPECT_TRUE(companion.option1.present());
+  ShelvesCompanion overlay;
+  overlay.name = std::string("Renamed");
+  EXPECT_EQ(companion.copyWith(overlay).name.value(), "Renamed");
+  EXPECT_EQ(companion.copyWith(overlay).option1, companion.option1);
   Shelf other = shelf;
   EXPECT_EQ(other, shelf);
   other.option1.reset();
