@@ -1,0 +1,92 @@
+#pragma once
+// The open database of one business: one SQLite file (or memory) holding its
+// 36 tables and 9 indexes at schema version 53. Nothing is opened until the
+// first use; then a new file receives the whole schema and an older one is
+// upgraded, each in one transaction, so that a failure leaves the file as it
+// was. The owner closes it (destruction closes it too).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "data/local/sql/connection.h"
+#include "data/local/sql/table.h"
+
+namespace tamvio::data::local {
+
+// A table of the schema, as its declaration describes it.
+struct TableInfo {
+  std::string_view name;
+  std::span<const sql::ColumnInfo> columns;
+  std::string_view primaryKey;
+
+  std::string createSql() const { return sql::createTableSql(name, columns, primaryKey); }
+  const sql::ColumnInfo* column(std::string_view sqlName) const { return sql::findColumn(columns, sqlName); }
+};
+
+template <typename Row>
+constexpr TableInfo tableInfo() {
+  return TableInfo{Row::tableName, Row::columns, Row::primaryKey};
+}
+
+// One index, created by exactly its statement (no IF NOT EXISTS).
+struct IndexInfo {
+  std::string_view name;
+  std::string_view createSql;
+};
+
+// A table or an index, in creation order.
+struct SchemaEntity {
+  const TableInfo* table = nullptr;
+  const IndexInfo* index = nullptr;
+  std::string_view name() const { return table ? table->name : index->name; }
+  std::string createSql() const { return table ? table->createSql() : std::string(index->createSql); }
+};
+
+// A file written by a newer version of the program: refused and left untouched.
+class NewerSchemaError : public std::runtime_error {
+public:
+  explicit NewerSchemaError(std::int64_t version);
+  std::int64_t version() const { return version_; }
+
+private:
+  std::int64_t version_;
+};
+
+class AppDatabase {
+public:
+  static constexpr std::int64_t schemaVersion = 53;
+
+  // A file path or ":memory:". Nothing is opened here.
+  explicit AppDatabase(std::string path);
+  ~AppDatabase();
+
+  // The connection, opened and brought to the current schema at the first call.
+  sql::Connection& connection();
+  void close();
+
+  // The 36 tables, then the 9 indexes: the order of creation and of a restore.
+  static std::span<const SchemaEntity> allSchemaEntities();
+  static std::span<const TableInfo> allTables();
+  static std::span<const IndexInfo> allIndexes();
+  static const TableInfo* table(std::string_view name);
+
+  // The local_state value of a key, or nothing when it was never written.
+  std::optional<std::string> stateValue(std::string_view key);
+  // Inserts the key or overwrites its value: one row per key.
+  void setState(std::string_view key, std::string_view value);
+
+private:
+  void open();
+  std::string path_;
+  std::unique_ptr<sql::Connection> connection_;
+};
+
+// Brings an open connection to the current schema: creation on a new file
+// (version 0), the upgrade steps on an older one. One transaction.
+void migrate(sql::Connection& connection);
+
+}  // namespace tamvio::data::local
