@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "data/local/sql/sql_value.h"
 
@@ -82,6 +83,10 @@ public:
   void markChanged(std::string_view table);
   void setChangeListener(std::function<void(const std::set<std::string>&)> listener);
 
+  // A prepared statement kept for reuse, reset and with no bindings: writes
+  // of the same shape are prepared once. Do not hold it across another call.
+  Statement& cached(const std::string& sql);
+
   sqlite3* handle() const { return db_; }
   [[noreturn]] void fail(int code) const;
 
@@ -92,6 +97,7 @@ private:
   int savepointSerial_ = 0;
   std::set<std::string> changed_;
   std::function<void(const std::set<std::string>&)> listener_;
+  std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
 };
 
 // A scoped transaction: the outermost is BEGIN ... COMMIT, nested ones are

@@ -81,7 +81,7 @@ std::int64_t insertColumns(Connection& connection, std::string_view table, std::
   if (onConflict == OnConflict::Update && !columns.empty()) {
     sql += " ON CONFLICT (" + quoted(primaryKey) + ") DO UPDATE SET " + updates;
   }
-  Statement statement(connection, sql);
+  Statement& statement = connection.cached(sql);
   for (std::size_t i = 0; i < columns.size(); ++i) statement.bind(static_cast<int>(i + 1), columns[i].second);
   statement.run();
   const std::int64_t written = connection.changes();
@@ -99,7 +99,7 @@ std::int64_t updateColumns(Connection& connection, std::string_view table, const
     sql += (i ? ", " : "") + quoted(columns[i].first) + " = ?" + std::to_string(offset + i + 1);
   }
   if (!condition.empty()) sql += " WHERE " + std::string(condition);
-  Statement statement(connection, sql);
+  Statement& statement = connection.cached(sql);
   statement.bindAll(arguments);
   for (std::size_t i = 0; i < columns.size(); ++i) statement.bind(static_cast<int>(offset + i + 1), columns[i].second);
   statement.run();
