@@ -17,7 +17,7 @@ std::string BusinessDate::timeOf(Moment moment) {
   const auto indian = moment + istOffset;
   const auto sinceMidnight = indian - std::chrono::floor<std::chrono::days>(indian);
   const std::chrono::hh_mm_ss clock{std::chrono::floor<std::chrono::minutes>(sinceMidnight)};
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "%02d:%02d", int(clock.hours().count()), int(clock.minutes().count()));
   return text;
 }

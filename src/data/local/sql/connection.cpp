@@ -27,12 +27,6 @@ Connection::~Connection() {
   sqlite3_close_v2(db_);
 }
 
-Statement& Connection::cached(const std::string& sql) {
-  auto found = cache_.find(sql);
-  if (found == cache_.end()) found = cache_.emplace(sql, std::make_unique<Statement>(*this, sql)).first;
-  found->second->reset();
-  return *found->second;
-}
 
 void Connection::fail(int code) const { throw SqlError(code, sqlite3_errmsg(db_)); }
 

@@ -85,7 +85,14 @@ public:
 
   // A prepared statement kept for reuse, reset and with no bindings: writes
   // of the same shape are prepared once. Do not hold it across another call.
-  Statement& cached(const std::string& sql);
+  // The key names the statement's shape; makeSql is called only the first time.
+  template <typename MakeSql>
+  Statement& cached(const std::string& key, MakeSql&& makeSql) {
+    auto found = cache_.find(key);
+    if (found == cache_.end()) found = cache_.emplace(key, std::make_unique<Statement>(*this, makeSql())).first;
+    found->second->reset();
+    return *found->second;
+  }
 
   sqlite3* handle() const { return db_; }
   [[noreturn]] void fail(int code) const;

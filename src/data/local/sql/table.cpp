@@ -44,28 +44,51 @@ const ColumnInfo* findColumn(std::span<const ColumnInfo> columns, std::string_vi
   return nullptr;
 }
 
-void checkIntegrity(std::string_view companionText, std::span<const ColumnInfo> columns, const ColumnMap& present,
-                    bool inserting) {
+std::string integrityFailures(std::span<const ColumnInfo> columns, const ColumnMap& present, bool inserting) {
   std::string failures;
+  std::size_t next = 0;  // present columns come in declared order
   for (const ColumnInfo& column : columns) {
-    const auto found = std::find_if(present.begin(), present.end(), [&](const auto& entry) { return entry.first == column.sql; });
-    if (found != present.end()) {
-      if (!column.nullable && std::holds_alternative<std::monostate>(found->second)) {
+    const bool given = next < present.size() && present[next].first == column.sql;
+    if (given) {
+      if (!column.nullable && std::holds_alternative<std::monostate>(present[next].second)) {
         failures += "• " + std::string(column.field) +
                     ": This column is not nullable and doesn't have a default value. Null fields thus can't be "
                     "inserted.\n";
       }
+      ++next;
     } else if (inserting && column.requiredOnInsert()) {
       failures += "• " + std::string(column.field) + ": This value was required, but isn't present\n";
     }
   }
-  if (!failures.empty()) {
-    throw InvalidDataError("Sorry, " + std::string(companionText) + " cannot be used for that because: \n" + failures);
-  }
+  return failures;
 }
+
+void throwInvalidData(const std::string& companionText, const std::string& failures) {
+  throw InvalidDataError("Sorry, " + companionText + " cannot be used for that because: \n" + failures);
+}
+
+std::string insertSql(std::string_view table, std::string_view primaryKey, const ColumnMap& columns,
+                      OnConflict onConflict);
 
 std::int64_t insertColumns(Connection& connection, std::string_view table, std::string_view primaryKey,
                            const ColumnMap& columns, OnConflict onConflict) {
+  // The statement depends only on the table, the mode and which columns are given.
+  std::string key(table);
+  key += static_cast<char>('0' + static_cast<int>(onConflict));
+  for (const auto& column : columns) {
+    key += ',';
+    key += column.first;
+  }
+  Statement& statement = connection.cached(key, [&] { return insertSql(table, primaryKey, columns, onConflict); });
+  for (std::size_t i = 0; i < columns.size(); ++i) statement.bind(static_cast<int>(i + 1), columns[i].second);
+  statement.run();
+  const std::int64_t written = connection.changes();
+  if (written > 0) connection.markChanged(table);
+  return written;
+}
+
+std::string insertSql(std::string_view table, std::string_view primaryKey, const ColumnMap& columns,
+                      OnConflict onConflict) {
   std::string names;
   std::string places;
   std::string updates;
@@ -81,12 +104,7 @@ std::int64_t insertColumns(Connection& connection, std::string_view table, std::
   if (onConflict == OnConflict::Update && !columns.empty()) {
     sql += " ON CONFLICT (" + quoted(primaryKey) + ") DO UPDATE SET " + updates;
   }
-  Statement& statement = connection.cached(sql);
-  for (std::size_t i = 0; i < columns.size(); ++i) statement.bind(static_cast<int>(i + 1), columns[i].second);
-  statement.run();
-  const std::int64_t written = connection.changes();
-  if (written > 0) connection.markChanged(table);
-  return written;
+  return sql;
 }
 
 std::int64_t updateColumns(Connection& connection, std::string_view table, const ColumnMap& columns,
@@ -99,7 +117,7 @@ std::int64_t updateColumns(Connection& connection, std::string_view table, const
     sql += (i ? ", " : "") + quoted(columns[i].first) + " = ?" + std::to_string(offset + i + 1);
   }
   if (!condition.empty()) sql += " WHERE " + std::string(condition);
-  Statement& statement = connection.cached(sql);
+  Statement& statement = connection.cached(sql, [&] { return sql; });
   statement.bindAll(arguments);
   for (std::size_t i = 0; i < columns.size(); ++i) statement.bind(static_cast<int>(offset + i + 1), columns[i].second);
   statement.run();

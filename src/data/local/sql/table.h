@@ -207,12 +207,19 @@ std::string companionText(const Companion& companion) {
 
 // Refuses a partial row before any SQL runs (InvalidDataError): a present
 // null in a not-null column, or, when inserting, a required column left out.
-void checkIntegrity(std::string_view companionText, std::span<const ColumnInfo> columns, const ColumnMap& present,
-                    bool inserting);
+// The failure lines ("• field: reason\n"), empty when the partial row passes.
+std::string integrityFailures(std::span<const ColumnInfo> columns, const ColumnMap& present, bool inserting);
+[[noreturn]] void throwInvalidData(const std::string& companionText, const std::string& failures);
+
+template <typename Companion>
+void validateIntegrity(const Companion& companion, const ColumnMap& present, bool inserting) {
+  const std::string failures = integrityFailures(Companion::columns, present, inserting);
+  if (!failures.empty()) throwInvalidData(companionText(companion), failures);
+}
 
 template <typename Companion>
 void validateIntegrity(const Companion& companion, bool inserting) {
-  checkIntegrity(companionText(companion), Companion::columns, companionColumns(companion), inserting);
+  validateIntegrity(companion, companionColumns(companion), inserting);
 }
 
 // ---- Writes
@@ -231,16 +238,18 @@ std::int64_t updateColumns(Connection& connection, std::string_view table, const
 
 template <typename Companion>
 std::int64_t insert(Connection& connection, const Companion& companion, OnConflict onConflict = OnConflict::Fail) {
-  validateIntegrity(companion, true);
   using Row = typename Companion::RowType;
-  return insertColumns(connection, Row::tableName, Row::primaryKey, companionColumns(companion), onConflict);
+  const ColumnMap columns = companionColumns(companion);
+  validateIntegrity(companion, columns, true);
+  return insertColumns(connection, Row::tableName, Row::primaryKey, columns, onConflict);
 }
 
 template <typename Companion>
 std::int64_t update(Connection& connection, const Companion& companion, std::string_view condition,
                     const std::vector<SqlValue>& arguments) {
-  validateIntegrity(companion, false);
-  return updateColumns(connection, Companion::RowType::tableName, companionColumns(companion), condition, arguments);
+  const ColumnMap columns = companionColumns(companion);
+  validateIntegrity(companion, columns, false);
+  return updateColumns(connection, Companion::RowType::tableName, columns, condition, arguments);
 }
 
 }  // namespace tamvio::data::sql

@@ -1,0 +1,171 @@
+#include "data/local/app_database.h"
+
+#include <array>
+
+#include "data/local/schema_upgrade.h"
+#include "data/local/tables/all_tables.h"
+
+namespace tamvio::data::local {
+
+namespace {
+
+#define TAMVIO_TABLE_INFO(Row) tableInfo<Row>(),
+constexpr std::array tables{TAMVIO_ALL_TABLES(TAMVIO_TABLE_INFO)};
+#undef TAMVIO_TABLE_INFO
+
+constexpr std::array<IndexInfo, 9> indexes{{
+    {"invoices_type_date", "CREATE INDEX invoices_type_date ON invoices (type, invoice_date)"},
+    {"invoices_party", "CREATE INDEX invoices_party ON invoices (party_id)"},
+    {"invoice_lines_invoice", "CREATE INDEX invoice_lines_invoice ON invoice_lines (invoice_id)"},
+    {"invoice_lines_item", "CREATE INDEX invoice_lines_item ON invoice_lines (item_id)"},
+    {"payment_allocations_invoice", "CREATE INDEX payment_allocations_invoice ON payment_allocations (invoice_id)"},
+    {"ledger_entries_account_date", "CREATE INDEX ledger_entries_account_date ON ledger_entries (account, entry_date)"},
+    {"ledger_entries_party", "CREATE INDEX ledger_entries_party ON ledger_entries (party_id)"},
+    {"stock_movements_item", "CREATE INDEX stock_movements_item ON stock_movements (item_id)"},
+    {"attendance_staff_date", "CREATE INDEX attendance_staff_date ON attendance (staff_id, date)"},
+}};
+
+const std::array<SchemaEntity, tables.size() + indexes.size()>& entities() {
+  static const auto list = [] {
+    std::array<SchemaEntity, tables.size() + indexes.size()> all{};
+    for (std::size_t i = 0; i < tables.size(); ++i) all[i].table = &tables[i];
+    for (std::size_t i = 0; i < indexes.size(); ++i) all[tables.size() + i].index = &indexes[i];
+    return all;
+  }();
+  return list;
+}
+
+const TableInfo& requireTable(std::string_view name) {
+  const TableInfo* info = AppDatabase::table(name);
+  if (!info) throw std::logic_error("the upgrade names an unknown table " + std::string(name));
+  return *info;
+}
+
+std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+// A version-16 file keeps in second_unit and second_unit_size_milli what later
+// versions keep in base_unit and base_size_milli, and lacks the middle unit:
+// the table is made again with the current columns and the rows copied over.
+void rebuildItems(sql::Connection& connection) {
+  const TableInfo& items = requireTable("items");
+  connection.exec(sql::createTableSql("items_rebuild", items.columns, items.primaryKey));
+  std::string names;
+  std::string values;
+  for (const sql::ColumnInfo& column : items.columns) {
+    if (!names.empty()) {
+      names += ", ";
+      values += ", ";
+    }
+    names += quoted(column.sql);
+    if (column.sql == "base_unit") {
+      values += "\"second_unit\"";
+    } else if (column.sql == "base_size_milli") {
+      values += "\"second_unit_size_milli\"";
+    } else if (column.sql == "mid_unit" || column.sql == "mid_size_milli" || column.sql == "wholesale_price_includes_tax") {
+      values += "NULL";
+    } else {
+      values += quoted(column.sql);
+    }
+  }
+  connection.exec("INSERT INTO \"items_rebuild\" (" + names + ") SELECT " + values + " FROM \"items\";");
+  connection.exec("DROP TABLE \"items\";");
+  connection.exec("ALTER TABLE \"items_rebuild\" RENAME TO \"items\";");
+}
+
+void upgrade(sql::Connection& connection, std::int64_t from) {
+  using Kind = UpgradeAction::Kind;
+  for (const UpgradeStep& step : upgradeSteps()) {
+    if (step.exactly ? from != step.below : from >= step.below) continue;
+    for (const UpgradeAction& action : step.actions) {
+      if (from < action.onlyFromAtLeast) continue;
+      switch (action.kind) {
+        case Kind::AddColumns: {
+          const TableInfo& table = requireTable(action.table);
+          for (std::string_view name : action.names) {
+            const sql::ColumnInfo* column = table.column(name);
+            if (!column) throw std::logic_error("the upgrade names an unknown column " + std::string(name));
+            connection.exec("ALTER TABLE " + quoted(table.name) + " ADD COLUMN " + sql::columnDefinition(*column) +
+                            ";");
+          }
+          break;
+        }
+        case Kind::CreateTables:
+          for (std::string_view name : action.names) connection.exec(requireTable(name).createSql());
+          break;
+        case Kind::CreateIndexes:
+          for (const IndexInfo& index : indexes) connection.exec(index.createSql);
+          break;
+        case Kind::RebuildItems:
+          rebuildItems(connection);
+          break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+NewerSchemaError::NewerSchemaError(std::int64_t version)
+    : std::runtime_error("This business's data was saved by a newer version of Tamvio (data version " +
+                         std::to_string(version) + "). Update Tamvio to open it."),
+      version_(version) {}
+
+void migrate(sql::Connection& connection) {
+  const std::int64_t from = connection.userVersion();
+  if (from == AppDatabase::schemaVersion) return;
+  if (from > AppDatabase::schemaVersion) throw NewerSchemaError(from);
+  // One transaction: a failure leaves the file at its old version and schema,
+  // so the next opening tries the same path again from the start.
+  sql::Transaction transaction(connection);
+  if (from == 0) {
+    for (const SchemaEntity& entity : AppDatabase::allSchemaEntities()) connection.exec(entity.createSql());
+  } else {
+    upgrade(connection, from);
+  }
+  connection.setUserVersion(AppDatabase::schemaVersion);
+  transaction.commit();
+}
+
+AppDatabase::AppDatabase(std::string path) : path_(std::move(path)) {}
+
+AppDatabase::~AppDatabase() = default;
+
+void AppDatabase::open() {
+  auto connection = std::make_unique<sql::Connection>(path_);
+  migrate(*connection);
+  connection_ = std::move(connection);
+}
+
+sql::Connection& AppDatabase::connection() {
+  if (!connection_) open();
+  return *connection_;
+}
+
+void AppDatabase::close() { connection_.reset(); }
+
+std::span<const SchemaEntity> AppDatabase::allSchemaEntities() { return entities(); }
+
+std::span<const TableInfo> AppDatabase::allTables() { return tables; }
+
+std::span<const IndexInfo> AppDatabase::allIndexes() { return indexes; }
+
+const TableInfo* AppDatabase::table(std::string_view name) {
+  for (const TableInfo& info : tables) {
+    if (info.name == name) return &info;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> AppDatabase::stateValue(std::string_view key) {
+  sql::Statement select(connection(), "SELECT \"value\" FROM \"local_state\" WHERE \"key\" = ?1");
+  select.bind(1, std::string(key));
+  if (!select.step()) return std::nullopt;
+  return select.text(0);
+}
+
+void AppDatabase::setState(std::string_view key, std::string_view value) {
+  sql::insert(connection(), LocalStateCompanion{.key = std::string(key), .value = std::string(value)},
+              sql::OnConflict::Update);
+}
+
+}  // namespace tamvio::data::local
