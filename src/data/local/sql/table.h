@@ -173,6 +173,33 @@ std::string toString(const Row& row) {
   return text + ')';
 }
 
+inline void hashCombine(std::size_t& seed, std::size_t value) {
+  seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
+inline std::size_t hashValue(const std::string& value) { return std::hash<std::string>{}(value); }
+inline std::size_t hashValue(std::int64_t value) { return std::hash<std::int64_t>{}(value); }
+inline std::size_t hashValue(bool value) { return value ? 1 : 2; }
+inline std::size_t hashValue(core::Moment value) { return std::hash<std::int64_t>{}(core::toMillis(value)); }
+template <typename T>
+std::size_t hashValue(const std::optional<T>& value) {
+  return value ? hashValue(*value) : 0;
+}
+
+// A hash over every field in declared order, agreeing with ==; for unordered
+// containers of rows: std::unordered_set<Firm, sql::RowHash>.
+template <typename Row>
+std::size_t hashOf(const Row& row) {
+  std::size_t seed = 0;
+  Row::forEachField(row, [&](const ColumnInfo&, const auto& value) { hashCombine(seed, hashValue(value)); });
+  return seed;
+}
+struct RowHash {
+  template <typename Row>
+  std::size_t operator()(const Row& row) const {
+    return hashOf(row);
+  }
+};
+
 // Reads one result row; columns are found under their SQL name, or under
 // prefix + "." + name for joins. A NULL in a not-null column throws SqlError.
 template <typename Row>

@@ -174,8 +174,10 @@ TEST_F(TableTest, RowForms) {
   EXPECT_EQ(companion.copyWith(overlay).option1, companion.option1);
   Shelf other = shelf;
   EXPECT_EQ(other, shelf);
+  EXPECT_EQ(hashOf(other), hashOf(shelf));
   other.option1.reset();
   EXPECT_NE(other, shelf);
+  EXPECT_NE(hashOf(other), hashOf(shelf));
 }
 
 TEST(Transaction, NestedTransactionsAreSavepointsAndNoticesFollowTheOutermostCommit) {
