@@ -23,6 +23,14 @@ std::int64_t IntMath::divHalfUpBig(BigInt n, std::int64_t d) {
 
 std::int64_t IntMath::divHalfUp(std::int64_t n, std::int64_t d) { return divHalfUpBig(BigInt(n), d); }
 
+std::int64_t IntMath::divHalfAway(BigInt n, std::int64_t d) {
+  if (d < 1) throw std::invalid_argument("divHalfAway needs denominator > 0");
+  // Round the magnitude half up, then give back the sign.
+  const BigInt m = n < 0 ? -n : n;
+  const BigInt q = m / d + (2 * (m % d) >= d ? 1 : 0);
+  return checked(n < 0 ? -q : q);
+}
+
 std::int64_t IntMath::roundToRupee(std::int64_t paise) { return mul(divHalfUp(paise, 100), 100); }
 
 }  // namespace tamvio::core

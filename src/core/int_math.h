@@ -32,6 +32,10 @@ struct IntMath {
   // Throws std::invalid_argument when n < 0 or d < 1.
   static std::int64_t divHalfUp(std::int64_t n, std::int64_t d);
   static std::int64_t divHalfUpBig(BigInt n, std::int64_t d);
+  // n / d as a real quotient rounded to the nearest integer, exact halves away
+  // from zero (15/10 = 2, -15/10 = -2); n may be negative. Throws
+  // std::invalid_argument when d < 1; IntegerOverflow outside the safe range.
+  static std::int64_t divHalfAway(BigInt n, std::int64_t d);
 
   // Paise rounded to the nearest whole rupee, halves up (12350 -> 12400).
   static std::int64_t roundToRupee(std::int64_t paise);

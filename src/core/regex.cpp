@@ -48,4 +48,25 @@ std::optional<Regex::Groups> Regex::match(std::string_view text) const {
   return groups;
 }
 
+std::string Regex::replaceAll(std::string_view text, std::string_view replacement) const {
+  const char* subject = text.data() ? text.data() : "";
+  const char* with = replacement.data() ? replacement.data() : "";
+  const std::uint32_t options =
+      PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_LITERAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH;
+  std::string out(text.size() + 16, '\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    PCRE2_SIZE length = out.size();
+    const int rc = pcre2_substitute(code_->code, reinterpret_cast<PCRE2_SPTR>(subject), text.size(), 0, options,
+                                    nullptr, nullptr, reinterpret_cast<PCRE2_SPTR>(with), replacement.size(),
+                                    reinterpret_cast<PCRE2_UCHAR*>(out.data()), &length);
+    if (rc >= 0) {
+      out.resize(length);
+      return out;
+    }
+    if (rc != PCRE2_ERROR_NOMEMORY) break;
+    out.assign(length, '\0');  // the length needed, reported by OVERFLOW_LENGTH
+  }
+  return std::string(text);
+}
+
 }  // namespace tamvio::core

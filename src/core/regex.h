@@ -4,6 +4,7 @@
 // mean Unicode white space spell it out.
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,9 @@ public:
   using Groups = std::vector<std::optional<std::string_view>>;
   std::optional<Groups> match(std::string_view text) const;
   bool matches(std::string_view text) const { return match(text).has_value(); }
+  // The text with every match replaced by `replacement`, taken literally.
+  // Text that is not UTF-8 comes back unchanged.
+  std::string replaceAll(std::string_view text, std::string_view replacement = {}) const;
 
 private:
   struct Code;

@@ -1,12 +1,31 @@
 #pragma once
 // Unicode-aware helpers on UTF-8 text. White space is Unicode white space
 // (and the byte-order mark), as typed text can carry no-break and other spaces.
+#include <unicode/utf8.h>
+
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace tamvio::core {
 
 bool isWhiteSpace(char32_t c);
+
+// Calls f(codePoint, start, end) for each code point of UTF-8 text, with its
+// byte range; bytes that are not UTF-8 come as U+FFFD.
+template <typename F>
+void forEachCodePoint(std::string_view text, F&& f) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto length = static_cast<std::int32_t>(text.size());
+  std::int32_t i = 0;
+  while (i < length) {
+    const std::int32_t start = i;
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    f(c < 0 ? char32_t(0xFFFD) : static_cast<char32_t>(c), static_cast<std::size_t>(start),
+      static_cast<std::size_t>(i));
+  }
+}
 // Without white space at both ends.
 std::string trim(std::string_view text);
 // Trimmed, and every inner run of white space replaced by one space.
@@ -14,5 +33,8 @@ std::string collapseWhiteSpace(std::string_view text);
 // Full Unicode case mapping, independent of any locale.
 std::string lowerCase(std::string_view text);
 std::string upperCase(std::string_view text);
+// Unicode canonical composition (NFC), so that a letter typed precomposed and
+// one typed as base and mark compare equal.
+std::string normalizeNfc(std::string_view text);
 
 }  // namespace tamvio::core

@@ -73,3 +73,17 @@ TEST(ApiException, CarriesStatusMessageAndFieldErrorsInOrder) {
 
 }  // namespace
 }  // namespace tamvio::core
+
+namespace tamvio::core {
+namespace {
+
+TEST(NormalizeNfc, ComposesBaseAndMark) {
+  // e + combining acute composes; Devanagari ज़ stays base + nukta, the
+  // precomposed letter being excluded from composition, so both forms meet.
+  EXPECT_EQ(normalizeNfc("e\xCC\x81"), "\xC3\xA9");
+  EXPECT_EQ(normalizeNfc("\xE0\xA5\x9B"), normalizeNfc("\xE0\xA4\x9C\xE0\xA4\xBC"));
+  EXPECT_EQ(normalizeNfc("plain ascii"), "plain ascii");
+}
+
+}  // namespace
+}  // namespace tamvio::core
