@@ -1,0 +1,78 @@
+#include "domain/posting/bill_versions.h"
+
+#include <optional>
+
+#include "core/deterministic_id.h"
+#include "domain/posting/source_type.h"
+
+namespace tamvio::domain::posting {
+
+namespace {
+
+using core::DeterministicId;
+
+std::optional<StockKind> ownStockKind(std::string_view documentKind) {
+  if (documentKind == "sale") return StockKind::invoice;
+  if (documentKind == "purchase") return StockKind::purchase;
+  if (documentKind == "delivery_challan") return StockKind::challan;
+  if (documentKind == "credit_note") return StockKind::creditNote;
+  if (documentKind == "debit_note") return StockKind::debitNote;
+  return std::nullopt;
+}
+
+// Every source type a document of the kind posts under its own id. The debit
+// note lists its TCS journal too (goods-out records post TCS as debit notes),
+// so that an edit or a move to the bin reverses it with the rest.
+std::vector<SourceType> ownSourceTypes(std::string_view documentKind) {
+  if (documentKind == "sale") return {SourceType::invoice, SourceType::commission, SourceType::tds};
+  if (documentKind == "purchase") return {SourceType::purchase, SourceType::tcs};
+  if (documentKind == "credit_note") return {SourceType::creditNote, SourceType::commissionCancel};
+  if (documentKind == "debit_note") return {SourceType::debitNote, SourceType::tcs};
+  return {};
+}
+
+// The versioned form of an entry or movement id: it derives from the version-1
+// id, never from the versioned journal id.
+std::string versionedRowId(std::int64_t version, const std::string& id) {
+  return DeterministicId::versioned(version, id);
+}
+
+}  // namespace
+
+Posting BillVersions::versioned(const Posting& posting, std::int64_t version) {
+  if (version <= 1) return posting;
+  Posting result;
+  if (posting.journal) {
+    const JournalDraft& journal = *posting.journal;
+    std::vector<EntryDraft> entries = journal.entries();
+    for (EntryDraft& entry : entries) entry.id = versionedRowId(version, entry.id);
+    result.journal.emplace(DeterministicId::versioned(version, journal.id()), journal.date(), journal.sourceType(),
+                           journal.sourceId(), std::move(entries));
+  }
+  result.stockMovements = posting.stockMovements;
+  for (StockMovementDraft& movement : result.stockMovements) movement.id = versionedRowId(version, movement.id);
+  return result;
+}
+
+std::vector<std::string> BillVersions::movementIds(std::string_view documentKind,
+                                                   const std::vector<std::string>& lineIds, std::int64_t version) {
+  const std::optional<StockKind> kind = ownStockKind(documentKind);
+  if (!kind) return {};
+  std::vector<std::string> ids;
+  ids.reserve(lineIds.size());
+  for (const std::string& lineId : lineIds) {
+    ids.push_back(DeterministicId::versioned(version, DeterministicId::stockMovement(code(*kind), lineId)));
+  }
+  return ids;
+}
+
+std::vector<std::string> BillVersions::journalIds(std::string_view documentKind, std::string_view documentId,
+                                                  std::int64_t version) {
+  std::vector<std::string> ids;
+  for (SourceType sourceType : ownSourceTypes(documentKind)) {
+    ids.push_back(DeterministicId::versioned(version, DeterministicId::journal(code(sourceType), documentId)));
+  }
+  return ids;
+}
+
+}  // namespace tamvio::domain::posting
