@@ -1,0 +1,194 @@
+#include "domain/printing/print_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "domain/printing/print_show.h"
+
+namespace tamvio::domain::printing {
+namespace {
+
+const char* const defaultText =
+    R"({"regular":{"design":"classic","color":"#1F3A93","top_space_mm":0,"show":{}},)"
+    R"("thermal":{"design":"standard","bold":true,"extra_lines":0,"show":{}}})";
+
+TEST(PrintSetup, ReadsStoredTextsAndWritesThemBack) {
+  struct Row {
+    const char* label;
+    std::optional<std::string> stored;
+    PrintSetup expected;
+    std::string written;
+  };
+  PrintSetup full;
+  full.regular = RegularSetup{RegularDesign::distributor, 0xFFAB12CD, 12,
+                              core::JsonObject::parse(R"({"logo":false,"party_balance":true})"), " Wholesale only "};
+  full.thermal = ThermalSetup{ThermalDesign::detailed, false, 3, core::JsonObject::parse(R"({"gst":false})")};
+  full.columns = std::vector<TableColumn>{{"name", true, std::nullopt}, {"mrp", false, "M.R.P."}};
+  full.copies = std::vector<BillCopy>{{"ORIGINAL", true}, {"  ", false}};
+  full.billName = BillName::both;
+
+  PrintSetup oddities;
+  oddities.copies = std::vector<BillCopy>{{"", false}};
+  oddities.columns = std::vector<TableColumn>{};
+
+  const std::vector<Row> rows{
+      {"null", std::nullopt, PrintSetup{}, defaultText},
+      {"empty", "", PrintSetup{}, defaultText},
+      {"empty object", "{}", PrintSetup{}, defaultText},
+      {"not an object", "[1,2]", PrintSetup{}, defaultText},
+      {"everything set",
+       R"({"regular":{"design":"distributor","color":"#ab12cd","top_space_mm":12,)"
+       R"("show":{"logo":false,"party_balance":true},"top_note":" Wholesale only "},)"
+       R"("thermal":{"design":"detailed","bold":false,"extra_lines":3,"show":{"gst":false}},)"
+       R"("columns":[{"key":"name"},{"key":"colour"},{"key":"mrp","on":false,"label":"M.R.P."}],)"
+       R"("copies":[{"on":true,"label":"ORIGINAL"},{"label":"  "}],"bill_name":"both","extra":1})",
+       full,
+       R"({"regular":{"design":"distributor","color":"#AB12CD","top_space_mm":12,)"
+       R"("show":{"logo":false,"party_balance":true},"top_note":"Wholesale only"},)"
+       R"("thermal":{"design":"detailed","bold":false,"extra_lines":3,"show":{"gst":false}},)"
+       R"("columns":[{"key":"name","on":true},{"key":"mrp","on":false,"label":"M.R.P."}],)"
+       R"("copies":[{"on":true,"label":"ORIGINAL"},{"on":false,"label":"  "}],"bill_name":"both"})"},
+      {"lenient fallbacks",
+       R"({"regular":{"design":"Modern","color":"1F3A93","top_space_mm":null,"show":[1],"top_note":null},)"
+       R"("thermal":[],"columns":{},"copies":[{"on":null,"label":null}],"bill_name":"Business"})",
+       PrintSetup{RegularSetup{}, ThermalSetup{}, std::nullopt, std::vector<BillCopy>{{"", false}}, BillName::firm},
+       R"({"regular":{"design":"classic","color":"#1F3A93","top_space_mm":0,"show":{}},)"
+       R"("thermal":{"design":"standard","bold":true,"extra_lines":0,"show":{}},)"
+       R"("copies":[{"on":false,"label":""}]})"},
+      {"an empty column list stays chosen", R"({"columns":[],"copies":[{}],"regular":{"color":"#12345"}})", oddities,
+       std::string(defaultText).substr(0, std::string(defaultText).size() - 1) +
+           R"(,"columns":[],"copies":[{"on":false,"label":""}]})"},
+      {"bill name business", R"({"bill_name":"business"})",
+       PrintSetup{RegularSetup{}, ThermalSetup{}, std::nullopt, std::nullopt, BillName::business},
+       std::string(defaultText).substr(0, std::string(defaultText).size() - 1) + R"(,"bill_name":"business"})"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    const PrintSetup setup = PrintSetup::parse(row.stored);
+    EXPECT_EQ(setup, row.expected);
+    EXPECT_EQ(setup.toJson().dump(), row.written);
+    EXPECT_EQ(PrintSetup::parse(row.written).toJson().dump(), row.written);
+  }
+}
+
+TEST(PrintSetup, RaisesOnlyWhereAWrongTypeIsRead) {
+  const std::vector<const char*> faults{
+      R"({"regular":{"top_space_mm":"12"}})", R"({"regular":{"top_space_mm":1.5}})",
+      R"({"regular":{"top_note":5}})",       R"({"thermal":{"bold":"yes"}})",
+      R"({"thermal":{"extra_lines":true}})", R"({"columns":[3]})",
+      R"({"copies":["ORIGINAL"]})",          R"({"copies":[{"label":1}]})",
+      R"({"copies":[{"on":"true"}]})",       R"({"columns":[{"key":"qty","on":1}]})",
+  };
+  for (const char* text : faults) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(PrintSetup::parse(text), nlohmann::json::type_error);
+  }
+  EXPECT_THROW(PrintSetup::parse("{regular"), nlohmann::json::parse_error);
+  // A switch of the wrong type is kept and only raises when it is read.
+  const PrintSetup setup = PrintSetup::parse(R"({"regular":{"show":{"logo":"no"}}})");
+  EXPECT_THROW(PrintShow::on("logo", setup.regular.show, setup.regular.design, false, ThermalDesign::standard, false),
+               nlohmann::json::type_error);
+  EXPECT_TRUE(PrintShow::on("phone", setup.regular.show, setup.regular.design, false, ThermalDesign::standard, false));
+}
+
+TEST(PrintSetup, CopiesWithChanges) {
+  const PrintSetup base = PrintSetup::parse(R"({"regular":{"top_note":"Note"},"copies":[{"on":true,"label":"A"}]})");
+  const PrintSetup changed = base.copyWith({.billName = BillName::business});
+  EXPECT_EQ(changed.billName, BillName::business);
+  EXPECT_EQ(changed.copies, base.copies);
+  EXPECT_EQ(base.copyWith({}).columns, std::nullopt);
+
+  EXPECT_EQ(base.regular.copyWith({.topNote = "   "}).topNote, std::nullopt);
+  EXPECT_EQ(base.regular.copyWith({.topNote = " New "}).topNote, " New ");
+  EXPECT_EQ(base.regular.copyWith({.color = 0xFF000000u}).topNote, "Note");
+  EXPECT_EQ(base.thermal.copyWith({.extraLines = 4}).extraLines, 4);
+  EXPECT_EQ(base.thermal.copyWith({.extraLines = 4}).bold, true);
+}
+
+TEST(PrintSetup, LabelsTheCopiesToPrint) {
+  struct Row {
+    const char* label;
+    const char* stored;
+    bool all;
+    bool show;
+    std::vector<std::optional<std::string>> labels;
+  };
+  const std::vector<Row> rows{
+      {"labels switched off", "{}", true, false, {std::nullopt}},
+      {"default copies, all", "{}", true, true, {"ORIGINAL FOR RECIPIENT", "DUPLICATE FOR TRANSPORTER"}},
+      {"default copies, first", "{}", false, true, {"ORIGINAL FOR RECIPIENT"}},
+      {"blank copy falls back", R"({"copies":[{"label":"  "}]})", true, true, {"ORIGINAL FOR RECIPIENT"}},
+      {"on but blank falls back", R"({"copies":[{"label":" ","on":true}]})", true, true, {"ORIGINAL FOR RECIPIENT"}},
+      {"own labels trimmed", R"({"copies":[{"label":" Shop ","on":true},{"label":"X"},{"label":"Party","on":true}]})",
+       true, true, {"Shop", "Party"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    EXPECT_EQ(PrintSetup::parse(row.stored).copyLabels(row.all, row.show), row.labels);
+  }
+}
+
+TEST(PrintSetup, ResolvesItsTableColumnsFromThePageSwitches) {
+  const PrintSetup setup = PrintSetup::parse(R"({"regular":{"show":{"sno":false}},"thermal":{"show":{"sno":true}}})");
+  const auto columns = setup.tableColumns(products::ProductSettings());
+  ASSERT_EQ(columns.size(), 30u);
+  EXPECT_EQ(columns[0], (TableColumn{"sno", false, std::nullopt}));
+}
+
+TEST(PrintShow, DecidesEachElement) {
+  using R = RegularDesign;
+  using T = ThermalDesign;
+  struct Row {
+    const char* key;
+    const char* switches;
+    R regular;
+    bool gstShop;
+    T roll;
+    bool thermal;
+    bool printed;
+  };
+  const std::vector<Row> rows{
+      {"gst", R"({"gst":false})", R::classic, true, T::standard, true, true},
+      {"gst", R"({"gst":false})", R::classic, false, T::standard, true, false},
+      {"gst", "{}", R::classic, false, T::standard, true, false},
+      {"gst", "{}", R::classic, false, T::detailed, true, true},
+      {"signature", "{}", R::classic, true, T::standard, true, false},
+      {"signature", R"({"signature":true})", R::classic, true, T::standard, true, true},
+      {"signature", R"({"signature":false})", R::classic, true, T::standard, false, true},
+      {"signature", "{}", R::classic, false, T::standard, false, true},
+      {"party_balance", R"({"party_balance":true})", R::simple, false, T::compact, true, true},
+      {"party_balance", "{}", R::classic, false, T::standard, false, false},
+      {"tax_summary", "{}", R::simple, false, T::standard, false, false},
+      {"tax_summary", "{}", R::bold, false, T::standard, false, true},
+      {"tax_summary", "{}", R::simple, false, T::detailed, true, true},
+      {"tax_summary", "{}", R::classic, false, T::standard, true, false},
+      {"you_saved", "{}", R::classic, false, T::compact, true, false},
+      {"you_saved", "{}", R::classic, false, T::compact, false, true},
+      {"email", "{}", R::classic, false, T::detailed, true, false},
+      {"tagline", "{}", R::classic, false, T::standard, false, true},
+      {"copy_label", "{}", R::classic, true, T::standard, false, false},
+      {"address", R"({"address":false})", R::classic, true, T::standard, true, true},
+      {"phone", R"({"phone":false})", R::classic, true, T::standard, false, false},
+      {"unknown_key", "{}", R::classic, false, T::standard, true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.key) + " " + row.switches);
+    EXPECT_EQ(PrintShow::on(row.key, core::JsonObject::parse(row.switches), row.regular, row.gstShop, row.roll,
+                            row.thermal),
+              row.printed);
+  }
+}
+
+TEST(BillFormat, ReadsDeviceCodes) {
+  EXPECT_EQ(billFormatFrom("roll58"), BillFormat::roll58);
+  EXPECT_EQ(billFormatFrom("a5"), BillFormat::a5);
+  EXPECT_EQ(billFormatFrom("A4"), BillFormat::a4);
+  EXPECT_EQ(billFormatFrom("ROLL80"), BillFormat::a4);
+  EXPECT_EQ(billFormatFrom(std::nullopt), BillFormat::a4);
+  EXPECT_EQ(billFormatCodes.code(BillFormat::roll80), "roll80");
+}
+
+}  // namespace
+}  // namespace tamvio::domain::printing
