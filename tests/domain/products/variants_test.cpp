@@ -11,9 +11,9 @@ TEST(Variants, ValuesTrimDropAndDeduplicate) {
   struct Row { const char* label; std::string typed; Values values; };
   const std::vector<Row> rows{
       {"blank piece dropped, m repeats M", " S , M ,   ,L, m,XL", {"S", "M", "L", "XL"}},
-      {"31 characters dropped", std::string(31, 'a') + ",b", {"b"}},
+      {"31 characters dropped", std::string(31, 'a').append(",b"), {"b"}},
       {"30 characters kept", std::string(30, 'a'), {std::string(30, 'a')}},
-      {"30 characters of Devanagari kept", "कुर्ता" + std::string(24, 'x'), {"कुर्ता" + std::string(24, 'x')}},
+      {"30 characters of Devanagari kept", std::string("कुर्ता").append(24, 'x'), {std::string("कुर्ता").append(24, 'x')}},
       {"first form typed wins", "red,RED,Red", {"red"}},
       {"no text", "", {}},
       {"only commas", ",,,", {}},
