@@ -1,23 +1,23 @@
 #include "domain/tax/gst_mode.h"
 
-#include <array>
 #include <stdexcept>
 #include <string>
+
+#include "core/enum_codes.h"
 
 namespace tamvio::domain::tax {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> names{"none", "regular", "composition"};
+// Stored in the business record: never rename.
+constexpr core::EnumCodes<GstMode, 3> names({"none", "regular", "composition"});
 
 }  // namespace
 
-std::string_view gstModeName(GstMode mode) { return names[static_cast<std::size_t>(mode)]; }
+std::string_view gstModeName(GstMode mode) { return names.code(mode); }
 
 GstMode gstModeFrom(std::string_view name) {
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == name) return static_cast<GstMode>(i);
-  }
+  if (const auto mode = names.find(name)) return *mode;
   throw std::invalid_argument("No GST mode named \"" + std::string(name) + "\"");
 }
 
