@@ -20,6 +20,12 @@ bool isAscii(std::string_view text) {
 
 }  // namespace
 
+std::size_t characterCount(std::string_view text) {
+  // Every byte that does not continue a character starts one.
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 std::string trim(std::string_view text) {
   std::size_t begin = text.size();
   std::size_t end = 0;

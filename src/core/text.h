@@ -26,6 +26,8 @@ void forEachCodePoint(std::string_view text, F&& f) {
       static_cast<std::size_t>(i));
   }
 }
+// The number of characters (code points) of UTF-8 text, not its bytes.
+std::size_t characterCount(std::string_view text);
 // Without white space at both ends.
 std::string trim(std::string_view text);
 // Trimmed, and every inner run of white space replaced by one space.

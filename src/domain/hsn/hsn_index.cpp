@@ -13,12 +13,6 @@ namespace tamvio::domain::hsn {
 
 namespace {
 
-std::size_t lengthOf(std::string_view text) {
-  std::size_t count = 0;
-  core::forEachCodePoint(text, [&](char32_t, std::size_t, std::size_t) { ++count; });
-  return count;
-}
-
 // Characters that words are made of: a to z, 0 to 9 and the Devanagari block.
 bool wordCharacter(char32_t c) {
   return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || (c >= 0x0900 && c <= 0x097F);
@@ -139,7 +133,7 @@ std::vector<HsnMatch> HsnIndex::search(std::string_view typed, std::size_t limit
   };
 
   const std::string q = core::lowerCase(core::trim(typed));
-  if (lengthOf(q) < 2) return matches;
+  if (core::characterCount(q) < 2) return matches;
 
   const std::string digits = withoutWhiteSpace(q);
   if (digits.size() >= 2 && digits.size() <= 8 && digitsOnly(digits)) {
@@ -163,13 +157,13 @@ std::vector<HsnMatch> HsnIndex::search(std::string_view typed, std::size_t limit
     if (occursAsWord(q, entry.word)) named.push_back(entry);
   }
   std::stable_sort(named.begin(), named.end(), [](const EverydayWord& a, const EverydayWord& b) {
-    return lengthOf(a.word) > lengthOf(b.word);
+    return core::characterCount(a.word) > core::characterCount(b.word);
   });
   for (const EverydayWord& entry : named) add(find(entry.heading), false, true);
 
   if (matches.size() >= limit) return matches;
   std::vector<std::size_t> wordLengths;
-  for (const std::string& w : words) wordLengths.push_back(lengthOf(w));
+  for (const std::string& w : words) wordLengths.push_back(core::characterCount(w));
   std::vector<std::pair<std::size_t, std::size_t>> candidates;  // position, count
   for (std::size_t i = 0; i < codes_.size(); ++i) {
     if (codes_[i].service != service) continue;

@@ -18,11 +18,6 @@ constexpr std::int64_t oneUnit = 1000;       // thousandths
 
 Json textOrNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
-std::size_t characterCount(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 void addOnce(std::vector<ImportProblem>& problems, ImportProblem problem) {
   if (std::find(problems.begin(), problems.end(), problem) == problems.end()) problems.push_back(problem);
 }
@@ -76,7 +71,7 @@ std::vector<std::string> addSerials(const std::vector<std::string>& serials, Jso
   values["track_serials"] = true;
   Json opening = values.contains("opening_serials") ? values["opening_serials"] : Json::array();
   for (const std::string& serial : serials) {
-    if (characterCount(serial) > maxSerialLength) {
+    if (core::characterCount(serial) > maxSerialLength) {
       faults.add(ImportProblem::serialTooLong, "serials");
     } else if (!sheet.serials.insert(serial).second) {
       faults.add(ImportProblem::serialTwice, "serials");

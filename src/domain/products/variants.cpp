@@ -6,16 +6,6 @@
 
 namespace tamvio::domain::products {
 
-namespace {
-
-// Characters as Unicode code points: every UTF-8 byte that does not continue one.
-std::size_t characterCount(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-}  // namespace
-
 std::vector<std::string> Variants::values(std::string_view typed) {
   std::vector<std::string> kept;
   std::vector<std::string> keptLower;
@@ -24,7 +14,7 @@ std::vector<std::string> Variants::values(std::string_view typed) {
     const std::size_t comma = typed.find(',', start);
     const std::string piece =
         core::trim(typed.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-    const std::size_t length = characterCount(piece);
+    const std::size_t length = core::characterCount(piece);
     if (length >= 1 && length <= maxValueLength) {
       std::string lower = core::lowerCase(piece);
       if (std::find(keptLower.begin(), keptLower.end(), lower) == keptLower.end()) {

@@ -17,19 +17,10 @@ namespace {
 // The portal's limit on an invoice number.
 constexpr std::size_t maxNumberLength = 16;
 
-// Characters, not bytes: a UTF-8 text counted by its lead bytes.
-std::size_t characterCount(std::string_view text) {
-  std::size_t count = 0;
-  for (unsigned char c : text) {
-    if ((c & 0xC0) != 0x80) ++count;
-  }
-  return count;
-}
-
 // The problems of one line, in the order of the tests.
 std::vector<Gstr1Problem> problemsOf(const Gstr1Line& line, const std::optional<std::string>& shopState) {
   std::vector<Gstr1Problem> found;
-  if (characterCount(line.number) > maxNumberLength) found.push_back(Gstr1Problem::longNumber);
+  if (core::characterCount(line.number) > maxNumberLength) found.push_back(Gstr1Problem::longNumber);
   if (line.gstin && !line.gstin->empty() && !Gstin::isValid(*line.gstin)) found.push_back(Gstr1Problem::badGstin);
   const std::optional<std::string_view> place =
       line.placeOfSupply ? std::optional<std::string_view>(*line.placeOfSupply) : std::nullopt;

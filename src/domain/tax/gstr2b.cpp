@@ -145,14 +145,7 @@ std::string normalNumber(std::string_view number) {
   for (char c : core::upperCase(number)) {
     if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) kept += c;
   }
-  // Dropping the first match never makes a new one (the character before the
-  // run stays a non-digit or the start), so removing matches one at a time
-  // gives the same text as replacing all of them at once.
-  while (const auto groups = leadingZeros.match(kept)) {
-    const std::string_view zeros = *(*groups)[0];
-    kept.erase(static_cast<std::size_t>(zeros.data() - kept.data()), zeros.size());
-  }
-  return kept;
+  return leadingZeros.replaceAll(kept);
 }
 
 std::string keyOf(const PurchaseInvoice& invoice) {
