@@ -21,6 +21,8 @@ public:
   int status() const noexcept { return status_; }
   const std::string& message() const noexcept { return message_; }
   const FieldErrors& fieldErrors() const noexcept { return fieldErrors_; }
+  // "ApiException(<status>, <message>)".
+  std::string toString() const { return "ApiException(" + std::to_string(status_) + ", " + message_ + ")"; }
 
 private:
   int status_;

@@ -1,6 +1,7 @@
 #include "data/local/app_database.h"
 
 #include <array>
+#include <vector>
 
 #include "data/local/schema_upgrade.h"
 #include "data/local/tables/all_tables.h"
@@ -126,6 +127,27 @@ void migrate(sql::Connection& connection) {
   transaction.commit();
 }
 
+std::uint64_t ChangeHub::add(Listener listener) {
+  const std::uint64_t id = ++nextId_;
+  listeners_.emplace(id, std::move(listener));
+  return id;
+}
+
+void ChangeHub::remove(std::uint64_t id) noexcept { listeners_.erase(id); }
+
+void ChangeHub::notify(const std::set<std::string>& tables) const {
+  // A listener may add or remove listeners (its own too) while it is told.
+  std::vector<std::uint64_t> ids;
+  ids.reserve(listeners_.size());
+  for (const auto& entry : listeners_) ids.push_back(entry.first);
+  for (std::uint64_t id : ids) {
+    const auto found = listeners_.find(id);
+    if (found == listeners_.end()) continue;
+    const Listener listener = found->second;  // a copy survives its own removal
+    listener(tables);
+  }
+}
+
 AppDatabase::AppDatabase(std::string path) : path_(std::move(path)) {}
 
 AppDatabase::~AppDatabase() = default;
@@ -133,6 +155,7 @@ AppDatabase::~AppDatabase() = default;
 void AppDatabase::open() {
   auto connection = std::make_unique<sql::Connection>(path_);
   migrate(*connection);
+  connection->setChangeListener([hub = changes_.get()](const std::set<std::string>& tables) { hub->notify(tables); });
   connection_ = std::move(connection);
 }
 

@@ -5,8 +5,11 @@
 // upgraded, each in one transaction, so that a failure leaves the file as it
 // was. The owner closes it (destruction closes it too).
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -56,6 +59,24 @@ private:
   std::int64_t version_;
 };
 
+// Tells any number of listeners which tables each committed transaction
+// changed (live views, watches). The connection keeps a single listener; the
+// database hands it to its hub, so every reader shares it. One thread: a
+// listener removed while others are being told is not called afterwards, and
+// one added meanwhile waits for the next change.
+class ChangeHub {
+public:
+  using Listener = std::function<void(const std::set<std::string>&)>;
+
+  std::uint64_t add(Listener listener);
+  void remove(std::uint64_t id) noexcept;
+  void notify(const std::set<std::string>& tables) const;
+
+private:
+  std::map<std::uint64_t, Listener> listeners_;
+  std::uint64_t nextId_ = 0;
+};
+
 class AppDatabase {
 public:
   static constexpr std::int64_t schemaVersion = 53;
@@ -79,9 +100,14 @@ public:
   // Inserts the key or overwrites its value: one row per key.
   void setState(std::string_view key, std::string_view value);
 
+  // Hears every committed change of this database; it outlives a close and
+  // serves the connection of a later opening too.
+  const std::shared_ptr<ChangeHub>& changes() const { return changes_; }
+
 private:
   void open();
   std::string path_;
+  std::shared_ptr<ChangeHub> changes_ = std::make_shared<ChangeHub>();
   std::unique_ptr<sql::Connection> connection_;
 };
 

@@ -45,7 +45,7 @@ struct InvoiceDoc {
 
 struct PaymentDoc {
   std::string id;
-  std::string partyId;
+  std::optional<std::string> partyId;  // none for a payment without a party
   PaymentDirection direction = PaymentDirection::inward;
   PaymentMode mode = PaymentMode::cash;
   std::int64_t amountPaise = 0;
@@ -108,10 +108,10 @@ struct TransferLineDoc {
 struct TransferDoc {
   std::string id;
   std::string date;
-  std::string fromGodownId;
-  std::string toGodownId;
+  std::optional<std::string> fromGodownId;  // absent: the main place
+  std::optional<std::string> toGodownId;    // absent: the main place
   std::vector<TransferLineDoc> lines;  // in line position order
-  std::string firmId;
+  std::optional<std::string> firmId;
 
   friend bool operator==(const TransferDoc&, const TransferDoc&) = default;
 };

@@ -15,7 +15,7 @@ std::vector<StockMovementDraft> transferMovements(const TransferDoc& doc, bool c
   std::vector<StockMovementDraft> movements;
   movements.reserve(doc.lines.size() * 2);
   for (const TransferLineDoc& line : doc.lines) {
-    auto movement = [&](StockKind kind, std::int64_t qtyDelta, const std::string& godownId) {
+    auto movement = [&](StockKind kind, std::int64_t qtyDelta, const std::optional<std::string>& godownId) {
       return StockMovementDraft{
           .id = core::DeterministicId::stockMovement(code(kind), line.id),
           .itemId = line.itemId,

@@ -1,0 +1,107 @@
+// A pulled page of 500 mixed operation records applied through the local store
+// in one transaction, against writing the rows that page leaves with raw
+// prepared statements, on the same kind of file, in one run. Counters: ops/s
+// of the store and "ratio" = store time over raw time.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "../tests/data/local/store/op_generator.h"
+#include "data/local/app_database.h"
+#include "data/local/store/local_store.h"
+
+namespace {
+
+using namespace tamvio::data;
+using tamvio::data::local::SyncOp;
+
+constexpr std::size_t pageSize = 500;
+
+std::vector<SyncOp> page() {
+  local::testing::HistoryGenerator generator(7);
+  std::vector<SyncOp> ops = generator.generate(180).all();
+  ops.resize(std::min(ops.size(), pageSize));
+  return ops;
+}
+
+double seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Every row of every table after the page, as the values to insert again.
+struct TableRows {
+  std::string insertSql;
+  std::vector<std::vector<sql::SqlValue>> rows;
+};
+
+std::vector<TableRows> rowsOf(local::AppDatabase& database) {
+  std::vector<TableRows> tables;
+  for (const local::TableInfo& table : local::AppDatabase::allTables()) {
+    TableRows copy;
+    std::string names, places;
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+      names += (i ? ", \"" : "\"") + std::string(table.columns[i].sql) + "\"";
+      places += (i ? ", ?" : "?") + std::to_string(i + 1);
+    }
+    copy.insertSql = "INSERT INTO \"" + std::string(table.name) + "\" (" + names + ") VALUES (" + places + ")";
+    sql::Statement select(database.connection(), "SELECT " + names + " FROM \"" + std::string(table.name) + "\"");
+    while (select.step()) {
+      std::vector<sql::SqlValue> row;
+      for (int c = 0; c < select.columnCount(); ++c) row.push_back(select.value(c));
+      copy.rows.push_back(std::move(row));
+    }
+    if (!copy.rows.empty()) tables.push_back(std::move(copy));
+  }
+  return tables;
+}
+
+std::unique_ptr<local::AppDatabase> freshFile(const std::filesystem::path& path) {
+  std::filesystem::remove(path);
+  auto database = std::make_unique<local::AppDatabase>(path.string());
+  database->connection();  // the schema, outside the timed part
+  return database;
+}
+
+void applyPulledPage(benchmark::State& state) {
+  const auto path = std::filesystem::temp_directory_path() / "tamvio-apply-bench.sqlite";
+  const std::vector<SyncOp> ops = page();
+  std::vector<TableRows> result;
+  double store = 0, raw = 0;
+  for (auto _ : state) {
+    {
+      auto database = freshFile(path);
+      local::LocalStore localStore(*database);
+      const auto start = std::chrono::steady_clock::now();
+      sql::inTransaction(database->connection(), [&] {
+        for (const SyncOp& op : ops) localStore.apply(op);
+      });
+      store += seconds(start);
+      if (result.empty()) result = rowsOf(*database);
+    }
+    {
+      auto database = freshFile(path);
+      sql::Connection& connection = database->connection();
+      const auto start = std::chrono::steady_clock::now();
+      sql::inTransaction(connection, [&] {
+        for (const TableRows& table : result) {
+          sql::Statement insert(connection, table.insertSql);
+          for (const auto& row : table.rows) {
+            insert.reset();
+            insert.bindAll(row);
+            insert.run();
+          }
+        }
+      });
+      raw += seconds(start);
+    }
+  }
+  std::filesystem::remove(path);
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["store_ops_per_s"] = static_cast<double>(ops.size()) * runs / store;
+  state.counters["raw_ms_per_page"] = raw / runs * 1e3;
+  state.counters["ratio"] = store / raw;
+}
+BENCHMARK(applyPulledPage)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace

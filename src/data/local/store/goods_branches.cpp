@@ -1,0 +1,99 @@
+// Goods in and goods out: documents that exist only as postings, pulled from
+// other clients. Goods in post like a purchase (with TCS), goods out like a
+// debit note (never with TCS). All five op types of both entities go to one
+// routine; each applies only where the document stands in the books as its
+// record expects (see goods_state.h), so a replay, a late duplicate or a
+// record that crossed another never posts or reverses twice.
+#include "core/business_date.h"
+#include "data/local/store/branches.h"
+#include "data/local/store/goods_record.h"
+#include "data/local/store/goods_state.h"
+#include "data/local/store/posting_writer.h"
+#include "domain/posting/bill_versions.h"
+#include "domain/posting/posting_rules.h"
+
+namespace tamvio::data::local {
+
+namespace {
+
+using domain::posting::BillVersions;
+using domain::posting::Posting;
+using domain::posting::PostingRules;
+
+Posting ownPosting(const GoodsRecord& record) {
+  return record.out ? PostingRules::debitNote(record.document) : PostingRules::purchaseFinalized(record.document);
+}
+
+// The TCS of goods in (nothing for goods out, without an amount or without a
+// party): on the document date, or its mirror on the cancel date.
+void postTcs(StoreContext& context, const GoodsRecord& record, bool cancelled, const std::string& cancelDate,
+             std::int64_t version) {
+  const auto& doc = record.document;
+  if (record.out || record.tcsPaise <= 0 || !doc.partyId) return;
+  const std::optional<Posting> tcs = cancelled
+                                         ? PostingRules::tcsCancelled(doc.id, *doc.partyId, cancelDate, record.tcsPaise)
+                                         : PostingRules::tcs(doc.id, *doc.partyId, doc.billDate, record.tcsPaise);
+  if (tcs) post(context, BillVersions::versioned(*tcs, version), {.invoiceId = doc.id});
+}
+
+// Version `version` of the document as the record carries it, with its TCS.
+void postVersion(StoreContext& context, const GoodsRecord& record, std::int64_t version) {
+  post(context, BillVersions::versioned(ownPosting(record), version), {.invoiceId = record.document.id});
+  postTcs(context, record, false, {}, version);
+}
+
+// 1. Read the record strictly (before any write) and where the document stands.
+// 2. create: post version 1, unless the books hold the document already.
+//    edit (final at the base B): mirror version B of the lines the document
+//    had, post version B + 1 of the lines it has now; goods out by the debit
+//    note's rules. delete (final at B): mirror version B. restore (deleted at
+//    B): post version B + 1. cancel (final): post the cancellation of the
+//    document as sent, plain ids, dated on the cancel day.
+// 3. A record that finds the document standing elsewhere writes nothing.
+void applyGoods(StoreContext& context, const SyncOp& op) {
+  const GoodsRecord record = readGoodsRecord(context, op);
+  const std::string kind = record.documentKind();
+  const std::string& id = record.document.id;
+  const std::int64_t base = record.baseVersion;
+  std::vector<std::string> evidenceLines = record.lineIds();
+  evidenceLines.insert(evidenceLines.end(), record.previousLineIds.begin(), record.previousLineIds.end());
+  const GoodsState state = goodsState(context, kind, id, evidenceLines);
+  const bool finalAtBase = state.status == GoodsStatus::final && state.version == base;
+
+  if (op.opType == "create") {
+    if (!state.held) postVersion(context, record, 1);
+  } else if (op.opType == "edit") {
+    if (!finalAtBase) return;
+    reverse(context, BillVersions::journalIds(kind, id, base),
+            BillVersions::movementIds(kind, record.previousLineIds, base), base + 1, id);
+    postVersion(context, record, base + 1);
+  } else if (op.opType == "delete") {
+    if (!finalAtBase) return;
+    reverse(context, BillVersions::journalIds(kind, id, base), BillVersions::movementIds(kind, record.lineIds(), base),
+            base + 1, id);
+  } else if (op.opType == "restore") {
+    if (state.status != GoodsStatus::deleted || state.version != base) return;
+    postVersion(context, record, base + 1);
+  } else if (op.opType == "cancel") {
+    if (state.status != GoodsStatus::final) return;
+    const std::string date = core::BusinessDate::of(*record.cancelledAt);
+    post(context,
+         record.out ? PostingRules::debitNoteCancelled(record.document, date)
+                    : PostingRules::purchaseCancelled(record.document, date),
+         {.invoiceId = id});
+    postTcs(context, record, true, date, 1);
+  }
+}
+
+constexpr BranchEntry branches[] = {
+    {"goods_in", "create", applyGoods},   {"goods_in", "edit", applyGoods},    {"goods_in", "cancel", applyGoods},
+    {"goods_in", "delete", applyGoods},   {"goods_in", "restore", applyGoods}, {"goods_out", "create", applyGoods},
+    {"goods_out", "edit", applyGoods},    {"goods_out", "cancel", applyGoods}, {"goods_out", "delete", applyGoods},
+    {"goods_out", "restore", applyGoods},
+};
+
+}  // namespace
+
+std::span<const BranchEntry> goodsBranches() { return branches; }
+
+}  // namespace tamvio::data::local

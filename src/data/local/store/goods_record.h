@@ -1,0 +1,37 @@
+#pragma once
+// A goods-in or goods-out record as the store applies it. These documents
+// have no rows of their own: every record carries the whole document in its
+// payload, and the store turns it into postings (goods in like a purchase,
+// goods out like a debit note). Reading is strict and happens before any
+// write; only the items table is read, for the stock switch of each line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/moment.h"
+#include "data/local/store/store_context.h"
+#include "domain/posting/posting_inputs.h"
+
+namespace tamvio::data::local {
+
+struct GoodsRecord {
+  bool out = false;  // goods_out: posted as a debit note, never with TCS
+  // id = the record's entity id; subtotal = total = "total_paise"; no GST or
+  // round-off; a line moves stock when its item exists and tracks stock.
+  domain::posting::InvoiceDoc document;
+  std::int64_t tcsPaise = 0;
+  std::int64_t baseVersion = 1;              // edit, delete, restore
+  std::vector<std::string> previousLineIds;  // edit: the lines of the version replaced
+  std::optional<core::Moment> cancelledAt;   // cancel only, where it is required
+
+  // "purchase" or "debit_note": the document kind whose ids the postings use.
+  std::string documentKind() const { return out ? "debit_note" : "purchase"; }
+  std::vector<std::string> lineIds() const;
+};
+
+// Throws TypeError for a required key that is missing or null and for any
+// value of the wrong type, and for a "cancelled_at" of a cancel that is no instant.
+GoodsRecord readGoodsRecord(StoreContext& context, const SyncOp& op);
+
+}  // namespace tamvio::data::local

@@ -1,0 +1,201 @@
+// The apply branches of invoice-family documents: finalize writes a new
+// document and posts version 1; edit, delete and restore replace the stored
+// version V by V + 1 (only when the record was made against V); cancel posts
+// the mirror of the current version once. Each record that finds the document
+// in another state writes nothing, so replays and echoes are harmless.
+#include <array>
+
+#include "core/business_date.h"
+#include "core/deterministic_id.h"
+#include "data/local/store/branches.h"
+#include "data/local/store/clock_merge.h"
+#include "data/local/store/invoice_postings.h"
+#include "data/local/store/invoice_rows.h"
+#include "data/local/store/payload_reader.h"
+#include "data/local/tables/invoice_versions_table.h"
+
+namespace tamvio::data::local {
+
+namespace {
+
+constexpr std::string_view finalStatus = "final";
+constexpr std::string_view cancelledStatus = "cancelled";
+constexpr std::string_view deletedStatus = "deleted";
+
+std::int64_t baseVersion(const Json& payload) { return strict::intOrNull(payload, "base_version").value_or(1); }
+
+// The instant of a text key; the applying device's now when it is missing,
+// null or no instant.
+core::Moment momentOrNow(StoreContext& context, const Json& payload, std::string_view key) {
+  if (const std::optional<std::string> text = strict::textOrNull(payload, key)) {
+    try {
+      return core::parseMoment(*text);
+    } catch (const core::FormatError&) {
+      // fall through to now, as for a missing value
+    }
+  }
+  return context.now();
+}
+
+// Whether a live GST filing covers the month (yyyy-MM) of one of the dates.
+bool filedMonth(StoreContext& context, const std::vector<std::string>& dates) {
+  std::vector<std::string> months;
+  for (const std::string& date : dates) months.push_back(date.substr(0, 7));
+  sql::Statement& statement = context.connection.cached("invoice.filedMonth", [] {
+    return "SELECT 1 FROM gst_filings WHERE deleted_at IS NULL "
+           "AND period IN (SELECT value FROM json_each(?1)) LIMIT 1";
+  });
+  statement.bind(1, Json(months).dump());
+  return statement.step();
+}
+
+std::string snapshotText(const StoredInvoice& invoice) {
+  Json lines = Json::array();
+  for (const InvoiceLine& line : invoice.lines) lines.push_back(sql::toJson(line));
+  Json snapshot = Json::object();
+  snapshot["invoice"] = sql::toJson(invoice.header);
+  snapshot["lines"] = std::move(lines);
+  return snapshot.dump();
+}
+
+void deleteLinesNotIn(StoreContext& context, const std::string& invoiceId,
+                      const std::vector<InvoiceLinesCompanion>& kept) {
+  std::vector<std::string> ids;
+  for (const InvoiceLinesCompanion& line : kept) ids.push_back(line.id.value());
+  sql::Statement& statement = context.connection.cached("invoice.deleteDroppedLines", [] {
+    return "DELETE FROM invoice_lines WHERE invoice_id = ?1 AND id NOT IN (SELECT value FROM json_each(?2))";
+  });
+  statement.bind(1, invoiceId);
+  statement.bind(2, Json(ids).dump());
+  statement.run();
+  context.connection.markChanged("invoice_lines");
+}
+
+void updateInvoice(StoreContext& context, const InvoicesCompanion& row, const std::string& invoiceId) {
+  sql::update(context.connection, row, "\"id\" = ?1", {invoiceId});
+}
+
+StoredInvoice storedInvoice(StoreContext& context, const std::string& invoiceId) {
+  std::optional<StoredInvoice> invoice = readInvoice(context, invoiceId);
+  if (!invoice) throw InvoiceNotFound(invoiceId);
+  return std::move(*invoice);
+}
+
+// A new document and its version-1 postings. A document that exists already
+// (our own record echoed back, a re-read after a scope change or a restore)
+// is left as it is: rewriting it would take an edited bill back to version 1
+// and away from its postings.
+void finalizeInvoice(StoreContext& context, const SyncOp& op) {
+  const Json& payload = op.payload;
+  const std::vector<InvoiceLinesCompanion> lines = invoiceLines(op.entityId, payload);
+  InvoicesCompanion row = invoiceHeader(payload);
+  row.id = op.entityId;
+  row.type = strict::textOrNull(payload, "type").value_or("sale");
+  row.seriesId = strict::text(payload, "series_id");
+  row.number = strict::integer(payload, "number");
+  row.finalizedAt = strict::moment(payload, "finalized_at");
+  row.createdBy = op.userId;
+  row.createdByName = strict::textOrNull(payload, "made_by_name");
+  if (rowExists(context, Invoice::tableName, op.entityId)) return;
+
+  sql::insert(context.connection, row);
+  writeLines(context, lines);
+  postStoredVersion(context, storedInvoice(context, op.entityId));
+}
+
+// Version V + 1 of a final document made against V: snapshot of V, mirrors of
+// what V posted, the new header and lines, then the postings of V + 1.
+void editInvoice(StoreContext& context, const SyncOp& op) {
+  const std::optional<StoredInvoice> stored = readInvoice(context, op.entityId);
+  if (!stored || stored->header.status != finalStatus || baseVersion(op.payload) != stored->header.version) return;
+  const Invoice& old = stored->header;
+  const Json& payload = op.payload;
+  InvoicesCompanion row = invoiceHeader(payload);
+  const std::vector<InvoiceLinesCompanion> lines = invoiceLines(op.entityId, payload);
+  const std::optional<std::string> madeBy = strict::textOrNull(payload, "made_by_name");
+  const core::Moment editedAt = momentOrNow(context, payload, "edited_at");
+
+  sql::insert(context.connection,
+              InvoiceVersionsCompanion{
+                  .id = core::DeterministicId::invoiceVersion(op.entityId, old.version),
+                  .invoiceId = op.entityId,
+                  .version = old.version,
+                  .snapshot = snapshotText(*stored),
+                  .replacedBy = op.userId,
+                  .replacedByName = madeBy,
+                  .replacedAt = editedAt,
+              },
+              sql::OnConflict::Ignore);
+  reverseStoredVersion(context, *stored);
+  deleteLinesNotIn(context, op.entityId, lines);
+  writeLines(context, lines);
+
+  row.version = old.version + 1;
+  row.editedAt = std::optional<core::Moment>(editedAt);
+  row.editedBy = op.userId;
+  row.editedByName = madeBy;
+  row.editedAfterFiling = old.editedAfterFiling || filedMonth(context, {old.invoiceDate, row.invoiceDate.value()});
+  updateInvoice(context, row, op.entityId);
+  postStoredVersion(context, storedInvoice(context, op.entityId));
+}
+
+// The cancellation of a final document, once; the version stays. A cancel
+// that finds the document cancelled or in the recycle bin (its postings
+// already mirrored) writes nothing.
+void cancelInvoice(StoreContext& context, const SyncOp& op) {
+  const core::Moment when = strict::moment(op.payload, "cancelled_at");
+  const std::optional<std::string> reason = strict::textOrNull(op.payload, "cancel_reason");
+  const StoredInvoice stored = storedInvoice(context, op.entityId);
+  if (stored.header.status != finalStatus) return;
+
+  updateInvoice(context,
+                InvoicesCompanion{
+                    .status = std::string(cancelledStatus),
+                    .cancelledAt = std::optional<core::Moment>(when),
+                    .cancelReason = reason,
+                },
+                op.entityId);
+  postCancellation(context, stored, core::BusinessDate::of(when));
+}
+
+// "delete" moves a final document to the recycle bin (mirrors of its current
+// version); any other op type restores a binned one (its content posted again).
+void binInvoice(StoreContext& context, const SyncOp& op) {
+  const bool deleting = op.opType == "delete";
+  const std::optional<StoredInvoice> stored = readInvoice(context, op.entityId);
+  const std::string_view from = deleting ? finalStatus : deletedStatus;
+  if (!stored || baseVersion(op.payload) != stored->header.version || stored->header.status != from) return;
+  const Invoice& old = stored->header;
+  InvoicesCompanion row{.version = old.version + 1};
+  if (deleting) {
+    row.binnedAt = std::optional<core::Moment>(momentOrNow(context, op.payload, "deleted_at"));
+    row.binnedBy = op.userId;
+    row.binnedByName = strict::textOrNull(op.payload, "made_by_name");
+    row.status = std::string(deletedStatus);
+  } else {
+    strict::textOrNull(op.payload, "restored_at");  // read for its type only; nothing of it is kept
+    row.binnedAt = std::optional<core::Moment>();
+    row.binnedBy = std::optional<std::string>();
+    row.binnedByName = std::optional<std::string>();
+    row.status = std::string(finalStatus);
+  }
+
+  if (deleting) reverseStoredVersion(context, *stored);
+  row.editedAfterFiling = old.editedAfterFiling || filedMonth(context, {old.invoiceDate});
+  updateInvoice(context, row, op.entityId);
+  if (!deleting) postStoredVersion(context, storedInvoice(context, op.entityId));
+}
+
+constexpr std::array<BranchEntry, 5> branches{{
+    {"invoice", "finalize", &finalizeInvoice},
+    {"invoice", "edit", &editInvoice},
+    {"invoice", "cancel", &cancelInvoice},
+    {"invoice", "delete", &binInvoice},
+    {"invoice", "restore", &binInvoice},
+}};
+
+}  // namespace
+
+std::span<const BranchEntry> invoiceBranches() { return branches; }
+
+}  // namespace tamvio::data::local

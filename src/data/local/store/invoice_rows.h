@@ -1,0 +1,82 @@
+#pragma once
+// The rows of an invoice-family document and the posting input built from
+// them. Payload readers are strict: a required value missing or of the wrong
+// JSON type throws TypeError before anything is written. The posting input
+// (`InvoiceDoc`) is what the posting rules turn into ledger and stock rows; it
+// is built either from the stored rows of a document or, for documents that
+// exist only as postings (goods records), from the payload that carries them.
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data/local/store/store_context.h"
+#include "data/local/tables/invoice_lines_table.h"
+#include "data/local/tables/invoices_table.h"
+#include "domain/posting/posting_inputs.h"
+
+namespace tamvio::data::local {
+
+// A record that must read a document which has no `invoices` row (a cancel
+// of a bill this device never received): the record cannot be applied.
+class InvoiceNotFound : public std::runtime_error {
+public:
+  explicit InvoiceNotFound(const std::string& invoiceId) : std::runtime_error("no invoice " + invoiceId) {}
+};
+
+// A document as stored: its header and its lines in ascending position.
+struct StoredInvoice {
+  Invoice header;
+  std::vector<InvoiceLine> lines;
+
+  std::vector<std::string> lineIds() const;
+};
+
+// ---- Reading payloads
+
+// The header columns of a finalize or edit payload: every column of the
+// header set (an optional key left out clears its column), and none of the
+// identity, version, status, numbering, edit, bin, cancel and maker columns.
+// `reserves_stock` and `tax_in_cost` are worked out from "type",
+// "reserves_stock", "supplier_gst" and "gst_mode" (an unknown mode throws).
+InvoicesCompanion invoiceHeader(const Json& payload);
+
+// The lines of payload "lines" (an array of objects) as rows of the invoice,
+// `position` counted from 1 in list order.
+std::vector<InvoiceLinesCompanion> invoiceLines(const std::string& invoiceId, const Json& payload);
+
+// ---- Rows
+
+// The stored document, or none when there is no such row.
+std::optional<StoredInvoice> readInvoice(StoreContext& context, const std::string& invoiceId);
+
+// Upserts each line by id (every column overwritten on a clash). Lines of
+// the invoice that are not in the list stay.
+void writeLines(StoreContext& context, const std::vector<InvoiceLinesCompanion>& lines);
+
+// The ids among `itemIds` of items whose stock is tracked (one query); an
+// unknown item is not tracked.
+std::set<std::string> stockTrackedItems(StoreContext& context, const std::vector<std::string>& itemIds);
+
+// The serial list of a stored `serials` column: the texts of a non-empty
+// JSON array; none for NULL, an empty array or a damaged text.
+std::optional<std::vector<std::string>> storedSerialList(const std::optional<std::string>& text);
+
+// ---- Posting input
+
+// The posting input of a stored document. A line moves stock when its item
+// tracks stock, unless the document is a reserving challan, or it is a sale
+// line billed from a challan that moved the stock itself (its source line
+// belongs to no reserving document). Quantities are converted to the item's
+// stock unit (UnitArgumentError for a unit size or quantity out of range).
+domain::posting::InvoiceDoc invoiceDoc(StoreContext& context, const StoredInvoice& invoice);
+
+// The posting input of a document carried whole in a payload: "lines" (each
+// "id", "item_id", "qty_milli" already in stock thousandths, "batch_id",
+// "serials"), "total_paise" (subtotal and total; no GST, no round-off),
+// "party_id", "invoice_date", "godown_id", "firm_id". A line moves stock
+// exactly when its item tracks stock. Tax in cost is false.
+domain::posting::InvoiceDoc payloadDoc(StoreContext& context, const std::string& documentId, const Json& payload);
+
+}  // namespace tamvio::data::local

@@ -1,0 +1,38 @@
+#pragma once
+// The only writer of a business's synced rows. `apply` writes what one
+// operation record means, for own and pulled records alike, inside the
+// caller's transaction; `record` and `recordAll` also append own records to
+// the outbox in the same transaction, so a change is never applied without
+// being queued nor queued without being applied. The store keeps no state of
+// its own: every branch is safe to run twice.
+#include <functional>
+#include <vector>
+
+#include "core/moment.h"
+#include "data/local/app_database.h"
+#include "data/local/store/sync_op.h"
+
+namespace tamvio::data::local {
+
+class LocalStore {
+public:
+  using Clock = std::function<core::Moment()>;
+
+  // `now` is the applying device's clock (deletion moments); the system clock by default.
+  explicit LocalStore(AppDatabase& database, Clock now = {});
+
+  // One record, inside the caller's transaction. A pair that no branch knows writes nothing.
+  void apply(const SyncOp& op);
+  // apply, then the record's outbox row; inside the caller's transaction.
+  void applyAndQueue(const SyncOp& op);
+  // One transaction around applyAndQueue.
+  void record(const SyncOp& op);
+  // One outer transaction; each record in its own savepoint, in list order.
+  void recordAll(const std::vector<SyncOp>& ops);
+
+private:
+  AppDatabase& database_;
+  Clock now_;
+};
+
+}  // namespace tamvio::data::local

@@ -1,0 +1,179 @@
+// Money accounts (clock-merged master rows with an opening posting), money
+// movements and expenses (documents created once and cancelled at most once,
+// each booked as a journal), and container returns (a stock movement in).
+#include "data/local/store/branches.h"
+#include "data/local/store/clock_merge.h"
+#include "data/local/store/money_documents.h"
+#include "data/local/store/payload_reader.h"
+#include "data/local/store/posting_writer.h"
+#include "data/local/tables/container_returns_table.h"
+#include "data/local/tables/expenses_table.h"
+#include "data/local/tables/money_accounts_table.h"
+#include "data/local/tables/money_movements_table.h"
+#include "domain/posting/posting_rules.h"
+
+namespace tamvio::data::local {
+
+namespace {
+
+using domain::posting::AccountCode;
+using domain::posting::ExpenseDoc;
+using domain::posting::from;
+using domain::posting::MoneyMovementDoc;
+using domain::posting::MoneyMovementKind;
+using domain::posting::PaymentMode;
+using domain::posting::Posting;
+using domain::posting::PostingRules;
+
+// ---- money accounts
+
+void createMoneyAccount(StoreContext& context, const SyncOp& op) {
+  const Json& payload = op.payload;
+  const MoneyAccountsCompanion row{
+      .name = strict::text(payload, "name"),
+      .kind = strict::text(payload, "kind"),
+      .bankLast4 = strict::textOrNull(payload, "bank_last4"),
+      .upiId = strict::textOrNull(payload, "upi_id"),
+  };
+  const std::int64_t openingPaise = strict::intOrZero(payload, "opening_balance_paise");
+  const std::optional<std::string> openingDate = strict::textOrNull(payload, "opening_date");
+  std::optional<Posting> opening;
+  if (openingPaise != 0 && openingDate) {
+    opening = PostingRules::moneyAccountOpening(op.entityId, from<AccountCode>(row.kind.value()), openingPaise,
+                                                *openingDate);
+  }
+  // An id that exists already merges by clock, so a late create never undoes a newer rename.
+  createOrMerge(context, op, row, payload);
+  if (opening) post(context, *opening);
+}
+
+void updateMoneyAccount(StoreContext& context, const SyncOp& op) {
+  lww<MoneyAccountsCompanion>(context, op, [](const Json& winners) {
+    MoneyAccountsCompanion row;  // the kind is fixed once created
+    merge::str(row.name, winners, "name");
+    merge::nstr(row.bankLast4, winners, "bank_last4");
+    merge::nstr(row.upiId, winners, "upi_id");
+    return row;
+  });
+}
+
+// No clock: an account once deleted stays deleted; a repeat moves the moment.
+void deleteMoneyAccount(StoreContext& context, const SyncOp& op) {
+  MoneyAccountsCompanion change;
+  change.deletedAt = std::optional<core::Moment>(context.now());
+  sql::update(context.connection, change, "\"id\" = ?1", {op.entityId});
+}
+
+// ---- money movements
+
+MoneyMovementDoc movementDoc(const MoneyMovement& row) {
+  return MoneyMovementDoc{
+      .id = row.id,
+      .kind = from<MoneyMovementKind>(row.kind),
+      .fromAccount = row.fromKind ? std::optional<AccountCode>(from<AccountCode>(*row.fromKind)) : std::nullopt,
+      .fromMoneyAccountId = row.fromAccountId,
+      .toAccount = from<AccountCode>(row.toKind),
+      .toMoneyAccountId = row.toAccountId,
+      .amountPaise = row.amountPaise,
+      .date = row.movedOn,
+  };
+}
+
+void createMoneyMovement(StoreContext& context, const SyncOp& op) {
+  const Json& payload = op.payload;
+  const MoneyMovementsCompanion row{
+      .id = op.entityId,
+      .kind = strict::text(payload, "kind"),
+      .fromKind = strict::textOrNull(payload, "from_kind"),
+      .fromAccountId = strict::textOrNull(payload, "from_account_id"),
+      .toKind = strict::text(payload, "to_kind"),
+      .toAccountId = strict::textOrNull(payload, "to_account_id"),
+      .amountPaise = strict::integer(payload, "amount_paise"),
+      .movedOn = strict::text(payload, "moved_on"),
+      .note = strict::textOrNull(payload, "note"),
+      .createdBy = op.userId,
+      .createdByName = strict::textOrNull(payload, "made_by_name"),
+  };
+  // status and cancelled_at are left out: a row that exists keeps them
+  sql::insert(context.connection, row, sql::OnConflict::Update);
+  post(context, PostingRules::moneyMovement(movementDoc(requireRow<MoneyMovement>(context, op.entityId))));
+}
+
+void cancelMoneyMovement(StoreContext& context, const SyncOp& op) {
+  cancelOnce<MoneyMovement, MoneyMovementsCompanion>(
+      context, op, [&](const MoneyMovement& row, const std::string& cancelDate) {
+        post(context, PostingRules::moneyMovementCancelled(movementDoc(row), cancelDate));
+      });
+}
+
+// ---- expenses
+
+ExpenseDoc expenseDoc(const Expense& row) {
+  return ExpenseDoc{
+      .id = row.id,
+      .mode = from<PaymentMode>(row.mode),
+      .amountPaise = row.amountPaise,
+      .paidOn = row.paidOn,
+      .moneyAccountId = row.accountId,
+  };
+}
+
+void createExpense(StoreContext& context, const SyncOp& op) {
+  const Json& payload = op.payload;
+  const ExpensesCompanion row{
+      .firmId = strict::textOrNull(payload, "firm_id"),
+      .id = op.entityId,
+      .category = strict::text(payload, "category"),
+      .amountPaise = strict::integer(payload, "amount_paise"),
+      .mode = strict::text(payload, "mode"),
+      .accountId = strict::textOrNull(payload, "account_id"),
+      .paidOn = strict::text(payload, "paid_on"),
+      .note = strict::textOrNull(payload, "note"),
+      .createdBy = op.userId,
+      .createdByName = strict::textOrNull(payload, "made_by_name"),
+  };
+  sql::insert(context.connection, row, sql::OnConflict::Update);
+  // every column of the doc was just written from the payload
+  const Expense stored = requireRow<Expense>(context, op.entityId);
+  post(context, PostingRules::expense(expenseDoc(stored)), PostingTarget{.firmId = stored.firmId});
+}
+
+void cancelExpense(StoreContext& context, const SyncOp& op) {
+  cancelOnce<Expense, ExpensesCompanion>(context, op, [&](const Expense& row, const std::string& cancelDate) {
+    post(context, PostingRules::expenseCancelled(expenseDoc(row), cancelDate), PostingTarget{.firmId = row.firmId});
+  });
+}
+
+// ---- container returns
+
+void createContainerReturn(StoreContext& context, const SyncOp& op) {
+  const Json& payload = op.payload;
+  const ContainerReturnsCompanion row{
+      .id = op.entityId,
+      .partyId = strict::text(payload, "party_id"),
+      .itemId = strict::text(payload, "item_id"),
+      .qtyMilli = strict::integer(payload, "qty_milli"),
+      .returnedOn = strict::text(payload, "returned_on"),
+      .note = strict::textOrNull(payload, "note"),
+  };
+  sql::insert(context.connection, row, sql::OnConflict::Update);
+  post(context, PostingRules::containerReturn(op.entityId, row.itemId.value(), row.qtyMilli.value(),
+                                              row.returnedOn.value()));
+}
+
+constexpr BranchEntry branches[] = {
+    {"money_account", "create", createMoneyAccount},
+    {"money_account", "update", updateMoneyAccount},
+    {"money_account", "delete", deleteMoneyAccount},
+    {"money_movement", "create", createMoneyMovement},
+    {"money_movement", "cancel", cancelMoneyMovement},
+    {"expense", "create", createExpense},
+    {"expense", "cancel", cancelExpense},
+    {"container_return", "create", createContainerReturn},
+};
+
+}  // namespace
+
+std::span<const BranchEntry> moneyBranches() { return branches; }
+
+}  // namespace tamvio::data::local

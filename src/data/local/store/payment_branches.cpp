@@ -1,0 +1,142 @@
+// Payments: the payment row, its allocations against bills and its journal;
+// a cancel posts the mirror on the cancel day; a move into the recycle bin
+// reverses the current version, and a restore posts the next one. Every move
+// is guarded by status (and base version for the bin), so a replayed or late
+// record never posts or reverses twice.
+#include "core/deterministic_id.h"
+#include "data/local/store/branches.h"
+#include "data/local/store/money_documents.h"
+#include "data/local/store/payload_reader.h"
+#include "data/local/store/posting_writer.h"
+#include "data/local/tables/payment_allocations_table.h"
+#include "data/local/tables/payments_table.h"
+#include "domain/posting/bill_versions.h"
+#include "domain/posting/posting_rules.h"
+
+namespace tamvio::data::local {
+
+namespace {
+
+using domain::posting::BillVersions;
+using domain::posting::code;
+using domain::posting::from;
+using domain::posting::PaymentDirection;
+using domain::posting::PaymentDoc;
+using domain::posting::PaymentMode;
+using domain::posting::PostingRules;
+using domain::posting::SourceType;
+
+PaymentDoc paymentDoc(const Payment& row) {
+  return PaymentDoc{
+      .id = row.id,
+      .partyId = row.partyId,
+      .direction = from<PaymentDirection>(row.direction),
+      .mode = from<PaymentMode>(row.mode),
+      .amountPaise = row.amountPaise,
+      .paidOn = row.paidOn,
+      .discountPaise = row.discountPaise,
+      .moneyAccountId = row.accountId,
+      .tdsPaise = row.tdsPaise,
+      .tcsPaise = row.tcsPaise,
+  };
+}
+
+// "allocations": a list of objects, or missing or null (none).
+std::vector<PaymentAllocationsCompanion> allocationsOf(const SyncOp& op) {
+  const Json* list = payloadValue(op.payload, "allocations");
+  if (!list || list->is_null()) return {};
+  if (!list->is_array()) throwTypeError("allocations", "a list of objects");
+  std::vector<PaymentAllocationsCompanion> rows;
+  for (const Json& allocation : *list) {
+    if (!allocation.is_object()) throwTypeError("allocations", "a list of objects");
+    rows.push_back(PaymentAllocationsCompanion{
+        .id = strict::text(allocation, "id"),
+        .paymentId = op.entityId,
+        .invoiceId = strict::text(allocation, "invoice_id"),
+        .amountPaise = strict::integer(allocation, "amount_paise"),
+    });
+  }
+  return rows;
+}
+
+void createPayment(StoreContext& context, const SyncOp& op) {
+  const Json& payload = op.payload;
+  const PaymentsCompanion row{
+      .firmId = strict::textOrNull(payload, "firm_id"),
+      .id = op.entityId,
+      .partyId = strict::textOrNull(payload, "party_id"),
+      .direction = strict::text(payload, "direction"),
+      .mode = strict::text(payload, "mode"),
+      .amountPaise = strict::integer(payload, "amount_paise"),
+      .discountPaise = strict::intOrZero(payload, "discount_paise"),
+      .tdsPaise = strict::intOrZero(payload, "tds_paise"),
+      .tcsPaise = strict::intOrZero(payload, "tcs_paise"),
+      .accountId = strict::textOrNull(payload, "account_id"),
+      .paidOn = strict::text(payload, "paid_on"),
+      .reference = strict::textOrNull(payload, "reference"),
+      .note = strict::textOrNull(payload, "note"),
+      .receiptNumber = strict::textOrNull(payload, "receipt_number"),
+      .withBill = strict::boolOrNull(payload, "with_bill"),
+      .createdBy = op.userId,
+      .createdByName = strict::textOrNull(payload, "made_by_name"),
+  };
+  const std::vector<PaymentAllocationsCompanion> allocations = allocationsOf(op);
+  // version, status and cancelled_at are left out: a row that exists keeps them
+  sql::insert(context.connection, row, sql::OnConflict::Update);
+  for (const auto& allocation : allocations) sql::insert(context.connection, allocation, sql::OnConflict::Update);
+  // The doc's columns were all just written from the payload. Version 1's
+  // ids: a create replayed after a move to the bin finds them written.
+  const Payment stored = requireRow<Payment>(context, op.entityId);
+  post(context, PostingRules::payment(paymentDoc(stored)), PostingTarget{.firmId = stored.firmId});
+}
+
+// Only an active payment posts the cancel mirror. One in the recycle bin has
+// had its postings reversed already: it is only marked, so that every device
+// ends with a cancelled payment that nets to zero, whichever of the delete and
+// the cancel it applied first. A second cancel changes nothing.
+void cancelPayment(StoreContext& context, const SyncOp& op) {
+  const core::Moment at = strict::moment(op.payload, "cancelled_at");
+  const Payment row = requireRow<Payment>(context, op.entityId);
+  if (row.status == statusCancelled) return;
+  markCancelled<PaymentsCompanion>(context, op.entityId, at);
+  if (row.status != statusActive) return;
+  post(context, PostingRules::paymentCancelled(paymentDoc(row), core::BusinessDate::of(at)),
+       PostingTarget{.firmId = row.firmId});
+}
+
+// Delete: active -> deleted, version base reversed. Restore: deleted -> active,
+// the payment posted again under version base + 1.
+void binPayment(StoreContext& context, const SyncOp& op) {
+  const std::optional<Payment> row = findRow<Payment>(context, op.entityId);
+  if (!row) return;
+  const std::int64_t base = strict::intOrNull(op.payload, "base_version").value_or(1);
+  if (base != row->version) return;
+  const bool deleting = op.opType == "delete";
+  if (row->status != (deleting ? statusActive : statusDeleted)) return;
+  const std::int64_t next = base + 1;
+  PaymentsCompanion change;
+  change.version = next;
+  change.status = std::string(deleting ? statusDeleted : statusActive);
+  sql::update(context.connection, change, "\"id\" = ?1", {op.entityId});
+  if (deleting) {
+    const std::string journalId =
+        core::DeterministicId::versioned(base, core::DeterministicId::journal(code(SourceType::payment), row->id));
+    reverse(context, {journalId}, {}, next, row->id);
+  } else {
+    post(context, BillVersions::versioned(PostingRules::payment(paymentDoc(*row)), next),
+         PostingTarget{.firmId = row->firmId});
+  }
+}
+
+constexpr BranchEntry branches[] = {
+    {"payment", "create", createPayment},
+    {"payment", "cancel", cancelPayment},
+    {"payment", "delete", binPayment},
+    {"payment", "restore", binPayment},
+};
+
+}  // namespace
+
+std::span<const BranchEntry> paymentBranches() { return branches; }
+
+}  // namespace tamvio::data::local

@@ -1,0 +1,170 @@
+#include "data/local/store/posting_writer.h"
+
+#include "core/deterministic_id.h"
+#include "data/local/store/payload_reader.h"
+#include "data/local/tables/invoices_table.h"
+#include "data/local/tables/ledger_entries_table.h"
+#include "data/local/tables/serial_entries_table.h"
+#include "data/local/tables/stock_movements_table.h"
+#include "domain/posting/stored_codes.h"
+
+namespace tamvio::data::local {
+
+namespace {
+
+using domain::posting::code;
+
+std::optional<std::string> invoiceFirm(StoreContext& context, const std::string& invoiceId) {
+  sql::Statement& statement =
+      context.connection.cached("posting.invoiceFirm", [] { return "SELECT firm_id FROM invoices WHERE id = ?1"; });
+  statement.bind(1, invoiceId);
+  if (!statement.step() || statement.isNull(0)) return std::nullopt;
+  return statement.text(0);
+}
+
+std::int64_t signOf(std::int64_t value) { return (value > 0) - (value < 0); }
+
+std::optional<std::string> columnText(const sql::Statement& statement, int column) {
+  if (statement.isNull(column)) return std::nullopt;
+  return statement.text(column);
+}
+
+std::string idList(const std::vector<std::string>& ids) { return Json(ids).dump(); }
+
+}  // namespace
+
+void post(StoreContext& context, const domain::posting::Posting& posting, const PostingTarget& target) {
+  if (posting.journal) {
+    const auto& journal = *posting.journal;
+    std::optional<std::string> firmId = target.firmId;
+    if (!firmId && target.invoiceId) firmId = invoiceFirm(context, *target.invoiceId);
+    for (const auto& entry : journal.entries()) {
+      LedgerEntriesCompanion row{
+          .firmId = firmId,
+          .id = entry.id,
+          .journalId = journal.id(),
+          .sourceType = std::string(code(journal.sourceType())),
+          .sourceId = journal.sourceId(),
+          .account = std::string(code(entry.account)),
+          .partyId = entry.partyId,
+          .moneyAccountId = entry.moneyAccountId,
+          .entryDate = journal.date(),
+          .debitPaise = entry.debitPaise,
+          .creditPaise = entry.creditPaise,
+      };
+      sql::insert(context.connection, row, sql::OnConflict::Ignore);
+    }
+  }
+  for (const auto& movement : posting.stockMovements) {
+    const std::string kind(code(movement.kind));
+    StockMovementsCompanion row{
+        .id = movement.id,
+        .itemId = movement.itemId,
+        .qtyDeltaMilli = movement.qtyDeltaMilli,
+        .kind = kind,
+        .sourceId = std::optional<std::string>(movement.sourceId),
+        .batchId = movement.batchId,
+        .serials = movement.serialNumbers ? std::optional<std::string>(serialListText(*movement.serialNumbers))
+                                          : std::optional<std::string>(),
+        .occurredOn = movement.date,
+        .godownId = movement.godownId,
+        .firmId = movement.firmId,
+    };
+    sql::insert(context.connection, row, sql::OnConflict::Ignore);
+    writeSerialEntries(context, movement.id, movement.itemId, movement.serialNumbers, signOf(movement.qtyDeltaMilli),
+                       movement.date, kind, target.invoiceId);
+  }
+}
+
+void writeSerialEntries(StoreContext& context, const std::string& sourceId, const std::string& itemId,
+                        const std::optional<std::vector<std::string>>& serials, std::int64_t direction,
+                        const std::string& date, std::string_view kind, const std::optional<std::string>& invoiceId) {
+  if (!serials || direction == 0) return;
+  for (const std::string& serial : *serials) {
+    SerialEntriesCompanion row{
+        .id = sourceId + ":" + serial,
+        .itemId = itemId,
+        .serial = serial,
+        .direction = direction,
+        .occurredOn = date,
+        .invoiceId = invoiceId,
+        .kind = std::string(kind),
+    };
+    sql::insert(context.connection, row, sql::OnConflict::Ignore);
+  }
+}
+
+void reverse(StoreContext& context, const std::vector<std::string>& journalIds,
+             const std::vector<std::string>& movementIds, std::int64_t version, const std::string& documentId) {
+  if (!journalIds.empty()) {
+    std::vector<LedgerEntriesCompanion> mirrors;
+    {
+      sql::Statement& statement = context.connection.cached("posting.reverseLedger", [] {
+        return "SELECT firm_id, id, journal_id, source_type, source_id, account, party_id, money_account_id, "
+               "entry_date, debit_paise, credit_paise FROM ledger_entries "
+               "WHERE journal_id IN (SELECT value FROM json_each(?1))";
+      });
+      statement.bind(1, idList(journalIds));
+      while (statement.step()) {
+        mirrors.push_back(LedgerEntriesCompanion{
+            .firmId = columnText(statement, 0),
+            .id = core::DeterministicId::editReversal(version, statement.text(1)),
+            .journalId = core::DeterministicId::editReversal(version, statement.text(2)),
+            .sourceType = statement.text(3),
+            .sourceId = statement.text(4),
+            .account = statement.text(5),
+            .partyId = columnText(statement, 6),
+            .moneyAccountId = columnText(statement, 7),
+            .entryDate = statement.text(8),
+            .debitPaise = statement.integer(10),
+            .creditPaise = statement.integer(9),
+        });
+      }
+    }
+    for (const auto& mirror : mirrors) sql::insert(context.connection, mirror, sql::OnConflict::Ignore);
+  }
+  if (!movementIds.empty()) {
+    std::vector<StockMovementsCompanion> mirrors;
+    {
+      sql::Statement& statement = context.connection.cached("posting.reverseStock", [] {
+        return "SELECT id, item_id, qty_delta_milli, kind, source_id, batch_id, serials, occurred_on, godown_id, "
+               "firm_id FROM stock_movements WHERE id IN (SELECT value FROM json_each(?1))";
+      });
+      statement.bind(1, idList(movementIds));
+      while (statement.step()) {
+        mirrors.push_back(StockMovementsCompanion{
+            .id = core::DeterministicId::editReversal(version, statement.text(0)),
+            .itemId = statement.text(1),
+            .qtyDeltaMilli = -statement.integer(2),
+            .kind = statement.text(3),
+            .sourceId = columnText(statement, 4),
+            .batchId = columnText(statement, 5),
+            .serials = columnText(statement, 6),
+            .occurredOn = statement.text(7),
+            .godownId = columnText(statement, 8),
+            .firmId = columnText(statement, 9),
+        });
+      }
+    }
+    for (const auto& mirror : mirrors) {
+      sql::insert(context.connection, mirror, sql::OnConflict::Ignore);
+      std::optional<std::vector<std::string>> serials;
+      const auto& text = mirror.serials.value();
+      if (text) {
+        Json stored;
+        try {
+          stored = Json::parse(*text);
+        } catch (const Json::exception&) {
+          stored = nullptr;  // a damaged list moved no serials we could name
+        }
+        serials = serialList(&stored);
+      }
+      // the mirror moves each serial the other way: minus the old sign
+      writeSerialEntries(context, mirror.id.value(), mirror.itemId.value(), serials,
+                         signOf(mirror.qtyDeltaMilli.value()), mirror.occurredOn.value(),
+                         mirror.kind.value(), documentId);
+    }
+  }
+}
+
+}  // namespace tamvio::data::local

@@ -1,0 +1,12 @@
+#include "data/repositories/bill_summary.h"
+
+namespace tamvio::data::repositories {
+
+std::int64_t BillSummary::duePaise() const {
+  if (invoice.status != "final" || (invoice.type != "sale" && invoice.type != "purchase")) return 0;
+  const std::int64_t due =
+      invoice.totalPaise + invoice.tcsPaise - invoice.tdsPaise - paidPaise - returnedPaise;
+  return due > 0 ? due : 0;
+}
+
+}  // namespace tamvio::data::repositories

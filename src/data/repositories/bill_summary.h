@@ -1,0 +1,34 @@
+#pragma once
+// One document as the document lists show it: the invoices row with its
+// printed number, its party's name and what has been paid against it and
+// returned from it. `paidPaise` counts active payments only and never exceeds
+// the amount owed (total less TDS plus TCS).
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "data/local/tables/invoices_table.h"
+
+namespace tamvio::data::repositories {
+
+struct BillSummary {
+  local::Invoice invoice;
+  std::string billNumber;
+  std::optional<std::string> partyName;  // none for a cash customer
+  std::int64_t paidPaise = 0;
+  // The number of a final document made from this one: a sale or purchase,
+  // or for a quotation also a sale order.
+  std::optional<std::string> billedAs;
+  // Final credit notes made from a sale, final debit notes from a purchase.
+  std::int64_t returnedPaise = 0;
+  std::optional<std::string> sourceNumber;
+  std::optional<std::string> sourceDate;
+
+  // What is still to be settled: only final sales and purchases owe anything,
+  // and never less than nothing.
+  std::int64_t duePaise() const;
+
+  friend bool operator==(const BillSummary&, const BillSummary&) = default;
+};
+
+}  // namespace tamvio::data::repositories

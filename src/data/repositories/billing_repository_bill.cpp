@@ -1,0 +1,390 @@
+// BillingRepository::createBill: one new document (or a new version of a
+// saved one) and the payments made with it, as one batch of records.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+
+#include "core/business_date.h"
+#include "core/closed_period.h"
+#include "core/int_math.h"
+#include "core/text.h"
+#include "data/repositories/billing_repository.h"
+#include "data/repositories/billing_repository_reads.h"
+#include "data/repositories/repository_errors.h"
+#include "data/repositories/waiting_for_restore_sync.h"
+#include "domain/tax/gst_mode.h"
+#include "domain/tax/gstin.h"
+#include "domain/tax/tax_calculator.h"
+
+namespace tamvio::data::repositories {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using domain::rights::UserGrid;
+using domain::tax::GstMode;
+
+// The sentences the bill page shows unchanged.
+constexpr const char* onlySavedBills = "Only a saved bill can be edited.";
+constexpr const char* purchaseNeedsSupplier = "A purchase bill or order needs the supplier.";
+constexpr const char* saleOrderNeedsCustomer = "A sale order needs the customer.";
+constexpr const char* dueDateRefused = "Only sale and supplier bills fall due, and not before the bill date.";
+constexpr const char* paymentsDoNotAddUp = "The payments do not add up to what is paid now.";
+
+struct TaxContext {
+  GstMode mode = GstMode::none;
+  bool interState = false;
+  std::optional<std::string> placeOfSupply;
+  std::optional<std::string> sellerState;
+};
+
+std::optional<std::string> present(const std::optional<std::string>& text) {
+  if (!text || text->empty()) return std::nullopt;
+  return text;
+}
+
+std::optional<std::string> trimmedText(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  std::string trimmed = core::trim(*text);
+  if (trimmed.empty()) return std::nullopt;
+  return trimmed;
+}
+
+Json textOrNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+
+// ISO-8601 in UTC with milliseconds: 2026-04-01T06:30:00.000Z.
+std::string utcText(core::Moment moment) {
+  using namespace std::chrono;
+  const auto millis = floor<milliseconds>(moment);
+  const auto day = floor<days>(millis);
+  const year_month_day date{day};
+  const hh_mm_ss<milliseconds> time{millis - day};
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<long long>(time.hours().count()), static_cast<long long>(time.minutes().count()),
+                static_cast<long long>(time.seconds().count()), static_cast<long long>(time.subseconds().count()));
+  return text;
+}
+
+// The rights a change to a document of the kind needs.
+std::vector<std::string> rightsFor(std::string_view kind) {
+  if (domain::tax::isPurchaseSide(kind)) return {"purchases"};
+  if (kind == "quotation" || kind == "proforma" || kind == "sale_order") return {"orders", "billing"};
+  return {"billing"};
+}
+
+// Steps: the business row (it must exist) and the firm's row; the seller's
+// state (the firm's, else the business's); the party's state; the place of
+// supply (argument, else the party's state, else the seller's); the GST mode
+// (the business's, "none" for a firm without a GSTIN); whether it is inter-state.
+TaxContext taxContext(sql::Connection& connection, const std::optional<std::string>& partyId,
+                      const std::optional<std::string>& firmId, const std::optional<std::string>& placeOfSupply) {
+  const auto business = BillingRepositoryReads::business(connection);
+  if (!business) throw std::runtime_error("the business row is missing");
+  const auto firm = BillingRepositoryReads::firm(connection, firmId);
+  TaxContext context;
+  context.sellerState = firm && present(firm->stateCode) ? firm->stateCode : present(business->stateCode);
+  std::optional<std::string> partyState;
+  if (partyId) {
+    if (const auto party = BillingRepositoryReads::party(connection, *partyId)) partyState = present(party->stateCode);
+  }
+  context.placeOfSupply = placeOfSupply ? placeOfSupply : partyState ? partyState : context.sellerState;
+  context.mode = domain::tax::gstModeFrom(business->gstMode);
+  if (firm && !present(firm->gstin)) context.mode = GstMode::none;
+  context.interState = domain::tax::PlaceOfSupply::isInterState(context.placeOfSupply, context.sellerState);
+  return context;
+}
+
+// " IN (?, ?, ...)" with one placeholder per value.
+std::string placeholders(std::size_t count) {
+  std::string text = "(";
+  for (std::size_t i = 0; i < count; ++i) text += i ? ", ?" : "?";
+  return text + ")";
+}
+
+// Each line whose batch is found gets the batch's number, expiry and
+// manufacturing dates in its details.
+std::vector<BillLine> withBatchDetails(sql::Connection& connection, std::vector<BillLine> lines) {
+  std::vector<std::string> ids;
+  for (const BillLine& line : lines) {
+    if (line.batchId && std::find(ids.begin(), ids.end(), *line.batchId) == ids.end()) ids.push_back(*line.batchId);
+  }
+  if (ids.empty()) return lines;
+  sql::Statement select(connection,
+                        "SELECT id, number, expiry_on, mfg_on FROM batches WHERE id IN " + placeholders(ids.size()));
+  for (std::size_t i = 0; i < ids.size(); ++i) select.bind(static_cast<int>(i + 1), ids[i]);
+  std::map<std::string, Json> details;
+  while (select.step()) {
+    Json entries = Json::object();
+    entries["batch"] = select.text(1);
+    if (!select.isNull(2)) entries["expiry_on"] = select.text(2);
+    if (!select.isNull(3)) entries["mfg_on"] = select.text(3);
+    details[select.text(0)] = std::move(entries);
+  }
+  for (BillLine& line : lines) {
+    if (!line.batchId) continue;
+    if (const auto found = details.find(*line.batchId); found != details.end()) line = line.withDetails(found->second);
+  }
+  return lines;
+}
+
+// Each 0-rate line of an item whose tax group is exempt or outside GST gets
+// that supply kind in its details (the GST report tells them apart by it).
+std::vector<BillLine> withSupplyKind(sql::Connection& connection, std::vector<BillLine> lines) {
+  std::vector<std::string> ids;
+  for (const BillLine& line : lines) {
+    if (line.taxRateBp == 0 && line.itemId && std::find(ids.begin(), ids.end(), *line.itemId) == ids.end()) {
+      ids.push_back(*line.itemId);
+    }
+  }
+  if (ids.empty()) return lines;
+  std::string sql =
+      "SELECT i.id, t.supply_kind FROM items i JOIN tax_rates t ON t.id = i.tax_rate_id "
+      "WHERE t.supply_kind IN ('exempt', 'non_gst') AND i.id IN ";
+  sql += placeholders(ids.size());
+  sql::Statement select(connection, sql);
+  for (std::size_t i = 0; i < ids.size(); ++i) select.bind(static_cast<int>(i + 1), ids[i]);
+  std::map<std::string, std::string> kinds;
+  while (select.step()) kinds[select.text(0)] = select.text(1);
+  for (BillLine& line : lines) {
+    if (line.taxRateBp != 0 || !line.itemId) continue;
+    if (const auto found = kinds.find(*line.itemId); found != kinds.end()) {
+      Json entries = Json::object();
+      entries["supply_kind"] = found->second;
+      line = line.withDetails(entries);
+    }
+  }
+  return lines;
+}
+
+Json linesPayload(const std::vector<BillLine>& lines, const domain::tax::InvoiceResult& result,
+                  const BillingRepository& repository) {
+  Json payload = Json::array();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const BillLine& line = lines[i];
+    const domain::tax::LineResult& tax = result.lines.at(i);
+    Json object = Json::object();
+    object["id"] = line.id ? *line.id : repository.newId();
+    object["item_id"] = textOrNull(line.itemId);
+    if (line.sourceLineId) object["source_line_id"] = *line.sourceLineId;
+    object["name"] = line.name;
+    object["hsn_sac"] = textOrNull(line.hsnSac);
+    object["unit"] = line.unit;
+    object["qty_milli"] = line.qtyMilli;
+    if (line.unitSizeMilli != 1000) object["unit_size_milli"] = line.unitSizeMilli;
+    if (line.details && !line.details->empty()) object["details"] = *line.details;
+    if (line.batchId) object["batch_id"] = *line.batchId;
+    if (!line.serials.empty()) object["serials"] = line.serials;
+    object["unit_price_paise"] = line.unitPricePaise;
+    object["discount_paise"] = line.discountPaise;
+    object["price_includes_tax"] = line.priceIncludesTax;
+    object["tax_rate_bp"] = tax.taxRateBp;
+    object["taxable_paise"] = tax.taxablePaise;
+    object["cgst_paise"] = tax.cgstPaise;
+    object["sgst_paise"] = tax.sgstPaise;
+    object["igst_paise"] = tax.igstPaise;
+    object["total_paise"] = tax.totalPaise;
+    payload.push_back(std::move(object));
+  }
+  return payload;
+}
+
+// The money paid now: only on a new sale, supplier bill or credit note; a
+// walk-in document is paid in full; a party pays at most the total less the
+// TDS on a sale (plus the TCS on a supplier bill), never below 0.
+std::int64_t paidNow(const BillRequest& request, std::string_view kind, bool editing, std::int64_t totalPaise,
+                     std::int64_t withheld) {
+  if (editing || (kind != "sale" && kind != "purchase" && kind != "credit_note")) return 0;
+  if (!request.partyId) return totalPaise;
+  const std::int64_t most =
+      std::max<std::int64_t>(0, kind == "purchase" ? core::IntMath::add(totalPaise, withheld)
+                                                   : core::IntMath::add(totalPaise, -withheld));
+  return std::clamp<std::int64_t>(request.receivedNowPaise, 0, most);
+}
+
+// The parts of the money paid now: one part in the chosen mode, or the given
+// parts, which must add up exactly and each be at least 1 paisa.
+std::vector<PaymentPart> paymentParts(const BillRequest& request, std::int64_t paid) {
+  if (paid <= 0) return {};
+  if (request.receivedParts.empty()) return {PaymentPart{request.receivedMode, paid, request.receivedAccountId}};
+  std::int64_t sum = 0;
+  for (const PaymentPart& part : request.receivedParts) {
+    if (part.amountPaise < 1) throw std::invalid_argument(paymentsDoNotAddUp);
+    sum = core::IntMath::add(sum, part.amountPaise);
+  }
+  if (sum != paid) throw std::invalid_argument(paymentsDoNotAddUp);
+  return request.receivedParts;
+}
+
+}  // namespace
+
+std::string BillingRepository::createBill(const std::vector<BillLine>& lines, const BillRequest& request) {
+  sql::Connection& connection = database_.connection();
+  if (waitingForRestoreSync(database_)) throw WaitingForRestoreSync();
+
+  const std::optional<local::Invoice>& editing = request.editing;
+  std::string kind = request.type;
+  std::optional<std::string> sourceDocumentId = request.sourceDocumentId;
+  std::optional<std::string> repeatBillId = request.repeatBillId;
+  if (editing) {
+    if (!can("owner")) {
+      const bool allowed = grid_.permissions.has_value() &&
+                           grid_.forFirm(editing->firmId).canAny(UserGrid::documentRows(editing->type), "edit");
+      if (!allowed) throw NotAllowed({"owner"});
+    }
+    if (editing->status != "final" || editing->type == "credit_note" || editing->type == "debit_note") {
+      throw std::invalid_argument(onlySavedBills);
+    }
+    // The saved date counts as well as the new one: an edit may neither
+    // move a bill out of closed books nor into them.
+    if (booksClosedUntil_ && editing->invoiceDate <= *booksClosedUntil_) throw PeriodClosed(*booksClosedUntil_);
+    kind = editing->type;
+    sourceDocumentId = editing->sourceDocumentId;
+    repeatBillId = editing->repeatBillId;
+  }
+
+  std::map<std::string, std::string> customFields;
+  for (const auto& [key, value] : request.customFields) {
+    std::string trimmed = core::trim(value);
+    if (!trimmed.empty()) customFields[key] = std::move(trimmed);
+  }
+
+  require(rightsFor(kind));
+  if (!editing) requireAction(UserGrid::documentRows(kind), "create", request.firmId ? request.firmId : firmId_);
+  if ((kind == "purchase" || kind == "purchase_order") && !request.partyId) {
+    throw std::invalid_argument(purchaseNeedsSupplier);
+  }
+  if (kind == "sale_order" && !request.partyId) throw std::invalid_argument(saleOrderNeedsCustomer);
+
+  const std::optional<std::string> firm = editing ? editing->firmId : request.firmId ? request.firmId : firmId_;
+  // A document without a firm belongs to the first firm, so a user kept out
+  // of the first firm may not save one either.
+  if (!grid_.canFirm(firm ? *firm : firstFirmId())) throw NotAllowed({"billing"});
+
+  const TaxContext context = taxContext(connection, request.partyId, firm, request.placeOfSupply);
+  const std::vector<BillLine> detailed = withSupplyKind(connection, withBatchDetails(connection, lines));
+  std::vector<domain::tax::LineInput> inputs;
+  inputs.reserve(detailed.size());
+  for (const BillLine& line : detailed) inputs.push_back(line.input());
+  const domain::tax::InvoiceResult result = domain::tax::TaxCalculator::calculate(
+      domain::tax::forDocument(context.mode, kind), context.interState, inputs, request.roundOff);
+
+  const std::string id = editing ? editing->id : request.id ? *request.id : newId();
+  const std::string date = request.date ? *request.date : core::BusinessDate::of(now_());
+  if (request.dueDate && !((kind == "sale" || kind == "purchase") && *request.dueDate >= date)) {
+    throw std::invalid_argument(dueDateRefused);
+  }
+  // Every check that can refuse the document runs before a number is taken:
+  // under shared numbering each number asked for is used up on the server.
+  const std::string opType = editing ? "edit" : "finalize";
+  Json dated = Json::object();
+  dated["invoice_date"] = date;
+  if (core::ClosedPeriod::refuses("invoice", opType, dated, booksClosedUntil_)) throw PeriodClosed(*booksClosedUntil_);
+  const bool withParty = request.partyId.has_value();
+  // TDS on a sale, TCS on a supplier bill; only an amount above 0 is sent.
+  const std::int64_t withheld =
+      request.tdsTcs && request.tdsTcs->amountPaise > 0 && withParty && (kind == "sale" || kind == "purchase")
+          ? request.tdsTcs->amountPaise
+          : 0;
+  const std::vector<PaymentPart> parts =
+      paymentParts(request, paidNow(request, kind, editing.has_value(), result.totalPaise, withheld));
+
+  TakenNumber taken = editing ? TakenNumber{editing->seriesId, std::nullopt, editing->number, std::nullopt}
+                              : numberFor(kind, firm);
+
+  const bool supplierSide = domain::tax::isPurchaseSide(kind);
+  Json payload = Json::object();
+  if (editing) {
+    payload["base_version"] = editing->version;
+    payload["edited_at"] = utcText(now_());
+  }
+  if (kind != "sale") payload["type"] = kind;
+  if (kind == "delivery_challan") payload["reserves_stock"] = true;
+  if (kind == "purchase") {
+    if (request.supplierBillNumber) payload["supplier_bill_number"] = *request.supplierBillNumber;
+    if (request.supplierBillDate) payload["supplier_bill_date"] = *request.supplierBillDate;
+  }
+  if (request.validUntil) payload["valid_until"] = *request.validUntil;
+  if (sourceDocumentId) payload["source_document_id"] = *sourceDocumentId;
+  if (repeatBillId) payload["repeat_bill_id"] = *repeatBillId;
+  if (request.dueDate) payload["due_date"] = *request.dueDate;
+  payload["series_id"] = taken.seriesId;
+  payload["number"] = taken.number;
+  if (taken.seriesStart) payload["series_start"] = *taken.seriesStart;
+  payload["invoice_date"] = date;
+  payload["party_id"] = textOrNull(request.partyId);
+  payload["place_of_supply"] = textOrNull(context.placeOfSupply);
+  payload["gst_mode"] = domain::tax::gstModeName(context.mode);
+  if (supplierSide) payload["supplier_gst"] = true;
+  payload["business_state_code"] = textOrNull(context.sellerState);
+  payload["notes"] = textOrNull(request.notes);
+  if (!withParty) {
+    if (auto name = trimmedText(request.cashCustomerName)) payload["cash_customer_name"] = *name;
+    if (auto phone = trimmedText(request.cashCustomerPhone)) payload["cash_customer_phone"] = *phone;
+  }
+  if (auto address = trimmedText(request.billingAddress)) payload["billing_address"] = *address;
+  if (auto address = trimmedText(request.shippingAddress)) payload["shipping_address"] = *address;
+  if (!request.roundOff) payload["round_off"] = false;
+  if (!customFields.empty()) payload["custom_fields"] = customFields;
+  if (request.salesmanId) payload["salesman_id"] = *request.salesmanId;
+  if (kind == "sale" && request.referrerId) {
+    payload["referrer_id"] = *request.referrerId;
+    payload["commission_paise"] = request.commissionPaise;
+  }
+  if (request.godownId) payload["godown_id"] = *request.godownId;
+  if (firm) payload["firm_id"] = *firm;
+  if (!request.transport.isEmpty()) payload["transport"] = request.transport.toJson();
+  if (!request.prescription.isEmpty()) payload["prescription"] = request.prescription.toJson();
+  if (withheld > 0) {
+    const std::string head = kind == "sale" ? "tds" : "tcs";
+    if (request.tdsTcs->rateId) payload[head + "_rate_id"] = *request.tdsTcs->rateId;
+    payload[head + "_milli_pct"] = request.tdsTcs->rateMilliPct;
+    payload[head + "_paise"] = request.tdsTcs->amountPaise;
+  }
+  if (request.pointsRedeemed > 0 && kind == "sale" && withParty) payload["points_redeemed"] = request.pointsRedeemed;
+  if (madeByName_) payload["made_by_name"] = *madeByName_;
+  if (editing) {
+    payload["finalized_at"] = utcText(editing->finalizedAt);
+  } else if (request.date && !repeatBillId) {
+    payload["finalized_at"] = *request.date + "T11:00:00+05:30";
+  } else {
+    payload["finalized_at"] = utcText(now_());
+  }
+  payload["subtotal_paise"] = result.subtotalPaise;
+  payload["cgst_paise"] = result.cgstPaise;
+  payload["sgst_paise"] = result.sgstPaise;
+  payload["igst_paise"] = result.igstPaise;
+  payload["round_off_paise"] = result.roundOffPaise;
+  payload["total_paise"] = result.totalPaise;
+  payload["lines"] = linesPayload(detailed, result, *this);
+
+  std::vector<local::SyncOp> records;
+  if (taken.seriesRecord) records.push_back(std::move(*taken.seriesRecord));
+  records.push_back(op("invoice", opType, id, std::move(payload)));
+  const bool outward = kind == "purchase" || kind == "credit_note";
+  for (const PaymentPart& part : parts) {
+    Json payment = Json::object();
+    if (firm) payment["firm_id"] = *firm;
+    payment["party_id"] = textOrNull(request.partyId);
+    payment["direction"] = outward ? "out" : "in";
+    payment["mode"] = part.mode;
+    if (part.accountId) payment["account_id"] = *part.accountId;
+    payment["amount_paise"] = part.amountPaise;
+    payment["paid_on"] = date;
+    if (madeByName_) payment["made_by_name"] = *madeByName_;
+    payment["with_bill"] = true;
+    Json allocation = Json::object();
+    allocation["id"] = newId();
+    allocation["invoice_id"] = id;
+    allocation["amount_paise"] = part.amountPaise;
+    Json allocations = Json::array();
+    allocations.push_back(std::move(allocation));
+    payment["allocations"] = std::move(allocations);
+    records.push_back(op("payment", "create", newId(), std::move(payment)));
+  }
+  store_.recordAll(records);
+  return id;
+}
+
+}  // namespace tamvio::data::repositories

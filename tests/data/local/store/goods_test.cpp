@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include "stock_books.h"
+
+namespace tamvio::data::local::testing {
+namespace {
+
+const std::string documentId = "0195f3a0-0000-7000-8000-000000000d0c";
+
+Json line(std::string id, Json itemId, std::int64_t qty, Json serials = nullptr, Json batch = nullptr) {
+  Json line = {{"id", std::move(id)}, {"item_id", std::move(itemId)}, {"qty_milli", qty}};
+  if (!batch.is_null()) line["batch_id"] = std::move(batch);
+  if (!serials.is_null()) line["serials"] = std::move(serials);
+  return line;
+}
+
+// Version 1 as the other client sends it: a tracked item with serials, an
+// untracked item, a line without an item, a second tracked item with a batch.
+Json firstContent() {
+  return {{"lines",
+           {line("L1", "item-s", 2000, Json::array({"S1", "S2"})), line("L2", "item-n", 1000), line("L3", nullptr, 500),
+            line("L4", "item-b", 1000, nullptr, "B-1")}},
+          {"total_paise", 10000},
+          {"party_id", "sup-1"},
+          {"invoice_date", "2026-03-10"},
+          {"godown_id", "g1"},
+          {"firm_id", "f1"},
+          {"tcs_paise", 500}};
+}
+
+// Version 2: L1 grows, L3 and L4 are dropped, the total and TCS change.
+Json editedContent() {
+  return {{"lines", {line("L1", "item-s", 3000, Json::array({"S1", "S2", "S3"})), line("L2", "item-n", 1000)}},
+          {"total_paise", 12000},
+          {"party_id", "sup-1"},
+          {"invoice_date", "2026-03-12"},
+          {"godown_id", "g1"},
+          {"firm_id", "f1"},
+          {"tcs_paise", 600},
+          {"previous_line_ids", {"L1", "L2", "L3", "L4"}}};
+}
+
+Json with(Json payload, const Json& keys) {
+  payload.update(keys);
+  return payload;
+}
+
+struct Books {
+  std::string stock, ledger, serials;
+};
+const Books noBooks{};
+const Books inFirst{"item-b@g1 1000; item-s@g1 2000", "purchases/- 10000; receivables/sup-1 -10500; tcs_paid/- 500",
+                    "item-s/S1 1; item-s/S2 1"};
+const Books inEdited{"item-s@g1 3000", "purchases/- 12000; receivables/sup-1 -12600; tcs_paid/- 600",
+                     "item-s/S1 1; item-s/S2 1; item-s/S3 1"};
+// Goods out never post TCS, even when the payload names one.
+const Books outFirst{"item-b@g1 -1000; item-s@g1 -2000", "purchases/- -10000; receivables/sup-1 10000",
+                     "item-s/S1 -1; item-s/S2 -1"};
+const Books outEdited{"item-s@g1 -3000", "purchases/- -12000; receivables/sup-1 12000",
+                      "item-s/S1 -1; item-s/S2 -1; item-s/S3 -1"};
+
+class GoodsRecords : public StockBooksTest {
+protected:
+  void SetUp() override {
+    db().exec(
+        "INSERT INTO items (id, name, track_stock) VALUES ('item-s', 'Soap', 1), ('item-b', 'Bulb', 1), "
+        "('item-n', 'Fitting', 0)");
+  }
+
+  // Every record of a sequence gets its own stamp (and so its own op id).
+  static SyncOp record(const std::string& entity, const std::string& opType, Json payload, std::int64_t at) {
+    return op(entity, documentId, opType, std::move(payload), stamp(at));
+  }
+  static SyncOp create(const std::string& entity, Json payload = firstContent()) {
+    return record(entity, "create", std::move(payload), 1000);
+  }
+  static SyncOp edit(const std::string& entity, std::int64_t base, std::int64_t at = 2000,
+                     Json payload = editedContent()) {
+    return record(entity, "edit", with(std::move(payload), {{"base_version", base}}), at);
+  }
+  static SyncOp remove(const std::string& entity, std::int64_t base, std::int64_t at = 3000,
+                       Json payload = firstContent()) {
+    return record(entity, "delete", with(std::move(payload), {{"base_version", base}}), at);
+  }
+  static SyncOp restore(const std::string& entity, std::int64_t base, std::int64_t at = 4000,
+                        Json payload = firstContent()) {
+    return record(entity, "restore", with(std::move(payload), {{"base_version", base}}), at);
+  }
+  static SyncOp cancel(const std::string& entity, std::int64_t at = 5000, Json payload = firstContent()) {
+    return record(entity, "cancel", with(std::move(payload), {{"cancelled_at", "2026-03-31T20:00:00Z"}}), at);
+  }
+
+  static SequenceCase row(std::string label, std::vector<SyncOp> records, const Books& books) {
+    return {std::move(label), std::move(records), books.stock, books.ledger, books.serials};
+  }
+};
+
+TEST_F(GoodsRecords, CreatePostsVersionOneOnce) {
+  const Json noParty = [] {
+    Json payload = firstContent();
+    payload.erase("party_id");
+    return payload;
+  }();
+  const Json otherLines =
+      with(firstContent(), {{"lines", Json::array({line("L9", "item-s", 5000)})}, {"total_paise", 7000}});
+  run({
+      row("goods in: purchase journal, stock in, TCS", {create("goods_in")}, inFirst),
+      row("goods out: debit note journal, stock out, no TCS", {create("goods_out")}, outFirst),
+      row("without a party: no TCS", {create("goods_in", noParty)},
+          {inFirst.stock, "purchases/- 10000; receivables/- -10000", inFirst.serials}),
+      row("a create of a document the books hold adds nothing",
+          {create("goods_in"), edit("goods_in", 1), record("goods_in", "create", otherLines, 6000)}, inEdited),
+      row("another op type writes nothing", {create("goods_in"), record("goods_in", "update", editedContent(), 7000)},
+          inFirst),
+  });
+}
+
+TEST_F(GoodsRecords, EditReplacesTheVersionItWasMadeAgainst) {
+  run({
+      row("goods in at base 1: version 1 mirrored, version 2 posted", {create("goods_in"), edit("goods_in", 1)},
+          inEdited),
+      row("goods out at base 1 posts by the debit note's rules", {create("goods_out"), edit("goods_out", 1)},
+          outEdited),
+      row("a late edit made against base 1 changes nothing",
+          {create("goods_in"), edit("goods_in", 1),
+           edit("goods_in", 1, 2500, with(firstContent(), {{"previous_line_ids", {"L1", "L2", "L3", "L4"}}}))},
+          inEdited),
+      row("a base the document never reached changes nothing", {create("goods_in"), edit("goods_in", 2)}, inFirst),
+      row("an edit of a cancelled document changes nothing",
+          {create("goods_in"), cancel("goods_in"), edit("goods_in", 1, 6000)}, noBooks),
+      row("an edit of a deleted document changes nothing",
+          {create("goods_in"), remove("goods_in", 1), edit("goods_in", 2, 6000)}, noBooks),
+      row("an edit after a restore",
+          {create("goods_in"), remove("goods_in", 1), restore("goods_in", 2), edit("goods_in", 3, 6000)}, inEdited),
+  });
+}
+
+TEST_F(GoodsRecords, DeleteMirrorsTheVersionItWasMadeAgainst) {
+  run({
+      row("goods in: purchase, TCS and stock mirrored", {create("goods_in"), remove("goods_in", 1)}, noBooks),
+      row("goods out: debit note and stock mirrored", {create("goods_out"), remove("goods_out", 1)}, noBooks),
+      row("a stale base changes nothing", {create("goods_in"), remove("goods_in", 2)}, inFirst),
+      row("after an edit, at base 2",
+          {create("goods_in"), edit("goods_in", 1), remove("goods_in", 2, 3000, editedContent())}, noBooks),
+      row("a delete of a cancelled document changes nothing",
+          {create("goods_in"), cancel("goods_in"), remove("goods_in", 1, 6000)}, noBooks),
+      row("a late delete after the restore changes nothing",
+          {create("goods_in"), remove("goods_in", 1), restore("goods_in", 2), remove("goods_in", 1, 6000)}, inFirst),
+  });
+}
+
+TEST_F(GoodsRecords, RestorePostsTheNextVersionOfADeletedDocument) {
+  run({
+      row("goods in", {create("goods_in"), remove("goods_in", 1), restore("goods_in", 2)}, inFirst),
+      row("goods out", {create("goods_out"), remove("goods_out", 1), restore("goods_out", 2)}, outFirst),
+      row("a restore of a live document changes nothing", {create("goods_in"), restore("goods_in", 1)}, inFirst),
+      row("a restore must name the version the delete made",
+          {create("goods_in"), remove("goods_in", 1), restore("goods_in", 1)}, noBooks),
+      row("delete, restore, delete",
+          {create("goods_in"), remove("goods_in", 1), restore("goods_in", 2), remove("goods_in", 3, 5000)}, noBooks),
+      row("delete, restore, delete, restore",
+          {create("goods_in"), remove("goods_in", 1), restore("goods_in", 2), remove("goods_in", 3, 5000),
+           restore("goods_in", 4, 6000)},
+          inFirst),
+      row("a cancel in the bin changes nothing; the restore still applies",
+          {create("goods_in"), remove("goods_in", 1), cancel("goods_in"), restore("goods_in", 2, 6000)}, inFirst),
+  });
+}
+
+TEST_F(GoodsRecords, CancelMirrorsTheDocumentOnce) {
+  run({
+      row("goods in", {create("goods_in"), cancel("goods_in")}, noBooks),
+      row("goods out", {create("goods_out"), cancel("goods_out")}, noBooks),
+      row("after an edit, the document as it stands",
+          {create("goods_in"), edit("goods_in", 1), cancel("goods_in", 5000, editedContent())}, noBooks),
+      row("a cancel of a deleted document changes nothing",
+          {create("goods_in"), remove("goods_in", 1), cancel("goods_in")}, noBooks),
+      row("a second cancel changes nothing",
+          {create("goods_in"), cancel("goods_in"),
+           record("goods_in", "cancel", with(firstContent(), {{"cancelled_at", "2026-04-02T10:00:00Z"}}), 6000)},
+          noBooks),
+  });
+}
+
+TEST_F(GoodsRecords, RowsCarryTheirDatesKindsAndPlaces) {
+  applyTwice(create("goods_in"));
+  applyTwice(edit("goods_in", 1));
+  applyTwice(cancel("goods_in", 5000, editedContent()));
+  // Mirrors keep the date and source type of what they cancel; the cancel is
+  // dated on the Indian business day of its instant.
+  EXPECT_EQ(rows("SELECT source_type || '@' || entry_date || ' ' || count(*) FROM ledger_entries "
+                 "GROUP BY source_type, entry_date ORDER BY 1"),
+            "purchase@2026-03-10 4; purchase@2026-03-12 2; purchase_cancel@2026-04-01 2; tcs@2026-03-10 4; "
+            "tcs@2026-03-12 2; tcs_cancel@2026-04-01 2");
+  EXPECT_EQ(rows("SELECT kind || '@' || occurred_on || ' ' || sum(qty_delta_milli) FROM stock_movements "
+                 "GROUP BY kind, occurred_on ORDER BY 1"),
+            "purchase@2026-03-10 0; purchase@2026-03-12 3000; purchase_cancel@2026-04-01 -3000");
+  // No invoices row names these documents, so the ledger has no firm; stock keeps the payload's place.
+  EXPECT_EQ(count("SELECT count(*) FROM ledger_entries WHERE firm_id IS NOT NULL"), 0);
+  EXPECT_EQ(rows("SELECT DISTINCT firm_id || ' ' || godown_id FROM stock_movements"), "f1 g1");
+  EXPECT_EQ(rows("SELECT DISTINCT invoice_id FROM serial_entries"), documentId);
+  EXPECT_EQ(rows("SELECT DISTINCT batch_id FROM stock_movements WHERE item_id = 'item-b'"), "B-1");
+}
+
+TEST_F(GoodsRecords, AZeroQuantityMovesNoSerial) {
+  applyTwice(create("goods_in",
+                    with(firstContent(), {{"lines", Json::array({line("L1", "item-s", 0, Json::array({"S1"}))})}})));
+  EXPECT_EQ(rows("SELECT kind || ' ' || qty_delta_milli FROM stock_movements"), "purchase 0");
+  EXPECT_EQ(count("SELECT count(*) FROM serial_entries"), 0);
+}
+
+TEST_F(GoodsRecords, StrictReadsFailAndWriteNothing) {
+  apply(create("goods_in"));
+  auto without = [](const std::string& key) {
+    Json payload = firstContent();
+    payload.erase(key);
+    return payload;
+  };
+  const std::vector<std::pair<std::string, SyncOp>> refused = {
+      {"no lines", create("goods_out", without("lines"))},
+      {"lines not an array", create("goods_out", with(firstContent(), {{"lines", "L1"}}))},
+      {"a line not an object", create("goods_out", with(firstContent(), Json::parse(R"({"lines": ["L1"]})")))},
+      {"a line without an id",
+       create("goods_out", with(firstContent(), Json::parse(R"({"lines": [{"qty_milli": 1}]})")))},
+      {"a quantity as text",
+       create("goods_out", with(firstContent(), Json::parse(R"({"lines": [{"id": "L1", "qty_milli": "1"}]})")))},
+      {"a serial that is no text",
+       create("goods_out",
+              with(firstContent(), Json::parse(R"({"lines": [{"id": "L1", "qty_milli": 1, "serials": [7]}]})")))},
+      {"no total", create("goods_out", without("total_paise"))},
+      {"a date that is null", create("goods_out", with(firstContent(), {{"invoice_date", nullptr}}))},
+      {"a party that is no text", create("goods_out", with(firstContent(), {{"party_id", 5}}))},
+      {"TCS as text", create("goods_out", with(firstContent(), {{"tcs_paise", "500"}}))},
+      {"a base version as text", record("goods_in", "edit", with(editedContent(), {{"base_version", "1"}}), 2000)},
+      {"previous line ids not texts",
+       record("goods_in", "edit", with(editedContent(), {{"previous_line_ids", Json::array({1})}}), 2100)},
+      {"a cancel without its moment", record("goods_in", "cancel", firstContent(), 5000)},
+      {"a cancel with no instant",
+       record("goods_in", "cancel", with(firstContent(), {{"cancelled_at", "yesterday"}}), 5100)},
+  };
+  expectRefused<TypeError>(refused);
+}
+
+}  // namespace
+}  // namespace tamvio::data::local::testing

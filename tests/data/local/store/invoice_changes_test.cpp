@@ -1,0 +1,392 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/moment.h"
+#include "data/local/store/invoice_rows.h"
+#include "invoice_fixture.h"
+
+namespace tamvio::data::local::testing {
+namespace {
+
+const LineDraft saleLine{"l1", trackedItem, 2000, 50000};
+const LineDraft serialLine{"l2", serialItem, 2000, 10000, {{"serials", {"S1", "S2"}}}};
+const Json referred = {{"referrer_id", "agent-1"}, {"commission_paise", 1000}, {"tds_paise", 2000}, {"tcs_paise", 300}};
+
+std::string seconds(const std::string& instant) {
+  return std::to_string(core::toMillis(core::parseMoment(instant)) / 1000);
+}
+
+// A document's life: records of other documents it leans on, then its own.
+struct Story {
+  std::string label;
+  std::vector<SyncOp> others;
+  std::string id;
+  Json first;
+};
+
+SyncOp sourceSale() { return finalize("inv-0", bill("sale", {saleLine}, referred)); }
+
+}  // namespace
+
+// Records every step twice and checks the books after it.
+class InvoiceChangesTest : public InvoiceTest {
+protected:
+  void applyAll(const std::vector<SyncOp>& records) {
+    for (const SyncOp& record : records) applyTwice(record);
+  }
+
+  // The books equal those of a world where only `current` was ever recorded.
+  void expectBooksOf(const std::vector<SyncOp>& current) {
+    EXPECT_EQ(booksText(database), freshBooks(current));
+    expectSoundBooks();
+  }
+
+  // Nothing the record could change changed.
+  void expectIgnored(const SyncOp& record) {
+    const std::string before = canonicalDump(database);
+    apply(record);
+    EXPECT_EQ(canonicalDump(database), before) << record.opType << " was not ignored";
+  }
+
+  static std::vector<SyncOp> plus(std::vector<SyncOp> records, const SyncOp& record) {
+    records.push_back(record);
+    return records;
+  }
+};
+
+namespace {
+
+std::vector<Story> stories() {
+  return {
+      {"a sale with a referrer, TDS and serials", {}, "inv-1", bill("sale", {saleLine, serialLine}, referred)},
+      {"a purchase with TCS", {}, "pur-1", bill("purchase", {saleLine, serialLine}, referred)},
+      {"a credit note against a referred bill", {sourceSale()}, "cn-1",
+       bill("credit_note", {LineDraft{"cl1", trackedItem, 1000, 50000}}, {{"source_document_id", "inv-0"}})},
+      {"a debit note", {}, "dn-1", bill("debit_note", {saleLine})},
+      {"a challan that moves stock", {}, "dc-1", bill("delivery_challan", {saleLine, serialLine})},
+      {"a reserving challan", {}, "dc-2", bill("delivery_challan", {saleLine}, {{"reserves_stock", true}})},
+      {"a quotation", {}, "qt-1", bill("quotation", {saleLine}, referred)},
+  };
+}
+
+// The story's document with its first line doubled, its second dropped, a
+// new line, a new date and new linked amounts.
+Json editedContent(const Story& story) {
+  Json edited = story.first;
+  Json lines = Json::array();
+  Json changed = edited["lines"][0];
+  const std::int64_t taxable = changed["taxable_paise"].get<std::int64_t>() * 2;
+  changed.update(Json{{"qty_milli", changed["qty_milli"].get<std::int64_t>() * 2},
+                      {"taxable_paise", taxable},
+                      {"cgst_paise", taxable * 9 / 100},
+                      {"sgst_paise", taxable * 9 / 100},
+                      {"total_paise", taxable * 118 / 100}});
+  lines.push_back(changed);
+  lines.push_back(line(LineDraft{"l9", trackedItem, 1000, 10000}));
+  std::int64_t subtotal = 0, half = 0;
+  for (const Json& each : lines) {
+    subtotal += each["taxable_paise"].get<std::int64_t>();
+    half += each["cgst_paise"].get<std::int64_t>();
+  }
+  edited.update(Json{{"lines", lines},
+                     {"subtotal_paise", subtotal},
+                     {"cgst_paise", half},
+                     {"sgst_paise", half},
+                     {"total_paise", subtotal + 2 * half},
+                     {"invoice_date", "2026-03-15"},
+                     {"commission_paise", 1500},
+                     {"tds_paise", 0},
+                     {"tcs_paise", 700}});
+  return edited;
+}
+
+}  // namespace
+
+TEST_F(InvoiceChangesTest, AnEditMirrorsTheOldVersionAndPostsTheNew) {
+  for (const Story& story : stories()) {
+    SCOPED_TRACE(story.label);
+    resetBooks();
+    applyAll(plus(story.others, finalize(story.id, story.first)));
+    const Json edited = editedContent(story);
+    applyTwice(edit(story.id, 1, edited));
+
+    EXPECT_EQ(invoiceColumn(story.id, "version || ' ' || status || ' ' || type || ' ' || number"),
+              "2 final " + story.first.value("type", "sale") + " 1");
+    EXPECT_EQ(invoiceColumn(story.id, "edited_by || ' ' || edited_by_name || ' ' || edited_at"),
+              "user-1 Ravi " + seconds("2026-03-12T10:00:00Z"));
+    EXPECT_EQ(rowsText(database, "SELECT id, position FROM invoice_lines WHERE invoice_id = '" + story.id +
+                                     "' ORDER BY position"),
+              edited["lines"][0]["id"].get<std::string>() + "=1 l9=2");
+    const Json snapshot = Json::parse(scalar("SELECT snapshot FROM invoice_versions WHERE invoice_id = '" +
+                                             story.id + "' AND version = 1"));
+    EXPECT_EQ(snapshot["invoice"]["version"], 1);
+    EXPECT_EQ(snapshot["invoice"]["totalPaise"], story.first["total_paise"]);
+    EXPECT_EQ(snapshot["invoice"]["finalizedAt"], core::toMillis(core::parseMoment("2026-03-10T05:30:00Z")));
+    EXPECT_EQ(snapshot["lines"].size(), story.first["lines"].size());
+    EXPECT_EQ(snapshot["lines"][0]["id"], story.first["lines"][0]["id"]);
+    EXPECT_EQ(snapshot["lines"][0]["qtyMilli"], story.first["lines"][0]["qty_milli"]);
+    EXPECT_EQ(scalar("SELECT replaced_by || ' ' || replaced_by_name FROM invoice_versions"), "user-1 Ravi");
+    expectBooksOf(plus(story.others, finalize(story.id, edited)));
+
+    // made against version 1 again: stale
+    expectIgnored(edit(story.id, 1, story.first));
+    applyTwice(edit(story.id, 2, story.first));
+    EXPECT_EQ(invoiceColumn(story.id, "version"), "3");
+    expectBooksOf(plus(story.others, finalize(story.id, story.first)));
+  }
+}
+
+TEST_F(InvoiceChangesTest, AnEditOfTheDateMovesTheWholePosting) {
+  applyTwice(finalize("inv-1", bill("sale", {saleLine})));
+  applyTwice(edit("inv-1", 1, bill("sale", {saleLine}, {{"invoice_date", "2026-03-15"}})));
+  EXPECT_EQ(rowsText(database, "SELECT entry_date, count(*), sum(debit_paise - credit_paise) FROM ledger_entries "
+                               "WHERE account = 'sales' GROUP BY 1 ORDER BY 1"),
+            "2026-03-10/2=0 2026-03-15/1=-100000");
+  EXPECT_EQ(rowsText(database, "SELECT occurred_on, count(*), sum(qty_delta_milli) FROM stock_movements "
+                               "GROUP BY 1 ORDER BY 1"),
+            "2026-03-10/2=0 2026-03-15/1=-2000");
+  expectSoundBooks();
+}
+
+TEST_F(InvoiceChangesTest, EditsAndBinsInAFiledMonthAreMarked) {
+  struct Case {
+    std::string label;
+    std::vector<std::pair<std::string, bool>> filings;  // period, live
+    std::string flag;
+  };
+  const std::vector<Case> cases = {
+      {"no filing", {}, "0"},
+      {"the old month filed", {{"2026-03", true}}, "1"},
+      {"the new month filed", {{"2026-04", true}}, "1"},
+      {"an unmarked filing does not count", {{"2026-03", false}, {"2026-04", false}}, "0"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    resetBooks();
+    for (const auto& [period, live] : row.filings) addFiling(period, live);
+    applyTwice(finalize("inv-1", bill("sale", {saleLine})));
+    applyTwice(edit("inv-1", 1, bill("sale", {saleLine}, {{"invoice_date", "2026-04-02"}})));
+    EXPECT_EQ(invoiceColumn("inv-1", "edited_after_filing"), row.flag);
+    // once marked, later changes in unfiled months keep the mark
+    applyTwice(edit("inv-1", 2, bill("sale", {saleLine}, {{"invoice_date", "2026-05-05"}})));
+    applyTwice(bin("inv-1", "delete", 3));
+    applyTwice(bin("inv-1", "restore", 4));
+    EXPECT_EQ(invoiceColumn("inv-1", "version || edited_after_filing"), "5" + row.flag);
+  }
+
+  resetBooks();
+  addFiling("2026-03");
+  applyTwice(finalize("inv-1", bill("sale", {saleLine})));
+  applyTwice(bin("inv-1", "delete", 1));
+  EXPECT_EQ(invoiceColumn("inv-1", "edited_after_filing"), "1");
+}
+
+TEST_F(InvoiceChangesTest, ACancelPostsTheMirrorOfTheCurrentVersionOnceOnTheCancelDay) {
+  std::vector<Story> cases = stories();
+  Story edited = cases[0];
+  edited.label = "an edited sale";
+  cases.push_back(edited);
+  for (const Story& story : cases) {
+    SCOPED_TRACE(story.label);
+    resetBooks();
+    applyAll(plus(story.others, finalize(story.id, story.first)));
+    if (story.label == "an edited sale") applyTwice(edit(story.id, 1, editedContent(story)));
+    const std::string version = invoiceColumn(story.id, "version");
+    const std::int64_t ledgerBefore = count("SELECT count(*) FROM ledger_entries");
+    const std::int64_t stockBefore = count("SELECT count(*) FROM stock_movements");
+
+    // 20:00 UTC on the 31st is the 1st of April in India
+    applyTwice(cancel(story.id, "2026-03-31T20:00:00Z"));
+    EXPECT_EQ(invoiceColumn(story.id, "status || ' ' || version || ' ' || cancelled_at || ' ' || cancel_reason"),
+              "cancelled " + version + " " + seconds("2026-03-31T20:00:00Z") + " Wrong party");
+    EXPECT_EQ(count("SELECT count(*) FROM ledger_entries WHERE entry_date = '2026-04-01'"),
+              count("SELECT count(*) FROM ledger_entries") - ledgerBefore);
+    EXPECT_EQ(count("SELECT count(*) FROM stock_movements WHERE occurred_on = '2026-04-01'"),
+              count("SELECT count(*) FROM stock_movements") - stockBefore);
+    expectBooksOf(story.others);
+    if (story.id == "dc-2") {
+      EXPECT_EQ(count("SELECT count(*) FROM stock_movements"), 0);
+    }
+
+    // another cancel, from another device, finds the bill cancelled already
+    expectIgnored(op("invoice", story.id, "cancel", {{"cancelled_at", "2026-04-05T10:00:00Z"}}, stamp(3500)));
+  }
+}
+
+// The cancel of a bill gives back exactly what its version took, whatever
+// changed since in the items or in the bill a note was made against.
+TEST_F(InvoiceChangesTest, ACancelMirrorsWhatTheVersionActuallyPosted) {
+  struct Case {
+    std::string label;
+    std::vector<SyncOp> records;
+    std::function<void()> meanwhile;
+    std::string id;
+    std::vector<SyncOp> remaining;  // the books once the document is cancelled
+  };
+  const SyncOp note = finalize("cn-1", bill("credit_note", {LineDraft{"cl1", trackedItem, 1000, 50000}},
+                                             {{"source_document_id", "inv-0"}}));
+  const SyncOp saleEdit =
+      edit("inv-0", 1, bill("sale", {saleLine}, {{"referrer_id", "agent-1"}, {"commission_paise", 4000}}));
+  const std::vector<Case> cases = {
+      {"the items stopped tracking stock",
+       {finalize("inv-1", bill("sale", {saleLine, serialLine}))},
+       [&] {
+         setTracking(trackedItem, false);
+         setTracking(serialItem, false);
+       },
+       "inv-1",
+       {}},
+      {"the item started tracking stock",
+       {finalize("inv-1", bill("sale", {LineDraft{"l3", untrackedItem, 1000, 10000}}))},
+       [&] { setTracking(untrackedItem, true); },
+       "inv-1",
+       {}},
+      {"the item stopped tracking after an edit",
+       {finalize("inv-1", bill("sale", {saleLine})),
+        edit("inv-1", 1, bill("sale", {LineDraft{"l1", trackedItem, 3000, 50000}}))},
+       [&] { setTracking(trackedItem, false); },
+       "inv-1",
+       {}},
+      {"the purchase's item stopped tracking",
+       {finalize("pur-1", bill("purchase", {saleLine}))},
+       [&] { setTracking(trackedItem, false); },
+       "pur-1",
+       {}},
+      {"the note's bill was edited to a larger commission after the note",
+       {sourceSale(), note, saleEdit},
+       [] {},
+       "cn-1",
+       {sourceSale(), saleEdit}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    resetBooks();
+    applyAll(row.records);
+    row.meanwhile();
+    applyTwice(cancel(row.id));
+    EXPECT_EQ(booksText(database), freshBooks(row.remaining));
+    expectSoundBooks();
+  }
+}
+
+// Edit and cancel apply only to a final bill: a cancelled or binned bill has
+// its postings mirrored already and must not get live postings again, nor a
+// second mirror.
+TEST_F(InvoiceChangesTest, EditAndCancelChangeOnlyAFinalBill) {
+  const Json first = bill("sale", {saleLine, serialLine}, referred);
+  const Json changed = bill("sale", {LineDraft{"l1", trackedItem, 4000, 50000}});
+  struct Case {
+    std::string label;
+    std::vector<SyncOp> history;
+    std::vector<SyncOp> ignored;
+  };
+  const std::vector<Case> cases = {
+      {"cancelled",
+       {finalize("inv-1", first), cancel("inv-1")},
+       {edit("inv-1", 1, changed), invoiceOp("inv-1", "cancel", {{"cancelled_at", "2026-04-03T10:00:00Z"}}, stamp(5000)),
+        bin("inv-1", "delete", 1), bin("inv-1", "restore", 1)}},
+      {"binned",
+       {finalize("inv-1", first), bin("inv-1", "delete", 1)},
+       {edit("inv-1", 2, changed), edit("inv-1", 1, changed), cancel("inv-1"), bin("inv-1", "delete", 2)}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    resetBooks();
+    applyAll(row.history);
+    for (const SyncOp& record : row.ignored) expectIgnored(record);
+    expectBooksOf({});
+  }
+}
+
+TEST_F(InvoiceChangesTest, ABinnedBillNetsToZeroAndARestoredOneToItsContent) {
+  for (const Story& story : stories()) {
+    SCOPED_TRACE(story.label);
+    resetBooks();
+    applyAll(plus(story.others, finalize(story.id, story.first)));
+    applyTwice(bin(story.id, "delete", 1));
+    EXPECT_EQ(invoiceColumn(story.id, "status || ' ' || version || ' ' || binned_at || ' ' || binned_by || ' ' || "
+                                      "binned_by_name"),
+              "deleted 2 " + seconds("2026-03-20T05:00:00Z") + " user-1 Ravi");
+    expectBooksOf(story.others);
+
+    applyTwice(bin(story.id, "restore", 2));
+    EXPECT_EQ(invoiceColumn(story.id, "status || ' ' || version || ' ' || coalesce(binned_at, binned_by, "
+                                      "binned_by_name, 'cleared')"),
+              "final 3 cleared");
+    expectBooksOf(plus(story.others, finalize(story.id, story.first)));
+
+    applyTwice(bin(story.id, "delete", 3));
+    EXPECT_EQ(invoiceColumn(story.id, "version"), "4");
+    expectBooksOf(story.others);
+  }
+}
+
+TEST_F(InvoiceChangesTest, BinRecordsMadeAgainstAnotherStateAreIgnored) {
+  applyTwice(finalize("inv-1", bill("sale", {saleLine})));
+  for (const SyncOp& record : {bin("inv-1", "delete", 2), bin("inv-1", "restore", 1), bin("nope", "delete", 1),
+                               edit("nope", 1, bill("sale", {saleLine})), bin("nope", "restore", 1)}) {
+    SCOPED_TRACE(record.opId);
+    expectIgnored(record);
+  }
+  applyTwice(bin("inv-1", "delete", 1));
+  expectIgnored(bin("inv-1", "delete", 2));
+  expectIgnored(bin("inv-1", "restore", 1));
+}
+
+TEST_F(InvoiceChangesTest, ABinMomentThatIsMissingOrNoInstantIsTheDevicesNow) {
+  struct Case {
+    std::string label;
+    Json payload;
+  };
+  const std::vector<Case> cases = {
+      {"missing", {{"base_version", 1}}},
+      {"null", {{"base_version", 1}, {"deleted_at", nullptr}}},
+      {"no instant", {{"base_version", 1}, {"deleted_at", "yesterday"}}},
+      {"no base version counts as 1", {{"deleted_at", "not a date either"}}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    resetBooks();
+    applyTwice(finalize("inv-1", bill("sale", {saleLine})));
+    applyTwice(invoiceOp("inv-1", "delete", row.payload, stamp(4001)));
+    EXPECT_EQ(invoiceColumn("inv-1", "binned_at || ' ' || coalesce(binned_by_name, 'NULL')"),
+              std::to_string(core::toMillis(fixedNow()) / 1000) + " NULL");
+  }
+}
+
+TEST_F(InvoiceChangesTest, ChangesThatCannotBeReadOrAppliedLeaveNothing) {
+  applyTwice(finalize("inv-1", bill("sale", {saleLine, serialLine})));
+  const std::string before = canonicalDump(database);
+  Json badLine = bill("sale", {saleLine});
+  badLine["lines"][0].erase("qty_milli");
+  Json badSize = bill("sale", {saleLine});
+  badSize["lines"][0]["unit_size_milli"] = 0;
+  struct Case {
+    std::string label;
+    SyncOp record;
+    std::function<void(const std::function<void()>&)> expect;
+  };
+  const auto typeError = [](const std::function<void()>& record) { EXPECT_THROW(record(), TypeError); };
+  const std::vector<Case> cases = {
+      {"an edit without its date", edit("inv-1", 1, without(bill("sale", {saleLine}), "invoice_date")), typeError},
+      {"an edit with a line that lost its quantity", edit("inv-1", 1, badLine), typeError},
+      {"an edit whose made_by_name is no text",
+       invoiceOp("inv-1", "edit", bill("sale", {saleLine}, {{"base_version", 1}, {"made_by_name", 5}}), stamp(2001)),
+       typeError},
+      {"an edit with a unit size of 0", edit("inv-1", 1, badSize),
+       [](const std::function<void()>& record) { EXPECT_THROW(record(), std::invalid_argument); }},
+      {"a cancel without its moment", invoiceOp("inv-1", "cancel", Json::object(), stamp(3000)), typeError},
+      {"a cancel whose moment is no instant", cancel("inv-1", "31/03/2026"), typeError},
+      {"a cancel of a bill never received", cancel("nope"),
+       [](const std::function<void()>& record) { EXPECT_THROW(record(), InvoiceNotFound); }},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    row.expect([&] { store.record(row.record); });
+    EXPECT_EQ(canonicalDump(database), before);
+    EXPECT_EQ(count("SELECT count(*) FROM outbox"), 0);
+  }
+}
+
+}  // namespace tamvio::data::local::testing

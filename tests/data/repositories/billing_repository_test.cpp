@@ -1,0 +1,641 @@
+#include "data/repositories/billing_repository.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "billing_repository_fixture.h"
+#include "domain/tax/tax_calculator.h"
+
+namespace tamvio::data::repositories::testing {
+namespace {
+
+using domain::rights::UserGrid;
+
+constexpr const char* firmX = "0190a1b2-0000-7000-8000-0000000000f1";
+constexpr const char* firmY = "0190a1b2-0000-7000-8000-0000000000f2";
+
+// The refusal a call ends with, as one comparable text: the reason code (with
+// what the refusal holds), or the sentence of an argument error.
+std::string refusalOf(const std::function<void()>& call) {
+  try {
+    call();
+    return "no refusal";
+  } catch (const NotAllowed& e) {
+    std::string text = "not_allowed";
+    for (const std::string& needed : e.needed()) text += " " + needed;
+    return text;
+  } catch (const PeriodClosed& e) {
+    return "period_closed " + e.closedUntil();
+  } catch (const core::DomainError& e) {
+    return e.reason();
+  } catch (const std::invalid_argument& e) {
+    return e.what();
+  }
+}
+
+UserGrid gridWith(domain::rights::Permissions permissions) {
+  UserGrid grid;
+  grid.permissions = std::move(permissions);
+  return grid;
+}
+
+class BillingRepositoryTest : public BillingFixture {};
+
+// ---- End to end, on a database file.
+
+class BillEndToEnd : public BillingFixture {
+public:
+  BillEndToEnd() : BillingFixture(path().string()) {}
+  ~BillEndToEnd() override {
+    database.close();
+    std::filesystem::remove(path());
+  }
+  static std::filesystem::path path() {
+    return std::filesystem::temp_directory_path() / "tamvio-billing-end-to-end-test.sqlite";
+  }
+  void SetUp() override {
+    std::filesystem::remove(path());
+    BillingFixture::SetUp();
+  }
+
+  static std::vector<BillLine> tenLines() {
+    std::vector<BillLine> lines;
+    for (int n = 1; n <= 10; ++n) lines.push_back(line(n, 2));
+    return lines;
+  }
+  static BillRequest partPaidSale() {
+    BillRequest request;
+    request.partyId = customerId;
+    request.receivedNowPaise = 50000;
+    request.receivedMode = "upi";
+    return request;
+  }
+};
+
+TEST_F(BillEndToEnd, TenLineSaleWithPartPaymentLandsInOneTransaction) {
+  int commits = 0;
+  std::set<std::string> touched;
+  db().setChangeListener([&](const std::set<std::string>& tables) {
+    ++commits;
+    touched = tables;
+  });
+  const std::string id = repository()->createBill(tenLines(), partPaidSale());
+
+  EXPECT_EQ(commits, 1);
+  EXPECT_TRUE(touched.contains("invoices") && touched.contains("payments") && touched.contains("outbox"));
+  // Subtotal 2 x (1 + ... + 10) x 100 rupees; 9 % CGST and 9 % SGST within the state.
+  EXPECT_EQ(text("SELECT s.prefix || '-' || printf('%04d', i.number) || ' ' || i.party_id || ' ' || "
+                 "i.subtotal_paise || ' ' || i.cgst_paise || ' ' || i.sgst_paise || ' ' || i.igst_paise || ' ' || "
+                 "i.total_paise || ' ' || i.status FROM invoices i JOIN invoice_series s ON s.id = i.series_id "
+                 "WHERE i.id = ?",
+                 {id}),
+            "INV-A-0001 " + std::string(customerId) + " 1100000 99000 99000 0 1298000 final");
+  EXPECT_EQ(integer("SELECT count(*) FROM invoice_lines WHERE invoice_id = ?", {id}), 10);
+  EXPECT_EQ(text("SELECT group_concat(position, ',') FROM (SELECT position FROM invoice_lines ORDER BY position)"),
+            "1,2,3,4,5,6,7,8,9,10");
+
+  EXPECT_EQ(integer("SELECT sum(debit_paise) - sum(credit_paise) FROM ledger_entries"), 0);
+  std::string ledger;
+  sql::Statement entries(db(), "SELECT source_type, account, debit_paise, credit_paise FROM ledger_entries "
+                               "ORDER BY source_type, account");
+  while (entries.step()) {
+    ledger += entries.text(0) + " " + entries.text(1) + " " + entries.text(2) + " " + entries.text(3) + "\n";
+  }
+  EXPECT_EQ(ledger,
+            "invoice gst_out_cgst 0 99000\n"
+            "invoice gst_out_sgst 0 99000\n"
+            "invoice receivables 1298000 0\n"
+            "invoice sales 0 1100000\n"
+            "payment bank 50000 0\n"
+            "payment receivables 0 50000\n");
+
+  EXPECT_EQ(text("SELECT count(*) || ' ' || sum(qty_delta_milli) || ' ' || min(kind) || ' ' || max(kind) || ' ' || "
+                 "min(occurred_on) FROM stock_movements"),
+            "10 -20000 invoice invoice 2026-04-01");
+  EXPECT_EQ(text("SELECT p.direction || ' ' || p.mode || ' ' || p.amount_paise || ' ' || p.paid_on || ' ' || "
+                 "p.with_bill || ' ' || a.amount_paise || ' ' || (a.invoice_id = ?) FROM payments p "
+                 "JOIN payment_allocations a ON a.payment_id = p.id",
+                 {id}),
+            "in upi 50000 2026-04-01 1 50000 1");
+
+  const auto rows = outbox();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].entity + " " + rows[0].opType, "invoice_series create");
+  EXPECT_EQ(rows[1].entity + " " + rows[1].opType + " " + rows[1].entityId, "invoice finalize " + id);
+  EXPECT_EQ(rows[2].entity + " " + rows[2].opType, "payment create");
+  EXPECT_LT(rows[0].hlc, rows[1].hlc);
+  EXPECT_LT(rows[1].hlc, rows[2].hlc);
+}
+
+TEST_F(BillEndToEnd, AFailureAtAnyStepLeavesNoRowAndNoOutboxRecord) {
+  struct Case {
+    std::string label;
+    std::function<void(std::vector<BillLine>&, BillRequest&)> spoil;
+  };
+  const std::vector<Case> cases{
+      {"the document cannot be applied (a unit size of 0)",
+       [](std::vector<BillLine>& lines, BillRequest&) { lines.back().unitSizeMilli = 0; }},
+      {"the payment cannot be applied (a mode that does not exist)",
+       [](std::vector<BillLine>&, BillRequest& request) { request.receivedMode = "cheque"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<BillLine> lines = tenLines();
+    BillRequest request = partPaidSale();
+    c.spoil(lines, request);
+    const auto before = rowCounts();
+    EXPECT_ANY_THROW(repository()->createBill(lines, request));
+    EXPECT_EQ(rowCounts(), before);
+  }
+}
+
+// ---- Refusals: each one ends the call and leaves every table as it was.
+
+TEST_F(BillingRepositoryTest, EveryRefusalLeavesTheDatabaseUnchanged) {
+  struct Case {
+    std::string label;
+    RepoSetup setup;
+    std::function<void(BillRequest&)> request;
+    std::string refusal;
+    std::function<void(BillingRepositoryTest&)> arrange = {};
+    std::vector<BillLine> lines = {line(1), line(2)};  // total 354 rupees
+  };
+  const auto owner = std::vector<std::string>{"owner", "billing", "purchases", "orders"};
+  const auto sale = [](BillRequest& r) { r.partyId = customerId; };
+  const std::vector<Case> cases{
+      {"restored from a backup and not yet synced", {}, sale, "waiting_for_restore_sync",
+       [](BillingRepositoryTest& t) { t.database.setState("restored_from_backup", "1"); }},
+      {"a view-only device with closed books", {.canWrite = false, .booksClosedUntil = "2026-12-31"}, sale,
+       "read_only_device"},
+      {"a repository given no rights", {.rights = {}}, sale, "not_allowed billing"},
+      {"a supplier bill without the purchases right", {},
+       [](BillRequest& r) { r.type = "purchase"; r.partyId = supplierId; }, "not_allowed purchases"},
+      {"a quotation without orders or billing", {.rights = {"purchases"}},
+       [](BillRequest& r) { r.type = "quotation"; }, "not_allowed orders billing"},
+      {"a grid that may only view sale bills", {.grid = gridWith({{"sale_invoice", {"view"}}})}, sale,
+       "not_allowed sale_invoice counter"},
+      {"the firm's own grid row refuses",
+       {.grid = [] {
+          UserGrid grid = gridWith({{"sale_invoice", {"create"}}});
+          grid.firmPermissions[firmX] = {{"sale_invoice", {"view"}}};
+          return grid;
+        }()},
+       [](BillRequest& r) { r.partyId = customerId; r.firmId = firmX; }, "not_allowed sale_invoice counter"},
+      {"the current firm's grid row refuses",
+       {.grid =
+            [] {
+              UserGrid grid;
+              grid.firmPermissions[firmX] = {{"counter", {"view"}}};
+              return grid;
+            }(),
+        .firmId = firmX},
+       sale, "not_allowed sale_invoice counter"},
+      {"a firm outside the user's firms",
+       {.grid =
+            [] {
+              UserGrid grid;
+              grid.firmIds = std::vector<std::string>{firmX};
+              return grid;
+            }()},
+       [](BillRequest& r) { r.partyId = customerId; r.firmId = firmY; }, "not_allowed billing"},
+      {"no firm, and the first firm is outside the user's firms",
+       {.grid =
+            [] {
+              UserGrid grid;
+              grid.firmIds = std::vector<std::string>{firmX};
+              return grid;
+            }()},
+       sale, "not_allowed billing"},
+      {"an edit of a bill in a firm outside the user's firms",
+       {.rights = owner,
+        .grid =
+            [] {
+              UserGrid grid;
+              grid.firmIds = std::vector<std::string>{firmX};
+              return grid;
+            }(),
+        .firmId = firmX},
+       [](BillRequest& r) {
+         r.editing = savedBill();
+         r.editing->firmId = firmY;
+       },
+       "not_allowed billing"},
+      {"a bill made from an order, in a firm outside the user's firms",
+       {.grid =
+            [] {
+              UserGrid grid;
+              grid.firmIds = std::vector<std::string>{firmX};
+              return grid;
+            }(),
+        .firmId = firmX},
+       [](BillRequest& r) {
+         r.partyId = customerId;
+         r.sourceDocumentId = "order-1";
+         r.firmId = firmY;
+       },
+       "not_allowed billing"},
+      {"an edit by a non-owner whose grid has no permission map", {.rights = {"billing"}},
+       [](BillRequest& r) { r.editing = savedBill(); }, "not_allowed owner"},
+      {"an edit by a non-owner whose grid may not edit sale bills",
+       {.grid = gridWith({{"sale_invoice", {"create"}}})}, [](BillRequest& r) { r.editing = savedBill(); },
+       "not_allowed owner"},
+      {"an edit of a cancelled bill", {.rights = owner},
+       [](BillRequest& r) {
+         r.editing = savedBill();
+         r.editing->status = "cancelled";
+       },
+       "Only a saved bill can be edited."},
+      {"an edit of a credit note", {.rights = owner}, [](BillRequest& r) { r.editing = savedBill("credit_note"); },
+       "Only a saved bill can be edited."},
+      {"an edit of a bill saved in closed books", {.rights = owner, .booksClosedUntil = "2026-03-31"},
+       [](BillRequest& r) {
+         r.editing = savedBill("sale", "2026-03-20");
+         r.date = "2026-04-02";
+       },
+       "period_closed 2026-03-31"},
+      {"an edit moving a bill into closed books", {.rights = owner, .booksClosedUntil = "2026-03-31"},
+       [](BillRequest& r) {
+         r.editing = savedBill("sale", "2026-04-02");
+         r.date = "2026-03-15";
+       },
+       "period_closed 2026-03-31"},
+      {"a supplier bill without the supplier", {.rights = {"purchases"}},
+       [](BillRequest& r) { r.type = "purchase"; }, "A purchase bill or order needs the supplier."},
+      {"a purchase order without the supplier", {.rights = {"purchases"}},
+       [](BillRequest& r) { r.type = "purchase_order"; }, "A purchase bill or order needs the supplier."},
+      {"a sale order without the customer", {}, [](BillRequest& r) { r.type = "sale_order"; },
+       "A sale order needs the customer."},
+      {"a due date before the bill date", {},
+       [](BillRequest& r) {
+         r.partyId = customerId;
+         r.dueDate = "2026-03-31";
+       },
+       "Only sale and supplier bills fall due, and not before the bill date."},
+      {"a due date on a quotation", {},
+       [](BillRequest& r) {
+         r.type = "quotation";
+         r.dueDate = "2026-05-01";
+       },
+       "Only sale and supplier bills fall due, and not before the bill date."},
+      {"a bill dated on the closed-until date", {.booksClosedUntil = "2026-04-01"}, sale,
+       "period_closed 2026-04-01"},
+      {"payment parts a paisa short", {},
+       [](BillRequest& r) {
+         r.partyId = customerId;
+         r.receivedNowPaise = 35400;
+         r.receivedParts = {{"cash", 20000, {}}, {"upi", 15399, {}}};
+       },
+       "The payments do not add up to what is paid now."},
+      {"a payment part of 0", {},
+       [](BillRequest& r) {
+         r.partyId = customerId;
+         r.receivedNowPaise = 35400;
+         r.receivedParts = {{"cash", 35400, {}}, {"upi", 0, {}}};
+       },
+       "The payments do not add up to what is paid now."},
+      {"a bill without lines", {}, sale, "no_lines", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.arrange) c.arrange(*this);
+    const auto before = rowCounts();
+    BillRequest request;
+    c.request(request);
+    auto repo = repository(c.setup);
+    EXPECT_EQ(refusalOf([&] { repo->createBill(c.lines, request); }), c.refusal);
+    EXPECT_EQ(rowCounts(), before);
+    database.setState("restored_from_backup", "0");
+  }
+}
+
+TEST_F(BillingRepositoryTest, TheRefusalsStopAtTheirEdge) {
+  struct Case {
+    std::string label;
+    RepoSetup setup;
+    std::function<void(BillRequest&)> request;
+  };
+  const std::vector<Case> cases{
+      {"a bill dated the day after the closed-until date", {.booksClosedUntil = "2026-03-31"},
+       [](BillRequest& r) { r.partyId = customerId; }},
+      {"a quotation by a user holding only orders", {.rights = {"orders"}},
+       [](BillRequest& r) { r.type = "quotation"; }},
+      {"a grid row granting full", {.grid = gridWith({{"counter", {"full"}}})},
+       [](BillRequest& r) { r.partyId = customerId; }},
+      {"a firm among the user's firms",
+       {.grid =
+            [] {
+              UserGrid grid;
+              grid.firmIds = std::vector<std::string>{firmX};
+              return grid;
+            }()},
+       [](BillRequest& r) { r.firmId = firmX; }},
+      {"an edit by a non-owner whose firm row allows editing",
+       {.grid =
+            [] {
+              UserGrid grid = gridWith({});
+              grid.firmPermissions[firmX] = {{"counter", {"edit"}}};
+              return grid;
+            }()},
+       [](BillRequest& r) {
+         r.editing = savedBill();
+         r.editing->firmId = firmX;
+       }},
+      {"a due date on the bill date", {},
+       [](BillRequest& r) {
+         r.partyId = customerId;
+         r.dueDate = "2026-04-01";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    BillRequest request;
+    c.request(request);
+    EXPECT_EQ(refusalOf([&] { repository(c.setup)->createBill({line(1)}, request); }), "no refusal");
+  }
+}
+
+// A refused bill must not use up a shared number: every check that can refuse
+// it runs before the server is asked.
+TEST_F(BillingRepositoryTest, NoSharedNumberIsTakenForARefusedBill) {
+  struct Case {
+    std::string label;
+    std::optional<std::string> closedUntil;
+    std::function<void(BillRequest&)> request;
+  };
+  const std::vector<Case> cases{
+      {"due date before the bill date", {}, [](BillRequest& r) { r.dueDate = "2026-03-01"; }},
+      {"payment parts that do not add up", {},
+       [](BillRequest& r) {
+         r.receivedNowPaise = 11800;
+         r.receivedParts = {{"cash", 100, {}}};
+       }},
+      {"a date in closed books", "2026-04-30", [](BillRequest&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FakeNumberServer server;
+    BillRequest request;
+    request.partyId = customerId;
+    c.request(request);
+    EXPECT_NE(refusalOf([&] {
+                repository({.booksClosedUntil = c.closedUntil, .server = &server})->createBill({line(1)}, request);
+              }),
+              "no refusal");
+    EXPECT_EQ(server.calls, 0);
+  }
+  FakeNumberServer server;
+  repository({.server = &server})->createBill({line(1)}, {.partyId = customerId});
+  EXPECT_EQ(server.calls, 1);
+}
+
+// ---- What the records carry.
+
+TEST_F(BillingRepositoryTest, HeaderAndLineKeysComeInTheirOrder) {
+  BillLine typed = line(3);
+  typed.itemId.reset();
+  const std::string id = repository()->createBill({line(1), typed}, {.partyId = customerId, .notes = "thanks"});
+  const Json payload = lastPayload("invoice");
+  std::string keys;
+  for (const auto& [key, value] : payload.items()) keys += key + " ";
+  EXPECT_EQ(keys,
+            "series_id number invoice_date party_id place_of_supply gst_mode business_state_code notes "
+            "made_by_name finalized_at subtotal_paise cgst_paise sgst_paise igst_paise round_off_paise total_paise "
+            "lines ");
+  std::string lineKeys;
+  for (const auto& [key, value] : payload["lines"][0].items()) lineKeys += key + " ";
+  EXPECT_EQ(lineKeys,
+            "id item_id name hsn_sac unit qty_milli unit_price_paise discount_paise price_includes_tax tax_rate_bp "
+            "taxable_paise cgst_paise sgst_paise igst_paise total_paise ");
+  EXPECT_EQ(payload["place_of_supply"], "27");
+  EXPECT_EQ(payload["gst_mode"], "regular");
+  EXPECT_EQ(payload["finalized_at"], "2026-04-01T06:30:00.000Z");
+  EXPECT_TRUE(payload["lines"][1]["item_id"].is_null());
+  EXPECT_EQ(payload["lines"][1]["cgst_paise"], 2700);
+  EXPECT_EQ(outbox()[1].entityId, id);
+}
+
+TEST_F(BillingRepositoryTest, MoneyPaidWithTheBill) {
+  struct Case {
+    std::string label;
+    BillRequest request;
+    BillLine line;
+    std::string payments;  // "direction mode amount" per payment
+  };
+  BillLine hundredRupees = line(1);
+  hundredRupees.unitPricePaise = 100000;
+  hundredRupees.taxRateBp = 0;
+  hundredRupees.itemId.reset();
+  const std::vector<Case> cases{
+      {"a walk-in sale is paid in full in cash", {}, hundredRupees, "in cash 100000;"},
+      {"a party sale pays at most the total less the TDS",
+       {.partyId = customerId, .tdsTcs = TdsTcsChoice{"tds-1", 100000, 1000}, .receivedNowPaise = 150000},
+       hundredRupees, "in cash 99000;"},
+      {"a supplier bill pays up to the total plus the TCS",
+       {.type = "purchase", .partyId = supplierId, .tdsTcs = TdsTcsChoice{{}, 100000, 1000},
+        .receivedNowPaise = 200000},
+       hundredRupees, "out cash 101000;"},
+      {"a party sale paid in two parts",
+       {.partyId = customerId, .receivedNowPaise = 100000,
+        .receivedParts = {{"upi", 60000, "acct-1"}, {"cash", 40000, {}}}},
+       hundredRupees, "in upi 60000 acct-1;in cash 40000;"},
+      {"a party sale paid nothing ignores given parts",
+       {.partyId = customerId, .receivedParts = {{"upi", 60000, {}}}}, hundredRupees, ""},
+      {"a quotation records no payment",
+       {.type = "quotation", .receivedNowPaise = 5000, .receivedParts = {{"upi", 5000, {}}}}, hundredRupees, ""},
+      {"a sale order records no payment", {.type = "sale_order", .partyId = customerId, .receivedNowPaise = 5000},
+       hundredRupees, ""},
+      {"a proforma records no payment", {.type = "proforma", .receivedNowPaise = 5000}, hundredRupees, ""},
+      {"a challan records no payment", {.type = "delivery_challan", .receivedNowPaise = 5000}, hundredRupees, ""},
+      {"a purchase order records no payment",
+       {.type = "purchase_order", .partyId = supplierId, .receivedNowPaise = 5000}, hundredRupees, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::size_t before = payloadsOf("payment").size();
+    const std::string id =
+        repository({.rights = {"billing", "purchases", "orders"}})->createBill({c.line}, c.request);
+    std::string payments;
+    const auto all = payloadsOf("payment");
+    for (std::size_t i = before; i < all.size(); ++i) {
+      const Json& p = all[i];
+      payments += p["direction"].get<std::string>() + " " + p["mode"].get<std::string>() + " " +
+                  std::to_string(p["amount_paise"].get<std::int64_t>());
+      if (p.contains("account_id")) payments += " " + p["account_id"].get<std::string>();
+      payments += ";";
+      EXPECT_EQ(p["allocations"][0]["invoice_id"], id);
+      EXPECT_EQ(p["allocations"][0]["amount_paise"], p["amount_paise"]);
+      EXPECT_EQ(p["with_bill"], true);
+      EXPECT_EQ(p["paid_on"], "2026-04-01");
+    }
+    EXPECT_EQ(payments, c.payments);
+  }
+}
+
+TEST_F(BillingRepositoryTest, TdsAndTcsTravelWithTheirKind) {
+  repository()->createBill({line(1)}, {.partyId = customerId, .tdsTcs = TdsTcsChoice{"tds-1", 1000, 118}});
+  Json sale = lastPayload("invoice");
+  EXPECT_EQ(sale["tds_rate_id"], "tds-1");
+  EXPECT_EQ(sale["tds_milli_pct"], 1000);
+  EXPECT_EQ(sale["tds_paise"], 118);
+  repository()->createBill({line(1)}, {.tdsTcs = TdsTcsChoice{"tds-1", 1000, 118}});
+  EXPECT_FALSE(lastPayload("invoice").contains("tds_paise")) << "a walk-in sale carries no TDS";
+  repository({.rights = {"purchases"}})
+      ->createBill({line(1)}, {.type = "purchase", .partyId = supplierId, .tdsTcs = TdsTcsChoice{{}, 1000, 118}});
+  Json purchase = lastPayload("invoice");
+  EXPECT_EQ(purchase["tcs_paise"], 118);
+  EXPECT_FALSE(purchase.contains("tcs_rate_id"));
+  EXPECT_EQ(purchase["supplier_gst"], true);
+}
+
+TEST_F(BillingRepositoryTest, FinalizedAtFollowsTheChosenDate) {
+  repository()->createBill({line(1)}, {.date = "2024-03-31"});
+  EXPECT_EQ(lastPayload("invoice")["finalized_at"], "2024-03-31T11:00:00+05:30");
+  EXPECT_EQ(lastPayload("invoice")["invoice_date"], "2024-03-31");
+  repository()->createBill({line(1)}, {.date = "2024-03-31", .repeatBillId = "repeat-1"});
+  EXPECT_EQ(lastPayload("invoice")["finalized_at"], "2026-04-01T06:30:00.000Z") << "a repeat bill";
+  repository()->createBill({line(1)});
+  EXPECT_EQ(lastPayload("invoice")["finalized_at"], "2026-04-01T06:30:00.000Z");
+  EXPECT_EQ(lastPayload("invoice")["invoice_date"], "2026-04-01");
+}
+
+TEST_F(BillingRepositoryTest, ZeroRateLinesOfExemptGroupsCarryTheirSupplyKind) {
+  run("INSERT INTO tax_rates (id, label, rate_bp, is_active, supply_kind) VALUES ('exempt-1', 'Exempt', 0, 1, "
+      "'exempt')");
+  run("INSERT INTO tax_rates (id, label, rate_bp, is_active) VALUES ('nil-1', 'GST 0%', 0, 1)");
+  run("INSERT INTO items (id, name, unit, tax_rate_id) VALUES ('milk', 'Milk', 'l', 'exempt-1')");
+  run("INSERT INTO items (id, name, unit, tax_rate_id) VALUES ('rice', 'Rice', 'kg', 'nil-1')");
+  BillLine milk = line(1), rice = line(1), typed = line(1), taxedMilk = line(1);
+  milk.itemId = "milk";
+  milk.taxRateBp = 0;
+  milk.details = Json{{"mrp", 5000}};
+  rice.itemId = "rice";
+  rice.taxRateBp = 0;
+  typed.itemId.reset();
+  typed.taxRateBp = 0;
+  taxedMilk.itemId = "milk";
+  repository()->createBill({milk, rice, typed, taxedMilk});
+  const Json lines = lastPayload("invoice")["lines"];
+  EXPECT_EQ(lines[0]["details"].dump(), R"({"mrp":5000,"supply_kind":"exempt"})");
+  EXPECT_FALSE(lines[1].contains("details"));
+  EXPECT_FALSE(lines[2].contains("details"));
+  EXPECT_FALSE(lines[3].contains("details"));
+}
+
+TEST_F(BillingRepositoryTest, BatchDetailsComeFromTheBatchRow) {
+  run("INSERT INTO batches (id, item_id, number, expiry_on) VALUES ('b1', ?, 'LOT-7', '2027-01-31')", {itemId(1)});
+  BillLine batched = line(1), unknown = line(2);
+  batched.batchId = "b1";
+  unknown.batchId = "b-missing";
+  repository()->createBill({batched, unknown});
+  const Json lines = lastPayload("invoice")["lines"];
+  EXPECT_EQ(lines[0]["details"].dump(), R"({"batch":"LOT-7","expiry_on":"2027-01-31"})");
+  EXPECT_EQ(lines[0]["batch_id"], "b1");
+  EXPECT_FALSE(lines[1].contains("details"));
+}
+
+TEST_F(BillingRepositoryTest, TaxContextFromFirmPartyAndPlace) {
+  run("INSERT INTO firms (id, name, state_code) VALUES (?, 'Unregistered Branch', '29')", {std::string(firmX)});
+  run("INSERT INTO parties (id, name, type, state_code) VALUES ('p29', 'Bengaluru Buyer', 'customer', '29')");
+  const auto rights = RepoSetup{.rights = {"billing", "purchases"}};
+
+  repository(rights)->createBill({line(1)}, {.partyId = std::string("p29")});
+  Json interState = lastPayload("invoice");
+  EXPECT_EQ(interState["igst_paise"], 1800);
+  EXPECT_EQ(interState["place_of_supply"], "29");
+
+  repository(rights)->createBill({line(1)}, {.partyId = std::string("p29"), .placeOfSupply = "27"});
+  EXPECT_EQ(lastPayload("invoice")["cgst_paise"], 900) << "the chosen place of supply wins";
+
+  repository(rights)->createBill({line(1)}, {.partyId = customerId, .firmId = firmX});
+  Json firmSale = lastPayload("invoice");
+  EXPECT_EQ(firmSale["gst_mode"], "none");
+  EXPECT_EQ(firmSale["business_state_code"], "29");
+  EXPECT_EQ(firmSale["total_paise"], 10000) << "a firm without a GSTIN charges no tax";
+  EXPECT_EQ(firmSale["firm_id"], firmX);
+
+  repository(rights)->createBill({line(1)}, {.type = "purchase", .partyId = supplierId, .firmId = firmX});
+  Json firmPurchase = lastPayload("invoice");
+  EXPECT_EQ(firmPurchase["gst_mode"], "none");
+  EXPECT_EQ(firmPurchase["igst_paise"], 1800) << "supplier bills are computed as regular GST";
+}
+
+TEST_F(BillingRepositoryTest, AnEditRecordsOnlyTheNewVersion) {
+  const local::Invoice saved = savedBill();
+  const std::string id = repository({.rights = {"owner", "billing"}})
+                             ->createBill({line(1), line(2)}, {.type = "quotation", .editing = saved,
+                                                               .id = "ignored", .partyId = customerId,
+                                                               .date = "2026-03-25", .receivedNowPaise = 5000});
+  EXPECT_EQ(id, saved.id);
+  const auto rows = outbox();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].entity + " " + rows[0].opType + " " + rows[0].entityId, "invoice edit " + saved.id);
+  const Json& payload = rows[0].payload;
+  EXPECT_EQ(payload["base_version"], 2);
+  EXPECT_EQ(payload["edited_at"], "2026-04-01T06:30:00.000Z");
+  EXPECT_FALSE(payload.contains("type")) << "the edited document's kind stays";
+  EXPECT_EQ(payload["series_id"], saved.seriesId);
+  EXPECT_EQ(payload["number"], 17);
+  EXPECT_EQ(payload["finalized_at"], "2026-03-20T07:30:00.000Z");
+  EXPECT_EQ(payload["invoice_date"], "2026-03-25");
+  EXPECT_EQ(payload.begin().key(), "base_version");
+}
+
+TEST_F(BillingRepositoryTest, OptionalHeaderFieldsAreSentOnlyWhenGiven) {
+  BillRequest request;
+  request.cashCustomerName = "  Meera  ";
+  request.cashCustomerPhone = "   ";
+  request.billingAddress = " 4 MG Road ";
+  request.customFields = {{"1", "  PO-77 "}, {"2", "   "}};
+  request.roundOff = false;
+  request.referrerId = customerId;
+  request.transport.vehicleNo = "MH12AB1234";
+  request.pointsRedeemed = 10;
+  repository()->createBill({line(1)}, request);
+  const Json payload = lastPayload("invoice");
+  EXPECT_EQ(payload["cash_customer_name"], "Meera");
+  EXPECT_FALSE(payload.contains("cash_customer_phone"));
+  EXPECT_EQ(payload["billing_address"], "4 MG Road");
+  EXPECT_EQ(payload["custom_fields"].dump(), R"({"1":"PO-77"})");
+  EXPECT_EQ(payload["round_off"], false);
+  EXPECT_EQ(payload["referrer_id"], customerId);
+  EXPECT_EQ(payload["commission_paise"], 0);
+  EXPECT_TRUE(payload.contains("transport"));
+  EXPECT_FALSE(payload.contains("points_redeemed")) << "points are redeemed only by a party";
+  EXPECT_FALSE(payload.contains("reserves_stock"));
+
+  repository()->createBill({line(1)}, {.type = "delivery_challan", .partyId = customerId,
+                                       .cashCustomerName = "Meera"});
+  const Json challan = lastPayload("invoice");
+  EXPECT_EQ(challan["type"], "delivery_challan");
+  EXPECT_EQ(challan["reserves_stock"], true);
+  EXPECT_FALSE(challan.contains("cash_customer_name")) << "a party document has no walk-in name";
+}
+
+TEST_F(BillingRepositoryTest, ARestoredDatabaseMayBillAgainOnceSynced) {
+  database.setState("restored_from_backup", "1");
+  EXPECT_THROW(repository()->createBill({line(1)}), WaitingForRestoreSync);
+  database.setState("restored_from_backup", "0");
+  EXPECT_NO_THROW(repository()->createBill({line(1)}));
+}
+
+TEST_F(BillingRepositoryTest, TheSessionDecidesTheDeviceAndTheNameOnDocuments) {
+  const UserGrid grid;
+  session::ActiveBusiness business{.id = businessId, .name = "Asha Stores", .deviceId = "device-9",
+                                   .canWrite = true, .seriesCode = "C"};
+  ActiveUser unnamed("user-9", " ", "+919800000000", {"billing"}, grid);
+  BillingRepository repository(business, database, unnamed, {.now = [] { return fixedNow(); }});
+  repository.createBill({line(1)});
+  const auto rows = outbox();
+  EXPECT_EQ(lastPayload("invoice")["made_by_name"], "+919800000000");
+  EXPECT_EQ(lastPayload("invoice_series")["prefix"], "INV-C");
+  EXPECT_TRUE(rows.back().hlc.ends_with("-c"));
+
+  business.seriesCode.reset();
+  BillingRepository withoutCode(business, database, unnamed);
+  EXPECT_THROW(withoutCode.createBill({line(1)}), ReadOnlyDevice);
+}
+
+}  // namespace
+}  // namespace tamvio::data::repositories::testing

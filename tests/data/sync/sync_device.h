@@ -1,0 +1,82 @@
+#pragma once
+// One computer of a business in a convergence test: its own database file,
+// the local store the repository would record through, its clock, hand-moved
+// timers and a sync engine over some transport. It can be shut down
+// mid-pass and opened again over the same file, as a restart does.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/hlc.h"
+#include "data/local/app_database.h"
+#include "data/local/store/local_store.h"
+#include "data/sync/sync_engine.h"
+#include "sync_test_support.h"
+
+namespace tamvio::data::sync::testing {
+
+// A private folder under the system's temporary folder, removed at the end.
+class TempFolder {
+public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+  std::filesystem::path path_;
+};
+
+// A history's bills (with their edits, cancels and payments) as blocks, each
+// to be made on one device; every third bill has no firm, the others belong
+// to firm "f1" or "f2".
+std::vector<std::vector<local::SyncOp>> billBlocks(const std::vector<local::SyncOp>& documents);
+
+// The lines of one canonical dump missing from the other, a few of each, for failure messages.
+std::string difference(const std::string& expected, const std::string& actual);
+
+class SyncDevice {
+public:
+  SyncDevice(std::string path, std::string businessId, std::string deviceId, std::string node,
+             std::shared_ptr<SyncTransport> transport, bool canWrite = true);
+  ~SyncDevice();
+
+  // Database, store and engine over the file (the engine is not started).
+  void open();
+  // What closing the business does: dispose the engine, let it go, close the file.
+  void shutDown();
+  bool isOpen() const { return engine_ != nullptr; }
+
+  void record(const local::SyncOp& op);
+  // syncNow; the record of its end.
+  std::shared_ptr<Finished<void>> sync();
+  // syncNow run to its end on the event loop; false when the pass failed.
+  bool syncToEnd();
+
+  bool has(const std::string& entity, const std::string& id);
+  std::int64_t count(const std::string& sql);
+  std::string dump();
+  std::size_t outboxSize();
+
+  local::AppDatabase& database() { return *database_; }
+  SyncEngine& engine() { return *engine_; }
+  ManualTimers& timers() { return *timers_; }
+  core::Hlc& clock() { return *clock_; }
+
+private:
+  std::string path_;
+  std::string businessId_;
+  std::string deviceId_;
+  bool canWrite_;
+  std::shared_ptr<SyncTransport> transport_;
+  std::shared_ptr<core::Hlc> clock_;
+  std::shared_ptr<ManualTimers> timers_ = frozenTimers();
+  static std::shared_ptr<ManualTimers> frozenTimers();
+  std::unique_ptr<local::AppDatabase> database_;
+  std::unique_ptr<local::LocalStore> store_;
+  std::unique_ptr<SyncEngine> engine_;
+};
+
+}  // namespace tamvio::data::sync::testing

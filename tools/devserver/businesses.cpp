@@ -1,0 +1,406 @@
+#include "devserver/businesses.h"
+
+#include <algorithm>
+#include <map>
+
+#include "core/text.h"
+#include "core/uuid.h"
+#include "data/local/sql/connection.h"
+
+namespace tamvio::devserver {
+
+namespace {
+
+using data::sql::Statement;
+
+// The plain rights that each built-in role holds; a custom role holds none
+// of them (its grid says what it may do). The client adds "owner" and
+// "admin" from the role itself.
+const std::vector<std::string>& rightsOf(const std::string& role) {
+  static const std::vector<std::string> none;
+  static const std::map<std::string, std::vector<std::string>> table = {
+      {"owner", {"billing", "stock", "parties", "items", "purchases", "collection", "orders", "attendance",
+                 "expenses", "reports", "settings", "users", "bill_history"}},
+      {"secondary_admin", {"billing", "stock", "parties", "items", "purchases", "collection", "orders",
+                           "attendance", "expenses", "reports", "settings", "users", "bill_history"}},
+      {"billing", {"billing", "parties", "collection", "orders"}},
+      {"cashier", {"billing", "collection"}},
+      {"stock_keeper", {"stock", "items", "purchases"}},
+      {"field_salesman", {"orders", "collection", "parties"}},
+      {"accountant", {"reports", "expenses", "collection", "purchases", "parties", "bill_history"}},
+  };
+  const auto found = table.find(role);
+  return found == table.end() ? none : found->second;
+}
+
+Json defaultGrid() {
+  return Json{{"permissions", Json::object()}, {"scope", "all"}, {"firm_ids", nullptr},
+              {"firm_permissions", Json::object()}};
+}
+
+// The grid keys of a request body over a base grid; each present key is checked.
+Json gridWith(Json grid, const Json& body) {
+  if (body.contains("permissions")) {
+    if (!body["permissions"].is_object()) throw invalidField("permissions", "Permissions must be an object.");
+    grid["permissions"] = body["permissions"];
+  }
+  if (body.contains("scope")) {
+    if (!body["scope"].is_string()) throw invalidField("scope", "Scope must be a text.");
+    grid["scope"] = body["scope"];
+  }
+  if (body.contains("firm_ids")) {
+    const Json& ids = body["firm_ids"];
+    const bool valid = ids.is_null() || (ids.is_array() && std::all_of(ids.begin(), ids.end(), [](const Json& id) {
+                                           return id.is_string();
+                                         }));
+    if (!valid) throw invalidField("firm_ids", "Firm ids must be a list of ids.");
+    grid["firm_ids"] = ids;
+  }
+  if (body.contains("firm_permissions")) {
+    if (!body["firm_permissions"].is_object()) {
+      throw invalidField("firm_permissions", "Firm permissions must be an object.");
+    }
+    grid["firm_permissions"] = body["firm_permissions"];
+  }
+  return grid;
+}
+
+std::string textOr(const Json& body, const char* key, const std::string& fallback) {
+  const auto found = body.find(key);
+  return found != body.end() && found->is_string() ? found->get<std::string>() : fallback;
+}
+
+// A, B, ..., Z, AA, AB, ...: the n-th device's series code, n from 0.
+std::string seriesCode(std::int64_t n) {
+  std::string code;
+  for (++n; n > 0; n = (n - 1) / 26) code.insert(code.begin(), static_cast<char>('A' + (n - 1) % 26));
+  return code;
+}
+
+bool isAdminRole(const std::string& role) { return role == "owner" || role == "secondary_admin"; }
+
+}  // namespace
+
+Businesses::Businesses(data::sql::Connection& db, Accounts& accounts, core::WallClock clock)
+    : db_(db), accounts_(accounts), clock_(std::move(clock)) {}
+
+Json Businesses::grant(const std::string& deviceId) const {
+  Statement device(db_, "SELECT can_write, series_code FROM devices WHERE id = ?1");
+  device.bind(1, deviceId);
+  if (!device.step()) throw ServerError(404, "No such device here.");
+  return Json{{"id", deviceId}, {"can_write", device.integer(0) != 0}, {"series_code", device.text(1)}};
+}
+
+Json Businesses::entry(const std::string& businessId, const std::string& userId, const std::string& installId) const {
+  Statement row(db_,
+                "SELECT b.name, m.role, m.grid FROM businesses b JOIN members m ON m.business_id = b.id "
+                "WHERE b.id = ?1 AND m.user_id = ?2");
+  row.bind(1, businessId).bind(2, userId);
+  if (!row.step()) throw ServerError(403, "You are not a user of this business.");
+  const std::string role = row.text(1);
+  const Json grid = Json::parse(row.text(2));
+  Json entry = {{"id", businessId}, {"name", row.text(0)}, {"role", role}, {"rights", rightsOf(role)},
+                {"view_rights", Json::array()}, {"device", nullptr}};
+  Statement device(db_, "SELECT id FROM devices WHERE business_id = ?1 AND install_id = ?2 AND revoked = 0");
+  device.bind(1, businessId).bind(2, installId);
+  if (device.step()) entry["device"] = grant(device.text(0));
+  for (const auto& [key, value] : grid.items()) entry[key] = value;
+  return entry;
+}
+
+Json Businesses::entriesFor(const Caller& caller) const {
+  Json entries = Json::array();
+  Statement ids(db_, "SELECT business_id FROM members WHERE user_id = ?1 ORDER BY rowid");
+  ids.bind(1, caller.userId);
+  while (ids.step()) entries.push_back(entry(ids.text(0), caller.userId, caller.installId));
+  return entries;
+}
+
+Json Businesses::retiredFor(const std::string& userId) const {
+  Json ids = Json::array();
+  Statement retired(db_, "SELECT business_id FROM retired WHERE user_id = ?1 ORDER BY rowid");
+  retired.bind(1, userId);
+  while (retired.step()) ids.push_back(retired.text(0));
+  return ids;
+}
+
+std::string Businesses::newDevice(const std::string& businessId, const Caller& caller, const Json& body,
+                                  bool fullAccess) {
+  Statement made(db_, "SELECT devices_made FROM businesses WHERE id = ?1");
+  made.bind(1, businessId).step();
+  const std::int64_t n = made.integer(0);
+  Statement(db_, "UPDATE businesses SET devices_made = ?2 WHERE id = ?1").bind(1, businessId).bind(2, n + 1).run();
+  const std::string id = core::uuidV7(clock_());
+  Statement(db_,
+            "INSERT INTO devices (id, business_id, install_id, name, platform, series_code, can_write, full_access) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 1, ?7)")
+      .bind(1, id).bind(2, businessId).bind(3, caller.installId)
+      .bind(4, textOr(body, "device_name", "device")).bind(5, textOr(body, "platform", "unknown"))
+      .bind(6, seriesCode(n)).bind(7, std::int64_t{fullAccess ? 1 : 0}).run();
+  Statement(db_, "INSERT OR IGNORE INTO device_users (device_id, user_id) VALUES (?1, ?2)")
+      .bind(1, id).bind(2, caller.userId).run();
+  return id;
+}
+
+Json Businesses::create(const Caller& caller, const Json& body) {
+  const std::string id = textOr(body, "id", "");
+  if (!core::isCanonicalUuid(id)) throw invalidField("id", "The business id must be a UUID.");
+  const std::string name = core::trim(textOr(body, "name", ""));
+  if (name.empty()) throw invalidField("name", "Enter the business name.");
+  const std::string gstMode = textOr(body, "gst_mode", "none");
+  if (gstMode != "none" && gstMode != "regular" && gstMode != "composition") {
+    throw invalidField("gst_mode", "Choose a GST mode.");
+  }
+  Statement existing(db_, "SELECT owner_id FROM businesses WHERE id = ?1");
+  existing.bind(1, id);
+  if (existing.step()) {
+    // The owner asking again (its answer was lost): the same business.
+    if (existing.text(0) != caller.userId) throw ServerError(409, "A business with this id exists already.");
+    return join(caller, id, body);
+  }
+  Statement insert(db_,
+                   "INSERT INTO businesses (id, name, state_code, gst_mode, gstin, owner_id, created_ms) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  insert.bind(1, id).bind(2, name).bind(4, gstMode).bind(6, caller.userId).bind(7, clock_());
+  if (body.contains("state_code") && body["state_code"].is_string()) insert.bind(3, body["state_code"].get<std::string>());
+  if (body.contains("gstin") && body["gstin"].is_string()) insert.bind(5, body["gstin"].get<std::string>());
+  insert.run();
+  Statement(db_, "INSERT INTO members (business_id, user_id, role, grid) VALUES (?1, ?2, 'owner', ?3)")
+      .bind(1, id).bind(2, caller.userId).bind(3, defaultGrid().dump()).run();
+  return grant(newDevice(id, caller, body, true));
+}
+
+Json Businesses::join(const Caller& caller, const std::string& businessId, const Json& body) {
+  Statement member(db_, "SELECT role FROM members WHERE business_id = ?1 AND user_id = ?2");
+  member.bind(1, businessId).bind(2, caller.userId);
+  if (!member.step()) throw ServerError(403, "You are not a user of this business.");
+  const std::string role = member.text(0);
+  Statement device(db_, "SELECT id, revoked FROM devices WHERE business_id = ?1 AND install_id = ?2");
+  device.bind(1, businessId).bind(2, caller.installId);
+  if (device.step()) {
+    if (device.integer(1) != 0) throw ServerError(403, "This device was removed from the business.");
+    const std::string id = device.text(0);
+    Statement(db_, "INSERT OR IGNORE INTO device_users (device_id, user_id) VALUES (?1, ?2)")
+        .bind(1, id).bind(2, caller.userId).run();
+    return grant(id);
+  }
+  return grant(newDevice(businessId, caller, body, role == "owner"));
+}
+
+BusinessCaller Businesses::access(const Caller& caller, const std::optional<std::string>& tenant,
+                                  const std::optional<std::string>& device) const {
+  if (!tenant || tenant->empty()) throw ServerError(400, "The business is not named (X-Tenant-Id).");
+  Statement member(db_, "SELECT role FROM members WHERE business_id = ?1 AND user_id = ?2");
+  member.bind(1, *tenant).bind(2, caller.userId);
+  if (!member.step()) throw ServerError(403, "You are not a user of this business.");
+  BusinessCaller business{caller, *tenant, device.value_or(""), member.text(0), false};
+  if (!device) return business;  // a tenant-only call
+  Statement row(db_, "SELECT install_id, can_write, revoked FROM devices WHERE id = ?1 AND business_id = ?2");
+  row.bind(1, *device).bind(2, *tenant);
+  if (!row.step()) throw ServerError(403, "This device is not registered in this business.");
+  if (row.integer(2) != 0) throw ServerError(403, "This device was removed from the business.");
+  if (row.isNull(0) || row.text(0) != caller.installId) {
+    throw ServerError(403, "This device belongs to another computer.");
+  }
+  business.deviceCanWrite = row.integer(1) != 0;
+  return business;
+}
+
+void Businesses::requireAdmin(const BusinessCaller& caller) const {
+  const auto& rights = rightsOf(caller.role);
+  if (isAdminRole(caller.role) || std::find(rights.begin(), rights.end(), "users") != rights.end()) return;
+  throw ServerError(403, "Only the owner or an admin can do this.");
+}
+
+Json Businesses::devices(const BusinessCaller& caller) const {
+  Json devices = Json::array();
+  Statement rows(db_,
+                 "SELECT id, name, platform, series_code, can_write, full_access, revoked FROM devices "
+                 "WHERE business_id = ?1 ORDER BY rowid");
+  rows.bind(1, caller.businessId);
+  while (rows.step()) {
+    Json users = Json::array();
+    Statement people(db_, "SELECT user_id FROM device_users WHERE device_id = ?1 ORDER BY rowid");
+    people.bind(1, rows.text(0));
+    while (people.step()) users.push_back(accounts_.userJson(people.text(0)));
+    devices.push_back(Json{{"id", rows.text(0)}, {"name", rows.text(1)}, {"platform", rows.text(2)},
+                           {"series_code", rows.text(3)}, {"can_write", rows.integer(4) != 0},
+                           {"full_access", rows.integer(5) != 0}, {"revoked", rows.integer(6) != 0},
+                           {"users", users}});
+  }
+  return devices;
+}
+
+void Businesses::updateDevice(const BusinessCaller& caller, const std::string& deviceId, const Json& body) {
+  requireAdmin(caller);
+  Statement row(db_, "SELECT 1 FROM devices WHERE id = ?1 AND business_id = ?2");
+  row.bind(1, deviceId).bind(2, caller.businessId);
+  if (!row.step()) throw ServerError(404, "No such device here.");
+  if (body.contains("can_write")) {
+    if (!body["can_write"].is_boolean()) throw invalidField("can_write", "can_write must be true or false.");
+    Statement(db_, "UPDATE devices SET can_write = ?2 WHERE id = ?1")
+        .bind(1, deviceId).bind(2, std::int64_t{body["can_write"].get<bool>() ? 1 : 0}).run();
+  }
+  if (body.contains("revoked")) {
+    if (!body["revoked"].is_boolean()) throw invalidField("revoked", "revoked must be true or false.");
+    // Revoking is for good: false does not bring a device back.
+    if (body["revoked"].get<bool>()) {
+      Statement(db_, "UPDATE devices SET revoked = 1, can_write = 0 WHERE id = ?1").bind(1, deviceId).run();
+    }
+  }
+}
+
+Json Businesses::takeOver(const BusinessCaller& caller, const std::string& otherDeviceId) {
+  Statement other(db_, "SELECT revoked FROM devices WHERE id = ?1 AND business_id = ?2");
+  other.bind(1, otherDeviceId).bind(2, caller.businessId);
+  if (!other.step()) throw invalidField("device_id", "No such device here.");
+  if (other.integer(0) != 0) throw ServerError(403, "That device was removed from the business.");
+  if (otherDeviceId != caller.deviceId) {
+    // Order matters: an installation holds one device per business.
+    Statement(db_, "UPDATE devices SET install_id = NULL WHERE id = ?1").bind(1, caller.deviceId).run();
+    Statement(db_, "UPDATE devices SET install_id = ?2 WHERE id = ?1")
+        .bind(1, otherDeviceId).bind(2, caller.caller.installId).run();
+  }
+  Statement(db_, "INSERT OR IGNORE INTO device_users (device_id, user_id) VALUES (?1, ?2)")
+      .bind(1, otherDeviceId).bind(2, caller.caller.userId).run();
+  return grant(otherDeviceId);
+}
+
+Json Businesses::usersAndRoles(const BusinessCaller& caller) const {
+  Json users = Json::array();
+  Statement people(db_,
+                   "SELECT m.user_id, u.name, u.phone, m.role, m.grid FROM members m JOIN users u ON u.id = m.user_id "
+                   "WHERE m.business_id = ?1 ORDER BY m.rowid");
+  people.bind(1, caller.businessId);
+  while (people.step()) {
+    Json user = {{"id", people.text(0)},
+                 {"name", people.isNull(1) ? Json(nullptr) : Json(people.text(1))},
+                 {"phone", people.text(2)},
+                 {"role", people.text(3)}};
+    const Json grid = Json::parse(people.text(4));
+    for (const auto& [key, value] : grid.items()) user[key] = value;
+    users.push_back(user);
+  }
+  Json roles = Json::array();
+  Statement saved(db_, "SELECT role, grid FROM roles WHERE business_id = ?1 ORDER BY role");
+  saved.bind(1, caller.businessId);
+  while (saved.step()) {
+    Json role = {{"role", saved.text(0)}};
+    const Json grid = Json::parse(saved.text(1));
+    for (const auto& [key, value] : grid.items()) role[key] = value;
+    roles.push_back(role);
+  }
+  return Json{{"users", users}, {"roles", roles}};
+}
+
+Json Businesses::addUser(const BusinessCaller& caller, const Json& body) {
+  requireAdmin(caller);
+  const std::string phone = textOr(body, "phone", "");
+  if (!Accounts::isPhone(phone)) throw invalidField("phone", "Enter a 10-digit mobile number.");
+  std::optional<std::string> name;
+  if (body.contains("name") && body["name"].is_string() && !core::trim(body["name"].get<std::string>()).empty()) {
+    name = core::trim(body["name"].get<std::string>());
+  }
+  const std::string role = textOr(body, "role", "");
+  if (role.empty()) throw invalidField("role", "Choose a role.");
+  if (role == "owner") throw invalidField("role", "A business has one owner.");
+  const Json grid = gridWith(defaultGrid(), body);
+  const std::string userId = accounts_.userForPhone(phone, name);
+  if (name) {
+    Statement(db_, "UPDATE users SET name = ?2 WHERE id = ?1 AND name IS NULL").bind(1, userId).bind(2, *name).run();
+  }
+  Statement member(db_, "SELECT 1 FROM members WHERE business_id = ?1 AND user_id = ?2");
+  member.bind(1, caller.businessId).bind(2, userId);
+  if (member.step()) throw invalidField("phone", "This number is already a user of this business.");
+  Statement(db_, "INSERT INTO members (business_id, user_id, role, grid) VALUES (?1, ?2, ?3, ?4)")
+      .bind(1, caller.businessId).bind(2, userId).bind(3, role).bind(4, grid.dump()).run();
+  Statement(db_, "DELETE FROM retired WHERE user_id = ?1 AND business_id = ?2")
+      .bind(1, userId).bind(2, caller.businessId).run();
+  const Json everyone = usersAndRoles(caller);
+  for (const Json& user : everyone["users"]) {
+    if (user["id"] == userId) return user;
+  }
+  throw ServerError(500, "The new user was not stored.");
+}
+
+void Businesses::changeUser(const BusinessCaller& caller, const std::string& userId, const Json& body) {
+  Statement member(db_, "SELECT role, grid FROM members WHERE business_id = ?1 AND user_id = ?2");
+  member.bind(1, caller.businessId).bind(2, userId);
+  if (!member.step()) throw ServerError(404, "No such user here.");
+  const std::string role = member.text(0);
+  const Json grid = Json::parse(member.text(1));
+  const bool renameOnly = body.size() == 1 && body.contains("name");
+  if (!(renameOnly && userId == caller.caller.userId)) requireAdmin(caller);
+  if (body.contains("name")) {
+    const Json& name = body["name"];
+    if (!name.is_null() && !name.is_string()) throw invalidField("name", "The name must be a text.");
+    Statement update(db_, "UPDATE users SET name = ?2 WHERE id = ?1");
+    update.bind(1, userId);
+    if (name.is_string() && !core::trim(name.get<std::string>()).empty()) update.bind(2, core::trim(name.get<std::string>()));
+    update.run();
+  }
+  if (body.contains("role")) {
+    const std::string newRole = textOr(body, "role", "");
+    if (newRole.empty()) throw invalidField("role", "Choose a role.");
+    if ((role == "owner") != (newRole == "owner")) throw invalidField("role", "A business has one owner.");
+    Statement(db_, "UPDATE members SET role = ?3 WHERE business_id = ?1 AND user_id = ?2")
+        .bind(1, caller.businessId).bind(2, userId).bind(3, newRole).run();
+  }
+  Statement(db_, "UPDATE members SET grid = ?3 WHERE business_id = ?1 AND user_id = ?2")
+      .bind(1, caller.businessId).bind(2, userId).bind(3, gridWith(grid, body).dump()).run();
+}
+
+void Businesses::removeUser(const BusinessCaller& caller, const std::string& userId) {
+  requireAdmin(caller);
+  Statement member(db_, "SELECT role FROM members WHERE business_id = ?1 AND user_id = ?2");
+  member.bind(1, caller.businessId).bind(2, userId);
+  if (!member.step()) throw ServerError(404, "No such user here.");
+  if (member.text(0) == "owner") throw ServerError(422, "The owner cannot be removed.");
+  Statement(db_, "DELETE FROM members WHERE business_id = ?1 AND user_id = ?2")
+      .bind(1, caller.businessId).bind(2, userId).run();
+  Statement(db_,
+            "DELETE FROM device_users WHERE user_id = ?2 AND device_id IN (SELECT id FROM devices WHERE business_id = ?1)")
+      .bind(1, caller.businessId).bind(2, userId).run();
+  Statement(db_, "INSERT OR IGNORE INTO retired (user_id, business_id) VALUES (?1, ?2)")
+      .bind(1, userId).bind(2, caller.businessId).run();
+}
+
+void Businesses::saveRole(const BusinessCaller& caller, const std::string& role, const Json& body) {
+  requireAdmin(caller);
+  if (core::trim(role).empty() || role == "owner") throw invalidField("role", "Choose another role name.");
+  const Json grid = gridWith(Json{{"permissions", Json::object()}, {"scope", "all"}}, body);
+  Statement(db_,
+            "INSERT INTO roles (business_id, role, grid) VALUES (?1, ?2, ?3) "
+            "ON CONFLICT (business_id, role) DO UPDATE SET grid = excluded.grid")
+      .bind(1, caller.businessId).bind(2, role)
+      .bind(3, Json{{"permissions", grid["permissions"]}, {"scope", grid["scope"]}}.dump()).run();
+}
+
+std::optional<std::vector<std::string>> Businesses::firmScope(const BusinessCaller& caller) const {
+  Statement member(db_, "SELECT grid FROM members WHERE business_id = ?1 AND user_id = ?2");
+  member.bind(1, caller.businessId).bind(2, caller.caller.userId);
+  if (!member.step()) return std::vector<std::string>{};
+  const Json ids = Json::parse(member.text(0)).value("firm_ids", Json());
+  if (!ids.is_array()) return std::nullopt;
+  std::vector<std::string> scope;
+  for (const Json& id : ids) {
+    if (id.is_string()) scope.push_back(id.get<std::string>());
+  }
+  // A stable order: the client takes any other order for a new scope.
+  std::sort(scope.begin(), scope.end());
+  scope.erase(std::unique(scope.begin(), scope.end()), scope.end());
+  return scope;
+}
+
+void Businesses::setFirmIds(const std::string& businessId, const std::string& userId,
+                            const std::optional<std::vector<std::string>>& firmIds) {
+  Statement member(db_, "SELECT grid FROM members WHERE business_id = ?1 AND user_id = ?2");
+  member.bind(1, businessId).bind(2, userId);
+  if (!member.step()) throw ServerError(404, "No such user here.");
+  Json grid = Json::parse(member.text(0));
+  grid["firm_ids"] = firmIds ? Json(*firmIds) : Json(nullptr);
+  Statement(db_, "UPDATE members SET grid = ?3 WHERE business_id = ?1 AND user_id = ?2")
+      .bind(1, businessId).bind(2, userId).bind(3, grid.dump()).run();
+}
+
+}  // namespace tamvio::devserver

@@ -1,0 +1,245 @@
+#include "devserver/op_log.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+
+#include "core/deterministic_id.h"
+#include "data/local/sql/connection.h"
+#include "data/local/store/sync_op.h"
+
+namespace tamvio::devserver {
+
+namespace {
+
+using data::sql::Statement;
+
+constexpr std::size_t maxPushBatch = 1000;
+constexpr std::int64_t maxPullPage = 1000;
+constexpr std::int64_t maxActivityPage = 200;
+
+const std::array<std::string_view, 9> documentKinds = {
+    "sale", "purchase", "purchase_order", "quotation", "sale_order", "proforma", "delivery_challan",
+    "credit_note", "debit_note"};
+
+std::string jsonText(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+template <typename T>
+void bindOptional(Statement& statement, int index, const std::optional<T>& value) {
+  if (value) statement.bind(index, *value);  // an unbound parameter is NULL
+}
+
+// "2026-03-31T14:30:00.000Z"
+std::string isoMoment(std::int64_t millis) {
+  using namespace std::chrono;
+  const sys_time<milliseconds> moment{milliseconds{millis}};
+  const auto day = floor<days>(moment);
+  const year_month_day date{day};
+  const hh_mm_ss time{moment - day};
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld:%02ld:%02ld.%03ldZ", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()),
+                static_cast<long>(time.seconds().count()), static_cast<long>(time.subseconds().count()));
+  return text;
+}
+
+Json rejected(const std::string& opId, const std::string& problem) {
+  return Json{{"op_id", opId}, {"status", "rejected"}, {"reason", "invalid_op"},
+              {"errors", Json{{"op", Json::array({problem})}}}};
+}
+
+}  // namespace
+
+OpLog::OpLog(data::sql::Connection& db, core::WallClock clock) : db_(db), clock_(std::move(clock)) {}
+
+Json OpLog::pushOne(const BusinessCaller& caller, const Json& raw) {
+  const std::string rawId =
+      raw.is_object() && raw.contains("op_id") && raw["op_id"].is_string() ? raw["op_id"].get<std::string>() : "";
+  if (!raw.is_object()) return rejected(rawId, "An operation must be an object.");
+  data::local::SyncOp op;
+  try {
+    op = data::local::SyncOp::fromJson(raw);
+  } catch (const std::exception& error) {
+    return rejected(rawId, error.what());
+  }
+  if (op.opId.empty()) return rejected(rawId, "The op id is empty.");
+
+  Statement seen(db_, "SELECT 1 FROM ops WHERE business_id = ?1 AND op_id = ?2");
+  seen.bind(1, caller.businessId).bind(2, op.opId);
+  if (seen.step()) return Json{{"op_id", op.opId}, {"status", "ok"}};  // stored already: the same answer
+
+  // The firm of the document: named by this record (null: the default firm),
+  // else the one an earlier record of the same document named.
+  std::optional<std::string> firm;
+  if (op.payload.contains("firm_id")) {
+    const Json& named = op.payload["firm_id"];
+    firm = named.is_string() && !named.get<std::string>().empty() ? named.get<std::string>()
+                                                                   : core::DeterministicId::firstFirm(caller.businessId);
+    Statement(db_,
+              "INSERT INTO entity_firms (business_id, entity, entity_id, firm_id) VALUES (?1, ?2, ?3, ?4) "
+              "ON CONFLICT (business_id, entity, entity_id) DO UPDATE SET firm_id = excluded.firm_id")
+        .bind(1, caller.businessId).bind(2, op.entity).bind(3, op.entityId).bind(4, *firm).run();
+  } else {
+    Statement known(db_, "SELECT firm_id FROM entity_firms WHERE business_id = ?1 AND entity = ?2 AND entity_id = ?3");
+    known.bind(1, caller.businessId).bind(2, op.entity).bind(3, op.entityId);
+    if (known.step()) firm = known.text(0);
+  }
+
+  Statement insert(db_,
+                   "INSERT INTO ops (business_id, op_id, device_id, pusher_id, entity, entity_id, op_type, user_id, op, "
+                   "firm_id, received_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+  insert.bind(1, caller.businessId).bind(2, op.opId).bind(3, caller.deviceId).bind(4, caller.caller.userId)
+      .bind(5, op.entity).bind(6, op.entityId).bind(7, op.opType).bind(9, jsonText(op.toJson())).bind(11, clock_());
+  bindOptional(insert, 8, op.userId);
+  bindOptional(insert, 10, firm);
+  insert.run();
+  return Json{{"op_id", op.opId}, {"status", "ok"}};
+}
+
+Json OpLog::push(const BusinessCaller& caller, const Json& body) {
+  if (!caller.deviceCanWrite) throw ServerError(403, "This device may not record changes.");
+  const auto ops = body.find("ops");
+  if (ops == body.end() || !ops->is_array()) throw invalidField("ops", "ops must be a list of operations.");
+  if (ops->size() > maxPushBatch) throw invalidField("ops", "At most 1000 operations at a time.");
+  Json results = Json::array();
+  data::sql::inTransaction(db_, [&] {
+    for (const Json& op : *ops) results.push_back(pushOne(caller, op));
+  });
+  return Json{{"results", results}};
+}
+
+Json OpLog::pull(const BusinessCaller& caller, const PullRequest& request,
+                 const std::optional<std::vector<std::string>>& firmScope) const {
+  const std::int64_t limit = std::clamp<std::int64_t>(request.limit, 1, maxPullPage);
+  Statement rows(db_,
+                 "SELECT seq, op FROM ops WHERE business_id = ?1 AND seq > ?2 AND (?3 = 1 OR device_id <> ?4) "
+                 "AND (?5 IS NULL OR firm_id IS NULL OR firm_id IN (SELECT value FROM json_each(?5))) "
+                 "ORDER BY seq LIMIT ?6");
+  rows.bind(1, caller.businessId).bind(2, request.cursor).bind(3, std::int64_t{request.includeOwn ? 1 : 0})
+      .bind(4, caller.deviceId).bind(6, limit + 1);
+  if (firmScope) rows.bind(5, jsonText(Json(*firmScope)));
+  Json ops = Json::array();
+  std::int64_t lastSeq = request.cursor;
+  bool hasMore = false;
+  while (rows.step()) {
+    if (static_cast<std::int64_t>(ops.size()) == limit) {
+      hasMore = true;
+      break;
+    }
+    lastSeq = rows.integer(0);
+    ops.push_back(Json::parse(rows.text(1)));
+  }
+  std::int64_t nextCursor = lastSeq;
+  if (!hasMore) {
+    // Past the records left out at the end too, so they are not scanned again.
+    Statement last(db_, "SELECT coalesce(max(seq), 0) FROM ops WHERE business_id = ?1");
+    last.bind(1, caller.businessId).step();
+    nextCursor = std::max(request.cursor, last.integer(0));
+  }
+  return Json{{"ops", ops},
+              {"next_cursor", nextCursor},
+              {"has_more", hasMore},
+              {"firm_scope", firmScope ? Json(*firmScope) : Json(nullptr)}};
+}
+
+Json OpLog::activity(const BusinessCaller& caller, const ActivityQuery& query) const {
+  const std::int64_t limit = std::clamp<std::int64_t>(query.limit, 1, maxActivityPage);
+  // Dates are the business's: Indian Standard Time, 19800 seconds ahead of UTC.
+  Statement rows(db_,
+                 "SELECT o.seq, o.op, o.received_ms, o.device_id, d.series_code, coalesce(o.user_id, o.pusher_id), "
+                 "u.name, o.entity, o.entity_id FROM ops o LEFT JOIN devices d ON d.id = o.device_id "
+                 "LEFT JOIN users u ON u.id = coalesce(o.user_id, o.pusher_id) "
+                 "WHERE o.business_id = ?1 AND (?2 IS NULL OR o.seq < ?2) "
+                 "AND (?3 IS NULL OR coalesce(o.user_id, o.pusher_id) = ?3) AND (?4 IS NULL OR o.device_id = ?4) "
+                 "AND (?5 IS NULL OR o.entity = ?5) "
+                 "AND (?6 IS NULL OR date(o.received_ms / 1000 + 19800, 'unixepoch') >= ?6) "
+                 "AND (?7 IS NULL OR date(o.received_ms / 1000 + 19800, 'unixepoch') <= ?7) "
+                 "ORDER BY o.seq DESC LIMIT ?8");
+  rows.bind(1, caller.businessId).bind(8, limit + 1);
+  bindOptional(rows, 2, query.before);
+  bindOptional(rows, 3, query.userId);
+  bindOptional(rows, 4, query.deviceId);
+  bindOptional(rows, 5, query.kind);
+  bindOptional(rows, 6, query.from);
+  bindOptional(rows, 7, query.to);
+  Json entries = Json::array();
+  bool more = false;
+  while (rows.step()) {
+    if (static_cast<std::int64_t>(entries.size()) == limit) {
+      more = true;
+      break;
+    }
+    const Json op = Json::parse(rows.text(1));
+    const Json details = op.value("payload", Json::object());
+    // The values the changed fields held before: the earlier records of the same document, merged.
+    Json earlier = Json::object();
+    Statement history(db_,
+                      "SELECT op FROM ops WHERE business_id = ?1 AND entity = ?2 AND entity_id = ?3 AND seq < ?4 "
+                      "ORDER BY seq");
+    history.bind(1, caller.businessId).bind(2, rows.text(7)).bind(3, rows.text(8)).bind(4, rows.integer(0));
+    while (history.step()) {
+      const Json payload = Json::parse(history.text(0)).value("payload", Json::object());
+      for (const auto& [key, value] : payload.items()) earlier[key] = value;
+    }
+    Json before = Json::object();
+    for (const auto& [key, value] : details.items()) {
+      if (earlier.contains(key)) before[key] = earlier[key];
+    }
+    entries.push_back(Json{{"seq", rows.integer(0)},
+                           {"hlc", op.value("hlc", "")},
+                           {"received_at", isoMoment(rows.integer(2))},
+                           {"user_id", rows.isNull(5) ? Json(nullptr) : Json(rows.text(5))},
+                           {"user_name", rows.isNull(6) ? Json(nullptr) : Json(rows.text(6))},
+                           {"device_id", rows.text(3)},
+                           {"series_code", rows.isNull(4) ? Json(nullptr) : Json(rows.text(4))},
+                           {"entity", rows.text(7)},
+                           {"entity_id", rows.text(8)},
+                           {"op_type", op.value("op_type", "")},
+                           {"details", details},
+                           {"before", before}});
+  }
+  Json nextBefore = more ? Json(entries.back()["seq"]) : Json(nullptr);
+  return Json{{"entries", entries}, {"next_before", nextBefore}};
+}
+
+Json OpLog::nextNumber(const BusinessCaller& caller, const Json& body) {
+  if (!caller.deviceCanWrite) throw ServerError(403, "This device may not record changes.");
+  const auto kind = body.find("kind");
+  if (kind == body.end() || !kind->is_string() ||
+      std::find(documentKinds.begin(), documentKinds.end(), kind->get<std::string>()) == documentKinds.end()) {
+    throw invalidField("kind", "Unknown document kind.");
+  }
+  const auto prefix = body.find("prefix");
+  if (prefix == body.end() || !prefix->is_string()) throw invalidField("prefix", "The prefix must be a text.");
+  std::int64_t start = 1;
+  if (body.contains("start")) {
+    const Json& given = body["start"];
+    if (!given.is_number_integer() || given.get<std::int64_t>() < 1) {
+      throw invalidField("start", "The first number must be a whole number from 1.");
+    }
+    start = given.get<std::int64_t>();
+  }
+  return data::sql::inTransaction(db_, [&] {
+    Statement stored(db_, "SELECT next_number FROM numbers WHERE business_id = ?1 AND kind = ?2 AND prefix = ?3");
+    stored.bind(1, caller.businessId).bind(2, kind->get<std::string>()).bind(3, prefix->get<std::string>());
+    const std::int64_t number = std::max(stored.step() ? stored.integer(0) : 1, start);
+    Statement(db_,
+              "INSERT INTO numbers (business_id, kind, prefix, next_number) VALUES (?1, ?2, ?3, ?4) "
+              "ON CONFLICT (business_id, kind, prefix) DO UPDATE SET next_number = excluded.next_number")
+        .bind(1, caller.businessId).bind(2, kind->get<std::string>()).bind(3, prefix->get<std::string>())
+        .bind(4, number + 1).run();
+    return Json{{"number", number}, {"prefix", prefix->get<std::string>()}, {"series_id", nullptr}};
+  });
+}
+
+std::vector<Json> OpLog::stored(const std::string& businessId) const {
+  std::vector<Json> ops;
+  Statement rows(db_, "SELECT op FROM ops WHERE business_id = ?1 ORDER BY seq");
+  rows.bind(1, businessId);
+  while (rows.step()) ops.push_back(Json::parse(rows.text(0)));
+  return ops;
+}
+
+}  // namespace tamvio::devserver
