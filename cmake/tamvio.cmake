@@ -34,11 +34,15 @@ endfunction()
 
 # One test executable per layer; each GoogleTest case becomes a ctest test.
 function(tamvio_test name)
-  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;DEPS;PCH" ${ARGN})
   tamvio_sources(sources DIRS ${ARG_DIRS} EXCLUDE ${ARG_EXCLUDE})
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
+  # PCH: headers most of the layer's tests include, parsed once per executable.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> ${ARG_PCH})
+  # Test code is heavy on templates and light on work: light optimisation and
+  # no debug info halve its build time on a small machine.
+  target_compile_options(${name} PRIVATE -O1 -g0)
   tamvio_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <unistd.h>
 
 #include "billing_repository_fixture.h"
 #include "domain/tax/tax_calculator.h"
@@ -53,7 +54,9 @@ public:
     std::filesystem::remove(path());
   }
   static std::filesystem::path path() {
-    return std::filesystem::temp_directory_path() / "tamvio-billing-end-to-end-test.sqlite";
+    // One file per process: ctest runs the cases of this fixture side by side.
+    return std::filesystem::temp_directory_path() /
+           ("tamvio-billing-end-to-end-" + std::to_string(::getpid()) + ".sqlite");
   }
   void SetUp() override {
     std::filesystem::remove(path());

@@ -104,6 +104,9 @@ TEST(Convergence, DevicesReceivingOneHistoryInAnyOrderKeepTheSameBooks) {
     inOrder.receive(history.all(), generator);
     const std::string expected = canonicalDump(inOrder.database);
     expectBooksAddUp(inOrder.database);
+    // The history must reach the books, or the comparison proves nothing.
+    ASSERT_FALSE(rows(inOrder.database, "SELECT id FROM invoices").empty());
+    ASSERT_FALSE(rows(inOrder.database, "SELECT id FROM stock_movements WHERE kind = 'invoice'").empty());
 
     for (int device = 0; device < 2; ++device) {
       Device other;
