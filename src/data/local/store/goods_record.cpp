@@ -1,7 +1,8 @@
 #include "data/local/store/goods_record.h"
 
-#include <map>
+#include <set>
 
+#include "data/local/store/invoice_rows.h"
 #include "data/local/store/payload_reader.h"
 
 namespace tamvio::data::local {
@@ -52,22 +53,6 @@ std::vector<std::string> textList(const Json& payload, std::string_view key) {
   return texts;
 }
 
-// Item id -> track_stock of the items among the lines, in one query.
-std::map<std::string, bool> stockSwitches(StoreContext& context, const std::vector<PayloadLine>& lines) {
-  Json ids = Json::array();
-  for (const PayloadLine& line : lines) {
-    if (line.itemId) ids.push_back(*line.itemId);
-  }
-  std::map<std::string, bool> tracks;
-  if (ids.empty()) return tracks;
-  sql::Statement& select = context.connection.cached("goods.stockSwitches", [] {
-    return "SELECT id, track_stock FROM items WHERE id IN (SELECT value FROM json_each(?1))";
-  });
-  select.bind(1, ids.dump());
-  while (select.step()) tracks[select.text(0)] = select.integer(1) != 0;
-  return tracks;
-}
-
 }  // namespace
 
 std::vector<std::string> GoodsRecord::lineIds() const {
@@ -95,13 +80,16 @@ GoodsRecord readGoodsRecord(StoreContext& context, const SyncOp& op) {
   record.previousLineIds = textList(payload, "previous_line_ids");
   if (op.opType == "cancel") record.cancelledAt = strict::moment(payload, "cancelled_at");
 
-  const std::map<std::string, bool> tracks = stockSwitches(context, lines);
+  std::vector<std::string> itemIds;
   for (const PayloadLine& line : lines) {
-    const auto found = line.itemId ? tracks.find(*line.itemId) : tracks.end();
+    if (line.itemId) itemIds.push_back(*line.itemId);
+  }
+  const std::set<std::string> tracked = stockTrackedItems(context, itemIds);
+  for (const PayloadLine& line : lines) {
     record.document.lines.push_back(InvoiceLineDoc{
         .id = line.id,
         .itemId = line.itemId,
-        .movesStock = found != tracks.end() && found->second,
+        .movesStock = line.itemId && tracked.contains(*line.itemId),
         .stockQtyMilli = line.qtyMilli,  // already in the stock unit: no unit size applies
         .batchId = line.batchId,
         .serialNumbers = line.serials,

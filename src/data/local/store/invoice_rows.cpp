@@ -228,33 +228,4 @@ InvoiceDoc invoiceDoc(StoreContext& context, const StoredInvoice& invoice) {
   return doc;
 }
 
-InvoiceDoc payloadDoc(StoreContext& context, const std::string& documentId, const Json& payload) {
-  std::vector<InvoiceLineDoc> lines;
-  std::vector<std::string> itemIds;
-  for (const Json& line : lineObjects(payload)) {
-    InvoiceLineDoc doc{
-        .id = strict::text(line, "id"),
-        .itemId = strict::textOrNull(line, "item_id"),
-        .stockQtyMilli = strict::integer(line, "qty_milli"),
-        .batchId = strict::textOrNull(line, "batch_id"),
-        .serialNumbers = serialList(line, "serials"),
-    };
-    if (doc.itemId) itemIds.push_back(*doc.itemId);
-    lines.push_back(std::move(doc));
-  }
-  const std::set<std::string> tracked = stockTrackedItems(context, itemIds);
-  for (InvoiceLineDoc& line : lines) line.movesStock = line.itemId && tracked.contains(*line.itemId);
-  const std::int64_t total = strict::integer(payload, "total_paise");
-  return InvoiceDoc{
-      .id = documentId,
-      .partyId = strict::textOrNull(payload, "party_id"),
-      .billDate = strict::text(payload, "invoice_date"),
-      .subtotalPaise = total,
-      .totalPaise = total,
-      .lines = std::move(lines),
-      .godownId = strict::textOrNull(payload, "godown_id"),
-      .firmId = strict::textOrNull(payload, "firm_id"),
-  };
-}
-
 }  // namespace tamvio::data::local

@@ -72,11 +72,4 @@ std::optional<std::vector<std::string>> storedSerialList(const std::optional<std
 // stock unit (UnitArgumentError for a unit size or quantity out of range).
 domain::posting::InvoiceDoc invoiceDoc(StoreContext& context, const StoredInvoice& invoice);
 
-// The posting input of a document carried whole in a payload: "lines" (each
-// "id", "item_id", "qty_milli" already in stock thousandths, "batch_id",
-// "serials"), "total_paise" (subtotal and total; no GST, no round-off),
-// "party_id", "invoice_date", "godown_id", "firm_id". A line moves stock
-// exactly when its item tracks stock. Tax in cost is false.
-domain::posting::InvoiceDoc payloadDoc(StoreContext& context, const std::string& documentId, const Json& payload);
-
 }  // namespace tamvio::data::local
