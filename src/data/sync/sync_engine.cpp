@@ -30,7 +30,8 @@ void resumeCheck(const bool& disposed) {
 }  // namespace
 
 // Holds a new pass at its start until it is registered as the running pass,
-// so that a trigger from inside the pass (a status listener) joins it.
+// so that a trigger from inside the pass (a status listener) joins it; also
+// holds the passes asked for while a PassHold lives.
 // Awaited through a small handle: the coroutine library copies what it awaits.
 class SyncEngine::StartSignal {
 public:
@@ -38,7 +39,7 @@ public:
     struct Awaiter {
       StartSignal& signal;
       bool await_ready() const noexcept { return signal.released_; }
-      void await_suspend(std::coroutine_handle<> waiting) noexcept { signal.waiting_ = waiting; }
+      void await_suspend(std::coroutine_handle<> waiting) { signal.waiting_.push_back(waiting); }
       void await_resume() const noexcept {}
     };
     return Awaiter{*this};
@@ -46,12 +47,12 @@ public:
 
   void release() {
     released_ = true;
-    if (auto waiting = std::exchange(waiting_, {})) waiting.resume();
+    for (auto waiting : std::exchange(waiting_, {})) waiting.resume();
   }
 
 private:
   bool released_ = false;
-  std::coroutine_handle<> waiting_;
+  std::vector<std::coroutine_handle<>> waiting_;
 };
 
 SyncEngine::SyncEngine(local::AppDatabase& database, std::shared_ptr<SyncTransport> transport, std::string businessId,
@@ -92,7 +93,12 @@ void SyncEngine::start() {
 bool SyncEngine::passRunning() const { return running_ && !running_->isReady(); }
 
 QCoro::Task<void> SyncEngine::syncNow() {
-  if (life_->disposed) co_return;
+  const std::shared_ptr<Life> life = life_;
+  while (!life->disposed && held_) {
+    const std::shared_ptr<StartSignal> held = held_;
+    co_await held->wait();
+  }
+  if (life->disposed) co_return;  // `this` may be gone once disposed
   std::shared_ptr<QCoro::Task<void>> pass = running_;
   if (!passRunning()) {
     auto start = std::make_shared<StartSignal>();
@@ -250,6 +256,28 @@ QCoro::Task<bool> SyncEngine::retry(std::string opId) {
   ids.push_back(std::move(opId));
   const std::vector<std::string> moved = co_await retryAll(std::move(ids));
   co_return !moved.empty();
+}
+
+QCoro::Task<PassHold> SyncEngine::holdPasses() {
+  const std::shared_ptr<Life> life = life_;
+  while (!life->disposed && held_) {
+    const std::shared_ptr<StartSignal> held = held_;
+    co_await held->wait();
+  }
+  auto signal = std::make_shared<StartSignal>();
+  if (!life->disposed) held_ = signal;
+  while (!life->disposed && passRunning()) {
+    const std::shared_ptr<QCoro::Task<void>> pass = running_;
+    try {
+      co_await *pass;
+    } catch (...) {
+      // The pass's own awaiters and its status report its failure.
+    }
+  }
+  co_return PassHold([this, life, signal] {
+    if (!life->disposed && held_ == signal) held_.reset();
+    signal->release();
+  });
 }
 
 void SyncEngine::dispose() {

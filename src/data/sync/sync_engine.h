@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QCoro/QCoroTask>
@@ -41,6 +42,21 @@ struct SyncHooks {
   // The application's handler of failures that no caller awaits: unexpected
   // failures of the passes that start(), the timers and the outbox watch began.
   std::function<void(std::exception_ptr)> unexpectedError;
+};
+
+// Keeps the engine from starting passes while it lives (SyncEngine::holdPasses).
+class PassHold {
+public:
+  explicit PassHold(std::function<void()> release) : release_(std::move(release)) {}
+  PassHold(PassHold&& other) noexcept : release_(std::exchange(other.release_, {})) {}
+  PassHold& operator=(PassHold&&) = delete;
+  PassHold(const PassHold&) = delete;
+  ~PassHold() {
+    if (release_) release_();
+  }
+
+private:
+  std::function<void()> release_;
 };
 
 class SyncEngine {
@@ -70,6 +86,12 @@ public:
   // moved, waits for a pass. Returns the ids moved.
   QCoro::Task<std::vector<std::string>> retryAll(std::vector<std::string> opIds);
   QCoro::Task<bool> retry(std::string opId);
+  // Completes when no pass runs (a running one has ended) and keeps new
+  // passes from starting until the hold is dropped; passes asked for meanwhile
+  // wait and then run. For a restore, which replaces the books and their
+  // cursor: a page pulled before it must not land after it. One hold at a time
+  // (a second waits for the first).
+  QCoro::Task<PassHold> holdPasses();
   // Stops the timers and the outbox watch and closes the status stream.
   void dispose();
 
@@ -106,6 +128,7 @@ private:
   std::map<int, StatusListener> listeners_;
   int nextListener_ = 1;
   std::shared_ptr<QCoro::Task<void>> running_;
+  std::shared_ptr<StartSignal> held_;  // set while a PassHold lives
   std::unique_ptr<SyncTimer> debounceTimer_;
   std::unique_ptr<SyncTimer> minuteTimer_;
   std::unique_ptr<SyncTimer> retryTimer_;

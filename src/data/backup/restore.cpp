@@ -1,0 +1,91 @@
+#include "data/backup/restore.h"
+
+#include "data/backup/backup_errors.h"
+#include "data/backup/sqlite_image.h"
+
+namespace tamvio::data::backup {
+
+namespace {
+
+std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+// The snapshot loaded, checked and brought to the current schema, as an image.
+Bytes checkedImage(const Bytes& snapshot, const std::string& businessId) {
+  sql::Connection copy(":memory:");
+  std::int64_t version = 0;
+  try {
+    deserializeDatabase(copy, snapshot);
+    sql::Statement check(copy, "PRAGMA quick_check");
+    if (!check.step() || check.text(0) != "ok") throw NotABackup();
+    version = copy.userVersion();
+  } catch (const sql::SqlError&) {
+    throw NotABackup();
+  }
+  if (version > local::AppDatabase::schemaVersion) throw BackupFromNewerApp();
+  local::migrate(copy);
+  sql::Statement business(copy, "SELECT id, name FROM business");
+  if (!business.step()) throw NotABackup();
+  if (business.text(0) != businessId) throw BackupOfOtherBusiness(business.text(1));
+  return serializeDatabase(copy);
+}
+
+// Detaches the restored copy on every way out; the copy's memory goes with it.
+class Attached {
+public:
+  Attached(sql::Connection& connection, const Bytes& image) : connection_(connection) {
+    sql::Statement attach(connection, "ATTACH DATABASE ?1 AS restored");
+    attach.bind(1, std::string(":memory:"));
+    attach.run();
+    try {
+      deserializeDatabase(connection, image, "restored");
+    } catch (...) {
+      detach();
+      throw;
+    }
+  }
+  ~Attached() { detach(); }
+  Attached(const Attached&) = delete;
+  Attached& operator=(const Attached&) = delete;
+
+private:
+  void detach() noexcept {
+    try {
+      connection_.exec("DETACH DATABASE restored");
+    } catch (const sql::SqlError&) {
+      // Already detached; nothing of the copy is left to remove.
+    }
+  }
+  sql::Connection& connection_;
+};
+
+}  // namespace
+
+void restoreInto(local::AppDatabase& database, const Bytes& snapshot, const std::string& businessId) {
+  const Bytes image = checkedImage(snapshot, businessId);
+  sql::Connection& connection = database.connection();
+  const Attached attached(connection, image);
+  sql::inTransaction(connection, [&] {
+    for (const local::TableInfo& table : local::AppDatabase::allTables()) {
+      // The names come from our own schema declaration, never from the file.
+      std::string columns;
+      for (const sql::ColumnInfo& column : table.columns) {
+        if (!columns.empty()) columns += ", ";
+        columns += quoted(column.sql);
+      }
+      connection.exec("DELETE FROM " + quoted(table.name));
+      connection.exec("INSERT INTO " + quoted(table.name) + " (" + columns + ") SELECT " + columns +
+                      " FROM restored." + quoted(table.name));
+      // Every live query reads again after the commit.
+      connection.markChanged(table.name);
+    }
+    database.setState("restored_from_backup", "1");
+  });
+}
+
+QCoro::Task<void> restoreHoldingSync(sync::SyncEngine& engine, local::AppDatabase& database, Bytes snapshot,
+                                     std::string businessId) {
+  const sync::PassHold hold = co_await engine.holdPasses();
+  restoreInto(database, snapshot, businessId);
+}
+
+}  // namespace tamvio::data::backup

@@ -1,0 +1,31 @@
+#pragma once
+// Puts the rows of a backup's snapshot in place of every row of the open
+// business's database, in one transaction, and marks the database as
+// restored ("restored_from_backup" = "1") until its first complete pull.
+#include <string>
+
+#include <QCoro/QCoroTask>
+
+#include "data/backup/backup_file.h"
+#include "data/local/app_database.h"
+#include "data/sync/sync_engine.h"
+
+namespace tamvio::data::backup {
+
+// Checks the snapshot before anything is replaced: an image SQLite cannot
+// read or whose `PRAGMA quick_check` fails is NotABackup, a schema above ours
+// BackupFromNewerApp, another business than `businessId` BackupOfOtherBusiness.
+// An older snapshot is upgraded first, so new columns hold the upgrade's
+// defaults. Every table then holds the snapshot's rows, the outbox, the
+// refused operations and the sync state included; a failure changes nothing.
+// The snapshot stays in memory throughout.
+void restoreInto(local::AppDatabase& database, const Bytes& snapshot, const std::string& businessId);
+
+// restoreInto while the engine is held: a running pass ends first and no pass
+// starts until the restore has committed, so that no page pulled before the
+// restore writes its cursor over the restored one. Passes asked for meanwhile
+// run after it.
+QCoro::Task<void> restoreHoldingSync(sync::SyncEngine& engine, local::AppDatabase& database, Bytes snapshot,
+                                     std::string businessId);
+
+}  // namespace tamvio::data::backup

@@ -1,0 +1,178 @@
+// Backup files: a round trip through make, open and restore keeps every row;
+// every single changed byte, a cut file, a wrong password and a newer format
+// or schema each give their own refusal.
+#include "data/backup/backup_file.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "backup_fixture.h"
+#include "data/backup/backup_errors.h"
+#include "data/backup/restore.h"
+#include "data/backup/sqlite_image.h"
+
+namespace tamvio::data::backup::testing {
+namespace {
+
+const core::Moment madeAt = core::fromMillis(1775025000123);
+
+// The refusal a call gives, by name; "opened" when it gives none.
+std::string outcome(const std::function<void()>& call) {
+  try {
+    call();
+    return "opened";
+  } catch (const NotABackup&) {
+    return "NotABackup";
+  } catch (const WrongBackupPassword&) {
+    return "WrongBackupPassword";
+  } catch (const BackupFromNewerApp&) {
+    return "BackupFromNewerApp";
+  }
+}
+
+std::string openOutcome(const Bytes& file, const std::string& password = "secret") {
+  return outcome([&] { BackupFile::open(file, password); });
+}
+
+class BackupFileTest : public BusinessTest {
+protected:
+  BackupHeader header() { return BackupFile::headerOf(database, "device-1", "install-1", "K", madeAt); }
+  // One key-derivation round: fast enough to open thousands of files.
+  Bytes quickFile(const BackupHeader& forHeader) {
+    return BackupFile::seal(forHeader, BackupFile::snapshot(database), "secret", 1);
+  }
+};
+
+TEST_F(BackupFileTest, RestoringABackupIntoTheEmptiedBusinessGivesBackEveryRow) {
+  const std::string before = fullDump(database);
+  const Bytes file = BackupFile::seal(header(), BackupFile::snapshot(database), "pässwörd ₹");
+  ASSERT_EQ(std::string(file.begin(), file.begin() + 8), "BILLBK01");
+  EXPECT_EQ(file[8], 1);
+  EXPECT_EQ((file[9] << 24) | (file[10] << 16) | (file[11] << 8) | file[12], 200000);
+
+  const OpenedBackup opened = BackupFile::open(file, "pässwörd ₹");
+  EXPECT_EQ(opened.header.businessId, businessId);
+  EXPECT_EQ(opened.header.businessName, "Shree Traders");
+  EXPECT_EQ(opened.header.deviceId, "device-1");
+  EXPECT_EQ(opened.header.installId, "install-1");
+  EXPECT_EQ(opened.header.seriesCode, "K");
+  EXPECT_EQ(opened.header.schemaVersion, local::AppDatabase::schemaVersion);
+  EXPECT_EQ(opened.header.appVersion, "1.0.1");
+  EXPECT_EQ(opened.header.createdAt, madeAt);
+  EXPECT_GT(opened.header.unsent, 0);
+  sql::Statement bills(database.connection(), "SELECT count(*) FROM invoices WHERE status <> 'draft'");
+  bills.step();
+  EXPECT_EQ(opened.header.bills, bills.integer(0));
+
+  // The emptied business holds rows of its own, which the restore removes.
+  local::AppDatabase emptied(":memory:");
+  addBusinessRow(emptied);
+  emptied.setState("pull_cursor", "99");
+  sql::Statement stray(emptied.connection(),
+                       "INSERT INTO sync_rejections (op_id, entity, entity_id, op_type, reason, at) "
+                       "VALUES ('x', 'item', 'i', 'create', 'refused', '2026-04-01T06:30:00.000Z')");
+  stray.run();
+  restoreInto(emptied, opened.snapshot, businessId);
+
+  EXPECT_EQ(emptied.stateValue("restored_from_backup"), "1");
+  emptied.connection().exec("DELETE FROM local_state WHERE key = 'restored_from_backup'");
+  const std::string after = fullDump(emptied);
+  EXPECT_EQ(after, before) << sync::testing::difference(before, after);
+}
+
+TEST_F(BackupFileTest, EveryChangedByteIsRefusedAndNoneOpens) {
+  const Bytes file = quickFile(header());
+  ASSERT_EQ(openOutcome(file), "opened");
+  // The iteration count 1 is 00 00 00 01: turning byte 9 or 10 over gives a
+  // count above the cap, byte 11 or 12 a count that derives another key.
+  const auto expected = [](std::size_t at) -> std::string {
+    if (at < 8) return "NotABackup";
+    if (at == 8) return "BackupFromNewerApp";
+    if (at == 9 || at == 10) return "NotABackup";
+    return "WrongBackupPassword";
+  };
+  for (std::size_t at = 0; at < file.size(); ++at) {
+    Bytes changed = file;
+    changed[at] ^= 0xFF;
+    ASSERT_EQ(openOutcome(changed), expected(at)) << "byte " << at << " of " << file.size();
+  }
+}
+
+TEST_F(BackupFileTest, MalformedFilesGiveTheirRefusal) {
+  const Bytes file = quickFile(header());
+  const auto withByte = [&](std::size_t at, unsigned char value) {
+    Bytes changed = file;
+    changed[at] = value;
+    return changed;
+  };
+  const auto withCount = [&](std::uint32_t count) {
+    Bytes changed = file;
+    for (int i = 0; i < 4; ++i) changed[9 + i] = static_cast<unsigned char>(count >> (24 - 8 * i));
+    return changed;
+  };
+  Bytes shortest(file.begin(), file.begin() + 41);
+  shortest.resize(57, 0);
+  BackupHeader newer = header();
+  newer.schemaVersion = local::AppDatabase::schemaVersion + 1;
+  BackupHeader older = header();
+  older.schemaVersion = 1;
+
+  struct Case {
+    const char* label;
+    Bytes file;
+    std::string password;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"empty", {}, "secret", "NotABackup"},
+      {"56 bytes", Bytes(file.begin(), file.begin() + 56), "secret", "NotABackup"},
+      {"57 bytes: an empty ciphertext reaches the tag", shortest, "secret", "WrongBackupPassword"},
+      {"wrong password", file, "Secret", "WrongBackupPassword"},
+      {"cut by one byte", Bytes(file.begin(), file.end() - 1), "secret", "WrongBackupPassword"},
+      {"cut in half", Bytes(file.begin(), file.begin() + file.size() / 2), "secret", "WrongBackupPassword"},
+      {"version 0 reads as 1", withByte(8, 0), "secret", "opened"},
+      {"version 2 before any password", withByte(8, 2), "wrong", "BackupFromNewerApp"},
+      {"iteration count 0", withCount(0), "secret", "NotABackup"},
+      {"iteration count above the cap", withCount(BackupFile::maxIterations + 1), "secret", "NotABackup"},
+      {"a newer schema", quickFile(newer), "secret", "BackupFromNewerApp"},
+      {"an older schema opens", quickFile(older), "secret", "opened"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(openOutcome(c.file, c.password), c.expected) << c.label;
+}
+
+TEST_F(BackupFileTest, TheFileTakesItsIterationCountFromItselfAndDrawsNewSaltAndNonce) {
+  const Bytes snapshot = BackupFile::snapshot(database);
+  const Bytes first = BackupFile::seal(header(), snapshot, "secret", 1000);
+  const Bytes second = BackupFile::seal(header(), snapshot, "secret", 1000);
+  EXPECT_EQ(BackupFile::open(first, "secret").snapshot, snapshot);
+  EXPECT_TRUE(std::equal(first.begin(), first.begin() + 13, second.begin()));
+  EXPECT_FALSE(std::equal(first.begin() + 13, first.begin() + 29, second.begin() + 13)) << "salt";
+  EXPECT_FALSE(std::equal(first.begin() + 29, first.begin() + 41, second.begin() + 29)) << "nonce";
+}
+
+TEST_F(BackupFileTest, TheHeaderNeedsExactlyOneBusinessRow) {
+  addBusinessRow(database, "another", "Another");
+  EXPECT_THROW(header(), std::runtime_error);
+  database.connection().exec("DELETE FROM business");
+  EXPECT_THROW(header(), std::runtime_error);
+}
+
+TEST(BackupSnapshot, ASnapshotOfAWalFileIsACompleteDatabase) {
+  sync::testing::TempFolder folder;
+  local::AppDatabase database(folder.file("business.sqlite"));
+  database.connection().exec("PRAGMA journal_mode = WAL");
+  addBusinessRow(database);
+  database.setState("pull_cursor", "7");
+  const Bytes snapshot = BackupFile::snapshot(database);
+
+  sql::Connection copy(":memory:");
+  deserializeDatabase(copy, snapshot);
+  sql::Statement select(copy, "SELECT value FROM local_state WHERE key = 'pull_cursor'");
+  ASSERT_TRUE(select.step());
+  EXPECT_EQ(select.text(0), "7");
+  EXPECT_EQ(copy.userVersion(), local::AppDatabase::schemaVersion);
+}
+
+}  // namespace
+}  // namespace tamvio::data::backup::testing
