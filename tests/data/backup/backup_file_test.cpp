@@ -78,7 +78,7 @@ TEST_F(BackupFileTest, RestoringABackupIntoTheEmptiedBusinessGivesBackEveryRow) 
   EXPECT_EQ(emptied.stateValue("restored_from_backup"), "1");
   emptied.connection().exec("DELETE FROM local_state WHERE key = 'restored_from_backup'");
   const std::string after = fullDump(emptied);
-  EXPECT_EQ(after, before) << sync::testing::difference(before, after);
+  EXPECT_TRUE(after == before) << sync::testing::difference(before, after);
 }
 
 TEST_F(BackupFileTest, EveryChangedByteIsRefusedAndNoneOpens) {
