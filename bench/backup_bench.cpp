@@ -1,0 +1,140 @@
+// Backing up and restoring a business of 10^5 two-line sales with their
+// postings. Our path's steps (snapshot, seal, open, restore) beside the raw
+// work of the seal in the same run: gzip at level 6 of the snapshot, the key
+// (PBKDF2-HMAC-SHA256, 200000 rounds) and AES-256-GCM over the compressed
+// bytes. Counters in milliseconds, sizes in MB, "peak_rss_mb" the process's
+// peak resident memory.
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+#include <sys/resource.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "core/uuid.h"
+#include "data/backup/backup_file.h"
+#include "data/backup/restore.h"
+#include "data/local/app_database.h"
+#include "data/local/sql/connection.h"
+
+namespace {
+
+using namespace tamvio;
+using namespace tamvio::data;
+using sql::SqlValue;
+
+constexpr int bills = 100'000;
+constexpr const char* businessId = "0190a1b2-0000-7000-8000-000000000001";
+
+double millisSince(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+void run(sql::Statement& statement, const std::vector<SqlValue>& values) {
+  statement.reset();
+  statement.bindAll(values);
+  statement.run();
+}
+
+void addBusiness(local::AppDatabase& database) {
+  sql::Statement business(database.connection(), "INSERT INTO business (id, name) VALUES (?, 'Asha Stores')");
+  run(business, {std::string(businessId)});
+}
+
+void fill(local::AppDatabase& database) {
+  sql::Connection& db = database.connection();
+  sql::inTransaction(db, [&] {
+    addBusiness(database);
+    sql::Statement invoice(db, "INSERT INTO invoices (id, series_id, number, party_id, invoice_date, subtotal_paise, "
+                               "cgst_paise, sgst_paise, igst_paise, round_off_paise, total_paise, finalized_at) "
+                               "VALUES (?, 'series-a', ?, 'party-1', ?, 30000, 2700, 2700, 0, 0, 35400, 1772323200)");
+    sql::Statement line(db, "INSERT INTO invoice_lines (id, invoice_id, item_id, position, name, unit, qty_milli, "
+                            "unit_price_paise, discount_paise, price_includes_tax, tax_rate_bp, taxable_paise, "
+                            "cgst_paise, sgst_paise, igst_paise, total_paise) "
+                            "VALUES (?, ?, 'item-1', ?, 'Item', 'pcs', 1000, 15000, 0, 0, 1800, 15000, 1350, 1350, "
+                            "0, 17700)");
+    sql::Statement entry(db, "INSERT INTO ledger_entries (id, journal_id, source_type, source_id, account, "
+                             "entry_date, debit_paise, credit_paise) VALUES (?, ?, 'invoice', ?, ?, ?, ?, ?)");
+    for (int bill = 0; bill < bills; ++bill) {
+      const std::string id = core::uuidV7();
+      const std::string date = bill % 2 ? "2025-11-14" : "2026-02-03";
+      run(invoice, {id, std::int64_t(bill + 1), date});
+      for (int position = 1; position <= 2; ++position) run(line, {core::uuidV7(), id, std::int64_t(position)});
+      const std::string journal = core::uuidV7();
+      run(entry, {core::uuidV7(), journal, id, std::string("receivables"), date, std::int64_t(35400), std::int64_t(0)});
+      run(entry, {core::uuidV7(), journal, id, std::string("sales"), date, std::int64_t(0), std::int64_t(35400)});
+    }
+  });
+}
+
+double peakRssMb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_BackupAndRestore(benchmark::State& state) {
+  const auto folder = std::filesystem::temp_directory_path() / "tamvio-backup-bench";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  local::AppDatabase source((folder / "source.sqlite").string());
+  fill(source);
+  local::AppDatabase target((folder / "target.sqlite").string());
+  addBusiness(target);
+
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    const backup::Bytes snapshot = backup::BackupFile::snapshot(source);
+    state.counters["snapshot_ms"] = millisSince(start);
+    const backup::BackupHeader header =
+        backup::BackupFile::headerOf(source, "device-1", "install-1", "A", std::chrono::system_clock::now());
+
+    start = std::chrono::steady_clock::now();
+    const backup::Bytes file = backup::BackupFile::seal(header, snapshot, "password");
+    state.counters["seal_ms"] = millisSince(start);
+
+    // The raw steps of the seal.
+    start = std::chrono::steady_clock::now();
+    uLongf packedSize = compressBound(snapshot.size());
+    backup::Bytes packed(packedSize);
+    compress2(packed.data(), &packedSize, snapshot.data(), snapshot.size(), 6);
+    packed.resize(packedSize);
+    state.counters["raw_gzip_ms"] = millisSince(start);
+
+    start = std::chrono::steady_clock::now();
+    unsigned char key[32];
+    const unsigned char salt[16] = {};
+    PKCS5_PBKDF2_HMAC("password", 8, salt, 16, 200000, EVP_sha256(), 32, key);
+    state.counters["raw_key_ms"] = millisSince(start);
+
+    start = std::chrono::steady_clock::now();
+    const unsigned char nonce[12] = {};
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    EVP_EncryptInit_ex(context, EVP_aes_256_gcm(), nullptr, key, nonce);
+    backup::Bytes cipher(packed.size() + 16);
+    int produced = 0;
+    EVP_EncryptUpdate(context, cipher.data(), &produced, packed.data(), static_cast<int>(packed.size()));
+    EVP_EncryptFinal_ex(context, cipher.data() + produced, &produced);
+    EVP_CIPHER_CTX_free(context);
+    state.counters["raw_encrypt_ms"] = millisSince(start);
+
+    start = std::chrono::steady_clock::now();
+    const backup::OpenedBackup opened = backup::BackupFile::open(file, "password");
+    state.counters["open_ms"] = millisSince(start);
+
+    start = std::chrono::steady_clock::now();
+    backup::restoreInto(target, opened.snapshot, businessId);
+    state.counters["restore_ms"] = millisSince(start);
+
+    state.counters["snapshot_mb"] = static_cast<double>(snapshot.size()) / 1e6;
+    state.counters["file_mb"] = static_cast<double>(file.size()) / 1e6;
+  }
+  state.counters["peak_rss_mb"] = peakRssMb();
+  target.close();
+  source.close();
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_BackupAndRestore)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
