@@ -1,7 +1,9 @@
 // FIFO costing over generated stock histories of 10^4, 10^5 and 10^6 moves:
 // the time per move and the peak memory of one run, beside the raw sort of
-// the same moves (the n log n floor of the book's one sort). The book should
-// grow like that sort: one sort, then one pass with short lot lists.
+// the same moves by their integer key (the n log n floor of the book's one
+// sort). The book should grow like that sort: one sort, then one pass with
+// short lot lists. The run from text moves adds the mapping of every text to
+// its number, which a caller pays once on entry.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -11,7 +13,7 @@
 #include <cstdlib>
 #include <map>
 #include <new>
-#include <tuple>
+#include <utility>
 
 #include "domain/costing/fifo_book.h"
 
@@ -46,6 +48,8 @@ namespace {
 using tamvio::domain::costing::CostMove;
 using tamvio::domain::costing::CostStep;
 using tamvio::domain::costing::FifoBook;
+using tamvio::domain::costing::FifoMove;
+using tamvio::domain::costing::FifoMoves;
 
 class Random {
 public:
@@ -135,6 +139,13 @@ const std::vector<CostMove>& cachedHistory(std::int64_t count) {
   return found->second;
 }
 
+const FifoMoves& cachedNumbered(std::int64_t count) {
+  static std::map<std::int64_t, FifoMoves> cache;
+  auto found = cache.find(count);
+  if (found == cache.end()) found = cache.emplace(count, FifoMoves::of(cachedHistory(count))).first;
+  return found->second;
+}
+
 void report(benchmark::State& state, std::int64_t count, std::size_t peak) {
   state.SetComplexityN(count);
   state.SetItemsProcessed(state.iterations() * count);
@@ -147,43 +158,55 @@ void report(benchmark::State& state, std::int64_t count, std::size_t peak) {
   state.counters["maxrss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void fifoRun(benchmark::State& state) {
-  const std::int64_t count = state.range(0);
-  const std::vector<CostMove>& moves = cachedHistory(count);
+// Measures one call of `body` per iteration: its time and the most heap it
+// held beyond what was held before.
+template <class Body>
+void measured(benchmark::State& state, std::int64_t count, Body body) {
   std::size_t peak = 0;
   for (auto _ : state) {
     const std::size_t before = heldBytes;
     peakBytes = heldBytes;
-    {
-      FifoBook book = FifoBook::run(moves);
-      benchmark::DoNotOptimize(book.stockMilli(moves.front().key));
-    }
+    body();
     peak = std::max(peak, peakBytes - before);
   }
   report(state, count, peak);
 }
 
-// The baseline: only the sort of the moves into processing order.
-void sortOnly(benchmark::State& state) {
+void fifoRun(benchmark::State& state) {
+  const std::int64_t count = state.range(0);
+  const FifoMoves& moves = cachedNumbered(count);
+  const std::string& firstKey = cachedHistory(count).front().key;
+  measured(state, count, [&] {
+    FifoBook book = FifoBook::run(moves);
+    benchmark::DoNotOptimize(book.stockMilli(firstKey));
+  });
+}
+
+void fifoRunFromText(benchmark::State& state) {
   const std::int64_t count = state.range(0);
   const std::vector<CostMove>& moves = cachedHistory(count);
-  std::size_t peak = 0;
-  for (auto _ : state) {
-    const std::size_t before = heldBytes;
-    peakBytes = heldBytes;
-    std::vector<const CostMove*> order;
+  measured(state, count, [&] {
+    FifoBook book = FifoBook::run(moves);
+    benchmark::DoNotOptimize(book.stockMilli(moves.front().key));
+  });
+}
+
+// The baseline: only the sort of the same moves into processing order by
+// their integer key, as the book sorts them.
+void sortOnly(benchmark::State& state) {
+  const std::int64_t count = state.range(0);
+  const std::vector<FifoMove>& moves = cachedNumbered(count).moves();
+  measured(state, count, [&] {
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> order;
     order.reserve(moves.size());
-    for (const CostMove& move : moves) order.push_back(&move);
-    std::sort(order.begin(), order.end(), [](const CostMove* a, const CostMove* b) {
-      return std::tie(a->date, a->step, a->id) < std::tie(b->date, b->step, b->id);
-    });
+    for (std::uint32_t at = 0; at < moves.size(); ++at) order.emplace_back(moves[at].sortKey(), at);
+    std::sort(order.begin(), order.end());
     benchmark::DoNotOptimize(order.data());
-    peak = std::max(peak, peakBytes - before);
-  }
-  report(state, count, peak);
+  });
 }
 
 BENCHMARK(fifoRun)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(fifoRunFromText)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 BENCHMARK(sortOnly)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 
 }  // namespace

@@ -1,11 +1,16 @@
 // A pulled page of 500 mixed operation records applied through the local store
-// in one transaction, against writing the rows that page leaves with raw
-// prepared statements, on the same kind of file, in one run. Counters: ops/s
-// of the store and "ratio" = store time over raw time.
+// in one transaction with its cursor, as the sync engine applies a page,
+// against writing the rows that page leaves with raw prepared statements, on
+// the same kind of file with the same connection settings, in one run.
+// Counters: ops/s of the store and "ratio" = store time over raw time. The
+// files live in a private temporary folder, removed at the end.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 
 #include "../tests/data/local/store/op_generator.h"
 #include "data/local/app_database.h"
@@ -17,6 +22,27 @@ using namespace tamvio::data;
 using tamvio::data::local::SyncOp;
 
 constexpr std::size_t pageSize = 500;
+
+// A folder of this run's own under the system's temporary folder, removed
+// with everything in it (the database and its journal files) at the end.
+class PrivateFolder {
+public:
+  PrivateFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tamvio-apply-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    path_ = pattern;
+  }
+  ~PrivateFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+  std::filesystem::path file(const std::string& name) const { return path_ / name; }
+
+private:
+  std::filesystem::path path_;
+};
 
 std::vector<SyncOp> page() {
   local::testing::HistoryGenerator generator(7);
@@ -57,14 +83,15 @@ std::vector<TableRows> rowsOf(local::AppDatabase& database) {
 }
 
 std::unique_ptr<local::AppDatabase> freshFile(const std::filesystem::path& path) {
-  std::filesystem::remove(path);
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path.string() + suffix);
   auto database = std::make_unique<local::AppDatabase>(path.string());
   database->connection();  // the schema, outside the timed part
   return database;
 }
 
 void applyPulledPage(benchmark::State& state) {
-  const auto path = std::filesystem::temp_directory_path() / "tamvio-apply-bench.sqlite";
+  const PrivateFolder folder;
+  const auto path = folder.file("apply.sqlite");
   const std::vector<SyncOp> ops = page();
   std::vector<TableRows> result;
   double store = 0, raw = 0;
@@ -75,6 +102,7 @@ void applyPulledPage(benchmark::State& state) {
       const auto start = std::chrono::steady_clock::now();
       sql::inTransaction(database->connection(), [&] {
         for (const SyncOp& op : ops) localStore.apply(op);
+        database->setState("pull_cursor", "500");
       });
       store += seconds(start);
       if (result.empty()) result = rowsOf(*database);
@@ -96,7 +124,6 @@ void applyPulledPage(benchmark::State& state) {
       raw += seconds(start);
     }
   }
-  std::filesystem::remove(path);
   const double runs = static_cast<double>(state.iterations());
   state.counters["store_ops_per_s"] = static_cast<double>(ops.size()) * runs / store;
   state.counters["raw_ms_per_page"] = raw / runs * 1e3;

@@ -67,21 +67,25 @@ QCoreApplication& application() {
 }
 
 template <typename T>
-QCoro::Task<void> markEnd(QCoro::Task<T> task, bool& done, std::exception_ptr& error) {
+QCoro::Task<void> markEnd(QCoro::Task<T> task, bool& done, std::exception_ptr& error, QEventLoop& loop) {
   try {
     co_await task;
   } catch (...) {
     error = std::current_exception();
   }
   done = true;
+  loop.quit();
 }
 
+// Runs the event loop until the task ends: the loop sleeps until an event
+// comes and stops when the task's end quits it.
 template <typename T>
 void runToEnd(QCoro::Task<T>&& task) {
   bool done = false;
   std::exception_ptr error;
-  markEnd(std::move(task), done, error);
-  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+  QEventLoop loop;
+  markEnd(std::move(task), done, error, loop);
+  if (!done) loop.exec();
   if (error) std::rethrow_exception(error);
 }
 

@@ -1,6 +1,7 @@
 #include "data/sync/sync_engine.h"
 
 #include <coroutine>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -25,6 +26,15 @@ constexpr const char* unexpectedFailureMessage = "Something went wrong while syn
 
 void resumeCheck(const bool& disposed) {
   if (disposed) throw PassCancelled{};
+}
+
+// One pull request that holds the transport itself, so that it may outlive
+// the pass that asked for it: a page fetched ahead is dropped, still in
+// flight, when the page before it fails or the engine is disposed of.
+QCoro::Task<Json> pullPage(std::shared_ptr<SyncTransport> transport, std::string tenant, std::string deviceId,
+                           std::int64_t cursor, bool includeOwn) {
+  co_return co_await transport->pull(std::move(tenant), std::move(deviceId), cursor, SyncEngine::pullPageSize,
+                                     includeOwn);
 }
 
 }  // namespace
@@ -187,16 +197,23 @@ QCoro::Task<void> SyncEngine::pushAll(std::shared_ptr<Life> life) {
 
 // Pages after the stored cursor while the server has more. A change of the
 // firm scope restarts at cursor 0 (asking for own operations too) without
-// applying that reply.
+// applying that reply. While a page is applied the next one is already asked
+// for: one page ahead, never more. Each page commits with its cursor, in
+// order; when a page fails, the one fetched after it is dropped unapplied.
 QCoro::Task<void> SyncEngine::pullAll(std::shared_ptr<Life> life) {
   const std::shared_ptr<SyncTransport> transport = transport_;
   std::int64_t cursor = book_.pullCursor();
   const bool waitingForRestore = book_.waitingForRestoreSync();
   bool reread = false;
-  while (true) {
+  const auto request = [&](std::int64_t from) {
     reread = book_.rereadDue();
-    const Json reply =
-        co_await transport->pull(businessId_, deviceId_, cursor, pullPageSize, waitingForRestore || reread);
+    return pullPage(transport, businessId_, deviceId_, from, waitingForRestore || reread);
+  };
+  std::optional<QCoro::Task<Json>> ahead;
+  while (true) {
+    if (!ahead) ahead.emplace(request(cursor));
+    const Json reply = co_await *ahead;
+    ahead.reset();
     resumeCheck(life->disposed);
     if (!reply.is_object()) throw MalformedReply("pull reply: not an object");
     const auto scope = reply.find("firm_scope");
@@ -211,9 +228,11 @@ QCoro::Task<void> SyncEngine::pullAll(std::shared_ptr<Life> life) {
       throw MalformedReply("pull reply: \"next_cursor\" is not an integer");
     }
     const std::int64_t nextCursor = next->get<std::int64_t>();
-    book_.applyPage(*ops, nextCursor, clock_.get());
     const auto hasMore = reply.find("has_more");
-    if (hasMore == reply.end() || *hasMore != Json(true)) break;
+    const bool more = hasMore != reply.end() && *hasMore == Json(true);
+    if (more) ahead.emplace(request(nextCursor));
+    book_.applyPage(*ops, nextCursor, clock_.get());
+    if (!more) break;
     cursor = nextCursor;
   }
   book_.finishPull(waitingForRestore, reread, canWrite_);

@@ -1,8 +1,6 @@
 #include "domain/costing/fifo_book.h"
 
-#include <algorithm>
-#include <functional>
-#include <tuple>
+#include <utility>
 
 #include "core/int_math.h"
 
@@ -15,18 +13,6 @@ using core::IntMath;
 // a x b / d as a real quotient, rounded half away from zero; d is at least 1.
 std::int64_t scaled(std::int64_t a, std::int64_t b, std::int64_t d) {
   return IntMath::divHalfAway(IntMath::product(a, b), d);
-}
-
-// Goods come in before they come back, lots are undone after that, and sales
-// are costed last, so on one day a purchase always precedes a sale.
-int rank(CostStep step) {
-  switch (step) {
-    case CostStep::lotIn: return 0;
-    case CostStep::outUndo: return 1;
-    case CostStep::lotUndo: return 2;
-    case CostStep::out: return 3;
-  }
-  return 3;
 }
 
 struct Taken {
@@ -43,14 +29,11 @@ void addTo(OutCost& outCost, const std::optional<std::int64_t>& cost) {
   }
 }
 
-std::int64_t shortfallOf(const std::deque<Shortfall>* shortfalls, const std::string& source) {
-  std::int64_t total = 0;
-  if (!shortfalls) return total;
-  for (const Shortfall& shortfall : *shortfalls) {
-    if (shortfall.source == source) total = IntMath::add(total, shortfall.qtyMilli);
-  }
-  return total;
-}
+// The item of a key: the text before the first "|".
+std::string_view itemPart(std::string_view key) { return key.substr(0, key.find('|')); }
+
+// Which lots a take uses up first: those of one source or of one batch.
+enum class Prefer { none, source, batch };
 
 }  // namespace
 
@@ -64,7 +47,7 @@ class FifoBook::Runner {
 public:
   explicit Runner(FifoBook& book) : book_(book) {}
 
-  void apply(const CostMove& move) {
+  void apply(const FifoMove& move) {
     switch (move.step) {
       case CostStep::lotIn: lotIn(move); break;
       case CostStep::lotUndo: lotUndo(move); break;
@@ -76,45 +59,52 @@ public:
   // What no lot covered is costed at the key's last unit cost. The shortfalls
   // stay in the book: they still count against the stock.
   void closeShortfalls() {
-    for (const auto& entry : book_.shortfalls_.entries()) {
-      const std::optional<std::int64_t> unitCost = lastUnitCost(entry.key);
-      for (const Shortfall& shortfall : entry.list) {
-        addTo(book_.outCosts_[shortfall.source],
-              unitCost ? std::optional(scaled(shortfall.qtyMilli, *unitCost, 1000)) : std::nullopt);
+    for (const std::uint32_t key : book_.shortfallKeyOrder_) {
+      const KeyState& state = book_.keys_[key];
+      for (const Shortfall& shortfall : state.shortfalls) {
+        addTo(outCostOf(shortfall.source), state.lastUnitCost ? std::optional(scaled(shortfall.qtyMilli,
+                                                                                      *state.lastUnitCost, 1000))
+                                                              : std::nullopt);
       }
     }
   }
 
-private:
-  std::optional<std::int64_t> lastUnitCost(const std::string& key) const {
-    auto found = book_.lastUnitCosts_.find(key);
-    if (found == book_.lastUnitCosts_.end()) return std::nullopt;
-    return found->second;
+  // The return costs under their source texts.
+  std::unordered_map<std::string, OutCost> returnCosts() const {
+    std::unordered_map<std::string, OutCost> result;
+    for (const auto& [source, cost] : returns_) result.emplace(std::string(book_.texts_->sources[source]), cost);
+    return result;
   }
 
-  std::optional<std::int64_t> atLastUnitCost(const std::string& key, std::int64_t qtyMilli) const {
-    const std::optional<std::int64_t> unitCost = lastUnitCost(key);
+private:
+  OutCost& outCostOf(std::uint32_t source) {
+    book_.wentOut_[source] = true;
+    return book_.outCosts_[source];
+  }
+
+  std::optional<std::int64_t> atLastUnitCost(std::uint32_t key, std::int64_t qtyMilli) const {
+    const std::optional<std::int64_t>& unitCost = book_.keys_[key].lastUnitCost;
     if (!unitCost) return std::nullopt;
     return scaled(qtyMilli, *unitCost, 1000);
   }
 
   // Takes up to `qty` from the key's lots, oldest first: first from lots that
-  // pass the preference test, then from any. Each lot gives up its cost in
-  // proportion to the quantity taken; used-up lots are dropped.
-  Taken take(const std::string& key, std::int64_t qty, const std::function<bool(const CostLot&)>& preferred) {
+  // pass the preference test (the given source or batch), then from any.
+  // Each lot gives up its cost in proportion to the quantity taken; used-up
+  // lots are dropped.
+  Taken take(std::uint32_t key, std::int64_t qty, Prefer prefer, std::uint32_t preferred) {
     Taken taken;
-    std::deque<CostLot>* lots = book_.lots_.find(key);
-    if (!lots) return taken;
+    Queue<Lot>& lots = book_.keys_[key].lots;
     std::int64_t remaining = qty;
     auto pass = [&](bool onlyPreferred) {
-      for (CostLot& lot : *lots) {
+      for (Lot& lot : lots) {
         if (remaining < 1) return;
         if (lot.qtyLeftMilli < 1) continue;
-        if (onlyPreferred && !preferred(lot)) continue;
+        if (onlyPreferred && (prefer == Prefer::source ? lot.source : lot.batch) != preferred) continue;
         const std::int64_t t = std::min(lot.qtyLeftMilli, remaining);
-        if (lot.costLeftPaise) {
-          const std::int64_t share = scaled(*lot.costLeftPaise, t, lot.qtyLeftMilli);
-          *lot.costLeftPaise -= share;
+        if (lot.costKnown) {
+          const std::int64_t share = scaled(lot.costLeftPaise, t, lot.qtyLeftMilli);
+          lot.costLeftPaise -= share;
           taken.costPaise = IntMath::add(taken.costPaise, share);
         } else {
           taken.unknown = true;
@@ -123,77 +113,86 @@ private:
         remaining -= t;
       }
     };
-    if (preferred) pass(true);
+    if (prefer != Prefer::none) pass(true);
     pass(false);
     // Without a preference only the oldest lots empty; with one, any may.
-    while (!lots->empty() && lots->front().qtyLeftMilli < 1) lots->pop_front();
-    if (preferred) std::erase_if(*lots, [](const CostLot& lot) { return lot.qtyLeftMilli < 1; });
+    while (!lots.empty() && lots.front().qtyLeftMilli < 1) lots.pop_front();
+    if (prefer != Prefer::none) lots.eraseIf([](const Lot& lot) { return lot.qtyLeftMilli < 1; });
     taken.qtyMilli = qty - remaining;
     return taken;
   }
 
   // Goods arriving first cover the key's oldest shortfalls at their own
   // price; what is left opens a lot.
-  void addLot(const CostMove& move, std::int64_t qty, std::optional<std::int64_t> cost, const std::string& label) {
+  void addLot(const FifoMove& move, std::int64_t qty, std::optional<std::int64_t> cost, std::uint32_t label) {
+    KeyState& state = book_.keys_[move.key];
     std::int64_t a = qty;
-    if (std::deque<Shortfall>* shortfalls = book_.shortfalls_.find(move.key)) {
-      while (!shortfalls->empty() && a >= 1) {
-        Shortfall& oldest = shortfalls->front();
-        const std::int64_t t = std::min(oldest.qtyMilli, a);
-        OutCost& outCost = book_.outCosts_[oldest.source];
-        if (cost) {
-          const std::int64_t share = scaled(*cost, t, a);
-          addTo(outCost, share);
-          *cost -= share;
-        } else {
-          outCost.unknown = true;
-        }
-        a -= t;
-        if (t == oldest.qtyMilli) {
-          shortfalls->pop_front();
-        } else {
-          oldest.qtyMilli -= t;
-        }
+    Queue<Shortfall>& shortfalls = state.shortfalls;
+    while (!shortfalls.empty() && a >= 1) {
+      Shortfall& oldest = shortfalls.front();
+      const std::int64_t t = std::min(oldest.qtyMilli, a);
+      OutCost& outCost = outCostOf(oldest.source);
+      if (cost) {
+        const std::int64_t share = scaled(*cost, t, a);
+        addTo(outCost, share);
+        *cost -= share;
+      } else {
+        outCost.unknown = true;
+      }
+      a -= t;
+      if (t == oldest.qtyMilli) {
+        shortfalls.pop_front();
+      } else {
+        oldest.qtyMilli -= t;
       }
     }
-    if (a > 0) book_.lots_[move.key].push_back(CostLot{move.source, label, move.date, move.batchId, a, cost});
+    if (a < 1) return;
+    if (!state.hadLots) {
+      state.hadLots = true;
+      book_.lotKeyOrder_.push_back(move.key);
+    }
+    state.lots.push_back(Lot{move.source, label, move.day, move.batch, a, cost.value_or(0), cost.has_value()});
   }
 
-  void lotIn(const CostMove& move) {
-    const std::optional<std::int64_t> cost = move.costPaise ? move.costPaise : atLastUnitCost(move.key, move.qtyMilli);
-    if (move.costPaise && move.qtyMilli > 0) {
-      book_.lastUnitCosts_[move.key] = scaled(*move.costPaise, 1000, move.qtyMilli);
+  void lotIn(const FifoMove& move) {
+    const std::optional<std::int64_t> cost =
+        move.costKnown ? std::optional(move.costPaise) : atLastUnitCost(move.key, move.qtyMilli);
+    if (move.costKnown && move.qtyMilli > 0) {
+      book_.keys_[move.key].lastUnitCost = scaled(move.costPaise, 1000, move.qtyMilli);
     }
     addLot(move, move.qtyMilli, cost, move.label);
   }
 
   // What cannot be taken back is ignored; the cost taken goes nowhere.
-  void lotUndo(const CostMove& move) {
-    const std::string& undone = move.undoOf ? *move.undoOf : move.source;
-    take(move.key, move.qtyMilli, [&](const CostLot& lot) { return lot.source == undone; });
-  }
+  void lotUndo(const FifoMove& move) { take(move.key, move.qtyMilli, Prefer::source, move.undoOf); }
 
-  void out(const CostMove& move) {
-    std::function<bool(const CostLot&)> preferred;
-    if (move.batchId) preferred = [&](const CostLot& lot) { return lot.batchId == move.batchId; };
-    const Taken taken = take(move.key, move.qtyMilli, preferred);
-    OutCost& outCost = book_.outCosts_[move.source];
+  void out(const FifoMove& move) {
+    const bool batch = move.batch != FifoMove::noBatch;
+    const Taken taken = take(move.key, move.qtyMilli, batch ? Prefer::batch : Prefer::none, move.batch);
+    OutCost& outCost = outCostOf(move.source);
     outCost.qtyMilli = IntMath::add(outCost.qtyMilli, move.qtyMilli);
     outCost.costPaise = IntMath::add(outCost.costPaise, taken.costPaise);
     if (taken.unknown) outCost.unknown = true;
     if (taken.qtyMilli < move.qtyMilli) {
-      book_.shortfalls_[move.key].push_back(Shortfall{move.source, move.qtyMilli - taken.qtyMilli});
+      KeyState& state = book_.keys_[move.key];
+      if (!state.hadShortfalls) {
+        state.hadShortfalls = true;
+        book_.shortfallKeyOrder_.push_back(move.key);
+      }
+      state.shortfalls.push_back(Shortfall{move.source, move.qtyMilli - taken.qtyMilli});
     }
   }
 
   // Goods coming back: at the cost they went out with, as far as it is known
   // and covered by lots; the rest at the last unit cost.
-  void outUndo(const CostMove& move) {
-    const std::string& returned = move.undoOf ? *move.undoOf : move.source;
-    auto found = book_.outCosts_.find(returned);
-    OutCost* sold = found == book_.outCosts_.end() ? nullptr : &found->second;
-    std::deque<Shortfall>* shortfalls = book_.shortfalls_.find(move.key);
-    const std::int64_t missing = shortfallOf(shortfalls, returned);
+  void outUndo(const FifoMove& move) {
+    const std::uint32_t returned = move.undoOf;
+    OutCost* sold = book_.wentOut_[returned] ? &book_.outCosts_[returned] : nullptr;
+    Queue<Shortfall>& shortfalls = book_.keys_[move.key].shortfalls;
+    std::int64_t missing = 0;
+    for (const Shortfall& shortfall : shortfalls) {
+      if (shortfall.source == returned) missing = IntMath::add(missing, shortfall.qtyMilli);
+    }
     const std::int64_t covered = sold ? sold->qtyMilli - missing : 0;
     const std::int64_t qty = move.qtyMilli;
 
@@ -209,12 +208,13 @@ private:
       }
     }
 
-    const bool returnsOtherLine = move.undoOf && *move.undoOf != move.source;
+    const std::uint32_t returnLabel = book_.texts_->returnLabel;
+    const bool returnsOtherLine = move.undoOf != move.source;
     if (returnsOtherLine || !sold) {
-      OutCost& returnCost = book_.returnCosts_[move.source];
+      OutCost& returnCost = returns_[move.source];
       returnCost.qtyMilli = IntMath::add(returnCost.qtyMilli, qty);
       addTo(returnCost, cost);
-      addLot(move, qty, cost, "return");
+      addLot(move, qty, cost, returnLabel);
       return;
     }
 
@@ -222,7 +222,7 @@ private:
     if (missing < 1) {
       sold->qtyMilli -= qty;
       if (cost) sold->costPaise -= *cost;
-      addLot(move, qty, cost, "return");
+      addLot(move, qty, cost, returnLabel);
       return;
     }
     // Part of what went out never left the lots: that part only cancels its
@@ -230,39 +230,60 @@ private:
     // the moves); the rest comes back at the cost it took.
     const std::int64_t cancelled = std::min(missing, qty);
     std::int64_t toCancel = cancelled;
-    for (Shortfall& shortfall : *shortfalls) {
+    for (Shortfall& shortfall : shortfalls) {
       if (toCancel < 1) break;
       if (shortfall.source != move.source) continue;
       const std::int64_t t = std::min(shortfall.qtyMilli, toCancel);
       shortfall.qtyMilli -= t;
       toCancel -= t;
     }
-    std::erase_if(*shortfalls, [](const Shortfall& shortfall) { return shortfall.qtyMilli < 1; });
+    shortfalls.eraseIf([](const Shortfall& shortfall) { return shortfall.qtyMilli < 1; });
     sold->qtyMilli -= cancelled;
     const std::int64_t rest = qty - cancelled;
     if (rest > 0) {
       const std::int64_t share = sold->qtyMilli > 0 ? scaled(sold->costPaise, rest, sold->qtyMilli) : 0;
       sold->qtyMilli -= rest;
       sold->costPaise -= share;
-      addLot(move, rest, sold->unknown ? std::nullopt : std::optional(share), "return");
+      addLot(move, rest, sold->unknown ? std::nullopt : std::optional(share), returnLabel);
     }
   }
 
   FifoBook& book_;
+  std::unordered_map<std::uint32_t, OutCost> returns_;  // few: only lines that return other lines
 };
 
-FifoBook FifoBook::run(const std::vector<CostMove>& moves) {
-  // Sorting pointers keeps the input as it is and copies nothing large.
-  std::vector<const CostMove*> order;
-  order.reserve(moves.size());
-  for (const CostMove& move : moves) order.push_back(&move);
-  std::sort(order.begin(), order.end(), [](const CostMove* a, const CostMove* b) {
-    return std::forward_as_tuple(a->date, rank(a->step), a->id) < std::forward_as_tuple(b->date, rank(b->step), b->id);
-  });
+FifoBook FifoBook::run(const std::vector<CostMove>& moves) { return run(FifoMoves::of(moves)); }
+
+FifoBook FifoBook::run(const FifoMoves& moves) {
+  const std::vector<FifoMove>& all = moves.moves();
+  // Sorting (key, index) pairs keeps the input as it is and copies nothing large.
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> order;
+  order.reserve(all.size());
+  for (std::uint32_t at = 0; at < all.size(); ++at) order.emplace_back(all[at].sortKey(), at);
+  std::sort(order.begin(), order.end());
+
   FifoBook book;
+  book.texts_ = moves.texts();
+  book.keys_.resize(book.texts_->keys.size());
+  book.outCosts_.resize(book.texts_->sources.size());
+  book.wentOut_.resize(book.texts_->sources.size());
   Runner runner(book);
-  for (const CostMove* move : order) runner.apply(*move);
+  // The moves are met out of their stored order: ask for each a little ahead.
+  constexpr std::size_t ahead = 16;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i + ahead < order.size()) __builtin_prefetch(&all[order[i + ahead].second]);
+    runner.apply(all[order[i].second]);
+  }
   runner.closeShortfalls();
+  book.returnCosts_ = runner.returnCosts();
+
+  const auto addKeys = [&](const std::vector<std::uint32_t>& keys, std::vector<std::uint32_t> ItemKeys::*list) {
+    for (const std::uint32_t key : keys) {
+      (book.items_[itemPart(book.texts_->keys[key])].*list).push_back(key);
+    }
+  };
+  addKeys(book.lotKeyOrder_, &ItemKeys::lotKeys);
+  addKeys(book.shortfallKeyOrder_, &ItemKeys::shortfallKeys);
   return book;
 }
 
@@ -271,63 +292,87 @@ std::string FifoBook::firmKey(std::string_view itemId, const std::optional<std::
   return std::string(itemId) + "|" + *firmId;
 }
 
-std::string FifoBook::itemOf(std::string_view key) { return std::string(KeyedLists<CostLot>::itemOf(key)); }
+std::string FifoBook::itemOf(std::string_view key) { return std::string(itemPart(key)); }
 
-std::vector<std::string> FifoBook::keysOf(std::string_view itemId) const {
-  std::vector<std::string> keys;
-  for (const auto* entry : lots_.ofItem(itemId)) keys.push_back(entry->key);
-  for (const auto* entry : shortfalls_.ofItem(itemId)) {
-    if (!lots_.find(entry->key)) keys.push_back(entry->key);
-  }
-  return keys;
+const FifoBook::ItemKeys* FifoBook::itemKeys(std::string_view itemId) const {
+  auto found = items_.find(itemId);
+  return found == items_.end() ? nullptr : &found->second;
+}
+
+CostLot FifoBook::lotOf(const Lot& lot) const {
+  const FifoTexts& texts = *texts_;
+  return CostLot{std::string(texts.sources[lot.source]),
+                 std::string(texts.others[lot.label]),
+                 texts.days[lot.day],
+                 lot.batch == FifoMove::noBatch ? std::nullopt : std::optional(std::string(texts.others[lot.batch])),
+                 lot.qtyLeftMilli,
+                 lot.costKnown ? std::optional(lot.costLeftPaise) : std::nullopt};
 }
 
 std::vector<CostLot> FifoBook::lotsOf(std::string_view itemId) const {
   std::vector<CostLot> result;
-  for (const auto* entry : lots_.ofItem(itemId)) result.insert(result.end(), entry->list.begin(), entry->list.end());
+  const ItemKeys* item = itemKeys(itemId);
+  if (!item) return result;
+  for (const std::uint32_t key : item->lotKeys) {
+    for (const Lot& lot : keys_[key].lots) result.push_back(lotOf(lot));
+  }
   return result;
 }
 
 std::int64_t FifoBook::stockMilli(std::string_view itemId) const {
   std::int64_t total = 0;
-  for (const auto* entry : lots_.ofItem(itemId)) {
-    for (const CostLot& lot : entry->list) total = IntMath::add(total, lot.qtyLeftMilli);
+  const ItemKeys* item = itemKeys(itemId);
+  if (!item) return total;
+  for (const std::uint32_t key : item->lotKeys) {
+    for (const Lot& lot : keys_[key].lots) total = IntMath::add(total, lot.qtyLeftMilli);
   }
-  for (const auto* entry : shortfalls_.ofItem(itemId)) {
-    for (const Shortfall& shortfall : entry->list) total = IntMath::add(total, -shortfall.qtyMilli);
+  for (const std::uint32_t key : item->shortfallKeys) {
+    for (const Shortfall& shortfall : keys_[key].shortfalls) total = IntMath::add(total, -shortfall.qtyMilli);
   }
   return total;
 }
 
 std::optional<std::int64_t> FifoBook::stockValue(std::string_view itemId) const {
   std::int64_t total = 0;
-  for (const auto* entry : lots_.ofItem(itemId)) {
-    for (const CostLot& lot : entry->list) {
+  const ItemKeys* item = itemKeys(itemId);
+  if (!item) return total;
+  for (const std::uint32_t key : item->lotKeys) {
+    for (const Lot& lot : keys_[key].lots) {
       if (lot.qtyLeftMilli <= 0) continue;
-      if (!lot.costLeftPaise) return std::nullopt;
-      total = IntMath::add(total, *lot.costLeftPaise);
+      if (!lot.costKnown) return std::nullopt;
+      total = IntMath::add(total, lot.costLeftPaise);
     }
   }
   return total;
 }
 
 std::optional<std::int64_t> FifoBook::nextUnitCost(std::string_view itemId) const {
-  for (const auto* entry : lots_.ofItem(itemId)) {
-    for (const CostLot& lot : entry->list) {
-      if (lot.qtyLeftMilli > 0 && lot.costLeftPaise) return lot.unitCostPaise();
+  const ItemKeys* item = itemKeys(itemId);
+  if (item) {
+    for (const std::uint32_t key : item->lotKeys) {
+      for (const Lot& lot : keys_[key].lots) {
+        if (lot.qtyLeftMilli > 0 && lot.costKnown) return scaled(lot.costLeftPaise, 1000, lot.qtyLeftMilli);
+      }
     }
   }
-  if (auto own = lastUnitCosts_.find(std::string(itemId)); own != lastUnitCosts_.end()) return own->second;
-  for (const std::string& key : keysOf(itemId)) {
-    if (auto found = lastUnitCosts_.find(key); found != lastUnitCosts_.end()) return found->second;
+  if (const auto own = texts_ ? texts_->keys.find(itemId) : std::nullopt; own && keys_[*own].lastUnitCost) {
+    return keys_[*own].lastUnitCost;
+  }
+  if (!item) return std::nullopt;
+  // The item's keys: those of the lots, then those only in the shortfalls.
+  for (const std::uint32_t key : item->lotKeys) {
+    if (keys_[key].lastUnitCost) return keys_[key].lastUnitCost;
+  }
+  for (const std::uint32_t key : item->shortfallKeys) {
+    if (!keys_[key].hadLots && keys_[key].lastUnitCost) return keys_[key].lastUnitCost;
   }
   return std::nullopt;
 }
 
 std::optional<std::int64_t> FifoBook::outCost(std::string_view source) const {
-  auto found = outCosts_.find(std::string(source));
-  if (found == outCosts_.end() || found->second.unknown) return std::nullopt;
-  return found->second.costPaise;
+  const auto id = texts_ ? texts_->sources.find(source) : std::nullopt;
+  if (!id || !wentOut_[*id] || outCosts_[*id].unknown) return std::nullopt;
+  return outCosts_[*id].costPaise;
 }
 
 }  // namespace tamvio::domain::costing

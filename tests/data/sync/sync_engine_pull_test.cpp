@@ -39,6 +39,69 @@ TEST(SyncEnginePull, PagesOfFiveHundredAreAppliedAndTheCursorKeptWithEachPage) {
   EXPECT_EQ(callsText(rig.server->pulls), "0 500 1000 1200");
 }
 
+TEST(SyncEnginePull, EachPageIsAskedForWhileThePageBeforeItIsApplied) {
+  Rig rig;
+  const auto log = partyLog(1200);
+  // "cursor:rows applied when asked" for every call: page k+1 is asked for
+  // after page k-1 is in and before page k is, so one page ahead, no more.
+  std::string asked;
+  rig.server->answerPull = [&](const PullCall& call) {
+    asked += (asked.empty() ? "" : " ") + std::to_string(call.cursor) + ":" +
+             std::to_string(rig.count("SELECT count(*) FROM parties")) + ":" + rig.state("pull_cursor");
+    return pageOf(log, call);
+  };
+  rig.syncDone();
+  EXPECT_EQ(asked, "0:0:(none) 500:0:(none) 1000:500:500");
+  EXPECT_EQ(rig.count("SELECT count(*) FROM parties"), 1200);
+  EXPECT_EQ(rig.state("pull_cursor"), "1200");
+  EXPECT_EQ(rig.statuses.back(), "idle@0");
+}
+
+TEST(SyncEnginePull, APageFetchedAheadOfAPageThatFailsIsDropped) {
+  Rig rig;
+  auto log = partyLog(1200);
+  log[10].erase("hlc");
+  rig.server->answerPull = [&](const PullCall& call) { return pageOf(log, call); };
+  const auto end = rig.sync();
+  ASSERT_TRUE(end->done);
+  EXPECT_THROW(std::rethrow_exception(end->error), local::TypeError);
+  // The second page came, but nothing of it is kept, nor a cursor.
+  EXPECT_EQ(callsText(rig.server->pulls), "0 500");
+  EXPECT_EQ(rig.count("SELECT count(*) FROM parties"), 0);
+  EXPECT_EQ(rig.state("pull_cursor"), "(none)");
+
+  log[10] = partyOp(10);
+  rig.timers->advance(std::chrono::seconds(5));
+  EXPECT_EQ(callsText(rig.server->pulls), "0 500 0 500 1000");
+  EXPECT_EQ(rig.count("SELECT count(*) FROM parties"), 1200);
+  EXPECT_EQ(rig.state("pull_cursor"), "1200");
+}
+
+TEST(SyncEnginePull, APageFetchedAheadAndArrivingAfterDisposalIsNotApplied) {
+  Rig rig;
+  const auto log = partyLog(1200);
+  Gate gate;
+  rig.server->answerPull = [&](const PullCall& call) {
+    rig.server->holdPull = &gate;  // holds every call after the first
+    return pageOf(log, call);
+  };
+  const auto pass = rig.sync();
+  ASSERT_EQ(gate.waiting(), 1u);
+  EXPECT_FALSE(pass->done);
+  // The first page is in while the second is on its way.
+  EXPECT_EQ(rig.count("SELECT count(*) FROM parties"), 500);
+  EXPECT_EQ(rig.state("pull_cursor"), "500");
+
+  rig.engine->dispose();
+  gate.open();
+  EXPECT_TRUE(pass->done);
+  EXPECT_FALSE(pass->error);
+  EXPECT_EQ(callsText(rig.server->pulls), "0 500");
+  EXPECT_EQ(rig.count("SELECT count(*) FROM parties"), 500);
+  EXPECT_EQ(rig.state("pull_cursor"), "500");
+  EXPECT_EQ(rig.statuses, std::vector<std::string>{"syncing"});
+}
+
 TEST(SyncEnginePull, AnUnreadableStoredCursorCountsAsZero) {
   Rig rig;
   rig.database.setState("pull_cursor", "12x");
