@@ -4,8 +4,10 @@
 
 namespace tamvio::core {
 
+// Both refuse a moment outside the supported years (FormatError): nearer the
+// ends of what a Moment holds, adding the offset would overflow.
 std::string BusinessDate::of(Moment moment) {
-  const auto indian = moment + istOffset;
+  const auto indian = supportedMoment(moment) + istOffset;
   const std::chrono::year_month_day date{std::chrono::floor<std::chrono::days>(indian)};
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(date.year()), unsigned(date.month()),
@@ -14,7 +16,7 @@ std::string BusinessDate::of(Moment moment) {
 }
 
 std::string BusinessDate::timeOf(Moment moment) {
-  const auto indian = moment + istOffset;
+  const auto indian = supportedMoment(moment) + istOffset;
   const auto sinceMidnight = indian - std::chrono::floor<std::chrono::days>(indian);
   const std::chrono::hh_mm_ss clock{std::chrono::floor<std::chrono::minutes>(sinceMidnight)};
   char text[16];

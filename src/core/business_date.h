@@ -13,6 +13,7 @@ namespace tamvio::core {
 struct BusinessDate {
   static constexpr std::chrono::seconds istOffset{19800};
 
+  // FormatError for a moment outside the supported years (see moment.h).
   static std::string of(Moment moment);
   static std::string timeOf(Moment moment);
   static std::string today();

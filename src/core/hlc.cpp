@@ -43,7 +43,7 @@ std::string Hlc::next() {
 
 bool Hlc::observe(std::string_view stamp) {
   // The node id is any run of visible characters; the numbers have fixed widths.
-  static const Regex shape(R"(^([0-9]{16})-([0-9]{4})-[^\x00-\x20\x7f]+$)");
+  static const Regex shape = Regex::whole(R"(([0-9]{16})-([0-9]{4})-[^\x00-\x20\x7f]+)");
   const auto groups = shape.match(stamp);
   if (!groups) return false;
   const std::int64_t millis = std::stoll(std::string(*(*groups)[1]));

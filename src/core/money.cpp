@@ -48,7 +48,7 @@ std::string Money::format(bool compact) const {
 }
 
 std::optional<std::int64_t> Money::parsePaise(std::string_view text) {
-  static const Regex amount(R"(^([0-9]{1,12})(?:\.([0-9]{1,2}))?$)");
+  static const Regex amount = Regex::whole(R"(([0-9]{1,12})(?:\.([0-9]{1,2}))?)");
   std::string cleaned;
   cleaned.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {

@@ -18,7 +18,7 @@ std::string Quantity::format(std::int64_t milli) {
 }
 
 std::optional<std::int64_t> Quantity::parseMilli(std::string_view text) {
-  static const Regex quantity(R"(^([0-9]{1,9})(?:\.([0-9]{1,3}))?$)");
+  static const Regex quantity = Regex::whole(R"(([0-9]{1,9})(?:\.([0-9]{1,3}))?)");
   const std::string trimmed = trim(text);
   const auto groups = quantity.match(trimmed);
   if (!groups) return std::nullopt;

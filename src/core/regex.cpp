@@ -13,10 +13,15 @@ struct Regex::Code {
   ~Code() { pcre2_code_free(code); }
 };
 
-Regex::Regex(std::string_view pattern, bool caseless) : code_(std::make_unique<Code>()) {
+Regex::Regex(std::string_view pattern, bool caseless) : Regex(pattern, caseless, false) {}
+
+Regex Regex::whole(std::string_view pattern, bool caseless) { return Regex(pattern, caseless, true); }
+
+Regex::Regex(std::string_view pattern, bool caseless, bool whole) : code_(std::make_unique<Code>()) {
   int error = 0;
   PCRE2_SIZE offset = 0;
-  const std::uint32_t options = PCRE2_UTF | (caseless ? PCRE2_CASELESS : 0u);
+  const std::uint32_t options =
+      PCRE2_UTF | (caseless ? PCRE2_CASELESS : 0u) | (whole ? PCRE2_ANCHORED | PCRE2_ENDANCHORED : 0u);
   code_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options,
                               &error, &offset, nullptr);
   if (!code_->code) {

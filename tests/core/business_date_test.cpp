@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "core/closed_period.h"
@@ -90,6 +91,45 @@ TEST(Moment, ParsesTimestampTexts) {
                           "2026-03-31T20:00:00 IST", "31/03/2026"}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(parseMoment(bad), FormatError);
+  }
+}
+
+TEST(Moment, RefusesMomentsOutsideTheSupportedYears) {
+  using namespace std::chrono;
+  EXPECT_EQ(parseMoment("1900-01-01T00:00:00Z"), earliestMoment);
+  EXPECT_EQ(parseMoment("2199-12-31T23:59:59.999999999Z"), endOfMoments - nanoseconds(1));
+  EXPECT_EQ(parseMoment("2200-01-01T05:29:59+05:30"), endOfMoments - seconds(1));  // the year is read in its zone
+  for (const char* outside : {"1899-12-31T23:59:59.999Z", "1900-01-01T00:00:00+05:30", "2200-01-01T00:00:00Z",
+                              "2199-12-31T23:00:00-05:00", "2300-01-01T00:00:00.000Z", "2262-04-12T00:00:00Z",
+                              "1677-09-21T00:00:00Z", "9999-12-31T23:59:59Z", "0000-01-01", "2300-01-01T00:00:00"}) {
+    SCOPED_TRACE(outside);
+    EXPECT_THROW(parseMoment(outside), FormatError);
+  }
+
+  const std::int64_t firstMillis = toMillis(earliestMoment), endMillis = toMillis(endOfMoments);
+  EXPECT_EQ(fromMillis(firstMillis), earliestMoment);
+  EXPECT_EQ(fromMillis(endMillis - 1), endOfMoments - milliseconds(1));
+  EXPECT_EQ(fromSeconds(endMillis / 1000 - 1), endOfMoments - seconds(1));
+  for (const std::int64_t millis : {firstMillis - 1, endMillis, std::numeric_limits<std::int64_t>::max(),
+                                    std::numeric_limits<std::int64_t>::min()}) {
+    SCOPED_TRACE(millis);
+    EXPECT_THROW(fromMillis(millis), FormatError);
+    EXPECT_THROW(fromSeconds(millis), FormatError);
+  }
+}
+
+TEST(BusinessDate, RefusesMomentsOutsideTheSupportedYears) {
+  using namespace std::chrono;
+  EXPECT_EQ(BusinessDate::of(earliestMoment), "1900-01-01");
+  EXPECT_EQ(BusinessDate::timeOf(earliestMoment), "05:30");
+  EXPECT_EQ(BusinessDate::of(endOfMoments - nanoseconds(1)), "2200-01-01");
+  EXPECT_EQ(BusinessDate::timeOf(endOfMoments - nanoseconds(1)), "05:29");
+  // Hours from the ends of what a moment holds, where adding the offset overflowed.
+  for (const Moment outside : {earliestMoment - nanoseconds(1), endOfMoments, Moment::max() - hours(1),
+                               Moment::max(), Moment::min() + hours(1), Moment::min()}) {
+    SCOPED_TRACE(toMillis(outside));
+    EXPECT_THROW(BusinessDate::of(outside), FormatError);
+    EXPECT_THROW(BusinessDate::timeOf(outside), FormatError);
   }
 }
 

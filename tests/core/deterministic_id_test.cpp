@@ -76,7 +76,7 @@ TEST(DeterministicId, VersionOneIsTheIdItself) {
 }
 
 TEST(DeterministicId, EveryIdIsAVersion5Uuid) {
-  static const Regex v5("^[0-9a-f]{8}-[0-9a-f]{4}-5[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+  static const Regex v5 = Regex::whole("[0-9a-f]{8}-[0-9a-f]{4}-5[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
   for (int i = 0; i < 200; ++i) {
     const std::string id = DeterministicId::uuid5("probe:" + std::to_string(i));
     ASSERT_TRUE(v5.matches(id)) << id;
@@ -84,7 +84,7 @@ TEST(DeterministicId, EveryIdIsAVersion5Uuid) {
 }
 
 TEST(Uuid, Version7IsRandomAndOrderedByTime) {
-  static const Regex v7("^[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+  static const Regex v7 = Regex::whole("[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
   const std::string first = uuidV7(1'700'000'000'000);
   EXPECT_TRUE(v7.matches(first)) << first;
   EXPECT_EQ(first.substr(0, 13), "018bcfe5-6800");  // 48 bits of the milliseconds

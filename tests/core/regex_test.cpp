@@ -19,5 +19,34 @@ TEST(RegexReplaceAll, ReplacesEveryMatchLiterally) {
   EXPECT_EQ(dollar.replaceAll("b\xff" "a"), "b\xff" "a");  // not UTF-8: unchanged
 }
 
+TEST(RegexWhole, MatchesOnlyTheWholeText) {
+  struct Row {
+    const char* pattern;
+    bool caseless;
+    const char* text;
+    bool matches;
+  };
+  const std::vector<Row> rows{
+      {"[0-9]{3}", false, "123", true},
+      {"[0-9]{3}", false, "123\n", false},  // where `$` would have matched
+      {"[0-9]{3}", false, "1234", false},
+      {"[0-9]{3}", false, "x123", false},
+      {"a|ab", false, "ab", true},  // the end is reached by backtracking into the other branch
+      {"(ab)?", false, "", true},
+      {"no|n", true, "NO", true},
+      {"no|n", true, "NO\n", false},
+      {"[0-9]+$", false, "12\n", false},  // a `$` of its own does not loosen it
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.pattern) + " on " + row.text);
+    EXPECT_EQ(Regex::whole(row.pattern, row.caseless).matches(row.text), row.matches);
+  }
+  const Regex amount = Regex::whole(R"(([0-9]+)(?:\.([0-9]+))?)");
+  const auto groups = amount.match("12.5");
+  ASSERT_TRUE(groups);
+  EXPECT_EQ((*groups)[0], "12.5");
+  EXPECT_EQ((*groups)[2], "5");
+}
+
 }  // namespace
 }  // namespace tamvio::core

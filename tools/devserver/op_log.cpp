@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 
 #include "core/deterministic_id.h"
 #include "data/local/sql/connection.h"
@@ -225,6 +226,10 @@ Json OpLog::nextNumber(const BusinessCaller& caller, const Json& body) {
     Statement stored(db_, "SELECT next_number FROM numbers WHERE business_id = ?1 AND kind = ?2 AND prefix = ?3");
     stored.bind(1, caller.businessId).bind(2, kind->get<std::string>()).bind(3, prefix->get<std::string>());
     const std::int64_t number = std::max(stored.step() ? stored.integer(0) : 1, start);
+    // The number after it must be storable too: the last number is never given.
+    if (number == std::numeric_limits<std::int64_t>::max()) {
+      throw ServerError(409, "This numbering series has no numbers left.");
+    }
     Statement(db_,
               "INSERT INTO numbers (business_id, kind, prefix, next_number) VALUES (?1, ?2, ?3, ?4) "
               "ON CONFLICT (business_id, kind, prefix) DO UPDATE SET next_number = excluded.next_number")

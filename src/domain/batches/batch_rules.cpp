@@ -74,7 +74,7 @@ std::optional<std::string> BatchRules::expiryFromMonth(std::string_view typed) {
   // Typed text may carry any Unicode white space; digits are ASCII only.
   static const std::string space =
       R"([\s\x{85}\x{A0}\x{1680}\x{2000}-\x{200A}\x{2028}\x{2029}\x{202F}\x{205F}\x{3000}\x{FEFF}]*)";
-  static const core::Regex shape("^" + space + "([0-9]{1,2})" + space + "/" + space + "([0-9]{2})" + space + "\\z");
+  static const core::Regex shape = core::Regex::whole(space + "([0-9]{1,2})" + space + "/" + space + "([0-9]{2})" + space);
   const auto groups = shape.match(typed);
   if (!groups) return std::nullopt;
   const int month = std::stoi(std::string(*(*groups)[1]));

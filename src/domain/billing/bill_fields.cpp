@@ -42,7 +42,7 @@ std::optional<BillField> fieldOf(const nlohmann::ordered_json& stored) {
 
 // "yyyy-MM-dd" of a real calendar day as "dd/MM/yyyy".
 std::optional<std::string> shownDate(std::string_view value) {
-  static const core::Regex iso(R"(^(\d{4})-(\d{2})-(\d{2})\z)");
+  static const core::Regex iso = core::Regex::whole(R"((\d{4})-(\d{2})-(\d{2}))");
   const auto groups = iso.match(value);
   if (!groups) return std::nullopt;
   const auto number = [](std::string_view digits) { return std::stoi(std::string(digits)); };
@@ -143,8 +143,8 @@ LabelledValues BillFields::shown(const BillFieldMap& fields, const BillFieldValu
 }
 
 const core::Regex& BillFields::typing(BillFieldType type) {
-  static const core::Regex amount(R"(^\d{0,12}(\.\d{0,2})?\z)");
-  static const core::Regex other(R"(^\d{0,12}(\.\d{0,3})?\z)");
+  static const core::Regex amount = core::Regex::whole(R"(\d{0,12}(\.\d{0,2})?)");
+  static const core::Regex other = core::Regex::whole(R"(\d{0,12}(\.\d{0,3})?)");
   return type == BillFieldType::amount ? amount : other;
 }
 

@@ -9,7 +9,7 @@
 namespace tamvio::domain::billing {
 
 std::optional<std::string> LineMonth::parse(std::string_view typed, bool end) {
-  static const core::Regex shape(R"(^(\d{1,2})\s*[/.-]\s*(\d{2}|\d{4})\z)");
+  static const core::Regex shape = core::Regex::whole(R"((\d{1,2})\s*[/.-]\s*(\d{2}|\d{4}))");
   const std::string text = core::trim(typed);
   const auto groups = shape.match(text);
   if (!groups) return std::nullopt;

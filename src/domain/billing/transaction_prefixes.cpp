@@ -96,8 +96,7 @@ std::int64_t TransactionPrefixes::startFor(std::string_view kind, std::optional<
 }
 
 bool TransactionPrefixes::valid(std::string_view prefix) {
-  // \z rather than $: a trailing line break is not part of a valid prefix.
-  static const core::Regex shape(R"(^([A-Z0-9][A-Z0-9-]{0,8})?\z)");
+  static const core::Regex shape = core::Regex::whole(R"(([A-Z0-9][A-Z0-9-]{0,8})?)");
   return shape.matches(prefix);
 }
 

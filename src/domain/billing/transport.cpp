@@ -65,7 +65,7 @@ core::JsonObject Transport::toJson() const {
 bool Transport::isEmpty() const { return toJson().empty(); }
 
 bool Transport::validVehicle(std::string_view text) {
-  static const core::Regex shape(R"(^[A-Za-z0-9 -]{1,20}\z)");
+  static const core::Regex shape = core::Regex::whole(R"([A-Za-z0-9 -]{1,20})");
   const std::string trimmed = core::trim(text);
   return trimmed.empty() || shape.matches(trimmed);
 }

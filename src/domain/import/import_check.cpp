@@ -86,7 +86,7 @@ std::string partyType(const std::string& cell) {
 // matched none); 3. GSTIN; 4. state; 5. GSTIN against the state; 6.-9. the
 // texts and the PIN code; 10. the opening balance; 11. the credit limit.
 void checkPartyRow(int number, const RowCells& cells, SheetState& sheet) {
-  static const core::Regex pincodeForm(R"(^[1-9][0-9]{5}$)");
+  static const core::Regex pincodeForm = core::Regex::whole(R"([1-9][0-9]{5})");
   static const core::Regex spaces(
       R"([\s\x{85}\x{A0}\x{1680}\x{2000}-\x{200A}\x{2028}\x{2029}\x{202F}\x{205F}\x{3000}\x{FEFF}]+)");
   RowFaults faults;

@@ -35,7 +35,7 @@ struct Decimal {
 // An optional sign, digits with an optional point, an optional exponent: the
 // forms a spreadsheet writes for a finite number.
 std::optional<Decimal> decimalOf(std::string_view text) {
-  static const core::Regex number(R"(^([+-]?)([0-9]*)(?:\.([0-9]*))?(?:[eE]([+-]?)([0-9]+))?$)");
+  static const core::Regex number = core::Regex::whole(R"(([+-]?)([0-9]*)(?:\.([0-9]*))?(?:[eE]([+-]?)([0-9]+))?)");
   const auto groups = number.match(text);
   if (!groups) return std::nullopt;
   const std::string_view whole = (*groups)[2].value_or("");
@@ -159,8 +159,8 @@ std::optional<std::int64_t> ImportRules::gstBp(std::string_view cell) {
 }
 
 std::optional<bool> ImportRules::yesNo(std::string_view cell) {
-  static const core::Regex no("^(n|no|false|0|without.*|excl.*|नहीं|nahi|बिना.*)$");
-  static const core::Regex yes("^(y|yes|true|1|with.*|incl.*|हाँ|हां|haan|सहित)$");
+  static const core::Regex no = core::Regex::whole("(n|no|false|0|without.*|excl.*|नहीं|nahi|बिना.*)");
+  static const core::Regex yes = core::Regex::whole("(y|yes|true|1|with.*|incl.*|हाँ|हां|haan|सहित)");
   const std::string text = core::normalizeNfc(core::lowerCase(core::trim(cell)));
   if (text.empty()) return std::nullopt;
   if (no.matches(text)) return false;
@@ -170,10 +170,10 @@ std::optional<bool> ImportRules::yesNo(std::string_view cell) {
 
 std::optional<std::string> ImportRules::expiry(std::string_view cell) {
   using namespace std::chrono;
-  static const core::Regex dayNumber(R"(^[0-9]+$)");
-  static const core::Regex monthYear(pattern({"^([0-9]{1,2})", space, "*/", space, "*([0-9]{4})$"}));
-  static const core::Regex dayMonthYear(R"(^([0-9]{1,2})[/.-]([0-9]{1,2})[/.-]([0-9]{4})$)");
-  static const core::Regex iso(R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})$)");
+  static const core::Regex dayNumber = core::Regex::whole(R"([0-9]+)");
+  static const core::Regex monthYear = core::Regex::whole(pattern({"([0-9]{1,2})", space, "*/", space, "*([0-9]{4})"}));
+  static const core::Regex dayMonthYear = core::Regex::whole(R"(([0-9]{1,2})[/.-]([0-9]{1,2})[/.-]([0-9]{4}))");
+  static const core::Regex iso = core::Regex::whole(R"(([0-9]{4})-([0-9]{2})-([0-9]{2}))");
   const std::string text = core::trim(cell);
   if (text.empty()) return std::nullopt;
   if (dayNumber.matches(text) && text.size() <= 6) {
@@ -201,7 +201,7 @@ std::optional<std::string> ImportRules::expiry(std::string_view cell) {
 }
 
 std::optional<std::string> ImportRules::phone(std::string_view cell) {
-  static const core::Regex mobile(R"(^[6-9][0-9]{9}$)");
+  static const core::Regex mobile = core::Regex::whole(R"([6-9][0-9]{9})");
   std::string digits = digitsOnly(cell);
   if (digits.size() == 12 && digits.starts_with("91")) digits.erase(0, 2);
   if (digits.size() == 11 && digits.starts_with("0")) digits.erase(0, 1);

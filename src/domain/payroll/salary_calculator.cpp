@@ -13,7 +13,7 @@ namespace {
 // The year and month of a "yyyy-MM" text: two whole numbers, neither beyond
 // four significant digits.
 std::chrono::year_month monthOf(const std::string& text) {
-  static const core::Regex shape(R"(^([0-9]+)-([0-9]+)\z)");
+  static const core::Regex shape = core::Regex::whole(R"(([0-9]+)-([0-9]+))");
   const auto groups = shape.match(text);
   if (!groups) throw InvalidSalaryInput();
   const auto number = [](std::string_view digits) {

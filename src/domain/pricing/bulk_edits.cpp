@@ -53,10 +53,10 @@ core::JsonObject BulkEdits::updates(
 
 std::optional<std::int64_t> BulkEdits::parsePercent(std::string_view typed) {
   // Unicode white space spelled out: the regex's own \s is ASCII only.
-  static const core::Regex pattern(
-      R"(^([+-]?)[\s\x{85}\x{A0}\x{1680}\x{2000}-\x{200A}\x{2028}\x{2029}\x{202F}\x{205F}\x{3000}\x{FEFF}]*)"
+  static const core::Regex pattern = core::Regex::whole(
+      R"(([+-]?)[\s\x{85}\x{A0}\x{1680}\x{2000}-\x{200A}\x{2028}\x{2029}\x{202F}\x{205F}\x{3000}\x{FEFF}]*)"
       R"(([0-9]{1,4})(?:\.([0-9]{1,2}))?)"
-      R"([\s\x{85}\x{A0}\x{1680}\x{2000}-\x{200A}\x{2028}\x{2029}\x{202F}\x{205F}\x{3000}\x{FEFF}]*%?$)");
+      R"([\s\x{85}\x{A0}\x{1680}\x{2000}-\x{200A}\x{2028}\x{2029}\x{202F}\x{205F}\x{3000}\x{FEFF}]*%?)");
   const std::string text = core::trim(typed);
   const auto groups = pattern.match(text);
   if (!groups) return std::nullopt;

@@ -85,7 +85,7 @@ std::optional<std::int64_t> PartyPriceImport::price(std::string_view cell) {
   static const core::Regex noise(
       R"(₹|rs\.?|inr|,|[\s\x{85}\x{A0}\x{1680}\x{2000}-\x{200A}\x{2028}\x{2029}\x{202F}\x{205F}\x{3000}\x{FEFF}])",
       /*caseless=*/true);
-  static const core::Regex amount(R"(^([0-9]{1,12})(?:\.([0-9]{1,2}))?$)");
+  static const core::Regex amount = core::Regex::whole(R"(([0-9]{1,12})(?:\.([0-9]{1,2}))?)");
   const std::string bare = noise.replaceAll(cell);
   const auto groups = amount.match(bare);
   if (!groups) return std::nullopt;

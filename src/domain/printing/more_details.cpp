@@ -85,8 +85,8 @@ bool MoreDetails::isPan(std::string_view name) {
 }
 
 std::optional<std::string> MoreDetails::formatError(std::string_view name, std::string_view value) {
-  static const core::Regex pan(R"(^[A-Z]{5}[0-9]{4}[A-Z]\z)");
-  static const core::Regex fssai(R"(^[0-9]{14}\z)");
+  static const core::Regex pan = core::Regex::whole(R"([A-Z]{5}[0-9]{4}[A-Z])");
+  static const core::Regex fssai = core::Regex::whole(R"([0-9]{14})");
   const std::string trimmed = core::trim(value);
   if (isPan(name)) {
     if (!pan.matches(core::upperCase(trimmed))) return "pan";

@@ -25,7 +25,7 @@ core::JsonObject objectMember(const core::JsonObject& object, std::string_view k
 }
 
 std::uint32_t colorOf(const core::JsonObject& object) {
-  static const core::Regex shape(R"(^#[0-9A-Fa-f]{6}\z)");
+  static const core::Regex shape = core::Regex::whole(R"(#[0-9A-Fa-f]{6})");
   const auto* value = core::jsonMember(object, "color");
   if (value == nullptr || !value->is_string() || !shape.matches(value->get_ref<const std::string&>())) {
     return RegularSetup::defaultColor;

@@ -156,7 +156,7 @@ Json ProductSettings::conversionsJson(const std::vector<UnitConversionRule>& rul
 }
 
 std::optional<std::int64_t> ProductSettings::batchWarningDaysFrom(std::string_view typed) {
-  static const core::Regex wholeNumber(R"(^([+-]?)([0-9]+)$)");
+  static const core::Regex wholeNumber = core::Regex::whole(R"(([+-]?)([0-9]+))");
   const std::string trimmed = core::trim(typed);
   const auto groups = wholeNumber.match(trimmed);
   if (!groups) return std::nullopt;

@@ -16,8 +16,10 @@ constexpr core::EnumCodes<GstMode, 3> names({"none", "regular", "composition"});
 
 std::string_view gstModeName(GstMode mode) { return names.code(mode); }
 
+std::optional<GstMode> findGstMode(std::string_view name) { return names.find(name); }
+
 GstMode gstModeFrom(std::string_view name) {
-  if (const auto mode = names.find(name)) return *mode;
+  if (const auto mode = findGstMode(name)) return *mode;
   throw std::invalid_argument("No GST mode named \"" + std::string(name) + "\"");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // A firm's GST registration, and how it applies to each document kind.
+#include <optional>
 #include <string_view>
 
 namespace tamvio::domain::tax {
@@ -15,6 +16,8 @@ enum class GstMode {
 std::string_view gstModeName(GstMode mode);
 // The mode with that name; throws std::invalid_argument for any other text.
 GstMode gstModeFrom(std::string_view name);
+// The mode with that name, if there is one.
+std::optional<GstMode> findGstMode(std::string_view name);
 
 // Purchase-side kinds: purchase, purchase_order, debit_note. All others are sale-side.
 bool isPurchaseSide(std::string_view documentKind);

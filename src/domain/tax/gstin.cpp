@@ -22,7 +22,7 @@ char Gstin::checkDigit(std::string_view firstFourteen) {
 }
 
 bool Gstin::isValid(std::string_view gstin) {
-  static const core::Regex shape("^[0-9]{2}[0-9A-Z]{13}$");
+  static const core::Regex shape = core::Regex::whole("[0-9]{2}[0-9A-Z]{13}");
   return shape.matches(gstin) && checkDigit(gstin.substr(0, 14)) == gstin[14];
 }
 

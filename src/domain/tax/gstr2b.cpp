@@ -114,8 +114,7 @@ std::int64_t paiseOf(const Json* value) {
 
 // "dd-MM-yyyy" becomes "yyyy-MM-dd"; other texts stay as they are.
 std::string dateOf(const Json* value) {
-  // \z: the whole text, not a text with a trailing line break.
-  static const core::Regex portalDate(R"(^(\d{2})-(\d{2})-(\d{4})\z)");
+  static const core::Regex portalDate = core::Regex::whole(R"((\d{2})-(\d{2})-(\d{4}))");
   std::string text = textOf(value, "null");
   if (const auto groups = portalDate.match(text)) {
     return std::string(*(*groups)[3]) + "-" + std::string(*(*groups)[2]) + "-" + std::string(*(*groups)[1]);
@@ -164,7 +163,7 @@ std::vector<PurchaseInvoice> Gstr2b::parse(std::string_view text) {
   Json document;
   try {
     document = Json::parse(text);
-  } catch (const Json::parse_error& error) {
+  } catch (const Json::exception& error) {  // a syntax fault, or a number beyond a double (1e400)
     throw core::FormatError(error.what());
   }
   const Json* root = nullptr;

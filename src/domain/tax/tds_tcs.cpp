@@ -23,10 +23,10 @@ std::string TdsTcs::percentLabel(std::int64_t rateMilliPct) { return TaxGroups::
 
 std::optional<std::int64_t> TdsTcs::parsePercent(std::string_view text) {
   // Unicode white space spelled out: the regex's own \s is ASCII only.
-  static const core::Regex pattern(
-      R"(^[\s\x{85}\x{A0}\x{1680}\x{2000}-\x{200A}\x{2028}\x{2029}\x{202F}\x{205F}\x{3000}\x{FEFF}]*)"
+  static const core::Regex pattern = core::Regex::whole(
+      R"([\s\x{85}\x{A0}\x{1680}\x{2000}-\x{200A}\x{2028}\x{2029}\x{202F}\x{205F}\x{3000}\x{FEFF}]*)"
       R"(([0-9]{1,3})(?:[.,]([0-9]{1,3}))?)"
-      R"([\s\x{85}\x{A0}\x{1680}\x{2000}-\x{200A}\x{2028}\x{2029}\x{202F}\x{205F}\x{3000}\x{FEFF}]*$)");
+      R"([\s\x{85}\x{A0}\x{1680}\x{2000}-\x{200A}\x{2028}\x{2029}\x{202F}\x{205F}\x{3000}\x{FEFF}]*)");
   const auto groups = pattern.match(text);
   if (!groups) return std::nullopt;
   const std::int64_t value = core::scaledDecimal(*(*groups)[1], (*groups)[2], 3);

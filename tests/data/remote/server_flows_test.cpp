@@ -2,6 +2,8 @@
 // users, the activity log and shared numbers, as the application will drive them.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "api_client_test_fixture.h"
 
 namespace tamvio::data::remote::testing {
@@ -174,6 +176,20 @@ TEST_F(ApiClientTest, SharedNumbersCountPerKindAndPrefixFromTheFirstNumber) {
   const SharedNumber answer = run(client->nextSharedNumber(businessId, device, "quotation", "Q", 7));
   EXPECT_EQ(answer, (SharedNumber{7, "Q", std::nullopt}));
   EXPECT_EQ(apiFailureOf(client->nextSharedNumber(businessId, device, "bill", "INV", std::nullopt)).status(), 422);
+}
+
+TEST_F(ApiClientTest, SharedNumbersStopBeforeTheLargestNumber) {
+  signIn(*client);
+  const std::string device = createBusiness(*client, businessId)["id"];
+  constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+  auto status = [&](const char* prefix, std::optional<std::int64_t> start) {
+    return apiFailureOf(client->nextSharedNumber(businessId, device, "sale", prefix, start)).status();
+  };
+  EXPECT_EQ(run(client->nextSharedNumber(businessId, device, "sale", "BIG", largest - 1)).number, largest - 1);
+  EXPECT_EQ(status("BIG", std::nullopt), 409);
+  EXPECT_EQ(status("BIG", std::nullopt), 409);  // and stays used up
+  EXPECT_EQ(status("TOP", largest), 409);
+  EXPECT_EQ(run(client->nextSharedNumber(businessId, device, "sale", "TOP", 1)).number, 1);  // nothing was kept
 }
 
 TEST_F(ApiClientTest, ActivityPagesNewestFirstWithThePreviousValues) {

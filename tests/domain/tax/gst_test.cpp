@@ -70,6 +70,7 @@ TEST(Gstin, ChecksShapeAndCheckCharacter) {
       {"27ABCDE1234F1Z00", false},  // too long
       {"2AABCDE1234F1Z0", false},   // state code not two digits
       {" 27ABCDE1234F1Z0", false},  // nothing is trimmed
+      {"27ABCDE1234F1Z0\n", false}, // nor a final line break
       {"27ABCDE1234F1Z-", false},
       {"", false},
   };

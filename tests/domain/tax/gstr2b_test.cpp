@@ -98,6 +98,8 @@ TEST(Gstr2b, RefusesWhatIsNotAStatement) {
       {"b2b not a list", R"({"data": {"docdata": {"b2b": {}}}})"},
       {"data wrapper hides a bare docdata", R"({"data": {}, "docdata": {"b2b": []}})"},
       {"amount beyond the safe range", R"({"docdata": {"b2b": [{"inv": [{"txval": 1e300}]}]}})"},
+      {"number beyond a double", R"({"docdata": {"b2b": [{"inv": [{"txval": 1e400}]}]}})"},
+      {"negative number beyond a double", R"({"docdata": {"b2b": [{"inv": [{"igst": -1e400}]}]}})"},
       {"integer amount just beyond the safe range", R"({"docdata": {"b2b": [{"inv": [{"txval": 90071992547410}]}]}})"},
       {"integer amount beyond 64 bits", R"({"docdata": {"b2b": [{"inv": [{"igst": 18446744073709551615}]}]}})"},
       {"text that is not UTF-8", "{\"docdata\": {\"b2b\": [{\"ctin\": \"\xff\"}]}}"},

@@ -13,7 +13,7 @@ int resultColumn(const Statement& statement, std::string_view prefix, std::strin
 inline void readValue(const Statement& s, int i, std::string& out) { out = s.text(i); }
 inline void readValue(const Statement& s, int i, std::int64_t& out) { out = s.integer(i); }
 inline void readValue(const Statement& s, int i, bool& out) { out = s.integer(i) != 0; }
-inline void readValue(const Statement& s, int i, core::Moment& out) { out = core::fromMillis(s.integer(i) * 1000); }
+inline void readValue(const Statement& s, int i, core::Moment& out) { out = core::fromSeconds(s.integer(i)); }
 
 template <typename Row>
 Row mapRow(const Statement& statement, std::string_view prefix) {

@@ -3,6 +3,8 @@
 // their prices, party prices, service reminders, GST filings, staff, repeat
 // bills and numbering series. Each entity's key table is the full list of
 // what its payloads may write.
+#include "core/date_text.h"
+#include "core/domain_error.h"
 #include "data/local/store/branches.h"
 #include "data/local/store/master_key.h"
 #include "data/local/tables/business_table.h"
@@ -19,6 +21,7 @@
 #include "data/local/tables/tax_components_table.h"
 #include "data/local/tables/tax_rates_table.h"
 #include "data/local/tables/tds_tcs_rates_table.h"
+#include "domain/tax/gst_mode.h"
 
 namespace tamvio::data::local {
 
@@ -176,6 +179,27 @@ constexpr auto invoiceSeriesKeys = std::to_array<MasterKey>({
 static_assert(keysFitColumns<InvoiceSery>(invoiceSeriesKeys));
 static_assert(keysFitColumns<GstFiling>(gstFilingKeys));
 
+// Every later bill is taxed by the business's GST mode, and its closing date
+// is compared with document dates as text: an unknown mode or a text that is
+// no date would break every bill or close every date, so the record is
+// refused. A value of another JSON type is left to the key's own reader.
+void updateBusiness(StoreContext& context, const SyncOp& op) {
+  const Json* mode = payloadValue(op.payload, "gst_mode");
+  if (mode && mode->is_string() && !domain::tax::findGstMode(mode->get_ref<const std::string&>())) {
+    throw core::FormatError("business \"gst_mode\": no GST mode named \"" + mode->get<std::string>() + "\"");
+  }
+  const Json* closed = payloadValue(op.payload, "books_closed_until");
+  if (closed && closed->is_string()) {
+    try {
+      (void)core::DateText::parse(closed->get_ref<const std::string&>());
+    } catch (const core::FormatError&) {
+      throw core::FormatError("business \"books_closed_until\": expected a yyyy-MM-dd date, got \"" +
+                              closed->get<std::string>() + "\"");
+    }
+  }
+  updateMaster<BusinessCompanion, businessKeys>(context, op);
+}
+
 // Filing a return again undeletes it: after the insert or merge, a restore
 // at the record's stamp, so an older unmarking that arrives later loses on
 // every device alike (also on one that first saw the filing as new).
@@ -201,7 +225,7 @@ void createInvoiceSeries(StoreContext& context, const SyncOp& op) {
 }
 
 constexpr BranchEntry branches[] = {
-    {"business", "update", updateMaster<BusinessCompanion, businessKeys>},
+    {"business", "update", updateBusiness},
     {"tax_rate", "create", createMaster<TaxRatesCompanion, taxRateKeys>},
     {"tax_rate", "update", updateMaster<TaxRatesCompanion, taxRateKeys>},
     {"tax_component", "create", createMaster<TaxComponentsCompanion, taxComponentKeys>},

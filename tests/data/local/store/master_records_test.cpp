@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "core/deterministic_id.h"
+#include "core/domain_error.h"
 #include "data/local/tables/business_table.h"
 #include "store_fixture.h"
 #include "master_row_text.h"
@@ -389,6 +390,30 @@ TEST_F(MasterRecords, NumberingSeriesCreateOverwritesBothColumns) {
   applyTwice(op("invoice_series", "N1", "create", json(R"({"prefix":"INV-A","owner_device_id":"D1"})"), t3));
   applyTwice(op("invoice_series", "N1", "create", json(R"({"prefix":"INV-B"})"), t1));
   EXPECT_EQ(row("invoice_series", "N1", {"prefix", "owner_device_id"}), "prefix=INV-B | owner_device_id=");
+}
+
+TEST_F(MasterRecords, BusinessGstModeAndClosingDateMustBeTheirStoredForms) {
+  seedBusiness();
+  std::int64_t millis = 2000;
+  for (const char* good : {R"({"gst_mode":"regular","books_closed_until":"2026-03-31"})",
+                           R"({"gst_mode":"composition","books_closed_until":null})"}) {
+    SCOPED_TRACE(good);
+    apply(op("business", "B1", "update", json(good), stamp(millis++)));
+    store.record(op("business", "B1", "update", json(good), stamp(millis++)));
+  }
+  EXPECT_EQ(row("business", "B1", {"gst_mode", "books_closed_until"}), "gst_mode=composition | books_closed_until=NULL");
+
+  const std::string before = canonicalDump(database, false);
+  for (const char* bad : {R"({"gst_mode":"Regular"})", R"({"gst_mode":""})", R"({"gst_mode":"gst"})",
+                          R"({"books_closed_until":"zzz"})", R"({"books_closed_until":"31/03/2026"})",
+                          R"({"books_closed_until":"2026-3-31"})", R"({"books_closed_until":"2026-02-30"})",
+                          R"({"books_closed_until":"2026-03-31T00:00:00Z"})", R"({"books_closed_until":""})",
+                          R"({"name":"New","books_closed_until":"2026-03-31\n"})"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(apply(op("business", "B1", "update", json(bad), stamp(9000))), core::FormatError);
+    EXPECT_THROW(store.record(op("business", "B1", "update", json(bad), stamp(9000))), core::FormatError);
+    EXPECT_EQ(canonicalDump(database, false), before);
+  }
 }
 
 TEST_F(MasterRecords, AFailedReadWritesNothingAndQueuesNothing) {
