@@ -280,6 +280,17 @@ std::string membersFile(const std::vector<Key>& keys) {
   return o.str();
 }
 
+// Every plain key as `TAMVIO_L10N_PLAIN_KEY(member, "key")`, in key order, for
+// code that must go over all of them (the catalogue's own tests).
+std::string keyListFile(const std::vector<Key>& keys) {
+  std::ostringstream o;
+  o << kBanner;
+  for (const Key& key : keys) {
+    if (key.args.empty()) o << "TAMVIO_L10N_PLAIN_KEY(" << key.member << ", \"" << key.name << "\")\n";
+  }
+  return o.str();
+}
+
 std::string languageHeader(const std::string& code, const std::vector<Key>& keys) {
   std::ostringstream o;
   o << "#pragma once\n" << kBanner << "#include \"l10n/app_localizations.h\"\n\nnamespace tamvio::l10n {\n\n";
@@ -371,6 +382,7 @@ int main(int argc, char** argv) {
     }
     writeFile(outDir + "/app_localizations_members.inc", membersFile(keys));
     writeFile(outDir + "/app_localizations_languages.h", languagesHeader(codes));
+    writeFile(outDir + "/app_localizations_plain_keys.inc", keyListFile(keys));
     writeFile(outDir + "/app_localizations_lookup.cpp", lookupSource(codes));
     for (const Language& lang : languages) {
       writeFile(outDir + "/app_localizations_" + lang.code + ".h", languageHeader(lang.code, keys));
