@@ -113,15 +113,17 @@ TEST_F(CatalogueSweep, EveryLanguagePlacesTheSameArguments) {
   }
 }
 
-// Latin-letter words an Indic text may keep: tax and technical terms, codes,
-// the product's and services' names, file names and samples.
+// Latin-letter words an Indic text may keep: tax and technical terms, units,
+// codes, the product's and services' names, file names and samples.
 const std::set<std::string>& latinTerms() {
   static const std::set<std::string> terms{
       "GST", "GSTIN", "GSTR-1", "GSTR-2", "GSTR-2B", "GSTR-3B", "IGST", "CGST", "SGST", "UTGST", "HSN", "SAC",
       "HSN/SAC", "TDS", "TCS", "PAN", "UPI", "QR", "PDF", "CSV", "ZIP", "JSON", "PNG", "JPG", "Excel", "A4", "A5",
       "MRP", "CS", "EA", "B2B", "B2C", "CDNR", "IMEI", "FSSAI", "IFSC", "ARN", "LR", "CA", "PIN", "ID", "FIFO", "H1",
-      "194Q", "26AS", "mm", "MM/YY", "WhatsApp", "Tamvio", "Google", "Drive", "bills.csv", "bill-lines.csv",
-      "27PQRSX9876K1ZQ", "PQRSX9876K", "WXYZ0123456"};
+      "194Q", "Form", "26AS", "mm", "km", "kg", "MM/YY", "WhatsApp", "Tamvio", "Google", "Drive", "bills.csv", "bill-lines.csv",
+      "27PQRSX9876K1ZQ", "PQRSX9876K", "WXYZ0123456",
+      // The multiplication sign as the English texts write it ("quantity x price").
+      "x"};
   return terms;
 }
 
