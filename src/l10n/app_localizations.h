@@ -1,94 +1,69 @@
 #pragma once
-// The text catalogue: every visible text of the system, one implementation per
+// The text catalogue: every visible text of the system, one catalogue per
 // language. Texts are looked up by member, never built from fragments; a text
 // that holds a value takes it as an argument, so each language places it where
-// its grammar needs it.
+// its grammar needs it. The members come from the text files in
+// src/l10n/texts, turned into C++ by the build, so the compiler checks every
+// call. A catalogue is immutable and may be shared freely.
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "core/domain_error.h"
+#include "l10n/app_localizations_languages.h"
 
 namespace tamvio::l10n {
 
 class AppLocalizations {
 public:
   virtual ~AppLocalizations() = default;
+  AppLocalizations(const AppLocalizations&) = delete;
+  AppLocalizations& operator=(const AppLocalizations&) = delete;
 
-  // Refusals and failures.
-  virtual std::string noInternet() const = 0;
-  virtual std::string tooManyTries() const = 0;
-  virtual std::string readOnly() const = 0;
-  virtual std::string sharedNeedsInternet() const = 0;
-  virtual std::string waitForRestoreSync() const = 0;
-  virtual std::string notAllowed() const = 0;
-  virtual std::string barcodeTaken() const = 0;
-  virtual std::string accountHasBalance() const = 0;
-  virtual std::string firmsInUse() const = 0;
-  virtual std::string godownsNeedFirms() const = 0;
-  virtual std::string godownsHoldStock() const = 0;
-  virtual std::string billHasReturnsDelete() const = 0;
-  virtual std::string billHasReturns() const = 0;
-  virtual std::string slipBilledDelete() const = 0;
-  virtual std::string becomesService() const = 0;
-  virtual std::string variantsHasStock() const = 0;
-  virtual std::string somethingWrong() const = 0;
-  // `date` is already formatted for the language.
-  virtual std::string periodClosed(std::string_view date) const = 0;
+  // The language the catalogue speaks: its code alone, lower case ("hi").
+  const std::string& localeName() const noexcept { return localeName_; }
 
-  // Form checks.
-  virtual std::string required() const = 0;
-  virtual std::string invalidAmount() const = 0;
-  virtual std::string invalidGstin() const = 0;
-  virtual std::string gstinTypo() const = 0;
-  virtual std::string chooseStateFirst() const = 0;
-  virtual std::string gstinStateMismatch() const = 0;
-  virtual std::string invalidPincode() const = 0;
+  // Plain keys return a stored text of the language; keys with arguments take
+  // money, quantities and dates already formatted by the caller, and whole
+  // numbers that they write in plain ASCII digits. Keys that are C++ words
+  // carry a trailing underscore (`delete_`).
+#include "l10n/app_localizations_members.inc"
 
-  // Shared widgets.
-  virtual std::string state() const = 0;
-  virtual std::string notSet() const = 0;
-  virtual std::string youllGet() const = 0;
-  virtual std::string youllGive() const = 0;
-  virtual std::string settled() const = 0;
+protected:
+  // `plainTexts` holds the language's plain texts in key order, for as long as
+  // the program runs.
+  AppLocalizations(std::string_view locale, const std::string* plainTexts);
 
-  // GSTR-1 problems.
-  virtual std::string gstIssueNoShopGstin() const = 0;
-  virtual std::string gstIssueBadGstin() const = 0;
-  virtual std::string gstIssueNoHsn() const = 0;
-  virtual std::string gstIssueBadPlace() const = 0;
-  virtual std::string gstIssueWrongTax() const = 0;
-  virtual std::string gstIssueLongNumber() const = 0;
+  // Pieces and arguments of one text, in order.
+  static std::string joinPieces(std::initializer_list<std::string_view> pieces);
+  static std::string plainDigits(std::int64_t number);
 
-  // Tax group problems; `percentage` is the group's percentage text ("18").
-  virtual std::string tgProblemZeroOnly() const = 0;
-  virtual std::string tgProblemHalves() const = 0;
-  virtual std::string tgProblemUneven() const = 0;
-  virtual std::string tgProblemSum() const = 0;
-  virtual std::string tgProblemNoIgst(std::string_view percentage) const = 0;
-
-  virtual std::string gstr2bBadFile() const = 0;
-
-  // Sheet import problems.
-  virtual std::string ipNoName() const = 0;
-  virtual std::string ipNameTwice() const = 0;
-  virtual std::string ipBadNumber() const = 0;
-  virtual std::string ipBadGstin() const = 0;
-  virtual std::string ipGstinState() const = 0;
-  virtual std::string ipUnknownGst() const = 0;
-  virtual std::string ipBarcodeTwice() const = 0;
-  virtual std::string ipBarcodeTaken() const = 0;
-  virtual std::string ipBadPhone() const = 0;
-  virtual std::string ipBadPincode() const = 0;
-  virtual std::string ipUnknownState() const = 0;
-  virtual std::string ipBadRate() const = 0;
-  virtual std::string ipUnitWithoutRate() const = 0;
-  virtual std::string ipBadExpiry() const = 0;
-  virtual std::string ipSerialTwice() const = 0;
-  virtual std::string ipStockAndSerials() const = 0;
-  virtual std::string ipBatchesAndSerials() const = 0;
-  virtual std::string ipSerialTooLong() const = 0;
+private:
+  std::string localeName_;
+  const std::string* plainTexts_;
 };
 
-// The catalogue for a language code ("en", "hi", ...); English for any other.
+// Looking up a language that the catalogue does not have.
+class UnsupportedLocale : public core::DomainError {
+public:
+  explicit UnsupportedLocale(std::string_view locale);
+};
+
+// The language code of a locale ("hi_IN", "hi-IN" and "HI" give "hi").
+std::string languageOf(std::string_view locale);
+
+// True exactly when the locale's language is one of `supportedLocales`.
+bool isSupportedLocale(std::string_view locale);
+
+// A new catalogue for the locale's language; the country part is ignored.
+// Throws UnsupportedLocale for any other language.
+std::unique_ptr<AppLocalizations> lookupAppLocalizations(std::string_view locale);
+
+// The catalogue for a stored language code; English for any other code, so a
+// damaged setting still shows a usable screen.
 std::unique_ptr<AppLocalizations> localizationsFor(std::string_view languageCode);
 
 }  // namespace tamvio::l10n

@@ -9,7 +9,7 @@ TEST(AppLocalizationsEn, PlainTextsAreTheCatalogueWording) {
   const auto t = localizationsFor("en");
   EXPECT_EQ(t->readOnly(), "View only: this device can't make changes.");
   EXPECT_EQ(t->tgProblemHalves(), "Pick one CGST rate and one SGST (or UTGST) rate.");
-  EXPECT_EQ(t->invalidGstin(), "A GSTIN has 15 characters, like 27ABCDE1234F1Z0");
+  EXPECT_EQ(t->invalidGstin(), "A GSTIN has 15 characters, like 27PQRSX9876K1ZQ");
   EXPECT_EQ(t->invalidPincode(), "A PIN code has 6 digits, like 123456");
   EXPECT_EQ(t->youllGet(), "You'll get");
   EXPECT_EQ(t->ipBadExpiry(), "Expiry is not a date (like 03/27)");

@@ -6,7 +6,7 @@ namespace tamvio::domain::import {
 
 namespace {
 
-using Text = std::string (l10n::AppLocalizations::*)() const;
+using Text = const std::string& (l10n::AppLocalizations::*)() const noexcept;
 
 // One catalogue text per problem, in the enumeration's order.
 constexpr std::array<Text, 18> problemTexts{

@@ -53,7 +53,7 @@ std::vector<Gstr1Issue> Gstr1Checks::run(const std::vector<Gstr1Line>& lines,
 }
 
 std::string gstr1ProblemText(Gstr1Problem problem, const l10n::AppLocalizations& texts) {
-  using Text = std::string (l10n::AppLocalizations::*)() const;
+  using Text = const std::string& (l10n::AppLocalizations::*)() const noexcept;
   // In the order of Gstr1Problem.
   static constexpr std::array<Text, 6> textOf{
       &l10n::AppLocalizations::gstIssueNoShopGstin, &l10n::AppLocalizations::gstIssueBadGstin,
