@@ -1,14 +1,14 @@
 // BillingRepository::createBill: one new document (or a new version of a
 // saved one) and the payments made with it, as one batch of records.
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <stdexcept>
 
 #include "core/business_date.h"
 #include "core/closed_period.h"
 #include "core/int_math.h"
 #include "core/text.h"
+#include "data/local/records/invoice_record.h"
+#include "data/local/records/payment_record.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/billing_repository_reads.h"
 #include "data/repositories/repository_errors.h"
@@ -21,6 +21,11 @@ namespace tamvio::data::repositories {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using local::records::InvoiceLineRecord;
+using local::records::InvoiceRecord;
+using local::records::PaymentAllocationRecord;
+using local::records::PaymentRecord;
+using local::records::Withholding;
 using domain::rights::UserGrid;
 using domain::tax::GstMode;
 
@@ -48,23 +53,6 @@ std::optional<std::string> trimmedText(const std::optional<std::string>& text) {
   std::string trimmed = core::trim(*text);
   if (trimmed.empty()) return std::nullopt;
   return trimmed;
-}
-
-Json textOrNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
-
-// ISO-8601 in UTC with milliseconds: 2026-04-01T06:30:00.000Z.
-std::string utcText(core::Moment moment) {
-  using namespace std::chrono;
-  const auto millis = floor<milliseconds>(moment);
-  const auto day = floor<days>(millis);
-  const year_month_day date{day};
-  const hh_mm_ss<milliseconds> time{millis - day};
-  char text[48];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                static_cast<long long>(time.hours().count()), static_cast<long long>(time.minutes().count()),
-                static_cast<long long>(time.seconds().count()), static_cast<long long>(time.subseconds().count()));
-  return text;
 }
 
 // The rights a change to a document of the kind needs.
@@ -158,36 +146,37 @@ std::vector<BillLine> withSupplyKind(sql::Connection& connection, std::vector<Bi
   return lines;
 }
 
-Json linesPayload(const std::vector<BillLine>& lines, const domain::tax::InvoiceResult& result,
-                  const BillingRepository& repository) {
-  Json payload = Json::array();
+std::vector<InvoiceLineRecord> lineRecords(const std::vector<BillLine>& lines, const domain::tax::InvoiceResult& result,
+                                           const BillingRepository& repository) {
+  std::vector<InvoiceLineRecord> records;
+  records.reserve(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const BillLine& line = lines[i];
     const domain::tax::LineResult& tax = result.lines.at(i);
-    Json object = Json::object();
-    object["id"] = line.id ? *line.id : repository.newId();
-    object["item_id"] = textOrNull(line.itemId);
-    if (line.sourceLineId) object["source_line_id"] = *line.sourceLineId;
-    object["name"] = line.name;
-    object["hsn_sac"] = textOrNull(line.hsnSac);
-    object["unit"] = line.unit;
-    object["qty_milli"] = line.qtyMilli;
-    if (line.unitSizeMilli != 1000) object["unit_size_milli"] = line.unitSizeMilli;
-    if (line.details && !line.details->empty()) object["details"] = *line.details;
-    if (line.batchId) object["batch_id"] = *line.batchId;
-    if (!line.serials.empty()) object["serials"] = line.serials;
-    object["unit_price_paise"] = line.unitPricePaise;
-    object["discount_paise"] = line.discountPaise;
-    object["price_includes_tax"] = line.priceIncludesTax;
-    object["tax_rate_bp"] = tax.taxRateBp;
-    object["taxable_paise"] = tax.taxablePaise;
-    object["cgst_paise"] = tax.cgstPaise;
-    object["sgst_paise"] = tax.sgstPaise;
-    object["igst_paise"] = tax.igstPaise;
-    object["total_paise"] = tax.totalPaise;
-    payload.push_back(std::move(object));
+    records.push_back(InvoiceLineRecord{
+        .id = line.id ? *line.id : repository.newId(),
+        .itemId = line.itemId,
+        .sourceLineId = line.sourceLineId,
+        .name = line.name,
+        .hsnSac = line.hsnSac,
+        .unit = line.unit,
+        .qtyMilli = line.qtyMilli,
+        .unitSizeMilli = line.unitSizeMilli,
+        .details = line.details && !line.details->empty() ? line.details : std::nullopt,
+        .batchId = line.batchId,
+        .serials = line.serials,
+        .unitPricePaise = line.unitPricePaise,
+        .discountPaise = line.discountPaise,
+        .priceIncludesTax = line.priceIncludesTax,
+        .taxRateBp = tax.taxRateBp,
+        .taxablePaise = tax.taxablePaise,
+        .cgstPaise = tax.cgstPaise,
+        .sgstPaise = tax.sgstPaise,
+        .igstPaise = tax.igstPaise,
+        .totalPaise = tax.totalPaise,
+    });
   }
-  return payload;
+  return records;
 }
 
 // The money paid now: only on a new sale, supplier bill or credit note; a
@@ -293,95 +282,87 @@ std::string BillingRepository::createBill(const std::vector<BillLine>& lines, co
   TakenNumber taken = editing ? TakenNumber{editing->seriesId, std::nullopt, editing->number, std::nullopt}
                               : numberFor(kind, firm);
 
-  const bool supplierSide = domain::tax::isPurchaseSide(kind);
-  Json payload = Json::object();
+  InvoiceRecord invoice;
   if (editing) {
-    payload["base_version"] = editing->version;
-    payload["edited_at"] = utcText(now_());
+    invoice.baseVersion = editing->version;
+    invoice.editedAt = local::records::utcText(now_());
   }
-  if (kind != "sale") payload["type"] = kind;
-  if (kind == "delivery_challan") payload["reserves_stock"] = true;
+  invoice.type = kind;
+  invoice.reservesStock = kind == "delivery_challan";
   if (kind == "purchase") {
-    if (request.supplierBillNumber) payload["supplier_bill_number"] = *request.supplierBillNumber;
-    if (request.supplierBillDate) payload["supplier_bill_date"] = *request.supplierBillDate;
+    invoice.supplierBillNumber = request.supplierBillNumber;
+    invoice.supplierBillDate = request.supplierBillDate;
   }
-  if (request.validUntil) payload["valid_until"] = *request.validUntil;
-  if (sourceDocumentId) payload["source_document_id"] = *sourceDocumentId;
-  if (repeatBillId) payload["repeat_bill_id"] = *repeatBillId;
-  if (request.dueDate) payload["due_date"] = *request.dueDate;
-  payload["series_id"] = taken.seriesId;
-  payload["number"] = taken.number;
-  if (taken.seriesStart) payload["series_start"] = *taken.seriesStart;
-  payload["invoice_date"] = date;
-  payload["party_id"] = textOrNull(request.partyId);
-  payload["place_of_supply"] = textOrNull(context.placeOfSupply);
-  payload["gst_mode"] = domain::tax::gstModeName(context.mode);
-  if (supplierSide) payload["supplier_gst"] = true;
-  payload["business_state_code"] = textOrNull(context.sellerState);
-  payload["notes"] = textOrNull(request.notes);
+  invoice.validUntil = request.validUntil;
+  invoice.sourceDocumentId = sourceDocumentId;
+  invoice.repeatBillId = repeatBillId;
+  invoice.dueDate = request.dueDate;
+  invoice.seriesId = taken.seriesId;
+  invoice.number = taken.number;
+  invoice.seriesStart = taken.seriesStart;
+  invoice.invoiceDate = date;
+  invoice.partyId = request.partyId;
+  invoice.placeOfSupply = context.placeOfSupply;
+  invoice.gstMode = domain::tax::gstModeName(context.mode);
+  invoice.supplierGst = domain::tax::isPurchaseSide(kind);
+  invoice.businessStateCode = context.sellerState;
+  invoice.notes = request.notes;
   if (!withParty) {
-    if (auto name = trimmedText(request.cashCustomerName)) payload["cash_customer_name"] = *name;
-    if (auto phone = trimmedText(request.cashCustomerPhone)) payload["cash_customer_phone"] = *phone;
+    invoice.cashCustomerName = trimmedText(request.cashCustomerName);
+    invoice.cashCustomerPhone = trimmedText(request.cashCustomerPhone);
   }
-  if (auto address = trimmedText(request.billingAddress)) payload["billing_address"] = *address;
-  if (auto address = trimmedText(request.shippingAddress)) payload["shipping_address"] = *address;
-  if (!request.roundOff) payload["round_off"] = false;
-  if (!customFields.empty()) payload["custom_fields"] = customFields;
-  if (request.salesmanId) payload["salesman_id"] = *request.salesmanId;
+  invoice.billingAddress = trimmedText(request.billingAddress);
+  invoice.shippingAddress = trimmedText(request.shippingAddress);
+  invoice.roundOff = request.roundOff;
+  if (!customFields.empty()) invoice.customFields = Json(customFields);
+  invoice.salesmanId = request.salesmanId;
   if (kind == "sale" && request.referrerId) {
-    payload["referrer_id"] = *request.referrerId;
-    payload["commission_paise"] = request.commissionPaise;
+    invoice.referrerId = request.referrerId;
+    invoice.commissionPaise = request.commissionPaise;
   }
-  if (request.godownId) payload["godown_id"] = *request.godownId;
-  if (firm) payload["firm_id"] = *firm;
-  if (!request.transport.isEmpty()) payload["transport"] = request.transport.toJson();
-  if (!request.prescription.isEmpty()) payload["prescription"] = request.prescription.toJson();
+  invoice.godownId = request.godownId;
+  invoice.firmId = firm;
+  if (!request.transport.isEmpty()) invoice.transport = request.transport.toJson();
+  if (!request.prescription.isEmpty()) invoice.prescription = request.prescription.toJson();
   if (withheld > 0) {
-    const std::string head = kind == "sale" ? "tds" : "tcs";
-    if (request.tdsTcs->rateId) payload[head + "_rate_id"] = *request.tdsTcs->rateId;
-    payload[head + "_milli_pct"] = request.tdsTcs->rateMilliPct;
-    payload[head + "_paise"] = request.tdsTcs->amountPaise;
+    const Withholding withholding{request.tdsTcs->rateId, request.tdsTcs->rateMilliPct, request.tdsTcs->amountPaise};
+    (kind == "sale" ? invoice.tds : invoice.tcs) = withholding;
   }
-  if (request.pointsRedeemed > 0 && kind == "sale" && withParty) payload["points_redeemed"] = request.pointsRedeemed;
-  if (madeByName_) payload["made_by_name"] = *madeByName_;
+  if (request.pointsRedeemed > 0 && kind == "sale" && withParty) invoice.pointsRedeemed = request.pointsRedeemed;
+  invoice.madeByName = madeByName_;
   if (editing) {
-    payload["finalized_at"] = utcText(editing->finalizedAt);
+    invoice.finalizedAt = local::records::utcText(editing->finalizedAt);
   } else if (request.date && !repeatBillId) {
-    payload["finalized_at"] = *request.date + "T11:00:00+05:30";
+    invoice.finalizedAt = *request.date + "T11:00:00+05:30";
   } else {
-    payload["finalized_at"] = utcText(now_());
+    invoice.finalizedAt = local::records::utcText(now_());
   }
-  payload["subtotal_paise"] = result.subtotalPaise;
-  payload["cgst_paise"] = result.cgstPaise;
-  payload["sgst_paise"] = result.sgstPaise;
-  payload["igst_paise"] = result.igstPaise;
-  payload["round_off_paise"] = result.roundOffPaise;
-  payload["total_paise"] = result.totalPaise;
-  payload["lines"] = linesPayload(detailed, result, *this);
+  invoice.subtotalPaise = result.subtotalPaise;
+  invoice.cgstPaise = result.cgstPaise;
+  invoice.sgstPaise = result.sgstPaise;
+  invoice.igstPaise = result.igstPaise;
+  invoice.roundOffPaise = result.roundOffPaise;
+  invoice.totalPaise = result.totalPaise;
+  invoice.lines = lineRecords(detailed, result, *this);
 
   std::vector<local::SyncOp> records;
   if (taken.seriesRecord) records.push_back(std::move(*taken.seriesRecord));
-  records.push_back(op("invoice", opType, id, std::move(payload)));
+  records.push_back(op("invoice", opType, id, invoice.toJson()));
   const bool outward = kind == "purchase" || kind == "credit_note";
   for (const PaymentPart& part : parts) {
-    Json payment = Json::object();
-    if (firm) payment["firm_id"] = *firm;
-    payment["party_id"] = textOrNull(request.partyId);
-    payment["direction"] = outward ? "out" : "in";
-    payment["mode"] = part.mode;
-    if (part.accountId) payment["account_id"] = *part.accountId;
-    payment["amount_paise"] = part.amountPaise;
-    payment["paid_on"] = date;
-    if (madeByName_) payment["made_by_name"] = *madeByName_;
-    payment["with_bill"] = true;
-    Json allocation = Json::object();
-    allocation["id"] = newId();
-    allocation["invoice_id"] = id;
-    allocation["amount_paise"] = part.amountPaise;
-    Json allocations = Json::array();
-    allocations.push_back(std::move(allocation));
-    payment["allocations"] = std::move(allocations);
-    records.push_back(op("payment", "create", newId(), std::move(payment)));
+    const PaymentRecord payment{
+        .firmId = firm,
+        .partyId = request.partyId,
+        .direction = outward ? "out" : "in",
+        .mode = part.mode,
+        .accountId = part.accountId,
+        .amountPaise = part.amountPaise,
+        .paidOn = date,
+        .madeByName = madeByName_,
+        .withBill = true,
+        .allocations = {PaymentAllocationRecord{.id = newId(), .invoiceId = id, .amountPaise = part.amountPaise}},
+    };
+    records.push_back(op("payment", "create", newId(), payment.toJson()));
   }
   store_.recordAll(records);
   return id;

@@ -6,7 +6,7 @@
 // record that crossed another never posts or reverses twice.
 #include "core/business_date.h"
 #include "data/local/store/branches.h"
-#include "data/local/store/goods_record.h"
+#include "data/local/store/goods_posting.h"
 #include "data/local/store/goods_state.h"
 #include "data/local/store/posting_writer.h"
 #include "domain/posting/bill_versions.h"
@@ -20,13 +20,13 @@ using domain::posting::BillVersions;
 using domain::posting::Posting;
 using domain::posting::PostingRules;
 
-Posting ownPosting(const GoodsRecord& record) {
+Posting ownPosting(const GoodsPosting& record) {
   return record.out ? PostingRules::debitNote(record.document) : PostingRules::purchaseFinalized(record.document);
 }
 
 // The TCS of goods in (nothing for goods out, without an amount or without a
 // party): on the document date, or its mirror on the cancel date.
-void postTcs(StoreContext& context, const GoodsRecord& record, bool cancelled, const std::string& cancelDate,
+void postTcs(StoreContext& context, const GoodsPosting& record, bool cancelled, const std::string& cancelDate,
              std::int64_t version) {
   const auto& doc = record.document;
   if (record.out || record.tcsPaise <= 0 || !doc.partyId) return;
@@ -37,7 +37,7 @@ void postTcs(StoreContext& context, const GoodsRecord& record, bool cancelled, c
 }
 
 // Version `version` of the document as the record carries it, with its TCS.
-void postVersion(StoreContext& context, const GoodsRecord& record, std::int64_t version) {
+void postVersion(StoreContext& context, const GoodsPosting& record, std::int64_t version) {
   post(context, BillVersions::versioned(ownPosting(record), version), {.invoiceId = record.document.id});
   postTcs(context, record, false, {}, version);
 }
@@ -51,7 +51,7 @@ void postVersion(StoreContext& context, const GoodsRecord& record, std::int64_t 
 //    document as sent, plain ids, dated on the cancel day.
 // 3. A record that finds the document standing elsewhere writes nothing.
 void applyGoods(StoreContext& context, const SyncOp& op) {
-  const GoodsRecord record = readGoodsRecord(context, op);
+  const GoodsPosting record = goodsPosting(context, op);
   const std::string kind = record.documentKind();
   const std::string& id = record.document.id;
   const std::int64_t base = record.baseVersion;

@@ -86,16 +86,16 @@ StoredInvoice storedInvoice(StoreContext& context, const std::string& invoiceId)
 // is left as it is: rewriting it would take an edited bill back to version 1
 // and away from its postings.
 void finalizeInvoice(StoreContext& context, const SyncOp& op) {
-  const Json& payload = op.payload;
-  const std::vector<InvoiceLinesCompanion> lines = invoiceLines(op.entityId, payload);
-  InvoicesCompanion row = invoiceHeader(payload);
+  const records::InvoiceRecord record = records::InvoiceRecord::fromJson(op.payload);
+  const std::vector<InvoiceLinesCompanion> lines = invoiceLines(op.entityId, record);
+  InvoicesCompanion row = invoiceHeader(record);
   row.id = op.entityId;
-  row.type = strict::textOrNull(payload, "type").value_or("sale");
-  row.seriesId = strict::text(payload, "series_id");
-  row.number = strict::integer(payload, "number");
-  row.finalizedAt = strict::moment(payload, "finalized_at");
+  row.type = record.type;
+  row.seriesId = strict::text(op.payload, "series_id");
+  row.number = strict::integer(op.payload, "number");
+  row.finalizedAt = strict::moment(op.payload, "finalized_at");
   row.createdBy = op.userId;
-  row.createdByName = strict::textOrNull(payload, "made_by_name");
+  row.createdByName = record.madeByName;
   if (rowExists(context, Invoice::tableName, op.entityId)) return;
 
   sql::insert(context.connection, row);
@@ -109,11 +109,11 @@ void editInvoice(StoreContext& context, const SyncOp& op) {
   const std::optional<StoredInvoice> stored = readInvoice(context, op.entityId);
   if (!stored || stored->header.status != finalStatus || baseVersion(op.payload) != stored->header.version) return;
   const Invoice& old = stored->header;
-  const Json& payload = op.payload;
-  InvoicesCompanion row = invoiceHeader(payload);
-  const std::vector<InvoiceLinesCompanion> lines = invoiceLines(op.entityId, payload);
-  const std::optional<std::string> madeBy = strict::textOrNull(payload, "made_by_name");
-  const core::Moment editedAt = momentOrNow(context, payload, "edited_at");
+  const records::InvoiceRecord record = records::InvoiceRecord::fromJson(op.payload);
+  InvoicesCompanion row = invoiceHeader(record);
+  const std::vector<InvoiceLinesCompanion> lines = invoiceLines(op.entityId, record);
+  const std::optional<std::string> madeBy = record.madeByName;
+  const core::Moment editedAt = momentOrNow(context, op.payload, "edited_at");
 
   sql::insert(context.connection,
               InvoiceVersionsCompanion{

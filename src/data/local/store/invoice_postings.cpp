@@ -6,6 +6,7 @@
 
 #include "core/deterministic_id.h"
 #include "core/text.h"
+#include "data/local/store/payload_reader.h"
 #include "data/local/store/posting_writer.h"
 #include "data/local/tables/stock_movements_table.h"
 #include "domain/posting/bill_versions.h"

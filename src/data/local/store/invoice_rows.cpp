@@ -11,62 +11,34 @@ namespace {
 using domain::posting::InvoiceDoc;
 using domain::posting::InvoiceLineDoc;
 
-// A JSON object with at least one key, as its compact text; anything else is
-// no value (never a failure).
-std::optional<std::string> objectText(const Json& payload, std::string_view key) {
-  const Json* value = payloadValue(payload, key);
-  if (!value || !value->is_object() || value->empty()) return std::nullopt;
-  return value->dump();
+std::optional<std::string> compactText(const std::optional<Json>& value) {
+  return value ? std::optional<std::string>(value->dump()) : std::nullopt;
 }
 
-bool requiredBool(const Json& payload, std::string_view key) {
-  const std::optional<bool> value = strict::boolOrNull(payload, key);
-  if (!value) throwTypeError(key, "true or false");
-  return *value;
-}
-
-bool isTrue(const Json& payload, std::string_view key) {
-  const Json* value = payloadValue(payload, key);
-  return value && value->is_boolean() && value->get<bool>();
-}
-
-bool taxInCost(const Json& payload, const std::string& kind) {
-  const Json* mode = payloadValue(payload, "gst_mode");
-  if (!isTrue(payload, "supplier_gst") || !mode || !mode->is_string()) return false;
-  return domain::tax::taxInCost(domain::tax::gstModeFrom(mode->get<std::string>()), kind);
-}
-
-// The array of objects under "lines"; TypeError for anything else.
-const Json& lineObjects(const Json& payload) {
-  const Json* lines = payloadValue(payload, "lines");
-  if (!lines || !lines->is_array()) throwTypeError("lines", "an array of objects");
-  for (const Json& line : *lines) {
-    if (!line.is_object()) throwTypeError("lines", "an array of objects");
-  }
-  return *lines;
+// A supplier-side document of a mode that is not regular GST keeps the tax in its cost.
+bool taxInCost(const records::InvoiceRecord& record) {
+  if (!record.supplierGst || !record.gstMode) return false;
+  return domain::tax::taxInCost(domain::tax::gstModeFrom(*record.gstMode), record.type);
 }
 
 std::string idArray(const std::vector<std::string>& ids) { return Json(ids).dump(); }
 
-std::set<std::string> reservedSourceLines(StoreContext& context, const std::vector<std::string>& sourceLineIds) {
-  std::set<std::string> reserved;
-  if (sourceLineIds.empty()) return reserved;
-  sql::Statement& statement = context.connection.cached("invoice.reservedSourceLines", [] {
+// The source lines among `sourceLineIds` that belong to a delivery challan
+// that moved the stock itself (one that did not only reserve it).
+std::set<std::string> challanMovedLines(StoreContext& context, const std::vector<std::string>& sourceLineIds) {
+  std::set<std::string> moved;
+  if (sourceLineIds.empty()) return moved;
+  sql::Statement& statement = context.connection.cached("invoice.challanMovedLines", [] {
     return "SELECT l.id FROM invoice_lines l JOIN invoices i ON i.id = l.invoice_id "
-           "WHERE i.reserves_stock = 1 AND l.id IN (SELECT value FROM json_each(?1))";
+           "WHERE i.type = 'delivery_challan' AND i.reserves_stock = 0 "
+           "AND l.id IN (SELECT value FROM json_each(?1))";
   });
   statement.bind(1, idArray(sourceLineIds));
-  while (statement.step()) reserved.insert(statement.text(0));
-  return reserved;
+  while (statement.step()) moved.insert(statement.text(0));
+  return moved;
 }
 
 }  // namespace
-
-std::optional<std::vector<std::string>> storedSerialList(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
-  const Json stored = Json::parse(*text, nullptr, false);  // a damaged list names no serials
-  return serialList(&stored);
-}
 
 std::vector<std::string> StoredInvoice::lineIds() const {
   std::vector<std::string> ids;
@@ -75,78 +47,80 @@ std::vector<std::string> StoredInvoice::lineIds() const {
   return ids;
 }
 
-InvoicesCompanion invoiceHeader(const Json& payload) {
-  const std::optional<std::string> type = strict::textOrNull(payload, "type");
-  const std::string kind = type.value_or("sale");
+InvoicesCompanion invoiceHeader(const records::InvoiceRecord& record) {
+  const auto withheld = [](const std::optional<records::Withholding>& withholding) {
+    return withholding.value_or(records::Withholding{});
+  };
+  const records::Withholding tds = withheld(record.tds);
+  const records::Withholding tcs = withheld(record.tcs);
   return InvoicesCompanion{
-      .supplierBillNumber = strict::textOrNull(payload, "supplier_bill_number"),
-      .supplierBillDate = strict::textOrNull(payload, "supplier_bill_date"),
-      .validUntil = strict::textOrNull(payload, "valid_until"),
-      .sourceDocumentId = strict::textOrNull(payload, "source_document_id"),
-      .dueDate = strict::textOrNull(payload, "due_date"),
-      .repeatBillId = strict::textOrNull(payload, "repeat_bill_id"),
-      .cashCustomerName = strict::textOrNull(payload, "cash_customer_name"),
-      .cashCustomerPhone = strict::textOrNull(payload, "cash_customer_phone"),
-      .billingAddress = strict::textOrNull(payload, "billing_address"),
-      .shippingAddress = strict::textOrNull(payload, "shipping_address"),
-      .reservesStock = type == "delivery_challan" && isTrue(payload, "reserves_stock"),
-      .taxInCost = taxInCost(payload, kind),
-      .customFields = objectText(payload, "custom_fields"),
-      .salesmanId = strict::textOrNull(payload, "salesman_id"),
-      .referrerId = strict::textOrNull(payload, "referrer_id"),
-      .commissionPaise = strict::intOrZero(payload, "commission_paise"),
-      .godownId = strict::textOrNull(payload, "godown_id"),
-      .firmId = strict::textOrNull(payload, "firm_id"),
-      .transport = objectText(payload, "transport"),
-      .prescription = objectText(payload, "prescription"),
-      .pointsRedeemed = strict::intOrZero(payload, "points_redeemed"),
-      .tdsRateId = strict::textOrNull(payload, "tds_rate_id"),
-      .tdsMilliPct = strict::intOrZero(payload, "tds_milli_pct"),
-      .tdsPaise = strict::intOrZero(payload, "tds_paise"),
-      .tcsRateId = strict::textOrNull(payload, "tcs_rate_id"),
-      .tcsMilliPct = strict::intOrZero(payload, "tcs_milli_pct"),
-      .tcsPaise = strict::intOrZero(payload, "tcs_paise"),
-      .partyId = strict::textOrNull(payload, "party_id"),
-      .invoiceDate = strict::text(payload, "invoice_date"),
-      .placeOfSupply = strict::textOrNull(payload, "place_of_supply"),
-      .subtotalPaise = strict::integer(payload, "subtotal_paise"),
-      .cgstPaise = strict::integer(payload, "cgst_paise"),
-      .sgstPaise = strict::integer(payload, "sgst_paise"),
-      .igstPaise = strict::integer(payload, "igst_paise"),
-      .roundOffPaise = strict::integer(payload, "round_off_paise"),
-      .totalPaise = strict::integer(payload, "total_paise"),
-      .notes = strict::textOrNull(payload, "notes"),
+      .supplierBillNumber = record.supplierBillNumber,
+      .supplierBillDate = record.supplierBillDate,
+      .validUntil = record.validUntil,
+      .sourceDocumentId = record.sourceDocumentId,
+      .dueDate = record.dueDate,
+      .repeatBillId = record.repeatBillId,
+      .cashCustomerName = record.cashCustomerName,
+      .cashCustomerPhone = record.cashCustomerPhone,
+      .billingAddress = record.billingAddress,
+      .shippingAddress = record.shippingAddress,
+      .reservesStock = record.type == "delivery_challan" && record.reservesStock,
+      .taxInCost = taxInCost(record),
+      .customFields = compactText(record.customFields),
+      .salesmanId = record.salesmanId,
+      .referrerId = record.referrerId,
+      .commissionPaise = record.commissionPaise,
+      .godownId = record.godownId,
+      .firmId = record.firmId,
+      .transport = compactText(record.transport),
+      .prescription = compactText(record.prescription),
+      .pointsRedeemed = record.pointsRedeemed,
+      .tdsRateId = tds.rateId,
+      .tdsMilliPct = tds.milliPct,
+      .tdsPaise = tds.paise,
+      .tcsRateId = tcs.rateId,
+      .tcsMilliPct = tcs.milliPct,
+      .tcsPaise = tcs.paise,
+      .partyId = record.partyId,
+      .invoiceDate = record.invoiceDate,
+      .placeOfSupply = record.placeOfSupply,
+      .subtotalPaise = record.subtotalPaise,
+      .cgstPaise = record.cgstPaise,
+      .sgstPaise = record.sgstPaise,
+      .igstPaise = record.igstPaise,
+      .roundOffPaise = record.roundOffPaise,
+      .totalPaise = record.totalPaise,
+      .notes = record.notes,
   };
 }
 
-std::vector<InvoiceLinesCompanion> invoiceLines(const std::string& invoiceId, const Json& payload) {
+std::vector<InvoiceLinesCompanion> invoiceLines(const std::string& invoiceId, const records::InvoiceRecord& record) {
   std::vector<InvoiceLinesCompanion> rows;
   std::int64_t position = 0;
-  for (const Json& line : lineObjects(payload)) {
-    const auto serials = serialList(line, "serials");
+  for (const records::InvoiceLineRecord& line : record.lines) {
     rows.push_back(InvoiceLinesCompanion{
-        .id = strict::text(line, "id"),
+        .id = line.id,
         .invoiceId = invoiceId,
-        .sourceLineId = strict::textOrNull(line, "source_line_id"),
-        .itemId = strict::textOrNull(line, "item_id"),
+        .sourceLineId = line.sourceLineId,
+        .itemId = line.itemId,
         .position = ++position,
-        .name = strict::text(line, "name"),
-        .hsnSac = strict::textOrNull(line, "hsn_sac"),
-        .unit = strict::text(line, "unit"),
-        .qtyMilli = strict::integer(line, "qty_milli"),
-        .unitSizeMilli = strict::intOrNull(line, "unit_size_milli").value_or(1000),
-        .batchId = strict::textOrNull(line, "batch_id"),
-        .serials = serials ? std::optional<std::string>(serialListText(*serials)) : std::nullopt,
-        .details = strict::json(line, "details"),
-        .unitPricePaise = strict::integer(line, "unit_price_paise"),
-        .discountPaise = strict::integer(line, "discount_paise"),
-        .priceIncludesTax = requiredBool(line, "price_includes_tax"),
-        .taxRateBp = strict::integer(line, "tax_rate_bp"),
-        .taxablePaise = strict::integer(line, "taxable_paise"),
-        .cgstPaise = strict::integer(line, "cgst_paise"),
-        .sgstPaise = strict::integer(line, "sgst_paise"),
-        .igstPaise = strict::integer(line, "igst_paise"),
-        .totalPaise = strict::integer(line, "total_paise"),
+        .name = line.name,
+        .hsnSac = line.hsnSac,
+        .unit = line.unit,
+        .qtyMilli = line.qtyMilli,
+        .unitSizeMilli = line.unitSizeMilli,
+        .batchId = line.batchId,
+        .serials = line.serials.empty() ? std::nullopt : std::optional<std::string>(serialListText(line.serials)),
+        .details = compactText(line.details),
+        .unitPricePaise = line.unitPricePaise,
+        .discountPaise = line.discountPaise,
+        .priceIncludesTax = line.priceIncludesTax,
+        .taxRateBp = line.taxRateBp,
+        .taxablePaise = line.taxablePaise,
+        .cgstPaise = line.cgstPaise,
+        .sgstPaise = line.sgstPaise,
+        .igstPaise = line.igstPaise,
+        .totalPaise = line.totalPaise,
     });
   }
   return rows;
@@ -194,7 +168,8 @@ InvoiceDoc invoiceDoc(StoreContext& context, const StoredInvoice& invoice) {
   }
   const bool sale = header.type == "sale";
   const std::set<std::string> tracked = stockTrackedItems(context, itemIds);
-  const std::set<std::string> reserved = sale ? reservedSourceLines(context, sourceLineIds) : std::set<std::string>();
+  const std::set<std::string> challanMoved =
+      sale ? challanMovedLines(context, sourceLineIds) : std::set<std::string>();
   const bool reserving = header.type == "delivery_challan" && header.reservesStock;
 
   InvoiceDoc doc{
@@ -213,8 +188,10 @@ InvoiceDoc invoiceDoc(StoreContext& context, const StoredInvoice& invoice) {
       .taxInCost = header.taxInCost,
   };
   for (const InvoiceLine& line : invoice.lines) {
-    // a sale line billed from a challan that moved the stock itself moves nothing again
-    const bool billedFromMovedChallan = sale && line.sourceLineId && !reserved.contains(*line.sourceLineId);
+    // a sale line billed from a challan that moved the stock itself moves
+    // nothing again; one billed from an order, a quotation or a reserving
+    // challan moves it now
+    const bool billedFromMovedChallan = line.sourceLineId && challanMoved.contains(*line.sourceLineId);
     const bool moves = !reserving && !billedFromMovedChallan && line.itemId && tracked.contains(*line.itemId);
     doc.lines.push_back(InvoiceLineDoc{
         .id = line.id,

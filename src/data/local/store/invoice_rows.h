@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/local/records/invoice_record.h"
 #include "data/local/store/store_context.h"
 #include "data/local/tables/invoice_lines_table.h"
 #include "data/local/tables/invoices_table.h"
@@ -33,18 +34,19 @@ struct StoredInvoice {
   std::vector<std::string> lineIds() const;
 };
 
-// ---- Reading payloads
+// ---- Rows of a record
 
-// The header columns of a finalize or edit payload: every column of the
-// header set (an optional key left out clears its column), and none of the
+// The header columns of a finalize or edit record: every column of the header
+// set (an optional value left out clears its column), and none of the
 // identity, version, status, numbering, edit, bin, cancel and maker columns.
-// `reserves_stock` and `tax_in_cost` are worked out from "type",
-// "reserves_stock", "supplier_gst" and "gst_mode" (an unknown mode throws).
-InvoicesCompanion invoiceHeader(const Json& payload);
+// `reserves_stock` and `tax_in_cost` are worked out from the type, the
+// challan's reserving switch, the supplier-side switch and the GST mode (an
+// unknown mode on the supplier side throws).
+InvoicesCompanion invoiceHeader(const records::InvoiceRecord& record);
 
-// The lines of payload "lines" (an array of objects) as rows of the invoice,
-// `position` counted from 1 in list order.
-std::vector<InvoiceLinesCompanion> invoiceLines(const std::string& invoiceId, const Json& payload);
+// The lines of the record as rows of the invoice, `position` counted from 1
+// in list order.
+std::vector<InvoiceLinesCompanion> invoiceLines(const std::string& invoiceId, const records::InvoiceRecord& record);
 
 // ---- Rows
 
@@ -59,16 +61,12 @@ void writeLines(StoreContext& context, const std::vector<InvoiceLinesCompanion>&
 // unknown item is not tracked.
 std::set<std::string> stockTrackedItems(StoreContext& context, const std::vector<std::string>& itemIds);
 
-// The serial list of a stored `serials` column: the texts of a non-empty
-// JSON array; none for NULL, an empty array or a damaged text.
-std::optional<std::vector<std::string>> storedSerialList(const std::optional<std::string>& text);
-
 // ---- Posting input
 
 // The posting input of a stored document. A line moves stock when its item
 // tracks stock, unless the document is a reserving challan, or it is a sale
-// line billed from a challan that moved the stock itself (its source line
-// belongs to no reserving document). Quantities are converted to the item's
+// line billed from a delivery challan that moved the stock itself (one that
+// did not reserve); a line billed from an order or a quotation moves stock. Quantities are converted to the item's
 // stock unit (UnitArgumentError for a unit size or quantity out of range).
 domain::posting::InvoiceDoc invoiceDoc(StoreContext& context, const StoredInvoice& invoice);
 

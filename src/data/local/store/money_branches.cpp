@@ -1,6 +1,7 @@
 // Money accounts (clock-merged master rows with an opening posting), money
 // movements and expenses (documents created once and cancelled at most once,
 // each booked as a journal), and container returns (a stock movement in).
+#include "data/local/records/money_records.h"
 #include "data/local/store/branches.h"
 #include "data/local/store/clock_merge.h"
 #include "data/local/store/money_documents.h"
@@ -80,19 +81,19 @@ MoneyMovementDoc movementDoc(const MoneyMovement& row) {
 }
 
 void createMoneyMovement(StoreContext& context, const SyncOp& op) {
-  const Json& payload = op.payload;
+  const records::MoneyMovementRecord record = records::MoneyMovementRecord::fromJson(op.payload);
   const MoneyMovementsCompanion row{
       .id = op.entityId,
-      .kind = strict::text(payload, "kind"),
-      .fromKind = strict::textOrNull(payload, "from_kind"),
-      .fromAccountId = strict::textOrNull(payload, "from_account_id"),
-      .toKind = strict::text(payload, "to_kind"),
-      .toAccountId = strict::textOrNull(payload, "to_account_id"),
-      .amountPaise = strict::integer(payload, "amount_paise"),
-      .movedOn = strict::text(payload, "moved_on"),
-      .note = strict::textOrNull(payload, "note"),
+      .kind = record.kind,
+      .fromKind = record.fromKind,
+      .fromAccountId = record.fromAccountId,
+      .toKind = record.toKind,
+      .toAccountId = record.toAccountId,
+      .amountPaise = record.amountPaise,
+      .movedOn = record.movedOn,
+      .note = record.note,
       .createdBy = op.userId,
-      .createdByName = strict::textOrNull(payload, "made_by_name"),
+      .createdByName = record.madeByName,
   };
   // status and cancelled_at are left out: a row that exists keeps them
   sql::insert(context.connection, row, sql::OnConflict::Update);
@@ -119,18 +120,18 @@ ExpenseDoc expenseDoc(const Expense& row) {
 }
 
 void createExpense(StoreContext& context, const SyncOp& op) {
-  const Json& payload = op.payload;
+  const records::ExpenseRecord record = records::ExpenseRecord::fromJson(op.payload);
   const ExpensesCompanion row{
-      .firmId = strict::textOrNull(payload, "firm_id"),
+      .firmId = record.firmId,
       .id = op.entityId,
-      .category = strict::text(payload, "category"),
-      .amountPaise = strict::integer(payload, "amount_paise"),
-      .mode = strict::text(payload, "mode"),
-      .accountId = strict::textOrNull(payload, "account_id"),
-      .paidOn = strict::text(payload, "paid_on"),
-      .note = strict::textOrNull(payload, "note"),
+      .category = record.category,
+      .amountPaise = record.amountPaise,
+      .mode = record.mode,
+      .accountId = record.accountId,
+      .paidOn = record.paidOn,
+      .note = record.note,
       .createdBy = op.userId,
-      .createdByName = strict::textOrNull(payload, "made_by_name"),
+      .createdByName = record.madeByName,
   };
   sql::insert(context.connection, row, sql::OnConflict::Update);
   // every column of the doc was just written from the payload

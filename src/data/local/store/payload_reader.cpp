@@ -121,4 +121,50 @@ std::optional<std::vector<std::string>> serialList(const Json* value) {
 
 std::string serialListText(const std::vector<std::string>& serials) { return Json(serials).dump(); }
 
+std::optional<std::vector<std::string>> storedSerialList(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  const Json stored = Json::parse(*text, nullptr, false);  // a damaged list names no serials
+  return serialList(&stored);
+}
+
+const Json& objectList(const Json& payload, std::string_view key) {
+  const Json* list = payloadValue(payload, key);
+  if (!list || !list->is_array()) throwTypeError(key, "an array of objects");
+  for (const Json& element : *list) {
+    if (!element.is_object()) throwTypeError(key, "an array of objects");
+  }
+  return *list;
+}
+
+std::vector<const Json*> objectListOrNone(const Json& payload, std::string_view key) {
+  const Json* list = payloadValue(payload, key);
+  std::vector<const Json*> elements;
+  if (!list || list->is_null()) return elements;
+  for (const Json& element : objectList(payload, key)) elements.push_back(&element);
+  return elements;
+}
+
+std::vector<std::string> textList(const Json& payload, std::string_view key) {
+  const Json* value = payloadValue(payload, key);
+  if (!value || value->is_null()) return {};
+  if (!value->is_array()) throwTypeError(key, "an array of texts");
+  std::vector<std::string> texts;
+  for (const Json& element : *value) {
+    if (!element.is_string()) throwTypeError(key, "an array of texts");
+    texts.push_back(element.get<std::string>());
+  }
+  return texts;
+}
+
+bool isTrue(const Json& payload, std::string_view key) {
+  const Json* value = payloadValue(payload, key);
+  return value && value->is_boolean() && value->get<bool>();
+}
+
+std::optional<Json> nonEmptyObject(const Json& payload, std::string_view key) {
+  const Json* value = payloadValue(payload, key);
+  if (!value || !value->is_object() || value->empty()) return std::nullopt;
+  return *value;
+}
+
 }  // namespace tamvio::data::local

@@ -52,6 +52,20 @@ inline std::optional<std::vector<std::string>> serialList(const Json& payload, s
 }
 // A serial list as stored in a text column: compact JSON of the array.
 std::string serialListText(const std::vector<std::string>& serials);
+// The serial list of a stored `serials` column: the texts of a non-empty
+// JSON array; none for NULL, an empty array or a damaged text.
+std::optional<std::vector<std::string>> storedSerialList(const std::optional<std::string>& text);
+
+// The array of objects under the key; TypeError for anything else.
+const Json& objectList(const Json& payload, std::string_view key);
+// The same, where a missing key or null is an empty list.
+std::vector<const Json*> objectListOrNone(const Json& payload, std::string_view key);
+// An array of texts; missing or null is an empty list; TypeError for anything else.
+std::vector<std::string> textList(const Json& payload, std::string_view key);
+// Whether the key holds the JSON value true (any other value is false).
+bool isTrue(const Json& payload, std::string_view key);
+// A JSON object with at least one key; anything else is no value (never a failure).
+std::optional<Json> nonEmptyObject(const Json& payload, std::string_view key);
 
 namespace merge {
 

@@ -4,6 +4,7 @@
 // is guarded by status (and base version for the bin), so a replayed or late
 // record never posts or reverses twice.
 #include "core/deterministic_id.h"
+#include "data/local/records/payment_record.h"
 #include "data/local/store/branches.h"
 #include "data/local/store/money_documents.h"
 #include "data/local/store/payload_reader.h"
@@ -41,46 +42,36 @@ PaymentDoc paymentDoc(const Payment& row) {
   };
 }
 
-// "allocations": a list of objects, or missing or null (none).
-std::vector<PaymentAllocationsCompanion> allocationsOf(const SyncOp& op) {
-  const Json* list = payloadValue(op.payload, "allocations");
-  if (!list || list->is_null()) return {};
-  if (!list->is_array()) throwTypeError("allocations", "a list of objects");
-  std::vector<PaymentAllocationsCompanion> rows;
-  for (const Json& allocation : *list) {
-    if (!allocation.is_object()) throwTypeError("allocations", "a list of objects");
-    rows.push_back(PaymentAllocationsCompanion{
-        .id = strict::text(allocation, "id"),
+void createPayment(StoreContext& context, const SyncOp& op) {
+  const records::PaymentRecord record = records::PaymentRecord::fromJson(op.payload);
+  const PaymentsCompanion row{
+      .firmId = record.firmId,
+      .id = op.entityId,
+      .partyId = record.partyId,
+      .direction = record.direction,
+      .mode = record.mode,
+      .amountPaise = record.amountPaise,
+      .discountPaise = record.discountPaise,
+      .tdsPaise = record.tdsPaise,
+      .tcsPaise = record.tcsPaise,
+      .accountId = record.accountId,
+      .paidOn = record.paidOn,
+      .reference = record.reference,
+      .note = record.note,
+      .receiptNumber = record.receiptNumber,
+      .withBill = record.withBill,
+      .createdBy = op.userId,
+      .createdByName = record.madeByName,
+  };
+  std::vector<PaymentAllocationsCompanion> allocations;
+  for (const records::PaymentAllocationRecord& allocation : record.allocations) {
+    allocations.push_back(PaymentAllocationsCompanion{
+        .id = allocation.id,
         .paymentId = op.entityId,
-        .invoiceId = strict::text(allocation, "invoice_id"),
-        .amountPaise = strict::integer(allocation, "amount_paise"),
+        .invoiceId = allocation.invoiceId,
+        .amountPaise = allocation.amountPaise,
     });
   }
-  return rows;
-}
-
-void createPayment(StoreContext& context, const SyncOp& op) {
-  const Json& payload = op.payload;
-  const PaymentsCompanion row{
-      .firmId = strict::textOrNull(payload, "firm_id"),
-      .id = op.entityId,
-      .partyId = strict::textOrNull(payload, "party_id"),
-      .direction = strict::text(payload, "direction"),
-      .mode = strict::text(payload, "mode"),
-      .amountPaise = strict::integer(payload, "amount_paise"),
-      .discountPaise = strict::intOrZero(payload, "discount_paise"),
-      .tdsPaise = strict::intOrZero(payload, "tds_paise"),
-      .tcsPaise = strict::intOrZero(payload, "tcs_paise"),
-      .accountId = strict::textOrNull(payload, "account_id"),
-      .paidOn = strict::text(payload, "paid_on"),
-      .reference = strict::textOrNull(payload, "reference"),
-      .note = strict::textOrNull(payload, "note"),
-      .receiptNumber = strict::textOrNull(payload, "receipt_number"),
-      .withBill = strict::boolOrNull(payload, "with_bill"),
-      .createdBy = op.userId,
-      .createdByName = strict::textOrNull(payload, "made_by_name"),
-  };
-  const std::vector<PaymentAllocationsCompanion> allocations = allocationsOf(op);
   // version, status and cancelled_at are left out: a row that exists keeps them
   sql::insert(context.connection, row, sql::OnConflict::Update);
   for (const auto& allocation : allocations) sql::insert(context.connection, allocation, sql::OnConflict::Update);

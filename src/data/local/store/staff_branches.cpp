@@ -1,6 +1,7 @@
 // Staff payments (salaries and advances, each booked as a journal and
 // cancelled at most once) and attendance days (one row per staff member and
 // day, merged field by field by clock).
+#include "data/local/records/money_records.h"
 #include "data/local/store/branches.h"
 #include "data/local/store/clock_merge.h"
 #include "data/local/store/money_documents.h"
@@ -35,20 +36,20 @@ StaffPaymentDoc staffPaymentDoc(const StaffPayment& row) {
 }
 
 void createStaffPayment(StoreContext& context, const SyncOp& op) {
-  const Json& payload = op.payload;
+  const records::StaffPaymentRecord record = records::StaffPaymentRecord::fromJson(op.payload);
   const StaffPaymentsCompanion row{
       .id = op.entityId,
-      .staffId = strict::text(payload, "staff_id"),
-      .kind = strict::text(payload, "kind"),
-      .month = strict::textOrNull(payload, "month"),
-      .amountPaise = strict::integer(payload, "amount_paise"),
-      .advanceDeductedPaise = strict::intOrZero(payload, "advance_deducted_paise"),
-      .mode = strict::text(payload, "mode"),
-      .accountId = strict::textOrNull(payload, "account_id"),
-      .paidOn = strict::text(payload, "paid_on"),
-      .note = strict::textOrNull(payload, "note"),
+      .staffId = record.staffId,
+      .kind = record.kind,
+      .month = record.month,
+      .amountPaise = record.amountPaise,
+      .advanceDeductedPaise = record.advanceDeductedPaise,
+      .mode = record.mode,
+      .accountId = record.accountId,
+      .paidOn = record.paidOn,
+      .note = record.note,
       .createdBy = op.userId,
-      .createdByName = strict::textOrNull(payload, "made_by_name"),
+      .createdByName = record.madeByName,
   };
   // status and cancelled_at are left out: a row that exists keeps them
   sql::insert(context.connection, row, sql::OnConflict::Update);

@@ -4,6 +4,7 @@
 // always built from the stored rows, never from the payload, so the movements
 // and their cancellation match the lines the transfer holds.
 #include "core/business_date.h"
+#include "data/local/records/transfer_record.h"
 #include "data/local/store/branches.h"
 #include "data/local/store/clock_merge.h"
 #include "data/local/store/payload_reader.h"
@@ -25,38 +26,6 @@ class TransferMissing : public std::runtime_error {
 public:
   explicit TransferMissing(const std::string& id) : std::runtime_error("no stock transfer " + id) {}
 };
-
-std::vector<StockTransferLinesCompanion> readLines(const SyncOp& op) {
-  const Json* lines = payloadValue(op.payload, "lines");
-  if (!lines || !lines->is_array()) throwTypeError("lines", "an array of objects");
-  std::vector<StockTransferLinesCompanion> rows;
-  for (const Json& line : *lines) {
-    if (!line.is_object()) throwTypeError("lines", "an array of objects");
-    const auto serials = serialList(line, "serials");
-    rows.push_back(StockTransferLinesCompanion{
-        .id = strict::text(line, "id"),
-        .transferId = op.entityId,
-        .itemId = strict::text(line, "item_id"),
-        .position = static_cast<std::int64_t>(rows.size()),
-        .qtyMilli = strict::integer(line, "qty_milli"),
-        .batchId = strict::textOrNull(line, "batch_id"),
-        .serials = serials ? std::optional<std::string>(serialListText(*serials)) : std::optional<std::string>(),
-    });
-  }
-  return rows;
-}
-
-// A stored serial list: a non-empty JSON array of texts, else none.
-std::optional<std::vector<std::string>> storedSerials(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
-  Json stored;
-  try {
-    stored = Json::parse(*text);
-  } catch (const Json::exception&) {
-    return std::nullopt;  // a damaged list names no serial we could move
-  }
-  return serialList(&stored);
-}
 
 // The posting input of a stored transfer: its row (which must exist) and its
 // lines in position order.
@@ -86,7 +55,7 @@ TransferDoc transferDoc(StoreContext& context, const std::string& id) {
         .itemId = line.itemId,
         .qtyMilli = line.qtyMilli,
         .batchId = line.batchId,
-        .serialNumbers = storedSerials(line.serials),
+        .serialNumbers = storedSerialList(line.serials),
     });
   }
   return doc;
@@ -97,18 +66,29 @@ TransferDoc transferDoc(StoreContext& context, const std::string& id) {
 // movements (insert-or-ignore) could not follow a changed line, and a later
 // cancel, built from the rows, would then not net to zero.
 void createTransfer(StoreContext& context, const SyncOp& op) {
-  const Json& payload = op.payload;
+  const records::TransferRecord record = records::TransferRecord::fromJson(op.payload);
   const StockTransfersCompanion header{
-      .firmId = strict::textOrNull(payload, "firm_id"),
+      .firmId = record.firmId,
       .id = op.entityId,
-      .number = strict::text(payload, "number"),
-      .transferDate = strict::text(payload, "transfer_date"),
-      .fromGodownId = strict::textOrNull(payload, "from_godown_id"),
-      .toGodownId = strict::textOrNull(payload, "to_godown_id"),
-      .note = strict::textOrNull(payload, "note"),
+      .number = record.number,
+      .transferDate = record.transferDate,
+      .fromGodownId = record.fromGodownId,
+      .toGodownId = record.toGodownId,
+      .note = record.note,
       .createdBy = op.userId,
   };
-  const std::vector<StockTransferLinesCompanion> lines = readLines(op);
+  std::vector<StockTransferLinesCompanion> lines;
+  for (const records::TransferLineRecord& line : record.lines) {
+    lines.push_back(StockTransferLinesCompanion{
+        .id = line.id,
+        .transferId = op.entityId,
+        .itemId = line.itemId,
+        .position = static_cast<std::int64_t>(lines.size()),
+        .qtyMilli = line.qtyMilli,
+        .batchId = line.batchId,
+        .serials = line.serials.empty() ? std::nullopt : std::optional<std::string>(serialListText(line.serials)),
+    });
+  }
   if (rowExists(context, StockTransfer::tableName, op.entityId)) return;
   sql::insert(context.connection, header);
   // A line id that another transfer holds fails the record rather than

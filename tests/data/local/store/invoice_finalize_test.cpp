@@ -96,6 +96,30 @@ TEST_F(InvoiceTest, SaleLinesBilledFromAChallanMoveStockOnlyWhenTheChallanReserv
   expectSoundBooks();
 }
 
+TEST_F(InvoiceTest, ASaleFromAnOrderOrAQuotationMovesItsStock) {
+  struct Case {
+    std::string label;
+    std::string source;
+    Json sourceKeys;
+    std::string saleMoves;
+  };
+  const std::vector<Case> cases = {
+      {"a sale order", "sale_order", Json::object(), "sl1=-2000"},
+      {"a quotation", "quotation", Json::object(), "sl1=-2000"},
+      {"a reserving challan", "delivery_challan", {{"reserves_stock", true}}, "sl1=-2000"},
+      {"a challan that moved the stock", "delivery_challan", Json::object(), ""},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    resetBooks();
+    applyTwice(finalize("src-1", bill(row.source, {LineDraft{"dl1", trackedItem, 2000}}, row.sourceKeys)));
+    applyTwice(finalize("inv-1", bill("sale", {LineDraft{"sl1", trackedItem, 2000, 10000, {{"source_line_id", "dl1"}}}})));
+    EXPECT_EQ(rowsText(database, "SELECT source_id, qty_delta_milli FROM stock_movements WHERE kind = 'invoice'"),
+              row.saleMoves);
+    EXPECT_EQ(stockText(database), "item-t=-2000") << "the goods leave once";
+  }
+}
+
 TEST_F(InvoiceTest, CreditNoteTakesBackItsShareOfTheBillsCommission) {
   struct Case {
     std::string label;

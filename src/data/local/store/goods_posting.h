@@ -1,9 +1,8 @@
 #pragma once
-// A goods-in or goods-out record as the store applies it. These documents
-// have no rows of their own: every record carries the whole document in its
-// payload, and the store turns it into postings (goods in like a purchase,
-// goods out like a debit note). Reading is strict and happens before any
-// write; only the items table is read, for the stock switch of each line.
+// A goods-in or goods-out record as the store posts it: the document of its
+// payload (goods in like a purchase, goods out like a debit note). Reading is
+// strict and happens before any write; only the items table is read, for the
+// stock switch of each line.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,7 +14,7 @@
 
 namespace tamvio::data::local {
 
-struct GoodsRecord {
+struct GoodsPosting {
   bool out = false;  // goods_out: posted as a debit note, never with TCS
   // id = the record's entity id; subtotal = total = "total_paise"; no GST or
   // round-off; a line moves stock when its item exists and tracks stock.
@@ -32,6 +31,6 @@ struct GoodsRecord {
 
 // Throws TypeError for a required key that is missing or null and for any
 // value of the wrong type, and for a "cancelled_at" of a cancel that is no instant.
-GoodsRecord readGoodsRecord(StoreContext& context, const SyncOp& op);
+GoodsPosting goodsPosting(StoreContext& context, const SyncOp& op);
 
 }  // namespace tamvio::data::local

@@ -1,0 +1,113 @@
+#pragma once
+// The payload of an invoice "finalize" or "edit" record: one document of the
+// invoice family with its lines, as the billing repository makes it and the
+// store applies it. Its JSON form is a stored and sent format (outboxes and
+// the server hold it): the keys, their order, their types and which keys are
+// left out when a value is absent never change.
+//
+// fromJson reads as the store applies: a required value missing or of the
+// wrong JSON type, and any typed value of the wrong type, is a TypeError.
+// The few lenient keys stay lenient: "reserves_stock" and "supplier_gst"
+// count only as the JSON value true; "custom_fields", "transport" and
+// "prescription" count only as an object with at least one key; a line's
+// "serials" counts only as a non-empty array (of texts); the keys the store
+// never reads ("series_start", "business_state_code", "round_off") are kept
+// when they have their type and dropped otherwise.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/local/records/record_json.h"
+
+namespace tamvio::data::local::records {
+
+struct InvoiceLineRecord {
+  std::string id{};
+  std::optional<std::string> itemId{};        // written as null when none
+  std::optional<std::string> sourceLineId{};  // the order, challan or returned line it comes from
+  std::string name{};
+  std::optional<std::string> hsnSac{};  // written as null when none
+  std::string unit{};
+  std::int64_t qtyMilli = 0;
+  std::int64_t unitSizeMilli = 1000;  // written only when it is not 1000
+  std::optional<Json> details{};        // any value but null
+  std::optional<std::string> batchId{};
+  std::vector<std::string> serials{};  // written only when not empty
+  std::int64_t unitPricePaise = 0;
+  std::int64_t discountPaise = 0;
+  bool priceIncludesTax = false;
+  std::int64_t taxRateBp = 0;
+  std::int64_t taxablePaise = 0;
+  std::int64_t cgstPaise = 0;
+  std::int64_t sgstPaise = 0;
+  std::int64_t igstPaise = 0;
+  std::int64_t totalPaise = 0;
+
+  Json toJson() const;
+  static InvoiceLineRecord fromJson(const Json& json);
+  friend bool operator==(const InvoiceLineRecord&, const InvoiceLineRecord&) = default;
+};
+
+// TDS on a sale or TCS on a supplier bill: "<head>_rate_id" (when set),
+// "<head>_milli_pct" and "<head>_paise".
+struct Withholding {
+  std::optional<std::string> rateId{};
+  std::int64_t milliPct = 0;
+  std::int64_t paise = 0;
+  friend bool operator==(const Withholding&, const Withholding&) = default;
+};
+
+struct InvoiceRecord {
+  std::optional<std::int64_t> baseVersion{};  // edit: the version replaced
+  std::optional<std::string> editedAt{};      // edit: ISO-8601 text as sent
+  std::string type = "sale";                // "type" is left out for a sale
+  bool reservesStock = false;               // written only as true
+  std::optional<std::string> supplierBillNumber{};
+  std::optional<std::string> supplierBillDate{};
+  std::optional<std::string> validUntil{};
+  std::optional<std::string> sourceDocumentId{};
+  std::optional<std::string> repeatBillId{};
+  std::optional<std::string> dueDate{};
+  std::optional<std::string> seriesId{};  // required by a finalize
+  std::optional<std::int64_t> number{};   // required by a finalize
+  std::optional<std::int64_t> seriesStart{};
+  std::string invoiceDate{};
+  std::optional<std::string> partyId{};        // written as null when none
+  std::optional<std::string> placeOfSupply{};  // written as null when none
+  std::optional<std::string> gstMode{};        // the stored name of the business's mode
+  bool supplierGst = false;                  // written only as true
+  std::optional<std::string> businessStateCode{};  // written as null when none
+  std::optional<std::string> notes{};              // written as null when none
+  std::optional<std::string> cashCustomerName{};
+  std::optional<std::string> cashCustomerPhone{};
+  std::optional<std::string> billingAddress{};
+  std::optional<std::string> shippingAddress{};
+  bool roundOff = true;  // written only as false
+  std::optional<Json> customFields{};  // objects with at least one key
+  std::optional<std::string> salesmanId{};
+  std::optional<std::string> referrerId{};
+  std::int64_t commissionPaise = 0;  // written with a referrer, or when not 0
+  std::optional<std::string> godownId{};
+  std::optional<std::string> firmId{};
+  std::optional<Json> transport{};
+  std::optional<Json> prescription{};
+  std::optional<Withholding> tds{};
+  std::optional<Withholding> tcs{};
+  std::int64_t pointsRedeemed = 0;  // written when not 0
+  std::optional<std::string> madeByName{};
+  std::optional<std::string> finalizedAt{};  // ISO-8601 text as sent; required by a finalize
+  std::int64_t subtotalPaise = 0;
+  std::int64_t cgstPaise = 0;
+  std::int64_t sgstPaise = 0;
+  std::int64_t igstPaise = 0;
+  std::int64_t roundOffPaise = 0;
+  std::int64_t totalPaise = 0;
+  std::vector<InvoiceLineRecord> lines{};
+
+  Json toJson() const;
+  static InvoiceRecord fromJson(const Json& json);
+  friend bool operator==(const InvoiceRecord&, const InvoiceRecord&) = default;
+};
+
+}  // namespace tamvio::data::local::records

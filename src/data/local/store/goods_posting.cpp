@@ -1,0 +1,55 @@
+#include "data/local/store/goods_posting.h"
+
+#include <set>
+
+#include "data/local/records/goods_record.h"
+#include "data/local/store/invoice_rows.h"
+#include "data/local/store/payload_reader.h"
+
+namespace tamvio::data::local {
+
+using domain::posting::InvoiceLineDoc;
+
+std::vector<std::string> GoodsPosting::lineIds() const {
+  std::vector<std::string> ids;
+  ids.reserve(document.lines.size());
+  for (const InvoiceLineDoc& line : document.lines) ids.push_back(line.id);
+  return ids;
+}
+
+GoodsPosting goodsPosting(StoreContext& context, const SyncOp& op) {
+  const records::GoodsRecord record = records::GoodsRecord::fromJson(op.payload);
+  GoodsPosting posting;
+  posting.out = op.entity == "goods_out";
+  posting.document.id = op.entityId;
+  posting.document.partyId = record.partyId;
+  posting.document.billDate = record.invoiceDate;
+  posting.document.subtotalPaise = record.totalPaise;
+  posting.document.totalPaise = record.totalPaise;
+  posting.document.godownId = record.godownId;
+  posting.document.firmId = record.firmId;
+  posting.tcsPaise = record.tcsPaise;
+  posting.baseVersion = record.baseVersion.value_or(1);
+  posting.previousLineIds = record.previousLineIds;
+  if (op.opType == "cancel") posting.cancelledAt = strict::moment(op.payload, "cancelled_at");
+
+  std::vector<std::string> itemIds;
+  for (const records::GoodsLineRecord& line : record.lines) {
+    if (line.itemId) itemIds.push_back(*line.itemId);
+  }
+  const std::set<std::string> tracked = stockTrackedItems(context, itemIds);
+  for (const records::GoodsLineRecord& line : record.lines) {
+    posting.document.lines.push_back(InvoiceLineDoc{
+        .id = line.id,
+        .itemId = line.itemId,
+        .movesStock = line.itemId && tracked.contains(*line.itemId),
+        .stockQtyMilli = line.qtyMilli,  // already in the stock unit: no unit size applies
+        .batchId = line.batchId,
+        .serialNumbers =
+            line.serials.empty() ? std::nullopt : std::optional<std::vector<std::string>>(line.serials),
+    });
+  }
+  return posting;
+}
+
+}  // namespace tamvio::data::local
