@@ -102,10 +102,10 @@ BillSummary summary(const sql::Statement& row) {
 
 std::vector<BillSummary> summaries(local::AppDatabase& database, const std::string& sql,
                                    const std::vector<sql::SqlValue>& arguments) {
-  sql::Statement statement(database.connection(), sql);
-  statement.bindAll(arguments);
+  auto statement = database.connection().cached(sql, [&] { return sql; });
+  statement->bindAll(arguments);
   std::vector<BillSummary> bills;
-  while (statement.step()) bills.push_back(summary(statement));
+  while (statement->step()) bills.push_back(summary(*statement));
   return bills;
 }
 

@@ -51,12 +51,12 @@ std::string idArray(const std::vector<std::string>& ids) { return Json(ids).dump
 std::set<std::string> reservedSourceLines(StoreContext& context, const std::vector<std::string>& sourceLineIds) {
   std::set<std::string> reserved;
   if (sourceLineIds.empty()) return reserved;
-  sql::Statement& statement = context.connection.cached("invoice.reservedSourceLines", [] {
+  auto statement = context.connection.cached("invoice.reservedSourceLines", [] {
     return "SELECT l.id FROM invoice_lines l JOIN invoices i ON i.id = l.invoice_id "
            "WHERE i.reserves_stock = 1 AND l.id IN (SELECT value FROM json_each(?1))";
   });
-  statement.bind(1, idArray(sourceLineIds));
-  while (statement.step()) reserved.insert(statement.text(0));
+  statement->bind(1, idArray(sourceLineIds));
+  while (statement->step()) reserved.insert(statement->text(0));
   return reserved;
 }
 
@@ -155,17 +155,17 @@ std::vector<InvoiceLinesCompanion> invoiceLines(const std::string& invoiceId, co
 std::optional<StoredInvoice> readInvoice(StoreContext& context, const std::string& invoiceId) {
   StoredInvoice invoice;
   {
-    sql::Statement& statement =
+    auto statement =
         context.connection.cached("invoice.header", [] { return "SELECT * FROM invoices WHERE id = ?1"; });
-    statement.bind(1, invoiceId);
-    if (!statement.step()) return std::nullopt;
-    invoice.header = sql::mapRow<Invoice>(statement);
+    statement->bind(1, invoiceId);
+    if (!statement->step()) return std::nullopt;
+    invoice.header = sql::mapRow<Invoice>(*statement);
   }
-  sql::Statement& statement = context.connection.cached("invoice.lines", [] {
+  auto statement = context.connection.cached("invoice.lines", [] {
     return "SELECT * FROM invoice_lines WHERE invoice_id = ?1 ORDER BY position, id";
   });
-  statement.bind(1, invoiceId);
-  while (statement.step()) invoice.lines.push_back(sql::mapRow<InvoiceLine>(statement));
+  statement->bind(1, invoiceId);
+  while (statement->step()) invoice.lines.push_back(sql::mapRow<InvoiceLine>(*statement));
   return invoice;
 }
 
@@ -176,11 +176,11 @@ void writeLines(StoreContext& context, const std::vector<InvoiceLinesCompanion>&
 std::set<std::string> stockTrackedItems(StoreContext& context, const std::vector<std::string>& itemIds) {
   std::set<std::string> tracked;
   if (itemIds.empty()) return tracked;
-  sql::Statement& statement = context.connection.cached("invoice.trackedItems", [] {
+  auto statement = context.connection.cached("invoice.trackedItems", [] {
     return "SELECT id FROM items WHERE track_stock = 1 AND id IN (SELECT value FROM json_each(?1))";
   });
-  statement.bind(1, idArray(itemIds));
-  while (statement.step()) tracked.insert(statement.text(0));
+  statement->bind(1, idArray(itemIds));
+  while (statement->step()) tracked.insert(statement->text(0));
   return tracked;
 }
 

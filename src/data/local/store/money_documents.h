@@ -37,11 +37,11 @@ std::string selectByIdSql(std::string_view table, std::span<const sql::ColumnInf
 template <typename Row>
 std::optional<Row> findRow(StoreContext& context, const std::string& id) {
   static const std::string sql = selectByIdSql(Row::tableName, Row::columns);
-  sql::Statement& statement = context.connection.cached(sql, [] { return sql; });
-  statement.bind(1, id);
-  if (!statement.step()) return std::nullopt;
-  Row row = sql::mapRow<Row>(statement);
-  statement.reset();
+  auto statement = context.connection.cached(sql, [] { return sql; });
+  statement->bind(1, id);
+  if (!statement->step()) return std::nullopt;
+  Row row = sql::mapRow<Row>(*statement);
+  statement->reset();
   return row;
 }
 
