@@ -3,30 +3,26 @@
 namespace tamvio::data::repositories {
 namespace {
 
-// The first row of a select; its statement is prepared once per connection.
 template <typename Row>
-std::optional<Row> firstRow(sql::Connection& connection, const std::string& sql,
-                            const std::vector<sql::SqlValue>& arguments = {}) {
-  auto select = connection.cached(sql, [&] { return sql; });
-  select->bindAll(arguments);
-  if (!select->step()) return std::nullopt;
-  return sql::mapRow<Row>(*select);
+std::optional<Row> firstOf(std::vector<Row> rows) {
+  if (rows.empty()) return std::nullopt;
+  return std::move(rows.front());
 }
 
 }  // namespace
 
 std::optional<local::BusinessData> BillingRepositoryReads::business(sql::Connection& connection) {
-  return firstRow<local::BusinessData>(connection, "SELECT * FROM business LIMIT 1");
+  return firstOf(sql::selectRows<local::BusinessData>(connection, "LIMIT 1"));
 }
 
 std::optional<local::Firm> BillingRepositoryReads::firm(sql::Connection& connection,
                                                         const std::optional<std::string>& id) {
   if (!id) return std::nullopt;
-  return firstRow<local::Firm>(connection, "SELECT * FROM firms WHERE id = ?", {*id});
+  return sql::findById<local::Firm>(connection, *id);
 }
 
 std::optional<local::Party> BillingRepositoryReads::party(sql::Connection& connection, std::string_view id) {
-  return firstRow<local::Party>(connection, "SELECT * FROM parties WHERE id = ?", {std::string(id)});
+  return sql::findById<local::Party>(connection, std::string(id));
 }
 
 std::set<std::string, std::less<>> BillingRepositoryReads::firmCodes(sql::Connection& connection) {
@@ -38,13 +34,13 @@ std::set<std::string, std::less<>> BillingRepositoryReads::firmCodes(sql::Connec
 
 std::optional<local::InvoiceSery> BillingRepositoryReads::seriesWithPrefix(sql::Connection& connection,
                                                                            std::string_view prefix) {
-  return firstRow<local::InvoiceSery>(connection, "SELECT * FROM invoice_series WHERE prefix = ? ORDER BY rowid LIMIT 1",
-                                      {std::string(prefix)});
+  return firstOf(sql::selectRows<local::InvoiceSery>(connection, "WHERE \"prefix\" = ?1 ORDER BY rowid LIMIT 1",
+                                                     {std::string(prefix)}));
 }
 
 std::optional<local::InvoiceSery> BillingRepositoryReads::seriesWithId(sql::Connection& connection,
                                                                        std::string_view id) {
-  return firstRow<local::InvoiceSery>(connection, "SELECT * FROM invoice_series WHERE id = ?", {std::string(id)});
+  return sql::findById<local::InvoiceSery>(connection, std::string(id));
 }
 
 std::optional<std::int64_t> BillingRepositoryReads::highestNumber(sql::Connection& connection,

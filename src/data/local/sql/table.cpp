@@ -136,6 +136,15 @@ void jsonSet(nlohmann::ordered_json& object, std::string_view key, nlohmann::ord
   object[std::string(key)] = std::move(value);
 }
 
+std::string selectColumnsSql(std::string_view table, std::span<const ColumnInfo> columns) {
+  std::string sql = "SELECT ";
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) sql += ", ";
+    sql += quoted(columns[i].sql);
+  }
+  return sql + " FROM " + quoted(table);
+}
+
 int resultColumn(const Statement& statement, std::string_view prefix, std::string_view name) {
   const std::string key = prefix.empty() ? std::string(name) : std::string(prefix) + "." + std::string(name);
   const int index = statement.columnIndex(key);

@@ -154,18 +154,11 @@ std::vector<InvoiceLinesCompanion> invoiceLines(const std::string& invoiceId, co
 
 std::optional<StoredInvoice> readInvoice(StoreContext& context, const std::string& invoiceId) {
   StoredInvoice invoice;
-  {
-    auto statement =
-        context.connection.cached("invoice.header", [] { return "SELECT * FROM invoices WHERE id = ?1"; });
-    statement->bind(1, invoiceId);
-    if (!statement->step()) return std::nullopt;
-    invoice.header = sql::mapRow<Invoice>(*statement);
-  }
-  auto statement = context.connection.cached("invoice.lines", [] {
-    return "SELECT * FROM invoice_lines WHERE invoice_id = ?1 ORDER BY position, id";
-  });
-  statement->bind(1, invoiceId);
-  while (statement->step()) invoice.lines.push_back(sql::mapRow<InvoiceLine>(*statement));
+  std::optional<Invoice> header = sql::findById<Invoice>(context.connection, invoiceId);
+  if (!header) return std::nullopt;
+  invoice.header = std::move(*header);
+  invoice.lines = sql::selectRows<InvoiceLine>(context.connection, "WHERE invoice_id = ?1 ORDER BY position, id",
+                                               {invoiceId});
   return invoice;
 }
 

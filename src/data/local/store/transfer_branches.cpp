@@ -61,12 +61,9 @@ std::optional<std::vector<std::string>> storedSerials(const std::optional<std::s
 // The posting input of a stored transfer: its row (which must exist) and its
 // lines in position order.
 TransferDoc transferDoc(StoreContext& context, const std::string& id) {
-  auto header =
-      context.connection.cached("transfer.header", [] { return "SELECT * FROM stock_transfers WHERE id = ?1"; });
-  header->bind(1, id);
-  if (!header->step()) throw TransferMissing(id);
-  const auto transfer = sql::mapRow<StockTransfer>(*header);
-  header->reset();
+  const std::optional<StockTransfer> stored = sql::findById<StockTransfer>(context.connection, id);
+  if (!stored) throw TransferMissing(id);
+  const StockTransfer& transfer = *stored;
   TransferDoc doc{
       .id = transfer.id,
       .date = transfer.transferDate,
@@ -75,12 +72,8 @@ TransferDoc transferDoc(StoreContext& context, const std::string& id) {
       .lines = {},
       .firmId = transfer.firmId,
   };
-  auto lines = context.connection.cached("transfer.lines", [] {
-    return "SELECT * FROM stock_transfer_lines WHERE transfer_id = ?1 ORDER BY position";
-  });
-  lines->bind(1, id);
-  while (lines->step()) {
-    const auto line = sql::mapRow<StockTransferLine>(*lines);
+  for (const StockTransferLine& line :
+       sql::selectRows<StockTransferLine>(context.connection, "WHERE transfer_id = ?1 ORDER BY position", {id})) {
     doc.lines.push_back(TransferLineDoc{
         .id = line.id,
         .itemId = line.itemId,
