@@ -14,7 +14,7 @@ namespace {
 constexpr std::array tables{TAMVIO_ALL_TABLES(TAMVIO_TABLE_INFO)};
 #undef TAMVIO_TABLE_INFO
 
-constexpr std::array<IndexInfo, 9> indexes{{
+constexpr std::array<IndexInfo, 13> indexes{{
     {"invoices_type_date", "CREATE INDEX invoices_type_date ON invoices (type, invoice_date)"},
     {"invoices_party", "CREATE INDEX invoices_party ON invoices (party_id)"},
     {"invoice_lines_invoice", "CREATE INDEX invoice_lines_invoice ON invoice_lines (invoice_id)"},
@@ -24,6 +24,13 @@ constexpr std::array<IndexInfo, 9> indexes{{
     {"ledger_entries_party", "CREATE INDEX ledger_entries_party ON ledger_entries (party_id)"},
     {"stock_movements_item", "CREATE INDEX stock_movements_item ON stock_movements (item_id)"},
     {"attendance_staff_date", "CREATE INDEX attendance_staff_date ON attendance (staff_id, date)"},
+    // The numbering read (highest number of a series), documents made from
+    // another (billed as, returned), the bill lists' newest-first order, and
+    // the entries of one journal (reversals, charges of a cancel).
+    {"invoices_series_number", "CREATE INDEX invoices_series_number ON invoices (series_id, number)"},
+    {"invoices_source", "CREATE INDEX invoices_source ON invoices (source_document_id)"},
+    {"invoices_type_finalized", "CREATE INDEX invoices_type_finalized ON invoices (type, finalized_at, number)"},
+    {"ledger_entries_journal", "CREATE INDEX ledger_entries_journal ON ledger_entries (journal_id)"},
 }};
 
 const std::array<SchemaEntity, tables.size() + indexes.size()>& entities() {
@@ -40,6 +47,13 @@ const TableInfo& requireTable(std::string_view name) {
   const TableInfo* info = AppDatabase::table(name);
   if (!info) throw std::logic_error("the upgrade names an unknown table " + std::string(name));
   return *info;
+}
+
+const IndexInfo& requireIndex(std::string_view name) {
+  for (const IndexInfo& index : indexes) {
+    if (index.name == name) return index;
+  }
+  throw std::logic_error("the upgrade names an unknown index " + std::string(name));
 }
 
 std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
@@ -94,7 +108,7 @@ void upgrade(sql::Connection& connection, std::int64_t from) {
           for (std::string_view name : action.names) connection.exec(requireTable(name).createSql());
           break;
         case Kind::CreateIndexes:
-          for (const IndexInfo& index : indexes) connection.exec(index.createSql);
+          for (std::string_view name : action.names) connection.exec(requireIndex(name).createSql);
           break;
         case Kind::RebuildItems:
           rebuildItems(connection);
@@ -180,10 +194,11 @@ const TableInfo* AppDatabase::table(std::string_view name) {
 }
 
 std::optional<std::string> AppDatabase::stateValue(std::string_view key) {
-  sql::Statement select(connection(), "SELECT \"value\" FROM \"local_state\" WHERE \"key\" = ?1");
-  select.bind(1, std::string(key));
-  if (!select.step()) return std::nullopt;
-  return select.text(0);
+  auto select = connection().cached("state.value",
+                                    [] { return "SELECT \"value\" FROM \"local_state\" WHERE \"key\" = ?1"; });
+  select->bind(1, std::string(key));
+  if (!select->step()) return std::nullopt;
+  return select->text(0);
 }
 
 void AppDatabase::setState(std::string_view key, std::string_view value) {

@@ -1,6 +1,6 @@
 #pragma once
 // The open database of one business: one SQLite file (or memory) holding its
-// 36 tables and 9 indexes at schema version 53. Nothing is opened until the
+// 36 tables and 13 indexes at schema version 54. Nothing is opened until the
 // first use; then a new file receives the whole schema and an older one is
 // upgraded, each in one transaction, so that a failure leaves the file as it
 // was. The owner closes it (destruction closes it too).
@@ -79,7 +79,7 @@ private:
 
 class AppDatabase {
 public:
-  static constexpr std::int64_t schemaVersion = 53;
+  static constexpr std::int64_t schemaVersion = 54;
 
   // A file path or ":memory:". Nothing is opened here.
   explicit AppDatabase(std::string path);
@@ -89,7 +89,7 @@ public:
   sql::Connection& connection();
   void close();
 
-  // The 36 tables, then the 9 indexes: the order of creation and of a restore.
+  // The 36 tables, then the 13 indexes: the order of creation and of a restore.
   static std::span<const SchemaEntity> allSchemaEntities();
   static std::span<const TableInfo> allTables();
   static std::span<const IndexInfo> allIndexes();

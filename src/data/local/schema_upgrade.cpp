@@ -10,12 +10,14 @@ UpgradeAction add(std::string_view table, std::vector<std::string_view> columns,
   return {Kind::AddColumns, table, std::move(columns), fromAtLeast};
 }
 UpgradeAction create(std::vector<std::string_view> tables) { return {Kind::CreateTables, {}, std::move(tables), 0}; }
+UpgradeAction index(std::vector<std::string_view> indexes) { return {Kind::CreateIndexes, {}, std::move(indexes), 0}; }
 
 }  // namespace
 
 const std::vector<UpgradeStep>& upgradeSteps() {
   // The order matters: ascending to version 20, then descending from 53 to
-  // 21 (41 before 42), then the rebuild. Guards skip columns of tables that
+  // 21 (41 before 42), then the rebuild, then the indexes of 54, which need
+  // every column they cover in place. Guards skip columns of tables that
   // another step creates with all their columns.
   static const std::vector<UpgradeStep> steps{
       {2, false,
@@ -27,7 +29,10 @@ const std::vector<UpgradeStep>& upgradeSteps() {
       {5, false, {add("invoices", {"valid_until", "source_document_id"}), add("invoice_lines", {"source_line_id"})}},
       {6, false, {create({"staff", "attendance", "staff_payments"})}},
       {7, false, {create({"expenses"})}},
-      {8, false, {{Kind::CreateIndexes, {}, {}, 0}}},
+      {8, false,
+       {index({"invoices_type_date", "invoices_party", "invoice_lines_invoice", "invoice_lines_item",
+               "payment_allocations_invoice", "ledger_entries_account_date", "ledger_entries_party",
+               "stock_movements_item", "attendance_staff_date"})}},
       {9, false, {add("parties", {"category"}), add("items", {"category", "barcode", "low_stock_milli"})}},
       {10, false, {add("business", {"payment_terms_days"}), add("invoices", {"due_date"})}},
       {11, false, {add("payments", {"discount_paise"})}},
@@ -102,6 +107,8 @@ const std::vector<UpgradeStep>& upgradeSteps() {
                          "signature"})}},
       {21, false, {add("invoices", {"cash_customer_name", "cash_customer_phone", "billing_address"})}},
       {16, true, {{Kind::RebuildItems, "items", {}, 0}}},
+      {54, false,
+       {index({"invoices_series_number", "invoices_source", "invoices_type_finalized", "ledger_entries_journal"})}},
   };
   return steps;
 }

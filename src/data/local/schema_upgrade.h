@@ -1,8 +1,8 @@
 #pragma once
 // The upgrade path of a business database file: the fixed steps that bring a
 // file of any older schema version to the current one. Data, not code: each
-// step names the tables it creates and the columns it adds, whose definitions
-// come from the table declarations.
+// step names the tables and indexes it creates and the columns it adds, whose
+// definitions come from the table and index declarations.
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -14,7 +14,7 @@ struct UpgradeAction {
   enum class Kind { AddColumns, CreateTables, CreateIndexes, RebuildItems };
   Kind kind;
   std::string_view table;                // AddColumns: the table
-  std::vector<std::string_view> names;   // columns to add, or tables to create, in order
+  std::vector<std::string_view> names;   // columns to add, or tables or indexes to create, in order
   std::int64_t onlyFromAtLeast = 0;      // guard: act only when the stored version is at least this
 };
 

@@ -102,10 +102,10 @@ BillSummary summary(const sql::Statement& row) {
 
 std::vector<BillSummary> summaries(local::AppDatabase& database, const std::string& sql,
                                    const std::vector<sql::SqlValue>& arguments) {
-  sql::Statement statement(database.connection(), sql);
-  statement.bindAll(arguments);
+  auto statement = database.connection().cached(sql, [&] { return sql; });
+  statement->bindAll(arguments);
   std::vector<BillSummary> bills;
-  while (statement.step()) bills.push_back(summary(statement));
+  while (statement->step()) bills.push_back(summary(*statement));
   return bills;
 }
 
@@ -177,13 +177,12 @@ LiveQuery<std::optional<PaymentDetail>> Queries::payment(std::string paymentId) 
       [database = database_, id = std::move(paymentId)]() -> std::optional<PaymentDetail> {
         sql::Connection& connection = database->connection();
         std::optional<local::Payment> payment =
-            readOptionalRow<local::Payment>(connection, "SELECT * FROM payments WHERE id = ?", {id});
+            sql::findById<local::Payment>(connection, id);
         if (!payment) return std::nullopt;
         PaymentDetail detail;
         detail.payment = std::move(*payment);
         if (detail.payment.partyId) {
-          detail.party =
-              readOptionalRow<local::Party>(connection, "SELECT * FROM parties WHERE id = ?", {*detail.payment.partyId});
+          detail.party = sql::findById<local::Party>(connection, *detail.payment.partyId);
         }
         sql::Statement allocations(connection,
                                    "SELECT s.prefix || '-' || printf('%04d', i.number) AS bill_number, a.amount_paise "
@@ -208,9 +207,8 @@ LiveQuery<std::optional<PaymentDetail>> Queries::payment(std::string paymentId) 
 LiveQuery<std::vector<local::Firm>> Queries::firms(bool all) const {
   return LiveQuery<std::vector<local::Firm>>(
       *database_, {std::string(local::Firm::tableName)}, [database = database_, all] {
-        return readRows<local::Firm>(database->connection(), all ? "SELECT * FROM firms ORDER BY name COLLATE NOCASE"
-                                                                 : "SELECT * FROM firms WHERE is_active = 1 "
-                                                                   "ORDER BY name COLLATE NOCASE");
+        return sql::selectRows<local::Firm>(database->connection(), all ? "ORDER BY name COLLATE NOCASE"
+                                                                        : "WHERE is_active = 1 ORDER BY name COLLATE NOCASE");
       });
 }
 

@@ -40,12 +40,14 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// Prepared once per connection and text.
 template <typename Row>
 std::vector<Row> readRows(sql::Connection& connection, std::string_view sql, const std::vector<sql::SqlValue>& arguments = {}) {
-  sql::Statement statement(connection, sql);
-  statement.bindAll(arguments);
+  const std::string text(sql);
+  auto statement = connection.cached(text, [&] { return text; });
+  statement->bindAll(arguments);
   std::vector<Row> rows;
-  while (statement.step()) rows.push_back(sql::mapRow<Row>(statement));
+  while (statement->step()) rows.push_back(sql::mapRow<Row>(*statement));
   return rows;
 }
 

@@ -43,10 +43,10 @@ std::int64_t scalar(Connection& db, const std::string& sql) {
 
 TEST(AppDatabase, ListsTheSchemaInCreationOrder) {
   const auto entities = AppDatabase::allSchemaEntities();
-  ASSERT_EQ(entities.size(), 45u);
+  ASSERT_EQ(entities.size(), 49u);
   EXPECT_EQ(entities.front().name(), "business");
   EXPECT_EQ(entities[35].name(), "gst_filings");
-  EXPECT_EQ(entities.back().name(), "attendance_staff_date");
+  EXPECT_EQ(entities.back().name(), "ledger_entries_journal");
   ASSERT_EQ(AppDatabase::allTables().size(), 36u);
   EXPECT_EQ(AppDatabase::allTables().back().name, "gst_filings");
   for (const TableInfo& table : AppDatabase::allTables()) {
@@ -54,12 +54,12 @@ TEST(AppDatabase, ListsTheSchemaInCreationOrder) {
   }
 }
 
-TEST(AppDatabase, ANewFileGetsTheWholeSchemaAtVersion53) {
+TEST(AppDatabase, ANewFileGetsTheWholeSchemaAtVersion54) {
   AppDatabase database(":memory:");
   Connection& db = database.connection();
-  EXPECT_EQ(db.userVersion(), 53);
+  EXPECT_EQ(db.userVersion(), 54);
   EXPECT_EQ(schemaNames(db, "table").size(), 36u);
-  EXPECT_EQ(schemaNames(db, "index").size(), 9u);
+  EXPECT_EQ(schemaNames(db, "index").size(), 13u);
   for (const TableInfo& table : AppDatabase::allTables()) {
     SCOPED_TRACE(std::string(table.name));
     const auto shape = tableShape(db, table.name);
@@ -80,24 +80,24 @@ TEST(AppDatabase, SchemaTextOfANewFileIsUnchanged) {
   Statement dump(database.connection(), "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY rowid");
   std::string text;
   while (dump.step()) text += dump.text(0) + ";\n";
-  std::ifstream golden(std::string(TAMVIO_TEST_DATA) + "/schema_53.sql");
+  std::ifstream golden(std::string(TAMVIO_TEST_DATA) + "/schema_54.sql");
   std::stringstream expected;
   expected << golden.rdbuf();
   EXPECT_EQ(text, expected.str());
 }
 
-// An old file, built from the upgrade steps: the tables a step creates for
-// `version` are missing, and so are the columns a step adds.
+// An old file, built from the upgrade steps: the tables and indexes a step
+// creates for `version` are missing, and so are the columns a step adds.
 void buildOldFile(Connection& db, std::int64_t version) {
   std::set<std::string_view> missingTables;
   std::set<std::pair<std::string_view, std::string_view>> missingColumns;
-  bool indexes = true;
+  std::set<std::string_view> missingIndexes;
   for (const UpgradeStep& step : upgradeSteps()) {
     if (step.exactly || version >= step.below) continue;
     for (const UpgradeAction& action : step.actions) {
       using Kind = UpgradeAction::Kind;
       if (action.kind == Kind::CreateTables) missingTables.insert(action.names.begin(), action.names.end());
-      if (action.kind == Kind::CreateIndexes) indexes = false;
+      if (action.kind == Kind::CreateIndexes) missingIndexes.insert(action.names.begin(), action.names.end());
       if (action.kind == Kind::AddColumns) {
         for (auto name : action.names) missingColumns.emplace(action.table, name);
       }
@@ -123,8 +123,8 @@ void buildOldFile(Connection& db, std::int64_t version) {
     }
     db.exec(sql::createTableSql(table.name, columns, table.primaryKey));
   }
-  if (indexes) {
-    for (const IndexInfo& index : AppDatabase::allIndexes()) db.exec(index.createSql);
+  for (const IndexInfo& index : AppDatabase::allIndexes()) {
+    if (!missingIndexes.contains(index.name)) db.exec(index.createSql);
   }
   db.setUserVersion(version);
 }
@@ -132,12 +132,12 @@ void buildOldFile(Connection& db, std::int64_t version) {
 TEST(SchemaUpgrade, EveryOlderVersionReachesTheCurrentSchema) {
   Connection fresh(":memory:");
   migrate(fresh);
-  for (std::int64_t version = 1; version <= 52; ++version) {
+  for (std::int64_t version = 1; version < AppDatabase::schemaVersion; ++version) {
     SCOPED_TRACE(version);
     Connection db(":memory:");
     buildOldFile(db, version);
     ASSERT_NO_THROW(migrate(db));
-    EXPECT_EQ(db.userVersion(), 53);
+    EXPECT_EQ(db.userVersion(), AppDatabase::schemaVersion);
     EXPECT_EQ(schemaNames(db, "table"), schemaNames(fresh, "table"));
     EXPECT_EQ(schemaNames(db, "index"), schemaNames(fresh, "index"));
     for (const TableInfo& table : AppDatabase::allTables()) {
@@ -203,13 +203,13 @@ TEST(SchemaUpgrade, AFileOfANewerVersionIsRefusedUntouched) {
   {
     Connection db(path.string());
     db.exec("CREATE TABLE future (id TEXT)");
-    db.setUserVersion(54);
+    db.setUserVersion(AppDatabase::schemaVersion + 1);
   }
   AppDatabase database(path.string());
   EXPECT_THROW(database.connection(), NewerSchemaError);
   {
     Connection db(path.string());
-    EXPECT_EQ(db.userVersion(), 54);
+    EXPECT_EQ(db.userVersion(), AppDatabase::schemaVersion + 1);
     EXPECT_EQ(schemaNames(db, "table"), std::set<std::string>{"future"});
   }
   std::filesystem::remove(path);

@@ -65,7 +65,8 @@ TEST_F(BusinessFiles, OpeningCreatesTheFileOnTheFirstStatementOnly) {
   auto database = openBusinessDatabase(businessId, folder);
   EXPECT_TRUE(names().empty());
   EXPECT_EQ(database->stateValue("pull_cursor"), std::nullopt);
-  EXPECT_EQ(names(), std::vector<std::string>{fileName});
+  // The file, with the write-ahead log and its index beside it while it is open.
+  EXPECT_EQ(names(), (std::vector<std::string>{fileName, fileName + "-shm", fileName + "-wal"}));
   database->setState("pull_cursor", "42");
   database->close();
   EXPECT_EQ(openBusinessDatabase(businessId, folder)->stateValue("pull_cursor"), std::optional<std::string>("42"));

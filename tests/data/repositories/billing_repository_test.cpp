@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <unistd.h>
 
+#include "../local/sql/query_plans.h"
 #include "billing_repository_fixture.h"
+#include "data/repositories/queries.h"
 #include "domain/tax/tax_calculator.h"
 
 namespace tamvio::data::repositories::testing {
@@ -151,6 +154,52 @@ TEST_F(BillEndToEnd, AFailureAtAnyStepLeavesNoRowAndNoOutboxRecord) {
     const auto before = rowCounts();
     EXPECT_ANY_THROW(repository()->createBill(lines, request));
     EXPECT_EQ(rowCounts(), before);
+  }
+}
+
+// Once createBill returns, no statement of its connection is still reading:
+// another connection writes, and a checkpoint empties the log (a read left
+// open would keep its snapshot, and the log, alive).
+TEST_F(BillEndToEnd, NoReadStaysOpenOnceABillIsSaved) {
+  const auto repo = repository();
+  for (int bill = 0; bill < 2; ++bill) repo->createBill(tenLines(), partPaidSale());
+  sql::Connection other(path().string());
+  EXPECT_NO_THROW(other.exec("UPDATE business SET name = 'Asha General Stores'"));
+  sql::Statement checkpoint(other, "PRAGMA wal_checkpoint(TRUNCATE)");
+  ASSERT_TRUE(checkpoint.step());
+  EXPECT_EQ(checkpoint.integer(0), 0) << "a checkpoint was blocked by an open read";
+  EXPECT_EQ(checkpoint.integer(1), 0);
+}
+
+// Saving bills and listing the newest of them walk no table that grows with
+// the books: every such read finds its rows through an index, and the list
+// takes its newest-first order from one (no sort of every bill).
+TEST_F(BillEndToEnd, SavingAndListingBillsReadThroughIndexes) {
+  const auto repo = repository();
+  const std::string first = repo->createBill(tenLines(), partPaidSale());
+  BillRequest credit = partPaidSale();
+  credit.type = "credit_note";
+  credit.sourceDocumentId = first;
+  credit.receivedNowPaise = 0;
+  repo->createBill({line(1)}, credit);
+  Queries queries(database);
+  std::size_t listed = 0;
+  const Subscription subscription =
+      queries.bills({.limit = 200}).subscribe([&](const std::vector<BillSummary>& bills) { listed = bills.size(); });
+  EXPECT_EQ(listed, 1u);
+
+  std::vector<std::string> examined;
+  for (const auto& cost : sql::testing::growingCosts(db(), &examined)) {
+    ADD_FAILURE() << cost.line << "\n  in " << cost.sql;
+  }
+  const auto examinedOne = [&](std::string_view part) {
+    return std::any_of(examined.begin(), examined.end(),
+                       [&](const std::string& text) { return text.find(part) != std::string::npos; });
+  };
+  EXPECT_TRUE(examinedOne("MAX(number)"));
+  EXPECT_TRUE(examinedOne("AS billed_as"));
+  for (const auto& cost : sql::testing::growingCosts(db(), nullptr, true)) {
+    if (cost.sql.find("AS billed_as") != std::string::npos) ADD_FAILURE() << cost.line << "\n  in " << cost.sql;
   }
 }
 

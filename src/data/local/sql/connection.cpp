@@ -20,6 +20,14 @@ Connection::Connection(const std::string& path) {
   sqlite3_extended_result_codes(db_, 1);
   // Schema text read from a file must not run functions with side effects.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  try {
+    // An in-memory database keeps its own journal mode; the others apply to it too.
+    exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA temp_store = MEMORY; "
+         "PRAGMA cache_size = -32768;");
+  } catch (...) {
+    sqlite3_close(db_);
+    throw;
+  }
 }
 
 Connection::~Connection() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "data/local/sql/sql_value.h"
 
@@ -63,9 +64,31 @@ private:
   sqlite3_stmt* statement_ = nullptr;
 };
 
+// A cached statement on loan to one caller; the loan's end resets it.
+class CachedStatement {
+public:
+  explicit CachedStatement(Statement& statement) : statement_(&statement) {}
+  ~CachedStatement() {
+    if (statement_) statement_->reset();
+  }
+  CachedStatement(CachedStatement&& other) noexcept : statement_(std::exchange(other.statement_, nullptr)) {}
+  CachedStatement(const CachedStatement&) = delete;
+  CachedStatement& operator=(const CachedStatement&) = delete;
+  CachedStatement& operator=(CachedStatement&&) = delete;
+
+  Statement& operator*() const { return *statement_; }
+  Statement* operator->() const { return statement_; }
+
+private:
+  Statement* statement_;
+};
+
 class Connection {
 public:
-  // A file path, or ":memory:". The file is created when missing.
+  // A file path, or ":memory:". The file is created when missing. Settings
+  // for books that must lose nothing and stay quick on an old computer: a
+  // write-ahead log synced in full at every commit, temporary tables and
+  // indexes in memory, and a page cache of 32 MiB.
   explicit Connection(const std::string& path);
   ~Connection();
   Connection(const Connection&) = delete;
@@ -83,15 +106,16 @@ public:
   void markChanged(std::string_view table);
   void setChangeListener(std::function<void(const std::set<std::string>&)> listener);
 
-  // A prepared statement kept for reuse, reset and with no bindings: writes
-  // of the same shape are prepared once. Do not hold it across another call.
-  // The key names the statement's shape; makeSql is called only the first time.
+  // A prepared statement kept for reuse, lent with no bindings and reset when
+  // the loan ends: statements of the same shape are prepared once per
+  // connection, and none stays open (holding a read of the file) after its
+  // use. Do not hold it across another call. The key names the statement's
+  // shape; makeSql is called only the first time.
   template <typename MakeSql>
-  Statement& cached(const std::string& key, MakeSql&& makeSql) {
+  CachedStatement cached(const std::string& key, MakeSql&& makeSql) {
     auto found = cache_.find(key);
     if (found == cache_.end()) found = cache_.emplace(key, std::make_unique<Statement>(*this, makeSql())).first;
-    found->second->reset();
-    return *found->second;
+    return CachedStatement(*found->second);
   }
 
   sqlite3* handle() const { return db_; }
@@ -142,3 +166,9 @@ auto inTransaction(Connection& connection, F&& f) {
 }
 
 }  // namespace tamvio::data::sql
+
+// Code of the local data layer also names this layer local::sql, where the
+// missing-row error lives; both spellings reach the same declarations.
+namespace tamvio::data::local::sql {
+using namespace ::tamvio::data::sql;
+}  // namespace tamvio::data::local::sql

@@ -79,9 +79,9 @@ std::int64_t insertColumns(Connection& connection, std::string_view table, std::
     key += ',';
     key += column.first;
   }
-  Statement& statement = connection.cached(key, [&] { return insertSql(table, primaryKey, columns, onConflict); });
-  for (std::size_t i = 0; i < columns.size(); ++i) statement.bind(static_cast<int>(i + 1), columns[i].second);
-  statement.run();
+  auto statement = connection.cached(key, [&] { return insertSql(table, primaryKey, columns, onConflict); });
+  for (std::size_t i = 0; i < columns.size(); ++i) statement->bind(static_cast<int>(i + 1), columns[i].second);
+  statement->run();
   const std::int64_t written = connection.changes();
   if (written > 0) connection.markChanged(table);
   return written;
@@ -117,10 +117,10 @@ std::int64_t updateColumns(Connection& connection, std::string_view table, const
     sql += (i ? ", " : "") + quoted(columns[i].first) + " = ?" + std::to_string(offset + i + 1);
   }
   if (!condition.empty()) sql += " WHERE " + std::string(condition);
-  Statement& statement = connection.cached(sql, [&] { return sql; });
-  statement.bindAll(arguments);
-  for (std::size_t i = 0; i < columns.size(); ++i) statement.bind(static_cast<int>(offset + i + 1), columns[i].second);
-  statement.run();
+  auto statement = connection.cached(sql, [&] { return sql; });
+  statement->bindAll(arguments);
+  for (std::size_t i = 0; i < columns.size(); ++i) statement->bind(static_cast<int>(offset + i + 1), columns[i].second);
+  statement->run();
   const std::int64_t written = connection.changes();
   if (written > 0) connection.markChanged(table);
   return written;
@@ -134,6 +134,15 @@ nlohmann::ordered_json jsonNull() { return nullptr; }
 nlohmann::ordered_json jsonEmptyObject() { return nlohmann::ordered_json::object(); }
 void jsonSet(nlohmann::ordered_json& object, std::string_view key, nlohmann::ordered_json value) {
   object[std::string(key)] = std::move(value);
+}
+
+std::string selectColumnsSql(std::string_view table, std::span<const ColumnInfo> columns) {
+  std::string sql = "SELECT ";
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) sql += ", ";
+    sql += quoted(columns[i].sql);
+  }
+  return sql + " FROM " + quoted(table);
 }
 
 int resultColumn(const Statement& statement, std::string_view prefix, std::string_view name) {

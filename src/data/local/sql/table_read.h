@@ -1,7 +1,11 @@
 #pragma once
 // Reading result rows into row structs (included by table.h).
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "data/local/sql/missing_row.h"
 #include "data/local/sql/table.h"
 
 namespace tamvio::data::sql {
@@ -15,11 +19,22 @@ inline void readValue(const Statement& s, int i, std::int64_t& out) { out = s.in
 inline void readValue(const Statement& s, int i, bool& out) { out = s.integer(i) != 0; }
 inline void readValue(const Statement& s, int i, core::Moment& out) { out = core::fromSeconds(s.integer(i)); }
 
+// The result column of a declared column: the one at its declared position
+// when it carries that name (the usual case, one comparison), else found by
+// name (a file whose upgrades appended columns, a join with a prefix).
+inline int columnAt(const Statement& statement, std::string_view prefix, std::size_t position,
+                    std::string_view name) {
+  const int index = static_cast<int>(position);
+  if (prefix.empty() && index < statement.columnCount() && statement.columnName(index) == name) return index;
+  return resultColumn(statement, prefix, name);
+}
+
 template <typename Row>
 Row mapRow(const Statement& statement, std::string_view prefix) {
   Row row;
+  std::size_t position = 0;
   Row::forEachField(row, [&](const ColumnInfo& column, auto& field) {
-    const int index = resultColumn(statement, prefix, column.sql);
+    const int index = columnAt(statement, prefix, position++, column.sql);
     if constexpr (requires { field.reset(); }) {
       if (statement.isNull(index)) {
         field.reset();
@@ -32,6 +47,44 @@ Row mapRow(const Statement& statement, std::string_view prefix) {
     }
   });
   return row;
+}
+
+// "SELECT <every declared column, in order> FROM <table>": the columns come
+// at their declared positions whatever order the file keeps them in.
+std::string selectColumnsSql(std::string_view table, std::span<const ColumnInfo> columns);
+
+// The rows of a table, with our own clauses after the table's name ("WHERE
+// ... ORDER BY ... LIMIT ...", ?-parameters for outside values; empty for
+// every row). Prepared once per connection.
+template <typename Row>
+std::vector<Row> selectRows(Connection& connection, std::string_view clauses = {},
+                            const std::vector<SqlValue>& arguments = {}) {
+  static const std::string head = selectColumnsSql(Row::tableName, Row::columns);
+  std::string sql = head;
+  if (!clauses.empty()) (sql += " ") += clauses;
+  auto statement = connection.cached(sql, [&] { return sql; });
+  statement->bindAll(arguments);
+  std::vector<Row> rows;
+  while (statement->step()) rows.push_back(mapRow<Row>(*statement));
+  return rows;
+}
+
+// The row with this primary key, or nothing.
+template <typename Row>
+std::optional<Row> findById(Connection& connection, const std::string& id) {
+  static const std::string sql =
+      selectColumnsSql(Row::tableName, Row::columns) + " WHERE \"" + std::string(Row::primaryKey) + "\" = ?1";
+  auto statement = connection.cached(sql, [] { return sql; });
+  statement->bind(1, id);
+  if (!statement->step()) return std::nullopt;
+  return mapRow<Row>(*statement);
+}
+
+// The row with this primary key, which the caller needs: MissingRow when absent.
+template <typename Row>
+Row requireById(Connection& connection, const std::string& id) {
+  if (std::optional<Row> row = findById<Row>(connection, id)) return std::move(*row);
+  throw ::tamvio::data::local::sql::MissingRow("no row " + id + " in " + std::string(Row::tableName));
 }
 
 }  // namespace tamvio::data::sql

@@ -45,9 +45,9 @@ std::string clocks(const Json& payload, const std::string& hlc) {
 
 bool rowExists(StoreContext& context, std::string_view table, std::string_view id) {
   const std::string sql = "SELECT 1 FROM " + quoted(table) + " WHERE \"id\" = ?1";
-  sql::Statement& statement = context.connection.cached(sql, [&] { return sql; });
-  statement.bind(1, std::string(id));
-  return statement.step();
+  auto statement = context.connection.cached(sql, [&] { return sql; });
+  statement->bind(1, std::string(id));
+  return statement->step();
 }
 
 bool mergeByClock(StoreContext& context, std::string_view table, const SyncOp& op,
@@ -55,10 +55,10 @@ bool mergeByClock(StoreContext& context, std::string_view table, const SyncOp& o
   std::optional<std::string> storedClocks;
   {
     const std::string sql = "SELECT \"field_hlcs\" FROM " + quoted(table) + " WHERE \"id\" = ?1";
-    sql::Statement& statement = context.connection.cached(sql, [&] { return sql; });
-    statement.bind(1, op.entityId);
-    if (!statement.step()) return false;
-    storedClocks = optionalText(statement, 0);
+    auto statement = context.connection.cached(sql, [&] { return sql; });
+    statement->bind(1, op.entityId);
+    if (!statement->step()) return false;
+    storedClocks = optionalText(*statement, 0);
   }
   Json map = clockMap(storedClocks);
   Json winners = Json::object();
@@ -71,9 +71,9 @@ bool mergeByClock(StoreContext& context, std::string_view table, const SyncOp& o
   writeWinners(winners);
   const std::string sql = "UPDATE " + quoted(table) +
                           " SET field_hlcs = ?1, hlc = max(coalesce(hlc, ''), ?2) WHERE id = ?3";
-  sql::Statement& statement = context.connection.cached(sql, [&] { return sql; });
-  statement.bindAll({map.dump(), op.hlc, op.entityId});
-  statement.run();
+  auto statement = context.connection.cached(sql, [&] { return sql; });
+  statement->bindAll({map.dump(), op.hlc, op.entityId});
+  statement->run();
   context.connection.markChanged(table);
   return true;
 }
@@ -83,11 +83,11 @@ void tombstone(StoreContext& context, std::string_view table, const SyncOp& op) 
   std::optional<std::string> storedClocks;
   {
     const std::string sql = "SELECT \"deleted_at\", \"field_hlcs\" FROM " + quoted(table) + " WHERE \"id\" = ?1";
-    sql::Statement& statement = context.connection.cached(sql, [&] { return sql; });
-    statement.bind(1, op.entityId);
-    if (!statement.step()) return;
-    if (!statement.isNull(0)) deletedAt = statement.integer(0);
-    storedClocks = optionalText(statement, 1);
+    auto statement = context.connection.cached(sql, [&] { return sql; });
+    statement->bind(1, op.entityId);
+    if (!statement->step()) return;
+    if (!statement->isNull(0)) deletedAt = statement->integer(0);
+    storedClocks = optionalText(*statement, 1);
   }
   Json map = clockMap(storedClocks);
   if (!newer(map, "deleted_at", op.hlc)) return;
@@ -98,9 +98,9 @@ void tombstone(StoreContext& context, std::string_view table, const SyncOp& op) 
   }
   const std::string sql = "UPDATE " + quoted(table) +
                           " SET deleted_at = ?1, field_hlcs = ?2, hlc = max(coalesce(hlc, ''), ?3) WHERE id = ?4";
-  sql::Statement& statement = context.connection.cached(sql, [&] { return sql; });
-  statement.bindAll({newDeletedAt, map.dump(), op.hlc, op.entityId});
-  statement.run();
+  auto statement = context.connection.cached(sql, [&] { return sql; });
+  statement->bindAll({newDeletedAt, map.dump(), op.hlc, op.entityId});
+  statement->run();
   context.connection.markChanged(table);
 }
 

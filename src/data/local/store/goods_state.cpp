@@ -53,13 +53,13 @@ public:
   }
 
   bool anyFound(const std::vector<std::string>& ids) const {
-    sql::Statement& select = context_.connection.cached("goods.anyFound", [] {
+    auto select = context_.connection.cached("goods.anyFound", [] {
       return "SELECT 1 FROM ledger_entries WHERE id IN (SELECT value FROM json_each(?1)) "
              "UNION ALL SELECT 1 FROM stock_movements WHERE id IN (SELECT value FROM json_each(?1)) LIMIT 1";
     });
-    select.bind(1, Json(ids).dump());
-    const bool found = select.step();
-    select.reset();
+    select->bind(1, Json(ids).dump());
+    const bool found = select->step();
+    select->reset();
     return found;
   }
 

@@ -41,12 +41,12 @@ core::Moment momentOrNow(StoreContext& context, const Json& payload, std::string
 bool filedMonth(StoreContext& context, const std::vector<std::string>& dates) {
   std::vector<std::string> months;
   for (const std::string& date : dates) months.push_back(date.substr(0, 7));
-  sql::Statement& statement = context.connection.cached("invoice.filedMonth", [] {
+  auto statement = context.connection.cached("invoice.filedMonth", [] {
     return "SELECT 1 FROM gst_filings WHERE deleted_at IS NULL "
            "AND period IN (SELECT value FROM json_each(?1)) LIMIT 1";
   });
-  statement.bind(1, Json(months).dump());
-  return statement.step();
+  statement->bind(1, Json(months).dump());
+  return statement->step();
 }
 
 std::string snapshotText(const StoredInvoice& invoice) {
@@ -62,12 +62,12 @@ void deleteLinesNotIn(StoreContext& context, const std::string& invoiceId,
                       const std::vector<InvoiceLinesCompanion>& kept) {
   std::vector<std::string> ids;
   for (const InvoiceLinesCompanion& line : kept) ids.push_back(line.id.value());
-  sql::Statement& statement = context.connection.cached("invoice.deleteDroppedLines", [] {
+  auto statement = context.connection.cached("invoice.deleteDroppedLines", [] {
     return "DELETE FROM invoice_lines WHERE invoice_id = ?1 AND id NOT IN (SELECT value FROM json_each(?2))";
   });
-  statement.bind(1, invoiceId);
-  statement.bind(2, Json(ids).dump());
-  statement.run();
+  statement->bind(1, invoiceId);
+  statement->bind(2, Json(ids).dump());
+  statement->run();
   context.connection.markChanged("invoice_lines");
 }
 

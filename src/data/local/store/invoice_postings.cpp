@@ -77,12 +77,12 @@ std::string idArray(const std::vector<std::string>& ids) { return Json(ids).dump
 std::map<std::string, StockMovement> storedMovements(StoreContext& context, const std::vector<std::string>& ids) {
   std::map<std::string, StockMovement> movements;
   if (ids.empty()) return movements;
-  sql::Statement& statement = context.connection.cached("invoice.storedMovements", [] {
+  auto statement = context.connection.cached("invoice.storedMovements", [] {
     return "SELECT * FROM stock_movements WHERE id IN (SELECT value FROM json_each(?1))";
   });
-  statement.bind(1, idArray(ids));
-  while (statement.step()) {
-    StockMovement movement = sql::mapRow<StockMovement>(statement);
+  statement->bind(1, idArray(ids));
+  while (statement->step()) {
+    StockMovement movement = sql::mapRow<StockMovement>(*statement);
     movements.emplace(movement.id, std::move(movement));
   }
   return movements;
@@ -96,13 +96,13 @@ struct PostedCharge {
 
 std::vector<PostedCharge> postedCharges(StoreContext& context, const std::string& journalId) {
   std::vector<PostedCharge> charges;
-  sql::Statement& statement = context.connection.cached("invoice.postedCharges", [] {
+  auto statement = context.connection.cached("invoice.postedCharges", [] {
     return "SELECT party_id, sum(debit_paise) - sum(credit_paise) FROM ledger_entries "
            "WHERE journal_id = ?1 AND account = ?2 AND party_id IS NOT NULL GROUP BY party_id";
   });
-  statement.bind(1, journalId);
-  statement.bind(2, std::string(code(domain::posting::AccountCode::receivables)));
-  while (statement.step()) charges.push_back({statement.text(0), std::llabs(statement.integer(1))});
+  statement->bind(1, journalId);
+  statement->bind(2, std::string(code(domain::posting::AccountCode::receivables)));
+  while (statement->step()) charges.push_back({statement->text(0), std::llabs(statement->integer(1))});
   return charges;
 }
 
@@ -113,13 +113,13 @@ struct SourceBill {
 };
 
 std::optional<SourceBill> sourceBill(StoreContext& context, const std::string& id) {
-  sql::Statement& statement = context.connection.cached("invoice.sourceBill", [] {
+  auto statement = context.connection.cached("invoice.sourceBill", [] {
     return "SELECT referrer_id, commission_paise, subtotal_paise FROM invoices WHERE id = ?1";
   });
-  statement.bind(1, id);
-  if (!statement.step()) return std::nullopt;
-  return SourceBill{statement.isNull(0) ? std::nullopt : std::optional<std::string>(statement.text(0)),
-                    statement.integer(1), statement.integer(2)};
+  statement->bind(1, id);
+  if (!statement->step()) return std::nullopt;
+  return SourceBill{statement->isNull(0) ? std::nullopt : std::optional<std::string>(statement->text(0)),
+                    statement->integer(1), statement->integer(2)};
 }
 
 void postOptional(StoreContext& context, const std::optional<Posting>& posting, std::int64_t version,

@@ -28,13 +28,13 @@ std::string idArray(const std::vector<std::string>& ids) { return Json(ids).dump
 std::set<std::string> challanMovedLines(StoreContext& context, const std::vector<std::string>& sourceLineIds) {
   std::set<std::string> moved;
   if (sourceLineIds.empty()) return moved;
-  sql::Statement& statement = context.connection.cached("invoice.challanMovedLines", [] {
+  auto statement = context.connection.cached("invoice.challanMovedLines", [] {
     return "SELECT l.id FROM invoice_lines l JOIN invoices i ON i.id = l.invoice_id "
            "WHERE i.type = 'delivery_challan' AND i.reserves_stock = 0 "
            "AND l.id IN (SELECT value FROM json_each(?1))";
   });
-  statement.bind(1, idArray(sourceLineIds));
-  while (statement.step()) moved.insert(statement.text(0));
+  statement->bind(1, idArray(sourceLineIds));
+  while (statement->step()) moved.insert(statement->text(0));
   return moved;
 }
 
@@ -128,18 +128,11 @@ std::vector<InvoiceLinesCompanion> invoiceLines(const std::string& invoiceId, co
 
 std::optional<StoredInvoice> readInvoice(StoreContext& context, const std::string& invoiceId) {
   StoredInvoice invoice;
-  {
-    sql::Statement& statement =
-        context.connection.cached("invoice.header", [] { return "SELECT * FROM invoices WHERE id = ?1"; });
-    statement.bind(1, invoiceId);
-    if (!statement.step()) return std::nullopt;
-    invoice.header = sql::mapRow<Invoice>(statement);
-  }
-  sql::Statement& statement = context.connection.cached("invoice.lines", [] {
-    return "SELECT * FROM invoice_lines WHERE invoice_id = ?1 ORDER BY position, id";
-  });
-  statement.bind(1, invoiceId);
-  while (statement.step()) invoice.lines.push_back(sql::mapRow<InvoiceLine>(statement));
+  std::optional<Invoice> header = sql::findById<Invoice>(context.connection, invoiceId);
+  if (!header) return std::nullopt;
+  invoice.header = std::move(*header);
+  invoice.lines = sql::selectRows<InvoiceLine>(context.connection, "WHERE invoice_id = ?1 ORDER BY position, id",
+                                               {invoiceId});
   return invoice;
 }
 
@@ -150,11 +143,11 @@ void writeLines(StoreContext& context, const std::vector<InvoiceLinesCompanion>&
 std::set<std::string> stockTrackedItems(StoreContext& context, const std::vector<std::string>& itemIds) {
   std::set<std::string> tracked;
   if (itemIds.empty()) return tracked;
-  sql::Statement& statement = context.connection.cached("invoice.trackedItems", [] {
+  auto statement = context.connection.cached("invoice.trackedItems", [] {
     return "SELECT id FROM items WHERE track_stock = 1 AND id IN (SELECT value FROM json_each(?1))";
   });
-  statement.bind(1, idArray(itemIds));
-  while (statement.step()) tracked.insert(statement.text(0));
+  statement->bind(1, idArray(itemIds));
+  while (statement->step()) tracked.insert(statement->text(0));
   return tracked;
 }
 

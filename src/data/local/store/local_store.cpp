@@ -69,7 +69,8 @@ void LocalStore::record(const SyncOp& op) {
 void LocalStore::recordAll(const std::vector<SyncOp>& ops) {
   sql::Connection& connection = database_.connection();
   sql::inTransaction(connection, [&] {
-    for (const SyncOp& op : ops) sql::inTransaction(connection, [&] { applyAndQueue(op); });
+    // No savepoint per record: a failure anywhere rolls the whole batch back.
+    for (const SyncOp& op : ops) applyAndQueue(op);
   });
 }
 

@@ -27,7 +27,7 @@ public:
   void applyAndQueue(const SyncOp& op);
   // One transaction around applyAndQueue.
   void record(const SyncOp& op);
-  // One outer transaction; each record in its own savepoint, in list order.
+  // One transaction around every record, in list order: all are kept or none.
   void recordAll(const std::vector<SyncOp>& ops);
 
 private:

@@ -24,32 +24,15 @@ inline constexpr std::string_view statusCancelled = "cancelled";
 inline constexpr std::string_view statusDeleted = "deleted";  // payments only: in the recycle bin
 
 // A record that needs a row this device does not have (a cancel of a document
-// it never received): the record cannot be applied.
-class MissingRow : public std::runtime_error {
-public:
-  MissingRow(std::string_view table, std::string_view id)
-      : std::runtime_error("no row " + std::string(id) + " in " + std::string(table)) {}
-};
-
-// "SELECT <every declared column> FROM <table> WHERE id = ?1".
-std::string selectByIdSql(std::string_view table, std::span<const sql::ColumnInfo> columns);
-
+// it never received) cannot be applied: requireRow throws sql::MissingRow.
 template <typename Row>
 std::optional<Row> findRow(StoreContext& context, const std::string& id) {
-  static const std::string sql = selectByIdSql(Row::tableName, Row::columns);
-  sql::Statement& statement = context.connection.cached(sql, [] { return sql; });
-  statement.bind(1, id);
-  if (!statement.step()) return std::nullopt;
-  Row row = sql::mapRow<Row>(statement);
-  statement.reset();
-  return row;
+  return sql::findById<Row>(context.connection, id);
 }
 
-// The row, or MissingRow.
 template <typename Row>
 Row requireRow(StoreContext& context, const std::string& id) {
-  if (std::optional<Row> row = findRow<Row>(context, id)) return std::move(*row);
-  throw MissingRow(Row::tableName, id);
+  return sql::requireById<Row>(context.connection, id);
 }
 
 // Sets `status` "cancelled" and `cancelled_at` of the row.

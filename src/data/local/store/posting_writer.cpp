@@ -15,11 +15,11 @@ namespace {
 using domain::posting::code;
 
 std::optional<std::string> invoiceFirm(StoreContext& context, const std::string& invoiceId) {
-  sql::Statement& statement =
+  auto statement =
       context.connection.cached("posting.invoiceFirm", [] { return "SELECT firm_id FROM invoices WHERE id = ?1"; });
-  statement.bind(1, invoiceId);
-  if (!statement.step() || statement.isNull(0)) return std::nullopt;
-  return statement.text(0);
+  statement->bind(1, invoiceId);
+  if (!statement->step() || statement->isNull(0)) return std::nullopt;
+  return statement->text(0);
 }
 
 std::int64_t signOf(std::int64_t value) { return (value > 0) - (value < 0); }
@@ -99,25 +99,25 @@ void reverse(StoreContext& context, const std::vector<std::string>& journalIds,
   if (!journalIds.empty()) {
     std::vector<LedgerEntriesCompanion> mirrors;
     {
-      sql::Statement& statement = context.connection.cached("posting.reverseLedger", [] {
+      auto statement = context.connection.cached("posting.reverseLedger", [] {
         return "SELECT firm_id, id, journal_id, source_type, source_id, account, party_id, money_account_id, "
                "entry_date, debit_paise, credit_paise FROM ledger_entries "
                "WHERE journal_id IN (SELECT value FROM json_each(?1))";
       });
-      statement.bind(1, idList(journalIds));
-      while (statement.step()) {
+      statement->bind(1, idList(journalIds));
+      while (statement->step()) {
         mirrors.push_back(LedgerEntriesCompanion{
-            .firmId = columnText(statement, 0),
-            .id = core::DeterministicId::editReversal(version, statement.text(1)),
-            .journalId = core::DeterministicId::editReversal(version, statement.text(2)),
-            .sourceType = statement.text(3),
-            .sourceId = statement.text(4),
-            .account = statement.text(5),
-            .partyId = columnText(statement, 6),
-            .moneyAccountId = columnText(statement, 7),
-            .entryDate = statement.text(8),
-            .debitPaise = statement.integer(10),
-            .creditPaise = statement.integer(9),
+            .firmId = columnText(*statement, 0),
+            .id = core::DeterministicId::editReversal(version, statement->text(1)),
+            .journalId = core::DeterministicId::editReversal(version, statement->text(2)),
+            .sourceType = statement->text(3),
+            .sourceId = statement->text(4),
+            .account = statement->text(5),
+            .partyId = columnText(*statement, 6),
+            .moneyAccountId = columnText(*statement, 7),
+            .entryDate = statement->text(8),
+            .debitPaise = statement->integer(10),
+            .creditPaise = statement->integer(9),
         });
       }
     }
@@ -126,23 +126,23 @@ void reverse(StoreContext& context, const std::vector<std::string>& journalIds,
   if (!movementIds.empty()) {
     std::vector<StockMovementsCompanion> mirrors;
     {
-      sql::Statement& statement = context.connection.cached("posting.reverseStock", [] {
+      auto statement = context.connection.cached("posting.reverseStock", [] {
         return "SELECT id, item_id, qty_delta_milli, kind, source_id, batch_id, serials, occurred_on, godown_id, "
                "firm_id FROM stock_movements WHERE id IN (SELECT value FROM json_each(?1))";
       });
-      statement.bind(1, idList(movementIds));
-      while (statement.step()) {
+      statement->bind(1, idList(movementIds));
+      while (statement->step()) {
         mirrors.push_back(StockMovementsCompanion{
-            .id = core::DeterministicId::editReversal(version, statement.text(0)),
-            .itemId = statement.text(1),
-            .qtyDeltaMilli = -statement.integer(2),
-            .kind = statement.text(3),
-            .sourceId = columnText(statement, 4),
-            .batchId = columnText(statement, 5),
-            .serials = columnText(statement, 6),
-            .occurredOn = statement.text(7),
-            .godownId = columnText(statement, 8),
-            .firmId = columnText(statement, 9),
+            .id = core::DeterministicId::editReversal(version, statement->text(0)),
+            .itemId = statement->text(1),
+            .qtyDeltaMilli = -statement->integer(2),
+            .kind = statement->text(3),
+            .sourceId = columnText(*statement, 4),
+            .batchId = columnText(*statement, 5),
+            .serials = columnText(*statement, 6),
+            .occurredOn = statement->text(7),
+            .godownId = columnText(*statement, 8),
+            .firmId = columnText(*statement, 9),
         });
       }
     }

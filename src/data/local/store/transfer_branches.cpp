@@ -30,12 +30,9 @@ public:
 // The posting input of a stored transfer: its row (which must exist) and its
 // lines in position order.
 TransferDoc transferDoc(StoreContext& context, const std::string& id) {
-  sql::Statement& header =
-      context.connection.cached("transfer.header", [] { return "SELECT * FROM stock_transfers WHERE id = ?1"; });
-  header.bind(1, id);
-  if (!header.step()) throw TransferMissing(id);
-  const auto transfer = sql::mapRow<StockTransfer>(header);
-  header.reset();
+  const std::optional<StockTransfer> stored = sql::findById<StockTransfer>(context.connection, id);
+  if (!stored) throw TransferMissing(id);
+  const StockTransfer& transfer = *stored;
   TransferDoc doc{
       .id = transfer.id,
       .date = transfer.transferDate,
@@ -44,12 +41,8 @@ TransferDoc transferDoc(StoreContext& context, const std::string& id) {
       .lines = {},
       .firmId = transfer.firmId,
   };
-  sql::Statement& lines = context.connection.cached("transfer.lines", [] {
-    return "SELECT * FROM stock_transfer_lines WHERE transfer_id = ?1 ORDER BY position";
-  });
-  lines.bind(1, id);
-  while (lines.step()) {
-    const auto line = sql::mapRow<StockTransferLine>(lines);
+  for (const StockTransferLine& line :
+       sql::selectRows<StockTransferLine>(context.connection, "WHERE transfer_id = ?1 ORDER BY position", {id})) {
     doc.lines.push_back(TransferLineDoc{
         .id = line.id,
         .itemId = line.itemId,
@@ -100,12 +93,12 @@ void createTransfer(StoreContext& context, const SyncOp& op) {
 // Cancels a held transfer once: a transfer this device lacks, or one already
 // cancelled, is left alone (and its "cancelled_at" is not even read).
 void cancelTransfer(StoreContext& context, const SyncOp& op) {
-  sql::Statement& status =
+  auto status =
       context.connection.cached("transfer.status", [] { return "SELECT status FROM stock_transfers WHERE id = ?1"; });
-  status.bind(1, op.entityId);
-  const bool held = status.step();
-  const bool cancelled = held && status.text(0) == "cancelled";
-  status.reset();
+  status->bind(1, op.entityId);
+  const bool held = status->step();
+  const bool cancelled = held && status->text(0) == "cancelled";
+  status->reset();
   if (!held || cancelled) return;
   const core::Moment when = strict::moment(op.payload, "cancelled_at");
   StockTransfersCompanion change;
