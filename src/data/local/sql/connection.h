@@ -142,3 +142,10 @@ auto inTransaction(Connection& connection, F&& f) {
 }
 
 }  // namespace tamvio::data::sql
+
+// The local data layer's shared errors (missing_row.h) live in
+// tamvio::data::local::sql, which hides this namespace by name inside
+// tamvio::data::local; this makes `sql::` there reach this layer too.
+namespace tamvio::data::local::sql {
+using namespace tamvio::data::sql;
+}  // namespace tamvio::data::local::sql

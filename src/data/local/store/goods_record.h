@@ -30,7 +30,7 @@ struct GoodsRecord {
   std::vector<std::string> lineIds() const;
 };
 
-// Throws TypeError for a required key that is missing or null and for any
+// Throws core::FormatError for a required key that is missing or null and for any
 // value of the wrong type, and for a "cancelled_at" of a cancel that is no instant.
 GoodsRecord readGoodsRecord(StoreContext& context, const SyncOp& op);
 

@@ -36,7 +36,7 @@ bool taxInCost(const Json& payload, const std::string& kind) {
   return domain::tax::taxInCost(domain::tax::gstModeFrom(mode->get<std::string>()), kind);
 }
 
-// The array of objects under "lines"; TypeError for anything else.
+// The array of objects under "lines"; core::FormatError for anything else.
 const Json& lineObjects(const Json& payload) {
   const Json* lines = payloadValue(payload, "lines");
   if (!lines || !lines->is_array()) throwTypeError("lines", "an array of objects");

@@ -5,13 +5,13 @@
 // repeated or late cancel never posts its mirror a second time.
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "core/business_date.h"
 #include "core/moment.h"
+#include "data/local/sql/missing_row.h"
 #include "data/local/sql/table.h"
 #include "data/local/store/payload_reader.h"
 #include "data/local/store/store_context.h"
@@ -22,14 +22,6 @@ namespace tamvio::data::local {
 inline constexpr std::string_view statusActive = "active";
 inline constexpr std::string_view statusCancelled = "cancelled";
 inline constexpr std::string_view statusDeleted = "deleted";  // payments only: in the recycle bin
-
-// A record that needs a row this device does not have (a cancel of a document
-// it never received): the record cannot be applied.
-class MissingRow : public std::runtime_error {
-public:
-  MissingRow(std::string_view table, std::string_view id)
-      : std::runtime_error("no row " + std::string(id) + " in " + std::string(table)) {}
-};
 
 // "SELECT <every declared column> FROM <table> WHERE id = ?1".
 std::string selectByIdSql(std::string_view table, std::span<const sql::ColumnInfo> columns);
@@ -45,11 +37,12 @@ std::optional<Row> findRow(StoreContext& context, const std::string& id) {
   return row;
 }
 
-// The row, or MissingRow.
+// The row, or sql::MissingRow (a record that needs a row this device does
+// not have, such as a cancel of a document it never received).
 template <typename Row>
 Row requireRow(StoreContext& context, const std::string& id) {
   if (std::optional<Row> row = findRow<Row>(context, id)) return std::move(*row);
-  throw MissingRow(Row::tableName, id);
+  throw sql::MissingRow("no row " + id + " in " + std::string(Row::tableName));
 }
 
 // Sets `status` "cancelled" and `cancelled_at` of the row.

@@ -1,8 +1,8 @@
 #pragma once
 // Typed reads of operation payload values. Create branches read strictly
 // (`strict::`): a required value that is missing, null or of another type, and
-// any value of the wrong type, is a TypeError; no default ever stands in for a
-// wrong value. Update branches read through the merge readers (`merge::`),
+// any value of the wrong type, is a core::FormatError; no default ever stands
+// in for a wrong value. Update branches read through the merge readers (`merge::`),
 // which set a partial-row member only when the key is present, so an absent
 // key leaves its column untouched.
 #include <cstdint>
@@ -20,7 +20,7 @@ namespace tamvio::data::local {
 // The value of a key, or null when the payload lacks it.
 const Json* payloadValue(const Json& payload, std::string_view key);
 
-// Throws TypeError naming the key and what it should have held.
+// Throws core::FormatError naming the key and what it should have held.
 [[noreturn]] void throwTypeError(std::string_view key, std::string_view expected);
 
 // The integer of a JSON value (no fractions, nothing beyond 64 bits).

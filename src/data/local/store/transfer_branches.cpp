@@ -4,6 +4,7 @@
 // always built from the stored rows, never from the payload, so the movements
 // and their cancellation match the lines the transfer holds.
 #include "core/business_date.h"
+#include "data/local/sql/missing_row.h"
 #include "data/local/store/branches.h"
 #include "data/local/store/clock_merge.h"
 #include "data/local/store/payload_reader.h"
@@ -19,12 +20,6 @@ namespace {
 using domain::posting::PostingRules;
 using domain::posting::TransferDoc;
 using domain::posting::TransferLineDoc;
-
-// A transfer the posting must read and that is not there.
-class TransferMissing : public std::runtime_error {
-public:
-  explicit TransferMissing(const std::string& id) : std::runtime_error("no stock transfer " + id) {}
-};
 
 std::vector<StockTransferLinesCompanion> readLines(const SyncOp& op) {
   const Json* lines = payloadValue(op.payload, "lines");
@@ -64,7 +59,7 @@ TransferDoc transferDoc(StoreContext& context, const std::string& id) {
   sql::Statement& header =
       context.connection.cached("transfer.header", [] { return "SELECT * FROM stock_transfers WHERE id = ?1"; });
   header.bind(1, id);
-  if (!header.step()) throw TransferMissing(id);
+  if (!header.step()) throw sql::MissingRow("no row " + id + " in stock_transfers");
   const auto transfer = sql::mapRow<StockTransfer>(header);
   header.reset();
   TransferDoc doc{
