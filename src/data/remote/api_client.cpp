@@ -31,13 +31,13 @@ std::string encoded(const std::string& text) {
 
 Json member(const Json& reply, const char* key) {
   const auto found = reply.find(key);
-  if (found == reply.end()) throw UnexpectedReply(std::string("The server's answer lacks \"") + key + "\".");
+  if (found == reply.end()) throw core::FormatError(std::string("The server's answer lacks \"") + key + "\".");
   return *found;
 }
 
 std::vector<Json> listMember(const Json& reply, const char* key) {
   const Json list = member(reply, key);
-  if (!list.is_array()) throw UnexpectedReply(std::string("The server's \"") + key + "\" is not a list.");
+  if (!list.is_array()) throw core::FormatError(std::string("The server's \"") + key + "\" is not a list.");
   return std::vector<Json>(list.begin(), list.end());
 }
 
@@ -153,7 +153,7 @@ QCoro::Task<SharedNumber> sharedNumberOf(QCoro::Task<Json> reply) {
   const Json number = member(object, "number");
   const Json prefix = member(object, "prefix");
   if (!number.is_number_integer() || !prefix.is_string()) {
-    throw UnexpectedReply("The server's shared number is not a whole number with a prefix.");
+    throw core::FormatError("The server's shared number is not a whole number with a prefix.");
   }
   const auto seriesId = object.find("series_id");
   co_return SharedNumber{number.get<std::int64_t>(), prefix.get<std::string>(),

@@ -15,21 +15,15 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/domain_error.h"
 #include "data/remote/service_url.h"
 
 namespace tamvio::data::remote {
 
 using Json = nlohmann::ordered_json;
-
-// An answer that lacks a key the caller needs (the server broke its contract).
-class UnexpectedReply : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
-};
 
 struct ApiClientOptions {
   // For the status line and headers of an answer to begin.

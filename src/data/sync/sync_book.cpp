@@ -38,10 +38,10 @@ std::optional<std::string> textOf(const Json& value) {
 // "all" for null; else the ids joined by "," in the order received.
 std::string scopeText(const Json& scope) {
   if (scope.is_null()) return "all";
-  if (!scope.is_array()) throw MalformedReply("pull reply: \"firm_scope\" is neither null nor a list");
+  if (!scope.is_array()) throw core::FormatError("pull reply: \"firm_scope\" is neither null nor a list");
   std::string text;
   for (const Json& id : scope) {
-    if (!id.is_string()) throw MalformedReply("pull reply: a firm id of \"firm_scope\" is not a text");
+    if (!id.is_string()) throw core::FormatError("pull reply: a firm id of \"firm_scope\" is not a text");
     if (!text.empty()) text += ',';
     text += id.get<std::string>();
   }
@@ -66,7 +66,7 @@ std::vector<SyncOp> SyncBook::outboxBatch(int limit) {
 }
 
 int SyncBook::settle(const std::vector<SyncOp>& batch, const Json& results) {
-  if (!results.is_array()) throw MalformedReply("push reply: \"results\" is not a list");
+  if (!results.is_array()) throw core::FormatError("push reply: \"results\" is not a list");
   sql::Connection& connection = database_.connection();
   return sql::inTransaction(connection, [&] {
     int settled = 0;

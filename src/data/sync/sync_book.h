@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/domain_error.h"
 #include "core/hlc.h"
 #include "core/moment.h"
 #include "data/local/app_database.h"
@@ -20,12 +21,6 @@
 namespace tamvio::data::sync {
 
 using Json = nlohmann::ordered_json;
-
-// A server reply without the fields the engine needs: the pass fails.
-class MalformedReply : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
-};
 
 class SyncBook {
 public:
@@ -40,7 +35,7 @@ public:
   // operation is kept (or its earlier refusal replaced) in sync_rejections,
   // and every operation of the batch that has a result leaves the outbox.
   // Results for other op ids are ignored. Returns the outbox rows settled.
-  // Throws MalformedReply when `results` is not a list.
+  // Throws core::FormatError when `results` is not a list.
   int settle(const std::vector<local::SyncOp>& batch, const Json& results);
 
   std::int64_t pullCursor();

@@ -215,17 +215,17 @@ QCoro::Task<void> SyncEngine::pullAll(std::shared_ptr<Life> life) {
     const Json reply = co_await *ahead;
     ahead.reset();
     resumeCheck(life->disposed);
-    if (!reply.is_object()) throw MalformedReply("pull reply: not an object");
+    if (!reply.is_object()) throw core::FormatError("pull reply: not an object");
     const auto scope = reply.find("firm_scope");
     if (scope != reply.end() && book_.changeFirmScope(*scope)) {
       cursor = 0;
       continue;
     }
     const auto ops = reply.find("ops");
-    if (ops == reply.end() || !ops->is_array()) throw MalformedReply("pull reply: \"ops\" is not a list");
+    if (ops == reply.end() || !ops->is_array()) throw core::FormatError("pull reply: \"ops\" is not a list");
     const auto next = reply.find("next_cursor");
     if (next == reply.end() || !next->is_number_integer()) {
-      throw MalformedReply("pull reply: \"next_cursor\" is not an integer");
+      throw core::FormatError("pull reply: \"next_cursor\" is not an integer");
     }
     const std::int64_t nextCursor = next->get<std::int64_t>();
     const auto hasMore = reply.find("has_more");

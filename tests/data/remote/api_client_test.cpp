@@ -271,13 +271,13 @@ TEST_F(ApiClientTest, RefusesPlainHttpToAnotherComputer) {
   EXPECT_TRUE(client->isLoopback());
 }
 
-TEST_F(ApiClientTest, AnAnswerWithoutTheKeyACallerNeedsIsAnUnexpectedReply) {
+TEST_F(ApiClientTest, AnAnswerWithoutTheKeyACallerNeedsIsAFormatError) {
   signIn(*client);
   const std::string device = createBusiness(*client, businessId)["id"];
   server->addFault(Fault::canned("/devices/take-over", 200, "application/json; charset=utf-8", "{}"));
-  EXPECT_THROW(run(client->takeOverDevice(businessId, device, device, "1")), UnexpectedReply);
+  EXPECT_THROW(run(client->takeOverDevice(businessId, device, device, "1")), core::FormatError);
   server->addFault(Fault::canned("/numbers/next", 200, "application/json; charset=utf-8", R"({"number":"7"})"));
-  EXPECT_THROW(run(client->nextSharedNumber(businessId, device, "sale", "INV", std::nullopt)), UnexpectedReply);
+  EXPECT_THROW(run(client->nextSharedNumber(businessId, device, "sale", "INV", std::nullopt)), core::FormatError);
 }
 
 }  // namespace

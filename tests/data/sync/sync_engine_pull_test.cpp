@@ -64,7 +64,7 @@ TEST(SyncEnginePull, APageFetchedAheadOfAPageThatFailsIsDropped) {
   rig.server->answerPull = [&](const PullCall& call) { return pageOf(log, call); };
   const auto end = rig.sync();
   ASSERT_TRUE(end->done);
-  EXPECT_THROW(std::rethrow_exception(end->error), local::TypeError);
+  EXPECT_THROW(std::rethrow_exception(end->error), core::FormatError);
   // The second page came, but nothing of it is kept, nor a cursor.
   EXPECT_EQ(callsText(rig.server->pulls), "0 500");
   EXPECT_EQ(rig.count("SELECT count(*) FROM parties"), 0);
@@ -120,7 +120,7 @@ TEST(SyncEnginePull, APageThatFailsToApplyLeavesItsCursorAndFailsThePassWithARet
   EXPECT_EQ(rig.count("SELECT count(*) FROM parties"), 500);
   EXPECT_EQ(rig.state("pull_cursor"), "500");
   EXPECT_EQ(rig.statuses, (std::vector<std::string>{"syncing", "error:Something went wrong while syncing."}));
-  EXPECT_THROW(std::rethrow_exception(end->error), local::TypeError);
+  EXPECT_THROW(std::rethrow_exception(end->error), core::FormatError);
   EXPECT_EQ(rig.timers->pendingDueTimes(), std::vector<std::int64_t>{5000});
 
   // Mended on the server, the retry pulls the page again from its start.

@@ -4,7 +4,7 @@
 // as postings. A stored and sent format: keys, order, types and the keys left
 // out when a value is absent never change. fromJson reads as the store
 // applies (a required value missing or of the wrong type, and any value of
-// the wrong type, is a TypeError); a line's "serials" counts only as a
+// the wrong type, is a core::FormatError); a line's "serials" counts only as a
 // non-empty array.
 #include <cstdint>
 #include <optional>

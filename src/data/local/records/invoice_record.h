@@ -6,7 +6,7 @@
 // left out when a value is absent never change.
 //
 // fromJson reads as the store applies: a required value missing or of the
-// wrong JSON type, and any typed value of the wrong type, is a TypeError.
+// wrong JSON type, and any typed value of the wrong type, is a core::FormatError.
 // The few lenient keys stay lenient: "reserves_stock" and "supplier_gst"
 // count only as the JSON value true; "custom_fields", "transport" and
 // "prescription" count only as an object with at least one key; a line's

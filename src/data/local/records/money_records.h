@@ -3,7 +3,7 @@
 // journal each: expenses, money movements and staff payments. Stored and sent
 // formats: keys, order, types and the keys left out when a value is absent
 // never change. fromJson reads as the store applies (a required value missing
-// or of the wrong type, and any value of the wrong type, is a TypeError).
+// or of the wrong type, and any value of the wrong type, is a core::FormatError).
 #include <cstdint>
 #include <optional>
 #include <string>

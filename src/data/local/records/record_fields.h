@@ -5,12 +5,12 @@
 // the same list to read it, so a key cannot be renamed on one side only.
 //
 // How each field is written and read:
-//   required  written always; reading: a missing, null or mistyped value is a TypeError
+//   required  written always; reading: a missing, null or mistyped value is a core::FormatError
 //   always    a list written always (even empty); reading: missing or null is empty
 //   orNull    written as its value or null; reading: missing or null is none
 //   ifSet     written only when set (an optional), not empty (a list) or not 0
 //             (an integer); reading: missing or null is none, empty or 0
-// A value of the wrong JSON type is a TypeError in every case.
+// A value of the wrong JSON type is a core::FormatError in every case.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -64,7 +64,7 @@ std::string integrityFailures(std::span<const ColumnInfo> columns, const ColumnM
 }
 
 void throwInvalidData(const std::string& companionText, const std::string& failures) {
-  throw InvalidDataError("Sorry, " + companionText + " cannot be used for that because: \n" + failures);
+  throw core::FormatError("Sorry, " + companionText + " cannot be used for that because: \n" + failures);
 }
 
 std::string insertSql(std::string_view table, std::string_view primaryKey, const ColumnMap& columns,

@@ -19,10 +19,10 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "core/domain_error.h"
 #include "data/local/sql/column.h"
 #include "data/local/sql/connection.h"
 
@@ -96,13 +96,6 @@ template <typename T>
 Value<std::optional<T>> presentUnlessNull(const std::optional<T>& value) {
   return value ? Value<std::optional<T>>(value) : Value<std::optional<T>>();
 }
-
-// A partial row refused before any SQL ran: a null for a not-null column, or
-// a column required on insert left out.
-class InvalidDataError : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
-};
 
 // Column definition and CREATE TABLE text, exactly as stored in every file.
 std::string columnDefinition(const ColumnInfo& column);
@@ -232,7 +225,7 @@ std::string companionText(const Companion& companion) {
   return text + ')';
 }
 
-// Refuses a partial row before any SQL runs (InvalidDataError): a present
+// Refuses a partial row before any SQL runs (core::FormatError): a present
 // null in a not-null column, or, when inserting, a required column left out.
 // The failure lines ("• field: reason\n"), empty when the partial row passes.
 std::string integrityFailures(std::span<const ColumnInfo> columns, const ColumnMap& present, bool inserting);

@@ -16,10 +16,10 @@ Json clockMap(const std::optional<std::string>& text) {
   try {
     map = core::jsonObjectText(text);
   } catch (const Json::exception&) {
-    throw TypeError("field_hlcs is not JSON");
+    throw core::FormatError("field_hlcs is not JSON");
   }
   for (const auto& [key, value] : map.items()) {
-    if (!value.is_string() && !value.is_null()) throw TypeError("field_hlcs: the clock of " + key + " is not text");
+    if (!value.is_string() && !value.is_null()) throw core::FormatError("field_hlcs: the clock of " + key + " is not text");
   }
   return map;
 }

@@ -29,7 +29,7 @@ struct GoodsPosting {
   std::vector<std::string> lineIds() const;
 };
 
-// Throws TypeError for a required key that is missing or null and for any
+// Throws core::FormatError for a required key that is missing or null and for any
 // value of the wrong type, and for a "cancelled_at" of a cancel that is no instant.
 GoodsPosting goodsPosting(StoreContext& context, const SyncOp& op);
 

@@ -7,6 +7,7 @@
 
 #include "core/business_date.h"
 #include "core/deterministic_id.h"
+#include "data/local/sql/missing_row.h"
 #include "data/local/store/branches.h"
 #include "data/local/store/clock_merge.h"
 #include "data/local/store/invoice_postings.h"
@@ -77,7 +78,7 @@ void updateInvoice(StoreContext& context, const InvoicesCompanion& row, const st
 
 StoredInvoice storedInvoice(StoreContext& context, const std::string& invoiceId) {
   std::optional<StoredInvoice> invoice = readInvoice(context, invoiceId);
-  if (!invoice) throw InvoiceNotFound(invoiceId);
+  if (!invoice) throw sql::MissingRow("no row " + invoiceId + " in invoices");
   return std::move(*invoice);
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 // The rows of an invoice-family document and the posting input built from
 // them. Payload readers are strict: a required value missing or of the wrong
-// JSON type throws TypeError before anything is written. The posting input
+// JSON type throws core::FormatError before anything is written. The posting input
 // (`InvoiceDoc`) is what the posting rules turn into ledger and stock rows; it
 // is built either from the stored rows of a document or, for documents that
 // exist only as postings (goods records), from the payload that carries them.
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,13 +17,6 @@
 #include "domain/posting/posting_inputs.h"
 
 namespace tamvio::data::local {
-
-// A record that must read a document which has no `invoices` row (a cancel
-// of a bill this device never received): the record cannot be applied.
-class InvoiceNotFound : public std::runtime_error {
-public:
-  explicit InvoiceNotFound(const std::string& invoiceId) : std::runtime_error("no invoice " + invoiceId) {}
-};
 
 // A document as stored: its header and its lines in ascending position.
 struct StoredInvoice {

@@ -13,7 +13,7 @@ const Json* payloadValue(const Json& payload, std::string_view key) {
 }
 
 void throwTypeError(std::string_view key, std::string_view expected) {
-  throw TypeError("payload \"" + std::string(key) + "\": expected " + std::string(expected));
+  throw core::FormatError("payload \"" + std::string(key) + "\": expected " + std::string(expected));
 }
 
 std::int64_t integerOf(const Json& value, std::string_view key) {

@@ -1,8 +1,8 @@
 #pragma once
 // Typed reads of operation payload values. Create branches read strictly
 // (`strict::`): a required value that is missing, null or of another type, and
-// any value of the wrong type, is a TypeError; no default ever stands in for a
-// wrong value. Update branches read through the merge readers (`merge::`),
+// any value of the wrong type, is a core::FormatError; no default ever stands
+// in for a wrong value. Update branches read through the merge readers (`merge::`),
 // which set a partial-row member only when the key is present, so an absent
 // key leaves its column untouched.
 #include <cstdint>
@@ -20,7 +20,7 @@ namespace tamvio::data::local {
 // The value of a key, or null when the payload lacks it.
 const Json* payloadValue(const Json& payload, std::string_view key);
 
-// Throws TypeError naming the key and what it should have held.
+// Throws core::FormatError naming the key and what it should have held.
 [[noreturn]] void throwTypeError(std::string_view key, std::string_view expected);
 
 // The integer of a JSON value (no fractions, nothing beyond 64 bits).
@@ -56,11 +56,11 @@ std::string serialListText(const std::vector<std::string>& serials);
 // JSON array; none for NULL, an empty array or a damaged text.
 std::optional<std::vector<std::string>> storedSerialList(const std::optional<std::string>& text);
 
-// The array of objects under the key; TypeError for anything else.
+// The array of objects under the key; core::FormatError for anything else.
 const Json& objectList(const Json& payload, std::string_view key);
 // The same, where a missing key or null is an empty list.
 std::vector<const Json*> objectListOrNone(const Json& payload, std::string_view key);
-// An array of texts; missing or null is an empty list; TypeError for anything else.
+// An array of texts; missing or null is an empty list; core::FormatError for anything else.
 std::vector<std::string> textList(const Json& payload, std::string_view key);
 // Whether the key holds the JSON value true (any other value is false).
 bool isTrue(const Json& payload, std::string_view key);

@@ -9,7 +9,7 @@ namespace {
 std::string requiredString(const Json& json, const char* key) {
   const auto found = json.find(key);
   if (found == json.end() || !found->is_string()) {
-    throw TypeError(std::string("operation record: \"") + key + "\" must be a string");
+    throw core::FormatError(std::string("operation record: \"") + key + "\" must be a string");
   }
   return found->get<std::string>();
 }
@@ -29,7 +29,7 @@ Json SyncOp::toJson() const {
 }
 
 SyncOp SyncOp::fromJson(const Json& json) {
-  if (!json.is_object()) throw TypeError("operation record: not a JSON object");
+  if (!json.is_object()) throw core::FormatError("operation record: not a JSON object");
   SyncOp op;
   op.opId = requiredString(json, "op_id");
   op.entity = requiredString(json, "entity");
@@ -40,7 +40,7 @@ SyncOp SyncOp::fromJson(const Json& json) {
   op.hlc = requiredString(json, "hlc");
   const auto user = json.find("user_id");
   if (user != json.end() && !user->is_null()) {
-    if (!user->is_string()) throw TypeError("operation record: \"user_id\" must be a string or null");
+    if (!user->is_string()) throw core::FormatError("operation record: \"user_id\" must be a string or null");
     op.userId = user->get<std::string>();
   }
   return op;

@@ -5,19 +5,13 @@
 // Its JSON form is what the server receives on push and returns on pull.
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <stdexcept>
 #include <string>
+
+#include "core/domain_error.h"
 
 namespace tamvio::data::local {
 
 using Json = nlohmann::ordered_json;
-
-// A value of the wrong JSON type (or a required one missing) in a record or
-// its payload: the record cannot be applied and its transaction rolls back.
-class TypeError : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
-};
 
 struct SyncOp {
   std::string opId;      // UUID v7, unique in the outbox
@@ -30,7 +24,7 @@ struct SyncOp {
 
   // Keys in a fixed order; "user_id" only when there is a user.
   Json toJson() const;
-  // Strict on the five text fields and "user_id" (TypeError); a payload that
+  // Strict on the five text fields and "user_id" (core::FormatError); a payload that
   // is not an object reads as empty; other keys are ignored.
   static SyncOp fromJson(const Json& json);
 

@@ -5,6 +5,7 @@
 // and their cancellation match the lines the transfer holds.
 #include "core/business_date.h"
 #include "data/local/records/transfer_record.h"
+#include "data/local/sql/missing_row.h"
 #include "data/local/store/branches.h"
 #include "data/local/store/clock_merge.h"
 #include "data/local/store/payload_reader.h"
@@ -21,17 +22,11 @@ using domain::posting::PostingRules;
 using domain::posting::TransferDoc;
 using domain::posting::TransferLineDoc;
 
-// A transfer the posting must read and that is not there.
-class TransferMissing : public std::runtime_error {
-public:
-  explicit TransferMissing(const std::string& id) : std::runtime_error("no stock transfer " + id) {}
-};
-
 // The posting input of a stored transfer: its row (which must exist) and its
 // lines in position order.
 TransferDoc transferDoc(StoreContext& context, const std::string& id) {
   const std::optional<StockTransfer> stored = sql::findById<StockTransfer>(context.connection, id);
-  if (!stored) throw TransferMissing(id);
+  if (!stored) throw sql::MissingRow("no stock transfer " + id);
   const StockTransfer& transfer = *stored;
   TransferDoc doc{
       .id = transfer.id,

@@ -216,7 +216,7 @@ TEST(Records, ReadingRefusesMistypedValuesAndKeepsTheLenientKeysLenient) {
            {"lines not a list", with("lines", "l1")},
        }) {
     SCOPED_TRACE(label);
-    EXPECT_THROW(InvoiceRecord::fromJson(payload), TypeError);
+    EXPECT_THROW(InvoiceRecord::fromJson(payload), core::FormatError);
   }
 
   Json strays = with("transport", "by road");
@@ -231,7 +231,7 @@ TEST(Records, ReadingRefusesMistypedValuesAndKeepsTheLenientKeysLenient) {
   payment.erase("allocations");
   EXPECT_TRUE(PaymentRecord::fromJson(payment).allocations.empty()) << "a payment may come without allocations";
   payment["allocations"] = Json::array({"a1"});
-  EXPECT_THROW(PaymentRecord::fromJson(payment), TypeError);
+  EXPECT_THROW(PaymentRecord::fromJson(payment), core::FormatError);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(TableTest, IntegrityIsCheckedBeforeAnySql) {
   try {
     insert(db, ShelvesCompanion{.id = std::string("s1")});
     FAIL();
-  } catch (const InvalidDataError& e) {
+  } catch (const core::FormatError& e) {
     EXPECT_EQ(std::string(e.what()),
               "Sorry, ShelvesCompanion(id: Value(s1), name: Value.absent(), ownerDeviceId: Value.absent(), "
               "qtyMilli: Value.absent(), option1: Value.absent(), isActive: Value.absent(), deletedAt: "
@@ -82,7 +82,7 @@ TEST_F(TableTest, IntegrityIsCheckedBeforeAnySql) {
   }
   EXPECT_EQ(count("SELECT count(*) FROM shelves"), 0);
   // An empty partial row fails for every required column; the autoincrement key is not required.
-  EXPECT_THROW(insert(db, ShelvesCompanion{}), InvalidDataError);
+  EXPECT_THROW(insert(db, ShelvesCompanion{}), core::FormatError);
   EXPECT_EQ(insert(db, LogCompanion{.opId = std::string("op1")}), 1);
   EXPECT_THROW(insert(db, LogCompanion{.opId = std::string("op1")}), SqlError);  // UNIQUE
 

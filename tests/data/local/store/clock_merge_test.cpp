@@ -79,7 +79,7 @@ TEST_F(ClockMerge, AnEmptyOrNullClockMapTakesEveryKeyAndMissingRowsStayMissing) 
 TEST_F(ClockMerge, AWrongTypeFailsTheMergeAndRollsItBack) {
   seedFirm();
   const std::string before = canonicalDump(database);
-  EXPECT_THROW(update(stamp(9), {{"name", 3}}), TypeError);
+  EXPECT_THROW(update(stamp(9), {{"name", 3}}), core::FormatError);
   EXPECT_EQ(canonicalDump(database), before);
 }
 

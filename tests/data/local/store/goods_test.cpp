@@ -238,7 +238,7 @@ TEST_F(GoodsRecords, StrictReadsFailAndWriteNothing) {
       {"a cancel with no instant",
        record("goods_in", "cancel", with(firstContent(), {{"cancelled_at", "yesterday"}}), 5100)},
   };
-  expectRefused<TypeError>(refused);
+  expectRefused<core::FormatError>(refused);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/moment.h"
+#include "data/local/sql/missing_row.h"
 #include "data/local/store/invoice_rows.h"
 #include "invoice_fixture.h"
 
@@ -367,7 +368,7 @@ TEST_F(InvoiceChangesTest, ChangesThatCannotBeReadOrAppliedLeaveNothing) {
     SyncOp record;
     std::function<void(const std::function<void()>&)> expect;
   };
-  const auto typeError = [](const std::function<void()>& record) { EXPECT_THROW(record(), TypeError); };
+  const auto typeError = [](const std::function<void()>& record) { EXPECT_THROW(record(), core::FormatError); };
   const std::vector<Case> cases = {
       {"an edit without its date", edit("inv-1", 1, without(bill("sale", {saleLine}), "invoice_date")), typeError},
       {"an edit with a line that lost its quantity", edit("inv-1", 1, badLine), typeError},
@@ -379,7 +380,7 @@ TEST_F(InvoiceChangesTest, ChangesThatCannotBeReadOrAppliedLeaveNothing) {
       {"a cancel without its moment", invoiceOp("inv-1", "cancel", Json::object(), stamp(3000)), typeError},
       {"a cancel whose moment is no instant", cancel("inv-1", "31/03/2026"), typeError},
       {"a cancel of a bill never received", cancel("nope"),
-       [](const std::function<void()>& record) { EXPECT_THROW(record(), InvoiceNotFound); }},
+       [](const std::function<void()>& record) { EXPECT_THROW(record(), sql::MissingRow); }},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.label);

@@ -234,7 +234,7 @@ TEST_F(InvoiceTest, FinalizeStoresHeaderAndLineColumnsAsRead) {
 
 TEST_F(InvoiceTest, AFinalizeThatCannotBeReadOrPostedLeavesNothing) {
   const Json good = bill("sale", {saleLine, serialLine});
-  const auto typeError = [](const std::function<void()>& record) { EXPECT_THROW(record(), TypeError); };
+  const auto typeError = [](const std::function<void()>& record) { EXPECT_THROW(record(), core::FormatError); };
   const auto argumentError = [](const std::function<void()>& record) {
     EXPECT_THROW(record(), std::invalid_argument);
   };

@@ -52,7 +52,7 @@ TEST_F(LocalStoreTest, RecordingTheSameOpIdTwiceFailsAndUndoesItsApply) {
 
 TEST_F(LocalStoreTest, RecordAllIsAllOrNothingAndQueuesInListOrder) {
   SyncOp bad = firm("f3", stamp(3), {{"name", 42}});  // a name must be text
-  EXPECT_THROW(store.recordAll({firm("f1", stamp(1)), firm("f2", stamp(2)), bad}), TypeError);
+  EXPECT_THROW(store.recordAll({firm("f1", stamp(1)), firm("f2", stamp(2)), bad}), core::FormatError);
   EXPECT_EQ(canonicalDump(database, false), "");
 
   store.recordAll({firm("f1", stamp(1)), firm("f2", stamp(2)), firm("f3", stamp(3))});

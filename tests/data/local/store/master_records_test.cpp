@@ -446,7 +446,7 @@ TEST_F(MasterRecords, AFailedReadWritesNothingAndQueuesNothing) {
   const std::string before = canonicalDump(database, false);
   for (const auto& [label, record] : cases) {
     SCOPED_TRACE(label);
-    EXPECT_THROW(store.record(record), TypeError);
+    EXPECT_THROW(store.record(record), core::FormatError);
     EXPECT_EQ(canonicalDump(database, false), before);
   }
 }

@@ -30,7 +30,7 @@ TEST(PayloadReader, StrictReadsRefuseWrongTypesAndNeverSubstituteADefault) {
   };
   for (std::size_t i = 0; i < refused.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_THROW(refused[i](), TypeError);
+    EXPECT_THROW(refused[i](), core::FormatError);
   }
 }
 
@@ -48,9 +48,9 @@ TEST(PayloadReader, MergeReadersTouchOnlyPresentKeys) {
   EXPECT_TRUE(firm.isActive.value());
   EXPECT_EQ(firm.moreDetails.value(), std::optional<std::string>(R"({"k":1})"));
 
-  EXPECT_THROW(merge::str(firm.name, payload, "n"), TypeError);  // a null is no text
-  EXPECT_THROW(merge::nstr(firm.code, payload, "i"), TypeError);
-  EXPECT_THROW(merge::boolean(firm.isActive, payload, "t"), TypeError);
+  EXPECT_THROW(merge::str(firm.name, payload, "n"), core::FormatError);  // a null is no text
+  EXPECT_THROW(merge::nstr(firm.code, payload, "i"), core::FormatError);
+  EXPECT_THROW(merge::boolean(firm.isActive, payload, "t"), core::FormatError);
 }
 
 TEST(PayloadReader, SerialListsAreNonEmptyArraysOfText) {
@@ -58,7 +58,7 @@ TEST(PayloadReader, SerialListsAreNonEmptyArraysOfText) {
   EXPECT_EQ(serialList(payload, "e"), std::nullopt);
   EXPECT_EQ(serialList(payload, "t"), std::nullopt);
   EXPECT_EQ(serialList(payload, "missing"), std::nullopt);
-  EXPECT_THROW(serialList(Json{{"s", Json::array({"A", 3})}}, "s"), TypeError);
+  EXPECT_THROW(serialList(Json{{"s", Json::array({"A", 3})}}, "s"), core::FormatError);
   EXPECT_EQ(serialListText({"A", "B"}), R"(["A","B"])");
 }
 

@@ -61,7 +61,7 @@ TEST(SyncOp, ReadingIsStrictOnTheFieldsButNeverRefusesThePayload) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     if (c.fails) {
-      EXPECT_THROW(SyncOp::fromJson(c.json), TypeError);
+      EXPECT_THROW(SyncOp::fromJson(c.json), core::FormatError);
     } else {
       EXPECT_EQ(SyncOp::fromJson(c.json).payload, c.payload);
     }

@@ -103,7 +103,7 @@ TEST_F(StockTransfers, StrictReadsFailAndWriteNothing) {
   };
   Json noNumber = transferPayload();
   noNumber.erase("number");
-  expectRefused<TypeError>({
+  expectRefused<core::FormatError>({
       {"no number", create(noNumber)},
       {"a date that is no text", create(with(R"({"transfer_date": 20260310})"))},
       {"a godown that is no text", create(with(R"({"to_godown_id": 7})"))},

@@ -132,7 +132,7 @@ void expectInsertRules(sql::Connection& db, const TableShape& shape) {
     try {
       sql::insert(db, withColumns<Companion>(given));
       ADD_FAILURE() << "insert without a required column passed";
-    } catch (const sql::InvalidDataError& e) {
+    } catch (const core::FormatError& e) {
       const std::string message = e.what();
       const std::string reasons = " cannot be used for that because: \n• " + std::string(fieldOf(shape, missing)) +
                                   ": This value was required, but isn't present\n";

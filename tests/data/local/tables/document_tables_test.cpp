@@ -167,7 +167,7 @@ TEST(DocumentTables, ASeriesWithoutItsOwnerIsRefusedWithTheWholeMessage) {
   try {
     sql::insert(db, InvoiceSeriesCompanion{.id = std::string("s1"), .prefix = std::string("INV-A")});
     FAIL();
-  } catch (const sql::InvalidDataError& e) {
+  } catch (const core::FormatError& e) {
     EXPECT_EQ(std::string(e.what()),
               "Sorry, InvoiceSeriesCompanion(id: Value(s1), prefix: Value(INV-A), ownerDeviceId: Value.absent(), "
               "rowid: Value.absent()) cannot be used for that because: \n"

@@ -35,7 +35,7 @@ std::vector<std::string> requiredOnInsert(sql::Connection& db) {
   try {
     sql::insert(db, Companion{});
     ADD_FAILURE() << "an empty partial row was inserted";
-  } catch (const sql::InvalidDataError& e) {
+  } catch (const core::FormatError& e) {
     const std::string message = e.what();
     const std::string bullet = "\xE2\x80\xA2 ";  // "• "
     for (std::size_t at = message.find(bullet); at != std::string::npos; at = message.find(bullet, at)) {
