@@ -132,6 +132,38 @@ TEST(SyncEnginePull, APageThatFailsToApplyLeavesItsCursorAndFailsThePassWithARet
   EXPECT_EQ(rig.statuses.back(), "idle@5000");
 }
 
+// A stock transfer whose one line has the given id.
+Json transferOp(int index, const std::string& lineId) {
+  const std::string id = "transfer-" + std::to_string(index);
+  const Json payload = {{"number", "TRF-" + std::to_string(index)},
+                        {"transfer_date", "2026-03-10"},
+                        {"from_godown_id", nullptr},
+                        {"to_godown_id", "gA"},
+                        {"lines", Json::array({Json{{"id", lineId}, {"item_id", "item-1"}, {"qty_milli", 1000}}})}};
+  return local::SyncOp{"op-" + id, "stock_transfer", id, "create", payload, stamp(3000 + index, 0, "b"),
+                       std::string("user-2")}
+      .toJson();
+}
+
+TEST(SyncEnginePull, ARecordTheDatabaseRefusesFailsThePageWithTheStoresOwnError) {
+  Rig rig;
+  // The second transfer's line id is held by the first one.
+  std::vector<Json> log = {partyOp(0), transferOp(1, "line-1"), transferOp(2, "line-1"), partyOp(3)};
+  rig.server->answerPull = [&](const PullCall& call) { return pageOf(log, call); };
+  const auto end = rig.sync();
+  ASSERT_TRUE(end->done);
+  EXPECT_THROW(std::rethrow_exception(end->error), local::ConstraintViolation);
+  EXPECT_EQ(rig.count("SELECT count(*) FROM parties") + rig.count("SELECT count(*) FROM stock_transfers"), 0);
+  EXPECT_EQ(rig.state("pull_cursor"), "(none)");
+  EXPECT_EQ(rig.statuses, (std::vector<std::string>{"syncing", "error:Something went wrong while syncing."}));
+
+  log[2] = transferOp(2, "line-2");
+  rig.timers->advance(std::chrono::seconds(5));
+  EXPECT_EQ(rig.count("SELECT count(*) FROM stock_transfers"), 2);
+  EXPECT_EQ(rig.count("SELECT count(*) FROM parties"), 2);
+  EXPECT_EQ(rig.state("pull_cursor"), "4");
+}
+
 TEST(SyncEnginePull, AServerFailureMidPullKeepsTheCommittedPages) {
   Rig rig;
   const auto log = partyLog(1200);

@@ -1,5 +1,7 @@
 #include "data/local/store/local_store.h"
 
+#include <sqlite3.h>
+
 #include <chrono>
 #include <map>
 #include <stdexcept>
@@ -35,6 +37,11 @@ const std::map<BranchKey, Branch>& dispatchTable() {
   return table;
 }
 
+// Names the record in a refusal, so that a rejected pulled record can be found.
+std::string refusalText(const SyncOp& op, const char* what) {
+  return "operation record " + op.opId + " (" + op.entity + " " + op.opType + " " + op.entityId + "): " + what;
+}
+
 }  // namespace
 
 LocalStore::LocalStore(AppDatabase& database, Clock now)
@@ -45,7 +52,19 @@ void LocalStore::apply(const SyncOp& op) {
   const auto found = table.find(BranchKey{op.entity, op.opType});
   if (found == table.end()) return;
   StoreContext context{database_, database_.connection(), now_};
-  found->second(context, op);
+  try {
+    found->second(context, op);
+  } catch (const std::invalid_argument& failure) {  // the domain's parsers and rules
+    throw core::FormatError(refusalText(op, failure.what()));
+  } catch (const std::out_of_range& failure) {  // a number beyond its type
+    throw core::FormatError(refusalText(op, failure.what()));
+  } catch (const Json::exception& failure) {  // the JSON library's readers of stored settings
+    throw core::FormatError(refusalText(op, failure.what()));
+  } catch (const sql::SqlError& failure) {
+    // Only the record's own fault is a refusal; I/O, busy or a damaged file must still abort.
+    if ((failure.code() & 0xff) != SQLITE_CONSTRAINT) throw;
+    throw ConstraintViolation(refusalText(op, failure.what()));
+  }
 }
 
 void LocalStore::applyAndQueue(const SyncOp& op) {

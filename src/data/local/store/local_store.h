@@ -6,6 +6,7 @@
 // being queued nor queued without being applied. The store keeps no state of
 // its own: every branch is safe to run twice.
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include "core/moment.h"
@@ -14,6 +15,13 @@
 
 namespace tamvio::data::local {
 
+// A record whose rows the database's constraints refuse (a key that another
+// row holds, a value a column cannot take): the record cannot be applied.
+class ConstraintViolation : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
 class LocalStore {
 public:
   using Clock = std::function<core::Moment()>;
@@ -21,7 +29,11 @@ public:
   // `now` is the applying device's clock (deletion moments); the system clock by default.
   explicit LocalStore(AppDatabase& database, Clock now = {});
 
-  // One record, inside the caller's transaction. A pair that no branch knows writes nothing.
+  // One record, inside the caller's transaction. A pair that no branch knows
+  // writes nothing. A record the store refuses throws one of the store's own
+  // errors: core::FormatError for a malformed value (whatever reader found
+  // it), sql::MissingRow for a row it needs and lacks, ConstraintViolation for
+  // rows the database refuses. Any other database failure is rethrown as it is.
   void apply(const SyncOp& op);
   // apply, then the record's outbox row; inside the caller's transaction.
   void applyAndQueue(const SyncOp& op);

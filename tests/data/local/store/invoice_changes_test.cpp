@@ -376,7 +376,7 @@ TEST_F(InvoiceChangesTest, ChangesThatCannotBeReadOrAppliedLeaveNothing) {
        invoiceOp("inv-1", "edit", bill("sale", {saleLine}, {{"base_version", 1}, {"made_by_name", 5}}), stamp(2001)),
        typeError},
       {"an edit with a unit size of 0", edit("inv-1", 1, badSize),
-       [](const std::function<void()>& record) { EXPECT_THROW(record(), std::invalid_argument); }},
+       [](const std::function<void()>& record) { EXPECT_THROW(record(), core::FormatError); }},
       {"a cancel without its moment", invoiceOp("inv-1", "cancel", Json::object(), stamp(3000)), typeError},
       {"a cancel whose moment is no instant", cancel("inv-1", "31/03/2026"), typeError},
       {"a cancel of a bill never received", cancel("nope"),

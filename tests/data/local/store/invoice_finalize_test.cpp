@@ -235,8 +235,9 @@ TEST_F(InvoiceTest, FinalizeStoresHeaderAndLineColumnsAsRead) {
 TEST_F(InvoiceTest, AFinalizeThatCannotBeReadOrPostedLeavesNothing) {
   const Json good = bill("sale", {saleLine, serialLine});
   const auto typeError = [](const std::function<void()>& record) { EXPECT_THROW(record(), core::FormatError); };
+  // A value the domain's rules refuse is a malformed value of the record too.
   const auto argumentError = [](const std::function<void()>& record) {
-    EXPECT_THROW(record(), std::invalid_argument);
+    EXPECT_THROW(record(), core::FormatError);
   };
   const auto unbalanced = [](const std::function<void()>& record) {
     EXPECT_THROW(record(), domain::posting::JournalUnbalanced);

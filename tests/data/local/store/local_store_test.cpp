@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 #include "store_fixture.h"
 
 namespace tamvio::data::local::testing {
@@ -48,6 +50,18 @@ TEST_F(LocalStoreTest, RecordingTheSameOpIdTwiceFailsAndUndoesItsApply) {
   EXPECT_THROW(store.record(again), sql::SqlError);
   EXPECT_EQ(count("SELECT count(*) FROM firms"), 1);
   EXPECT_EQ(outbox().size(), 1u);
+}
+
+TEST_F(LocalStoreTest, ADatabaseFailureThatIsNoFaultOfTheRecordIsNotARefusal) {
+  database.connection().exec("DROP TABLE firms");
+  try {
+    store.record(firm("f1", stamp(1)));
+    ADD_FAILURE() << "applied without a failure";
+  } catch (const sql::SqlError&) {
+  } catch (const std::exception& failure) {
+    ADD_FAILURE() << "not the database's own failure: " << typeid(failure).name() << ": " << failure.what();
+  }
+  EXPECT_EQ(outbox().size(), 0u);
 }
 
 TEST_F(LocalStoreTest, RecordAllIsAllOrNothingAndQueuesInListOrder) {

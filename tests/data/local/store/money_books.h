@@ -4,9 +4,11 @@
 // under test is applied twice; after every row every journal must balance and
 // no ledger row may hold a negative amount.
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
+#include "data/local/sql/missing_row.h"
 #include "store_fixture.h"
 
 namespace tamvio::data::local::testing {
@@ -78,6 +80,9 @@ protected:
         ADD_FAILURE() << "applied without a failure";
       } catch (const std::exception& failure) {
         EXPECT_NE(std::string(failure.what()).find(row.messagePart), std::string::npos) << failure.what();
+        // Whichever reader or rule found the fault, the refusal is one of the store's own.
+        EXPECT_TRUE(dynamic_cast<const core::FormatError*>(&failure) || dynamic_cast<const sql::MissingRow*>(&failure))
+            << typeid(failure).name() << ": " << failure.what();
       }
       EXPECT_EQ(canonicalDump(database, false), dump) << "the failed record left rows behind";
     }

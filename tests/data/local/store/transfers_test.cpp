@@ -117,7 +117,7 @@ TEST_F(StockTransfers, StrictReadsFailAndWriteNothing) {
       {"a cancel whose moment is no instant", cancel("yesterday", 2000, "0195f3a0-0000-7000-8000-0000000000f9")},
   });
   // A line that another transfer holds fails the record instead of moving that line.
-  expectRefused<sql::SqlError>({{"a line id of another transfer", create()}});
+  expectRefused<ConstraintViolation>({{"a line id of another transfer", create()}});
 }
 
 }  // namespace
