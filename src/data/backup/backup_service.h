@@ -21,13 +21,13 @@
 namespace tamvio::data::backup {
 
 struct BackupSettings {
-  std::optional<std::string> password;
-  std::optional<std::string> autoFolder;  // the stored form (FolderAccess)
-  std::optional<std::string> autoLabel;   // the folder as shown
-  std::optional<core::Moment> lastAt;
-  std::optional<std::string> lastWhere;
-  std::optional<std::string> lastAutoDay;
-  std::optional<core::Moment> firstSeen;
+  std::optional<std::string> password{};
+  std::optional<std::string> autoFolder{};  // the stored form (FolderAccess)
+  std::optional<std::string> autoLabel{};   // the folder as shown
+  std::optional<core::Moment> lastAt{};
+  std::optional<std::string> lastWhere{};
+  std::optional<std::string> lastAutoDay{};
+  std::optional<core::Moment> firstSeen{};
 
   // Due when neither the last backup nor the first load is known, or when 7
   // whole days or more have passed since the later known one.
