@@ -167,8 +167,3 @@ auto inTransaction(Connection& connection, F&& f) {
 
 }  // namespace tamvio::data::sql
 
-// Code of the local data layer also names this layer local::sql, where the
-// missing-row error lives; both spellings reach the same declarations.
-namespace tamvio::data::local::sql {
-using namespace ::tamvio::data::sql;
-}  // namespace tamvio::data::local::sql

@@ -2,11 +2,11 @@
 // A row that a caller needs by its id is not in the table.
 #include <stdexcept>
 
-namespace tamvio::data::local::sql {
+namespace tamvio::data::sql {
 
 class MissingRow : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
 };
 
-}  // namespace tamvio::data::local::sql
+}  // namespace tamvio::data::sql

@@ -84,7 +84,7 @@ std::optional<Row> findById(Connection& connection, const std::string& id) {
 template <typename Row>
 Row requireById(Connection& connection, const std::string& id) {
   if (std::optional<Row> row = findById<Row>(connection, id)) return std::move(*row);
-  throw ::tamvio::data::local::sql::MissingRow("no row " + id + " in " + std::string(Row::tableName));
+  throw MissingRow("no row " + id + " in " + std::string(Row::tableName));
 }
 
 }  // namespace tamvio::data::sql
