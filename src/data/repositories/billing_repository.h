@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/hlc.h"
 #include "core/json_object.h"
 #include "core/moment.h"
@@ -53,32 +54,31 @@ struct ActiveUser {
 struct BillingRepositoryOptions {
   std::optional<std::string> booksClosedUntil{};   // yyyy-MM-dd; null: nothing is closed
   std::optional<std::string> firmId{};             // the current firm
-  std::shared_ptr<core::Hlc> hlc{};                // null: a new clock on the series code
+  std::shared_ptr<core::Hlc> hlc{};                // null: a new clock on the series code and `now`
   SharedNumbers sharedNumbers{};                   // empty: every device numbers its own series
   std::optional<std::string> userId{};
-  std::function<core::Moment()> now{};             // empty: the system clock
 };
 
 class BillingRepository {
 public:
-  using Clock = std::function<core::Moment()>;
+  using Clock = core::Clock;
   using Options = BillingRepositoryOptions;
 
   BillingRepository(std::string businessId, bool canWrite, local::AppDatabase& database, std::string makerDeviceId,
                     std::string seriesCode, std::optional<std::string> madeByName, std::vector<std::string> rights,
-                    domain::rights::UserGrid grid, Options options = {});
+                    domain::rights::UserGrid grid, Clock now, Options options = {});
 
   // For the session's open business and active user: the user's name (the
   // phone when the name is blank) goes into documents; the user's id into
   // every record. A device without a series code may only view: it could
   // neither number its own series nor stamp records apart from other devices.
   BillingRepository(const session::ActiveBusiness& business, local::AppDatabase& database, const ActiveUser& user,
-                    Options options = {});
+                    Clock now, Options options = {});
 
   BillingRepository(const BillingRepository&) = delete;
   BillingRepository& operator=(const BillingRepository&) = delete;
 
-  // A new time-ordered id (UUID version 7).
+  // A new time-ordered id (UUID version 7) on the repository's clock.
   std::string newId() const;
   // Whether the user holds the right; the device is not looked at.
   bool can(std::string_view right) const;
