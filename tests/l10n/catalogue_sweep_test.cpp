@@ -179,11 +179,15 @@ TEST_F(CatalogueSweep, PluralKeysChooseTheirFormForZeroOneAndTwo) {
       {&AppLocalizations::daysCount, "daysCount"},           {&AppLocalizations::billsCount, "billsCount"},
       {&AppLocalizations::importButton, "importButton"},     {&AppLocalizations::productsCount, "productsCount"},
       {&AppLocalizations::belowCostCount, "belowCostCount"}, {&AppLocalizations::docsCount, "docsCount"},
-      {&AppLocalizations::billsMadeCount, "billsMadeCount"},
+      {&AppLocalizations::billsMadeCount, "billsMadeCount"}, {&AppLocalizations::runningLowCount, "runningLowCount"},
+      {&AppLocalizations::batchesExpireSoon, "batchesExpireSoon"},
+      {&AppLocalizations::repeatBillsMade, "repeatBillsMade"},
   };
   // Keys whose text in a language is the count and a fixed word.
   const std::map<std::string, std::set<std::string>> oneForm{
-      {"hi", {"productsCount"}}, {"gu", {"productsCount"}}, {"mr", {"productsCount"}}};
+      {"hi", {"productsCount", "batchesExpireSoon"}},
+      {"gu", {"productsCount", "batchesExpireSoon"}},
+      {"mr", {"productsCount", "batchesExpireSoon"}}};
   for (const auto& [code, texts] : languages()) {
     const auto catalogue = lookupAppLocalizations(code);
     for (const auto& [plural, key] : plurals) {
