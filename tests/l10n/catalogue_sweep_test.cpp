@@ -122,6 +122,8 @@ const std::set<std::string>& latinTerms() {
       "MRP", "CS", "EA", "B2B", "B2C", "CDNR", "IMEI", "FSSAI", "IFSC", "ARN", "LR", "CA", "PIN", "ID", "FIFO", "H1",
       "194Q", "Form", "26AS", "mm", "km", "kg", "MM/YY", "WhatsApp", "Tamvio", "Google", "Drive", "bills.csv", "bill-lines.csv",
       "27PQRSX9876K1ZQ", "PQRSX9876K", "WXYZ0123456",
+      // A weighing scale's code of a product.
+      "PLU",
       // The multiplication sign as the English texts write it ("quantity x price").
       "x"};
   return terms;
@@ -142,6 +144,9 @@ const std::map<std::string, std::set<std::string>>& englishWordsOf() {
       {"dnBillOfSupply", {"Bill", "of", "Supply"}},
       {"dnGstNote", {"Tax", "Invoice"}},
       {"dnBillOfSupplyHint", {"BILL", "OF", "SUPPLY"}},
+      // Unit examples written as the unit list shows them.
+      {"psSecondUnitHint", {"Bag", "Kg"}},
+      {"psGranularUnitHint", {"Kg", "g"}},
   };
   return words;
 }
