@@ -147,6 +147,10 @@ const std::map<std::string, std::set<std::string>>& englishWordsOf() {
       // Unit examples written as the unit list shows them.
       {"psSecondUnitHint", {"Bag", "Kg"}},
       {"psGranularUnitHint", {"Kg", "g"}},
+      // The short name of a unit as it is typed and printed.
+      {"unitShortName", {"thl"}},
+      // Hindi, Gujarati and Marathi keep the English word here.
+      {"gstOffHint", {"Settings"}},
   };
   return words;
 }

@@ -37,5 +37,46 @@ TEST(ShopWording, TechnicalLabelsReadTheSameInEveryLanguage) {
   }
 }
 
+TEST(ShopWording, CountsAndNamesTakeEachLanguagesPlace) {
+  const auto en = lookupAppLocalizations("en");
+  const auto hi = lookupAppLocalizations("hi");
+  const auto gu = lookupAppLocalizations("gu");
+  EXPECT_EQ(en->printStickers(1200), "Print stickers (1200)");
+  EXPECT_EQ(en->ppImportFound(12, 3), "12 prices for 3 customers");
+  EXPECT_EQ(hi->ppImportFound(12, 3), "3 ग्राहकों के 12 दाम");
+  EXPECT_EQ(en->ppSaved(4, "Ramesh"), "4 prices saved for Ramesh");
+  EXPECT_EQ(hi->ppSaved(4, "Ramesh"), "Ramesh के 4 दाम सेव हुए");
+  EXPECT_EQ(hi->makeBarcodesFor(7), "जिन 7 पर बारकोड नहीं, उनके बनाएँ");
+  EXPECT_EQ(hi->asOfDate("1 अप्रैल 2025"), "1 अप्रैल 2025 तक");
+  EXPECT_EQ(gu->openingCost("કિલો"), "દરેક કિલોની પડતર");
+  EXPECT_EQ(en->productHistoryCsvTitle("Sugar 1 kg"), "Product history: Sugar 1 kg");
+}
+
+TEST(ShopWording, PlainTextsWhoseWordingIsFixedPerLanguage) {
+  struct Case {
+    const char* code;
+    const std::string& (AppLocalizations::*text)() const noexcept;
+    const char* expected;
+  };
+  const std::vector<Case> cases{
+      {"hi", &AppLocalizations::scaleCodeHint, "हर तौले जाने वाले प्रोडक्ट का तराज़ू कोड (PLU) उसका बारकोड रखें, जैसे 00123।"},
+      {"bn", &AppLocalizations::psGranularUnitHint, "তৃতীয়, সবচেয়ে ছোট একক (1 কেজি = 1000 গ্রাম)"},
+      {"gu", &AppLocalizations::psGranularUnitHint, "ત્રીજો, સૌથી નાનો એકમ (1 Kg = 1000 g)"},
+      {"bn", &AppLocalizations::psSecondUnitHint, "ছোট এককেও কেনা-বেচা করুন (1 বস্তা = 50 কেজি)"},
+      {"bn", &AppLocalizations::psMrpHint, "বিক্রির দাম MRP-র বেশি হলে সতর্ক করে"},
+      {"mr", &AppLocalizations::printUpiQr, "पावतीवर UPI QR"},
+      {"hi", &AppLocalizations::levelAccountant, "अकाउंटेंट (CA)"},
+      {"gu", &AppLocalizations::psRegular, "સામાન્ય પ્રિન્ટર (A4 / A5)"},
+      {"mr", &AppLocalizations::psShow_decimals, "पैशांसह रक्कम (₹10.00)"},
+      {"bn", &AppLocalizations::psShow_serials, "সিরিয়াল / IMEI নম্বর"},
+      {"hi", &AppLocalizations::optional, "(ज़रूरी नहीं)"},
+      {"hi", &AppLocalizations::gstOffHint, "आपकी दुकान अभी GST नहीं लेती। Settings में GST चालू करने पर यह दर लगेगी।"},
+      {"hi", &AppLocalizations::a4x24, "A4 शीट, 24 लेबल (64 × 34 mm)"},
+      {"hi", &AppLocalizations::box100x50, "डिब्बे का लेबल 100 × 50 मिमी"},
+      {"gu", &AppLocalizations::kindProduct, "માલ"},
+  };
+  for (const auto& c : cases) EXPECT_EQ((*lookupAppLocalizations(c.code).*c.text)(), c.expected) << c.code;
+}
+
 }  // namespace
 }  // namespace tamvio::l10n
