@@ -186,6 +186,7 @@ TEST_F(CatalogueSweep, PluralKeysChooseTheirFormForZeroOneAndTwo) {
       {&AppLocalizations::itemsInBill, "itemsInBill"},       {&AppLocalizations::needsAttention, "needsAttention"},
       {&AppLocalizations::daysCount, "daysCount"},           {&AppLocalizations::billsCount, "billsCount"},
       {&AppLocalizations::importButton, "importButton"},     {&AppLocalizations::productsCount, "productsCount"},
+      {&AppLocalizations::oldestBillDays, "oldestBillDays"},
   };
   // Keys whose text in a language is the count and a fixed word.
   const std::map<std::string, std::set<std::string>> oneForm{

@@ -3,6 +3,7 @@
 // take from English whatever the screens show.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,44 @@ TEST(ShopWording, CountsAndNamesTakeEachLanguagesPlace) {
   EXPECT_EQ(en->productHistoryCsvTitle("Sugar 1 kg"), "Product history: Sugar 1 kg");
 }
 
+TEST(ShopWording, DaysAndCountsOfTheMoneyAndStaffScreens) {
+  const auto en = lookupAppLocalizations("en");
+  const auto mr = lookupAppLocalizations("mr");
+  const auto hi = lookupAppLocalizations("hi");
+  EXPECT_EQ(en->oldestBillDays(0), "oldest bill today");
+  EXPECT_EQ(en->oldestBillDays(1), "oldest bill 1 day old");
+  EXPECT_EQ(en->oldestBillDays(2), "oldest bill 2 days old");
+  EXPECT_EQ(mr->oldestBillDays(0), "सर्वात जुने बिल आजचे");
+  EXPECT_EQ(mr->oldestBillDays(1), "सर्वात जुने बिल 1 दिवसाचे");
+  EXPECT_EQ(mr->oldestBillDays(2), "सर्वात जुने बिल 2 दिवसांचे");
+  EXPECT_EQ(en->reminderMoreBills(2), "…and 2 more");
+  EXPECT_EQ(lookupAppLocalizations("gu")->reminderMoreBills(2), "…અને બીજા 2");
+  EXPECT_EQ(en->daysSummary(0, 0, 0, 0, 0), "0 present · 0 half day · 0 absent · 0 leave · 0 off");
+  EXPECT_EQ(hi->daysSummary(20, 1, 2, 3, 4),
+            "20 हाज़िर · 1 आधा दिन · 2 ग़ैरहाज़िर · 3 छुट्टी · 4 साप्ताहिक छुट्टी");
+  EXPECT_EQ(hi->settlesTotal("₹1,200"), "कुल ₹1,200 चुकता");
+  EXPECT_EQ(hi->salaryFor("March 2025"), "March 2025 की तनख़्वाह");
+  EXPECT_EQ(lookupAppLocalizations("bn")->lastReminded("05/03/2025"), "05/03/2025-এ মনে করানো হয়েছে");
+  // A cancelled bill's money shows the sale's own label with the ending.
+  EXPECT_EQ(en->entryCancelled(en->entrySale()), "Walk-in sale (cancelled)");
+  for (std::string_view code : supportedLocales) {
+    const auto t = lookupAppLocalizations(code);
+    EXPECT_EQ(t->printingSubtitle("A4", "Office"), "A4 · Office") << code;
+    EXPECT_EQ(t->colName(), t->partyName()) << code;
+  }
+}
+
+TEST(ShopWording, TheSamplePinCodeIsItselfAValidPinCode) {
+  static const std::regex sample(R"((^|[^0-9])([0-9]{6})($|[^0-9]))");
+  static const std::regex valid("[1-9][0-9]{5}");
+  for (std::string_view code : supportedLocales) {
+    const std::string text = lookupAppLocalizations(code)->invalidPincode();
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(text, found, sample)) << code << ": " << text;
+    EXPECT_TRUE(std::regex_match(found[2].str(), valid)) << code << ": " << text;
+  }
+}
+
 TEST(ShopWording, PlainTextsWhoseWordingIsFixedPerLanguage) {
   struct Case {
     const char* code;
@@ -74,6 +113,11 @@ TEST(ShopWording, PlainTextsWhoseWordingIsFixedPerLanguage) {
       {"hi", &AppLocalizations::a4x24, "A4 शीट, 24 लेबल (64 × 34 mm)"},
       {"hi", &AppLocalizations::box100x50, "डिब्बे का लेबल 100 × 50 मिमी"},
       {"gu", &AppLocalizations::kindProduct, "માલ"},
+      {"hi", &AppLocalizations::remindersHint,
+       "जिन ग्राहकों से पैसे लेने हैं, पहले जिनकी तारीख़ निकल गई। भेजें दबाने पर WhatsApp में विनम्र संदेश, उनके बिल और "
+       "आपका UPI लिंक खुलता है।"},
+      {"gu", &AppLocalizations::shareCsv, "CSV મોકલો (Excel)"},
+      {"hi", &AppLocalizations::entrySale, "नकद बिक्री"},
   };
   for (const auto& c : cases) EXPECT_EQ((*lookupAppLocalizations(c.code).*c.text)(), c.expected) << c.code;
 }
