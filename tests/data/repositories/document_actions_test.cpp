@@ -235,3 +235,100 @@ TEST_F(TransactionSettingsTest, StartedKindsOnThisDevice) {
 
 }  // namespace
 }  // namespace tamvio::data::repositories::testing
+
+namespace tamvio::data::repositories::testing {
+namespace {
+
+class RenumberTest : public DocumentActionsFixture {
+public:
+  FakeNumberServer server;
+
+  void refuse(const std::string& opId, const std::string& entity, const std::string& entityId,
+              const std::string& opType, const std::string& reason, const Json& payload, std::int64_t at) {
+    run("INSERT INTO sync_rejections (op_id, entity, entity_id, op_type, reason, at, payload) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {opId, entity, entityId, opType, reason, at, payload.dump()});
+  }
+  local::SyncRejection rejection(const std::string& opId) {
+    return sql::requireById<local::SyncRejection>(db(), opId);
+  }
+};
+
+TEST_F(RenumberTest, OnlyNumberRefusalsOfNewDocumentsUnderSharedNumbers) {
+  const Json payload = Json::object();
+  refuse("r1", "invoice", "b1", "finalize", "number_out_of_sequence", payload, 1);
+  refuse("r2", "payment", "p1", "create", "number_not_given", payload, 2);
+  refuse("r3", "invoice", "b1", "finalize", "totals_mismatch", payload, 3);
+  refuse("r4", "invoice", "b1", "edit", "number_out_of_sequence", payload, 4);
+  refuse("r5", "payment", "p1", "cancel", "number_not_given", payload, 5);
+  run("INSERT INTO sync_rejections (op_id, entity, entity_id, op_type, reason, at) "
+      "VALUES ('r6', 'invoice', 'b1', 'finalize', 'number_not_given', 6)");
+  const auto shared = repository({.server = &server});
+  const auto own = repository();
+  const std::map<std::string, bool> expected{{"r1", true},  {"r2", true},  {"r3", false},
+                                             {"r4", false}, {"r5", false}, {"r6", false}};
+  for (const auto& [opId, renumberable] : expected) {
+    EXPECT_EQ(shared->canRenumber(rejection(opId)), renumberable) << opId;
+    EXPECT_FALSE(own->canRenumber(rejection(opId))) << opId;
+    if (!renumberable) {
+      EXPECT_EQ(reasonOf([&] { shared->renumberRefused(opId); }), "This change cannot take a new number.");
+    }
+  }
+}
+
+TEST_F(RenumberTest, ABillTakesANewNumberAndItsRefusalsGoAgain) {
+  const auto repository = this->repository({.server = &server});
+  BillRequest request;
+  request.partyId = customerId;
+  request.receivedNowPaise = 5000;
+  const std::string bill = repository->createBill({line(1)}, request);
+  const OutboxRow finalize = lastRow("invoice");
+  const OutboxRow payment = lastRow("payment");
+  refuse("r-bill", "invoice", bill, "finalize", "number_out_of_sequence", finalize.payload, 10);
+  refuse("r-pay", "payment", payment.entityId, "create", "totals_mismatch", payment.payload, 12);
+  refuse("r-other", "invoice", "another-bill", "finalize", "number_not_given", finalize.payload.at("lines"), 11);
+  refuse("r-none", "party", customerId, "update", "other", Json::object(), 9);
+
+  // The gates of any change come first, and change nothing.
+  const auto before = snapshot();
+  EXPECT_EQ(reasonOf([&] { this->repository({.canWrite = false, .server = &server})->renumberRefused("r-bill"); }),
+            "read_only_device");
+  EXPECT_EQ(reasonOf([&] { this->repository({.rights = {"purchases"}, .server = &server})->renumberRefused("r-bill"); }),
+            "not_allowed");
+  server.fails = true;
+  EXPECT_EQ(reasonOf([&] { repository->renumberRefused("r-bill"); }), "needs_internet_to_number");
+  EXPECT_EQ(snapshot(), before);
+  server.fails = false;
+
+  server.answer.number = 57;
+  const Renumbered result = repository->renumberRefused("r-bill");
+  EXPECT_EQ(result.from, "INV-0041");
+  EXPECT_EQ(result.to, "INV-0057");
+  EXPECT_EQ(result.resend, (std::vector<std::string>{"r-bill", "r-pay"}));
+  EXPECT_EQ(integer("SELECT number FROM invoices WHERE id = ?", {bill}), 57);
+  const Json rewritten = Json::parse(text("SELECT payload FROM sync_rejections WHERE op_id = 'r-bill'"));
+  EXPECT_EQ(rewritten["number"], 57);
+  EXPECT_EQ(rewritten["lines"], finalize.payload["lines"]);
+  EXPECT_EQ(repository->renumberedFrom(bill), "INV-0041");
+  EXPECT_EQ(repository->renumberedFrom("another-bill"), std::nullopt);
+}
+
+TEST_F(RenumberTest, AReceiptTakesANumberOfItsDirection) {
+  const auto repository = this->repository({.rights = {"purchases"}, .server = &server});
+  run("INSERT INTO payments (id, party_id, direction, mode, amount_paise, paid_on, status) "
+      "VALUES ('p1', ?, 'out', 'cash', 100, '2026-04-01', 'active')",
+      {std::string(supplierId)});
+  refuse("r1", "payment", "p1", "create", "number_not_given", Json{{"direction", "out"}, {"amount_paise", 100}}, 1);
+  server.answer = SharedNumber{.number = 8, .prefix = "PAY-B", .seriesId = "s"};
+  const Renumbered result = repository->renumberRefused("r1");
+  EXPECT_EQ(server.kind, "payment_out");
+  EXPECT_EQ(server.prefix, "PAY");
+  EXPECT_EQ(result.from, "");
+  EXPECT_EQ(result.to, "PAY-B-0008");
+  EXPECT_EQ(text("SELECT receipt_number FROM payments WHERE id = 'p1'"), "PAY-B-0008");
+  EXPECT_EQ(Json::parse(text("SELECT payload FROM sync_rejections WHERE op_id = 'r1'"))["receipt_number"], "PAY-B-0008");
+  EXPECT_EQ(repository->renumberedFrom("p1"), "");
+}
+
+}  // namespace
+}  // namespace tamvio::data::repositories::testing
