@@ -34,6 +34,7 @@
 #include "data/repositories/document_numbering.h"
 #include "data/session/active_business.h"
 #include "domain/billing/transaction_settings.h"
+#include "domain/repeat/repeat_schedule.h"
 #include "domain/rights/user_grid.h"
 
 namespace tamvio::domain::tax {
@@ -204,6 +205,31 @@ public:
   Renumbered renumberRefused(const std::string& opId);
   // The number a document had before it was renumbered, if it was.
   std::optional<std::string> renumberedFrom(const std::string& documentId);
+
+  // Saves a repeat bill (a template for a sale that recurs for one party):
+  // a new one, active and made by this device, when no id is given. Needs
+  // "billing" and at least one line. Returns the template's id.
+  std::string saveRepeatBill(const std::optional<std::string>& templateId, const std::vector<BillLine>& lines,
+                             const std::optional<std::string>& notes, const std::string& partyId,
+                             const domain::repeat::RepeatSchedule& schedule);
+  // A template line as stored: no serials, line id or source line.
+  static core::JsonObject templateLineJson(const BillLine& line);
+  // The lines of a template's stored JSON, in order (core::FormatError for a
+  // value of the wrong kind).
+  static std::vector<BillLine> templateLines(std::string_view linesJson);
+  // Called with the template id, the due date and the refusal of a bill not made.
+  using RepeatRefused = std::function<void(const std::string&, const std::string&, const std::exception&)>;
+  // Makes the due bills of the active templates this device makes, oldest
+  // date first, and returns their ids. A bill's id and its lines' ids come
+  // from the template and the date, so a second try on any device finds the
+  // same bill. A refused date is passed to onRefused and the run goes on
+  // with the other dates and templates; dates in closed books are skipped.
+  // Makes nothing, quietly, before the first pull after a restore, on a
+  // view-only device or without "billing".
+  std::vector<std::string> makeDueRepeatBills(const RepeatRefused& onRefused = {});
+  void moveRepeatBill(const std::string& templateId, const std::string& makerDeviceId);
+  void setRepeatBillActive(const std::string& templateId, bool active);
+  void deleteRepeatBill(const std::string& templateId);
 
 private:
   struct OwnSeries {
