@@ -28,6 +28,7 @@
 #include "data/local/app_database.h"
 #include "data/local/store/local_store.h"
 #include "data/local/tables/invoice_lines_table.h"
+#include "data/local/tables/items_table.h"
 #include "data/local/tables/invoice_series_table.h"
 #include "data/local/tables/sync_rejections_table.h"
 #include "data/repositories/bill_input.h"
@@ -230,6 +231,22 @@ public:
   void moveRepeatBill(const std::string& templateId, const std::string& makerDeviceId);
   void setRepeatBillActive(const std::string& templateId, bool active);
   void deleteRepeatBill(const std::string& templateId);
+
+  // A sale bill for what is still to be billed on each final sale order of
+  // the list, in the list's order; returns the ids of the bills made. Other
+  // documents, and orders with nothing pending, make nothing. A refusal of a
+  // bill ends the call; the bills made before it stay.
+  std::vector<std::string> billsFromOrders(const std::vector<std::string>& orderIds);
+  // A party's final bills of the type ("sale" or "purchase") with money
+  // still due, oldest first: (bill id, due paise).
+  std::vector<std::pair<std::string, std::int64_t>> openBills(const std::string& partyId, const std::string& type);
+  // The item columns a price typed on a bill line changes, with the price
+  // scaled from the line's unit to the item's price unit: the purchase or
+  // the sale price and its tax flag where they differ, and a sale price's
+  // MRP discount cleared. Empty when nothing differs.
+  static core::JsonObject priceChangesFromLine(const local::Item& item, bool priceIncludesTax,
+                                               std::int64_t unitPricePaise, bool purchaseSide,
+                                               std::int64_t unitSizeMilli);
 
 private:
   struct OwnSeries {

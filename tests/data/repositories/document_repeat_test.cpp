@@ -172,3 +172,101 @@ TEST_F(RepeatBillsTest, TwoDevicesMakeTheSameBills) {
 
 }  // namespace
 }  // namespace tamvio::data::repositories::testing
+
+// ---- Bills from orders, open bills, prices from bill lines
+
+namespace tamvio::data::repositories::testing {
+namespace {
+
+class OrdersTest : public DocumentActionsFixture {
+public:
+  std::string order(BillingRepository& repository, std::vector<BillLine> lines) {
+    BillRequest request;
+    request.type = "sale_order";
+    request.partyId = customerId;
+    return repository.createBill(lines, request);
+  }
+  std::string lineIdOf(const std::string& bill, int index) {
+    return text("SELECT id FROM invoice_lines WHERE invoice_id = ? ORDER BY position LIMIT 1 OFFSET ?",
+                {bill, std::int64_t(index)});
+  }
+};
+
+TEST_F(OrdersTest, BillsTakeWhatIsStillPendingOnEachOrder) {
+  const auto repository = this->repository();
+  BillLine five = line(1, 5);
+  five.discountPaise = 100;
+  BillLine three = line(2, 3);
+  three.discountPaise = 100;
+  const std::string first = order(*repository, {five, three});
+  // 2 of item 1 billed already from the order.
+  BillRequest partial;
+  partial.partyId = customerId;
+  partial.sourceDocumentId = first;
+  repository->createBill({line(1, 2)}, partial);
+  const std::string done = order(*repository, {line(3)});
+  partial.sourceDocumentId = done;
+  repository->createBill({line(3)}, partial);
+  const std::string cancelled = order(*repository, {line(4)});
+  repository->cancelBill(cancelled, "");
+  const std::string sale = repository->createBill({line(5)});
+
+  const auto made = repository->billsFromOrders({sale, done, first, cancelled});
+  ASSERT_EQ(made.size(), 1u);
+  sql::Statement lines(db(), "SELECT qty_milli, discount_paise, source_line_id IS NULL FROM invoice_lines "
+                             "WHERE invoice_id = ? ORDER BY position");
+  lines.bind(1, made[0]);
+  std::vector<std::string> got;
+  while (lines.step()) got.push_back(lines.text(0) + " " + lines.text(1) + " " + lines.text(2));
+  EXPECT_EQ(got, (std::vector<std::string>{"3000 60 1", "3000 100 1"}));
+  EXPECT_EQ(text("SELECT source_document_id FROM invoices WHERE id = ?", {made[0]}), first);
+  EXPECT_TRUE(repository->billsFromOrders({first}).empty());  // nothing pending any more
+  EXPECT_EQ(reasonOf([&] { this->repository({.rights = {"orders"}})->billsFromOrders({first}); }), "not_allowed");
+}
+
+TEST_F(OrdersTest, OpenBillsOweTheirTotalLessPaymentsAndReturns) {
+  const auto repository = this->repository({.rights = {"billing", "owner"}});
+  BillRequest paid;
+  paid.partyId = customerId;
+  paid.receivedNowPaise = 5000;
+  const std::string bill = repository->createBill({line(1, 2)}, paid);  // 23600
+  paid.receivedNowPaise = 11800;
+  const std::string settled = repository->createBill({line(1)}, paid);
+  EXPECT_EQ(repository->openBills(customerId, "sale"),
+            (std::vector<std::pair<std::string, std::int64_t>>{{bill, 18600}}));
+  const std::string note = repository->createReturn(bill, {{lineIdOf(bill, 0), 1000}}, "", std::nullopt, std::nullopt);
+  EXPECT_EQ(integer("SELECT total_paise FROM invoices WHERE id = ?", {note}), 11800);
+  EXPECT_EQ(repository->openBills(customerId, "sale"),
+            (std::vector<std::pair<std::string, std::int64_t>>{{bill, 6800}}));
+  repository->deletePayment(text("SELECT p.id FROM payments p JOIN payment_allocations a ON a.payment_id = p.id "
+                                 "WHERE a.invoice_id = ?", {settled}));
+  EXPECT_EQ(repository->openBills(customerId, "sale"),
+            (std::vector<std::pair<std::string, std::int64_t>>{{bill, 6800}, {settled, 11800}}));
+  EXPECT_TRUE(repository->openBills(customerId, "purchase").empty());
+}
+
+TEST_F(OrdersTest, APriceFromALineIsScaledToTheItemsPriceUnit) {
+  local::Item item;
+  item.salePricePaise = 6000;
+  item.priceIncludesTax = true;
+  item.baseUnit = "box";
+  item.baseSizeMilli = 100;
+  EXPECT_EQ(BillingRepository::priceChangesFromLine(item, true, 5000, false, 1000).dump(), R"({"sale_price_paise":500})");
+  local::Item loose;
+  loose.salePricePaise = 100;
+  loose.priceIncludesTax = true;
+  loose.saleMrpDiscountBp = 500;
+  EXPECT_EQ(BillingRepository::priceChangesFromLine(loose, true, 1200, false, 12000).dump(), "{}");
+  EXPECT_EQ(BillingRepository::priceChangesFromLine(loose, false, 1200, false, 12000).dump(),
+            R"({"price_includes_tax":false})");
+  EXPECT_EQ(BillingRepository::priceChangesFromLine(loose, true, 2400, false, 12000).dump(),
+            R"({"sale_price_paise":200,"sale_mrp_discount_bp":null})");
+  EXPECT_EQ(BillingRepository::priceChangesFromLine(loose, false, 2400, true, 12000).dump(),
+            R"({"purchase_price_paise":200,"purchase_price_includes_tax":false})");
+  loose.purchasePricePaise = 200;
+  loose.purchasePriceIncludesTax = false;
+  EXPECT_EQ(BillingRepository::priceChangesFromLine(loose, false, 2400, true, 12000).dump(), "{}");
+}
+
+}  // namespace
+}  // namespace tamvio::data::repositories::testing
