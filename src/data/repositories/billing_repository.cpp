@@ -70,6 +70,7 @@ bool BillingRepository::can(std::string_view right) const {
 local::SyncOp BillingRepository::op(std::string entity, std::string opType, std::string entityId,
                                     core::JsonObject payload) {
   if (!canWrite_) throw ReadOnlyDevice();
+  if (openPreviews_ > 0) throw PreviewOpen();
   if (core::ClosedPeriod::refuses(entity, opType, payload, booksClosedUntil_)) throw PeriodClosed(*booksClosedUntil_);
   return local::SyncOp{
       .opId = newId(),
@@ -84,6 +85,7 @@ local::SyncOp BillingRepository::op(std::string entity, std::string opType, std:
 
 void BillingRepository::require(std::vector<std::string> rights) const {
   if (!canWrite_) throw ReadOnlyDevice();
+  if (openPreviews_ > 0) throw PreviewOpen();
   if (std::none_of(rights.begin(), rights.end(), [&](const std::string& right) { return can(right); })) {
     throw NotAllowed(std::move(rights));
   }

@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "data/local/tables/invoice_series_table.h"
 #include "data/local/tables/payment_allocations_table.h"
+#include "data/repositories/bill_select.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/result_row.h"
 
@@ -110,6 +111,9 @@ std::vector<BillSummary> summaries(local::AppDatabase& database, const std::stri
 }
 
 }  // namespace
+
+std::string_view billSummarySelect() { return summarySelect; }
+BillSummary billSummaryOf(const sql::Statement& row) { return summary(row); }
 
 LiveQuery<std::vector<BillSummary>> Queries::bills(BillFilter filter) const {
   std::string sql = std::string(summarySelect) + " WHERE i.type = ?";

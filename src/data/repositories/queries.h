@@ -17,6 +17,7 @@
 #include "data/local/app_database.h"
 #include "data/local/tables/business_table.h"
 #include "data/local/tables/firms_table.h"
+#include "data/repositories/bill_detail.h"
 #include "data/repositories/bill_summary.h"
 #include "data/repositories/live_query.h"
 #include "data/repositories/payment_detail.h"
@@ -85,6 +86,15 @@ public:
   // Active firms (all with `all`), by name without regard to case.
   LiveQuery<std::vector<local::Firm>> firms(bool all = false) const;
   LiveQuery<std::optional<local::BusinessData>> business() const;
+
+  // ---- Bill preview
+
+  // One document read once, inside whatever transaction is open (the bill
+  // preview reads what it has just written); none when the document or its
+  // series row is missing.
+  std::optional<BillDetail> billNow(const std::string& id) const;
+  // Whether some item has a balance other than 0 in some godown.
+  bool godownsHoldStock() const;
 
 private:
   local::AppDatabase* database_;
