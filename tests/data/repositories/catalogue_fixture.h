@@ -45,6 +45,8 @@ inline std::string refusalText(const std::function<void()>& call) {
     return e.what();
   } catch (const sql::MissingRow& e) {
     return e.what();
+  } catch (const core::FormatError&) {
+    return "format_error";
   }
 }
 
