@@ -36,11 +36,33 @@
 #include "data/repositories/document_numbering.h"
 #include "data/session/active_business.h"
 #include "domain/billing/transaction_settings.h"
+#include "domain/products/product_settings.h"
+#include "domain/products/variants.h"
 #include "domain/repeat/repeat_schedule.h"
 #include "domain/rights/user_grid.h"
 
 namespace tamvio::domain::tax {
 struct InvoiceResult;
+}  // namespace tamvio::domain::tax
+namespace tamvio::domain::billing {
+struct AdditionalCharges;
+struct BillField;
+struct TransactionSettingsChange;
+}  // namespace tamvio::domain::billing
+namespace tamvio::domain::import {
+enum class ImportKind;
+struct ImportContext;
+struct ImportRow;
+}  // namespace tamvio::domain::import
+namespace tamvio::domain::loyalty {
+struct LoyaltySettings;
+}
+namespace tamvio::domain::printing {
+struct PrintSetup;
+}
+
+namespace tamvio::data::local {
+struct Item;
 }
 
 namespace tamvio::data::repositories {
@@ -55,6 +77,68 @@ struct Renumbered {
   std::string to;
 
   friend bool operator==(const Renumbered&, const Renumbered&) = default;
+};
+
+// ---- items: input records
+
+// One batch of an item's opening stock, as the item form collects it.
+struct OpeningBatch {
+  std::string number;                   // as typed
+  std::optional<std::string> expiryOn;  // yyyy-MM-dd
+  std::int64_t qtyMilli = 0;
+
+  // {"number", "expiry_on" (only when set), "qty_milli"}.
+  core::JsonObject toJson() const;
+};
+
+// A new item: its own arguments and the item form's other columns.
+struct NewItem {
+  core::JsonObject extra = core::JsonObject::object();  // item column -> value
+  std::string name;
+  std::int64_t salePricePaise = 0;
+  std::optional<std::string> taxRateId;
+  bool trackStock = false;
+  std::string unit = "pcs";
+  std::optional<std::string> barcode;
+  std::optional<std::string> category;
+  std::optional<std::string> hsnSac;
+  std::optional<std::int64_t> lowStockMilli;
+  std::vector<OpeningBatch> openingBatches;
+  std::optional<std::string> openingDate;  // yyyy-MM-dd; none: today
+  std::optional<std::string> openingGodownId;
+  std::vector<std::string> openingSerials;
+  std::int64_t openingStockMilli = 0;
+  bool priceIncludesTax = true;
+};
+
+// What an import recorded.
+struct ImportResult {
+  int added = 0;
+  int updated = 0;
+
+  friend bool operator==(const ImportResult&, const ImportResult&) = default;
+};
+
+// ---- settings: input records
+
+// Each member given replaces its business column; none leaves it alone.
+struct ProductSettingsChange {
+  std::optional<std::int64_t> batchWarningDays;
+  std::optional<std::vector<domain::products::UnitConversionRule>> conversions;
+  std::optional<std::vector<domain::products::CustomField>> customFields;
+  std::optional<core::JsonObject> switches;  // switch name -> bool
+  std::optional<std::vector<domain::products::ShopUnit>> units;
+};
+
+// ---- tax: input records
+
+// A change of a tax group; a member left empty leaves its column alone.
+struct TaxGroupChange {
+  std::optional<bool> active;
+  bool clearSupplyKind = false;  // with supplyKind empty: clears the supply kind
+  std::optional<std::string> label;
+  std::optional<std::vector<std::string>> partIds;
+  std::optional<std::string> supplyKind;
 };
 
 // The signed-in user the repository acts for. The rights are the plain rights
@@ -248,7 +332,103 @@ public:
                                                std::int64_t unitPricePaise, bool purchaseSide,
                                                std::int64_t unitSizeMilli);
 
+  // ---- items
+  // Items, batches, stock adjustments, categories, variants, in-store
+  // barcodes, bulk edits and sheet imports. Item changes take only the item
+  // columns a screen may change (never the variant link, the id or clocks):
+  // any other key is an argument error. Cost columns need "purchases".
+
+  // A new item with its opening stock; returns its id.
+  std::string addItem(const NewItem& item);
+  // Records the changed columns (and the new sale price, when it changed).
+  void updateItem(const std::string& itemId, const core::JsonObject& changes);
+  // Whether the item has moved other than by its opening stock.
+  bool hasStockMovements(const std::string& itemId);
+  // One stock movement of the item; its date is now.
+  void adjustStock(const std::string& itemId, std::int64_t qtyDeltaMilli, const std::string& note,
+                   const std::optional<std::string>& godownId, const std::optional<std::string>& batchId = std::nullopt,
+                   const std::vector<std::string>& serials = {});
+  // The batch of the item with that number (as every device names it); returns its id.
+  std::string saveBatch(const std::optional<std::string>& expiryOn, const std::string& itemId,
+                        const std::string& number);
+  // A null category clears it.
+  void moveToCategory(const std::vector<std::string>& itemIds, const std::optional<std::string>& category);
+  void renameCategory(const std::string& oldName, const std::optional<std::string>& newName);
+
+  // Splits a product into variants along one or two options; returns the
+  // new variants' ids in request order. At most 100 new pairs per call.
+  std::vector<std::string> makeVariants(const std::string& firstOption, const std::string& secondOption,
+                                        const std::string& parentItemId,
+                                        const std::vector<domain::products::VariantPair>& pairs);
+  // In-store codes for the listed items that have none; returns how many got one.
+  int makeBarcodes(const std::vector<std::string>& itemIds);
+  // The code the item form proposes; records nothing.
+  std::string nextInStoreBarcode();
+
+  // Many items' changes in one transaction, in the order given.
+  void bulkUpdateItems(const std::vector<std::pair<std::string, core::JsonObject>>& changes);
+
+  // What the sheet rules need from the database.
+  domain::import::ImportContext importContext(domain::import::ImportKind kind);
+  // The good rows of a checked sheet, 200 rows per transaction; `progress`
+  // gets the rows done after each one. Earlier chunks stay when a later one fails.
+  ImportResult importRows(domain::import::ImportKind kind, const std::vector<domain::import::ImportRow>& rows,
+                          const std::function<void(int)>& progress, bool updateExisting);
+
+  // ---- settings
+  // The business record's settings columns. The closed-books date and the
+  // firm and godown switches are not among them: they change only through
+  // their own methods and checks.
+  void updateBusiness(const core::JsonObject& columns);
+  void saveLoyalty(const domain::loyalty::LoyaltySettings& settings);
+  void savePrintSetup(const domain::printing::PrintSetup& setup);
+  // The whole set of tax switches, as the tax pages keep it.
+  void saveTaxSettings(const std::vector<std::pair<std::string, bool>>& switches);
+  void saveBillFields(const std::map<std::string, domain::billing::BillField, std::less<>>& fields);
+  void saveProductSettings(const ProductSettingsChange& change);
+  void saveShippingLabel(const std::string& label);
+  void saveDocumentNames(const std::map<std::string, std::string, std::less<>>& titles,
+                         std::optional<bool> billOfSupplyNoTax);
+  void saveCharges(const domain::billing::AdditionalCharges& charges);
+  // Needs "users" and "settings"; null reopens every date.
+  void closeBooks(const std::optional<std::string>& date);
+  // Owner only.
+  void markGstFiled(const std::string& arn, const std::string& filedOn, const std::string& period,
+                    const std::string& returnType);
+  void unmarkGstFiled(const std::string& filingId);
+
+  // ---- tax
+  std::string addTaxGroup(const std::string& label, const std::vector<std::string>& componentIds,
+                          const std::optional<std::string>& supplyKind);
+  void updateTaxGroup(const std::string& groupId, const TaxGroupChange& change);
+  std::string addTaxComponent(const std::string& kind, const std::string& label, std::int64_t rateMilliPct);
+  void updateTaxComponent(const std::string& componentId, std::optional<bool> active,
+                          const std::optional<std::string>& label);
+  // Built-in components for a business that has none; false when nothing was made.
+  bool ensureTaxParts();
+  // A null id makes a new rate; returns the rate's id.
+  std::string saveTdsTcsRate(const std::optional<std::string>& id, bool active, const std::string& kind,
+                             std::int64_t rateMilliPct, const std::string& name);
+
 private:
+  // ---- items (private)
+  // NotAllowed ["purchases"] when the columns hold a cost column and the user may not set costs.
+  void requireCostRight(const core::JsonObject& columns) const;
+  // BarcodeTaken when another live item holds the barcode.
+  void checkBarcode(const std::optional<std::string>& barcode, const std::string& itemId);
+  // The item update and, for a new sale price, the price history record.
+  void itemChangeRecords(const std::string& itemId, const core::JsonObject& changes, const std::string& effectiveAt,
+                         std::vector<local::SyncOp>& records);
+  core::JsonObject variantFields(const local::Item& parent) const;
+  std::int64_t lastInStoreNumber();
+  // ---- settings (private)
+  // One business update of the columns; no column list is applied here.
+  void recordBusinessUpdate(core::JsonObject columns);
+  // Needs "settings"; records the stored transaction settings with the change merged in.
+  void saveTransactionSettings(const domain::billing::TransactionSettingsChange& change);
+  // ---- tax (private)
+  std::int64_t checkGroup(const std::vector<std::string>& componentIds);
+
   struct OwnSeries {
     local::InvoiceSery series;
     std::optional<local::SyncOp> record;
@@ -294,8 +474,6 @@ private:
   BillingRepository(const BillingRepository& source, PreviewCopy);
   // Previews running on this repository: it records nothing meanwhile.
   int openPreviews_ = 0;
-  // Needs "settings"; records the stored transaction settings with the change merged in.
-  void recordTransactionSettings(const domain::billing::TransactionSettingsChange& change);
   // NotAllowed(rights) when the grid keeps the user out of the document's
   // firm (a document without a firm is the first firm's).
   void requireFirm(const std::optional<std::string>& firm, std::vector<std::string> rights) const;

@@ -24,17 +24,6 @@ bool isReceiptKind(std::string_view kind) { return kind == "payment_in" || kind 
 
 }  // namespace
 
-void BillingRepository::recordTransactionSettings(const domain::billing::TransactionSettingsChange& change) {
-  require({"settings"});
-  const auto business = BillingRepositoryReads::business(database_.connection());
-  if (!business) throw sql::MissingRow("no business row");
-  const std::optional<std::string_view> stored =
-      business->transactionSettings ? std::optional<std::string_view>(*business->transactionSettings) : std::nullopt;
-  core::JsonObject payload = core::JsonObject::object();
-  payload["transaction_settings"] = TransactionPrefixes::merged(stored, change);
-  store_.record(op("business", "update", business->id, std::move(payload)));
-}
-
 void BillingRepository::saveTransactionPrefixes(const PrefixMap& prefixes,
                                                 const domain::billing::StartNumbers& startNumbers) {
   require({"settings"});
@@ -55,7 +44,7 @@ void BillingRepository::saveTransactionPrefixes(const PrefixMap& prefixes,
     used.bind(1, TransactionPrefixes::seriesPrefix(kind, prefixes, seriesCode_)).bind(2, kind);
     if (used.step()) throw PrefixInUse(used.text(0));
   }
-  recordTransactionSettings({.prefixes = prefixes, .startNumbers = startNumbers});
+  saveTransactionSettings({.prefixes = prefixes, .startNumbers = startNumbers});
 }
 
 std::set<std::string> BillingRepository::startedKinds(const std::optional<PrefixMap>& given) {
@@ -83,9 +72,9 @@ std::set<std::string> BillingRepository::startedKinds(const std::optional<Prefix
   return started;
 }
 
-void BillingRepository::saveAskSalesman(bool on) { recordTransactionSettings({.askSalesman = on}); }
-void BillingRepository::saveLinkPayments(bool on) { recordTransactionSettings({.linkPayments = on}); }
-void BillingRepository::saveOwnPurchaseNumber(bool on) { recordTransactionSettings({.ownPurchaseNumber = on}); }
-void BillingRepository::saveShippingCharge(bool on) { recordTransactionSettings({.shippingCharge = on}); }
+void BillingRepository::saveAskSalesman(bool on) { saveTransactionSettings({.askSalesman = on}); }
+void BillingRepository::saveLinkPayments(bool on) { saveTransactionSettings({.linkPayments = on}); }
+void BillingRepository::saveOwnPurchaseNumber(bool on) { saveTransactionSettings({.ownPurchaseNumber = on}); }
+void BillingRepository::saveShippingCharge(bool on) { saveTransactionSettings({.shippingCharge = on}); }
 
 }  // namespace tamvio::data::repositories
