@@ -96,19 +96,19 @@ struct OpeningBatch {
 // A new item: its own arguments and the item form's other columns.
 struct NewItem {
   core::JsonObject extra = core::JsonObject::object();  // item column -> value
-  std::string name;
+  std::string name{};
   std::int64_t salePricePaise = 0;
-  std::optional<std::string> taxRateId;
+  std::optional<std::string> taxRateId{};
   bool trackStock = false;
   std::string unit = "pcs";
-  std::optional<std::string> barcode;
-  std::optional<std::string> category;
-  std::optional<std::string> hsnSac;
-  std::optional<std::int64_t> lowStockMilli;
-  std::vector<OpeningBatch> openingBatches;
-  std::optional<std::string> openingDate;  // yyyy-MM-dd; none: today
-  std::optional<std::string> openingGodownId;
-  std::vector<std::string> openingSerials;
+  std::optional<std::string> barcode{};
+  std::optional<std::string> category{};
+  std::optional<std::string> hsnSac{};
+  std::optional<std::int64_t> lowStockMilli{};
+  std::vector<OpeningBatch> openingBatches{};
+  std::optional<std::string> openingDate{};  // yyyy-MM-dd; none: today
+  std::optional<std::string> openingGodownId{};
+  std::vector<std::string> openingSerials{};
   std::int64_t openingStockMilli = 0;
   bool priceIncludesTax = true;
 };
@@ -125,22 +125,22 @@ struct ImportResult {
 
 // Each member given replaces its business column; none leaves it alone.
 struct ProductSettingsChange {
-  std::optional<std::int64_t> batchWarningDays;
-  std::optional<std::vector<domain::products::UnitConversionRule>> conversions;
-  std::optional<std::vector<domain::products::CustomField>> customFields;
-  std::optional<core::JsonObject> switches;  // switch name -> bool
-  std::optional<std::vector<domain::products::ShopUnit>> units;
+  std::optional<std::int64_t> batchWarningDays{};
+  std::optional<std::vector<domain::products::UnitConversionRule>> conversions{};
+  std::optional<std::vector<domain::products::CustomField>> customFields{};
+  std::optional<core::JsonObject> switches{};  // switch name -> bool
+  std::optional<std::vector<domain::products::ShopUnit>> units{};
 };
 
 // ---- tax: input records
 
 // A change of a tax group; a member left empty leaves its column alone.
 struct TaxGroupChange {
-  std::optional<bool> active;
+  std::optional<bool> active{};
   bool clearSupplyKind = false;  // with supplyKind empty: clears the supply kind
-  std::optional<std::string> label;
-  std::optional<std::vector<std::string>> partIds;
-  std::optional<std::string> supplyKind;
+  std::optional<std::string> label{};
+  std::optional<std::vector<std::string>> partIds{};
+  std::optional<std::string> supplyKind{};
 };
 
 // The signed-in user the repository acts for. The rights are the plain rights
