@@ -16,8 +16,12 @@
 #include <vector>
 
 #include "data/local/app_database.h"
+#include "data/repositories/business_position.h"
 #include "data/repositories/date_range.h"
+#include "data/repositories/day_book.h"
+#include "data/repositories/profit_rows.h"
 #include "data/repositories/result_row.h"
+#include "data/repositories/stock_rows.h"
 #include "domain/costing/fifo_book.h"
 
 namespace tamvio::data::repositories {
@@ -32,6 +36,7 @@ public:
 struct CachedFifoBook {
   std::shared_ptr<const domain::costing::FifoBook> book;
   std::exception_ptr failure;
+  std::vector<std::string> itemIds;  // every item the book has moves of
 };
 
 class ReportQueries {
@@ -52,10 +57,68 @@ public:
   // The integer in a column, 0 when it is null (a sum over no rows).
   static std::int64_t intColumn(const ResultRow& row, std::string_view column);
 
+  // ---- Stock, FIFO cost, serials and expiring stock
+
+  // Every item that tracks stock (variants listed, their parents not), by
+  // name. Without a place the value comes from the FIFO lots; at one place
+  // (a place key) it is quantity x unit cost.
+  std::vector<StockRow> stock(const std::string& day, const std::optional<std::string>& place = std::nullopt);
+  // The FIFO book of every stock movement up to and including the day, built
+  // once per day for this object; a failure to build it stays cached too.
+  std::shared_ptr<const domain::costing::FifoBook> fifoBook(const std::string& day);
+  // The cost of one stock unit per item; items without a cost are absent.
+  std::map<std::string, std::int64_t> stockUnitCost(const std::string& day);
+  // The cost per unit of what is left of the item (every firm's lots); the
+  // last known unit cost when nothing is left; none when a lot holding stock
+  // has no cost.
+  static std::optional<std::int64_t> stockLotsUnitCost(const domain::costing::FifoBook& book, std::string_view itemId);
+  // Serial numbers whose balance is not 0 (the whole business: serials carry no firm).
+  std::vector<SerialRow> serials(const std::string& day);
+  // Batches with stock that expire within 90 calendar days of the day (or
+  // have already expired), soonest first.
+  std::vector<ExpiringRow> expiringStock(const std::string& day);
+  // Names by item id, items in the recycle bin included; unknown ids are absent.
+  std::map<std::string, std::string> itemNames(const std::vector<std::string>& ids) const;
+
+  // ---- Bill profits and profit and loss
+
+  // Final sale bills (one by id, else those dated in the period) with their
+  // final credit notes, costed with the FIFO book of `day`.
+  std::vector<BillProfit> billProfits(const std::string& day, const std::optional<std::string>& billId,
+                                      const DateRange& range = {});
+  // The average purchase cost of one stock unit per item.
+  std::map<std::string, std::int64_t> averageCost(const std::string& day) const;
+  // The purchase price typed on the item, per stock unit, tax taken out for
+  // a regular GST business when it includes tax.
+  std::map<std::string, std::int64_t> typedCost() const;
+  ProfitReport profit(const DateRange& range);
+
+  // ---- Business position
+
+  BusinessPosition position(const std::string& day);
+
+  // ---- Day book
+
+  // Narrowed to the plain cash ("cash"), the plain bank ("bank") or one
+  // money account (its id) when a choice is given.
+  DayBook dayBook(const DateRange& range, const std::optional<std::string>& account = std::nullopt) const;
+
+  // ---- Expense totals
+
+  // Active expenses paid in the period per category, largest first.
+  std::vector<std::pair<std::string, std::int64_t>> expenseTotals(const DateRange& range) const;
+
 private:
+  std::map<std::string, LineCost> lineCosts(const std::vector<ResultRow>& lines, const std::string& day,
+                                            const domain::costing::FifoBook& book) const;
+  // The business's GST mode ("none" without a business row).
+  std::string gstMode() const;
+  std::map<std::string, std::string> sourceLabels(const DateRange& range) const;
+
   local::AppDatabase* database_;
   std::optional<std::string> reportFirm_;
-  // By book key; filled by the FIFO cost reports.
+  const CachedFifoBook& cachedBook(const std::string& day);
+  // By day; filled by the FIFO cost reports.
   std::map<std::string, CachedFifoBook> fifoBooks_;
 };
 

@@ -1,0 +1,433 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/local/tables/ledger_entries_table.h"
+#include "data/local/tables/stock_movements_table.h"
+#include "data/repositories/queries.h"
+#include "data/repositories/report_queries.h"
+#include "domain/posting/account_code.h"
+#include "report_business.h"
+
+namespace tamvio::data::repositories {
+namespace {
+
+using testing::DocState;
+using testing::ReportBusiness;
+using testing::firmB;
+using testing::firstFirmId;
+
+const std::string lastDay = "2026-06-29";
+const DateRange quarter{"2026-04-01", lastDay};
+const DateRange may{"2026-05-01", "2026-05-31"};
+
+// The generated quarter, built once and only read by the tests.
+class GeneratedBusiness : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    business_ = new ReportBusiness();
+    business_->generate(20260401, 90);
+  }
+  static void TearDownTestSuite() {
+    delete business_;
+    business_ = nullptr;
+  }
+
+  static ReportBusiness& business() { return *business_; }
+  static local::AppDatabase& db() { return business_->database; }
+  static std::vector<local::LedgerEntry> ledger() { return sql::selectRows<local::LedgerEntry>(db().connection()); }
+
+  // The report firm keys that split the business in two.
+  static std::vector<std::optional<std::string>> halves() {
+    return {"firm1:" + firstFirmId(), "firm:" + firmB};
+  }
+  static bool inFirm(const std::optional<std::string>& rowFirm, const std::optional<std::string>& key) {
+    if (!key) return true;
+    if (key->starts_with("firm1:")) return !rowFirm || *rowFirm == key->substr(6);
+    return rowFirm && *rowFirm == key->substr(5);
+  }
+
+  // Final sales less final credit notes dated in the range, tax excluded, from the generator's own account.
+  static std::int64_t netSales(const DateRange& range, const std::optional<std::string>& firm) {
+    std::int64_t sum = 0;
+    for (const auto& [id, doc] : business().docs) {
+      const auto& r = doc.record;
+      if (doc.status != "final" || r.invoiceDate < range.from || r.invoiceDate > range.to || !inFirm(r.firmId, firm)) {
+        continue;
+      }
+      if (r.type == "sale") sum += r.subtotalPaise;
+      if (r.type == "credit_note") sum -= r.subtotalPaise;
+    }
+    return sum;
+  }
+
+private:
+  static ReportBusiness* business_;
+};
+
+ReportBusiness* GeneratedBusiness::business_ = nullptr;
+
+TEST_F(GeneratedBusiness, StockAgreesWithTheDocumentsAtEveryPlaceAndFirm) {
+  ReportQueries whole(db(), std::nullopt);
+  std::map<std::string, std::int64_t> expected, atGodown;
+  for (const auto& [key, qty] : business().stockMilli) {
+    expected[key.first] += qty;
+    if (key.second == testing::godownId) atGodown[key.first] += qty;
+  }
+  const std::vector<StockRow> rows = whole.stock(lastDay);
+  std::set<std::string> listed;
+  for (const StockRow& row : rows) {
+    listed.insert(row.name);
+    EXPECT_EQ(row.qtyMilli, expected[row.itemId]) << row.name;
+  }
+  // Untracked goods are never listed; names come in order.
+  EXPECT_EQ(listed, (std::set<std::string>{"Milk", "Oil", "Pens", "Phone", "Rice", "Soap"}));
+  EXPECT_EQ(rows.front().name, "Milk");
+  for (const StockRow& row : whole.stock(lastDay, testing::godownId)) {
+    EXPECT_EQ(row.qtyMilli, atGodown[row.itemId]) << row.name;
+    EXPECT_FALSE(row.stockValuePaise) << "a place has no lot values";
+  }
+  // Each firm's stock report plus the other's is the whole business's, item by item.
+  std::map<std::string, std::int64_t> summed;
+  for (const auto& firm : halves()) {
+    ReportQueries half(db(), firm);
+    for (const StockRow& row : half.stock(lastDay)) summed[row.itemId] += row.qtyMilli;
+  }
+  for (const StockRow& row : rows) EXPECT_EQ(summed[row.itemId], row.qtyMilli) << row.name;
+}
+
+TEST_F(GeneratedBusiness, OneBookPerDayServesEveryReportOfTheObject) {
+  ReportQueries reports(db(), std::nullopt);
+  const auto book = reports.fifoBook(lastDay);
+  reports.stock(lastDay);
+  reports.profit(quarter);
+  EXPECT_EQ(reports.fifoBook(lastDay).get(), book.get());
+  EXPECT_NE(reports.fifoBook("2026-05-01").get(), book.get());
+}
+
+TEST_F(GeneratedBusiness, ProfitNetSalesAndFirmHalvesAddUp) {
+  ReportQueries whole(db(), std::nullopt);
+  const ProfitReport report = whole.profit(may);
+  EXPECT_EQ(report.netSalesPaise, netSales(may, std::nullopt));
+  std::int64_t expenses = 0;
+  for (const auto& [category, paise] : report.expenses) expenses += paise;
+  EXPECT_GT(expenses, 0);
+  std::int64_t sales = 0, halvesExpenses = 0;
+  for (const auto& firm : halves()) {
+    ReportQueries half(db(), firm);
+    const ProfitReport part = half.profit(may);
+    EXPECT_EQ(part.netSalesPaise, netSales(may, firm));
+    sales += part.netSalesPaise;
+    halvesExpenses += part.expensesPaise();
+  }
+  EXPECT_EQ(sales, report.netSalesPaise);
+  // Goods cost need not add up: a line without a FIFO cost falls back on the
+  // average purchase cost, which each firm works out from its own bills.
+  EXPECT_EQ(halvesExpenses, report.expensesPaise());
+}
+
+TEST_F(GeneratedBusiness, BillProfitsAreEachBillNetOfItsCreditNotes) {
+  ReportQueries reports(db(), std::nullopt);
+  std::map<std::string, std::int64_t> expected;
+  for (const auto& [id, doc] : business().docs) {
+    if (doc.status != "final") continue;
+    if (doc.record.type == "sale" && doc.record.invoiceDate >= may.from && doc.record.invoiceDate <= may.to) {
+      expected[id] += doc.record.subtotalPaise;
+    }
+  }
+  for (const auto& [id, doc] : business().docs) {
+    if (doc.status == "final" && doc.record.type == "credit_note" && expected.count(*doc.record.sourceDocumentId)) {
+      expected[*doc.record.sourceDocumentId] -= doc.record.subtotalPaise;
+    }
+  }
+  const std::vector<BillProfit> bills = reports.billProfits(may.to, std::nullopt, may);
+  ASSERT_EQ(bills.size(), expected.size());
+  for (const BillProfit& bill : bills) {
+    EXPECT_EQ(bill.salesPaise, expected.at(bill.id)) << bill.number;
+    EXPECT_TRUE(bill.costPaise) << bill.number << " every generated good has a cost";
+  }
+  // One bill alone gives the same figures as in the period's list.
+  const std::vector<BillProfit> one = reports.billProfits(may.to, bills.front().id);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one.front(), bills.front());
+}
+
+// The trial of the books: the day book's and the position's balances are the sums of the ledger rows.
+TEST_F(GeneratedBusiness, DayBookAndPositionAgreeWithTheLedgerRows) {
+  const std::vector<local::LedgerEntry> entries = ledger();
+  std::map<std::string, std::int64_t> byAccount, cashBefore, plain;
+  std::map<std::string, std::int64_t> receivables;
+  std::int64_t cashInMay = 0, bankInMay = 0, cashBeforeMay = 0, bankBeforeMay = 0, bankAccount = 0, unused = 0;
+  for (const local::LedgerEntry& e : entries) {
+    if (e.entryDate > lastDay) continue;
+    const std::int64_t change = e.debitPaise - e.creditPaise;
+    byAccount[e.account] += change;
+    if (e.account == "receivables") receivables[e.partyId.value_or("")] += change;
+    if ((e.account == "cash" || e.account == "bank") && !e.moneyAccountId) plain[e.account] += change;
+    if (e.moneyAccountId == testing::bankAccountId) bankAccount += change;
+    const bool before = e.entryDate < may.from, inMay = e.entryDate >= may.from && e.entryDate <= may.to;
+    if (e.account == "cash") (before ? cashBeforeMay : inMay ? cashInMay : unused) += change;
+    if (e.account == "bank") (before ? bankBeforeMay : inMay ? bankInMay : unused) += change;
+  }
+
+  ReportQueries reports(db(), std::nullopt);
+  const DayBook book = reports.dayBook(may);
+  EXPECT_EQ(book.openingCashPaise, cashBeforeMay);
+  EXPECT_EQ(book.openingBankPaise, bankBeforeMay);
+  EXPECT_EQ(book.closingCashPaise() - book.openingCashPaise, cashInMay);
+  EXPECT_EQ(book.closingBankPaise() - book.openingBankPaise, bankInMay);
+  std::set<std::string> kinds;
+  for (const DayBookRow& row : book.rows) kinds.insert(row.kind);
+  EXPECT_TRUE(kinds.count("expense") && kinds.count("money_movement")) << "expenses and money moved are journals";
+
+  const BusinessPosition position = reports.position(lastDay);
+  ASSERT_GE(position.money.size(), 3u);
+  EXPECT_EQ(position.money[0].kind, "cash");
+  EXPECT_EQ(position.money[0].balancePaise, plain["cash"]);
+  EXPECT_EQ(position.money[1].kind, "bank");
+  EXPECT_EQ(position.money[1].balancePaise, plain["bank"]);
+  EXPECT_EQ(position.money[2].accountId, testing::bankAccountId);
+  EXPECT_EQ(position.money[2].balancePaise, bankAccount);
+  EXPECT_EQ(position.money[2].last4, "4321");
+  EXPECT_EQ(position.moneyPaise(), byAccount["cash"] + byAccount["bank"]);
+  std::int64_t get = 0, give = 0;
+  for (const auto& [party, balance] : receivables) {
+    if (balance > 0) get += balance;
+    else give -= balance;
+  }
+  EXPECT_EQ(position.toGetPaise, get);
+  EXPECT_EQ(position.toGivePaise, give);
+  std::int64_t gst = 0, profit = 0, capital = 0;
+  for (const auto& [account, balance] : byAccount) {
+    const auto kind = domain::posting::kindOf(domain::posting::from<domain::posting::AccountCode>(account));
+    if (kind == domain::posting::AccountKind::income || kind == domain::posting::AccountKind::expense) profit -= balance;
+    else if (kind == domain::posting::AccountKind::equity) capital -= balance;
+    else if (account.starts_with("gst_")) gst += balance;
+  }
+  EXPECT_EQ(position.gstPaise, gst);
+  EXPECT_EQ(position.profitPaise, profit);
+  EXPECT_EQ(position.capitalPaise, capital);
+  // Every balance of the ledger lands in exactly one place: the position balances.
+  EXPECT_EQ(position.moneyPaise() + position.toGetPaise - position.toGivePaise + position.gstPaise +
+                position.staffAdvancePaise + position.tdsTcsPaise + position.otherPaise,
+            position.capitalPaise + position.profitPaise);
+  std::int64_t stockValue = 0;
+  for (const StockRow& row : reports.stock(lastDay)) stockValue += row.valuePaise().value_or(0);
+  EXPECT_EQ(position.stockValuePaise, stockValue);
+  EXPECT_GT(stockValue, 0);
+}
+
+TEST_F(GeneratedBusiness, DayBookOfEachFirmAddsUpToTheWholeBusiness) {
+  ReportQueries whole(db(), std::nullopt);
+  const DayBook all = whole.dayBook(may);
+  std::int64_t cash = 0, bank = 0, opening = 0;
+  std::size_t rows = 0, documents = 0;
+  for (const auto& firm : halves()) {
+    ReportQueries half(db(), firm);
+    const DayBook part = half.dayBook(may);
+    cash += part.closingCashPaise();
+    bank += part.closingBankPaise();
+    opening += part.openingCashPaise;
+    rows += part.rows.size();
+    documents += part.documents.size();
+  }
+  EXPECT_EQ(cash, all.closingCashPaise());
+  EXPECT_EQ(bank, all.closingBankPaise());
+  EXPECT_EQ(opening, all.openingCashPaise);
+  EXPECT_EQ(rows, all.rows.size());
+  EXPECT_EQ(documents, all.documents.size());
+  std::size_t expectedDocuments = 0;
+  for (const auto& [id, doc] : business().docs) {
+    expectedDocuments += doc.record.invoiceDate >= may.from && doc.record.invoiceDate <= may.to;
+  }
+  EXPECT_EQ(all.documents.size(), expectedDocuments) << "every status is listed";
+}
+
+TEST_F(GeneratedBusiness, DayBookNarrowedToOneAccount) {
+  ReportQueries reports(db(), std::nullopt);
+  const DayBook all = reports.dayBook(may);
+  const DayBook plainBank = reports.dayBook(may, "bank");
+  const DayBook account = reports.dayBook(may, testing::bankAccountId);
+  const DayBook plainCash = reports.dayBook(may, "cash");
+  for (const DayBookRow& row : plainBank.rows) EXPECT_EQ(row.cashPaise, 0);
+  EXPECT_EQ(plainBank.closingBankPaise() + account.closingBankPaise(), all.closingBankPaise());
+  EXPECT_EQ(plainCash.closingCashPaise(), all.closingCashPaise());
+  std::int64_t accountBeforeMay = 0;
+  for (const local::LedgerEntry& e : ledger()) {
+    if (e.moneyAccountId == testing::bankAccountId && e.entryDate < may.from) accountBeforeMay += e.debitPaise - e.creditPaise;
+  }
+  EXPECT_EQ(account.openingBankPaise, accountBeforeMay);
+  EXPECT_GE(accountBeforeMay, 2500000) << "its opening balance and April's payments into it";
+  EXPECT_EQ(account.openingCashPaise, 0);
+  EXPECT_EQ(plainBank.documents, all.documents) << "the documents ignore the account choice";
+}
+
+// ---- Exact figures on a small business: the catalogue's opening stock and a few documents.
+
+class SmallBusiness : public ::testing::Test {
+protected:
+  void SetUp() override { business.catalogue(); }
+
+  ReportBusiness business;
+
+  const testing::ItemSpec& item(const std::string& name) { return business.itemNamed(name); }
+
+  std::string document(const std::string& type, const std::string& day,
+                       std::vector<local::records::InvoiceLineRecord> lines,
+                       const std::optional<std::string>& source = std::nullopt) {
+    local::records::InvoiceRecord record;
+    record.type = type;
+    record.invoiceDate = day;
+    record.partyId = type == "purchase" || type == "debit_note" ? business.suppliers[0] : business.customers[0];
+    record.sourceDocumentId = source;
+    record.lines = std::move(lines);
+    const std::string id = ReportBusiness::uid("small:" + std::to_string(++serial));
+    sql::inTransaction(business.db(), [&] { business.finalize(record, id); });
+    return id;
+  }
+  // A line of the named item; a note's line names the line it gives back.
+  local::records::InvoiceLineRecord line(const std::string& id, const std::string& name, std::int64_t qty,
+                                         std::int64_t price, std::optional<std::string> from = std::nullopt) {
+    local::records::InvoiceLineRecord built = ReportBusiness::line(id, item(name), qty, price);
+    built.sourceLineId = std::move(from);
+    return built;
+  }
+  StockRow stockOf(ReportQueries& reports, const std::string& day, const std::string& name) {
+    for (const StockRow& row : reports.stock(day)) {
+      if (row.name == name) return row;
+    }
+    throw std::out_of_range(name);
+  }
+
+  int serial = 0;
+};
+
+TEST_F(SmallBusiness, OpeningStockIsCostedPerPriceBase) {
+  ReportQueries reports(business.database, std::nullopt);
+  // Per stock unit, per box of ten, and per stock unit again where the stored box size is 0.
+  const StockRow rice = stockOf(reports, "2026-04-01", "Rice");
+  EXPECT_EQ(rice.stockValuePaise, 160000);
+  EXPECT_EQ(rice.unitCostPaise, 4000);
+  const StockRow pens = stockOf(reports, "2026-04-01", "Pens");
+  EXPECT_EQ(pens.stockValuePaise, 15000);
+  EXPECT_EQ(pens.unitCostPaise, 500);
+  const StockRow soap = stockOf(reports, "2026-04-01", "Soap");
+  EXPECT_EQ(soap.stockValuePaise, 12000);
+  EXPECT_EQ(soap.valuePaise(), 12000);
+  // The same rule for the typed price: 1,416 with 18 % in it is 1,200 per piece.
+  EXPECT_EQ(reports.typedCost().at(item("Soap").id), 1200);
+  EXPECT_EQ(reports.averageCost("2026-04-01").at(item("Soap").id), 1200);
+  EXPECT_EQ(reports.averageCost("2026-04-01").at(item("Pens").id), 500);
+  // No stock before the opening day, and no cost known yet.
+  EXPECT_EQ(stockOf(reports, "2026-03-31", "Rice").qtyMilli, 0);
+  EXPECT_FALSE(stockOf(reports, "2026-03-31", "Rice").valuePaise());
+}
+
+TEST_F(SmallBusiness, SalesReturnsAndCancelsAreCostedFromTheirLots) {
+  // Oil: 10 bought at 100 (taxable 1,000, total 1,180), 4 sold, 2 of them returned, 3 sold and cancelled.
+  document("purchase", "2026-04-02", {line("p1", "Oil", 10000, 100)});
+  const std::string sale = document("sale", "2026-04-03", {line("s1", "Oil", 4000, 150)});
+  document("credit_note", "2026-04-04", {line("c1", "Oil", 2000, 150, "s1")}, sale);
+  const std::string cancelled = document("sale", "2026-04-05", {line("s2", "Oil", 3000, 150)});
+  sql::inTransaction(business.db(), [&] {
+    business.apply("invoice", cancelled, "cancel", {{"cancelled_at", "2026-04-05T12:00:00Z"}, {"cancel_reason", "x"}});
+  });
+
+  ReportQueries reports(business.database, std::nullopt);
+  const auto bills = reports.billProfits("2026-04-30", std::nullopt, {"2026-04-01", "2026-04-30"});
+  ASSERT_EQ(bills.size(), 1u);
+  EXPECT_EQ(bills[0].salesPaise, 600 - 300);
+  EXPECT_EQ(bills[0].costPaise, 400 - 200);
+  const StockRow oil = stockOf(reports, "2026-04-30", "Oil");
+  EXPECT_EQ(oil.qtyMilli, 8000);
+  EXPECT_EQ(oil.stockValuePaise, 800);
+  EXPECT_TRUE(reports.billProfits("2026-04-30", cancelled).empty());
+
+  const ProfitReport profit = reports.profit({"2026-04-01", "2026-04-30"});
+  EXPECT_EQ(profit.netSalesPaise, 300);
+  EXPECT_EQ(profit.goodsCostPaise, 200);
+  EXPECT_TRUE(profit.uncostedItems.empty());
+
+  // Under another GST mode the lots cost what was paid, tax included.
+  business.run("UPDATE business SET gst_mode = 'composition'");
+  ReportQueries composition(business.database, std::nullopt);
+  EXPECT_EQ(stockOf(composition, "2026-04-30", "Oil").stockValuePaise, 944);
+}
+
+TEST_F(SmallBusiness, DebitNoteTakesItsGoodsFromThePurchaseItReturns) {
+  document("purchase", "2026-04-02", {line("p1", "Oil", 5000, 100)});
+  const std::string second = document("purchase", "2026-04-03", {line("p2", "Oil", 5000, 200)});
+  document("debit_note", "2026-04-04", {line("d1", "Oil", 2000, 200, "p2")}, second);
+  ReportQueries reports(business.database, std::nullopt);
+  const StockRow oil = stockOf(reports, "2026-04-04", "Oil");
+  EXPECT_EQ(oil.qtyMilli, 8000);
+  // 5 left at 100 and 3 at 200: the note came out of the second lot, not the oldest.
+  EXPECT_EQ(oil.stockValuePaise, 500 + 600);
+  // Average: (500 + 1,000 - 400) over 8 units.
+  EXPECT_EQ(reports.averageCost("2026-04-04").at(item("Oil").id), 138);
+}
+
+TEST_F(SmallBusiness, UncostedGoodsAreListedAndAddNoCost) {
+  document("sale", "2026-04-03", {line("s1", "Oil", 2000, 150)});
+  ReportQueries reports(business.database, std::nullopt);
+  const ProfitReport profit = reports.profit({"2026-04-01", "2026-04-30"});
+  EXPECT_EQ(profit.netSalesPaise, 300);
+  EXPECT_EQ(profit.goodsCostPaise, 0);
+  ASSERT_EQ(profit.uncostedItems.size(), 1u);
+  EXPECT_EQ(profit.uncostedItems[0], (Total{.label = "Oil", .qtyMilli = 2000, .amountPaise = 300}));
+  const auto bills = reports.billProfits("2026-04-30", std::nullopt, {"2026-04-01", "2026-04-30"});
+  ASSERT_EQ(bills.size(), 1u);
+  EXPECT_FALSE(bills[0].costPaise);
+}
+
+TEST_F(SmallBusiness, ExpiringStockLooksNinetyCalendarDaysAhead) {
+  ReportQueries reports(business.database, std::nullopt);
+  // 2026-04-01 + 90 days = 2026-06-30: batch M3 (2026-07-01) is a day too late.
+  const std::vector<ExpiringRow> rows = reports.expiringStock("2026-04-01");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (ExpiringRow{.item = "Milk", .unit = "pcs", .batch = "M1", .expiryOn = "2026-06-29",
+                                  .qtyMilli = 8000, .unitCostPaise = 3000}));
+  EXPECT_EQ(rows[0].valuePaise(), 24000);
+  EXPECT_EQ(rows[1].batch, "M2");
+  EXPECT_EQ(reports.expiringStock("2026-04-02").size(), 3u);
+  // Before the opening day no batch holds stock.
+  EXPECT_TRUE(reports.expiringStock("2026-03-31").empty());
+}
+
+TEST_F(SmallBusiness, SerialsInStockAndItemNames) {
+  ReportQueries reports(business.database, std::nullopt);
+  const std::vector<SerialRow> serials = reports.serials("2026-04-01");
+  ASSERT_EQ(serials.size(), 2u);
+  EXPECT_EQ(serials[0], (SerialRow{.item = "Phone", .serial = "SN-1", .balance = 1, .since = "2026-04-01"}));
+  EXPECT_EQ(serials[1].serial, "SN-2");
+  EXPECT_TRUE(reports.serials("2026-03-31").empty());
+
+  EXPECT_TRUE(reports.itemNames({}).empty());
+  const auto names = reports.itemNames({item("Oil").id, "no-such-item"});
+  EXPECT_EQ(names, (std::map<std::string, std::string>{{item("Oil").id, "Oil"}}));
+}
+
+TEST_F(SmallBusiness, EmptyBooksGiveAZeroPosition) {
+  local::AppDatabase empty(":memory:");
+  ReportQueries reports(empty, std::nullopt);
+  const BusinessPosition position = reports.position("2026-04-01");
+  EXPECT_EQ(position, (BusinessPosition{.money = {MoneyAccountBalance{.kind = "cash"}, MoneyAccountBalance{.kind = "bank"}}}));
+  EXPECT_EQ(position.hasPaise(), 0);
+}
+
+TEST_F(SmallBusiness, ABookThatFailedStaysFailedForTheObject) {
+  ReportQueries reports(business.database, std::nullopt);
+  business.run("ALTER TABLE stock_movements RENAME TO stock_movements_away");
+  EXPECT_THROW(reports.fifoBook("2026-04-01"), sql::SqlError);
+  business.run("ALTER TABLE stock_movements_away RENAME TO stock_movements");
+  EXPECT_THROW(reports.fifoBook("2026-04-01"), sql::SqlError);
+  ReportQueries fresh(business.database, std::nullopt);
+  EXPECT_NO_THROW(fresh.fifoBook("2026-04-01"));
+}
+
+}  // namespace
+}  // namespace tamvio::data::repositories
