@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "data/local/app_database.h"
+#include "data/local/tables/expenses_table.h"
+#include "data/repositories/audit_rows.h"
 #include "data/repositories/business_position.h"
 #include "data/repositories/date_range.h"
 #include "data/repositories/day_book.h"
@@ -23,6 +25,7 @@
 #include "data/repositories/result_row.h"
 #include "data/repositories/stock_rows.h"
 #include "domain/costing/fifo_book.h"
+#include "domain/tax/gstr2b.h"
 
 namespace tamvio::data::repositories {
 
@@ -103,10 +106,25 @@ public:
   // money account (its id) when a choice is given.
   DayBook dayBook(const DateRange& range, const std::optional<std::string>& account = std::nullopt) const;
 
-  // ---- Expense totals
+  // ---- Staff month, expenses, TDS/TCS and audit registers
 
+  // Every staff member working some of the month, by name; `lastDay` is the
+  // last day counted by the salary rule.
+  std::vector<StaffMonthRow> staffMonth(const std::string& month, const std::string& lastDay) const;
+  // Active expenses paid in the period, by payment date.
+  std::vector<local::Expense> expenseList(const DateRange& range) const;
   // Active expenses paid in the period per category, largest first.
   std::vector<std::pair<std::string, std::int64_t>> expenseTotals(const DateRange& range) const;
+  // TDS deducted on sales and receipts, TCS collected on purchases and payments, by date.
+  std::vector<TdsTcsRow> tdsTcs(const DateRange& range) const;
+  // GST returns marked as filed for the months of the period.
+  std::vector<FiledMonth> filedMonths(const DateRange& range) const;
+  std::vector<CancelledBill> cancelledBills(const DateRange& range) const;
+  // Documents that were really edited: a version replaced by an edit (a
+  // trip to the recycle bin and back also raises the version, and is no edit).
+  std::vector<EditedBill> editedBills(const DateRange& range) const;
+  // Final purchases (or debit notes) of suppliers with a GSTIN, for matching.
+  std::vector<domain::tax::PurchaseInvoice> purchaseInvoices(const DateRange& range, bool debitNotes = false) const;
 
 private:
   std::map<std::string, LineCost> lineCosts(const std::vector<ResultRow>& lines, const std::string& day,

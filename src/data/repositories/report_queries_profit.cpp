@@ -216,14 +216,4 @@ ProfitReport ReportQueries::profit(const DateRange& range) {
   return report;
 }
 
-std::vector<std::pair<std::string, std::int64_t>> ReportQueries::expenseTotals(const DateRange& range) const {
-  std::vector<std::pair<std::string, std::int64_t>> totals;
-  for (const ResultRow& row : rows("SELECT category, sum(amount_paise) AS t FROM expenses WHERE status = 'active' "
-                                   "AND paid_on BETWEEN ? AND ? GROUP BY category ORDER BY t DESC",
-                                   {range.from, range.to})) {
-    totals.emplace_back(text(row, "category"), intColumn(row, "t"));
-  }
-  return totals;
-}
-
 }  // namespace tamvio::data::repositories

@@ -50,6 +50,9 @@ struct DocState {
   records::InvoiceRecord record;
   std::string status = "final";
   std::int64_t version = 1;
+  bool edited = false;
+  // The total in the snapshot of version 1: kept only when an edit replaced version 1.
+  std::optional<std::int64_t> firstTotalPaise{};
 };
 
 struct ItemSpec {
@@ -218,7 +221,7 @@ public:  // test-only fixture
     record.madeByName = "Asha";
     total(record);
     apply("invoice", id, "finalize", record.toJson());
-    docs[id] = DocState{record};
+    docs[id] = DocState{.record = record};
     docOrder.push_back(id);
     countStock(record, 1);
     return id;
@@ -309,6 +312,7 @@ public:  // test-only fixture
       next.madeByName = "Owner";
       total(next);
       apply("invoice", id, "edit", next.toJson());
+      if (doc.version == 1) doc.firstTotalPaise = doc.record.totalPaise;
       countStock(doc.record, -1);
       countStock(next, 1);
       next.seriesId = doc.record.seriesId;
@@ -317,6 +321,7 @@ public:  // test-only fixture
       doc.record = next;
       doc.record.baseVersion.reset();
       ++doc.version;
+      doc.edited = true;
     } else if (roll < 70) {
       apply("invoice", id, "cancel", {{"cancelled_at", at}, {"cancel_reason", "typo"}});
       doc.status = "cancelled";

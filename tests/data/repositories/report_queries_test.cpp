@@ -431,3 +431,87 @@ TEST_F(SmallBusiness, ABookThatFailedStaysFailedForTheObject) {
 
 }  // namespace
 }  // namespace tamvio::data::repositories
+
+namespace tamvio::data::repositories {
+namespace {
+
+TEST_F(GeneratedBusiness, EditedBillsAreOnlyTheReallyEditedOnes) {
+  ReportQueries reports(db(), std::nullopt);
+  std::map<std::string, const DocState*> edited;
+  bool binnedAndBack = false;
+  for (const auto& [id, doc] : business().docs) {
+    if (doc.edited) edited[id] = &doc;
+    binnedAndBack = binnedAndBack || (!doc.edited && doc.version > 1);
+  }
+  ASSERT_TRUE(binnedAndBack) << "the fixture must hold a bill whose version rose without an edit";
+  const std::vector<EditedBill> bills = reports.editedBills(quarter);
+  ASSERT_EQ(bills.size(), edited.size());
+  for (const EditedBill& bill : bills) {
+    ASSERT_TRUE(edited.count(bill.id)) << bill.number;
+    const DocState& doc = *edited.at(bill.id);
+    EXPECT_EQ(bill.firstTotalPaise, doc.firstTotalPaise) << bill.number;
+    EXPECT_EQ(bill.version, doc.version) << bill.number;
+    EXPECT_EQ(bill.editedBy, "Owner");
+    EXPECT_TRUE(bill.editedAt);
+  }
+  // Every cancelled document of the quarter, and no other.
+  std::size_t cancelled = 0;
+  for (const auto& [id, doc] : business().docs) cancelled += doc.status == "cancelled";
+  const std::vector<CancelledBill> list = reports.cancelledBills(quarter);
+  EXPECT_EQ(list.size(), cancelled);
+  for (const CancelledBill& bill : list) {
+    EXPECT_EQ(business().docs.at(bill.id).status, "cancelled");
+    EXPECT_EQ(bill.reason, "typo");
+    EXPECT_TRUE(bill.cancelledAt);
+  }
+}
+
+TEST_F(GeneratedBusiness, ExpensesListAndTotalsLeaveCancelledOnesOut) {
+  ReportQueries reports(db(), std::nullopt);
+  const std::vector<local::Expense> list = reports.expenseList(may);
+  std::map<std::string, std::int64_t> byCategory;
+  for (const local::Expense& expense : sql::selectRows<local::Expense>(db().connection())) {
+    if (expense.status == "active" && expense.paidOn >= may.from && expense.paidOn <= may.to) {
+      byCategory[expense.category] += expense.amountPaise;
+    }
+  }
+  std::map<std::string, std::int64_t> listed;
+  for (const local::Expense& expense : list) {
+    EXPECT_EQ(expense.status, "active");
+    listed[expense.category] += expense.amountPaise;
+  }
+  EXPECT_EQ(listed, byCategory);
+  const auto totals = reports.expenseTotals(may);
+  ASSERT_EQ(totals.size(), byCategory.size());
+  EXPECT_GE(totals.front().second, totals.back().second);
+  for (const auto& [category, paise] : totals) EXPECT_EQ(paise, byCategory.at(category));
+  EXPECT_TRUE(std::is_sorted(list.begin(), list.end(),
+                             [](const local::Expense& a, const local::Expense& b) { return a.paidOn < b.paidOn; }));
+}
+
+TEST_F(SmallBusiness, StaffMonthCountsPayAndOutstandingAdvance) {
+  const std::string staff = ReportBusiness::uid("staff:1");
+  const std::string late = ReportBusiness::uid("staff:2");
+  sql::inTransaction(business.db(), [&] {
+    business.apply("staff", staff, "create", {{"name", "Gita"}, {"pay_type", "monthly"}, {"rate_paise", 3000000},
+                                              {"joined_on", "2026-04-15"}});
+    business.apply("staff", late, "create", {{"name", "Hari"}, {"pay_type", "daily"}, {"rate_paise", 50000},
+                                             {"joined_on", "2026-05-01"}});
+    auto pay = [&](const std::string& id, testing::Json payload) {
+      payload.update(testing::Json{{"staff_id", staff}, {"mode", "cash"}, {"paid_on", "2026-04-30"}});
+      business.apply("staff_payment", ReportBusiness::uid(id), "create", payload);
+    };
+    pay("advance", {{"kind", "advance"}, {"amount_paise", 5000}});
+    pay("salary", {{"kind", "salary"}, {"month", "2026-04"}, {"amount_paise", 10000}, {"advance_deducted_paise", 2000}});
+  });
+  ReportQueries reports(business.database, std::nullopt);
+  const std::vector<StaffMonthRow> rows = reports.staffMonth("2026-04", "2026-04-30");
+  ASSERT_EQ(rows.size(), 1u) << "one who joins next month is not listed";
+  EXPECT_EQ(rows[0].name, "Gita");
+  EXPECT_EQ(rows[0].paidPaise, 12000);
+  EXPECT_EQ(rows[0].advancePaise, 3000);
+  EXPECT_EQ(rows[0].result.daysInMonth, 30);
+}
+
+}  // namespace
+}  // namespace tamvio::data::repositories
