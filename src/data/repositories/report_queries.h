@@ -21,6 +21,7 @@
 #include "data/repositories/business_position.h"
 #include "data/repositories/date_range.h"
 #include "data/repositories/day_book.h"
+#include "data/repositories/order_pending.h"
 #include "data/repositories/profit_rows.h"
 #include "data/repositories/result_row.h"
 #include "data/repositories/stock_rows.h"
@@ -59,6 +60,12 @@ public:
   std::vector<ResultRow> rows(std::string_view sql, const std::vector<sql::SqlValue>& arguments = {}) const;
   // The integer in a column, 0 when it is null (a sum over no rows).
   static std::int64_t intColumn(const ResultRow& row, std::string_view column);
+
+  // ---- Orders
+
+  // Every line still to be billed on every final sale order, oldest order
+  // first. Orders count across every firm, whatever the report firm.
+  std::vector<PendingOrderRow> pendingOrders() const;
 
   // ---- Stock, FIFO cost, serials and expiring stock
 
@@ -127,6 +134,8 @@ public:
   std::vector<domain::tax::PurchaseInvoice> purchaseInvoices(const DateRange& range, bool debitNotes = false) const;
 
 private:
+  // Read as they stand, not narrowed to the report firm.
+  std::vector<ResultRow> wholeBusinessRows(std::string_view sql, const std::vector<sql::SqlValue>& arguments = {}) const;
   std::map<std::string, LineCost> lineCosts(const std::vector<ResultRow>& lines, const std::string& day,
                                             const domain::costing::FifoBook& book) const;
   // The business's GST mode ("none" without a business row).

@@ -515,3 +515,69 @@ TEST_F(SmallBusiness, StaffMonthCountsPayAndOutstandingAdvance) {
 
 }  // namespace
 }  // namespace tamvio::data::repositories
+
+namespace tamvio::data::repositories {
+namespace {
+
+TEST(PendingPerLine, BilledGoodsAreUsedUpByTheLinesInTurn) {
+  const std::optional<std::string> box = "box";
+  struct Case {
+    std::vector<OrderLineQty> lines;
+    std::map<std::string, std::int64_t> billed;
+    std::vector<std::int64_t> pending;
+  };
+  const std::vector<Case> cases{
+      // 10 boxes of 12 with 60 pieces billed: 5 boxes to go.
+      {{{box, 10000, 12000}}, {{"box", 60000}}, {5000}},
+      // Two lines of 5 with 7 billed: the first is done, the second has 3 to go.
+      {{{box, 5000, 1000}, {box, 5000, 1000}}, {{"box", 7000}}, {0, 3000}},
+      // Billed beyond the order: nothing pending, never less.
+      {{{box, 5000, 1000}, {box, 5000, 1000}}, {{"box", 99000}}, {0, 0}},
+      // A line without an item stays pending whatever is billed.
+      {{{std::nullopt, 2000, 1000}}, {{"box", 2000}}, {2000}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pendingPerLine(c.lines, c.billed), c.pending);
+}
+
+TEST_F(SmallBusiness, PendingOrdersCoverEveryFinalOrder) {
+  const testing::ItemSpec& oil = item("Oil");
+  auto orderLine = [&](const std::string& id, std::int64_t qty) { return ReportBusiness::line(id, oil, qty, 100); };
+  // The oldest order stays pending behind more than a thousand newer orders that are fully billed.
+  const std::string oldest = document("sale_order", "2026-04-01", {orderLine("o0", 5000), orderLine("o0b", 5000)});
+  auto billFrom = [&](const std::string& order, const std::string& lineId, std::int64_t qty) {
+    return document("sale", "2026-04-03", {orderLine(lineId, qty)}, order);
+  };
+  billFrom(oldest, "b0", 7000);
+  const std::string cancelled = billFrom(oldest, "b0c", 3000);
+  sql::inTransaction(business.db(), [&] {
+    business.apply("invoice", cancelled, "cancel", {{"cancelled_at", "2026-04-03T12:00:00Z"}, {"cancel_reason", "x"}});
+  });
+  sql::inTransaction(business.db(), [&] {
+    for (int n = 1; n <= 1000; ++n) {
+      const std::string order = ReportBusiness::uid("order:" + std::to_string(n));
+      local::records::InvoiceRecord record;
+      record.type = "sale_order";
+      record.invoiceDate = "2026-04-02";
+      record.lines = {orderLine(order + ":l", 1000)};
+      business.finalize(record, order);
+      local::records::InvoiceRecord sale;
+      sale.invoiceDate = "2026-04-02";
+      sale.sourceDocumentId = order;
+      sale.lines = {orderLine(order + ":s", 1000)};
+      business.finalize(sale, order + ":sale");
+    }
+  });
+  document("sale_order", "2026-04-05", {orderLine("o9", 2000)});
+
+  // A report firm does not narrow the orders.
+  ReportQueries reports(business.database, "firm:" + firmB);
+  const std::vector<PendingOrderRow> rows = reports.pendingOrders();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (PendingOrderRow{.number = "SO-0001", .date = "2026-04-01", .party = "Customer 0", .name = "Oil",
+                                      .unit = "pcs", .pendingMilli = 3000, .orderedMilli = 5000}));
+  EXPECT_EQ(rows[1].number, "SO-1002");
+  EXPECT_EQ(rows[1].pendingMilli, 2000);
+}
+
+}  // namespace
+}  // namespace tamvio::data::repositories
