@@ -21,6 +21,7 @@
 #include "data/repositories/business_position.h"
 #include "data/repositories/date_range.h"
 #include "data/repositories/day_book.h"
+#include "data/repositories/gst_report.h"
 #include "data/repositories/order_pending.h"
 #include "data/repositories/profit_rows.h"
 #include "data/repositories/result_row.h"
@@ -102,6 +103,12 @@ public:
   // a regular GST business when it includes tax.
   std::map<std::string, std::int64_t> typedCost() const;
   ProfitReport profit(const DateRange& range);
+
+  // ---- GST report
+
+  // The period's GST figures for the whole business, or for one place key
+  // (a firm, the main place or a godown).
+  GstReport gst(const DateRange& range, const std::optional<std::string>& place = std::nullopt) const;
 
   // ---- Business position
 

@@ -187,13 +187,14 @@ public:  // test-only fixture
   }
 
   static void total(records::InvoiceRecord& record) {
-    record.subtotalPaise = record.cgstPaise = record.sgstPaise = 0;
+    record.subtotalPaise = record.cgstPaise = record.sgstPaise = record.igstPaise = 0;
     for (const records::InvoiceLineRecord& l : record.lines) {
       record.subtotalPaise += l.taxablePaise;
       record.cgstPaise += l.cgstPaise;
       record.sgstPaise += l.sgstPaise;
+      record.igstPaise += l.igstPaise;
     }
-    record.totalPaise = record.subtotalPaise + record.cgstPaise + record.sgstPaise;
+    record.totalPaise = record.subtotalPaise + record.cgstPaise + record.sgstPaise + record.igstPaise;
   }
 
   static std::int64_t stockSign(const std::string& type) {

@@ -581,3 +581,154 @@ TEST_F(SmallBusiness, PendingOrdersCoverEveryFinalOrder) {
 
 }  // namespace
 }  // namespace tamvio::data::repositories
+
+namespace tamvio::data::repositories {
+namespace {
+
+class GstBusiness : public SmallBusiness {
+protected:
+  void SetUp() override {
+    SmallBusiness::SetUp();
+    sql::inTransaction(business.db(), [&] {
+      business.apply("party", registeredId, "create",
+                     {{"name", "Kiran Traders"}, {"type", "customer"}, {"gstin", "27AAACK1234A1Z5"}});
+    });
+  }
+
+  // A line at the rate: within the state CGST and SGST, else IGST.
+  local::records::InvoiceLineRecord taxed(const std::string& id, std::int64_t taxable, std::int64_t rateBp,
+                                          bool interState = false) {
+    local::records::InvoiceLineRecord l = ReportBusiness::line(id, item("Rice"), 1000, taxable);
+    const std::int64_t tax = taxable * rateBp / 10000;
+    l.taxRateBp = rateBp;
+    l.cgstPaise = interState ? 0 : tax / 2;
+    l.sgstPaise = interState ? 0 : tax / 2;
+    l.igstPaise = interState ? tax : 0;
+    l.totalPaise = taxable + tax;
+    return l;
+  }
+  std::string bill(const std::string& type, const std::string& day, std::vector<local::records::InvoiceLineRecord> lines,
+                   std::optional<std::string> party, std::optional<std::string> pos = std::nullopt,
+                   std::optional<std::string> source = std::nullopt) {
+    local::records::InvoiceRecord record;
+    record.type = type;
+    record.invoiceDate = day;
+    record.partyId = std::move(party);
+    record.placeOfSupply = std::move(pos);
+    record.sourceDocumentId = std::move(source);
+    record.lines = std::move(lines);
+    const std::string id = ReportBusiness::uid("gst:" + std::to_string(++serial));
+    sql::inTransaction(business.db(), [&] { business.finalize(record, id); });
+    return id;
+  }
+
+  const std::string registeredId = ReportBusiness::uid("party:registered");
+};
+
+TEST_F(GstBusiness, SalesAndNotesFallIntoTheirTables) {
+  const std::optional<std::string> walkIn = std::nullopt;
+  bill("sale", "2026-04-05", {taxed("a5", 10000, 500), taxed("a18", 20000, 1800)}, registeredId);
+  // Inter-state to an unregistered buyer: exactly the threshold stays small, one paisa more is large.
+  auto zeroRated = [&](const std::string& id, std::int64_t taxable, const char* kind) {
+    local::records::InvoiceLineRecord l = taxed(id, taxable, 0, true);
+    if (kind) l.details = testing::Json{{"supply_kind", kind}};
+    return l;
+  };
+  bill("sale", "2026-05-02", {zeroRated("b1", 10'000'000, nullptr)}, walkIn, "29");
+  const std::string large = bill("sale", "2026-05-03", {zeroRated("c1", 10'000'001, "exempt")}, walkIn, "29");
+  const std::string april = bill("sale", "2026-04-20", {taxed("d1", 40000, 1800)}, walkIn);
+  bill("sale", "2026-05-04", {taxed("e1", 30000, 500)}, walkIn);
+  const std::string cancelled = bill("sale", "2026-05-05", {taxed("f1", 50000, 1800)}, walkIn);
+  sql::inTransaction(business.db(), [&] {
+    business.apply("invoice", cancelled, "cancel", {{"cancelled_at", "2026-05-05T12:00:00Z"}, {"cancel_reason", "x"}});
+  });
+  // A credit note in May against the April bill lowers May's small line; one against the large bill is listed apart.
+  bill("credit_note", "2026-05-10", {taxed("g1", 10000, 1800)}, walkIn, std::nullopt, april);
+  bill("credit_note", "2026-05-11", {zeroRated("h1", 1'000'000, "exempt")}, walkIn, "29", large);
+  bill("purchase", "2026-05-06", {taxed("p1", 100000, 1800)}, business.suppliers[0]);
+  bill("debit_note", "2026-05-07", {taxed("q1", 10000, 1800)}, business.suppliers[0]);
+
+  ReportQueries reports(business.database, std::nullopt);
+  const GstReport april30 = reports.gst({"2026-04-01", "2026-04-30"});
+  ASSERT_EQ(april30.b2b.size(), 2u);
+  EXPECT_EQ(april30.b2b[0].number, april30.b2b[1].number);
+  EXPECT_EQ(april30.b2b[0].valuePaise, 10500 + 23600);
+  for (const GstLine& line : april30.b2b) {
+    EXPECT_EQ(line.gstin, "27AAACK1234A1Z5");
+    EXPECT_EQ(line.place, "27");
+    EXPECT_EQ(line.amounts.taxablePaise, line.rateBp == 500 ? 10000 : 20000);
+  }
+
+  const GstReport report = reports.gst({"2026-05-01", "2026-05-31"});
+  EXPECT_EQ(report.gstMode, "regular");
+  EXPECT_EQ(report.homeState, "27");
+  ASSERT_EQ(report.b2cLarge.size(), 1u);
+  EXPECT_EQ(report.b2cLarge[0].valuePaise, 10'000'001);
+  EXPECT_EQ(report.b2cLarge[0].place, "29");
+  ASSERT_EQ(report.creditNotesUnregistered.size(), 1u);
+  EXPECT_EQ(report.creditNotesUnregistered[0].amounts.taxablePaise, 1'000'000);
+  // Place 27 at 18 % (only the credit note: negative) sorts before 27 at 5 %, then 29.
+  ASSERT_EQ(report.b2cSmall.size(), 3u);
+  EXPECT_EQ(report.b2cSmall[0], (GstLine{.place = "27", .rateBp = 1800, .amounts = {-10000, 0, -900, -900}}));
+  EXPECT_EQ(report.b2cSmall[1], (GstLine{.place = "27", .rateBp = 500, .amounts = {30000, 0, 750, 750}}));
+  EXPECT_EQ(report.b2cSmall[2], (GstLine{.place = "29", .rateBp = 0, .amounts = {10'000'000, 0, 0, 0}}));
+  EXPECT_EQ(report.output, (GstAmounts{30000 - 10000, 0, 750 - 900, 750 - 900}));
+  EXPECT_EQ(report.nilRatedPaise, 10'000'000);
+  EXPECT_EQ(report.exemptPaise, 10'000'001 - 1'000'000);
+  EXPECT_EQ(report.nonGstPaise, 0);
+  EXPECT_EQ(report.input, (GstAmounts{100000 - 10000, 0, 9000 - 900, 9000 - 900}));
+  // Credit beyond the tax due leaves nothing to pay.
+  EXPECT_EQ(report.cgstToPayPaise(), 0);
+  EXPECT_EQ(report.igstToPayPaise(), 0);
+  ASSERT_EQ(report.series.size(), 2u);
+  EXPECT_EQ(report.series[0], (SeriesRange{.series = "CN", .from = 1, .to = 2, .total = 2, .cancelled = 0}));
+  EXPECT_EQ(report.series[1], (SeriesRange{.series = "INV", .from = 2, .to = 6, .total = 4, .cancelled = 1}));
+  // HSN: the code's lines net of the notes, by code and rate.
+  std::int64_t hsnTaxable = 0;
+  for (const HsnLine& line : report.hsn) hsnTaxable += line.amounts.taxablePaise;
+  EXPECT_EQ(hsnTaxable, 10'000'000 + 10'000'001 + 30000 - 10000 - 1'000'000);
+}
+
+TEST_F(GstBusiness, AUnionTerritoryBusinessPaysCentralAndTerritoryTax) {
+  business.run("UPDATE business SET state_code = '04', gstin = '04AAACK1234A1Z2'");
+  bill("sale", "2026-05-02", {taxed("u1", 10000, 1800)}, std::nullopt);
+  bill("sale", "2026-05-03", {taxed("u2", 10000, 1800, true)}, std::nullopt, "27");
+  ReportQueries reports(business.database, std::nullopt);
+  const GstReport report = reports.gst({"2026-05-01", "2026-05-31"});
+  EXPECT_EQ(report.homeState, "04");
+  ASSERT_EQ(report.b2cSmall.size(), 2u);
+  EXPECT_EQ(report.b2cSmall[0], (GstLine{.place = "04", .rateBp = 1800, .amounts = {10000, 0, 900, 900}}));
+  EXPECT_EQ(report.b2cSmall[1], (GstLine{.place = "27", .rateBp = 1800, .amounts = {10000, 1800, 0, 0}}));
+  EXPECT_EQ(report.sgstToPayPaise(), 900);
+  EXPECT_EQ(report.igstToPayPaise(), 1800);
+  for (const auto& issue : report.issues) EXPECT_NE(issue.problem, domain::tax::Gstr1Problem::wrongTaxHead);
+}
+
+TEST_F(GeneratedBusiness, GstReportOfEachFirmAddsUpToTheWholeBusiness) {
+  ReportQueries reports(db(), std::nullopt);
+  const GstReport all = reports.gst(may);
+  GstAmounts output, input;
+  std::int64_t small = 0, hsnTotal = 0, documents = 0;
+  for (const auto& firm : halves()) {
+    const GstReport part = reports.gst(may, firm);
+    output = output + part.output;
+    input = input + part.input;
+    for (const GstLine& line : part.b2cSmall) small += line.amounts.taxablePaise;
+    for (const HsnLine& line : part.hsn) hsnTotal += line.totalPaise;
+    for (const SeriesRange& range : part.series) documents += range.total;
+  }
+  EXPECT_EQ(output, all.output);
+  EXPECT_EQ(input, all.input);
+  std::int64_t allSmall = 0, allHsn = 0, allDocuments = 0;
+  for (const GstLine& line : all.b2cSmall) allSmall += line.amounts.taxablePaise;
+  for (const HsnLine& line : all.hsn) allHsn += line.totalPaise;
+  for (const SeriesRange& range : all.series) allDocuments += range.total;
+  EXPECT_EQ(small, allSmall);
+  EXPECT_EQ(hsnTotal, allHsn);
+  EXPECT_EQ(documents, allDocuments);
+  // Output tax: final sales less final credit notes of the month, from the generator's own account.
+  EXPECT_EQ(all.output.taxablePaise, netSales(may, std::nullopt));
+}
+
+}  // namespace
+}  // namespace tamvio::data::repositories
