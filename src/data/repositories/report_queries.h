@@ -23,6 +23,7 @@
 #include "data/repositories/day_book.h"
 #include "data/repositories/gst_report.h"
 #include "data/repositories/order_pending.h"
+#include "data/repositories/party_rows.h"
 #include "data/repositories/profit_rows.h"
 #include "data/repositories/result_row.h"
 #include "data/repositories/stock_rows.h"
@@ -113,6 +114,12 @@ public:
   // ---- Business position
 
   BusinessPosition position(const std::string& day);
+
+  // ---- Party history and ageing
+
+  PartyHistory partyHistory(const std::string& partyId, const DateRange& range) const;
+  // Every party with a balance as of the day, largest first, spread over its newest bills.
+  std::vector<AgeingRow> ageing(const std::string& day) const;
 
   // ---- Day book
 

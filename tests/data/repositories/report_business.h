@@ -361,7 +361,8 @@ public:  // test-only fixture
     if (chance(15)) apply("payment", id, "cancel", {{"cancelled_at", day + "T13:00:00Z"}});
   }
 
-  void generate(std::uint64_t seed, int days) {
+  // `salesPerDay` 0: two to four a day.
+  void generate(std::uint64_t seed, int days, int salesPerDay = 0) {
     random_.seed(seed);
     catalogue();
     int serial = 0;
@@ -372,7 +373,7 @@ public:  // test-only fixture
           const std::string id = uid("doc:" + std::to_string(serial++));
           finalize(content(id, "purchase", day, 1), id);
         }
-        const int sales = 2 + int(pick(3));
+        const int sales = salesPerDay > 0 ? salesPerDay : 2 + int(pick(3));
         for (int s = 0; s < sales; ++s) {
           const std::string id = uid("doc:" + std::to_string(serial++));
           finalize(content(id, "sale", day, 1), id);

@@ -732,3 +732,83 @@ TEST_F(GeneratedBusiness, GstReportOfEachFirmAddsUpToTheWholeBusiness) {
 
 }  // namespace
 }  // namespace tamvio::data::repositories
+
+namespace tamvio::data::repositories {
+namespace {
+
+TEST_F(GstBusiness, AgeingSpreadsTheBalanceOverTheNewestBills) {
+  const std::string customer = business.customers[1];
+  const std::string day = "2026-07-20";
+  bill("sale", testing::plusDays(day, -100), {taxed("x1", 900, 0)}, customer);
+  bill("sale", testing::plusDays(day, -40), {taxed("x2", 800, 0)}, customer);
+  local::records::InvoiceRecord recent;
+  recent.invoiceDate = testing::plusDays(day, -10);
+  recent.partyId = customer;
+  recent.dueDate = testing::plusDays(day, -1);
+  recent.lines = {taxed("x3", 1000, 0)};
+  sql::inTransaction(business.db(), [&] {
+    business.finalize(recent, ReportBusiness::uid("recent"));
+    local::records::PaymentRecord paid{.partyId = customer, .direction = "in", .mode = "cash", .amountPaise = 1200,
+                                       .paidOn = day};
+    business.apply("payment", ReportBusiness::uid("pay"), "create", paid.toJson());
+    // A supplier the business owes: spread over its purchases, in positive buckets.
+    local::records::InvoiceRecord bought;
+    bought.type = "purchase";
+    bought.invoiceDate = testing::plusDays(day, -31);
+    bought.partyId = business.suppliers[1];
+    bought.lines = {taxed("y1", 700, 0)};
+    business.finalize(bought, ReportBusiness::uid("bought"));
+  });
+  ReportQueries reports(business.database, std::nullopt);
+  const std::vector<AgeingRow> rows = reports.ageing(day);
+  ASSERT_EQ(rows.size(), 2u);
+  const AgeingRow& owes = rows[0];
+  EXPECT_EQ(owes.balancePaise, 1500);
+  EXPECT_EQ(owes.buckets, (std::array<std::int64_t, 4>{1000, 500, 0, 0}));
+  EXPECT_EQ(owes.overduePaise, 1000);
+  ASSERT_EQ(owes.dueBills.size(), 2u);
+  EXPECT_EQ(owes.dueBills[1].amountPaise, 500);
+  const AgeingRow& owed = rows[1];
+  EXPECT_EQ(owed.balancePaise, -700);
+  EXPECT_EQ(owed.buckets, (std::array<std::int64_t, 4>{0, 700, 0, 0}));
+  // The day a bill turns 31 days old it leaves the first bucket.
+  EXPECT_EQ(reports.ageing(testing::plusDays(day, -1))[1].buckets[0], 700);
+}
+
+TEST_F(GeneratedBusiness, AgeingAndPartyHistoryAgreeWithTheLedgerRows) {
+  std::map<std::string, std::int64_t> balances, beforeMay;
+  for (const local::LedgerEntry& e : ledger()) {
+    if (!e.partyId || e.entryDate > may.to) continue;
+    balances[*e.partyId] += e.debitPaise - e.creditPaise;
+    if (e.entryDate < may.from) beforeMay[*e.partyId] += e.debitPaise - e.creditPaise;
+  }
+  ReportQueries reports(db(), std::nullopt);
+  const std::vector<AgeingRow> rows = reports.ageing(may.to);
+  std::size_t nonZero = 0;
+  for (const auto& [party, balance] : balances) nonZero += balance != 0;
+  ASSERT_EQ(rows.size(), nonZero);
+  for (const AgeingRow& row : rows) {
+    EXPECT_EQ(row.balancePaise, balances.at(row.id)) << row.name;
+    EXPECT_EQ(row.buckets[0] + row.buckets[1] + row.buckets[2] + row.buckets[3], std::llabs(row.balancePaise));
+  }
+  for (std::size_t n = 1; n < rows.size(); ++n) EXPECT_GE(std::llabs(rows[n - 1].balancePaise), std::llabs(rows[n].balancePaise));
+
+  const std::string customer = business().customers[0];
+  const PartyHistory history = reports.partyHistory(customer, may);
+  EXPECT_EQ(history.openingPaise, beforeMay[customer]);
+  EXPECT_EQ(history.closingPaise, balances[customer]);
+  std::int64_t sold = 0;
+  std::size_t listed = 0;
+  for (const auto& [id, doc] : business().docs) {
+    const auto& r = doc.record;
+    if (r.partyId != customer || r.invoiceDate < may.from || r.invoiceDate > may.to) continue;
+    listed += doc.status != "deleted";
+    if (r.type == "sale" && doc.status == "final") sold += r.totalPaise;
+  }
+  EXPECT_EQ(history.documents.size(), listed);
+  EXPECT_EQ(history.soldPaise(), sold);
+  for (const PartyDocument& document : history.documents) EXPECT_NE(document.status, "deleted");
+}
+
+}  // namespace
+}  // namespace tamvio::data::repositories
