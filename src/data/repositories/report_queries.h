@@ -26,6 +26,7 @@
 #include "data/repositories/party_rows.h"
 #include "data/repositories/profit_rows.h"
 #include "data/repositories/result_row.h"
+#include "data/repositories/sales_rows.h"
 #include "data/repositories/stock_rows.h"
 #include "domain/costing/fifo_book.h"
 #include "domain/tax/gstr2b.h"
@@ -146,6 +147,18 @@ public:
   std::vector<EditedBill> editedBills(const DateRange& range) const;
   // Final purchases (or debit notes) of suppliers with a GSTIN, for matching.
   std::vector<domain::tax::PurchaseInvoice> purchaseInvoices(const DateRange& range, bool debitNotes = false) const;
+
+  // ---- Sales by salesman and brand, commission, schedule register and goods by field
+
+  // Largest sales first, bills without a salesman last.
+  std::vector<SalesmanTotal> salesBySalesman(const DateRange& range);
+  // Largest taxable first, items without a brand last.
+  std::vector<BrandTotal> salesByBrand(const DateRange& range);
+  // Referrer parties, largest earned first.
+  std::vector<CommissionTotal> commissions(const DateRange& range) const;
+  std::vector<ScheduleRow> scheduleRegister(const DateRange& range) const;
+  // Goods sold grouped by the value of one custom bill field (its key).
+  std::vector<FieldGoods> goodsByField(const DateRange& range, const std::string& fieldKey) const;
 
 private:
   // Read as they stand, not narrowed to the report firm.

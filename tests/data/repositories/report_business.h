@@ -100,7 +100,7 @@ public:  // test-only fixture
         "'27AAPFU0939F1ZV', 'regular')",
         {std::string(reportBusinessId)});
     run("INSERT INTO tax_rates (id, label, rate_bp, is_active) VALUES (?, 'GST 18%', 1800, 1)", {taxRate18});
-    for (const char* prefix : {"INV", "PUR", "CN", "DN", "SO"}) {
+    for (const char* prefix : {"INV", "PUR", "CN", "DN", "SO", "DC"}) {
       run("INSERT INTO invoice_series (id, prefix, owner_device_id) VALUES (?, ?, 'device-1')",
           {std::string("series-") + prefix, std::string(prefix)});
     }
@@ -214,7 +214,7 @@ public:  // test-only fixture
 
   std::string finalize(records::InvoiceRecord record, const std::string& id) {
     const std::map<std::string, std::string> prefixes{
-        {"sale", "INV"}, {"purchase", "PUR"}, {"credit_note", "CN"}, {"debit_note", "DN"}, {"sale_order", "SO"}};
+        {"sale", "INV"}, {"purchase", "PUR"}, {"credit_note", "CN"}, {"debit_note", "DN"}, {"sale_order", "SO"}, {"delivery_challan", "DC"}};
     const std::string prefix = prefixes.at(record.type);
     record.seriesId = "series-" + prefix;
     record.number = ++numbers_[prefix];

@@ -812,3 +812,100 @@ TEST_F(GeneratedBusiness, AgeingAndPartyHistoryAgreeWithTheLedgerRows) {
 
 }  // namespace
 }  // namespace tamvio::data::repositories
+
+namespace tamvio::data::repositories {
+namespace {
+
+TEST(Incentive, RoundsHalvesAwayFromZero) {
+  EXPECT_EQ(incentiveOf(10001, 250), 250);  // 250.025
+  EXPECT_EQ(incentiveOf(10020, 250), 251);  // 250.5
+  EXPECT_EQ((SalesmanTotal{.salesPaise = 10020}.incentivePaise()), std::nullopt);
+}
+
+TEST_F(SmallBusiness, SalesBySalesmanAndBrandPutTheKeylessGroupLast) {
+  const std::string asha = ReportBusiness::uid("staff:asha"), ravi = ReportBusiness::uid("staff:ravi");
+  sql::inTransaction(business.db(), [&] {
+    business.apply("staff", asha, "create", {{"name", "Asha"}, {"pay_type", "monthly"}, {"rate_paise", 1}, {"incentive_bp", 250}});
+    business.apply("staff", ravi, "create", {{"name", "Ravi"}, {"pay_type", "monthly"}, {"rate_paise", 1}});
+    business.apply("item", item("Rice").id, "update", {{"brand", "Tata"}});
+    business.apply("item", item("Pens").id, "update", {{"brand", "Reynolds"}});
+  });
+  auto sale = [&](const std::string& id, std::optional<std::string> salesman, const std::string& name, std::int64_t qty,
+                  std::int64_t price) {
+    local::records::InvoiceRecord record;
+    record.invoiceDate = "2026-04-02";
+    record.salesmanId = std::move(salesman);
+    record.lines = {line(id, name, qty, price)};
+    sql::inTransaction(business.db(), [&] { business.finalize(record, ReportBusiness::uid("bill:" + id)); });
+  };
+  sale("a", asha, "Rice", 5000, 10000);   // 50,000
+  sale("r", ravi, "Pens", 10000, 8000);   // 80,000
+  sale("n", std::nullopt, "Rice", 20000, 10000);  // 200,000, no salesman
+  sale("o", asha, "Oil", 1000, 1000);     // an item never bought: no cost
+  ReportQueries reports(business.database, std::nullopt);
+  const DateRange april{"2026-04-01", "2026-04-30"};
+  const std::vector<SalesmanTotal> salesmen = reports.salesBySalesman(april);
+  ASSERT_EQ(salesmen.size(), 3u);
+  EXPECT_EQ(salesmen[0].name, "Ravi");
+  EXPECT_EQ(salesmen[0].costPaise, 10000 * 500 / 1000);
+  EXPECT_EQ(salesmen[1].name, "Asha");
+  EXPECT_EQ(salesmen[1].salesPaise, 51000);
+  EXPECT_EQ(salesmen[1].costPaise, std::nullopt);
+  EXPECT_EQ(salesmen[1].incentivePaise(), 1275);
+  EXPECT_EQ(salesmen[2].staffId, std::nullopt);
+  EXPECT_EQ(salesmen[2].salesPaise, 200000);
+
+  const std::vector<BrandTotal> brands = reports.salesByBrand(april);
+  ASSERT_EQ(brands.size(), 3u);
+  EXPECT_EQ(brands[0], (BrandTotal{.brand = "Tata", .qtyMilli = 25000, .taxablePaise = 250000, .costPaise = 100000}));
+  EXPECT_EQ(brands[1].brand, "Reynolds");
+  EXPECT_EQ(brands[2], (BrandTotal{.qtyMilli = 1000, .taxablePaise = 1000}));
+}
+
+TEST_F(SmallBusiness, GoodsByFieldCountChallanGoodsOnce) {
+  sql::inTransaction(business.db(), [&] {
+    local::records::InvoiceRecord challan;
+    challan.type = "delivery_challan";
+    challan.invoiceDate = "2026-04-02";
+    challan.customFields = testing::Json{{"vehicle", "MH12"}};
+    challan.lines = {line("ch1", "Rice", 10000, 100)};
+    business.finalize(challan, ReportBusiness::uid("challan"));
+    local::records::InvoiceRecord sale;
+    sale.invoiceDate = "2026-04-03";
+    sale.customFields = testing::Json{{"vehicle", "MH12"}};
+    sale.sourceDocumentId = ReportBusiness::uid("challan");
+    sale.lines = {line("sl1", "Rice", 10000, 100, "ch1")};
+    business.finalize(sale, ReportBusiness::uid("from-challan"));
+    local::records::InvoiceRecord other;
+    other.invoiceDate = "2026-04-03";
+    other.customFields = testing::Json{{"vehicle", "mh12"}};
+    other.lines = {line("sl2", "Pens", 2000, 100)};
+    business.finalize(other, ReportBusiness::uid("other"));
+  });
+  ReportQueries reports(business.database, std::nullopt);
+  const DateRange april{"2026-04-01", "2026-04-30"};
+  // Values differing in case are two groups, side by side.
+  EXPECT_EQ(reports.goodsByField(april, "vehicle"),
+            (std::vector<FieldGoods>{{"mh12", "Pens", "pcs", 2000, 200}, {"MH12", "Rice", "pcs", 10000, 1000}}));
+  // A key is a bound path: quotes in it find nothing rather than change the statement.
+  EXPECT_TRUE(reports.goodsByField(april, "vehicle\") or \"x").empty());
+  EXPECT_TRUE(reports.goodsByField(april, "driver").empty());
+}
+
+TEST_F(SmallBusiness, ScheduleRegisterListsScheduledDrugsOnly) {
+  sql::inTransaction(business.db(), [&] {
+    business.apply("item", item("Soap").id, "update", {{"drug_schedule", "H"}});
+    local::records::InvoiceRecord sale;
+    sale.invoiceDate = "2026-04-03";
+    sale.lines = {line("h1", "Soap", 2000, 3000), line("h2", "Oil", 1000, 100)};
+    business.finalize(sale, ReportBusiness::uid("scheduled"));
+  });
+  ReportQueries reports(business.database, std::nullopt);
+  const std::vector<ScheduleRow> rows = reports.scheduleRegister({"2026-04-01", "2026-04-30"});
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0], (ScheduleRow{.date = "2026-04-03", .number = "INV-0001", .item = "Soap", .schedule = "H",
+                                  .qtyMilli = 2000, .unit = "pcs"}));
+}
+
+}  // namespace
+}  // namespace tamvio::data::repositories
