@@ -30,11 +30,13 @@ using tamvio::data::repositories::testing::ReportBusiness;
 
 const DateRange year{"2026-04-01", "2027-03-31"};
 
-// Built once for every benchmark: 365 days of 275 sales.
+// Built once for every benchmark: 365 days of 275 sales (fewer days with
+// TAMVIO_REPORT_BENCH_DAYS, for a quick look).
 ReportBusiness& business() {
   static std::unique_ptr<ReportBusiness> built = [] {
     auto made = std::make_unique<ReportBusiness>();
-    made->generate(20260401, 365, 275);
+    const char* days = std::getenv("TAMVIO_REPORT_BENCH_DAYS");
+    made->generate(20260401, days ? std::atoi(days) : 365, 275);
     return made;
   }();
   return *built;
