@@ -333,6 +333,10 @@ public:
   static core::JsonObject priceChangesFromLine(const local::Item& item, bool priceIncludesTax,
                                                std::int64_t unitPricePaise, bool purchaseSide,
                                                std::int64_t unitSizeMilli);
+  // Keeps a price typed on a bill line on the item, through updateItem (its
+  // rights and checks); the bill itself is already saved and stays.
+  void setPriceFromLine(const std::string& itemId, bool priceIncludesTax, std::int64_t unitPricePaise,
+                        bool purchaseSide, std::int64_t unitSizeMilli);
 
   // ---- items
   // Items, batches, stock adjustments, categories, variants, in-store

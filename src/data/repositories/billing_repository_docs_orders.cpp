@@ -120,4 +120,10 @@ core::JsonObject BillingRepository::priceChangesFromLine(const local::Item& item
   return changes;
 }
 
+void BillingRepository::setPriceFromLine(const std::string& itemId, bool priceIncludesTax,
+                                         std::int64_t unitPricePaise, bool purchaseSide, std::int64_t unitSizeMilli) {
+  const auto item = sql::requireById<local::Item>(database_.connection(), itemId);
+  updateItem(itemId, priceChangesFromLine(item, priceIncludesTax, unitPricePaise, purchaseSide, unitSizeMilli));
+}
+
 }  // namespace tamvio::data::repositories

@@ -269,5 +269,27 @@ TEST_F(OrdersTest, APriceFromALineIsScaledToTheItemsPriceUnit) {
   EXPECT_EQ(BillingRepository::priceChangesFromLine(loose, false, 2400, true, 12000).dump(), "{}");
 }
 
+TEST_F(OrdersTest, APriceKeptFromALineGoesThroughTheItemsRights) {
+  const auto price = [&](const char* column) {
+    return integer(std::string("SELECT ") + column + " FROM items WHERE id = ?", {itemId(1)});
+  };
+  // A dozen typed at 1,800 on a line of 12 pieces: 150 a piece.
+  this->repository({.rights = {"items"}})->setPriceFromLine(itemId(1), false, 1800, false, 12000);
+  EXPECT_EQ(price("sale_price_paise"), 150);
+  EXPECT_EQ(lastRow("item").opType, "update");
+
+  const auto counts = rowCounts();
+  EXPECT_EQ(reasonOf([&] { this->repository({.rights = {"billing"}})->setPriceFromLine(itemId(1), false, 900, false,
+                                                                                         1000); }),
+            "not_allowed");
+  EXPECT_EQ(reasonOf([&] { this->repository({.rights = {"items"}})->setPriceFromLine(itemId(1), false, 900, true,
+                                                                                       1000); }),
+            "not_allowed");
+  EXPECT_THROW(this->repository({.rights = {"items"}})->setPriceFromLine("no-such-item", false, 900, false, 1000),
+               sql::MissingRow);
+  EXPECT_EQ(rowCounts(), counts);
+  EXPECT_EQ(price("sale_price_paise"), 150);
+}
+
 }  // namespace
 }  // namespace tamvio::data::repositories::testing
