@@ -8,6 +8,7 @@
 #include "data/local/sql/table_read.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_rules.h"
+#include "data/repositories/order_pending.h"
 #include "data/repositories/product_line.h"
 
 namespace tamvio::data::repositories {
@@ -15,14 +16,8 @@ namespace {
 
 using core::IntMath;
 
-// An order line's quantity of the stock unit, halves up.
-std::int64_t stockMilli(const local::InvoiceLine& line) {
-  return IntMath::divHalfUpBig(IntMath::product(line.qtyMilli, line.unitSizeMilli), 1000);
-}
-
 // What is still to bill on each line of an order, in thousandths of the
-// line's unit: the goods of its final sales are used up by the order's lines
-// of the same item in position order.
+// line's unit (the rule of pendingPerLine).
 std::vector<std::pair<local::InvoiceLine, std::int64_t>> pendingLines(sql::Connection& connection,
                                                                       const std::string& orderId) {
   std::map<std::string, std::int64_t> billed;
@@ -32,21 +27,15 @@ std::vector<std::pair<local::InvoiceLine, std::int64_t>> pendingLines(sql::Conne
                         "AND i.status = 'final' AND l.item_id IS NOT NULL GROUP BY l.item_id");
   select.bind(1, orderId);
   while (select.step()) billed[select.text(0)] = select.integer(1);
+  std::vector<local::InvoiceLine> lines =
+      sql::selectRows<local::InvoiceLine>(connection, "WHERE invoice_id = ? ORDER BY position", {orderId});
+  std::vector<OrderLineQty> quantities;
+  quantities.reserve(lines.size());
+  for (const local::InvoiceLine& line : lines) quantities.push_back({line.itemId, line.qtyMilli, line.unitSizeMilli});
+  const std::vector<std::int64_t> open = pendingPerLine(quantities, std::move(billed));
   std::vector<std::pair<local::InvoiceLine, std::int64_t>> pending;
-  for (local::InvoiceLine& line :
-       sql::selectRows<local::InvoiceLine>(connection, "WHERE invoice_id = ? ORDER BY position", {orderId})) {
-    const std::int64_t ordered = stockMilli(line);
-    std::int64_t used = 0;
-    if (line.itemId) {
-      std::int64_t& left = billed[*line.itemId];
-      used = std::clamp<std::int64_t>(left, 0, std::max<std::int64_t>(ordered, 0));
-      left -= used;
-    }
-    const std::int64_t rest = ordered - used;
-    const std::int64_t milli =
-        rest <= 0 ? 0 : IntMath::divHalfAway(IntMath::product(rest, 1000), line.unitSizeMilli);
-    pending.emplace_back(std::move(line), milli);
-  }
+  pending.reserve(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) pending.emplace_back(std::move(lines[i]), open[i]);
   return pending;
 }
 
