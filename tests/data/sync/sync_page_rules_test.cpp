@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../local/store/invoice_fixture.h"
+#include "core/deterministic_id.h"
 #include "direct_server.h"
 #include "engine_rig.h"
 
@@ -92,7 +93,9 @@ TEST(SyncPage, RecordsThatCanNeverApplyAreRefusedAlikeAndThePageGoesOn) {
       // A second read of the page changes nothing.
       rig.pullPages({page({owner, c.record}, 3)});
       const std::string dump = local::testing::canonicalDump(rig.database);
-      if (device == 1) EXPECT_EQ(dump, books);
+      if (device == 1) {
+        EXPECT_EQ(dump, books);
+      }
       books = dump;
     }
   }
@@ -150,7 +153,8 @@ TEST(SyncClock, AClockStartsAboveEveryStampTheFileHolds) {
 
 TEST(SyncServer, PushedStampsFarAheadOfTheServersClockAreRefused) {
   DirectServer server;
-  const DeviceLogin login = server.createBusiness("biz-1", "+919800000001");
+  const std::string business = core::DeterministicId::uuid5("test:business");
+  const DeviceLogin login = server.createBusiness(business, "+919800000001");
   const std::int64_t serverNow = 1'775'000'000'000;
   struct Case {
     std::string label;
@@ -167,11 +171,13 @@ TEST(SyncServer, PushedStampsFarAheadOfTheServersClockAreRefused) {
     SCOPED_TRACE(c.label);
     Json op = partyOp(++n);
     op["hlc"] = c.hlc;
-    const Json results = server.push(login, "biz-1", login.deviceId, Json::array({op}));
+    const Json results = server.push(login, business, login.deviceId, Json::array({op}));
     EXPECT_EQ(results[0]["status"], c.status);
-    if (c.status == "rejected") EXPECT_EQ(results[0]["reason"], "invalid_data");
+    if (c.status == "rejected") {
+      EXPECT_EQ(results[0]["reason"], "invalid_data");
+    }
   }
-  EXPECT_EQ(server.storedCount("biz-1"), 1u);
+  EXPECT_EQ(server.storedCount(business), 1u);
 }
 
 }  // namespace
