@@ -36,20 +36,25 @@ std::string Hlc::next() {
   return stampText(lastMillis_, counter_, nodeId_);
 }
 
-bool Hlc::observe(std::string_view stamp) {
-  // The node id is any run of visible characters; the numbers have fixed widths.
-  static const Regex shape = Regex::whole(R"(([0-9]{16})-([0-9]{4})-[^\x00-\x20\x7f]+)");
+std::optional<StampParts> Hlc::parse(std::string_view stamp) {
+  static const Regex shape = Regex::whole(R"(([0-9]{16})-([0-9]{4})-([^\x00-\x20\x7f-]+))");
   const auto groups = shape.match(stamp);
-  if (!groups) return false;
+  if (!groups) return std::nullopt;
   const std::int64_t millis = std::stoll(std::string(*(*groups)[1]));
-  const std::int64_t counter = std::stoll(std::string(*(*groups)[2]));
+  if (millis > maxMillis) return std::nullopt;
+  return StampParts{millis, std::stoll(std::string(*(*groups)[2])), *(*groups)[3]};
+}
+
+bool Hlc::observe(std::string_view stamp) {
+  const std::optional<StampParts> parts = parse(stamp);
+  if (!parts) return false;
   // The standard receive rule: keep the pulled counter with the pulled
   // milliseconds, so the next local stamp sorts after the pulled one.
-  if (millis > lastMillis_) {
-    lastMillis_ = millis;
-    counter_ = counter;
-  } else if (millis == lastMillis_) {
-    counter_ = std::max(counter_, counter);
+  if (parts->millis > lastMillis_) {
+    lastMillis_ = parts->millis;
+    counter_ = parts->counter;
+  } else if (parts->millis == lastMillis_) {
+    counter_ = std::max(counter_, parts->counter);
   }
   return true;
 }

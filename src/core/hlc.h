@@ -9,6 +9,11 @@
 //
 // Invariant: next() is greater than every stamp this clock handed out or
 // observed. Used on the UI thread only.
+//
+// A received stamp counts only in its canonical form: exactly 16 and 4
+// digits, a node id of visible characters without "-", and milliseconds no
+// later than the last millisecond of the year 9999. Anything else would
+// outrank every later change for ever.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -19,8 +24,16 @@
 
 namespace tamvio::core {
 
+// The parts of a canonical stamp.
+struct StampParts {
+  std::int64_t millis = 0;
+  std::int64_t counter = 0;
+  std::string_view nodeId;
+};
+
 class Hlc {
 public:
+  static constexpr std::int64_t maxMillis = 253402300799999;  // 9999-12-31T23:59:59.999Z
   static constexpr std::int64_t maxCounter = 9999;
 
   Hlc(std::string nodeId, Clock clock);
@@ -29,12 +42,16 @@ public:
   static std::string nodeIdFor(const std::optional<std::string>& seriesCode);
   static std::string stampText(std::int64_t millis, std::int64_t counter, std::string_view nodeId);
 
+  // The parts of a canonical stamp; none for any other text.
+  static std::optional<StampParts> parse(std::string_view stamp);
+  static bool isStamp(std::string_view stamp) { return parse(stamp).has_value(); }
+
   // The next stamp. When the wall clock stands still or goes back, the counter
   // grows; past 9999 it borrows the next millisecond.
   std::string next();
 
   // Takes in the stamp of a pulled operation, so that later local stamps are
-  // greater than it. A text that is not a stamp leaves the clock as it is.
+  // greater than it. A text that is not a canonical stamp leaves the clock as it is.
   // Returns whether the text was a stamp.
   bool observe(std::string_view stamp);
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/deterministic_id.h"
+#include "core/hlc.h"
 #include "data/local/sql/connection.h"
 #include "data/local/store/sync_op.h"
 
@@ -46,8 +47,13 @@ std::string isoMoment(std::int64_t millis) {
   return text;
 }
 
-Json rejected(const std::string& opId, const std::string& problem) {
-  return Json{{"op_id", opId}, {"status", "rejected"}, {"reason", "invalid_op"},
+// How far ahead of the server's own clock a pushed stamp may run: a device
+// whose clock runs a little fast is fine; one far ahead would drag every
+// device's clock with it.
+constexpr std::int64_t allowedLeadMillis = 5 * 60 * 1000;
+
+Json rejected(const std::string& opId, const std::string& problem, const char* reason = "invalid_op") {
+  return Json{{"op_id", opId}, {"status", "rejected"}, {"reason", reason},
               {"errors", Json{{"op", Json::array({problem})}}}};
 }
 
@@ -66,6 +72,11 @@ Json OpLog::pushOne(const BusinessCaller& caller, const Json& raw) {
     return rejected(rawId, error.what());
   }
   if (op.opId.empty()) return rejected(rawId, "The op id is empty.");
+  const std::optional<core::StampParts> stamp = core::Hlc::parse(op.hlc);
+  if (!stamp) return rejected(rawId, "The clock stamp is not a stamp.", "invalid_data");
+  if (stamp->millis > core::toMillis(clock_()) + allowedLeadMillis) {
+    return rejected(rawId, "The clock stamp is ahead of the server's clock.", "invalid_data");
+  }
 
   Statement seen(db_, "SELECT 1 FROM ops WHERE business_id = ?1 AND op_id = ?2");
   seen.bind(1, caller.businessId).bind(2, op.opId);

@@ -53,7 +53,10 @@ BillingRepository::BillingRepository(std::string businessId, bool canWrite, loca
       grid_(std::move(grid)),
       firmId_(std::move(options.firmId)),
       hlc_(clockOr(std::move(options.hlc), seriesCode_, now)),
-      now_(std::move(now)) {}
+      now_(std::move(now)) {
+  // The clock starts above every stamp the file holds, so it never goes back across a restart.
+  if (const std::optional<std::string> highest = store_.highestStamp()) hlc_->observe(*highest);
+}
 
 BillingRepository::BillingRepository(const session::ActiveBusiness& business, local::AppDatabase& database,
                                      const ActiveUser& user, Clock now, Options options)

@@ -4,7 +4,10 @@
 #include <charconv>
 #include <set>
 
+#include <tuple>
+
 #include "core/deterministic_id.h"
+#include "data/local/sql/missing_row.h"
 #include "core/json_object.h"
 #include "data/local/tables/outbox_table.h"
 #include "data/local/tables/sync_rejections_table.h"
@@ -19,6 +22,8 @@ constexpr std::string_view pullCursorKey = "pull_cursor";
 constexpr std::string_view firmScopeKey = "firm_scope";
 constexpr std::string_view firmRereadKey = "firm_reread";
 constexpr std::string_view restoredKey = "restored_from_backup";
+// Parked records are kept as "parked:" + op id -> the record's JSON text.
+constexpr std::string_view parkedPrefix = "parked:";
 
 // Runs one of our own statements with bound values and announces the table
 // when rows went, so that live views of it read again after the commit.
@@ -162,13 +167,73 @@ void SyncBook::dropOtherFirms(const Json& keptFirmIds) {
 void SyncBook::applyPage(const Json& ops, std::int64_t nextCursor, core::Hlc* clock) {
   sql::inTransaction(database_.connection(), [&] {
     for (const Json& object : ops) {
+      // A page with an object that is no record at all fails whole: the server sent something else.
       const SyncOp op = SyncOp::fromJson(object);
-      // A stamp that is not one leaves the clock as it is; the clock never goes back.
+      // A stamp that is not canonical leaves the clock as it is; the clock never goes back.
       if (clock) clock->observe(op.hlc);
-      store_.apply(op);
+      if (!applyOrSetAside(op)) {
+        database_.setState(std::string(parkedPrefix) + op.opId, op.toJson().dump());
+      }
+    }
+    // A parked record may wait for another parked one: go round while any applies.
+    for (bool progress = true; progress;) {
+      progress = false;
+      for (const SyncOp& op : parked()) {
+        if (!applyOrSetAside(op)) continue;
+        runDelete(database_.connection(), "local_state", "DELETE FROM \"local_state\" WHERE \"key\" = ?1",
+                  {std::string(parkedPrefix) + op.opId});
+        progress = true;
+      }
     }
     database_.setState(pullCursorKey, std::to_string(nextCursor));
   });
+}
+
+bool SyncBook::applyOrSetAside(const SyncOp& op) {
+  std::optional<std::string> problem;
+  try {
+    sql::Transaction savepoint(database_.connection());
+    if (!store_.apply(op)) return false;  // the savepoint rolls back whatever it wrote
+    savepoint.commit();
+    return true;
+  } catch (const sql::MissingRow&) {
+    return false;
+  } catch (const core::FormatError& failure) {
+    problem = failure.what();
+  } catch (const local::RefusedRecord& failure) {
+    problem = failure.what();
+  }
+  refuse(op, *problem);
+  return true;
+}
+
+void SyncBook::refuse(const SyncOp& op, const std::string& problem) {
+  local::SyncRejectionsCompanion rejection{
+      .opId = op.opId,
+      .entity = op.entity,
+      .entityId = op.entityId,
+      .opType = op.opType,
+      .reason = std::string("not_applicable"),
+      .details = std::optional<std::string>(Json::array({problem}).dump()),
+      .at = now_(),
+      .payload = std::optional<std::string>(op.payload.dump()),
+      .hlc = op.hlc.empty() ? std::optional<std::string>() : std::optional<std::string>(op.hlc),
+      .userId = op.userId,
+  };
+  sql::insert(database_.connection(), rejection, sql::OnConflict::Ignore);
+}
+
+std::vector<SyncOp> SyncBook::parked() {
+  std::vector<SyncOp> ops;
+  sql::Statement select(database_.connection(),
+                        "SELECT \"value\" FROM \"local_state\" WHERE substr(\"key\", 1, ?2) = ?1");
+  select.bind(1, std::string(parkedPrefix));
+  select.bind(2, static_cast<std::int64_t>(parkedPrefix.size()));
+  while (select.step()) ops.push_back(SyncOp::fromJson(Json::parse(select.text(0))));
+  std::sort(ops.begin(), ops.end(), [](const SyncOp& a, const SyncOp& b) {
+    return std::tie(a.hlc, a.opId) < std::tie(b.hlc, b.opId);
+  });
+  return ops;
 }
 
 // A scope change drops documents and postings that this device recorded but

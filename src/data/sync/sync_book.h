@@ -49,9 +49,20 @@ public:
   bool changeFirmScope(const Json& scope);
 
   // One pulled page in one transaction: each operation record in order
-  // (raising `clock` past its stamp when there is a clock), then the cursor.
-  // Any failure rolls back the whole page with its cursor.
+  // (raising `clock` past its canonical stamp when there is a clock), then
+  // the parked records again, then the cursor. A record that cannot be
+  // applied yet (a row it needs is missing) is parked in `local_state` and
+  // tried again after every page; one that can never be applied (a stamp
+  // that is not canonical, a malformed value, a line of another document) is
+  // kept in sync_rejections with reason "not_applicable". Either way the rest
+  // of the page commits. An object that is no record, rows the database
+  // refuses, or any other failure roll back the whole page with its cursor.
   void applyPage(const Json& ops, std::int64_t nextCursor, core::Hlc* clock);
+
+  // The records parked by earlier pages, by stamp.
+  std::vector<local::SyncOp> parked();
+
+  std::optional<std::string> highestStamp() { return store_.highestStamp(); }
 
   // After a complete pull: the restore wait is over, and so is the re-read
   // unless own records still wait to be pushed (see the definition).
@@ -64,6 +75,9 @@ public:
 
 private:
   void dropOtherFirms(const Json& keptFirmIds);
+  // Applies one pulled record under a savepoint; false when it was parked.
+  bool applyOrSetAside(const local::SyncOp& op);
+  void refuse(const local::SyncOp& op, const std::string& problem);
 
   local::AppDatabase& database_;
   std::string businessId_;

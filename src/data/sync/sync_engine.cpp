@@ -79,6 +79,8 @@ SyncEngine::SyncEngine(local::AppDatabase& database, std::shared_ptr<SyncTranspo
   debounceTimer_ = timers_->timer([this] { trigger(); });
   minuteTimer_ = timers_->timer([this] { trigger(); });
   retryTimer_ = timers_->timer([this] { trigger(); });
+  // The clock starts above every stamp the file holds, so it never goes back across a restart.
+  if (const std::optional<std::string> highest = book_.highestStamp(); clock_ && highest) clock_->observe(*highest);
 }
 
 SyncEngine::~SyncEngine() { dispose(); }
@@ -230,6 +232,8 @@ QCoro::Task<void> SyncEngine::pullAll(std::shared_ptr<Life> life) {
     const std::int64_t nextCursor = next->get<std::int64_t>();
     const auto hasMore = reply.find("has_more");
     const bool more = hasMore != reply.end() && *hasMore == Json(true);
+    // A server that says there is more without moving on would hold the pass for ever.
+    if (more && nextCursor <= cursor) throw core::FormatError("pull reply: \"next_cursor\" does not advance");
     if (more) ahead.emplace(request(nextCursor));
     book_.applyPage(*ops, nextCursor, clock_.get());
     if (!more) break;

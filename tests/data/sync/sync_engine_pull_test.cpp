@@ -217,13 +217,15 @@ TEST(SyncEnginePull, PulledStampsRaiseTheClockAndNeverLowerIt) {
     std::string label;
     std::string pulledStamp;
     std::string nextLocalStamp;
+    int partiesApplied = 1;
   };
   // The local clock's wall stands at 1000 ms and it has stamped once.
   const std::vector<Case> cases = {
       {"a later stamp", stamp(5000, 7, "b"), stamp(5000, 8, "a")},
       {"an earlier stamp", stamp(500, 9, "b"), stamp(1000, 1, "a")},
       {"the same millisecond with a higher counter", stamp(1000, 3, "b"), stamp(1000, 4, "a")},
-      {"a stamp whose first part is not a number", "abcdefabcdefabcd-0001-b", stamp(1000, 1, "a")},
+      // no stamp at all: refused on every device rather than applied
+      {"a stamp whose first part is not a number", "abcdefabcdefabcd-0001-b", stamp(1000, 1, "a"), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -236,7 +238,7 @@ TEST(SyncEnginePull, PulledStampsRaiseTheClockAndNeverLowerIt) {
     };
     rig.syncDone();
     EXPECT_EQ(rig.clock->next(), c.nextLocalStamp);
-    EXPECT_EQ(rig.count("SELECT count(*) FROM parties"), 1);
+    EXPECT_EQ(rig.count("SELECT count(*) FROM parties"), c.partiesApplied);
   }
 }
 

@@ -8,6 +8,8 @@ namespace tamvio::data::local {
 
 namespace {
 
+constexpr const char* deletedAtKey = "deleted_at";
+
 std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
 // The stored clock map; every value must be a stamp text or null.
@@ -63,7 +65,8 @@ bool mergeByClock(StoreContext& context, std::string_view table, const SyncOp& o
   Json map = clockMap(storedClocks);
   Json winners = Json::object();
   for (const auto& [key, value] : op.payload.items()) {
-    if (!newer(map, key, op.hlc)) continue;
+    // "deleted_at" moves only by delete and restore records, under their own clock.
+    if (key == deletedAtKey || !newer(map, key, op.hlc)) continue;
     winners[key] = value;
     map[key] = op.hlc;
   }
@@ -90,8 +93,8 @@ void tombstone(StoreContext& context, std::string_view table, const SyncOp& op) 
     storedClocks = optionalText(*statement, 1);
   }
   Json map = clockMap(storedClocks);
-  if (!newer(map, "deleted_at", op.hlc)) return;
-  map["deleted_at"] = op.hlc;
+  if (!newer(map, deletedAtKey, op.hlc)) return;
+  map[deletedAtKey] = op.hlc;
   sql::SqlValue newDeletedAt;
   if (op.opType == "delete") {
     newDeletedAt = deletedAt ? sql::SqlValue(*deletedAt) : sql::toSql(context.now());

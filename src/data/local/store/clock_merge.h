@@ -3,7 +3,10 @@
 // `hlc` (the newest stamp applied) and `field_hlcs` (payload key -> stamp of
 // its last write, "deleted_at" for deletes and restores). For every key the
 // newest stamp wins whatever order changes arrive in; an equal stamp loses,
-// so a replay writes nothing.
+// so a replay writes nothing. "deleted_at" in the payload of an update (or of
+// a create merged into a row) is ignored: only delete and restore records move it. Every key of an update
+// is read for its type whether or not its clock wins, so that a mistyped
+// value is refused on every device, whatever the stamps there.
 #include <functional>
 #include <span>
 #include <string>
@@ -30,6 +33,7 @@ bool mergeByClock(StoreContext& context, std::string_view table, const SyncOp& o
 // only their columns.
 template <typename Companion, typename Mapper>
 bool lww(StoreContext& context, const SyncOp& op, Mapper&& mapper) {
+  (void)mapper(op.payload);  // the type checks of every key, winning or not
   return mergeByClock(context, Companion::RowType::tableName, op, [&](const Json& winners) {
     sql::update(context.connection, mapper(winners), "\"id\" = ?1", {op.entityId});
   });

@@ -12,6 +12,7 @@
 #include "data/local/store/clock_merge.h"
 #include "data/local/store/invoice_postings.h"
 #include "data/local/store/invoice_rows.h"
+#include "data/local/store/local_store.h"
 #include "data/local/store/payload_reader.h"
 #include "data/local/tables/invoice_versions_table.h"
 
@@ -76,6 +77,28 @@ void updateInvoice(StoreContext& context, const InvoicesCompanion& row, const st
   sql::update(context.connection, row, "\"id\" = ?1", {invoiceId});
 }
 
+// A record made against a version this device does not hold yet cannot be
+// applied now: it waits for the records before it.
+void requireVersion(const StoredInvoice& stored, std::int64_t base) {
+  if (base > stored.header.version) {
+    throw NotYetApplicable("version " + std::to_string(base) + " of " + stored.header.id + " is not held yet");
+  }
+}
+
+// A line id is its document's for ever: a record naming a line of another
+// document would take that line (and its stock) over.
+void refuseForeignLines(StoreContext& context, const std::string& invoiceId,
+                        const std::vector<InvoiceLinesCompanion>& lines) {
+  std::vector<std::string> ids;
+  for (const InvoiceLinesCompanion& line : lines) ids.push_back(line.id.value());
+  auto statement = context.connection.cached("invoice.foreignLines", [] {
+    return "SELECT id FROM invoice_lines WHERE invoice_id <> ?1 AND id IN (SELECT value FROM json_each(?2)) LIMIT 1";
+  });
+  statement->bind(1, invoiceId);
+  statement->bind(2, Json(ids).dump());
+  if (statement->step()) throw RefusedRecord("line " + statement->text(0) + " belongs to another document");
+}
+
 StoredInvoice storedInvoice(StoreContext& context, const std::string& invoiceId) {
   std::optional<StoredInvoice> invoice = readInvoice(context, invoiceId);
   if (!invoice) throw sql::MissingRow("no row " + invoiceId + " in invoices");
@@ -98,6 +121,7 @@ void finalizeInvoice(StoreContext& context, const SyncOp& op) {
   row.createdBy = op.userId;
   row.createdByName = record.madeByName;
   if (rowExists(context, Invoice::tableName, op.entityId)) return;
+  refuseForeignLines(context, op.entityId, lines);
 
   sql::insert(context.connection, row);
   writeLines(context, lines);
@@ -107,12 +131,15 @@ void finalizeInvoice(StoreContext& context, const SyncOp& op) {
 // Version V + 1 of a final document made against V: snapshot of V, mirrors of
 // what V posted, the new header and lines, then the postings of V + 1.
 void editInvoice(StoreContext& context, const SyncOp& op) {
-  const std::optional<StoredInvoice> stored = readInvoice(context, op.entityId);
-  if (!stored || stored->header.status != finalStatus || baseVersion(op.payload) != stored->header.version) return;
-  const Invoice& old = stored->header;
   const records::InvoiceRecord record = records::InvoiceRecord::fromJson(op.payload);
-  InvoicesCompanion row = invoiceHeader(record);
   const std::vector<InvoiceLinesCompanion> lines = invoiceLines(op.entityId, record);
+  const std::optional<StoredInvoice> stored = readInvoice(context, op.entityId);
+  if (!stored) throw NotYetApplicable("no row " + op.entityId + " in invoices");
+  requireVersion(*stored, baseVersion(op.payload));
+  if (stored->header.status != finalStatus || baseVersion(op.payload) != stored->header.version) return;
+  refuseForeignLines(context, op.entityId, lines);
+  const Invoice& old = stored->header;
+  InvoicesCompanion row = invoiceHeader(record);
   const std::optional<std::string> madeBy = record.madeByName;
   const core::Moment editedAt = momentOrNow(context, op.payload, "edited_at");
 
@@ -165,7 +192,9 @@ void binInvoice(StoreContext& context, const SyncOp& op) {
   const bool deleting = op.opType == "delete";
   const std::optional<StoredInvoice> stored = readInvoice(context, op.entityId);
   const std::string_view from = deleting ? finalStatus : deletedStatus;
-  if (!stored || baseVersion(op.payload) != stored->header.version || stored->header.status != from) return;
+  if (!stored) throw NotYetApplicable("no row " + op.entityId + " in invoices");
+  requireVersion(*stored, baseVersion(op.payload));
+  if (baseVersion(op.payload) != stored->header.version || stored->header.status != from) return;
   const Invoice& old = stored->header;
   InvoicesCompanion row{.version = old.version + 1};
   if (deleting) {

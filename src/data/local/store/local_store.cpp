@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/hlc.h"
 #include "data/local/store/branches.h"
 #include "data/local/tables/outbox_table.h"
 
@@ -42,18 +43,39 @@ std::string refusalText(const SyncOp& op, const char* what) {
   return "operation record " + op.opId + " (" + op.entity + " " + op.opType + " " + op.entityId + "): " + what;
 }
 
+constexpr std::string_view highestStampKey = "highest_stamp";
+
+// Raises the kept high-water mark to the stamp; stamps compare as text.
+void raiseHighestStamp(sql::Connection& connection, const std::string& stamp) {
+  auto statement = connection.cached("store.raiseHighestStamp", [] {
+    return "INSERT INTO local_state (key, value) VALUES (?1, ?2) "
+           "ON CONFLICT (key) DO UPDATE SET value = max(value, excluded.value)";
+  });
+  statement->bind(1, std::string(highestStampKey));
+  statement->bind(2, stamp);
+  statement->run();
+}
+
 }  // namespace
 
 LocalStore::LocalStore(AppDatabase& database, Clock now)
     : database_(database), now_(std::move(now)) {}
 
-void LocalStore::apply(const SyncOp& op) {
+bool LocalStore::apply(const SyncOp& op) {
+  // Refused before any branch, so that every device refuses it alike.
+  if (!core::Hlc::isStamp(op.hlc)) throw core::FormatError(refusalText(op, "the clock stamp is not canonical"));
+  raiseHighestStamp(database_.connection(), op.hlc);
   const auto& table = dispatchTable();
   const auto found = table.find(BranchKey{op.entity, op.opType});
-  if (found == table.end()) return;
+  if (found == table.end()) return true;
   StoreContext context{database_, database_.connection(), now_};
   try {
     found->second(context, op);
+    return true;
+  } catch (const NotYetApplicable&) {
+    return false;
+  } catch (const RefusedRecord& failure) {
+    throw RefusedRecord(refusalText(op, failure.what()));
   } catch (const std::invalid_argument& failure) {  // the domain's parsers and rules
     throw core::FormatError(refusalText(op, failure.what()));
   } catch (const std::out_of_range& failure) {  // a number beyond its type
@@ -66,6 +88,8 @@ void LocalStore::apply(const SyncOp& op) {
     throw ConstraintViolation(refusalText(op, failure.what()));
   }
 }
+
+std::optional<std::string> LocalStore::highestStamp() { return database_.stateValue(highestStampKey); }
 
 void LocalStore::applyAndQueue(const SyncOp& op) {
   apply(op);

@@ -6,6 +6,8 @@
 // being queued nor queued without being applied. The store keeps no state of
 // its own: every branch is safe to run twice.
 #include <functional>
+#include <optional>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -23,6 +25,13 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// A record that can never be applied on any device (a line id that another
+// document owns): refused alike everywhere, never retried.
+class RefusedRecord : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
 class LocalStore {
 public:
   using Clock = core::Clock;
@@ -33,15 +42,22 @@ public:
   // One record, inside the caller's transaction. A pair that no branch knows
   // writes nothing. A record the store refuses throws one of the store's own
   // errors: core::FormatError for a malformed value (whatever reader found
-  // it), sql::MissingRow for a row it needs and lacks, ConstraintViolation for
+  // it; a stamp that is not canonical among them), sql::MissingRow for a row it needs and lacks, ConstraintViolation for
   // rows the database refuses. Any other database failure is rethrown as it is.
-  void apply(const SyncOp& op);
+  // Returns false, having written nothing, for a record that cannot be
+  // applied yet (its document missing, or made against a version not held).
+  bool apply(const SyncOp& op);
   // apply, then the record's outbox row; inside the caller's transaction.
   void applyAndQueue(const SyncOp& op);
   // One transaction around applyAndQueue.
   void record(const SyncOp& op);
   // One transaction around every record, in list order: all are kept or none.
   void recordAll(const std::vector<SyncOp>& ops);
+
+  // The highest stamp of every record this file ever applied (kept in
+  // `local_state` in the same transaction as each record), or none. A clock
+  // that observes it at open never goes back across a restart.
+  std::optional<std::string> highestStamp();
 
 private:
   AppDatabase& database_;

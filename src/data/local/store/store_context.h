@@ -4,6 +4,7 @@
 // transaction (the caller holds one) and must be safe to run twice.
 #include <functional>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 
 #include "core/moment.h"
@@ -17,6 +18,14 @@ struct StoreContext {
   sql::Connection& connection;
   // The applying device's own clock: deletion moments that no record carries.
   const std::function<core::Moment()>& now;
+};
+
+// Thrown by a branch for a record that cannot be applied yet (its document is
+// missing, or it was made against a version not held yet). The store writes
+// nothing for it and tells its caller, which may try it again later.
+class NotYetApplicable : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
 };
 
 using Branch = void (*)(StoreContext& context, const SyncOp& op);
