@@ -12,6 +12,7 @@
 #include "data/local/sql/connection.h"
 #include "data/repositories/billing_repository.h"
 #include "domain/import/import_rules.h"
+#include "private_folder.h"
 
 namespace {
 
@@ -37,12 +38,13 @@ domain::import::SheetRows sheet() {
 }
 
 void importSheet(benchmark::State& state) {
-  const auto file = std::filesystem::temp_directory_path() / "tamvio-item-import-bench.sqlite";
+  const tamvio::bench::PrivateFolder folder("tamvio-item-import-bench");
+  int run = 0;
   const domain::import::SheetRows rows = sheet();
   double importing = 0, total = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::filesystem::remove(file);
+    const auto file = folder.file("business-" + std::to_string(++run) + ".sqlite");
     auto database = std::make_unique<local::AppDatabase>(file.string());
     database->connection().exec("INSERT INTO business (id, name, state_code, gst_mode) VALUES ('" +
                                 std::string(businessId) + "', 'Asha Stores', '27', 'regular')");
@@ -66,7 +68,6 @@ void importSheet(benchmark::State& state) {
     database.reset();
     state.ResumeTiming();
   }
-  std::filesystem::remove(file);
   const double imported = static_cast<double>(state.iterations()) * sheetRows;
   state.counters["import_rows_per_s"] = imported / importing;
   state.counters["check_and_import_rows_per_s"] = imported / total;
