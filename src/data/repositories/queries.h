@@ -21,6 +21,7 @@
 #include "data/local/tables/godowns_table.h"
 #include "data/local/tables/gst_filings_table.h"
 #include "data/local/tables/price_lists_table.h"
+#include "data/local/tables/sync_rejections_table.h"
 #include "data/local/tables/tax_components_table.h"
 #include "data/local/tables/tax_rates_table.h"
 #include "data/local/tables/tds_tcs_rates_table.h"
@@ -32,6 +33,8 @@
 #include "data/repositories/party_rows.h"
 #include "data/repositories/price_rows.h"
 #include "data/repositories/product_move.h"
+#include "data/repositories/service_due.h"
+#include "data/repositories/staff_rows.h"
 #include "data/repositories/live_query.h"
 #include "data/repositories/payment_detail.h"
 #include "domain/loyalty/loyalty_settings.h"
@@ -237,6 +240,31 @@ public:
                                              bool products = false) const;
   LiveQuery<std::vector<DailyTradeRow>> dailyTrade(std::string from, std::string to,
                                                    const std::optional<std::string>& scope) const;
+
+  // ---- Staff and attendance
+
+  // Not deleted, by name without regard to case.
+  LiveQuery<std::vector<local::StaffMember>> allStaff() const;
+  // The recycle bin's staff, last deleted first.
+  LiveQuery<std::vector<local::StaffMember>> deletedStaff() const;
+  // Staff not deleted who had joined and not left by the day, with its mark.
+  LiveQuery<std::vector<StaffDayRow>> staffDay(std::string date) const;
+  // The user's own live staff record with the day's mark; none when the
+  // user is no staff member.
+  LiveQuery<std::optional<StaffDayRow>> myStaff(std::string userId, std::string date) const;
+  // One member's month (yyyy-MM) with the salary earned up to today; none
+  // for a missing member. A stored code of no known kind or a bad month
+  // fails the emission.
+  LiveQuery<std::optional<StaffMonth>> staffMonth(std::string staffId, std::string month, std::string today) const;
+
+  // ---- Sync status and service reminders
+
+  LiveQuery<std::vector<local::SyncRejection>> rejections() const;
+  // Operation records not yet accepted by the server.
+  LiveQuery<std::int64_t> pendingChanges() const;
+  // Final sale lines with a service interval due by `lastDueDate`, neither
+  // done nor put off beyond `today`; earliest due first, then by number.
+  LiveQuery<std::vector<ServiceDue>> serviceDue(std::string today, std::string lastDueDate) const;
 
 private:
   local::AppDatabase* database_;
