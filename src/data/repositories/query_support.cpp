@@ -44,7 +44,7 @@ const std::string_view billSelect =
     "JOIN invoice_series s2 ON s2.id = b.series_id WHERE b.source_document_id = i.id AND b.status = 'final' "
     "AND (b.type IN ('sale', 'purchase') OR (i.type = 'quotation' AND b.type = 'sale_order')) LIMIT 1) AS billed_as, "
     "coalesce((SELECT sum(r.total_paise) FROM invoices r WHERE r.source_document_id = i.id AND r.status = 'final' "
-    "AND r.type = CASE i.type WHEN 'sale' THEN 'credit_note' WHEN 'purchase' THEN 'debit_note' END), 0) AS returned, "
+    "AND +r.type = CASE i.type WHEN 'sale' THEN 'credit_note' WHEN 'purchase' THEN 'debit_note' END), 0) AS returned, "
     "(SELECT s3.prefix || '-' || printf('%04d', o.number) FROM invoices o "
     "JOIN invoice_series s3 ON s3.id = o.series_id WHERE o.id = i.source_document_id) AS source_number, "
     "(SELECT o.invoice_date FROM invoices o WHERE o.id = i.source_document_id) AS source_date "

@@ -8,14 +8,7 @@
 namespace tamvio::data::repositories {
 namespace {
 
-using testing::Doc;
-using testing::Line;
-using testing::Move;
-using testing::firstOf;
-using Ids = std::vector<std::string>;
-
-const std::string firmF = "0190a1b2-0000-7000-8000-00000000000f";
-const std::string firmG = "0190a1b2-0000-7000-8000-00000000000e";
+using namespace testing;
 
 // ---- Prices
 

@@ -14,6 +14,10 @@
 
 namespace tamvio::data::repositories::testing {
 
+inline const std::string firmF = "0190a1b2-0000-7000-8000-00000000000f";
+inline const std::string firmG = "0190a1b2-0000-7000-8000-00000000000e";
+using Ids = std::vector<std::string>;
+
 // The first result a view delivers.
 template <typename T>
 T firstOf(const LiveQuery<T>& view) {
