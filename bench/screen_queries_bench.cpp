@@ -16,6 +16,7 @@
 
 #include "data/local/app_database.h"
 #include "data/repositories/queries.h"
+#include "data/repositories/query_support.h"
 
 namespace {
 
@@ -215,9 +216,10 @@ void PartyStatementRaw(benchmark::State& state) {
 }
 
 void FindBills(benchmark::State& state) {
+  const Queries& queries = business().queries;  // built before the clock runs
   std::size_t rows = 0;
   for (auto _ : state) {
-    const auto found = business().queries.findBills("INV-5000");
+    const auto found = queries.findBills("INV-5000");
     rows = found.size();
     benchmark::DoNotOptimize(found);
   }
@@ -225,18 +227,8 @@ void FindBills(benchmark::State& state) {
 }
 void FindBillsRaw(benchmark::State& state) {
   raw(state,
-      "SELECT i.*, s.prefix || '-' || printf('%04d', i.number) AS bill_number, pt.name AS party_name, "
-      "min((i.total_paise - i.tds_paise + i.tcs_paise), coalesce((SELECT sum(a.amount_paise) FROM payment_allocations a "
-      "JOIN payments p ON p.id = a.payment_id AND p.status = 'active' WHERE a.invoice_id = i.id), 0)) AS paid, "
-      "(SELECT s2.prefix || '-' || printf('%04d', b.number) FROM invoices b "
-      "JOIN invoice_series s2 ON s2.id = b.series_id WHERE b.source_document_id = i.id AND b.status = 'final' "
-      "AND (b.type IN ('sale', 'purchase') OR (i.type = 'quotation' AND b.type = 'sale_order')) LIMIT 1) AS billed_as, "
-      "coalesce((SELECT sum(r.total_paise) FROM invoices r WHERE r.source_document_id = i.id AND r.status = 'final' "
-      "AND r.type = CASE i.type WHEN 'sale' THEN 'credit_note' WHEN 'purchase' THEN 'debit_note' END), 0) AS returned, "
-      "(SELECT s3.prefix || '-' || printf('%04d', o.number) FROM invoices o "
-      "JOIN invoice_series s3 ON s3.id = o.series_id WHERE o.id = i.source_document_id) AS source_number, "
-      "(SELECT o.invoice_date FROM invoices o WHERE o.id = i.source_document_id) AS source_date "
-      "FROM invoices i JOIN invoice_series s ON s.id = i.series_id LEFT JOIN parties pt ON pt.id = i.party_id "
+      std::string(tamvio::data::repositories::billSelect) +
+      " "
       "WHERE i.status <> 'deleted' AND (replace(s.prefix || '-' || printf('%04d', i.number), '-', '') LIKE ?1 ESCAPE '\\' "
       "OR s.prefix || '-' || printf('%04d', i.number) LIKE ?2 ESCAPE '\\' OR pt.name LIKE ?2 ESCAPE '\\' "
       "OR EXISTS (SELECT 1 FROM json_each(i.custom_fields) f WHERE f.value LIKE ?2 ESCAPE '\\')) "
