@@ -17,6 +17,7 @@
 #include "data/backup/restore.h"
 #include "data/local/app_database.h"
 #include "data/local/sql/connection.h"
+#include "private_folder.h"
 
 namespace {
 
@@ -75,9 +76,8 @@ double peakRssMb() {
 }
 
 void BM_BackupAndRestore(benchmark::State& state) {
-  const auto folder = std::filesystem::temp_directory_path() / "tamvio-backup-bench";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  const tamvio::bench::PrivateFolder privateFolder("tamvio-backup-bench");
+  const std::filesystem::path& folder = privateFolder.path();
   local::AppDatabase source((folder / "source.sqlite").string());
   fill(source);
   local::AppDatabase target((folder / "target.sqlite").string());
@@ -133,7 +133,6 @@ void BM_BackupAndRestore(benchmark::State& state) {
   state.counters["peak_rss_mb"] = peakRssMb();
   target.close();
   source.close();
-  std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_BackupAndRestore)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -43,14 +43,15 @@ void rawHundredLineSums(benchmark::State& state) {
 BENCHMARK(rawHundredLineSums);
 
 void hlcNext(benchmark::State& state) {
-  core::Hlc clock("a1");
+  core::Hlc clock("a1", core::systemClock());
   for (auto _ : state) benchmark::DoNotOptimize(clock.next());
 }
 BENCHMARK(hlcNext);
 
 // Baseline: reading the wall clock alone.
 void wallClockRead(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(core::wallClockMillis());
+  const core::Clock clock = core::systemClock();
+  for (auto _ : state) benchmark::DoNotOptimize(clock());
 }
 BENCHMARK(wallClockRead);
 

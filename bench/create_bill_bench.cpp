@@ -15,6 +15,7 @@
 #include "data/local/sql/connection.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/queries.h"
+#include "private_folder.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ void run(sql::Statement& statement, const std::vector<SqlValue>& values) {
 // once per process with raw prepared inserts in one transaction.
 const std::filesystem::path& fixture() {
   static const std::filesystem::path path = [] {
-    const auto file = std::filesystem::temp_directory_path() / "tamvio-create-bill-bench.sqlite";
-    std::filesystem::remove(file);
+    static const tamvio::bench::PrivateFolder folder("tamvio-create-bill-bench");
+    const auto file = folder.file("business.sqlite");
     local::AppDatabase database(file.string());
     sql::Connection& db = database.connection();
     sql::inTransaction(db, [&] {
@@ -183,7 +184,7 @@ private:
 void measure(benchmark::State& state) {
   local::AppDatabase database(fixture().string());
   repositories::BillingRepository repository(businessId, true, database, "device-1", "A", "Asha", {"billing"},
-                                             domain::rights::UserGrid{}, {.userId = "user-1"});
+                                             domain::rights::UserGrid{}, core::systemClock(), {.userId = "user-1"});
   const std::vector<repositories::BillLine> lines = tenLines();
   const repositories::BillRequest request{.partyId = partyId, .receivedNowPaise = 50000, .receivedMode = "upi"};
   // Outbox texts of the size createBill queues, for the raw path.
@@ -222,7 +223,6 @@ void measure(benchmark::State& state) {
 
 void createBillVersusRawInserts(benchmark::State& state) {
   measure(state);
-  std::filesystem::remove(fixture());
 }
 BENCHMARK(createBillVersusRawInserts)->Iterations(5)->Unit(benchmark::kMillisecond);
 

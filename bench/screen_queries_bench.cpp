@@ -227,7 +227,7 @@ void FindBills(benchmark::State& state) {
 }
 void FindBillsRaw(benchmark::State& state) {
   raw(state,
-      std::string(tamvio::data::repositories::billSelect) +
+      std::string(tamvio::data::repositories::billSummarySelect()) +
       " "
       "WHERE i.status <> 'deleted' AND (replace(s.prefix || '-' || printf('%04d', i.number), '-', '') LIKE ?1 ESCAPE '\\' "
       "OR s.prefix || '-' || printf('%04d', i.number) LIKE ?2 ESCAPE '\\' OR pt.name LIKE ?2 ESCAPE '\\' "

@@ -7,14 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 
 #include "../tests/data/local/store/op_generator.h"
 #include "data/local/app_database.h"
 #include "data/local/store/local_store.h"
+#include "private_folder.h"
 
 namespace {
 
@@ -23,26 +22,7 @@ using tamvio::data::local::SyncOp;
 
 constexpr std::size_t pageSize = 500;
 
-// A folder of this run's own under the system's temporary folder, removed
-// with everything in it (the database and its journal files) at the end.
-class PrivateFolder {
-public:
-  PrivateFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tamvio-apply-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
-  }
-  ~PrivateFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  PrivateFolder(const PrivateFolder&) = delete;
-  PrivateFolder& operator=(const PrivateFolder&) = delete;
-  std::filesystem::path file(const std::string& name) const { return path_ / name; }
-
-private:
-  std::filesystem::path path_;
-};
+using tamvio::bench::PrivateFolder;
 
 std::vector<SyncOp> page() {
   local::testing::HistoryGenerator generator(7);
@@ -90,7 +70,7 @@ std::unique_ptr<local::AppDatabase> freshFile(const std::filesystem::path& path)
 }
 
 void applyPulledPage(benchmark::State& state) {
-  const PrivateFolder folder;
+  const PrivateFolder folder("tamvio-apply-bench");
   const auto path = folder.file("apply.sqlite");
   const std::vector<SyncOp> ops = page();
   std::vector<TableRows> result;
@@ -98,7 +78,7 @@ void applyPulledPage(benchmark::State& state) {
   for (auto _ : state) {
     {
       auto database = freshFile(path);
-      local::LocalStore localStore(*database);
+      local::LocalStore localStore(*database, tamvio::core::systemClock());
       const auto start = std::chrono::steady_clock::now();
       sql::inTransaction(database->connection(), [&] {
         for (const SyncOp& op : ops) localStore.apply(op);

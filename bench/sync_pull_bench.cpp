@@ -111,7 +111,7 @@ struct LoopbackServer {
 
   QCoreApplication& app = application();  // before any Qt object
   const std::string businessId = core::DeterministicId::uuid5("bench:business");
-  devserver::DevServer server;
+  devserver::DevServer server{core::systemClock()};
   QNetworkAccessManager http;
   std::unique_ptr<data::remote::ApiClient> pusher;
   std::unique_ptr<data::remote::ApiClient> puller;
@@ -128,7 +128,7 @@ void storeApplyOfTenThousandRecords(benchmark::State& state) {
     state.PauseTiming();
     data::local::AppDatabase database(":memory:");
     database.connection();
-    data::local::LocalStore store(database);
+    data::local::LocalStore store(database, core::systemClock());
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     for (std::size_t from = 0; from < ops.size(); from += pageSize) {
@@ -154,7 +154,7 @@ void pullOfTenThousandRecordsOverLoopback(benchmark::State& state) {
     database.connection();
     auto engine = std::make_unique<data::sync::SyncEngine>(database, transport, loopback.businessId,
                                                            loopback.pullerId, false,
-                                                           std::make_shared<core::Hlc>("a"));
+                                                           std::make_shared<core::Hlc>("a", core::systemClock()));
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     runToEnd(engine->syncNow());

@@ -8,6 +8,7 @@
 
 #include "data/local/sql/table.h"
 #include "data/local/tables/invoice_lines_table.h"
+#include "private_folder.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ double seconds(std::chrono::steady_clock::time_point since) {
 }
 
 void insertInvoiceLines(benchmark::State& state) {
-  const auto path = std::filesystem::temp_directory_path() / "tamvio-insert-bench.sqlite";
+  const tamvio::bench::PrivateFolder folder("tamvio-insert-bench");
+  const auto path = folder.file("lines.sqlite");
   double typed = 0, raw = 0;
   for (auto _ : state) {
     {
@@ -68,7 +70,6 @@ void insertInvoiceLines(benchmark::State& state) {
       raw += seconds(start);
     }
   }
-  std::filesystem::remove(path);
   const double runs = static_cast<double>(state.iterations());
   state.counters["typed_us_per_row"] = typed / runs / rows * 1e6;
   state.counters["raw_us_per_row"] = raw / runs / rows * 1e6;

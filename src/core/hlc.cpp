@@ -9,12 +9,7 @@
 
 namespace tamvio::core {
 
-std::int64_t wallClockMillis() {
-  const auto micros = std::chrono::floor<std::chrono::microseconds>(std::chrono::system_clock::now());
-  return std::chrono::floor<std::chrono::milliseconds>(micros).time_since_epoch().count();
-}
-
-Hlc::Hlc(std::string nodeId, WallClock wallClock) : nodeId_(std::move(nodeId)), wallClock_(std::move(wallClock)) {}
+Hlc::Hlc(std::string nodeId, Clock clock) : nodeId_(std::move(nodeId)), clock_(std::move(clock)) {}
 
 std::string Hlc::nodeIdFor(const std::optional<std::string>& seriesCode) {
   if (!seriesCode || seriesCode->empty()) return "x";
@@ -30,7 +25,7 @@ std::string Hlc::stampText(std::int64_t millis, std::int64_t counter, std::strin
 }
 
 std::string Hlc::next() {
-  const std::int64_t now = wallClock_();
+  const std::int64_t now = toMillis(clock_());
   if (now > lastMillis_) {
     lastMillis_ = now;
     counter_ = 0;

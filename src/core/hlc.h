@@ -15,18 +15,15 @@
 #include <string>
 #include <string_view>
 
+#include "core/clock.h"
+
 namespace tamvio::core {
-
-using WallClock = std::function<std::int64_t()>;
-
-// The system time in whole milliseconds since the epoch, rounded down.
-std::int64_t wallClockMillis();
 
 class Hlc {
 public:
   static constexpr std::int64_t maxCounter = 9999;
 
-  explicit Hlc(std::string nodeId, WallClock wallClock = wallClockMillis);
+  Hlc(std::string nodeId, Clock clock);
 
   // The node id for a device: its series code in lower case, "x" without one.
   static std::string nodeIdFor(const std::optional<std::string>& seriesCode);
@@ -47,7 +44,7 @@ public:
 
 private:
   std::string nodeId_;
-  WallClock wallClock_;
+  Clock clock_;
   std::int64_t lastMillis_ = 0;
   std::int64_t counter_ = 0;
 };

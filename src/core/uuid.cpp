@@ -82,6 +82,7 @@ std::string uuidV7(std::int64_t unixMillis) {
   return uuidText(bytes);
 }
 
-std::string uuidV7() { return uuidV7(wallClockMillis()); }
+// Only ordering and uniqueness hang on this time, never a record's meaning.
+std::string uuidV7() { return uuidV7(toMillis(std::chrono::system_clock::now())); }
 
 }  // namespace tamvio::core

@@ -8,8 +8,8 @@ namespace {
 // A wall clock the test moves by hand.
 struct ManualClock {
   std::shared_ptr<std::int64_t> now = std::make_shared<std::int64_t>(0);
-  WallClock fn() const {
-    return [now = now] { return *now; };
+  Clock fn() const {
+    return [now = now] { return fromMillis(*now); };
   }
 };
 
@@ -106,10 +106,10 @@ TEST(Hlc, NodeIdIsTheLowerCasedSeriesCode) {
   EXPECT_EQ(Hlc::nodeIdFor("Kb7"), "kb7");
 }
 
-TEST(Hlc, DefaultWallClockIsNow) {
+TEST(Hlc, SystemClockIsNow) {
   const std::int64_t before = std::chrono::duration_cast<std::chrono::milliseconds>(
                                   std::chrono::system_clock::now().time_since_epoch()).count();
-  const std::int64_t read = wallClockMillis();
+  const std::int64_t read = toMillis(systemClock()());
   EXPECT_GE(read, before);
   EXPECT_LT(read, before + 60'000);
 }

@@ -32,7 +32,7 @@ TEST(WholeTextChecks, RefuseATrailingLineBreak) {
   const std::vector<Row> rows{
       {"GSTIN", domain::tax::Gstin::isValid, "27ABCDE1234F1Z0"},
       {"moment", readsAsMoment, "2026-03-31T20:00:00.000Z"},
-      {"clock stamp", [](std::string_view text) { return core::Hlc("a", [] { return 0; }).observe(text); },
+      {"clock stamp", [](std::string_view text) { return core::Hlc("a", core::fixedClock(core::Moment{})).observe(text); },
        "0001774986000000-0000-device"},
       {"transaction prefix", domain::billing::TransactionPrefixes::valid, "INV-1"},
       {"typed amount",

@@ -2,10 +2,12 @@
 
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_en.h"
 #include "l10n/app_localizations_hi.h"
+#include "l10n/localizations_delegate.h"
 
 namespace tamvio::l10n {
 namespace {
@@ -100,6 +102,49 @@ TEST(AppLocalizations, PluralFormsForZeroOneAndMore) {
   EXPECT_EQ(en.billsCount(-1), "-1 bills");
   EXPECT_EQ(en.importButton(3), "Import 3 rows");
   EXPECT_EQ(hi.productsCount(1), "1 सामान");
+}
+
+TEST(AppLocalizationsDelegate, ServesTheFiveLanguagesWhateverTheCountry) {
+  const AppLocalizationsDelegate delegate;
+  struct Case {
+    const char* locale;
+    bool supported;
+    const char* localeName;
+  };
+  const Case cases[] = {{"hi_IN", true, "hi"}, {"en_US", true, "en"}, {"en_IN", true, "en"}, {"en", true, "en"},
+                        {"bn", true, "bn"},    {"gu-IN", true, "gu"}, {"mr", true, "mr"},    {"ta", false, ""},
+                        {"de_DE", false, ""},  {"", false, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    EXPECT_EQ(delegate.isSupported(c.locale), c.supported);
+    if (c.supported) {
+      EXPECT_EQ(delegate.load(c.locale)->localeName(), c.localeName);
+    } else {
+      EXPECT_THROW(delegate.load(c.locale), UnsupportedLocale);
+    }
+  }
+  EXPECT_FALSE(delegate.shouldReload(AppLocalizationsDelegate()));
+  // Each load is a table of its own.
+  EXPECT_NE(delegate.load("hi").get(), delegate.load("hi").get());
+}
+
+TEST(ResolveLocale, TakesTheFirstPreferredLanguageTheCatalogueHasElseBengali) {
+  struct Case {
+    std::vector<std::string> preferred;
+    const char* resolved;
+  };
+  const Case cases[] = {
+      {{"hi_IN"}, "hi"},
+      {{"ta_IN", "mr_IN", "en_US"}, "mr"},
+      {{"en-GB", "hi"}, "en"},
+      {{"ta_IN"}, "bn"},
+      {{"de_DE", "fr"}, "bn"},
+      {{}, "bn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.resolved);
+    EXPECT_EQ(resolveLocale(c.preferred), c.resolved);
+  }
 }
 
 }  // namespace

@@ -122,6 +122,9 @@ const std::set<std::string>& latinTerms() {
       "MRP", "CS", "EA", "B2B", "B2C", "CDNR", "IMEI", "FSSAI", "IFSC", "ARN", "LR", "CA", "PIN", "ID", "FIFO", "H1",
       "194Q", "Form", "26AS", "mm", "km", "kg", "MM/YY", "WhatsApp", "Tamvio", "Google", "Drive", "bills.csv", "bill-lines.csv",
       "27PQRSX9876K1ZQ", "PQRSX9876K", "WXYZ0123456",
+      "S/N", "CDNUR", "SMS", "xlsx", "xls", "csv",
+      // A weighing scale's code of a product.
+      "PLU",
       // The multiplication sign as the English texts write it ("quantity x price").
       "x"};
   return terms;
@@ -142,6 +145,13 @@ const std::map<std::string, std::set<std::string>>& englishWordsOf() {
       {"dnBillOfSupply", {"Bill", "of", "Supply"}},
       {"dnGstNote", {"Tax", "Invoice"}},
       {"dnBillOfSupplyHint", {"BILL", "OF", "SUPPLY"}},
+      // Unit examples written as the unit list shows them.
+      {"psSecondUnitHint", {"Bag", "Kg"}},
+      {"psGranularUnitHint", {"Kg", "g"}},
+      // The short name of a unit as it is typed and printed.
+      {"unitShortName", {"thl"}},
+      // Hindi, Gujarati and Marathi keep the English word here.
+      {"gstOffHint", {"Settings"}},
   };
   return words;
 }
@@ -177,10 +187,17 @@ TEST_F(CatalogueSweep, PluralKeysChooseTheirFormForZeroOneAndTwo) {
       {&AppLocalizations::itemsInBill, "itemsInBill"},       {&AppLocalizations::needsAttention, "needsAttention"},
       {&AppLocalizations::daysCount, "daysCount"},           {&AppLocalizations::billsCount, "billsCount"},
       {&AppLocalizations::importButton, "importButton"},     {&AppLocalizations::productsCount, "productsCount"},
+      {&AppLocalizations::belowCostCount, "belowCostCount"}, {&AppLocalizations::docsCount, "docsCount"},
+      {&AppLocalizations::billsMadeCount, "billsMadeCount"}, {&AppLocalizations::runningLowCount, "runningLowCount"},
+      {&AppLocalizations::batchesExpireSoon, "batchesExpireSoon"},
+      {&AppLocalizations::repeatBillsMade, "repeatBillsMade"},
+      {&AppLocalizations::oldestBillDays, "oldestBillDays"},
   };
   // Keys whose text in a language is the count and a fixed word.
   const std::map<std::string, std::set<std::string>> oneForm{
-      {"hi", {"productsCount"}}, {"gu", {"productsCount"}}, {"mr", {"productsCount"}}};
+      {"hi", {"productsCount", "batchesExpireSoon"}},
+      {"gu", {"productsCount", "batchesExpireSoon"}},
+      {"mr", {"productsCount", "batchesExpireSoon"}}};
   for (const auto& [code, texts] : languages()) {
     const auto catalogue = lookupAppLocalizations(code);
     for (const auto& [plural, key] : plurals) {

@@ -19,7 +19,7 @@ const char* const wrongCode = "The code is wrong or has expired. Ask for a new o
 
 }  // namespace
 
-Accounts::Accounts(data::sql::Connection& db, core::WallClock clock, CodeSink codeSink)
+Accounts::Accounts(data::sql::Connection& db, core::Clock clock, CodeSink codeSink)
     : db_(db), clock_(std::move(clock)), codeSink_(std::move(codeSink)) {}
 
 bool Accounts::isPhone(const std::string& phone) {
@@ -32,7 +32,7 @@ bool Accounts::isPhone(const std::string& phone) {
 
 std::string Accounts::requestCode(const std::string& phone) {
   if (!isPhone(phone)) throw invalidField("phone", "Enter a 10-digit mobile number.");
-  const std::int64_t now = clock_();
+  const std::int64_t now = core::toMillis(clock_());
   Statement recent(db_, "SELECT count(*) FROM otp_codes WHERE phone = ?1 AND issued_ms > ?2");
   recent.bind(1, phone).bind(2, now - hourMs).step();
   if (recent.integer(0) >= codesPerHour) {
@@ -50,7 +50,7 @@ void Accounts::checkCode(const std::string& phone, const std::string& code) {
                    "SELECT id, code, issued_ms, wrong_tries, used FROM otp_codes WHERE phone = ?1 "
                    "ORDER BY issued_ms DESC, id DESC LIMIT 1");
   newest.bind(1, phone);
-  if (!newest.step() || newest.integer(4) != 0 || newest.integer(2) + codeLifeMs < clock_()) {
+  if (!newest.step() || newest.integer(4) != 0 || newest.integer(2) + codeLifeMs < core::toMillis(clock_())) {
     throw invalidField("code", wrongCode);
   }
   const std::int64_t id = newest.integer(0);
@@ -96,7 +96,7 @@ void Accounts::endSession(const std::string& token) {
 Caller Accounts::openSession(const std::string& userId, const std::string& installId) {
   Caller caller{randomHex(32), userId, installId};
   Statement(db_, "INSERT INTO tokens (token, user_id, install_id, created_ms) VALUES (?1, ?2, ?3, ?4)")
-      .bind(1, caller.token).bind(2, userId).bind(3, installId).bind(4, clock_()).run();
+      .bind(1, caller.token).bind(2, userId).bind(3, installId).bind(4, core::toMillis(clock_())).run();
   return caller;
 }
 
@@ -104,7 +104,7 @@ std::string Accounts::userForPhone(const std::string& phone, const std::optional
   Statement found(db_, "SELECT id FROM users WHERE phone = ?1");
   found.bind(1, phone);
   if (found.step()) return found.text(0);
-  const std::string id = core::uuidV7(clock_());
+  const std::string id = core::uuidV7(core::toMillis(clock_()));
   Statement insert(db_, "INSERT INTO users (id, phone, name) VALUES (?1, ?2, ?3)");
   insert.bind(1, id).bind(2, phone);
   if (name) insert.bind(3, *name);

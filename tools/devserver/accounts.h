@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "core/hlc.h"
+#include "core/clock.h"
 #include "devserver/server_error.h"
 
 namespace tamvio::data::sql {
@@ -29,7 +29,7 @@ struct Caller {
 
 class Accounts {
 public:
-  Accounts(data::sql::Connection& db, core::WallClock clock, CodeSink codeSink);
+  Accounts(data::sql::Connection& db, core::Clock clock, CodeSink codeSink);
 
   // "+91" and ten digits, the first 6 to 9.
   static bool isPhone(const std::string& phone);
@@ -61,7 +61,7 @@ private:
   void checkCode(const std::string& phone, const std::string& code);
 
   data::sql::Connection& db_;
-  core::WallClock clock_;
+  core::Clock clock_;
   CodeSink codeSink_;
 };
 

@@ -81,7 +81,7 @@ bool isAdminRole(const std::string& role) { return role == "owner" || role == "s
 
 }  // namespace
 
-Businesses::Businesses(data::sql::Connection& db, Accounts& accounts, core::WallClock clock)
+Businesses::Businesses(data::sql::Connection& db, Accounts& accounts, core::Clock clock)
     : db_(db), accounts_(accounts), clock_(std::move(clock)) {}
 
 Json Businesses::grant(const std::string& deviceId) const {
@@ -130,7 +130,7 @@ std::string Businesses::newDevice(const std::string& businessId, const Caller& c
   made.bind(1, businessId).step();
   const std::int64_t n = made.integer(0);
   Statement(db_, "UPDATE businesses SET devices_made = ?2 WHERE id = ?1").bind(1, businessId).bind(2, n + 1).run();
-  const std::string id = core::uuidV7(clock_());
+  const std::string id = core::uuidV7(core::toMillis(clock_()));
   Statement(db_,
             "INSERT INTO devices (id, business_id, install_id, name, platform, series_code, can_write, full_access) "
             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 1, ?7)")
@@ -161,7 +161,7 @@ Json Businesses::create(const Caller& caller, const Json& body) {
   Statement insert(db_,
                    "INSERT INTO businesses (id, name, state_code, gst_mode, gstin, owner_id, created_ms) "
                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-  insert.bind(1, id).bind(2, name).bind(4, gstMode).bind(6, caller.userId).bind(7, clock_());
+  insert.bind(1, id).bind(2, name).bind(4, gstMode).bind(6, caller.userId).bind(7, core::toMillis(clock_()));
   if (body.contains("state_code") && body["state_code"].is_string()) insert.bind(3, body["state_code"].get<std::string>());
   if (body.contains("gstin") && body["gstin"].is_string()) insert.bind(5, body["gstin"].get<std::string>());
   insert.run();

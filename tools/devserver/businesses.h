@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/hlc.h"
+#include "core/clock.h"
 #include "devserver/accounts.h"
 
 namespace tamvio::devserver {
@@ -25,7 +25,7 @@ struct BusinessCaller {
 
 class Businesses {
 public:
-  Businesses(data::sql::Connection& db, Accounts& accounts, core::WallClock clock);
+  Businesses(data::sql::Connection& db, Accounts& accounts, core::Clock clock);
 
   // Business entries of the person, as seen from the caller's computer.
   Json entriesFor(const Caller& caller) const;
@@ -70,7 +70,7 @@ private:
 
   data::sql::Connection& db_;
   Accounts& accounts_;
-  core::WallClock clock_;
+  core::Clock clock_;
 };
 
 }  // namespace tamvio::devserver

@@ -56,12 +56,12 @@ std::optional<std::string> RecordedRequest::header(std::string_view name) const 
 }
 
 struct DevServer::Impl {
-  explicit Impl(Options options)
+  Impl(const core::Clock& clock, Options options)
       : options(std::move(options)),
         db(this->options.databasePath),
-        accounts(db, this->options.clock, this->options.codeSink),
-        businesses(db, accounts, this->options.clock),
-        opLog(db, this->options.clock) {
+        accounts(db, clock, this->options.codeSink),
+        businesses(db, accounts, clock),
+        opLog(db, clock) {
     createServerSchema(db);
   }
 
@@ -197,9 +197,12 @@ struct DevServer::Impl {
   std::vector<RecordedRequest> log;
 };
 
-DevServer::DevServer(Options options) : impl_(std::make_unique<Impl>(std::move(options))) { impl_->addRoutes(); }
+DevServer::DevServer(core::Clock clock, Options options)
+    : impl_(std::make_unique<Impl>(clock, std::move(options))) {
+  impl_->addRoutes();
+}
 
-DevServer::DevServer() : DevServer(Options{}) {}
+DevServer::DevServer(core::Clock clock) : DevServer(std::move(clock), Options{}) {}
 
 DevServer::~DevServer() { stop(); }
 

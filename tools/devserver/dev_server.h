@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/hlc.h"
+#include "core/clock.h"
 #include "devserver/accounts.h"
 #include "devserver/faults.h"
 
@@ -42,8 +42,6 @@ class DevServer {
 public:
   struct Options {
     std::string databasePath = ":memory:";
-    // Unix milliseconds; called on the server's threads.
-    core::WallClock clock = core::wallClockMillis;
     // Receives every one-time code (the program prints them).
     CodeSink codeSink;
     // Also answer a code request with the code itself ("dev_code").
@@ -53,8 +51,9 @@ public:
     std::optional<std::string> downloadUrl;
   };
 
-  explicit DevServer(Options options);
-  DevServer();
+  // The clock is called on the server's threads.
+  DevServer(core::Clock clock, Options options);
+  explicit DevServer(core::Clock clock);
   ~DevServer();
   DevServer(const DevServer&) = delete;
   DevServer& operator=(const DevServer&) = delete;

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     std::cout << "One-time code for " << phone << ": " << code << std::endl;
   };
   try {
-    tamvio::devserver::DevServer server(options);
+    tamvio::devserver::DevServer server(tamvio::core::systemClock(), options);
     server.start(port);
     std::cout << "Tamvio stand-in server at " << server.baseUrl() << "/api/v1 (data in " << database
               << "). Ctrl-C stops it." << std::endl;

@@ -53,7 +53,7 @@ Json rejected(const std::string& opId, const std::string& problem) {
 
 }  // namespace
 
-OpLog::OpLog(data::sql::Connection& db, core::WallClock clock) : db_(db), clock_(std::move(clock)) {}
+OpLog::OpLog(data::sql::Connection& db, core::Clock clock) : db_(db), clock_(std::move(clock)) {}
 
 Json OpLog::pushOne(const BusinessCaller& caller, const Json& raw) {
   const std::string rawId =
@@ -92,7 +92,7 @@ Json OpLog::pushOne(const BusinessCaller& caller, const Json& raw) {
                    "INSERT INTO ops (business_id, op_id, device_id, pusher_id, entity, entity_id, op_type, user_id, op, "
                    "firm_id, received_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
   insert.bind(1, caller.businessId).bind(2, op.opId).bind(3, caller.deviceId).bind(4, caller.caller.userId)
-      .bind(5, op.entity).bind(6, op.entityId).bind(7, op.opType).bind(9, jsonText(op.toJson())).bind(11, clock_());
+      .bind(5, op.entity).bind(6, op.entityId).bind(7, op.opType).bind(9, jsonText(op.toJson())).bind(11, core::toMillis(clock_()));
   bindOptional(insert, 8, op.userId);
   bindOptional(insert, 10, firm);
   insert.run();

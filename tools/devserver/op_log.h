@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/hlc.h"
+#include "core/clock.h"
 #include "devserver/businesses.h"
 
 namespace tamvio::devserver {
@@ -33,7 +33,7 @@ struct ActivityQuery {
 
 class OpLog {
 public:
-  OpLog(data::sql::Connection& db, core::WallClock clock);
+  OpLog(data::sql::Connection& db, core::Clock clock);
 
   // {"results": [...]}: one result per pushed record, in order. 403 for a
   // device that may not write.
@@ -54,7 +54,7 @@ private:
   Json pushOne(const BusinessCaller& caller, const Json& op);
 
   data::sql::Connection& db_;
-  core::WallClock clock_;
+  core::Clock clock_;
 };
 
 }  // namespace tamvio::devserver

@@ -96,12 +96,12 @@ bool BackupSettings::dueReminder(core::Moment now) const {
 }
 
 BackupService::BackupService(std::string businessId, platform::Preferences& preferences,
-                             platform::CredentialStore& credentials, core::WallClock clock)
+                             platform::CredentialStore& credentials, core::Clock clock)
     : businessId_(std::move(businessId)), preferences_(preferences), credentials_(credentials), clock_(std::move(clock)) {}
 
 std::string BackupService::key(std::string_view name) const { return "backup." + businessId_ + "." + std::string(name); }
 
-core::Moment BackupService::now() const { return core::fromMillis(clock_()); }
+core::Moment BackupService::now() const { return clock_(); }
 
 QCoro::Task<BackupSettings> BackupService::load() {
   if (!preferences_.value(key("first_seen"))) preferences_.setValue(key("first_seen"), isoLocal(now()));

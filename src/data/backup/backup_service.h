@@ -12,7 +12,7 @@
 
 #include <QCoro/QCoroTask>
 
-#include "core/hlc.h"
+#include "core/clock.h"
 #include "core/moment.h"
 #include "data/backup/backup_file.h"
 #include "platform/credential_store.h"
@@ -42,7 +42,7 @@ public:
   static constexpr int keptAutomatic = 7;
 
   BackupService(std::string businessId, platform::Preferences& preferences, platform::CredentialStore& credentials,
-                core::WallClock clock = core::wallClockMillis);
+                core::Clock clock);
 
   // Stores now as `first_seen` first when it is missing.
   QCoro::Task<BackupSettings> load();
@@ -78,7 +78,7 @@ private:
   std::string businessId_;
   platform::Preferences& preferences_;
   platform::CredentialStore& credentials_;
-  core::WallClock clock_;
+  core::Clock clock_;
 };
 
 // A chosen folder as the stored value and back.

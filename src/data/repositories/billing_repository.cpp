@@ -12,14 +12,10 @@
 namespace tamvio::data::repositories {
 namespace {
 
-std::shared_ptr<core::Hlc> clockOr(std::shared_ptr<core::Hlc> hlc, const std::string& seriesCode) {
+std::shared_ptr<core::Hlc> clockOr(std::shared_ptr<core::Hlc> hlc, const std::string& seriesCode,
+                                   const core::Clock& now) {
   if (hlc) return hlc;
-  return std::make_shared<core::Hlc>(core::Hlc::nodeIdFor(seriesCode));
-}
-
-BillingRepository::Clock clockOr(BillingRepository::Clock now) {
-  if (now) return now;
-  return [] { return std::chrono::system_clock::now(); };
+  return std::make_shared<core::Hlc>(core::Hlc::nodeIdFor(seriesCode), now);
 }
 
 std::optional<std::string> nameOrPhone(const ActiveUser& user) {
@@ -42,9 +38,9 @@ BillingRepository::Options withUser(BillingRepository::Options options, const Ac
 BillingRepository::BillingRepository(std::string businessId, bool canWrite, local::AppDatabase& database,
                                      std::string makerDeviceId, std::string seriesCode,
                                      std::optional<std::string> madeByName, std::vector<std::string> rights,
-                                     domain::rights::UserGrid grid, Options options)
+                                     domain::rights::UserGrid grid, Clock now, Options options)
     : database_(database),
-      store_(database, clockOr(options.now)),
+      store_(database, now),
       businessId_(std::move(businessId)),
       makerDeviceId_(std::move(makerDeviceId)),
       seriesCode_(std::move(seriesCode)),
@@ -56,16 +52,16 @@ BillingRepository::BillingRepository(std::string businessId, bool canWrite, loca
       rights_(std::move(rights)),
       grid_(std::move(grid)),
       firmId_(std::move(options.firmId)),
-      hlc_(clockOr(std::move(options.hlc), seriesCode_)),
-      now_(clockOr(std::move(options.now))) {}
+      hlc_(clockOr(std::move(options.hlc), seriesCode_, now)),
+      now_(std::move(now)) {}
 
 BillingRepository::BillingRepository(const session::ActiveBusiness& business, local::AppDatabase& database,
-                                     const ActiveUser& user, Options options)
+                                     const ActiveUser& user, Clock now, Options options)
     : BillingRepository(business.id, business.canWrite && hasSeriesCode(business), database, business.deviceId,
                         business.seriesCode.value_or(""), nameOrPhone(user), user.rights, user.grid,
-                        withUser(std::move(options), user)) {}
+                        std::move(now), withUser(std::move(options), user)) {}
 
-std::string BillingRepository::newId() const { return core::uuidV7(); }
+std::string BillingRepository::newId() const { return core::uuidV7(core::toMillis(now_())); }
 
 bool BillingRepository::can(std::string_view right) const {
   return std::find(rights_.begin(), rights_.end(), right) != rights_.end();
@@ -74,6 +70,7 @@ bool BillingRepository::can(std::string_view right) const {
 local::SyncOp BillingRepository::op(std::string entity, std::string opType, std::string entityId,
                                     core::JsonObject payload) {
   if (!canWrite_) throw ReadOnlyDevice();
+  if (openPreviews_ > 0) throw PreviewOpen();
   if (core::ClosedPeriod::refuses(entity, opType, payload, booksClosedUntil_)) throw PeriodClosed(*booksClosedUntil_);
   return local::SyncOp{
       .opId = newId(),
@@ -88,6 +85,7 @@ local::SyncOp BillingRepository::op(std::string entity, std::string opType, std:
 
 void BillingRepository::require(std::vector<std::string> rights) const {
   if (!canWrite_) throw ReadOnlyDevice();
+  if (openPreviews_ > 0) throw PreviewOpen();
   if (std::none_of(rights.begin(), rights.end(), [&](const std::string& right) { return can(right); })) {
     throw NotAllowed(std::move(rights));
   }

@@ -12,6 +12,7 @@
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/billing_repository_reads.h"
 #include "data/repositories/repository_errors.h"
+#include "data/repositories/document_rules.h"
 #include "data/repositories/waiting_for_restore_sync.h"
 #include "domain/tax/gst_mode.h"
 #include "domain/tax/gstin.h"
@@ -21,7 +22,6 @@ namespace tamvio::data::repositories {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using local::records::InvoiceLineRecord;
 using local::records::InvoiceRecord;
 using local::records::PaymentAllocationRecord;
 using local::records::PaymentRecord;
@@ -36,52 +36,11 @@ constexpr const char* saleOrderNeedsCustomer = "A sale order needs the customer.
 constexpr const char* dueDateRefused = "Only sale and supplier bills fall due, and not before the bill date.";
 constexpr const char* paymentsDoNotAddUp = "The payments do not add up to what is paid now.";
 
-struct TaxContext {
-  GstMode mode = GstMode::none;
-  bool interState = false;
-  std::optional<std::string> placeOfSupply;
-  std::optional<std::string> sellerState;
-};
-
-std::optional<std::string> present(const std::optional<std::string>& text) {
-  if (!text || text->empty()) return std::nullopt;
-  return text;
-}
-
 std::optional<std::string> trimmedText(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   std::string trimmed = core::trim(*text);
   if (trimmed.empty()) return std::nullopt;
   return trimmed;
-}
-
-// The rights a change to a document of the kind needs.
-std::vector<std::string> rightsFor(std::string_view kind) {
-  if (domain::tax::isPurchaseSide(kind)) return {"purchases"};
-  if (kind == "quotation" || kind == "proforma" || kind == "sale_order") return {"orders", "billing"};
-  return {"billing"};
-}
-
-// Steps: the business row (it must exist) and the firm's row; the seller's
-// state (the firm's, else the business's); the party's state; the place of
-// supply (argument, else the party's state, else the seller's); the GST mode
-// (the business's, "none" for a firm without a GSTIN); whether it is inter-state.
-TaxContext taxContext(sql::Connection& connection, const std::optional<std::string>& partyId,
-                      const std::optional<std::string>& firmId, const std::optional<std::string>& placeOfSupply) {
-  const auto business = BillingRepositoryReads::business(connection);
-  if (!business) throw std::runtime_error("the business row is missing");
-  const auto firm = BillingRepositoryReads::firm(connection, firmId);
-  TaxContext context;
-  context.sellerState = firm && present(firm->stateCode) ? firm->stateCode : present(business->stateCode);
-  std::optional<std::string> partyState;
-  if (partyId) {
-    if (const auto party = BillingRepositoryReads::party(connection, *partyId)) partyState = present(party->stateCode);
-  }
-  context.placeOfSupply = placeOfSupply ? placeOfSupply : partyState ? partyState : context.sellerState;
-  context.mode = domain::tax::gstModeFrom(business->gstMode);
-  if (firm && !present(firm->gstin)) context.mode = GstMode::none;
-  context.interState = domain::tax::PlaceOfSupply::isInterState(context.placeOfSupply, context.sellerState);
-  return context;
 }
 
 // " IN (?, ?, ...)" with one placeholder per value.
@@ -144,39 +103,6 @@ std::vector<BillLine> withSupplyKind(sql::Connection& connection, std::vector<Bi
     }
   }
   return lines;
-}
-
-std::vector<InvoiceLineRecord> lineRecords(const std::vector<BillLine>& lines, const domain::tax::InvoiceResult& result,
-                                           const BillingRepository& repository) {
-  std::vector<InvoiceLineRecord> records;
-  records.reserve(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const BillLine& line = lines[i];
-    const domain::tax::LineResult& tax = result.lines.at(i);
-    records.push_back(InvoiceLineRecord{
-        .id = line.id ? *line.id : repository.newId(),
-        .itemId = line.itemId,
-        .sourceLineId = line.sourceLineId,
-        .name = line.name,
-        .hsnSac = line.hsnSac,
-        .unit = line.unit,
-        .qtyMilli = line.qtyMilli,
-        .unitSizeMilli = line.unitSizeMilli,
-        .details = line.details && !line.details->empty() ? line.details : std::nullopt,
-        .batchId = line.batchId,
-        .serials = line.serials,
-        .unitPricePaise = line.unitPricePaise,
-        .discountPaise = line.discountPaise,
-        .priceIncludesTax = line.priceIncludesTax,
-        .taxRateBp = tax.taxRateBp,
-        .taxablePaise = tax.taxablePaise,
-        .cgstPaise = tax.cgstPaise,
-        .sgstPaise = tax.sgstPaise,
-        .igstPaise = tax.igstPaise,
-        .totalPaise = tax.totalPaise,
-    });
-  }
-  return records;
 }
 
 // The money paid now: only on a new sale, supplier bill or credit note; a
@@ -343,7 +269,7 @@ std::string BillingRepository::createBill(const std::vector<BillLine>& lines, co
   invoice.igstPaise = result.igstPaise;
   invoice.roundOffPaise = result.roundOffPaise;
   invoice.totalPaise = result.totalPaise;
-  invoice.lines = lineRecords(detailed, result, *this);
+  invoice.lines = lineRecords(detailed, result);
 
   std::vector<local::SyncOp> records;
   if (taken.seriesRecord) records.push_back(std::move(*taken.seriesRecord));

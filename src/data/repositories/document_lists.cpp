@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "data/local/tables/invoice_series_table.h"
 #include "data/local/tables/payment_allocations_table.h"
+#include "data/repositories/bill_select.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/query_support.h"
 #include "data/repositories/result_row.h"
@@ -49,14 +50,14 @@ std::vector<BillSummary> summaries(local::AppDatabase& database, const std::stri
   auto statement = database.connection().cached(sql, [&] { return sql; });
   statement->bindAll(arguments);
   std::vector<BillSummary> bills;
-  while (statement->step()) bills.push_back(billSummary(*statement));
+  while (statement->step()) bills.push_back(billSummaryOf(*statement));
   return bills;
 }
 
 }  // namespace
 
 LiveQuery<std::vector<BillSummary>> Queries::bills(BillFilter filter) const {
-  std::string sql = std::string(billSelect) + " WHERE i.type = ?";
+  std::string sql = std::string(billSummarySelect()) + " WHERE i.type = ?";
   std::vector<sql::SqlValue> arguments{filter.type};
   const auto optionally = [&](const std::optional<std::string>& value, std::string_view clause) {
     if (!value) return;
@@ -105,7 +106,7 @@ LiveQuery<std::vector<BillSummary>> Queries::bills(BillFilter filter) const {
 
 LiveQuery<std::vector<BillSummary>> Queries::deletedBills() const {
   static const std::string sql = [] {
-    std::string text(billSelect);
+    std::string text(billSummarySelect());
     text.append(" WHERE i.status = 'deleted' ORDER BY i.binned_at DESC, i.number DESC");
     return text;
   }();

@@ -32,6 +32,7 @@
 #include "data/repositories/money_rows.h"
 #include "data/repositories/party_rows.h"
 #include "data/repositories/price_rows.h"
+#include "data/repositories/repeat_bill_row.h"
 #include "data/repositories/product_move.h"
 #include "data/repositories/service_due.h"
 #include "data/repositories/staff_rows.h"
@@ -103,6 +104,15 @@ public:
   // Active firms (all with `all`), by name without regard to case.
   LiveQuery<std::vector<local::Firm>> firms(bool all = false) const;
   LiveQuery<std::optional<local::BusinessData>> business() const;
+
+  // ---- Bill preview
+
+  // One document read once, inside whatever transaction is open (the bill
+  // preview reads what it has just written); none when the document or its
+  // series row is missing.
+  std::optional<BillDetail> billNow(const std::string& id) const;
+  // Whether some item has a balance other than 0 in some godown.
+  bool godownsHoldStock() const;
 
   // ---- Bills
 

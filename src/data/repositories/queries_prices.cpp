@@ -4,6 +4,7 @@
 #include <set>
 
 #include "data/local/tables/all_tables.h"
+#include "data/repositories/product_line.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/query_support.h"
 
@@ -26,41 +27,16 @@ const std::string listPricesSql =
 const std::string ownPricesSql =
     "SELECT item_id, price_paise, includes_tax FROM party_prices WHERE party_id = ? AND price_paise IS NOT NULL";
 
-struct SellingUnit {
-  std::string name;
-  std::int64_t sizeMilli;
-};
-
-// Largest first: the base unit, the middle unit, the stock unit.
-std::vector<SellingUnit> sellingUnits(const local::Item& item) {
-  std::vector<SellingUnit> units;
-  if (item.kind == "product" && item.baseUnit && item.baseSizeMilli && *item.baseSizeMilli > 0 &&
-      *item.baseSizeMilli != 1000) {
-    units.push_back({*item.baseUnit, *item.baseSizeMilli});
-    if (item.midUnit && item.midSizeMilli && *item.midSizeMilli > 0) units.push_back({*item.midUnit, *item.midSizeMilli});
-  }
-  units.push_back({item.unit, 1000});
-  return units;
-}
-
-// A special price is stored per base size; other units scale, halves up.
-std::int64_t priceForUnit(std::int64_t stored, std::int64_t baseSize, std::int64_t unitSize) {
-  if (unitSize == baseSize) return stored;
-  return (stored * unitSize + baseSize / 2) / baseSize;
-}
-
 void appendRows(std::vector<LastPrice>& rows, const PriceMap& prices, const std::map<std::string, local::Item>& items,
                 const std::string& source, bool own) {
   for (const auto& [itemId, entry] : prices) {
     const auto found = items.find(itemId);
     if (found == items.end()) continue;
     const local::Item& item = found->second;
-    const std::int64_t baseSize =
-        item.baseUnit && item.baseSizeMilli && *item.baseSizeMilli >= 1 ? *item.baseSizeMilli : 1000;
-    for (const SellingUnit& unit : sellingUnits(item)) {
-      rows.push_back(LastPrice{item.id, item.name, unit.name, unit.sizeMilli,
-                               priceForUnit(entry.pricePaise, baseSize, unit.sizeMilli), entry.includesTax,
-                               std::string(), source, own});
+    // A special price is stored per price base; other units scale, halves up.
+    for (const auto& [unit, size] : ProductLine::units(item)) {
+      rows.push_back(LastPrice{item.id, item.name, unit, size, ProductLine::perUnit(item, entry.pricePaise, size),
+                               entry.includesTax, std::string(), source, own});
     }
   }
 }

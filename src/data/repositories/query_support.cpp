@@ -36,7 +36,9 @@ std::int64_t integerOf(const sql::Statement& row, std::string_view column) {
   return row.integer(sql::resultColumn(row, {}, column));
 }
 
-const std::string_view billSelect =
+namespace {
+
+constexpr std::string_view billSelect =
     "SELECT i.*, " TAMVIO_BILL_NUMBER_SQL " AS bill_number, pt.name AS party_name, "
     "min((i.total_paise - i.tds_paise + i.tcs_paise), coalesce((SELECT sum(a.amount_paise) FROM payment_allocations a "
     "JOIN payments p ON p.id = a.payment_id AND p.status = 'active' WHERE a.invoice_id = i.id), 0)) AS paid, "
@@ -50,7 +52,11 @@ const std::string_view billSelect =
     "(SELECT o.invoice_date FROM invoices o WHERE o.id = i.source_document_id) AS source_date "
     "FROM invoices i JOIN invoice_series s ON s.id = i.series_id LEFT JOIN parties pt ON pt.id = i.party_id";
 
-BillSummary billSummary(const sql::Statement& row) {
+}  // namespace
+
+std::string_view billSummarySelect() { return billSelect; }
+
+BillSummary billSummaryOf(const sql::Statement& row) {
   BillSummary bill;
   bill.invoice = sql::mapRow<local::Invoice>(row);
   const int number = sql::resultColumn(row, {}, "bill_number");

@@ -12,6 +12,7 @@
 
 #include "data/local/app_database.h"
 #include "data/local/sql/table.h"
+#include "data/repositories/bill_select.h"
 #include "data/repositories/bill_summary.h"
 #include "data/repositories/live_query.h"
 
@@ -61,12 +62,9 @@ auto liveView(local::AppDatabase& database, std::set<std::string> tables, Comput
                       [database = &database, compute = std::move(compute)] { return compute(database->connection()); });
 }
 
-// The bill select: every invoices column and the summary columns; append a
-// WHERE clause. Bill numbers in SQL are always `billNumberSql` over the
-// series alias "s" and the document alias "i".
+// A document's number as shown, over the series alias "s" and the
+// document alias "i".
 #define TAMVIO_BILL_NUMBER_SQL "s.prefix || '-' || printf('%04d', i.number)"
-extern const std::string_view billSelect;
-BillSummary billSummary(const sql::Statement& row);
 // What a view of bill summaries watches.
 const std::set<std::string>& billTables();
 

@@ -162,4 +162,10 @@ private:
   std::string label_;
 };
 
+// A bill preview holds the database: nothing else is recorded until it ends.
+class PreviewOpen : public core::DomainError {
+public:
+  PreviewOpen() : DomainError("preview_open") {}
+};
+
 }  // namespace tamvio::data::repositories

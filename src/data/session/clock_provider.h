@@ -12,14 +12,14 @@ namespace tamvio::data::session {
 
 class ClockProvider {
 public:
-  explicit ClockProvider(core::WallClock wallClock = core::wallClockMillis) : wallClock_(std::move(wallClock)) {}
+  explicit ClockProvider(core::Clock wallClock) : wallClock_(std::move(wallClock)) {}
 
   // The clock for the open business (none open: node id "x"). The same object
   // while the node id stays the same.
   std::shared_ptr<core::Hlc> clockFor(const ActiveBusiness* business);
 
 private:
-  core::WallClock wallClock_;
+  core::Clock wallClock_;
   std::shared_ptr<core::Hlc> current_;
 };
 

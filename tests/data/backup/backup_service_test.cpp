@@ -67,7 +67,7 @@ protected:
   std::int64_t nowMillis = core::toMillis(at("2024-05-01T10:00:00+05:30"));
   platform::InMemoryPreferences preferences;
   platform::InMemoryCredentialStore credentials;
-  BackupService service{"biz-1", preferences, credentials, [this] { return nowMillis; }};
+  BackupService service{"biz-1", preferences, credentials, [this] { return core::fromMillis(nowMillis); }};
   sync::testing::TempFolder folder;
   int made = 0;
 };

@@ -24,8 +24,7 @@ protected:
     http = std::make_unique<QNetworkAccessManager>();
     devserver::DevServer::Options options;
     options.sendDevCode = true;
-    options.clock = [this] { return now.load(); };
-    server = std::make_unique<devserver::DevServer>(options);
+    server = std::make_unique<devserver::DevServer>([this] { return core::fromMillis(now.load()); }, options);
     server->start();
     client = clientWith(ApiClientOptions{});
   }

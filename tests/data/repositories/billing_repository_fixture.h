@@ -68,7 +68,7 @@ public:  // test-only fixture
   explicit BillingFixture(std::string path = ":memory:") : database(std::move(path)) {}
 
   local::AppDatabase database;
-  std::shared_ptr<core::Hlc> hlc = std::make_shared<core::Hlc>("a", [] { return core::toMillis(fixedNow()); });
+  std::shared_ptr<core::Hlc> hlc = std::make_shared<core::Hlc>("a", fixedNow);
 
   sql::Connection& db() { return database.connection(); }
 
@@ -117,10 +117,10 @@ public:  // test-only fixture
     options.firmId = setup.firmId;
     options.hlc = hlc;
     options.userId = "user-1";
-    options.now = [] { return fixedNow(); };
     if (setup.server) options.sharedNumbers = setup.server->callback();
     return std::make_unique<BillingRepository>(businessId, setup.canWrite, database, "device-1", setup.seriesCode,
-                                               "Asha", setup.rights, setup.grid, std::move(options));
+                                               "Asha", setup.rights, setup.grid, fixedNow,
+                                               std::move(options));
   }
 
   // A line of item n: quantity in whole units, 18 % on top of the price.

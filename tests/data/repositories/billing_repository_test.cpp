@@ -677,7 +677,7 @@ TEST_F(BillingRepositoryTest, TheSessionDecidesTheDeviceAndTheNameOnDocuments) {
   session::ActiveBusiness business{.id = businessId, .name = "Asha Stores", .deviceId = "device-9",
                                    .canWrite = true, .seriesCode = "C"};
   ActiveUser unnamed("user-9", " ", "+919800000000", {"billing"}, grid);
-  BillingRepository repository(business, database, unnamed, {.now = [] { return fixedNow(); }});
+  BillingRepository repository(business, database, unnamed, fixedNow);
   repository.createBill({line(1)});
   const auto rows = outbox();
   EXPECT_EQ(lastPayload("invoice")["made_by_name"], "+919800000000");
@@ -685,7 +685,7 @@ TEST_F(BillingRepositoryTest, TheSessionDecidesTheDeviceAndTheNameOnDocuments) {
   EXPECT_TRUE(rows.back().hlc.ends_with("-c"));
 
   business.seriesCode.reset();
-  BillingRepository withoutCode(business, database, unnamed);
+  BillingRepository withoutCode(business, database, unnamed, fixedNow);
   EXPECT_THROW(withoutCode.createBill({line(1)}), ReadOnlyDevice);
 }
 

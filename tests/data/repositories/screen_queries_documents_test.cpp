@@ -65,7 +65,7 @@ TEST_F(BillQueriesTest, DetailGathersLinesPartyPaymentsItemsAndShop) {
   EXPECT_EQ(lines, (Ids{"l1", "l2", "l3", "l4"}));
   ASSERT_TRUE(bill->party);
   EXPECT_EQ(bill->party->name, "Asha Traders");
-  EXPECT_EQ(bill->partyBalance, 7500);
+  EXPECT_EQ(bill->partyBalancePaise, 7500);
   EXPECT_EQ(bill->paymentModes, (Ids{"cash", "upi"}));
   EXPECT_EQ(bill->modelNos, (std::map<std::string, std::string>{{"i1", "M-1"}}));
   EXPECT_EQ(bill->barcodes, (std::map<std::string, std::string>{{"i1", "890001"}}));
@@ -79,12 +79,12 @@ TEST_F(BillQueriesTest, DetailGathersLinesPartyPaymentsItemsAndShop) {
 TEST_F(BillQueriesTest, MissingDocumentsAndSeriesGiveNoneAndMissingRowsGiveEmptyValues) {
   EXPECT_FALSE(detail("nope"));
   EXPECT_FALSE(detail("orphan"));  // its series row is missing
-  EXPECT_FALSE(readBillDetail(db.connection(), "orphan"));
+  EXPECT_FALSE(queries.billNow("orphan"));
   const std::optional<BillDetail> big = detail("big");
   ASSERT_TRUE(big);
   EXPECT_EQ(big->summary.billNumber, "INV-12345");
   EXPECT_FALSE(big->party);
-  EXPECT_FALSE(big->partyBalance);
+  EXPECT_FALSE(big->partyBalancePaise);
   EXPECT_TRUE(big->paymentModes.empty());
   EXPECT_TRUE(big->unitSizes.empty());
 
@@ -92,7 +92,7 @@ TEST_F(BillQueriesTest, MissingDocumentsAndSeriesGiveNoneAndMissingRowsGiveEmpty
   const std::optional<BillDetail> ghosts = detail("ghosts");
   ASSERT_TRUE(ghosts);
   EXPECT_FALSE(ghosts->party);
-  EXPECT_EQ(ghosts->partyBalance, 0);
+  EXPECT_EQ(ghosts->partyBalancePaise, 0);
   EXPECT_FALSE(ghosts->salesman);
 
   sql::insert(db.connection(), local::StaffMembersCompanion{.id = std::string("st1"), .name = std::string("Ravi"),

@@ -8,7 +8,7 @@ namespace tamvio::data::session {
 namespace {
 
 TEST(ClockProvider, OneClockPerSeriesCode) {
-  ClockProvider provider([] { return std::int64_t(1'700'000'000'000); });
+  ClockProvider provider(core::fixedClock(core::fromMillis(1'700'000'000'000)));
   const auto none = provider.clockFor(nullptr);
   EXPECT_EQ(none->nodeId(), "x");
 

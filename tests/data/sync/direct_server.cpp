@@ -8,7 +8,7 @@ namespace tamvio::data::sync::testing {
 
 namespace {
 
-std::int64_t serverClock() { return 1'775'000'000'000; }
+core::Moment serverClock() { return core::fromMillis(1'775'000'000'000); }
 
 // The JSON as it would cross the wire.
 Json wire(const Json& json) { return Json::parse(json.dump()); }

@@ -34,7 +34,7 @@ struct Rig {
   local::LocalStore store{database, [] { return local::testing::fixedNow(); }};
   std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
   std::shared_ptr<ScriptedTransport> server = std::make_shared<ScriptedTransport>();
-  std::shared_ptr<core::Hlc> clock = std::make_shared<core::Hlc>("a", [] { return std::int64_t{1000}; });
+  std::shared_ptr<core::Hlc> clock = std::make_shared<core::Hlc>("a", core::fixedClock(core::fromMillis(1000)));
   std::vector<std::string> statuses;
   std::unique_ptr<SyncEngine> engine;
 

@@ -77,7 +77,7 @@ SyncDevice::SyncDevice(std::string path, std::string businessId, std::string dev
       deviceId_(std::move(deviceId)),
       canWrite_(canWrite),
       transport_(std::move(transport)),
-      clock_(std::make_shared<core::Hlc>(std::move(node), [] { return std::int64_t{1'775'000'000'000}; })) {
+      clock_(std::make_shared<core::Hlc>(std::move(node), core::fixedClock(core::fromMillis(1'775'000'000'000)))) {
   open();
 }
 

@@ -30,7 +30,7 @@ protected:
     ensureQtApplication();
     memberId.clear();
     http = std::make_unique<QNetworkAccessManager>();
-    server = std::make_unique<devserver::DevServer>();
+    server = std::make_unique<devserver::DevServer>(core::systemClock());
     server->start();
     owner = server->signIn(ownerPhone, "install-1");
     firstGrant = server->createBusiness(owner, businessId, "Shree Traders");

@@ -22,6 +22,22 @@ void FieldReader::field(std::string_view key, std::optional<bool>& value, Presen
   value = strict::boolOrNull(json_, key);
 }
 
+void FieldReader::field(std::string_view key, bool& value, Presence) {
+  const Json* found = payloadValue(json_, key);
+  if (!found || !found->is_boolean()) throwTypeError(key, "true or false");
+  value = found->get<bool>();
+}
+
+void FieldReader::field(std::string_view key, std::optional<Json>& value, Presence) {
+  const Json* found = payloadValue(json_, key);
+  if (!found || found->is_null()) {
+    value.reset();
+    return;
+  }
+  if (!found->is_object()) throwTypeError(key, "an object");
+  value = *found;
+}
+
 void FieldReader::field(std::string_view key, std::vector<std::string>& texts, Presence) {
   texts = textList(json_, key);
 }

@@ -31,6 +31,7 @@ public:
   void field(std::string_view key, std::int64_t value, Presence presence = Presence::required) {
     if (presence != Presence::ifSet || value != 0) put(key, value);
   }
+  void field(std::string_view key, bool value, Presence = Presence::required) { put(key, value); }
   template <typename T>
   void field(std::string_view key, const std::optional<T>& value, Presence presence) {
     if (presence == Presence::orNull) {
@@ -73,6 +74,9 @@ public:
   void field(std::string_view key, std::optional<std::string>& value, Presence);
   void field(std::string_view key, std::optional<std::int64_t>& value, Presence);
   void field(std::string_view key, std::optional<bool>& value, Presence);
+  void field(std::string_view key, bool& value, Presence = Presence::required);
+  // An object, or none when missing or null; any other value is a core::FormatError.
+  void field(std::string_view key, std::optional<Json>& value, Presence);
   void field(std::string_view key, std::vector<std::string>& texts, Presence);
   // A serial list: a non-empty array of texts; anything else is no serials.
   void serials(std::string_view key, std::vector<std::string>& serials);

@@ -45,7 +45,7 @@ std::string refusalText(const SyncOp& op, const char* what) {
 }  // namespace
 
 LocalStore::LocalStore(AppDatabase& database, Clock now)
-    : database_(database), now_(now ? std::move(now) : Clock([] { return std::chrono::system_clock::now(); })) {}
+    : database_(database), now_(std::move(now)) {}
 
 void LocalStore::apply(const SyncOp& op) {
   const auto& table = dispatchTable();

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/moment.h"
 #include "data/local/app_database.h"
 #include "data/local/store/sync_op.h"
@@ -24,10 +25,10 @@ public:
 
 class LocalStore {
 public:
-  using Clock = std::function<core::Moment()>;
+  using Clock = core::Clock;
 
-  // `now` is the applying device's clock (deletion moments); the system clock by default.
-  explicit LocalStore(AppDatabase& database, Clock now = {});
+  // `now` is the applying device's clock (deletion moments).
+  LocalStore(AppDatabase& database, Clock now);
 
   // One record, inside the caller's transaction. A pair that no branch knows
   // writes nothing. A record the store refuses throws one of the store's own

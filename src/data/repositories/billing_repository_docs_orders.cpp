@@ -1,0 +1,123 @@
+// BillingRepository: bills from sale orders, a party's open bills, and the
+// item price a bill line's price gives.
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+#include "core/int_math.h"
+#include "data/local/sql/table_read.h"
+#include "data/repositories/billing_repository.h"
+#include "data/repositories/document_rules.h"
+#include "data/repositories/product_line.h"
+
+namespace tamvio::data::repositories {
+namespace {
+
+using core::IntMath;
+
+// An order line's quantity of the stock unit, halves up.
+std::int64_t stockMilli(const local::InvoiceLine& line) {
+  return IntMath::divHalfUpBig(IntMath::product(line.qtyMilli, line.unitSizeMilli), 1000);
+}
+
+// What is still to bill on each line of an order, in thousandths of the
+// line's unit: the goods of its final sales are used up by the order's lines
+// of the same item in position order.
+std::vector<std::pair<local::InvoiceLine, std::int64_t>> pendingLines(sql::Connection& connection,
+                                                                      const std::string& orderId) {
+  std::map<std::string, std::int64_t> billed;
+  sql::Statement select(connection,
+                        "SELECT l.item_id, sum((l.qty_milli * l.unit_size_milli + 500) / 1000) AS q FROM invoice_lines l "
+                        "JOIN invoices i ON i.id = l.invoice_id WHERE i.source_document_id = ? AND i.type = 'sale' "
+                        "AND i.status = 'final' AND l.item_id IS NOT NULL GROUP BY l.item_id");
+  select.bind(1, orderId);
+  while (select.step()) billed[select.text(0)] = select.integer(1);
+  std::vector<std::pair<local::InvoiceLine, std::int64_t>> pending;
+  for (local::InvoiceLine& line :
+       sql::selectRows<local::InvoiceLine>(connection, "WHERE invoice_id = ? ORDER BY position", {orderId})) {
+    const std::int64_t ordered = stockMilli(line);
+    std::int64_t used = 0;
+    if (line.itemId) {
+      std::int64_t& left = billed[*line.itemId];
+      used = std::clamp<std::int64_t>(left, 0, std::max<std::int64_t>(ordered, 0));
+      left -= used;
+    }
+    const std::int64_t rest = ordered - used;
+    const std::int64_t milli =
+        rest <= 0 ? 0 : IntMath::divHalfAway(IntMath::product(rest, 1000), line.unitSizeMilli);
+    pending.emplace_back(std::move(line), milli);
+  }
+  return pending;
+}
+
+}  // namespace
+
+std::vector<std::string> BillingRepository::billsFromOrders(const std::vector<std::string>& orderIds) {
+  require({"billing"});
+  sql::Connection& connection = database_.connection();
+  std::vector<std::string> made;
+  for (const std::string& orderId : orderIds) {
+    const local::Invoice order = sql::requireById<local::Invoice>(connection, orderId);
+    if (order.type != "sale_order" || order.status != "final") continue;
+    std::vector<BillLine> lines;
+    for (const auto& [saved, pending] : pendingLines(connection, orderId)) {
+      if (pending <= 0) continue;
+      BillLine line = lineFrom(saved);
+      line.sourceLineId.reset();
+      line.batchId.reset();
+      line.qtyMilli = pending;
+      line.discountPaise = pending == saved.qtyMilli || saved.qtyMilli == 0
+                               ? saved.discountPaise
+                               : IntMath::divHalfAway(IntMath::product(saved.discountPaise, pending), saved.qtyMilli);
+      lines.push_back(std::move(line));
+    }
+    if (lines.empty()) continue;
+    BillRequest request;
+    request.partyId = order.partyId;
+    request.sourceDocumentId = orderId;
+    request.placeOfSupply = order.placeOfSupply;
+    request.salesmanId = order.salesmanId;
+    made.push_back(createBill(lines, request));
+  }
+  return made;
+}
+
+std::vector<std::pair<std::string, std::int64_t>> BillingRepository::openBills(const std::string& partyId,
+                                                                              const std::string& type) {
+  sql::Statement select(database_.connection(),
+                        "SELECT i.id, max(0, (i.total_paise - i.tds_paise + i.tcs_paise) - coalesce(("
+                        "SELECT sum(a.amount_paise) FROM payment_allocations a "
+                        "JOIN payments p ON p.id = a.payment_id AND p.status = 'active' "
+                        "WHERE a.invoice_id = i.id), 0) - coalesce(("
+                        "SELECT sum(r.total_paise) FROM invoices r "
+                        "WHERE r.source_document_id = i.id AND r.status = 'final' "
+                        "AND r.type IN ('credit_note', 'debit_note')), 0)) AS due "
+                        "FROM invoices i WHERE i.party_id = ? AND i.type = ? AND i.status = 'final' "
+                        "ORDER BY i.invoice_date, i.number");
+  select.bind(1, partyId).bind(2, type);
+  std::vector<std::pair<std::string, std::int64_t>> open;
+  while (select.step()) {
+    if (select.integer(1) >= 1) open.emplace_back(select.text(0), select.integer(1));
+  }
+  return open;
+}
+
+core::JsonObject BillingRepository::priceChangesFromLine(const local::Item& item, bool priceIncludesTax,
+                                                         std::int64_t unitPricePaise, bool purchaseSide,
+                                                         std::int64_t unitSizeMilli) {
+  if (unitSizeMilli < 1) throw std::invalid_argument("A unit size must be at least 1.");
+  const std::int64_t price = IntMath::divHalfAway(
+      IntMath::product(unitPricePaise, ProductLine::priceBaseSize(item)), unitSizeMilli);
+  core::JsonObject changes = core::JsonObject::object();
+  if (purchaseSide) {
+    if (item.purchasePricePaise != price) changes["purchase_price_paise"] = price;
+    if (item.purchasePriceIncludesTax != priceIncludesTax) changes["purchase_price_includes_tax"] = priceIncludesTax;
+  } else {
+    if (item.salePricePaise != price) changes["sale_price_paise"] = price;
+    if (item.priceIncludesTax != priceIncludesTax) changes["price_includes_tax"] = priceIncludesTax;
+    if (changes.contains("sale_price_paise") && item.saleMrpDiscountBp) changes["sale_mrp_discount_bp"] = nullptr;
+  }
+  return changes;
+}
+
+}  // namespace tamvio::data::repositories

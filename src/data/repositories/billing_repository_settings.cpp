@@ -1,0 +1,135 @@
+// BillingRepository's business settings: the settings columns of the
+// business record, the one-value writers over them, closing the books and
+// marking GST returns as filed.
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+#include "core/deterministic_id.h"
+#include "core/text.h"
+#include "data/local/sql/missing_row.h"
+#include "data/repositories/billing_repository.h"
+#include "data/repositories/billing_repository_reads.h"
+#include "data/repositories/repository_errors.h"
+#include "domain/billing/additional_charges.h"
+#include "domain/billing/bill_fields.h"
+#include "domain/billing/document_names.h"
+#include "domain/billing/transaction_prefixes.h"
+#include "domain/loyalty/loyalty_settings.h"
+#include "domain/printing/print_setup.h"
+
+namespace tamvio::data::repositories {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using domain::products::ProductSettings;
+
+// The business columns the settings pages write. Left out on purpose: the
+// closed-books date (closeBooks: "users" as well as "settings") and the firm
+// and godown switches (their own methods test the firms, godowns and stock).
+constexpr auto settingsColumns = std::to_array<std::string_view>({
+    "name", "legal_name", "phone", "address", "pincode", "state_code", "gstin", "gst_mode", "upi_id", "bill_terms",
+    "payment_terms_days", "item_settings", "item_custom_fields", "custom_units", "unit_conversions",
+    "batch_warning_days", "print_settings", "email", "tagline", "bank_name", "bank_account", "bank_ifsc", "logo",
+    "signature", "more_details", "tax_settings", "transaction_settings", "bill_fields", "loyalty_settings",
+});
+
+Json single(std::string_view column, Json value) {
+  Json columns = Json::object();
+  columns[std::string(column)] = std::move(value);
+  return columns;
+}
+
+}  // namespace
+
+void BillingRepository::recordBusinessUpdate(core::JsonObject columns) {
+  require({"settings"});
+  store_.record(op("business", "update", businessId_, std::move(columns)));
+}
+
+void BillingRepository::updateBusiness(const core::JsonObject& columns) {
+  require({"settings"});
+  for (const auto& [key, value] : columns.items()) {
+    if (std::find(settingsColumns.begin(), settingsColumns.end(), key) == settingsColumns.end()) {
+      throw std::invalid_argument("Not a business setting: " + key);
+    }
+  }
+  recordBusinessUpdate(columns);
+}
+
+void BillingRepository::saveLoyalty(const domain::loyalty::LoyaltySettings& settings) {
+  require({"settings"});
+  updateBusiness(single("loyalty_settings", settings.toJson()));
+}
+
+void BillingRepository::savePrintSetup(const domain::printing::PrintSetup& setup) {
+  updateBusiness(single("print_settings", setup.toJson()));
+}
+
+void BillingRepository::saveTaxSettings(const std::vector<std::pair<std::string, bool>>& switches) {
+  Json map = Json::object();
+  for (const auto& [name, on] : switches) map[name] = on;
+  updateBusiness(single("tax_settings", std::move(map)));
+}
+
+void BillingRepository::saveBillFields(const std::map<std::string, domain::billing::BillField, std::less<>>& fields) {
+  require({"settings"});
+  Json slots = Json::object();
+  for (const auto& [slot, field] : fields) slots[slot] = field.toJson();
+  updateBusiness(single("bill_fields", std::move(slots)));
+}
+
+void BillingRepository::saveProductSettings(const ProductSettingsChange& change) {
+  Json columns = Json::object();
+  if (change.batchWarningDays) columns["batch_warning_days"] = *change.batchWarningDays;
+  if (change.switches) columns["item_settings"] = *change.switches;
+  if (change.customFields) columns["item_custom_fields"] = ProductSettings::slotsJson(*change.customFields);
+  if (change.units) columns["custom_units"] = ProductSettings::unitsJson(*change.units);
+  if (change.conversions) columns["unit_conversions"] = ProductSettings::conversionsJson(*change.conversions);
+  updateBusiness(columns);
+}
+
+void BillingRepository::saveTransactionSettings(const domain::billing::TransactionSettingsChange& change) {
+  require({"settings"});
+  const auto business = BillingRepositoryReads::business(database_.connection());
+  if (!business) throw sql::MissingRow("no row in business");
+  updateBusiness(single("transaction_settings",
+                        domain::billing::TransactionPrefixes::merged(business->transactionSettings, change)));
+}
+
+void BillingRepository::saveShippingLabel(const std::string& label) {
+  saveTransactionSettings({.shippingLabel = core::trim(label)});
+}
+
+void BillingRepository::saveDocumentNames(const std::map<std::string, std::string, std::less<>>& titles,
+                                          std::optional<bool> billOfSupplyNoTax) {
+  saveTransactionSettings(
+      {.docNames = domain::billing::DocumentNames::toSettings(titles), .billOfSupplyNoTax = billOfSupplyNoTax});
+}
+
+void BillingRepository::saveCharges(const domain::billing::AdditionalCharges& charges) {
+  saveTransactionSettings({.charges = charges});
+}
+
+void BillingRepository::closeBooks(const std::optional<std::string>& date) {
+  require({"users"});
+  recordBusinessUpdate(single("books_closed_until", date ? Json(*date) : Json(nullptr)));
+}
+
+void BillingRepository::markGstFiled(const std::string& arn, const std::string& filedOn, const std::string& period,
+                                     const std::string& returnType) {
+  if (!can("owner")) throw NotAllowed({"owner"});
+  Json payload = Json::object();
+  payload["period"] = period;
+  payload["return_type"] = returnType;
+  payload["filed_on"] = filedOn;
+  if (std::string trimmed = core::trim(arn); !trimmed.empty()) payload["arn"] = std::move(trimmed);
+  store_.record(op("gst_filing", "create", core::DeterministicId::gstFiling(period, returnType), std::move(payload)));
+}
+
+void BillingRepository::unmarkGstFiled(const std::string& filingId) {
+  if (!can("owner")) throw NotAllowed({"owner"});
+  store_.record(op("gst_filing", "delete", filingId, Json::object()));
+}
+
+}  // namespace tamvio::data::repositories

@@ -1,0 +1,96 @@
+#include "data/repositories/document_rules.h"
+
+#include <stdexcept>
+
+#include "core/uuid.h"
+#include "data/repositories/billing_repository_reads.h"
+#include "domain/tax/tax_calculator.h"
+#include "domain/tax/gstin.h"
+
+namespace tamvio::data::repositories {
+namespace {
+
+std::optional<std::string> present(const std::optional<std::string>& text) {
+  if (!text || text->empty()) return std::nullopt;
+  return text;
+}
+
+using local::records::InvoiceLineRecord;
+
+}  // namespace
+
+std::vector<std::string> rightsFor(std::string_view kind) {
+  if (domain::tax::isPurchaseSide(kind)) return {"purchases"};
+  if (kind == "quotation" || kind == "proforma" || kind == "sale_order") return {"orders", "billing"};
+  return {"billing"};
+}
+
+TaxContext taxContext(sql::Connection& connection, const std::optional<std::string>& partyId,
+                      const std::optional<std::string>& firmId, const std::optional<std::string>& placeOfSupply) {
+  const auto business = BillingRepositoryReads::business(connection);
+  if (!business) throw std::runtime_error("the business row is missing");
+  const auto firm = BillingRepositoryReads::firm(connection, firmId);
+  TaxContext context;
+  context.sellerState = firm && present(firm->stateCode) ? firm->stateCode : present(business->stateCode);
+  std::optional<std::string> partyState;
+  if (partyId) {
+    if (const auto party = BillingRepositoryReads::party(connection, *partyId)) partyState = present(party->stateCode);
+  }
+  context.placeOfSupply = placeOfSupply ? placeOfSupply : partyState ? partyState : context.sellerState;
+  context.mode = domain::tax::gstModeFrom(business->gstMode);
+  if (firm && !present(firm->gstin)) context.mode = domain::tax::GstMode::none;
+  context.interState = domain::tax::PlaceOfSupply::isInterState(context.placeOfSupply, context.sellerState);
+  return context;
+}
+
+std::vector<InvoiceLineRecord> lineRecords(const std::vector<BillLine>& lines,
+                                           const domain::tax::InvoiceResult& result) {
+  std::vector<InvoiceLineRecord> records;
+  records.reserve(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const BillLine& line = lines[i];
+    const domain::tax::LineResult& tax = result.lines.at(i);
+    records.push_back(InvoiceLineRecord{
+        .id = line.id ? *line.id : core::uuidV7(),
+        .itemId = line.itemId,
+        .sourceLineId = line.sourceLineId,
+        .name = line.name,
+        .hsnSac = line.hsnSac,
+        .unit = line.unit,
+        .qtyMilli = line.qtyMilli,
+        .unitSizeMilli = line.unitSizeMilli,
+        .details = line.details && !line.details->empty() ? line.details : std::nullopt,
+        .batchId = line.batchId,
+        .serials = line.serials,
+        .unitPricePaise = line.unitPricePaise,
+        .discountPaise = line.discountPaise,
+        .priceIncludesTax = line.priceIncludesTax,
+        .taxRateBp = tax.taxRateBp,
+        .taxablePaise = tax.taxablePaise,
+        .cgstPaise = tax.cgstPaise,
+        .sgstPaise = tax.sgstPaise,
+        .igstPaise = tax.igstPaise,
+        .totalPaise = tax.totalPaise,
+    });
+  }
+  return records;
+}
+
+
+BillLine lineFrom(const local::InvoiceLine& saved) {
+  BillLine line;
+  line.itemId = saved.itemId;
+  line.sourceLineId = saved.id;
+  line.name = saved.name;
+  line.unit = saved.unit;
+  line.hsnSac = saved.hsnSac;
+  line.unitPricePaise = saved.unitPricePaise;
+  line.taxRateBp = saved.taxRateBp;
+  line.priceIncludesTax = saved.priceIncludesTax;
+  line.unitSizeMilli = saved.unitSizeMilli;
+  line.batchId = saved.batchId;
+  if (saved.details) line.details = core::jsonObjectText(*saved.details);
+  return line;
+}
+
+}  // namespace tamvio::data::repositories

@@ -1,0 +1,51 @@
+#pragma once
+// Rules that making a bill and the other document actions share: the rights
+// a document kind needs and the tax context of a document.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/local/records/invoice_record.h"
+#include "data/local/sql/connection.h"
+#include "data/local/tables/invoice_lines_table.h"
+#include "data/repositories/bill_input.h"
+#include "domain/tax/gst_mode.h"
+
+namespace tamvio::domain::tax {
+struct InvoiceResult;
+}
+
+namespace tamvio::data::repositories {
+
+// "purchase", "purchase_order" and "debit_note" need "purchases";
+// "quotation", "proforma" and "sale_order" "orders" or "billing"; any other
+// kind "billing".
+std::vector<std::string> rightsFor(std::string_view kind);
+
+struct TaxContext {
+  domain::tax::GstMode mode = domain::tax::GstMode::none;
+  bool interState = false;
+  std::optional<std::string> placeOfSupply;
+  std::optional<std::string> sellerState;
+};
+
+// Steps: the business row (it must exist) and the firm's row; the seller's
+// state (the firm's, else the business's); the party's state; the place of
+// supply (argument, else the party's state, else the seller's); the GST mode
+// (the business's, "none" for a firm without a GSTIN); whether it is inter-state.
+TaxContext taxContext(sql::Connection& connection, const std::optional<std::string>& partyId,
+                      const std::optional<std::string>& firmId, const std::optional<std::string>& placeOfSupply);
+
+// The payload lines of a document: each line with its tax result; a line
+// without an id gets a new time-ordered one.
+std::vector<local::records::InvoiceLineRecord> lineRecords(const std::vector<BillLine>& lines,
+                                                           const domain::tax::InvoiceResult& result);
+
+// A new line that takes over a saved line (an order line billed, a bill line
+// returned): item, name, unit, HSN/SAC, price, tax, unit size, batch and
+// details copied (none stays none, an empty text gives an empty object); the
+// saved line as its source; no id, quantity, discount or serials yet.
+BillLine lineFrom(const local::InvoiceLine& saved);
+
+}  // namespace tamvio::data::repositories

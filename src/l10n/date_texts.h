@@ -1,0 +1,47 @@
+#pragma once
+// Calendar dates written for a screen in one of the catalogue's languages:
+// month and day names of the language, digits always 0-9. ICU would write
+// Bengali and Marathi dates in their own digits by default, which the rest of
+// the system never uses, so the Latin numbering is asked for explicitly.
+//
+// A DateTexts holds ICU formatters, which change state while formatting: use
+// one object from one thread at a time (one per screen or per report build).
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tamvio::l10n {
+
+// The date forms the screens use. The first four are forms of the language
+// (its own order and punctuation); the last is one fixed pattern.
+enum class DatePattern {
+  yearMonthDay,  // "yMMMd": "Feb 29, 2024", "29 फ़र॰ 2024"
+  monthDay,      // "MMMd": "Feb 29"
+  weekday,       // "E": the short day name, "Thu"
+  month,         // "MMM": the short month name, "Feb"
+  dayMonthYear,  // "dd MMM yy": "29 Feb 24", "29 ফেব 24"
+};
+
+class DateTexts {
+public:
+  // Dates in the locale's language ("bn", "hi_IN"; the country is ignored).
+  // Throws UnsupportedLocale for a language the catalogue does not have.
+  explicit DateTexts(std::string_view locale);
+  ~DateTexts();
+  DateTexts(DateTexts&&) noexcept;
+  DateTexts& operator=(DateTexts&&) noexcept;
+
+  const std::string& localeName() const noexcept { return localeName_; }
+
+  // The date in the pattern. Throws core::DomainError "invalid_date" for a
+  // day that does not exist (2025-02-29).
+  std::string format(DatePattern pattern, std::chrono::year_month_day date) const;
+
+private:
+  struct Formats;
+  std::string localeName_;
+  std::unique_ptr<Formats> formats_;
+};
+
+}  // namespace tamvio::l10n

@@ -1,0 +1,272 @@
+// Repeat bills and the maker of their due bills.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "document_actions_fixture.h"
+
+namespace tamvio::data::repositories::testing {
+namespace {
+
+using domain::repeat::RepeatFrequency;
+using domain::repeat::RepeatSchedule;
+
+// Today is Wednesday 2026-04-01.
+RepeatSchedule mondays(std::string start = "2026-03-04") {
+  return RepeatSchedule{.frequency = RepeatFrequency::weekly, .weekday = 1, .monthDay = std::nullopt,
+                        .startOn = std::move(start), .endOn = std::nullopt};
+}
+
+class RepeatBillsTest : public DocumentActionsFixture {
+public:
+  std::vector<std::string> madeDates() {
+    std::vector<std::string> dates;
+    sql::Statement select(db(), "SELECT invoice_date FROM invoices WHERE repeat_bill_id IS NOT NULL ORDER BY invoice_date");
+    while (select.step()) dates.push_back(select.text(0));
+    return dates;
+  }
+};
+
+TEST_F(RepeatBillsTest, TemplateLinesKeepOnlyWhatTheyNeed) {
+  BillLine plain = line(1, 2);
+  plain.id = "line-1";
+  plain.sourceLineId = "order-line";
+  plain.serials = {"S1"};
+  plain.details = core::JsonObject::object();
+  EXPECT_EQ(BillingRepository::templateLineJson(plain).dump(),
+            R"({"item_id":")" + itemId(1) +
+                R"(","name":"Item 1","hsn_sac":"8471","unit":"pcs","qty_milli":2000,"unit_price_paise":10000,)"
+                R"("discount_paise":0,"tax_rate_bp":1800,"price_includes_tax":false})");
+  BillLine box = line(2);
+  box.itemId.reset();
+  box.hsnSac.reset();
+  box.unitSizeMilli = 12000;
+  box.details = core::JsonObject{{"mrp_paise", 900}};
+  box.batchId = "b1";
+  const std::string text = "[" + BillingRepository::templateLineJson(plain).dump() + "," +
+                           BillingRepository::templateLineJson(box).dump() + "]";
+  const std::vector<BillLine> back = BillingRepository::templateLines(text);
+  BillLine expected = plain;
+  expected.id.reset();
+  expected.sourceLineId.reset();
+  expected.serials.clear();
+  expected.details.reset();
+  EXPECT_EQ(back, (std::vector<BillLine>{expected, box}));
+  for (const char* bad : {R"([{"name":1}])", R"({"name":"x"})", R"([1])"}) {
+    EXPECT_THROW(BillingRepository::templateLines(bad), core::FormatError) << bad;
+  }
+}
+
+TEST_F(RepeatBillsTest, SavingPausingMovingAndDeletingATemplate) {
+  const auto repository = this->repository();
+  EXPECT_EQ(reasonOf([&] { repository->saveRepeatBill(std::nullopt, {}, std::nullopt, customerId, mondays()); }),
+            "A repeat bill needs at least one line.");
+  EXPECT_EQ(reasonOf([&] { this->repository({.rights = {"orders"}})->saveRepeatBill(std::nullopt, {line(1)}, {}, customerId, mondays()); }),
+            "not_allowed");
+  const std::string id = repository->saveRepeatBill(std::nullopt, {line(1)}, "monthly pens", customerId, mondays());
+  const Json created = lastPayload("repeat_bill");
+  EXPECT_EQ(created["weekday"], 1);
+  EXPECT_TRUE(created["month_day"].is_null());
+  EXPECT_TRUE(created["end_on"].is_null());
+  EXPECT_EQ(created["active"], true);
+  EXPECT_EQ(created["maker_device_id"], "device-1");
+  EXPECT_TRUE(created["lines"].is_array());
+  EXPECT_EQ(text("SELECT frequency || ' ' || notes || ' ' || active FROM repeat_bills WHERE id = ?", {id}),
+            "weekly monthly pens 1");
+
+  repository->saveRepeatBill(id, {line(1), line(2)}, std::nullopt, customerId,
+                             RepeatSchedule{.frequency = RepeatFrequency::monthly, .weekday = std::nullopt, .monthDay = 0,
+                                            .startOn = "2026-01-01", .endOn = std::nullopt});
+  EXPECT_FALSE(lastPayload("repeat_bill").contains("active"));
+  repository->setRepeatBillActive(id, false);
+  EXPECT_EQ(lastPayload("repeat_bill").dump(), R"({"active":false})");
+  repository->moveRepeatBill(id, "device-2");
+  EXPECT_EQ(lastPayload("repeat_bill").dump(), R"({"maker_device_id":"device-2"})");
+  repository->deleteRepeatBill(id);
+  EXPECT_EQ(lastRow("repeat_bill").opType, "delete");
+  EXPECT_EQ(text("SELECT month_day || ' ' || active || ' ' || maker_device_id FROM repeat_bills WHERE id = ?", {id}),
+            "0 0 device-2");
+}
+
+TEST_F(RepeatBillsTest, TheMakerMakesEachDueDateOnce) {
+  run("UPDATE business SET payment_terms_days = 15");
+  const auto repository = this->repository();
+  const std::string weekly = repository->saveRepeatBill(std::nullopt, {line(1)}, std::nullopt, customerId, mondays());
+  RepeatSchedule monthEnds{.frequency = RepeatFrequency::monthly, .weekday = std::nullopt, .monthDay = 0,
+                           .startOn = "2026-01-15",
+                           .endOn = "2026-02-28"};
+  repository->saveRepeatBill(std::nullopt, {line(2)}, std::nullopt, customerId, monthEnds);
+  const std::vector<std::string> made = repository->makeDueRepeatBills();
+  EXPECT_EQ(made.size(), 6u);
+  EXPECT_EQ(madeDates(), (std::vector<std::string>{"2026-01-31", "2026-02-28", "2026-03-09", "2026-03-16",
+                                                  "2026-03-23", "2026-03-30"}));
+  EXPECT_EQ(text("SELECT due_date FROM invoices WHERE invoice_date = '2026-03-30'"), "2026-04-14");
+  EXPECT_EQ(text("SELECT repeat_bill_id FROM invoices WHERE invoice_date = '2026-03-30'"), weekly);
+  EXPECT_TRUE(repository->makeDueRepeatBills().empty());
+
+  // Paused, moved away, or the party binned: nothing.
+  run("DELETE FROM invoices WHERE invoice_date = '2026-03-30'");
+  run("UPDATE parties SET deleted_at = 1");
+  EXPECT_TRUE(repository->makeDueRepeatBills().empty());
+  run("UPDATE parties SET deleted_at = NULL");
+  EXPECT_TRUE(this->repository({.canWrite = false})->makeDueRepeatBills().empty());
+  EXPECT_TRUE(this->repository({.rights = {"orders"}})->makeDueRepeatBills().empty());
+  EXPECT_EQ(repository->makeDueRepeatBills().size(), 1u);
+}
+
+TEST_F(RepeatBillsTest, ARefusedDateDoesNotStopTheOthers) {
+  const auto repository = this->repository({.booksClosedUntil = "2026-03-10"});
+  BillLine broken = line(1);
+  broken.qtyMilli = -1000;
+  const std::string bad = repository->saveRepeatBill(std::nullopt, {broken}, std::nullopt, customerId, mondays());
+  const std::string good = repository->saveRepeatBill(std::nullopt, {line(1)}, std::nullopt, customerId, mondays());
+  std::vector<std::string> refusals;
+  const auto made = repository->makeDueRepeatBills(
+      [&](const std::string& id, const std::string& date, const std::exception&) { refusals.push_back(id + " " + date); });
+  // 2026-03-09 lies in the closed books: skipped, not refused.
+  EXPECT_EQ(refusals, (std::vector<std::string>{bad + " 2026-03-16", bad + " 2026-03-23", bad + " 2026-03-30"}));
+  EXPECT_EQ(made.size(), 3u);
+  EXPECT_EQ(integer("SELECT count(*) FROM invoices WHERE repeat_bill_id = ?", {good}), 3);
+}
+
+TEST_F(RepeatBillsTest, TwoDevicesMakeTheSameBills) {
+  const auto repository = this->repository();
+  repository->saveRepeatBill(std::nullopt, {line(1, 2), line(3)}, "rent", customerId, mondays());
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("tamvio-repeat-copy-" + std::to_string(::getpid()) + ".sqlite");
+  std::filesystem::remove(path);
+  run("VACUUM INTO ?", {path.string()});
+  std::vector<std::string> other;
+  {
+    local::AppDatabase copy(path.string());
+    BillingRepository::Options options;
+    options.hlc = std::make_shared<core::Hlc>("b", [] { return core::toMillis(fixedNow()) + 5000; });
+    options.now = [] { return fixedNow() + std::chrono::seconds(5); };
+    BillingRepository device(businessId, true, copy, "device-1", "B", "Ravi", {"billing"}, {}, std::move(options));
+    device.makeDueRepeatBills();
+    sql::Statement lines(copy.connection(),
+                         "SELECT i.id, i.total_paise, l.id, l.position, l.qty_milli, l.total_paise FROM invoices i "
+                         "JOIN invoice_lines l ON l.invoice_id = i.id ORDER BY i.invoice_date, l.position");
+    while (lines.step()) {
+      std::string row;
+      for (int c = 0; c < 6; ++c) row += lines.text(c) + " ";
+      other.push_back(row);
+    }
+    copy.close();
+  }
+  std::filesystem::remove(path);
+  repository->makeDueRepeatBills();
+  std::vector<std::string> here;
+  sql::Statement lines(db(),
+                       "SELECT i.id, i.total_paise, l.id, l.position, l.qty_milli, l.total_paise FROM invoices i "
+                       "JOIN invoice_lines l ON l.invoice_id = i.id ORDER BY i.invoice_date, l.position");
+  while (lines.step()) {
+    std::string row;
+    for (int c = 0; c < 6; ++c) row += lines.text(c) + " ";
+    here.push_back(row);
+  }
+  EXPECT_EQ(here.size(), 8u);
+  EXPECT_EQ(here, other);
+}
+
+}  // namespace
+}  // namespace tamvio::data::repositories::testing
+
+// ---- Bills from orders, open bills, prices from bill lines
+
+namespace tamvio::data::repositories::testing {
+namespace {
+
+class OrdersTest : public DocumentActionsFixture {
+public:
+  std::string order(BillingRepository& repository, std::vector<BillLine> lines) {
+    BillRequest request;
+    request.type = "sale_order";
+    request.partyId = customerId;
+    return repository.createBill(lines, request);
+  }
+  std::string lineIdOf(const std::string& bill, int index) {
+    return text("SELECT id FROM invoice_lines WHERE invoice_id = ? ORDER BY position LIMIT 1 OFFSET ?",
+                {bill, std::int64_t(index)});
+  }
+};
+
+TEST_F(OrdersTest, BillsTakeWhatIsStillPendingOnEachOrder) {
+  const auto repository = this->repository();
+  BillLine five = line(1, 5);
+  five.discountPaise = 100;
+  BillLine three = line(2, 3);
+  three.discountPaise = 100;
+  const std::string first = order(*repository, {five, three});
+  // 2 of item 1 billed already from the order.
+  BillRequest partial;
+  partial.partyId = customerId;
+  partial.sourceDocumentId = first;
+  repository->createBill({line(1, 2)}, partial);
+  const std::string done = order(*repository, {line(3)});
+  partial.sourceDocumentId = done;
+  repository->createBill({line(3)}, partial);
+  const std::string cancelled = order(*repository, {line(4)});
+  repository->cancelBill(cancelled, "");
+  const std::string sale = repository->createBill({line(5)});
+
+  const auto made = repository->billsFromOrders({sale, done, first, cancelled});
+  ASSERT_EQ(made.size(), 1u);
+  sql::Statement lines(db(), "SELECT qty_milli, discount_paise, source_line_id IS NULL FROM invoice_lines "
+                             "WHERE invoice_id = ? ORDER BY position");
+  lines.bind(1, made[0]);
+  std::vector<std::string> got;
+  while (lines.step()) got.push_back(lines.text(0) + " " + lines.text(1) + " " + lines.text(2));
+  EXPECT_EQ(got, (std::vector<std::string>{"3000 60 1", "3000 100 1"}));
+  EXPECT_EQ(text("SELECT source_document_id FROM invoices WHERE id = ?", {made[0]}), first);
+  EXPECT_TRUE(repository->billsFromOrders({first}).empty());  // nothing pending any more
+  EXPECT_EQ(reasonOf([&] { this->repository({.rights = {"orders"}})->billsFromOrders({first}); }), "not_allowed");
+}
+
+TEST_F(OrdersTest, OpenBillsOweTheirTotalLessPaymentsAndReturns) {
+  const auto repository = this->repository({.rights = {"billing", "owner"}});
+  BillRequest paid;
+  paid.partyId = customerId;
+  paid.receivedNowPaise = 5000;
+  const std::string bill = repository->createBill({line(1, 2)}, paid);  // 23600
+  paid.receivedNowPaise = 11800;
+  const std::string settled = repository->createBill({line(1)}, paid);
+  EXPECT_EQ(repository->openBills(customerId, "sale"),
+            (std::vector<std::pair<std::string, std::int64_t>>{{bill, 18600}}));
+  const std::string note = repository->createReturn(bill, {{lineIdOf(bill, 0), 1000}}, "", std::nullopt, std::nullopt);
+  EXPECT_EQ(integer("SELECT total_paise FROM invoices WHERE id = ?", {note}), 11800);
+  EXPECT_EQ(repository->openBills(customerId, "sale"),
+            (std::vector<std::pair<std::string, std::int64_t>>{{bill, 6800}}));
+  repository->deletePayment(text("SELECT p.id FROM payments p JOIN payment_allocations a ON a.payment_id = p.id "
+                                 "WHERE a.invoice_id = ?", {settled}));
+  EXPECT_EQ(repository->openBills(customerId, "sale"),
+            (std::vector<std::pair<std::string, std::int64_t>>{{bill, 6800}, {settled, 11800}}));
+  EXPECT_TRUE(repository->openBills(customerId, "purchase").empty());
+}
+
+TEST_F(OrdersTest, APriceFromALineIsScaledToTheItemsPriceUnit) {
+  local::Item item;
+  item.salePricePaise = 6000;
+  item.priceIncludesTax = true;
+  item.baseUnit = "box";
+  item.baseSizeMilli = 100;
+  EXPECT_EQ(BillingRepository::priceChangesFromLine(item, true, 5000, false, 1000).dump(), R"({"sale_price_paise":500})");
+  local::Item loose;
+  loose.salePricePaise = 100;
+  loose.priceIncludesTax = true;
+  loose.saleMrpDiscountBp = 500;
+  EXPECT_EQ(BillingRepository::priceChangesFromLine(loose, true, 1200, false, 12000).dump(), "{}");
+  EXPECT_EQ(BillingRepository::priceChangesFromLine(loose, false, 1200, false, 12000).dump(),
+            R"({"price_includes_tax":false})");
+  EXPECT_EQ(BillingRepository::priceChangesFromLine(loose, true, 2400, false, 12000).dump(),
+            R"({"sale_price_paise":200,"sale_mrp_discount_bp":null})");
+  EXPECT_EQ(BillingRepository::priceChangesFromLine(loose, false, 2400, true, 12000).dump(),
+            R"({"purchase_price_paise":200,"purchase_price_includes_tax":false})");
+  loose.purchasePricePaise = 200;
+  loose.purchasePriceIncludesTax = false;
+  EXPECT_EQ(BillingRepository::priceChangesFromLine(loose, false, 2400, true, 12000).dump(), "{}");
+}
+
+}  // namespace
+}  // namespace tamvio::data::repositories::testing
