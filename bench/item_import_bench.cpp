@@ -49,8 +49,8 @@ void importSheet(benchmark::State& state) {
     database->connection().exec("INSERT INTO tax_rates (id, label, rate_bp, is_active) VALUES "
                                 "('gst18', 'GST 18%', 1800, 1), ('gst5', 'GST 5%', 500, 1)");
     repositories::BillingRepository repository(businessId, true, *database, "device-1", "A", "Asha",
-                                               {"items", "stock", "purchases"}, domain::rights::UserGrid{},
-                                               {.userId = "user-1", .now = core::systemClock()});
+                                               {"items", "stock", "purchases"}, domain::rights::UserGrid{}, core::systemClock(),
+                                               {.userId = "user-1"});
     state.ResumeTiming();
 
     const auto start = std::chrono::steady_clock::now();

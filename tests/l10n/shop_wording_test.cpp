@@ -1,6 +1,5 @@
 // Wording whose shape matters beyond the sweep: where each language puts a
-// number or a name, the texts every language shares, and the texts that files
-// take from English whatever the screens show.
+// number or a name, and the texts that every language shares or words exactly.
 #include <gtest/gtest.h>
 
 #include <regex>

@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/clock.h"
@@ -33,6 +34,7 @@
 #include "data/local/tables/invoice_series_table.h"
 #include "data/local/tables/sync_rejections_table.h"
 #include "data/repositories/bill_input.h"
+#include "data/repositories/masters_input.h"
 #include "data/repositories/document_numbering.h"
 #include "data/session/active_business.h"
 #include "domain/billing/transaction_settings.h"
@@ -94,19 +96,19 @@ struct OpeningBatch {
 // A new item: its own arguments and the item form's other columns.
 struct NewItem {
   core::JsonObject extra = core::JsonObject::object();  // item column -> value
-  std::string name;
+  std::string name{};
   std::int64_t salePricePaise = 0;
-  std::optional<std::string> taxRateId;
+  std::optional<std::string> taxRateId{};
   bool trackStock = false;
   std::string unit = "pcs";
-  std::optional<std::string> barcode;
-  std::optional<std::string> category;
-  std::optional<std::string> hsnSac;
-  std::optional<std::int64_t> lowStockMilli;
-  std::vector<OpeningBatch> openingBatches;
-  std::optional<std::string> openingDate;  // yyyy-MM-dd; none: today
-  std::optional<std::string> openingGodownId;
-  std::vector<std::string> openingSerials;
+  std::optional<std::string> barcode{};
+  std::optional<std::string> category{};
+  std::optional<std::string> hsnSac{};
+  std::optional<std::int64_t> lowStockMilli{};
+  std::vector<OpeningBatch> openingBatches{};
+  std::optional<std::string> openingDate{};  // yyyy-MM-dd; none: today
+  std::optional<std::string> openingGodownId{};
+  std::vector<std::string> openingSerials{};
   std::int64_t openingStockMilli = 0;
   bool priceIncludesTax = true;
 };
@@ -123,22 +125,22 @@ struct ImportResult {
 
 // Each member given replaces its business column; none leaves it alone.
 struct ProductSettingsChange {
-  std::optional<std::int64_t> batchWarningDays;
-  std::optional<std::vector<domain::products::UnitConversionRule>> conversions;
-  std::optional<std::vector<domain::products::CustomField>> customFields;
-  std::optional<core::JsonObject> switches;  // switch name -> bool
-  std::optional<std::vector<domain::products::ShopUnit>> units;
+  std::optional<std::int64_t> batchWarningDays{};
+  std::optional<std::vector<domain::products::UnitConversionRule>> conversions{};
+  std::optional<std::vector<domain::products::CustomField>> customFields{};
+  std::optional<core::JsonObject> switches{};  // switch name -> bool
+  std::optional<std::vector<domain::products::ShopUnit>> units{};
 };
 
 // ---- tax: input records
 
 // A change of a tax group; a member left empty leaves its column alone.
 struct TaxGroupChange {
-  std::optional<bool> active;
+  std::optional<bool> active{};
   bool clearSupplyKind = false;  // with supplyKind empty: clears the supply kind
-  std::optional<std::string> label;
-  std::optional<std::vector<std::string>> partIds;
-  std::optional<std::string> supplyKind;
+  std::optional<std::string> label{};
+  std::optional<std::vector<std::string>> partIds{};
+  std::optional<std::string> supplyKind{};
 };
 
 // The signed-in user the repository acts for. The rights are the plain rights
@@ -410,7 +412,96 @@ public:
   std::string saveTdsTcsRate(const std::optional<std::string>& id, bool active, const std::string& kind,
                              std::int64_t rateMilliPct, const std::string& name);
 
+  // ---- masters: payments, money accounts and expenses; parties and prices;
+  // staff and attendance; firms, godowns and transfers; a new business's set-up
+
+
+  // Money received from a party ("billing" or "collection"), set against its
+  // open sale bills oldest first, or as bills and linked say; a null date is today.
+  void receivePayment(std::int64_t amountPaise, const std::optional<std::string>& date, const std::string& mode,
+                      const std::string& partyId, const ReceiptOptions& options = {});
+  // Money paid to a party ("purchases"), set against its open supplier bills.
+  void payOut(std::int64_t amountPaise, const std::string& mode, const std::string& partyId,
+              const std::optional<std::string>& reference, const PayOutOptions& options = {});
+  // The rights of the payment's direction, and its firm, are checked.
+  void cancelPayment(const std::string& paymentId);
+
+  std::string addExpense(std::int64_t amountPaise, const std::string& category, const std::string& date,
+                         const std::string& mode, const std::optional<std::string>& accountId = std::nullopt,
+                         const std::optional<std::string>& note = std::nullopt);
+  void cancelExpense(const std::string& expenseId);
+
+  std::string addMoneyAccount(const std::optional<std::string>& bankLast4, const std::string& kind,
+                              const std::string& name, std::int64_t openingBalancePaise);
+  // An empty map records nothing.
+  void updateMoneyAccount(const std::string& accountId, const core::JsonObject& changes);
+  // AccountHasBalance while its bank or cash ledger holds money.
+  void deleteMoneyAccount(const std::string& accountId);
+  // Debit less credit of the kind's ledger for the account (null: the entries without one).
+  std::int64_t moneyBalance(std::string_view kind, const std::optional<std::string>& accountId);
+  void moveMoney(std::int64_t amountPaise, const std::optional<std::string>& fromAccountId, const std::string& fromKind,
+                 const std::optional<std::string>& note, const std::optional<std::string>& toAccountId,
+                 const std::string& toKind);
+  // Records the difference between the actual balance and the books (nothing when none).
+  void correctBalance(const std::optional<std::string>& accountId, std::int64_t actualPaise, const std::string& kind,
+                      const std::optional<std::string>& note);
+  void containerReturn(const std::string& containerItemId, const std::string& partyId, std::int64_t qtyMilli);
+  void serviceReminder(const std::string& invoiceLineId, const std::optional<std::string>& doneOn,
+                       const std::optional<std::string>& snoozedUntil);
+
+  std::string addParty(const std::string& name, const std::optional<std::string>& phone,
+                       const PartyOptions& options = {});
+  void updateParty(const std::string& partyId, const core::JsonObject& changes);
+  // All stored together or none.
+  void setPartyPrices(const std::vector<PartyPrice>& prices);
+  void setListPrice(const std::string& priceListId, const std::string& itemId,
+                    const std::optional<std::int64_t>& pricePaise, bool includesTax);
+  std::string savePriceList(const std::optional<std::string>& priceListId, const std::string& name);
+  void deletePriceList(const std::string& priceListId);
+
+  std::string saveStaff(const core::JsonObject& values, const std::optional<std::string>& staffId = std::nullopt);
+  void deleteStaff(const std::string& staffId);
+  // "attendance", or a user marking their own staff row for today.
+  void markDay(const std::string& staffId, const std::string& date, const DayMarks& marks = {});
+  void clockIn(const std::string& staffId);
+  void clockOut(const std::string& staffId);
+  void giveAdvance(std::int64_t amountPaise, const std::string& mode, const std::string& staffId,
+                   const std::optional<std::string>& accountId = std::nullopt);
+  void paySalary(const std::optional<std::string>& accountId, std::int64_t advanceDeductedPaise,
+                 std::int64_t amountPaise, const std::string& mode, const std::string& month,
+                 const std::string& staffId);
+  void cancelStaffPayment(const std::string& staffPaymentId);
+
+  std::string saveFirm(const core::JsonObject& values, const std::optional<std::string>& firmId);
+  std::string saveGodown(const core::JsonObject& values, const std::optional<std::string>& godownId);
+  // GodownsNeedFirms (on without multiple firms), GodownsHoldStock (off while a godown holds stock).
+  void setMultiGodown(bool on);
+  // On makes the first firm; off: FirmsInUse while multiple godowns are on or two firms are active.
+  void setMultiFirm(bool on);
+  // Start-up: a business with godowns but multiple godowns off hands its
+  // godowns without a firm to the first firm and switches both flags on, once
+  // per business on this device; does nothing for a user without "settings".
+  void moveGodownShopToFirms();
+  // A null godown is the main place; returns the transfer's id.
+  std::string createTransfer(const std::string& date, const std::optional<std::string>& fromGodownId,
+                             const std::vector<TransferLineInput>& lines, const std::optional<std::string>& note,
+                             const std::optional<std::string>& toGodownId);
+  void cancelTransfer(const std::string& transferId);
+
+  // The profile into the business row, the built-in tax components and
+  // groups, and the device's first bill series: all or nothing.
+  void prepareNewBusiness(const core::JsonObject& profile);
+
 private:
+  struct PaymentInput;
+  void payment(const PaymentInput& input);
+  // The current firm for the main place, a godown without a firm or an unknown godown.
+  std::optional<std::string> godownFirm(const std::optional<std::string>& godownId);
+  void ensureFirstFirm();
+  void recordBusinessFlag(std::string_view flag, bool on);
+  // The "cancel" record of a money document, stamped now.
+  void recordCancel(std::string entity, const std::string& id);
+
   // ---- items (private)
   // NotAllowed ["purchases"] when the columns hold a cost column and the user may not set costs.
   void requireCostRight(const core::JsonObject& columns) const;
@@ -476,7 +567,7 @@ private:
   int openPreviews_ = 0;
   // NotAllowed(rights) when the grid keeps the user out of the document's
   // firm (a document without a firm is the first firm's).
-  void requireFirm(const std::optional<std::string>& firm, std::vector<std::string> rights) const;
+  void requireFirm(const std::optional<std::string>& firm, std::vector<std::string> rights = {"billing"}) const;
   // "owner", or a grid with a permission map allowing the action on one of the rows in the firm.
   void requireSavedChange(std::span<const std::string_view> rows, std::string_view action,
                           const std::optional<std::string>& firm) const;

@@ -7,20 +7,9 @@
 #include <vector>
 
 #include "data/local/tables/expenses_table.h"
+#include "data/repositories/business_position.h"
 
 namespace tamvio::data::repositories {
-
-// Plain cash and plain bank have no id and no name.
-struct MoneyAccountBalance {
-  std::optional<std::string> accountId;
-  std::string kind;
-  std::optional<std::string> name;
-  std::optional<std::string> bankLast4;
-  std::optional<std::string> upiId;
-  std::int64_t balancePaise = 0;
-
-  friend bool operator==(const MoneyAccountBalance&, const MoneyAccountBalance&) = default;
-};
 
 struct MoneyEntry {
   std::string date;

@@ -30,7 +30,7 @@
 #include "data/repositories/bill_summary.h"
 #include "data/repositories/item_stock.h"
 #include "data/repositories/money_rows.h"
-#include "data/repositories/party_rows.h"
+#include "data/repositories/party_balance_rows.h"
 #include "data/repositories/price_rows.h"
 #include "data/repositories/repeat_bill_row.h"
 #include "data/repositories/product_move.h"

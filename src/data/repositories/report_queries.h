@@ -16,9 +16,20 @@
 #include <vector>
 
 #include "data/local/app_database.h"
+#include "data/local/tables/expenses_table.h"
+#include "data/repositories/audit_rows.h"
+#include "data/repositories/business_position.h"
 #include "data/repositories/date_range.h"
+#include "data/repositories/day_book.h"
+#include "data/repositories/gst_report.h"
+#include "data/repositories/order_pending.h"
+#include "data/repositories/party_rows.h"
+#include "data/repositories/profit_rows.h"
 #include "data/repositories/result_row.h"
+#include "data/repositories/sales_rows.h"
+#include "data/repositories/stock_rows.h"
 #include "domain/costing/fifo_book.h"
+#include "domain/tax/gstr2b.h"
 
 namespace tamvio::data::repositories {
 
@@ -32,6 +43,7 @@ public:
 struct CachedFifoBook {
   std::shared_ptr<const domain::costing::FifoBook> book;
   std::exception_ptr failure;
+  std::vector<std::string> itemIds;  // every item the book has moves of
 };
 
 class ReportQueries {
@@ -52,10 +64,115 @@ public:
   // The integer in a column, 0 when it is null (a sum over no rows).
   static std::int64_t intColumn(const ResultRow& row, std::string_view column);
 
+  // ---- Orders
+
+  // Every line still to be billed on every final sale order, oldest order
+  // first. Orders count across every firm, whatever the report firm.
+  std::vector<PendingOrderRow> pendingOrders() const;
+
+  // ---- Stock, FIFO cost, serials and expiring stock
+
+  // Every item that tracks stock (variants listed, their parents not), by
+  // name. Without a place the value comes from the FIFO lots; at one place
+  // (a place key) it is quantity x unit cost.
+  std::vector<StockRow> stock(const std::string& day, const std::optional<std::string>& place = std::nullopt);
+  // The FIFO book of every stock movement up to and including the day, built
+  // once per day for this object; a failure to build it stays cached too.
+  std::shared_ptr<const domain::costing::FifoBook> fifoBook(const std::string& day);
+  // The cost of one stock unit per item; items without a cost are absent.
+  std::map<std::string, std::int64_t> stockUnitCost(const std::string& day);
+  // The cost per unit of what is left of the item (every firm's lots); the
+  // last known unit cost when nothing is left; none when a lot holding stock
+  // has no cost.
+  static std::optional<std::int64_t> stockLotsUnitCost(const domain::costing::FifoBook& book, std::string_view itemId);
+  // Serial numbers whose balance is not 0 (the whole business: serials carry no firm).
+  std::vector<SerialRow> serials(const std::string& day);
+  // Batches with stock that expire within 90 calendar days of the day (or
+  // have already expired), soonest first.
+  std::vector<ExpiringRow> expiringStock(const std::string& day);
+  // Names by item id, items in the recycle bin included; unknown ids are absent.
+  std::map<std::string, std::string> itemNames(const std::vector<std::string>& ids) const;
+
+  // ---- Bill profits and profit and loss
+
+  // Final sale bills (one by id, else those dated in the period) with their
+  // final credit notes, costed with the FIFO book of `day`.
+  std::vector<BillProfit> billProfits(const std::string& day, const std::optional<std::string>& billId,
+                                      const DateRange& range = {});
+  // The average purchase cost of one stock unit per item.
+  std::map<std::string, std::int64_t> averageCost(const std::string& day) const;
+  // The purchase price typed on the item, per stock unit, tax taken out for
+  // a regular GST business when it includes tax.
+  std::map<std::string, std::int64_t> typedCost() const;
+  ProfitReport profit(const DateRange& range);
+
+  // ---- GST report
+
+  // The period's GST figures for the whole business, or for one place key
+  // (a firm, the main place or a godown).
+  GstReport gst(const DateRange& range, const std::optional<std::string>& place = std::nullopt) const;
+
+  // ---- Business position
+
+  BusinessPosition position(const std::string& day);
+
+  // ---- Party history and ageing
+
+  PartyHistory partyHistory(const std::string& partyId, const DateRange& range) const;
+  // Every party with a balance as of the day, largest first, spread over its newest bills.
+  std::vector<AgeingRow> ageing(const std::string& day) const;
+
+  // ---- Day book
+
+  // Narrowed to the plain cash ("cash"), the plain bank ("bank") or one
+  // money account (its id) when a choice is given.
+  DayBook dayBook(const DateRange& range, const std::optional<std::string>& account = std::nullopt) const;
+
+  // ---- Staff month, expenses, TDS/TCS and audit registers
+
+  // Every staff member working some of the month, by name; `lastDay` is the
+  // last day counted by the salary rule.
+  std::vector<StaffMonthRow> staffMonth(const std::string& month, const std::string& lastDay) const;
+  // Active expenses paid in the period, by payment date.
+  std::vector<local::Expense> expenseList(const DateRange& range) const;
+  // Active expenses paid in the period per category, largest first.
+  std::vector<std::pair<std::string, std::int64_t>> expenseTotals(const DateRange& range) const;
+  // TDS deducted on sales and receipts, TCS collected on purchases and payments, by date.
+  std::vector<TdsTcsRow> tdsTcs(const DateRange& range) const;
+  // GST returns marked as filed for the months of the period.
+  std::vector<FiledMonth> filedMonths(const DateRange& range) const;
+  std::vector<CancelledBill> cancelledBills(const DateRange& range) const;
+  // Documents that were really edited: a version replaced by an edit (a
+  // trip to the recycle bin and back also raises the version, and is no edit).
+  std::vector<EditedBill> editedBills(const DateRange& range) const;
+  // Final purchases (or debit notes) of suppliers with a GSTIN, for matching.
+  std::vector<domain::tax::PurchaseInvoice> purchaseInvoices(const DateRange& range, bool debitNotes = false) const;
+
+  // ---- Sales by salesman and brand, commission, schedule register and goods by field
+
+  // Largest sales first, bills without a salesman last.
+  std::vector<SalesmanTotal> salesBySalesman(const DateRange& range);
+  // Largest taxable first, items without a brand last.
+  std::vector<BrandTotal> salesByBrand(const DateRange& range);
+  // Referrer parties, largest earned first.
+  std::vector<CommissionTotal> commissions(const DateRange& range) const;
+  std::vector<ScheduleRow> scheduleRegister(const DateRange& range) const;
+  // Goods sold grouped by the value of one custom bill field (its key).
+  std::vector<FieldGoods> goodsByField(const DateRange& range, const std::string& fieldKey) const;
+
 private:
+  // Read as they stand, not narrowed to the report firm.
+  std::vector<ResultRow> wholeBusinessRows(std::string_view sql, const std::vector<sql::SqlValue>& arguments = {}) const;
+  std::map<std::string, LineCost> lineCosts(const std::vector<ResultRow>& lines, const std::string& day,
+                                            const domain::costing::FifoBook& book) const;
+  // The business's GST mode ("none" without a business row).
+  std::string gstMode() const;
+  std::map<std::string, std::string> sourceLabels(const DateRange& range) const;
+
   local::AppDatabase* database_;
   std::optional<std::string> reportFirm_;
-  // By book key; filled by the FIFO cost reports.
+  const CachedFifoBook& cachedBook(const std::string& day);
+  // By day; filled by the FIFO cost reports.
   std::map<std::string, CachedFifoBook> fifoBooks_;
 };
 

@@ -5,8 +5,10 @@
 // "nothing was written" checks compare.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,25 @@ inline constexpr const char* gst18 = "0190a1b2-0000-7000-8000-000000000018";
 // 2026-04-01T06:30:00Z: business date 2026-04-01 in India.
 inline core::Moment fixedNow() { return core::fromMillis(1775025000000); }
 inline std::string itemId(int n) { return "0190a1b2-0000-7000-8000-0000000001" + std::to_string(10 + n); }
+
+// The refusal a call ends with, as one comparable text: the reason code (with
+// what the refusal holds), or the sentence of an argument error.
+inline std::string refusalOf(const std::function<void()>& call) {
+  try {
+    call();
+    return "no refusal";
+  } catch (const NotAllowed& e) {
+    std::string text = "not_allowed";
+    for (const std::string& needed : e.needed()) text += " " + needed;
+    return text;
+  } catch (const PeriodClosed& e) {
+    return "period_closed " + e.closedUntil();
+  } catch (const core::DomainError& e) {
+    return e.reason();
+  } catch (const std::invalid_argument& e) {
+    return e.what();
+  }
+}
 
 // Stands in for the server's number service: counts the calls, remembers the
 // last request, and answers, fails or gives an answer without a series.

@@ -20,25 +20,6 @@ using domain::rights::UserGrid;
 constexpr const char* firmX = "0190a1b2-0000-7000-8000-0000000000f1";
 constexpr const char* firmY = "0190a1b2-0000-7000-8000-0000000000f2";
 
-// The refusal a call ends with, as one comparable text: the reason code (with
-// what the refusal holds), or the sentence of an argument error.
-std::string refusalOf(const std::function<void()>& call) {
-  try {
-    call();
-    return "no refusal";
-  } catch (const NotAllowed& e) {
-    std::string text = "not_allowed";
-    for (const std::string& needed : e.needed()) text += " " + needed;
-    return text;
-  } catch (const PeriodClosed& e) {
-    return "period_closed " + e.closedUntil();
-  } catch (const core::DomainError& e) {
-    return e.reason();
-  } catch (const std::invalid_argument& e) {
-    return e.what();
-  }
-}
-
 UserGrid gridWith(domain::rights::Permissions permissions) {
   UserGrid grid;
   grid.permissions = std::move(permissions);

@@ -15,6 +15,7 @@
 #include "../local/store/store_fixture.h"
 #include "billing_repository_fixture.h"
 #include "data/local/tables/outbox_table.h"
+#include "domain/tax/tax_groups.h"
 
 namespace tamvio::data::repositories::testing {
 
@@ -33,6 +34,9 @@ inline std::string refusalText(const std::function<void()>& call) {
     return joined("not_allowed", e.needed());
   } catch (const PeriodClosed& e) {
     return "period_closed " + e.closedUntil();
+  } catch (const TaxGroupRefused& e) {
+    static constexpr const char* problems[] = {"zeroOnly", "notHalves", "uneven", "sum", "noIgst"};
+    return std::string("tax_group_refused ") + problems[static_cast<int>(e.problem())];
   } catch (const TaxGroupInUse& e) {
     return joined("tax_group_in_use", e.itemNames());
   } catch (const TaxRateInUse& e) {

@@ -141,9 +141,10 @@ TEST_F(RepeatBillsTest, TwoDevicesMakeTheSameBills) {
   {
     local::AppDatabase copy(path.string());
     BillingRepository::Options options;
-    options.hlc = std::make_shared<core::Hlc>("b", [] { return core::toMillis(fixedNow()) + 5000; });
-    options.now = [] { return fixedNow() + std::chrono::seconds(5); };
-    BillingRepository device(businessId, true, copy, "device-1", "B", "Ravi", {"billing"}, {}, std::move(options));
+    const core::Clock later = [] { return fixedNow() + std::chrono::seconds(5); };
+    options.hlc = std::make_shared<core::Hlc>("b", later);
+    BillingRepository device(businessId, true, copy, "device-1", "B", "Ravi", {"billing"}, {}, later,
+                             std::move(options));
     device.makeDueRepeatBills();
     sql::Statement lines(copy.connection(),
                          "SELECT i.id, i.total_paise, l.id, l.position, l.qty_milli, l.total_paise FROM invoices i "

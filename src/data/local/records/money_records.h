@@ -1,6 +1,7 @@
 #pragma once
 // The payloads of the "create" records of the money documents that post one
-// journal each: expenses, money movements and staff payments. Stored and sent
+// journal each (expenses, money movements and staff payments), of money
+// accounts and container returns, and the one cancel payload of them all. Stored and sent
 // formats: keys, order, types and the keys left out when a value is absent
 // never change. fromJson reads as the store applies (a required value missing
 // or of the wrong type, and any value of the wrong type, is a core::FormatError).
@@ -99,6 +100,64 @@ struct StaffPaymentRecord {
   Json toJson() const { return writeFields(*this); }
   static StaffPaymentRecord fromJson(const Json& json) { return readFields<StaffPaymentRecord>(json); }
   friend bool operator==(const StaffPaymentRecord&, const StaffPaymentRecord&) = default;
+};
+
+// A cash, bank or other money account; an opening balance posts a journal.
+struct MoneyAccountRecord {
+  std::string name{};
+  std::string kind{};
+  std::optional<std::string> bankLast4{};
+  std::int64_t openingBalancePaise = 0;  // written when not 0, with its date
+  std::optional<std::string> openingDate{};
+
+  template <typename Io, typename Self>
+  static void fields(Io& io, Self& record) {
+    using enum Presence;
+    io.field("name", record.name);
+    io.field("kind", record.kind);
+    io.field("bank_last4", record.bankLast4, ifSet);
+    io.field("opening_balance_paise", record.openingBalancePaise, ifSet);
+    io.field("opening_date", record.openingDate, ifSet);
+  }
+  Json toJson() const { return writeFields(*this); }
+  static MoneyAccountRecord fromJson(const Json& json) { return readFields<MoneyAccountRecord>(json); }
+  friend bool operator==(const MoneyAccountRecord&, const MoneyAccountRecord&) = default;
+};
+
+// Containers (crates, cans) a party brought back: stock in.
+struct ContainerReturnRecord {
+  std::string partyId{};
+  std::string itemId{};
+  std::int64_t qtyMilli = 0;
+  std::string returnedOn{};
+  std::optional<std::string> note{};
+
+  template <typename Io, typename Self>
+  static void fields(Io& io, Self& record) {
+    io.field("party_id", record.partyId);
+    io.field("item_id", record.itemId);
+    io.field("qty_milli", record.qtyMilli);
+    io.field("returned_on", record.returnedOn);
+    io.field("note", record.note, Presence::ifSet);
+  }
+  Json toJson() const { return writeFields(*this); }
+  static ContainerReturnRecord fromJson(const Json& json) { return readFields<ContainerReturnRecord>(json); }
+  friend bool operator==(const ContainerReturnRecord&, const ContainerReturnRecord&) = default;
+};
+
+// The "cancel" record of a payment, an expense, a money movement, a staff
+// payment or a transfer: the moment (ISO-8601 in UTC) whose Indian date dates
+// the mirror postings.
+struct CancelRecord {
+  std::string cancelledAt{};
+
+  template <typename Io, typename Self>
+  static void fields(Io& io, Self& record) {
+    io.field("cancelled_at", record.cancelledAt);
+  }
+  Json toJson() const { return writeFields(*this); }
+  static CancelRecord fromJson(const Json& json) { return readFields<CancelRecord>(json); }
+  friend bool operator==(const CancelRecord&, const CancelRecord&) = default;
 };
 
 }  // namespace tamvio::data::local::records

@@ -1,0 +1,394 @@
+// BillingRepository: money received from and paid to parties (with the bills
+// each payment settles), expenses, money accounts and the moves between them,
+// container returns and service reminders.
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+#include "core/business_date.h"
+#include "core/closed_period.h"
+#include "core/deterministic_id.h"
+#include "core/int_math.h"
+#include "core/text.h"
+#include "data/local/records/money_records.h"
+#include "data/local/records/payment_record.h"
+#include "data/local/tables/payments_table.h"
+#include "data/repositories/billing_repository.h"
+#include "data/repositories/billing_repository_reads.h"
+#include "data/repositories/repository_errors.h"
+#include "domain/billing/transaction_prefixes.h"
+
+namespace tamvio::data::repositories {
+
+// What receivePayment and payOut hand to their shared body.
+struct BillingRepository::PaymentInput {
+  std::string direction;  // "in" or "out"
+  std::string partyId;
+  std::int64_t amountPaise = 0;
+  std::int64_t discountPaise = 0;
+  std::int64_t extraPaise = 0;  // TDS the party kept ("in"), TCS paid on top ("out")
+  std::string mode;
+  std::optional<std::string> reference;
+  std::optional<std::string> date;
+  std::optional<std::vector<std::string>> bills;
+  std::optional<std::string> accountId;
+  std::optional<LinkedAmounts> linked;
+  std::optional<std::string> receiptNumber;
+};
+
+namespace {
+
+using domain::billing::TransactionPrefixes;
+using local::records::CancelRecord;
+using local::records::ContainerReturnRecord;
+using local::records::ExpenseRecord;
+using local::records::MoneyAccountRecord;
+using local::records::MoneyMovementRecord;
+using local::records::PaymentAllocationRecord;
+using local::records::PaymentRecord;
+
+// The sentences the money screens show unchanged.
+constexpr const char* moneyNeeded = "Money or a discount is needed.";
+constexpr const char* tcsWithinMoney = "TCS is part of the money paid.";
+constexpr const char* receiptTooLong = "A receipt no. has at most 30 characters.";
+constexpr const char* moreThanOwed = "More linked than the bill still owes.";
+constexpr const char* linkedNotOpen = "A linked bill is not open for this payment.";
+constexpr const char* moreThanPayment = "More linked than the payment.";
+constexpr const char* nothingToMove = "Nothing to move.";
+constexpr const char* sameAccount = "Money cannot move to the same account.";
+
+constexpr std::size_t receiptNumberMost = 30;
+
+std::optional<std::string> unlessEmpty(const std::optional<std::string>& text) {
+  if (!text || text->empty()) return std::nullopt;
+  return text;
+}
+
+struct OpenBill {
+  std::string id;
+  std::int64_t duePaise = 0;
+};
+
+// The party's final bills of the type with at least 1 paisa due, oldest
+// first; with a firm, only that firm's (a bill without a firm is the first
+// firm's). Due: the total less TDS plus TCS, less what active payments set
+// against it and its final credit and debit notes, never below 0.
+std::vector<OpenBill> openBillsOf(sql::Connection& connection, const std::string& partyId, std::string_view type,
+                                  const std::optional<std::string>& firm, const std::string& firstFirm) {
+  auto select = connection.cached("masters.openBills", [] {
+    return "SELECT i.id, max(0, (i.total_paise - i.tds_paise + i.tcs_paise) - coalesce(("
+           "SELECT sum(a.amount_paise) FROM payment_allocations a "
+           "JOIN payments p ON p.id = a.payment_id AND p.status = 'active' "
+           "WHERE a.invoice_id = i.id), 0) - coalesce(("
+           "SELECT sum(r.total_paise) FROM invoices r "
+           "WHERE r.source_document_id = i.id AND r.status = 'final' AND r.type IN ('credit_note', 'debit_note')), 0)"
+           ") AS due FROM invoices i "
+           "WHERE i.party_id = ?1 AND i.type = ?2 AND i.status = 'final' "
+           "AND (?3 IS NULL OR coalesce(i.firm_id, ?4) = ?3) "
+           "ORDER BY i.invoice_date, i.number";
+  });
+  select->bind(1, partyId).bind(2, std::string(type));
+  select->bind(3, firm ? sql::SqlValue(*firm) : sql::SqlValue());
+  select->bind(4, firstFirm);
+  std::vector<OpenBill> bills;
+  while (select->step()) {
+    const std::int64_t due = select->integer(1);
+    if (due >= 1) bills.push_back(OpenBill{select->text(0), due});
+  }
+  return bills;
+}
+
+std::optional<std::string> invoiceFirm(sql::Connection& connection, const std::string& invoiceId,
+                                       const std::optional<std::string>& fallback) {
+  auto select = connection.cached("masters.invoiceFirm", [] { return "SELECT firm_id FROM invoices WHERE id = ?1"; });
+  select->bind(1, invoiceId);
+  if (select->step() && !select->isNull(0)) return select->text(0);
+  return fallback;
+}
+
+}  // namespace
+
+void BillingRepository::receivePayment(std::int64_t amountPaise, const std::optional<std::string>& date,
+                                       const std::string& mode, const std::string& partyId,
+                                       const ReceiptOptions& options) {
+  require({"billing", "collection"});
+  payment(PaymentInput{
+      .direction = "in",
+      .partyId = partyId,
+      .amountPaise = amountPaise,
+      .discountPaise = options.discountPaise,
+      .extraPaise = options.tdsPaise,
+      .mode = mode,
+      .reference = options.reference,
+      .date = date,
+      .bills = options.bills,
+      .accountId = options.accountId,
+      .linked = options.linked,
+      .receiptNumber = options.receiptNumber,
+  });
+}
+
+void BillingRepository::payOut(std::int64_t amountPaise, const std::string& mode, const std::string& partyId,
+                               const std::optional<std::string>& reference, const PayOutOptions& options) {
+  require({"purchases"});
+  payment(PaymentInput{
+      .direction = "out",
+      .partyId = partyId,
+      .amountPaise = amountPaise,
+      .discountPaise = options.discountPaise,
+      .extraPaise = options.tcsPaise,
+      .mode = mode,
+      .reference = reference,
+      .date = options.date,
+      .bills = options.bills,
+      .accountId = options.accountId,
+      .linked = options.linked,
+      .receiptNumber = options.receiptNumber,
+  });
+}
+
+void BillingRepository::payment(const PaymentInput& input) {
+  sql::Connection& connection = database_.connection();
+  const bool in = input.direction == "in";
+  const std::int64_t extraIn = in ? input.extraPaise : 0;
+  if (input.amountPaise < 0 || input.discountPaise < 0 || input.extraPaise < 0 ||
+      core::IntMath::add(core::IntMath::add(input.amountPaise, input.discountPaise), extraIn) < 1) {
+    throw std::invalid_argument(moneyNeeded);
+  }
+  if (!in && input.extraPaise > input.amountPaise) throw std::invalid_argument(tcsWithinMoney);
+  std::string receiptNumber = input.receiptNumber ? core::trim(*input.receiptNumber) : std::string();
+  if (core::characterCount(receiptNumber) > receiptNumberMost) throw std::invalid_argument(receiptTooLong);
+
+  std::vector<std::string> toSettle;
+  if (input.linked) {
+    for (const auto& [bill, paise] : *input.linked) {
+      if (paise > 0) toSettle.push_back(bill);
+    }
+  } else if (input.bills) {
+    toSettle = *input.bills;
+  }
+  const std::optional<std::string> firm = toSettle.empty() ? firmId_ : invoiceFirm(connection, toSettle.front(), firmId_);
+  // A user kept out of a firm may not move its money either.
+  requireFirm(firm);
+
+  const std::string paidOn = input.date ? *input.date : core::BusinessDate::of(now_());
+  // Closed books refuse before a shared number is asked for: a number the
+  // server gave is used up even when the payment is then refused.
+  core::JsonObject dated = core::JsonObject::object();
+  dated["paid_on"] = paidOn;
+  if (core::ClosedPeriod::refuses("payment", "create", dated, booksClosedUntil_)) {
+    throw PeriodClosed(*booksClosedUntil_);
+  }
+
+  const std::vector<OpenBill> open =
+      openBillsOf(connection, input.partyId, in ? "sale" : "purchase", firm, firstFirmId());
+
+  std::int64_t left = in ? core::IntMath::add(core::IntMath::add(input.amountPaise, input.discountPaise), input.extraPaise)
+                         : core::IntMath::add(input.amountPaise, input.discountPaise) - input.extraPaise;
+  std::vector<PaymentAllocationRecord> allocations;
+  if (!input.linked) {
+    for (const OpenBill& bill : open) {
+      if (left < 1) break;
+      if (input.bills && std::find(input.bills->begin(), input.bills->end(), bill.id) == input.bills->end()) continue;
+      const std::int64_t amount = std::min(left, bill.duePaise);
+      allocations.push_back(PaymentAllocationRecord{.id = newId(), .invoiceId = bill.id, .amountPaise = amount});
+      left -= amount;
+    }
+  } else {
+    std::map<std::string, std::int64_t, std::less<>> linked;
+    for (const auto& [bill, paise] : *input.linked) linked.emplace(bill, paise);
+    for (const OpenBill& bill : open) {
+      const auto found = linked.find(bill.id);
+      if (found == linked.end() || found->second <= 0) continue;
+      if (bill.duePaise < found->second) throw std::invalid_argument(moreThanOwed);
+      allocations.push_back(PaymentAllocationRecord{.id = newId(), .invoiceId = bill.id, .amountPaise = found->second});
+      left -= found->second;
+    }
+    if (allocations.size() != toSettle.size()) throw std::invalid_argument(linkedNotOpen);
+    if (left < 0) throw std::invalid_argument(moreThanPayment);
+  }
+
+  if (sharedNumbers_ && !receiptNumber.empty() && !previewing_) {
+    const std::string kind = in ? "payment_in" : "payment_out";
+    const auto settings = transactionSettings();
+    const std::string prefix = DocumentNumbering::withFirmCode(
+        firmCode(firm, false), TransactionPrefixes::sharedPrefix(kind, TransactionPrefixes::parse(settings)));
+    SharedNumber answer;
+    try {
+      answer = sharedNumbers_(kind, prefix, TransactionPrefixes::startFor(kind, settings));
+    } catch (...) {
+      throw NeedsInternetToNumber();
+    }
+    receiptNumber = DocumentNumbering::printed(answer.prefix, answer.number);
+  }
+
+  const PaymentRecord record{
+      .firmId = firm,
+      .partyId = input.partyId,
+      .direction = input.direction,
+      .mode = input.mode,
+      .accountId = input.accountId,
+      .amountPaise = input.amountPaise,
+      .discountPaise = input.discountPaise,
+      .tdsPaise = in ? input.extraPaise : 0,
+      .tcsPaise = in ? 0 : input.extraPaise,
+      .paidOn = paidOn,
+      .reference = unlessEmpty(input.reference),
+      .receiptNumber = receiptNumber.empty() ? std::nullopt : std::optional<std::string>(receiptNumber),
+      .madeByName = madeByName_,
+      .withBill = false,
+      .allocations = std::move(allocations),
+  };
+  store_.record(op("payment", "create", newId(), record.toJson()));
+}
+
+void BillingRepository::cancelPayment(const std::string& paymentId) {
+  require({"billing", "collection", "purchases"});
+  // The rights of the payment's own direction: a collector may not cancel a
+  // supplier payment, nor a buyer a customer's receipt.
+  const auto row = sql::requireById<local::Payment>(database_.connection(), paymentId);
+  if (row.direction == "out") {
+    require({"purchases"});
+  } else {
+    require({"billing", "collection"});
+  }
+  requireFirm(row.firmId);
+  recordCancel("payment", paymentId);
+}
+
+std::string BillingRepository::addExpense(std::int64_t amountPaise, const std::string& category,
+                                          const std::string& date, const std::string& mode,
+                                          const std::optional<std::string>& accountId,
+                                          const std::optional<std::string>& note) {
+  require({"expenses"});
+  const ExpenseRecord record{
+      .firmId = firmId_,
+      .category = category,
+      .amountPaise = amountPaise,
+      .mode = mode,
+      .accountId = accountId,
+      .paidOn = date,
+      .note = unlessEmpty(note),
+      .madeByName = madeByName_,
+  };
+  std::string id = newId();
+  store_.record(op("expense", "create", id, record.toJson()));
+  return id;
+}
+
+void BillingRepository::cancelExpense(const std::string& expenseId) {
+  require({"expenses"});
+  recordCancel("expense", expenseId);
+}
+
+std::string BillingRepository::addMoneyAccount(const std::optional<std::string>& bankLast4, const std::string& kind,
+                                               const std::string& name, std::int64_t openingBalancePaise) {
+  require({"settings"});
+  const MoneyAccountRecord record{
+      .name = name,
+      .kind = kind,
+      .bankLast4 = unlessEmpty(bankLast4),
+      .openingBalancePaise = openingBalancePaise,
+      .openingDate = openingBalancePaise != 0 ? std::optional<std::string>(core::BusinessDate::of(now_()))
+                                              : std::nullopt,
+  };
+  std::string id = newId();
+  store_.record(op("money_account", "create", id, record.toJson()));
+  return id;
+}
+
+void BillingRepository::updateMoneyAccount(const std::string& accountId, const core::JsonObject& changes) {
+  require({"settings"});
+  if (changes.empty()) return;
+  store_.record(op("money_account", "update", accountId, changes));
+}
+
+void BillingRepository::deleteMoneyAccount(const std::string& accountId) {
+  require({"settings"});
+  if (moneyBalance("bank", accountId) != 0 || moneyBalance("cash", accountId) != 0) throw AccountHasBalance();
+  store_.record(op("money_account", "delete", accountId, core::JsonObject::object()));
+}
+
+std::int64_t BillingRepository::moneyBalance(std::string_view kind, const std::optional<std::string>& accountId) {
+  sql::Connection& connection = database_.connection();
+  auto select = accountId ? connection.cached("masters.accountBalance", [] {
+    return "SELECT coalesce(sum(debit_paise - credit_paise), 0) AS b FROM ledger_entries "
+           "WHERE account = ?1 AND money_account_id = ?2";
+  })
+                          : connection.cached("masters.kindBalance", [] {
+                              return "SELECT coalesce(sum(debit_paise - credit_paise), 0) AS b FROM ledger_entries "
+                                     "WHERE account = ?1 AND money_account_id IS NULL";
+                            });
+  select->bind(1, std::string(kind));
+  if (accountId) select->bind(2, *accountId);
+  return select->step() ? select->integer(0) : 0;
+}
+
+void BillingRepository::moveMoney(std::int64_t amountPaise, const std::optional<std::string>& fromAccountId,
+                                  const std::string& fromKind, const std::optional<std::string>& note,
+                                  const std::optional<std::string>& toAccountId, const std::string& toKind) {
+  require({"settings"});
+  if (amountPaise < 1) throw std::invalid_argument(nothingToMove);
+  if (fromKind == toKind && fromAccountId == toAccountId) throw std::invalid_argument(sameAccount);
+  const MoneyMovementRecord record{
+      .kind = "transfer",
+      .fromKind = fromKind,
+      .fromAccountId = fromAccountId,
+      .toKind = toKind,
+      .toAccountId = toAccountId,
+      .amountPaise = amountPaise,
+      .movedOn = core::BusinessDate::of(now_()),
+      .note = unlessEmpty(note),
+      .madeByName = madeByName_,
+  };
+  store_.record(op("money_movement", "create", newId(), record.toJson()));
+}
+
+void BillingRepository::correctBalance(const std::optional<std::string>& accountId, std::int64_t actualPaise,
+                                       const std::string& kind, const std::optional<std::string>& note) {
+  require({"settings"});
+  const std::int64_t difference = core::IntMath::add(actualPaise, -moneyBalance(kind, accountId));
+  if (difference == 0) return;
+  const MoneyMovementRecord record{
+      .kind = "correction",
+      .toKind = kind,
+      .toAccountId = accountId,
+      .amountPaise = difference,
+      .movedOn = core::BusinessDate::of(now_()),
+      .note = unlessEmpty(note),
+      .madeByName = madeByName_,
+  };
+  store_.record(op("money_movement", "create", newId(), record.toJson()));
+}
+
+void BillingRepository::containerReturn(const std::string& containerItemId, const std::string& partyId,
+                                        std::int64_t qtyMilli) {
+  require({"billing", "stock"});
+  const ContainerReturnRecord record{
+      .partyId = partyId,
+      .itemId = containerItemId,
+      .qtyMilli = qtyMilli,
+      .returnedOn = core::BusinessDate::of(now_()),
+  };
+  store_.record(op("container_return", "create", newId(), record.toJson()));
+}
+
+void BillingRepository::serviceReminder(const std::string& invoiceLineId, const std::optional<std::string>& doneOn,
+                                        const std::optional<std::string>& snoozedUntil) {
+  require({"billing", "collection"});
+  core::JsonObject payload = core::JsonObject::object();
+  payload["invoice_line_id"] = invoiceLineId;
+  payload["done_on"] = doneOn ? core::JsonObject(*doneOn) : core::JsonObject(nullptr);
+  payload["snoozed_until"] = snoozedUntil ? core::JsonObject(*snoozedUntil) : core::JsonObject(nullptr);
+  store_.record(op("service_reminder", "create", core::DeterministicId::serviceReminder(invoiceLineId),
+                   std::move(payload)));
+}
+
+// ---- shared by the masters' methods
+
+void BillingRepository::recordCancel(std::string entity, const std::string& id) {
+  const CancelRecord record{.cancelledAt = local::records::utcText(now_())};
+  store_.record(op(std::move(entity), "cancel", id, record.toJson()));
+}
+
+}  // namespace tamvio::data::repositories
