@@ -9,4 +9,8 @@ std::int64_t BillSummary::duePaise() const {
   return due > 0 ? due : 0;
 }
 
+bool BillSummary::overdueOn(std::string_view date) const {
+  return duePaise() > 0 && invoice.dueDate && *invoice.dueDate < date;
+}
+
 }  // namespace tamvio::data::repositories

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "data/local/tables/invoices_table.h"
 
@@ -27,6 +28,8 @@ struct BillSummary {
   // What is still to be settled: only final sales and purchases owe anything,
   // and never less than nothing.
   std::int64_t duePaise() const;
+  // Something is still due and the due date (yyyy-MM-dd) is before `date`.
+  bool overdueOn(std::string_view date) const;
 
   friend bool operator==(const BillSummary&, const BillSummary&) = default;
 };

@@ -7,60 +7,25 @@
 #include "data/local/tables/payment_allocations_table.h"
 #include "data/repositories/bill_select.h"
 #include "data/repositories/queries.h"
+#include "data/repositories/query_support.h"
 #include "data/repositories/result_row.h"
 
 namespace tamvio::data::repositories {
 
 namespace {
 
-#define TAMVIO_BILL_NUMBER "s.prefix || '-' || printf('%04d', i.number)"
-
-// Every document list selects the invoice row and these summary columns.
-constexpr std::string_view summarySelect =
-    "SELECT i.*, " TAMVIO_BILL_NUMBER " AS bill_number, pt.name AS party_name, "
-    "min((i.total_paise - i.tds_paise + i.tcs_paise), coalesce((SELECT sum(a.amount_paise) FROM payment_allocations a "
-    "JOIN payments p ON p.id = a.payment_id AND p.status = 'active' WHERE a.invoice_id = i.id), 0)) AS paid, "
-    "(SELECT s2.prefix || '-' || printf('%04d', b.number) FROM invoices b "
-    "JOIN invoice_series s2 ON s2.id = b.series_id WHERE b.source_document_id = i.id AND b.status = 'final' "
-    "AND (b.type IN ('sale', 'purchase') OR (i.type = 'quotation' AND b.type = 'sale_order')) LIMIT 1) AS billed_as, "
-    "coalesce((SELECT sum(r.total_paise) FROM invoices r WHERE r.source_document_id = i.id AND r.status = 'final' "
-    "AND r.type = CASE i.type WHEN 'sale' THEN 'credit_note' WHEN 'purchase' THEN 'debit_note' END), 0) AS returned, "
-    "(SELECT s3.prefix || '-' || printf('%04d', o.number) FROM invoices o "
-    "JOIN invoice_series s3 ON s3.id = o.series_id WHERE o.id = i.source_document_id) AS source_number, "
-    "(SELECT o.invoice_date FROM invoices o WHERE o.id = i.source_document_id) AS source_date "
-    "FROM invoices i JOIN invoice_series s ON s.id = i.series_id LEFT JOIN parties pt ON pt.id = i.party_id";
-
 // Every search pattern takes the typed text literally: LIKE's own wildcards
 // and the escape character are escaped.
-constexpr std::string_view like = " LIKE ? ESCAPE '\\'";
+const std::string like = " LIKE ?" + std::string(likeEscape);
 
 const std::string& searchClause() {
   static const std::string clause =
-      std::string(" AND (replace(" TAMVIO_BILL_NUMBER ", '-', '')") + std::string(like) + " OR " TAMVIO_BILL_NUMBER +
+      std::string(" AND (replace(" TAMVIO_BILL_NUMBER_SQL ", '-', '')") + std::string(like) + " OR " TAMVIO_BILL_NUMBER_SQL +
       std::string(like) + " OR pt.name" + std::string(like) + " OR pt.phone" + std::string(like) +
       " OR i.cash_customer_name" + std::string(like) + " OR i.cash_customer_phone" + std::string(like) +
       " OR i.supplier_bill_number" + std::string(like) +
       " OR EXISTS (SELECT 1 FROM json_each(i.custom_fields) f WHERE f.value" + std::string(like) + ")";
   return clause;
-}
-
-#undef TAMVIO_BILL_NUMBER
-
-const std::set<std::string>& billTables() {
-  static const std::set<std::string> tables{
-      std::string(local::Invoice::tableName), std::string(local::InvoiceSery::tableName),
-      std::string(local::Party::tableName), std::string(local::Payment::tableName),
-      std::string(local::PaymentAllocation::tableName)};
-  return tables;
-}
-
-std::string escapedLike(std::string_view text) {
-  std::string escaped;
-  for (char c : text) {
-    if (c == '\\' || c == '%' || c == '_') escaped += '\\';
-    escaped += c;
-  }
-  return "%" + escaped + "%";
 }
 
 std::string without(std::string_view text, char removed) {
@@ -80,43 +45,19 @@ std::optional<std::int64_t> wholeNumber(std::string_view text) {
   return value;
 }
 
-std::optional<std::string> optionalText(const sql::Statement& row, std::string_view column) {
-  const int index = sql::resultColumn(row, {}, column);
-  if (row.isNull(index)) return std::nullopt;
-  return row.text(index);
-}
-
-BillSummary summary(const sql::Statement& row) {
-  BillSummary bill;
-  bill.invoice = sql::mapRow<local::Invoice>(row);
-  const int number = sql::resultColumn(row, {}, "bill_number");
-  if (row.isNull(number)) sql::throwNullInNotNull("invoices", "bill_number");
-  bill.billNumber = row.text(number);
-  bill.partyName = optionalText(row, "party_name");
-  bill.paidPaise = row.integer(sql::resultColumn(row, {}, "paid"));
-  bill.billedAs = optionalText(row, "billed_as");
-  bill.returnedPaise = row.integer(sql::resultColumn(row, {}, "returned"));
-  bill.sourceNumber = optionalText(row, "source_number");
-  bill.sourceDate = optionalText(row, "source_date");
-  return bill;
-}
-
 std::vector<BillSummary> summaries(local::AppDatabase& database, const std::string& sql,
                                    const std::vector<sql::SqlValue>& arguments) {
   auto statement = database.connection().cached(sql, [&] { return sql; });
   statement->bindAll(arguments);
   std::vector<BillSummary> bills;
-  while (statement->step()) bills.push_back(summary(*statement));
+  while (statement->step()) bills.push_back(billSummaryOf(*statement));
   return bills;
 }
 
 }  // namespace
 
-std::string_view billSummarySelect() { return summarySelect; }
-BillSummary billSummaryOf(const sql::Statement& row) { return summary(row); }
-
 LiveQuery<std::vector<BillSummary>> Queries::bills(BillFilter filter) const {
-  std::string sql = std::string(summarySelect) + " WHERE i.type = ?";
+  std::string sql = std::string(billSummarySelect()) + " WHERE i.type = ?";
   std::vector<sql::SqlValue> arguments{filter.type};
   const auto optionally = [&](const std::optional<std::string>& value, std::string_view clause) {
     if (!value) return;
@@ -147,8 +88,8 @@ LiveQuery<std::vector<BillSummary>> Queries::bills(BillFilter filter) const {
   const std::string search = core::trim(filter.search.value_or(std::string()));
   if (!search.empty()) {
     sql += searchClause();
-    arguments.emplace_back(escapedLike(without(search, '-')));
-    for (int i = 0; i < 7; ++i) arguments.emplace_back(escapedLike(search));
+    arguments.emplace_back(containsPattern(without(search, '-')));
+    for (int i = 0; i < 7; ++i) arguments.emplace_back(containsPattern(search));
     if (const auto rupees = wholeNumber(without(search, ','))) {
       sql += " OR i.total_paise / 100 = ?";  // the total in whole rupees, cut down
       arguments.emplace_back(*rupees);
@@ -165,7 +106,7 @@ LiveQuery<std::vector<BillSummary>> Queries::bills(BillFilter filter) const {
 
 LiveQuery<std::vector<BillSummary>> Queries::deletedBills() const {
   static const std::string sql = [] {
-    std::string text(summarySelect);
+    std::string text(billSummarySelect());
     text.append(" WHERE i.status = 'deleted' ORDER BY i.binned_at DESC, i.number DESC");
     return text;
   }();

@@ -4,7 +4,11 @@
 // subscriber gets the result at once and again after every committed
 // transaction that changed one of those tables (never after a rollback, never
 // for other tables). Everything runs synchronously on the one thread: the new
-// result is delivered from inside the commit that caused it.
+// result is delivered from inside the commit that caused it. Runs of one
+// subscription never overlap: a change that arrives while a result is being
+// computed or delivered (a listener that writes) makes one more run after it,
+// however many changes came, and a result computed while a newer change
+// arrived is dropped in favour of the next run (the last one wins).
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -23,14 +27,19 @@ namespace tamvio::data::repositories {
 class Subscription {
 public:
   Subscription() = default;
-  Subscription(std::weak_ptr<local::ChangeHub> hub, std::uint64_t id) : hub_(std::move(hub)), id_(id) {}
+  // `disposed` is set on cancelling, so that a run already under way
+  // delivers nothing more.
+  Subscription(std::weak_ptr<local::ChangeHub> hub, std::uint64_t id, std::shared_ptr<bool> disposed = {})
+      : hub_(std::move(hub)), id_(id), disposed_(std::move(disposed)) {}
   ~Subscription() { cancel(); }
-  Subscription(Subscription&& other) noexcept : hub_(std::move(other.hub_)), id_(std::exchange(other.id_, 0)) {}
+  Subscription(Subscription&& other) noexcept
+      : hub_(std::move(other.hub_)), id_(std::exchange(other.id_, 0)), disposed_(std::move(other.disposed_)) {}
   Subscription& operator=(Subscription&& other) noexcept {
     if (this != &other) {
       cancel();
       hub_ = std::move(other.hub_);
       id_ = std::exchange(other.id_, 0);
+      disposed_ = std::move(other.disposed_);
     }
     return *this;
   }
@@ -38,6 +47,7 @@ public:
   Subscription& operator=(const Subscription&) = delete;
 
   void cancel() noexcept {
+    if (disposed_) *disposed_ = true;
     if (id_ == 0) return;
     if (const auto hub = hub_.lock()) hub->remove(id_);
     id_ = 0;
@@ -47,6 +57,7 @@ public:
 private:
   std::weak_ptr<local::ChangeHub> hub_;
   std::uint64_t id_ = 0;
+  std::shared_ptr<bool> disposed_;
 };
 
 template <typename T>
@@ -65,15 +76,17 @@ public:
   // (and nothing stays subscribed) and a failing later one is skipped, the
   // subscriber keeping its last result until the next change runs it again.
   Subscription subscribe(OnValue onValue, OnError onError = {}) const {
-    auto emitter = std::make_shared<const Emitter>(Emitter{compute_, std::move(onValue), std::move(onError)});
+    auto emitter = std::make_shared<Emitter>(compute_, std::move(onValue), std::move(onError));
     // Subscribed before the first run, so that a change made by the first
     // delivery itself is not missed.
     const auto hub = hub_.lock();
     Subscription subscription;
     if (hub) {
-      subscription = Subscription(hub, hub->add([tables = tables_, emitter](const std::set<std::string>& changed) {
+      subscription = Subscription(hub,
+                                  hub->add([tables = tables_, emitter](const std::set<std::string>& changed) {
                                     if (touches(tables, changed)) emitter->run(false);
-                                  }));
+                                  }),
+                                  emitter->disposed);
     }
     emitter->run(true);
     return subscription;
@@ -81,15 +94,40 @@ public:
 
 private:
   struct Emitter {
+    Emitter(std::function<T()> c, OnValue v, OnError e)
+        : compute(std::move(c)), onValue(std::move(v)), onError(std::move(e)) {}
+
     std::function<T()> compute;
     OnValue onValue;
     OnError onError;
+    std::shared_ptr<bool> disposed = std::make_shared<bool>(false);
+    bool running = false;
+    bool again = false;
 
-    void run(bool first) const {
+    void run(bool first) {
+      if (running) {
+        again = true;  // picked up by the run under way
+        return;
+      }
+      running = true;
+      struct Done {
+        bool& running;
+        ~Done() { running = false; }
+      } done{running};
+      do {
+        again = false;
+        if (*disposed) return;
+        runOnce(first);
+        first = false;
+      } while (again);
+    }
+
+    void runOnce(bool first) {
       std::optional<T> value;
       try {
         value.emplace(compute());
       } catch (...) {
+        if (*disposed) return;
         if (onError) {
           onError(std::current_exception());
         } else if (first) {
@@ -97,6 +135,9 @@ private:
         }
         return;
       }
+      // A newer change came while computing: the next run's result replaces
+      // this one. The first result is always delivered.
+      if (*disposed || (again && !first)) return;
       onValue(*value);
     }
   };

@@ -8,6 +8,7 @@
 // without a godown), "firm:" + id = that firm, "firm1:" + id = the business's
 // first firm, which also owns rows without a firm, any other text = a godown.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,10 +18,27 @@
 #include "data/local/app_database.h"
 #include "data/local/tables/business_table.h"
 #include "data/local/tables/firms_table.h"
+#include "data/local/tables/godowns_table.h"
+#include "data/local/tables/gst_filings_table.h"
+#include "data/local/tables/price_lists_table.h"
+#include "data/local/tables/sync_rejections_table.h"
+#include "data/local/tables/tax_components_table.h"
+#include "data/local/tables/tax_rates_table.h"
+#include "data/local/tables/tds_tcs_rates_table.h"
+#include "data/repositories/batch_serial.h"
 #include "data/repositories/bill_detail.h"
 #include "data/repositories/bill_summary.h"
+#include "data/repositories/item_stock.h"
+#include "data/repositories/money_rows.h"
+#include "data/repositories/party_balance_rows.h"
+#include "data/repositories/price_rows.h"
+#include "data/repositories/repeat_bill_row.h"
+#include "data/repositories/product_move.h"
+#include "data/repositories/service_due.h"
+#include "data/repositories/staff_rows.h"
 #include "data/repositories/live_query.h"
 #include "data/repositories/payment_detail.h"
+#include "domain/loyalty/loyalty_settings.h"
 
 namespace tamvio::data::repositories {
 
@@ -95,6 +113,168 @@ public:
   std::optional<BillDetail> billNow(const std::string& id) const;
   // Whether some item has a balance other than 0 in some godown.
   bool godownsHoldStock() const;
+
+  // ---- Bills
+
+  // None while the document or its series row is missing.
+  LiveQuery<std::optional<BillDetail>> bill(std::string invoiceId) const;
+  // By number (dashes optional), party name or any bill-field value, the
+  // typed text matching literally; the 20 most recently finalised documents
+  // of any type outside the recycle bin.
+  std::vector<BillSummary> findBills(std::string_view search) const;
+  // The distinct values a bill field has held on any document, the one of
+  // the latest-dated document first; at most 200.
+  std::vector<std::string> billFieldValues(std::string_view fieldName) const;
+  // Schedules not deleted whose party exists, by party name, then start.
+  LiveQuery<std::vector<RepeatBillRow>> repeatBills() const;
+
+  // ---- Items and stock
+
+  // Items not deleted whose name holds the text (literally) or whose barcode
+  // is the trimmed text, by name without regard to case.
+  LiveQuery<std::vector<ItemStock>> items(std::string search = {}) const;
+  // Stock of an item in one spot: no godown is the main place; with a firm,
+  // movements without a firm count as `firstFirmId`'s.
+  std::int64_t stockHere(const std::string& itemId, const std::optional<std::string>& firmId,
+                         const std::optional<std::string>& godownId, const std::string& firstFirmId) const;
+  // Items without movements in the place are absent.
+  LiveQuery<std::map<std::string, std::int64_t>> stockInPlace(std::string_view place) const;
+  // Keyed by godown (none: the main place) or by firm (none: no firm); a
+  // group that nets to 0 keeps its entry.
+  LiveQuery<std::map<std::optional<std::string>, std::int64_t>> stockByGodown(std::string itemId) const;
+  LiveQuery<std::map<std::optional<std::string>, std::int64_t>> stockByFirm(std::string itemId) const;
+  LiveQuery<std::vector<local::Godown>> godowns(bool all = false) const;
+  // The 200 newest transfers of every status.
+  LiveQuery<std::vector<TransferSummary>> transfers() const;
+  LiveQuery<std::vector<std::string>> brands() const;
+  LiveQuery<std::vector<std::string>> categories(CategoryOf of) const;
+  // Newest deleted first.
+  LiveQuery<std::vector<local::Item>> deletedItems() const;
+
+  // ---- Batches and serial numbers
+
+  // Every batch of the item whatever its stock: with `oldestFirst` those
+  // received earliest first and never-received last, then by expiry (none
+  // last) and number.
+  LiveQuery<std::vector<domain::batches::BatchStock>> batches(std::string itemId, bool oldestFirst) const;
+  // Batches with stock of live items expiring on or before the date.
+  LiveQuery<std::vector<ExpiringBatch>> expiringBatches(std::string date) const;
+  LiveQuery<std::vector<std::string>> serialsInStock(std::string itemId) const;
+  // None when no item or more than one holds the serial number in stock.
+  std::optional<std::string> itemOfSerialInStock(const std::string& serial) const;
+  // Movements of serial numbers holding the search (spaces dropped, any
+  // case), at most 200; a search under two characters without an item gives
+  // one empty list.
+  LiveQuery<std::vector<SerialMove>> serialHistory(std::string_view search, std::optional<std::string> itemId) const;
+  LiveQuery<std::vector<SerialProblem>> serialProblems() const;
+
+  // ---- Prices
+
+  // Supplier side reads final purchases, else final sales.
+  // The party's latest five lines of the item, every unit size.
+  std::vector<RecentPrice> recentPrices(const std::string& partyId, const std::string& itemId, bool supplierSide) const;
+  // Per item and unit size the party's latest line; newest bill first.
+  LiveQuery<std::vector<LastPrice>> partyLastPrices(std::string partyId, bool supplierSide) const;
+  // Not deleted, by name without regard to case.
+  LiveQuery<std::vector<local::PriceList>> priceLists() const;
+  LiveQuery<PriceMap> listPrices(std::string priceListId) const;
+  LiveQuery<PriceMap> partyOwnPrices(std::string partyId) const;
+  // The party's own prices, then its live price list's, each in every
+  // selling unit of the item (largest first); a snapshot.
+  std::vector<LastPrice> partyListPrices(const std::string& partyId) const;
+  // Live parties with an own price for the item, by name.
+  LiveQuery<std::vector<PartyItemPrice>> ownPricesOfItem(std::string itemId) const;
+  // The unit price on the newest final purchase holding the item, whatever its unit.
+  std::optional<std::int64_t> lastPurchasePrice(const std::string& itemId) const;
+
+  // ---- Taxes and GST filings
+
+  // Active and inactive alike: by rate.
+  LiveQuery<std::vector<local::TaxRate>> taxRates() const;
+  // By rate, then kind.
+  LiveQuery<std::vector<local::TaxComponent>> taxComponents() const;
+  // By kind ("tcs" before "tds"), rate, then name.
+  LiveQuery<std::vector<local::TdsTcsRate>> tdsTcsRates() const;
+  // Not deleted: newest month first, then by return type.
+  LiveQuery<std::vector<local::GstFiling>> gstFilings() const;
+
+  // ---- Product history
+
+  // Every line of the item on any document (every type and status) and its
+  // movements that no document explains; newest day first, within a day
+  // the movements before the lines, latest finalised first.
+  LiveQuery<std::vector<ProductMove>> productHistory(std::string itemId) const;
+
+  // ---- Parties, statements and payments
+
+  // Parties not deleted whose name holds the text (literally), by name.
+  LiveQuery<std::vector<PartyBalance>> parties(std::string search = {}) const;
+  // Deleted or not; none while there is no such row.
+  LiveQuery<std::optional<local::Party>> party(std::string partyId) const;
+  // Per party (or only `partyId`) from final sales and credit notes dated on
+  // or after the scheme's start; parties without such documents are absent.
+  std::map<std::string, domain::loyalty::LoyaltyBalance> loyaltyTotals(
+      const domain::loyalty::LoyaltySettings& settings, const std::optional<std::string>& partyId = {}) const;
+  // All figures 0 for a party without such documents.
+  domain::loyalty::LoyaltyBalance loyaltyBalance(const std::string& partyId,
+                                                 const domain::loyalty::LoyaltySettings& settings) const;
+  // The party's ledger lines by date and storing order with a running
+  // balance; lines of bills and payments in the recycle bin are left out.
+  LiveQuery<std::vector<StatementRow>> statement(std::string partyId) const;
+  // "in" or "out": the newest 200 outside the recycle bin, without those
+  // recorded together with a bill.
+  LiveQuery<std::vector<PaymentSummary>> payments(std::string direction) const;
+  // Binned payments not binned together with their bill.
+  LiveQuery<std::vector<PaymentSummary>> deletedPayments() const;
+  LiveQuery<std::vector<local::Party>> deletedParties() const;
+
+  // ---- Money accounts, expenses and dashboard
+
+  // Plain cash and plain bank always, then the live money accounts by kind and name.
+  LiveQuery<std::vector<MoneyAccountBalance>> moneyAccounts() const;
+  // Account "cash" or "bank"; no money account id means the plain one. Strictly before the date.
+  LiveQuery<std::int64_t> moneyBalanceBefore(std::string account, std::optional<std::string> moneyAccountId,
+                                             std::string date) const;
+  // Newest first, at most 5000; lines of bills and payments in the recycle bin left out.
+  LiveQuery<std::vector<MoneyEntry>> moneyEntries(std::string account, std::optional<std::string> moneyAccountId,
+                                                  std::optional<std::string> from, std::optional<std::string> to) const;
+  // A month given as yyyy-MM.
+  LiveQuery<ExpenseMonth> expenses(std::string month) const;
+  // Dashboard panels over final bills of an inclusive period; a scope (a
+  // firm key, or none for the whole business) narrows them: NotAFirm at once
+  // for any other key.
+  LiveQuery<std::vector<HowPaidRow>> howPaid(std::string from, std::string to,
+                                             const std::optional<std::string>& scope) const;
+  // The six best products, or every category; only groups above nothing.
+  LiveQuery<std::vector<SalesByRow>> salesBy(std::string from, std::string to, const std::optional<std::string>& scope,
+                                             bool products = false) const;
+  LiveQuery<std::vector<DailyTradeRow>> dailyTrade(std::string from, std::string to,
+                                                   const std::optional<std::string>& scope) const;
+
+  // ---- Staff and attendance
+
+  // Not deleted, by name without regard to case.
+  LiveQuery<std::vector<local::StaffMember>> allStaff() const;
+  // The recycle bin's staff, last deleted first.
+  LiveQuery<std::vector<local::StaffMember>> deletedStaff() const;
+  // Staff not deleted who had joined and not left by the day, with its mark.
+  LiveQuery<std::vector<StaffDayRow>> staffDay(std::string date) const;
+  // The user's own live staff record with the day's mark; none when the
+  // user is no staff member.
+  LiveQuery<std::optional<StaffDayRow>> myStaff(std::string userId, std::string date) const;
+  // One member's month (yyyy-MM) with the salary earned up to today; none
+  // for a missing member. A stored code of no known kind or a bad month
+  // fails the emission.
+  LiveQuery<std::optional<StaffMonth>> staffMonth(std::string staffId, std::string month, std::string today) const;
+
+  // ---- Sync status and service reminders
+
+  LiveQuery<std::vector<local::SyncRejection>> rejections() const;
+  // Operation records not yet accepted by the server.
+  LiveQuery<std::int64_t> pendingChanges() const;
+  // Final sale lines with a service interval due by `lastDueDate`, neither
+  // done nor put off beyond `today`; earliest due first, then by number.
+  LiveQuery<std::vector<ServiceDue>> serviceDue(std::string today, std::string lastDueDate) const;
 
 private:
   local::AppDatabase* database_;

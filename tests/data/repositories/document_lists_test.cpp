@@ -9,6 +9,7 @@
 #include "data/local/tables/all_tables.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/result_row.h"
+#include "screen_queries_fixture.h"
 
 namespace tamvio::data::repositories {
 namespace {
@@ -18,13 +19,7 @@ using local::AppDatabase;
 const std::string firmA = "0190a1b2-0000-7000-8000-00000000000a";
 const std::string firmB = "0190a1b2-0000-7000-8000-00000000000b";
 
-// The first result a view delivers.
-template <typename T>
-T firstOf(const LiveQuery<T>& view) {
-  std::optional<T> result;
-  const Subscription subscription = view.subscribe([&](const T& value) { result = value; });
-  return *result;
-}
+using testing::firstOf;
 
 struct Doc {
   std::string id;

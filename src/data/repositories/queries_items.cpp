@@ -1,0 +1,146 @@
+// The item list with stock and tax rate, stock by place, godown and firm,
+// godowns, transfers, brands, categories and deleted items.
+#include "core/text.h"
+#include "data/local/tables/all_tables.h"
+#include "data/repositories/queries.h"
+#include "data/repositories/query_support.h"
+
+namespace tamvio::data::repositories {
+
+namespace {
+
+using StockMap = std::map<std::string, std::int64_t>;
+using GroupedStock = std::map<std::optional<std::string>, std::int64_t>;
+
+template <typename Key>
+std::map<Key, std::int64_t> sumsByKey(sql::Connection& connection, const std::string& sql,
+                                      const std::vector<sql::SqlValue>& arguments) {
+  std::map<Key, std::int64_t> sums;
+  eachRow(connection, sql, arguments, [&](const sql::Statement& row) {
+    Key key;
+    if constexpr (std::is_same_v<Key, std::string>) {
+      key = row.text(0);
+    } else if (!row.isNull(0)) {
+      key = row.text(0);
+    }
+    sums[key] = row.integer(1);
+  });
+  return sums;
+}
+
+std::vector<std::string> texts(sql::Connection& connection, const std::string& sql) {
+  return mapRows(connection, sql, {}, [](const sql::Statement& row) { return row.text(0); });
+}
+
+}  // namespace
+
+LiveQuery<std::vector<ItemStock>> Queries::items(std::string search) const {
+  // Two sums rather than one with an OR, so that each uses the movements'
+  // item index; the variants are looked for only on items that have them.
+  static const std::string sql =
+      "SELECT i.*, coalesce((SELECT sum(m.qty_delta_milli) FROM stock_movements m WHERE m.item_id = i.id), 0) + "
+      "CASE WHEN i.option_1 IS NULL THEN 0 ELSE coalesce((SELECT sum(m.qty_delta_milli) FROM items v "
+      "JOIN stock_movements m ON m.item_id = v.id WHERE v.parent_item_id = i.id AND v.deleted_at IS NULL "
+      "AND v.id <> i.id), 0) END AS stock, "
+      "coalesce((SELECT t.rate_bp FROM tax_rates t WHERE t.id = i.tax_rate_id), 0) AS rate "
+      "FROM items i WHERE i.deleted_at IS NULL AND (i.name LIKE ?1" +
+      std::string(likeEscape) + " OR i.barcode = ?2) ORDER BY i.name COLLATE NOCASE";
+  std::vector<sql::SqlValue> arguments{containsPattern(search), core::trim(search)};
+  return liveView(*database_, tablesOf<local::Item, local::StockMovement, local::TaxRate>(),
+                  [arguments = std::move(arguments)](sql::Connection& connection) {
+                    return mapRows(connection, sql, arguments, [](const sql::Statement& row) {
+                      return ItemStock{sql::mapRow<local::Item>(row), integerOf(row, "stock"), integerOf(row, "rate")};
+                    });
+                  });
+}
+
+std::int64_t Queries::stockHere(const std::string& itemId, const std::optional<std::string>& firmId,
+                                const std::optional<std::string>& godownId, const std::string& firstFirmId) const {
+  std::string sql =
+      "SELECT coalesce(sum(qty_delta_milli), 0) AS q FROM stock_movements WHERE item_id = ? "
+      "AND coalesce(godown_id, '') = ?";
+  std::vector<sql::SqlValue> arguments{itemId, godownId.value_or(std::string())};
+  if (firmId) {
+    sql += " AND coalesce(firm_id, ?) = ?";
+    arguments.emplace_back(firstFirmId);
+    arguments.emplace_back(*firmId);
+  }
+  std::int64_t stock = 0;
+  eachRow(database_->connection(), sql, arguments, [&](const sql::Statement& row) { stock = row.integer(0); });
+  return stock;
+}
+
+LiveQuery<std::map<std::string, std::int64_t>> Queries::stockInPlace(std::string_view place) const {
+  const PlaceCondition where = placeSql(place);
+  std::string sql = "SELECT item_id, sum(qty_delta_milli) AS q FROM stock_movements WHERE " + where.condition +
+                    " GROUP BY item_id";
+  std::vector<sql::SqlValue> arguments;
+  if (where.id) arguments.emplace_back(*where.id);
+  return liveView(*database_, tablesOf<local::StockMovement>(),
+                  [sql = std::move(sql), arguments = std::move(arguments)](sql::Connection& connection) {
+                    return sumsByKey<std::string>(connection, sql, arguments);
+                  });
+}
+
+LiveQuery<std::map<std::optional<std::string>, std::int64_t>> Queries::stockByGodown(std::string itemId) const {
+  return liveView(*database_, tablesOf<local::StockMovement>(), [id = std::move(itemId)](sql::Connection& connection) {
+    return sumsByKey<std::optional<std::string>>(
+        connection, "SELECT godown_id, sum(qty_delta_milli) AS q FROM stock_movements WHERE item_id = ? GROUP BY godown_id",
+        {id});
+  });
+}
+
+LiveQuery<std::map<std::optional<std::string>, std::int64_t>> Queries::stockByFirm(std::string itemId) const {
+  return liveView(*database_, tablesOf<local::StockMovement>(), [id = std::move(itemId)](sql::Connection& connection) {
+    return sumsByKey<std::optional<std::string>>(
+        connection, "SELECT firm_id, sum(qty_delta_milli) AS q FROM stock_movements WHERE item_id = ? GROUP BY firm_id",
+        {id});
+  });
+}
+
+LiveQuery<std::vector<local::Godown>> Queries::godowns(bool all) const {
+  return liveView(*database_, tablesOf<local::Godown>(), [all](sql::Connection& connection) {
+    return sql::selectRows<local::Godown>(
+        connection, all ? "ORDER BY name COLLATE NOCASE" : "WHERE is_active = 1 ORDER BY name COLLATE NOCASE");
+  });
+}
+
+LiveQuery<std::vector<TransferSummary>> Queries::transfers() const {
+  return liveView(*database_, tablesOf<local::StockTransfer, local::StockTransferLine>(), [](sql::Connection& connection) {
+    return mapRows(connection,
+                   "SELECT t.*, (SELECT count(*) FROM stock_transfer_lines l WHERE l.transfer_id = t.id) AS lines "
+                   "FROM stock_transfers t ORDER BY t.transfer_date DESC, t.number DESC LIMIT 200",
+                   {}, [](const sql::Statement& row) {
+                     return TransferSummary{sql::mapRow<local::StockTransfer>(row), integerOf(row, "lines")};
+                   });
+  });
+}
+
+LiveQuery<std::vector<std::string>> Queries::brands() const {
+  return liveView(*database_, tablesOf<local::Item>(), [](sql::Connection& connection) {
+    return texts(connection,
+                 "SELECT DISTINCT brand FROM items WHERE deleted_at IS NULL AND brand IS NOT NULL AND brand <> '' "
+                 "ORDER BY brand COLLATE NOCASE");
+  });
+}
+
+LiveQuery<std::vector<std::string>> Queries::categories(CategoryOf of) const {
+  // Two fixed statements: the choice picks one, nothing outside reaches the SQL text.
+  const bool parties = of == CategoryOf::parties;
+  return liveView(*database_, parties ? tablesOf<local::Party>() : tablesOf<local::Item>(),
+                  [parties](sql::Connection& connection) {
+                    return texts(connection,
+                                 parties ? "SELECT DISTINCT category FROM parties WHERE deleted_at IS NULL AND category "
+                                           "IS NOT NULL AND category <> '' ORDER BY category COLLATE NOCASE"
+                                         : "SELECT DISTINCT category FROM items WHERE deleted_at IS NULL AND category "
+                                           "IS NOT NULL AND category <> '' ORDER BY category COLLATE NOCASE");
+                  });
+}
+
+LiveQuery<std::vector<local::Item>> Queries::deletedItems() const {
+  return liveView(*database_, tablesOf<local::Item>(), [](sql::Connection& connection) {
+    return sql::selectRows<local::Item>(connection, "WHERE deleted_at IS NOT NULL ORDER BY deleted_at DESC");
+  });
+}
+
+}  // namespace tamvio::data::repositories

@@ -1,0 +1,179 @@
+// Money accounts and their entries, a month of expenses and the home
+// dashboard's panels.
+#include <algorithm>
+
+#include "data/local/tables/all_tables.h"
+#include "data/repositories/queries.h"
+#include "data/repositories/query_support.h"
+
+namespace tamvio::data::repositories {
+
+namespace {
+
+// The money account condition on alias "e" and its argument, if any.
+void moneyAccountFilter(std::string& sql, std::vector<sql::SqlValue>& arguments,
+                        const std::optional<std::string>& moneyAccountId) {
+  if (moneyAccountId) {
+    sql += " AND e.money_account_id = ?";
+    arguments.emplace_back(*moneyAccountId);
+  } else {
+    sql += " AND e.money_account_id IS NULL";
+  }
+}
+
+}  // namespace
+
+LiveQuery<std::vector<MoneyAccountBalance>> Queries::moneyAccounts() const {
+  // The named accounts' balances come from one pass over their lines.
+  static const std::string sql =
+      "SELECT NULL AS id, 'cash' AS kind, NULL AS name, NULL AS bank_last4, NULL AS upi_id, 0 AS ord, "
+      "coalesce((SELECT sum(debit_paise - credit_paise) FROM ledger_entries WHERE account = 'cash' "
+      "AND money_account_id IS NULL), 0) AS balance "
+      "UNION ALL SELECT NULL, 'bank', NULL, NULL, NULL, 1, "
+      "coalesce((SELECT sum(debit_paise - credit_paise) FROM ledger_entries WHERE account = 'bank' "
+      "AND money_account_id IS NULL), 0) "
+      "UNION ALL SELECT a.id, a.kind, a.name, a.bank_last4, a.upi_id, 2, coalesce(b.balance, 0) FROM money_accounts a "
+      "LEFT JOIN (SELECT money_account_id, sum(debit_paise - credit_paise) AS balance FROM ledger_entries "
+      "WHERE money_account_id IS NOT NULL GROUP BY money_account_id) b ON b.money_account_id = a.id "
+      "WHERE a.deleted_at IS NULL "
+      "ORDER BY ord, kind, name COLLATE NOCASE";
+  return liveView(*database_, tablesOf<local::LedgerEntry, local::MoneyAccount>(), [](sql::Connection& connection) {
+    return mapRows(connection, sql, {}, [](const sql::Statement& row) {
+      return MoneyAccountBalance{optionalText(row, "id"),         textOf(row, "kind"),
+                                 optionalText(row, "name"),       optionalText(row, "bank_last4"),
+                                 optionalText(row, "upi_id"),     integerOf(row, "balance")};
+    });
+  });
+}
+
+LiveQuery<std::int64_t> Queries::moneyBalanceBefore(std::string account, std::optional<std::string> moneyAccountId,
+                                                    std::string date) const {
+  std::string sql = "SELECT coalesce(sum(e.debit_paise - e.credit_paise), 0) AS b FROM ledger_entries e WHERE e.account = ?";
+  std::vector<sql::SqlValue> arguments{std::move(account)};
+  moneyAccountFilter(sql, arguments, moneyAccountId);
+  sql += " AND e.entry_date < ?";
+  arguments.emplace_back(std::move(date));
+  return liveView(*database_, tablesOf<local::LedgerEntry>(),
+                  [sql = std::move(sql), arguments = std::move(arguments)](sql::Connection& connection) {
+                    std::int64_t balance = 0;
+                    eachRow(connection, sql, arguments, [&](const sql::Statement& row) { balance = row.integer(0); });
+                    return balance;
+                  });
+}
+
+LiveQuery<std::vector<MoneyEntry>> Queries::moneyEntries(std::string account, std::optional<std::string> moneyAccountId,
+                                                         std::optional<std::string> from,
+                                                         std::optional<std::string> to) const {
+  std::string sql =
+      "SELECT e.entry_date, e.source_type, e.source_id, e.debit_paise - e.credit_paise AS amount, "
+      "(SELECT pt.name FROM payments p JOIN parties pt ON pt.id = p.party_id WHERE p.id = e.source_id) AS party_name, "
+      "(SELECT m.kind FROM money_movements m WHERE m.id = e.source_id) AS movement_kind "
+      "FROM ledger_entries e WHERE e.account = ?";
+  std::vector<sql::SqlValue> arguments{std::move(account)};
+  moneyAccountFilter(sql, arguments, moneyAccountId);
+  if (from) {
+    sql += " AND e.entry_date >= ?";
+    arguments.emplace_back(std::move(*from));
+  }
+  if (to) {
+    sql += " AND e.entry_date <= ?";
+    arguments.emplace_back(std::move(*to));
+  }
+  sql +=
+      " AND NOT EXISTS (SELECT 1 FROM invoices x WHERE x.id = e.source_id AND x.status = 'deleted')"
+      " AND NOT EXISTS (SELECT 1 FROM payments x WHERE x.id = e.source_id AND x.status = 'deleted')"
+      " ORDER BY e.entry_date DESC, e.rowid DESC LIMIT 5000";
+  return liveView(*database_,
+                  tablesOf<local::LedgerEntry, local::Payment, local::Party, local::MoneyMovement, local::Invoice>(),
+                  [sql = std::move(sql), arguments = std::move(arguments)](sql::Connection& connection) {
+                    return mapRows(connection, sql, arguments, [](const sql::Statement& row) {
+                      return MoneyEntry{textOf(row, "entry_date"), textOf(row, "source_type"), textOf(row, "source_id"),
+                                        integerOf(row, "amount"), optionalText(row, "party_name"),
+                                        optionalText(row, "movement_kind")};
+                    });
+                  });
+}
+
+LiveQuery<ExpenseMonth> Queries::expenses(std::string month) const {
+  return liveView(*database_, tablesOf<local::Expense>(), [month = std::move(month)](sql::Connection& connection) {
+    ExpenseMonth result;
+    result.expenses = sql::selectRows<local::Expense>(
+        connection, "WHERE paid_on LIKE ? ESCAPE '\\' ORDER BY paid_on DESC, id DESC", {startsWithPattern(month + "-")});
+    for (const local::Expense& expense : result.expenses) {
+      if (expense.status != "active") continue;
+      auto found = std::find_if(result.byCategory.begin(), result.byCategory.end(),
+                                [&](const auto& entry) { return entry.first == expense.category; });
+      if (found == result.byCategory.end()) {
+        result.byCategory.emplace_back(expense.category, expense.amountPaise);
+      } else {
+        found->second += expense.amountPaise;
+      }
+    }
+    return result;
+  });
+}
+
+LiveQuery<std::vector<HowPaidRow>> Queries::howPaid(std::string from, std::string to,
+                                                    const std::optional<std::string>& scope) const {
+  const std::string byMode =
+      "coalesce((SELECT sum(a.amount_paise) FROM payment_allocations a JOIN payments p ON p.id = a.payment_id "
+      "WHERE a.invoice_id = i.id AND p.status = 'active'";
+  const std::string sql = scopedTo(
+      "SELECT prefix, sum(cash) AS cash, sum(upi) AS upi, sum(bank) AS bank, "
+      "sum(max(0, owed - min(owed, allocated) - returned)) AS unpaid FROM (SELECT s.prefix AS prefix, "
+      "(i.total_paise - i.tds_paise + i.tcs_paise) AS owed, " +
+          byMode + " AND p.mode = 'cash'), 0) AS cash, " + byMode + " AND p.mode = 'upi'), 0) AS upi, " + byMode +
+          " AND p.mode = 'bank'), 0) AS bank, " + byMode + "), 0) AS allocated, "
+          "coalesce((SELECT sum(r.total_paise) FROM invoices r WHERE r.source_document_id = i.id "
+          "AND r.status = 'final' AND r.type = 'credit_note'), 0) AS returned "
+          "FROM invoices i JOIN invoice_series s ON s.id = i.series_id "
+          "WHERE i.type = 'sale' AND i.status = 'final' AND i.invoice_date BETWEEN ? AND ?) "
+          "GROUP BY prefix ORDER BY prefix",
+      scope);
+  return liveView(*database_, tablesOf<local::Invoice, local::InvoiceSery, local::Payment, local::PaymentAllocation>(),
+                  [sql, arguments = std::vector<sql::SqlValue>{std::move(from), std::move(to)}](sql::Connection& connection) {
+                    return mapRows(connection, sql, arguments, [](const sql::Statement& row) {
+                      return HowPaidRow{textOf(row, "prefix"), integerOf(row, "cash"), integerOf(row, "upi"),
+                                        integerOf(row, "bank"), integerOf(row, "unpaid")};
+                    });
+                  });
+}
+
+LiveQuery<std::vector<SalesByRow>> Queries::salesBy(std::string from, std::string to,
+                                                    const std::optional<std::string>& scope, bool products) const {
+  const std::string head =
+      "FROM invoice_lines l JOIN invoices i ON i.id = l.invoice_id LEFT JOIN items it ON it.id = l.item_id "
+      "WHERE i.status = 'final' AND i.type IN ('sale', 'credit_note') AND i.invoice_date BETWEEN ? AND ?";
+  const std::string amount = "sum(CASE i.type WHEN 'sale' THEN l.total_paise ELSE -l.total_paise END) AS t";
+  const std::string sql = scopedTo(
+      products ? "SELECT max(coalesce(it.name, l.name)) AS name, " + amount + " " + head +
+                     " AND l.item_id IS NOT NULL GROUP BY l.item_id HAVING t > 0 ORDER BY t DESC LIMIT 6"
+               : "SELECT coalesce(nullif(trim(it.category), ''), '') AS name, " + amount + " " + head +
+                     " GROUP BY coalesce(nullif(trim(it.category), ''), '') HAVING t > 0 ORDER BY t DESC",
+      scope);
+  return liveView(*database_, tablesOf<local::Invoice, local::InvoiceLine, local::Item>(),
+                  [sql, arguments = std::vector<sql::SqlValue>{std::move(from), std::move(to)}](sql::Connection& connection) {
+                    return mapRows(connection, sql, arguments, [](const sql::Statement& row) {
+                      return SalesByRow{textOf(row, "name"), integerOf(row, "t")};
+                    });
+                  });
+}
+
+LiveQuery<std::vector<DailyTradeRow>> Queries::dailyTrade(std::string from, std::string to,
+                                                          const std::optional<std::string>& scope) const {
+  const std::string sql = scopedTo(
+      "SELECT invoice_date, sum(CASE type WHEN 'sale' THEN total_paise WHEN 'credit_note' THEN -total_paise ELSE 0 END) "
+      "AS sales, sum(CASE type WHEN 'purchase' THEN total_paise WHEN 'debit_note' THEN -total_paise ELSE 0 END) "
+      "AS purchases FROM invoices WHERE status = 'final' AND type IN ('sale', 'credit_note', 'purchase', 'debit_note') "
+      "AND invoice_date BETWEEN ? AND ? GROUP BY invoice_date ORDER BY invoice_date",
+      scope);
+  return liveView(*database_, tablesOf<local::Invoice>(),
+                  [sql, arguments = std::vector<sql::SqlValue>{std::move(from), std::move(to)}](sql::Connection& connection) {
+                    return mapRows(connection, sql, arguments, [](const sql::Statement& row) {
+                      return DailyTradeRow{textOf(row, "invoice_date"), integerOf(row, "sales"),
+                                           integerOf(row, "purchases")};
+                    });
+                  });
+}
+
+}  // namespace tamvio::data::repositories
