@@ -8,6 +8,7 @@
 // without a godown), "firm:" + id = that firm, "firm1:" + id = the business's
 // first firm, which also owns rows without a firm, any other text = a godown.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,8 +20,11 @@
 #include "data/local/tables/firms_table.h"
 #include "data/repositories/bill_detail.h"
 #include "data/repositories/bill_summary.h"
+#include "data/repositories/dashboard.h"
 #include "data/repositories/live_query.h"
+#include "data/repositories/order_reads.h"
 #include "data/repositories/payment_detail.h"
+#include "domain/loyalty/loyalty_settings.h"
 
 namespace tamvio::data::repositories {
 
@@ -95,6 +99,42 @@ public:
   std::optional<BillDetail> billNow(const std::string& id) const;
   // Whether some item has a balance other than 0 in some godown.
   bool godownsHoldStock() const;
+
+  // ---- Orders, reservations, containers and loyalty
+
+  // Each line of the order in position order with what is still to be billed
+  // on it: the goods of final sales made from the order, per item, are used
+  // up by its lines of that item in turn. None of these reads is narrowed to
+  // a firm.
+  std::vector<OrderPending> orderPending(const std::string& orderId) const;
+  // Every final sale order with a line still to be billed, oldest saved first.
+  std::vector<BillSummary> openOrders() const;
+  // The stock held back on `today` (yyyy-MM-dd) by final sale orders (what is
+  // still to be billed), and by proformas, quotations still valid and
+  // stock-reserving delivery challans from which no final sale or sale order
+  // was made; by date, then number. Only one item's lines with `itemId`;
+  // the document `except` is left out.
+  std::vector<Reservation> reservations(const std::string& today, const std::optional<std::string>& itemId = std::nullopt,
+                                        const std::optional<std::string>& except = std::nullopt) const;
+  // The reserved quantity per item id, in thousandths of the stock unit.
+  std::map<std::string, std::int64_t> reservedByItem(const std::string& today) const;
+  // Returnable goods parties still hold (one party's with `partyId`), by
+  // party name, then item name.
+  LiveQuery<std::vector<ContainerHeld>> containersHeld(std::optional<std::string> partyId = std::nullopt) const;
+  // Spend and points per party id since the scheme's start date (one
+  // party's with `partyId`); a party without a final sale or credit note in
+  // that time has no entry.
+  std::map<std::string, domain::loyalty::LoyaltyBalance> loyaltyTotals(
+      const domain::loyalty::LoyaltySettings& settings, const std::optional<std::string>& partyId = std::nullopt) const;
+
+  // ---- Home dashboard
+
+  // The home figures for the day (yyyy-MM-dd), for the whole business or for
+  // a firm place key. The day stays fixed for the life of the view.
+  LiveQuery<Dashboard> dashboard(std::string day, std::optional<std::string> place = std::nullopt) const;
+  // The Monday of the day's week (the day itself on a Monday); FormatError
+  // for a text that is no real yyyy-MM-dd date.
+  static std::string mondayOf(std::string_view day);
 
 private:
   local::AppDatabase* database_;
