@@ -2,7 +2,9 @@
 // it reads changes. The sales figures come from one pass over the final
 // sales since the earlier of the week's Monday and the month's first day,
 // the party balances from one grouping of the ledger; the overdue figure
-// looks up each overdue sale's payments and credit notes by index.
+// looks up each overdue sale's payments and credit notes by index. The "+"
+// before the credit notes' type keeps SQLite off the type index there,
+// which would read every credit note once per overdue sale.
 #include <chrono>
 #include <set>
 
@@ -35,7 +37,7 @@ constexpr std::string_view dashboardSql =
     "i.tcs_paise), coalesce((SELECT sum(a.amount_paise) FROM payment_allocations a "
     "JOIN payments p ON p.id = a.payment_id AND p.status = 'active' WHERE a.invoice_id = i.id), 0)) "
     "- coalesce((SELECT sum(r.total_paise) FROM invoices r WHERE r.source_document_id = i.id AND r.status = 'final' "
-    "AND r.type = 'credit_note'), 0))), 0) AS overdue "
+    "AND +r.type = 'credit_note'), 0))), 0) AS overdue "
     "FROM invoices i WHERE i.type = 'sale' AND i.status = 'final' AND i.due_date < ?1) od";
 
 }  // namespace
