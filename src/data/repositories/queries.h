@@ -36,7 +36,9 @@
 #include "data/repositories/product_move.h"
 #include "data/repositories/service_due.h"
 #include "data/repositories/staff_rows.h"
+#include "data/repositories/dashboard.h"
 #include "data/repositories/live_query.h"
+#include "data/repositories/order_reads.h"
 #include "data/repositories/payment_detail.h"
 #include "domain/loyalty/loyalty_settings.h"
 
@@ -275,6 +277,37 @@ public:
   // Final sale lines with a service interval due by `lastDueDate`, neither
   // done nor put off beyond `today`; earliest due first, then by number.
   LiveQuery<std::vector<ServiceDue>> serviceDue(std::string today, std::string lastDueDate) const;
+
+  // ---- Orders, reservations, containers and loyalty
+
+  // Each line of the order in position order with what is still to be billed
+  // on it: the goods of final sales made from the order, per item, are used
+  // up by its lines of that item in turn. None of these reads is narrowed to
+  // a firm.
+  std::vector<OrderPending> orderPending(const std::string& orderId) const;
+  // Every final sale order with a line still to be billed, oldest saved first.
+  std::vector<BillSummary> openOrders() const;
+  // The stock held back on `today` (yyyy-MM-dd) by final sale orders (what is
+  // still to be billed), and by proformas, quotations still valid and
+  // stock-reserving delivery challans from which no final sale or sale order
+  // was made; by date, then number. Only one item's lines with `itemId`;
+  // the document `except` is left out.
+  std::vector<Reservation> reservations(const std::string& today, const std::optional<std::string>& itemId = std::nullopt,
+                                        const std::optional<std::string>& except = std::nullopt) const;
+  // The reserved quantity per item id, in thousandths of the stock unit.
+  std::map<std::string, std::int64_t> reservedByItem(const std::string& today) const;
+  // Returnable goods parties still hold (one party's with `partyId`), by
+  // party name, then item name.
+  LiveQuery<std::vector<ContainerHeld>> containersHeld(std::optional<std::string> partyId = std::nullopt) const;
+
+  // ---- Home dashboard
+
+  // The home figures for the day (yyyy-MM-dd), for the whole business or for
+  // a firm place key. The day stays fixed for the life of the view.
+  LiveQuery<Dashboard> dashboard(std::string day, std::optional<std::string> place = std::nullopt) const;
+  // The Monday of the day's week (the day itself on a Monday); FormatError
+  // for a text that is no real yyyy-MM-dd date.
+  static std::string mondayOf(std::string_view day);
 
 private:
   local::AppDatabase* database_;
