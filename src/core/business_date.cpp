@@ -24,6 +24,6 @@ std::string BusinessDate::timeOf(Moment moment) {
   return text;
 }
 
-std::string BusinessDate::today() { return of(std::chrono::system_clock::now()); }
+std::string BusinessDate::today(const Clock& clock) { return of(clock()); }
 
 }  // namespace tamvio::core

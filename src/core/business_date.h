@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 
+#include "core/clock.h"
 #include "core/moment.h"
 
 namespace tamvio::core {
@@ -16,7 +17,8 @@ struct BusinessDate {
   // FormatError for a moment outside the supported years (see moment.h).
   static std::string of(Moment moment);
   static std::string timeOf(Moment moment);
-  static std::string today();
+  // The business date of the clock's now.
+  static std::string today(const Clock& clock);
 };
 
 }  // namespace tamvio::core

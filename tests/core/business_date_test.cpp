@@ -61,7 +61,8 @@ TEST(BusinessDate, FollowsTheIndianClockAroundMidnight) {
       EXPECT_EQ(BusinessDate::timeOf(row.moment), row.time);
     }
   }
-  EXPECT_EQ(BusinessDate::today().size(), 10u);
+  // 2026-03-31T20:00Z is already 1 April in India.
+  EXPECT_EQ(BusinessDate::today(fixedClock(parseMoment("2026-03-31T20:00:00Z"))), "2026-04-01");
 }
 
 TEST(Moment, ParsesTimestampTexts) {
