@@ -82,6 +82,7 @@ void applyPulledPage(benchmark::State& state) {
       const auto start = std::chrono::steady_clock::now();
       sql::inTransaction(database->connection(), [&] {
         for (const SyncOp& op : ops) localStore.apply(op);
+        localStore.raiseHighestStamp(ops.back().hlc);  // once per page, as a pull keeps it
         database->setState("pull_cursor", "500");
       });
       store += seconds(start);

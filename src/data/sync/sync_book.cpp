@@ -164,29 +164,65 @@ void SyncBook::dropOtherFirms(const Json& keptFirmIds) {
   runDelete(connection, "stock_transfers", whereOutside("stock_transfers"), arguments);
 }
 
+namespace {
+
+// Thrown out of the quick pass over a page when one of its records cannot be applied as it stands.
+struct PageNeedsCare {};
+
+}  // namespace
+
 void SyncBook::applyPage(const Json& ops, std::int64_t nextCursor, core::Hlc* clock) {
+  // A page with an object that is no record at all fails whole: the server sent something else.
+  std::vector<SyncOp> records;
+  records.reserve(ops.size());
+  for (const Json& object : ops) records.push_back(SyncOp::fromJson(object));
+  // A stamp that is not canonical leaves the clock as it is; the clock never goes back.
+  std::optional<std::string> highest;
+  for (const SyncOp& op : records) {
+    if (clock) clock->observe(op.hlc);
+    if (core::Hlc::isStamp(op.hlc) && (!highest || op.hlc > *highest)) highest = op.hlc;
+  }
+  // Nearly every page applies as it stands, so it first goes through without
+  // a savepoint per record (each costs about as much as the record itself);
+  // only when one record cannot be applied is the page rolled back and gone
+  // through record by record, parking or refusing that one alone.
+  try {
+    sql::inTransaction(database_.connection(), [&] {
+      for (const SyncOp& op : records) {
+        if (!store_.apply(op)) throw PageNeedsCare{};
+      }
+      finishPage(nextCursor, highest);
+    });
+    return;
+  } catch (const PageNeedsCare&) {
+  } catch (const sql::MissingRow&) {
+  } catch (const core::FormatError&) {
+  } catch (const local::RefusedRecord&) {
+  }
   sql::inTransaction(database_.connection(), [&] {
-    for (const Json& object : ops) {
-      // A page with an object that is no record at all fails whole: the server sent something else.
-      const SyncOp op = SyncOp::fromJson(object);
-      // A stamp that is not canonical leaves the clock as it is; the clock never goes back.
-      if (clock) clock->observe(op.hlc);
+    for (const SyncOp& op : records) {
       if (!applyOrSetAside(op)) {
         database_.setState(std::string(parkedPrefix) + op.opId, op.toJson().dump());
       }
     }
-    // A parked record may wait for another parked one: go round while any applies.
-    for (bool progress = true; progress;) {
-      progress = false;
-      for (const SyncOp& op : parked()) {
-        if (!applyOrSetAside(op)) continue;
-        runDelete(database_.connection(), "local_state", "DELETE FROM \"local_state\" WHERE \"key\" = ?1",
-                  {std::string(parkedPrefix) + op.opId});
-        progress = true;
-      }
-    }
-    database_.setState(pullCursorKey, std::to_string(nextCursor));
+    finishPage(nextCursor, highest);
   });
+}
+
+void SyncBook::finishPage(std::int64_t nextCursor, const std::optional<std::string>& highestStamp) {
+  // A parked record may wait for another parked one: go round while any applies.
+  for (bool progress = true; progress;) {
+    progress = false;
+    for (const SyncOp& op : parked()) {
+      if (!applyOrSetAside(op)) continue;
+      runDelete(database_.connection(), "local_state", "DELETE FROM \"local_state\" WHERE \"key\" = ?1",
+                {std::string(parkedPrefix) + op.opId});
+      progress = true;
+    }
+  }
+  // Once per page: the stamps of its records, applied, parked or refused, all count.
+  if (highestStamp) store_.raiseHighestStamp(*highestStamp);
+  database_.setState(pullCursorKey, std::to_string(nextCursor));
 }
 
 bool SyncBook::applyOrSetAside(const SyncOp& op) {

@@ -75,6 +75,9 @@ public:
 
 private:
   void dropOtherFirms(const Json& keptFirmIds);
+  // The parked records tried again, then the highest stamp and the page's
+  // cursor, inside its transaction.
+  void finishPage(std::int64_t nextCursor, const std::optional<std::string>& highestStamp);
   // Applies one pulled record under a savepoint; false when it was parked.
   bool applyOrSetAside(const local::SyncOp& op);
   void refuse(const local::SyncOp& op, const std::string& problem);

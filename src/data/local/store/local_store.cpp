@@ -45,9 +45,11 @@ std::string refusalText(const SyncOp& op, const char* what) {
 
 constexpr std::string_view highestStampKey = "highest_stamp";
 
-// Raises the kept high-water mark to the stamp; stamps compare as text.
-void raiseHighestStamp(sql::Connection& connection, const std::string& stamp) {
-  auto statement = connection.cached("store.raiseHighestStamp", [] {
+}  // namespace
+
+// Stamps compare as text.
+void LocalStore::raiseHighestStamp(const std::string& stamp) {
+  auto statement = database_.connection().cached("store.raiseHighestStamp", [] {
     return "INSERT INTO local_state (key, value) VALUES (?1, ?2) "
            "ON CONFLICT (key) DO UPDATE SET value = max(value, excluded.value)";
   });
@@ -56,15 +58,12 @@ void raiseHighestStamp(sql::Connection& connection, const std::string& stamp) {
   statement->run();
 }
 
-}  // namespace
-
 LocalStore::LocalStore(AppDatabase& database, Clock now)
     : database_(database), now_(std::move(now)) {}
 
 bool LocalStore::apply(const SyncOp& op) {
   // Refused before any branch, so that every device refuses it alike.
   if (!core::Hlc::isStamp(op.hlc)) throw core::FormatError(refusalText(op, "the clock stamp is not canonical"));
-  raiseHighestStamp(database_.connection(), op.hlc);
   const auto& table = dispatchTable();
   const auto found = table.find(BranchKey{op.entity, op.opType});
   if (found == table.end()) return true;
@@ -103,6 +102,7 @@ void LocalStore::applyAndQueue(const SyncOp& op) {
       .userId = op.userId,
   };
   sql::insert(database_.connection(), row);
+  raiseHighestStamp(op.hlc);
 }
 
 void LocalStore::record(const SyncOp& op) {

@@ -46,8 +46,10 @@ public:
   // rows the database refuses. Any other database failure is rethrown as it is.
   // Returns false, having written nothing, for a record that cannot be
   // applied yet (its document missing, or made against a version not held).
+  // It leaves the kept highest stamp to its caller (raiseHighestStamp, once
+  // per batch: one write per record would cost as much as the record).
   bool apply(const SyncOp& op);
-  // apply, then the record's outbox row; inside the caller's transaction.
+  // apply, then the record's outbox row, then the highest stamp; inside the caller's transaction.
   void applyAndQueue(const SyncOp& op);
   // One transaction around applyAndQueue.
   void record(const SyncOp& op);
@@ -55,9 +57,11 @@ public:
   void recordAll(const std::vector<SyncOp>& ops);
 
   // The highest stamp of every record this file ever applied (kept in
-  // `local_state` in the same transaction as each record), or none. A clock
+  // `local_state` in the same transaction as the records), or none. A clock
   // that observes it at open never goes back across a restart.
   std::optional<std::string> highestStamp();
+  // Raises the kept highest stamp to the stamp; inside the caller's transaction.
+  void raiseHighestStamp(const std::string& stamp);
 
 private:
   AppDatabase& database_;
