@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "data/local/records/invoice_record.h"
 #include "data/local/records/payment_record.h"
+#include "data/local/store/invoice_rows.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/billing_repository_reads.h"
 #include "data/repositories/repository_errors.h"
@@ -270,6 +271,8 @@ std::string BillingRepository::createBill(const std::vector<BillLine>& lines, co
   invoice.roundOffPaise = result.roundOffPaise;
   invoice.totalPaise = result.totalPaise;
   invoice.lines = lineRecords(detailed, result);
+  // Fixed here, so every computer posts the movements this one sees.
+  local::fixStockEffects(connection, invoice);
 
   std::vector<local::SyncOp> records;
   if (taken.seriesRecord) records.push_back(std::move(*taken.seriesRecord));

@@ -9,6 +9,7 @@
 #include "data/local/records/invoice_record.h"
 #include "data/local/records/payment_record.h"
 #include "data/local/sql/table_read.h"
+#include "data/local/store/invoice_rows.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/billing_repository_reads.h"
 #include "data/repositories/document_rules.h"
@@ -187,6 +188,7 @@ std::string BillingRepository::createReturn(const std::string& billId,
   note.roundOffPaise = result.roundOffPaise;
   note.totalPaise = result.totalPaise;
   note.lines = lineRecords(lines, result);
+  local::fixStockEffects(connection, note);
 
   std::vector<local::SyncOp> records;
   if (taken.seriesRecord) records.push_back(std::move(*taken.seriesRecord));

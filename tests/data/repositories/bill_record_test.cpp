@@ -45,5 +45,21 @@ TEST_F(BillRecordTest, TheQueuedRecordReadsBackAndReachesTheRows) {
   EXPECT_EQ(integer("SELECT count(*) FROM stock_movements WHERE godown_id = ?", {godown}), 2);
 }
 
+// Each line carries whether it moves stock as this computer sees the item,
+// so a computer whose copy of the item differs posts the same movements.
+TEST_F(BillRecordTest, EachLineCarriesItsStockEffect) {
+  run("UPDATE items SET track_stock = 0 WHERE id = ?", {itemId(2)});
+  BillLine loose = line(3);
+  loose.itemId = std::nullopt;
+
+  repository()->createBill({line(1), line(2), loose}, BillRequest{.partyId = std::string(customerId)});
+
+  const InvoiceRecord record = InvoiceRecord::fromJson(lastRow("invoice").payload);
+  ASSERT_EQ(record.lines.size(), 3u);
+  EXPECT_EQ(record.lines[0].movesStock, true);
+  EXPECT_EQ(record.lines[1].movesStock, false);
+  EXPECT_EQ(record.lines[2].movesStock, false);
+}
+
 }  // namespace
 }  // namespace tamvio::data::repositories::testing

@@ -440,7 +440,7 @@ TEST_F(BillingRepositoryTest, HeaderAndLineKeysComeInTheirOrder) {
   for (const auto& [key, value] : payload["lines"][0].items()) lineKeys += key + " ";
   EXPECT_EQ(lineKeys,
             "id item_id name hsn_sac unit qty_milli unit_price_paise discount_paise price_includes_tax tax_rate_bp "
-            "taxable_paise cgst_paise sgst_paise igst_paise total_paise ");
+            "taxable_paise cgst_paise sgst_paise igst_paise total_paise moves_stock ");
   EXPECT_EQ(payload["place_of_supply"], "27");
   EXPECT_EQ(payload["gst_mode"], "regular");
   EXPECT_EQ(payload["finalized_at"], "2026-04-01T06:30:00.000Z");

@@ -101,6 +101,23 @@ TEST_F(DocumentStateTest, ReturnsPriceTheChosenPartsOfTheBill) {
   }
 }
 
+// The credit note carries each line's stock effect as this computer sees the item.
+TEST_F(DocumentStateTest, AReturnCarriesEachLinesStockEffect) {
+  const auto repository = owner();
+  const std::string bill = sale(*repository);
+  run("UPDATE items SET track_stock = 0 WHERE id = ?", {itemId(2)});
+  repository->createReturn(bill, {{lineIdOf(bill, 0), 1000}, {lineIdOf(bill, 1), 1000}}, "", std::nullopt,
+                           std::nullopt);
+  std::map<std::string, std::optional<bool>> effects;
+  const Json payload = lastPayload("invoice");
+  for (const Json& line : payload["lines"]) {
+    effects[line["item_id"].get<std::string>()] =
+        line.contains("moves_stock") ? std::optional<bool>(line["moves_stock"].get<bool>()) : std::nullopt;
+  }
+  EXPECT_EQ(effects, (std::map<std::string, std::optional<bool>>{{itemId(1), true}, {itemId(2), false}}));
+  EXPECT_EQ(stockOf(2), -2000) << "the untracked item comes back without a movement";
+}
+
 TEST_F(DocumentStateTest, ReturnsAreRefusedInTheirOrderWithNothingRecorded) {
   const auto repository = owner();
   const std::string bill = sale(*repository);

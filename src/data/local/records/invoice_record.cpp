@@ -59,6 +59,7 @@ Json InvoiceLineRecord::toJson() const {
   json["sgst_paise"] = sgstPaise;
   json["igst_paise"] = igstPaise;
   json["total_paise"] = totalPaise;
+  putIfSet(json, "moves_stock", movesStock);
   return json;
 }
 
@@ -87,6 +88,7 @@ InvoiceLineRecord InvoiceLineRecord::fromJson(const Json& json) {
       .sgstPaise = strict::integer(json, "sgst_paise"),
       .igstPaise = strict::integer(json, "igst_paise"),
       .totalPaise = strict::integer(json, "total_paise"),
+      .movesStock = strict::boolOrNull(json, "moves_stock"),
   };
 }
 

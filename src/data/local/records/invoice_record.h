@@ -43,6 +43,10 @@ struct InvoiceLineRecord {
   std::int64_t sgstPaise = 0;
   std::int64_t igstPaise = 0;
   std::int64_t totalPaise = 0;
+  // Whether the line moves stock, as the computer that made the document
+  // decided it; written only when set. Records made before it was carried
+  // have none, and the store decides by its own items.
+  std::optional<bool> movesStock{};
 
   Json toJson() const;
   static InvoiceLineRecord fromJson(const Json& json);

@@ -125,7 +125,7 @@ void finalizeInvoice(StoreContext& context, const SyncOp& op) {
 
   sql::insert(context.connection, row);
   writeLines(context, lines);
-  postStoredVersion(context, storedInvoice(context, op.entityId));
+  postStoredVersion(context, storedInvoice(context, op.entityId), fixedStockEffects(record));
 }
 
 // Version V + 1 of a final document made against V: snapshot of V, mirrors of
@@ -164,7 +164,7 @@ void editInvoice(StoreContext& context, const SyncOp& op) {
   row.editedByName = madeBy;
   row.editedAfterFiling = old.editedAfterFiling || filedMonth(context, {old.invoiceDate, row.invoiceDate.value()});
   updateInvoice(context, row, op.entityId);
-  postStoredVersion(context, storedInvoice(context, op.entityId));
+  postStoredVersion(context, storedInvoice(context, op.entityId), fixedStockEffects(record));
 }
 
 // The cancellation of a final document, once; the version stays. A cancel

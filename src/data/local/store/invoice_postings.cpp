@@ -169,9 +169,11 @@ void postLinkedJournals(StoreContext& context, const Invoice& header, const std:
   }
 }
 
-void postStoredVersion(StoreContext& context, const StoredInvoice& invoice) {
+void postStoredVersion(StoreContext& context, const StoredInvoice& invoice,
+                       const std::map<std::string, bool>& fixedEffects) {
   const Invoice& header = invoice.header;
-  postOptional(context, documentPosting(header.type, invoiceDoc(context, invoice)), header.version, header.id);
+  postOptional(context, documentPosting(header.type, invoiceDoc(context, invoice, fixedEffects)), header.version,
+               header.id);
   postLinkedJournals(context, header, header.invoiceDate, header.version);
 }
 

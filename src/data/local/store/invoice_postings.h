@@ -40,8 +40,9 @@ void postLinkedJournals(StoreContext& context, const Invoice& header, const std:
                         std::int64_t version);
 
 // The postings of the stored version of the document (its own posting and
-// the linked journals), dated on its bill date.
-void postStoredVersion(StoreContext& context, const StoredInvoice& invoice);
+// the linked journals), dated on its bill date; `fixedEffects` as invoiceDoc.
+void postStoredVersion(StoreContext& context, const StoredInvoice& invoice,
+                       const std::map<std::string, bool>& fixedEffects = {});
 
 // Mirrors, under version stored + 1, of every journal and stock movement that
 // the stored version of the document posted (its own posting and the linked

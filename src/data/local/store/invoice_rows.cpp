@@ -25,10 +25,10 @@ std::string idArray(const std::vector<std::string>& ids) { return Json(ids).dump
 
 // The source lines among `sourceLineIds` that belong to a delivery challan
 // that moved the stock itself (one that did not only reserve it).
-std::set<std::string> challanMovedLines(StoreContext& context, const std::vector<std::string>& sourceLineIds) {
+std::set<std::string> challanMovedLines(sql::Connection& connection, const std::vector<std::string>& sourceLineIds) {
   std::set<std::string> moved;
   if (sourceLineIds.empty()) return moved;
-  auto statement = context.connection.cached("invoice.challanMovedLines", [] {
+  auto statement = connection.cached("invoice.challanMovedLines", [] {
     return "SELECT l.id FROM invoice_lines l JOIN invoices i ON i.id = l.invoice_id "
            "WHERE i.type = 'delivery_challan' AND i.reserves_stock = 0 "
            "AND l.id IN (SELECT value FROM json_each(?1))";
@@ -141,9 +141,13 @@ void writeLines(StoreContext& context, const std::vector<InvoiceLinesCompanion>&
 }
 
 std::set<std::string> stockTrackedItems(StoreContext& context, const std::vector<std::string>& itemIds) {
+  return stockTrackedItems(context.connection, itemIds);
+}
+
+std::set<std::string> stockTrackedItems(sql::Connection& connection, const std::vector<std::string>& itemIds) {
   std::set<std::string> tracked;
   if (itemIds.empty()) return tracked;
-  auto statement = context.connection.cached("invoice.trackedItems", [] {
+  auto statement = connection.cached("invoice.trackedItems", [] {
     return "SELECT id FROM items WHERE track_stock = 1 AND id IN (SELECT value FROM json_each(?1))";
   });
   statement->bind(1, idArray(itemIds));
@@ -151,19 +155,55 @@ std::set<std::string> stockTrackedItems(StoreContext& context, const std::vector
   return tracked;
 }
 
-InvoiceDoc invoiceDoc(StoreContext& context, const StoredInvoice& invoice) {
-  const Invoice& header = invoice.header;
+std::vector<bool> linesMovingStock(sql::Connection& connection, std::string_view type, bool reservesStock,
+                                   const std::vector<LineStockSource>& lines) {
   std::vector<std::string> itemIds;
   std::vector<std::string> sourceLineIds;
-  for (const InvoiceLine& line : invoice.lines) {
+  for (const LineStockSource& line : lines) {
     if (line.itemId) itemIds.push_back(*line.itemId);
     if (line.sourceLineId) sourceLineIds.push_back(*line.sourceLineId);
   }
-  const bool sale = header.type == "sale";
-  const std::set<std::string> tracked = stockTrackedItems(context, itemIds);
+  const bool sale = type == "sale";
+  const std::set<std::string> tracked = stockTrackedItems(connection, itemIds);
   const std::set<std::string> challanMoved =
-      sale ? challanMovedLines(context, sourceLineIds) : std::set<std::string>();
-  const bool reserving = header.type == "delivery_challan" && header.reservesStock;
+      sale ? challanMovedLines(connection, sourceLineIds) : std::set<std::string>();
+  const bool reserving = type == "delivery_challan" && reservesStock;
+  std::vector<bool> moving;
+  moving.reserve(lines.size());
+  for (const LineStockSource& line : lines) {
+    // a sale line billed from a challan that moved the stock itself moves
+    // nothing again; one billed from an order, a quotation or a reserving
+    // challan moves it now
+    const bool billedFromMovedChallan = line.sourceLineId && challanMoved.contains(*line.sourceLineId);
+    moving.push_back(!reserving && !billedFromMovedChallan && line.itemId && tracked.contains(*line.itemId));
+  }
+  return moving;
+}
+
+void fixStockEffects(sql::Connection& connection, records::InvoiceRecord& record) {
+  std::vector<LineStockSource> sources;
+  sources.reserve(record.lines.size());
+  for (const records::InvoiceLineRecord& line : record.lines) sources.push_back({line.itemId, line.sourceLineId});
+  const std::vector<bool> moving = linesMovingStock(connection, record.type, record.reservesStock, sources);
+  for (std::size_t i = 0; i < record.lines.size(); ++i) record.lines[i].movesStock = moving[i];
+}
+
+std::map<std::string, bool> fixedStockEffects(const records::InvoiceRecord& record) {
+  std::map<std::string, bool> fixed;
+  for (const records::InvoiceLineRecord& line : record.lines) {
+    if (line.movesStock) fixed.emplace(line.id, *line.movesStock);
+  }
+  return fixed;
+}
+
+InvoiceDoc invoiceDoc(StoreContext& context, const StoredInvoice& invoice,
+                      const std::map<std::string, bool>& fixedEffects) {
+  const Invoice& header = invoice.header;
+  std::vector<LineStockSource> sources;
+  sources.reserve(invoice.lines.size());
+  for (const InvoiceLine& line : invoice.lines) sources.push_back({line.itemId, line.sourceLineId});
+  const std::vector<bool> moving =
+      linesMovingStock(context.connection, header.type, header.reservesStock, sources);
 
   InvoiceDoc doc{
       .id = header.id,
@@ -180,12 +220,13 @@ InvoiceDoc invoiceDoc(StoreContext& context, const StoredInvoice& invoice) {
       .firmId = header.firmId,
       .taxInCost = header.taxInCost,
   };
-  for (const InvoiceLine& line : invoice.lines) {
-    // a sale line billed from a challan that moved the stock itself moves
-    // nothing again; one billed from an order, a quotation or a reserving
-    // challan moves it now
-    const bool billedFromMovedChallan = line.sourceLineId && challanMoved.contains(*line.sourceLineId);
-    const bool moves = !reserving && !billedFromMovedChallan && line.itemId && tracked.contains(*line.itemId);
+  for (std::size_t i = 0; i < invoice.lines.size(); ++i) {
+    const InvoiceLine& line = invoice.lines[i];
+    // the maker's decision, when the record carries one, so that every
+    // computer posts the same movements whatever its own copy of the item
+    // says; a line without an item has nothing to move
+    const auto fixed = fixedEffects.find(line.id);
+    const bool moves = fixed != fixedEffects.end() ? fixed->second && line.itemId.has_value() : moving[i];
     doc.lines.push_back(InvoiceLineDoc{
         .id = line.id,
         .itemId = line.itemId,

@@ -5,9 +5,11 @@
 // (`InvoiceDoc`) is what the posting rules turn into ledger and stock rows; it
 // is built either from the stored rows of a document or, for documents that
 // exist only as postings (goods records), from the payload that carries them.
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/local/records/invoice_record.h"
@@ -52,14 +54,38 @@ void writeLines(StoreContext& context, const std::vector<InvoiceLinesCompanion>&
 // The ids among `itemIds` of items whose stock is tracked (one query); an
 // unknown item is not tracked.
 std::set<std::string> stockTrackedItems(StoreContext& context, const std::vector<std::string>& itemIds);
+std::set<std::string> stockTrackedItems(sql::Connection& connection, const std::vector<std::string>& itemIds);
+
+// ---- Stock effect of lines
+
+// What a line's stock effect is worked out from.
+struct LineStockSource {
+  std::optional<std::string> itemId;
+  std::optional<std::string> sourceLineId;
+};
+
+// Whether each line moves stock by this database's items and documents: a
+// line moves stock when its item tracks stock, unless the document is a
+// reserving challan, or it is a sale line billed from a delivery challan that
+// moved the stock itself (one that did not reserve); a line billed from an
+// order or a quotation moves stock.
+std::vector<bool> linesMovingStock(sql::Connection& connection, std::string_view type, bool reservesStock,
+                                   const std::vector<LineStockSource>& lines);
+
+// Sets each line's `movesStock` of the record by that rule, as the computer
+// making the document sees it (its type and reserving switch set first).
+void fixStockEffects(sql::Connection& connection, records::InvoiceRecord& record);
+
+// The stock effects the record carries, by line id; lines without one are left out.
+std::map<std::string, bool> fixedStockEffects(const records::InvoiceRecord& record);
 
 // ---- Posting input
 
-// The posting input of a stored document. A line moves stock when its item
-// tracks stock, unless the document is a reserving challan, or it is a sale
-// line billed from a delivery challan that moved the stock itself (one that
-// did not reserve); a line billed from an order or a quotation moves stock. Quantities are converted to the item's
+// The posting input of a stored document. A line listed in `fixedEffects`
+// (by id) moves stock as listed (never without an item); any other line by
+// `linesMovingStock`. Quantities are converted to the item's
 // stock unit (UnitArgumentError for a unit size or quantity out of range).
-domain::posting::InvoiceDoc invoiceDoc(StoreContext& context, const StoredInvoice& invoice);
+domain::posting::InvoiceDoc invoiceDoc(StoreContext& context, const StoredInvoice& invoice,
+                                       const std::map<std::string, bool>& fixedEffects = {});
 
 }  // namespace tamvio::data::local
