@@ -7,6 +7,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <charconv>
 
 namespace tamvio::core {
 
@@ -91,6 +92,14 @@ std::string normalizeNfc(std::string_view text) {
   std::string out;
   normal.toUTF8String(out);
   return out;
+}
+
+std::optional<std::int64_t> parseWholeNumber(std::string_view text) {
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return value;
 }
 
 }  // namespace tamvio::core

@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,8 @@ std::string upperCase(std::string_view text);
 // Unicode canonical composition (NFC), so that a letter typed precomposed and
 // one typed as base and mark compare equal.
 std::string normalizeNfc(std::string_view text);
+// The whole text as a whole number: an optional '-' and ASCII digits, nothing
+// else (no '+', no white space), within 64 bits; none otherwise.
+std::optional<std::int64_t> parseWholeNumber(std::string_view text);
 
 }  // namespace tamvio::core

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "core/api_exception.h"
 #include "core/json_object.h"
 #include "core/regex.h"
@@ -83,6 +89,29 @@ TEST(NormalizeNfc, ComposesBaseAndMark) {
   EXPECT_EQ(normalizeNfc("e\xCC\x81"), "\xC3\xA9");
   EXPECT_EQ(normalizeNfc("\xE0\xA5\x9B"), normalizeNfc("\xE0\xA4\x9C\xE0\xA4\xBC"));
   EXPECT_EQ(normalizeNfc("plain ascii"), "plain ascii");
+}
+
+TEST(ParseWholeNumber, TakesOnlyAWholeTextOfDigitsWithinSixtyFourBits) {
+  const std::vector<std::pair<std::string, std::optional<std::int64_t>>> cases = {
+      {"0", 0},
+      {"42", 42},
+      {"-7", -7},
+      {"9223372036854775807", INT64_MAX},
+      {"-9223372036854775808", INT64_MIN},
+      {"9223372036854775808", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"+5", std::nullopt},
+      {" 5", std::nullopt},
+      {"5 ", std::nullopt},
+      {"12a", std::nullopt},
+      {"1.5", std::nullopt},
+      {"\u0665", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(parseWholeNumber(text), expected);
+  }
 }
 
 }  // namespace

@@ -2,10 +2,9 @@
 
 #include <httplib.h>
 
-#include <charconv>
-
 #include "core/date_text.h"
 #include "core/domain_error.h"
+#include "core/text.h"
 
 namespace tamvio::devserver {
 
@@ -24,11 +23,8 @@ std::optional<std::string> param(const httplib::Request& request, const char* na
 std::optional<std::int64_t> integerParam(const httplib::Request& request, const char* name) {
   const auto text = param(request, name);
   if (!text) return std::nullopt;
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-  if (error != std::errc() || end != text->data() + text->size() || value < 0) {
-    throw invalidField(name, std::string(name) + " must be a whole number.");
-  }
+  const std::optional<std::int64_t> value = core::parseWholeNumber(*text);
+  if (!value || *value < 0) throw invalidField(name, std::string(name) + " must be a whole number.");
   return value;
 }
 

@@ -1,5 +1,4 @@
 // The document lists, the recycle bin, payment detail, firms and the business row.
-#include <charconv>
 #include <set>
 
 #include "core/text.h"
@@ -39,10 +38,7 @@ std::string without(std::string_view text, char removed) {
 // A whole number: an optional sign and ASCII digits, nothing else.
 std::optional<std::int64_t> wholeNumber(std::string_view text) {
   if (text.starts_with('+')) text.remove_prefix(1);
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  return core::parseWholeNumber(text);
 }
 
 std::vector<BillSummary> summaries(local::AppDatabase& database, const std::string& sql,

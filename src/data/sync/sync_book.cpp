@@ -1,12 +1,12 @@
 #include "data/sync/sync_book.h"
 
 #include <algorithm>
-#include <charconv>
 #include <set>
 
 #include <tuple>
 
 #include "core/deterministic_id.h"
+#include "core/text.h"
 #include "data/local/sql/missing_row.h"
 #include "core/json_object.h"
 #include "data/local/tables/outbox_table.h"
@@ -111,10 +111,7 @@ int SyncBook::settle(const std::vector<SyncOp>& batch, const Json& results) {
 std::int64_t SyncBook::pullCursor() {
   const auto text = database_.stateValue(pullCursorKey);
   if (!text) return 0;
-  std::int64_t cursor = 0;
-  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), cursor);
-  if (error != std::errc() || end != text->data() + text->size()) return 0;
-  return cursor;
+  return core::parseWholeNumber(*text).value_or(0);
 }
 
 bool SyncBook::waitingForRestoreSync() { return database_.stateValue(restoredKey) == "1"; }

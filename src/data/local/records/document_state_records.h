@@ -4,6 +4,8 @@
 // the same move of a payment. Stored and sent formats: keys, order, types and
 // the keys left out never change. The "base_version" is the version the
 // change was made against; the store ignores it against any other version.
+// The maker always writes "type" and "base_version"; a reader takes a record
+// without them (no type is needed to apply it, and no base version is 1).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,14 +15,14 @@
 namespace tamvio::data::local::records {
 
 struct InvoiceCancelRecord {
-  std::string type{};
+  std::optional<std::string> type{};
   std::string cancelledAt{};  // ISO-8601 text of the instant, UTC
   std::optional<std::string> cancelReason{};
 
   template <typename Io, typename Self>
   static void fields(Io& io, Self& record) {
     using enum Presence;
-    io.field("type", record.type);
+    io.field("type", record.type, ifSet);
     io.field("cancelled_at", record.cancelledAt);
     io.field("cancel_reason", record.cancelReason, ifSet);
   }
@@ -31,8 +33,8 @@ struct InvoiceCancelRecord {
 
 // "delete" carries deleted_at, "restore" restored_at.
 struct InvoiceBinRecord {
-  std::string type{};
-  std::int64_t baseVersion = 1;
+  std::optional<std::string> type{};
+  std::optional<std::int64_t> baseVersion{};
   std::optional<std::string> deletedAt{};
   std::optional<std::string> restoredAt{};
   std::optional<std::string> madeByName{};
@@ -40,8 +42,8 @@ struct InvoiceBinRecord {
   template <typename Io, typename Self>
   static void fields(Io& io, Self& record) {
     using enum Presence;
-    io.field("type", record.type);
-    io.field("base_version", record.baseVersion);
+    io.field("type", record.type, ifSet);
+    io.field("base_version", record.baseVersion, ifSet);
     io.field("deleted_at", record.deletedAt, ifSet);
     io.field("restored_at", record.restoredAt, ifSet);
     io.field("made_by_name", record.madeByName, ifSet);
@@ -52,13 +54,13 @@ struct InvoiceBinRecord {
 };
 
 struct PaymentBinRecord {
-  std::int64_t baseVersion = 1;
+  std::optional<std::int64_t> baseVersion{};
   std::optional<std::string> madeByName{};
 
   template <typename Io, typename Self>
   static void fields(Io& io, Self& record) {
     using enum Presence;
-    io.field("base_version", record.baseVersion);
+    io.field("base_version", record.baseVersion, ifSet);
     io.field("made_by_name", record.madeByName, ifSet);
   }
   Json toJson() const { return writeFields(*this); }

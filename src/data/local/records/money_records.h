@@ -109,6 +109,7 @@ struct MoneyAccountRecord {
   std::optional<std::string> bankLast4{};
   std::int64_t openingBalancePaise = 0;  // written when not 0, with its date
   std::optional<std::string> openingDate{};
+  std::optional<std::string> upiId{};  // kept when received; a create made here leaves it out
 
   template <typename Io, typename Self>
   static void fields(Io& io, Self& record) {
@@ -118,6 +119,7 @@ struct MoneyAccountRecord {
     io.field("bank_last4", record.bankLast4, ifSet);
     io.field("opening_balance_paise", record.openingBalancePaise, ifSet);
     io.field("opening_date", record.openingDate, ifSet);
+    io.field("upi_id", record.upiId, ifSet);
   }
   Json toJson() const { return writeFields(*this); }
   static MoneyAccountRecord fromJson(const Json& json) { return readFields<MoneyAccountRecord>(json); }

@@ -7,6 +7,7 @@
 
 #include "core/business_date.h"
 #include "core/deterministic_id.h"
+#include "data/local/records/document_state_records.h"
 #include "data/local/sql/missing_row.h"
 #include "data/local/store/branches.h"
 #include "data/local/store/clock_merge.h"
@@ -24,19 +25,14 @@ constexpr std::string_view finalStatus = "final";
 constexpr std::string_view cancelledStatus = "cancelled";
 constexpr std::string_view deletedStatus = "deleted";
 
-std::int64_t baseVersion(const Json& payload) { return strict::intOrNull(payload, "base_version").value_or(1); }
+// A record without a base version was made against version 1.
+std::int64_t baseVersion(const std::optional<std::int64_t>& base) { return base.value_or(1); }
 
-// The instant of a text key; the applying device's now when it is missing,
-// null or no instant.
-core::Moment momentOrNow(StoreContext& context, const Json& payload, std::string_view key) {
-  if (const std::optional<std::string> text = strict::textOrNull(payload, key)) {
-    try {
-      return core::parseMoment(*text);
-    } catch (const core::FormatError&) {
-      // fall through to now, as for a missing value
-    }
-  }
-  return context.now();
+// The instant of a text read from the key; the applying device's now when it
+// is missing or null. A text that is no instant is refused (core::FormatError):
+// taking now for it would date the change wrongly without a word.
+core::Moment momentOrNow(StoreContext& context, const std::optional<std::string>& text, std::string_view key) {
+  return text ? momentOf(*text, key) : context.now();
 }
 
 // Whether a live GST filing covers the month (yyyy-MM) of one of the dates.
@@ -135,13 +131,14 @@ void editInvoice(StoreContext& context, const SyncOp& op) {
   const std::vector<InvoiceLinesCompanion> lines = invoiceLines(op.entityId, record);
   const std::optional<StoredInvoice> stored = readInvoice(context, op.entityId);
   if (!stored) throw NotYetApplicable("no row " + op.entityId + " in invoices");
-  requireVersion(*stored, baseVersion(op.payload));
-  if (stored->header.status != finalStatus || baseVersion(op.payload) != stored->header.version) return;
+  const std::int64_t base = baseVersion(record.baseVersion);
+  requireVersion(*stored, base);
+  if (stored->header.status != finalStatus || base != stored->header.version) return;
   refuseForeignLines(context, op.entityId, lines);
   const Invoice& old = stored->header;
   InvoicesCompanion row = invoiceHeader(record);
   const std::optional<std::string> madeBy = record.madeByName;
-  const core::Moment editedAt = momentOrNow(context, op.payload, "edited_at");
+  const core::Moment editedAt = momentOrNow(context, record.editedAt, "edited_at");
 
   sql::insert(context.connection,
               InvoiceVersionsCompanion{
@@ -171,8 +168,8 @@ void editInvoice(StoreContext& context, const SyncOp& op) {
 // that finds the document cancelled or in the recycle bin (its postings
 // already mirrored) writes nothing.
 void cancelInvoice(StoreContext& context, const SyncOp& op) {
-  const core::Moment when = strict::moment(op.payload, "cancelled_at");
-  const std::optional<std::string> reason = strict::textOrNull(op.payload, "cancel_reason");
+  const records::InvoiceCancelRecord cancel = records::InvoiceCancelRecord::fromJson(op.payload);
+  const core::Moment when = momentOf(cancel.cancelledAt, "cancelled_at");
   const StoredInvoice stored = storedInvoice(context, op.entityId);
   if (stored.header.status != finalStatus) return;
 
@@ -180,7 +177,7 @@ void cancelInvoice(StoreContext& context, const SyncOp& op) {
                 InvoicesCompanion{
                     .status = std::string(cancelledStatus),
                     .cancelledAt = std::optional<core::Moment>(when),
-                    .cancelReason = reason,
+                    .cancelReason = cancel.cancelReason,
                 },
                 op.entityId);
   postCancellation(context, stored, core::BusinessDate::of(when));
@@ -193,17 +190,18 @@ void binInvoice(StoreContext& context, const SyncOp& op) {
   const std::optional<StoredInvoice> stored = readInvoice(context, op.entityId);
   const std::string_view from = deleting ? finalStatus : deletedStatus;
   if (!stored) throw NotYetApplicable("no row " + op.entityId + " in invoices");
-  requireVersion(*stored, baseVersion(op.payload));
-  if (baseVersion(op.payload) != stored->header.version || stored->header.status != from) return;
+  const records::InvoiceBinRecord change = records::InvoiceBinRecord::fromJson(op.payload);
+  const std::int64_t base = baseVersion(change.baseVersion);
+  requireVersion(*stored, base);
+  if (base != stored->header.version || stored->header.status != from) return;
   const Invoice& old = stored->header;
   InvoicesCompanion row{.version = old.version + 1};
   if (deleting) {
-    row.binnedAt = std::optional<core::Moment>(momentOrNow(context, op.payload, "deleted_at"));
+    row.binnedAt = std::optional<core::Moment>(momentOrNow(context, change.deletedAt, "deleted_at"));
     row.binnedBy = op.userId;
-    row.binnedByName = strict::textOrNull(op.payload, "made_by_name");
+    row.binnedByName = change.madeByName;
     row.status = std::string(deletedStatus);
   } else {
-    strict::textOrNull(op.payload, "restored_at");  // read for its type only; nothing of it is kept
     row.binnedAt = std::optional<core::Moment>();
     row.binnedBy = std::optional<std::string>();
     row.binnedByName = std::optional<std::string>();

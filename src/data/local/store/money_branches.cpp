@@ -29,22 +29,20 @@ using domain::posting::PostingRules;
 // ---- money accounts
 
 void createMoneyAccount(StoreContext& context, const SyncOp& op) {
-  const Json& payload = op.payload;
+  const records::MoneyAccountRecord record = records::MoneyAccountRecord::fromJson(op.payload);
   const MoneyAccountsCompanion row{
-      .name = strict::text(payload, "name"),
-      .kind = strict::text(payload, "kind"),
-      .bankLast4 = strict::textOrNull(payload, "bank_last4"),
-      .upiId = strict::textOrNull(payload, "upi_id"),
+      .name = record.name,
+      .kind = record.kind,
+      .bankLast4 = record.bankLast4,
+      .upiId = record.upiId,
   };
-  const std::int64_t openingPaise = strict::intOrZero(payload, "opening_balance_paise");
-  const std::optional<std::string> openingDate = strict::textOrNull(payload, "opening_date");
   std::optional<Posting> opening;
-  if (openingPaise != 0 && openingDate) {
-    opening = PostingRules::moneyAccountOpening(op.entityId, from<AccountCode>(row.kind.value()), openingPaise,
-                                                *openingDate);
+  if (record.openingBalancePaise != 0 && record.openingDate) {
+    opening = PostingRules::moneyAccountOpening(op.entityId, from<AccountCode>(record.kind),
+                                                record.openingBalancePaise, *record.openingDate);
   }
   // An id that exists already merges by clock, so a late create never undoes a newer rename.
-  createOrMerge(context, op, row, payload);
+  createOrMerge(context, op, row, op.payload);
   if (opening) post(context, *opening);
 }
 
@@ -148,14 +146,14 @@ void cancelExpense(StoreContext& context, const SyncOp& op) {
 // ---- container returns
 
 void createContainerReturn(StoreContext& context, const SyncOp& op) {
-  const Json& payload = op.payload;
+  const records::ContainerReturnRecord record = records::ContainerReturnRecord::fromJson(op.payload);
   const ContainerReturnsCompanion row{
       .id = op.entityId,
-      .partyId = strict::text(payload, "party_id"),
-      .itemId = strict::text(payload, "item_id"),
-      .qtyMilli = strict::integer(payload, "qty_milli"),
-      .returnedOn = strict::text(payload, "returned_on"),
-      .note = strict::textOrNull(payload, "note"),
+      .partyId = record.partyId,
+      .itemId = record.itemId,
+      .qtyMilli = record.qtyMilli,
+      .returnedOn = record.returnedOn,
+      .note = record.note,
   };
   sql::insert(context.connection, row, sql::OnConflict::Update);
   post(context, PostingRules::containerReturn(op.entityId, row.itemId.value(), row.qtyMilli.value(),

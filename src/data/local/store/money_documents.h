@@ -12,6 +12,7 @@
 
 #include "core/business_date.h"
 #include "core/moment.h"
+#include "data/local/records/money_records.h"
 #include "data/local/sql/table.h"
 #include "data/local/store/payload_reader.h"
 #include "data/local/store/store_context.h"
@@ -48,11 +49,16 @@ void markCancelled(StoreContext& context, const std::string& id, core::Moment at
 // exist. One that is "cancelled" already stays as it is and its payload is
 // not read; else it is marked at "cancelled_at" and `postMirror(row, business
 // date of that moment)` posts the mirror of the row as read before the mark.
+// The instant of a "cancel" record; core::FormatError when it has none.
+inline core::Moment cancelMoment(const Json& payload) {
+  return momentOf(records::CancelRecord::fromJson(payload).cancelledAt, "cancelled_at");
+}
+
 template <typename Row, typename Companion, typename PostMirror>
 void cancelOnce(StoreContext& context, const SyncOp& op, PostMirror&& postMirror) {
   const Row row = requireRow<Row>(context, op.entityId);
   if (row.status == statusCancelled) return;
-  const core::Moment at = strict::moment(op.payload, "cancelled_at");
+  const core::Moment at = cancelMoment(op.payload);
   markCancelled<Companion>(context, op.entityId, at);
   postMirror(row, core::BusinessDate::of(at));
 }

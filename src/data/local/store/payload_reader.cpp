@@ -42,6 +42,14 @@ bool boolean(const Json& value, std::string_view key) {
 
 }  // namespace merge::detail
 
+core::Moment momentOf(const std::string& text, std::string_view key) {
+  try {
+    return core::parseMoment(text);
+  } catch (const core::FormatError&) {
+    throwTypeError(key, "an ISO-8601 instant");
+  }
+}
+
 namespace strict {
 
 namespace {
@@ -95,14 +103,7 @@ std::optional<std::string> json(const Json& payload, std::string_view key) {
   return value->dump();
 }
 
-core::Moment moment(const Json& payload, std::string_view key) {
-  const std::string value = text(payload, key);
-  try {
-    return core::parseMoment(value);
-  } catch (const core::FormatError&) {
-    throwTypeError(key, "an ISO-8601 instant");
-  }
-}
+core::Moment moment(const Json& payload, std::string_view key) { return momentOf(text(payload, key), key); }
 
 std::optional<core::Moment> momentOrNull(const Json& payload, std::string_view key) {
   if (!textOrNull(payload, key)) return std::nullopt;

@@ -26,6 +26,10 @@ const Json* payloadValue(const Json& payload, std::string_view key);
 // The integer of a JSON value (no fractions, nothing beyond 64 bits).
 std::int64_t integerOf(const Json& value, std::string_view key);
 
+// The instant of an ISO-8601 text read from the key; core::FormatError naming
+// the key when it is no instant.
+core::Moment momentOf(const std::string& text, std::string_view key);
+
 namespace strict {
 
 std::string text(const Json& payload, std::string_view key);

@@ -4,6 +4,7 @@
 // is guarded by status (and base version for the bin), so a replayed or late
 // record never posts or reverses twice.
 #include "core/deterministic_id.h"
+#include "data/local/records/document_state_records.h"
 #include "data/local/records/payment_record.h"
 #include "data/local/store/branches.h"
 #include "data/local/store/money_documents.h"
@@ -86,7 +87,7 @@ void createPayment(StoreContext& context, const SyncOp& op) {
 // ends with a cancelled payment that nets to zero, whichever of the delete and
 // the cancel it applied first. A second cancel changes nothing.
 void cancelPayment(StoreContext& context, const SyncOp& op) {
-  const core::Moment at = strict::moment(op.payload, "cancelled_at");
+  const core::Moment at = cancelMoment(op.payload);
   const Payment row = requireRow<Payment>(context, op.entityId);
   if (row.status == statusCancelled) return;
   markCancelled<PaymentsCompanion>(context, op.entityId, at);
@@ -100,7 +101,7 @@ void cancelPayment(StoreContext& context, const SyncOp& op) {
 void binPayment(StoreContext& context, const SyncOp& op) {
   const std::optional<Payment> row = findRow<Payment>(context, op.entityId);
   if (!row) return;
-  const std::int64_t base = strict::intOrNull(op.payload, "base_version").value_or(1);
+  const std::int64_t base = records::PaymentBinRecord::fromJson(op.payload).baseVersion.value_or(1);
   if (base != row->version) return;
   const bool deleting = op.opType == "delete";
   if (row->status != (deleting ? statusActive : statusDeleted)) return;

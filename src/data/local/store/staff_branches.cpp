@@ -57,7 +57,7 @@ void createStaffPayment(StoreContext& context, const SyncOp& op) {
 }
 
 void cancelStaffPayment(StoreContext& context, const SyncOp& op) {
-  (void)strict::moment(op.payload, "cancelled_at");  // a malformed cancel fails even on a cancelled payment
+  (void)cancelMoment(op.payload);  // a malformed cancel fails even on a cancelled payment
   cancelOnce<StaffPayment, StaffPaymentsCompanion>(
       context, op, [&](const StaffPayment& row, const std::string& cancelDate) {
         post(context, PostingRules::staffPaymentCancelled(staffPaymentDoc(row), cancelDate));

@@ -1,7 +1,6 @@
 #include "data/local/store/staff_off_days.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "core/text.h"
 
@@ -14,11 +13,9 @@ std::optional<int> weekday(std::string_view piece) {
   std::string text = core::trim(piece);
   std::string_view digits = text;
   if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc() || end != digits.data() + digits.size() || digits.empty()) return std::nullopt;
-  if (value < 1 || value > 7) return std::nullopt;
-  return static_cast<int>(value);
+  const std::optional<std::int64_t> value = core::parseWholeNumber(digits);
+  if (!value || *value < 1 || *value > 7) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "data/local/sql/missing_row.h"
 #include "data/local/store/branches.h"
 #include "data/local/store/clock_merge.h"
+#include "data/local/store/money_documents.h"
 #include "data/local/store/payload_reader.h"
 #include "data/local/store/posting_writer.h"
 #include "data/local/tables/stock_transfer_lines_table.h"
@@ -95,7 +96,7 @@ void cancelTransfer(StoreContext& context, const SyncOp& op) {
   const bool cancelled = held && status->text(0) == "cancelled";
   status->reset();
   if (!held || cancelled) return;
-  const core::Moment when = strict::moment(op.payload, "cancelled_at");
+  const core::Moment when = cancelMoment(op.payload);
   StockTransfersCompanion change;
   change.status = std::string("cancelled");
   change.cancelledAt = std::optional<core::Moment>(when);

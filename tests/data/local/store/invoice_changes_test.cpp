@@ -335,7 +335,7 @@ TEST_F(InvoiceChangesTest, BinRecordsMadeAgainstAnotherStateAreIgnored) {
   expectIgnored(bin("inv-1", "restore", 1));
 }
 
-TEST_F(InvoiceChangesTest, ABinMomentThatIsMissingOrNoInstantIsTheDevicesNow) {
+TEST_F(InvoiceChangesTest, ABinMomentThatIsMissingIsTheDevicesNow) {
   struct Case {
     std::string label;
     Json payload;
@@ -343,8 +343,7 @@ TEST_F(InvoiceChangesTest, ABinMomentThatIsMissingOrNoInstantIsTheDevicesNow) {
   const std::vector<Case> cases = {
       {"missing", {{"base_version", 1}}},
       {"null", {{"base_version", 1}, {"deleted_at", nullptr}}},
-      {"no instant", {{"base_version", 1}, {"deleted_at", "yesterday"}}},
-      {"no base version counts as 1", {{"deleted_at", "not a date either"}}},
+      {"no base version counts as 1", Json::object()},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.label);
@@ -377,6 +376,17 @@ TEST_F(InvoiceChangesTest, ChangesThatCannotBeReadOrAppliedLeaveNothing) {
        typeError},
       {"an edit with a unit size of 0", edit("inv-1", 1, badSize),
        [](const std::function<void()>& record) { EXPECT_THROW(record(), core::FormatError); }},
+      {"an edit whose edited_at is no instant",
+       invoiceOp("inv-1", "edit", bill("sale", {saleLine}, {{"base_version", 1}, {"edited_at", "yesterday"}}),
+                 stamp(2001)),
+       typeError},
+      {"an edit whose edited_at is no text",
+       invoiceOp("inv-1", "edit", bill("sale", {saleLine}, {{"base_version", 1}, {"edited_at", 17}}), stamp(2001)),
+       typeError},
+      {"a delete whose deleted_at is no instant",
+       invoiceOp("inv-1", "delete", {{"base_version", 1}, {"deleted_at", "yesterday"}}, stamp(4001)), typeError},
+      {"a delete without a base version whose deleted_at is no instant",
+       invoiceOp("inv-1", "delete", {{"deleted_at", "not a date either"}}, stamp(4001)), typeError},
       {"a cancel without its moment", invoiceOp("inv-1", "cancel", Json::object(), stamp(3000)), typeError},
       {"a cancel whose moment is no instant", cancel("inv-1", "31/03/2026"), typeError},
       {"a cancel of a bill never received", cancel("nope"),
