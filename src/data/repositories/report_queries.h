@@ -26,6 +26,7 @@
 #include "data/repositories/party_rows.h"
 #include "data/repositories/profit_rows.h"
 #include "data/repositories/result_row.h"
+#include "data/repositories/sale_filter.h"
 #include "data/repositories/sales_rows.h"
 #include "data/repositories/stock_rows.h"
 #include "domain/costing/fifo_book.h"
@@ -159,6 +160,13 @@ public:
   std::vector<ScheduleRow> scheduleRegister(const DateRange& range) const;
   // Goods sold grouped by the value of one custom bill field (its key).
   std::vector<FieldGoods> goodsByField(const DateRange& range, const std::string& fieldKey) const;
+
+  // ---- Sale filter and sales summary
+
+  // The filter's choices from the final documents (bills and returns) that exist.
+  SaleFilterChoices saleFilterChoices(bool purchases) const;
+  // `type` is "sale" or "purchase"; its returns are the credit or debit notes.
+  SalesReport sales(const DateRange& range, const SaleFilter& filter, const std::string& type = "sale") const;
 
 private:
   // Read as they stand, not narrowed to the report firm.

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/repositories/report_queries.h"
+#include "report_business.h"
+
+namespace tamvio::data::repositories {
+namespace {
+
+using testing::ReportBusiness;
+
+// A catalogue with documents written straight into the tables, so each
+// case shows exactly the rows its rule is about.
+class SaleDocuments : public ::testing::Test {
+protected:
+  ReportBusiness business;
+  int number_ = 0;
+
+  void SetUp() override { business.catalogue(); }
+
+  struct Doc {
+    std::string type = "sale";
+    std::string date = "2026-05-10";
+    std::int64_t taxable = 10000;
+    std::int64_t tax = 1800;
+    std::string status = "final";
+    std::string series = "series-INV";
+    std::optional<std::string> party{};
+    std::optional<std::string> walkIn{};
+    std::optional<std::string> user{};
+    std::optional<std::string> userName{};
+  };
+
+  std::string doc(const Doc& d) {
+    const std::string id = "doc-" + std::to_string(++number_);
+    business.run("INSERT INTO invoices (id, type, series_id, number, status, party_id, cash_customer_name, "
+                 "invoice_date, subtotal_paise, cgst_paise, sgst_paise, igst_paise, round_off_paise, total_paise, "
+                 "finalized_at, created_by, created_by_name) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, "
+                 "?, ?)",
+                 {id, d.type, d.series, std::int64_t{number_}, d.status, opt(d.party), opt(d.walkIn), d.date,
+                  d.taxable, d.tax / 2, d.tax - d.tax / 2, d.taxable + d.tax, std::int64_t{1775000000000 + number_},
+                  opt(d.user), opt(d.userName)});
+    return id;
+  }
+
+  void line(const std::string& invoice, const std::optional<std::string>& item, const std::string& name,
+            std::int64_t qtyMilli, std::int64_t taxable, std::int64_t tax) {
+    static int serial = 0;
+    business.run("INSERT INTO invoice_lines (id, invoice_id, position, item_id, name, unit, qty_milli, "
+                 "unit_size_milli, unit_price_paise, discount_paise, price_includes_tax, tax_rate_bp, taxable_paise, "
+                 "cgst_paise, sgst_paise, igst_paise, total_paise) VALUES (?, ?, ?, ?, ?, 'pcs', ?, 1000, 0, 0, 0, "
+                 "1800, ?, ?, ?, 0, ?)",
+                 {invoice + "-line-" + std::to_string(++serial), invoice, std::int64_t{serial}, opt(item), name,
+                  qtyMilli, taxable, tax / 2, tax - tax / 2, taxable + tax});
+  }
+
+  void payment(const std::string& invoice, const std::string& mode, std::int64_t paise,
+               const std::optional<std::string>& account = std::nullopt, const std::string& status = "active") {
+    const std::string id = "pay-" + std::to_string(++number_);
+    business.run("INSERT INTO payments (id, direction, mode, amount_paise, paid_on, account_id, status) VALUES "
+                 "(?, 'in', ?, ?, '2026-05-10', ?, ?)",
+                 {id, mode, paise, opt(account), status});
+    business.run("INSERT INTO payment_allocations (id, payment_id, invoice_id, amount_paise) VALUES (?, ?, ?, ?)",
+                 {id + "-a", id, invoice, paise});
+  }
+
+  static sql::SqlValue opt(const std::optional<std::string>& text) {
+    return text ? sql::SqlValue(*text) : sql::SqlValue();
+  }
+
+  ReportQueries reports() { return ReportQueries(business.database, std::nullopt); }
+};
+
+const DateRange may{"2026-05-01", "2026-05-31"};
+
+TEST_F(SaleDocuments, FilterTypesAndConditions) {
+  EXPECT_EQ(SaleFilter{}.types(false), "'sale', 'credit_note'");
+  EXPECT_EQ(SaleFilter{}.types(true), "'purchase', 'debit_note'");
+  EXPECT_EQ(SaleFilter{.kind = "bills"}.types(false), "'sale'");
+  EXPECT_EQ(SaleFilter{.kind = "returns"}.types(true), "'debit_note'");
+  EXPECT_EQ(SaleFilter{.kind = "other"}.types(false), "");
+  const AccountCondition empty = SaleFilter{}.sql();
+  EXPECT_EQ(empty.condition, "");
+  EXPECT_TRUE(empty.arguments.empty());
+  const AccountCondition all = SaleFilter{.firm = "firm1:f1", .counter = "B", .counterSeries = {"s1", "s2"},
+                                          .place = "", .salesman = "m", .person = "u", .mode = "upi",
+                                          .account = "acc"}
+                                   .sql();
+  EXPECT_EQ(all.arguments, (std::vector<sql::SqlValue>{"s1", "s2", "f1", "m", "u", "upi", "acc"}));
+  EXPECT_NE(all.condition.find("i.godown_id IS NULL"), std::string::npos);
+  EXPECT_EQ(SaleFilter{.counter = "B"}.sql().condition, " AND i.series_id IN ('')");
+}
+
+TEST_F(SaleDocuments, SummaryCountsFinalBillsCancelledAndReturnsApart) {
+  const std::string bill = doc({.taxable = 100000, .tax = 18000, .user = "u1", .userName = "Ravi"});
+  line(bill, business.itemNamed("Rice").id, "Rice", 3000, 60000, 10800);
+  line(bill, std::nullopt, "Bag", 1000, 40000, 7200);
+  doc({.taxable = 5000, .tax = 900, .status = "cancelled"});
+  doc({.taxable = 7000, .tax = 1260, .status = "deleted"});
+  doc({.type = "credit_note", .taxable = 20000, .tax = 3600, .series = "series-CN"});
+  doc({.date = "2026-06-01", .taxable = 99999, .tax = 0});
+
+  const SalesReport report = reports().sales(may, {});
+  EXPECT_EQ(report.billCount, 1);
+  EXPECT_EQ(report.taxablePaise, 100000);
+  EXPECT_EQ(report.taxPaise, 18000);
+  EXPECT_EQ(report.totalPaise, 118000);
+  EXPECT_EQ(report.cancelledCount, 1);
+  EXPECT_EQ(report.cancelledPaise, 5900);
+  EXPECT_EQ(report.returnCount, 1);
+  EXPECT_EQ(report.returnTotalPaise, 23600);
+  EXPECT_EQ(report.netTotalPaise(), 118000 - 23600);
+  EXPECT_EQ(report.netTaxPaise(), 18000 - 3600);
+  ASSERT_EQ(report.byItem.size(), 2u);
+  EXPECT_EQ(report.byItem[0], (Total{"Rice", business.itemNamed("Rice").id, 3000, 70800, 10800}));
+  EXPECT_EQ(report.byItem[1], (Total{"Bag", std::nullopt, 1000, 47200, 7200}));
+  EXPECT_EQ(report.byDay, (std::vector<Total>{{"2026-05-10", std::nullopt, 1, 118000, 18000}}));
+  EXPECT_EQ(report.byUser, (std::vector<Total>{{"Ravi", std::nullopt, 1, 118000, 18000}}));
+  EXPECT_EQ(report.byCounter, (std::vector<Total>{{"INV", std::nullopt, 1, 118000, 18000}}));
+
+  const SalesReport returns = reports().sales(may, {.kind = "returns"});
+  EXPECT_EQ(returns.billCount, 0);
+  EXPECT_EQ(returns.cancelledCount, 0);
+  EXPECT_TRUE(returns.byDay.empty() && returns.byItem.empty() && returns.byParty.empty() &&
+              returns.byUser.empty() && returns.byCounter.empty());
+  EXPECT_EQ(returns.returnTotalPaise, 23600);
+  const SalesReport bills = reports().sales(may, {.kind = "bills"});
+  EXPECT_EQ(bills.billCount, 1);
+  EXPECT_EQ(bills.returnCount, 0);
+  EXPECT_EQ(bills.returnTotalPaise, 0);
+  EXPECT_EQ(reports().sales(may, {.counter = "B"}).billCount, 0);
+}
+
+TEST_F(SaleDocuments, WalkInBillsGroupByTrimmedNameWithoutCase) {
+  doc({.taxable = 1000, .tax = 0, .walkIn = "Meena"});
+  doc({.taxable = 2000, .tax = 0, .walkIn = "  meena "});
+  doc({.taxable = 500, .tax = 0});
+  doc({.taxable = 400, .tax = 0, .walkIn = "   "});
+  doc({.taxable = 9000, .tax = 0, .party = business.customers[0]});
+  const SalesReport report = reports().sales(may, {});
+  ASSERT_EQ(report.byParty.size(), 3u);
+  EXPECT_EQ(report.byParty[0], (Total{"Customer 0", std::nullopt, 1, 9000, 0}));
+  EXPECT_EQ(report.byParty[1].amountPaise, 3000);
+  EXPECT_EQ(report.byParty[1].qtyMilli, 2);
+  EXPECT_EQ(report.byParty[2], (Total{"", std::nullopt, 2, 900, 0}));
+}
+
+TEST_F(SaleDocuments, PaymentFiltersAndChoices) {
+  const std::string cash = doc({.user = "u2", .userName = "Zoya"});
+  const std::string upi = doc({.user = "u1", .userName = "Anil"});
+  const std::string account = doc({});
+  doc({.status = "deleted"});
+  payment(cash, "cash", 5000);
+  payment(upi, "upi", 5000);
+  payment(account, "bank", 5000, testing::bankAccountId);
+  payment(account, "cash", 100, std::nullopt, "cancelled");
+  EXPECT_EQ(reports().sales(may, {.mode = "cash"}).billCount, 1);
+  EXPECT_EQ(reports().sales(may, {.account = "cash"}).billCount, 1);
+  EXPECT_EQ(reports().sales(may, {.account = "bank"}).billCount, 1);
+  EXPECT_EQ(reports().sales(may, {.account = testing::bankAccountId}).billCount, 1);
+  EXPECT_EQ(reports().sales(may, {.person = "u1"}).billCount, 1);
+
+  for (const auto& [prefix, id] : std::vector<std::pair<std::string, std::string>>{
+           {"INV-B", "series-b"}, {"X-AB", "series-ab"}, {"CD", "series-cd"}, {"ABC", "series-abc"}}) {
+    business.run("INSERT INTO invoice_series (id, prefix, owner_device_id) VALUES (?, ?, 'device-1')", {id, prefix});
+    doc({.series = id});
+  }
+  const SaleFilterChoices choices = reports().saleFilterChoices(false);
+  EXPECT_EQ(choices.counters,
+            (std::vector<CounterChoice>{{"A", {"series-INV", "series-abc"}}, {"AB", {"series-ab"}}, {"B", {"series-b"}},
+                                        {"CD", {"series-cd"}}}));
+  EXPECT_EQ(choices.godowns, (std::vector<PlaceChoice>{{"", std::nullopt}}));
+  EXPECT_EQ(choices.users, (std::vector<NamedChoice>{{"u1", "Anil"}, {"u2", "Zoya"}}));
+  EXPECT_EQ(choices.modes, (std::vector<std::string>{"cash", "upi", "bank"}));
+  EXPECT_TRUE(reports().saleFilterChoices(true).counters.empty());
+}
+
+}  // namespace
+}  // namespace tamvio::data::repositories
