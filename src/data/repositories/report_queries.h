@@ -26,6 +26,7 @@
 #include "data/repositories/party_rows.h"
 #include "data/repositories/profit_rows.h"
 #include "data/repositories/result_row.h"
+#include "data/repositories/sale_documents.h"
 #include "data/repositories/sale_filter.h"
 #include "data/repositories/sales_rows.h"
 #include "data/repositories/stock_rows.h"
@@ -167,6 +168,20 @@ public:
   SaleFilterChoices saleFilterChoices(bool purchases) const;
   // `type` is "sale" or "purchase"; its returns are the credit or debit notes.
   SalesReport sales(const DateRange& range, const SaleFilter& filter, const std::string& type = "sale") const;
+
+  // ---- Sale documents, their lines and item totals
+
+  // Final documents by date and finalisation.
+  std::vector<SaleTransaction> saleTransactions(const DateRange& range, const SaleFilter& filter,
+                                                bool purchases = false) const;
+  // Every line (charges too) by invoice id, in line order.
+  std::map<std::string, std::vector<SaleTransactionLine>> saleTransactionLines(const DateRange& range,
+                                                                              const SaleFilter& filter,
+                                                                              bool purchases) const;
+  // Goods per item (lines without an item per name, without regard to case), returns taken off.
+  std::vector<ItemTotal> itemTotals(const DateRange& range, const std::optional<std::string>& brand,
+                                    const std::optional<std::string>& category, const SaleFilter& filter,
+                                    bool purchases = false) const;
 
 private:
   // Read as they stand, not narrowed to the report firm.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@ protected:
     std::optional<std::string> walkIn{};
     std::optional<std::string> user{};
     std::optional<std::string> userName{};
+    std::optional<std::string> supplierBill{};
   };
 
   std::string doc(const Doc& d) {
@@ -42,11 +45,13 @@ protected:
                  {id, d.type, d.series, std::int64_t{number_}, d.status, opt(d.party), opt(d.walkIn), d.date,
                   d.taxable, d.tax / 2, d.tax - d.tax / 2, d.taxable + d.tax, std::int64_t{1775000000000 + number_},
                   opt(d.user), opt(d.userName)});
+    business.run("UPDATE invoices SET supplier_bill_number = ? WHERE id = ?", {opt(d.supplierBill), id});
     return id;
   }
 
   void line(const std::string& invoice, const std::optional<std::string>& item, const std::string& name,
-            std::int64_t qtyMilli, std::int64_t taxable, std::int64_t tax) {
+            std::int64_t qtyMilli, std::int64_t taxable, std::int64_t tax,
+            const std::optional<std::string>& details = std::nullopt) {
     static int serial = 0;
     business.run("INSERT INTO invoice_lines (id, invoice_id, position, item_id, name, unit, qty_milli, "
                  "unit_size_milli, unit_price_paise, discount_paise, price_includes_tax, tax_rate_bp, taxable_paise, "
@@ -54,6 +59,8 @@ protected:
                  "1800, ?, ?, ?, 0, ?)",
                  {invoice + "-line-" + std::to_string(++serial), invoice, std::int64_t{serial}, opt(item), name,
                   qtyMilli, taxable, tax / 2, tax - tax / 2, taxable + tax});
+    business.run("UPDATE invoice_lines SET details = ? WHERE id = ?",
+                 {opt(details), invoice + "-line-" + std::to_string(serial)});
   }
 
   void payment(const std::string& invoice, const std::string& mode, std::int64_t paise,
@@ -175,6 +182,66 @@ TEST_F(SaleDocuments, PaymentFiltersAndChoices) {
   EXPECT_EQ(choices.users, (std::vector<NamedChoice>{{"u1", "Anil"}, {"u2", "Zoya"}}));
   EXPECT_EQ(choices.modes, (std::vector<std::string>{"cash", "upi", "bank"}));
   EXPECT_TRUE(reports().saleFilterChoices(true).counters.empty());
+}
+
+TEST_F(SaleDocuments, TransactionsNumberPartyAndPayments) {
+  const std::string purchase = doc({.type = "purchase", .series = "series-PUR", .supplierBill = "S-17"});
+  const std::string debit = doc({.type = "debit_note", .series = "series-DN", .supplierBill = "S-18"});
+  const auto numbers = [&] {
+    std::vector<std::string> listed;
+    for (const SaleTransaction& t : reports().saleTransactions(may, {}, true)) listed.push_back(t.number);
+    return listed;
+  };
+  EXPECT_EQ(numbers(), (std::vector<std::string>{"PUR-0001", "DN-0002"}));
+  business.run("UPDATE business SET transaction_settings = '{\"own_purchase_number\": false}'");
+  EXPECT_EQ(numbers(), (std::vector<std::string>{"S-17", "DN-0002"}));
+
+  const std::string walkIn = doc({.taxable = 100000, .tax = 0, .walkIn = "   "});
+  payment(walkIn, "cash", 50000);
+  payment(walkIn, "upi", 30000);
+  const std::string overpaid = doc({.taxable = 1000, .tax = 0, .party = business.customers[1]});
+  payment(overpaid, "cash", 5000);
+  payment(overpaid, "bank", 700, std::nullopt, "cancelled");
+  doc({.type = "credit_note", .series = "series-CN", .party = business.customers[1]});
+  const std::vector<SaleTransaction> sales = reports().saleTransactions(may, {});
+  ASSERT_EQ(sales.size(), 3u);
+  EXPECT_EQ(sales[0].party, "");
+  EXPECT_TRUE(sales[0].walkIn);
+  EXPECT_EQ(sales[0].paidPaise, 80000);
+  EXPECT_EQ(sales[0].paidByMode, (std::map<std::string, std::int64_t>{{"cash", 50000}, {"upi", 30000}}));
+  EXPECT_EQ(sales[1].party, "Customer 1");
+  EXPECT_FALSE(sales[1].walkIn);
+  EXPECT_EQ(sales[1].paidPaise, sales[1].owedPaise);
+  EXPECT_EQ(sales[1].paidByMode, (std::map<std::string, std::int64_t>{{"cash", 5000}}));
+  EXPECT_EQ(sales[2].sign(), -1);
+  EXPECT_EQ(sales[1].sign(), 1);
+  EXPECT_EQ(reports().saleTransactions(may, {.kind = "bills"}, true).front().id, purchase);
+  EXPECT_EQ(reports().saleTransactions(may, {.kind = "returns"}, true).front().id, debit);
+}
+
+TEST_F(SaleDocuments, ItemTotalsNetOfReturnsWithoutCharges) {
+  const std::string rice = business.itemNamed("Rice").id;
+  const std::string bill = doc({});
+  line(bill, rice, "Rice", 3000, 30000, 5400);
+  line(bill, std::nullopt, "Freight", 1000, 5000, 0, R"({"charge": "freight"})");
+  line(bill, std::nullopt, "Bag", 1000, 100, 18);
+  const std::string credit = doc({.type = "credit_note", .series = "series-CN"});
+  line(credit, rice, "Rice", 1000, 10000, 1800);
+  line(credit, std::nullopt, "BAG", 1000, 100, 18);
+  doc({.status = "deleted"});
+
+  std::vector<ItemTotal> totals = reports().itemTotals(may, std::nullopt, std::nullopt, {});
+  std::sort(totals.begin(), totals.end(), [](const ItemTotal& a, const ItemTotal& b) { return a.name < b.name; });
+  EXPECT_EQ(totals, (std::vector<ItemTotal>{{std::nullopt, "Bag", "pcs", 0, 0, 0}, {rice, "Rice", "pcs", 2000, 20000, 3600}}));
+  EXPECT_TRUE(reports().itemTotals(may, std::nullopt, std::nullopt, {.kind = "other"}).empty());
+  EXPECT_TRUE(reports().itemTotals(may, std::string("Nobrand"), std::nullopt, {}).empty());
+
+  const auto lines = reports().saleTransactionLines(may, {}, false);
+  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines.at(bill).size(), 3u);
+  EXPECT_EQ(lines.at(bill)[1].name, "Freight");
+  EXPECT_EQ(lines.at(bill)[0].taxPaise, 5400);
+  EXPECT_EQ(lines.at(credit)[1].name, "BAG");
 }
 
 }  // namespace
