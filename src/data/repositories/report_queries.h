@@ -26,6 +26,7 @@
 #include "data/repositories/party_rows.h"
 #include "data/repositories/profit_rows.h"
 #include "data/repositories/result_row.h"
+#include "data/repositories/counter_closing.h"
 #include "data/repositories/sale_documents.h"
 #include "data/repositories/sale_filter.h"
 #include "data/repositories/sales_rows.h"
@@ -182,6 +183,14 @@ public:
   std::vector<ItemTotal> itemTotals(const DateRange& range, const std::optional<std::string>& brand,
                                     const std::optional<std::string>& category, const SaleFilter& filter,
                                     bool purchases = false) const;
+
+  // ---- Counter closing and product lots
+
+  // Final sale bills and money in and out of the period; with a user, only
+  // the rows that user made.
+  CounterClosing counterClosing(const DateRange& range, const std::optional<std::string>& userId) const;
+  // The item's FIFO lots still holding stock on the day, with the bill each came from.
+  std::vector<LotRow> productLots(const std::string& itemId, const std::string& day);
 
 private:
   // Read as they stand, not narrowed to the report firm.

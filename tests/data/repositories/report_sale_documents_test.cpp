@@ -244,5 +244,85 @@ TEST_F(SaleDocuments, ItemTotalsNetOfReturnsWithoutCharges) {
   EXPECT_EQ(lines.at(credit)[1].name, "BAG");
 }
 
+TEST_F(SaleDocuments, CounterClosingHandsOverCashInLessCashOut) {
+  const auto money = [&](const std::string& table, const std::string& mode, std::int64_t paise,
+                         const std::string& user, const std::string& status = "active") {
+    const std::string id = table + "-" + std::to_string(++number_);
+    if (table == "payments") {
+      business.run("INSERT INTO payments (id, direction, mode, amount_paise, paid_on, status, created_by) VALUES "
+                   "(?, 'out', ?, ?, '2026-05-11', ?, ?)",
+                   {id, mode, paise, status, user});
+    } else if (table == "expenses") {
+      business.run("INSERT INTO expenses (id, category, amount_paise, mode, paid_on, status, created_by) VALUES "
+                   "(?, 'Tea', ?, ?, '2026-05-11', ?, ?)",
+                   {id, paise, mode, status, user});
+    } else {
+      business.run("INSERT INTO staff_payments (id, staff_id, kind, month, amount_paise, mode, paid_on, status, "
+                   "created_by) VALUES (?, 'staff-1', 'salary', '2026-05', ?, ?, '2026-05-11', ?, ?)",
+                   {id, paise, mode, status, user});
+    }
+  };
+  EXPECT_EQ(reports().counterClosing(may, std::nullopt).cashToHandOverPaise(), 0);
+  const std::string bill = doc({.taxable = 100000, .tax = 0, .user = "u1", .userName = "Ravi"});
+  payment(bill, "cash", 100000);
+  business.run("UPDATE payments SET created_by = 'u1'");
+  payment(doc({.taxable = 40000, .tax = 0, .user = "u2", .userName = "Zoya"}), "upi", 40000);
+  money("expenses", "cash", 20000, "u1");
+  money("staff_payments", "cash", 30000, "u2");
+  money("payments", "bank", 7000, "u1");
+  money("expenses", "cash", 99900, "u1", "cancelled");
+  money("staff_payments", "cash", 99900, "u1", "cancelled");
+  money("payments", "cash", 99900, "u1", "cancelled");
+  const CounterClosing all = reports().counterClosing(may, std::nullopt);
+  EXPECT_EQ(all.billCount, 2);
+  EXPECT_EQ(all.salesPaise, 140000);
+  EXPECT_EQ(all.cashToHandOverPaise(), 50000);
+  EXPECT_EQ(all.byUser, (std::vector<Total>{{"Ravi", std::nullopt, 1, 100000, 0}, {"Zoya", std::nullopt, 1, 40000, 0}}));
+  const CounterClosing ravi = reports().counterClosing(may, std::string("u1"));
+  EXPECT_EQ(ravi.billCount, 1);
+  EXPECT_EQ(ravi.cashToHandOverPaise(), 80000);
+  EXPECT_EQ(ravi.moneyOut, (std::vector<std::pair<std::string, std::int64_t>>{{"bank", 7000}, {"cash", 20000}}));
+  const CounterClosing zoya = reports().counterClosing(may, std::string("u2"));
+  EXPECT_EQ(zoya.cashToHandOverPaise(), -30000);
+  EXPECT_EQ(zoya.byUser.size(), 1u);
+}
+
+TEST(BillMargin, BasisPointsOfSales) {
+  struct Case {
+    std::int64_t sales;
+    std::optional<std::int64_t> cost;
+    std::optional<std::int64_t> margin;
+  };
+  for (const Case& c : std::vector<Case>{{10000, 7500, 2500},
+                                         {10000, 12500, -2500},
+                                         {0, 100, std::nullopt},
+                                         {10000, std::nullopt, std::nullopt},
+                                         {3, 2, 3333},
+                                         {3, 1, 6667},
+                                         {20000, 19999, 1},
+                                         {20000, 20001, -1},
+                                         {-20000, -19999, 1}}) {
+    BillProfit bill;
+    bill.salesPaise = c.sales;
+    bill.costPaise = c.cost;
+    EXPECT_EQ(bill.marginBp(), c.margin) << c.sales;
+  }
+}
+
+TEST_F(SaleDocuments, ProductLotsFromOpeningStock) {
+  ReportQueries queries = reports();
+  const std::vector<LotRow> rice = queries.productLots(business.itemNamed("Rice").id, "2026-05-31");
+  ASSERT_EQ(rice.size(), 1u);
+  EXPECT_EQ(rice[0].lotKind, "opening");
+  EXPECT_EQ(rice[0].date, "2026-04-01");
+  EXPECT_EQ(rice[0].qtyMilli, 40000);
+  EXPECT_EQ(rice[0].costPaise, 160000);
+  EXPECT_FALSE(rice[0].number || rice[0].party || rice[0].billDate || rice[0].batchNumber);
+  std::vector<std::optional<std::string>> batches;
+  for (const LotRow& lot : queries.productLots(business.itemNamed("Milk").id, "2026-05-31")) batches.push_back(lot.batchNumber);
+  EXPECT_EQ(batches, (std::vector<std::optional<std::string>>{"M1", "M2", "M3"}));
+  EXPECT_TRUE(queries.productLots(business.itemNamed("Oil").id, "2026-05-31").empty());
+}
+
 }  // namespace
 }  // namespace tamvio::data::repositories
