@@ -29,6 +29,10 @@ struct BillProfit {
   std::int64_t salesPaise = 0;
   std::optional<std::int64_t> costPaise{};  // none when a line's cost is missing
 
+  // The margin on sales in basis points, halves away from zero; none
+  // without a cost or without sales.
+  std::optional<std::int64_t> marginBp() const;
+
   friend bool operator==(const BillProfit&, const BillProfit&) = default;
 };
 

@@ -26,6 +26,9 @@
 #include "data/repositories/party_rows.h"
 #include "data/repositories/profit_rows.h"
 #include "data/repositories/result_row.h"
+#include "data/repositories/counter_closing.h"
+#include "data/repositories/sale_documents.h"
+#include "data/repositories/sale_filter.h"
 #include "data/repositories/sales_rows.h"
 #include "data/repositories/stock_rows.h"
 #include "domain/costing/fifo_book.h"
@@ -159,6 +162,35 @@ public:
   std::vector<ScheduleRow> scheduleRegister(const DateRange& range) const;
   // Goods sold grouped by the value of one custom bill field (its key).
   std::vector<FieldGoods> goodsByField(const DateRange& range, const std::string& fieldKey) const;
+
+  // ---- Sale filter and sales summary
+
+  // The filter's choices from the final documents (bills and returns) that exist.
+  SaleFilterChoices saleFilterChoices(bool purchases) const;
+  // `type` is "sale" or "purchase"; its returns are the credit or debit notes.
+  SalesReport sales(const DateRange& range, const SaleFilter& filter, const std::string& type = "sale") const;
+
+  // ---- Sale documents, their lines and item totals
+
+  // Final documents by date and finalisation.
+  std::vector<SaleTransaction> saleTransactions(const DateRange& range, const SaleFilter& filter,
+                                                bool purchases = false) const;
+  // Every line (charges too) by invoice id, in line order.
+  std::map<std::string, std::vector<SaleTransactionLine>> saleTransactionLines(const DateRange& range,
+                                                                              const SaleFilter& filter,
+                                                                              bool purchases) const;
+  // Goods per item (lines without an item per name, without regard to case), returns taken off.
+  std::vector<ItemTotal> itemTotals(const DateRange& range, const std::optional<std::string>& brand,
+                                    const std::optional<std::string>& category, const SaleFilter& filter,
+                                    bool purchases = false) const;
+
+  // ---- Counter closing and product lots
+
+  // Final sale bills and money in and out of the period; with a user, only
+  // the rows that user made.
+  CounterClosing counterClosing(const DateRange& range, const std::optional<std::string>& userId) const;
+  // The item's FIFO lots still holding stock on the day, with the bill each came from.
+  std::vector<LotRow> productLots(const std::string& itemId, const std::string& day);
 
 private:
   // Read as they stand, not narrowed to the report firm.

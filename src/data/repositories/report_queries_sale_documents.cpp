@@ -1,0 +1,151 @@
+// The final documents behind the sales and purchases reports, their lines
+// and the goods per item.
+#include "core/text.h"
+#include "data/repositories/report_queries.h"
+#include "data/repositories/report_sql.h"
+#include "data/repositories/report_values.h"
+#include "domain/billing/transaction_prefixes.h"
+
+namespace tamvio::data::repositories {
+
+using namespace report_values;
+
+namespace {
+
+// The documents of the report with the filter: the condition on alias `i`
+// and its arguments (first day, last day, then the filter's).
+AccountCondition documents(const DateRange& range, const SaleFilter& filter, bool purchases) {
+  const AccountCondition narrowed = filter.sql();
+  AccountCondition out{"i.type IN (" + filter.types(purchases) +
+                           ") AND i.status = 'final' AND i.invoice_date BETWEEN ? AND ?" + narrowed.condition,
+                       {range.from, range.to}};
+  out.arguments.insert(out.arguments.end(), narrowed.arguments.begin(), narrowed.arguments.end());
+  return out;
+}
+
+const std::string owed = "(i.total_paise - i.tds_paise + i.tcs_paise)";
+
+}  // namespace
+
+std::vector<SaleTransaction> ReportQueries::saleTransactions(const DateRange& range, const SaleFilter& filter,
+                                                             bool purchases) const {
+  const std::vector<ResultRow> business = rows("SELECT transaction_settings FROM business LIMIT 1");
+  const bool ownPurchaseNumbers = domain::billing::TransactionPrefixes::ownPurchaseNumber(
+      business.empty() ? std::nullopt : optText(business.front(), "transaction_settings"));
+  const AccountCondition where = documents(range, filter, purchases);
+  std::map<std::string, std::map<std::string, std::int64_t>> byMode;
+  for (const ResultRow& row : rows("SELECT a.invoice_id, p.mode, sum(a.amount_paise) AS t FROM payment_allocations a "
+                                   "JOIN payments p ON p.id = a.payment_id AND p.status = 'active' "
+                                   "JOIN invoices i ON i.id = a.invoice_id WHERE " +
+                                       where.condition + " GROUP BY a.invoice_id, p.mode",
+                                   where.arguments)) {
+    byMode[text(row, "invoice_id")][text(row, "mode")] = intColumn(row, "t");
+  }
+  std::vector<SaleTransaction> list;
+  for (const ResultRow& row :
+       rows("SELECT i.id, i.invoice_date, i.type, " + report_sql::billNumber("s", "i") +
+                " AS number, i.supplier_bill_number, i.party_id, p.name AS party, i.cash_customer_name, "
+                "coalesce(p.phone, i.cash_customer_phone) AS phone, p.gstin, "
+                "coalesce(i.billing_address, p.address) AS billing_address, "
+                "coalesce(i.shipping_address, p.shipping_address) AS shipping_address, p.gst_address, i.notes, "
+                "i.custom_fields, i.total_paise, " + owed + " AS owed, min(" + owed +
+                ", coalesce((SELECT sum(a.amount_paise) FROM payment_allocations a JOIN payments ap ON "
+                "ap.id = a.payment_id AND ap.status = 'active' WHERE a.invoice_id = i.id), 0)) AS paid, "
+                "o.type AS from_type, (SELECT s2.prefix || '-' || printf('%04d', o.number) FROM invoice_series s2 "
+                "WHERE s2.id = o.series_id) AS from_number "
+                "FROM invoices i JOIN invoice_series s ON s.id = i.series_id LEFT JOIN parties p ON p.id = i.party_id "
+                "LEFT JOIN invoices o ON o.id = i.source_document_id WHERE " +
+                where.condition + " ORDER BY i.invoice_date, i.finalized_at, i.rowid",
+            where.arguments)) {
+    SaleTransaction t;
+    t.id = text(row, "id");
+    t.date = text(row, "invoice_date");
+    t.customFields = optText(row, "custom_fields");
+    t.type = text(row, "type");
+    t.supplierBillNumber = optText(row, "supplier_bill_number");
+    t.number = t.type == "purchase" && !ownPurchaseNumbers ? t.supplierBillNumber.value_or(std::string())
+                                                           : text(row, "number");
+    const std::optional<std::string> party = optText(row, "party");
+    t.party = party ? *party : core::trim(text(row, "cash_customer_name"));
+    t.walkIn = !optText(row, "party_id");
+    t.phone = optText(row, "phone");
+    t.gstin = optText(row, "gstin");
+    t.billingAddress = optText(row, "billing_address");
+    t.shippingAddress = optText(row, "shipping_address");
+    t.gstAddress = optText(row, "gst_address");
+    t.notes = optText(row, "notes");
+    t.owedPaise = intColumn(row, "owed");
+    t.totalPaise = intColumn(row, "total_paise");
+    t.paidPaise = intColumn(row, "paid");
+    t.fromNumber = optText(row, "from_number");
+    t.fromType = optText(row, "from_type");
+    if (auto modes = byMode.find(t.id); modes != byMode.end()) t.paidByMode = std::move(modes->second);
+    list.push_back(std::move(t));
+  }
+  return list;
+}
+
+std::map<std::string, std::vector<SaleTransactionLine>> ReportQueries::saleTransactionLines(const DateRange& range,
+                                                                                           const SaleFilter& filter,
+                                                                                           bool purchases) const {
+  const AccountCondition where = documents(range, filter, purchases);
+  std::map<std::string, std::vector<SaleTransactionLine>> lines;
+  for (const ResultRow& row :
+       rows("SELECT l.invoice_id, l.name, it.barcode, l.hsn_sac, it.category, l.unit, l.qty_milli, "
+            "l.unit_price_paise, l.discount_paise, l.tax_rate_bp, l.taxable_paise, "
+            "l.cgst_paise + l.sgst_paise + l.igst_paise AS tax, l.total_paise "
+            "FROM invoice_lines l JOIN invoices i ON i.id = l.invoice_id LEFT JOIN items it ON it.id = l.item_id WHERE " +
+                where.condition + " ORDER BY l.invoice_id, l.position",
+            where.arguments)) {
+    lines[text(row, "invoice_id")].push_back(SaleTransactionLine{.name = text(row, "name"),
+                                                                 .barcode = optText(row, "barcode"),
+                                                                 .hsnSac = optText(row, "hsn_sac"),
+                                                                 .category = optText(row, "category"),
+                                                                 .unit = text(row, "unit"),
+                                                                 .qtyMilli = intColumn(row, "qty_milli"),
+                                                                 .unitPricePaise = intColumn(row, "unit_price_paise"),
+                                                                 .discountPaise = intColumn(row, "discount_paise"),
+                                                                 .taxRateBp = intColumn(row, "tax_rate_bp"),
+                                                                 .taxablePaise = intColumn(row, "taxable_paise"),
+                                                                 .taxPaise = intColumn(row, "tax"),
+                                                                 .totalPaise = intColumn(row, "total_paise")});
+  }
+  return lines;
+}
+
+std::vector<ItemTotal> ReportQueries::itemTotals(const DateRange& range, const std::optional<std::string>& brand,
+                                                 const std::optional<std::string>& category, const SaleFilter& filter,
+                                                 bool purchases) const {
+  if (filter.types(purchases).empty()) return {};
+  AccountCondition where = documents(range, filter, purchases);
+  const std::string sign =
+      std::string("(CASE WHEN i.type = '") + (purchases ? "debit_note" : "credit_note") + "' THEN -1 ELSE 1 END)";
+  std::string narrowing =
+      " AND (l.item_id IS NOT NULL OR json_extract(coalesce(l.details, '{}'), '$.charge') IS NULL)";
+  if (category) {
+    narrowing += " AND it.category = ?";
+    where.arguments.emplace_back(*category);
+  }
+  if (brand) {
+    narrowing += " AND it.brand = ?";
+    where.arguments.emplace_back(*brand);
+  }
+  std::vector<ItemTotal> totals;
+  for (const ResultRow& row :
+       rows("SELECT l.item_id, max(coalesce(it.name, l.name)) AS name, max(coalesce(it.unit, l.unit)) AS unit, "
+            "sum(" + sign + " * " + report_sql::baseQty("l") + ") AS q, sum(" + sign + " * l.taxable_paise) AS t, "
+            "sum(" + sign + " * (l.cgst_paise + l.sgst_paise + l.igst_paise)) AS x "
+            "FROM invoice_lines l JOIN invoices i ON i.id = l.invoice_id LEFT JOIN items it ON it.id = l.item_id WHERE " +
+                where.condition + narrowing + " GROUP BY coalesce(l.item_id, 'line:' || lower(l.name))",
+            where.arguments)) {
+    totals.push_back(ItemTotal{.itemId = optText(row, "item_id"),
+                               .name = text(row, "name"),
+                               .unit = text(row, "unit"),
+                               .qtyMilli = intColumn(row, "q"),
+                               .taxablePaise = intColumn(row, "t"),
+                               .taxPaise = intColumn(row, "x")});
+  }
+  return totals;
+}
+
+}  // namespace tamvio::data::repositories
