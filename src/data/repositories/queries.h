@@ -207,6 +207,13 @@ public:
   // the movements before the lines, latest finalised first.
   LiveQuery<std::vector<ProductMove>> productHistory(std::string itemId) const;
 
+  // ---- Unit costs
+
+  // The cost of one stock unit per item, every run from a fresh report
+  // reader: the FIFO next unit cost, else the average purchase cost, else
+  // the typed purchase price; items with none are absent.
+  LiveQuery<std::map<std::string, std::int64_t>> averageCosts() const;
+
   // ---- Parties, statements and payments
 
   // Parties not deleted whose name holds the text (literally), by name.

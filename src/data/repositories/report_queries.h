@@ -192,6 +192,11 @@ public:
   // The item's FIFO lots still holding stock on the day, with the bill each came from.
   std::vector<LotRow> productLots(const std::string& itemId, const std::string& day);
 
+  // ---- Unit costs
+
+  // The FIFO next unit cost of every item the day's book has moves of; items without one are absent.
+  std::map<std::string, std::int64_t> nextUnitCosts(const std::string& day);
+
 private:
   // Read as they stand, not narrowed to the report firm.
   std::vector<ResultRow> wholeBusinessRows(std::string_view sql, const std::vector<sql::SqlValue>& arguments = {}) const;

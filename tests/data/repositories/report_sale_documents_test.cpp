@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/repositories/queries.h"
 #include "data/repositories/report_queries.h"
 #include "report_business.h"
 
@@ -322,6 +323,15 @@ TEST_F(SaleDocuments, ProductLotsFromOpeningStock) {
   for (const LotRow& lot : queries.productLots(business.itemNamed("Milk").id, "2026-05-31")) batches.push_back(lot.batchNumber);
   EXPECT_EQ(batches, (std::vector<std::optional<std::string>>{"M1", "M2", "M3"}));
   EXPECT_TRUE(queries.productLots(business.itemNamed("Oil").id, "2026-05-31").empty());
+}
+
+TEST_F(SaleDocuments, AverageCostsPreferTheNextLotThenTheTypedPrice) {
+  std::map<std::string, std::int64_t> costs;
+  const Subscription subscription =
+      Queries(business.database).averageCosts().subscribe([&](const auto& value) { costs = value; });
+  EXPECT_EQ(costs.at(business.itemNamed("Rice").id), 4000);
+  EXPECT_EQ(costs.at(business.itemNamed("Repair").id), 8000);
+  EXPECT_EQ(costs.count(business.itemNamed("Oil").id), 0u);
 }
 
 }  // namespace
