@@ -541,6 +541,8 @@ private:
   std::string firstFirmId() const;
 
   TakenNumber numberFor(std::string_view kind, const std::optional<std::string>& firm);
+  // A receipt number from the server's shared numbers; NeedsInternetToNumber when the ask fails.
+  SharedNumber sharedReceiptNumber(std::string_view kind, const std::optional<std::string>& firm);
   OwnSeries ownSeries(std::string_view kind, const std::optional<std::string>& firm, bool dryRun);
   std::optional<std::string> firmCode(const std::optional<std::string>& firm, bool dryRun);
   std::optional<std::string> transactionSettings();

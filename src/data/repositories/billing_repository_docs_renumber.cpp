@@ -99,15 +99,7 @@ Renumbered BillingRepository::renumberRefused(const std::string& opId) {
     });
   } else {
     from = textOr(payload, "receipt_number", "");
-    const auto settings = transactionSettings();
-    const std::string prefix = DocumentNumbering::withFirmCode(
-        firmCode(firm, false), TransactionPrefixes::sharedPrefix(kind, TransactionPrefixes::parse(settings)));
-    SharedNumber answer;
-    try {
-      answer = sharedNumbers_(kind, prefix, TransactionPrefixes::startFor(kind, settings));
-    } catch (...) {
-      throw NeedsInternetToNumber();  // any failure of the ask, as in numbering
-    }
+    const SharedNumber answer = sharedReceiptNumber(kind, firm);
     to = DocumentNumbering::printed(answer.prefix, answer.number);
     payload["receipt_number"] = to;
     sql::inTransaction(connection, [&] {

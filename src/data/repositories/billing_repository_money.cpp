@@ -209,16 +209,7 @@ void BillingRepository::payment(const PaymentInput& input) {
   }
 
   if (sharedNumbers_ && !receiptNumber.empty() && !previewing_) {
-    const std::string kind = in ? "payment_in" : "payment_out";
-    const auto settings = transactionSettings();
-    const std::string prefix = DocumentNumbering::withFirmCode(
-        firmCode(firm, false), TransactionPrefixes::sharedPrefix(kind, TransactionPrefixes::parse(settings)));
-    SharedNumber answer;
-    try {
-      answer = sharedNumbers_(kind, prefix, TransactionPrefixes::startFor(kind, settings));
-    } catch (...) {
-      throw NeedsInternetToNumber();
-    }
+    const SharedNumber answer = sharedReceiptNumber(in ? "payment_in" : "payment_out", firm);
     receiptNumber = DocumentNumbering::printed(answer.prefix, answer.number);
   }
 
@@ -389,6 +380,17 @@ void BillingRepository::serviceReminder(const std::string& invoiceLineId, const 
 void BillingRepository::recordCancel(std::string entity, const std::string& id) {
   const CancelRecord record{.cancelledAt = local::records::utcText(now_())};
   store_.record(op(std::move(entity), "cancel", id, record.toJson()));
+}
+
+SharedNumber BillingRepository::sharedReceiptNumber(std::string_view kind, const std::optional<std::string>& firm) {
+  const auto settings = transactionSettings();
+  const std::string prefix = DocumentNumbering::withFirmCode(
+      firmCode(firm, false), TransactionPrefixes::sharedPrefix(kind, TransactionPrefixes::parse(settings)));
+  try {
+    return sharedNumbers_(std::string(kind), prefix, TransactionPrefixes::startFor(kind, settings));
+  } catch (...) {
+    throw NeedsInternetToNumber();  // any failure of the ask, as in numbering
+  }
 }
 
 }  // namespace tamvio::data::repositories
