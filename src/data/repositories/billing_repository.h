@@ -562,7 +562,7 @@ private:
   std::optional<std::string> firmId_;
   std::shared_ptr<core::Hlc> hlc_;
   Clock now_;
-  // True only while a bill preview runs: numbering then asks no server.
+  // True only on the copy a bill preview hands to its maker: numbering then asks no server.
   bool previewing_ = false;
 
   // ---- Document actions

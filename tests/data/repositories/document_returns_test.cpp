@@ -235,6 +235,34 @@ TEST_F(DocumentStateTest, TheBooksFollowTheBillThroughCancelBinAndRestore) {
   EXPECT_EQ(ledgerImbalance(), 0);
 }
 
+TEST_F(DocumentStateTest, AfterAnEditTheBinAndRestoreFollowTheNewContent) {
+  const auto repository = owner();
+  BillRequest request;
+  request.partyId = customerId;
+  const std::string bill = repository->createBill({line(1, 3)}, request);
+  request.editing = sql::requireById<local::Invoice>(db(), bill);
+  repository->createBill({line(2, 1)}, request);
+  const std::int64_t total = integer("SELECT total_paise FROM invoices WHERE id = ?", {bill});
+  EXPECT_EQ(total, 23600);
+  EXPECT_EQ(partyBalance(), total);
+  EXPECT_EQ(stockOf(1), 0);
+  EXPECT_EQ(stockOf(2), -1000);
+  repository->deleteBill(bill);
+  EXPECT_EQ(partyBalance(), 0);
+  EXPECT_EQ(stockOf(2), 0);
+  // Binned, the bill cannot be edited.
+  request.editing = sql::requireById<local::Invoice>(db(), bill);
+  EXPECT_EQ(reasonOf([&] { repository->createBill({line(3)}, request); }), "Only a saved bill can be edited.");
+  repository->restoreBill(bill);
+  EXPECT_EQ(partyBalance(), total);
+  EXPECT_EQ(stockOf(1), 0);
+  EXPECT_EQ(stockOf(2), -1000);
+  repository->cancelBill(bill, "");
+  EXPECT_EQ(partyBalance(), 0);
+  EXPECT_EQ(stockOf(2), 0);
+  EXPECT_EQ(ledgerImbalance(), 0);
+}
+
 TEST_F(DocumentStateTest, ReturnsAndBilledSlipsBlock) {
   const auto repository = owner();
   const std::string bill = sale(*repository);
