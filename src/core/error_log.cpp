@@ -182,7 +182,7 @@ ErrorEntry ErrorLog::record(std::string_view description, std::string_view stack
       page.reset();  // a broken page function must not hide the failure being logged
     }
   }
-  const LocalDateTime now = options_.zone(options_.now());
+  const LocalDateTime now = localNow();
   ErrorEntry entry;
   entry.time = now;
   entry.message = mask(description);

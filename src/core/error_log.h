@@ -94,6 +94,9 @@ public:
   // of an earlier run is merged before it is overwritten.
   void load();
 
+  // Now, on this computer's clock and in its zone.
+  LocalDateTime localNow() const { return options_.zone(options_.now()); }
+
   // The report text of the given entries, in their order (see the .cpp for its lines).
   std::string report(std::span<const ErrorEntry> entries) const;
 
