@@ -33,10 +33,17 @@ QPalette darkPalette() {
   return palette;
 }
 
+// The offscreen platform's notes about window hints say nothing about the screens.
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains("propagateSizeHints") || message.contains("XDG_RUNTIME_DIR")) return;
+  qt_message_output(type, context, message);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace tamvio;
+  qInstallMessageHandler(quietMessages);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   QApplication::setStyle(QStyleFactory::create("Fusion"));
@@ -52,6 +59,7 @@ int main(int argc, char** argv) {
     for (const bool dark : {false, true}) {
       QApplication::setPalette(dark ? darkPalette() : light);
       for (const shots::Screen& screen : shots::screens()) {
+        std::filesystem::remove_all(logFolder);  // each screen starts with an empty log
         core::ErrorLog log({[&] { return logFolder; }, core::fixedClock(core::parseMoment("2025-03-07T03:35:00Z")),
                             core::fixedOffsetZone(std::chrono::minutes{330})});
         shots::ShotContext context{*texts, log, dark};

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/errors/error_box.h"
+#include "app/errors/error_report_screen.h"
 #include "app/errors/guarded_part.h"
 #include "app/startup/already_open_page.h"
 #include "app/startup/bootstrap_gate.h"
@@ -54,6 +55,16 @@ std::vector<Screen> screens() {
                                                   {"std::runtime_error: the chart could not be drawn", ""}, &c.texts,
                                                   {nullptr, [] {}}));
        }},
+      {"error-report", {720, 520},
+       [](ShotContext& c) {
+         c.errorLog.setCurrentPage([] { return std::optional<std::string>("/items"); });
+         for (int i = 0; i < 3; ++i) c.errorLog.record("std::runtime_error: the stock of item 4471902 went below zero");
+         c.errorLog.setCurrentPage(nullptr);
+         c.errorLog.record("tamvio::core::FormatError: a bill date is not a date", "", "page");
+         return new app::ErrorReportScreen(c.errorLog, c.texts, nullptr, nullptr);
+       }},
+      {"error-report-empty", {720, 360},
+       [](ShotContext& c) { return new app::ErrorReportScreen(c.errorLog, c.texts, nullptr, nullptr); }},
       {"bootstrap-running", {800, 500},
        [](ShotContext& c) { return gate(c, app::BootstrapGate::State::runningFirstTime); }},
       {"bootstrap-failed", {800, 500}, [](ShotContext& c) { return gate(c, app::BootstrapGate::State::failed); }},

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "app/errors/elided_label.h"
 #include "app/errors/wrap_layout.h"
 #include "l10n/app_localizations.h"
 
@@ -33,59 +34,6 @@ std::string errorFileName(core::LocalDateTime now) {
 namespace {
 
 QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-// The text as at most `lines` lines of `width`, broken where the text allows
-// (anywhere in a long run without blanks), the last one ending in an ellipsis
-// when more would follow.
-QString elidedToLines(const QString& text, const QFont& font, int width, int lines) {
-  if (width <= 0) return text;
-  QTextLayout layout(text, font);
-  QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  QStringList shown;
-  int lastStart = 0;
-  bool more = false;
-  while (true) {
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) break;
-    line.setLineWidth(width);
-    if (shown.size() == lines) {
-      more = true;
-      break;
-    }
-    lastStart = line.textStart();
-    shown.append(text.mid(lastStart, line.textLength()));
-  }
-  layout.endLayout();
-  if (more && !shown.isEmpty()) {
-    const int last = static_cast<int>(shown.size()) - 1;
-    // The rest of the text is wider than the line, so it ends in the ellipsis.
-    shown[last] = QFontMetrics(font).elidedText(text.mid(lastStart).simplified(), Qt::ElideRight, width);
-  }
-  for (QString& line : shown) line = line.trimmed();
-  return shown.join('\n');
-}
-
-// A label that shows its text cut to three lines of its current width.
-class ThreeLineLabel : public QLabel {
-public:
-  void setFullText(const QString& text) {
-    full_ = text;
-    refresh();
-  }
-
-protected:
-  void resizeEvent(QResizeEvent* event) override {
-    QLabel::resizeEvent(event);
-    refresh();
-  }
-
-private:
-  void refresh() { setText(elidedToLines(full_, font(), contentsRect().width(), 3)); }
-  QString full_;
-};
 
 QPushButton* button(const QString& name, const QString& text, const QIcon& icon, bool filled) {
   auto* pushButton = new QPushButton(icon, text);
@@ -142,7 +90,7 @@ ErrorBox::ErrorBox(core::ErrorLog& log, std::optional<core::ErrorEntry> entry, F
   column->addWidget(hint);
 
   message_ = fromUtf8(entry_ ? entry_->message : failure_.description);
-  auto* message = new ThreeLineLabel;
+  auto* message = new ElidedLabel(3);
   messageLabel_ = message;
   messageLabel_->setObjectName("error-box-message");
   messageLabel_->setTextFormat(Qt::PlainText);  // the failure's text is never markup

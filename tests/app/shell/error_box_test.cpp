@@ -6,6 +6,7 @@
 
 #include "app/errors/error_box.h"
 #include "app/errors/error_hooks.h"
+#include "app/errors/error_report_screen.h"
 #include "app/errors/error_view.h"
 #include "app/errors/guarded_part.h"
 #include "l10n/app_localizations.h"
@@ -154,6 +155,42 @@ TEST_F(ShellTest, FailuresOfActionsAndDetachedTasksAreLoggedAndShown) {
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].message, "painter broke on ##########");
   EXPECT_EQ(entries[0].kind, "error");
+}
+
+TEST_F(ShellTest, TheReportPageFollowsTheLogAndCopiesSavesAndClearsIt) {
+  const auto texts = l10n::localizationsFor("en");
+  QStringList messages;
+  QByteArray saved;
+  ErrorReportScreen page(
+      *log_, *texts, [&](const QByteArray& bytes, const QString&) { saved = bytes; },
+      [&](const QString& message) { messages << message; });
+  page.show();
+  EXPECT_NE(page.findChild<QLabel*>("error-report-empty"), nullptr);
+  for (const char* name : {"error-report-copy", "error-report-save", "error-report-clear"}) {
+    EXPECT_FALSE(find(page, name)->isEnabled()) << name;
+  }
+
+  log_->setCurrentPage([] { return std::optional<std::string>("/items"); });
+  for (int i = 0; i < 3; ++i) log_->record("boom");  // while the page is open: listed at once
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(page.findChild<QLabel*>("error-report-empty"), nullptr);
+  EXPECT_EQ(find<QLabel>(page, "error-entry-0-subtitle")->text(), "2025-03-07 09:05 \u00b7 /items \u00b7 \u00d73");
+  QLabel* report = find<QLabel>(page, "error-entry-0-report");
+  EXPECT_FALSE(report->isVisible());
+  QTest::mouseClick(find<QWidget>(page, "error-entry-0-toggle"), Qt::LeftButton);
+  EXPECT_TRUE(report->isVisible());
+
+  QTest::mouseClick(find(page, "error-report-copy"), Qt::LeftButton);
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), log_->report(log_->entries()));
+  EXPECT_EQ(messages, QStringList{"Copied"});
+  QTest::mouseClick(find(page, "error-report-save"), Qt::LeftButton);
+  EXPECT_EQ(saved.toStdString(), log_->report(log_->entries()));
+  QTest::mouseClick(find(page, "error-report-clear"), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(log_->entries().empty());
+  EXPECT_NE(page.findChild<QLabel*>("error-report-empty"), nullptr);
+  EXPECT_FALSE(find(page, "error-report-copy")->isEnabled());
 }
 
 TEST(TechnicalText, FoldsWhiteSpaceAndCutsAfter220Characters) {
