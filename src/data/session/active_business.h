@@ -19,6 +19,8 @@ struct ActiveBusiness {
   nlohmann::ordered_json toJson() const;
   // Throws nlohmann::json::exception when a key has the wrong type.
   static ActiveBusiness fromJson(const nlohmann::ordered_json& json);
+
+  friend bool operator==(const ActiveBusiness&, const ActiveBusiness&) = default;
 };
 
 }  // namespace tamvio::data::session
