@@ -231,6 +231,10 @@ ActiveBusiness storedBusinessFromJson(const Json& json) {
   business.canWrite = canWrite.get<bool>();
   requireMember(json, "series_code");
   business.seriesCode = optionalText(json, "series_code");
+  if (const auto local = json.find("local_copy"); local != json.end()) {
+    if (!local->is_boolean()) malformed("local_copy is not a boolean");
+    business.localCopy = local->get<bool>();
+  }
   return business;
 }
 

@@ -169,6 +169,10 @@ TEST(StoredBusiness, AllKeysRequired) {
   EXPECT_EQ(read, shop("b1"));
   const Json noCode = Json::parse(R"({"id":"b","name":"n","device_id":"d","can_write":false,"series_code":null})");
   EXPECT_FALSE(storedBusinessFromJson(noCode).seriesCode);
+  EXPECT_FALSE(storedBusinessFromJson(noCode).localCopy);
+  ActiveBusiness copy = shop("b2");
+  copy.localCopy = true;
+  EXPECT_EQ(storedBusinessFromJson(Json::parse(copy.toJson().dump())), copy);
 
   const char* bad[] = {
       R"({"name":"n","device_id":"d","can_write":true,"series_code":"A"})",
@@ -178,6 +182,7 @@ TEST(StoredBusiness, AllKeysRequired) {
       R"({"id":"b","name":"n","device_id":"d","can_write":true})",
       R"({"id":"b","name":"n","device_id":"d","can_write":"yes","series_code":"A"})",
       R"({"id":"b","name":"n","device_id":"d","can_write":true,"series_code":7})",
+      R"({"id":"b","name":"n","device_id":"d","can_write":true,"series_code":"A","local_copy":1})",
       R"("b")",
   };
   for (const char* text : bad) EXPECT_THROW(storedBusinessFromJson(Json::parse(text)), core::FormatError) << text;
