@@ -22,8 +22,12 @@ void AsyncView::replace(QWidget* next, State state) {
   state_ = state;
   shown_ = next;
   next->setParent(this);
-  const bool centred = state != State::data;
-  column_->addWidget(next, centred ? 0 : 1, centred ? Qt::AlignCenter : Qt::Alignment());
+  // The indicator centred; the error view centred in height only, so that its
+  // texts wrap at the whole width; the data's view fills the space.
+  const Qt::Alignment alignment = state == State::loading  ? Qt::AlignCenter
+                                  : state == State::failed ? Qt::AlignVCenter
+                                                           : Qt::Alignment();
+  column_->addWidget(next, state == State::data ? 1 : 0, alignment);
   next->show();
 }
 

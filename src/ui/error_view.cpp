@@ -14,8 +14,8 @@ ErrorView::ErrorView(const l10n::AppLocalizations& texts, const std::exception_p
     : QWidget(parent) {
   setObjectName("error-view");
   auto* column = new QVBoxLayout(this);
-  column->setAlignment(Qt::AlignCenter);
   column->setSpacing(8);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);  // only the height it needs
   auto* message = new QLabel(QString::fromStdString(core::display::friendlyError(texts, error)), this);
   message->setObjectName("error-view-message");
   message->setTextFormat(Qt::PlainText);

@@ -253,6 +253,7 @@ QString AppTheme::styleSheet() const {
                 cssColour(s.primary), cssColour(s.onPrimary)));
   rule("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QSpinBox:focus, QDateEdit:focus",
        "border: 2px solid " + cssColour(c.fieldFocusBorder) + "; padding: 7px 11px;");
+  rule("QComboBox::drop-down", "border: none; width: 28px;");
   rule("QComboBox QAbstractItemView", "background: " + cssColour(c.dialogFill) + "; color: " + cssColour(s.onSurface) +
                                            "; selection-background-color: " + cssColour(s.secondaryContainer) +
                                            "; selection-color: " + cssColour(s.onSecondaryContainer) + ";");
@@ -278,9 +279,12 @@ QString AppTheme::styleSheet() const {
   rule("tamvio--ui--MessageBar", QString("background: %1; border-radius: %2;")
                                      .arg(cssColour(c.messageBarFill), px(c.messageBarRadius)));
   rule("tamvio--ui--MessageBar QLabel", "color: " + cssColour(c.messageBarContent) + "; font-size: 14px;");
-  rule("tamvio--ui--MessageBar QPushButton",
+  // As specific as the text-button rules above, so that these win inside the bar.
+  rule("tamvio--ui--MessageBar QPushButton[kind=\"text\"]",
        "min-height: 36px; min-width: 0; padding: 0 12px; background: transparent; font-size: 14px; color: " +
            cssColour(c.messageBarAction) + ";");
+  rule("tamvio--ui--MessageBar QPushButton[kind=\"text\"]:hover",
+       "background: " + cssColour(mix(c.messageBarFill, c.messageBarContent, 0.08)) + ";");
   rule("tamvio--ui--MessageBar QPushButton#message-bar-close", "color: " + cssColour(c.messageBarContent) + ";");
   rule("tamvio--ui--BottomSheet", QString("background: %1; border-top-left-radius: %2; border-top-right-radius: %2;")
                                       .arg(cssColour(c.dialogFill), px(c.dialogRadius)));
