@@ -84,9 +84,7 @@ ProviderGraph::ProviderGraph(Services services) : services_(std::move(services))
 ProviderGraph::~ProviderGraph() { closeScope(); }
 
 std::vector<std::string> ProviderGraph::rights() const {
-  std::vector<std::string> all = editRights_;
-  if (view_ && business_) all.insert(all.end(), view_->viewRights.begin(), view_->viewRights.end());
-  return all;
+  return view_ && business_ ? view_->visibleRights : std::vector<std::string>{};
 }
 
 const domain::rights::UserGrid& ProviderGraph::baseGrid() const {

@@ -105,7 +105,7 @@ public:
   std::shared_ptr<const data::session::ActiveBusiness> activeBusiness() const { return business_; }
   // Empty as above, and when the user has no rights entry in the business.
   const std::vector<std::string>& editRights() const { return editRights_; }
-  std::vector<std::string> rights() const;  // the edit rights, then the view-only ones
+  std::vector<std::string> rights() const;  // the edit rights, then the view-only ones (a new list each time)
   // The active user's grid for the open business, else the fixed grid that allows everything.
   const domain::rights::UserGrid& baseGrid() const;
   // The base grid narrowed to the current firm.

@@ -14,6 +14,7 @@
 
 #include "app/providers/cells.h"
 #include "data/session/active_business.h"
+#include "data/session/session.h"
 #include "domain/rights/user_grid.h"
 
 namespace tamvio::app {
@@ -31,8 +32,8 @@ struct SessionView {
   std::string locale;  // empty: none
   std::shared_ptr<const data::session::ActiveBusiness> business;  // none: no business open
   std::shared_ptr<const SessionUser> activeUser;
-  std::vector<std::string> rights;      // the active user's edit rights in the open business
-  std::vector<std::string> viewRights;  // and the view-only ones
+  std::vector<std::string> rights;         // the active user's edit rights in the open business
+  std::vector<std::string> visibleRights;  // those, then the view-only ones
   std::shared_ptr<const domain::rights::UserGrid> grid;  // none: the fixed grid allowing everything
   // The form of a business created on this computer, waiting to be applied;
   // its "business_id" names the business.
@@ -40,6 +41,12 @@ struct SessionView {
 };
 
 using SessionPtr = std::shared_ptr<const SessionView>;
+
+// The graph's view of a stored session. Each shared part of `previous` is
+// kept when the session's value of it is unchanged, so that only a real
+// change (another business, a take-over, another user, new rights) reaches
+// what depends on it.
+SessionPtr sessionViewOf(const data::session::Session& session, const SessionPtr& previous);
 
 // The session notifier as the graph sees it. `changed` is told on every
 // change of the state (loading, a new value, a failure).

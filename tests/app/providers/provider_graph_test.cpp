@@ -273,3 +273,48 @@ TEST_F(GraphTest, CurrentAndHomeFirmFollowTheChoicesAndTheUsersFirms) {
 
 }  // namespace
 }  // namespace tamvio::app
+
+namespace tamvio::app {
+namespace {
+
+TEST(SessionViewOf, KeepsEachSharedPartWhileItsValueStays) {
+  using data::session::DeviceUser;
+  using data::session::Session;
+  DeviceUser asha{.id = "user-1", .phone = "+919800000001", .name = "Asha"};
+  asha.rights[idA] = {"billing"};
+  const Session base(Session::Fields{.users = {asha},
+                                     .activeUserId = "user-1",
+                                     .locked = false,
+                                     .business = ActiveBusiness{idA, "Asha Stores", "device-1", true, "A"}});
+  const SessionPtr first = sessionViewOf(base, nullptr);
+  ASSERT_TRUE(first->business && first->activeUser && first->grid);
+  EXPECT_EQ(first->rights, std::vector<std::string>{"billing"});
+
+  DeviceUser renamed = asha;
+  renamed.name = "Asha K";
+  struct Case {
+    const char* label;
+    Session::Changes changes;
+    bool sameBusiness;
+    bool sameUser;
+  };
+  const Case cases[] = {
+      {"lock", {.locked = true}, true, true},
+      {"language", {.locale = "hi"}, true, true},
+      {"take-over", {.business = ActiveBusiness{idA, "Asha Stores", "device-1", false, "C"}}, false, true},
+      {"another business", {.business = ActiveBusiness{idB, "Bina Mart", "device-2", true, "B"}}, false, true},
+      {"the user renamed", {.users = std::vector<DeviceUser>{renamed}}, true, false},
+  };
+  for (const Case& c : cases) {
+    const SessionPtr next = sessionViewOf(base.copyWith(c.changes), first);
+    EXPECT_EQ(next->business == first->business, c.sameBusiness) << c.label;
+    EXPECT_EQ(next->activeUser == first->activeUser, c.sameUser) << c.label;
+  }
+  const SessionPtr closed = sessionViewOf(base.copyWith({.clearBusiness = true}), first);
+  EXPECT_EQ(closed->business, nullptr);
+  EXPECT_EQ(closed->grid, nullptr);
+  EXPECT_TRUE(closed->rights.empty());
+}
+
+}  // namespace
+}  // namespace tamvio::app
