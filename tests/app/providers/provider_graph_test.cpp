@@ -17,103 +17,19 @@
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/queries.h"
 #include "platform/preferences.h"
+#include "../support/graph_rig.h"
 #include "../support/test_application.h"
 
 namespace tamvio::app {
 namespace {
 
 using data::session::ActiveBusiness;
+using testing::businessOf;
+using testing::FakeSession;
+using testing::idA;
+using testing::idB;
 
-constexpr const char* idA = "0190a1b2-0000-7000-8000-00000000000a";
-constexpr const char* idB = "0190a1b2-0000-7000-8000-00000000000b";
-
-// The session as the graph is fed it: every change a new view, whose shared
-// parts stay the same objects unless the step replaces them.
-class FakeSession : public SessionSource {
-public:
-  const AsyncValue<SessionPtr>& state() const override { return state_; }
-
-  QCoro::Task<void> finishSetup() override {
-    ++finishCalls;
-    if (gate) {
-      auto future = gate->future();
-      co_await future;
-    }
-    if (failFinish) throw std::runtime_error("could not store the session");
-    auto next = std::make_shared<SessionView>(*current());
-    next->pendingSetup.reset();
-    set(next);
-  }
-  QCoro::Task<void> switchBusiness() override {
-    auto next = std::make_shared<SessionView>(*current());
-    next->business.reset();
-    set(next);
-    co_return;
-  }
-
-  SessionPtr current() const { return *state_.value(); }
-  void set(SessionPtr view) {
-    state_.setValue(std::move(view));
-    changed.tell();
-  }
-  // A copy of the current view changed by `step`.
-  template <typename Step>
-  void change(Step step) {
-    auto next = std::make_shared<SessionView>(*current());
-    step(*next);
-    set(next);
-  }
-
-  int finishCalls = 0;
-  bool failFinish = false;
-  std::shared_ptr<QPromise<void>> gate;
-
-private:
-  AsyncValue<SessionPtr> state_;
-};
-
-std::shared_ptr<const ActiveBusiness> businessOf(const char* id, std::string name, bool canWrite = true,
-                                                 std::optional<std::string> series = "A") {
-  return std::make_shared<const ActiveBusiness>(ActiveBusiness{id, std::move(name), "device-1", canWrite, series});
-}
-
-class GraphTest : public ::testing::Test {
-public:
-  GraphTest() { testing::testApplication(); }
-
-  FakeSession session;
-  platform::InMemoryPreferences preferences;
-  std::map<std::string, std::weak_ptr<data::local::AppDatabase>> opened;
-  std::vector<SyncInputs> syncs;
-  std::unique_ptr<ProviderGraph> graph;
-
-  void SetUp() override {
-    auto view = std::make_shared<SessionView>();
-    view->hasUsers = true;
-    view->locale = "en";
-    view->business = businessOf(idA, "Asha Stores");
-    view->activeUser = std::make_shared<const SessionUser>(SessionUser{"user-1", "Asha", "+919800000001"});
-    view->rights = {"billing", "settings", "owner"};
-    session.set(view);
-    graph = std::make_unique<ProviderGraph>(ProviderGraph::Services{
-        session, preferences, core::fixedClock(core::fromMillis(1775025000000)),
-        [this](const std::string& id) {
-          auto database = std::make_shared<data::local::AppDatabase>(":memory:");
-          opened[id] = database;
-          return database;
-        },
-        [this](const SyncInputs& inputs) {
-          syncs.push_back(inputs);
-          return std::shared_ptr<data::sync::SyncEngine>();
-        }});
-  }
-
-  std::int64_t count(const char* sql) {
-    data::sql::Statement statement(graph->database()->connection(), sql);
-    statement.step();
-    return statement.integer(0);
-  }
-};
+class GraphTest : public ::testing::Test, public testing::GraphRig {};
 
 TEST_F(GraphTest, EachSessionChangeRebuildsOnlyWhatDependsOnIt) {
   struct Case {
