@@ -8,7 +8,9 @@
 // TAMVIO_HOME_BENCH_DAYS: fewer days, for a quick look.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -69,24 +71,32 @@ void openBusinessHome(benchmark::State& state) {
   OpenSession session(view);
   platform::InMemoryPreferences preferences;
   const core::Clock clock = core::fixedClock(core::fromMillis(1805000000000));  // 2027-03-14
+  // The share of each step, in milliseconds per opening.
+  std::map<std::string, double> spent;
+  const auto timed = [&](const char* step, auto&& read) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool has = read();
+    spent[step] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return has;
+  };
   for (auto _ : state) {
     app::ProviderGraph graph(app::ProviderGraph::Services{
         session, preferences, clock,
         [&](const std::string&) { return std::make_shared<data::local::AppDatabase>(files.path); }});
-    bool ready = graph.bootstrap().hasValue();
     auto& views = graph.views();
-    ready = ready && views.business()->value().hasValue();
-    ready = ready && views.dashboard()->value().hasValue();
-    ready = ready && views.stockValue()->value().hasValue();
-    ready = ready && views.documents("sale")->value().hasValue();
-    ready = ready && views.items("")->value().hasValue();
-    ready = ready && views.myStaff()->value().hasValue();
-    ready = ready && views.expiringBatches("2027-04-13")->value().hasValue();
-    ready = ready && views.rejections()->value().hasValue();
-    ready = ready && views.pending()->value().hasValue();
+    bool ready = timed("bootstrap", [&] { return graph.bootstrap().hasValue(); });
+    ready &= timed("business", [&] { return views.business()->value().hasValue(); });
+    ready &= timed("dashboard", [&] { return views.dashboard()->value().hasValue(); });
+    ready &= timed("stockValue", [&] { return views.stockValue()->value().hasValue(); });
+    ready &= timed("recentBills", [&] { return views.documents("sale")->value().hasValue(); });
+    ready &= timed("items", [&] { return views.items("")->value().hasValue(); });
+    ready &= timed("myStaff", [&] { return views.myStaff()->value().hasValue(); });
+    ready &= timed("expiring", [&] { return views.expiringBatches("2027-04-13")->value().hasValue(); });
+    ready &= timed("sync", [&] { return views.rejections()->value().hasValue() && views.pending()->value().hasValue(); });
     if (!ready) state.SkipWithError("a home provider holds no value");
     benchmark::DoNotOptimize(ready);
   }
+  for (const auto& [step, ms] : spent) state.counters[step + "_ms"] = ms / static_cast<double>(state.iterations());
   state.counters["bills"] = static_cast<double>(files.bills);
 }
 BENCHMARK(openBusinessHome)->Unit(benchmark::kMillisecond)->MinTime(2.0);
