@@ -9,6 +9,7 @@
 
 #include "core/domain_error.h"
 #include "features/home/dash_period.h"
+#include "features/home/dashboard_figures.h"
 #include "features/home/menu_section.h"
 #include "features/support/rejection_texts.h"
 #include "l10n/app_localizations.h"
@@ -212,3 +213,65 @@ TEST_F(RejectionTexts, TitleNamesTheChangeAndItsAmount) {
 
 }  // namespace
 }  // namespace tamvio::features
+
+namespace tamvio::features::home {
+namespace {
+
+using data::repositories::DailyTradeRow;
+using data::repositories::HowPaidRow;
+using data::repositories::SalesByRow;
+
+TEST(DashboardFigures, TradeIsSummedPerBucketAndNeverBelowNothing) {
+  const DashWindow quarter = dashPeriod(DashPeriod::quarter, "2025-05-15", "en");
+  const TradeSeries trade = tradeSeries(quarter, {
+                                                     {"2025-03-31", 999, 0},     // before the range, in the first week
+                                                     {"2025-04-01", 1000, 300},  // the same week
+                                                     {"2025-04-09", 500, 0},
+                                                     {"2025-04-10", -800, -50},  // returns outweigh that week's sales
+                                                     {"2025-07-07", 7000, 7000},  // after the last week
+                                                     {"not a date", 5, 5},
+                                                 });
+  ASSERT_EQ(trade.sales.size(), 14u);
+  EXPECT_EQ(trade.sales[0], 1999);
+  EXPECT_EQ(trade.purchases[0], 300);
+  EXPECT_EQ(trade.sales[1], 0);
+  EXPECT_EQ(trade.purchases[1], 0);
+  EXPECT_EQ(trade.salesTotal, 1999);
+  EXPECT_TRUE(trade.purchasesAny());
+  EXPECT_FALSE(tradeSeries(quarter, {}).purchasesAny());
+}
+
+TEST(DashboardFigures, FiveCategoriesThenOthers) {
+  const auto texts = l10n::lookupAppLocalizations("en");
+  const std::vector<SalesByRow> seven{{"Tea", 700}, {"", 600}, {"Rice", 500}, {"Dal", 400},
+                                      {"Oil", 300}, {"Soap", 200}, {"Salt", 100}};
+  std::vector<std::string> labels;
+  std::vector<std::int64_t> amounts;
+  for (const CategorySlice& slice : categorySlices(seven)) {
+    labels.push_back(sliceLabel(*texts, slice));
+    amounts.push_back(slice.paise);
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"Tea", "No category", "Rice", "Dal", "Oil", "Others"}));
+  EXPECT_EQ(amounts, (std::vector<std::int64_t>{700, 600, 500, 400, 300, 300}));
+  EXPECT_EQ(categorySlices(std::vector<SalesByRow>(seven.begin(), seven.begin() + 5)).size(), 5u);  // no "Others"
+  EXPECT_TRUE(categorySlices({}).empty());
+}
+
+TEST(DashboardFigures, HowPaidFoldsSeriesIntoCounters) {
+  const auto texts = l10n::lookupAppLocalizations("en");
+  EXPECT_EQ(counterOf("INV-B"), "B");
+  EXPECT_EQ(counterOf("F1-INV-B"), "B");
+  EXPECT_EQ(counterOf("INV"), "INV");
+  EXPECT_EQ(counterOf("INV-"), "");
+  const auto counters = howPaidByCounter({{"CR-B", 100, 0, 0, 5}, {"INV", 1, 2, 3, 4}, {"INV-B", 10, 20, 30, 40}});
+  ASSERT_EQ(counters.size(), 2u);
+  EXPECT_EQ(counters[0], (CounterPaid{"B", {110, 20, 30, 45}}));
+  EXPECT_EQ(counters[1], (CounterPaid{"INV", {1, 2, 3, 4}}));
+  EXPECT_EQ(counterLabel(*texts, "B", "B"), "Counter B *");
+  EXPECT_EQ(counterLabel(*texts, "B", "A"), "Counter B");
+  EXPECT_FALSE((CounterPaid{"A", {0, 0, 0, 0}}).anyAmount());
+  EXPECT_TRUE((CounterPaid{"A", {0, 0, 0, -1}}).anyAmount());
+}
+
+}  // namespace
+}  // namespace tamvio::features::home

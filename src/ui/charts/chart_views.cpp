@@ -373,44 +373,62 @@ void ChartGrow::stop() {
 
 // ---- Card
 
-ChartCard::ChartCard(const QString& title, QWidget* chart, std::vector<LegendEntry> legend, bool empty,
-                     const QString& emptyText, const ChartPalette& palette, QWidget* parent)
-    : QFrame(parent), palette_(palette) {
+ChartCard::ChartCard(QWidget* chart, const ChartPalette& palette, QWidget* parent)
+    : QFrame(parent), palette_(palette), chart_(chart) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 14, 16, 14);
   layout->setSpacing(0);
-  auto* heading = new QLabel(title, this);
-  heading->setObjectName("chart-title");
-  heading->setTextFormat(Qt::PlainText);
-  heading->setFont(mediumTitleBold(font()));
-  QPalette colours = heading->palette();
+  heading_ = new QLabel(this);
+  heading_->setObjectName("chart-title");
+  heading_->setTextFormat(Qt::PlainText);
+  heading_->setFont(mediumTitleBold(font()));
+  QPalette colours = heading_->palette();
   colours.setColor(QPalette::WindowText, palette.primary);
-  heading->setPalette(colours);
-  layout->addWidget(heading);
-  if (!legend.empty() && !empty) {
-    layout->addSpacing(10);
-    auto* entries = new ChartLegend(std::move(legend), palette, this);
-    entries->setObjectName("chart-legend");
-    layout->addWidget(entries);
-  }
+  heading_->setPalette(colours);
+  layout->addWidget(heading_);
+  legendBox_ = new QWidget(this);
+  auto* legendLayout = new QVBoxLayout(legendBox_);
+  legendLayout->setContentsMargins(0, 10, 0, 0);
+  layout->addWidget(legendBox_);
   layout->addSpacing(12);
-  if (empty) {
-    auto* text = new QLabel(emptyText, this);
-    text->setObjectName("chart-empty");
-    text->setTextFormat(Qt::PlainText);
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    text->setFont(smallBody(font()));
-    QPalette muted = text->palette();
-    muted.setColor(QPalette::WindowText, palette.onSurfaceVariant);
-    text->setPalette(muted);
-    layout->addWidget(text, 1);
-    if (chart != nullptr) chart->deleteLater();
-  } else if (chart != nullptr) {
-    chart->setParent(this);
-    layout->addWidget(chart, 1);
-  }
+  auto* body = new QWidget(this);
+  body_ = new QStackedLayout(body);
+  emptyText_ = new QLabel(body);
+  emptyText_->setObjectName("chart-empty");
+  emptyText_->setTextFormat(Qt::PlainText);
+  emptyText_->setAlignment(Qt::AlignCenter);
+  emptyText_->setWordWrap(true);
+  emptyText_->setFont(smallBody(font()));
+  QPalette muted = emptyText_->palette();
+  muted.setColor(QPalette::WindowText, palette.onSurfaceVariant);
+  emptyText_->setPalette(muted);
+  body_->addWidget(emptyText_);
+  if (chart_ != nullptr) body_->addWidget(chart_);
+  layout->addWidget(body, 1);
 }
+
+ChartCard::ChartCard(const QString& title, QWidget* chart, std::vector<LegendEntry> legend, bool empty,
+                     const QString& emptyText, const ChartPalette& palette, QWidget* parent)
+    : ChartCard(chart, palette, parent) {
+  setContent(title, std::move(legend), empty, emptyText);
+}
+
+void ChartCard::setContent(const QString& title, std::vector<LegendEntry> legend, bool empty,
+                           const QString& emptyText) {
+  heading_->setText(title);
+  delete legend_;
+  legend_ = nullptr;
+  if (!legend.empty() && !empty) {
+    legend_ = new ChartLegend(std::move(legend), palette_, legendBox_);
+    legend_->setObjectName("chart-legend");
+    legendBox_->layout()->addWidget(legend_);
+  }
+  legendBox_->setVisible(legend_ != nullptr);
+  emptyText_->setText(emptyText);
+  body_->setCurrentWidget(empty || chart_ == nullptr ? static_cast<QWidget*>(emptyText_) : chart_);
+}
+
+bool ChartCard::empty() const { return body_->currentWidget() == emptyText_; }
 
 void ChartCard::paintEvent(QPaintEvent*) {
   QPainter painter(this);

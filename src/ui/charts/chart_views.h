@@ -208,17 +208,28 @@ private:
 };
 
 // A titled card: its legend (unless empty), then the chart, or the empty
-// text in the chart's place.
+// text in the chart's place. The card keeps its chart for its whole life, so
+// a chart's growth carries on when the card's content changes.
 class ChartCard : public QFrame {
 public:
+  ChartCard(QWidget* chart, const ChartPalette& palette, QWidget* parent = nullptr);
   ChartCard(const QString& title, QWidget* chart, std::vector<LegendEntry> legend, bool empty,
             const QString& emptyText, const ChartPalette& palette, QWidget* parent = nullptr);
+
+  void setContent(const QString& title, std::vector<LegendEntry> legend, bool empty, const QString& emptyText);
+  bool empty() const;
 
 protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
   ChartPalette palette_;
+  QLabel* heading_ = nullptr;
+  QWidget* legendBox_ = nullptr;
+  QWidget* legend_ = nullptr;
+  QStackedLayout* body_ = nullptr;
+  QWidget* chart_ = nullptr;
+  QLabel* emptyText_ = nullptr;
 };
 
 }  // namespace tamvio::ui::charts

@@ -1,6 +1,8 @@
 // Chart geometry, growth and painting.
 #include <gtest/gtest.h>
 
+#include "../offscreen_application.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -15,15 +17,7 @@
 namespace tamvio::ui::charts {
 namespace {
 
-QApplication& application() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "ui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-  if (app == nullptr) app = new QApplication(argc, argv);
-  return *app;
-}
+QApplication& application() { return testing::offscreenApplication(); }
 
 std::string gridText(const AxisFrame& frame) {
   std::string text;
@@ -307,19 +301,27 @@ TEST_F(ChartPaintTest, StackedRowsTellTheExactAmountOfASegment) {
 }
 
 TEST_F(ChartPaintTest, CardShowsTheEmptyTextInPlaceOfChartAndLegend) {
-  ChartCard empty("Sales trend", new ProbeChart, {{"Sales", chartColour(0)}}, true, "No sales in this period yet.",
-                  palette);
-  const auto* text = empty.findChild<QLabel*>("chart-empty");
+  auto* chart = new ProbeChart;
+  ChartCard card("Sales trend", chart, {{"Sales", chartColour(0)}}, true, "No sales in this period yet.", palette);
+  card.resize(300, 300);
+  card.show();
+  const auto* text = card.findChild<QLabel*>("chart-empty");
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->text(), "No sales in this period yet.");
-  EXPECT_EQ(empty.findChild<QWidget*>("chart-legend"), nullptr);
-  EXPECT_EQ(empty.findChild<QLabel*>("chart-title")->text(), "Sales trend");
+  EXPECT_TRUE(text->isVisible());
+  EXPECT_FALSE(chart->isVisible());
+  EXPECT_EQ(card.findChild<QWidget*>("chart-legend"), nullptr);
+  EXPECT_EQ(card.findChild<QLabel*>("chart-title")->text(), "Sales trend");
+  EXPECT_TRUE(card.empty());
 
-  auto* chart = new ProbeChart;
-  ChartCard full("Sales", chart, {{"Sales", chartColour(0)}}, false, "No sales in this period yet.", palette);
-  EXPECT_NE(full.findChild<QWidget*>("chart-legend"), nullptr);
-  EXPECT_EQ(full.findChild<QLabel*>("chart-empty"), nullptr);
-  EXPECT_EQ(chart->parent(), &full);
+  // Data arrives: the same chart is shown, with the legend.
+  card.setContent("Sales", {{"Sales", chartColour(0)}}, false, "No sales in this period yet.");
+  EXPECT_TRUE(chart->isVisible());
+  EXPECT_FALSE(text->isVisible());
+  ASSERT_NE(card.findChild<QWidget*>("chart-legend"), nullptr);
+  EXPECT_TRUE(card.findChild<QWidget*>("chart-legend")->isVisible());
+  EXPECT_EQ(card.findChild<QLabel*>("chart-title")->text(), "Sales");
+  EXPECT_FALSE(card.empty());
 }
 
 TEST_F(ChartPaintTest, LegendWrapsItsEntries) {
