@@ -149,6 +149,7 @@ HomeDashboard::HomeDashboard(DashboardSource source, QWidget* parent)
   QPalette muted = range_->palette();
   muted.setColor(QPalette::WindowText, source_.palette.onSurfaceVariant);
   range_->setPalette(muted);
+  range_->setWordWrap(true);  // a narrow window wraps the dates rather than pushing the period button out
   header->addWidget(title_, 0, Qt::AlignBottom);
   header->addWidget(range_, 1, Qt::AlignBottom);
 
@@ -157,9 +158,13 @@ HomeDashboard::HomeDashboard(DashboardSource source, QWidget* parent)
   periodButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   periodButton_->setPopupMode(QToolButton::InstantPopup);
   periodButton_->setIcon(calendarIcon(source_.palette.onSurfaceVariant));
-  periodButton_->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 10px; "
-                                              "padding: 6px 10px; }")
-                                   .arg(source_.palette.outlineVariant.name()));
+  // A bordered box with the arrow inside its right padding, in the card text colour.
+  periodButton_->setStyleSheet(
+      QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 10px; padding: 6px 26px 6px 10px; "
+                     "color: %2; background: transparent; }"
+                     "QToolButton::menu-indicator { subcontrol-origin: padding; subcontrol-position: right center; "
+                     "right: 8px; }")
+          .arg(source_.palette.outlineVariant.name(), source_.palette.onSurface.name()));
   auto* menu = new QMenu(periodButton_);
   menu->setObjectName("dash-period-menu");
   menu->setStyleSheet(QStringLiteral("QMenu::item { padding: 14px 28px 14px 28px; }"));
