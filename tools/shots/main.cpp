@@ -2,36 +2,17 @@
 // Hindi, light and dark: shots [FOLDER] (default build/shots).
 #include <QApplication>
 #include <QDir>
-#include <QPalette>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QTimer>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
+#include "app/theme/app_theme.h"
 #include "core/error_log.h"
 #include "l10n/app_localizations.h"
 #include "screens.h"
 
 namespace {
-
-// A dark scheme for the shots until the application's own themes take over.
-QPalette darkPalette() {
-  QPalette palette;
-  const QColor window(0x1C, 0x1B, 0x1F), base(0x24, 0x23, 0x28), text(0xE6, 0xE1, 0xE5);
-  palette.setColor(QPalette::Window, window);
-  palette.setColor(QPalette::WindowText, text);
-  palette.setColor(QPalette::Base, base);
-  palette.setColor(QPalette::AlternateBase, window);
-  palette.setColor(QPalette::Text, text);
-  palette.setColor(QPalette::Button, QColor(0x2F, 0x2D, 0x33));
-  palette.setColor(QPalette::ButtonText, text);
-  palette.setColor(QPalette::Highlight, QColor(0xD0, 0xBC, 0xFF));
-  palette.setColor(QPalette::HighlightedText, QColor(0x38, 0x1E, 0x72));
-  palette.setColor(QPalette::PlaceholderText, QColor(0x93, 0x8F, 0x99));
-  return palette;
-}
 
 // The offscreen platform's notes about window hints say nothing about the screens.
 void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -46,8 +27,6 @@ int main(int argc, char** argv) {
   qInstallMessageHandler(quietMessages);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  QApplication::setStyle(QStyleFactory::create("Fusion"));
-  const QPalette light = QApplication::style()->standardPalette();
   const std::filesystem::path folder = argc > 1 ? argv[1] : "build/shots";
   std::filesystem::create_directories(folder);
   const std::filesystem::path logFolder = folder / "error-log";
@@ -57,7 +36,7 @@ int main(int argc, char** argv) {
   for (const char* language : {"en", "hi"}) {
     const auto texts = l10n::localizationsFor(language);
     for (const bool dark : {false, true}) {
-      QApplication::setPalette(dark ? darkPalette() : light);
+      (dark ? app::AppTheme::dark(app::AppLook::royal) : app::AppTheme::light(app::AppLook::royal)).applyTo(application);
       for (const shots::Screen& screen : shots::screens()) {
         std::filesystem::remove_all(logFolder);  // each screen starts with an empty log
         core::ErrorLog log({[&] { return logFolder; }, core::fixedClock(core::parseMoment("2025-03-07T03:35:00Z")),

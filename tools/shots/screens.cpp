@@ -24,8 +24,7 @@ app::BootstrapGate* gate(ShotContext& context, app::BootstrapGate::State state) 
   auto* pages = new QLabel(text(context.texts.appName()));
   pages->setAlignment(Qt::AlignCenter);
   made->setChild(pages);
-  made->setState(state, text(context.texts.somethingWrong()),
-                 "tamvio::data::sql::MissingRow: no business row 3f2a9c1e-0000-4000-8000-000000000001");
+  made->setState(state, std::make_exception_ptr(std::runtime_error("no business row 3f2a9c1e-0000-4000-8000-000000000001")));
   return made;
 }
 

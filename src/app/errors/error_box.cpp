@@ -15,8 +15,8 @@
 #include <cstdio>
 
 #include "app/errors/elided_label.h"
-#include "app/errors/wrap_layout.h"
 #include "l10n/app_localizations.h"
+#include "ui/flow_layout.h"
 
 namespace tamvio::app {
 
@@ -102,7 +102,7 @@ ErrorBox::ErrorBox(core::ErrorLog& log, std::optional<core::ErrorEntry> entry, F
   column->addWidget(messageLabel_);
 
   auto* buttons = new QWidget;
-  auto* wrap = new WrapLayout(8, 8, false, buttons);
+  auto* wrap = new ui::FlowLayout(buttons, 8);
   copyButton_ = button("error-copy", fromUtf8(texts_->errCopy()), QIcon(), true);
   connect(copyButton_, &QPushButton::clicked, this, &ErrorBox::copy);
   wrap->addWidget(copyButton_);

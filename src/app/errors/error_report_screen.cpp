@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 
 #include "app/errors/elided_label.h"
-#include "app/errors/wrap_layout.h"
 #include "l10n/app_localizations.h"
+#include "ui/flow_layout.h"
 
 namespace tamvio::app {
 
@@ -103,7 +103,7 @@ ErrorReportScreen::ErrorReportScreen(core::ErrorLog& log, const l10n::AppLocaliz
   column->addWidget(hint);
 
   auto* buttons = new QWidget;
-  auto* wrap = new WrapLayout(8, 8, false, buttons);
+  auto* wrap = new ui::FlowLayout(buttons, 8);
   copy_ = new QPushButton(text(texts_.errCopy()));
   copy_->setObjectName("error-report-copy");
   copy_->setProperty("filled", true);

@@ -7,6 +7,7 @@
 #include "app/errors/error_hooks.h"
 #include "app/startup/bootstrap_gate.h"
 #include "app/startup/main_window.h"
+#include "app/theme/app_theme.h"
 #include "core/error_log.h"
 #include "l10n/app_localizations.h"
 #include "platform/preferences.h"
@@ -16,6 +17,7 @@ namespace tamvio::app {
 // For now the window holds an empty page; the providers and the router come next.
 int runBillingApp(QApplication& app, const StartupContext& context) {
   const auto texts = l10n::localizationsFor("en");
+  AppTheme::light(AppLook::royal).applyTo(app);
   platform::SettingsPreferences preferences;
   auto* gate = new BootstrapGate(*texts);
   gate->setChild(new QWidget);

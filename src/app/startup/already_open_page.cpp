@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/startup/window_mark.h"
+#include "app/theme/app_theme.h"
+#include "app/theme/brand_mark.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localizations_delegate.h"
 
@@ -25,10 +26,7 @@ AlreadyOpenPage::AlreadyOpenPage(const l10n::AppLocalizations& texts, QWidget* p
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(32, 32, 32, 32);
   outer->addStretch(1);
-  auto* mark = new QLabel;
-  mark->setPixmap(windowMark(56));
-  mark->setAlignment(Qt::AlignCenter);
-  outer->addWidget(mark);
+  outer->addWidget(new BrandMark(56, false), 0, Qt::AlignCenter);
   outer->addSpacing(16);
   auto* title = new QLabel(text(texts.alreadyOpen()));
   title->setObjectName("already-open");
@@ -60,7 +58,8 @@ int runAlreadyOpenApp(QApplication& app) {
   const auto texts = l10n::localizationsFor(l10n::resolveLocale(preferred));
   AlreadyOpenPage page(*texts);
   page.setWindowTitle(text(texts->appName()));
-  page.setWindowIcon(applicationIcon());
+  page.setWindowIcon(brandMarkIcon());
+  AppTheme::light(AppLook::royal).applyTo(page);  // fixed: nothing is read from storage
   page.resize(560, 360);
   QObject::connect(&page, &AlreadyOpenPage::closeRequested, &app, [&app] { app.exit(0); });
   page.show();

@@ -5,8 +5,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "app/errors/error_view.h"
 #include "l10n/app_localizations.h"
+#include "ui/error_view.h"
 
 namespace tamvio::app {
 
@@ -41,7 +41,7 @@ void BootstrapGate::setChild(QWidget* child) {
   if (child_ != nullptr) childPage_->layout()->addWidget(child_);
 }
 
-void BootstrapGate::setState(State state, const QString& friendly, const QString& technical) {
+void BootstrapGate::setState(State state, std::exception_ptr failure) {
   state_ = state;
   if (failurePage_ != nullptr) {
     pages_->removeWidget(failurePage_);
@@ -66,7 +66,7 @@ void BootstrapGate::setState(State state, const QString& friendly, const QString
   auto* businesses = new QPushButton(text(texts_.yourBusinesses()));
   businesses->setObjectName("bootstrap-your-businesses");
   connect(businesses, &QPushButton::clicked, this, &BootstrapGate::yourBusinesses);
-  failurePage_ = new ErrorView(friendly, technical, {again, businesses});
+  failurePage_ = new ui::ErrorView(texts_, failure, {again, businesses});
   failurePage_->setObjectName("bootstrap-failure");
   pages_->addWidget(failurePage_);
   pages_->setCurrentWidget(failurePage_);

@@ -7,8 +7,8 @@
 //
 // The gate holds no state of its own beyond what it is told: whoever owns
 // the set-up step sets the state and listens to the two signals.
-#include <QString>
 #include <QWidget>
+#include <exception>
 
 class QStackedLayout;
 
@@ -30,8 +30,8 @@ public:
   void setChild(QWidget* child);
   QWidget* child() const { return child_; }
 
-  // For `failed`, the friendly sentence and the technical text of the failure.
-  void setState(State state, const QString& friendly = {}, const QString& technical = {});
+  // For `failed`, the failure, shown with its friendly sentence and detail.
+  void setState(State state, std::exception_ptr failure = nullptr);
   State state() const { return state_; }
 
 signals:

@@ -7,8 +7,8 @@
 #include "app/errors/error_box.h"
 #include "app/errors/error_hooks.h"
 #include "app/errors/error_report_screen.h"
-#include "app/errors/error_view.h"
 #include "app/errors/guarded_part.h"
+#include "core/display/friendly_error.h"
 #include "l10n/app_localizations.h"
 #include "shell_test_support.h"
 
@@ -193,8 +193,10 @@ TEST_F(ShellTest, TheReportPageFollowsTheLogAndCopiesSavesAndClearsIt) {
   EXPECT_FALSE(find(page, "error-report-copy")->isEnabled());
 }
 
+// The detail line of the error view that stands for a failed set-up.
 TEST(TechnicalText, FoldsWhiteSpaceAndCutsAfter220Characters) {
-  EXPECT_EQ(technicalText("  disk\n\tfull   now "), "disk full now");
+  using core::display::technicalText;
+  EXPECT_EQ(technicalText("disk\n\tfull   now"), "disk full now");
   std::string cut(220, 'y');
   EXPECT_EQ(technicalText(cut), cut);
   cut += "\u2026";

@@ -6,6 +6,7 @@
 #include "app/startup/already_open_page.h"
 #include "app/startup/bootstrap_gate.h"
 #include "app/startup/main_window.h"
+#include "core/display/friendly_error.h"
 #include "l10n/app_localizations.h"
 #include "platform/preferences.h"
 #include "shell_test_support.h"
@@ -48,10 +49,12 @@ TEST_F(BootstrapGateTest, HidesThePagesOnlyUntilTheFirstRunCompletes) {
 TEST_F(BootstrapGateTest, AFailedFirstRunOffersTryAgainAndYourBusinesses) {
   QSignalSpy retried(gate_.get(), &BootstrapGate::retry);
   QSignalSpy left(gate_.get(), &BootstrapGate::yourBusinesses);
-  gate_->setState(BootstrapGate::State::failed, "Something went wrong", "std::runtime_error:   disk\nfull");
+  const auto failure = std::make_exception_ptr(std::runtime_error("disk full"));
+  gate_->setState(BootstrapGate::State::failed, failure);
   EXPECT_FALSE(pagesShown());
-  EXPECT_EQ(find<QLabel>(*gate_, "error-view-text")->text(), "Something went wrong");
-  EXPECT_EQ(find<QLabel>(*gate_, "error-view-detail")->text(), "std::runtime_error: disk full");
+  EXPECT_EQ(find<QLabel>(*gate_, "error-view-message")->text().toStdString(),
+            core::display::friendlyError(*texts_, failure));
+  EXPECT_EQ(find<QLabel>(*gate_, "error-view-detail")->text().toStdString(), core::display::technicalDetail(failure));
   QPushButton* again = find(*gate_, "bootstrap-retry");
   EXPECT_EQ(again->text(), "Try again");
   QTest::mouseClick(again, Qt::LeftButton);
