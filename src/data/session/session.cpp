@@ -10,7 +10,7 @@ namespace {
 using domain::rights::UserGrid;
 
 [[noreturn]] void malformed(std::string_view what) {
-  throw core::FormatError("stored sign-in state: " + std::string(what));
+  throw core::FormatError("sign-in data: " + std::string(what));
 }
 
 const Json& requireMember(const Json& object, const char* key) {
@@ -218,6 +218,35 @@ UserGrid Session::grid() const {
   if (!fields_.business || active == nullptr) return UserGrid{};
   const auto found = active->grids.find(fields_.business->id);
   return found == active->grids.end() ? UserGrid{} : found->second;
+}
+
+DeviceGrant DeviceGrant::fromJson(const Json& json) {
+  if (!json.is_object()) throw core::FormatError("device grant is not an object");
+  DeviceGrant grant;
+  grant.id = requireText(json, "id");
+  if (const auto canWrite = json.find("can_write"); canWrite != json.end() && !canWrite->is_null()) {
+    if (!canWrite->is_boolean()) malformed("can_write is not a boolean");
+    grant.canWrite = canWrite->get<bool>();
+  }
+  grant.seriesCode = optionalText(json, "series_code");
+  return grant;
+}
+
+ActiveBusiness DeviceGrant::business(std::string businessId, std::string name) const {
+  return ActiveBusiness{.id = std::move(businessId), .name = std::move(name), .deviceId = id, .canWrite = canWrite,
+                        .seriesCode = seriesCode};
+}
+
+BusinessChoice BusinessChoice::fromJson(const Json& entry) {
+  if (!entry.is_object()) throw core::FormatError("business entry is not an object");
+  BusinessChoice choice;
+  choice.id = requireText(entry, "id");
+  choice.name = requireText(entry, "name");
+  choice.role = requireText(entry, "role");
+  choice.rights = entryTexts(entry, "rights");
+  if (const auto device = entry.find("device"); device != entry.end() && !device->is_null())
+    choice.device = DeviceGrant::fromJson(*device);
+  return choice;
 }
 
 ActiveBusiness storedBusinessFromJson(const Json& json) {

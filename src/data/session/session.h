@@ -85,6 +85,35 @@ struct Rights {
   static std::vector<std::string> viewOf(const Json& entry);
 };
 
+// This computer's grant in a business: {"id", "can_write", "series_code"}.
+struct DeviceGrant {
+  std::string id = {};
+  bool canWrite = false;
+  std::optional<std::string> seriesCode = {};
+
+  // Throws core::FormatError when the id is missing or a value has the wrong kind.
+  static DeviceGrant fromJson(const Json& json);
+  // The business opened on this computer through this grant.
+  ActiveBusiness business(std::string businessId, std::string name) const;
+
+  friend bool operator==(const DeviceGrant&, const DeviceGrant&) = default;
+};
+
+// One business offered to the signed-in person, from a business entry of the
+// server's "/me" answer.
+struct BusinessChoice {
+  std::string id = {};
+  std::string name = {};
+  std::string role = {};
+  std::vector<std::string> rights = {};
+  std::optional<DeviceGrant> device = {};  // none: this computer is not registered there yet
+
+  // id, name and role are required texts. Throws core::FormatError.
+  static BusinessChoice fromJson(const Json& entry);
+
+  friend bool operator==(const BusinessChoice&, const BusinessChoice&) = default;
+};
+
 class Session {
 public:
   struct Fields {
