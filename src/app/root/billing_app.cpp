@@ -1,31 +1,55 @@
 #include "app/root/billing_app.h"
 
 #include <QLabel>
+#include <QNetworkAccessManager>
 #include <memory>
 
 #include "app/errors/error_box.h"
 #include "app/errors/error_hooks.h"
-#include "app/startup/bootstrap_gate.h"
+#include "app/providers/notifier_session.h"
+#include "app/providers/provider_graph.h"
+#include "app/providers/server_parts.h"
+#include "app/root/billing_root.h"
+#include "app/router/router.h"
+#include "app/router/router_view.h"
 #include "app/startup/main_window.h"
 #include "app/theme/app_theme.h"
 #include "core/error_log.h"
+#include "data/account/session_notifier.h"
+#include "data/local/business_files.h"
+#include "data/remote/api_client.h"
 #include "l10n/app_localizations.h"
+#include "platform/keychain_credential_store.h"
 #include "platform/preferences.h"
 
 namespace tamvio::app {
 
-// For now the window holds an empty page; the providers and the router come next.
+// The one place that chooses the real clock, the real files and the real
+// server; everything below is handed them.
 int runBillingApp(QApplication& app, const StartupContext& context) {
   const auto texts = l10n::localizationsFor("en");
   AppTheme::light(AppLook::royal).applyTo(app);
+  const core::Clock clock = core::systemClock();
   platform::SettingsPreferences preferences;
-  auto* gate = new BootstrapGate(*texts);
-  gate->setChild(new QWidget);
-  MainWindow window(QString::fromStdString(texts->appName()), preferences, gate);
+  platform::KeychainCredentialStore credentials("tamvio");
+  QNetworkAccessManager http;
+  data::remote::ApiClient api(context.serverUrl, http);
+  const std::filesystem::path businessFolder = data::local::documentsFolder().value_or(context.supportFolder);
+  data::account::SessionNotifier notifier(preferences, credentials, api, businessFolder, clock);
+  NotifierSession session(notifier);
+  ProviderGraph graph(ProviderGraph::Services{
+      session, preferences, clock,
+      [businessFolder](const std::string& businessId) {
+        return std::shared_ptr<data::local::AppDatabase>(data::local::openBusinessDatabase(businessId, businessFolder));
+      },
+      apiSyncEngines(api)});
+  PageFactory pages;
+  auto* root = new BillingRoot(graph, pages, clock);
+  MainWindow window(QString::fromStdString(texts->appName()), preferences, root);
   if (context.errorLog != nullptr) {
     core::ErrorLog& log = *context.errorLog;
     log.setTextScale(1.0);
-    log.setCurrentPage([] { return std::optional<std::string>("/"); });
+    log.setCurrentPage([root] { return std::optional<std::string>(root->router().location().path); });
     log.setWindowSize([&window] { return std::optional<std::pair<int, int>>(window.logicalSize()); });
     if (context.hooks != nullptr) {
       context.hooks->setPresenter([&log, &window, &texts](const core::ErrorEntry& entry) {
@@ -33,6 +57,7 @@ int runBillingApp(QApplication& app, const StartupContext& context) {
       });
     }
   }
+  notifier.build();  // the session loads while the splash page shows; its end is a change like any other
   window.show();
   const int code = app.exec();
   if (context.hooks != nullptr) context.hooks->setPresenter(nullptr);

@@ -234,3 +234,21 @@ TEST(SessionViewOf, KeepsEachSharedPartWhileItsValueStays) {
 
 }  // namespace
 }  // namespace tamvio::app
+
+#include "app/providers/server_parts.h"
+
+namespace tamvio::app {
+namespace {
+
+TEST(VersionNoticeOf, OnlyTheDesktopEntryAsAnObjectGivesANotice) {
+  using Json = nlohmann::ordered_json;
+  EXPECT_EQ(versionNoticeOf(Json::parse(R"({"android": {"latest": "2.0.0"}})")), std::nullopt);
+  EXPECT_EQ(versionNoticeOf(Json::parse(R"({"windows": "2.0.0"})")), std::nullopt);
+  EXPECT_EQ(versionNoticeOf(Json::parse(R"([1, 2])")), std::nullopt);
+  EXPECT_EQ(versionNoticeOf(Json::parse(R"({"windows": {"latest": "1.0.2", "minimum": 3,
+                                            "download_url": "https://example.com/get"}})")),
+            (core::VersionNotice{"1.0.2", std::nullopt, "https://example.com/get"}));
+}
+
+}  // namespace
+}  // namespace tamvio::app
