@@ -28,7 +28,7 @@ public:
 
 // An operation asked in a state where it cannot run (a caller's mistake):
 // "not_loaded", "no_pending_login", "user_not_listed", "no_active_user",
-// "no_business_open", "local_copy", "invalid_pin", "unknown_locale".
+// "no_business_open", "local_copy", "invalid_pin", "invalid_setup", "unknown_locale".
 class SessionStateError : public core::DomainError {
 public:
   using core::DomainError::DomainError;
