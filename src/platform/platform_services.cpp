@@ -20,6 +20,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 #include "l10n/app_localizations.h"
@@ -28,6 +29,7 @@ namespace tamvio::platform {
 namespace {
 
 constexpr int kMaxFileName = 120;
+constexpr qreal kMaxRenderDpi = 300;
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -132,7 +134,10 @@ bool printPdf(QPrinter& printer, const QByteArray& pdf) {
     const QRect area = printer.pageLayout().paintRectPixels(static_cast<int>(dpi));
     QSizeF size = loaded.document.pagePointSize(page) * dpi / 72.0;
     size.scale(QSizeF(area.size()).boundedTo(size), Qt::KeepAspectRatio);  // shrink to fit, never enlarge
-    const QImage image = loaded.document.render(page, size.toSize());
+    // Rendered at no more than 300 dots an inch: a whole page at a printer's
+    // 1200 would be an image of half a gigabyte.
+    const qreal renderScale = std::min<qreal>(1.0, kMaxRenderDpi / dpi);
+    const QImage image = loaded.document.render(page, (size * renderScale).toSize());
     painter.drawImage(QRectF(QPointF(0, 0), size), image);
   }
   return painter.end();

@@ -12,8 +12,8 @@ EmptyState::EmptyState(const QString& message, const QString& icon, QAbstractBut
     : QWidget(parent) {
   setObjectName("empty-state");
   auto* column = new QVBoxLayout(this);
-  column->setAlignment(Qt::AlignCenter);
   column->setSpacing(12);
+  column->addStretch(1);
   auto* glyph = iconLabel(icon, 56, "outline", this);
   glyph->setObjectName("empty-state-icon");
   column->addWidget(glyph, 0, Qt::AlignHCenter);
@@ -25,6 +25,7 @@ EmptyState::EmptyState(const QString& message, const QString& icon, QAbstractBut
   setTextStyle(text, "bodyLarge");
   column->addWidget(text);
   if (action != nullptr) column->addWidget(action, 0, Qt::AlignHCenter);
+  column->addStretch(1);
 }
 
 }  // namespace tamvio::ui

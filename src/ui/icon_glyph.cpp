@@ -26,6 +26,7 @@ QLabel* iconLabel(const QString& name, int pixelSize, const QString& tone, QWidg
   label->setFont(iconFont(pixelSize));
   label->setStyleSheet(QString("font-family: 'Material Icons'; font-size: %1px;").arg(pixelSize));
   label->setAlignment(Qt::AlignCenter);
+  label->setFixedSize(pixelSize + pixelSize / 4, pixelSize + pixelSize / 4);  // the whole glyph, whatever the font's metrics
   if (!tone.isEmpty()) label->setProperty("tone", tone);
   label->setAccessibleName(QString());
   return label;

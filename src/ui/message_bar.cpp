@@ -10,6 +10,7 @@
 
 #include "core/display/friendly_error.h"
 #include "l10n/app_localizations.h"
+#include "ui/floating_action_button.h"
 
 namespace tamvio::ui {
 namespace {
@@ -112,11 +113,22 @@ void MessageBarHost::place() {
   current_->setFixedWidth(std::max(width, 0));
   const int height = current_->heightForWidth(current_->width());
   current_->resize(current_->width(), height > 0 ? height : current_->sizeHint().height());
-  current_->move((page_->width() - current_->width()) / 2, page_->height() - current_->height() - kMargin);
+  int bottom = page_->height() - kMargin;
+  // Above a floating action button it would cover.
+  for (auto* fab : page_->findChildren<FloatingActionButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+    const QRect place((page_->width() - current_->width()) / 2, bottom - current_->height(), current_->width(),
+                      current_->height());
+    if (fab->isVisible() && fab->geometry().intersects(place)) bottom = std::min(bottom, fab->y() - kMargin / 2);
+  }
+  current_->move((page_->width() - current_->width()) / 2, bottom - current_->height());
 }
 
 bool MessageBarHost::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == page_ && event->type() == QEvent::Resize) place();
+  if (watched == page_ && event->type() == QEvent::Resize) {
+    place();
+    // Once more after the page's other widgets (a floating button) have moved.
+    QMetaObject::invokeMethod(this, &MessageBarHost::place, Qt::QueuedConnection);
+  }
   return QObject::eventFilter(watched, event);
 }
 

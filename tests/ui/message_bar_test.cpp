@@ -10,6 +10,7 @@
 
 #include "core/api_exception.h"
 #include "l10n/app_localizations.h"
+#include "ui/floating_action_button.h"
 
 namespace tamvio::ui {
 namespace {
@@ -77,6 +78,14 @@ TEST_F(MessageBarTest, ShowsThePlainTextAtTheBottomOfThePageForFiveSeconds) {
   page.resize(500, 400);
   EXPECT_EQ(bar->geometry().bottom(), 400 - 16 - 1);
   EXPECT_EQ(bar->width(), 500 - 32);
+}
+
+TEST_F(MessageBarTest, StaysAboveAFloatingActionButtonItWouldCover) {
+  auto* fab = new FloatingActionButton("+", "New bill", &page);
+  fab->show();
+  page.resize(700, 500);  // the bar, 640 wide, would reach under the button
+  MessageBar* bar = showMessage(deep, *en, "Saved");
+  EXPECT_LT(bar->geometry().bottom(), fab->y());
 }
 
 TEST_F(MessageBarTest, TimeOutRemovesTheBar) {

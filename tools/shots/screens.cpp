@@ -1,7 +1,9 @@
 // Every screen that exists so far. A new screen adds one entry here.
 #include "screens.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -10,8 +12,20 @@
 #include "app/errors/guarded_part.h"
 #include "app/startup/already_open_page.h"
 #include "app/startup/bootstrap_gate.h"
+#include "app/theme/app_theme.h"
+#include "app/theme/brand_mark.h"
 #include "core/error_log.h"
 #include "l10n/app_localizations.h"
+#include "ui/balance_text.h"
+#include "ui/busy_indicator.h"
+#include "ui/card.h"
+#include "ui/category_field.h"
+#include "ui/empty_state.h"
+#include "ui/error_view.h"
+#include "ui/floating_action_button.h"
+#include "ui/message_bar.h"
+#include "ui/segmented_switch.h"
+#include "ui/state_picker.h"
 
 namespace tamvio::shots {
 
@@ -26,6 +40,46 @@ app::BootstrapGate* gate(ShotContext& context, app::BootstrapGate::State state) 
   made->setChild(pages);
   made->setState(state, std::make_exception_ptr(std::runtime_error("no business row 3f2a9c1e-0000-4000-8000-000000000001")));
   return made;
+}
+
+// The widget kit in the royal look: card with balances, switch, buttons, field,
+// state picker, category field, error view, empty state, message bar, FAB.
+QWidget* widgetKit(ShotContext& c) {
+  auto* page = new QWidget;
+  page->setObjectName("page");
+  (c.dark ? app::AppTheme::dark(app::AppLook::royal) : app::AppTheme::light(app::AppLook::royal)).applyTo(*page);
+  auto* column = new QVBoxLayout(page);
+  column->addWidget(new app::BrandLogo(46, c.dark), 0, Qt::AlignLeft);
+  auto* card = new ui::Card;
+  const domain::rights::UserGrid everything;
+  for (const auto& [party, paise] : {std::pair{"Ramesh Traders", std::int64_t{1234550}}, {"Sita Stores", std::int64_t{-150}}}) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(party));
+    row->addStretch(1);
+    row->addWidget(new ui::BalanceText(c.texts, paise, false, everything));
+    card->content()->addLayout(row);
+  }
+  column->addWidget(card);
+  column->addWidget(new ui::SegmentedSwitch({{"today", "1"}, {"week", "7"}, {"month", "30"}}));
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(new QPushButton(text(c.texts.save())));
+  auto* outlined = new QPushButton(text(c.texts.filesCancel()));
+  outlined->setProperty("kind", "outlined");
+  buttons->addWidget(outlined);
+  buttons->addWidget(new ui::BusyIndicator);
+  buttons->addStretch(1);
+  column->addLayout(buttons);
+  column->addWidget(new ui::StatePicker(c.texts, std::string("27"), true, {}));
+  column->addWidget(new ui::CategoryField(c.texts, {"Grocery"}, std::nullopt, 50));
+  column->addWidget(new ui::ErrorView(c.texts, std::make_exception_ptr(std::runtime_error("row 12 could not be read")),
+                                      {new QPushButton(text(c.texts.retry()))}));
+  column->addWidget(new ui::EmptyState(text(c.texts.somethingWrong()), "receipt_long"));
+  column->addStretch(1);
+  new ui::FloatingActionButton("+", text(c.texts.save()), page);
+  auto* bar = new ui::MessageBarHost(page);
+  bar->show(text(c.texts.shareReady("Sales March.csv")), text(c.texts.closeButton()),
+            ui::MessageBarAction{text(c.texts.openDocument()), {}});
+  return page;
 }
 
 }  // namespace
@@ -69,6 +123,7 @@ std::vector<Screen> screens() {
       {"bootstrap-failed", {800, 500}, [](ShotContext& c) { return gate(c, app::BootstrapGate::State::failed); }},
       {"bootstrap-completed", {800, 500},
        [](ShotContext& c) { return gate(c, app::BootstrapGate::State::completedOnce); }},
+      {"widget-kit", {800, 1000}, widgetKit},
   };
 }
 

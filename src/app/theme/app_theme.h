@@ -84,7 +84,7 @@ public:
   QString styleSheet() const;
 
   // The whole application: the Fusion style (the one that honours palette
-  // and style sheet alike), the palette, the style sheet and the font.
+  // and style sheet alike), the palette and the style sheet.
   void applyTo(QApplication& application) const;
   // One window and what it holds (the already-open page, tests).
   void applyTo(QWidget& window) const;
