@@ -10,6 +10,7 @@
 #include "app/startup/already_open_page.h"
 #include "app/startup/bootstrap_gate.h"
 #include "core/error_log.h"
+#include "home_shots.h"
 #include "l10n/app_localizations.h"
 
 namespace tamvio::shots {
@@ -59,6 +60,8 @@ std::vector<Screen> screens() {
       {"bootstrap-failed", {800, 500}, [](ShotContext& c) { return gate(c, app::BootstrapGate::State::failed); }},
       {"bootstrap-completed", {800, 500},
        [](ShotContext& c) { return gate(c, app::BootstrapGate::State::completedOnce); }},
+      {"home-dashboard-wide", {1248, 720}, homeDashboardShot},
+      {"home-dashboard-narrow", {648, 1680}, homeDashboardShot},
   };
 }
 
