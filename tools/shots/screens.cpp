@@ -15,6 +15,7 @@
 #include "app/theme/app_theme.h"
 #include "app/theme/brand_mark.h"
 #include "core/error_log.h"
+#include "home_shots.h"
 #include "l10n/app_localizations.h"
 #include "ui/balance_text.h"
 #include "ui/busy_indicator.h"
@@ -124,6 +125,8 @@ std::vector<Screen> screens() {
       {"bootstrap-completed", {800, 500},
        [](ShotContext& c) { return gate(c, app::BootstrapGate::State::completedOnce); }},
       {"widget-kit", {800, 1000}, widgetKit},
+      {"home-dashboard-wide", {1248, 720}, homeDashboardShot},
+      {"home-dashboard-narrow", {648, 1680}, homeDashboardShot},
   };
 }
 
