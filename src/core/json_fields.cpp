@@ -11,7 +11,7 @@ void throwJsonTypeError(const std::string& what) {
 
 const nlohmann::ordered_json* jsonMember(const JsonObject& object, std::string_view key) {
   if (!object.is_object()) return nullptr;
-  const auto found = object.find(std::string(key));
+  const auto found = object.find(key);  // looked up by the view: no copy of the key
   return found == object.end() ? nullptr : &*found;
 }
 

@@ -20,6 +20,13 @@ int hexValue(char c) {
 
 bool isDashAt(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
 
+// Fetched once: a digest named by EVP_sha1() is looked up in the providers
+// again on every use, which costs more than hashing a short name.
+const EVP_MD* sha1() {
+  static const EVP_MD* const digest = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+  return digest;
+}
+
 }  // namespace
 
 bool isCanonicalUuid(std::string_view text) {
@@ -58,7 +65,7 @@ std::string uuidV5(const UuidBytes& nameSpace, std::string_view name) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   EVP_MD_CTX* context = EVP_MD_CTX_new();
-  const bool ok = context && EVP_DigestInit_ex(context, EVP_sha1(), nullptr) == 1 &&
+  const bool ok = context && sha1() && EVP_DigestInit_ex(context, sha1(), nullptr) == 1 &&
                   EVP_DigestUpdate(context, nameSpace.data(), nameSpace.size()) == 1 &&
                   EVP_DigestUpdate(context, name.data(), name.size()) == 1 &&
                   EVP_DigestFinal_ex(context, digest, &length) == 1;

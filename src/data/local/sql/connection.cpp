@@ -134,7 +134,7 @@ Statement::Statement(Connection& connection, std::string_view sql) : connection_
 Statement::~Statement() { sqlite3_finalize(statement_); }
 
 Statement::Statement(Statement&& other) noexcept
-    : connection_(other.connection_), statement_(std::exchange(other.statement_, nullptr)) {}
+    : connection_(other.connection_), statement_(std::exchange(other.statement_, nullptr)), layout_(other.layout_) {}
 
 Statement& Statement::bind(int index, const SqlValue& value) {
   int rc = SQLITE_OK;
@@ -146,6 +146,24 @@ Statement& Statement::bind(int index, const SqlValue& value) {
     const std::string& text = std::get<std::string>(value);
     rc = sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
   }
+  if (rc != SQLITE_OK) connection_->fail(rc);
+  return *this;
+}
+
+Statement& Statement::bindBorrowed(int index, std::string_view text) {
+  const int rc = sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+  if (rc != SQLITE_OK) connection_->fail(rc);
+  return *this;
+}
+
+Statement& Statement::bindInteger(int index, std::int64_t value) {
+  const int rc = sqlite3_bind_int64(statement_, index, value);
+  if (rc != SQLITE_OK) connection_->fail(rc);
+  return *this;
+}
+
+Statement& Statement::bindNull(int index) {
+  const int rc = sqlite3_bind_null(statement_, index);
   if (rc != SQLITE_OK) connection_->fail(rc);
   return *this;
 }
@@ -186,8 +204,14 @@ int Statement::columnIndex(std::string_view name) const {
 
 bool Statement::isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
 
-std::int64_t Statement::integer(int column) const {
-  switch (sqlite3_column_type(statement_, column)) {
+int Statement::columnType(int column) const { return sqlite3_column_type(statement_, column); }
+
+static_assert(columnNull == SQLITE_NULL);
+
+std::int64_t Statement::integer(int column) const { return integer(column, sqlite3_column_type(statement_, column)); }
+
+std::int64_t Statement::integer(int column, int type) const {
+  switch (type) {
     case SQLITE_INTEGER:
       return sqlite3_column_int64(statement_, column);
     case SQLITE_FLOAT:

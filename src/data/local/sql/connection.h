@@ -30,6 +30,9 @@ private:
 
 class Connection;
 
+// The stored type of a NULL, as columnType() reports it.
+inline constexpr int columnNull = 5;
+
 // A prepared statement. Parameters are numbered from 1; result columns from 0.
 class Statement {
 public:
@@ -41,6 +44,11 @@ public:
 
   Statement& bind(int index, const SqlValue& value);
   Statement& bindAll(const std::vector<SqlValue>& values);  // from parameter 1 on
+  // Binds a text without copying it: the text must stay alive and unchanged
+  // until the statement is reset (a cached statement: until its loan ends).
+  Statement& bindBorrowed(int index, std::string_view text);
+  Statement& bindInteger(int index, std::int64_t value);
+  Statement& bindNull(int index);
 
   // Runs to the next result row: true while there is one.
   bool step();
@@ -53,15 +61,26 @@ public:
   // The index of a result column by name, or -1.
   int columnIndex(std::string_view name) const;
   bool isNull(int column) const;
+  // The stored type of a column of the current row (SQLite's fundamental type code).
+  int columnType(int column) const;
   // Integers unchanged, a real truncated toward zero, a text parsed as a decimal integer (0 when it is not one).
   std::int64_t integer(int column) const;
+  // The same, for a column whose stored type the caller has read already.
+  std::int64_t integer(int column, int type) const;
   // The text form of whatever is stored.
   std::string text(int column) const;
   SqlValue value(int column) const;
 
+  // Whether the result columns were found to be a table's declared columns at
+  // their declared positions (`layout` names the declaration); remembered per
+  // statement, so that rows are read by position without comparing names.
+  bool hasLayout(const void* layout) const { return layout_ == layout; }
+  void markLayout(const void* layout) const { layout_ = layout; }
+
 private:
   Connection* connection_;
   sqlite3_stmt* statement_ = nullptr;
+  mutable const void* layout_ = nullptr;  // a remembered fact about the results, not their state
 };
 
 // A cached statement on loan to one caller; the loan's end resets it.
@@ -112,9 +131,11 @@ public:
   // use. Do not hold it across another call. The key names the statement's
   // shape; makeSql is called only the first time.
   template <typename MakeSql>
-  CachedStatement cached(const std::string& key, MakeSql&& makeSql) {
+  CachedStatement cached(std::string_view key, MakeSql&& makeSql) {
     auto found = cache_.find(key);
-    if (found == cache_.end()) found = cache_.emplace(key, std::make_unique<Statement>(*this, makeSql())).first;
+    if (found == cache_.end()) {
+      found = cache_.emplace(std::string(key), std::make_unique<Statement>(*this, makeSql())).first;
+    }
     return CachedStatement(*found->second);
   }
 
@@ -128,7 +149,12 @@ private:
   int savepointSerial_ = 0;
   std::set<std::string> changed_;
   std::function<void(const std::set<std::string>&)> listener_;
-  std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
+  // Looked up by any text form of the key, so that a call needs no copy of it.
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  std::unordered_map<std::string, std::unique_ptr<Statement>, KeyHash, std::equal_to<>> cache_;
 };
 
 // A scoped transaction: the outermost is BEGIN ... COMMIT, nested ones are

@@ -44,19 +44,15 @@ const ColumnInfo* findColumn(std::span<const ColumnInfo> columns, std::string_vi
   return nullptr;
 }
 
-std::string integrityFailures(std::span<const ColumnInfo> columns, const ColumnMap& present, bool inserting) {
+std::string integrityFailures(std::span<const ColumnInfo> columns, std::span<const Given> given, bool inserting) {
   std::string failures;
-  std::size_t next = 0;  // present columns come in declared order
-  for (const ColumnInfo& column : columns) {
-    const bool given = next < present.size() && present[next].first == column.sql;
-    if (given) {
-      if (!column.nullable && std::holds_alternative<std::monostate>(present[next].second)) {
-        failures += "• " + std::string(column.field) +
-                    ": This column is not nullable and doesn't have a default value. Null fields thus can't be "
-                    "inserted.\n";
-      }
-      ++next;
-    } else if (inserting && column.requiredOnInsert()) {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const ColumnInfo& column = columns[i];
+    if (given[i] == Given::null && !column.nullable) {
+      failures += "• " + std::string(column.field) +
+                  ": This column is not nullable and doesn't have a default value. Null fields thus can't be "
+                  "inserted.\n";
+    } else if (given[i] == Given::absent && inserting && column.requiredOnInsert()) {
       failures += "• " + std::string(column.field) + ": This value was required, but isn't present\n";
     }
   }
@@ -67,63 +63,84 @@ void throwInvalidData(const std::string& companionText, const std::string& failu
   throw core::FormatError("Sorry, " + companionText + " cannot be used for that because: \n" + failures);
 }
 
-std::string insertSql(std::string_view table, std::string_view primaryKey, const ColumnMap& columns,
-                      OnConflict onConflict);
+namespace {
 
-std::int64_t insertColumns(Connection& connection, std::string_view table, std::string_view primaryKey,
-                           const ColumnMap& columns, OnConflict onConflict) {
-  // The statement depends only on the table, the mode and which columns are given.
-  std::string key(table);
-  key += static_cast<char>('0' + static_cast<int>(onConflict));
-  for (const auto& column : columns) {
-    key += ',';
-    key += column.first;
+// The cache key of a write's statement: its kind, the table, and the positions
+// of the present columns (one byte each; tables have fewer than 255 columns).
+std::string shapeKey(char kind, std::string_view table, std::span<const Given> given, std::string_view condition) {
+  std::string key;
+  key.reserve(2 + table.size() + given.size() + condition.size());
+  key += '\x01';
+  key += kind;
+  key += table;
+  key += '\0';
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    if (given[i] != Given::absent) key += static_cast<char>(i + 1);
   }
-  auto statement = connection.cached(key, [&] { return insertSql(table, primaryKey, columns, onConflict); });
-  for (std::size_t i = 0; i < columns.size(); ++i) statement->bind(static_cast<int>(i + 1), columns[i].second);
-  statement->run();
-  const std::int64_t written = connection.changes();
-  if (written > 0) connection.markChanged(table);
-  return written;
+  key += '\0';
+  key += condition;
+  return key;
 }
 
-std::string insertSql(std::string_view table, std::string_view primaryKey, const ColumnMap& columns,
-                      OnConflict onConflict) {
+std::string insertSql(std::string_view table, std::string_view primaryKey, std::span<const ColumnInfo> columns,
+                      std::span<const Given> given, OnConflict onConflict) {
   std::string names;
   std::string places;
   std::string updates;
+  int count = 0;
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    const std::string name = quoted(columns[i].first);
-    names += (i ? ", " : "") + name;
-    places += (i ? ", ?" : "?") + std::to_string(i + 1);
-    updates += (i ? ", " : "") + name + " = excluded." + name;
+    if (given[i] == Given::absent) continue;
+    const std::string name = quoted(columns[i].sql);
+    names += (count ? ", " : "") + name;
+    places += (count ? ", ?" : "?") + std::to_string(count + 1);
+    updates += (count ? ", " : "") + name + " = excluded." + name;
+    ++count;
   }
   std::string sql = onConflict == OnConflict::Ignore ? "INSERT OR IGNORE INTO " : "INSERT INTO ";
   sql += quoted(table);
-  sql += columns.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + places + ")";
-  if (onConflict == OnConflict::Update && !columns.empty()) {
+  sql += count == 0 ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + places + ")";
+  if (onConflict == OnConflict::Update && count > 0) {
     sql += " ON CONFLICT (" + quoted(primaryKey) + ") DO UPDATE SET " + updates;
   }
   return sql;
 }
 
-std::int64_t updateColumns(Connection& connection, std::string_view table, const ColumnMap& columns,
-                           std::string_view condition, const std::vector<SqlValue>& arguments) {
-  if (columns.empty()) return 0;
-  // The condition's own ?N parameters come first; the new values follow them.
+std::string updateSql(std::string_view table, std::span<const ColumnInfo> columns, std::span<const Given> given,
+                      std::string_view condition, std::size_t offset) {
   std::string sql = "UPDATE " + quoted(table) + " SET ";
-  const std::size_t offset = arguments.size();
+  std::size_t count = 0;
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    sql += (i ? ", " : "") + quoted(columns[i].first) + " = ?" + std::to_string(offset + i + 1);
+    if (given[i] == Given::absent) continue;
+    sql += (count ? ", " : "") + quoted(columns[i].sql) + " = ?" + std::to_string(offset + count + 1);
+    ++count;
   }
   if (!condition.empty()) sql += " WHERE " + std::string(condition);
-  auto statement = connection.cached(sql, [&] { return sql; });
-  statement->bindAll(arguments);
-  for (std::size_t i = 0; i < columns.size(); ++i) statement->bind(static_cast<int>(offset + i + 1), columns[i].second);
-  statement->run();
-  const std::int64_t written = connection.changes();
-  if (written > 0) connection.markChanged(table);
-  return written;
+  return sql;
+}
+
+}  // namespace
+
+CachedStatement insertStatement(Connection& connection, std::string_view table, std::string_view primaryKey,
+                                std::span<const ColumnInfo> columns, std::span<const Given> given,
+                                OnConflict onConflict) {
+  const char kind = static_cast<char>('0' + static_cast<int>(onConflict));
+  return connection.cached(shapeKey(kind, table, given, {}),
+                           [&] { return insertSql(table, primaryKey, columns, given, onConflict); });
+}
+
+CachedStatement updateStatement(Connection& connection, std::string_view table, std::span<const ColumnInfo> columns,
+                                std::span<const Given> given, std::string_view condition, std::size_t offset) {
+  std::string key = shapeKey('u', table, given, condition);
+  key += '\0';
+  key += std::to_string(offset);
+  return connection.cached(key,
+                           [&] { return updateSql(table, columns, given, condition, offset); });
+}
+
+std::int64_t written(Connection& connection, std::string_view table) {
+  const std::int64_t rows = connection.changes();
+  if (rows > 0) connection.markChanged(table);
+  return rows;
 }
 
 nlohmann::ordered_json jsonValue(const std::string& value) { return value; }
@@ -133,7 +150,9 @@ nlohmann::ordered_json jsonValue(core::Moment value) { return core::toMillis(val
 nlohmann::ordered_json jsonNull() { return nullptr; }
 nlohmann::ordered_json jsonEmptyObject() { return nlohmann::ordered_json::object(); }
 void jsonSet(nlohmann::ordered_json& object, std::string_view key, nlohmann::ordered_json value) {
-  object[std::string(key)] = std::move(value);
+  // A row's keys are its distinct field names: appended without looking for
+  // an earlier one (a walk over every key set so far).
+  object.get_ref<nlohmann::ordered_json::object_t&>().emplace_back(std::string(key), std::move(value));
 }
 
 std::string selectColumnsSql(std::string_view table, std::span<const ColumnInfo> columns) {
@@ -143,6 +162,17 @@ std::string selectColumnsSql(std::string_view table, std::span<const ColumnInfo>
     sql += quoted(columns[i].sql);
   }
   return sql + " FROM " + quoted(table);
+}
+
+bool hasDeclaredLayout(const Statement& statement, std::span<const ColumnInfo> columns) {
+  const void* layout = columns.data();
+  if (statement.hasLayout(layout)) return true;
+  if (statement.columnCount() < static_cast<int>(columns.size())) return false;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (statement.columnName(static_cast<int>(i)) != columns[i].sql) return false;
+  }
+  statement.markLayout(layout);
+  return true;
 }
 
 int resultColumn(const Statement& statement, std::string_view prefix, std::string_view name) {

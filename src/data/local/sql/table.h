@@ -15,7 +15,9 @@
 // infos, CREATE TABLE, the integrity check, reading a result row, the column
 // maps that writes bind, the JSON and the text forms. There is no second list
 // of columns anywhere.
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
@@ -133,6 +135,7 @@ nlohmann::ordered_json jsonValue(std::int64_t value);
 nlohmann::ordered_json jsonValue(bool value);
 nlohmann::ordered_json jsonValue(core::Moment value);  // milliseconds since the epoch
 nlohmann::ordered_json jsonNull();
+// Adds a key the object does not hold yet.
 void jsonSet(nlohmann::ordered_json& object, std::string_view key, nlohmann::ordered_json value);
 nlohmann::ordered_json jsonEmptyObject();
 
@@ -225,51 +228,119 @@ std::string companionText(const Companion& companion) {
   return text + ')';
 }
 
+// How a column stands in a partial row: left out, present as NULL, or present with a value.
+enum class Given : std::uint8_t { absent, null, value };
+
+template <typename T>
+bool holdsNull(const T&) {
+  return false;
+}
+template <typename T>
+bool holdsNull(const std::optional<T>& value) {
+  return !value;
+}
+
+// The standing of each declared column, in declared order.
+template <typename Companion>
+auto givenColumns(const Companion& companion) {
+  static_assert(Companion::columns.size() < 255, "write statements key a column's position as one byte");
+  std::array<Given, Companion::columns.size()> given{};
+  std::size_t i = 0;
+  Companion::forEachField(companion, [&](const ColumnInfo&, const auto& member) {
+    given[i++] = !member.present() ? Given::absent : holdsNull(member.value()) ? Given::null : Given::value;
+  });
+  return given;
+}
+
 // Refuses a partial row before any SQL runs (core::FormatError): a present
 // null in a not-null column, or, when inserting, a required column left out.
 // The failure lines ("• field: reason\n"), empty when the partial row passes.
-std::string integrityFailures(std::span<const ColumnInfo> columns, const ColumnMap& present, bool inserting);
+std::string integrityFailures(std::span<const ColumnInfo> columns, std::span<const Given> given, bool inserting);
 [[noreturn]] void throwInvalidData(const std::string& companionText, const std::string& failures);
 
 template <typename Companion>
-void validateIntegrity(const Companion& companion, const ColumnMap& present, bool inserting) {
-  const std::string failures = integrityFailures(Companion::columns, present, inserting);
+void validateIntegrity(const Companion& companion, std::span<const Given> given, bool inserting) {
+  const std::string failures = integrityFailures(Companion::columns, given, inserting);
   if (!failures.empty()) throwInvalidData(companionText(companion), failures);
 }
 
 template <typename Companion>
 void validateIntegrity(const Companion& companion, bool inserting) {
-  validateIntegrity(companion, companionColumns(companion), inserting);
+  validateIntegrity(companion, givenColumns(companion), inserting);
 }
 
 // ---- Writes
 
 enum class OnConflict { Fail, Ignore, Update };
 
-// INSERT of exactly the present columns; with Update, an upsert on the primary
-// key that writes the same columns. Returns the number of rows written.
-std::int64_t insertColumns(Connection& connection, std::string_view table, std::string_view primaryKey,
-                           const ColumnMap& columns, OnConflict onConflict);
-// UPDATE of exactly the given columns where the condition holds; an empty map
-// writes nothing and reports zero rows. The condition is our own SQL text with
-// ?-parameters; outside values go in its arguments.
-std::int64_t updateColumns(Connection& connection, std::string_view table, const ColumnMap& columns,
-                           std::string_view condition, const std::vector<SqlValue>& arguments);
+// insert: an INSERT of exactly the present columns; with Update, an upsert on
+// the primary key that writes the same columns. update: an UPDATE of exactly
+// the present columns where the condition holds (nothing when none is
+// present); the condition is our own SQL text with ?-parameters, and outside
+// values go in its arguments. Both return the number of rows written.
+
+// The statements of partial-row writes: made once per connection for each
+// table, mode and set of present columns (their positions in `given`).
+CachedStatement insertStatement(Connection& connection, std::string_view table, std::string_view primaryKey,
+                                std::span<const ColumnInfo> columns, std::span<const Given> given,
+                                OnConflict onConflict);
+CachedStatement updateStatement(Connection& connection, std::string_view table, std::span<const ColumnInfo> columns,
+                                std::span<const Given> given, std::string_view condition, std::size_t offset);
+// The rows written by the statement just run; marks the table changed when any.
+std::int64_t written(Connection& connection, std::string_view table);
+
+// Binds a member's value as it is stored, without copying a text: the member
+// outlives the statement's run.
+inline void bindMember(Statement& statement, int index, const std::string& value) {
+  statement.bindBorrowed(index, value);
+}
+inline void bindMember(Statement& statement, int index, std::int64_t value) { statement.bindInteger(index, value); }
+inline void bindMember(Statement& statement, int index, bool value) { statement.bindInteger(index, value ? 1 : 0); }
+inline void bindMember(Statement& statement, int index, core::Moment value) {
+  statement.bindInteger(index, std::get<std::int64_t>(toSql(value)));
+}
+template <typename T>
+void bindMember(Statement& statement, int index, const std::optional<T>& value) {
+  if (value) {
+    bindMember(statement, index, *value);
+  } else {
+    statement.bindNull(index);
+  }
+}
+
+// The present members, from parameter `first` on.
+template <typename Companion>
+void bindPresent(Statement& statement, const Companion& companion, int first) {
+  int index = first;
+  Companion::forEachField(companion, [&](const ColumnInfo&, const auto& member) {
+    if (member.present()) bindMember(statement, index++, member.value());
+  });
+}
 
 template <typename Companion>
 std::int64_t insert(Connection& connection, const Companion& companion, OnConflict onConflict = OnConflict::Fail) {
   using Row = typename Companion::RowType;
-  const ColumnMap columns = companionColumns(companion);
-  validateIntegrity(companion, columns, true);
-  return insertColumns(connection, Row::tableName, Row::primaryKey, columns, onConflict);
+  const auto given = givenColumns(companion);
+  validateIntegrity(companion, given, true);
+  auto statement = insertStatement(connection, Row::tableName, Row::primaryKey, Row::columns, given, onConflict);
+  bindPresent(*statement, companion, 1);
+  statement->run();
+  return written(connection, Row::tableName);
 }
 
 template <typename Companion>
 std::int64_t update(Connection& connection, const Companion& companion, std::string_view condition,
                     const std::vector<SqlValue>& arguments) {
-  const ColumnMap columns = companionColumns(companion);
-  validateIntegrity(companion, columns, false);
-  return updateColumns(connection, Companion::RowType::tableName, columns, condition, arguments);
+  using Row = typename Companion::RowType;
+  const auto given = givenColumns(companion);
+  validateIntegrity(companion, given, false);
+  if (std::ranges::all_of(given, [](Given g) { return g == Given::absent; })) return 0;
+  // The condition's own ?N parameters come first; the new values follow them.
+  auto statement = updateStatement(connection, Row::tableName, Row::columns, given, condition, arguments.size());
+  statement->bindAll(arguments);
+  bindPresent(*statement, companion, static_cast<int>(arguments.size()) + 1);
+  statement->run();
+  return written(connection, Row::tableName);
 }
 
 }  // namespace tamvio::data::sql

@@ -14,36 +14,39 @@ namespace tamvio::data::sql {
 int resultColumn(const Statement& statement, std::string_view prefix, std::string_view name);
 [[noreturn]] void throwNullInNotNull(std::string_view table, std::string_view column);
 
-inline void readValue(const Statement& s, int i, std::string& out) { out = s.text(i); }
-inline void readValue(const Statement& s, int i, std::int64_t& out) { out = s.integer(i); }
-inline void readValue(const Statement& s, int i, bool& out) { out = s.integer(i) != 0; }
-inline void readValue(const Statement& s, int i, core::Moment& out) { out = core::fromSeconds(s.integer(i)); }
-
-// The result column of a declared column: the one at its declared position
-// when it carries that name (the usual case, one comparison), else found by
-// name (a file whose upgrades appended columns, a join with a prefix).
-inline int columnAt(const Statement& statement, std::string_view prefix, std::size_t position,
-                    std::string_view name) {
-  const int index = static_cast<int>(position);
-  if (prefix.empty() && index < statement.columnCount() && statement.columnName(index) == name) return index;
-  return resultColumn(statement, prefix, name);
+// Each reads a column that is not NULL; `type` is its stored type.
+inline void readValue(const Statement& s, int i, int, std::string& out) { out = s.text(i); }
+inline void readValue(const Statement& s, int i, int type, std::int64_t& out) { out = s.integer(i, type); }
+inline void readValue(const Statement& s, int i, int type, bool& out) { out = s.integer(i, type) != 0; }
+inline void readValue(const Statement& s, int i, int type, core::Moment& out) {
+  out = core::fromSeconds(s.integer(i, type));
 }
+
+// Whether every declared column is the result column at its declared position
+// (the usual case, and always for selectColumnsSql). A statement found so is
+// marked, and later rows skip the check.
+bool hasDeclaredLayout(const Statement& statement, std::span<const ColumnInfo> columns);
 
 template <typename Row>
 Row mapRow(const Statement& statement, std::string_view prefix) {
   Row row;
-  std::size_t position = 0;
+  // Otherwise each column is found by name (a file whose upgrades appended
+  // columns in another order, a join with a prefix).
+  const bool byPosition = prefix.empty() && hasDeclaredLayout(statement, Row::columns);
+  int position = 0;
   Row::forEachField(row, [&](const ColumnInfo& column, auto& field) {
-    const int index = columnAt(statement, prefix, position++, column.sql);
+    const int index = byPosition ? position : resultColumn(statement, prefix, column.sql);
+    ++position;
+    const int type = statement.columnType(index);
     if constexpr (requires { field.reset(); }) {
-      if (statement.isNull(index)) {
+      if (type == columnNull) {
         field.reset();
       } else {
-        readValue(statement, index, field.emplace());
+        readValue(statement, index, type, field.emplace());
       }
     } else {
-      if (statement.isNull(index)) throwNullInNotNull(Row::tableName, column.sql);
-      readValue(statement, index, field);
+      if (type == columnNull) throwNullInNotNull(Row::tableName, column.sql);
+      readValue(statement, index, type, field);
     }
   });
   return row;

@@ -8,7 +8,7 @@ namespace tamvio::data::local {
 
 const Json* payloadValue(const Json& payload, std::string_view key) {
   if (!payload.is_object()) return nullptr;
-  const auto found = payload.find(std::string(key));
+  const auto found = payload.find(key);  // looked up by the view: no copy of the key
   return found == payload.end() ? nullptr : &*found;
 }
 
