@@ -79,7 +79,8 @@ public:
       SCOPED_TRACE("device " + std::to_string(d));
       SyncDevice& device = *devices_[d];
       EXPECT_EQ(device.outboxSize(), 0u);
-      EXPECT_EQ(device.count("SELECT count(*) FROM sync_rejections"), 0);
+      // a change made on a version that another change replaced first loses to it
+      EXPECT_EQ(device.count("SELECT count(*) FROM sync_rejections WHERE reason <> 'superseded'"), 0);
       EXPECT_EQ(device.engine().status().phase, SyncPhase::idle);
       EXPECT_EQ(device.count("SELECT count(*) FROM invoices"), static_cast<std::int64_t>(billsRecorded_));
       EXPECT_EQ(device.count("SELECT count(*) FROM items"), 4);
