@@ -196,75 +196,6 @@ private:
   std::vector<SyncOp> waiting_;
 };
 
-// A bill's content scaled by `factor`: every quantity and amount, so that it
-// still adds up; the lines keep their ids.
-Json scaledBill(Json content, std::int64_t factor, const std::string& date) {
-  for (const char* key : {"subtotal_paise", "cgst_paise", "sgst_paise", "igst_paise", "total_paise"}) {
-    content[key] = content[key].get<std::int64_t>() * factor;
-  }
-  for (Json& line : content["lines"]) {
-    for (const char* key : {"qty_milli", "taxable_paise", "cgst_paise", "sgst_paise", "igst_paise", "total_paise"}) {
-      line[key] = line[key].get<std::int64_t>() * factor;
-    }
-  }
-  content["invoice_date"] = date;
-  for (const char* key : {"series_id", "number", "finalized_at"}) content.erase(key);
-  return content;
-}
-
-// One change a computer makes to a document it holds, by what it holds.
-void changeSomething(Computer& computer, const std::vector<SyncOp>& finalizes, std::vector<std::string>& payments,
-                     std::vector<SyncOp>& made, HistoryGenerator& random, int serial) {
-  const std::string day = "2026-04-1" + std::to_string(random.pick(10));
-  if (!payments.empty() && random.chance(25)) {
-    const std::string id = payments[random.pick(payments.size())];
-    const auto state = computer.stateOf("payments", id);
-    if (!state) return;
-    const Json base = {{"base_version", state->second}};
-    if (state->first == "active") {
-      made.push_back(random.chance(50) ? computer.make("payment", id, "cancel", {{"cancelled_at", day + "T09:00:00Z"}})
-                                       : computer.make("payment", id, "delete", base));
-    } else if (state->first == "deleted") {
-      made.push_back(computer.make("payment", id, "restore", base));
-    }
-    return;
-  }
-  const SyncOp& finalize = finalizes[random.pick(finalizes.size())];
-  const auto state = computer.stateOf("invoices", finalize.entityId);
-  if (!state) return;
-  const auto [status, version] = *state;
-  if (status == "deleted") {
-    made.push_back(computer.make("invoice", finalize.entityId, "restore",
-                                 {{"base_version", version}, {"restored_at", day + "T10:00:00Z"}}));
-    return;
-  }
-  if (status != "final") return;
-  const int roll = static_cast<int>(random.pick(100));
-  if (roll < 40) {
-    Json edit = scaledBill(finalize.payload, 2 + static_cast<std::int64_t>(random.pick(3)), "2026-04-0" + std::to_string(1 + random.pick(9)));
-    edit["base_version"] = version;
-    edit["edited_at"] = day + "T08:00:00Z";
-    edit["made_by_name"] = "Owner";
-    made.push_back(computer.make("invoice", finalize.entityId, "edit", edit));
-  } else if (roll < 55) {
-    made.push_back(computer.make("invoice", finalize.entityId, "cancel",
-                                 {{"cancelled_at", day + "T11:00:00Z"}, {"cancel_reason", "typo"}}));
-  } else if (roll < 75) {
-    made.push_back(computer.make("invoice", finalize.entityId, "delete",
-                                 {{"base_version", version}, {"deleted_at", day + "T12:00:00Z"}}));
-  } else {
-    const std::string id = core::DeterministicId::uuid5("payment:" + std::to_string(serial));
-    const std::int64_t amount = 1000 + static_cast<std::int64_t>(random.pick(5000));
-    made.push_back(computer.make("payment", id, "create",
-                                 {{"direction", "in"}, {"mode", random.chance(50) ? "cash" : "upi"},
-                                  {"amount_paise", amount}, {"paid_on", "2026-04-05"},
-                                  {"party_id", finalize.payload["party_id"]}, {"with_bill", true},
-                                  {"allocations", {{{"id", id + ":a"}, {"invoice_id", finalize.entityId},
-                                                    {"amount_paise", amount}}}}}));
-    payments.push_back(id);
-  }
-}
-
 int concurrentSeedCount() {
   const char* wanted = std::getenv("TAMVIO_CONVERGENCE_SEEDS");
   return wanted ? std::max(1, std::atoi(wanted)) : 200;
@@ -300,7 +231,14 @@ TEST(Convergence, ComputersChangingTheSameDocumentsWhileApartEndAlike) {
       for (auto& computer : computers) {
         const int changes = 1 + static_cast<int>(random.pick(4));
         std::vector<SyncOp> made;
-        for (int i = 0; i < changes; ++i) changeSomething(*computer, finalizes, payments, made, random, ++serial);
+        const DocumentView view{
+            .stateOf = [&](const std::string& table, const std::string& id) { return computer->stateOf(table, id); },
+            .make =
+                [&](const std::string& entity, const std::string& id, const std::string& opType, Json payload) {
+                  made.push_back(computer->make(entity, id, opType, std::move(payload)));
+                },
+        };
+        for (int i = 0; i < changes; ++i) changeSomething(view, finalizes, payments, random, ++serial);
         log.insert(log.end(), made.begin(), made.end());
       }
       for (auto& computer : computers) {
