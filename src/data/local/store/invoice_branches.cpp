@@ -9,6 +9,8 @@
 #include <any>
 #include <algorithm>
 #include <array>
+#include <map>
+#include <memory>
 
 #include "core/business_date.h"
 #include "core/deterministic_id.h"
@@ -127,9 +129,22 @@ typename Companion::RowType rowOf(const Companion& companion) {
   return row;
 }
 
+// The bill records of one application, each read once.
+class ReadRecords {
+public:
+  const records::InvoiceRecord& of(const HistoryEntry& entry) {
+    auto found = read_.find(entry.opId);
+    if (found == read_.end()) found = read_.emplace(entry.opId, records::InvoiceRecord::fromJson(entry.payload)).first;
+    return found->second;
+  }
+
+private:
+  std::map<std::string, records::InvoiceRecord> read_;
+};
+
 // Version 1 of the document as its finalize record makes it.
-InvoicesCompanion finalizedRow(const HistoryEntry& root, const std::string& invoiceId) {
-  const records::InvoiceRecord record = records::InvoiceRecord::fromJson(root.payload);
+InvoicesCompanion finalizedRow(const records::InvoiceRecord& record, const HistoryEntry& root,
+                               const std::string& invoiceId) {
   InvoicesCompanion row = invoiceHeader(record);
   row.id = invoiceId;
   row.type = record.type;
@@ -160,9 +175,10 @@ StoredInvoice storedForm(const InvoicesCompanion& row, const std::vector<Invoice
 }
 
 // The content version of `content` (the finalize or an edit) over the finalized row.
-StoredInvoice contentForm(const HistoryEntry& root, const HistoryEntry& content, const std::string& invoiceId) {
-  const records::InvoiceRecord record = records::InvoiceRecord::fromJson(content.payload);
-  InvoicesCompanion row = finalizedRow(root, invoiceId);
+StoredInvoice contentForm(ReadRecords& read, const HistoryEntry& root, const HistoryEntry& content,
+                          const std::string& invoiceId) {
+  const records::InvoiceRecord& record = read.of(content);
+  InvoicesCompanion row = finalizedRow(read.of(root), root, invoiceId);
   if (&content != &root) row = row.copyWith(invoiceHeader(record));
   return storedForm(row, invoiceLines(invoiceId, record));
 }
@@ -176,11 +192,16 @@ std::vector<BookedPosting> booked(std::vector<domain::posting::Posting> postings
 }
 
 // The document's row, lines and replaced versions as the chain leaves them.
-void writeInvoiceState(StoreContext& context, const std::string& invoiceId,
+void writeInvoiceState(StoreContext& context, ReadRecords& read, const std::string& invoiceId,
                        const std::vector<const HistoryEntry*>& chain, std::size_t held) {
   const HistoryEntry& root = *chain.front();
-  InvoicesCompanion row = finalizedRow(root, invoiceId);
-  std::vector<InvoiceLinesCompanion> lines = invoiceLines(invoiceId, records::InvoiceRecord::fromJson(root.payload));
+  InvoicesCompanion row = finalizedRow(read.of(root), root, invoiceId);
+  std::vector<InvoiceLinesCompanion> lines = invoiceLines(invoiceId, read.of(root));
+  if (held == 1) {  // a new document: nothing of it to clear
+    sql::insert(context.connection, row);
+    writeLines(context, lines);
+    return;
+  }
   std::int64_t version = 1;
   std::vector<std::int64_t> replaced;  // the versions an edit on the chain replaced
   bool editedAfterFiling = false;
@@ -191,7 +212,7 @@ void writeInvoiceState(StoreContext& context, const std::string& invoiceId,
     const HistoryEntry& step = *chain[i];
     const std::string oldDate = row.invoiceDate.value();
     if (step.opType == "edit") {
-      const records::InvoiceRecord record = records::InvoiceRecord::fromJson(step.payload);
+      const records::InvoiceRecord& record = read.of(step);
       const core::Moment editedAt = momentOrNow(context, record.editedAt, "edited_at");
       sql::insert(context.connection,
                   InvoiceVersionsCompanion{
@@ -254,34 +275,37 @@ void writeInvoiceState(StoreContext& context, const std::string& invoiceId,
 }
 
 DocumentRules invoiceRules(StoreContext& context, const std::string& invoiceId) {
+  const auto read = std::make_shared<ReadRecords>();
   return DocumentRules{
       .entity = "invoice",
       .createType = "finalize",
       .postings =
-          [&context, invoiceId](const HistoryEntry& root, const HistoryEntry& content) {
-            const StoredInvoice invoice = contentForm(root, content, invoiceId);
-            const auto fixed = fixedStockEffects(records::InvoiceRecord::fromJson(content.payload));
-            return booked(contentPostings(context, invoice, fixed), invoice);
+          [&context, invoiceId, read](const HistoryEntry& root, const HistoryEntry& content) {
+            const StoredInvoice invoice = contentForm(*read, root, content, invoiceId);
+            return booked(contentPostings(context, invoice, fixedStockEffects(read->of(content))), invoice);
           },
       .rowIds =
-          [invoiceId](const HistoryEntry& root, const HistoryEntry& content) {
-            const StoredInvoice invoice = contentForm(root, content, invoiceId);
-            return PostedRowIds{.journals = contentJournalIds(invoice.header.type, invoiceId),
-                                .movements = contentMovementIds(invoice.header.type, invoice.lineIds())};
+          [invoiceId, read](const HistoryEntry& root, const HistoryEntry& content) {
+            std::vector<std::string> lineIds;
+            for (const records::InvoiceLineRecord& line : read->of(content).lines) lineIds.push_back(line.id);
+            const std::string& type = read->of(root).type;
+            return PostedRowIds{.journals = contentJournalIds(type, invoiceId),
+                                .movements = contentMovementIds(type, lineIds)};
           },
       .cancellation =
-          [&context, invoiceId](const HistoryEntry& root, const HistoryEntry& content, const HistoryEntry& cancel,
-                                const RowIdMap& postedId) {
-            const StoredInvoice invoice = contentForm(root, content, invoiceId);
-            const auto fixed = fixedStockEffects(records::InvoiceRecord::fromJson(content.payload));
+          [&context, invoiceId, read](const HistoryEntry& root, const HistoryEntry& content,
+                                      const HistoryEntry& cancel, const RowIdMap& postedId) {
+            const StoredInvoice invoice = contentForm(*read, root, content, invoiceId);
             const core::Moment when =
                 momentOf(records::InvoiceCancelRecord::fromJson(cancel.payload).cancelledAt, "cancelled_at");
-            return booked(contentCancellation(context, invoice, fixed, core::BusinessDate::of(when), postedId),
+            return booked(contentCancellation(context, invoice, fixedStockEffects(read->of(content)),
+                                              core::BusinessDate::of(when), postedId),
                           invoice);
           },
-      .writeState = [&context, invoiceId](const std::vector<const HistoryEntry*>& chain, std::size_t held) {
-        writeInvoiceState(context, invoiceId, chain, held);
-      },
+      .writeState =
+          [&context, invoiceId, read](const std::vector<const HistoryEntry*>& chain, std::size_t held) {
+            writeInvoiceState(context, *read, invoiceId, chain, held);
+          },
   };
 }
 
@@ -289,7 +313,8 @@ void finalizeInvoice(StoreContext& context, const SyncOp& op) {
   const records::InvoiceRecord record = records::InvoiceRecord::fromJson(op.payload);
   const std::vector<InvoiceLinesCompanion> lines = invoiceLines(op.entityId, record);
   // read before anything is written: a malformed record is refused alike everywhere
-  (void)finalizedRow(HistoryEntry{.opId = op.opId, .opType = op.opType, .hlc = op.hlc, .baseOp = std::nullopt,
+  (void)finalizedRow(record,
+                     HistoryEntry{.opId = op.opId, .opType = op.opType, .hlc = op.hlc, .baseOp = std::nullopt,
                                   .userId = op.userId, .payload = op.payload},
                      op.entityId);
   if (rowExists(context, Invoice::tableName, op.entityId)) return;
