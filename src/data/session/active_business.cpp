@@ -11,6 +11,7 @@ nlohmann::ordered_json ActiveBusiness::toJson() const {
   json["device_id"] = deviceId;
   json["can_write"] = canWrite;
   json["series_code"] = seriesCode ? nlohmann::ordered_json(*seriesCode) : nlohmann::ordered_json();
+  if (localCopy) json["local_copy"] = true;
   return json;
 }
 
@@ -22,6 +23,7 @@ ActiveBusiness ActiveBusiness::fromJson(const nlohmann::ordered_json& json) {
   business.canWrite = json.value("can_write", false);
   if (const auto code = json.find("series_code"); code != json.end() && !code->is_null())
     business.seriesCode = code->get<std::string>();
+  business.localCopy = json.value("local_copy", false);
   return business;
 }
 

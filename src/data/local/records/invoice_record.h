@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "data/local/records/record_json.h"
+#include "data/local/records/record_fields.h"
 
 namespace tamvio::data::local::records {
 
@@ -48,6 +48,31 @@ struct InvoiceLineRecord {
   // have none, and the store decides by its own items.
   std::optional<bool> movesStock{};
 
+  template <typename Io, typename Self>
+  static void fields(Io& io, Self& record) {
+    using enum Presence;
+    io.field("id", record.id);
+    io.field("item_id", record.itemId, orNull);
+    io.field("source_line_id", record.sourceLineId, ifSet);
+    io.field("name", record.name);
+    io.field("hsn_sac", record.hsnSac, orNull);
+    io.field("unit", record.unit);
+    io.field("qty_milli", record.qtyMilli);
+    io.defaulted("unit_size_milli", record.unitSizeMilli, std::int64_t{1000});
+    io.value("details", record.details);
+    io.field("batch_id", record.batchId, ifSet);
+    io.serials("serials", record.serials);
+    io.field("unit_price_paise", record.unitPricePaise);
+    io.field("discount_paise", record.discountPaise);
+    io.field("price_includes_tax", record.priceIncludesTax);
+    io.field("tax_rate_bp", record.taxRateBp);
+    io.field("taxable_paise", record.taxablePaise);
+    io.field("cgst_paise", record.cgstPaise);
+    io.field("sgst_paise", record.sgstPaise);
+    io.field("igst_paise", record.igstPaise);
+    io.field("total_paise", record.totalPaise);
+    io.field("moves_stock", record.movesStock, ifSet);
+  }
   Json toJson() const;
   static InvoiceLineRecord fromJson(const Json& json);
   friend bool operator==(const InvoiceLineRecord&, const InvoiceLineRecord&) = default;
@@ -59,6 +84,14 @@ struct Withholding {
   std::optional<std::string> rateId{};
   std::int64_t milliPct = 0;
   std::int64_t paise = 0;
+
+  template <typename Io, typename Self>
+  static void fields(Io& io, Self& record) {
+    using enum Presence;
+    io.field("rate_id", record.rateId, ifSet);
+    io.field("milli_pct", record.milliPct, always);
+    io.field("paise", record.paise, always);
+  }
   friend bool operator==(const Withholding&, const Withholding&) = default;
 };
 
@@ -109,6 +142,55 @@ struct InvoiceRecord {
   std::int64_t totalPaise = 0;
   std::vector<InvoiceLineRecord> lines{};
 
+  template <typename Io, typename Self>
+  static void fields(Io& io, Self& record) {
+    using enum Presence;
+    io.field("base_version", record.baseVersion, ifSet);
+    io.field("edited_at", record.editedAt, ifSet);
+    io.defaulted("type", record.type, std::string("sale"));
+    io.flag("reserves_stock", record.reservesStock, false);
+    io.field("supplier_bill_number", record.supplierBillNumber, ifSet);
+    io.field("supplier_bill_date", record.supplierBillDate, ifSet);
+    io.field("valid_until", record.validUntil, ifSet);
+    io.field("source_document_id", record.sourceDocumentId, ifSet);
+    io.field("repeat_bill_id", record.repeatBillId, ifSet);
+    io.field("due_date", record.dueDate, ifSet);
+    io.field("series_id", record.seriesId, ifSet);
+    io.field("number", record.number, ifSet);
+    io.loose("series_start", record.seriesStart, ifSet);
+    io.field("invoice_date", record.invoiceDate);
+    io.field("party_id", record.partyId, orNull);
+    io.field("place_of_supply", record.placeOfSupply, orNull);
+    io.loose("gst_mode", record.gstMode, ifSet);
+    io.flag("supplier_gst", record.supplierGst, false);
+    io.loose("business_state_code", record.businessStateCode, orNull);
+    io.field("notes", record.notes, orNull);
+    io.field("cash_customer_name", record.cashCustomerName, ifSet);
+    io.field("cash_customer_phone", record.cashCustomerPhone, ifSet);
+    io.field("billing_address", record.billingAddress, ifSet);
+    io.field("shipping_address", record.shippingAddress, ifSet);
+    io.flag("round_off", record.roundOff, true);
+    io.loose("custom_fields", record.customFields, ifSet);
+    io.field("salesman_id", record.salesmanId, ifSet);
+    io.field("referrer_id", record.referrerId, ifSet);
+    io.field("commission_paise", record.commissionPaise, record.referrerId ? always : ifSet);
+    io.field("godown_id", record.godownId, ifSet);
+    io.field("firm_id", record.firmId, ifSet);
+    io.loose("transport", record.transport, ifSet);
+    io.loose("prescription", record.prescription, ifSet);
+    io.group("tds", record.tds);
+    io.group("tcs", record.tcs);
+    io.field("points_redeemed", record.pointsRedeemed, ifSet);
+    io.field("made_by_name", record.madeByName, ifSet);
+    io.field("finalized_at", record.finalizedAt, ifSet);
+    io.field("subtotal_paise", record.subtotalPaise);
+    io.field("cgst_paise", record.cgstPaise);
+    io.field("sgst_paise", record.sgstPaise);
+    io.field("igst_paise", record.igstPaise);
+    io.field("round_off_paise", record.roundOffPaise);
+    io.field("total_paise", record.totalPaise);
+    io.field("lines", record.lines, required);
+  }
   Json toJson() const;
   static InvoiceRecord fromJson(const Json& json);
   friend bool operator==(const InvoiceRecord&, const InvoiceRecord&) = default;

@@ -31,7 +31,10 @@ GoodsPosting goodsPosting(StoreContext& context, const SyncOp& op) {
   posting.tcsPaise = record.tcsPaise;
   posting.baseVersion = record.baseVersion.value_or(1);
   posting.previousLineIds = record.previousLineIds;
-  if (op.opType == "cancel") posting.cancelledAt = strict::moment(op.payload, "cancelled_at");
+  if (op.opType == "cancel") {
+    if (!record.cancelledAt) throwTypeError("cancelled_at", "a text");
+    posting.cancelledAt = momentOf(*record.cancelledAt, "cancelled_at");
+  }
 
   std::vector<std::string> itemIds;
   for (const records::GoodsLineRecord& line : record.lines) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "data/local/records/goods_record.h"
 #include "data/local/records/invoice_record.h"
@@ -43,6 +44,7 @@ InvoiceLineRecord fullLine() {
       .sgstPaise = 2378,
       .igstPaise = 0,
       .totalPaise = 99900,
+      .movesStock = true,
   };
 }
 
@@ -189,7 +191,7 @@ TEST(Records, AnInvoiceKeepsItsKeysTheirOrderAndWhatItLeavesOut) {
   EXPECT_EQ(lineKeys,
             "id item_id source_line_id name hsn_sac unit qty_milli unit_size_milli details batch_id serials "
             "unit_price_paise discount_paise price_includes_tax tax_rate_bp taxable_paise cgst_paise sgst_paise "
-            "igst_paise total_paise ");
+            "igst_paise total_paise moves_stock ");
 
   // A bare sale: the keys that are written as null stay, the others go.
   const InvoiceRecord bare{.invoiceDate = "2026-04-01", .lines = {InvoiceLineRecord{.id = "l1"}}};
@@ -199,6 +201,43 @@ TEST(Records, AnInvoiceKeepsItsKeysTheirOrderAndWhatItLeavesOut) {
             R"("total_paise":0,"lines":[{"id":"l1","item_id":null,"name":"","hsn_sac":null,"unit":"","qty_milli":0,)"
             R"("unit_price_paise":0,"discount_paise":0,"price_includes_tax":false,"tax_rate_bp":0,"taxable_paise":0,)"
             R"("cgst_paise":0,"sgst_paise":0,"igst_paise":0,"total_paise":0}]})");
+}
+
+// Keys that depend on others: a withholding's three keys stand or fall
+// together, and the commission is written with any referrer.
+TEST(Records, GroupedAndDependentKeys) {
+  const InvoiceRecord bare{.invoiceDate = "2026-04-01"};
+  const auto keysOf = [](const InvoiceRecord& record) {
+    std::string keys;
+    const Json json = record.toJson();
+    for (const auto& [key, value] : json.items()) {
+      if (key.starts_with("tds") || key.starts_with("commission")) keys += key + " ";
+    }
+    return keys;
+  };
+  InvoiceRecord referred = bare;
+  referred.referrerId = "agent-1";
+  InvoiceRecord withheld = bare;
+  withheld.tds = Withholding{};
+  EXPECT_EQ(keysOf(bare), "");
+  EXPECT_EQ(keysOf(referred), "commission_paise ");
+  EXPECT_EQ(keysOf(withheld), "tds_milli_pct tds_paise ");
+
+  const Json base = bare.toJson();
+  for (const auto& [label, extra, expected] : std::vector<std::tuple<std::string, Json, std::optional<Withholding>>>{
+           {"none", Json::object(), std::nullopt},
+           {"all null", Json{{"tds_rate_id", nullptr}, {"tds_milli_pct", nullptr}, {"tds_paise", nullptr}}, std::nullopt},
+           {"only the amount", Json{{"tds_paise", 99}}, Withholding{.paise = 99}},
+           {"only the rate", Json{{"tds_rate_id", "rate-1"}}, Withholding{.rateId = "rate-1"}},
+       }) {
+    SCOPED_TRACE(label);
+    Json payload = base;
+    payload.update(extra);
+    EXPECT_EQ(InvoiceRecord::fromJson(payload).tds, expected);
+  }
+  Json mistyped = base;
+  mistyped["tcs_milli_pct"] = "1%";
+  EXPECT_THROW(InvoiceRecord::fromJson(mistyped), core::FormatError);
 }
 
 TEST(Records, ReadingRefusesMistypedValuesAndKeepsTheLenientKeysLenient) {

@@ -1,0 +1,253 @@
+#include "app/errors/error_box.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTextLayout>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "app/errors/wrap_layout.h"
+#include "l10n/app_localizations.h"
+
+namespace tamvio::app {
+
+std::string errorFileName(core::LocalDateTime now) {
+  const auto day = std::chrono::floor<std::chrono::days>(now);
+  const std::chrono::year_month_day date{day};
+  const std::chrono::hh_mm_ss clock{std::chrono::floor<std::chrono::minutes>(now - day)};
+  char name[48];
+  std::snprintf(name, sizeof name, "tamvio-error-%04d-%02u-%02u-%02d%02d.txt", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()));
+  return name;
+}
+
+namespace {
+
+QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The text as at most `lines` lines of `width`, broken where the text allows
+// (anywhere in a long run without blanks), the last one ending in an ellipsis
+// when more would follow.
+QString elidedToLines(const QString& text, const QFont& font, int width, int lines) {
+  if (width <= 0) return text;
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QStringList shown;
+  int lastStart = 0;
+  bool more = false;
+  while (true) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(width);
+    if (shown.size() == lines) {
+      more = true;
+      break;
+    }
+    lastStart = line.textStart();
+    shown.append(text.mid(lastStart, line.textLength()));
+  }
+  layout.endLayout();
+  if (more && !shown.isEmpty()) {
+    const int last = static_cast<int>(shown.size()) - 1;
+    // The rest of the text is wider than the line, so it ends in the ellipsis.
+    shown[last] = QFontMetrics(font).elidedText(text.mid(lastStart).simplified(), Qt::ElideRight, width);
+  }
+  for (QString& line : shown) line = line.trimmed();
+  return shown.join('\n');
+}
+
+// A label that shows its text cut to three lines of its current width.
+class ThreeLineLabel : public QLabel {
+public:
+  void setFullText(const QString& text) {
+    full_ = text;
+    refresh();
+  }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    refresh();
+  }
+
+private:
+  void refresh() { setText(elidedToLines(full_, font(), contentsRect().width(), 3)); }
+  QString full_;
+};
+
+QPushButton* button(const QString& name, const QString& text, const QIcon& icon, bool filled) {
+  auto* pushButton = new QPushButton(icon, text);
+  pushButton->setObjectName(name);
+  pushButton->setProperty("filled", filled);
+  pushButton->setCursor(Qt::PointingHandCursor);
+  return pushButton;
+}
+
+}  // namespace
+
+ErrorBox::ErrorBox(core::ErrorLog& log, std::optional<core::ErrorEntry> entry, Failure failure,
+                   const l10n::AppLocalizations* texts, ErrorBoxActions actions, QWidget* parent)
+    : QFrame(parent), log_(log), entry_(std::move(entry)), failure_(std::move(failure)), texts_(texts),
+      actions_(std::move(actions)) {
+  if (texts_ == nullptr) {
+    english_ = l10n::localizationsFor("en");
+    texts_ = english_.get();
+  }
+  if (!isLeftToRight() && parentWidget() == nullptr) setLayoutDirection(Qt::LeftToRight);
+  setObjectName("error-box");
+  setFrameShape(QFrame::NoFrame);
+
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->viewport()->setAutoFillBackground(false);
+  auto* content = new QWidget;
+  content->setAutoFillBackground(false);
+  scroll->setWidget(content);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(2, 2, 2, 2);
+  outer->addWidget(scroll);
+
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(14, 12, 14, 12);
+  column->setSpacing(8);
+  auto* titleRow = new QHBoxLayout;
+  titleRow->setSpacing(8);
+  auto* icon = new QLabel;
+  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(22, 22));
+  auto* title = new QLabel(fromUtf8(texts_->errBoxTitle()));
+  title->setObjectName("error-box-title");
+  title->setWordWrap(true);
+  QFont titleFont = title->font();
+  titleFont.setBold(true);
+  title->setFont(titleFont);
+  titleRow->addWidget(icon, 0, Qt::AlignTop);
+  titleRow->addWidget(title, 1);
+  column->addLayout(titleRow);
+
+  auto* hint = new QLabel(fromUtf8(texts_->errBoxHint()));
+  hint->setWordWrap(true);
+  column->addWidget(hint);
+
+  message_ = fromUtf8(entry_ ? entry_->message : failure_.description);
+  auto* message = new ThreeLineLabel;
+  messageLabel_ = message;
+  messageLabel_->setObjectName("error-box-message");
+  messageLabel_->setTextFormat(Qt::PlainText);  // the failure's text is never markup
+  messageLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  mono.setPointSizeF(std::max(7.0, font().pointSizeF() * 0.85));
+  messageLabel_->setFont(mono);
+  message->setFullText(message_);
+  column->addWidget(messageLabel_);
+
+  auto* buttons = new QWidget;
+  auto* wrap = new WrapLayout(8, 8, false, buttons);
+  copyButton_ = button("error-copy", fromUtf8(texts_->errCopy()), QIcon(), true);
+  connect(copyButton_, &QPushButton::clicked, this, &ErrorBox::copy);
+  wrap->addWidget(copyButton_);
+  if (actions_.save) {
+    auto* saveButton = button("error-save", fromUtf8(texts_->errSave()),
+                              style()->standardIcon(QStyle::SP_DialogSaveButton), false);
+    connect(saveButton, &QPushButton::clicked, this, &ErrorBox::save);
+    wrap->addWidget(saveButton);
+  }
+  if (actions_.retry) {
+    auto* retryButton = button("error-retry", fromUtf8(texts_->retry()),
+                               style()->standardIcon(QStyle::SP_BrowserReload), false);
+    connect(retryButton, &QPushButton::clicked, this, [this] { actions_.retry(); });
+    wrap->addWidget(retryButton);
+  }
+  column->addWidget(buttons);
+  column->addStretch(1);
+  applyColours();
+}
+
+ErrorBox::~ErrorBox() = default;
+
+std::string ErrorBox::reportText() {
+  if (!entry_) entry_ = log_.record(failure_.description, failure_.stack, core::ErrorEntry::pageKind);
+  return log_.report(std::span(&*entry_, 1));
+}
+
+void ErrorBox::copy() {
+  const std::string report = reportText();
+  QApplication::clipboard()->setText(fromUtf8(report));
+  copied_ = true;
+  copyButton_->setText(fromUtf8(texts_->copied()));
+  copyButton_->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+}
+
+void ErrorBox::save() {
+  const std::string report = reportText();
+  actions_.save(QByteArray::fromStdString(report), QString::fromStdString(errorFileName(log_.localNow())));
+}
+
+void ErrorBox::changeEvent(QEvent* event) {
+  QFrame::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) applyColours();
+}
+
+// The error colours of the light or dark scheme, whichever the palette is.
+void ErrorBox::applyColours() {
+  // A style sheet changes the palette too: set it only when the scheme turned.
+  const bool dark = palette().color(QPalette::Window).lightness() < 128;
+  if (dark == darkColours_ && !styleSheet().isEmpty()) return;
+  darkColours_ = dark;
+  const QColor error = dark ? QColor(0xF2, 0xB8, 0xB5) : QColor(0xB3, 0x26, 0x1E);
+  const QColor container = dark ? QColor(0x8C, 0x1D, 0x18) : QColor(0xF9, 0xDE, 0xDC);
+  const QColor outline = dark ? QColor(0x93, 0x8F, 0x99) : QColor(0x79, 0x74, 0x7E);
+  const auto rgba = [](QColor colour, double alpha) {
+    return QString("rgba(%1,%2,%3,%4)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).arg(alpha);
+  };
+  setStyleSheet(QString("QFrame#error-box { background: %1; border: 1px solid %2; border-radius: 12px; }"
+                        "QLabel#error-box-message { color: %3; }")
+                    .arg(rgba(container, 0.35), rgba(error, 0.5), outline.name()));
+}
+
+ErrorBox* errorBoxFor(core::ErrorLog& log, Failure failure, const l10n::AppLocalizations* texts,
+                      ErrorBoxActions actions, QWidget* parent) {
+  std::optional<core::ErrorEntry> entry;
+  const auto entries = log.entries();
+  if (!entries.empty() && entries.front().message == core::ErrorLog::mask(failure.description)) {
+    entry = entries.front();
+  }
+  return new ErrorBox(log, std::move(entry), std::move(failure), texts, std::move(actions), parent);
+}
+
+FitBox::FitBox(QWidget* child, QWidget* parent) : QWidget(parent), child_(child) {
+  child_->setParent(this);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+void FitBox::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  child_->setGeometry(rect());  // a child is clipped to its parent's rectangle
+}
+
+void showErrorWindow(core::ErrorLog& log, const core::ErrorEntry& entry, const l10n::AppLocalizations* texts,
+                     SaveReport save, QWidget* parent) {
+  auto* window = new QDialog(parent);
+  window->setObjectName("error-window");
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  auto* layout = new QVBoxLayout(window);
+  layout->setContentsMargins(12, 12, 12, 12);
+  ErrorBoxActions actions{std::move(save), [window] { window->close(); }};
+  layout->addWidget(new FitBox(new ErrorBox(log, entry, Failure{entry.message, entry.stack}, texts, std::move(actions))));
+  window->resize(560, 300);
+  window->show();
+}
+
+}  // namespace tamvio::app

@@ -1,0 +1,348 @@
+#include "app/providers/live_views.h"
+
+#include <algorithm>
+
+// The cost books name a member "slots", which Qt's keyword macro would eat.
+#pragma push_macro("slots")
+#undef slots
+#include "data/repositories/report_queries.h"
+#pragma pop_macro("slots")
+
+namespace tamvio::app {
+namespace {
+
+using data::repositories::LiveQuery;
+
+// A keyless view: made on its first read, kept for the scope's life.
+template <typename T>
+ViewPtr<T> keep(ViewPtr<T>& slot, std::function<LiveQuery<T>()> make, std::vector<Notice*> inputs = {}) {
+  if (!slot) slot = std::make_shared<LiveView<T>>(std::move(make), std::move(inputs));
+  return slot;
+}
+
+template <typename T>
+auto made(std::vector<Notice*> inputs, std::function<LiveQuery<T>()> make) {
+  return std::make_shared<LiveView<T>>(std::move(make), std::move(inputs));
+}
+
+// A query that gives one value and never again.
+template <typename T>
+LiveQuery<T> constant(data::local::AppDatabase& database, T value) {
+  return LiveQuery<T>(database, {}, [value = std::move(value)] { return value; });
+}
+
+}  // namespace
+
+LiveViews::LiveViews(repo::Queries& queries, ViewInputs& inputs, std::function<std::string()> today)
+    : parties([this](const std::string& search) {
+        return made<std::vector<repo::PartyBalance>>({}, [this, search] { return queries_.parties(search); });
+      }),
+      partyById([this](const std::string& id) {
+        return made<std::optional<data::local::Party>>({}, [this, id] { return queries_.party(id); });
+      }),
+      partyLastPrices([this](const PartyLastPricesKey& key) {
+        return made<std::vector<repo::LastPrice>>(
+            {}, [this, key] { return queries_.partyLastPrices(key.partyId, key.purchase); });
+      }),
+      partyOwnPrices([this](const std::string& id) {
+        return made<repo::PriceMap>({}, [this, id] { return queries_.partyOwnPrices(id); });
+      }),
+      ownPricesOfItem([this](const std::string& id) {
+        return made<std::vector<repo::PartyItemPrice>>({}, [this, id] { return queries_.ownPricesOfItem(id); });
+      }),
+      partyListPrices([this](const std::string& partyId) {
+        return made<std::vector<repo::LastPrice>>({&settingsChanged}, [this, partyId] {
+          auto& database = queries_.database();
+          if (!partyPricesOn()) return constant(database, std::vector<repo::LastPrice>{});
+          return LiveQuery<std::vector<repo::LastPrice>>(
+              database, {"parties", "price_lists", "price_list_prices", "party_prices", "items"},
+              [this, partyId] { return queries_.partyListPrices(partyId); });
+        });
+      }),
+      batches([this](const std::string& itemId) {
+        return made<std::vector<domain::batches::BatchStock>>({&settingsChanged}, [this, itemId] {
+          return queries_.batches(itemId, productSettings().on("batch_oldest_first"));
+        });
+      }),
+      items([this](const std::string& search) {
+        return made<std::vector<repo::ItemStock>>({}, [this, search] { return queries_.items(search); });
+      }),
+      bill([this](const std::string& id) {
+        return made<std::optional<repo::BillDetail>>({}, [this, id] { return queries_.bill(id); });
+      }),
+      bills([this](const std::optional<std::string>& partyId) {
+        return made<std::vector<repo::BillSummary>>(
+            {&inputs_.ownOnly.changed, &inputs_.firmScope.changed},
+            [this, partyId] { return queries_.bills(scoped(repo::BillFilter{.partyId = partyId})); });
+      }),
+      documents([this](const std::string& kind) {
+        return made<std::vector<repo::BillSummary>>(
+            {&inputs_.ownOnly.changed, &inputs_.firmScope.changed}, [this, kind] {
+              repo::BillFilter filter;
+              if (kind == "cancelled") {
+                filter.status = "cancelled";
+              } else {
+                filter.type = kind;
+              }
+              return queries_.bills(scoped(std::move(filter)));
+            });
+      }),
+      filteredDocuments([this](const DocumentsFilterKey& key) {
+        return made<std::vector<repo::BillSummary>>(
+            {&inputs_.ownOnly.changed, &inputs_.firmScope.changed}, [this, key] {
+              return queries_.bills(scoped(repo::BillFilter{.type = key.type,
+                                                            .partyId = key.partyId,
+                                                            .from = key.from,
+                                                            .to = key.to,
+                                                            .search = key.search,
+                                                            .limit = 100000}));
+            });
+      }),
+      expiringBatches([this](const std::string& date) {
+        return made<std::vector<repo::ExpiringBatch>>({}, [this, date] { return queries_.expiringBatches(date); });
+      }),
+      statement([this](const std::string& partyId) {
+        return made<std::vector<repo::StatementRow>>({}, [this, partyId] { return queries_.statement(partyId); });
+      }),
+      payment([this](const std::string& id) {
+        return made<std::optional<repo::PaymentDetail>>({}, [this, id] { return queries_.payment(id); });
+      }),
+      money([this](const std::string& direction) {
+        return made<std::vector<repo::PaymentSummary>>({}, [this, direction] { return queries_.payments(direction); });
+      }),
+      moneyBalanceBefore([this](const std::tuple<std::string, std::optional<std::string>, std::string>& key) {
+        return made<std::int64_t>({}, [this, key] {
+          return queries_.moneyBalanceBefore(std::get<0>(key), std::get<1>(key), std::get<2>(key));
+        });
+      }),
+      moneyEntries([this](const std::tuple<std::string, std::optional<std::string>, std::optional<std::string>,
+                                           std::optional<std::string>>& key) {
+        return made<std::vector<repo::MoneyEntry>>({}, [this, key] {
+          return queries_.moneyEntries(std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key));
+        });
+      }),
+      expenses([this](const std::string& month) {
+        return made<repo::ExpenseMonth>({}, [this, month] { return queries_.expenses(month); });
+      }),
+      staffDay([this](const std::string& date) {
+        return made<std::vector<repo::StaffDayRow>>({}, [this, date] { return queries_.staffDay(date); });
+      }),
+      staffMonth([this](const std::pair<std::string, std::string>& key) {
+        return made<std::optional<repo::StaffMonth>>(
+            {}, [this, key] { return queries_.staffMonth(key.first, key.second, today_()); });
+      }),
+      serialsInStock([this](const std::string& itemId) {
+        return made<std::vector<std::string>>({}, [this, itemId] { return queries_.serialsInStock(itemId); });
+      }),
+      serialHistory([this](const SerialHistoryKey& key) {
+        return made<std::vector<repo::SerialMove>>(
+            {}, [this, key] { return queries_.serialHistory(key.search, key.itemId); });
+      }),
+      categories([this](repo::CategoryOf of) {
+        return made<std::vector<std::string>>({}, [this, of] { return queries_.categories(of); });
+      }),
+      reservations([this](const std::string& itemId) {
+        return made<std::vector<repo::Reservation>>({}, [this, itemId] {
+          return LiveQuery<std::vector<repo::Reservation>>(queries_.database(), {"invoices", "invoice_lines"},
+                                                           [this, itemId] {
+                                                             return queries_.reservations(today_(), itemId);
+                                                           });
+        });
+      }),
+      howPaid([this](const DateRangeKey& range) {
+        return made<std::vector<repo::HowPaidRow>>({&inputs_.homeFirm.changed}, [this, range] {
+          return queries_.howPaid(range.first, range.second, inputs_.homeFirm.get());
+        });
+      }),
+      bestProducts([this](const DateRangeKey& range) {
+        return made<std::vector<repo::SalesByRow>>({&inputs_.homeFirm.changed}, [this, range] {
+          return queries_.salesBy(range.first, range.second, inputs_.homeFirm.get(), true);
+        });
+      }),
+      salesByCategory([this](const DateRangeKey& range) {
+        return made<std::vector<repo::SalesByRow>>({&inputs_.homeFirm.changed}, [this, range] {
+          return queries_.salesBy(range.first, range.second, inputs_.homeFirm.get());
+        });
+      }),
+      dailyTrade([this](const DateRangeKey& range) {
+        return made<std::vector<repo::DailyTradeRow>>({&inputs_.homeFirm.changed}, [this, range] {
+          return queries_.dailyTrade(range.first, range.second, inputs_.homeFirm.get());
+        });
+      }),
+      billProfit([this](const std::string& billId) {
+        return made<std::optional<repo::BillProfit>>({}, [this, billId] {
+          const auto tables = queries_.bill(billId).tables();
+          return LiveQuery<std::optional<repo::BillProfit>>(
+              queries_.database(), tables, [this, billId]() -> std::optional<repo::BillProfit> {
+                repo::ReportQueries reports(queries_.database(), std::nullopt);
+                auto rows = reports.billProfits(today_(), billId);
+                if (rows.empty()) return std::nullopt;
+                return std::move(rows.front());
+              });
+        });
+      }),
+      queries_(queries),
+      inputs_(inputs),
+      today_(std::move(today)) {}
+
+repo::BillFilter LiveViews::scoped(repo::BillFilter filter) const {
+  filter.createdBy = inputs_.ownOnly.get();
+  if (const auto& scope = inputs_.firmScope.get()) {
+    filter.firms = repo::VisibleFirms{scope->defaultFirmId, scope->firmIds};
+  }
+  return filter;
+}
+
+ViewPtr<std::optional<data::local::BusinessData>> LiveViews::business() {
+  if (!business_) {
+    business_ = keep<std::optional<data::local::BusinessData>>(business_, [this] { return queries_.business(); });
+    businessListening_ = business_->changed.listen([this] { businessChanged(); });
+    businessChanged();
+  }
+  return business_;
+}
+
+// A row whose settings cannot be read holds that failure for the readers of
+// the settings; the views over them fail with it too.
+void LiveViews::businessChanged() {
+  const auto& row = business_->value().value();
+  domain::products::ProductSettings settings;
+  std::optional<bool> stored;
+  std::exception_ptr failure;
+  try {
+    if (row && *row) {
+      const auto& data = **row;
+      settings = domain::products::ProductSettings::fromJson(data.itemCustomFields, data.itemSettings,
+                                                            data.customUnits, data.unitConversions,
+                                                            data.batchWarningDays);
+      if (settings.switches().contains("party_prices")) stored = settings.on("party_prices");
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!failure && !settingsError_ && settings == productSettings_ && stored == storedPartyPrices_) return;
+  productSettings_ = std::move(settings);
+  storedPartyPrices_ = stored;
+  settingsError_ = failure;
+  settingsChanged.tell();
+}
+
+const domain::products::ProductSettings& LiveViews::productSettings() {
+  business();
+  if (settingsError_) std::rethrow_exception(settingsError_);
+  return productSettings_;
+}
+
+bool LiveViews::partyPricesOn() {
+  productSettings();
+  if (storedPartyPrices_) return *storedPartyPrices_;
+  if (!priceLists_) {
+    priceLists();
+  }
+  return hasPriceList_;
+}
+
+domain::tax::GstMode LiveViews::firmGstMode(const std::optional<std::string>& firmId) {
+  const auto& row = business()->value().value();
+  const auto mode = domain::tax::gstModeFrom(row && *row ? (*row)->gstMode : std::string("none"));
+  if (!firmId) return mode;
+  const auto& firms = allFirms()->value().value();
+  if (!firms) return mode;
+  const auto firm = std::find_if(firms->begin(), firms->end(), [&](const auto& f) { return f.id == *firmId; });
+  if (firm != firms->end() && (!firm->gstin || firm->gstin->empty())) return domain::tax::GstMode::none;
+  return mode;
+}
+
+ViewPtr<std::vector<data::local::TaxRate>> LiveViews::taxRates() {
+  return keep<std::vector<data::local::TaxRate>>(taxRates_, [this] { return queries_.taxRates(); });
+}
+ViewPtr<std::vector<data::local::TdsTcsRate>> LiveViews::tdsTcsRates() {
+  return keep<std::vector<data::local::TdsTcsRate>>(tdsTcsRates_, [this] { return queries_.tdsTcsRates(); });
+}
+ViewPtr<std::vector<data::local::TaxComponent>> LiveViews::taxComponents() {
+  return keep<std::vector<data::local::TaxComponent>>(taxComponents_, [this] { return queries_.taxComponents(); });
+}
+ViewPtr<std::vector<data::local::Firm>> LiveViews::allFirms() {
+  return keep<std::vector<data::local::Firm>>(allFirms_, [this] { return queries_.firms(true); });
+}
+ViewPtr<std::vector<data::local::PriceList>> LiveViews::priceLists() {
+  if (!priceLists_) {
+    keep<std::vector<data::local::PriceList>>(priceLists_, [this] { return queries_.priceLists(); });
+    const auto update = [this] {
+      const auto& lists = priceLists_->value().value();
+      const bool has = lists && !lists->empty();
+      if (has == hasPriceList_) return;
+      hasPriceList_ = has;
+      settingsChanged.tell();
+    };
+    priceListsListening_ = priceLists_->changed.listen(update);
+    update();
+  }
+  return priceLists_;
+}
+ViewPtr<std::vector<data::local::SyncRejection>> LiveViews::rejections() {
+  return keep<std::vector<data::local::SyncRejection>>(rejections_, [this] { return queries_.rejections(); });
+}
+ViewPtr<std::int64_t> LiveViews::pending() {
+  return keep<std::int64_t>(pending_, [this] { return queries_.pendingChanges(); });
+}
+ViewPtr<std::vector<repo::RepeatBillRow>> LiveViews::repeatBills() {
+  return keep<std::vector<repo::RepeatBillRow>>(repeatBills_, [this] { return queries_.repeatBills(); });
+}
+ViewPtr<std::vector<repo::MoneyAccountBalance>> LiveViews::moneyAccounts() {
+  return keep<std::vector<repo::MoneyAccountBalance>>(moneyAccounts_, [this] { return queries_.moneyAccounts(); });
+}
+ViewPtr<std::vector<data::local::StaffMember>> LiveViews::allStaff() {
+  return keep<std::vector<data::local::StaffMember>>(allStaff_, [this] { return queries_.allStaff(); });
+}
+ViewPtr<std::vector<repo::SerialProblem>> LiveViews::serialProblems() {
+  return keep<std::vector<repo::SerialProblem>>(serialProblems_, [this] { return queries_.serialProblems(); });
+}
+ViewPtr<std::vector<std::string>> LiveViews::brands() {
+  return keep<std::vector<std::string>>(brands_, [this] { return queries_.brands(); });
+}
+
+ViewPtr<std::optional<repo::StaffDayRow>> LiveViews::myStaff() {
+  return keep<std::optional<repo::StaffDayRow>>(
+      myStaff_,
+      [this] {
+        const auto& userId = inputs_.activeUserId.get();
+        if (!userId) return constant(queries_.database(), std::optional<repo::StaffDayRow>{});
+        return queries_.myStaff(*userId, today_());
+      },
+      {&inputs_.activeUserId.changed});
+}
+
+ViewPtr<repo::Dashboard> LiveViews::dashboard() {
+  return keep<repo::Dashboard>(
+      dashboard_, [this] { return queries_.dashboard(today_(), inputs_.homeFirm.get()); },
+      {&inputs_.homeFirm.changed});
+}
+
+ViewPtr<std::vector<repo::ItemStock>> LiveViews::sellableItems() {
+  return keep<std::vector<repo::ItemStock>>(sellableItems_, [this] {
+    const auto all = queries_.items("");
+    return LiveQuery<std::vector<repo::ItemStock>>(queries_.database(), all.tables(), [all] {
+      auto rows = runOnce(all);
+      std::erase_if(rows, [](const repo::ItemStock& row) { return row.item.option1.has_value(); });
+      return rows;
+    });
+  });
+}
+
+ViewPtr<std::int64_t> LiveViews::stockValue() {
+  return keep<std::int64_t>(
+      stockValue_,
+      [this] {
+        const auto tables = queries_.dashboard(today_(), inputs_.homeFirm.get()).tables();
+        return LiveQuery<std::int64_t>(queries_.database(), tables, [this] {
+          repo::ReportQueries reports(queries_.database(), inputs_.homeFirm.get());
+          std::int64_t total = 0;
+          for (const auto& row : reports.stock(today_())) total += row.valuePaise().value_or(0);
+          return total;
+        });
+      },
+      {&inputs_.homeFirm.changed});
+}
+
+}  // namespace tamvio::app

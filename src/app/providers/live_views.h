@@ -1,0 +1,203 @@
+#pragma once
+// The live views of one open business: thin views over the read side that
+// give their result again whenever a committed change touched the tables they
+// read, the values derived from the business row's settings, and the two
+// report figures. They write nothing. Every view belongs to the business scope
+// and ends with it; a keyless view is made on its first read and kept, a keyed
+// one is shared by equal keys while somebody holds it.
+//
+// The inputs that some views watch besides the database (the home firm, the
+// document filters of the user, the active user) are cells the graph keeps
+// current; a view watching one is made again when it changes.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "app/providers/cells.h"
+#include "core/clock.h"
+#include "data/repositories/profit_rows.h"
+#include "data/repositories/queries.h"
+#include "domain/products/product_settings.h"
+#include "domain/tax/gst_mode.h"
+
+namespace tamvio::app {
+
+namespace repo = data::repositories;
+
+template <typename T>
+using ViewPtr = std::shared_ptr<LiveView<T>>;
+
+// The firms a user's document lists are narrowed to: documents without a firm
+// count as the default firm's.
+struct FirmScope {
+  std::string defaultFirmId;
+  std::vector<std::string> firmIds;
+
+  friend bool operator==(const FirmScope&, const FirmScope&) = default;
+};
+
+// What the graph hands the views and keeps current.
+struct ViewInputs {
+  Cell<std::optional<std::string>> homeFirm;      // a place key; none: the whole business
+  Cell<std::optional<std::string>> ownOnly;       // the creator every document list keeps; none: all
+  Cell<std::optional<FirmScope>> firmScope;       // none: every firm
+  Cell<std::optional<std::string>> activeUserId;  // none: no user is active
+};
+
+struct PartyLastPricesKey {
+  std::string partyId;
+  bool purchase = false;
+  friend auto operator<=>(const PartyLastPricesKey&, const PartyLastPricesKey&) = default;
+};
+
+struct SerialHistoryKey {
+  std::optional<std::string> itemId;
+  std::string search;
+  friend auto operator<=>(const SerialHistoryKey&, const SerialHistoryKey&) = default;
+};
+
+struct DocumentsFilterKey {
+  std::optional<std::string> from;
+  std::optional<std::string> partyId;
+  std::optional<std::string> search;
+  std::optional<std::string> to;
+  std::string type;
+  friend auto operator<=>(const DocumentsFilterKey&, const DocumentsFilterKey&) = default;
+};
+
+using DateRangeKey = std::pair<std::string, std::string>;  // from, to (yyyy-MM-dd)
+
+class LiveViews {
+public:
+  // `today` gives the business date when a view that needs it is made.
+  LiveViews(repo::Queries& queries, ViewInputs& inputs, std::function<std::string()> today);
+  LiveViews(const LiveViews&) = delete;
+  LiveViews& operator=(const LiveViews&) = delete;
+
+  // ---- The business row and the settings derived from it
+
+  ViewPtr<std::optional<data::local::BusinessData>> business();
+  // Parsed again on every change of the row; the empty default while it has none.
+  const domain::products::ProductSettings& productSettings();
+  // The switch "party_prices" when it is stored, else whether a price list exists.
+  bool partyPricesOn();
+  // Told when the product settings or the party-price choice may have changed.
+  Notice settingsChanged;
+  // The GST mode of a firm's documents: none for a firm without a GSTIN, else
+  // the business's. An unknown stored mode throws std::invalid_argument.
+  domain::tax::GstMode firmGstMode(const std::optional<std::string>& firmId);
+
+  // ---- Keyless views
+
+  ViewPtr<std::vector<data::local::TaxRate>> taxRates();
+  ViewPtr<std::vector<data::local::TdsTcsRate>> tdsTcsRates();
+  ViewPtr<std::vector<data::local::TaxComponent>> taxComponents();
+  ViewPtr<std::vector<data::local::Firm>> allFirms();
+  ViewPtr<std::vector<data::local::PriceList>> priceLists();
+  ViewPtr<std::vector<data::local::SyncRejection>> rejections();
+  ViewPtr<std::int64_t> pending();
+  ViewPtr<std::vector<repo::RepeatBillRow>> repeatBills();
+  ViewPtr<std::vector<repo::MoneyAccountBalance>> moneyAccounts();
+  ViewPtr<std::vector<data::local::StaffMember>> allStaff();
+  ViewPtr<std::vector<repo::SerialProblem>> serialProblems();
+  ViewPtr<std::vector<std::string>> brands();
+  // The active user's own staff record with today's mark; one none without an active user.
+  ViewPtr<std::optional<repo::StaffDayRow>> myStaff();
+  // Today's figures of the home firm.
+  ViewPtr<repo::Dashboard> dashboard();
+  // Items that are not the parent of variants.
+  ViewPtr<std::vector<repo::ItemStock>> sellableItems();
+  // The stock value of the home firm as of today, worked out again after every
+  // change of what the dashboard reads.
+  ViewPtr<std::int64_t> stockValue();
+
+  // ---- Keyed views
+
+  Family<std::string, LiveView<std::vector<repo::PartyBalance>>> parties;
+  Family<std::string, LiveView<std::optional<data::local::Party>>> partyById;
+  Family<PartyLastPricesKey, LiveView<std::vector<repo::LastPrice>>> partyLastPrices;
+  Family<std::string, LiveView<repo::PriceMap>> partyOwnPrices;
+  Family<std::string, LiveView<std::vector<repo::PartyItemPrice>>> ownPricesOfItem;
+  // A feed: the one-shot list prices of the party again after every change of
+  // the tables they come from; one empty list while party prices are off.
+  Family<std::string, LiveView<std::vector<repo::LastPrice>>> partyListPrices;
+  Family<std::string, LiveView<std::vector<domain::batches::BatchStock>>> batches;
+  Family<std::string, LiveView<std::vector<repo::ItemStock>>> items;
+  Family<std::string, LiveView<std::optional<repo::BillDetail>>> bill;
+  // A party's sale documents, at most 200, narrowed like every document list.
+  Family<std::optional<std::string>, LiveView<std::vector<repo::BillSummary>>> bills;
+  // "cancelled": the cancelled sale documents; any other kind: its documents outside the bin.
+  Family<std::string, LiveView<std::vector<repo::BillSummary>>> documents;
+  Family<DocumentsFilterKey, LiveView<std::vector<repo::BillSummary>>> filteredDocuments;
+  Family<std::string, LiveView<std::vector<repo::ExpiringBatch>>> expiringBatches;
+  Family<std::string, LiveView<std::vector<repo::StatementRow>>> statement;
+  Family<std::string, LiveView<std::optional<repo::PaymentDetail>>> payment;
+  Family<std::string, LiveView<std::vector<repo::PaymentSummary>>> money;
+  Family<std::tuple<std::string, std::optional<std::string>, std::string>, LiveView<std::int64_t>> moneyBalanceBefore;
+  Family<std::tuple<std::string, std::optional<std::string>, std::optional<std::string>, std::optional<std::string>>,
+         LiveView<std::vector<repo::MoneyEntry>>>
+      moneyEntries;
+  Family<std::string, LiveView<repo::ExpenseMonth>> expenses;
+  Family<std::string, LiveView<std::vector<repo::StaffDayRow>>> staffDay;
+  Family<std::pair<std::string, std::string>, LiveView<std::optional<repo::StaffMonth>>> staffMonth;
+  Family<std::string, LiveView<std::vector<std::string>>> serialsInStock;
+  Family<SerialHistoryKey, LiveView<std::vector<repo::SerialMove>>> serialHistory;
+  Family<repo::CategoryOf, LiveView<std::vector<std::string>>> categories;
+  // A feed: what open documents hold of the item, after every change of the documents.
+  Family<std::string, LiveView<std::vector<repo::Reservation>>> reservations;
+  Family<DateRangeKey, LiveView<std::vector<repo::HowPaidRow>>> howPaid;
+  Family<DateRangeKey, LiveView<std::vector<repo::SalesByRow>>> bestProducts;
+  Family<DateRangeKey, LiveView<std::vector<repo::SalesByRow>>> salesByCategory;
+  Family<DateRangeKey, LiveView<std::vector<repo::DailyTradeRow>>> dailyTrade;
+  // The profit of one bill, worked out again whenever the bill changes.
+  Family<std::string, LiveView<std::optional<repo::BillProfit>>> billProfit;
+
+private:
+  repo::BillFilter scoped(repo::BillFilter filter) const;
+  void businessChanged();
+
+  repo::Queries& queries_;
+  ViewInputs& inputs_;
+  std::function<std::string()> today_;
+  domain::products::ProductSettings productSettings_;
+  std::optional<bool> storedPartyPrices_;
+  std::exception_ptr settingsError_;
+  bool hasPriceList_ = false;
+  Listening businessListening_;
+  Listening priceListsListening_;
+
+  ViewPtr<std::optional<data::local::BusinessData>> business_;
+  ViewPtr<std::vector<data::local::TaxRate>> taxRates_;
+  ViewPtr<std::vector<data::local::TdsTcsRate>> tdsTcsRates_;
+  ViewPtr<std::vector<data::local::TaxComponent>> taxComponents_;
+  ViewPtr<std::vector<data::local::Firm>> allFirms_;
+  ViewPtr<std::vector<data::local::PriceList>> priceLists_;
+  ViewPtr<std::vector<data::local::SyncRejection>> rejections_;
+  ViewPtr<std::int64_t> pending_;
+  ViewPtr<std::vector<repo::RepeatBillRow>> repeatBills_;
+  ViewPtr<std::vector<repo::MoneyAccountBalance>> moneyAccounts_;
+  ViewPtr<std::vector<data::local::StaffMember>> allStaff_;
+  ViewPtr<std::vector<repo::SerialProblem>> serialProblems_;
+  ViewPtr<std::vector<std::string>> brands_;
+  ViewPtr<std::optional<repo::StaffDayRow>> myStaff_;
+  ViewPtr<repo::Dashboard> dashboard_;
+  ViewPtr<std::vector<repo::ItemStock>> sellableItems_;
+  ViewPtr<std::int64_t> stockValue_;
+};
+
+// The first result of a live query, and no subscription kept.
+template <typename T>
+T runOnce(const repo::LiveQuery<T>& query) {
+  std::optional<T> result;
+  query.subscribe([&](const T& value) {
+    if (!result) result = value;
+  });
+  return std::move(*result);
+}
+
+}  // namespace tamvio::app

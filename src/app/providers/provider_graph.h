@@ -1,0 +1,185 @@
+#pragma once
+// The long-lived objects of the application and of its open business, wired
+// as an explicit graph of two scopes:
+//
+// - the application scope (this object, as long as the process): the session
+//   it is fed, the preferences, the clock, and the ways to open a database and
+//   to make a sync engine;
+// - the business scope, one per open business id: its database, the read
+//   side, the live views, the business row, the firms, the two device
+//   choices and the bootstrap state. Opening another business id ends the
+//   scope (its views stop, work in flight sees it is no longer alive) and the
+//   database closes once the last holder lets go.
+//
+// Within them, what each object is made again on (everything else is kept):
+// - the clock: the series code of the open business;
+// - the repository: the business object, the active user object, the edit
+//   rights, the grid object, the closed-books date, the current firm, the clock;
+// - the sync engine: the business object, the database, the clock;
+// - the bootstrap: the business id and name, and a retry.
+// So a lock or a language change makes nothing new below the session, an
+// unlock (a new active-user object) only the repository, a take-over (a new
+// business object with a new write flag or series code) the repository and
+// the sync engine, and another business everything of the business scope.
+// One thread: the UI thread's event loop.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <QCoro/QCoroTask>
+
+#include "app/providers/cells.h"
+#include "app/providers/session_input.h"
+#include "core/clock.h"
+#include "core/hlc.h"
+#include "data/local/app_database.h"
+
+namespace tamvio::platform {
+class Preferences;
+}
+namespace tamvio::data::repositories {
+class BillingRepository;
+class Queries;
+}
+namespace tamvio::data::sync {
+class SyncEngine;
+}
+
+namespace tamvio::app {
+
+class CounterFirm;
+class FirmViewAll;
+class LiveViews;
+
+// Reading what needs an open business while none is open.
+class NoBusinessOpen : public std::logic_error {
+public:
+  NoBusinessOpen() : std::logic_error("No business is open.") {}
+};
+
+// What work in flight (a sync pass, a backup, a repeat-bill run) holds while
+// it runs: the database stays open while any hold lives, and `alive` turns
+// false when the business it belongs to is closed or replaced; the work checks
+// it after every suspension and stops there.
+struct WorkHold {
+  std::shared_ptr<data::local::AppDatabase> database;
+  std::shared_ptr<const bool> scopeAlive;
+  bool alive() const { return scopeAlive && *scopeAlive; }
+};
+
+// What a sync engine is made of.
+struct SyncInputs {
+  std::shared_ptr<data::local::AppDatabase> database;
+  std::string businessId;
+  std::string deviceId;
+  bool canWrite = false;
+  std::shared_ptr<core::Hlc> hlc;
+};
+
+class ProviderGraph {
+public:
+  struct Services {
+    SessionSource& session;
+    platform::Preferences& preferences;
+    core::Clock clock;
+    // The database of a business (opened at its first statement).
+    std::function<std::shared_ptr<data::local::AppDatabase>(const std::string& businessId)> openDatabase;
+    // A new sync engine, not started; empty: the application has no sync.
+    std::function<std::shared_ptr<data::sync::SyncEngine>(const SyncInputs&)> makeSyncEngine{};
+  };
+
+  explicit ProviderGraph(Services services);
+  ~ProviderGraph();
+  ProviderGraph(const ProviderGraph&) = delete;
+  ProviderGraph& operator=(const ProviderGraph&) = delete;
+
+  // ---- The session and what it decides
+
+  SessionSource& session() const { return services_.session; }
+  // None before the session loaded, after it failed and when no business is open.
+  std::shared_ptr<const data::session::ActiveBusiness> activeBusiness() const { return business_; }
+  // Empty as above, and when the user has no rights entry in the business.
+  const std::vector<std::string>& editRights() const { return editRights_; }
+  std::vector<std::string> rights() const;  // the edit rights, then the view-only ones (a new list each time)
+  // The active user's grid for the open business, else the fixed grid that allows everything.
+  const domain::rights::UserGrid& baseGrid() const;
+  // The base grid narrowed to the current firm.
+  domain::rights::UserGrid grid() const;
+
+  // ---- The open business (NoBusinessOpen when none is)
+
+  std::shared_ptr<data::local::AppDatabase> database();
+  data::repositories::Queries& queries();
+  LiveViews& views();
+  CounterFirm& counterFirm();
+  FirmViewAll& firmViewAll();
+  // The active firms this user may work in, by name (empty without a business).
+  std::vector<std::string> myFirmIds() const;
+  // A firm of the user when the business has several firms, else none.
+  const std::optional<std::string>& currentFirmId() const { return currentFirm_; }
+  // The place key the home figures are narrowed to; none: the whole business.
+  std::optional<std::string> homeFirm() const;
+  // The clock of the open business: node id its series code in lower case, "x" without one.
+  std::shared_ptr<core::Hlc> hlc();
+  std::shared_ptr<data::repositories::BillingRepository> repository();
+  // Made and started at the first read; none when the application has no sync.
+  std::shared_ptr<data::sync::SyncEngine> syncEngine();
+  WorkHold hold();
+
+  // ---- Bootstrap of the open business
+
+  // Started at the first read for each business; "completed" is kept per business.
+  const AsyncValue<bool>& bootstrap();
+  void retryBootstrap();
+
+  // ---- Notices (told after the change)
+
+  Notice businessChanged;    // another business object, or none
+  Notice repositoryChanged;  // the repository must be read again
+  Notice syncChanged;        // another sync engine
+  Notice bootstrapChanged;
+  Notice firmsChanged;       // the user's firms, the current firm or the home firm
+
+  // How many times each was made: for tests of the rebuild rules.
+  struct Builds {
+    int databases = 0;
+    int hlcs = 0;
+    int repositories = 0;
+    int syncEngines = 0;
+    int bootstraps = 0;
+  };
+  const Builds& builds() const { return builds_; }
+
+private:
+  struct Scope;
+  void onSession();
+  void openScope(const std::string& businessId);
+  void closeScope();
+  void refreshFirms();
+  void disposeSync();
+  void startBootstrap();
+  QCoro::Task<void> runBootstrap(std::shared_ptr<Scope> scope, int run);
+  Scope& scope();
+
+  Services services_;
+  Listening sessionListening_;
+  SessionPtr view_;
+  std::shared_ptr<const data::session::ActiveBusiness> business_;
+  std::vector<std::string> editRights_;
+  std::optional<std::string> currentFirm_;
+  std::shared_ptr<Scope> scope_;
+  std::shared_ptr<core::Hlc> hlc_;
+  std::string hlcNode_;
+  std::shared_ptr<data::repositories::BillingRepository> repository_;
+  std::shared_ptr<data::sync::SyncEngine> sync_;
+  bool syncMade_ = false;  // for the current inputs (a factory may give none)
+  const domain::rights::UserGrid everything_{};  // scope "all", every action, every firm
+  Builds builds_;
+};
+
+}  // namespace tamvio::app

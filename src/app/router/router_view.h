@@ -1,0 +1,65 @@
+#pragma once
+// Shows the router's top page. Each location of the stack keeps its page
+// widget while it stays in the stack, so going back returns to the page as it
+// was left; a location whose request changed (another id, another settings
+// search) gets a fresh page. The pages of each tab are kept, with their
+// stack, while another tab is shown. Pages come from builders registered by
+// page name; a page without a builder shows a placeholder.
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QPointer>
+#include <QStackedWidget>
+
+#include "app/router/router.h"
+
+namespace tamvio::l10n {
+class AppLocalizations;
+}
+
+namespace tamvio::app {
+
+using PageBuilder = std::function<QWidget*(const PageRequest&)>;
+
+class PageFactory {
+public:
+  void add(std::string page, PageBuilder builder);
+  // The page of a resolution: its builder's, a placeholder, or the pages for
+  // "not found" and "not allowed". Object names: "page-" and the page name,
+  // "page-not-found", "page-not-allowed".
+  QWidget* build(const Resolution& resolution, const Location& location, const l10n::AppLocalizations& texts) const;
+
+private:
+  std::map<std::string, PageBuilder, std::less<>> builders_;
+};
+
+class RouterView : public QStackedWidget {
+  Q_OBJECT
+
+public:
+  RouterView(Router& router, const PageFactory& pages, std::function<const l10n::AppLocalizations&()> texts,
+             QWidget* parent = nullptr);
+
+  QWidget* currentPage() const { return entries_.empty() ? nullptr : entries_.back().second.data(); }
+  // Builds every page again (the language changed).
+  void rebuild();
+
+private:
+  using Entry = std::pair<Resolution, QPointer<QWidget>>;
+  void sync();
+  void drop(std::vector<Entry>& entries, std::size_t from);
+
+  Router& router_;
+  const PageFactory& pages_;
+  std::function<const l10n::AppLocalizations&()> texts_;
+  std::vector<Entry> entries_;
+  int tab_ = -1;
+  std::array<std::vector<Entry>, 6> tabEntries_{};
+};
+
+}  // namespace tamvio::app

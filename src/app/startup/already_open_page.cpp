@@ -1,0 +1,70 @@
+#include "app/startup/already_open_page.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/startup/window_mark.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localizations_delegate.h"
+
+namespace tamvio::app {
+
+namespace {
+
+QString text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+}  // namespace
+
+AlreadyOpenPage::AlreadyOpenPage(const l10n::AppLocalizations& texts, QWidget* parent) : QWidget(parent) {
+  setObjectName("already-open-page");
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(32, 32, 32, 32);
+  outer->addStretch(1);
+  auto* mark = new QLabel;
+  mark->setPixmap(windowMark(56));
+  mark->setAlignment(Qt::AlignCenter);
+  outer->addWidget(mark);
+  outer->addSpacing(16);
+  auto* title = new QLabel(text(texts.alreadyOpen()));
+  title->setObjectName("already-open");
+  title->setAlignment(Qt::AlignCenter);
+  title->setWordWrap(true);
+  QFont large = title->font();
+  large.setPointSizeF(large.pointSizeF() * 1.6);
+  title->setFont(large);
+  outer->addWidget(title);
+  outer->addSpacing(8);
+  auto* hint = new QLabel(text(texts.alreadyOpenHint()));
+  hint->setObjectName("already-open-hint");
+  hint->setAlignment(Qt::AlignCenter);
+  hint->setWordWrap(true);
+  outer->addWidget(hint);
+  outer->addSpacing(24);
+  auto* close = new QPushButton(text(texts.close()));
+  close->setObjectName("already-open-close");
+  close->setProperty("filled", true);
+  close->setDefault(true);
+  connect(close, &QPushButton::clicked, this, &AlreadyOpenPage::closeRequested);
+  outer->addWidget(close, 0, Qt::AlignCenter);
+  outer->addStretch(1);
+}
+
+int runAlreadyOpenApp(QApplication& app) {
+  std::vector<std::string> preferred;
+  for (const QString& language : QLocale().uiLanguages()) preferred.push_back(language.toStdString());
+  const auto texts = l10n::localizationsFor(l10n::resolveLocale(preferred));
+  AlreadyOpenPage page(*texts);
+  page.setWindowTitle(text(texts->appName()));
+  page.setWindowIcon(applicationIcon());
+  page.resize(560, 360);
+  QObject::connect(&page, &AlreadyOpenPage::closeRequested, &app, [&app] { app.exit(0); });
+  page.show();
+  return app.exec();
+}
+
+}  // namespace tamvio::app

@@ -1,0 +1,35 @@
+#include "app/startup/application_folders.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <stdexcept>
+
+#include "core/version.h"
+
+#ifndef TAMVIO_DEFAULT_SERVER_URL
+#define TAMVIO_DEFAULT_SERVER_URL "http://127.0.0.1:8787"
+#endif
+
+namespace tamvio::app {
+
+void setApplicationNames() {
+  QCoreApplication::setOrganizationName("Tamvio");
+  QCoreApplication::setApplicationName("Billing");
+  QCoreApplication::setApplicationVersion(QString::fromUtf8(core::appVersion.data(),
+                                                            static_cast<qsizetype>(core::appVersion.size())));
+  QGuiApplication::setApplicationDisplayName("Tamvio");
+}
+
+std::filesystem::path applicationSupportFolder() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  if (folder.isEmpty()) throw std::runtime_error("This computer names no folder for the application's files");
+  return std::filesystem::path(folder.toStdString());
+}
+
+std::string serverAddress(const char* fromEnvironment) {
+  if (fromEnvironment != nullptr && *fromEnvironment != '\0') return fromEnvironment;
+  return TAMVIO_DEFAULT_SERVER_URL;
+}
+
+}  // namespace tamvio::app

@@ -1,0 +1,75 @@
+#include "app/startup/bootstrap_gate.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "app/errors/error_view.h"
+#include "l10n/app_localizations.h"
+
+namespace tamvio::app {
+
+namespace {
+
+QString text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+}  // namespace
+
+BootstrapGate::BootstrapGate(const l10n::AppLocalizations& texts, QWidget* parent)
+    : QWidget(parent), texts_(texts), pages_(new QStackedLayout(this)), childPage_(new QWidget),
+      progressPage_(new QWidget) {
+  auto* childLayout = new QVBoxLayout(childPage_);
+  childLayout->setContentsMargins(0, 0, 0, 0);
+  progressPage_->setObjectName("bootstrap-progress");
+  auto* progressLayout = new QVBoxLayout(progressPage_);
+  auto* spinner = new QProgressBar;
+  spinner->setRange(0, 0);  // no end known: it only says that work is going on
+  spinner->setTextVisible(false);
+  spinner->setFixedWidth(160);
+  progressLayout->addWidget(spinner, 0, Qt::AlignCenter);
+  pages_->addWidget(childPage_);
+  pages_->addWidget(progressPage_);
+}
+
+void BootstrapGate::setChild(QWidget* child) {
+  if (child_ != nullptr) {
+    childPage_->layout()->removeWidget(child_);
+    child_->deleteLater();
+  }
+  child_ = child;
+  if (child_ != nullptr) childPage_->layout()->addWidget(child_);
+}
+
+void BootstrapGate::setState(State state, const QString& friendly, const QString& technical) {
+  state_ = state;
+  if (failurePage_ != nullptr) {
+    pages_->removeWidget(failurePage_);
+    failurePage_->deleteLater();
+    failurePage_ = nullptr;
+  }
+  switch (state) {
+    case State::noBusiness:
+    case State::completedOnce:
+      pages_->setCurrentWidget(childPage_);
+      return;
+    case State::runningFirstTime:
+      pages_->setCurrentWidget(progressPage_);
+      return;
+    case State::failed:
+      break;
+  }
+  auto* again = new QPushButton(text(texts_.retry()));
+  again->setObjectName("bootstrap-retry");
+  again->setProperty("filled", true);
+  connect(again, &QPushButton::clicked, this, &BootstrapGate::retry);
+  auto* businesses = new QPushButton(text(texts_.yourBusinesses()));
+  businesses->setObjectName("bootstrap-your-businesses");
+  connect(businesses, &QPushButton::clicked, this, &BootstrapGate::yourBusinesses);
+  failurePage_ = new ErrorView(friendly, technical, {again, businesses});
+  failurePage_->setObjectName("bootstrap-failure");
+  pages_->addWidget(failurePage_);
+  pages_->setCurrentWidget(failurePage_);
+}
+
+}  // namespace tamvio::app

@@ -1,0 +1,53 @@
+#pragma once
+// Stands around everything the router shows and keeps the pages of an open
+// business hidden until that business's set-up step has finished once: a
+// centred progress indicator while it runs for the first time, the error
+// view with "Try again" and "Your businesses" when it failed before ever
+// completing. Once completed, later runs of the step never hide the pages.
+//
+// The gate holds no state of its own beyond what it is told: whoever owns
+// the set-up step sets the state and listens to the two signals.
+#include <QString>
+#include <QWidget>
+
+class QStackedLayout;
+
+namespace tamvio::l10n {
+class AppLocalizations;
+}
+
+namespace tamvio::app {
+
+class BootstrapGate : public QWidget {
+  Q_OBJECT
+public:
+  enum class State { noBusiness, runningFirstTime, completedOnce, failed };
+
+  // `texts` must outlive the gate.
+  explicit BootstrapGate(const l10n::AppLocalizations& texts, QWidget* parent = nullptr);
+
+  // What the router shows; the gate takes it. Null: an empty page.
+  void setChild(QWidget* child);
+  QWidget* child() const { return child_; }
+
+  // For `failed`, the friendly sentence and the technical text of the failure.
+  void setState(State state, const QString& friendly = {}, const QString& technical = {});
+  State state() const { return state_; }
+
+signals:
+  // "Try again": run the set-up step again.
+  void retry();
+  // "Your businesses": close the business, so the start page is shown.
+  void yourBusinesses();
+
+private:
+  const l10n::AppLocalizations& texts_;
+  QStackedLayout* pages_;
+  QWidget* childPage_;
+  QWidget* progressPage_;
+  QWidget* failurePage_ = nullptr;
+  QWidget* child_ = nullptr;
+  State state_ = State::noBusiness;
+};
+
+}  // namespace tamvio::app

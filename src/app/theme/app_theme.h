@@ -1,0 +1,111 @@
+#pragma once
+// The theme of one look in light or dark: its colour scheme, the colours and
+// measures of each kind of control, its text styles, the side menu colours
+// of the palette looks, and the QPalette and style sheet that put all of it
+// onto Qt Widgets. A value: built once per look and mode, then applied.
+#include <QtGui/QFont>
+#include <QtGui/QPalette>
+#include <QtGui/QRgb>
+#include <QtCore/QString>
+
+#include <optional>
+
+#include "app/theme/app_look.h"
+#include "app/theme/color_scheme.h"
+
+class QApplication;
+class QWidget;
+
+namespace tamvio::app {
+
+// The colours of the side menu, carried only by the palette looks' themes.
+// Taken whole from one theme, never blended with another.
+struct SidebarColors {
+  QRgb menuTop, menuBottom, menuText, menuMuted, selectedFill, menuHighlight, actionFill, onAction;
+  bool operator==(const SidebarColors&) const = default;
+};
+
+enum class TextRole {
+  headlineLarge, headlineMedium, headlineSmall,
+  titleLarge, titleMedium, titleSmall,
+  bodyLarge, bodyMedium, bodySmall,
+  labelLarge, labelMedium, labelSmall,
+};
+
+struct TextStyle {
+  qreal pixelSize;
+  int weight;  // 100 to 900, as CSS
+  qreal letterSpacing;  // logical pixels
+  QFont font() const;
+};
+
+// How each kind of control is drawn; colours are ARGB, lengths logical pixels.
+struct ComponentStyle {
+  QRgb pageBackground;
+  QRgb topBarBackground, topBarForeground;
+  QRgb cardFill;
+  std::optional<QRgb> cardBorder;
+  qreal cardRadius, cardMarginVertical;
+  QRgb fabFill, fabContent;
+  qreal fabRadius;
+  qreal buttonRadius;  // filled, outlined and text buttons
+  QRgb outlinedButtonBorder;
+  std::optional<QRgb> fieldFill;  // none: an outlined field on the page colour
+  QRgb fieldBorder, fieldFocusBorder;
+  qreal fieldRadius;
+  qreal chipRadius;
+  QRgb chipBorder, chipSelectedFill, chipSelectedContent;
+  QRgb segmentSelectedFill, segmentSelectedContent;
+  QRgb navigationFill, navigationIndicator;
+  QRgb dialogFill;
+  qreal dialogRadius;
+  QRgb messageBarFill, messageBarContent, messageBarAction;
+  qreal messageBarRadius;
+  QRgb divider;
+  QRgb listSelected, listIcon;
+};
+
+class AppTheme {
+public:
+  static AppTheme light(AppLook look);
+  static AppTheme dark(AppLook look);
+
+  AppLook look() const { return look_; }
+  bool isDark() const { return scheme_.dark; }
+  const ColorScheme& scheme() const { return scheme_; }
+  const ComponentStyle& components() const { return components_; }
+  const std::optional<SidebarColors>& sidebar() const { return sidebar_; }
+  TextStyle text(TextRole role) const;
+
+  QPalette palette() const;
+  // Rules for the standard controls and for the widget kit's own (by class
+  // and object name), and the text styles and tones that widgets choose with
+  // the dynamic properties "textStyle" and "tone".
+  QString styleSheet() const;
+
+  // The whole application: the Fusion style (the one that honours palette
+  // and style sheet alike), the palette, the style sheet and the font.
+  void applyTo(QApplication& application) const;
+  // One window and what it holds (the already-open page, tests).
+  void applyTo(QWidget& window) const;
+
+private:
+  AppTheme(AppLook look, ColorScheme scheme, ComponentStyle components, std::optional<SidebarColors> sidebar,
+           bool styledText);
+  static AppTheme make(AppLook look, bool dark);
+
+  AppLook look_;
+  ColorScheme scheme_;
+  ComponentStyle components_;
+  std::optional<SidebarColors> sidebar_;
+  bool styledText_;  // the palette looks' bolder headlines and titles
+};
+
+// The scheme of a palette look: its seed's scheme with the look's own
+// primary, accent and surfaces in place of the generated ones.
+ColorScheme paletteScheme(const ColorScheme& generated, const LookPalette& palette);
+
+// "#rrggbb" or, when not opaque, "rgba(r, g, b, a)" for style sheets.
+QString cssColour(QRgb colour);
+
+}  // namespace tamvio::app

@@ -1,0 +1,41 @@
+#pragma once
+// The checks of common form fields, and the small helpers that name Indian
+// states and join an address. A check gives nothing when the value is
+// acceptable and the text to show under the field otherwise; an absent
+// value counts as empty.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tamvio::l10n {
+class AppLocalizations;
+}
+
+namespace tamvio::core::display {
+
+using Text = std::optional<std::string_view>;
+
+std::optional<std::string> requiredText(const l10n::AppLocalizations& texts, Text value);
+// An amount as typed ("120", "1,250.50"); zero only when allowed.
+std::optional<std::string> amountText(const l10n::AppLocalizations& texts, Text value, bool allowZero = false);
+// Trimmed and upper-cased first. Steps: empty (refused only when required),
+// shape, check character, a chosen state, the GSTIN's state against it.
+std::optional<std::string> gstinError(const l10n::AppLocalizations& texts, Text value, Text chosenState,
+                                      bool required = false);
+// Empty, or six digits not starting with 0.
+std::optional<std::string> pincodeError(const l10n::AppLocalizations& texts, Text value);
+
+// The state code of a valid GSTIN (trimmed, upper-cased) whose state is known.
+std::optional<std::string> stateFromGstin(Text value);
+
+// Code and name of every state and territory, in the order they are offered.
+const std::vector<std::pair<std::string, std::string>>& indianStates();
+// The name of the state with the code; "" for none.
+std::string stateName(Text code);
+
+// "<address>, PIN <pin>", leaving out what is absent; nothing when both are.
+std::optional<std::string> addressLine(Text address, Text pincode);
+
+}  // namespace tamvio::core::display

@@ -1,0 +1,124 @@
+#include "core/display/friendly_error.h"
+
+#include <typeinfo>
+
+#include "core/api_exception.h"
+#include "core/date_text.h"
+#include "core/text.h"
+#include "data/repositories/repository_errors.h"
+#include "l10n/app_localizations.h"
+#include "l10n/date_texts.h"
+
+namespace tamvio::core::display {
+namespace {
+
+namespace repo = data::repositories;
+
+template <typename T>
+const T* exactly(const std::exception& error) {
+  // None of these classes is extended: the exact class decides.
+  return typeid(error) == typeid(T) ? static_cast<const T*>(&error) : nullptr;
+}
+
+std::string closedUntilText(const l10n::AppLocalizations& texts, const std::string& closedUntil) {
+  try {
+    return l10n::DateTexts(texts.localeName()).format(l10n::DatePattern::yearMonthDay, DateText::parse(closedUntil));
+  } catch (const std::exception&) {
+    return closedUntil;  // a date that does not read is shown as it came
+  }
+}
+
+std::string ownText(const std::exception& error) {
+  if (const auto* api = exactly<ApiException>(error)) return api->toString();
+  return error.what();
+}
+
+template <typename F>
+auto withError(const std::exception_ptr& error, F&& onError, decltype(onError(std::declval<std::exception&>())) other) {
+  if (!error) return other;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return onError(e);
+  } catch (...) {
+  }
+  return other;
+}
+
+}  // namespace
+
+std::string friendlyError(const l10n::AppLocalizations& texts, const std::exception& error) {
+  if (const auto* api = exactly<ApiException>(error)) {
+    if (api->status() == 0) return texts.noInternet();
+    if (api->status() == 429) return texts.tooManyTries();
+    // The server's own words for the first field; a field without messages
+    // falls back to the failure's message.
+    const auto& fields = api->fieldErrors();
+    if (!fields.empty() && !fields.front().second.empty()) return fields.front().second.front();
+    return api->message();
+  }
+  if (exactly<repo::ReadOnlyDevice>(error)) return texts.readOnly();
+  if (exactly<repo::NeedsInternetToNumber>(error)) return texts.sharedNeedsInternet();
+  if (exactly<repo::WaitingForRestoreSync>(error)) return texts.waitForRestoreSync();
+  if (exactly<repo::NotAllowed>(error)) return texts.notAllowed();
+  if (exactly<repo::BarcodeTaken>(error)) return texts.barcodeTaken();
+  if (exactly<repo::AccountHasBalance>(error)) return texts.accountHasBalance();
+  if (exactly<repo::FirmsInUse>(error)) return texts.firmsInUse();
+  if (exactly<repo::GodownsNeedFirms>(error)) return texts.godownsNeedFirms();
+  if (exactly<repo::GodownsHoldStock>(error)) return texts.godownsHoldStock();
+  if (const auto* returns = exactly<repo::BillHasReturns>(error))
+    return returns->isDelete() ? texts.billHasReturnsDelete() : texts.billHasReturns();
+  if (exactly<repo::SlipBilled>(error)) return texts.slipBilledDelete();
+  if (exactly<repo::BecomesService>(error)) return texts.becomesService();
+  if (exactly<repo::HasStockForVariants>(error)) return texts.variantsHasStock();
+  if (const auto* closed = exactly<repo::PeriodClosed>(error))
+    return texts.periodClosed(closedUntilText(texts, closed->closedUntil()));
+  return texts.somethingWrong();
+}
+
+std::string friendlyError(const l10n::AppLocalizations& texts, const std::exception_ptr& error) {
+  return withError(error, [&texts](const std::exception& e) { return friendlyError(texts, e); },
+                   texts.somethingWrong());
+}
+
+std::string technicalText(std::string_view text) {
+  constexpr std::size_t kLimit = 220;
+  std::string result;
+  std::size_t characters = 0;
+  bool inSpace = false;
+  bool cut = false;
+  forEachCodePoint(text, [&](char32_t c, std::size_t start, std::size_t end) {
+    if (cut) return;
+    const bool space = isWhiteSpace(c);
+    if (space && inSpace) return;
+    inSpace = space;
+    if (characters == kLimit) {
+      cut = true;
+      return;
+    }
+    ++characters;
+    if (space) {
+      result += ' ';
+    } else {
+      result.append(text.substr(start, end - start));
+    }
+  });
+  if (cut) result += "…";
+  return result;
+}
+
+std::string technicalDetail(const std::exception_ptr& error) {
+  return technicalText(withError(error, [](const std::exception& e) { return ownText(e); }, std::string("unknown error")));
+}
+
+bool showsTechnicalDetail(const std::exception_ptr& error) {
+  return withError(
+      error,
+      [](const std::exception& e) {
+        return !(exactly<ApiException>(e) || exactly<repo::NotAllowed>(e) || exactly<repo::ReadOnlyDevice>(e) ||
+                 exactly<repo::WaitingForRestoreSync>(e));
+      },
+      true);
+}
+
+}  // namespace tamvio::core::display

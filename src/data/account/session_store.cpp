@@ -1,0 +1,142 @@
+#include "data/account/session_store.h"
+
+#include <algorithm>
+#include <set>
+
+#include "core/domain_error.h"
+#include "core/uuid.h"
+
+namespace tamvio::data::account {
+namespace {
+
+using session::DeviceUser;
+using session::Json;
+using session::Session;
+
+constexpr const char* installIdKey = "install_id";
+constexpr const char* usersKey = "users";
+constexpr const char* activeUserKey = "active_user";
+constexpr const char* businessKey = "business";
+constexpr const char* localeKey = "locale";
+constexpr const char* pendingSetupKey = "pending_setup";
+
+// Keys of a user object that older versions stored beside the plain fields.
+constexpr const char* secretKeys[] = {"token", "pin_hash", "pin_salt", "failed_pins"};
+
+Json parseStored(const std::string& text, const char* key) {
+  try {
+    return Json::parse(text);
+  } catch (const Json::parse_error&) {
+    throw core::FormatError(std::string("stored ") + key + " is not JSON");
+  }
+}
+
+void setOrRemove(platform::Preferences& preferences, const char* key, const std::optional<std::string>& value) {
+  if (value) preferences.setValue(key, *value);
+  else preferences.remove(key);
+}
+
+// Ids of the users now in the preferences, read leniently: only to know
+// whose credential entries a save may remove.
+std::set<std::string> storedUserIds(const platform::Preferences& preferences) {
+  std::set<std::string> ids;
+  const auto text = preferences.value(usersKey);
+  if (!text) return ids;
+  const Json users = Json::parse(*text, nullptr, false);
+  if (!users.is_array()) return ids;
+  for (const Json& user : users)
+    if (user.is_object())
+      if (const auto id = user.find("id"); id != user.end() && id->is_string()) ids.insert(id->get<std::string>());
+  return ids;
+}
+
+}  // namespace
+
+SessionStore::SessionStore(platform::Preferences& preferences, platform::CredentialStore& credentials,
+                           core::Clock clock)
+    : preferences_(preferences), credentials_(credentials), clock_(std::move(clock)) {}
+
+std::string SessionStore::credentialKey(std::string_view userId) { return "session.user." + std::string(userId); }
+
+QCoro::Task<Session> SessionStore::load() {
+  Session::Fields fields;
+  if (auto installId = preferences_.value(installIdKey); installId && !installId->empty()) {
+    fields.installId = std::move(*installId);
+  } else {
+    fields.installId = core::uuidV7(core::toMillis(clock_()));
+    preferences_.setValue(installIdKey, fields.installId);
+  }
+
+  bool heldSecrets = false;
+  if (const auto text = preferences_.value(usersKey)) {
+    const Json users = parseStored(*text, usersKey);
+    if (!users.is_array()) throw core::FormatError("stored users is not a list");
+    for (const Json& object : users) {
+      DeviceUser user = DeviceUser::fromJson(object);
+      heldSecrets = heldSecrets || std::any_of(std::begin(secretKeys), std::end(secretKeys),
+                                               [&](const char* key) { return object.contains(key); });
+      std::string key = credentialKey(user.id);
+      const std::optional<std::string> secrets = co_await credentials_.read(std::move(key));
+      if (secrets) user = user.withSecrets(parseStored(*secrets, "credential entry"));
+      fields.users.push_back(std::move(user));
+    }
+  }
+
+  fields.activeUserId = preferences_.value(activeUserKey);
+  if (const auto text = preferences_.value(businessKey))
+    fields.business = session::storedBusinessFromJson(parseStored(*text, businessKey));
+  fields.locale = preferences_.value(localeKey).value_or("en");
+  if (const auto text = preferences_.value(pendingSetupKey)) {
+    Json setup = parseStored(*text, pendingSetupKey);
+    if (!setup.is_object()) throw core::FormatError("stored pending_setup is not an object");
+    fields.pendingSetup = std::move(setup);
+  }
+  fields.locked = true;
+
+  Session value(std::move(fields));
+  // Secrets found in the preferences file leave it now, not at some later save.
+  if (heldSecrets) co_await save(value);
+  co_return value;
+}
+
+QCoro::Task<void> SessionStore::save(Session value) {
+  const std::set<std::string> before = storedUserIds(preferences_);
+  for (const DeviceUser& user : value.users()) {
+    std::string key = credentialKey(user.id);
+    std::string secret = user.secretsJson().dump();
+    co_await credentials_.write(std::move(key), std::move(secret));
+  }
+
+  Json users = Json::array();
+  for (const DeviceUser& user : value.users()) users.push_back(user.toJson());
+  preferences_.setValue(usersKey, users.dump());
+  setOrRemove(preferences_, activeUserKey, value.activeUserId());
+  setOrRemove(preferences_, businessKey,
+              value.business() ? std::optional(value.business()->toJson().dump()) : std::nullopt);
+  preferences_.setValue(localeKey, value.locale());
+  setOrRemove(preferences_, pendingSetupKey,
+              value.pendingSetup() ? std::optional(value.pendingSetup()->dump()) : std::nullopt);
+
+  for (const std::string& id : before) {
+    if (value.user(id) != nullptr) continue;
+    std::string key = credentialKey(id);
+    co_await credentials_.remove(std::move(key));
+  }
+}
+
+std::vector<std::string> SessionStore::textList(const std::string& key) const {
+  std::vector<std::string> texts;
+  const auto text = preferences_.value(key);
+  if (!text) return texts;
+  const Json list = Json::parse(*text, nullptr, false);
+  if (!list.is_array()) return texts;
+  for (const Json& item : list)
+    if (item.is_string()) texts.push_back(item.get<std::string>());
+  return texts;
+}
+
+void SessionStore::setTextList(const std::string& key, const std::vector<std::string>& texts) {
+  preferences_.setValue(key, Json(texts).dump());
+}
+
+}  // namespace tamvio::data::account

@@ -1,0 +1,337 @@
+#include "features/home/home_dashboard.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+
+#include "core/date_text.h"
+#include "core/int_math.h"
+#include "core/money.h"
+#include "data/repositories/queries.h"
+#include "features/home/dashboard_figures.h"
+#include "l10n/app_localizations.h"
+#include "l10n/date_texts.h"
+#include "ui/charts/chart_scale.h"
+
+namespace tamvio::features::home {
+
+namespace {
+
+namespace charts = ui::charts;
+namespace repos = data::repositories;
+
+constexpr int cardHeight = 300;
+constexpr int cardGap = 12;
+
+// Meaningful colours: sales and cash green, purchases and UPI blue, bank
+// teal, not paid yet red.
+const QColor salesGreen(0x2E9E6B);
+const QColor purchasesBlue(0x3F6FD8);
+const QColor bankTeal(0x2BB3C0);
+const QColor unpaidRed(0xE5533D);
+
+QString qt(const std::string& text) { return QString::fromStdString(text); }
+
+// Five cards laid out by the width: three then two from 1100, two a row
+// from 700, else one a row; every card 300 high, 12 apart.
+class CardsLayout : public QLayout {
+public:
+  explicit CardsLayout(QWidget* parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
+  ~CardsLayout() override {
+    while (QLayoutItem* item = takeAt(0)) delete item;
+  }
+  void addItem(QLayoutItem* item) override { items_.push_back(item); }
+  int count() const override { return int(items_.size()); }
+  QLayoutItem* itemAt(int index) const override {
+    return index >= 0 && index < count() ? items_[std::size_t(index)] : nullptr;
+  }
+  QLayoutItem* takeAt(int index) override {
+    if (index < 0 || index >= count()) return nullptr;
+    QLayoutItem* item = items_[std::size_t(index)];
+    items_.erase(items_.begin() + index);
+    return item;
+  }
+  QSize sizeHint() const override { return QSize(1100, heightForWidth(1100)); }
+  QSize minimumSize() const override { return QSize(0, heightForWidth(geometry().width() > 0 ? geometry().width() : 1100)); }
+  Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    const auto rects = place(width);
+    return rects.empty() ? 0 : rects.back().bottom() + 1;
+  }
+  void setGeometry(const QRect& rect) override {
+    QLayout::setGeometry(rect);
+    const auto rects = place(rect.width());
+    for (std::size_t i = 0; i < items_.size(); ++i) items_[i]->setGeometry(rects[i].translated(rect.topLeft()));
+  }
+
+  // The rectangles of the cards at a width, from the top left.
+  std::vector<QRect> place(int width) const {
+    std::vector<QRect> rects;
+    int x = 0, y = 0;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      const int perRow = width >= 1100 ? (i < 3 ? 3 : 2) : width >= 700 ? 2 : 1;
+      const int cardWidth = (width - cardGap * (perRow - 1)) / perRow;
+      if (x > 0 && x + cardWidth > width) {
+        x = 0;
+        y += cardHeight + cardGap;
+      }
+      rects.emplace_back(x, y, cardWidth, cardHeight);
+      x += cardWidth + cardGap;
+      // Wide windows break the row after the third card.
+      if (width >= 1100 && i == 2) x = width + 1;
+    }
+    return rects;
+  }
+
+private:
+  std::vector<QLayoutItem*> items_;
+};
+
+QIcon calendarIcon(const QColor& colour) {
+  QPixmap pixmap(18, 18);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(colour, 1.6));
+  painter.drawRoundedRect(QRectF(2.5, 3.5, 13, 12), 2, 2);
+  painter.drawLine(QPointF(2.5, 7.5), QPointF(15.5, 7.5));
+  painter.drawLine(QPointF(6, 1.5), QPointF(6, 4.5));
+  painter.drawLine(QPointF(12, 1.5), QPointF(12, 4.5));
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+struct HomeDashboard::Rows {
+  std::optional<std::vector<repos::DailyTradeRow>> trade;
+  std::optional<std::vector<repos::SalesByRow>> categories;
+  std::optional<std::vector<repos::HowPaidRow>> howPaid;
+  std::optional<std::vector<repos::SalesByRow>> products;
+};
+
+struct HomeDashboard::Cards {
+  // In order: trade, categories, trend, how paid, products.
+  std::array<charts::ChartCard*, 5> cards{};
+  std::array<charts::ChartGrow*, 5> growth{};
+};
+
+HomeDashboard::HomeDashboard(DashboardSource source, QWidget* parent)
+    : QWidget(parent), source_(std::move(source)), rows_(std::make_unique<Rows>()),
+      cards_(std::make_unique<Cards>()) {
+  const auto& texts = *source_.texts;
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(cardGap);
+
+  auto* header = new QHBoxLayout;
+  header->setSpacing(0);
+  title_ = new QLabel(qt(texts.yourBusiness()), this);
+  title_->setObjectName("dash-title");
+  title_->setTextFormat(Qt::PlainText);
+  QFont titleFont = font();
+  titleFont.setPixelSize(22);
+  titleFont.setBold(true);
+  title_->setFont(titleFont);
+  range_ = new QLabel(this);
+  range_->setObjectName("dash-range");
+  range_->setTextFormat(Qt::PlainText);
+  QFont rangeFont = font();
+  rangeFont.setPixelSize(14);
+  range_->setFont(rangeFont);
+  QPalette muted = range_->palette();
+  muted.setColor(QPalette::WindowText, source_.palette.onSurfaceVariant);
+  range_->setPalette(muted);
+  range_->setWordWrap(true);  // a narrow window wraps the dates rather than pushing the period button out
+  header->addWidget(title_, 0, Qt::AlignBottom);
+  header->addWidget(range_, 1, Qt::AlignBottom);
+
+  periodButton_ = new QToolButton(this);
+  periodButton_->setObjectName("dash-period");
+  periodButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  periodButton_->setPopupMode(QToolButton::InstantPopup);
+  periodButton_->setIcon(calendarIcon(source_.palette.onSurfaceVariant));
+  // A bordered box with the arrow inside its right padding, in the card text colour.
+  periodButton_->setStyleSheet(
+      QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 10px; padding: 6px 26px 6px 10px; "
+                     "color: %2; background: transparent; }"
+                     "QToolButton::menu-indicator { subcontrol-origin: padding; subcontrol-position: right center; "
+                     "right: 8px; }")
+          .arg(source_.palette.outlineVariant.name(), source_.palette.onSurface.name()));
+  auto* menu = new QMenu(periodButton_);
+  menu->setObjectName("dash-period-menu");
+  menu->setStyleSheet(QStringLiteral("QMenu::item { padding: 14px 28px 14px 28px; }"));
+  for (const DashPeriod each : allDashPeriods) {
+    QAction* action = menu->addAction(qt(dashPeriodLabel(texts, each)));
+    action->setObjectName(QStringLiteral("dash-") + QString::fromUtf8(dashPeriodName(each).data(),
+                                                                       qsizetype(dashPeriodName(each).size())));
+    action->setCheckable(true);
+    QObject::connect(action, &QAction::triggered, this, [this, each] { choosePeriod(each); });
+  }
+  periodButton_->setMenu(menu);
+  header->addWidget(periodButton_, 0, Qt::AlignVCenter);
+  column->addLayout(header);
+
+  auto* grid = new QWidget(this);
+  grid->setObjectName("dash-cards");
+  auto* cardsLayout = new CardsLayout(grid);
+  static constexpr std::array<const char*, 5> keys{"chart-trade", "chart-categories", "chart-trend", "chart-paid",
+                                                  "chart-products"};
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    auto* growth = new charts::ChartGrow(nullptr, growthIdentity(), int(i), source_.motion);
+    auto* card = new charts::ChartCard(growth, source_.palette, grid);
+    card->setObjectName(keys[i]);
+    cardsLayout->addWidget(card);
+    cards_->cards[i] = card;
+    cards_->growth[i] = growth;
+  }
+  column->addWidget(grid);
+  column->addStretch(1);
+  subscribe();
+}
+
+HomeDashboard::~HomeDashboard() = default;
+
+void HomeDashboard::choosePeriod(DashPeriod period) {
+  if (period == period_) return;
+  period_ = period;
+  subscribe();
+}
+
+QString HomeDashboard::growthIdentity() const {
+  return QString::fromUtf8(dashPeriodName(period_).data(), qsizetype(dashPeriodName(period_).size())) +
+         (view_.allLoaded ? QStringLiteral("|loaded") : QStringLiteral("|loading"));
+}
+
+// Each query keys on the period's range; a failed or not yet answered query
+// counts as no rows, so its card shows the empty text.
+void HomeDashboard::subscribe() {
+  subscriptions_.clear();
+  *rows_ = Rows{};
+  view_.window = dashPeriod(period_, source_.today, source_.texts->localeName());
+  view_.allLoaded = false;
+  const std::string& from = view_.window.start;
+  const std::string& to = view_.window.end;
+  const repos::Queries& queries = *source_.queries;
+  // The first rows arrive while subscribing: one refresh after all four.
+  subscribing_ = true;
+  const auto subscribeTo = [this](const auto& live, auto& slot) {
+    using Value = typename std::decay_t<decltype(slot)>::value_type;
+    subscriptions_.push_back(live.subscribe(
+        [this, &slot](const Value& rows) {
+          slot = rows;
+          if (!subscribing_) refresh();
+        },
+        [](std::exception_ptr) {}));  // a failed run keeps the last rows, none before the first
+  };
+  subscribeTo(queries.dailyTrade(from, to, source_.scope), rows_->trade);
+  subscribeTo(queries.salesBy(from, to, source_.scope), rows_->categories);
+  subscribeTo(queries.howPaid(from, to, source_.scope), rows_->howPaid);
+  subscribeTo(queries.salesBy(from, to, source_.scope, true), rows_->products);
+  subscribing_ = false;
+  refresh();
+}
+
+void HomeDashboard::refresh() {
+  const auto& texts = *source_.texts;
+  const auto& palette = source_.palette;
+  view_.trade = tradeSeries(view_.window, rows_->trade.value_or(std::vector<repos::DailyTradeRow>{}));
+  view_.slices = categorySlices(rows_->categories.value_or(std::vector<repos::SalesByRow>{}));
+  view_.counters = howPaidByCounter(rows_->howPaid.value_or(std::vector<repos::HowPaidRow>{}));
+  view_.products = rows_->products.value_or(std::vector<repos::SalesByRow>{});
+  const TradeSeries& trade = view_.trade;
+  view_.purchasesShown = std::any_of(source_.rights.begin(), source_.rights.end(),
+                                     [](const std::string& right) { return right == "purchases" || right == "reports"; });
+  view_.allLoaded = rows_->trade && rows_->categories && rows_->howPaid && rows_->products;
+  QStringList labels;
+  for (const DashBucket& bucket : view_.window.buckets) labels << qt(bucket.label);
+  const QString nothing = qt(texts.chartNothing());
+
+  // Sales and purchases.
+  std::vector<charts::BarSeries> series{{salesGreen, trade.sales}};
+  std::vector<charts::LegendEntry> tradeLegend{{qt(texts.dashSales()), salesGreen}};
+  if (view_.purchasesShown) {
+    series.push_back({purchasesBlue, trade.purchases});
+    tradeLegend.push_back({qt(texts.navPurchases()), purchasesBlue});
+  }
+  cards_->growth[0]->setChart(new charts::GroupedBars(labels, std::move(series), palette));
+  cards_->cards[0]->setContent(qt(view_.purchasesShown ? texts.chartSalesPurchases() : texts.chartSales()),
+                               std::move(tradeLegend), trade.salesTotal == 0 && !trade.purchasesAny(), nothing);
+
+  // Categories.
+  const std::vector<CategorySlice>& slices = view_.slices;
+  std::vector<charts::DonutSlice> donut;
+  std::vector<charts::LegendEntry> sliceLegend;
+  std::int64_t sliceSum = 0;
+  for (std::size_t i = 0; i < slices.size(); ++i) {
+    const QString name = qt(sliceLabel(texts, slices[i]));
+    donut.push_back({slices[i].paise, charts::chartColour(i)});
+    sliceLegend.push_back({name, charts::chartColour(i)});
+    sliceSum = core::IntMath::add(sliceSum, slices[i].paise);
+  }
+  cards_->growth[1]->setChart(new charts::DonutChart(std::move(donut), qt(charts::shortRupees(sliceSum)), palette));
+  cards_->cards[1]->setContent(qt(texts.chartByCategory()), std::move(sliceLegend), slices.empty(), nothing);
+
+  // The sales trend.
+  cards_->growth[2]->setChart(new charts::AreaChart(labels, trade.sales, salesGreen, palette));
+  cards_->cards[2]->setContent(qt(texts.chartTrend()), {}, trade.salesTotal == 0, nothing);
+
+  // How customers paid, per counter.
+  const std::vector<CounterPaid>& counters = view_.counters;
+  std::vector<charts::StackedRow> paidRows;
+  bool anyPaid = false;
+  for (const CounterPaid& counter : counters) {
+    paidRows.push_back({qt(counterLabel(texts, counter.counter, source_.seriesCode)),
+                        {counter.sums.begin(), counter.sums.end()}});
+    anyPaid = anyPaid || counter.anyAmount();
+  }
+  cards_->growth[3]->setChart(
+      new charts::StackedRows(std::move(paidRows), {salesGreen, purchasesBlue, bankTeal, unpaidRed}, palette));
+  cards_->cards[3]->setContent(qt(texts.chartHowPaid()),
+                               {{qt(texts.accountKindCash()), salesGreen},
+                                {qt(texts.upi()), purchasesBlue},
+                                {qt(texts.accountKindBank()), bankTeal},
+                                {qt(texts.notPaidYet()), unpaidRed}},
+                               !anyPaid, nothing);
+
+  // Best-selling products.
+  const auto& products = view_.products;
+  QStringList productNames;
+  std::vector<std::int64_t> productAmounts;
+  std::vector<charts::LegendEntry> productLegend;
+  for (std::size_t i = 0; i < products.size(); ++i) {
+    productNames << qt(products[i].name);
+    productAmounts.push_back(products[i].paise);
+    productLegend.push_back({qt(products[i].name), charts::chartColour(i)});
+  }
+  cards_->growth[4]->setChart(new charts::ColorColumns(productNames, std::move(productAmounts), palette));
+  cards_->cards[4]->setContent(qt(texts.chartBestProducts()), std::move(productLegend), products.empty(), nothing);
+
+  for (charts::ChartGrow* growth : cards_->growth) growth->setIdentity(growthIdentity());
+  refreshHeader();
+}
+
+void HomeDashboard::refreshHeader() {
+  const auto& texts = *source_.texts;
+  const l10n::DateTexts dates(texts.localeName());
+  const auto written = [&](const std::string& date) {
+    return dates.format(l10n::DatePattern::yearMonthDay, core::DateText::parse(date));
+  };
+  range_->setText(qt("   " + written(view_.window.start) + " – " + written(view_.window.end) + " · " +
+                     texts.dashSales() + " " + core::Money(view_.trade.salesTotal).format(true)));
+  periodButton_->setText(qt(dashPeriodLabel(texts, period_)));
+  for (QAction* action : periodButton_->menu()->actions()) {
+    action->setChecked(action->objectName() ==
+                       QStringLiteral("dash-") + QString::fromUtf8(dashPeriodName(period_).data(),
+                                                                   qsizetype(dashPeriodName(period_).size())));
+  }
+}
+
+}  // namespace tamvio::features::home

@@ -1,0 +1,88 @@
+#pragma once
+// The lower half of the home figures: the chosen period with its sales
+// total, and five chart cards of the shop's trade over that period. Every
+// figure comes from live queries over the period's range, so the cards
+// redraw by themselves when bills are saved or synced. The chosen period
+// lives only as long as the view.
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/repositories/live_query.h"
+#include "data/repositories/money_rows.h"
+#include "features/home/dash_period.h"
+#include "features/home/dashboard_figures.h"
+#include "ui/charts/chart_motion.h"
+#include "ui/charts/chart_views.h"
+
+class QLabel;
+class QToolButton;
+
+namespace tamvio::data::repositories {
+class Queries;
+}
+namespace tamvio::l10n {
+class AppLocalizations;
+}
+
+namespace tamvio::features::home {
+
+// What the dashboard reads and how it draws; the caller owns the queries
+// and the catalogue and keeps them alive as long as the view.
+struct DashboardSource {
+  const data::repositories::Queries* queries = nullptr;
+  const l10n::AppLocalizations* texts = nullptr;
+  std::string today;                 // the business date, yyyy-MM-dd
+  std::optional<std::string> scope;  // a firm place key, or none for the whole business
+  std::vector<std::string> rights;   // the user's visible rights
+  std::string seriesCode;            // this device's, to mark its own counter
+  ui::charts::ChartPalette palette{};
+  ui::charts::ChartMotion motion{};
+};
+
+// What the cards show, worked out from the latest rows.
+struct DashboardView {
+  DashWindow window;
+  TradeSeries trade;  // its sales total is the header's
+  std::vector<CategorySlice> slices;
+  std::vector<CounterPaid> counters;
+  std::vector<data::repositories::SalesByRow> products;
+  bool purchasesShown = false;
+  bool allLoaded = false;  // every query has given rows once
+};
+
+class HomeDashboard : public QWidget {
+public:
+  explicit HomeDashboard(DashboardSource source, QWidget* parent = nullptr);
+  ~HomeDashboard() override;
+  HomeDashboard(const HomeDashboard&) = delete;
+  HomeDashboard& operator=(const HomeDashboard&) = delete;
+
+  DashPeriod period() const { return period_; }
+  // Makes the period current: new ranges, new queries, the cards grow again.
+  void choosePeriod(DashPeriod period);
+  const DashboardView& view() const { return view_; }
+
+private:
+  struct Rows;
+  struct Cards;
+  void subscribe();
+  void refresh();
+  void refreshHeader();
+  QString growthIdentity() const;
+
+  DashboardSource source_;
+  DashPeriod period_ = DashPeriod::month;
+  DashboardView view_;
+  std::unique_ptr<Rows> rows_;
+  std::unique_ptr<Cards> cards_;
+  QLabel* title_ = nullptr;
+  QLabel* range_ = nullptr;
+  QToolButton* periodButton_ = nullptr;
+  bool subscribing_ = false;
+  std::vector<data::repositories::Subscription> subscriptions_;
+};
+
+}  // namespace tamvio::features::home

@@ -1,0 +1,71 @@
+#include "ui/balance_text.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/money.h"
+#include "l10n/app_localizations.h"
+#include "ui/icon_glyph.h"
+
+namespace tamvio::ui {
+namespace {
+
+QLabel* plainLabel(const std::string& text, const char* name, QWidget* parent) {
+  auto* label = new QLabel(QString::fromStdString(text), parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return label;
+}
+
+// The amount without its sign; formatting the signed amount keeps the most
+// negative balance from overflowing on the way to its absolute value.
+std::string unsignedAmount(std::int64_t paise) {
+  std::string text = core::Money(paise).format();
+  if (!text.empty() && text.front() == '-') text.erase(0, 1);
+  return text;
+}
+
+}  // namespace
+
+BalanceText::BalanceText(const l10n::AppLocalizations& texts, std::int64_t balancePaise, bool large,
+                         const domain::rights::UserGrid& grid, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName("balance-text");
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  const char* baseStyle = large ? "titleLarge" : "bodyLarge";
+  if (balancePaise == 0) {
+    amount_ = plainLabel(texts.settled(), "balance-settled", this);
+    setTextStyle(amount_, baseStyle);
+    setTone(amount_, "outline");
+    column->addWidget(amount_);
+  } else {
+    amount_ = plainLabel(unsignedAmount(balancePaise), "balance-amount", this);
+    setTextStyle(amount_, baseStyle);
+    // The same green and red in every look.
+    amount_->setStyleSheet(QString("font-weight: 600; color: %1;").arg(balancePaise > 0 ? "#1b7f3b" : "#c62828"));
+    caption_ = plainLabel(balancePaise > 0 ? texts.youllGet() : texts.youllGive(), "balance-caption", this);
+    setTextStyle(caption_, "labelSmall");
+    column->addWidget(amount_);
+    column->addWidget(caption_);
+  }
+  setGrid(grid);
+}
+
+void BalanceText::setGrid(const domain::rights::UserGrid& grid) {
+  const bool shown = grid.can("party_balance", "view");
+  amount_->setVisible(shown);
+  if (caption_ != nullptr) caption_->setVisible(shown);
+  updateGeometry();
+}
+
+QSize BalanceText::sizeHint() const { return amount_->isVisibleTo(this) ? QWidget::sizeHint() : QSize(0, 0); }
+
+QSize BalanceText::minimumSizeHint() const {
+  return amount_->isVisibleTo(this) ? QWidget::minimumSizeHint() : QSize(0, 0);
+}
+
+}  // namespace tamvio::ui

@@ -1,0 +1,21 @@
+#pragma once
+// A card: a flat, rounded panel that groups what it holds; its fill, border
+// and corners come from the theme's style sheet.
+#include <QtWidgets/QFrame>
+
+class QVBoxLayout;
+
+namespace tamvio::ui {
+
+class Card : public QFrame {
+  Q_OBJECT
+public:
+  explicit Card(QWidget* parent = nullptr);
+  // The column the card's content goes into.
+  QVBoxLayout* content() const { return content_; }
+
+private:
+  QVBoxLayout* content_;
+};
+
+}  // namespace tamvio::ui

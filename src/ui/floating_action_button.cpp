@@ -1,0 +1,32 @@
+#include "ui/floating_action_button.h"
+
+#include <QtCore/QEvent>
+
+namespace tamvio::ui {
+
+namespace {
+constexpr int kFabMargin = 16;
+}
+
+FloatingActionButton::FloatingActionButton(const QString& glyph, const QString& text, QWidget* floatsOn)
+    : QPushButton(text.isEmpty() ? glyph : glyph + "  " + text, floatsOn) {
+  setObjectName("fab");
+  if (!text.isEmpty()) setAccessibleName(text);
+  setCursor(Qt::PointingHandCursor);
+  floatsOn->installEventFilter(this);
+  place();
+}
+
+bool FloatingActionButton::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+  return QPushButton::eventFilter(watched, event);
+}
+
+void FloatingActionButton::place() {
+  QWidget* parent = parentWidget();
+  adjustSize();
+  move(parent->width() - width() - kFabMargin, parent->height() - height() - kFabMargin);
+  raise();
+}
+
+}  // namespace tamvio::ui

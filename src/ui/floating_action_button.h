@@ -1,0 +1,21 @@
+#pragma once
+// A floating action button: the page's one main action, kept over the lower
+// right corner of the widget it floats on as that widget resizes.
+#include <QtWidgets/QPushButton>
+
+namespace tamvio::ui {
+
+class FloatingActionButton : public QPushButton {
+  Q_OBJECT
+public:
+  // An empty text gives the round button with only its glyph.
+  FloatingActionButton(const QString& glyph, const QString& text, QWidget* floatsOn);
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void place();
+};
+
+}  // namespace tamvio::ui

@@ -1,0 +1,44 @@
+#include "ui/icon_glyph.h"
+
+#include <QtWidgets/QStyle>
+
+namespace tamvio::ui {
+namespace {
+
+void repolish(QWidget* widget) {
+  widget->style()->unpolish(widget);
+  widget->style()->polish(widget);
+}
+
+}  // namespace
+
+QFont iconFont(int pixelSize) {
+  QFont font("Material Icons");
+  font.setPixelSize(pixelSize);
+  font.setStyleStrategy(QFont::NoFontMerging);  // a missing glyph must not show its name in another font
+  return font;
+}
+
+QLabel* iconLabel(const QString& name, int pixelSize, const QString& tone, QWidget* parent) {
+  auto* label = new QLabel(name, parent);
+  label->setTextFormat(Qt::PlainText);
+  // The font size in the style sheet too, so that a text style rule cannot override it.
+  label->setFont(iconFont(pixelSize));
+  label->setStyleSheet(QString("font-family: 'Material Icons'; font-size: %1px;").arg(pixelSize));
+  label->setAlignment(Qt::AlignCenter);
+  if (!tone.isEmpty()) label->setProperty("tone", tone);
+  label->setAccessibleName(QString());
+  return label;
+}
+
+void setTextStyle(QWidget* widget, const char* textStyle) {
+  widget->setProperty("textStyle", QString::fromLatin1(textStyle));
+  repolish(widget);
+}
+
+void setTone(QWidget* widget, const char* tone) {
+  widget->setProperty("tone", QString::fromLatin1(tone));
+  repolish(widget);
+}
+
+}  // namespace tamvio::ui

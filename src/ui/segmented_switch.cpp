@@ -1,0 +1,54 @@
+#include "ui/segmented_switch.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
+#include <algorithm>
+
+namespace tamvio::ui {
+
+SegmentedSwitch::SegmentedSwitch(std::vector<std::pair<QString, QString>> segments, QWidget* parent)
+    : QWidget(parent), segments_(std::move(segments)) {
+  setObjectName("segmented-switch");
+  setFocusPolicy(Qt::StrongFocus);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  for (std::size_t i = 0; i < segments_.size(); ++i) {
+    auto* button = new QPushButton(segments_[i].second, this);
+    button->setObjectName("segment-" + segments_[i].first);
+    button->setCheckable(true);
+    button->setFocusPolicy(Qt::NoFocus);  // the switch takes the keys
+    if (i == 0) button->setProperty("position", "first");
+    if (i + 1 == segments_.size()) button->setProperty("position", i == 0 ? "only" : "last");
+    connect(button, &QPushButton::clicked, this, [this, i] { choose(static_cast<int>(i), true); });
+    row->addWidget(button);
+    buttons_.push_back(button);
+  }
+  if (!buttons_.empty()) choose(0, false);
+}
+
+QString SegmentedSwitch::value() const { return chosen_ < 0 ? QString() : segments_[chosen_].first; }
+
+void SegmentedSwitch::setValue(const QString& value) {
+  for (std::size_t i = 0; i < segments_.size(); ++i)
+    if (segments_[i].first == value) choose(static_cast<int>(i), false);
+}
+
+void SegmentedSwitch::choose(int index, bool tell) {
+  for (std::size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->setChecked(static_cast<int>(i) == index);
+  if (index == chosen_) return;
+  chosen_ = index;
+  if (tell) emit valueChanged(value());
+}
+
+void SegmentedSwitch::keyPressEvent(QKeyEvent* event) {
+  const int count = static_cast<int>(buttons_.size());
+  int step = 0;
+  if (event->key() == Qt::Key_Left) step = layoutDirection() == Qt::RightToLeft ? 1 : -1;
+  if (event->key() == Qt::Key_Right) step = layoutDirection() == Qt::RightToLeft ? -1 : 1;
+  if (step == 0 || count == 0) return QWidget::keyPressEvent(event);
+  choose(std::clamp(chosen_ + step, 0, count - 1), true);
+}
+
+}  // namespace tamvio::ui

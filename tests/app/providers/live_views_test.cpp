@@ -1,0 +1,150 @@
+#include "app/providers/live_views.h"
+
+#include <gtest/gtest.h>
+
+#include "app/providers/device_choices.h"
+#include "platform/preferences.h"
+#include "../../data/repositories/billing_repository_fixture.h"
+
+namespace tamvio::app {
+namespace {
+
+namespace rt = data::repositories::testing;
+
+class LiveViewsTest : public rt::BillingFixture {
+public:
+  repo::Queries queries{database};
+  ViewInputs inputs;
+  LiveViews views{queries, inputs, [] { return std::string("2026-04-01"); }};
+
+  std::unique_ptr<repo::BillingRepository> repositoryOf(const std::string& userId) {
+    repo::BillingRepository::Options options;
+    options.hlc = hlc;
+    options.userId = userId;
+    return std::make_unique<repo::BillingRepository>(rt::businessId, true, database, "device-1", "A", userId,
+                                                     std::vector<std::string>{"billing"}, domain::rights::UserGrid{},
+                                                     rt::fixedNow, std::move(options));
+  }
+  std::string billFor(const std::string& userId) {
+    repo::BillRequest request;
+    request.partyId = rt::customerId;
+    return repositoryOf(userId)->createBill({line(1)}, request);
+  }
+  // A raw write, told to the views as the table layer tells its own.
+  void write(const std::string& sql, const char* table) {
+    run(sql);
+    db().markChanged(table);
+  }
+  static std::vector<std::string> ids(const ViewPtr<std::vector<repo::BillSummary>>& view) {
+    std::vector<std::string> out;
+    for (const auto& bill : *view->value().value()) out.push_back(bill.invoice.id);
+    return out;
+  }
+};
+
+TEST_F(LiveViewsTest, ViewsRunAgainOnlyAfterChangesOfTheirTablesAndAreShared) {
+  const auto rates = views.taxRates();
+  const auto parties = views.parties("");
+  EXPECT_EQ(views.taxRates(), rates);      // kept
+  EXPECT_EQ(views.parties(""), parties);   // equal keys share
+  EXPECT_NE(views.parties("Ravi"), parties);
+  int rateRuns = 0;
+  int partyRuns = 0;
+  auto l1 = rates->changed.listen([&] { ++rateRuns; });
+  auto l2 = parties->changed.listen([&] { ++partyRuns; });
+  ASSERT_EQ(rates->value().value()->size(), 1u);
+
+  write("INSERT INTO parties (id, name, type) VALUES ('p-new', 'Zara', 'customer')", "parties");
+  EXPECT_EQ(partyRuns, 1);
+  EXPECT_EQ(rateRuns, 0);
+  EXPECT_EQ(parties->value().value()->size(), 3u);
+}
+
+TEST_F(LiveViewsTest, DocumentListsKeepToTheUsersOwnBillsAndFirms) {
+  const std::string mine = billFor("user-1");
+  const std::string theirs = billFor("user-2");
+  const auto sales = views.documents("sale");
+  const auto partyBills = views.bills(std::string(rt::customerId));
+  EXPECT_EQ(ids(sales).size(), 2u);
+
+  inputs.ownOnly.set("user-1");
+  EXPECT_EQ(ids(sales), std::vector<std::string>{mine});
+  EXPECT_EQ(ids(partyBills), std::vector<std::string>{mine});  // a party's bills too
+
+  inputs.ownOnly.set(std::nullopt);
+  // Bills without a firm count as the default firm's: a user of another firm sees none.
+  inputs.firmScope.set(FirmScope{"default-firm", {"other-firm"}});
+  EXPECT_TRUE(ids(partyBills).empty());
+  EXPECT_TRUE(ids(sales).empty());
+  inputs.firmScope.set(FirmScope{"default-firm", {"default-firm"}});
+  EXPECT_EQ(ids(partyBills).size(), 2u);
+  EXPECT_EQ(ids(views.documents("cancelled")).size(), 0u);
+  (void)theirs;
+}
+
+TEST_F(LiveViewsTest, PartyPricesFollowTheSwitchElseThePriceLists) {
+  const auto feed = views.partyListPrices(std::string(rt::customerId));
+  EXPECT_FALSE(views.partyPricesOn());
+  EXPECT_TRUE(feed->value().value()->empty());
+
+  write("INSERT INTO price_lists (id, name) VALUES ('pl1', 'Wholesale')", "price_lists");
+  EXPECT_TRUE(views.partyPricesOn());
+  const int builds = feed->builds();
+  write("UPDATE business SET item_settings = '{\"party_prices\":false}'", "business");
+  EXPECT_FALSE(views.partyPricesOn());
+  EXPECT_EQ(feed->builds(), builds + 1);
+  write("DELETE FROM price_lists", "price_lists");
+  write("UPDATE business SET item_settings = '{\"party_prices\":true}'", "business");
+  EXPECT_TRUE(views.partyPricesOn());
+  const int settled = feed->builds();
+  write("UPDATE business SET name = 'Asha Stores 2'", "business");  // the settings stay: nothing is made again
+  EXPECT_EQ(feed->builds(), settled);
+}
+
+TEST_F(LiveViewsTest, GstModeOfAFirmWithoutGstinIsNone) {
+  write("INSERT INTO firms (id, name, gstin) VALUES ('f1', 'Branch', NULL), ('f2', 'Main', '27AAPFU0939F1ZV')",
+        "firms");
+  EXPECT_EQ(views.firmGstMode(std::nullopt), domain::tax::GstMode::regular);
+  EXPECT_EQ(views.firmGstMode(std::string("f1")), domain::tax::GstMode::none);
+  EXPECT_EQ(views.firmGstMode(std::string("f2")), domain::tax::GstMode::regular);
+  EXPECT_EQ(views.firmGstMode(std::string("unknown")), domain::tax::GstMode::regular);
+}
+
+TEST_F(LiveViewsTest, DerivedViewsFollowTheirInputs) {
+  run("UPDATE items SET option_1 = 'Size' WHERE id = ?", {rt::itemId(1)});
+  const auto sellable = views.sellableItems();
+  EXPECT_EQ(sellable->value().value()->size(), 9u);  // the parent of variants is left out
+
+  EXPECT_EQ(*views.myStaff()->value().value(), std::nullopt);  // nobody active
+  const auto dashboard = views.dashboard();
+  const int builds = dashboard->builds();
+  inputs.homeFirm.set("firm:0190a1b2-0000-7000-8000-0000000000f1");
+  EXPECT_EQ(dashboard->builds(), builds + 1);
+  EXPECT_TRUE(dashboard->value().hasValue());
+  inputs.homeFirm.set("firm:0190a1b2-0000-7000-8000-0000000000f1");  // the same: nothing
+  EXPECT_EQ(dashboard->builds(), builds + 1);
+
+  billFor("user-1");
+  EXPECT_TRUE(views.stockValue()->value().hasValue());
+  const auto bill = views.documents("sale")->value().value()->front().invoice.id;
+  EXPECT_TRUE(views.billProfit(bill)->value().value()->has_value());
+}
+
+TEST(DeviceChoices, EachBusinessKeepsItsOwnChoices) {
+  platform::InMemoryPreferences preferences;
+  CounterFirm counterA(preferences, "a");
+  FirmViewAll allA(preferences, "a");
+  EXPECT_EQ(counterA.value(), std::nullopt);
+  EXPECT_FALSE(allA.value());
+  counterA.set("f1");
+  allA.set(true);
+  EXPECT_EQ(CounterFirm(preferences, "a").value(), "f1");
+  EXPECT_TRUE(FirmViewAll(preferences, "a").value());
+  EXPECT_EQ(CounterFirm(preferences, "b").value(), std::nullopt);
+  EXPECT_FALSE(FirmViewAll(preferences, "b").value());
+  counterA.set(std::nullopt);
+  EXPECT_EQ(preferences.value("counter_firm.a"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tamvio::app

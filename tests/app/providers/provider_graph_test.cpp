@@ -1,0 +1,236 @@
+#include "app/providers/provider_graph.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCoro/QCoroFuture>
+#include <QFuture>
+#include <QPromise>
+
+#include <map>
+
+#include "app/providers/device_choices.h"
+#include "app/providers/live_views.h"
+#include "core/deterministic_id.h"
+#include "core/moment.h"
+#include "data/local/sql/connection.h"
+#include "data/repositories/billing_repository.h"
+#include "data/repositories/queries.h"
+#include "platform/preferences.h"
+#include "../support/graph_rig.h"
+#include "../support/test_application.h"
+
+namespace tamvio::app {
+namespace {
+
+using data::session::ActiveBusiness;
+using testing::businessOf;
+using testing::FakeSession;
+using testing::idA;
+using testing::idB;
+
+class GraphTest : public ::testing::Test, public testing::GraphRig {};
+
+TEST_F(GraphTest, EachSessionChangeRebuildsOnlyWhatDependsOnIt) {
+  struct Case {
+    const char* label;
+    std::function<void(SessionView&)> step;
+    ProviderGraph::Builds more;  // what it made anew
+  };
+  const Case cases[] = {
+      {"lock", [](SessionView& v) { v.locked = true; }, {}},
+      {"language", [](SessionView& v) { v.locale = "hi"; }, {}},
+      {"unlock", [](SessionView& v) {
+         v.locked = false;
+         v.activeUser = std::make_shared<const SessionUser>(*v.activeUser);
+       }, {.repositories = 1}},
+      {"rights refresh", [](SessionView& v) {
+         v.rights = {"billing"};
+         v.grid = std::make_shared<const domain::rights::UserGrid>();
+       }, {.repositories = 1}},
+      {"take-over", [](SessionView& v) { v.business = businessOf(idA, "Asha Stores", false, "C"); },
+       {.hlcs = 1, .repositories = 1, .syncEngines = 1}},
+      {"take-over, same code", [](SessionView& v) { v.business = businessOf(idA, "Asha Stores", true, "C"); },
+       {.repositories = 1, .syncEngines = 1}},
+      {"another business", [](SessionView& v) { v.business = businessOf(idB, "Bina Mart", true, "C"); },
+       {.databases = 1, .repositories = 1, .syncEngines = 1, .bootstraps = 1}},
+  };
+  // Everything read once, as the pages and the sync badge do.
+  const auto readAll = [&] {
+    graph->repository();
+    graph->syncEngine();
+    graph->hlc();
+    graph->bootstrap();
+  };
+  readAll();
+  for (const Case& c : cases) {
+    const auto before = graph->builds();
+    const auto database = graph->database();
+    session.change(c.step);
+    readAll();
+    const auto after = graph->builds();
+    EXPECT_EQ(after.databases - before.databases, c.more.databases) << c.label;
+    EXPECT_EQ(after.hlcs - before.hlcs, c.more.hlcs) << c.label;
+    EXPECT_EQ(after.repositories - before.repositories, c.more.repositories) << c.label;
+    EXPECT_EQ(after.syncEngines - before.syncEngines, c.more.syncEngines) << c.label;
+    EXPECT_EQ(after.bootstraps - before.bootstraps, c.more.bootstraps) << c.label;
+    EXPECT_EQ(graph->database() == database, c.more.databases == 0) << c.label;
+  }
+  // The repository and the sync engine share the business's one clock.
+  EXPECT_EQ(syncs.back().hlc, graph->hlc());
+  EXPECT_EQ(syncs.back().database, graph->database());
+}
+
+TEST_F(GraphTest, ClosingTheBusinessWaitsForWorkInFlightAndEndsItsScope) {
+  const auto hold = graph->hold();
+  const auto repository = graph->repository();
+  ASSERT_TRUE(hold.alive());
+  const std::weak_ptr<data::local::AppDatabase> databaseA = opened[idA];
+
+  session.change([](SessionView& v) { v.business = businessOf(idB, "Bina Mart"); });
+  EXPECT_FALSE(hold.alive());  // the work sees its business gone at its next step
+  ASSERT_FALSE(databaseA.expired());
+  data::sql::Statement still(hold.database->connection(), "SELECT count(*) FROM business");
+  EXPECT_TRUE(still.step());  // and the database it holds is still open
+  EXPECT_NE(graph->database(), hold.database);
+
+  session.change([](SessionView& v) { v.business.reset(); });  // logged out of the business
+  EXPECT_THROW(graph->repository(), NoBusinessOpen);
+  EXPECT_THROW(graph->queries(), NoBusinessOpen);
+  EXPECT_TRUE(graph->myFirmIds().empty());
+  EXPECT_EQ(graph->hlc()->nodeIdFor(std::nullopt), "x");
+  EXPECT_TRUE(opened[idB].expired());  // nobody held B's database: closed at once
+}
+
+TEST_F(GraphTest, BootstrapPreparesANewBusinessOnceEvenWhenRetried) {
+  session.change([](SessionView& v) {
+    v.pendingSetup = nlohmann::ordered_json{{"business_id", idA}, {"name", "Asha Stores"}, {"state_code", "27"},
+                                            {"gst_mode", "regular"}};
+  });
+  session.failFinish = true;
+  const auto& first = graph->bootstrap();
+  EXPECT_FALSE(first.hasValue());
+  ASSERT_TRUE(first.error());
+  const auto rates = count("SELECT count(*) FROM tax_rates");
+  const auto series = count("SELECT count(*) FROM invoice_series");
+  EXPECT_GT(rates, 0);
+  EXPECT_EQ(series, 1);
+
+  session.failFinish = false;
+  graph->retryBootstrap();
+  EXPECT_TRUE(graph->bootstrap().hasValue());
+  EXPECT_FALSE(session.current()->pendingSetup.has_value());
+  EXPECT_EQ(count("SELECT count(*) FROM tax_rates"), rates);
+  EXPECT_EQ(count("SELECT count(*) FROM invoice_series"), series);
+  EXPECT_EQ(count("SELECT count(*) FROM business WHERE name = 'Asha Stores'"), 1);
+}
+
+TEST_F(GraphTest, ASetUpOfAnotherBusinessWaitsAndCompletedOnceIsPerBusiness) {
+  session.change([](SessionView& v) {
+    v.pendingSetup = nlohmann::ordered_json{{"business_id", idB}, {"name", "Bina Mart"}, {"state_code", "27"}};
+  });
+  EXPECT_TRUE(graph->bootstrap().hasValue());  // A has nothing pending
+  EXPECT_EQ(session.finishCalls, 0);
+  EXPECT_TRUE(session.current()->pendingSetup.has_value());
+
+  session.gate = std::make_shared<QPromise<void>>();
+  session.gate->start();
+  session.change([](SessionView& v) { v.business = businessOf(idB, "Bina Mart"); });
+  const auto& opening = graph->bootstrap();
+  EXPECT_FALSE(opening.hasValue());  // A's completion does not show B's pages
+  EXPECT_TRUE(opening.loading());
+  session.gate->finish();
+  for (int i = 0; i < 5 && !graph->bootstrap().hasValue(); ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(graph->bootstrap().hasValue());
+  EXPECT_EQ(session.finishCalls, 1);
+  EXPECT_GT(count("SELECT count(*) FROM tax_rates"), 0);
+
+  graph->retryBootstrap();  // a later run keeps the pages shown
+  EXPECT_TRUE(graph->bootstrap().hasValue());
+}
+
+TEST_F(GraphTest, CurrentAndHomeFirmFollowTheChoicesAndTheUsersFirms) {
+  const std::string defaultFirm = core::DeterministicId::uuid5(std::string("firm:") + idA);
+  auto& connection = graph->database()->connection();
+  const auto write = [&](const std::string& sql, const char* table) {
+    data::sql::Statement statement(connection, sql);
+    statement.run();
+    connection.markChanged(table);
+  };
+  write("INSERT INTO business (id, name) VALUES ('" + std::string(idA) + "', 'Asha Stores')", "business");
+  write("INSERT INTO firms (id, name) VALUES ('" + defaultFirm + "', 'Asha'), ('f2', 'Branch')", "firms");
+  EXPECT_EQ(graph->currentFirmId(), std::nullopt);  // multi_firm off: no current firm
+  const auto repository = graph->repository();
+
+  write("UPDATE business SET multi_firm = 1", "business");
+  EXPECT_EQ(graph->currentFirmId(), defaultFirm);  // the first by name
+  EXPECT_NE(graph->repository(), repository);
+  EXPECT_EQ(graph->homeFirm(), "firm1:" + defaultFirm);
+
+  graph->counterFirm().set("f2");
+  EXPECT_EQ(graph->currentFirmId(), "f2");
+  EXPECT_EQ(graph->homeFirm(), "firm:f2");
+  graph->firmViewAll().set(true);
+  EXPECT_EQ(graph->homeFirm(), std::nullopt);
+
+  // A user allowed only the branch: one firm, so the whole business at home.
+  session.change([](SessionView& v) {
+    auto grid = std::make_shared<domain::rights::UserGrid>();
+    grid->firmIds = std::vector<std::string>{"f2"};
+    v.grid = grid;
+  });
+  graph->firmViewAll().set(false);
+  EXPECT_EQ(graph->myFirmIds(), std::vector<std::string>{"f2"});
+  EXPECT_EQ(graph->homeFirm(), std::nullopt);
+  graph->counterFirm().set(defaultFirm);  // not the user's: passed over, kept stored
+  EXPECT_EQ(graph->currentFirmId(), "f2");
+  EXPECT_EQ(preferences.value(std::string("counter_firm.") + idA), defaultFirm);
+}
+
+}  // namespace
+}  // namespace tamvio::app
+
+namespace tamvio::app {
+namespace {
+
+TEST(SessionViewOf, KeepsEachSharedPartWhileItsValueStays) {
+  using data::session::DeviceUser;
+  using data::session::Session;
+  DeviceUser asha{.id = "user-1", .phone = "+919800000001", .name = "Asha"};
+  asha.rights[idA] = {"billing"};
+  const Session base(Session::Fields{.users = {asha},
+                                     .activeUserId = "user-1",
+                                     .locked = false,
+                                     .business = ActiveBusiness{idA, "Asha Stores", "device-1", true, "A"}});
+  const SessionPtr first = sessionViewOf(base, nullptr);
+  ASSERT_TRUE(first->business && first->activeUser && first->grid);
+  EXPECT_EQ(first->rights, std::vector<std::string>{"billing"});
+
+  DeviceUser renamed = asha;
+  renamed.name = "Asha K";
+  struct Case {
+    const char* label;
+    Session::Changes changes;
+    bool sameBusiness;
+    bool sameUser;
+  };
+  const Case cases[] = {
+      {"lock", {.locked = true}, true, true},
+      {"language", {.locale = "hi"}, true, true},
+      {"take-over", {.business = ActiveBusiness{idA, "Asha Stores", "device-1", false, "C"}}, false, true},
+      {"another business", {.business = ActiveBusiness{idB, "Bina Mart", "device-2", true, "B"}}, false, true},
+      {"the user renamed", {.users = std::vector<DeviceUser>{renamed}}, true, false},
+  };
+  for (const Case& c : cases) {
+    const SessionPtr next = sessionViewOf(base.copyWith(c.changes), first);
+    EXPECT_EQ(next->business == first->business, c.sameBusiness) << c.label;
+    EXPECT_EQ(next->activeUser == first->activeUser, c.sameUser) << c.label;
+  }
+  const SessionPtr closed = sessionViewOf(base.copyWith({.clearBusiness = true}), first);
+  EXPECT_EQ(closed->business, nullptr);
+  EXPECT_EQ(closed->grid, nullptr);
+  EXPECT_TRUE(closed->rights.empty());
+}
+
+}  // namespace
+}  // namespace tamvio::app

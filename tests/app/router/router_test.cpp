@@ -1,0 +1,118 @@
+#include "app/router/router.h"
+#include "app/router/router_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "l10n/app_localizations.h"
+#include "../support/test_application.h"
+
+namespace tamvio::app {
+namespace {
+
+struct RouterRig {
+  SessionState session{.loading = false, .hasValue = true, .hasUsers = true, .activeUser = true,
+                       .businessOpen = true};
+  std::vector<std::string> rights{"billing", "reports", "users"};
+  int changes = 0;
+  Router router{Router::Sources{[this] { return session; }, [this] { return RouteContext{"2024-05-10", rights}; }}};
+
+  RouterRig() { QObject::connect(&router, &Router::changed, [this] { ++changes; }); }
+
+  std::string stackText() const {
+    std::string text;
+    for (const Location& location : router.stack()) text += (text.empty() ? "" : " > ") + location.text();
+    return text;
+  }
+};
+
+TEST(Router, GoReplacesPushStacksAndBackReturns) {
+  RouterRig rig;
+  EXPECT_EQ(rig.stackText(), "/");
+  rig.router.go("/settings?q=gst");
+  rig.router.push("/settings/backup");
+  EXPECT_EQ(rig.stackText(), "/settings?q=gst > /settings/backup");
+  EXPECT_TRUE(rig.router.back());
+  EXPECT_EQ(rig.stackText(), "/settings?q=gst");
+  EXPECT_FALSE(rig.router.back());
+  rig.router.go("/bill/new");
+  EXPECT_EQ(rig.stackText(), "/bill/new");
+}
+
+TEST(Router, SessionChangesRedirectTheCurrentPageToABarePath) {
+  RouterRig rig;
+  rig.session = SessionState{};  // loading
+  rig.router.refresh();
+  EXPECT_EQ(rig.stackText(), "/splash");
+  rig.session = SessionState{.loading = false};
+  rig.router.refresh();
+  EXPECT_EQ(rig.stackText(), "/login");
+
+  rig.session = SessionState{.loading = false, .hasValue = true, .hasUsers = true, .activeUser = true,
+                             .businessOpen = true};
+  rig.router.refresh();
+  EXPECT_EQ(rig.stackText(), "/");
+  rig.router.go("/reports/sales?from=2024-04-01&to=2024-04-30");
+  rig.router.push("/bill/b1");
+  rig.session.locked = true;
+  rig.router.refresh();
+  EXPECT_EQ(rig.stackText(), "/lock");
+  rig.session.locked = false;  // unlocking lands at home, not on the page left
+  rig.router.refresh();
+  EXPECT_EQ(rig.stackText(), "/");
+
+  const int before = rig.changes;
+  rig.router.refresh();  // nothing to move: no change told
+  EXPECT_EQ(rig.changes, before);
+  rig.router.go("/reports/sales?from=2024-04-01&to=2024-04-30");
+  rig.router.refresh();
+  EXPECT_EQ(rig.stackText(), "/reports/sales?from=2024-04-01&to=2024-04-30");
+}
+
+TEST(Router, EachTabKeepsItsStack) {
+  RouterRig rig;
+  rig.router.switchTab(2);
+  rig.router.push("/item/i1");
+  rig.router.switchTab(0);
+  EXPECT_EQ(rig.stackText(), "/");
+  rig.router.switchTab(2);
+  EXPECT_EQ(rig.stackText(), "/items > /item/i1");
+  EXPECT_EQ(rig.router.currentTab(), 2);
+}
+
+TEST(RouterView, KeepsPagesOfTheStackAndTabsAndRebuildsChangedOnes) {
+  testing::testApplication();
+  RouterRig rig;
+  const auto texts = l10n::lookupAppLocalizations("en");
+  PageFactory pages;
+  RouterView view(rig.router, pages, [&]() -> const l10n::AppLocalizations& { return *texts; });
+
+  rig.router.go("/settings?q=gst");
+  QWidget* gst = view.currentPage();
+  ASSERT_NE(gst, nullptr);
+  EXPECT_EQ(gst->objectName(), "page-SettingsScreen");
+  rig.router.push("/settings/backup");
+  rig.router.back();
+  EXPECT_EQ(view.currentPage(), gst);  // back returns to the same page
+  rig.router.go("/settings?q=print");
+  EXPECT_NE(view.currentPage(), gst);  // another search: a fresh page
+
+  rig.router.switchTab(2);
+  rig.router.push("/item/i1");
+  QWidget* item = view.currentPage();
+  rig.router.switchTab(0);
+  EXPECT_EQ(view.currentPage()->objectName(), "page-HomeScreen");
+  rig.router.switchTab(2);
+  EXPECT_EQ(view.currentPage(), item);
+
+  rig.router.go("/settings/gst-filed");  // the user is no owner
+  EXPECT_EQ(view.currentPage()->objectName(), "page-not-allowed");
+  rig.router.go("/nowhere");
+  EXPECT_EQ(view.currentPage()->objectName(), "page-not-found");
+  ASSERT_NE(view.currentPage()->findChild<QLabel*>(), nullptr);
+  EXPECT_EQ(view.currentPage()->findChild<QLabel*>()->text(), "Not found: /nowhere");
+}
+
+}  // namespace
+}  // namespace tamvio::app

@@ -1,0 +1,168 @@
+#include <QClipboard>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "app/errors/error_box.h"
+#include "app/errors/error_hooks.h"
+#include "app/errors/error_view.h"
+#include "app/errors/guarded_part.h"
+#include "l10n/app_localizations.h"
+#include "shell_test_support.h"
+
+namespace tamvio::app {
+namespace {
+
+using testing::ShellTest;
+
+class ErrorBoxTest : public ShellTest {
+protected:
+  std::unique_ptr<ErrorBox> box(ErrorBoxActions actions, const l10n::AppLocalizations* texts = nullptr) {
+    auto made = std::make_unique<ErrorBox>(*log_, std::nullopt, Failure{"std::runtime_error: bill 1234567 lost", ""},
+                                           texts, std::move(actions));
+    made->resize(520, 260);
+    made->show();
+    return made;
+  }
+};
+
+TEST_F(ErrorBoxTest, CopyRecordsTheFailureOnceAndPutsItsReportOnTheClipboard) {
+  auto shown = box({});
+  EXPECT_EQ(find<QLabel>(*shown, "error-box-message")->text(), "std::runtime_error: bill 1234567 lost");
+  EXPECT_EQ(find<QLabel>(*shown, "error-box-message")->textFormat(), Qt::PlainText);
+  EXPECT_EQ(shown->findChild<QPushButton*>("error-save"), nullptr);  // no way to save: no Save
+  EXPECT_EQ(shown->findChild<QPushButton*>("error-retry"), nullptr);
+
+  QPushButton* copy = find(*shown, "error-copy");
+  EXPECT_EQ(copy->text(), "Copy error");
+  QTest::mouseClick(copy, Qt::LeftButton);
+  const QString report = QApplication::clipboard()->text();
+  EXPECT_TRUE(report.startsWith("Tamvio error report\nApp: 1.0.1+19\nSystem: linux test\n")) << report.toStdString();
+  EXPECT_TRUE(report.endsWith("2025-03-07T09:05:40 \u00b7 part of a page not shown\nPage: -\n"
+                              "std::runtime_error: bill ####### lost"))
+      << report.toStdString();
+  EXPECT_EQ(copy->text(), "Copied");
+
+  QApplication::clipboard()->clear();
+  QTest::mouseClick(copy, Qt::LeftButton);  // copies again, without logging the failure twice
+  EXPECT_EQ(QApplication::clipboard()->text(), report);
+  ASSERT_EQ(log_->entries().size(), 1u);
+  EXPECT_EQ(log_->entries()[0].count, 1);
+  EXPECT_EQ(log_->entries()[0].kind, "page");
+}
+
+TEST_F(ErrorBoxTest, SaveOffersTheReportUnderTheTimeOfTheSave) {
+  QByteArray saved;
+  QString name;
+  int retried = 0;
+  auto shown = box({[&](const QByteArray& bytes, const QString& proposed) {
+                      saved = bytes;
+                      name = proposed;
+                    },
+                    [&] { ++retried; }});
+  now_ += std::chrono::minutes{3};
+  QTest::mouseClick(find(*shown, "error-save"), Qt::LeftButton);
+  EXPECT_EQ(name, "tamvio-error-2025-03-07-0908.txt");
+  EXPECT_EQ(saved.toStdString(), log_->report(log_->entries()));
+  QTest::mouseClick(find(*shown, "error-retry"), Qt::LeftButton);
+  EXPECT_EQ(retried, 1);
+}
+
+TEST_F(ErrorBoxTest, SpeaksTheLanguageItIsGivenAndCutsLongTextsToThreeLines) {
+  const auto hindi = l10n::localizationsFor("hi");
+  auto shown = std::make_unique<ErrorBox>(*log_, std::nullopt, Failure{std::string(3000, 'x'), ""}, hindi.get(),
+                                          ErrorBoxActions{});
+  shown->resize(400, 260);
+  shown->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(find(*shown, "error-copy")->text().toStdString(), hindi->errCopy());
+  const QString message = find<QLabel>(*shown, "error-box-message")->text();
+  EXPECT_TRUE(message.endsWith(QChar(0x2026)));
+  EXPECT_LT(message.size(), 400);
+}
+
+TEST(ErrorFileName, IsMadeOfTheLocalDateAndTime) {
+  using namespace std::chrono;
+  EXPECT_EQ(errorFileName(core::LocalDateTime{local_days{2025y / March / 7}.time_since_epoch() + 9h + 5min + 59s}),
+            "tamvio-error-2025-03-07-0905.txt");
+  EXPECT_EQ(errorFileName(core::LocalDateTime{local_days{2024y / December / 31}.time_since_epoch() + 23h + 59min}),
+            "tamvio-error-2024-12-31-2359.txt");
+}
+
+TEST_F(ShellTest, APartThatFailsToBuildShowsTheBoxAndTryAgainBuildsItAnew) {
+  int attempts = 0;
+  bool fails = true;
+  GuardedPart part(
+      *log_,
+      [&]() -> QWidget* {
+        ++attempts;
+        if (fails) throw std::runtime_error("no rows");
+        auto* built = new QLabel("rows");
+        built->setObjectName("built-part");
+        return built;
+      },
+      nullptr, nullptr);
+  part.show();
+  ASSERT_EQ(part.part(), nullptr);
+  ASSERT_EQ(log_->entries().size(), 1u);
+  EXPECT_EQ(log_->entries()[0].kind, "page");
+  // The box shows the logged entry: copying logs nothing more.
+  QTest::mouseClick(find(part, "error-copy"), Qt::LeftButton);
+  EXPECT_EQ(log_->entries().size(), 1u);
+
+  QTest::mouseClick(find(part, "error-retry"), Qt::LeftButton);  // fails again: a new box, the count goes up
+  QCoreApplication::processEvents();
+  EXPECT_EQ(attempts, 2);
+  EXPECT_EQ(log_->entries()[0].count, 2);
+
+  fails = false;
+  QTest::mouseClick(find(part, "error-retry"), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_NE(part.part(), nullptr);
+  EXPECT_NE(part.findChild<QLabel*>("built-part"), nullptr);
+  EXPECT_EQ(part.findChild<QWidget*>("error-box"), nullptr);
+}
+
+TEST_F(ShellTest, TheBoxTakesAnyFixedSlotAndAsksForItsOwnSizeElsewhere) {
+  auto* inner = new ErrorBox(*log_, std::nullopt, Failure{"boom", ""}, nullptr, {});
+  FitBox fit(inner);
+  EXPECT_EQ(fit.sizeHint(), QSize(520, 260));
+  EXPECT_EQ(fit.minimumSizeHint(), QSize(0, 0));
+  fit.resize(300, 120);
+  fit.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(inner->geometry(), QRect(0, 0, 300, 120));
+}
+
+TEST_F(ShellTest, FailuresOfActionsAndDetachedTasksAreLoggedAndShown) {
+  std::vector<core::ErrorEntry> shown;
+  {
+    ErrorHooks hooks(*log_);
+    hooks.setPresenter([&](const core::ErrorEntry& entry) { shown.push_back(entry); });
+    detached([]() -> QCoro::Task<> {
+      throw std::logic_error("task broke");
+      co_return;
+    }(), [&](std::exception_ptr failure) { hooks.failed(failure); });
+    qCritical("painter broke on 9876543210");
+    qWarning("warnings stay out of the log");
+  }
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].message, "std::logic_error: task broke");
+  const auto entries = log_->entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].message, "painter broke on ##########");
+  EXPECT_EQ(entries[0].kind, "error");
+}
+
+TEST(TechnicalText, FoldsWhiteSpaceAndCutsAfter220Characters) {
+  EXPECT_EQ(technicalText("  disk\n\tfull   now "), "disk full now");
+  std::string cut(220, 'y');
+  EXPECT_EQ(technicalText(cut), cut);
+  cut += "\u2026";
+  EXPECT_EQ(technicalText(std::string(300, 'y')), cut);
+}
+
+}  // namespace
+}  // namespace tamvio::app

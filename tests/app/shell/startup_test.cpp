@@ -1,0 +1,107 @@
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStackedLayout>
+#include <QTimer>
+
+#include "app/startup/already_open_page.h"
+#include "app/startup/bootstrap_gate.h"
+#include "app/startup/main_window.h"
+#include "l10n/app_localizations.h"
+#include "platform/preferences.h"
+#include "shell_test_support.h"
+
+namespace tamvio::app {
+namespace {
+
+using testing::ShellTest;
+
+class BootstrapGateTest : public ShellTest {
+protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    gate_ = std::make_unique<BootstrapGate>(*texts_);
+    auto* pages = new QLabel("pages");
+    pages->setObjectName("router-pages");
+    gate_->setChild(pages);
+    gate_->resize(800, 600);
+    gate_->show();
+  }
+  bool pagesShown() const { return gate_->findChild<QLabel*>("router-pages")->isVisible(); }
+  bool progressShown() const { return gate_->findChild<QWidget*>("bootstrap-progress")->isVisible(); }
+
+  std::unique_ptr<l10n::AppLocalizations> texts_ = l10n::localizationsFor("en");
+  std::unique_ptr<BootstrapGate> gate_;
+};
+
+TEST_F(BootstrapGateTest, HidesThePagesOnlyUntilTheFirstRunCompletes) {
+  EXPECT_TRUE(pagesShown());  // no business open
+  gate_->setState(BootstrapGate::State::runningFirstTime);
+  EXPECT_FALSE(pagesShown());
+  EXPECT_TRUE(progressShown());
+  gate_->setState(BootstrapGate::State::completedOnce);
+  EXPECT_TRUE(pagesShown());
+  EXPECT_FALSE(progressShown());
+  gate_->setState(BootstrapGate::State::noBusiness);
+  EXPECT_TRUE(pagesShown());
+}
+
+TEST_F(BootstrapGateTest, AFailedFirstRunOffersTryAgainAndYourBusinesses) {
+  QSignalSpy retried(gate_.get(), &BootstrapGate::retry);
+  QSignalSpy left(gate_.get(), &BootstrapGate::yourBusinesses);
+  gate_->setState(BootstrapGate::State::failed, "Something went wrong", "std::runtime_error:   disk\nfull");
+  EXPECT_FALSE(pagesShown());
+  EXPECT_EQ(find<QLabel>(*gate_, "error-view-text")->text(), "Something went wrong");
+  EXPECT_EQ(find<QLabel>(*gate_, "error-view-detail")->text(), "std::runtime_error: disk full");
+  QPushButton* again = find(*gate_, "bootstrap-retry");
+  EXPECT_EQ(again->text(), "Try again");
+  QTest::mouseClick(again, Qt::LeftButton);
+  QPushButton* businesses = find(*gate_, "bootstrap-your-businesses");
+  EXPECT_EQ(businesses->text(), "Your businesses");
+  QTest::mouseClick(businesses, Qt::LeftButton);
+  EXPECT_EQ(retried.count(), 1);
+  EXPECT_EQ(left.count(), 1);
+
+  gate_->setState(BootstrapGate::State::runningFirstTime);  // trying again shows the progress, not the old failure
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(progressShown());
+  EXPECT_EQ(gate_->findChild<QWidget*>("bootstrap-failure"), nullptr);
+}
+
+TEST_F(ShellTest, TheAlreadyOpenNoticeEndsWithCodeZeroOnClose) {
+  const auto texts = l10n::localizationsFor("hi");
+  AlreadyOpenPage page(*texts);
+  EXPECT_EQ(find<QLabel>(page, "already-open")->text().toStdString(), texts->alreadyOpen());
+  EXPECT_EQ(find<QLabel>(page, "already-open-hint")->text().toStdString(), texts->alreadyOpenHint());
+  QSignalSpy closing(&page, &AlreadyOpenPage::closeRequested);
+  QTest::mouseClick(find(page, "already-open-close"), Qt::LeftButton);
+  EXPECT_EQ(closing.count(), 1);
+
+  // The whole notice, in its own window, as a second copy runs it.
+  QTimer::singleShot(0, [] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (auto* close = window->findChild<QPushButton*>("already-open-close"); close && window->isVisible()) {
+        QTest::mouseClick(close, Qt::LeftButton);
+      }
+    }
+  });
+  EXPECT_EQ(runAlreadyOpenApp(testing::shellApplication()), 0);
+}
+
+TEST_F(ShellTest, TheWindowOpensWhereItWasClosed) {
+  platform::InMemoryPreferences preferences;
+  {
+    MainWindow first("Tamvio", preferences, new QWidget);
+    EXPECT_EQ(first.windowTitle(), "Tamvio");
+    EXPECT_EQ(first.size(), QSize(1280, 720));
+    first.show();
+    first.resize(900, 640);
+    first.close();
+  }
+  ASSERT_TRUE(preferences.value(MainWindow::geometryKey).has_value());
+  MainWindow second("Tamvio", preferences, new QWidget);
+  EXPECT_EQ(second.size(), QSize(900, 640));
+  EXPECT_FALSE(second.windowIcon().isNull());
+}
+
+}  // namespace
+}  // namespace tamvio::app

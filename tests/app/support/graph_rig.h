@@ -1,0 +1,49 @@
+#pragma once
+// A provider graph over in-memory databases, fed by a FakeSession holding a
+// signed-in owner of business A, with a sync factory that only records what
+// it was asked for.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/providers/provider_graph.h"
+#include "core/moment.h"
+#include "data/local/sql/connection.h"
+#include "platform/preferences.h"
+#include "fake_session.h"
+#include "test_application.h"
+
+namespace tamvio::app::testing {
+
+struct GraphRig {
+  GraphRig() {
+    testApplication();
+    session.set(ownerOfA());
+    graph = std::make_unique<ProviderGraph>(ProviderGraph::Services{
+        session, preferences, core::fixedClock(core::fromMillis(1775025000000)),
+        [this](const std::string& id) {
+          auto database = std::make_shared<data::local::AppDatabase>(":memory:");
+          opened[id] = database;
+          return database;
+        },
+        [this](const SyncInputs& inputs) {
+          syncs.push_back(inputs);
+          return std::shared_ptr<data::sync::SyncEngine>();
+        }});
+  }
+
+  std::int64_t count(const char* sql) {
+    data::sql::Statement statement(graph->database()->connection(), sql);
+    statement.step();
+    return statement.integer(0);
+  }
+
+  FakeSession session;
+  platform::InMemoryPreferences preferences;
+  std::map<std::string, std::weak_ptr<data::local::AppDatabase>> opened;
+  std::vector<SyncInputs> syncs;
+  std::unique_ptr<ProviderGraph> graph;
+};
+
+}  // namespace tamvio::app::testing

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "core/api_exception.h"
+#include "core/display/form_checks.h"
+#include "core/display/friendly_error.h"
+#include "core/text.h"
+#include "data/repositories/repository_errors.h"
+#include "domain/tax/gstin.h"
+#include "l10n/app_localizations.h"
+
+namespace tamvio::core::display {
+namespace {
+
+namespace repo = data::repositories;
+
+class Display : public ::testing::Test {
+protected:
+  std::unique_ptr<l10n::AppLocalizations> en = l10n::lookupAppLocalizations("en");
+  std::unique_ptr<l10n::AppLocalizations> hi = l10n::lookupAppLocalizations("hi");
+
+  template <typename E>
+  std::string friendly(const E& error, const l10n::AppLocalizations* texts = nullptr) {
+    return friendlyError(texts ? *texts : *en, std::make_exception_ptr(error));
+  }
+};
+
+std::string validGstin(std::string firstFourteen) {
+  return firstFourteen + domain::tax::Gstin::checkDigit(firstFourteen);
+}
+
+TEST_F(Display, ServerFailuresSayWhatTheServerOrTheConnectionSaid) {
+  const ApiException::FieldErrors twoFields = {{"phone", {"Phone is wrong.", "Second"}}, {"name", {"Name is wrong."}}};
+  EXPECT_EQ(friendly(ApiException(0, "offline", twoFields)), en->noInternet());
+  EXPECT_EQ(friendly(ApiException(429, "slow down", twoFields)), en->tooManyTries());
+  EXPECT_EQ(friendly(ApiException(422, "Invalid", twoFields)), "Phone is wrong.");
+  EXPECT_EQ(friendly(ApiException(422, "Invalid", {{"phone", {}}})), "Invalid");
+  EXPECT_EQ(friendly(ApiException(500, "Server is down")), "Server is down");
+}
+
+TEST_F(Display, RefusalsOfTheBooksHaveTheirOwnSentences) {
+  EXPECT_EQ(friendly(repo::ReadOnlyDevice()), "View only: this device can't make changes.");
+  EXPECT_EQ(friendly(repo::NotAllowed({"owner"})), en->notAllowed());
+  EXPECT_EQ(friendly(repo::NeedsInternetToNumber()), en->sharedNeedsInternet());
+  EXPECT_EQ(friendly(repo::WaitingForRestoreSync()), en->waitForRestoreSync());
+  EXPECT_EQ(friendly(repo::BarcodeTaken()), en->barcodeTaken());
+  EXPECT_EQ(friendly(repo::AccountHasBalance()), en->accountHasBalance());
+  EXPECT_EQ(friendly(repo::FirmsInUse()), en->firmsInUse());
+  EXPECT_EQ(friendly(repo::GodownsNeedFirms()), en->godownsNeedFirms());
+  EXPECT_EQ(friendly(repo::GodownsHoldStock()), en->godownsHoldStock());
+  EXPECT_EQ(friendly(repo::BillHasReturns(true)), "This bill has returns. Delete the returns first.");
+  EXPECT_EQ(friendly(repo::BillHasReturns(false)), "This bill has returns. Cancel the returns first.");
+  EXPECT_EQ(friendly(repo::SlipBilled()), en->slipBilledDelete());
+  EXPECT_EQ(friendly(repo::BecomesService()), en->becomesService());
+  EXPECT_EQ(friendly(repo::HasStockForVariants()), en->variantsHasStock());
+  EXPECT_EQ(friendly(repo::ReadOnlyDevice(), hi.get()), hi->readOnly());
+}
+
+TEST_F(Display, AClosedPeriodNamesItsDateInTheLanguage) {
+  EXPECT_EQ(friendly(repo::PeriodClosed("2025-03-31")), en->periodClosed("Mar 31, 2025"));
+  const std::string hindi = friendly(repo::PeriodClosed("2025-03-31"), hi.get());
+  EXPECT_NE(hindi.find("2025"), std::string::npos);
+  EXPECT_EQ(hindi.find("Mar"), std::string::npos);
+  // A date that does not read is shown as it came, never thrown.
+  EXPECT_EQ(friendly(repo::PeriodClosed("soon")), en->periodClosed("soon"));
+}
+
+TEST_F(Display, EverythingElseIsTheGenericSentence) {
+  const std::string generic = "Something went wrong. Please try again.";
+  EXPECT_EQ(friendly(DomainError("prefix_in_use")), generic);
+  EXPECT_EQ(friendly(repo::PrefixInUse("invoice")), generic);
+  EXPECT_EQ(friendly(std::invalid_argument("bad")), generic);
+  EXPECT_EQ(friendlyError(*en, std::make_exception_ptr(42)), generic);
+  EXPECT_EQ(friendlyError(*en, std::exception_ptr()), generic);
+}
+
+TEST_F(Display, TechnicalDetailIsOneLineOfAtMost220Characters) {
+  EXPECT_EQ(technicalText("a \n\t b  c"), "a b c");
+  EXPECT_EQ(technicalText(std::string(220, 'x')), std::string(220, 'x'));
+  EXPECT_EQ(technicalText(std::string(221, 'x')), std::string(220, 'x') + "…");
+  // Characters, not bytes.
+  std::string devanagari;
+  for (int i = 0; i < 221; ++i) devanagari += "क";
+  EXPECT_EQ(technicalText(devanagari), devanagari.substr(0, 220 * 3) + "…");
+  EXPECT_EQ(technicalDetail(std::make_exception_ptr(DomainError("period_closed", "closed\nuntil"))), "closed until");
+  EXPECT_EQ(technicalDetail(std::make_exception_ptr(ApiException(500, "down"))), "ApiException(500, down)");
+}
+
+TEST_F(Display, TechnicalDetailIsLeftOutWhereTheSentenceSaysAll) {
+  EXPECT_FALSE(showsTechnicalDetail(std::make_exception_ptr(ApiException(500, "down"))));
+  EXPECT_FALSE(showsTechnicalDetail(std::make_exception_ptr(repo::NotAllowed({}))));
+  EXPECT_FALSE(showsTechnicalDetail(std::make_exception_ptr(repo::ReadOnlyDevice())));
+  EXPECT_FALSE(showsTechnicalDetail(std::make_exception_ptr(repo::WaitingForRestoreSync())));
+  EXPECT_TRUE(showsTechnicalDetail(std::make_exception_ptr(repo::BarcodeTaken())));
+  EXPECT_TRUE(showsTechnicalDetail(std::make_exception_ptr(DomainError("x"))));
+}
+
+TEST_F(Display, RequiredAndAmountFields) {
+  EXPECT_EQ(requiredText(*en, std::nullopt), "Required");
+  EXPECT_EQ(requiredText(*en, " \u00a0 "), "Required");
+  EXPECT_EQ(requiredText(*en, " a "), std::nullopt);
+
+  const struct {
+    std::optional<std::string_view> value;
+    bool allowZero;
+    bool accepted;
+  } amounts[] = {{"120", false, true}, {"120.50", false, true}, {"0", false, false}, {"0", true, true},
+                 {"", false, false},   {"", true, false},       {"abc", true, false}, {std::nullopt, true, false}};
+  for (const auto& row : amounts)
+    EXPECT_EQ(amountText(*en, row.value, row.allowZero).has_value(), !row.accepted)
+        << row.value.value_or("(none)") << " allowZero " << row.allowZero;
+  EXPECT_EQ(amountText(*en, "abc"), "Enter an amount like 120 or 120.50");
+}
+
+TEST_F(Display, GstinChecksInOrder) {
+  const std::string good = validGstin("27ABCDE1234F1Z");
+  std::string typo = good;
+  typo.back() = typo.back() == 'A' ? 'B' : 'A';
+  const std::string spaced = "  " + lowerCase(good) + " ";
+  const struct {
+    std::optional<std::string_view> value;
+    std::optional<std::string_view> state;
+    bool required;
+    std::optional<std::string> expected;
+  } rows[] = {
+      {"", "27", false, std::nullopt},
+      {std::nullopt, "27", true, en->invalidGstin()},
+      {"27ABCDE1234F1Z", "27", false, en->invalidGstin()},
+      {"27ABCDE1234F1Z-9", "27", false, en->invalidGstin()},
+      {typo, std::nullopt, false, en->gstinTypo()},  // before any state test
+      {good, std::nullopt, false, en->chooseStateFirst()},
+      {good, "24", false, en->gstinStateMismatch()},
+      {good, "27", true, std::nullopt},
+      {spaced, "27", false, std::nullopt},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(gstinError(*en, row.value, row.state, row.required), row.expected) << row.value.value_or("(none)");
+}
+
+TEST_F(Display, PinCodes) {
+  for (const auto* accepted : {"", "  ", "400001", " 110011 "}) EXPECT_EQ(pincodeError(*en, accepted), std::nullopt) << accepted;
+  for (const auto* refused : {"012345", "40001", "4000011", "40000a"})
+    EXPECT_EQ(pincodeError(*en, refused), "A PIN code has 6 digits, like 123456") << refused;
+}
+
+TEST_F(Display, StatesAndAddresses) {
+  ASSERT_EQ(indianStates().size(), 38u);
+  EXPECT_EQ(indianStates().front(), std::make_pair(std::string("35"), std::string("Andaman and Nicobar Islands")));
+  EXPECT_EQ(indianStates().back(), std::make_pair(std::string("96"), std::string("Other country")));
+  EXPECT_EQ(stateName("27"), "Maharashtra");
+  EXPECT_EQ(stateName("99"), "");
+  EXPECT_EQ(stateName(std::nullopt), "");
+
+  const std::string good = validGstin("27ABCDE1234F1Z");
+  EXPECT_EQ(stateFromGstin(" " + lowerCase(good)), "27");
+  EXPECT_EQ(stateFromGstin("27ABCDE1234F1Z"), std::nullopt);
+  EXPECT_EQ(stateFromGstin(validGstin("99ABCDE1234F1Z")), std::nullopt);
+
+  EXPECT_EQ(addressLine("12 MG Road", std::nullopt), "12 MG Road");
+  EXPECT_EQ(addressLine(std::nullopt, "400001"), "PIN 400001");
+  EXPECT_EQ(addressLine("12 MG Road", "400001"), "12 MG Road, PIN 400001");
+  EXPECT_EQ(addressLine(std::nullopt, std::nullopt), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tamvio::core::display

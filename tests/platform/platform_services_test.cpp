@@ -1,0 +1,200 @@
+#include "platform/platform_services.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
+#include <QtPdf/QPdfDocument>
+#include <QtPrintSupport/QPrinter>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+#include "l10n/app_localizations.h"
+
+namespace tamvio::platform {
+namespace {
+
+QByteArray pdfOfPages(int pages) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&buffer);
+  writer.setPageSize(QPageSize(QPageSize::A5));
+  QPainter painter(&writer);
+  for (int page = 0; page < pages; ++page) {
+    if (page > 0) writer.newPage();
+    painter.drawText(QPointF(200, 200), QString("Page %1").arg(page + 1));
+  }
+  painter.end();
+  return bytes;
+}
+
+int pagesOfFile(const QString& path) {
+  QPdfDocument document;
+  if (document.load(path) != QPdfDocument::Error::None) return -1;
+  return document.pageCount();
+}
+
+TEST(CleanFileName, KeepsOneSafeName) {
+  const struct {
+    QString name;
+    QString clean;
+  } rows[] = {
+      {"Bill 12.pdf", "Bill 12.pdf"},
+      {"../../etc/passwd", "etc passwd"},
+      {"C:\\Users\\x.pdf", "C Users x.pdf"},
+      {"Ram?: <Traders>|*.csv", "Ram Traders .csv"},
+      {"line\nbreak\ttab.txt", "line break tab.txt"},
+      {QString::fromUtf8("रमेश ट्रेडर्स.pdf"), QString::fromUtf8("रमेश ट्रेडर्स.pdf")},
+      {"...", "file"},
+      {"", "file"},
+      {" .hidden. ", "hidden"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(cleanFileName(row.name), row.clean) << row.name.toStdString();
+
+  const QString longName = QString(200, 'a') + ".pdf";
+  const QString shortened = cleanFileName(longName);
+  EXPECT_EQ(shortened.size(), 120);
+  EXPECT_TRUE(shortened.endsWith("aaa.pdf"));
+}
+
+TEST(WriteInto, WritesInsideTheFolderOnly) {
+  QTemporaryDir temp;
+  const QString folder = QDir(temp.path()).filePath("share");
+  const auto path = writeInto(folder, "../../outside.txt", "hello");
+  ASSERT_TRUE(path.has_value());
+  EXPECT_EQ(QFileInfo(*path).absolutePath(), QFileInfo(folder).absoluteFilePath());
+  EXPECT_EQ(QFileInfo(*path).fileName(), "outside.txt");
+  QFile file(*path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "hello");
+  EXPECT_FALSE(QFile::exists(QDir(temp.path()).filePath("outside.txt")));
+}
+
+TEST(PrintPdf, PrintsEveryPage) {
+  QTemporaryDir temp;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QDir(temp.path()).filePath("printed.pdf"));
+  ASSERT_TRUE(printPdf(printer, pdfOfPages(3)));
+  EXPECT_EQ(pagesOfFile(printer.outputFileName()), 3);
+
+  QPrinter other(QPrinter::HighResolution);
+  other.setOutputFormat(QPrinter::PdfFormat);
+  other.setOutputFileName(QDir(temp.path()).filePath("broken.pdf"));
+  EXPECT_FALSE(printPdf(other, "not a pdf"));
+}
+
+class QtServices : public ::testing::Test {
+protected:
+  QtServices()
+      : services([this]() -> const l10n::AppLocalizations& { return *en; },
+                 [this](const QUrl& url) {
+                   launched.push_back(url);
+                   return launchAnswer;
+                 },
+                 QDir(temp.path()).filePath("share")) {}
+
+  template <typename T = QDialog>
+  T* topLevel(const char* name) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->objectName() == name && widget->isVisible()) return qobject_cast<T*>(widget);
+    return nullptr;
+  }
+
+  void TearDown() override {
+    for (QWidget* widget : QApplication::topLevelWidgets()) widget->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  std::unique_ptr<l10n::AppLocalizations> en = l10n::lookupAppLocalizations("en");
+  QTemporaryDir temp;
+  std::vector<QUrl> launched;
+  bool launchAnswer = true;
+  QtPlatformServices services;
+};
+
+TEST_F(QtServices, ShareWritesTheFileAndOpensItOrItsFolder) {
+  services.share(nullptr, "a,b\n1,2\n", "Sales/March.csv");
+  auto* dialog = topLevel("share-dialog");
+  ASSERT_NE(dialog, nullptr);
+  const QString file = QDir(temp.path()).filePath("share/Sales March.csv");
+  ASSERT_TRUE(QFile::exists(file));
+  EXPECT_EQ(dialog->findChild<QLabel*>("share-message")->text().toStdString(), en->shareReady("Sales March.csv"));
+
+  QTest::mouseClick(dialog->findChild<QPushButton*>("share-open-folder"), Qt::LeftButton);
+  ASSERT_EQ(launched.size(), 1u);
+  EXPECT_EQ(launched[0], QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+  EXPECT_FALSE(dialog->isVisible());
+
+  services.share(nullptr, "x", "Sales/March.csv");
+  dialog = topLevel("share-dialog");
+  ASSERT_NE(dialog, nullptr);
+  QTest::mouseClick(dialog->findChild<QPushButton*>("share-open"), Qt::LeftButton);
+  ASSERT_EQ(launched.size(), 2u);
+  EXPECT_EQ(launched[1], QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+}
+
+TEST_F(QtServices, ShareSaysSoWhenTheDesktopCannotOpenIt) {
+  launchAnswer = false;
+  services.share(nullptr, "x", "note.txt");
+  auto* dialog = topLevel("share-dialog");
+  ASSERT_NE(dialog, nullptr);
+  QTest::mouseClick(dialog->findChild<QPushButton*>("share-open"), Qt::LeftButton);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->findChild<QLabel*>("share-message")->text().toStdString(), en->openFailed());
+}
+
+TEST_F(QtServices, PreviewShowsThePagesOrSaysThePdfIsBroken) {
+  services.previewPdf(nullptr, pdfOfPages(2), "Bill 7");
+  auto* preview = topLevel("pdf-preview");
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->windowTitle(), "Bill 7");
+  EXPECT_NE(preview->findChild<QWidget*>("pdf-preview-pages"), nullptr);
+  EXPECT_NE(preview->findChild<QPushButton*>("pdf-preview-print"), nullptr);
+  QTest::mouseClick(preview->findChild<QPushButton*>("pdf-preview-close"), Qt::LeftButton);
+  EXPECT_FALSE(preview->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  services.previewPdf(nullptr, "not a pdf", "");
+  preview = topLevel("pdf-preview");
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->windowTitle().toStdString(), en->previewTitle());
+  EXPECT_EQ(preview->findChild<QWidget*>("pdf-preview-pages"), nullptr);
+  EXPECT_EQ(preview->findChild<QLabel*>("pdf-preview-broken")->text().toStdString(), en->previewBroken());
+  EXPECT_EQ(preview->findChild<QPushButton*>("pdf-preview-print"), nullptr);
+}
+
+TEST_F(QtServices, LinksAndFoldersGoToTheDesktop) {
+  EXPECT_TRUE(services.openUrl(QUrl("https://example.com/pay")));
+  EXPECT_TRUE(services.openFolder(temp.path()));
+  ASSERT_EQ(launched.size(), 2u);
+  EXPECT_EQ(launched[1], QUrl::fromLocalFile(temp.path()));
+  EXPECT_FALSE(services.printTo("no such printer here", pdfOfPages(1), "Bill"));
+}
+
+TEST(FakeServices, AnswersWhatTheTestSetAndRecordsTheRest) {
+  FakePlatformServices fake;
+  fake.saveFileAnswer = "/tmp/x.pdf";
+  fake.printerNames = {"Counter"};
+  EXPECT_EQ(fake.saveFile(nullptr, "Bill/7.pdf", {}), "/tmp/x.pdf");
+  EXPECT_EQ(fake.openFile(nullptr, {{"PDF", {"*.pdf"}}}), std::nullopt);
+  EXPECT_TRUE(fake.printTo("Counter", "%PDF", "Bill 7"));
+  EXPECT_FALSE(fake.printTo("Office", "%PDF", "Bill 7"));
+  fake.share(nullptr, "data", "a.csv");
+  ASSERT_EQ(fake.printed.size(), 1u);
+  EXPECT_EQ(fake.printed[0].printer, "Counter");
+  ASSERT_EQ(fake.shared.size(), 1u);
+  EXPECT_EQ(fake.shared[0].fileName, "a.csv");
+  EXPECT_EQ(fake.savedNames, std::vector<QString>{"Bill/7.pdf"});
+}
+
+}  // namespace
+}  // namespace tamvio::platform
