@@ -195,6 +195,7 @@ void SyncBook::applyPage(const Json& ops, std::int64_t nextCursor, core::Hlc* cl
   } catch (const sql::MissingRow&) {
   } catch (const core::FormatError&) {
   } catch (const local::RefusedRecord&) {
+  } catch (const local::ConstraintViolation&) {
   }
   sql::inTransaction(database_.connection(), [&] {
     for (const SyncOp& op : records) {
@@ -234,6 +235,8 @@ bool SyncBook::applyOrSetAside(const SyncOp& op) {
   } catch (const core::FormatError& failure) {
     problem = failure.what();
   } catch (const local::RefusedRecord& failure) {
+    problem = failure.what();
+  } catch (const local::ConstraintViolation& failure) {
     problem = failure.what();
   }
   refuse(op, *problem);

@@ -33,9 +33,11 @@ public:
                                                       "install-" + std::to_string(d + 1));
       if (secondPerson) member_ = login.caller.userId;
       transports_.push_back(std::make_shared<DirectTransport>(server_, login));
+      // the second computer's wall clock runs minutes ahead of the others'
       devices_.push_back(std::make_unique<SyncDevice>(folder_.file("device" + std::to_string(d) + ".sqlite"),
                                                       businessId_, login.deviceId,
-                                                      core::Hlc::nodeIdFor(login.seriesCode), transports_.back()));
+                                                      core::Hlc::nodeIdFor(login.seriesCode), transports_.back(),
+                                                      true, d == 1 ? 3 * 60000 : 0));
     }
   }
 
@@ -47,6 +49,7 @@ public:
 
     std::deque<std::vector<SyncOp>> blocks;
     for (auto& block : billBlocks(history.documents)) blocks.push_back(std::move(block));
+    blocks_.assign(blocks.begin(), blocks.end());
     std::deque<SyncOp> masters(history.masters.begin(), history.masters.end());
     billsRecorded_ = blocks.size();
     while (!masters.empty() || !blocks.empty()) {
@@ -63,6 +66,7 @@ public:
         disturb();
       }
     }
+    changeWhileApart(blocks_);
     for (const auto& transport : transports_) transport->disarm();
     for (const auto& transport : transports_) transport->release();
     if (!member_.empty()) server_.setFirmIds(businessId_, member_, std::nullopt);
@@ -79,7 +83,8 @@ public:
       SCOPED_TRACE("device " + std::to_string(d));
       SyncDevice& device = *devices_[d];
       EXPECT_EQ(device.outboxSize(), 0u);
-      EXPECT_EQ(device.count("SELECT count(*) FROM sync_rejections"), 0);
+      // a change made on a version that another change replaced first loses to it
+      EXPECT_EQ(device.count("SELECT count(*) FROM sync_rejections WHERE reason <> 'superseded'"), 0);
       EXPECT_EQ(device.engine().status().phase, SyncPhase::idle);
       EXPECT_EQ(device.count("SELECT count(*) FROM invoices"), static_cast<std::int64_t>(billsRecorded_));
       EXPECT_EQ(device.count("SELECT count(*) FROM items"), 4);
@@ -115,6 +120,31 @@ private:
     }
     SyncDevice& device = *devices_[able[pick(able.size())]];
     for (const SyncOp& op : block) device.record(op);
+  }
+
+  // Every open computer changes the same bills and payments on its own,
+  // between syncs, restarts and faults: edits, cancels, bins and restores.
+  void changeWhileApart(const std::vector<std::vector<SyncOp>>& blocks) {
+    std::vector<SyncOp> finalizes;
+    for (const auto& block : blocks) finalizes.push_back(block.front());
+    std::vector<std::string> payments;
+    int serial = 0;
+    for (int round = 0; round < 3; ++round) {
+      for (auto& device : devices_) {
+        if (!device->isOpen()) continue;
+        const local::testing::DocumentView view{
+            .stateOf = [&](const std::string& table, const std::string& id) { return device->stateOf(table, id); },
+            .make =
+                [&](const std::string& entity, const std::string& id, const std::string& opType, local::Json payload) {
+                  device->make(entity, id, opType, std::move(payload));
+                },
+        };
+        for (int i = 1 + static_cast<int>(pick(3)); i > 0; --i) {
+          local::testing::changeSomething(view, finalizes, payments, generator_, ++serial);
+        }
+      }
+      for (int i = static_cast<int>(pick(4)); i > 0; --i) disturb();
+    }
   }
 
   bool narrowedMember(std::size_t device) const { return narrowed_ && device == 2 && !member_.empty(); }
@@ -169,6 +199,7 @@ private:
   std::string member_;
   bool narrowed_ = false;
   std::size_t billsRecorded_ = 0;
+  std::vector<std::vector<SyncOp>> blocks_;
   std::vector<std::shared_ptr<DirectTransport>> transports_;
   std::vector<std::unique_ptr<SyncDevice>> devices_;
 };

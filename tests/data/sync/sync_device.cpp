@@ -5,6 +5,7 @@
 #include <set>
 
 #include "../local/store/store_fixture.h"
+#include "core/deterministic_id.h"
 
 namespace tamvio::data::sync::testing {
 
@@ -71,13 +72,14 @@ std::shared_ptr<ManualTimers> SyncDevice::frozenTimers() {
 }
 
 SyncDevice::SyncDevice(std::string path, std::string businessId, std::string deviceId, std::string node,
-                       std::shared_ptr<SyncTransport> transport, bool canWrite)
+                       std::shared_ptr<SyncTransport> transport, bool canWrite, std::int64_t clockAheadMillis)
     : path_(std::move(path)),
       businessId_(std::move(businessId)),
       deviceId_(std::move(deviceId)),
       canWrite_(canWrite),
-      transport_(std::move(transport)),
-      clock_(std::make_shared<core::Hlc>(std::move(node), core::fixedClock(core::fromMillis(1'775'000'000'000)))) {
+      node_(std::move(node)),
+      clockAhead_(clockAheadMillis),
+      transport_(std::move(transport)) {
   open();
 }
 
@@ -91,6 +93,8 @@ void SyncDevice::open() {
   database_->connection().exec("PRAGMA synchronous = OFF");
   database_->connection().exec("PRAGMA journal_mode = MEMORY");
   store_ = std::make_unique<local::LocalStore>(*database_, [] { return local::testing::fixedNow(); });
+  // a new clock at every open: only the file's highest stamp keeps it from going back
+  clock_ = std::make_shared<core::Hlc>(node_, core::fixedClock(core::fromMillis(1'775'000'000'000 + clockAhead_)));
   engine_ = std::make_unique<SyncEngine>(*database_, transport_, businessId_, deviceId_, canWrite_, clock_,
                                          SyncHooks{timers_, {}});
 }
@@ -104,6 +108,25 @@ void SyncDevice::shutDown() {
 }
 
 void SyncDevice::record(const local::SyncOp& op) { store_->record(op); }
+
+local::SyncOp SyncDevice::make(const std::string& entity, const std::string& id, const std::string& opType,
+                               local::Json payload) {
+  local::SyncOp op{core::DeterministicId::uuid5(deviceId_ + ":made:" + std::to_string(made_++)), entity, id, opType,
+                   std::move(payload), clock_->next(), std::string("user-" + node_)};
+  store_->record(op);
+  sql::Statement queued(database_->connection(), "SELECT payload FROM outbox WHERE op_id = ?1");
+  queued.bind(1, op.opId);
+  if (queued.step()) op.payload = local::Json::parse(queued.text(0));
+  return op;
+}
+
+std::optional<std::pair<std::string, std::int64_t>> SyncDevice::stateOf(const std::string& table,
+                                                                        const std::string& id) {
+  sql::Statement select(database_->connection(), "SELECT status, version FROM \"" + table + "\" WHERE id = ?1");
+  select.bind(1, id);
+  if (!select.step()) return std::nullopt;
+  return std::make_pair(select.text(0), select.integer(1));
+}
 
 std::shared_ptr<Finished<void>> SyncDevice::sync() { return watch(engine_->syncNow()); }
 

@@ -5,6 +5,8 @@
 // mid-pass and opened again over the same file, as a restart does.
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -39,17 +41,25 @@ std::string difference(const std::string& expected, const std::string& actual);
 
 class SyncDevice {
 public:
+  // `clockAheadMillis`: how far this computer's wall clock runs ahead of the others'.
   SyncDevice(std::string path, std::string businessId, std::string deviceId, std::string node,
-             std::shared_ptr<SyncTransport> transport, bool canWrite = true);
+             std::shared_ptr<SyncTransport> transport, bool canWrite = true, std::int64_t clockAheadMillis = 0);
   ~SyncDevice();
 
-  // Database, store and engine over the file (the engine is not started).
+  // Database, store, a clock started from the wall clock, and the engine over
+  // the file (the engine is not started), as the program opens a business.
   void open();
   // What closing the business does: dispose the engine, let it go, close the file.
   void shutDown();
   bool isOpen() const { return engine_ != nullptr; }
 
   void record(const local::SyncOp& op);
+  // An own change stamped by this computer's clock, recorded as the
+  // repository records it; the record as the outbox holds it.
+  local::SyncOp make(const std::string& entity, const std::string& id, const std::string& opType,
+                     local::Json payload);
+  // The status and version of a row of a versioned table; none when it lacks the row.
+  std::optional<std::pair<std::string, std::int64_t>> stateOf(const std::string& table, const std::string& id);
   // syncNow; the record of its end.
   std::shared_ptr<Finished<void>> sync();
   // syncNow run to its end on the event loop; false when the pass failed.
@@ -70,6 +80,9 @@ private:
   std::string businessId_;
   std::string deviceId_;
   bool canWrite_;
+  std::string node_;
+  std::int64_t clockAhead_;
+  std::int64_t made_ = 0;
   std::shared_ptr<SyncTransport> transport_;
   std::shared_ptr<core::Hlc> clock_;
   std::shared_ptr<ManualTimers> timers_ = frozenTimers();

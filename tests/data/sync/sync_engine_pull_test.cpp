@@ -145,23 +145,20 @@ Json transferOp(int index, const std::string& lineId) {
       .toJson();
 }
 
-TEST(SyncEnginePull, ARecordTheDatabaseRefusesFailsThePageWithTheStoresOwnError) {
+// Rows the database refuses (a line id that another transfer holds) are the
+// record's own fault, the same on every computer: the record is refused and
+// the rest of the page commits with its cursor.
+TEST(SyncEnginePull, ARecordTheDatabaseRefusesIsRefusedAndThePageGoesOn) {
   Rig rig;
-  // The second transfer's line id is held by the first one.
-  std::vector<Json> log = {partyOp(0), transferOp(1, "line-1"), transferOp(2, "line-1"), partyOp(3)};
+  const std::vector<Json> log = {partyOp(0), transferOp(1, "line-1"), transferOp(2, "line-1"), partyOp(3)};
   rig.server->answerPull = [&](const PullCall& call) { return pageOf(log, call); };
-  const auto end = rig.sync();
-  ASSERT_TRUE(end->done);
-  EXPECT_THROW(std::rethrow_exception(end->error), local::ConstraintViolation);
-  EXPECT_EQ(rig.count("SELECT count(*) FROM parties") + rig.count("SELECT count(*) FROM stock_transfers"), 0);
-  EXPECT_EQ(rig.state("pull_cursor"), "(none)");
-  EXPECT_EQ(rig.statuses, (std::vector<std::string>{"syncing", "error:Something went wrong while syncing."}));
-
-  log[2] = transferOp(2, "line-2");
-  rig.timers->advance(std::chrono::seconds(5));
-  EXPECT_EQ(rig.count("SELECT count(*) FROM stock_transfers"), 2);
+  rig.syncDone();
   EXPECT_EQ(rig.count("SELECT count(*) FROM parties"), 2);
+  EXPECT_EQ(rig.rows("SELECT id FROM stock_transfers"), "transfer-1");
+  EXPECT_EQ(rig.rows("SELECT op_id || ' ' || reason FROM sync_rejections"), "op-transfer-2 not_applicable");
   EXPECT_EQ(rig.state("pull_cursor"), "4");
+  EXPECT_EQ(rig.statuses.front(), "syncing");
+  EXPECT_EQ(rig.statuses.back().rfind("error", 0), std::string::npos) << rig.statuses.back();
 }
 
 TEST(SyncEnginePull, AServerFailureMidPullKeepsTheCommittedPages) {

@@ -163,7 +163,8 @@ TEST_F(SyncOverHttp, ThreeDevicesConvergeThroughTheServersFaults) {
     settle();
     for (auto& device : devices) {
       EXPECT_EQ(device->outboxSize(), 0u);
-      EXPECT_EQ(device->count("SELECT count(*) FROM sync_rejections"), 0);
+      // a change made on a version that another change replaced first loses to it
+      EXPECT_EQ(device->count("SELECT count(*) FROM sync_rejections WHERE reason <> 'superseded'"), 0);
     }
     expectSameBooks();
     EXPECT_EQ(devices[0]->count("SELECT count(*) FROM invoices"),

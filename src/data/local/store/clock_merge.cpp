@@ -41,7 +41,9 @@ std::optional<std::string> optionalText(const sql::Statement& statement, int col
 
 std::string clocks(const Json& payload, const std::string& hlc) {
   Json map = Json::object();
-  for (const auto& [key, value] : payload.items()) map[key] = hlc;
+  for (const auto& [key, value] : payload.items()) {
+    if (key != deletedAtKey) map[key] = hlc;  // its clock is the delete's and the restore's
+  }
   return map.dump();
 }
 

@@ -17,7 +17,7 @@
 
 namespace tamvio::data::local {
 
-// The clock map of a new row: every key of the payload, in order, -> stamp.
+// The clock map of a new row: every key of the payload but "deleted_at", in order, -> stamp.
 std::string clocks(const Json& payload, const std::string& hlc);
 
 // Whether the table has a row with this id.

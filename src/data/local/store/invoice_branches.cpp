@@ -1,9 +1,16 @@
-// The apply branches of invoice-family documents: finalize writes a new
-// document and posts version 1; edit, delete and restore replace the stored
-// version V by V + 1 (only when the record was made against V); cancel posts
-// the mirror of the current version once. Each record that finds the document
-// in another state writes nothing, so replays and echoes are harmless.
+// The apply branches of invoice-family documents. A document finalized here
+// keeps the history of its change records, and its state and books follow the
+// rule of document_history.h: concurrent edits, cancels and moves to the bin
+// end the same on every computer. A document saved before histories were kept
+// is changed by the version guards alone: edit, delete and restore replace the
+// stored version V by V + 1 (only when the record was made against V); cancel
+// posts the mirror of the current version once. Each record that finds the
+// document in another state writes nothing, so replays and echoes are harmless.
+#include <any>
+#include <algorithm>
 #include <array>
+#include <map>
+#include <memory>
 
 #include "core/business_date.h"
 #include "core/deterministic_id.h"
@@ -11,6 +18,7 @@
 #include "data/local/sql/missing_row.h"
 #include "data/local/store/branches.h"
 #include "data/local/store/clock_merge.h"
+#include "data/local/store/document_history.h"
 #include "data/local/store/invoice_postings.h"
 #include "data/local/store/invoice_rows.h"
 #include "data/local/store/local_store.h"
@@ -105,28 +113,237 @@ StoredInvoice storedInvoice(StoreContext& context, const std::string& invoiceId)
 // (our own record echoed back, a re-read after a scope change or a restore)
 // is left as it is: rewriting it would take an edited bill back to version 1
 // and away from its postings.
+// The full row of a partial row that sets every not-null column.
+template <typename Companion>
+typename Companion::RowType rowOf(const Companion& companion) {
+  std::vector<std::any> values;
+  Companion::forEachField(companion, [&](const sql::ColumnInfo&, const auto& member) {
+    values.push_back(member.present() ? std::any(member.value()) : std::any());
+  });
+  typename Companion::RowType row;
+  std::size_t i = 0;
+  Companion::RowType::forEachField(row, [&](const sql::ColumnInfo&, auto& field) {
+    const std::any& value = values[i++];
+    if (value.has_value()) field = std::any_cast<std::decay_t<decltype(field)>>(value);
+  });
+  return row;
+}
+
+// The bill records of one application, each read once.
+class ReadRecords {
+public:
+  const records::InvoiceRecord& of(const HistoryEntry& entry) {
+    auto found = read_.find(entry.opId);
+    if (found == read_.end()) found = read_.emplace(entry.opId, records::InvoiceRecord::fromJson(entry.payload)).first;
+    return found->second;
+  }
+
+private:
+  std::map<std::string, records::InvoiceRecord> read_;
+};
+
+// Version 1 of the document as its finalize record makes it.
+InvoicesCompanion finalizedRow(const records::InvoiceRecord& record, const HistoryEntry& root,
+                               const std::string& invoiceId) {
+  InvoicesCompanion row = invoiceHeader(record);
+  row.id = invoiceId;
+  row.type = record.type;
+  row.seriesId = strict::text(root.payload, "series_id");
+  row.number = strict::integer(root.payload, "number");
+  row.finalizedAt = strict::moment(root.payload, "finalized_at");
+  row.createdBy = root.userId;
+  row.createdByName = record.madeByName;
+  row.version = 1;
+  row.status = std::string(finalStatus);
+  row.editedAfterFiling = false;
+  // every mark present, so that writing the row clears those of a change that lost
+  row.editedAt = std::optional<core::Moment>();
+  row.editedBy = std::optional<std::string>();
+  row.editedByName = std::optional<std::string>();
+  row.binnedAt = std::optional<core::Moment>();
+  row.binnedBy = std::optional<std::string>();
+  row.binnedByName = std::optional<std::string>();
+  row.cancelledAt = std::optional<core::Moment>();
+  row.cancelReason = std::optional<std::string>();
+  return row;
+}
+
+StoredInvoice storedForm(const InvoicesCompanion& row, const std::vector<InvoiceLinesCompanion>& lines) {
+  StoredInvoice invoice{.header = rowOf(row), .lines = {}};
+  for (const InvoiceLinesCompanion& line : lines) invoice.lines.push_back(rowOf(line));
+  return invoice;
+}
+
+// The content version of `content` (the finalize or an edit) over the finalized row.
+StoredInvoice contentForm(ReadRecords& read, const HistoryEntry& root, const HistoryEntry& content,
+                          const std::string& invoiceId) {
+  const records::InvoiceRecord& record = read.of(content);
+  InvoicesCompanion row = finalizedRow(read.of(root), root, invoiceId);
+  if (&content != &root) row = row.copyWith(invoiceHeader(record));
+  return storedForm(row, invoiceLines(invoiceId, record));
+}
+
+std::vector<BookedPosting> booked(std::vector<domain::posting::Posting> postings, const StoredInvoice& invoice) {
+  std::vector<BookedPosting> result;
+  for (auto& posting : postings) {
+    result.push_back({std::move(posting), PostingTarget{.firmId = invoice.header.firmId, .invoiceId = invoice.header.id}});
+  }
+  return result;
+}
+
+// The document's row, lines and replaced versions as the chain leaves them.
+void writeInvoiceState(StoreContext& context, ReadRecords& read, const std::string& invoiceId,
+                       const std::vector<const HistoryEntry*>& chain, std::size_t held) {
+  const HistoryEntry& root = *chain.front();
+  InvoicesCompanion row = finalizedRow(read.of(root), root, invoiceId);
+  std::vector<InvoiceLinesCompanion> lines = invoiceLines(invoiceId, read.of(root));
+  if (held == 1) {  // a new document: nothing of it to clear
+    sql::insert(context.connection, row);
+    writeLines(context, lines);
+    return;
+  }
+  std::int64_t version = 1;
+  std::vector<std::int64_t> replaced;  // the versions an edit on the chain replaced
+  bool editedAfterFiling = false;
+  const auto filed = [&](std::vector<std::string> dates) {
+    editedAfterFiling = editedAfterFiling || filedMonth(context, dates);
+  };
+  for (std::size_t i = 1; i < chain.size(); ++i) {
+    const HistoryEntry& step = *chain[i];
+    const std::string oldDate = row.invoiceDate.value();
+    if (step.opType == "edit") {
+      const records::InvoiceRecord& record = read.of(step);
+      const core::Moment editedAt = momentOrNow(context, record.editedAt, "edited_at");
+      sql::insert(context.connection,
+                  InvoiceVersionsCompanion{
+                      .id = core::DeterministicId::invoiceVersion(invoiceId, version),
+                      .invoiceId = invoiceId,
+                      .version = version,
+                      .snapshot = snapshotText(storedForm(row, lines)),
+                      .replacedBy = step.userId,
+                      .replacedByName = record.madeByName,
+                      .replacedAt = editedAt,
+                  },
+                  sql::OnConflict::Update);
+      replaced.push_back(version);
+      row = row.copyWith(invoiceHeader(record));
+      row.editedAt = std::optional<core::Moment>(editedAt);
+      row.editedBy = step.userId;
+      row.editedByName = record.madeByName;
+      lines = invoiceLines(invoiceId, record);
+      filed({oldDate, row.invoiceDate.value()});
+    } else if (step.opType == "delete") {
+      const records::InvoiceBinRecord change = records::InvoiceBinRecord::fromJson(step.payload);
+      row.binnedAt = std::optional<core::Moment>(momentOrNow(context, change.deletedAt, "deleted_at"));
+      row.binnedBy = step.userId;
+      row.binnedByName = change.madeByName;
+      row.status = std::string(deletedStatus);
+      filed({oldDate});
+    } else if (step.opType == "restore") {
+      row.binnedAt = std::optional<core::Moment>();
+      row.binnedBy = std::optional<std::string>();
+      row.binnedByName = std::optional<std::string>();
+      row.status = std::string(finalStatus);
+      filed({oldDate});
+    } else {  // the cancel that ends the chain; the version stays
+      const records::InvoiceCancelRecord cancel = records::InvoiceCancelRecord::fromJson(step.payload);
+      row.status = std::string(cancelledStatus);
+      row.cancelledAt = std::optional<core::Moment>(momentOf(cancel.cancelledAt, "cancelled_at"));
+      row.cancelReason = cancel.cancelReason;
+      continue;
+    }
+    row.version = ++version;
+  }
+  row.editedAfterFiling = editedAfterFiling;
+  sql::insert(context.connection, row, sql::OnConflict::Update);
+  deleteLinesNotIn(context, invoiceId, lines);
+  writeLines(context, lines);
+  // snapshots written for edits that a later record took off the chain (no
+  // version can be higher than the count of records held)
+  std::vector<std::string> lost;
+  for (std::int64_t v = 1; v <= static_cast<std::int64_t>(held); ++v) {
+    if (std::find(replaced.begin(), replaced.end(), v) == replaced.end()) {
+      lost.push_back(core::DeterministicId::invoiceVersion(invoiceId, v));
+    }
+  }
+  auto statement = context.connection.cached("invoice.dropLostVersions", [] {
+    return "DELETE FROM invoice_versions WHERE id IN (SELECT value FROM json_each(?1))";
+  });
+  statement->bind(1, Json(lost).dump());
+  statement->run();
+  context.connection.markChanged("invoice_versions");
+}
+
+DocumentRules invoiceRules(StoreContext& context, const std::string& invoiceId) {
+  const auto read = std::make_shared<ReadRecords>();
+  return DocumentRules{
+      .entity = "invoice",
+      .createType = "finalize",
+      .postings =
+          [&context, invoiceId, read](const HistoryEntry& root, const HistoryEntry& content) {
+            const StoredInvoice invoice = contentForm(*read, root, content, invoiceId);
+            return booked(contentPostings(context, invoice, fixedStockEffects(read->of(content))), invoice);
+          },
+      .rowIds =
+          [invoiceId, read](const HistoryEntry& root, const HistoryEntry& content) {
+            std::vector<std::string> lineIds;
+            for (const records::InvoiceLineRecord& line : read->of(content).lines) lineIds.push_back(line.id);
+            const std::string& type = read->of(root).type;
+            return PostedRowIds{.journals = contentJournalIds(type, invoiceId),
+                                .movements = contentMovementIds(type, lineIds)};
+          },
+      .cancellation =
+          [&context, invoiceId, read](const HistoryEntry& root, const HistoryEntry& content,
+                                      const HistoryEntry& cancel, const RowIdMap& postedId) {
+            const StoredInvoice invoice = contentForm(*read, root, content, invoiceId);
+            const core::Moment when =
+                momentOf(records::InvoiceCancelRecord::fromJson(cancel.payload).cancelledAt, "cancelled_at");
+            return booked(contentCancellation(context, invoice, fixedStockEffects(read->of(content)),
+                                              core::BusinessDate::of(when), postedId),
+                          invoice);
+          },
+      .writeState =
+          [&context, invoiceId, read](const std::vector<const HistoryEntry*>& chain, std::size_t held) {
+            writeInvoiceState(context, *read, invoiceId, chain, held);
+          },
+  };
+}
+
 void finalizeInvoice(StoreContext& context, const SyncOp& op) {
   const records::InvoiceRecord record = records::InvoiceRecord::fromJson(op.payload);
   const std::vector<InvoiceLinesCompanion> lines = invoiceLines(op.entityId, record);
-  InvoicesCompanion row = invoiceHeader(record);
-  row.id = op.entityId;
-  row.type = record.type;
-  row.seriesId = strict::text(op.payload, "series_id");
-  row.number = strict::integer(op.payload, "number");
-  row.finalizedAt = strict::moment(op.payload, "finalized_at");
-  row.createdBy = op.userId;
-  row.createdByName = record.madeByName;
+  // read before anything is written: a malformed record is refused alike everywhere
+  (void)finalizedRow(record,
+                     HistoryEntry{.opId = op.opId, .opType = op.opType, .hlc = op.hlc, .baseOp = std::nullopt,
+                                  .userId = op.userId, .payload = op.payload},
+                     op.entityId);
   if (rowExists(context, Invoice::tableName, op.entityId)) return;
   refuseForeignLines(context, op.entityId, lines);
+  forgetHistory(context, "invoice", op.entityId);  // of a document dropped with its firm
+  applyToHistory(context, op, invoiceRules(context, op.entityId));
+}
 
-  sql::insert(context.connection, row);
-  writeLines(context, lines);
-  postStoredVersion(context, storedInvoice(context, op.entityId), fixedStockEffects(record));
+// A change of a document that keeps its history; false for one that keeps none.
+bool changeByHistory(StoreContext& context, const SyncOp& op) {
+  if (!hasHistory(context, "invoice", op.entityId)) return false;
+  // every record is read whole first, so that a malformed one is refused alike everywhere
+  if (op.opType == "edit") {
+    const records::InvoiceRecord record = records::InvoiceRecord::fromJson(op.payload);
+    (void)momentOrNow(context, record.editedAt, "edited_at");
+    refuseForeignLines(context, op.entityId, invoiceLines(op.entityId, record));
+  } else if (op.opType == "cancel") {
+    (void)momentOf(records::InvoiceCancelRecord::fromJson(op.payload).cancelledAt, "cancelled_at");
+  } else {
+    (void)momentOrNow(context, records::InvoiceBinRecord::fromJson(op.payload).deletedAt, "deleted_at");
+  }
+  applyToHistory(context, op, invoiceRules(context, op.entityId));
+  return true;
 }
 
 // Version V + 1 of a final document made against V: snapshot of V, mirrors of
 // what V posted, the new header and lines, then the postings of V + 1.
 void editInvoice(StoreContext& context, const SyncOp& op) {
+  if (changeByHistory(context, op)) return;
   const records::InvoiceRecord record = records::InvoiceRecord::fromJson(op.payload);
   const std::vector<InvoiceLinesCompanion> lines = invoiceLines(op.entityId, record);
   const std::optional<StoredInvoice> stored = readInvoice(context, op.entityId);
@@ -168,6 +385,7 @@ void editInvoice(StoreContext& context, const SyncOp& op) {
 // that finds the document cancelled or in the recycle bin (its postings
 // already mirrored) writes nothing.
 void cancelInvoice(StoreContext& context, const SyncOp& op) {
+  if (changeByHistory(context, op)) return;
   const records::InvoiceCancelRecord cancel = records::InvoiceCancelRecord::fromJson(op.payload);
   const core::Moment when = momentOf(cancel.cancelledAt, "cancelled_at");
   const StoredInvoice stored = storedInvoice(context, op.entityId);
@@ -186,6 +404,7 @@ void cancelInvoice(StoreContext& context, const SyncOp& op) {
 // "delete" moves a final document to the recycle bin (mirrors of its current
 // version); any other op type restores a binned one (its content posted again).
 void binInvoice(StoreContext& context, const SyncOp& op) {
+  if (changeByHistory(context, op)) return;
   const bool deleting = op.opType == "delete";
   const std::optional<StoredInvoice> stored = readInvoice(context, op.entityId);
   const std::string_view from = deleting ? finalStatus : deletedStatus;

@@ -146,52 +146,59 @@ void postVersion(StoreContext& context, const Posting& posting, std::int64_t ver
   post(context, BillVersions::versioned(posting, version), PostingTarget{.invoiceId = documentId});
 }
 
-void postLinkedJournals(StoreContext& context, const Invoice& header, const std::string& date,
-                        std::int64_t version) {
+std::vector<Posting> linkedPostings(StoreContext& context, const Invoice& header, const std::string& date) {
+  std::vector<Posting> postings;
+  const auto add = [&](std::optional<Posting> posting) {
+    if (posting) postings.push_back(std::move(*posting));
+  };
   const std::string_view kind = rulesOf(header.type).kind;
   if (kind == "sale" && header.referrerId) {
-    postOptional(context, PostingRules::commission(header.id, *header.referrerId, date, header.commissionPaise),
-                 version, header.id);
+    add(PostingRules::commission(header.id, *header.referrerId, date, header.commissionPaise));
   } else if (kind == "credit_note" && header.sourceDocumentId) {
     const std::optional<SourceBill> source = sourceBill(context, *header.sourceDocumentId);
     if (source && source->referrerId) {
       const std::int64_t taken =
           PostingRules::returnedCommission(source->commissionPaise, source->subtotalPaise, header.subtotalPaise);
-      postOptional(context, PostingRules::commissionCancelled(header.id, *source->referrerId, date, taken), version,
-                   header.id);
+      add(PostingRules::commissionCancelled(header.id, *source->referrerId, date, taken));
     }
   }
-  if (!header.partyId) return;
+  if (!header.partyId) return postings;
   if (kind == "sale") {
-    postOptional(context, PostingRules::tds(header.id, *header.partyId, date, header.tdsPaise), version, header.id);
+    add(PostingRules::tds(header.id, *header.partyId, date, header.tdsPaise));
   } else if (kind == "purchase") {
-    postOptional(context, PostingRules::tcs(header.id, *header.partyId, date, header.tcsPaise), version, header.id);
+    add(PostingRules::tcs(header.id, *header.partyId, date, header.tcsPaise));
   }
+  return postings;
 }
 
-void postStoredVersion(StoreContext& context, const StoredInvoice& invoice,
-                       const std::map<std::string, bool>& fixedEffects) {
+void postLinkedJournals(StoreContext& context, const Invoice& header, const std::string& date,
+                        std::int64_t version) {
+  for (const Posting& posting : linkedPostings(context, header, date)) postVersion(context, posting, version, header.id);
+}
+
+std::vector<Posting> contentPostings(StoreContext& context, const StoredInvoice& invoice,
+                                     const std::map<std::string, bool>& fixedEffects) {
   const Invoice& header = invoice.header;
-  postOptional(context, documentPosting(header.type, invoiceDoc(context, invoice, fixedEffects)), header.version,
-               header.id);
-  postLinkedJournals(context, header, header.invoiceDate, header.version);
+  std::vector<Posting> postings;
+  if (auto own = documentPosting(header.type, invoiceDoc(context, invoice, fixedEffects))) {
+    postings.push_back(std::move(*own));
+  }
+  for (Posting& linked : linkedPostings(context, header, header.invoiceDate)) postings.push_back(std::move(linked));
+  return postings;
 }
 
-void reverseStoredVersion(StoreContext& context, const StoredInvoice& invoice) {
+std::vector<Posting> contentCancellation(StoreContext& context, const StoredInvoice& invoice,
+                                         const std::map<std::string, bool>& fixedEffects,
+                                         const std::string& cancelDate, const PostedId& postedId) {
   const Invoice& header = invoice.header;
   const std::string_view kind = rulesOf(header.type).kind;
-  reverse(context, BillVersions::journalIds(kind, header.id, header.version),
-          BillVersions::movementIds(kind, invoice.lineIds(), header.version), header.version + 1, header.id);
-}
+  InvoiceDoc doc = invoiceDoc(context, invoice, fixedEffects);
+  std::vector<Posting> postings;
 
-void postCancellation(StoreContext& context, const StoredInvoice& invoice, const std::string& cancelDate) {
-  const Invoice& header = invoice.header;
-  const std::string_view kind = rulesOf(header.type).kind;
-  InvoiceDoc doc = invoiceDoc(context, invoice);
-
-  // Only lines whose movement the stored version wrote are cancelled, each by
+  // Only lines whose movement the version wrote are cancelled, each by
   // exactly what that movement moved.
-  const std::vector<std::string> movementIds = BillVersions::movementIds(kind, invoice.lineIds(), header.version);
+  std::vector<std::string> movementIds = BillVersions::movementIds(kind, invoice.lineIds(), 1);
+  for (std::string& id : movementIds) id = postedId(id);
   const std::map<std::string, StockMovement> stored = storedMovements(context, movementIds);
   std::map<std::string, const StockMovement*> bySource;
   for (std::size_t i = 0; i < doc.lines.size(); ++i) {
@@ -211,18 +218,51 @@ void postCancellation(StoreContext& context, const StoredInvoice& invoice, const
       movement.godownId = was.godownId;
       movement.firmId = was.firmId;
     }
-    post(context, *posting, PostingTarget{.invoiceId = header.id});
+    postings.push_back(std::move(*posting));
   }
 
+  // each linked journal is taken back by what it charged each party
   for (const LinkedJournal& linked : linkedJournals) {
     if (linked.kind != kind) continue;
-    const std::string journalId = core::DeterministicId::versioned(
-        header.version, core::DeterministicId::journal(code(linked.posted), header.id));
+    const std::string journalId = postedId(core::DeterministicId::journal(code(linked.posted), header.id));
     for (const PostedCharge& charge : postedCharges(context, journalId)) {
-      postOptional(context, linked.cancelled(header.id, charge.partyId, cancelDate, charge.amountPaise), 1,
-                   header.id);
+      if (auto cancelled = linked.cancelled(header.id, charge.partyId, cancelDate, charge.amountPaise)) {
+        postings.push_back(std::move(*cancelled));
+      }
     }
   }
+  return postings;
+}
+
+void postStoredVersion(StoreContext& context, const StoredInvoice& invoice,
+                       const std::map<std::string, bool>& fixedEffects) {
+  const Invoice& header = invoice.header;
+  postOptional(context, documentPosting(header.type, invoiceDoc(context, invoice, fixedEffects)), header.version,
+               header.id);
+  postLinkedJournals(context, header, header.invoiceDate, header.version);
+}
+
+void reverseStoredVersion(StoreContext& context, const StoredInvoice& invoice) {
+  const Invoice& header = invoice.header;
+  const std::string_view kind = rulesOf(header.type).kind;
+  reverse(context, BillVersions::journalIds(kind, header.id, header.version),
+          BillVersions::movementIds(kind, invoice.lineIds(), header.version), header.version + 1, header.id);
+}
+
+void postCancellation(StoreContext& context, const StoredInvoice& invoice, const std::string& cancelDate) {
+  const std::int64_t version = invoice.header.version;
+  const PostedId postedId = [version](const std::string& id) { return core::DeterministicId::versioned(version, id); };
+  for (const Posting& posting : contentCancellation(context, invoice, {}, cancelDate, postedId)) {
+    post(context, posting, PostingTarget{.invoiceId = invoice.header.id});
+  }
+}
+
+std::vector<std::string> contentJournalIds(std::string_view kind, const std::string& documentId) {
+  return BillVersions::journalIds(rulesOf(kind).kind, documentId, 1);
+}
+
+std::vector<std::string> contentMovementIds(std::string_view kind, const std::vector<std::string>& lineIds) {
+  return BillVersions::movementIds(rulesOf(kind).kind, lineIds, 1);
 }
 
 }  // namespace tamvio::data::local

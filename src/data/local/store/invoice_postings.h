@@ -5,6 +5,7 @@
 // mirror rows of what it actually posted, so a document's ledger and stock
 // always net to its current version (to zero once cancelled or binned).
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,31 @@ void postVersion(StoreContext& context, const domain::posting::Posting& posting,
 // source bill (PostingRules::returnedCommission). Nothing for other kinds.
 void postLinkedJournals(StoreContext& context, const Invoice& header, const std::string& date,
                         std::int64_t version);
+
+// The linked journals of postLinkedJournals, unversioned.
+std::vector<domain::posting::Posting> linkedPostings(StoreContext& context, const Invoice& header,
+                                                     const std::string& date);
+
+// The postings of a version of the document under plain ids: its own posting
+// and the linked journals, dated on its bill date; `fixedEffects` as invoiceDoc.
+std::vector<domain::posting::Posting> contentPostings(StoreContext& context, const StoredInvoice& invoice,
+                                                      const std::map<std::string, bool>& fixedEffects);
+
+// The cancellation of that version dated `cancelDate`, under plain ids: the
+// journal by the kind's cancel rule, the stock by mirroring the movements the
+// version wrote (stored under `postedId` of their plain ids), and the mirror
+// of each linked journal as it charged.
+// The stored id of a row from its plain id.
+using PostedId = std::function<std::string(const std::string&)>;
+
+std::vector<domain::posting::Posting> contentCancellation(StoreContext& context, const StoredInvoice& invoice,
+                                                          const std::map<std::string, bool>& fixedEffects,
+                                                          const std::string& cancelDate, const PostedId& postedId);
+
+// The plain ids of every journal and stock movement the postings of a
+// version of a document of the kind may write (see BillVersions).
+std::vector<std::string> contentJournalIds(std::string_view kind, const std::string& documentId);
+std::vector<std::string> contentMovementIds(std::string_view kind, const std::vector<std::string>& lineIds);
 
 // The postings of the stored version of the document (its own posting and
 // the linked journals), dated on its bill date; `fixedEffects` as invoiceDoc.

@@ -10,6 +10,7 @@
 
 #include "core/hlc.h"
 #include "data/local/store/branches.h"
+#include "data/local/store/document_history.h"
 #include "data/local/tables/outbox_table.h"
 
 namespace tamvio::data::local {
@@ -90,7 +91,11 @@ bool LocalStore::apply(const SyncOp& op) {
 
 std::optional<std::string> LocalStore::highestStamp() { return database_.stateValue(highestStampKey); }
 
-void LocalStore::applyAndQueue(const SyncOp& op) {
+void LocalStore::applyAndQueue(const SyncOp& given) {
+  // An own change of a document names the record it was made on, so that
+  // every computer places it on the same version.
+  StoreContext context{database_, database_.connection(), now_};
+  const SyncOp op = withBaseRecord(context, given);
   apply(op);
   OutboxCompanion row{
       .opId = op.opId,

@@ -96,6 +96,14 @@ void writeSerialEntries(StoreContext& context, const std::string& sourceId, cons
 
 void reverse(StoreContext& context, const std::vector<std::string>& journalIds,
              const std::vector<std::string>& movementIds, std::int64_t version, const std::string& documentId) {
+  copyRows(context, journalIds, movementIds,
+           [version](const std::string& id) { return core::DeterministicId::editReversal(version, id); }, true,
+           documentId);
+}
+
+void copyRows(StoreContext& context, const std::vector<std::string>& journalIds,
+              const std::vector<std::string>& movementIds, const RowIdMap& newId, bool mirrored,
+              const std::string& documentId) {
   if (!journalIds.empty()) {
     std::vector<LedgerEntriesCompanion> mirrors;
     {
@@ -108,16 +116,16 @@ void reverse(StoreContext& context, const std::vector<std::string>& journalIds,
       while (statement->step()) {
         mirrors.push_back(LedgerEntriesCompanion{
             .firmId = columnText(*statement, 0),
-            .id = core::DeterministicId::editReversal(version, statement->text(1)),
-            .journalId = core::DeterministicId::editReversal(version, statement->text(2)),
+            .id = newId(statement->text(1)),
+            .journalId = newId(statement->text(2)),
             .sourceType = statement->text(3),
             .sourceId = statement->text(4),
             .account = statement->text(5),
             .partyId = columnText(*statement, 6),
             .moneyAccountId = columnText(*statement, 7),
             .entryDate = statement->text(8),
-            .debitPaise = statement->integer(10),
-            .creditPaise = statement->integer(9),
+            .debitPaise = statement->integer(mirrored ? 10 : 9),
+            .creditPaise = statement->integer(mirrored ? 9 : 10),
         });
       }
     }
@@ -133,9 +141,9 @@ void reverse(StoreContext& context, const std::vector<std::string>& journalIds,
       statement->bind(1, idList(movementIds));
       while (statement->step()) {
         mirrors.push_back(StockMovementsCompanion{
-            .id = core::DeterministicId::editReversal(version, statement->text(0)),
+            .id = newId(statement->text(0)),
             .itemId = statement->text(1),
-            .qtyDeltaMilli = -statement->integer(2),
+            .qtyDeltaMilli = mirrored ? -statement->integer(2) : statement->integer(2),
             .kind = statement->text(3),
             .sourceId = columnText(*statement, 4),
             .batchId = columnText(*statement, 5),
@@ -159,7 +167,7 @@ void reverse(StoreContext& context, const std::vector<std::string>& journalIds,
         }
         serials = serialList(&stored);
       }
-      // the mirror moves each serial the other way: minus the old sign
+      // a mirror moves each serial the other way: minus the old sign
       writeSerialEntries(context, mirror.id.value(), mirror.itemId.value(), serials,
                          signOf(mirror.qtyDeltaMilli.value()), mirror.occurredOn.value(),
                          mirror.kind.value(), documentId);

@@ -5,6 +5,7 @@
 // a record twice leaves the rows of one application. Rows are never updated
 // or deleted; a replaced version is cancelled by mirror rows.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,5 +38,16 @@ void writeSerialEntries(StoreContext& context, const std::string& sourceId, cons
 // mirrors keep the old dates and kinds.
 void reverse(StoreContext& context, const std::vector<std::string>& journalIds,
              const std::vector<std::string>& movementIds, std::int64_t version, const std::string& documentId);
+
+// The new id of a copied row from the id of the row it copies.
+using RowIdMap = std::function<std::string(const std::string& id)>;
+
+// Copies, under the new ids, the ledger rows of the journals and the stock
+// movements named (with their serial entries); ids that match no row are
+// skipped. `mirrored` turns each copy round (debit for credit, the quantity
+// negated), else it posts the same again. Dates and kinds are kept.
+void copyRows(StoreContext& context, const std::vector<std::string>& journalIds,
+              const std::vector<std::string>& movementIds, const RowIdMap& newId, bool mirrored,
+              const std::string& documentId);
 
 }  // namespace tamvio::data::local

@@ -113,6 +113,19 @@ TEST_F(ClockMerge, TombstonesAreGuardedByTheirOwnClockAndKeepTheFirstMoment) {
 TEST_F(ClockMerge, ClocksOfAPayloadKeepItsKeyOrder) {
   EXPECT_EQ(clocks(Json::object(), stamp(1)), "{}");
   EXPECT_EQ(clocks(Json{{"z", 1}, {"a", 2}}, "S"), R"({"z":"S","a":"S"})");
+  // only delete and restore records set the clock of "deleted_at"
+  EXPECT_EQ(clocks(Json{{"name", "A"}, {"deleted_at", "2026-04-01T00:00:00Z"}}, "S"), R"({"name":"S"})");
+}
+
+TEST_F(ClockMerge, ACreateCarryingDeletedAtLeavesTheTombstoneToItsOwnRecords) {
+  const Json payload = {{"name", "Retail"}, {"deleted_at", "2026-04-01T00:00:00Z"}};
+  sql::inTransaction(db(), [&] {
+    createOrMerge(context, op("price_list", "l1", "create", payload, stamp(5000)),
+                  PriceListsCompanion{.name = std::string("Retail")}, payload);
+  });
+  // a delete stamped before the create still counts: the create set no clock for it
+  sql::inTransaction(db(), [&] { tombstone(context, "price_lists", op("price_list", "l1", "delete", {}, stamp(3000))); });
+  EXPECT_EQ(scalar("SELECT deleted_at IS NOT NULL FROM price_lists WHERE id = 'l1'"), "1");
 }
 
 TEST_F(ClockMerge, ACreateOfAnExistingIdMergesByClockInsteadOfOverwriting) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <sstream>
 
+#include "core/hlc.h"
+#include "data/local/sql/missing_row.h"
 #include "op_generator.h"
 #include "store_fixture.h"
 
@@ -74,20 +76,6 @@ void expectBooksAddUp(AppDatabase& database) {
             std::vector<std::string>{});
 }
 
-// The first line where two dumps differ, with its table, for a readable failure.
-std::string firstDifference(const std::string& a, const std::string& b) {
-  std::istringstream left(a), right(b);
-  std::string l, r, table;
-  while (true) {
-    const bool moreLeft = bool(std::getline(left, l)), moreRight = bool(std::getline(right, r));
-    if (!moreLeft && !moreRight) return "";
-    if (!moreLeft) l = "(end)";
-    if (!moreRight) r = "(end)";
-    if (l != r) return table + "\n  got:      " + l + "\n  expected: " + r;
-    if (!l.empty() && l.front() == '[') table = l;
-  }
-}
-
 int seedCount() {
   // A nightly run may ask for more: TAMVIO_CONVERGENCE_SEEDS=5000.
   const char* wanted = std::getenv("TAMVIO_CONVERGENCE_SEEDS");
@@ -116,6 +104,175 @@ TEST(Convergence, DevicesReceivingOneHistoryInAnyOrderKeepTheSameBooks) {
     }
     if (::testing::Test::HasFailure()) return;
   }
+}
+
+// ---- Computers that change the same documents while apart
+
+// One computer of the shop: its file, its store (made again on a restart, as
+// the program does at open) and its clock, which may run ahead of the others.
+class Computer {
+public:
+  Computer(std::string node, std::int64_t skewMillis) : node_(std::move(node)), skew_(skewMillis) { restart(); }
+
+  void restart() {
+    store_ = std::make_unique<LocalStore>(database, [] { return fixedNow(); });
+    hlc_ = std::make_unique<core::Hlc>(node_, [this] { return core::fromMillis(wall_ + skew_); });
+    if (const auto highest = store_->highestStamp()) hlc_->observe(*highest);
+  }
+
+  // An own change: stamped by this computer's clock and recorded as the
+  // repository records it.
+  SyncOp make(const std::string& entity, const std::string& id, const std::string& opType, Json payload) {
+    wall_ += 7;
+    SyncOp op{core::DeterministicId::uuid5(node_ + ":op:" + std::to_string(serial_++)), entity, id, opType,
+              std::move(payload), hlc_->next(), std::string("user-" + node_)};
+    store_->record(op);
+    // the store keeps the record as it queued it (with the version it was made on)
+    sql::Statement queued(database.connection(), "SELECT payload FROM outbox WHERE op_id = ?1");
+    queued.bind(1, op.opId);
+    if (queued.step()) op.payload = Json::parse(queued.text(0));
+    return op;
+  }
+
+  // Pages of the records in the order given; a record that cannot be applied
+  // yet waits and is tried again after every page, as a pull does.
+  void receive(const std::vector<SyncOp>& ops, HistoryGenerator& random) {
+    std::size_t at = 0;
+    while (at < ops.size()) {
+      const std::size_t page = std::min(ops.size() - at, 1 + random.pick(12));
+      sql::inTransaction(database.connection(), [&] {
+        for (std::size_t i = at; i < at + page; ++i) {
+          hlc_->observe(ops[i].hlc);
+          if (!tryApply(ops[i])) waiting_.push_back(ops[i]);
+        }
+        for (bool progress = true; progress;) {
+          progress = false;
+          std::vector<SyncOp> still;
+          for (const SyncOp& op : waiting_) {
+            if (tryApply(op)) {
+              progress = true;
+            } else {
+              still.push_back(op);
+            }
+          }
+          waiting_ = std::move(still);
+        }
+      });
+      at += page;
+    }
+  }
+
+  std::size_t waiting() const { return waiting_.size(); }
+
+private:
+  // False for a record that needs a row this computer lacks yet.
+  bool tryApply(const SyncOp& op) {
+    try {
+      return store_->apply(op);
+    } catch (const sql::MissingRow&) {
+      return false;
+    }
+  }
+
+public:
+
+  // The status and version of a document row; none when this computer lacks it.
+  std::optional<std::pair<std::string, std::int64_t>> stateOf(const std::string& table, const std::string& id) {
+    sql::Statement select(database.connection(), "SELECT status, version FROM " + table + " WHERE id = ?1");
+    select.bind(1, id);
+    if (!select.step()) return std::nullopt;
+    return std::make_pair(select.text(0), select.integer(1));
+  }
+
+  AppDatabase database{":memory:"};
+
+private:
+  std::string node_;
+  std::int64_t skew_;
+  std::int64_t wall_ = 1775000000000;
+  std::uint64_t serial_ = 0;
+  std::unique_ptr<LocalStore> store_;
+  std::unique_ptr<core::Hlc> hlc_;
+  std::vector<SyncOp> waiting_;
+};
+
+int concurrentSeedCount() {
+  const char* wanted = std::getenv("TAMVIO_CONVERGENCE_SEEDS");
+  return wanted ? std::max(1, std::atoi(wanted)) : 200;
+}
+
+TEST(Convergence, ComputersChangingTheSameDocumentsWhileApartEndAlike) {
+  std::int64_t lost = 0;  // changes that lost to another: the rule was reached
+  for (int seed = 1; seed <= concurrentSeedCount(); ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    HistoryGenerator random(static_cast<std::uint64_t>(seed));
+    const History history = random.generate(4);
+    std::vector<SyncOp> shared = history.itemCreates;
+    shared.insert(shared.end(), history.masters.begin(), history.masters.end());
+    std::vector<SyncOp> finalizes;
+    for (const SyncOp& op : history.documents) {
+      if (op.opType == "finalize") finalizes.push_back(op);
+    }
+    shared.insert(shared.end(), finalizes.begin(), finalizes.end());
+
+    // two or three computers; one clock runs minutes ahead of the others
+    const int count = 2 + seed % 2;
+    std::vector<std::unique_ptr<Computer>> computers;
+    for (int c = 0; c < count; ++c) {
+      computers.push_back(std::make_unique<Computer>(std::string(1, char('a' + c)), c == 1 ? 4 * 60000 : 0));
+      computers.back()->receive(shared, random);
+    }
+
+    // Rounds apart, each followed by a partial exchange; then everything.
+    std::vector<SyncOp> log;  // what the server holds, in the order it got it
+    std::vector<std::string> payments;
+    int serial = seed * 1000;
+    for (int round = 0; round < 3; ++round) {
+      for (auto& computer : computers) {
+        const int changes = 1 + static_cast<int>(random.pick(4));
+        std::vector<SyncOp> made;
+        const DocumentView view{
+            .stateOf = [&](const std::string& table, const std::string& id) { return computer->stateOf(table, id); },
+            .make =
+                [&](const std::string& entity, const std::string& id, const std::string& opType, Json payload) {
+                  made.push_back(computer->make(entity, id, opType, std::move(payload)));
+                },
+        };
+        for (int i = 0; i < changes; ++i) changeSomething(view, finalizes, payments, random, ++serial);
+        log.insert(log.end(), made.begin(), made.end());
+      }
+      for (auto& computer : computers) {
+        if (random.chance(30)) computer->restart();
+        if (random.chance(50)) {
+          std::vector<SyncOp> some(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(random.pick(log.size() + 1)));
+          computer->receive(some, random);
+        }
+      }
+    }
+    for (auto& computer : computers) {
+      // everything, in an order of its own, with repeats, then a re-read from the start
+      std::vector<SyncOp> all = log;
+      for (const SyncOp& op : log) {
+        if (random.chance(20)) all.push_back(op);
+      }
+      std::shuffle(all.begin(), all.end(), std::mt19937_64(static_cast<std::uint64_t>(seed * 7 + serial)));
+      ++serial;
+      computer->receive(all, random);
+      if (random.chance(30)) computer->restart();
+      computer->receive(log, random);
+      ASSERT_EQ(computer->waiting(), 0u) << "records that never applied";
+    }
+
+    const std::string expected = canonicalDump(computers[0]->database);
+    expectBooksAddUp(computers[0]->database);
+    lost += static_cast<std::int64_t>(
+        rows(computers[0]->database, "SELECT op_id FROM sync_rejections WHERE reason = 'superseded'").size());
+    for (int c = 1; c < count; ++c) {
+      ASSERT_EQ(firstDifference(canonicalDump(computers[c]->database), expected), "") << "computer " << c;
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(lost, 0);
 }
 
 }  // namespace

@@ -50,6 +50,21 @@ protected:
     EXPECT_EQ(canonicalDump(database), before) << record.opType << " was not ignored";
   }
 
+  // The bill's own rows (header, lines, replaced versions) as text.
+  std::string documentRows() {
+    std::string rows;
+    for (const char* table : {"invoices", "invoice_lines", "invoice_versions"}) {
+      sql::Statement select(db(), std::string("SELECT * FROM ") + table + " ORDER BY id");
+      while (select.step()) {
+        for (int column = 0; column < select.columnCount(); ++column) {
+          rows += (select.isNull(column) ? std::string("NULL") : select.text(column)) + "|";
+        }
+        rows += "\n";
+      }
+    }
+    return rows;
+  }
+
   static std::vector<SyncOp> plus(std::vector<SyncOp> records, const SyncOp& record) {
     records.push_back(record);
     return records;
@@ -273,7 +288,9 @@ TEST_F(InvoiceChangesTest, ACancelMirrorsWhatTheVersionActuallyPosted) {
 
 // Edit and cancel apply only to a final bill: a cancelled or binned bill has
 // its postings mirrored already and must not get live postings again, nor a
-// second mirror.
+// second mirror. A change made from the same version as the cancel or the
+// bin (on another computer) loses to it: the bill stays as it is, the change
+// is kept as a refused record, and its rows net to nothing.
 TEST_F(InvoiceChangesTest, EditAndCancelChangeOnlyAFinalBill) {
   const Json first = bill("sale", {saleLine, serialLine}, referred);
   const Json changed = bill("sale", {LineDraft{"l1", trackedItem, 4000, 50000}});
@@ -281,22 +298,105 @@ TEST_F(InvoiceChangesTest, EditAndCancelChangeOnlyAFinalBill) {
     std::string label;
     std::vector<SyncOp> history;
     std::vector<SyncOp> ignored;
+    std::vector<SyncOp> superseded;
   };
   const std::vector<Case> cases = {
       {"cancelled",
        {finalize("inv-1", first), cancel("inv-1")},
-       {edit("inv-1", 1, changed), invoiceOp("inv-1", "cancel", {{"cancelled_at", "2026-04-03T10:00:00Z"}}, stamp(5000)),
-        bin("inv-1", "delete", 1), bin("inv-1", "restore", 1)}},
+       {invoiceOp("inv-1", "cancel", {{"cancelled_at", "2026-04-03T10:00:00Z"}}, stamp(5000)),
+        bin("inv-1", "restore", 1)},
+       {edit("inv-1", 1, changed), bin("inv-1", "delete", 1)}},
       {"binned",
        {finalize("inv-1", first), bin("inv-1", "delete", 1)},
-       {edit("inv-1", 2, changed), edit("inv-1", 1, changed), cancel("inv-1"), bin("inv-1", "delete", 2)}},
+       {edit("inv-1", 2, changed), bin("inv-1", "delete", 2)},
+       {edit("inv-1", 1, changed)}},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.label);
     resetBooks();
     applyAll(row.history);
     for (const SyncOp& record : row.ignored) expectIgnored(record);
+    const std::string bill = documentRows();
+    for (const SyncOp& record : row.superseded) {
+      applyTwice(record);
+      EXPECT_EQ(documentRows(), bill) << record.opType;
+      EXPECT_EQ(scalar("SELECT reason FROM sync_rejections WHERE op_id = '" + record.opId + "'"), "superseded");
+    }
     expectBooksOf({});
+  }
+}
+
+// Changes that two computers made to one bill while apart, each on the
+// version it held (its "base_op"): in every order of arrival, with repeats,
+// the bill and its books end the same, net to the winner, and the loser is
+// kept as a refused record.
+TEST_F(InvoiceChangesTest, ConcurrentChangesOfOneBillEndAlikeInEveryOrder) {
+  const SyncOp first = finalize("inv-1", bill("sale", {saleLine, serialLine}, referred));
+  const auto on = [](SyncOp record, const SyncOp& base) {
+    record.payload["base_op"] = base.opId;
+    return record;
+  };
+  const auto stamped = [](SyncOp record, std::int64_t millis, const std::string& node) {
+    record.hlc = stamp(millis, 0, node);
+    record.opId = "op-" + record.opType + "-" + node + "-" + std::to_string(millis);
+    return record;
+  };
+  const SyncOp editA = stamped(on(edit("inv-1", 1, bill("sale", {LineDraft{"l1", trackedItem, 4000, 50000}})), first),
+                               5000, "a");
+  const SyncOp editB = stamped(
+      on(edit("inv-1", 1, bill("sale", {LineDraft{"l9", serialItem, 1000, 7000}}, referred)), first), 6000, "b");
+  const SyncOp cancelA = stamped(on(cancel("inv-1"), first), 5000, "a");
+  const SyncOp cancelB = stamped(on(cancel("inv-1", "2026-04-02T10:00:00Z"), first), 4000, "b");
+  const SyncOp binA = stamped(on(bin("inv-1", "delete", 1), first), 5000, "a");
+  const SyncOp binB = stamped(on(bin("inv-1", "delete", 1), first), 5500, "b");
+  const SyncOp restoreB = stamped(on(bin("inv-1", "restore", 2), binB), 5600, "b");
+  const SyncOp editAfterB = stamped(on(edit("inv-1", 2, bill("sale", {saleLine})), editB), 7000, "b");
+  struct Case {
+    std::string label;
+    std::vector<SyncOp> changes;
+    std::string status;                    // the bill's status and version at the end
+    std::vector<SyncOp> books;             // the records, in order, whose books the bill ends with
+    std::vector<std::string> superseded;   // op ids kept as refused records
+  };
+  const std::vector<Case> cases = {
+      {"two edits: the higher stamp", {editA, editB}, "final 2", {first, editB}, {editA.opId}},
+      {"an edit on a losing edit loses with it", {editA, editB, stamped(on(edit("inv-1", 2, bill("sale", {saleLine})), editA), 9000, "a")},
+       "final 2", {first, editB}, {editA.opId, "op-edit-a-9000"}},
+      {"an edit on the winner follows it", {editA, editB, editAfterB}, "final 3", {first, editB, editAfterB},
+       {editA.opId}},
+      {"an edit and a cancel: the cancel", {editB, cancelA}, "cancelled 1", {}, {editB.opId}},
+      {"an edit and a bin: the bin", {editB, binA}, "deleted 2", {}, {editB.opId}},
+      {"a cancel, and a bin then a restore: the cancel", {cancelA, binB, restoreB}, "cancelled 1", {},
+       {binB.opId, restoreB.opId}},
+      {"two cancels on different days: the first", {cancelA, cancelB}, "cancelled 1", {}, {cancelA.opId}},
+      {"a bin and a restore", {binB, restoreB}, "final 3", {first}, {}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    std::vector<SyncOp> order = row.changes;
+    std::sort(order.begin(), order.end(), [](const SyncOp& a, const SyncOp& b) { return a.opId < b.opId; });
+    std::optional<std::string> expected;
+    do {
+      resetBooks();
+      applyAll({first});
+      // each change arrives once, and the whole history once more after it
+      for (const SyncOp& record : order) apply(record);
+      for (const SyncOp& record : order) apply(record);
+      const std::string dump = canonicalDump(database);
+      if (!expected) expected = dump;
+      ASSERT_EQ(firstDifference(dump, *expected), "") << "another order of arrival ended otherwise";
+    } while (std::next_permutation(order.begin(), order.end(),
+                                   [](const SyncOp& a, const SyncOp& b) { return a.opId < b.opId; }));
+    EXPECT_EQ(invoiceColumn("inv-1", "status || ' ' || version"), row.status);
+    // the books of a world where only the winning changes were recorded
+    EXPECT_EQ(booksText(database), freshBooks(row.books));
+    expectSoundBooks();
+    std::vector<std::string> refused;
+    sql::Statement select(db(), "SELECT op_id FROM sync_rejections WHERE reason = 'superseded' ORDER BY op_id");
+    while (select.step()) refused.push_back(select.text(0));
+    std::vector<std::string> wanted = row.superseded;
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(refused, wanted);
   }
 }
 

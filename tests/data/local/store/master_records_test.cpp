@@ -83,7 +83,8 @@ TEST_F(MasterRecords, CreateWritesTheListedColumnsWithTheirDefaults) {
       {"keys outside the firm's list reach no column", "firm", "firms",
        json(R"({"name":"Star","id":"other","hlc":"9","field_hlcs":"{}","deleted_at":5,"bogus":1})"),
        {"id", "name", "hlc"}, "id=keys outside the firm's list reach no column | name=Star | hlc=" + t1,
-       "name,id,hlc,field_hlcs,deleted_at,bogus"},
+       // "deleted_at" gets no clock: only delete and restore records set it
+       "name,id,hlc,field_hlcs,bogus"},
       {"price list", "price_list", "price_lists", json(R"({"name":"Wholesale"})"), {"name", "deleted_at"},
        "name=Wholesale | deleted_at=NULL", "name"},
       {"staff with off days out of order", "staff", "staff", json(R"({"name":"Ravi","weekly_offs":[7,1],"rate_paise":1500000})"),

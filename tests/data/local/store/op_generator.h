@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <map>
 #include <random>
 #include <set>
@@ -289,5 +292,88 @@ private:
   std::vector<std::string> parties_;
   std::vector<bool> tracked_;
 };
+
+// A bill's content scaled by `factor`: every quantity and amount, so that it
+// still adds up; the lines keep their ids.
+inline Json scaledBill(Json content, std::int64_t factor, const std::string& date) {
+  for (const char* key : {"subtotal_paise", "cgst_paise", "sgst_paise", "igst_paise", "total_paise"}) {
+    content[key] = content[key].get<std::int64_t>() * factor;
+  }
+  for (Json& line : content["lines"]) {
+    for (const char* key : {"qty_milli", "taxable_paise", "cgst_paise", "sgst_paise", "igst_paise", "total_paise"}) {
+      line[key] = line[key].get<std::int64_t>() * factor;
+    }
+  }
+  content["invoice_date"] = date;
+  for (const char* key : {"series_id", "number", "finalized_at"}) content.erase(key);
+  return content;
+}
+
+// What a computer holds of its documents, and how it records a change.
+struct DocumentView {
+  // The status and version of a row of "invoices" or "payments"; none when it lacks the row.
+  std::function<std::optional<std::pair<std::string, std::int64_t>>(const std::string& table, const std::string& id)>
+      stateOf;
+  std::function<void(const std::string& entity, const std::string& id, const std::string& opType, Json payload)> make;
+};
+
+// One change a computer makes, while apart from the others, to a bill (of
+// `finalizes`) or a payment it holds, by the state it holds: an edit, a
+// cancel, a move to the bin or back, a payment against the bill, or a
+// payment's cancel, bin or restore. New payments join `payments`.
+inline void changeSomething(const DocumentView& computer, const std::vector<SyncOp>& finalizes,
+                            std::vector<std::string>& payments, HistoryGenerator& random, int serial) {
+  const std::string day = "2026-04-1" + std::to_string(random.pick(10));
+  if (!payments.empty() && random.chance(25)) {
+    const std::string id = payments[random.pick(payments.size())];
+    const auto state = computer.stateOf("payments", id);
+    if (!state) return;
+    const Json base = {{"base_version", state->second}};
+    if (state->first == "active") {
+      if (random.chance(50)) {
+        computer.make("payment", id, "cancel", {{"cancelled_at", day + "T09:00:00Z"}});
+      } else {
+        computer.make("payment", id, "delete", base);
+      }
+    } else if (state->first == "deleted") {
+      computer.make("payment", id, "restore", base);
+    }
+    return;
+  }
+  const SyncOp& finalize = finalizes[random.pick(finalizes.size())];
+  const auto state = computer.stateOf("invoices", finalize.entityId);
+  if (!state) return;
+  const auto [status, version] = *state;
+  if (status == "deleted") {
+    computer.make("invoice", finalize.entityId, "restore",
+                                 {{"base_version", version}, {"restored_at", day + "T10:00:00Z"}});
+    return;
+  }
+  if (status != "final") return;
+  const int roll = static_cast<int>(random.pick(100));
+  if (roll < 40) {
+    Json edit = scaledBill(finalize.payload, 2 + static_cast<std::int64_t>(random.pick(3)), "2026-04-0" + std::to_string(1 + random.pick(9)));
+    edit["base_version"] = version;
+    edit["edited_at"] = day + "T08:00:00Z";
+    edit["made_by_name"] = "Owner";
+    computer.make("invoice", finalize.entityId, "edit", edit);
+  } else if (roll < 55) {
+    computer.make("invoice", finalize.entityId, "cancel",
+                                 {{"cancelled_at", day + "T11:00:00Z"}, {"cancel_reason", "typo"}});
+  } else if (roll < 75) {
+    computer.make("invoice", finalize.entityId, "delete",
+                                 {{"base_version", version}, {"deleted_at", day + "T12:00:00Z"}});
+  } else {
+    const std::string id = core::DeterministicId::uuid5("payment:" + std::to_string(serial));
+    const std::int64_t amount = 1000 + static_cast<std::int64_t>(random.pick(5000));
+    computer.make("payment", id, "create",
+                                 {{"direction", "in"}, {"mode", random.chance(50) ? "cash" : "upi"},
+                                  {"amount_paise", amount}, {"paid_on", "2026-04-05"},
+                                  {"party_id", finalize.payload["party_id"]}, {"with_bill", true},
+                                  {"allocations", {{{"id", id + ":a"}, {"invoice_id", finalize.entityId},
+                                                    {"amount_paise", amount}}}}});
+    payments.push_back(id);
+  }
+}
 
 }  // namespace tamvio::data::local::testing

@@ -130,13 +130,15 @@ TEST_F(PaymentStoreTest, Cancel) {
        {{"SELECT cancelled_at FROM payments WHERE id = 'pay-c2'", lateEveningSeconds},
         {journals("pay-c2"), "payment@2026-03-15 payment_cancel@2026-04-02"},
         {entries("pay-c2"), "4"}}},
-      {"a cancel of a payment in the recycle bin marks it and reverses nothing again",
+      {"a cancel made on the version a delete binned wins over the delete",
        {create("pay-c3", paidOut()), bin("pay-c3", "delete", 1, 2000)},
        cancel("pay-c3", lateEvening, 3000),
-       {{state("pay-c3"), "cancelled/2"},
-        {journals("pay-c3"), "payment@2026-03-15"},
-        {entries("pay-c3"), "4"},
-        {net("pay-c3"), ""}}},
+       {{state("pay-c3"), "cancelled/1"},
+        {journals("pay-c3"), "payment@2026-03-15 payment_cancel@2026-04-02"},
+        // the payment, the delete's reversal, its undoing and the cancel's mirror
+        {entries("pay-c3"), "8"},
+        {net("pay-c3"), ""},
+        {"SELECT reason FROM sync_rejections WHERE op_type = 'delete' AND entity_id = 'pay-c3'", "superseded"}}},
   });
 }
 
@@ -157,10 +159,10 @@ TEST_F(PaymentStoreTest, Delete) {
        {create("pay-d3", paidOut())},
        bin("pay-d3", "delete", 2, 2000),
        {{state("pay-d3"), "active/1"}, {entries("pay-d3"), "2"}}},
-      {"a delete of a cancelled payment changes nothing",
+      {"a delete made on the version a cancel cancelled loses to the cancel",
        {create("pay-d4", paidOut()), cancel("pay-d4", lateEvening)},
        bin("pay-d4", "delete", 1, 3000),
-       {{state("pay-d4"), "cancelled/1"}, {entries("pay-d4"), "4"}}},
+       {{state("pay-d4"), "cancelled/1"}, {entries("pay-d4"), "8"}, {net("pay-d4"), ""}}},
       {"a delete after a restore needs the restored version",
        {create("pay-d5", paidOut()), bin("pay-d5", "delete", 1, 2000), bin("pay-d5", "restore", 2, 3000)},
        bin("pay-d5", "delete", 3, 4000),
@@ -173,14 +175,17 @@ TEST_F(PaymentStoreTest, Delete) {
 }
 
 TEST_F(PaymentStoreTest, Restore) {
-  const std::string version3 = core::DeterministicId::versioned(3, core::DeterministicId::journal("payment", "pay-r1"));
+  const SyncOp restore = bin("pay-r1", "restore", 2, 3000);
+  // the restore posts again under ids of its own record
+  const std::string restored =
+      core::DeterministicId::uuid5(restore.opId + ":" + core::DeterministicId::journal("payment", "pay-r1"));
   run(std::vector<ApplyCase>{
-      {"a restore at base 2 posts the payment again under version 3",
+      {"a restore at base 2 posts the payment again as version 3",
        {create("pay-r1", receipt()), bin("pay-r1", "delete", 1, 2000)},
-       bin("pay-r1", "restore", 2, 3000),
+       restore,
        {{state("pay-r1"), "active/3"},
         {net("pay-r1"), receiptNet},
-        {"SELECT count(*) || '/' || min(entry_date) FROM ledger_entries WHERE journal_id = '" + version3 + "'",
+        {"SELECT count(*) || '/' || min(entry_date) FROM ledger_entries WHERE journal_id = '" + restored + "'",
          "5/2026-03-15"},
         {entries("pay-r1"), "15"}}},
       {"a restore of an active payment changes nothing",

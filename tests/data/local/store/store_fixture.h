@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,20 @@ inline std::string canonicalDump(AppDatabase& database, bool onlySynced = true) 
     }
   }
   return dump;
+}
+
+// The first line where two dumps differ, with its table, for a readable failure.
+inline std::string firstDifference(const std::string& a, const std::string& b) {
+  std::istringstream left(a), right(b);
+  std::string l, r, table;
+  while (true) {
+    const bool moreLeft = bool(std::getline(left, l)), moreRight = bool(std::getline(right, r));
+    if (!moreLeft && !moreRight) return "";
+    if (!moreLeft) l = "(end)";
+    if (!moreRight) r = "(end)";
+    if (l != r) return table + "\n  got:      " + l + "\n  expected: " + r;
+    if (!l.empty() && l.front() == '[') table = l;
+  }
 }
 
 // The fixed moment the applying device calls "now": 2026-04-01T06:30:00Z.

@@ -1,0 +1,372 @@
+#include "data/local/store/document_history.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "core/deterministic_id.h"
+#include "data/local/store/payload_reader.h"
+#include "data/local/tables/sync_rejections_table.h"
+
+namespace tamvio::data::local {
+
+namespace {
+
+using domain::posting::EntryDraft;
+using domain::posting::JournalDraft;
+using domain::posting::Posting;
+
+constexpr std::string_view baseOpKey = "base_op";
+constexpr std::string_view supersededReason = "superseded";
+
+// Kept as "history:" + entity + ":" + document id + ":" + op id -> the entry's JSON text.
+std::string historyPrefix(std::string_view entity, const std::string& entityId) {
+  return "history:" + std::string(entity) + ":" + entityId + ":";
+}
+
+// Binds ?1 and ?2 to the bounds of the document's keys: a range over the key's index.
+void bindHistoryRange(sql::Statement& statement, std::string_view entity, const std::string& entityId) {
+  std::string from = historyPrefix(entity, entityId);
+  std::string to = from;
+  to.back() = ';';  // the character after ':'
+  statement.bind(1, from);
+  statement.bind(2, to);
+}
+
+std::vector<HistoryEntry> loadHistory(StoreContext& context, std::string_view entity, const std::string& entityId) {
+  auto statement = context.connection.cached("history.load", [] {
+    return "SELECT \"value\" FROM \"local_state\" WHERE \"key\" >= ?1 AND \"key\" < ?2";
+  });
+  bindHistoryRange(*statement, entity, entityId);
+  std::vector<HistoryEntry> entries;
+  while (statement->step()) {
+    const Json json = Json::parse(statement->text(0));
+    HistoryEntry entry{
+        .opId = json.at("op_id").get<std::string>(),
+        .opType = json.at("op_type").get<std::string>(),
+        .hlc = json.at("hlc").get<std::string>(),
+        .baseOp = std::nullopt,
+        .userId = std::nullopt,
+        .payload = json.at("payload"),
+    };
+    if (json.contains("base_op")) entry.baseOp = json["base_op"].get<std::string>();
+    if (json.contains("user_id")) entry.userId = json["user_id"].get<std::string>();
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+void keep(StoreContext& context, std::string_view entity, const std::string& entityId, const HistoryEntry& entry) {
+  Json json = Json::object();
+  json["op_id"] = entry.opId;
+  json["op_type"] = entry.opType;
+  json["hlc"] = entry.hlc;
+  if (entry.baseOp) json["base_op"] = *entry.baseOp;
+  if (entry.userId) json["user_id"] = *entry.userId;
+  json["payload"] = entry.payload;
+  context.database.setState(historyPrefix(entity, entityId) + entry.opId, json.dump());
+}
+
+enum class State { live, binned, ended };
+
+State stateAfter(const HistoryEntry& entry) {
+  if (entry.opType == "delete") return State::binned;
+  if (entry.opType == "cancel") return State::ended;
+  return State::live;
+}
+
+bool canFollow(std::string_view opType, State state) {
+  if (state == State::live) return opType == "edit" || opType == "delete" || opType == "cancel";
+  if (state == State::binned) return opType == "restore";
+  return false;
+}
+
+int rank(std::string_view opType) {
+  if (opType == "cancel") return 2;
+  if (opType == "delete") return 1;
+  return 0;
+}
+
+bool beats(const HistoryEntry& a, const HistoryEntry& b) {
+  // of two cancels the first stands: a second one changes nothing
+  if (a.opType == "cancel" && b.opType == "cancel") {
+    return std::tie(a.hlc, a.opId) < std::tie(b.hlc, b.opId);
+  }
+  return std::make_tuple(rank(a.opType), std::cref(a.hlc), std::cref(a.opId)) >
+         std::make_tuple(rank(b.opType), std::cref(b.hlc), std::cref(b.opId));
+}
+
+class History {
+public:
+  History(std::vector<HistoryEntry>& entries, std::string_view createType) : entries_(entries) {
+    for (const HistoryEntry& entry : entries_) {
+      if (entry.opType == createType && !entry.baseOp) root_ = &entry;
+    }
+  }
+
+  const HistoryEntry* root() const { return root_; }
+
+  const HistoryEntry* find(const std::string& opId) const {
+    for (const HistoryEntry& entry : entries_) {
+      if (entry.opId == opId) return &entry;
+    }
+    return nullptr;
+  }
+
+  const HistoryEntry* baseOf(const HistoryEntry& entry) const { return entry.baseOp ? find(*entry.baseOp) : nullptr; }
+
+  std::vector<const HistoryEntry*> chain() const {
+    std::vector<const HistoryEntry*> chain;
+    if (!root_) return chain;
+    chain.push_back(root_);
+    for (;;) {
+      const HistoryEntry& current = *chain.back();
+      const State state = stateAfter(current);
+      const HistoryEntry* next = nullptr;
+      for (const HistoryEntry& entry : entries_) {
+        if (entry.baseOp != current.opId || !canFollow(entry.opType, state)) continue;
+        if (!next || beats(entry, *next)) next = &entry;
+      }
+      if (!next) return chain;
+      chain.push_back(next);
+    }
+  }
+
+  // Whether the record follows the state of the record it was made on: only
+  // such a record ever posted anything.
+  bool wellPlaced(const HistoryEntry& entry) const {
+    const HistoryEntry* base = baseOf(entry);
+    return base && canFollow(entry.opType, stateAfter(*base));
+  }
+
+  // The content version that is live after the entry, and the tags its rows
+  // were written under (each applied in turn to the plain ids); none after a
+  // delete or a cancel.
+  struct Live {
+    const HistoryEntry* content;
+    std::vector<std::string> tags;
+  };
+  std::optional<Live> liveAfter(const HistoryEntry* entry) const {
+    if (!entry) return std::nullopt;
+    if (entry == root_) return Live{entry, {}};
+    if (entry->opType == "edit") return Live{entry, {entry->opId}};
+    if (entry->opType != "restore" || !wellPlaced(*entry)) return std::nullopt;
+    // a restore posts again the rows the delete it was made on reversed
+    const HistoryEntry* deleted = baseOf(*entry);
+    std::optional<Live> was = liveAfter(baseOf(*deleted));
+    if (!was) return std::nullopt;
+    was->tags.push_back(entry->opId);
+    return was;
+  }
+
+private:
+  std::vector<HistoryEntry>& entries_;
+  const HistoryEntry* root_ = nullptr;
+};
+
+std::string taggedId(const std::string& tag, const std::string& id) {
+  return tag.empty() ? id : core::DeterministicId::uuid5(tag + ":" + id);
+}
+
+// The posting under ids derived from the tag.
+BookedPosting tagged(const BookedPosting& booked, const std::string& tag) {
+  BookedPosting result{.posting = {}, .target = booked.target};
+  const Posting& posting = booked.posting;
+  if (posting.journal) {
+    const JournalDraft& journal = *posting.journal;
+    std::vector<EntryDraft> entries = journal.entries();
+    for (EntryDraft& entry : entries) entry.id = taggedId(tag, entry.id);
+    result.posting.journal.emplace(taggedId(tag, journal.id()), journal.date(), journal.sourceType(),
+                                   journal.sourceId(), std::move(entries));
+  }
+  result.posting.stockMovements = posting.stockMovements;
+  for (auto& movement : result.posting.stockMovements) movement.id = taggedId(tag, movement.id);
+  return result;
+}
+
+class Books {
+public:
+  Books(StoreContext& context, const DocumentRules& rules, const History& history, std::string documentId)
+      : context_(context), rules_(rules), history_(history), documentId_(std::move(documentId)) {}
+
+  // What the record's maker wrote.
+  void make(const HistoryEntry& entry) {
+    if (&entry == history_.root()) {
+      for (const BookedPosting& booked : rules_.postings(entry, entry)) write(booked);
+      return;
+    }
+    if (!history_.wellPlaced(entry)) return;
+    if (entry.opType == "restore") {
+      if (std::optional<History::Live> restored = history_.liveAfter(&entry)) {
+        restored->tags.pop_back();
+        copy(*restored, entry.opId, false);
+      }
+      return;
+    }
+    const std::optional<History::Live> before = history_.liveAfter(history_.baseOf(entry));
+    if (!before) return;
+    if (entry.opType == "cancel") {
+      const std::vector<std::string> tags = before->tags;
+      const RowIdMap postedId = [tags](const std::string& id) { return withTags(tags, id); };
+      for (const BookedPosting& booked : rules_.cancellation(*history_.root(), *before->content, entry, postedId)) {
+        write(tagged(booked, entry.opId));
+      }
+      return;
+    }
+    copy(*before, "x:" + entry.opId, true);
+    if (entry.opType == "edit") {
+      for (const BookedPosting& booked : rules_.postings(*history_.root(), entry)) write(tagged(booked, entry.opId));
+    }
+  }
+
+  // The undoing of a record off the chain.
+  void undo(const HistoryEntry& entry) {
+    if (!history_.wellPlaced(entry)) return;
+    if (entry.opType != "cancel") {
+      if (const std::optional<History::Live> after = history_.liveAfter(&entry)) copy(*after, "u:" + entry.opId, true);
+    }
+    if (const std::optional<History::Live> before = history_.liveAfter(history_.baseOf(entry))) {
+      copy(*before, "r:" + entry.opId, false);
+    }
+  }
+
+private:
+  static std::string withTags(const std::vector<std::string>& tags, std::string id) {
+    for (const std::string& tag : tags) id = taggedId(tag, id);
+    return id;
+  }
+
+  // The stored rows of the live version copied under ids derived from the tag.
+  void copy(const History::Live& live, const std::string& tag, bool mirrored) {
+    PostedRowIds ids = rules_.rowIds(*history_.root(), *live.content);
+    for (std::string& id : ids.journals) id = withTags(live.tags, id);
+    for (std::string& id : ids.movements) id = withTags(live.tags, id);
+    copyRows(context_, ids.journals, ids.movements, [&tag](const std::string& id) { return taggedId(tag, id); },
+             mirrored, documentId_);
+  }
+
+  void write(const BookedPosting& booked) { post(context_, booked.posting, booked.target); }
+
+  StoreContext& context_;
+  const DocumentRules& rules_;
+  const History& history_;
+  std::string documentId_;
+};
+
+void refuseSuperseded(StoreContext& context, std::string_view entity, const std::string& entityId,
+                      const HistoryEntry& entry) {
+  SyncRejectionsCompanion rejection{
+      .opId = entry.opId,
+      .entity = std::string(entity),
+      .entityId = entityId,
+      .opType = entry.opType,
+      .reason = std::string(supersededReason),
+      .details = std::optional<std::string>(),
+      .at = context.now(),
+      .payload = std::optional<std::string>(entry.payload.dump()),
+      .hlc = std::optional<std::string>(entry.hlc),
+      .userId = entry.userId,
+  };
+  sql::insert(context.connection, rejection, sql::OnConflict::Ignore);
+  context.connection.markChanged("sync_rejections");
+}
+
+// The record the change was made on when it names none: the chain's record
+// of its base version (a cancel: the chain's last, or the one before it when
+// that is a delete).
+std::optional<std::string> chainBase(const std::vector<const HistoryEntry*>& chain, const SyncOp& op) {
+  if (chain.empty()) return std::nullopt;
+  if (op.opType == "cancel") {
+    // a cancel is made on a live version: the one a trailing delete binned
+    const bool binned = chain.size() > 1 && chain.back()->opType == "delete";
+    return chain[chain.size() - (binned ? 2 : 1)]->opId;
+  }
+  const std::int64_t base = strict::intOrNull(op.payload, "base_version").value_or(1);
+  if (base < 1 || base > static_cast<std::int64_t>(chain.size())) return std::nullopt;
+  const HistoryEntry* entry = chain[static_cast<std::size_t>(base - 1)];
+  if (entry->opType == "cancel") return std::nullopt;
+  return entry->opId;
+}
+
+}  // namespace
+
+bool hasHistory(StoreContext& context, std::string_view entity, const std::string& entityId) {
+  auto statement = context.connection.cached("history.exists", [] {
+    return "SELECT 1 FROM \"local_state\" WHERE \"key\" >= ?1 AND \"key\" < ?2 LIMIT 1";
+  });
+  bindHistoryRange(*statement, entity, entityId);
+  return statement->step();
+}
+
+void forgetHistory(StoreContext& context, std::string_view entity, const std::string& entityId) {
+  auto statement = context.connection.cached("history.forget", [] {
+    return "DELETE FROM \"local_state\" WHERE \"key\" >= ?1 AND \"key\" < ?2";
+  });
+  bindHistoryRange(*statement, entity, entityId);
+  statement->run();
+}
+
+void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules& rules) {
+  std::vector<HistoryEntry> entries = loadHistory(context, rules.entity, op.entityId);
+  const auto held = [&](const std::string& opId) {
+    return std::any_of(entries.begin(), entries.end(), [&](const HistoryEntry& e) { return e.opId == opId; });
+  };
+  if (held(op.opId)) return;
+  HistoryEntry entry{
+      .opId = op.opId,
+      .opType = op.opType,
+      .hlc = op.hlc,
+      .baseOp = std::nullopt,
+      .userId = op.userId,
+      .payload = op.payload,
+  };
+  std::set<std::string> onChainBefore;
+  if (op.opType == rules.createType) {
+    if (!entries.empty()) return;  // a second creating record of the id changes nothing
+  } else {
+    if (entries.empty()) throw NotYetApplicable("no history of " + op.entityId);
+    const History before(entries, rules.createType);
+    const std::vector<const HistoryEntry*> chain = before.chain();
+    for (const HistoryEntry* e : chain) onChainBefore.insert(e->opId);
+    entry.baseOp = strict::textOrNull(op.payload, baseOpKey);
+    if (!entry.baseOp) entry.baseOp = chainBase(chain, op);
+    if (!entry.baseOp || !held(*entry.baseOp)) {
+      throw NotYetApplicable("the record " + op.opId + " was made on a version not held yet");
+    }
+  }
+  entries.reserve(entries.size() + 1);
+  entries.push_back(entry);
+  const History history(entries, rules.createType);
+  const std::vector<const HistoryEntry*> chain = history.chain();
+  const auto onChain = [&](const HistoryEntry& e) { return std::find(chain.begin(), chain.end(), &e) != chain.end(); };
+
+  Books books(context, rules, history, op.entityId);
+  books.make(entries.back());
+  for (const HistoryEntry& e : entries) {
+    const bool isNew = &e == &entries.back();
+    if (onChain(e) || !(isNew || onChainBefore.contains(e.opId))) continue;
+    books.undo(e);
+    refuseSuperseded(context, rules.entity, op.entityId, e);
+  }
+  rules.writeState(chain, entries.size());
+  keep(context, rules.entity, op.entityId, entries.back());
+}
+
+SyncOp withBaseRecord(StoreContext& context, const SyncOp& op) {
+  if (op.opType != "edit" && op.opType != "delete" && op.opType != "restore" && op.opType != "cancel") return op;
+  if (op.payload.contains(std::string(baseOpKey))) return op;
+  std::vector<HistoryEntry> entries = loadHistory(context, op.entity, op.entityId);
+  if (entries.empty()) return op;
+  std::string createType;
+  for (const HistoryEntry& e : entries) {
+    if (!e.baseOp) createType = e.opType;
+  }
+  const std::optional<std::string> base = chainBase(History(entries, createType).chain(), op);
+  if (!base) return op;
+  SyncOp based = op;
+  based.payload[std::string(baseOpKey)] = *base;
+  return based;
+}
+
+}  // namespace tamvio::data::local

@@ -1,0 +1,94 @@
+#pragma once
+// The change records of one versioned document (a bill of any kind, a
+// payment) and the rule that makes its state a function of those records
+// alone, never of the order they arrived in.
+//
+// The rule. Every record but the creating one names the record it was made
+// on ("base_op"; a record without one is given the record of its
+// "base_version" on the chain held when it is first applied, a cancel the
+// chain's last live one). The chain starts at the creating record; at each
+// step the next record is, among those made on the current one that can
+// follow it (edit, delete or cancel after a live version; restore after a
+// deleted one), the first by: cancel, then delete, then edit or restore; then
+// the higher stamp; then the higher op id (of two cancels, the lower stamp).
+// A cancel ends the chain. Records off the chain
+// (losers, and every record made on a loser) are kept as refused records with
+// reason "superseded".
+//
+// The books. Every record writes what its maker wrote: the reversal of the
+// version it was made on (a cancel: that version's cancellation) and the
+// posting of its own version. Every record off the chain also writes its
+// undoing: the reversal of its own version and the posting of the version it
+// was made on again. Each set of rows has ids derived from the record's op id
+// (the creating record keeps the plain ids), so the rows are a function of the
+// records held, and the books net to the current version of the chain.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/local/store/posting_writer.h"
+#include "data/local/store/store_context.h"
+
+namespace tamvio::data::local {
+
+// One change record as the history keeps it.
+struct HistoryEntry {
+  std::string opId;
+  std::string opType;
+  std::string hlc;
+  std::optional<std::string> baseOp;  // none for the creating record
+  std::optional<std::string> userId;
+  Json payload;
+};
+
+// A posting of a document with where its ledger rows belong.
+struct BookedPosting {
+  domain::posting::Posting posting;
+  PostingTarget target;
+};
+
+// The plain ids of the rows that the postings of one version may have written.
+struct PostedRowIds {
+  std::vector<std::string> journals;
+  std::vector<std::string> movements;
+};
+
+// What a kind of document contributes to the rule.
+struct DocumentRules {
+  std::string_view entity;
+  std::string_view createType;  // the creating op type: "finalize", "create"
+  // The postings, under plain ids, of a content version: the creating record or an edit.
+  std::function<std::vector<BookedPosting>(const HistoryEntry& root, const HistoryEntry& content)> postings;
+  // The ids of every row those postings may have written.
+  std::function<PostedRowIds(const HistoryEntry& root, const HistoryEntry& content)> rowIds;
+  // The cancellation, under plain ids, of a content version whose rows are
+  // stored under `postedId` of their plain ids.
+  std::function<std::vector<BookedPosting>(const HistoryEntry& root, const HistoryEntry& content,
+                                           const HistoryEntry& cancel, const RowIdMap& postedId)>
+      cancellation;
+  // Writes the document's rows for the chain (creating record first) of the
+  // `held` records of its history.
+  std::function<void(const std::vector<const HistoryEntry*>& chain, std::size_t held)> writeState;
+};
+
+// Whether the document has a history (documents saved before histories were
+// kept have none and are changed by the plain version guards).
+bool hasHistory(StoreContext& context, std::string_view entity, const std::string& entityId);
+
+// Drops the document's history (its rows are gone).
+void forgetHistory(StoreContext& context, std::string_view entity, const std::string& entityId);
+
+// Applies the record to the document's history: returns at once for a record
+// held already; throws NotYetApplicable when the document or the record it
+// was made on is not held yet. Writes the new rows of the books, the
+// refusals of newly superseded records and the document's state.
+void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules& rules);
+
+// The record with its "base_op" set (from its base version, or the chain's
+// last live record for a cancel) when it has none and the document has a history;
+// else the record as it is. Own records are stored and sent this way.
+SyncOp withBaseRecord(StoreContext& context, const SyncOp& op);
+
+}  // namespace tamvio::data::local
