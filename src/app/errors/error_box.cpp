@@ -39,6 +39,7 @@ QPushButton* button(const QString& name, const QString& text, const QIcon& icon,
   auto* pushButton = new QPushButton(icon, text);
   pushButton->setObjectName(name);
   pushButton->setProperty("filled", filled);
+  if (!filled) pushButton->setProperty("kind", "outlined");  // the theme draws the other kind filled
   pushButton->setCursor(Qt::PointingHandCursor);
   return pushButton;
 }

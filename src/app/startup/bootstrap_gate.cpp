@@ -65,6 +65,7 @@ void BootstrapGate::setState(State state, std::exception_ptr failure) {
   connect(again, &QPushButton::clicked, this, &BootstrapGate::retry);
   auto* businesses = new QPushButton(text(texts_.yourBusinesses()));
   businesses->setObjectName("bootstrap-your-businesses");
+  businesses->setProperty("kind", "outlined");
   connect(businesses, &QPushButton::clicked, this, &BootstrapGate::yourBusinesses);
   failurePage_ = new ui::ErrorView(texts_, failure, {again, businesses});
   failurePage_->setObjectName("bootstrap-failure");
