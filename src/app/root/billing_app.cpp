@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QNetworkAccessManager>
+#include <QSaveFile>
 #include <memory>
 
 #include "app/errors/error_box.h"
@@ -20,9 +21,26 @@
 #include "data/remote/api_client.h"
 #include "l10n/app_localizations.h"
 #include "platform/keychain_credential_store.h"
+#include "platform/platform_services.h"
 #include "platform/preferences.h"
 
 namespace tamvio::app {
+
+namespace {
+
+// Save of an error report: the person picks the place; a failed write is
+// left to the error hooks like any other failure of an action.
+SaveReport saveThrough(platform::PlatformServices& services, QWidget& parent) {
+  return [&services, &parent](const QByteArray& bytes, const QString& proposedName) {
+    const auto path = services.saveFile(&parent, proposedName, {});
+    if (!path) return;
+    QSaveFile file(*path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+      throw std::runtime_error("the error report could not be written: " + file.errorString().toStdString());
+  };
+}
+
+}  // namespace
 
 // The one place that chooses the real clock, the real files and the real
 // server; everything below is handed them.
@@ -45,6 +63,7 @@ int runBillingApp(QApplication& app, const StartupContext& context) {
       apiSyncEngines(api)});
   PageFactory pages;
   auto* root = new BillingRoot(graph, pages, clock);
+  platform::QtPlatformServices services([&texts]() -> const l10n::AppLocalizations& { return *texts; });
   MainWindow window(QString::fromStdString(texts->appName()), preferences, root);
   if (context.errorLog != nullptr) {
     core::ErrorLog& log = *context.errorLog;
@@ -52,8 +71,8 @@ int runBillingApp(QApplication& app, const StartupContext& context) {
     log.setCurrentPage([root] { return std::optional<std::string>(root->router().location().path); });
     log.setWindowSize([&window] { return std::optional<std::pair<int, int>>(window.logicalSize()); });
     if (context.hooks != nullptr) {
-      context.hooks->setPresenter([&log, &window, &texts](const core::ErrorEntry& entry) {
-        showErrorWindow(log, entry, texts.get(), nullptr, &window);
+      context.hooks->setPresenter([&log, &window, &texts, &services](const core::ErrorEntry& entry) {
+        showErrorWindow(log, entry, texts.get(), saveThrough(services, window), &window);
       });
     }
   }
