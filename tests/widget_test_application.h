@@ -10,6 +10,19 @@
 
 namespace tamvio::testing {
 
+// The one QApplication of a test executable, made on first use when no other
+// part made one; the offscreen platform unless the environment names another.
+// Never destroyed: tearing Qt down among the other statics at exit crashes.
+inline QApplication& offscreenApplication() {
+  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "widget_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
 class WidgetTestApplication : public ::testing::Environment {
 public:
   void SetUp() override {

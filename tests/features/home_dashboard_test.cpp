@@ -2,7 +2,7 @@
 // its figures against sums worked out here from the bills as made.
 #include <gtest/gtest.h>
 
-#include "../ui/offscreen_application.h"
+#include "../widget_test_application.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -18,7 +18,7 @@
 #include "data/repositories/queries.h"
 #include "platform/preferences.h"
 #include "../support/graph_rig.h"
-#include "../support/test_application.h"
+#include "../../widget_test_application.h"
 
 namespace tamvio::app {
 namespace {

@@ -6,7 +6,7 @@
 #include <QLabel>
 
 #include "l10n/app_localizations.h"
-#include "../support/test_application.h"
+#include "../../widget_test_application.h"
 
 namespace tamvio::app {
 namespace {
@@ -82,7 +82,7 @@ TEST(Router, EachTabKeepsItsStack) {
 }
 
 TEST(RouterView, KeepsPagesOfTheStackAndTabsAndRebuildsChangedOnes) {
-  testing::testApplication();
+  tamvio::testing::offscreenApplication();
   RouterRig rig;
   const auto texts = l10n::lookupAppLocalizations("en");
   PageFactory pages;

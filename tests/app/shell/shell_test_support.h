@@ -1,6 +1,6 @@
 #pragma once
 // What the tests of the window, the start-up pages and the error box share:
-// one widget application for the run, and an error log in a folder of its
+// the widget application of the run, and an error log in a folder of its
 // own with a clock the test sets.
 #include <QApplication>
 #include <QPushButton>
@@ -9,25 +9,15 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "../../widget_test_application.h"
 #include "core/error_log.h"
 
 namespace tamvio::app::testing {
 
-inline QApplication& shellApplication() {
-  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "app_tests";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: tearing Qt down among the other statics at exit crashes.
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 class ShellTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    shellApplication();
+    tamvio::testing::offscreenApplication();
     folder_ = std::filesystem::temp_directory_path() /
               ("tamvio-shell-" + std::to_string(QCoreApplication::applicationPid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());

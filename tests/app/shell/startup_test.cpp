@@ -87,7 +87,7 @@ TEST_F(ShellTest, TheAlreadyOpenNoticeEndsWithCodeZeroOnClose) {
       }
     }
   });
-  EXPECT_EQ(runAlreadyOpenApp(testing::shellApplication()), 0);
+  EXPECT_EQ(runAlreadyOpenApp(tamvio::testing::offscreenApplication()), 0);
 }
 
 TEST_F(ShellTest, TheWindowOpensWhereItWasClosed) {

@@ -12,13 +12,13 @@
 #include "data/local/sql/connection.h"
 #include "platform/preferences.h"
 #include "fake_session.h"
-#include "test_application.h"
+#include "../../widget_test_application.h"
 
 namespace tamvio::app::testing {
 
 struct GraphRig {
   GraphRig() {
-    testApplication();
+    tamvio::testing::offscreenApplication();
     session.set(ownerOfA());
     graph = std::make_unique<ProviderGraph>(ProviderGraph::Services{
         session, preferences, core::fixedClock(core::fromMillis(1775025000000)),

@@ -1,7 +1,7 @@
 // Chart geometry, growth and painting.
 #include <gtest/gtest.h>
 
-#include "../offscreen_application.h"
+#include "../../widget_test_application.h"
 
 #include <QApplication>
 #include <QImage>
