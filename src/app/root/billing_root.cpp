@@ -1,14 +1,11 @@
 #include "app/root/billing_root.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/providers/provider_graph.h"
 #include "app/router/router.h"
 #include "app/router/router_view.h"
+#include "app/startup/bootstrap_gate.h"
 #include "core/business_date.h"
 #include "l10n/app_localizations.h"
 
@@ -42,42 +39,13 @@ BootstrapShows bootstrapShows(bool businessOpen, const AsyncValue<bool>& bootstr
 
 BootstrapWrapper::BootstrapWrapper(ProviderGraph& graph, QWidget* pages,
                                    std::function<const l10n::AppLocalizations&()> texts, QWidget* parent)
-    : QStackedWidget(parent), graph_(graph), texts_(std::move(texts)), pages_(pages) {
-  addWidget(pages_);
-
-  progress_ = new QWidget;
-  progress_->setObjectName("bootstrap-progress");
-  auto* busy = new QProgressBar;
-  busy->setRange(0, 0);
-  busy->setTextVisible(false);
-  busy->setMaximumWidth(160);
-  (new QVBoxLayout(progress_))->addWidget(busy, 0, Qt::AlignCenter);
-  addWidget(progress_);
-
-  failure_ = new QWidget;
-  failure_->setObjectName("bootstrap-failure");
-  auto* column = new QVBoxLayout(failure_);
-  column->addStretch();
-  failureText_ = new QLabel;
-  failureText_->setTextFormat(Qt::PlainText);
-  failureText_->setWordWrap(true);
-  failureText_->setAlignment(Qt::AlignCenter);
-  column->addWidget(failureText_);
-  auto* buttons = new QHBoxLayout;
-  auto* retry = new QPushButton;
-  retry->setObjectName("bootstrap-retry");
-  auto* businesses = new QPushButton;
-  businesses->setObjectName("bootstrap-businesses");
-  buttons->addStretch();
-  buttons->addWidget(retry);
-  buttons->addWidget(businesses);
-  buttons->addStretch();
-  column->addLayout(buttons);
-  column->addStretch();
-  addWidget(failure_);
-  connect(retry, &QPushButton::clicked, this, [this] { graph_.retryBootstrap(); });
-  connect(businesses, &QPushButton::clicked, this, [this] { graph_.session().switchBusiness(); });
-
+    : QWidget(parent), graph_(graph), texts_(std::move(texts)), gate_(new BootstrapGate(texts_())) {
+  gate_->setChild(pages);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(gate_);
+  connect(gate_, &BootstrapGate::retry, this, [this] { graph_.retryBootstrap(); });
+  connect(gate_, &BootstrapGate::yourBusinesses, this, [this] { graph_.session().switchBusiness(); });
   businessListening_ = graph_.businessChanged.listen([this] { update(); });
   bootstrapListening_ = graph_.bootstrapChanged.listen([this] { update(); });
   update();
@@ -86,20 +54,16 @@ BootstrapWrapper::BootstrapWrapper(ProviderGraph& graph, QWidget* pages,
 void BootstrapWrapper::update() {
   const bool open = graph_.activeBusiness() != nullptr;
   showing_ = open ? bootstrapShows(true, graph_.bootstrap()) : BootstrapShows::pages;
-  const auto& texts = texts_();
+  gate_->setTexts(texts_());
   switch (showing_) {
     case BootstrapShows::pages:
-      setCurrentWidget(pages_);
+      gate_->setState(open ? BootstrapGate::State::completedOnce : BootstrapGate::State::noBusiness);
       break;
     case BootstrapShows::progress:
-      setCurrentWidget(progress_);
+      gate_->setState(BootstrapGate::State::runningFirstTime);
       break;
     case BootstrapShows::failure:
-      failureText_->setText(QString::fromStdString(texts.somethingWrong()));
-      failure_->findChild<QPushButton*>("bootstrap-retry")->setText(QString::fromStdString(texts.retry()));
-      failure_->findChild<QPushButton*>("bootstrap-businesses")
-          ->setText(QString::fromStdString(texts.yourBusinesses()));
-      setCurrentWidget(failure_);
+      gate_->setState(BootstrapGate::State::failed, graph_.bootstrap().error());
       break;
   }
 }

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include <QStackedWidget>
 #include <QWidget>
 
 #include "app/providers/cells.h"
@@ -15,7 +14,6 @@
 #include "app/router/route_table.h"
 #include "core/clock.h"
 
-class QLabel;
 
 namespace tamvio::l10n {
 class AppLocalizations;
@@ -23,6 +21,7 @@ class AppLocalizations;
 
 namespace tamvio::app {
 
+class BootstrapGate;
 class PageFactory;
 class ProviderGraph;
 class Router;
@@ -42,7 +41,7 @@ BootstrapShows bootstrapShows(bool businessOpen, const AsyncValue<bool>& bootstr
 // Shows `pages` or, for an open business not ready yet, a progress page or
 // the failure with "Try again" (runs the bootstrap again) and "Your
 // businesses" (closes the business, so the redirect leads to the start page).
-class BootstrapWrapper : public QStackedWidget {
+class BootstrapWrapper : public QWidget {
 public:
   BootstrapWrapper(ProviderGraph& graph, QWidget* pages, std::function<const l10n::AppLocalizations&()> texts,
                    QWidget* parent = nullptr);
@@ -52,10 +51,7 @@ public:
 private:
   ProviderGraph& graph_;
   std::function<const l10n::AppLocalizations&()> texts_;
-  QWidget* pages_;
-  QWidget* progress_;
-  QWidget* failure_;
-  QLabel* failureText_;
+  BootstrapGate* gate_;
   BootstrapShows showing_ = BootstrapShows::pages;
   Listening businessListening_;
   Listening bootstrapListening_;

@@ -17,7 +17,7 @@ QString text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), st
 }  // namespace
 
 BootstrapGate::BootstrapGate(const l10n::AppLocalizations& texts, QWidget* parent)
-    : QWidget(parent), texts_(texts), pages_(new QStackedLayout(this)), childPage_(new QWidget),
+    : QWidget(parent), texts_(&texts), pages_(new QStackedLayout(this)), childPage_(new QWidget),
       progressPage_(new QWidget) {
   auto* childLayout = new QVBoxLayout(childPage_);
   childLayout->setContentsMargins(0, 0, 0, 0);
@@ -59,15 +59,15 @@ void BootstrapGate::setState(State state, std::exception_ptr failure) {
     case State::failed:
       break;
   }
-  auto* again = new QPushButton(text(texts_.retry()));
+  auto* again = new QPushButton(text(texts_->retry()));
   again->setObjectName("bootstrap-retry");
   again->setProperty("filled", true);
   connect(again, &QPushButton::clicked, this, &BootstrapGate::retry);
-  auto* businesses = new QPushButton(text(texts_.yourBusinesses()));
+  auto* businesses = new QPushButton(text(texts_->yourBusinesses()));
   businesses->setObjectName("bootstrap-your-businesses");
   businesses->setProperty("kind", "outlined");
   connect(businesses, &QPushButton::clicked, this, &BootstrapGate::yourBusinesses);
-  failurePage_ = new ui::ErrorView(texts_, failure, {again, businesses});
+  failurePage_ = new ui::ErrorView(*texts_, failure, {again, businesses});
   failurePage_->setObjectName("bootstrap-failure");
   pages_->addWidget(failurePage_);
   pages_->setCurrentWidget(failurePage_);

@@ -23,8 +23,10 @@ class BootstrapGate : public QWidget {
 public:
   enum class State { noBusiness, runningFirstTime, completedOnce, failed };
 
-  // `texts` must outlive the gate.
+  // `texts` must outlive the gate (or the next setTexts).
   explicit BootstrapGate(const l10n::AppLocalizations& texts, QWidget* parent = nullptr);
+  // Another language: used from the next setState on.
+  void setTexts(const l10n::AppLocalizations& texts) { texts_ = &texts; }
 
   // What the router shows; the gate takes it. Null: an empty page.
   void setChild(QWidget* child);
@@ -41,7 +43,7 @@ signals:
   void yourBusinesses();
 
 private:
-  const l10n::AppLocalizations& texts_;
+  const l10n::AppLocalizations* texts_;
   QStackedLayout* pages_;
   QWidget* childPage_;
   QWidget* progressPage_;

@@ -88,7 +88,7 @@ TEST_F(RootTest, ThePagesOfANewBusinessWaitForItsSetUpAndAFailureOffersRetry) {
     v.pendingSetup = nlohmann::ordered_json{{"business_id", idA}};
   });
   ASSERT_EQ(root.bootstrap().showing(), BootstrapShows::failure);
-  QTest::mouseClick(root.findChild<QPushButton*>("bootstrap-businesses"), Qt::LeftButton);
+  QTest::mouseClick(root.findChild<QPushButton*>("bootstrap-your-businesses"), Qt::LeftButton);
   EXPECT_EQ(graph->activeBusiness(), nullptr);
   EXPECT_EQ(root.router().location().path, "/start");
 }
