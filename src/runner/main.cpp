@@ -11,6 +11,7 @@
 #include "app/startup/already_open_page.h"
 #include "app/startup/application_folders.h"
 #include "core/error_log.h"
+#include "features/pages/pages.h"
 #include "platform/single_instance.h"
 
 int main(int argc, char** argv) {
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
     platform::SingleInstance lock;  // held until the process ends
     if (!lock.acquire(folder)) return app::runAlreadyOpenApp(application);
     app::StartupContext context{folder, app::serverAddress(std::getenv("TAMVIO_SERVER_URL")), &log, &hooks};
-    return app::runBillingApp(application, context);
+    return app::runBillingApp(application, context, features::addPages);
   } catch (...) {
     // No page could be started: the failure goes to the log, and the message to whoever started us.
     const std::string description = core::ErrorLog::describe(std::current_exception());

@@ -44,7 +44,7 @@ SaveReport saveThrough(platform::PlatformServices& services, QWidget& parent) {
 
 // The one place that chooses the real clock, the real files and the real
 // server; everything below is handed them.
-int runBillingApp(QApplication& app, const StartupContext& context) {
+int runBillingApp(QApplication& app, const StartupContext& context, const AddPages& addPages) {
   const auto texts = l10n::localizationsFor("en");
   AppTheme::light(AppLook::royal).applyTo(app);
   const core::Clock clock = core::systemClock();
@@ -61,9 +61,18 @@ int runBillingApp(QApplication& app, const StartupContext& context) {
         return std::shared_ptr<data::local::AppDatabase>(data::local::openBusinessDatabase(businessId, businessFolder));
       },
       apiSyncEngines(api)});
-  PageFactory pages;
-  auto* root = new BillingRoot(graph, pages, clock);
   platform::QtPlatformServices services([&texts]() -> const l10n::AppLocalizations& { return *texts; });
+  BillingRoot* root = nullptr;
+  PageContext pageContext{graph,
+                          notifier,
+                          services,
+                          preferences,
+                          clock,
+                          [&root]() -> const l10n::AppLocalizations& { return root->texts(); },
+                          [&root]() -> Router& { return root->router(); }};
+  PageFactory pages;
+  if (addPages) addPages(pages, pageContext);
+  root = new BillingRoot(graph, pages, clock);
   MainWindow window(QString::fromStdString(texts->appName()), preferences, root);
   if (context.errorLog != nullptr) {
     core::ErrorLog& log = *context.errorLog;

@@ -3,11 +3,13 @@
 // it builds the main window around the pages and runs the event loop.
 #include <QApplication>
 
+#include "app/root/page_context.h"
 #include "app/startup/startup_context.h"
 
 namespace tamvio::app {
 
 // Returns the exit code: 0 after the window was closed, 1 when the root could not be built.
-int runBillingApp(QApplication& app, const StartupContext& context);
+// `addPages` registers the screens that exist.
+int runBillingApp(QApplication& app, const StartupContext& context, const AddPages& addPages);
 
 }  // namespace tamvio::app

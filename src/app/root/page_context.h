@@ -1,0 +1,42 @@
+#pragma once
+// What every page builder is handed: the long-lived objects of the running
+// application. Screens keep a reference to it (it outlives every page) and
+// reach the business through the provider graph, the sign-in operations
+// through the session notifier, and the desktop through the platform services.
+#include <functional>
+
+#include "core/clock.h"
+
+namespace tamvio::l10n {
+class AppLocalizations;
+}
+namespace tamvio::platform {
+class PlatformServices;
+class Preferences;
+}
+namespace tamvio::data::account {
+class SessionNotifier;
+}
+
+namespace tamvio::app {
+
+class PageFactory;
+class ProviderGraph;
+class Router;
+
+struct PageContext {
+  ProviderGraph& graph;
+  data::account::SessionNotifier& account;
+  platform::PlatformServices& services;
+  platform::Preferences& preferences;
+  core::Clock clock;
+  // The texts of the session's language (they change with it).
+  std::function<const l10n::AppLocalizations&()> texts;
+  // The root's router; valid once the root exists, which is before any page is built.
+  std::function<Router&()> router;
+};
+
+// Registers the builders of the pages that exist.
+using AddPages = std::function<void(PageFactory&, PageContext&)>;
+
+}  // namespace tamvio::app
