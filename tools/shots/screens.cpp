@@ -15,6 +15,7 @@
 #include "app/theme/app_theme.h"
 #include "app/theme/brand_mark.h"
 #include "core/error_log.h"
+#include "frame_shots.h"
 #include "home_shots.h"
 #include "l10n/app_localizations.h"
 #include "ui/balance_text.h"
@@ -127,6 +128,9 @@ std::vector<Screen> screens() {
       {"widget-kit", {800, 1000}, widgetKit},
       {"home-dashboard-wide", {1248, 720}, homeDashboardShot},
       {"home-dashboard-narrow", {648, 1680}, homeDashboardShot},
+      // The frame around the signed-in pages: side menu wide, phone shell narrow.
+      {"frame-wide", {1366, 768}, frameShot},
+      {"frame-narrow", {420, 860}, phoneShellShot},
   };
 }
 

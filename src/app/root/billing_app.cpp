@@ -11,6 +11,7 @@
 #include "app/providers/provider_graph.h"
 #include "app/providers/server_parts.h"
 #include "app/root/billing_root.h"
+#include "app/root/shell_slots.h"
 #include "app/router/router.h"
 #include "app/router/router_view.h"
 #include "app/startup/main_window.h"
@@ -70,6 +71,8 @@ int runBillingApp(QApplication& app, const StartupContext& context, const AddPag
                           clock,
                           [&root]() -> const l10n::AppLocalizations& { return root->texts(); },
                           [&root]() -> Router& { return root->router(); }};
+  ShellSlots shellSlots;
+  pageContext.shell = &shellSlots;
   PageFactory pages;
   if (addPages) addPages(pages, pageContext);
   root = new BillingRoot(graph, pages, clock);

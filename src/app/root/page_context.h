@@ -23,6 +23,7 @@ namespace tamvio::app {
 class PageFactory;
 class ProviderGraph;
 class Router;
+struct ShellSlots;
 
 struct PageContext {
   ProviderGraph& graph;
@@ -34,6 +35,8 @@ struct PageContext {
   std::function<const l10n::AppLocalizations&()> texts;
   // The root's router; valid once the root exists, which is before any page is built.
   std::function<Router&()> router;
+  // What other areas plug into the frame around the pages (set before pages are registered).
+  ShellSlots* shell = nullptr;
 };
 
 // Registers the builders of the pages that exist.
