@@ -11,6 +11,7 @@
 #include "core/moment.h"
 #include "data/session/session.h"
 #include "features/shell/desktop_frame.h"
+#include "features/shell/phone_menu.h"
 #include "home_shots.h"
 #include "l10n/app_localizations.h"
 #include "platform/preferences.h"
@@ -48,12 +49,17 @@ class FrameShot : public QWidget {
 public:
   FrameShot(ShotContext& context, const char* location) : texts_(context.texts) {
     router_.go(location);
+    const bool menu = std::string_view(location) == "/menu";
+    QWidget* page = menu ? static_cast<QWidget*>(new features::PhoneMenu(features::PhoneMenuSource{
+                               graph_, [this]() -> const l10n::AppLocalizations& { return texts_; },
+                               [](std::string_view) {}, [](std::string_view) {}, nullptr, nullptr, nullptr}))
+                         : homeDashboardShot(context);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     frame_ = features::makeDesktopFrame(
         features::FrameSource{graph_, preferences_, router_, [this]() -> const l10n::AppLocalizations& { return texts_; },
                               &slots_},
-        homeDashboardShot(context));
+        page);
     column->addWidget(frame_);
   }
   ~FrameShot() override { delete frame_; }  // before the graph it reads
@@ -77,5 +83,6 @@ private:
 
 QWidget* frameShot(ShotContext& context) { return new FrameShot(context, "/"); }
 QWidget* phoneShellShot(ShotContext& context) { return new FrameShot(context, "/"); }
+QWidget* phoneMenuShot(ShotContext& context) { return new FrameShot(context, "/menu"); }
 
 }  // namespace tamvio::shots

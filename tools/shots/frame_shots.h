@@ -9,5 +9,6 @@ namespace tamvio::shots {
 
 QWidget* frameShot(ShotContext& context);
 QWidget* phoneShellShot(ShotContext& context);
+QWidget* phoneMenuShot(ShotContext& context);
 
 }  // namespace tamvio::shots

@@ -131,6 +131,7 @@ std::vector<Screen> screens() {
       // The frame around the signed-in pages: side menu wide, phone shell narrow.
       {"frame-wide", {1366, 768}, frameShot},
       {"frame-narrow", {420, 860}, phoneShellShot},
+      {"phone-menu", {420, 860}, phoneMenuShot},
   };
 }
 

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -93,7 +94,40 @@ HomeShell::HomeShell(FrameSource source, QWidget* page, QWidget* parent) : QWidg
   column->addWidget(pageArea_, 1);
   buildTabBar();
   column->addWidget(tabBar_);
+  applyStyle();
   showBranch(-1, true);
+}
+
+void HomeShell::applyStyle() {
+  const QPalette p = palette();
+  const QColor primary = p.color(QPalette::Highlight);
+  QColor container = primary;
+  container.setAlphaF(0.18);
+  QColor hover = p.color(QPalette::WindowText);
+  hover.setAlphaF(0.08);
+  const auto css = [](const QColor& colour) {
+    return QString("rgba(%1, %2, %3, %4)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).arg(colour.alphaF());
+  };
+  setStyleSheet(QString(R"(
+    #phone-app-bar { background: palette(window); border-bottom: 1px solid palette(mid); }
+    #phone-app-bar QPushButton { background: transparent; border: none; color: palette(window-text); border-radius: 20px; padding: 0; min-height: 0; }
+    #phone-app-bar QPushButton:hover { background: %1; }
+    #phone-app-bar QPushButton#phone-business-name { text-align: left; font-size: 18px; font-weight: 600; border-radius: 4px; }
+    #phone-app-bar QPushButton#phone-business-name[tone="muted"] { color: palette(placeholder-text); }
+    #phone-tab-bar { background: palette(base); border-top: 1px solid palette(mid); }
+    #phone-tab-bar QPushButton { background: transparent; border: none; padding: 0; min-height: 0; }
+    #phone-tab-bar QLabel { color: palette(window-text); background: transparent; }
+    #phone-tab-bar QLabel#tab-icon { border-radius: 16px; }
+    #phone-tab-bar QLabel#tab-icon[selected="true"] { background: %2; color: %3; }
+    #phone-tab-bar QPushButton[centreTab="true"] QLabel#tab-icon { background: %2; color: %3; border-radius: 28px; }
+    #phone-tab-bar QPushButton[centreTab="true"] QLabel#tab-icon[selected="true"] { background: %3; color: palette(highlighted-text); }
+  )")
+                    .arg(css(hover), css(container), css(primary)));
+}
+
+bool HomeShell::event(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange) applyStyle();
+  return QWidget::event(event);
 }
 
 void HomeShell::buildAppBar() {
@@ -150,6 +184,7 @@ void HomeShell::buildTabBar() {
     button->setCheckable(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setProperty("centreTab", tab == kCentreTab);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);  // the icon and label decide, not the empty text
     auto* layout = new QVBoxLayout(button);
     layout->setContentsMargins(0, 2, 0, 2);
     layout->setSpacing(2);
@@ -195,6 +230,8 @@ void HomeShell::refresh() {
     const QString name = business ? qtext(business->name).trimmed() : QString();
     title_->setText(name.isEmpty() ? qtext(t.addShopName()) : name);
     title_->setProperty("tone", name.isEmpty() ? "muted" : "");
+    title_->style()->unpolish(title_);
+    title_->style()->polish(title_);
     title_->setToolTip(name);
     switchBusiness_->setToolTip(qtext(t.switchBusiness()));
     switchBusiness_->setAccessibleName(qtext(t.switchBusiness()));
@@ -222,6 +259,8 @@ void HomeShell::refresh() {
       auto* icon = button->findChild<QLabel*>("tab-icon");
       icon->setText(on ? kTabs[static_cast<std::size_t>(tab)].selectedIcon : kTabs[static_cast<std::size_t>(tab)].icon);
       icon->setProperty("selected", on);
+      icon->style()->unpolish(icon);
+      icon->style()->polish(icon);
       auto* label = button->findChild<QLabel*>("tab-label");
       label->setText(tabLabel(t, tab));
       QFont font = label->font();

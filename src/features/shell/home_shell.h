@@ -35,6 +35,8 @@ private:
   void tapTab(int tab);
   void placeButton();
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
+  void applyStyle();
 
   FrameSource source_;
   int branch_ = -1;

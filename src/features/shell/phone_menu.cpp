@@ -38,6 +38,11 @@ bool isTabRoot(std::string_view path) {
 
 PhoneMenu::PhoneMenu(PhoneMenuSource source, QWidget* parent) : QWidget(parent), source_(std::move(source)) {
   setObjectName("page-PhoneMenu");
+  setStyleSheet(
+      "QPushButton[shellRow=\"true\"] { background: transparent; border: none; border-radius: 8px; padding: 0; }"
+      " QPushButton[shellRow=\"true\"]:hover { background: palette(midlight); }"
+      " QPushButton[shellRow=\"true\"] QLabel { color: palette(window-text); background: transparent; }"
+      " QPushButton#menu-switch-business { background: transparent; border: none; font-weight: 600; padding: 4px 0; }");
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* scroll = new QScrollArea(this);
