@@ -20,6 +20,7 @@ class SessionNotifier;
 
 namespace tamvio::app {
 
+class LookNotifier;
 class PageFactory;
 class ProviderGraph;
 class Router;
@@ -34,6 +35,8 @@ struct PageContext {
   std::function<const l10n::AppLocalizations&()> texts;
   // The root's router; valid once the root exists, which is before any page is built.
   std::function<Router&()> router;
+  // This computer's look and text size (the text-size shortcuts, the theme page).
+  LookNotifier* look = nullptr;
 };
 
 // Registers the builders of the pages that exist.
