@@ -27,6 +27,7 @@
 #include "platform/keychain_credential_store.h"
 #include "platform/platform_services.h"
 #include "platform/preferences.h"
+#include "platform/qt_texts_translator.h"
 #include "ui/message_bar.h"
 
 namespace tamvio::app {
@@ -107,14 +108,20 @@ int runBillingApp(QApplication& app, const StartupContext& context, const AddPag
         return std::shared_ptr<data::local::AppDatabase>(data::local::openBusinessDatabase(businessId, businessFolder));
       },
       apiSyncEngines(api)});
-  platform::QtPlatformServices services([&texts]() -> const l10n::AppLocalizations& { return *texts; });
   BillingRoot* root = nullptr;
+  // The session's language once the root is there, English before.
+  const auto currentTexts = [&root, &texts]() -> const l10n::AppLocalizations& {
+    return root != nullptr ? root->texts() : *texts;
+  };
+  platform::QtTextsTranslator qtTexts(currentTexts);
+  QCoreApplication::installTranslator(&qtTexts);
+  platform::QtPlatformServices services(currentTexts);
   PageContext pageContext{graph,
                           notifier,
                           services,
                           preferences,
                           clock,
-                          [&root]() -> const l10n::AppLocalizations& { return root->texts(); },
+                          currentTexts,
                           [&root]() -> Router& { return root->router(); },
                           &look};
   PageFactory pages;
@@ -131,14 +138,16 @@ int runBillingApp(QApplication& app, const StartupContext& context, const AddPag
     log.setCurrentPage([root] { return std::optional<std::string>(root->router().location().path); });
     log.setWindowSize([&window] { return std::optional<std::pair<int, int>>(window.logicalSize()); });
     if (context.hooks != nullptr) {
-      context.hooks->setPresenter([&log, &window, &texts, &services](const core::ErrorEntry& entry) {
-        showErrorWindow(log, entry, texts.get(), saveThrough(services, window), &window);
+      context.hooks->setPresenter([&log, &window, &currentTexts, &services](const core::ErrorEntry& entry) {
+        showErrorWindow(log, entry, &currentTexts(), saveThrough(services, window), &window);
       });
     }
   }
   notifier.build();  // the session loads while the splash page shows; its end is a change like any other
   window.show();
   const int code = app.exec();
+  QCoreApplication::removeTranslator(&qtTexts);
+  root = nullptr;  // the window takes the root with it; texts are English from here
   if (context.hooks != nullptr) context.hooks->setPresenter(nullptr);
   if (context.errorLog != nullptr) {
     context.errorLog->setWindowSize(nullptr);
