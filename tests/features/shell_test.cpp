@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "../app/support/graph_rig.h"
+#include "app/providers/look_notifier.h"
 #include "app/root/billing_root.h"
 #include "app/router/router_view.h"
 #include "app/root/shell_slots.h"
@@ -76,8 +77,8 @@ protected:
   DesktopFrame& makeFrame(int width = 1280) {
     frame.reset();
     settle();
-    frame = std::make_unique<DesktopFrame>(FrameSource{*rig.graph, rig.preferences, router, texts, &shellSlots},
-                                           new QStackedWidget);
+    frame = std::make_unique<DesktopFrame>(
+        FrameSource{*rig.graph, rig.preferences, router, texts, &shellSlots, look.get()}, new QStackedWidget);
     frame->resize(width, 760);
     frame->show();
     QApplication::setActiveWindow(frame.get());
@@ -109,6 +110,7 @@ protected:
   app::Router router{{[this] { return app::sessionStateOf(rig.session.state()); },
                       [this] { return app::RouteContext{"2026-04-01", rig.graph->rights()}; }}};
   app::ShellSlots shellSlots;
+  std::unique_ptr<app::LookNotifier> look;
   std::vector<std::string> calls;
   std::unique_ptr<DesktopFrame> frame;
 };
@@ -162,15 +164,9 @@ TEST(NavGroups, SettingsEntriesFollowTheirRights) {
   EXPECT_TRUE(labelled.back().inSettings);
 }
 
-TEST(Frame, WidthRuleAndTextSteps) {
+TEST(Frame, WidthRuleAndRights) {
   EXPECT_TRUE(isWideWidth(900));
   EXPECT_FALSE(isWideWidth(899));
-  const struct {
-    double current;
-    int step;
-    double expected;
-  } steps[] = {{1.0, 1, 1.15}, {1.5, 1, 1.5}, {0.85, -1, 0.85}, {1.2, -1, 0.85}, {1.2, 1, 1.15}, {1.3, -1, 1.15}};
-  for (const auto& s : steps) EXPECT_DOUBLE_EQ(steppedTextScale(s.current, s.step), s.expected) << s.current;
   EXPECT_EQ(shortcutLabel("N"), "Ctrl+N");
   EXPECT_EQ(frameRights(false, everyRight), FrameRights{});
   EXPECT_EQ(frameRights(true, {"collection"}), (FrameRights{false, true, false}));
@@ -382,27 +378,28 @@ TEST_F(ShellTest, EveryShortcutDoesItsActionUnderTheRightsItNeeds) {
 
 TEST_F(ShellTest, TextSizeKeysStepAndStopAtTheEnds) {
   setRights({});
-  makeFrame();
-  const auto scale = [this] { return rig.preferences.value("text_scale").value_or("none"); };
-  rig.preferences.setValue("text_scale", "1.5");
-  press(Qt::Key_Equal, Qt::ControlModifier);
-  EXPECT_EQ(scale(), "1.5");
+  // A stored size that is not one of the five counts as the normal one.
   rig.preferences.setValue("text_scale", "1.2");
+  look = std::make_unique<app::LookNotifier>(rig.preferences);
+  look->build();
+  makeFrame();
+  const auto scale = [this] { return look->value().textScale; };
   press(Qt::Key_Minus, Qt::ControlModifier);
-  EXPECT_EQ(scale(), "0.85");
+  EXPECT_DOUBLE_EQ(scale(), 0.85);
   press(Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
-  EXPECT_EQ(scale(), "0.85");
+  EXPECT_DOUBLE_EQ(scale(), 0.85);
   press(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
-  EXPECT_EQ(scale(), "1");
+  EXPECT_DOUBLE_EQ(scale(), 1.0);
   press(Qt::Key_Equal, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(scale(), "1.15");
+  EXPECT_DOUBLE_EQ(scale(), 1.15);
   press(Qt::Key_0, Qt::ControlModifier);
-  EXPECT_EQ(scale(), "1");
-  std::vector<int> steps;
-  shellSlots.stepText = [&](int step) { steps.push_back(step); };
+  EXPECT_DOUBLE_EQ(scale(), 1.0);
+  look->save(std::nullopt, std::nullopt, 1.5);
+  press(Qt::Key_Equal, Qt::ControlModifier);
   press(Qt::Key_Equal, Qt::MetaModifier);
+  EXPECT_DOUBLE_EQ(scale(), 1.5);
   press(Qt::Key_Minus, Qt::MetaModifier);
-  EXPECT_EQ(steps, (std::vector<int>{1, -1}));
+  EXPECT_DOUBLE_EQ(scale(), 1.3);
 }
 
 TEST_F(ShellTest, EntryPagesStandAloneWithoutShortcuts) {

@@ -20,6 +20,7 @@ class SessionNotifier;
 
 namespace tamvio::app {
 
+class LookNotifier;
 class PageFactory;
 class ProviderGraph;
 class Router;
@@ -35,6 +36,8 @@ struct PageContext {
   std::function<const l10n::AppLocalizations&()> texts;
   // The root's router; valid once the root exists, which is before any page is built.
   std::function<Router&()> router;
+  // This computer's look and text size (the text-size shortcuts, the theme page).
+  LookNotifier* look = nullptr;
   // What other areas plug into the frame around the pages (set before pages are registered).
   ShellSlots* shell = nullptr;
 };

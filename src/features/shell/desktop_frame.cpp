@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/providers/live_views.h"
+#include "app/providers/look_notifier.h"
 #include "app/providers/provider_graph.h"
 #include "app/root/shell_slots.h"
 #include "app/router/router.h"
@@ -15,13 +16,10 @@
 #include "features/shell/nav_groups.h"
 #include "features/shell/side_menu.h"
 #include "l10n/app_localizations.h"
-#include "platform/preferences.h"
 
 namespace tamvio::features {
 
 namespace {
-
-constexpr const char* kTextScale = "text_scale";
 
 QFrame* line(bool vertical, QWidget* parent) {
   auto* divider = new QFrame(parent);
@@ -33,11 +31,11 @@ QFrame* line(bool vertical, QWidget* parent) {
   return divider;
 }
 
-// The side menu colours of the look the window is drawn in.
-std::optional<app::SidebarColors> sidebarColours(const app::ShellSlots* shellSlots, const QWidget& widget) {
-  if (shellSlots && shellSlots->sidebarColours) return shellSlots->sidebarColours();
+// The side menu colours of the look the window is drawn in, light or dark as its palette is.
+std::optional<app::SidebarColors> sidebarColours(const app::LookNotifier* look, const QWidget& widget) {
+  const app::AppLook chosen = look ? look->value().look : app::AppLook::royal;
   const bool dark = widget.palette().color(QPalette::Window).lightness() < 128;
-  return (dark ? app::AppTheme::dark(app::AppLook::royal) : app::AppTheme::light(app::AppLook::royal)).sidebar();
+  return (dark ? app::AppTheme::dark(chosen) : app::AppTheme::light(chosen)).sidebar();
 }
 
 // Each Ctrl binding is also bound with the Command (meta) key.
@@ -69,7 +67,7 @@ DesktopFrame::DesktopFrame(FrameSource source, QWidget* view, QWidget* parent)
                        return settingsEntries(source_.texts(), source_.graph.rights(), businessHasGodowns(source_.graph));
                      },
                      [this](std::string_view path) { source_.router.go(path); },
-                     [this](std::string_view path) { source_.router.push(path); }, sidebarColours(source_.shellSlots, *this)},
+                     [this](std::string_view path) { source_.router.push(path); }, sidebarColours(source_.look, *this)},
       this);
   row->addWidget(sideMenu_);
   menuDivider_ = line(true, this);
@@ -139,7 +137,7 @@ void DesktopFrame::resizeEvent(QResizeEvent* event) {
 
 void DesktopFrame::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LanguageChange && shell_) refresh();
-  if (event->type() == QEvent::PaletteChange && sideMenu_) sideMenu_->setColours(sidebarColours(source_.shellSlots, *this));
+  if (event->type() == QEvent::PaletteChange && sideMenu_) sideMenu_->setColours(sidebarColours(source_.look, *this));
   QWidget::changeEvent(event);
 }
 
@@ -190,16 +188,11 @@ void DesktopFrame::bindShortcuts() {
 }
 
 void DesktopFrame::stepText(int step) {
-  if (source_.shellSlots && source_.shellSlots->stepText) return source_.shellSlots->stepText(step);
-  const auto stored = source_.preferences.value(kTextScale);
-  bool ok = false;
-  const double current = stored ? QString::fromStdString(*stored).toDouble(&ok) : 1.0;
-  source_.preferences.setValue(kTextScale, QString::number(steppedTextScale(ok ? current : 1.0, step)).toStdString());
+  if (source_.look) source_.look->stepText(step);
 }
 
 void DesktopFrame::normalText() {
-  if (source_.shellSlots && source_.shellSlots->normalText) return source_.shellSlots->normalText();
-  source_.preferences.setValue(kTextScale, "1");
+  if (source_.look) source_.look->save(std::nullopt, std::nullopt, 1.0);
 }
 
 QWidget* makeDesktopFrame(FrameSource source, QWidget* view) { return new DesktopFrame(source, view); }

@@ -7,10 +7,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
-#include <iterator>
-
 #include "app/providers/provider_graph.h"
 #include "features/shell/nav_groups.h"
 #include "l10n/app_localizations.h"
@@ -35,14 +31,6 @@ FrameRights frameRightsOf(const app::ProviderGraph& graph) {
 }
 
 std::string shortcutLabel(std::string_view key) { return "Ctrl+" + std::string(key); }
-
-double steppedTextScale(double current, int step) {
-  const auto at = std::find_if(std::begin(kTextScales), std::end(kTextScales),
-                               [&](double scale) { return std::abs(scale - current) < 1e-6; });
-  const long index = at == std::end(kTextScales) ? 1 : std::distance(std::begin(kTextScales), at);
-  const long last = static_cast<long>(std::size(kTextScales)) - 1;
-  return kTextScales[std::clamp(index + step, 0L, last)];
-}
 
 QDialog* showShortcuts(QWidget* parent, const l10n::AppLocalizations& t, const FrameRights& rights) {
   auto* dialog = new QDialog(parent);

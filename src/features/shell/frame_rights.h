@@ -1,7 +1,7 @@
 #pragma once
 // What the frame offers to make (new bill, quick counter, money in, money
 // out) follows the edit rights and whether this computer may write in the
-// open business; and the keyboard's text-size steps.
+// open business; the list of keyboard shortcuts shows the same.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,12 +31,6 @@ FrameRights frameRightsOf(const app::ProviderGraph& graph);
 
 // "Ctrl+" and the key name.
 std::string shortcutLabel(std::string_view key);
-
-// The text sizes the keyboard steps through.
-inline constexpr double kTextScales[] = {0.85, 1.0, 1.15, 1.3, 1.5};
-// The neighbouring size by `step` (+1 or -1), kept at either end; a size not
-// in the list counts as 1.0.
-double steppedTextScale(double current, int step);
 
 // The list of shortcuts for these rights ("shortcuts"), opened without
 // waiting; it closes itself with its one button.

@@ -10,6 +10,7 @@ class Preferences;
 }
 namespace tamvio::app {
 class ProviderGraph;
+class LookNotifier;
 class Router;
 struct ShellSlots;
 }
@@ -22,6 +23,7 @@ struct FrameSource {
   app::Router& router;
   std::function<const l10n::AppLocalizations&()> texts;
   app::ShellSlots* shellSlots = nullptr;  // none: every slot empty
+  app::LookNotifier* look = nullptr;       // none: the text-size keys do nothing, the royal look's colours
 };
 
 }  // namespace tamvio::features

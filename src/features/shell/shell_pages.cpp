@@ -14,8 +14,8 @@ namespace tamvio::features {
 void addShellPages(app::PageFactory& pages, app::PageContext& context) {
   pages.setFrame([&context](app::Router& router, QWidget* view,
                             std::function<const l10n::AppLocalizations&()> texts) -> QWidget* {
-    return makeDesktopFrame(FrameSource{context.graph, context.preferences, router, std::move(texts), context.shell},
-                            view);
+    return makeDesktopFrame(
+        FrameSource{context.graph, context.preferences, router, std::move(texts), context.shell, context.look}, view);
   });
   pages.add("PhoneMenu", [&context](const app::PageRequest&) -> QWidget* {
     return new PhoneMenu(PhoneMenuSource{
