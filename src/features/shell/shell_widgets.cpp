@@ -18,8 +18,8 @@ QPushButton* iconRow(const QString& icon, const QString& label, const QString& t
   row->setAccessibleName(label);
   row->setMinimumHeight(40);
   auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(12 + indent, 6, 12, 6);
-  layout->setSpacing(12);
+  layout->setContentsMargins(8 + indent, 6, 6, 6);
+  layout->setSpacing(10);
   QLabel* glyph = ui::iconLabel(icon.isEmpty() ? QString() : icon, 20, QString(), row);
   glyph->setObjectName("row-icon");
   layout->addWidget(glyph);

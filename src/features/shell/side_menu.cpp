@@ -78,7 +78,7 @@ void SideMenu::readPreferences() {
 
 void SideMenu::buildFixedParts() {
   column_ = new QVBoxLayout(this);
-  column_->setContentsMargins(12, 16, 12, 8);
+  column_->setContentsMargins(8, 16, 8, 8);
   column_->setSpacing(8);
   auto* logo = new app::BrandLogo(46, true, this);
   logo->setObjectName("side-logo");
