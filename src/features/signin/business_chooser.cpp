@@ -243,7 +243,9 @@ QWidget* BusinessChooser::makeList() {
     formAsked_ = true;
     showState();
   });
+  add->setIconSize({24, 24});
   column->addWidget(add);
+  column->addStretch(1);  // the cards keep their height in a tall dialog
   (first != nullptr ? first : add)->setFocus();
   return list;
 }

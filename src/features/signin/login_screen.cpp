@@ -102,14 +102,8 @@ LoginScreen::LoginScreen(SignInActions& actions, const l10n::AppLocalizations& t
   code_->setStyleSheet("font-size: 24pt;");
   ui::labelAbove(codeBox, qtext(texts_.code()), code_);
   codeColumn->addWidget(codeBox);
-  devTile_ = new QWidget;
-  devTile_->setObjectName("dev-code-tile");
-  auto* devRow = new QHBoxLayout(devTile_);
-  devRow->setContentsMargins(0, 0, 0, 0);
-  devRow->addWidget(ui::iconLabel("developer_mode", 24, "muted", devTile_));
-  devButton_ = makeButton({}, "text", "dev-code");
-  devButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  devRow->addWidget(devButton_, 1);
+  devTile_ = cardButton("dev-code", ui::iconLabel("developer_mode", 24, "muted", nullptr), {}, {}, nullptr);
+  devText_ = devTile_->findChild<QLabel*>("card-title");
   codeColumn->addWidget(devTile_);
   verify_ = makeButton(qtext(texts_.verify()), nullptr, "verify");
   codeColumn->addWidget(verify_);
@@ -127,7 +121,7 @@ LoginScreen::LoginScreen(SignInActions& actions, const l10n::AppLocalizations& t
     if (!busy_) logIn();
   });
   connect(change_, &QPushButton::clicked, this, [this] { changeNumber(); });
-  connect(devButton_, &QPushButton::clicked, this, [this] {
+  connect(devTile_, &QPushButton::clicked, this, [this] {
     if (devCode_) code_->setText(qtext(*devCode_));
   });
   showStep();
@@ -140,7 +134,7 @@ void LoginScreen::showStep() {
   codeStep_->setVisible(codeStep);
   if (codeStep) sentLine_->setText(qtext(texts_.codeSentTo(*sentTo_)));
   devTile_->setVisible(codeStep && devCode_.has_value());
-  if (devCode_) devButton_->setText(qtext(texts_.devCode(*devCode_)));
+  if (devCode_) devText_->setText(qtext(texts_.devCode(*devCode_)));
   (codeStep ? code_ : phone_)->setFocus();
 }
 

@@ -55,8 +55,8 @@ private:
   QLineEdit* phone_;
   QLineEdit* code_;
   QLabel* sentLine_;
-  QWidget* devTile_;
-  QPushButton* devButton_;
+  QPushButton* devTile_;
+  QLabel* devText_;
   QPushButton* send_;
   QPushButton* verify_;
   QPushButton* change_;

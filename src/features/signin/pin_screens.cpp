@@ -70,9 +70,10 @@ private:
 
 QPushButton* padKey(const QString& label, const char* objectName, bool icon) {
   auto* key = makeButton(label, "text", objectName);
-  key->setFixedSize(76, 64);
-  key->setStyleSheet(QString("min-width: 0; min-height: 0; padding: 0; font-size: %1;%2")
+  key->setStyleSheet(QString("min-width: 76px; max-width: 76px; min-height: 64px; max-height: 64px; padding: 0;"
+                             " font-size: %1;%2")
                          .arg(icon ? "28px" : "26pt", icon ? " font-family: 'Material Icons';" : ""));
+  key->setFixedSize(76, 64);
   return key;
 }
 
@@ -309,6 +310,7 @@ void LockScreen::rebuild() {
     }
     auto* add = makeButton(qtext(texts_.addPerson()), "outlined", "add-person");
     add->setIcon(glyphIcon("person_add", palette().color(QPalette::ButtonText)));
+    add->setIconSize({24, 24});
     connect(add, &QPushButton::clicked, this, [this] { go_("/login"); });
     column->addWidget(add);
     if (first == nullptr) first = add;

@@ -1,5 +1,7 @@
 #include "features/signin/sign_in_widgets.h"
 
+#include <algorithm>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtGui/QIcon>
@@ -53,10 +55,33 @@ QPushButton* iconButton(const QString& glyph, const char* objectName) {
   return button;
 }
 
+namespace {
+
+constexpr int kCardHeight = 72;
+
+// A button as tall as the texts laid out in it need at its width.
+class CardButton : public QPushButton {
+public:
+  CardButton() {
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+  }
+  QSize sizeHint() const override { return layout()->sizeHint().expandedTo({0, kCardHeight}); }
+  QSize minimumSizeHint() const override { return layout()->minimumSize(); }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    return std::max(kCardHeight, layout()->totalHeightForWidth(width));
+  }
+};
+
+}  // namespace
+
 QPushButton* cardButton(const char* objectName, QWidget* leading, const QString& title, const QString& subtitle,
                         QWidget* trailing) {
-  auto* card = makeButton({}, "outlined", objectName);
-  card->setMinimumHeight(72);
+  auto* card = new CardButton;
+  card->setObjectName(objectName);
+  card->setProperty("kind", "outlined");
   auto* row = new QHBoxLayout(card);
   row->setContentsMargins(16, 8, 16, 8);
   row->setSpacing(16);

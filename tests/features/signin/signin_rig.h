@@ -22,6 +22,7 @@
 #include "app/root/page_context.h"
 #include "app/router/router.h"
 #include "app/router/router_view.h"
+#include "app/theme/app_theme.h"
 #include "data/local/app_database.h"
 #include "features/signin/signin_pages.h"
 #include "l10n/app_localizations.h"
@@ -76,6 +77,7 @@ protected:
     pages = std::make_unique<app::PageFactory>();
     addSigninPages(*pages, *context);
     root = std::make_unique<app::BillingRoot>(*graph, *pages, clock);
+    app::AppTheme::light(app::AppLook::royal).applyTo(*root);  // the sizes of the theme's texts and buttons
     root->resize(size);
     root->show();
     root->activateWindow();  // so that the focus follows the pages, as Esc needs
@@ -132,7 +134,10 @@ protected:
   std::string textOf(const char* name) const {
     if (auto* label = find<QLabel>(name)) return utf8(label->text());
     if (auto* field = find<QLineEdit>(name)) return utf8(field->text());
-    if (auto* button = find<QAbstractButton>(name)) return utf8(button->text());
+    if (auto* button = find<QAbstractButton>(name)) {
+      auto* title = button->findChild<QLabel*>("card-title");  // a card's text is on its title
+      return utf8(button->text().isEmpty() && title != nullptr ? title->text() : button->text());
+    }
     return "<" + std::string(name) + " not shown>";
   }
   // The message bar's text now shown over the page; empty for none.

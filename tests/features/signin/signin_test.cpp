@@ -206,7 +206,6 @@ TEST_F(SignInPages, NoDevelopmentCodeTileWithAServerElsewhere) {
   enter("phone");
   ASSERT_TRUE(until([&] { return shows("code"); })) << message();
   EXPECT_FALSE(shows("dev-code"));
-  EXPECT_FALSE(shows("dev-code-tile"));
   type("code", QString::fromStdString(server->lastCode(ownerPhone).value()));
   enter("code");
   EXPECT_TRUE(on("PinSetupScreen")) << message();
