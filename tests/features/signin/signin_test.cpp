@@ -426,6 +426,51 @@ TEST_F(SignInPages, AFailedFetchOffersTryAgainAndLogOutLeadsToTheOthers) {
   EXPECT_FALSE(shows((std::string("user-") + ownerPhone).c_str()));
 }
 
+// Tab until the named control has the focus, then press it with Space.
+void pressByKeyboard(const std::string& name) {
+  for (int i = 0; i < 30; ++i) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && utf8(focus->objectName()) == name) {
+      QTest::keyClick(focus, Qt::Key_Space);
+      settle();
+      return;
+    }
+    QTest::keyClick(focus, Qt::Key_Tab);
+  }
+  ADD_FAILURE() << name << " cannot be reached with Tab";
+}
+
+TEST_F(SignInPages, TheWholeWayByKeyboardAlone) {
+  launch();
+  ASSERT_TRUE(on("LoginScreen"));
+  auto typeIntoFocus = [](const QString& text) {
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  };
+  typeIntoFocus(ownerDigits);
+  ASSERT_TRUE(until([&] { return shows("code"); })) << message();
+  ASSERT_EQ(QApplication::focusWidget(), find("code"));
+  pressByKeyboard("dev-code");
+  pressByKeyboard("code");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(on("PinSetupScreen")) << message();
+  for (int entry = 0; entry < 2; ++entry) {
+    for (const char digit : std::string("2580")) pressByKeyboard("pin-" + std::string(1, digit));
+  }
+  ASSERT_TRUE(on("StartScreen")) << message();
+  ASSERT_TRUE(until([&] { return shows("business-name"); }));
+  typeIntoFocus("Asha Stores");
+  ASSERT_TRUE(on("HomeScreen")) << message();
+  EXPECT_EQ(lastBody(*server, "POST", "/api/v1/businesses")["gst_mode"], "none");
+
+  data::account::testing::runTask(notifier->lock());
+  ASSERT_TRUE(on("LockScreen"));
+  pressByKeyboard(std::string("user-") + ownerPhone);
+  for (const char digit : std::string("2580")) pressByKeyboard("pin-" + std::string(1, digit));
+  EXPECT_TRUE(on("HomeScreen")) << message();
+}
+
 TEST(NewBusinessForm, SendsOnlyWhatWasChosen) {
   struct Case {
     std::optional<std::string> state;
