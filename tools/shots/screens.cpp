@@ -16,6 +16,7 @@
 #include "app/theme/brand_mark.h"
 #include "core/error_log.h"
 #include "home_shots.h"
+#include "signin_shots.h"
 #include "l10n/app_localizations.h"
 #include "ui/balance_text.h"
 #include "ui/busy_indicator.h"
@@ -127,6 +128,15 @@ std::vector<Screen> screens() {
       {"widget-kit", {800, 1000}, widgetKit},
       {"home-dashboard-wide", {1248, 720}, homeDashboardShot},
       {"home-dashboard-narrow", {648, 1680}, homeDashboardShot},
+      // The sign-in pages.
+      {"login-number", {480, 640}, loginNumberShot},
+      {"login-code", {480, 700}, loginCodeShot},
+      {"pin-setup-mismatch", {480, 720}, pinMismatchShot},
+      {"lock-list", {480, 640}, lockListShot},
+      {"lock-wrong-pin", {480, 720}, lockWrongPinShot},
+      {"start-first-business", {720, 760}, startFormShot},
+      {"start-businesses", {720, 600}, startListShot},
+      {"switch-business", {480, 520}, switchBusinessShot},
   };
 }
 
