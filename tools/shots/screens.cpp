@@ -15,6 +15,7 @@
 #include "app/theme/app_theme.h"
 #include "app/theme/brand_mark.h"
 #include "core/error_log.h"
+#include "frame_shots.h"
 #include "home_shots.h"
 #include "signin_shots.h"
 #include "l10n/app_localizations.h"
@@ -137,6 +138,10 @@ std::vector<Screen> screens() {
       {"start-first-business", {720, 760}, startFormShot},
       {"start-businesses", {720, 600}, startListShot},
       {"switch-business", {480, 520}, switchBusinessShot},
+      // The frame around the signed-in pages: side menu wide, phone shell narrow.
+      {"frame-wide", {1366, 768}, frameShot},
+      {"frame-narrow", {420, 860}, phoneShellShot},
+      {"phone-menu", {420, 860}, phoneMenuShot},
   };
 }
 

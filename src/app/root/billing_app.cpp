@@ -14,6 +14,7 @@
 #include "app/providers/provider_graph.h"
 #include "app/providers/server_parts.h"
 #include "app/root/billing_root.h"
+#include "app/root/shell_slots.h"
 #include "app/router/router.h"
 #include "app/router/router_view.h"
 #include "app/startup/main_window.h"
@@ -124,6 +125,8 @@ int runBillingApp(QApplication& app, const StartupContext& context, const AddPag
                           currentTexts,
                           [&root]() -> Router& { return root->router(); },
                           &look};
+  ShellSlots shellSlots;
+  pageContext.shell = &shellSlots;
   PageFactory pages;
   if (context.errorLog != nullptr) {
     pages.add("ErrorReportScreen", [&pageContext, &log = *context.errorLog, &services](const PageRequest&) {

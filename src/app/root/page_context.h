@@ -24,6 +24,7 @@ class LookNotifier;
 class PageFactory;
 class ProviderGraph;
 class Router;
+struct ShellSlots;
 
 struct PageContext {
   ProviderGraph& graph;
@@ -37,6 +38,8 @@ struct PageContext {
   std::function<Router&()> router;
   // This computer's look and text size (the text-size shortcuts, the theme page).
   LookNotifier* look = nullptr;
+  // What other areas plug into the frame around the pages (set before pages are registered).
+  ShellSlots* shell = nullptr;
 };
 
 // Registers the builders of the pages that exist.

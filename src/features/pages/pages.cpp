@@ -2,12 +2,14 @@
 
 #include "app/router/router_view.h"
 #include "features/signin/signin_pages.h"
+#include "features/shell/shell_pages.h"
 
 namespace tamvio::features {
 
 // One line per screen area; each area's own function knows its page names.
 void addPages(app::PageFactory& pages, app::PageContext& context) {
   addSigninPages(pages, context);
+  addShellPages(pages, context);
 }
 
 }  // namespace tamvio::features
