@@ -7,6 +7,7 @@
 
 #include "app/errors/error_box.h"
 #include "app/errors/error_hooks.h"
+#include "app/providers/background_work.h"
 #include "app/providers/notifier_session.h"
 #include "app/providers/provider_graph.h"
 #include "app/providers/server_parts.h"
@@ -61,6 +62,11 @@ int runBillingApp(QApplication& app, const StartupContext& context, const AddPag
         return std::shared_ptr<data::local::AppDatabase>(data::local::openBusinessDatabase(businessId, businessFolder));
       },
       apiSyncEngines(api)});
+  BackgroundWork background(BackgroundWork::Sources{
+      graph, preferences, credentials, clock, [&notifier]() -> std::optional<std::string> {
+        const auto* session = notifier.value();
+        return session ? std::optional<std::string>(session->installId()) : std::nullopt;
+      }});
   platform::QtPlatformServices services([&texts]() -> const l10n::AppLocalizations& { return *texts; });
   BillingRoot* root = nullptr;
   PageContext pageContext{graph,
@@ -69,7 +75,8 @@ int runBillingApp(QApplication& app, const StartupContext& context, const AddPag
                           preferences,
                           clock,
                           [&root]() -> const l10n::AppLocalizations& { return root->texts(); },
-                          [&root]() -> Router& { return root->router(); }};
+                          [&root]() -> Router& { return root->router(); },
+                          &background};
   PageFactory pages;
   if (addPages) addPages(pages, pageContext);
   root = new BillingRoot(graph, pages, clock);

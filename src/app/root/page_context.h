@@ -20,6 +20,7 @@ class SessionNotifier;
 
 namespace tamvio::app {
 
+class BackgroundWork;
 class PageFactory;
 class ProviderGraph;
 class Router;
@@ -34,6 +35,8 @@ struct PageContext {
   std::function<const l10n::AppLocalizations&()> texts;
   // The root's router; valid once the root exists, which is before any page is built.
   std::function<Router&()> router;
+  // The workers of the open business; null where a page is built without them.
+  BackgroundWork* background = nullptr;
 };
 
 // Registers the builders of the pages that exist.
