@@ -15,6 +15,7 @@
 #include "app/theme/app_theme.h"
 #include "app/theme/brand_mark.h"
 #include "core/error_log.h"
+#include "home_screen_shots.h"
 #include "home_shots.h"
 #include "l10n/app_localizations.h"
 #include "ui/balance_text.h"
@@ -127,6 +128,10 @@ std::vector<Screen> screens() {
       {"widget-kit", {800, 1000}, widgetKit},
       {"home-dashboard-wide", {1248, 720}, homeDashboardShot},
       {"home-dashboard-narrow", {648, 1680}, homeDashboardShot},
+      // The home screen, wide and narrow, and the phone's dashboard tab.
+      {"home-wide", {1248, 1400}, homeScreenShot},
+      {"home-narrow", {420, 1100}, homeScreenShot},
+      {"home-phone-dashboard", {420, 1600}, phoneDashboardShot},
   };
 }
 

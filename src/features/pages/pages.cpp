@@ -1,6 +1,7 @@
 #include "features/pages/pages.h"
 
 #include "app/router/router_view.h"
+#include "features/home/home_pages.h"
 
 namespace tamvio::features {
 
@@ -8,6 +9,7 @@ namespace tamvio::features {
 void addPages(app::PageFactory& pages, app::PageContext& context) {
   (void)pages;
   (void)context;
+  addHomePages(pages, context);
 }
 
 }  // namespace tamvio::features
