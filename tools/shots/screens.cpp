@@ -16,6 +16,7 @@
 #include "app/theme/brand_mark.h"
 #include "core/error_log.h"
 #include "frame_shots.h"
+#include "home_screen_shots.h"
 #include "home_shots.h"
 #include "signin_shots.h"
 #include "l10n/app_localizations.h"
@@ -142,6 +143,10 @@ std::vector<Screen> screens() {
       {"frame-wide", {1366, 768}, frameShot},
       {"frame-narrow", {420, 860}, phoneShellShot},
       {"phone-menu", {420, 860}, phoneMenuShot},
+      // The home screen, wide and narrow, and the phone's dashboard tab.
+      {"home-wide", {1248, 1400}, homeScreenShot},
+      {"home-narrow", {420, 1100}, homeScreenShot},
+      {"home-phone-dashboard", {420, 1600}, phoneDashboardShot},
   };
 }
 
