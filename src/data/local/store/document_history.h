@@ -1,7 +1,9 @@
 #pragma once
 // The change records of one versioned document (a bill of any kind, a
-// payment) and the rule that makes its state a function of those records
-// alone, never of the order they arrived in.
+// payment, a goods-in or goods-out record, a stock transfer) and the rule
+// that makes its state a function of those records alone, never of the
+// order they arrived in. They are kept in `local_state` as
+// "history:" + entity + ":" + document id + ":" + op id.
 //
 // The rule. Every record but the creating one names the record it was made
 // on ("base_op"; a record without one is given the record of its

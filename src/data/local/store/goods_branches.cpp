@@ -103,7 +103,8 @@ PostingTarget goodsTarget(const std::string& id) {
 DocumentRules goodsRules(StoreContext& context, const SyncOp& op) {
   // each record read once per application
   const auto read = std::make_shared<std::map<std::string, GoodsPosting>>();
-  const auto of = [&context, read, entity = op.entity, id = op.entityId](const HistoryEntry& entry) -> const GoodsPosting& {
+  const auto of = [&context, read, entity = op.entity,
+                   id = op.entityId](const HistoryEntry& entry) -> const GoodsPosting& {
     auto found = read->find(entry.opId);
     if (found == read->end()) {
       const SyncOp record{entry.opId, entity, id, entry.opType, entry.payload, entry.hlc, entry.userId};
@@ -161,17 +162,10 @@ bool postedBefore(StoreContext& context, const GoodsPosting& record) {
 void applyGoods(StoreContext& context, const SyncOp& op) {
   // read whole first, so that a malformed record is refused alike everywhere
   const GoodsPosting record = goodsPosting(context, op);
-  if (hasHistory(context, op.entity, op.entityId)) {
+  // a new document keeps its history (a change of one not held yet waits for its create)
+  if (hasHistory(context, op.entity, op.entityId) || !postedBefore(context, record)) {
     applyToHistory(context, op, goodsRules(context, op));
     return;
-  }
-  if (op.opType == "create" && !postedBefore(context, record)) {
-    applyToHistory(context, op, goodsRules(context, op));
-    return;
-  }
-  // a change of a document not held yet waits for its create
-  if (op.opType != "create" && !postedBefore(context, record)) {
-    throw NotYetApplicable("no goods document " + op.entityId);
   }
   applyWithoutHistory(context, op, record);
 }
