@@ -17,6 +17,7 @@ AsyncView::AsyncView(const l10n::AppLocalizations& texts, QWidget* parent)
 void AsyncView::replace(QWidget* next, State state) {
   if (shown_) {
     column_->removeWidget(shown_);
+    shown_->hide();  // gone from sight now, not only once the event loop deletes it
     shown_->deleteLater();
   }
   state_ = state;

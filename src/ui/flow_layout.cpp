@@ -6,7 +6,7 @@
 
 namespace tamvio::ui {
 
-FlowLayout::FlowLayout(QWidget* parent, int spacing) : QLayout(parent), gap_(spacing) {
+FlowLayout::FlowLayout(QWidget* parent, int spacing, FlowRows rows) : QLayout(parent), gap_(spacing), rows_(rows) {
   setContentsMargins(0, 0, 0, 0);
 }
 
@@ -48,7 +48,7 @@ void FlowLayout::setGeometry(const QRect& rect) {
 }
 
 int FlowLayout::arrange(const QRect& rect, bool apply) const {
-  // Rows first, then each row centred in the width.
+  // Rows first, then each row placed in the width.
   std::vector<std::vector<QLayoutItem*>> rows(1);
   int rowWidth = 0;
   for (QLayoutItem* item : items_) {
@@ -69,10 +69,14 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
       height = std::max(height, item->sizeHint().height());
     }
     width += gap_ * static_cast<int>(row.size() - 1);
-    int x = rect.x() + std::max(0, (rect.width() - width) / 2);
+    const bool fromLeft = rows_ == FlowRows::fromLeft;
+    int x = rect.x() + (fromLeft ? 0 : std::max(0, (rect.width() - width) / 2));
     for (QLayoutItem* item : row) {
       const QSize size = item->sizeHint();
-      if (apply) item->setGeometry(QRect(QPoint(x, y + (height - size.height()) / 2), size));
+      if (apply) {
+        item->setGeometry(fromLeft ? QRect(x, y, size.width(), height)
+                                   : QRect(QPoint(x, y + (height - size.height()) / 2), size));
+      }
       x += size.width() + gap_;
     }
     y += height + gap_;

@@ -7,9 +7,13 @@
 
 namespace tamvio::ui {
 
+// How each row stands: centred, its items centred in the row's height; or
+// from the left, every item as high as the row (a row of tiles).
+enum class FlowRows { centred, fromLeft };
+
 class FlowLayout : public QLayout {
 public:
-  explicit FlowLayout(QWidget* parent = nullptr, int spacing = 8);
+  explicit FlowLayout(QWidget* parent = nullptr, int spacing = 8, FlowRows rows = FlowRows::centred);
   ~FlowLayout() override;
 
   void addItem(QLayoutItem* item) override;
@@ -28,6 +32,7 @@ private:
   int arrange(const QRect& rect, bool apply) const;
   std::vector<QLayoutItem*> items_;
   int gap_;
+  FlowRows rows_;
 };
 
 }  // namespace tamvio::ui

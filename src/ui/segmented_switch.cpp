@@ -15,7 +15,8 @@ SegmentedSwitch::SegmentedSwitch(std::vector<std::pair<QString, QString>> segmen
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
   for (std::size_t i = 0; i < segments_.size(); ++i) {
-    auto* button = new QPushButton(segments_[i].second, this);
+    // A label is plain text: "&" is shown, never taken as a shortcut mark.
+    auto* button = new QPushButton(QString(segments_[i].second).replace('&', QStringLiteral("&&")), this);
     button->setObjectName("segment-" + segments_[i].first);
     button->setCheckable(true);
     button->setFocusPolicy(Qt::NoFocus);  // the switch takes the keys

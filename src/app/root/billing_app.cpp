@@ -10,6 +10,7 @@
 #include "app/errors/error_hooks.h"
 #include "app/errors/error_report_screen.h"
 #include "app/providers/look_notifier.h"
+#include "app/providers/background_work.h"
 #include "app/providers/notifier_session.h"
 #include "app/providers/provider_graph.h"
 #include "app/providers/server_parts.h"
@@ -57,11 +58,17 @@ public:
     apply();
   }
 
+  // The side menu colours of the theme in use.
+  const std::optional<SidebarColors>& sidebar() const { return sidebar_; }
+
 private:
   void apply() {
     const LookSettings& settings = look_.value();
     const bool dark = settings.mode == LookMode::dark || (settings.mode == LookMode::system && system_.prefersDark());
-    (dark ? AppTheme::dark(settings.look) : AppTheme::light(settings.look)).withTextScale(settings.textScale).applyTo(app_);
+    const AppTheme theme =
+        (dark ? AppTheme::dark(settings.look) : AppTheme::light(settings.look)).withTextScale(settings.textScale);
+    sidebar_ = theme.sidebar();
+    theme.applyTo(app_);
     if (log_ != nullptr) log_->setTextScale(settings.textScale);
   }
 
@@ -69,6 +76,7 @@ private:
   LookNotifier& look_;
   core::ErrorLog* log_;
   SystemModeWatcher system_;
+  std::optional<SidebarColors> sidebar_;
   Listening listening_;
 };
 
@@ -109,6 +117,11 @@ int runBillingApp(QApplication& app, const StartupContext& context, const AddPag
         return std::shared_ptr<data::local::AppDatabase>(data::local::openBusinessDatabase(businessId, businessFolder));
       },
       apiSyncEngines(api)});
+  BackgroundWork background(BackgroundWork::Sources{
+      graph, preferences, credentials, clock, [&notifier]() -> std::optional<std::string> {
+        const auto* session = notifier.value();
+        return session ? std::optional<std::string>(session->installId()) : std::nullopt;
+      }});
   BillingRoot* root = nullptr;
   // The session's language once the root is there, English before.
   const auto currentTexts = [&root, &texts]() -> const l10n::AppLocalizations& {
@@ -126,7 +139,11 @@ int runBillingApp(QApplication& app, const StartupContext& context, const AddPag
                           [&root]() -> Router& { return root->router(); },
                           &look};
   ShellSlots shellSlots;
+  shellSlots.stepText = [&look](int step) { look.stepText(step); };
+  shellSlots.normalText = [&look] { look.save(std::nullopt, std::nullopt, 1.0); };
+  shellSlots.sidebarColours = [&lookApplier] { return lookApplier.sidebar(); };
   pageContext.shell = &shellSlots;
+  pageContext.background = &background;
   PageFactory pages;
   if (context.errorLog != nullptr) {
     pages.add("ErrorReportScreen", [&pageContext, &log = *context.errorLog, &services](const PageRequest&) {

@@ -21,6 +21,7 @@ class SessionNotifier;
 namespace tamvio::app {
 
 class LookNotifier;
+class BackgroundWork;
 class PageFactory;
 class ProviderGraph;
 class Router;
@@ -40,6 +41,8 @@ struct PageContext {
   LookNotifier* look = nullptr;
   // What other areas plug into the frame around the pages (set before pages are registered).
   ShellSlots* shell = nullptr;
+  // The workers of the open business; null where a page is built without them.
+  BackgroundWork* background = nullptr;
 };
 
 // Registers the builders of the pages that exist.

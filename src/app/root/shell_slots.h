@@ -4,6 +4,9 @@
 // and the frame reads each slot when it needs it, so a slot set while pages
 // are registered is used; an empty slot leaves its place empty or does nothing.
 #include <functional>
+#include <optional>
+
+#include "app/theme/app_theme.h"
 
 class QWidget;
 
@@ -22,6 +25,12 @@ struct ShellSlots {
   std::function<void(QWidget* parent, bool incoming)> recordPayment;
   std::function<void(QWidget* parent)> showAddExpense;
   std::function<void(QWidget* parent)> showSwitchBusiness;
+  // The look's text size: one step bigger (+1) or smaller (-1), and back to
+  // normal; without them the frame asks the look notifier it was given.
+  std::function<void(int step)> stepText;
+  std::function<void()> normalText;
+  // The side menu colours of the look shown; without it those of the chosen look.
+  std::function<std::optional<SidebarColors>()> sidebarColours;
 };
 
 }  // namespace tamvio::app

@@ -189,6 +189,13 @@ PageRequest billPage(const RouteMatch& match, const RouteContext&) {
   return request;
 }
 
+// "?share=1" opens the bill with sharing asked for (the share buttons of bill lists).
+PageRequest billScreenPage(const RouteMatch& match, const RouteContext&) {
+  PageRequest request = named(match, billScreen);
+  if (given(match.query, "share") == "1") request.args["share"] = "true";
+  return request;
+}
+
 PageRequest editBill(const RouteMatch& match, const RouteContext&) {
   PageRequest request = named(match, "BillPage");
   request.args["kind"] = "sale";
@@ -315,7 +322,7 @@ const Route routes[] = {
     {"/purchase/new", F, -1, &document<purchaseKind>, ANY(purchasesR)},
     {"/order/new", F, -1, &document<orderKind>, ANY(purchasesR)},
     {"/proforma/new", F, -1, &document<proformaKind>, ANY(ordersR)},
-    {"/bill/:id", F, -1, &plain<billScreen>, ANY(saleR)},
+    {"/bill/:id", F, -1, &billScreenPage, ANY(saleR)},
     {"/bill/:id/edit", F, -1, &editBill, ANY(billingR)},
     {"/party/new", F, -1, &newParty, &always},
     {"/party/:id", F, -1, &plain<partyScreen>, &always},

@@ -32,7 +32,9 @@ QFrame* line(bool vertical, QWidget* parent) {
 }
 
 // The side menu colours of the look the window is drawn in, light or dark as its palette is.
-std::optional<app::SidebarColors> sidebarColours(const app::LookNotifier* look, const QWidget& widget) {
+std::optional<app::SidebarColors> sidebarColours(const FrameSource& source, const QWidget& widget) {
+  if (source.shellSlots && source.shellSlots->sidebarColours) return source.shellSlots->sidebarColours();
+  const app::LookNotifier* look = source.look;
   const app::AppLook chosen = look ? look->value().look : app::AppLook::royal;
   const bool dark = widget.palette().color(QPalette::Window).lightness() < 128;
   return (dark ? app::AppTheme::dark(chosen) : app::AppTheme::light(chosen)).sidebar();
@@ -67,7 +69,7 @@ DesktopFrame::DesktopFrame(FrameSource source, QWidget* view, QWidget* parent)
                        return settingsEntries(source_.texts(), source_.graph.rights(), businessHasGodowns(source_.graph));
                      },
                      [this](std::string_view path) { source_.router.go(path); },
-                     [this](std::string_view path) { source_.router.push(path); }, sidebarColours(source_.look, *this)},
+                     [this](std::string_view path) { source_.router.push(path); }, sidebarColours(source_, *this)},
       this);
   row->addWidget(sideMenu_);
   menuDivider_ = line(true, this);
@@ -137,7 +139,7 @@ void DesktopFrame::resizeEvent(QResizeEvent* event) {
 
 void DesktopFrame::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LanguageChange && shell_) refresh();
-  if (event->type() == QEvent::PaletteChange && sideMenu_) sideMenu_->setColours(sidebarColours(source_.look, *this));
+  if (event->type() == QEvent::PaletteChange && sideMenu_) sideMenu_->setColours(sidebarColours(source_, *this));
   QWidget::changeEvent(event);
 }
 
@@ -188,10 +190,12 @@ void DesktopFrame::bindShortcuts() {
 }
 
 void DesktopFrame::stepText(int step) {
+  if (source_.shellSlots && source_.shellSlots->stepText) return source_.shellSlots->stepText(step);
   if (source_.look) source_.look->stepText(step);
 }
 
 void DesktopFrame::normalText() {
+  if (source_.shellSlots && source_.shellSlots->normalText) return source_.shellSlots->normalText();
   if (source_.look) source_.look->save(std::nullopt, std::nullopt, 1.0);
 }
 

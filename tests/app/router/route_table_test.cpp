@@ -40,6 +40,8 @@ TEST(RouteTable, PathsAndQueriesGiveTheirPageAndArguments) {
       {"/bill/new", "BillPage kind=sale"},
       {"/bill/new?party=p1&from=d9", "BillPage from=d9 kind=sale party=p1"},
       {"/bill/b7", "BillScreen id=b7"},
+      {"/bill/b7?share=1", "BillScreen id=b7 share=true"},
+      {"/bill/b7?share=yes", "BillScreen id=b7"},
       {"/bill/b7/edit", "BillPage id=b7 kind=sale"},
       {"/party/new?name=Ravi%20K", "PartyFormScreen name=Ravi K"},
       {"/party/p1", "PartyScreen id=p1"},

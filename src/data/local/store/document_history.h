@@ -1,7 +1,9 @@
 #pragma once
 // The change records of one versioned document (a bill of any kind, a
-// payment) and the rule that makes its state a function of those records
-// alone, never of the order they arrived in.
+// payment, a goods-in or goods-out record, a stock transfer) and the rule
+// that makes its state a function of those records alone, never of the
+// order they arrived in. They are kept in `local_state` as
+// "history:" + entity + ":" + document id + ":" + op id.
 //
 // The rule. Every record but the creating one names the record it was made
 // on ("base_op"; a record without one is given the record of its
@@ -85,6 +87,16 @@ void forgetHistory(StoreContext& context, std::string_view entity, const std::st
 // was made on is not held yet. Writes the new rows of the books, the
 // refusals of newly superseded records and the document's state.
 void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules& rules);
+
+// Where a document that keeps a history stands by the chain of its records:
+// the version (1, and one more for each edit, move to the bin and restore on
+// the chain) and the chain's last op type; none without a history.
+struct DocumentStanding {
+  std::int64_t version = 1;
+  std::string lastOpType;
+};
+std::optional<DocumentStanding> standingOf(StoreContext& context, std::string_view entity,
+                                           const std::string& entityId);
 
 // The record with its "base_op" set (from its base version, or the chain's
 // last live record for a cancel) when it has none and the document has a history;

@@ -1,0 +1,27 @@
+#include "features/home/home_pages.h"
+
+#include <memory>
+
+#include "app/root/page_context.h"
+#include "app/router/router_view.h"
+#include "features/home/home_context.h"
+#include "features/home/home_screen.h"
+
+namespace tamvio::features {
+
+// One home context for every home page; it lives as long as the page factory's builders.
+void addHomePages(app::PageFactory& pages, app::PageContext& context) {
+  auto home = std::make_shared<home::HomeContext>(home::HomeContext{
+      .graph = context.graph,
+      .preferences = context.preferences,
+      .texts = context.texts,
+      .router = context.router,
+      .clock = context.clock,
+      .background = context.background,
+      .motion = {ui::charts::systemFrameClock(), ui::charts::platformReducedMotion()},
+  });
+  pages.add("HomeScreen", [home](const app::PageRequest&) { return new home::HomeScreen(*home); });
+  pages.add("PhoneDashboard", [home](const app::PageRequest&) { return new home::PhoneDashboard(*home); });
+}
+
+}  // namespace tamvio::features

@@ -1,0 +1,824 @@
+#include "features/home/home_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+#include <chrono>
+
+#include "app/providers/background_work.h"
+#include "app/providers/live_views.h"
+#include "app/providers/provider_graph.h"
+#include "app/router/router.h"
+#include "core/business_date.h"
+#include "core/date_text.h"
+#include "core/int_math.h"
+#include "core/money.h"
+#include "data/backup/backup_service.h"
+#include "data/repositories/billing_repository.h"
+#include "features/home/home_dashboard.h"
+#include "features/home/home_widgets.h"
+#include "features/home/repeat_notice.h"
+#include "l10n/app_localizations.h"
+#include "l10n/date_texts.h"
+#include "platform/preferences.h"
+#include "ui/async_view.h"
+#include "ui/empty_state.h"
+#include "ui/flow_layout.h"
+#include "ui/icon_glyph.h"
+#include "ui/message_bar.h"
+#include "ui/segmented_switch.h"
+
+namespace tamvio::features::home {
+
+namespace repo = data::repositories;
+
+namespace {
+
+// Colours that carry meaning, the same in every look.
+const QColor getGreen(0x1B7F3B);
+const QColor owedRed(0xC62828);
+
+constexpr int deskTileWidth = 168;
+constexpr int recentBillsShown = 50;
+
+bool hasAny(const std::vector<std::string>& rights, std::initializer_list<std::string_view> wanted) {
+  return std::any_of(rights.begin(), rights.end(), [&](const std::string& right) {
+    return std::find(wanted.begin(), wanted.end(), right) != wanted.end();
+  });
+}
+
+bool canWrite(app::ProviderGraph& graph) {
+  const auto business = graph.activeBusiness();
+  return business && business->canWrite;
+}
+
+void clear(QLayout* layout) {
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (QWidget* old = item->widget()) {
+      old->hide();
+      old->deleteLater();
+    } else if (QLayout* inner = item->layout()) {
+      clear(inner);
+    }
+    delete item;
+  }
+}
+
+std::string compact(std::int64_t paise) { return core::Money(paise).format(true); }
+
+// A list row of a card: leading icon, title and subtitle, trailing widgets.
+QHBoxLayout* iconRow(QWidget* card, const QString& icon, const char* tone, const QString& title,
+                     const QString& subtitle) {
+  auto* row = new QHBoxLayout;
+  auto* glyph = ui::iconLabel(icon, 24, tone, card);
+  row->addWidget(glyph, 0, Qt::AlignVCenter);
+  auto* words = new QVBoxLayout;
+  words->setSpacing(2);
+  auto* titleLabel = plainLabel(title, "bodyLarge", card);
+  titleLabel->setObjectName("card-title");
+  titleLabel->setWordWrap(true);
+  words->addWidget(titleLabel);
+  if (!subtitle.isEmpty()) {
+    auto* sub = plainLabel(subtitle, "bodySmall", card);
+    sub->setObjectName("card-subtitle");
+    sub->setWordWrap(true);
+    ui::setTone(sub, "muted");
+    words->addWidget(sub);
+  }
+  row->addLayout(words, 1);
+  return row;
+}
+
+// A scrolling column with free space below its end.
+QVBoxLayout* scrollingColumn(QWidget* owner, int bottomSpace, const char* name) {
+  auto* outer = new QVBoxLayout(owner);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(owner);
+  scroll->setObjectName(name);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* inner = new QWidget(scroll);
+  inner->setObjectName("home-column");
+  auto* column = new QVBoxLayout(inner);
+  column->setContentsMargins(16, 16, 16, bottomSpace);
+  column->setSpacing(12);
+  scroll->setWidget(inner);
+  outer->addWidget(scroll);
+  return column;
+}
+
+// ---- The alert column
+
+class Alerts : public QWidget {
+public:
+  Alerts(HomeContext& context, QWidget* parent) : QWidget(parent), context_(context) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    for (QVBoxLayout** slot : {&myDay_, &expiring_, &backup_, &readOnly_}) {
+      *slot = new QVBoxLayout;
+      (*slot)->setContentsMargins(0, 0, 0, 0);
+    }
+    column->addLayout(myDay_);
+    column->addWidget(new RepeatNotice(context_, this));
+    column->addLayout(expiring_);
+    if (context_.versionBanner) {
+      if (QWidget* banner = context_.versionBanner(this)) column->addWidget(banner);
+    }
+    column->addLayout(backup_);
+    column->addLayout(readOnly_);
+    app::ProviderGraph& graph = context_.graph;
+    listenings_.push_back(graph.businessChanged.listen([this] { follow(); }));
+    listenings_.push_back(graph.session().changed.listen([this] { refresh(); }));
+    if (context_.background) {
+      listenings_.push_back(context_.background->backupSettingsChanged.listen([this] { refreshBackup(); }));
+    }
+    follow();
+  }
+
+private:
+  void follow() {
+    views_.clear();
+    staff_.reset();
+    batches_.reset();
+    try {
+      app::LiveViews& views = context_.graph.views();
+      staff_ = views.myStaff();
+      views_.push_back(staff_->changed.listen([this] { refreshMyDay(); }));
+      views_.push_back(views.settingsChanged.listen([this] { followBatches(); }));
+    } catch (const app::NoBusinessOpen&) {
+    }
+    followBatches();
+  }
+
+  // The limit moves with the business's batch warning days.
+  void followBatches() {
+    batchListening_.stop();
+    batches_.reset();
+    try {
+      app::LiveViews& views = context_.graph.views();
+      const auto today = std::chrono::sys_days(core::DateText::parse(core::BusinessDate::today(context_.clock)));
+      const std::string limit =
+          core::DateText::of(today + std::chrono::days(views.productSettings().batchWarningDays()));
+      batches_ = views.expiringBatches(limit);
+      batchListening_ = batches_->changed.listen([this] { refreshBatches(); });
+    } catch (const app::NoBusinessOpen&) {
+    }
+    refresh();
+  }
+
+  void refresh() {
+    refreshMyDay();
+    refreshBatches();
+    refreshBackup();
+    clear(readOnly_);
+    if (context_.graph.activeBusiness() && !canWrite(context_.graph)) {
+      auto* card = new ui::Card(this);
+      card->setObjectName("read-only");
+      tintCard(card, containerOf(this, primaryOf(this)));
+      card->content()->addLayout(iconRow(card, "visibility", "primary", qt(context_.texts().readOnly()), {}));
+      readOnly_->addWidget(card);
+    }
+  }
+
+  void refreshMyDay() {
+    clear(myDay_);
+    if (!staff_ || !canWrite(context_.graph)) return;
+    const auto& value = staff_->value().value();
+    if (!value || !*value) return;
+    const repo::StaffDayRow& row = **value;
+    const auto& texts = context_.texts();
+    const auto& day = row.attendance;
+    QString title = qt(texts.markYourDay());
+    QColor badge(0x8A8A8A);
+    if (day) {
+      static const std::array<std::pair<const char*, QRgb>, 4> colours{
+          {{"present", 0x2E7D32}, {"half_day", 0xEF6C00}, {"absent", 0xC62828}, {"leave", 0x1565C0}}};
+      title = qt(day->status == "present"    ? texts.present()
+                 : day->status == "half_day" ? texts.halfDay()
+                 : day->status == "absent"   ? texts.absent()
+                 : day->status == "leave"    ? texts.leaveDay()
+                                             : texts.notMarked());
+      for (const auto& [status, colour] : colours) {
+        if (day->status == status) badge = QColor(colour);
+      }
+    }
+    QStringList times;
+    if (day && day->inTime) times << qt(texts.inAt(*day->inTime));
+    if (day && day->outTime) times << qt(texts.outAt(*day->outTime));
+    auto* card = new ui::Card(this);
+    card->setObjectName("my-day");
+    auto* line = iconRow(card, "badge", nullptr, title, times.join(" · "));
+    static_cast<QLabel*>(line->itemAt(0)->widget())->setStyleSheet(
+        QStringLiteral("font-family: 'Material Icons'; font-size: 24px; color: %1;").arg(badge.name()));
+    const std::string staffId = row.staff.id;
+    const auto mark = [this, staffId](bool in) {
+      try {
+        const auto repository = context_.graph.repository();
+        in ? repository->clockIn(staffId) : repository->clockOut(staffId);
+      } catch (...) {
+        ui::showError(this, context_.texts(), std::current_exception());
+      }
+    };
+    if (!day || !day->inTime) {
+      auto* in = new QPushButton(qt(texts.imIn()), card);
+      in->setObjectName("im-in");
+      QObject::connect(in, &QPushButton::clicked, this, [mark] { mark(true); });
+      line->addWidget(in);
+    } else if (!day->outTime) {
+      auto* out = new QPushButton(qt(texts.imOut()), card);
+      out->setObjectName("im-out");
+      out->setProperty("kind", "outlined");
+      QObject::connect(out, &QPushButton::clicked, this, [mark] { mark(false); });
+      line->addWidget(out);
+    }
+    card->content()->addLayout(line);
+    myDay_->addWidget(card);
+  }
+
+  void refreshBatches() {
+    clear(expiring_);
+    if (!batches_ || !hasAny(context_.graph.rights(), {"stock", "reports"})) return;
+    const auto& value = batches_->value().value();
+    if (!value || value->empty()) return;
+    const auto& texts = context_.texts();
+    QStringList firstThree;
+    for (std::size_t i = 0; i < value->size() && i < 3; ++i) {
+      firstThree << qt((*value)[i].itemName + " " + (*value)[i].batch.number);
+    }
+    auto* card = new TapCard([this] { context_.router().push("/reports/expiring"); }, this);
+    card->setObjectName("expiring-batches");
+    tintCard(card, containerOf(this, errorOf(this)));
+    auto* line = iconRow(card, "event_busy", "error", qt(texts.batchesExpireSoon(std::int64_t(value->size()))),
+                         firstThree.join(", "));
+    line->addWidget(ui::iconLabel("chevron_right", 22, "muted", card));
+    card->content()->addLayout(line);
+    expiring_->addWidget(card);
+  }
+
+  void refreshBackup() {
+    const bool wanted =
+        context_.background && context_.graph.activeBusiness() && hasAny(context_.graph.rights(), {"users"});
+    // Asking for the settings may load them on the spot, which redraws this card already.
+    const auto* settings = wanted ? &context_.background->backupSettings() : nullptr;
+    clear(backup_);
+    if (!settings || !settings->hasValue() || settings->error() || !settings->value()->dueReminder(context_.clock()))
+      return;
+    const auto& texts = context_.texts();
+    auto* card = new ui::Card(this);
+    card->setObjectName("backup-reminder");
+    auto* line = iconRow(card, "backup", "primary", qt(texts.backupReminder()), {});
+    auto* now = new QPushButton(qt(texts.backUpNow()), card);
+    now->setObjectName("backup-now");
+    QObject::connect(now, &QPushButton::clicked, this, [this] { context_.router().push("/settings/backup"); });
+    line->addWidget(now);
+    card->content()->addLayout(line);
+    backup_->addWidget(card);
+  }
+
+  HomeContext& context_;
+  QVBoxLayout* myDay_ = nullptr;
+  QVBoxLayout* expiring_ = nullptr;
+  QVBoxLayout* backup_ = nullptr;
+  QVBoxLayout* readOnly_ = nullptr;
+  std::vector<app::Listening> listenings_;
+  std::vector<app::Listening> views_;
+  app::Listening batchListening_;
+  app::ViewPtr<std::optional<repo::StaffDayRow>> staff_;
+  app::ViewPtr<std::vector<repo::ExpiringBatch>> batches_;
+};
+
+// ---- The tiles
+
+struct StatSpec {
+  QString key;
+  QString label;
+  QString value;
+  QString detail{};
+  std::optional<QColor> colour{};
+  std::function<void()> tap{};
+};
+
+class Figures : public QWidget {
+public:
+  Figures(HomeContext& context, bool phone, QWidget* parent)
+      : QWidget(parent), context_(context), phone_(phone), salesPeriod_(storedSalesPeriod(context.preferences)) {
+    setObjectName(phone ? "home-figures-phone" : "home-figures");
+    QVBoxLayout* column = scrollingColumn(this, phone ? 24 : 96, "home-figures-list");
+    viewport_ = findChild<QScrollArea*>("home-figures-list")->viewport();
+    viewport_->installEventFilter(this);
+    greeting_ = plainLabel({}, "titleMedium", this);
+    greeting_->setObjectName("home-greeting");
+    column->addWidget(greeting_);
+    column->addWidget(new Alerts(context_, this));
+    tiles_ = new ui::AsyncView(context_.texts(), this);
+    tiles_->setObjectName("home-tiles");
+    column->addWidget(tiles_);
+    column->addSpacing(24);
+    dashboardSlot_ = new QVBoxLayout;
+    dashboardSlot_->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(dashboardSlot_);
+    column->addStretch(1);
+    app::ProviderGraph& graph = context_.graph;
+    listenings_.push_back(graph.businessChanged.listen([this] { follow(); }));
+    listenings_.push_back(graph.firmsChanged.listen([this] { rebuildDashboardIfMoved(); }));
+    listenings_.push_back(graph.session().changed.listen([this] {
+      refreshGreeting();
+      rebuildDashboardIfMoved();
+      refreshTiles();
+    }));
+    follow();
+  }
+
+protected:
+  // Two phone tiles share a row of the list's width.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (phone_ && watched == viewport_ && event->type() == QEvent::Resize) {
+      const auto* resized = static_cast<QResizeEvent*>(event);
+      if (resized->size().width() != resized->oldSize().width()) refreshTiles();
+    }
+    return QWidget::eventFilter(watched, event);
+  }
+
+private:
+  void follow() {
+    views_.clear();
+    dashboard_.reset();
+    items_.reset();
+    stock_.reset();
+    try {
+      app::LiveViews& views = context_.graph.views();
+      dashboard_ = views.dashboard();
+      items_ = views.items("");
+      stock_ = views.stockValue();
+      for (app::Notice* changed : {&dashboard_->changed, &items_->changed, &stock_->changed}) {
+        views_.push_back(changed->listen([this] { refreshTiles(); }));
+      }
+    } catch (const app::NoBusinessOpen&) {
+    }
+    refreshGreeting();
+    dashboardKey_.reset();
+    rebuildDashboardIfMoved();
+    refreshTiles();
+  }
+
+  bool figuresShown() const { return context_.graph.activeBusiness() && !context_.graph.grid().ownOnly(); }
+
+  void refreshGreeting() {
+    const auto& state = context_.graph.session().state();
+    const app::SessionView* session = state.value() && *state.value() ? state.value()->get() : nullptr;
+    const auto name = greetingName(context_.texts(), session, context_.graph.rights());
+    greeting_->setVisible(name.has_value());
+    greeting_->setText(name ? qt(context_.texts().helloUser(*name)) : QString());
+  }
+
+  // The dashboard keys on the home firm and the rights; made again only when they moved.
+  void rebuildDashboardIfMoved() {
+    std::optional<std::string> key;
+    if (figuresShown()) {
+      key = context_.graph.homeFirm().value_or("*");
+      for (const std::string& right : context_.graph.rights()) *key += "|" + right;
+    }
+    if (key == dashboardKey_ && (dashboardSlot_->count() > 0) == key.has_value()) return;
+    dashboardKey_ = key;
+    clear(dashboardSlot_);
+    if (!key) return;
+    const auto business = context_.graph.activeBusiness();
+    DashboardSource source;
+    source.queries = &context_.graph.queries();
+    source.texts = &context_.texts();
+    source.today = core::BusinessDate::today(context_.clock);
+    source.scope = context_.graph.homeFirm();
+    source.rights = context_.graph.rights();
+    source.seriesCode = business->seriesCode.value_or("");
+    source.palette = {.primary = palette().color(QPalette::Highlight),
+                      .onSurface = palette().color(QPalette::WindowText),
+                      .onSurfaceVariant = palette().color(QPalette::PlaceholderText),
+                      .outlineVariant = palette().color(QPalette::Mid),
+                      .surface = palette().color(QPalette::AlternateBase)};
+    source.motion = context_.motion;
+    auto* dashboard = new HomeDashboard(std::move(source), this);
+    dashboard->setObjectName("home-dashboard");
+    dashboardSlot_->addWidget(dashboard);
+  }
+
+  void refreshTiles() {
+    tiles_->setVisible(figuresShown());
+    if (!figuresShown() || !dashboard_) return;
+    const auto& value = dashboard_->value();
+    if (!value.hasValue()) {
+      if (value.error()) {
+        tiles_->showError(value.error());
+      } else if (tiles_->state() != ui::AsyncView::State::loading) {
+        tiles_->showLoading();
+      }
+      return;
+    }
+    tiles_->showData(makeTiles(*value.value()));
+  }
+
+  int tileWidth() const { return phone_ ? std::max(120, (viewport_->width() - 44) / 2) : deskTileWidth; }
+
+  QWidget* makeTiles(const repo::Dashboard& figures) {
+    const auto& texts = context_.texts();
+    const auto rights = context_.graph.rights();
+    const domain::rights::UserGrid grid = context_.graph.grid();
+    auto* row = new QWidget;
+    row->setObjectName("home-tile-row");
+    auto* flow = new ui::FlowLayout(row, 12, ui::FlowRows::fromLeft);
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->addWidget(salesTile(figures, row));
+    std::vector<StatSpec> stats;
+    // The totals of what parties owe follow the right that shows party balances at all.
+    if (grid.can("party_balance", "view")) {
+      stats.push_back({"tile-get", qt(texts.youllGet()), qt(compact(figures.toGetPaise)), {},
+                       figures.toGetPaise != 0 ? std::optional(getGreen) : std::nullopt,
+                       [this] { context_.router().go("/parties"); }});
+      stats.push_back({"tile-give", qt(texts.youllGive()), qt(compact(figures.toGivePaise)), {},
+                       figures.toGivePaise != 0 ? std::optional(owedRed) : std::nullopt,
+                       [this] { context_.router().go("/parties"); }});
+    }
+    if (figures.overduePaise > 0 && hasAny(rights, {"billing", "collection", "reports"})) {
+      stats.push_back({"tile-overdue", qt(texts.overdue()), qt(compact(figures.overduePaise)), {}, owedRed,
+                       [this] { context_.router().push("/reports/ageing"); }});
+    }
+    if (hasAny(rights, {"items", "stock"})) {
+      std::int64_t low = 0;
+      if (items_ && items_->value().value()) {
+        for (const repo::ItemStock& item : *items_->value().value()) low += item.runningLow() ? 1 : 0;
+      }
+      const bool report = hasAny(rights, {"reports", "stock"});
+      stats.push_back({"tile-running-low", qt(texts.runningLow()), qt(texts.runningLowCount(low)), {},
+                       low >= 1 ? std::optional(owedRed) : std::nullopt, [this, report] {
+                         report ? context_.router().push("/reports/stock?low=1") : context_.router().go("/items");
+                       }});
+    }
+    if (hasAny(rights, {"reports"})) {
+      stats.push_back({"tile-cash-bank", qt(texts.cashAndBank()),
+                       qt(compact(core::IntMath::add(figures.cashPaise, figures.bankPaise))),
+                       qt(texts.accountKindCash() + " " + compact(figures.cashPaise) + " · " + texts.accountKindBank() +
+                          " " + compact(figures.bankPaise)),
+                       std::nullopt, [this] { context_.router().push("/money-accounts"); }});
+      const std::int64_t stockValue = stock_ && stock_->value().value() ? *stock_->value().value() : 0;
+      stats.push_back({"tile-stock", qt(texts.stockValue()), qt(compact(stockValue)), {}, std::nullopt,
+                       [this] { context_.router().push("/reports/stock"); }});
+    }
+    for (StatSpec& spec : stats) flow->addWidget(stat(std::move(spec), row));
+    return row;
+  }
+
+  ui::Card* tileCard(ui::Card* card, const QString& key) {
+    card->setObjectName(key);
+    card->setFixedWidth(tileWidth());
+    card->content()->setSpacing(6);
+    return card;
+  }
+
+  QLabel* valueLabel(const QString& text, ui::Card* card, const std::optional<QColor>& colour) {
+    auto* value = plainLabel(text, "titleLarge", card);
+    value->setObjectName("tile-value");
+    value->setStyleSheet(colour ? QStringLiteral("font-weight: 700; color: %1;").arg(colour->name())
+                                : QStringLiteral("font-weight: 700;"));
+    return value;
+  }
+
+  QWidget* stat(StatSpec spec, QWidget* parent) {
+    auto* card = tileCard(new TapCard(std::move(spec.tap), parent), spec.key);
+    auto* label = plainLabel(spec.label, "labelLarge", card);
+    label->setObjectName("tile-label");
+    card->content()->addWidget(label);
+    card->content()->addWidget(valueLabel(spec.value, card, spec.colour));
+    if (!spec.detail.isEmpty()) {
+      auto* detail = plainLabel(spec.detail, "bodySmall", card);
+      detail->setObjectName("tile-detail");
+      detail->setWordWrap(true);
+      card->content()->addWidget(detail);
+    }
+    return card;
+  }
+
+  QString periodLabel(const std::string& period) const {
+    const auto& texts = context_.texts();
+    return qt(period == "week" ? texts.thisWeek() : period == "month" ? texts.thisMonth() : texts.todaySales());
+  }
+
+  QWidget* salesTile(const repo::Dashboard& figures, QWidget* parent) {
+    const auto& texts = context_.texts();
+    auto* card = tileCard(new ui::Card(parent), "tile-sales");
+    auto* button = new QToolButton(card);
+    button->setObjectName("tile-sales-period");
+    button->setText(periodLabel(salesPeriod_));
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setStyleSheet("QToolButton { border: none; background: transparent; padding: 0 14px 0 0; }");
+    ui::setTextStyle(button, "labelLarge");
+    auto* menu = new QMenu(button);
+    menu->setStyleSheet("QMenu::item { min-height: 48px; padding: 0 24px; }");
+    for (const char* period : {"today", "week", "month"}) {
+      QAction* action = menu->addAction(periodLabel(period));
+      action->setObjectName(QStringLiteral("sales-period-") + period);
+      QObject::connect(action, &QAction::triggered, this, [this, choice = std::string(period)] {
+        salesPeriod_ = choice;
+        refreshTiles();
+        context_.preferences.setValue(salesPeriodKey, choice);
+      });
+    }
+    button->setMenu(menu);
+    card->content()->addWidget(button, 0, Qt::AlignLeft);
+    const std::int64_t sales = salesPeriod_ == "week"    ? figures.weekSalesPaise
+                               : salesPeriod_ == "month" ? figures.monthSalesPaise
+                                                         : figures.todaySalesPaise;
+    card->content()->addWidget(valueLabel(qt(compact(sales)), card, std::nullopt));
+    if (salesPeriod_ == "today") {
+      auto* detail = plainLabel(qt(texts.billsCount(figures.todayBills)), "bodySmall", card);
+      detail->setObjectName("tile-detail");
+      card->content()->addWidget(detail);
+    }
+    return card;
+  }
+
+  HomeContext& context_;
+  bool phone_;
+  QWidget* viewport_ = nullptr;
+  std::string salesPeriod_;
+  QLabel* greeting_ = nullptr;
+  ui::AsyncView* tiles_ = nullptr;
+  QVBoxLayout* dashboardSlot_ = nullptr;
+  std::optional<std::string> dashboardKey_;
+  std::vector<app::Listening> listenings_;
+  std::vector<app::Listening> views_;
+  app::ViewPtr<repo::Dashboard> dashboard_;
+  app::ViewPtr<std::vector<repo::ItemStock>> items_;
+  app::ViewPtr<std::int64_t> stock_;
+};
+
+// ---- The phone home
+
+QWidget* billCard(HomeContext& context, const repo::BillSummary& bill, QWidget* parent) {
+  const auto& texts = context.texts();
+  const std::string id = bill.invoice.id;
+  const bool cancelled = bill.invoice.status == "cancelled";
+  auto* card = new TapCard([&context, id] { context.router().push("/bill/" + id); }, parent);
+  card->setObjectName(qt("bill-card-" + id));
+  card->content()->setSpacing(0);
+  auto* top = new QHBoxLayout;
+  auto* left = new QVBoxLayout;
+  left->setSpacing(4);
+  QString name = qt(bill.partyName.value_or(""));
+  if (name.isEmpty()) name = qt(bill.invoice.cashCustomerName.value_or("")).trimmed();
+  if (name.isEmpty()) name = qt(texts.walkIn());
+  auto* nameLabel = plainLabel(name, "titleMedium", card);
+  nameLabel->setObjectName("bill-name");
+  nameLabel->setMinimumWidth(0);
+  nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  left->addWidget(nameLabel);
+  const QColor badgeColour = cancelled ? errorOf(card) : getGreen;
+  auto* badge = plainLabel(qt(cancelled ? texts.cancelled() : texts.saleBill()), "labelSmall", card);
+  badge->setObjectName("bill-badge");
+  badge->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 31); border-radius: 8px; "
+                                      "padding: 2px 8px; font-weight: 600;")
+                           .arg(badgeColour.name())
+                           .arg(badgeColour.red())
+                           .arg(badgeColour.green())
+                           .arg(badgeColour.blue()));
+  left->addWidget(badge, 0, Qt::AlignLeft);
+  top->addLayout(left, 1);
+  auto* right = new QVBoxLayout;
+  right->setContentsMargins(0, 0, 12, 0);
+  right->addWidget(plainLabel(qt(bill.billNumber), "labelLarge", card), 0, Qt::AlignRight);
+  const l10n::DateTexts dates(texts.localeName());
+  auto* date = plainLabel(
+      qt(dates.format(l10n::DatePattern::dayMonthYear, core::DateText::parse(bill.invoice.invoiceDate))), "bodySmall",
+      card);
+  ui::setTone(date, "muted");
+  right->addWidget(date, 0, Qt::AlignRight);
+  top->addLayout(right);
+  card->content()->addLayout(top);
+  card->content()->addSpacing(8);
+
+  auto* bottom = new QHBoxLayout;
+  const auto amount = [&](const std::string& caption, std::int64_t paise, bool red, const char* key) {
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    auto* captionLabel = plainLabel(qt(caption), "bodySmall", card);
+    ui::setTone(captionLabel, "muted");
+    column->addWidget(captionLabel);
+    auto* value = plainLabel(qt(core::Money(paise).format()), "titleMedium", card);
+    value->setObjectName(key);
+    value->setStyleSheet(red ? QStringLiteral("font-weight: 600; color: %1;").arg(owedRed.name())
+                             : QStringLiteral("font-weight: 600;"));
+    column->addWidget(value);
+    bottom->addLayout(column, 1);
+  };
+  amount(texts.totalMoney(), bill.invoice.totalPaise, false, "bill-total");
+  amount(texts.colBalanceDue(), bill.duePaise(), bill.duePaise() > 0, "bill-due");
+  if (!cancelled) {
+    auto* share = iconButton("share", qt(texts.shareAction()), qt("bill-share-" + id), card);
+    QObject::connect(share, &QToolButton::clicked, card,
+                     [&context, id] { context.router().push("/bill/" + id + "?share=1"); });
+    bottom->addWidget(share);
+  }
+  bottom->addWidget(ui::iconLabel("chevron_right", 22, "muted", card));
+  card->content()->addLayout(bottom);
+  return card;
+}
+
+QWidget* quickLinks(HomeContext& context, QWidget* parent) {
+  const auto& texts = context.texts();
+  const auto rights = context.graph.rights();
+  auto* card = new ui::Card(parent);
+  card->setObjectName("quick-links");
+  card->content()->addWidget(plainLabel(qt(texts.quickLinks()), "titleSmall", card));
+  auto* row = new QHBoxLayout;
+  row->setSpacing(8);
+  const auto link = [&](const char* key, const char* icon, const std::string& label, std::function<void()> action) {
+    auto* tap = new TapCard(std::move(action), card);
+    tap->setObjectName(key);
+    tap->setStyleSheet("tamvio--ui--Card { background: transparent; border: none; margin: 0; }");
+    tap->content()->setContentsMargins(0, 0, 0, 0);
+    tap->content()->setSpacing(6);
+    auto* box = ui::iconLabel(icon, 24, {}, tap);
+    box->setFixedSize(52, 44);
+    box->setStyleSheet(QStringLiteral("font-family: 'Material Icons'; font-size: 24px; border-radius: 12px; "
+                                      "background: %1; color: %2;")
+                           .arg(containerOf(card, primaryOf(card)).name(), primaryOf(card).name()));
+    tap->content()->addWidget(box, 0, Qt::AlignHCenter);
+    auto* words = plainLabel(qt(label), "labelMedium", tap);
+    words->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    words->setWordWrap(true);
+    tap->content()->addWidget(words);
+    row->addWidget(tap, 1);
+  };
+  if (canWrite(context.graph)) {
+    link("quick-new", "add", texts.newEntry(), [&context, card] {
+      if (context.showNewMenu) context.showNewMenu(card);
+    });
+  }
+  if (hasAny(rights, {"reports"})) link("quick-sales", "bar_chart", texts.rSales(), [&context] {
+      context.router().push("/reports/sales");
+    });
+  if (hasAny(rights, {"settings"})) link("quick-bill-settings", "receipt_long", texts.billSettings(), [&context] {
+      context.router().push("/settings/transactions");
+    });
+  link("quick-show-all", "apps", texts.showAll(), [&context] { context.router().go("/menu"); });
+  card->content()->addLayout(row);
+  return card;
+}
+
+class RecentBills : public QWidget {
+public:
+  RecentBills(HomeContext& context, QWidget* parent) : QWidget(parent), context_(context) {
+    setObjectName("recent-bills");
+    QVBoxLayout* column = scrollingColumn(this, 104, "recent-bills-list");
+    column->addWidget(new Alerts(context_, this));
+    links_ = new QVBoxLayout;
+    column->addLayout(links_);
+    heading_ = plainLabel(qt(context_.texts().recentBills()), "titleMedium", this);
+    heading_->setObjectName("recent-bills-heading");
+    column->addWidget(heading_);
+    bills_ = new ui::AsyncView(context_.texts(), this);
+    bills_->setObjectName("recent-bills-view");
+    column->addWidget(bills_);
+    column->addStretch(1);
+    listenings_.push_back(context_.graph.businessChanged.listen([this] { follow(); }));
+    listenings_.push_back(context_.graph.session().changed.listen([this] { refresh(); }));
+    follow();
+  }
+
+private:
+  void follow() {
+    viewListening_.stop();
+    view_.reset();
+    try {
+      view_ = context_.graph.views().documents("sale");
+      viewListening_ = view_->changed.listen([this] { refresh(); });
+    } catch (const app::NoBusinessOpen&) {
+    }
+    refresh();
+  }
+
+  void refresh() {
+    clear(links_);
+    links_->addWidget(quickLinks(context_, this));
+    const bool shown = view_ && hasAny(context_.graph.rights(), {"billing", "collection", "reports"});
+    heading_->setVisible(shown);
+    bills_->setVisible(shown);
+    if (!shown) return;
+    const auto& value = view_->value();
+    if (!value.hasValue()) {
+      value.error() ? bills_->showError(value.error()) : bills_->showLoading();
+      return;
+    }
+    auto* list = new QWidget;
+    list->setObjectName("recent-bill-cards");
+    auto* cards = new QVBoxLayout(list);
+    cards->setContentsMargins(0, 0, 0, 0);
+    const auto& bills = *value.value();
+    if (bills.empty()) {
+      auto* empty = plainLabel(qt(context_.texts().noBillsYet()), "bodyLarge", list);
+      empty->setObjectName("no-bills-yet");
+      empty->setAlignment(Qt::AlignCenter);
+      empty->setWordWrap(true);
+      cards->addWidget(empty);
+    }
+    for (std::size_t i = 0; i < bills.size() && i < std::size_t(recentBillsShown); ++i) {
+      cards->addWidget(billCard(context_, bills[i], list));
+    }
+    bills_->showData(list);
+  }
+
+  HomeContext& context_;
+  QVBoxLayout* links_ = nullptr;
+  QLabel* heading_ = nullptr;
+  ui::AsyncView* bills_ = nullptr;
+  std::vector<app::Listening> listenings_;
+  app::Listening viewListening_;
+  app::ViewPtr<std::vector<repo::BillSummary>> view_;
+};
+
+class PhoneHome : public QWidget {
+public:
+  PhoneHome(HomeContext& context, QWidget* parent) : QWidget(parent) {
+    setObjectName("phone-home");
+    const auto& texts = context.texts();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 8, 0, 0);
+    auto* segments = new ui::SegmentedSwitch({{"bills", qt(texts.bills())}, {"parties", qt(texts.parties())}}, this);
+    segments->setObjectName("home-view");
+    column->addWidget(segments, 0, Qt::AlignHCenter);
+    auto* stack = new QStackedLayout;
+    stack->addWidget(new RecentBills(context, this));
+    QWidget* parties = context.partiesList ? context.partiesList(this) : nullptr;
+    stack->addWidget(parties != nullptr ? parties : new QWidget(this));
+    column->addLayout(stack, 1);
+    QObject::connect(segments, &ui::SegmentedSwitch::valueChanged, this,
+                     [stack](const QString& value) { stack->setCurrentIndex(value == "parties" ? 1 : 0); });
+  }
+};
+
+}  // namespace
+
+std::optional<std::string> greetingName(const l10n::AppLocalizations& texts, const app::SessionView* session,
+                                        const std::vector<std::string>& rights) {
+  if (session == nullptr || !session->activeUser) return std::nullopt;
+  const QString trimmed = qt(session->activeUser->name).trimmed();
+  std::string name = trimmed.toStdString();
+  const std::string phone = session->activeUser->phone;
+  if (name.empty()) {
+    if (!hasAny(rights, {"owner"})) return phone;
+    name = texts.roleOwner();
+  }
+  return name + " (" + phone + ")";
+}
+
+std::string storedSalesPeriod(const platform::Preferences& preferences) {
+  const auto stored = preferences.value(salesPeriodKey);
+  return stored && (*stored == "today" || *stored == "week" || *stored == "month") ? *stored : "today";
+}
+
+HomeScreen::HomeScreen(HomeContext& context, QWidget* parent)
+    : QWidget(parent), context_(context), stack_(new QStackedLayout(this)) {
+  setObjectName("home-screen");
+  new ui::MessageBarHost(this);
+}
+
+void HomeScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  choose();
+}
+
+void HomeScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  choose();
+}
+
+void HomeScreen::choose() {
+  const bool wide = context_.wideLayout ? context_.wideLayout(this) : window()->width() >= 900;
+  QWidget*& shown = wide ? desktop_ : phone_;
+  if (shown == nullptr) {
+    shown = wide ? static_cast<QWidget*>(new Figures(context_, false, this)) : new PhoneHome(context_, this);
+    stack_->addWidget(shown);
+  }
+  if (current_ != shown) {
+    current_ = shown;
+    stack_->setCurrentWidget(shown);
+  }
+}
+
+PhoneDashboard::PhoneDashboard(HomeContext& context, QWidget* parent) : QWidget(parent) {
+  setObjectName("phone-dashboard");
+  new ui::MessageBarHost(this);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(new Figures(context, true, this));
+}
+
+}  // namespace tamvio::features::home

@@ -1,0 +1,69 @@
+#include "features/home/home_widgets.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
+#include "ui/icon_glyph.h"
+
+namespace tamvio::features::home {
+
+QLabel* plainLabel(const QString& text, const char* textStyle, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  if (textStyle != nullptr) ui::setTextStyle(label, textStyle);
+  return label;
+}
+
+QColor containerOf(const QWidget* widget, const QColor& colour) {
+  const QColor page = widget->palette().color(QPalette::Window);
+  const double share = page.lightness() < 128 ? 0.24 : 0.14;
+  return QColor::fromRgbF(float(page.redF() + (colour.redF() - page.redF()) * share),
+                          float(page.greenF() + (colour.greenF() - page.greenF()) * share),
+                          float(page.blueF() + (colour.blueF() - page.blueF()) * share));
+}
+
+QColor primaryOf(const QWidget* widget) { return widget->palette().color(QPalette::Highlight); }
+QColor errorOf(const QWidget* widget) { return widget->palette().color(QPalette::BrightText); }
+
+void tintCard(ui::Card* card, const QColor& fill) {
+  card->setStyleSheet(QStringLiteral("tamvio--ui--Card { background: %1; border: none; }").arg(fill.name()));
+}
+
+TapCard::TapCard(std::function<void()> onTap, QWidget* parent) : ui::Card(parent), onTap_(std::move(onTap)) {
+  setCursor(Qt::PointingHandCursor);
+}
+
+void TapCard::mouseReleaseEvent(QMouseEvent* event) {
+  ui::Card::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
+}
+
+QToolButton* iconButton(const QString& icon, const QString& tooltip, const QString& name, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setText(icon);
+  button->setFont(ui::iconFont(20));
+  button->setStyleSheet(QStringLiteral("QToolButton { font-family: 'Material Icons'; font-size: 20px; border: none; "
+                                       "background: transparent; padding: 6px; }"));
+  button->setToolTip(tooltip);
+  button->setAccessibleName(tooltip);
+  button->setAutoRaise(true);
+  button->setCursor(Qt::PointingHandCursor);
+  return button;
+}
+
+std::string dayMonthYear(const std::string& date) {
+  std::vector<std::string> parts;
+  std::stringstream in(date);
+  for (std::string part; std::getline(in, part, '-');) parts.push_back(part);
+  std::reverse(parts.begin(), parts.end());
+  std::string joined;
+  for (std::size_t i = 0; i < parts.size(); ++i) joined += (i ? "/" : "") + parts[i];
+  return joined;
+}
+
+}  // namespace tamvio::features::home

@@ -1,0 +1,50 @@
+#pragma once
+// The small pieces the home cards are made of: plain-text labels in the
+// theme's text styles, cards that react to a tap, tinted cards, and icon
+// buttons.
+#include <functional>
+#include <string>
+
+#include <QColor>
+#include <QString>
+
+#include "ui/card.h"
+
+class QLabel;
+class QToolButton;
+
+namespace tamvio::features::home {
+
+inline QString qt(const std::string& text) { return QString::fromStdString(text); }
+
+// A label that never reads its text as markup.
+QLabel* plainLabel(const QString& text, const char* textStyle, QWidget* parent);
+
+// The theme colour `colour` laid thinly over the page background: the
+// containers of the primary, secondary and error colours.
+QColor containerOf(const QWidget* widget, const QColor& colour);
+QColor primaryOf(const QWidget* widget);
+QColor errorOf(const QWidget* widget);
+
+// A card in a fill of its own.
+void tintCard(ui::Card* card, const QColor& fill);
+
+// A card on which a click anywhere (outside its buttons) runs the action.
+class TapCard : public ui::Card {
+public:
+  explicit TapCard(std::function<void()> onTap, QWidget* parent = nullptr);
+
+protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+  std::function<void()> onTap_;
+};
+
+// A flat round button showing one icon, with its tooltip.
+QToolButton* iconButton(const QString& icon, const QString& tooltip, const QString& name, QWidget* parent);
+
+// "2026-03-05" as "05/03/2026".
+std::string dayMonthYear(const std::string& date);
+
+}  // namespace tamvio::features::home

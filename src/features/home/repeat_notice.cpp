@@ -1,0 +1,126 @@
+#include "features/home/repeat_notice.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <map>
+
+#include "app/providers/background_work.h"
+#include "app/providers/live_views.h"
+#include "app/providers/provider_graph.h"
+#include "app/router/router.h"
+#include "core/money.h"
+#include "features/home/home_widgets.h"
+#include "l10n/app_localizations.h"
+#include "ui/icon_glyph.h"
+
+namespace tamvio::features::home {
+
+namespace {
+constexpr std::size_t listed = 5;
+}
+
+// The bills of the listed ids, each watched while it is listed.
+struct RepeatNotice::Rows {
+  std::map<std::string, std::shared_ptr<app::LiveView<std::optional<data::repositories::BillDetail>>>> views;
+  std::vector<app::Listening> listenings;
+};
+
+RepeatNotice::RepeatNotice(HomeContext& context, QWidget* parent)
+    : QWidget(parent), context_(context), column_(new QVBoxLayout(this)), rows_(std::make_unique<Rows>()) {
+  column_->setContentsMargins(0, 0, 0, 0);
+  if (context_.background != nullptr) {
+    makerListening_ = context_.background->repeatMakerChanged.listen([this] { follow(); });
+    context_.background->start();
+  }
+  follow();
+}
+
+RepeatNotice::~RepeatNotice() = default;
+
+void RepeatNotice::follow() {
+  idsListening_.stop();
+  const auto maker = context_.background ? context_.background->repeatMaker() : nullptr;
+  if (maker) idsListening_ = maker->changed.listen([this] { refresh(); });
+  refresh();
+}
+
+void RepeatNotice::refresh() {
+  while (QLayoutItem* item = column_->takeAt(0)) {
+    if (QWidget* old = item->widget()) old->deleteLater();
+    delete item;
+  }
+  const auto maker = context_.background ? context_.background->repeatMaker() : nullptr;
+  const std::vector<std::string> ids = maker ? maker->ids() : std::vector<std::string>{};
+  counted_ = int(ids.size());
+  setVisible(!ids.empty());
+  if (ids.empty()) {
+    rows_ = std::make_unique<Rows>();
+    return;
+  }
+  const auto& texts = context_.texts();
+  // The newest five, the last made first; the others stop being watched.
+  std::vector<std::string> newest(ids.rbegin(), ids.rbegin() + std::ptrdiff_t(std::min(listed, ids.size())));
+  auto rows = std::make_unique<Rows>();
+  for (const std::string& id : newest) {
+    auto found = rows_->views.find(id);
+    try {
+      rows->views[id] = found != rows_->views.end() ? found->second : context_.graph.views().bill(id);
+    } catch (const app::NoBusinessOpen&) {
+      continue;
+    }
+  }
+  for (auto& [id, view] : rows->views) {
+    rows->listenings.push_back(view->changed.listen([this] { refresh(); }));
+  }
+  rows_ = std::move(rows);
+
+  auto* card = new ui::Card(this);
+  card->setObjectName("repeat-bills-made");
+  tintCard(card, containerOf(this, primaryOf(this)));
+  auto* header = new QHBoxLayout;
+  header->addWidget(ui::iconLabel("event_repeat", 22, "primary", card));
+  auto* title = plainLabel(qt(texts.repeatBillsMade(counted_)), "titleSmall", card);
+  title->setObjectName("repeat-bills-title");
+  title->setStyleSheet("font-weight: 600;");
+  header->addWidget(title, 1);
+  auto* close = iconButton("close", qt(texts.done()), "repeat-bills-close", card);
+  QObject::connect(close, &QToolButton::clicked, this, [this] {
+    if (const auto current = context_.background ? context_.background->repeatMaker() : nullptr) current->dismiss();
+  });
+  header->addWidget(close);
+  card->content()->addLayout(header);
+
+  for (const std::string& id : newest) {
+    const auto found = rows_->views.find(id);
+    if (found == rows_->views.end()) continue;
+    const auto& value = found->second->value().value();
+    if (!value || !*value) continue;  // not loaded yet, or gone
+    const data::repositories::BillDetail& bill = **value;
+    auto* row = new TapCard([this, id] { context_.router().push("/bill/" + id); }, card);
+    row->setObjectName(qt("repeat-bill-" + id));
+    row->setStyleSheet("tamvio--ui--Card { background: transparent; border: none; margin: 0; }");
+    row->content()->setContentsMargins(4, 2, 0, 2);
+    auto* line = new QHBoxLayout;
+    auto* words = new QVBoxLayout;
+    words->setSpacing(0);
+    words->addWidget(plainLabel(qt(bill.summary.billNumber + " · " + bill.summary.partyName.value_or("")),
+                                "bodyLarge", row));
+    auto* date = plainLabel(qt(dayMonthYear(bill.summary.invoice.invoiceDate)), "bodySmall", row);
+    ui::setTone(date, "muted");
+    words->addWidget(date);
+    line->addLayout(words, 1);
+    line->addWidget(plainLabel(qt(core::Money(bill.summary.invoice.totalPaise).format()), "bodyLarge", row));
+    auto* share = iconButton("share", qt(texts.shareAction()), qt("repeat-bill-share-" + id), row);
+    QObject::connect(share, &QToolButton::clicked, this,
+                     [this, id] { context_.router().push("/bill/" + id + "?share=1"); });
+    line->addWidget(share);
+    row->content()->addLayout(line);
+    card->content()->addWidget(row);
+  }
+  column_->addWidget(card);
+}
+
+}  // namespace tamvio::features::home

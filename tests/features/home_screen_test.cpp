@@ -1,0 +1,401 @@
+// The home screens over the sample business, driven as a person would: the
+// figures against sums worked out here from its bills and payments, what
+// each right shows, the sales tile's stored period, the bill cards and the
+// repeat-bills notice.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QCoreApplication>
+#include <QTest>
+#include <QToolButton>
+
+#include <map>
+#include <set>
+
+#include "../app/support/graph_rig.h"
+#include "app/providers/background_work.h"
+#include "app/providers/live_views.h"
+#include "app/router/router.h"
+#include "core/money.h"
+#include "data/demo/demo_data.h"
+#include "data/local/sql/connection.h"
+#include "data/repositories/billing_repository.h"
+#include "data/session/session.h"
+#include "data/sync/sync_timers.h"
+#include "features/home/home_screen.h"
+#include "l10n/app_localizations.h"
+#include "platform/credential_store.h"
+
+namespace tamvio::features::home {
+namespace {
+
+using app::testing::GraphRig;
+
+constexpr const char* today = "2026-04-01";  // the rig's business date, a Wednesday
+
+std::string compact(std::int64_t paise) { return core::Money(paise).format(true); }
+
+// A redrawn card leaves its old widgets to be deleted later: look only at what is shown now.
+template <typename T>
+T* find(QWidget& in, const QString& name) {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return in.findChild<T*>(name);
+}
+
+// Timers that never fire: the tests call the runs themselves.
+class StillTimers : public data::sync::SyncTimers {
+  class Still : public data::sync::SyncTimer {
+    void start(std::chrono::milliseconds, bool) override {}
+    void stop() override {}
+  };
+
+public:
+  std::unique_ptr<data::sync::SyncTimer> timer(std::function<void()>) override { return std::make_unique<Still>(); }
+  core::Moment now() override { return core::fromMillis(1775025000000); }
+  int jitterSeconds() override { return 0; }
+};
+
+class HomeScreenTest : public ::testing::Test, public GraphRig {
+protected:
+  void SetUp() override {
+    session.change([](app::SessionView& v) {
+      v.rights = data::session::Rights::all();
+      v.visibleRights = v.rights;
+    });
+    graph->bootstrap();
+    const auto repository = graph->repository();
+    repository->prepareNewBusiness({{"name", "Asha Stores"}, {"gst_mode", "regular"}, {"state_code", "27"}});
+    data::demo::DemoData::addTo(*repository, *graph->database(), clock);
+  }
+
+  // The figures as this test works them out from the rows themselves.
+  struct Sums {
+    std::int64_t today = 0, todayBills = 0, week = 0, month = 0, toGet = 0, toGive = 0;
+  };
+  Sums sums() {
+    Sums s;
+    data::sql::Statement bills(graph->database()->connection(),
+                               "SELECT invoice_date, total_paise FROM invoices WHERE type = 'sale' AND status = 'final'");
+    while (bills.step()) {
+      const std::string date = bills.text(0);
+      const std::int64_t total = bills.integer(1);
+      if (date == today) {
+        s.today += total;
+        ++s.todayBills;
+      }
+      if (date >= "2026-03-30" && date <= today) s.week += total;
+      if (date.starts_with("2026-04")) s.month += total;
+    }
+    // What each party owes: its sales and the money it was paid, less its
+    // purchases, its returns and the money it paid.
+    std::map<std::string, std::int64_t> owed;
+    // The sample's two opening balances, as it records them with its parties.
+    data::sql::Statement opening(graph->database()->connection(),
+                                 "SELECT id, name FROM parties WHERE name = 'Shree Ganesh Traders' OR name LIKE '% Wholesale (supplier)'");
+    while (opening.step()) owed[opening.text(0)] += opening.text(1) == "Shree Ganesh Traders" ? 150000 : -500000;
+    data::sql::Statement documents(graph->database()->connection(),
+                                   "SELECT party_id, type, total_paise FROM invoices WHERE party_id IS NOT NULL AND "
+                                   "status = 'final' AND type IN ('sale', 'purchase', 'credit_note', 'debit_note')");
+    while (documents.step()) {
+      const std::string type = documents.text(1);
+      const std::int64_t total = documents.integer(2);
+      owed[documents.text(0)] += type == "sale" || type == "debit_note" ? total : -total;
+    }
+    data::sql::Statement payments(graph->database()->connection(),
+                                  "SELECT party_id, direction, amount_paise FROM payments WHERE status = 'active'");
+    while (payments.step()) {
+      const bool in = payments.text(1) == "in";
+      const std::int64_t amount = payments.integer(2);
+      if (!payments.isNull(0)) owed[payments.text(0)] += in ? -amount : amount;
+    }
+    for (const auto& [party, balance] : owed) {
+      if (balance > 0) s.toGet += balance;
+      if (balance < 0) s.toGive -= balance;
+    }
+    return s;
+  }
+
+  static QString valueOf(QWidget& screen, const char* tile) {
+    auto* found = find<QWidget>(screen, tile);
+    if (found == nullptr) return "(none)";
+    return found->findChild<QLabel*>("tile-value")->text();
+  }
+
+  // The home screen in a window of the width, shown.
+  static std::unique_ptr<HomeScreen> open(HomeContext& home, int width) {
+    auto screen = std::make_unique<HomeScreen>(home);
+    screen->resize(width, 900);
+    screen->show();
+    return screen;
+  }
+
+  HomeContext context(app::BackgroundWork* background = nullptr) {
+    return HomeContext{.graph = *graph,
+                       .preferences = preferences,
+                       .texts = [this]() -> const l10n::AppLocalizations& { return *texts; },
+                       .router = [this]() -> app::Router& { return router; },
+                       .clock = clock,
+                       .background = background,
+                       .motion = {nullptr, true}};
+  }
+
+  void limitTo(domain::rights::UserGrid grid) {
+    session.change([&](app::SessionView& v) { v.grid = std::make_shared<const domain::rights::UserGrid>(grid); });
+  }
+
+  core::Clock clock = core::fixedClock(core::fromMillis(1775025000000));
+  std::unique_ptr<l10n::AppLocalizations> texts = l10n::lookupAppLocalizations("en");
+  app::Router router{app::Router::Sources{
+      [] { return app::SessionState{.loading = false, .hasValue = true, .hasUsers = true, .activeUser = true,
+                                    .businessOpen = true}; },
+      [] { return app::RouteContext{today, data::session::Rights::all()}; }}};
+};
+
+TEST_F(HomeScreenTest, TheTilesOfTheSampleBusinessAreTheSumsOfItsBillsAndPayments) {
+  HomeContext home = context();
+  const auto screen = open(home, 1200);
+  ASSERT_TRUE(screen->showsDesktop());
+  const Sums expected = sums();
+  ASSERT_GT(expected.week, 0);  // the sample shop sold this week
+
+  EXPECT_EQ(valueOf(*screen, "tile-sales"), QString::fromStdString(compact(expected.today)));
+  const auto* bills = find<QWidget>(*screen, "tile-sales")->findChild<QLabel*>("tile-detail");
+  EXPECT_EQ(bills->text(), QString::fromStdString(texts->billsCount(expected.todayBills)));
+  EXPECT_EQ(valueOf(*screen, "tile-get"), QString::fromStdString(compact(expected.toGet)));
+  EXPECT_EQ(valueOf(*screen, "tile-give"), QString::fromStdString(compact(expected.toGive)));
+
+  // Cash and bank: every movement of money through the plain accounts.
+  std::int64_t cash = 0, bank = 0;
+  for (const auto& account : app::runOnce(graph->queries().moneyAccounts())) {
+    if (account.accountId) continue;  // the plain cash and the plain bank only
+    if (account.kind == "cash") cash += account.balancePaise;
+    if (account.kind == "bank") bank += account.balancePaise;
+  }
+  EXPECT_EQ(valueOf(*screen, "tile-cash-bank"), QString::fromStdString(compact(cash + bank)));
+  EXPECT_NE(find<QWidget>(*screen, "home-dashboard"), nullptr);
+  EXPECT_EQ(find<QLabel>(*screen, "home-greeting")->text(), "Hello, Asha (+919800000001)");
+
+  // The period menu: the week's sales, kept on this computer.
+  auto* period = find<QToolButton>(*screen, "tile-sales-period");
+  period->menu()->findChild<QAction*>("sales-period-week")->trigger();
+  EXPECT_EQ(valueOf(*screen, "tile-sales"), QString::fromStdString(compact(expected.week)));
+  EXPECT_EQ(preferences.value(salesPeriodKey), "week");
+  const auto again = open(home, 1200);
+  EXPECT_EQ(valueOf(*again, "tile-sales"), QString::fromStdString(compact(expected.week)));
+  preferences.setValue(salesPeriodKey, "year");
+  EXPECT_EQ(storedSalesPeriod(preferences), "today");
+}
+
+TEST_F(HomeScreenTest, WhatEachTileNeedsAndTheGridThatHidesThem) {
+  HomeContext home = context();
+  struct Case {
+    const char* label;
+    std::vector<std::string> rights;
+    std::optional<domain::rights::UserGrid> grid;
+    std::set<std::string> tiles;
+  };
+  domain::rights::UserGrid noBalances;
+  noBalances.permissions = domain::rights::Permissions{{"sale_invoice", {"full"}}, {"parties", {"view"}}};
+  domain::rights::UserGrid ownOnly;
+  ownOnly.scope = "own";
+  const std::vector<Case> cases{
+      {"owner", data::session::Rights::all(), std::nullopt,
+       {"tile-sales", "tile-get", "tile-give", "tile-overdue", "tile-running-low", "tile-cash-bank", "tile-stock"}},
+      {"billing only", {"billing"}, std::nullopt, {"tile-sales", "tile-get", "tile-give", "tile-overdue"}},
+      {"stock only", {"stock"}, std::nullopt, {"tile-sales", "tile-get", "tile-give", "tile-running-low"}},
+      // What customers owe and what the shop owes are party balances too.
+      {"no party balances", {"billing", "reports"}, noBalances,
+       {"tile-sales", "tile-overdue", "tile-cash-bank", "tile-stock"}},
+      {"own documents only", data::session::Rights::all(), ownOnly, {}},
+  };
+  const std::vector<std::string> all{"tile-sales", "tile-get", "tile-give", "tile-overdue", "tile-running-low",
+                                     "tile-cash-bank", "tile-stock"};
+  {
+    // Nothing of the sample is overdue: no tile for it even for the owner.
+    const auto screen = open(home, 1200);
+    EXPECT_NE(find<QWidget>(*screen, "tile-sales"), nullptr);
+    EXPECT_EQ(find<QWidget>(*screen, "tile-overdue"), nullptr);
+  }
+  // One credit sale due a month ago.
+  const auto sales = app::runOnce(graph->queries().bills(data::repositories::BillFilter{.type = "sale"}));
+  const auto owing = std::find_if(sales.begin(), sales.end(), [](const auto& bill) { return bill.duePaise() > 0; });
+  ASSERT_NE(owing, sales.end());
+  data::sql::Statement late(graph->database()->connection(), "UPDATE invoices SET due_date = '2026-03-01' WHERE id = ?");
+  late.bindAll({owing->invoice.id});
+  late.run();
+  graph->views().dashboard()->rebuild();
+  for (const Case& c : cases) {
+    session.change([&](app::SessionView& v) {
+      v.visibleRights = c.rights;
+      v.grid = c.grid ? std::make_shared<const domain::rights::UserGrid>(*c.grid) : nullptr;
+    });
+    const auto screen = open(home, 1200);
+    std::set<std::string> shown;
+    for (const std::string& tile : all) {
+      auto* found = find<QWidget>(*screen, QString::fromStdString(tile));
+      if (found != nullptr && !found->isHidden() && found->window() == screen.get() &&
+          find<QWidget>(*screen, "home-tiles")->isVisibleTo(screen.get()))
+        shown.insert(tile);
+    }
+    EXPECT_EQ(shown, c.tiles) << c.label;
+    EXPECT_EQ(find<QWidget>(*screen, "home-dashboard") != nullptr, !c.tiles.empty()) << c.label;
+    EXPECT_FALSE(find<QLabel>(*screen, "home-greeting")->isHidden()) << c.label;
+  }
+}
+
+TEST_F(HomeScreenTest, BillCardsOpenTheBillAndShareOnlyWhatIsNotCancelled) {
+  HomeContext home = context();
+  const auto screen = open(home, 600);
+  ASSERT_FALSE(screen->showsDesktop());
+  const auto sales = app::runOnce(graph->queries().bills(data::repositories::BillFilter{.type = "sale"}));
+  const auto listed = sales.begin() + std::ptrdiff_t(std::min<std::size_t>(sales.size(), 50));
+  EXPECT_EQ(std::ptrdiff_t(find<QWidget>(*screen, "recent-bill-cards")->children().size() - 1), listed - sales.begin());
+  const auto cancelled =
+      std::find_if(sales.begin(), listed, [](const auto& bill) { return bill.invoice.status == "cancelled"; });
+  ASSERT_NE(cancelled, listed);
+  const auto final = std::find_if(sales.begin(), listed, [](const auto& bill) {
+    return bill.invoice.status == "final" && bill.duePaise() > 0;
+  });
+  ASSERT_NE(final, listed);
+
+  const QString cancelledId = QString::fromStdString(cancelled->invoice.id);
+  auto* cancelledCard = find<QWidget>(*screen, "bill-card-" + cancelledId);
+  ASSERT_NE(cancelledCard, nullptr);
+  EXPECT_EQ(cancelledCard->findChild<QWidget*>("bill-share-" + cancelledId), nullptr);
+  EXPECT_EQ(cancelledCard->findChild<QLabel*>("bill-badge")->text(), "Cancelled");
+  EXPECT_EQ(cancelledCard->findChild<QLabel*>("bill-due")->text(), QString::fromStdString(core::Money(0).format()));
+
+  const std::string id = final->invoice.id;
+  auto* card = find<QWidget>(*screen, QString::fromStdString("bill-card-" + id));
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->findChild<QLabel*>("bill-due")->text(), QString::fromStdString(core::Money(final->duePaise()).format()));
+  QTest::mouseClick(card->findChild<QToolButton*>(QString::fromStdString("bill-share-" + id)), Qt::LeftButton);
+  EXPECT_EQ(router.location().text(), "/bill/" + id + "?share=1");
+  const auto opened = router.resolve(router.location());
+  EXPECT_EQ(opened.page.page, "BillScreen");
+  EXPECT_EQ(opened.page.args.at("share"), "true");
+  router.back();
+  QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(router.location().text(), "/bill/" + id);
+}
+
+TEST_F(HomeScreenTest, GreetingNames) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rights;
+    std::optional<std::string> greeting;
+  };
+  const Case cases[] = {
+      {"  Asha  ", {"billing"}, "Asha (+919800000001)"},
+      {" ", {"billing", "owner"}, "Owner (+919800000001)"},
+      {"", {"billing"}, "+919800000001"},
+  };
+  for (const Case& c : cases) {
+    app::SessionView view;
+    view.activeUser = std::make_shared<const app::SessionUser>(app::SessionUser{"u", c.name, "+919800000001"});
+    EXPECT_EQ(greetingName(*texts, &view, c.rights), c.greeting) << c.name;
+  }
+  EXPECT_EQ(greetingName(*texts, nullptr, {}), std::nullopt);
+  app::SessionView nobody;
+  EXPECT_EQ(greetingName(*texts, &nobody, {"owner"}), std::nullopt);
+}
+
+TEST_F(HomeScreenTest, TheRepeatNoticeListsTheNewestFiveAndClosesToNothing) {
+  const auto sales = app::runOnce(graph->queries().bills(data::repositories::BillFilter{.type = "sale"}));
+  ASSERT_GE(sales.size(), 7u);
+  std::vector<std::string> made;
+  for (std::size_t i = 0; i < 7; ++i) made.push_back(sales[i].invoice.id);
+  std::vector<std::vector<std::string>> answers{made, {}, {made.front()}};
+  platform::InMemoryCredentialStore credentials;
+  app::BackgroundWork work(app::BackgroundWork::Sources{
+      *graph, preferences, credentials, clock, [] { return std::optional<std::string>("install-1"); },
+      std::make_shared<StillTimers>(), [](const std::string&) {},
+      [&answers](data::repositories::BillingRepository&, const app::WorkLog&) -> QCoro::Task<std::vector<std::string>> {
+        auto answer = answers.front();
+        answers.erase(answers.begin());
+        co_return answer;
+      }});
+  HomeContext home = context(&work);
+  const auto screen = open(home, 1200);
+  EXPECT_TRUE(work.started());  // shown, the notice keeps the maker alive
+  auto* notice = find<QWidget>(*screen, "repeat-bills-made");
+  EXPECT_EQ(notice, nullptr);
+
+  work.repeatMaker()->run();
+  notice = find<QWidget>(*screen, "repeat-bills-made");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->findChild<QLabel*>("repeat-bills-title")->text(), "7 repeat bills made");
+  std::vector<std::string> rows;
+  for (QWidget* row : notice->findChildren<QWidget*>(QRegularExpression("^repeat-bill-[^s]"))) {
+    rows.push_back(row->objectName().toStdString().substr(std::string("repeat-bill-").size()));
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{made[6], made[5], made[4], made[3], made[2]}));
+
+  QTest::mouseClick(notice->findChild<QToolButton*>(QString::fromStdString("repeat-bill-share-" + made[6])),
+                    Qt::LeftButton);
+  EXPECT_EQ(router.location().text(), "/bill/" + made[6] + "?share=1");
+
+  QTest::mouseClick(notice->findChild<QToolButton*>("repeat-bills-close"), Qt::LeftButton);
+  EXPECT_TRUE(work.repeatMaker()->ids().empty());
+  work.repeatMaker()->run();  // makes nothing: stays closed
+  notice = find<QWidget>(*screen, "repeat-bills-made");
+  EXPECT_TRUE(notice == nullptr || !notice->isVisibleTo(screen.get()));
+  work.repeatMaker()->run();
+  notice = find<QWidget>(*screen, "repeat-bills-made");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->findChild<QLabel*>("repeat-bills-title")->text(), "1 repeat bill made");
+}
+
+TEST_F(HomeScreenTest, AViewOnlyDeviceSaysSoAndOffersNoNewEntry) {
+  session.change([](app::SessionView& v) { v.business = app::testing::businessOf(app::testing::idA, "Asha Stores", false); });
+  HomeContext home = context();
+  const auto narrow = open(home, 600);
+  EXPECT_NE(find<QWidget>(*narrow, "read-only"), nullptr);
+  EXPECT_EQ(find<QWidget>(*narrow, "quick-new"), nullptr);
+  EXPECT_NE(find<QWidget>(*narrow, "quick-show-all"), nullptr);
+}
+
+}  // namespace
+}  // namespace tamvio::features::home
+
+namespace tamvio::features::home {
+namespace {
+
+TEST_F(HomeScreenTest, MyDayMarksTheUsersOwnAttendance) {
+  data::sql::Statement link(graph->database()->connection(),
+                            "UPDATE staff SET user_id = 'user-1' WHERE name = 'Anil Pawar'");
+  link.run();
+  data::sql::Statement unmark(graph->database()->connection(),
+                              "DELETE FROM attendance WHERE date = ? AND staff_id IN "
+                              "(SELECT id FROM staff WHERE name = 'Anil Pawar')");
+  unmark.bindAll({std::string(today)});
+  unmark.run();
+  HomeContext home = context();
+  const auto screen = open(home, 1200);
+  auto* card = find<QWidget>(*screen, "my-day");
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->findChild<QLabel*>("card-title")->text(), "Mark your attendance for today");
+  QTest::mouseClick(card->findChild<QPushButton*>("im-in"), Qt::LeftButton);
+  card = find<QWidget>(*screen, "my-day");
+  EXPECT_EQ(card->findChild<QLabel*>("card-title")->text(), "Present");
+  EXPECT_EQ(card->findChild<QLabel*>("card-subtitle")->text(), "In 12:00");
+  ASSERT_NE(card->findChild<QPushButton*>("im-out"), nullptr);
+  QTest::mouseClick(card->findChild<QPushButton*>("im-out"), Qt::LeftButton);
+  card = find<QWidget>(*screen, "my-day");
+  EXPECT_EQ(card->findChild<QLabel*>("card-subtitle")->text(), "In 12:00 · Out 12:00");
+  EXPECT_EQ(card->findChild<QPushButton*>("im-in"), nullptr);
+  EXPECT_EQ(card->findChild<QPushButton*>("im-out"), nullptr);
+
+  // Not this user's staff record: no card.
+  data::sql::Statement unlink(graph->database()->connection(), "UPDATE staff SET user_id = NULL");
+  unlink.run();
+  graph->views().myStaff()->rebuild();
+  const auto other = open(home, 1200);
+  EXPECT_EQ(find<QWidget>(*other, "my-day"), nullptr);
+}
+
+}  // namespace
+}  // namespace tamvio::features::home

@@ -1,0 +1,12 @@
+#pragma once
+// The home screen and the phone's dashboard tab over the sample shop, for the shots.
+#include <QWidget>
+
+#include "screens.h"
+
+namespace tamvio::shots {
+
+QWidget* homeScreenShot(ShotContext& context);
+QWidget* phoneDashboardShot(ShotContext& context);
+
+}  // namespace tamvio::shots
