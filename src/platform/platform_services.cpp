@@ -10,7 +10,6 @@
 #include <QtGui/QPainter>
 #include <QtPdf/QPdfDocument>
 #include <QtPdfWidgets/QPdfView>
-#include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
 #include <QtWidgets/QDialog>
@@ -24,6 +23,7 @@
 #include <memory>
 
 #include "l10n/app_localizations.h"
+#include "platform/print_choice_dialog.h"
 
 namespace tamvio::platform {
 namespace {
@@ -172,11 +172,13 @@ std::optional<QString> QtPlatformServices::pickFolder(QWidget* parent) {
 QStringList QtPlatformServices::printers() { return QPrinterInfo::availablePrinterNames(); }
 
 bool QtPlatformServices::print(QWidget* parent, const QByteArray& pdf, const QString& jobName) {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(jobName);
-  QPrintDialog dialog(&printer, parent);
-  dialog.setWindowTitle(q(texts_().print()));
+  PrintChoiceDialog dialog(printers(), QPrinterInfo::defaultPrinterName(), texts_(), parent);
   if (dialog.exec() != QDialog::Accepted) return false;
+  const QPrinterInfo info = QPrinterInfo::printerInfo(dialog.printer());
+  if (info.isNull()) return false;
+  QPrinter printer(info, QPrinter::HighResolution);
+  printer.setDocName(jobName);
+  printer.setCopyCount(dialog.copies());
   return printPdf(printer, pdf);
 }
 

@@ -14,9 +14,16 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeView>
 
 #include "l10n/app_localizations.h"
+#include "platform/print_choice_dialog.h"
+#include "platform/qt_texts_translator.h"
 
 namespace tamvio::platform {
 namespace {
@@ -194,6 +201,57 @@ TEST(FakeServices, AnswersWhatTheTestSetAndRecordsTheRest) {
   ASSERT_EQ(fake.shared.size(), 1u);
   EXPECT_EQ(fake.shared[0].fileName, "a.csv");
   EXPECT_EQ(fake.savedNames, std::vector<QString>{"Bill/7.pdf"});
+}
+
+}  // namespace
+}  // namespace tamvio::platform
+
+namespace tamvio::platform {
+namespace {
+
+TEST(QtTexts, QtsOwnFileDialogSpeaksTheApplicationsLanguage) {
+  std::unique_ptr<l10n::AppLocalizations> texts = l10n::localizationsFor("hi");
+  QtTextsTranslator translator([&texts]() -> const l10n::AppLocalizations& { return *texts; });
+  QCoreApplication::installTranslator(&translator);
+  QFileDialog dialog;
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  auto* list = dialog.findChild<QTreeView*>("treeView");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->model()->headerData(0, Qt::Horizontal).toString().toStdString(), texts->qtName());
+  auto* back = dialog.findChild<QToolButton*>("backButton");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->toolTip().toStdString(), texts->qtBack());
+  // The replace question keeps Qt's place for the file name.
+  EXPECT_EQ(QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg("a.pdf").toStdString(),
+            "a.pdf" + texts->qtReplaceQuestion().substr(2));
+  // Texts we do not know stay Qt's.
+  EXPECT_EQ(QFileDialog::tr("Something else entirely"), "Something else entirely");
+  // Another language is answered from then on.
+  texts = l10n::localizationsFor("mr");
+  EXPECT_EQ(QFileDialog::tr("Detail View").toStdString(), texts->qtDetailView());
+  QCoreApplication::removeTranslator(&translator);
+}
+
+TEST(PrintChoice, OffersThePrintersWithThePreferredOneAndAsksForCopies) {
+  const auto texts = l10n::localizationsFor("en");
+  PrintChoiceDialog dialog({"Front desk", "Back office"}, "Back office", *texts);
+  auto* printers = dialog.findChild<QComboBox*>("print-printer");
+  ASSERT_NE(printers, nullptr);
+  EXPECT_EQ(printers->count(), 2);
+  EXPECT_EQ(dialog.printer(), "Back office");
+  EXPECT_EQ(dialog.copies(), 1);
+  auto* copies = dialog.findChild<QSpinBox*>("print-copies");
+  copies->setValue(3);
+  EXPECT_EQ(dialog.copies(), 3);
+  EXPECT_EQ(dialog.findChild<QSpinBox*>("print-copies")->maximum(), 99);
+
+  PrintChoiceDialog unknown({"Front desk"}, "Gone", *texts);
+  EXPECT_EQ(unknown.printer(), "Front desk");
+
+  PrintChoiceDialog none({}, "", *texts);
+  EXPECT_NE(none.findChild<QLabel*>("print-no-printer"), nullptr);
+  EXPECT_EQ(none.findChild<QPushButton*>("print-go"), nullptr);  // nothing to print on
+  EXPECT_NE(none.findChild<QPushButton*>("print-cancel"), nullptr);
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST_F(SharedWidgets, AFlowFromTheLeftGivesEveryItemOfARowItsHeight) {
   std::vector<QWidget*> tiles;
   for (const int height : {40, 80, 60}) {
     auto* tile = new QWidget;
-    tile->setFixedSize(100, height);
+    tile->setMinimumSize(100, height);
     flow->addWidget(tile);
     tiles.push_back(tile);
   }

@@ -15,8 +15,10 @@
 #include "app/theme/app_theme.h"
 #include "app/theme/brand_mark.h"
 #include "core/error_log.h"
+#include "frame_shots.h"
 #include "home_screen_shots.h"
 #include "home_shots.h"
+#include "signin_shots.h"
 #include "l10n/app_localizations.h"
 #include "ui/balance_text.h"
 #include "ui/busy_indicator.h"
@@ -128,6 +130,19 @@ std::vector<Screen> screens() {
       {"widget-kit", {800, 1000}, widgetKit},
       {"home-dashboard-wide", {1248, 720}, homeDashboardShot},
       {"home-dashboard-narrow", {648, 1680}, homeDashboardShot},
+      // The sign-in pages.
+      {"login-number", {480, 640}, loginNumberShot},
+      {"login-code", {480, 700}, loginCodeShot},
+      {"pin-setup-mismatch", {480, 720}, pinMismatchShot},
+      {"lock-list", {480, 640}, lockListShot},
+      {"lock-wrong-pin", {480, 720}, lockWrongPinShot},
+      {"start-first-business", {720, 760}, startFormShot},
+      {"start-businesses", {720, 600}, startListShot},
+      {"switch-business", {480, 520}, switchBusinessShot},
+      // The frame around the signed-in pages: side menu wide, phone shell narrow.
+      {"frame-wide", {1366, 768}, frameShot},
+      {"frame-narrow", {420, 860}, phoneShellShot},
+      {"phone-menu", {420, 860}, phoneMenuShot},
       // The home screen, wide and narrow, and the phone's dashboard tab.
       {"home-wide", {1248, 1400}, homeScreenShot},
       {"home-narrow", {420, 1100}, homeScreenShot},

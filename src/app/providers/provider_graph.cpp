@@ -6,6 +6,7 @@
 #include "app/providers/live_views.h"
 #include "core/business_date.h"
 #include "core/deterministic_id.h"
+#include "data/demo/demo_data.h"
 #include "data/local/sql/table.h"
 #include "data/local/sql/table_read.h"
 #include "data/local/tables/tax_components_table.h"
@@ -327,7 +328,16 @@ QCoro::Task<void> ProviderGraph::runBootstrap(std::shared_ptr<Scope> scope, int 
     if (view && view->pendingSetup && view->pendingSetup->value("business_id", "") == business->id) {
       core::JsonObject form = *view->pendingSetup;
       form.erase("business_id");
+      const bool withSampleData = form.value("sample_data", false);
+      form.erase("sample_data");
       if (!alreadyPrepared(*scope->database, business->id)) repository()->prepareNewBusiness(form);
+      if (withSampleData) {
+        try {
+          data::demo::DemoData::addTo(*repository(), *scope->database, services_.clock);
+        } catch (const data::demo::DemoDataRefused&) {
+          // Documents exist already: an earlier run added the sample data and failed after it.
+        }
+      }
       co_await services_.session.finishSetup();
       if (stale()) co_return;
     }

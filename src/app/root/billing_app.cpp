@@ -1,6 +1,7 @@
 #include "app/root/billing_app.h"
 
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QNetworkAccessManager>
 #include <QSaveFile>
 #include <memory>
@@ -8,14 +9,18 @@
 #include "app/errors/error_box.h"
 #include "app/errors/error_hooks.h"
 #include "app/providers/background_work.h"
+#include "app/errors/error_report_screen.h"
+#include "app/providers/look_notifier.h"
 #include "app/providers/notifier_session.h"
 #include "app/providers/provider_graph.h"
 #include "app/providers/server_parts.h"
 #include "app/root/billing_root.h"
+#include "app/root/shell_slots.h"
 #include "app/router/router.h"
 #include "app/router/router_view.h"
 #include "app/startup/main_window.h"
 #include "app/theme/app_theme.h"
+#include "app/theme/system_mode.h"
 #include "core/error_log.h"
 #include "data/account/session_notifier.h"
 #include "data/local/business_files.h"
@@ -24,6 +29,8 @@
 #include "platform/keychain_credential_store.h"
 #include "platform/platform_services.h"
 #include "platform/preferences.h"
+#include "platform/qt_texts_translator.h"
+#include "ui/message_bar.h"
 
 namespace tamvio::app {
 
@@ -41,15 +48,56 @@ SaveReport saveThrough(platform::PlatformServices& services, QWidget& parent) {
   };
 }
 
+// The theme of the look, light or dark as its mode (or the desktop) says,
+// with its text size; the error log reports the text size with every entry.
+class LookApplier {
+public:
+  LookApplier(QApplication& app, LookNotifier& look, core::ErrorLog* log) : app_(app), look_(look), log_(log) {
+    listening_ = look_.changed.listen([this] { apply(); });
+    QObject::connect(&system_, &SystemModeWatcher::prefersDarkChanged, &app_, [this](bool) { apply(); });
+    apply();
+  }
+
+private:
+  void apply() {
+    const LookSettings& settings = look_.value();
+    const bool dark = settings.mode == LookMode::dark || (settings.mode == LookMode::system && system_.prefersDark());
+    (dark ? AppTheme::dark(settings.look) : AppTheme::light(settings.look)).withTextScale(settings.textScale).applyTo(app_);
+    if (log_ != nullptr) log_->setTextScale(settings.textScale);
+  }
+
+  QApplication& app_;
+  LookNotifier& look_;
+  core::ErrorLog* log_;
+  SystemModeWatcher system_;
+  Listening listening_;
+};
+
+// The error report page, with a message bar for its notes.
+QWidget* errorReportPage(core::ErrorLog& log, const l10n::AppLocalizations& texts,
+                         platform::PlatformServices& services) {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* screen = new ErrorReportScreen(
+      log, texts, saveThrough(services, *page), [page, &texts](const QString& text) { ui::showMessage(page, texts, text); },
+      page);
+  layout->addWidget(screen);
+  new ui::MessageBarHost(page);
+  return page;
+}
+
 }  // namespace
 
 // The one place that chooses the real clock, the real files and the real
 // server; everything below is handed them.
 int runBillingApp(QApplication& app, const StartupContext& context, const AddPages& addPages) {
   const auto texts = l10n::localizationsFor("en");
-  AppTheme::light(AppLook::royal).applyTo(app);
   const core::Clock clock = core::systemClock();
   platform::SettingsPreferences preferences;
+  LookNotifier look(preferences);
+  look.build();
+  LookApplier lookApplier(app, look, context.errorLog);
   platform::KeychainCredentialStore credentials("tamvio");
   QNetworkAccessManager http;
   data::remote::ApiClient api(context.serverUrl, http);
@@ -67,34 +115,49 @@ int runBillingApp(QApplication& app, const StartupContext& context, const AddPag
         const auto* session = notifier.value();
         return session ? std::optional<std::string>(session->installId()) : std::nullopt;
       }});
-  platform::QtPlatformServices services([&texts]() -> const l10n::AppLocalizations& { return *texts; });
   BillingRoot* root = nullptr;
+  // The session's language once the root is there, English before.
+  const auto currentTexts = [&root, &texts]() -> const l10n::AppLocalizations& {
+    return root != nullptr ? root->texts() : *texts;
+  };
+  platform::QtTextsTranslator qtTexts(currentTexts);
+  QCoreApplication::installTranslator(&qtTexts);
+  platform::QtPlatformServices services(currentTexts);
   PageContext pageContext{graph,
                           notifier,
                           services,
                           preferences,
                           clock,
-                          [&root]() -> const l10n::AppLocalizations& { return root->texts(); },
+                          currentTexts,
                           [&root]() -> Router& { return root->router(); },
-                          &background};
+                          &look};
+  ShellSlots shellSlots;
+  pageContext.shell = &shellSlots;
+  pageContext.background = &background;
   PageFactory pages;
+  if (context.errorLog != nullptr) {
+    pages.add("ErrorReportScreen", [&pageContext, &log = *context.errorLog, &services](const PageRequest&) {
+      return errorReportPage(log, pageContext.texts(), services);
+    });
+  }
   if (addPages) addPages(pages, pageContext);
   root = new BillingRoot(graph, pages, clock);
   MainWindow window(QString::fromStdString(texts->appName()), preferences, root);
   if (context.errorLog != nullptr) {
     core::ErrorLog& log = *context.errorLog;
-    log.setTextScale(1.0);
     log.setCurrentPage([root] { return std::optional<std::string>(root->router().location().path); });
     log.setWindowSize([&window] { return std::optional<std::pair<int, int>>(window.logicalSize()); });
     if (context.hooks != nullptr) {
-      context.hooks->setPresenter([&log, &window, &texts, &services](const core::ErrorEntry& entry) {
-        showErrorWindow(log, entry, texts.get(), saveThrough(services, window), &window);
+      context.hooks->setPresenter([&log, &window, &currentTexts, &services](const core::ErrorEntry& entry) {
+        showErrorWindow(log, entry, &currentTexts(), saveThrough(services, window), &window);
       });
     }
   }
   notifier.build();  // the session loads while the splash page shows; its end is a change like any other
   window.show();
   const int code = app.exec();
+  QCoreApplication::removeTranslator(&qtTexts);
+  root = nullptr;  // the window takes the root with it; texts are English from here
   if (context.hooks != nullptr) context.hooks->setPresenter(nullptr);
   if (context.errorLog != nullptr) {
     context.errorLog->setWindowSize(nullptr);

@@ -1,5 +1,7 @@
 #include "app/root/billing_root.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QVBoxLayout>
 
 #include "app/providers/provider_graph.h"
@@ -77,7 +79,8 @@ BillingRoot::BillingRoot(ProviderGraph& graph, const PageFactory& pages, core::C
       [this, clock] { return RouteContext{core::BusinessDate::today(clock), graph_.rights()}; }});
   const auto texts = [this]() -> const l10n::AppLocalizations& { return *texts_; };
   view_ = new RouterView(*router_, pages, texts);
-  wrapper_ = new BootstrapWrapper(graph_, view_, texts);
+  framed_ = pages.frame() ? pages.frame()(*router_, view_, texts) : view_;
+  wrapper_ = new BootstrapWrapper(graph_, framed_, texts);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(wrapper_);
@@ -93,6 +96,10 @@ void BillingRoot::sessionChanged() {
     locale_ = locale;
     texts_ = l10n::localizationsFor(locale_);
     view_->rebuild();
+    if (framed_ != view_) {
+      QEvent change(QEvent::LanguageChange);
+      QCoreApplication::sendEvent(framed_, &change);
+    }
   }
   router_->refresh();
   wrapper_->update();

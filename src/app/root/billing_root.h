@@ -74,6 +74,7 @@ private:
   std::string locale_;
   std::unique_ptr<Router> router_;
   RouterView* view_ = nullptr;
+  QWidget* framed_ = nullptr;  // the view, or the frame around it
   BootstrapWrapper* wrapper_ = nullptr;
   Listening sessionListening_;
 };

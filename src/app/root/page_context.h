@@ -20,10 +20,12 @@ class SessionNotifier;
 
 namespace tamvio::app {
 
+class LookNotifier;
 class BackgroundWork;
 class PageFactory;
 class ProviderGraph;
 class Router;
+struct ShellSlots;
 
 struct PageContext {
   ProviderGraph& graph;
@@ -35,6 +37,10 @@ struct PageContext {
   std::function<const l10n::AppLocalizations&()> texts;
   // The root's router; valid once the root exists, which is before any page is built.
   std::function<Router&()> router;
+  // This computer's look and text size (the text-size shortcuts, the theme page).
+  LookNotifier* look = nullptr;
+  // What other areas plug into the frame around the pages (set before pages are registered).
+  ShellSlots* shell = nullptr;
   // The workers of the open business; null where a page is built without them.
   BackgroundWork* background = nullptr;
 };

@@ -25,6 +25,11 @@ class AppLocalizations;
 namespace tamvio::app {
 
 using PageBuilder = std::function<QWidget*(const PageRequest&)>;
+// The frame made once around the view of the pages: it follows the router
+// (the frame's parts stand around the signed-in pages, not the entry pages)
+// and takes its texts from `texts`; told QEvent::LanguageChange when they change.
+using FrameBuilder =
+    std::function<QWidget*(Router& router, QWidget* view, std::function<const l10n::AppLocalizations&()> texts)>;
 
 class PageFactory {
 public:
@@ -34,8 +39,13 @@ public:
   // "page-not-found", "page-not-allowed".
   QWidget* build(const Resolution& resolution, const Location& location, const l10n::AppLocalizations& texts) const;
 
+  void setFrame(FrameBuilder frame) { frame_ = std::move(frame); }
+  // Empty: the pages stand alone.
+  const FrameBuilder& frame() const { return frame_; }
+
 private:
   std::map<std::string, PageBuilder, std::less<>> builders_;
+  FrameBuilder frame_;
 };
 
 class RouterView : public QStackedWidget {

@@ -4,7 +4,9 @@
 #include <QtWidgets/QStyleFactory>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "app/theme/colour_mix.h"
@@ -110,7 +112,7 @@ QString px(qreal value) { return QString::number(value) + "px"; }
 
 QFont TextStyle::font() const {
   QFont font;
-  font.setPixelSize(static_cast<int>(pixelSize));
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
   font.setWeight(qtWeight(weight));
   font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
   return font;
@@ -181,8 +183,15 @@ AppTheme AppTheme::make(AppLook look, bool dark) {
 AppTheme AppTheme::light(AppLook look) { return make(look, false); }
 AppTheme AppTheme::dark(AppLook look) { return make(look, true); }
 
+AppTheme AppTheme::withTextScale(qreal scale) const {
+  AppTheme scaled = *this;
+  scaled.textScale_ = scale > 0 ? scale : 1.0;
+  return scaled;
+}
+
 TextStyle AppTheme::text(TextRole role) const {
   TextStyle style = kTypeScale[static_cast<int>(role)];
+  style.pixelSize *= textScale_;
   if (!styledText_) return style;
   switch (role) {
     case TextRole::headlineSmall: return {style.pixelSize, 700, -0.3};
@@ -226,7 +235,8 @@ QPalette AppTheme::palette() const {
 QString AppTheme::styleSheet() const {
   const ColorScheme& s = scheme_;
   const ComponentStyle& c = components_;
-  const TextStyle button = {17, 600, styledText_ ? 0.2 : 0.1};
+  const TextStyle button = {17 * textScale_, 600, styledText_ ? 0.2 : 0.1};
+  const QString smallText = px(14 * textScale_);
   QString css;
   const auto rule = [&css](const QString& selector, const QString& body) { css += selector + " { " + body + " }\n"; };
   rule("QWidget#page, QMainWindow, QDialog", "background: " + cssColour(c.pageBackground) + ";");
@@ -278,10 +288,10 @@ QString AppTheme::styleSheet() const {
            .arg(cssColour(c.fabFill), cssColour(c.fabContent), px(c.fabRadius)));
   rule("tamvio--ui--MessageBar", QString("background: %1; border-radius: %2;")
                                      .arg(cssColour(c.messageBarFill), px(c.messageBarRadius)));
-  rule("tamvio--ui--MessageBar QLabel", "color: " + cssColour(c.messageBarContent) + "; font-size: 14px;");
+  rule("tamvio--ui--MessageBar QLabel", "color: " + cssColour(c.messageBarContent) + "; font-size: " + smallText + ";");
   // As specific as the text-button rules above, so that these win inside the bar.
   rule("tamvio--ui--MessageBar QPushButton[kind=\"text\"]",
-       "min-height: 36px; min-width: 0; padding: 0 12px; background: transparent; font-size: 14px; color: " +
+       "min-height: 36px; min-width: 0; padding: 0 12px; background: transparent; font-size: " + smallText + "; color: " +
            cssColour(c.messageBarAction) + ";");
   rule("tamvio--ui--MessageBar QPushButton[kind=\"text\"]:hover",
        "background: " + cssColour(mix(c.messageBarFill, c.messageBarContent, 0.08)) + ";");
@@ -290,8 +300,8 @@ QString AppTheme::styleSheet() const {
                                       .arg(cssColour(c.dialogFill), px(c.dialogRadius)));
   rule("tamvio--ui--SegmentedSwitch QPushButton",
        QString("min-height: 40px; min-width: 48px; padding: 0 12px; border-radius: 0; background: transparent;"
-               " color: %1; border: 1px solid %2; font-size: 14px; font-weight: 500;")
-           .arg(cssColour(s.onSurface), cssColour(s.outline)));
+               " color: %1; border: 1px solid %2; font-size: %3; font-weight: 500;")
+           .arg(cssColour(s.onSurface), cssColour(s.outline), smallText));
   rule("tamvio--ui--SegmentedSwitch QPushButton:checked", "background: " + cssColour(c.segmentSelectedFill) +
                                                               "; color: " + cssColour(c.segmentSelectedContent) + ";");
   rule("tamvio--ui--SegmentedSwitch QPushButton[position=\"first\"]",
@@ -317,6 +327,10 @@ QString AppTheme::styleSheet() const {
 void AppTheme::applyTo(QApplication& application) const {
   if (QStyle* fusion = QStyleFactory::create("Fusion")) application.setStyle(fusion);
   application.setPalette(palette());
+  // In points, so that widgets that size their text relative to it can.
+  QFont base = text(TextRole::bodyMedium).font();
+  base.setPointSizeF(text(TextRole::bodyMedium).pixelSize * 72.0 / 96.0);
+  application.setFont(base);
   application.setStyleSheet(styleSheet());
 }
 

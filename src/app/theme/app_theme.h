@@ -70,7 +70,11 @@ public:
   static AppTheme light(AppLook look);
   static AppTheme dark(AppLook look);
 
+  // The same theme with every text size multiplied by the scale (1.0 = as designed).
+  AppTheme withTextScale(qreal scale) const;
+
   AppLook look() const { return look_; }
+  qreal textScale() const { return textScale_; }
   bool isDark() const { return scheme_.dark; }
   const ColorScheme& scheme() const { return scheme_; }
   const ComponentStyle& components() const { return components_; }
@@ -84,7 +88,7 @@ public:
   QString styleSheet() const;
 
   // The whole application: the Fusion style (the one that honours palette
-  // and style sheet alike), the palette and the style sheet.
+  // and style sheet alike), the palette, the style sheet and the base font.
   void applyTo(QApplication& application) const;
   // One window and what it holds (the already-open page, tests).
   void applyTo(QWidget& window) const;
@@ -99,6 +103,7 @@ private:
   ComponentStyle components_;
   std::optional<SidebarColors> sidebar_;
   bool styledText_;  // the palette looks' bolder headlines and titles
+  qreal textScale_ = 1.0;
 };
 
 // The scheme of a palette look: its seed's scheme with the look's own

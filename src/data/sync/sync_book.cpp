@@ -24,6 +24,7 @@ constexpr std::string_view firmRereadKey = "firm_reread";
 constexpr std::string_view restoredKey = "restored_from_backup";
 // Parked records are kept as "parked:" + op id -> the record's JSON text.
 constexpr std::string_view parkedPrefix = "parked:";
+constexpr std::string_view supersededReason = "superseded";  // the store's reason for a change that lost
 
 // Runs one of our own statements with bound values and announces the table
 // when rows went, so that live views of it read again after the commit.
@@ -294,6 +295,9 @@ std::vector<std::string> SyncBook::moveBack(const std::vector<std::string>& opId
       if (!select.step()) continue;
       const auto rejection = sql::mapRow<local::SyncRejection>(select, {});
       if (!rejection.payload || !rejection.hlc) continue;
+      // A change that lost to another stays lost: pushed again, it would
+      // lose again on every computer, and it is no record to send anew.
+      if (rejection.reason == supersededReason) continue;
       // An outbox row with the same op id already waiting keeps its place.
       sql::insert(connection,
                   local::OutboxCompanion{

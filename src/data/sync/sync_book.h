@@ -69,7 +69,8 @@ public:
   void finishPull(bool wasWaitingForRestore, bool rereadWasDue, bool outboxPushable);
 
   // Moves refused operations back into the outbox, in one transaction; skips
-  // ids without a refusal and refusals without payload or clock stamp.
+  // ids without a refusal, refusals without payload or clock stamp, and
+  // changes that lost to another (reason "superseded"), which stay refused.
   // Returns the ids moved, in the order given.
   std::vector<std::string> moveBack(const std::vector<std::string>& opIds);
 

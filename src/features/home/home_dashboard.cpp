@@ -136,16 +136,11 @@ HomeDashboard::HomeDashboard(DashboardSource source, QWidget* parent)
   title_ = new QLabel(qt(texts.yourBusiness()), this);
   title_->setObjectName("dash-title");
   title_->setTextFormat(Qt::PlainText);
-  QFont titleFont = font();
-  titleFont.setPixelSize(22);
-  titleFont.setBold(true);
-  title_->setFont(titleFont);
+  title_->setProperty("textStyle", "titleLarge");  // sized by the theme, with the text scale
   range_ = new QLabel(this);
   range_->setObjectName("dash-range");
   range_->setTextFormat(Qt::PlainText);
-  QFont rangeFont = font();
-  rangeFont.setPixelSize(14);
-  range_->setFont(rangeFont);
+  range_->setProperty("textStyle", "bodyMedium");
   QPalette muted = range_->palette();
   muted.setColor(QPalette::WindowText, source_.palette.onSurfaceVariant);
   range_->setPalette(muted);

@@ -125,6 +125,28 @@ TEST_F(GraphTest, BootstrapPreparesANewBusinessOnceEvenWhenRetried) {
   EXPECT_EQ(count("SELECT count(*) FROM business WHERE name = 'Asha Stores'"), 1);
 }
 
+TEST_F(GraphTest, BootstrapAddsSampleDataWhenAskedAndOnlyOnce) {
+  session.change([](SessionView& v) {
+    v.pendingSetup = nlohmann::ordered_json{{"business_id", idA}, {"name", "Asha Stores"}, {"state_code", "27"},
+                                            {"gst_mode", "regular"}, {"sample_data", true}};
+    v.rights = data::session::Rights::all();  // the new business's owner
+  });
+  session.failFinish = true;
+  ASSERT_TRUE(graph->bootstrap().error());
+  const auto bills = count("SELECT count(*) FROM invoices");
+  const auto parties = count("SELECT count(*) FROM parties");
+  EXPECT_GT(bills, 0);
+  EXPECT_GT(parties, 0);
+  // The set-up's own keys are not business columns.
+  EXPECT_EQ(count("SELECT count(*) FROM business WHERE name = 'Asha Stores' AND gst_mode = 'regular'"), 1);
+
+  session.failFinish = false;
+  graph->retryBootstrap();
+  EXPECT_TRUE(graph->bootstrap().hasValue());
+  EXPECT_EQ(count("SELECT count(*) FROM invoices"), bills);
+  EXPECT_EQ(count("SELECT count(*) FROM parties"), parties);
+}
+
 TEST_F(GraphTest, ASetUpOfAnotherBusinessWaitsAndCompletedOnceIsPerBusiness) {
   session.change([](SessionView& v) {
     v.pendingSetup = nlohmann::ordered_json{{"business_id", idB}, {"name", "Bina Mart"}, {"state_code", "27"}};

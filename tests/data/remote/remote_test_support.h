@@ -15,7 +15,9 @@
 
 namespace tamvio::data::remote::testing {
 
+// The application object already made (a widget test's), else one of its own.
 inline QCoreApplication& application() {
+  if (QCoreApplication* existing = QCoreApplication::instance()) return *existing;
   static int argc = 1;
   static char name[] = "remote_tests";
   static char* argv[] = {name, nullptr};

@@ -86,7 +86,10 @@ public:
       // a change made on a version that another change replaced first loses to it
       EXPECT_EQ(device.count("SELECT count(*) FROM sync_rejections WHERE reason <> 'superseded'"), 0);
       EXPECT_EQ(device.engine().status().phase, SyncPhase::idle);
-      EXPECT_EQ(device.count("SELECT count(*) FROM invoices"), static_cast<std::int64_t>(billsRecorded_));
+      EXPECT_EQ(device.count("SELECT count(*) FROM invoices WHERE type <> 'credit_note'"),
+                static_cast<std::int64_t>(billsRecorded_));
+      EXPECT_EQ(device.count("SELECT count(*) FROM invoices WHERE type = 'credit_note'"),
+                static_cast<std::int64_t>(returnsMade_));
       EXPECT_EQ(device.count("SELECT count(*) FROM items"), 4);
       if (d > 0) {
         const std::string books = device.dump();
@@ -123,11 +126,11 @@ private:
   }
 
   // Every open computer changes the same bills and payments on its own,
-  // between syncs, restarts and faults: edits, cancels, bins and restores.
+  // between syncs, restarts and faults: edits, cancels, bins and restores,
+  // and returns against the bills, which it cancels, bins and restores too.
   void changeWhileApart(const std::vector<std::vector<SyncOp>>& blocks) {
-    std::vector<SyncOp> finalizes;
-    for (const auto& block : blocks) finalizes.push_back(block.front());
-    std::vector<std::string> payments;
+    local::testing::SharedDocuments documents;
+    for (const auto& block : blocks) documents.finalizes.push_back(block.front());
     int serial = 0;
     for (int round = 0; round < 3; ++round) {
       for (auto& device : devices_) {
@@ -140,11 +143,12 @@ private:
                 },
         };
         for (int i = 1 + static_cast<int>(pick(3)); i > 0; --i) {
-          local::testing::changeSomething(view, finalizes, payments, generator_, ++serial);
+          local::testing::changeSomething(view, documents, generator_, ++serial);
         }
       }
       for (int i = static_cast<int>(pick(4)); i > 0; --i) disturb();
     }
+    returnsMade_ = documents.returns.size();
   }
 
   bool narrowedMember(std::size_t device) const { return narrowed_ && device == 2 && !member_.empty(); }
@@ -199,6 +203,7 @@ private:
   std::string member_;
   bool narrowed_ = false;
   std::size_t billsRecorded_ = 0;
+  std::size_t returnsMade_ = 0;  // credit notes made while apart
   std::vector<std::vector<SyncOp>> blocks_;
   std::vector<std::shared_ptr<DirectTransport>> transports_;
   std::vector<std::unique_ptr<SyncDevice>> devices_;

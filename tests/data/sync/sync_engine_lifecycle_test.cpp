@@ -146,13 +146,16 @@ TEST(SyncEngineRetry, RefusedOperationsGoBackToTheOutboxAndAPassFollows) {
           "('r1', 'party', 'p1', 'create', 'rejected', 0, '{\"name\":\"One\"}', '0000000000001000-0000-a', 'u'),"
           "('r2', 'party', 'p2', 'create', 'rejected', 0, NULL, '0000000000001000-0000-a', NULL),"
           "('r3', 'party', 'p3', 'create', 'rejected', 0, '{}', NULL, NULL),"
-          "('r4', 'party', 'r4', 'create', 'rejected', 0, '{\"name\":\"Other\"}', '0000000000009000-0000-a', NULL)");
+          "('r4', 'party', 'r4', 'create', 'rejected', 0, '{\"name\":\"Other\"}', '0000000000009000-0000-a', NULL),"
+          // a change that lost to another computer's: pushed again it would lose again everywhere
+          "('r5', 'invoice', 'i1', 'edit', 'superseded', 0, '{\"base_op\":\"f1\"}', '0000000000002000-0000-a', 'u')");
   rig.server->answerPush = ScriptedTransport::acceptAll;
 
-  const auto moved = watch(rig.engine->retryAll({"r1", "r2", "r3", "missing", "r4"}));
+  const auto moved = watch(rig.engine->retryAll({"r1", "r2", "r3", "missing", "r5", "r4"}));
   ASSERT_TRUE(moved->done);
   EXPECT_EQ(*moved->value, (std::vector<std::string>{"r1", "r4"}));
-  EXPECT_EQ(rig.rows("SELECT op_id FROM sync_rejections ORDER BY op_id"), "r2\nr3");
+  EXPECT_EQ(rig.rows("SELECT op_id FROM sync_rejections ORDER BY op_id"), "r2\nr3\nr5");
+  EXPECT_EQ(rig.rows("SELECT count(*) FROM outbox WHERE op_id = 'r5'"), "0");
   // The pass pushed r4 as first queued (its own row, not the refused copy), then r1.
   ASSERT_EQ(rig.server->pushes.size(), 1u);
   EXPECT_EQ(rig.server->pushes[0],
@@ -162,7 +165,7 @@ TEST(SyncEngineRetry, RefusedOperationsGoBackToTheOutboxAndAPassFollows) {
                                         "0000000000001000-0000-a", "u"}
                               .toJson()})));
 
-  for (const char* opId : {"r2", "r3", "missing"}) {
+  for (const char* opId : {"r2", "r3", "r5", "missing"}) {
     SCOPED_TRACE(opId);
     const auto retried = watch(rig.engine->retry(opId));
     ASSERT_TRUE(retried->done);

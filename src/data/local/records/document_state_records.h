@@ -38,6 +38,8 @@ struct InvoiceBinRecord {
   std::optional<std::string> deletedAt{};
   std::optional<std::string> restoredAt{};
   std::optional<std::string> madeByName{};
+  // whether a GST filing covered the bill month where the change was made
+  std::optional<bool> touchesFiledMonth{};
 
   template <typename Io, typename Self>
   static void fields(Io& io, Self& record) {
@@ -47,6 +49,7 @@ struct InvoiceBinRecord {
     io.field("deleted_at", record.deletedAt, ifSet);
     io.field("restored_at", record.restoredAt, ifSet);
     io.field("made_by_name", record.madeByName, ifSet);
+    io.field("touches_filed_month", record.touchesFiledMonth, ifSet);
   }
   Json toJson() const { return writeFields(*this); }
   static InvoiceBinRecord fromJson(const Json& json) { return readFields<InvoiceBinRecord>(json); }

@@ -141,6 +141,12 @@ struct InvoiceRecord {
   std::int64_t roundOffPaise = 0;
   std::int64_t totalPaise = 0;
   std::vector<InvoiceLineRecord> lines{};
+  // Fixed where the record is made, so that every computer books the same:
+  // an edit, whether a GST filing covered its old or new bill month; a credit
+  // note, the commission it takes back and the referrer it takes it from.
+  std::optional<bool> touchesFiledMonth{};
+  std::optional<std::int64_t> returnedCommissionPaise{};
+  std::optional<std::string> returnedCommissionReferrerId{};
 
   template <typename Io, typename Self>
   static void fields(Io& io, Self& record) {
@@ -190,6 +196,9 @@ struct InvoiceRecord {
     io.field("round_off_paise", record.roundOffPaise);
     io.field("total_paise", record.totalPaise);
     io.field("lines", record.lines, required);
+    io.field("touches_filed_month", record.touchesFiledMonth, ifSet);
+    io.field("returned_commission_paise", record.returnedCommissionPaise, ifSet);
+    io.field("returned_commission_referrer_id", record.returnedCommissionReferrerId, ifSet);
   }
   Json toJson() const;
   static InvoiceRecord fromJson(const Json& json);

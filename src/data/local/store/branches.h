@@ -17,6 +17,11 @@ std::span<const BranchEntry> partyAndItemBranches();
 std::span<const BranchEntry> moneyBranches();
 // The invoice family: finalize, edit, cancel, delete, restore.
 std::span<const BranchEntry> invoiceBranches();
+// An own invoice record with what its maker fixes for every computer, when
+// it does not say already: whether a change (edit, delete, restore) touches a
+// month a GST filing covers here, and the commission a credit note takes back
+// from the referrer of its source bill as held here.
+SyncOp withMakerChoices(StoreContext& context, const SyncOp& op);
 // Goods in and goods out records.
 std::span<const BranchEntry> goodsBranches();
 // Payments.

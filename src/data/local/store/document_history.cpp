@@ -289,6 +289,14 @@ std::optional<std::string> chainBase(const std::vector<const HistoryEntry*>& cha
   return entry->opId;
 }
 
+// The op type of the creating record: the one made on no other.
+std::string createTypeOf(const std::vector<HistoryEntry>& entries) {
+  for (const HistoryEntry& e : entries) {
+    if (!e.baseOp) return e.opType;
+  }
+  return {};
+}
+
 }  // namespace
 
 bool hasHistory(StoreContext& context, std::string_view entity, const std::string& entityId) {
@@ -353,16 +361,24 @@ void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules
   keep(context, rules.entity, op.entityId, entries.back());
 }
 
+std::optional<DocumentStanding> standingOf(StoreContext& context, std::string_view entity,
+                                           const std::string& entityId) {
+  std::vector<HistoryEntry> entries = loadHistory(context, entity, entityId);
+  const std::vector<const HistoryEntry*> chain = History(entries, createTypeOf(entries)).chain();
+  if (chain.empty()) return std::nullopt;
+  DocumentStanding standing{.version = 1, .lastOpType = chain.back()->opType};
+  for (const HistoryEntry* step : chain) {
+    if (step->opType == "edit" || step->opType == "delete" || step->opType == "restore") ++standing.version;
+  }
+  return standing;
+}
+
 SyncOp withBaseRecord(StoreContext& context, const SyncOp& op) {
   if (op.opType != "edit" && op.opType != "delete" && op.opType != "restore" && op.opType != "cancel") return op;
   if (op.payload.contains(std::string(baseOpKey))) return op;
   std::vector<HistoryEntry> entries = loadHistory(context, op.entity, op.entityId);
   if (entries.empty()) return op;
-  std::string createType;
-  for (const HistoryEntry& e : entries) {
-    if (!e.baseOp) createType = e.opType;
-  }
-  const std::optional<std::string> base = chainBase(History(entries, createType).chain(), op);
+  const std::optional<std::string> base = chainBase(History(entries, createTypeOf(entries)).chain(), op);
   if (!base) return op;
   SyncOp based = op;
   based.payload[std::string(baseOpKey)] = *base;

@@ -86,6 +86,16 @@ void forgetHistory(StoreContext& context, std::string_view entity, const std::st
 // refusals of newly superseded records and the document's state.
 void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules& rules);
 
+// Where a document that keeps a history stands by the chain of its records:
+// the version (1, and one more for each edit, move to the bin and restore on
+// the chain) and the chain's last op type; none without a history.
+struct DocumentStanding {
+  std::int64_t version = 1;
+  std::string lastOpType;
+};
+std::optional<DocumentStanding> standingOf(StoreContext& context, std::string_view entity,
+                                           const std::string& entityId);
+
 // The record with its "base_op" set (from its base version, or the chain's
 // last live record for a cancel) when it has none and the document has a history;
 // else the record as it is. Own records are stored and sent this way.

@@ -1,13 +1,22 @@
 // Goods in and goods out: documents that exist only as postings, pulled from
 // other clients. Goods in post like a purchase (with TCS), goods out like a
 // debit note (never with TCS). All five op types of both entities go to one
-// routine; each applies only where the document stands in the books as its
-// record expects (see goods_state.h), so a replay, a late duplicate or a
-// record that crossed another never posts or reverses twice.
+// routine. A document created here keeps the history of its records, and its
+// books follow the rule of document_history.h: concurrent edits, cancels and
+// moves to the bin end the same on every computer, whatever the order. One
+// whose postings predate histories applies each record only where the
+// document stands in the books as the record expects (see goods_state.h), so
+// a replay, a late duplicate or a record that crossed another never posts or
+// reverses twice.
+#include <map>
+#include <memory>
+
 #include "core/business_date.h"
 #include "data/local/store/branches.h"
+#include "data/local/store/document_history.h"
 #include "data/local/store/goods_posting.h"
 #include "data/local/store/goods_state.h"
+#include "data/local/store/invoice_postings.h"
 #include "data/local/store/posting_writer.h"
 #include "domain/posting/bill_versions.h"
 #include "domain/posting/posting_rules.h"
@@ -42,6 +51,7 @@ void postVersion(StoreContext& context, const GoodsPosting& record, std::int64_t
   postTcs(context, record, false, {}, version);
 }
 
+// The books of a document that keeps no history yet:
 // 1. Read the record strictly (before any write) and where the document stands.
 // 2. create: post version 1, unless the books hold the document already.
 //    edit (final at the base B): mirror version B of the lines the document
@@ -50,8 +60,7 @@ void postVersion(StoreContext& context, const GoodsPosting& record, std::int64_t
 //    B): post version B + 1. cancel (final): post the cancellation of the
 //    document as sent, plain ids, dated on the cancel day.
 // 3. A record that finds the document standing elsewhere writes nothing.
-void applyGoods(StoreContext& context, const SyncOp& op) {
-  const GoodsPosting record = goodsPosting(context, op);
+void applyWithoutHistory(StoreContext& context, const SyncOp& op, const GoodsPosting& record) {
   const std::string kind = record.documentKind();
   const std::string& id = record.document.id;
   const std::int64_t base = record.baseVersion;
@@ -83,6 +92,88 @@ void applyGoods(StoreContext& context, const SyncOp& op) {
          {.invoiceId = id});
     postTcs(context, record, true, date, 1);
   }
+}
+
+// The rows of a document have no firm in the ledger whatever this computer
+// holds (no `invoices` row names it); its stock rows carry their own place.
+PostingTarget goodsTarget(const std::string& id) {
+  return PostingTarget{.firmId = std::nullopt, .invoiceId = id, .firmFixed = true};
+}
+
+DocumentRules goodsRules(StoreContext& context, const SyncOp& op) {
+  // each record read once per application
+  const auto read = std::make_shared<std::map<std::string, GoodsPosting>>();
+  const auto of = [&context, read, entity = op.entity, id = op.entityId](const HistoryEntry& entry) -> const GoodsPosting& {
+    auto found = read->find(entry.opId);
+    if (found == read->end()) {
+      const SyncOp record{entry.opId, entity, id, entry.opType, entry.payload, entry.hlc, entry.userId};
+      found = read->emplace(entry.opId, goodsPosting(context, record)).first;
+    }
+    return found->second;
+  };
+  return DocumentRules{
+      .entity = op.entity,
+      .createType = "create",
+      .postings =
+          [of](const HistoryEntry&, const HistoryEntry& content) {
+            const GoodsPosting& record = of(content);
+            const auto& doc = record.document;
+            std::vector<BookedPosting> postings{{ownPosting(record), goodsTarget(doc.id)}};
+            if (!record.out && record.tcsPaise > 0 && doc.partyId) {
+              if (auto tcs = PostingRules::tcs(doc.id, *doc.partyId, doc.billDate, record.tcsPaise)) {
+                postings.push_back({std::move(*tcs), goodsTarget(doc.id)});
+              }
+            }
+            return postings;
+          },
+      .rowIds =
+          [of](const HistoryEntry&, const HistoryEntry& content) {
+            const GoodsPosting& record = of(content);
+            const std::string kind = record.documentKind();
+            return PostedRowIds{.journals = BillVersions::journalIds(kind, record.document.id, 1),
+                                .movements = BillVersions::movementIds(kind, record.lineIds(), 1)};
+          },
+      // the version that stands, as it posted (TCS by what it charged); the
+      // cancel record's own copy of the document is not used
+      .cancellation =
+          [&context, of](const HistoryEntry&, const HistoryEntry& content, const HistoryEntry& cancel,
+                         const RowIdMap& postedId) {
+            const GoodsPosting& record = of(content);
+            const std::string date = core::BusinessDate::of(*of(cancel).cancelledAt);
+            std::vector<BookedPosting> postings;
+            for (Posting& posting :
+                 postedCancellation(context, record.documentKind(), record.document, date, postedId)) {
+              postings.push_back({std::move(posting), goodsTarget(record.document.id)});
+            }
+            return postings;
+          },
+      .writeState = [](const std::vector<const HistoryEntry*>&, std::size_t) {},  // no rows of its own
+  };
+}
+
+// Whether the books hold a posting of the document's first version.
+bool postedBefore(StoreContext& context, const GoodsPosting& record) {
+  std::vector<std::string> lines = record.lineIds();
+  lines.insert(lines.end(), record.previousLineIds.begin(), record.previousLineIds.end());
+  return goodsState(context, record.documentKind(), record.document.id, lines).held;
+}
+
+void applyGoods(StoreContext& context, const SyncOp& op) {
+  // read whole first, so that a malformed record is refused alike everywhere
+  const GoodsPosting record = goodsPosting(context, op);
+  if (hasHistory(context, op.entity, op.entityId)) {
+    applyToHistory(context, op, goodsRules(context, op));
+    return;
+  }
+  if (op.opType == "create" && !postedBefore(context, record)) {
+    applyToHistory(context, op, goodsRules(context, op));
+    return;
+  }
+  // a change of a document not held yet waits for its create
+  if (op.opType != "create" && !postedBefore(context, record)) {
+    throw NotYetApplicable("no goods document " + op.entityId);
+  }
+  applyWithoutHistory(context, op, record);
 }
 
 constexpr BranchEntry branches[] = {

@@ -186,7 +186,9 @@ StoredInvoice contentForm(ReadRecords& read, const HistoryEntry& root, const His
 std::vector<BookedPosting> booked(std::vector<domain::posting::Posting> postings, const StoredInvoice& invoice) {
   std::vector<BookedPosting> result;
   for (auto& posting : postings) {
-    result.push_back({std::move(posting), PostingTarget{.firmId = invoice.header.firmId, .invoiceId = invoice.header.id}});
+    result.push_back({std::move(posting), PostingTarget{.firmId = invoice.header.firmId,
+                                                        .invoiceId = invoice.header.id,
+                                                        .firmFixed = true}});
   }
   return result;
 }
@@ -205,8 +207,9 @@ void writeInvoiceState(StoreContext& context, ReadRecords& read, const std::stri
   std::int64_t version = 1;
   std::vector<std::int64_t> replaced;  // the versions an edit on the chain replaced
   bool editedAfterFiling = false;
-  const auto filed = [&](std::vector<std::string> dates) {
-    editedAfterFiling = editedAfterFiling || filedMonth(context, dates);
+  // as the change's maker found it; a record that does not say, by the filings held here
+  const auto filed = [&](const std::optional<bool>& fixed, std::vector<std::string> dates) {
+    editedAfterFiling = editedAfterFiling || (fixed ? *fixed : filedMonth(context, dates));
   };
   for (std::size_t i = 1; i < chain.size(); ++i) {
     const HistoryEntry& step = *chain[i];
@@ -231,20 +234,20 @@ void writeInvoiceState(StoreContext& context, ReadRecords& read, const std::stri
       row.editedBy = step.userId;
       row.editedByName = record.madeByName;
       lines = invoiceLines(invoiceId, record);
-      filed({oldDate, row.invoiceDate.value()});
+      filed(record.touchesFiledMonth, {oldDate, row.invoiceDate.value()});
     } else if (step.opType == "delete") {
       const records::InvoiceBinRecord change = records::InvoiceBinRecord::fromJson(step.payload);
       row.binnedAt = std::optional<core::Moment>(momentOrNow(context, change.deletedAt, "deleted_at"));
       row.binnedBy = step.userId;
       row.binnedByName = change.madeByName;
       row.status = std::string(deletedStatus);
-      filed({oldDate});
+      filed(change.touchesFiledMonth, {oldDate});
     } else if (step.opType == "restore") {
       row.binnedAt = std::optional<core::Moment>();
       row.binnedBy = std::optional<std::string>();
       row.binnedByName = std::optional<std::string>();
       row.status = std::string(finalStatus);
-      filed({oldDate});
+      filed(records::InvoiceBinRecord::fromJson(step.payload).touchesFiledMonth, {oldDate});
     } else {  // the cancel that ends the chain; the version stays
       const records::InvoiceCancelRecord cancel = records::InvoiceCancelRecord::fromJson(step.payload);
       row.status = std::string(cancelledStatus);
@@ -282,7 +285,13 @@ DocumentRules invoiceRules(StoreContext& context, const std::string& invoiceId) 
       .postings =
           [&context, invoiceId, read](const HistoryEntry& root, const HistoryEntry& content) {
             const StoredInvoice invoice = contentForm(*read, root, content, invoiceId);
-            return booked(contentPostings(context, invoice, fixedStockEffects(read->of(content))), invoice);
+            const records::InvoiceRecord& record = read->of(content);
+            std::optional<ReturnedCommission> commission;
+            if (record.returnedCommissionPaise) {
+              commission = ReturnedCommission{.referrerId = record.returnedCommissionReferrerId,
+                                              .amountPaise = *record.returnedCommissionPaise};
+            }
+            return booked(contentPostings(context, invoice, fixedStockEffects(record), commission), invoice);
           },
       .rowIds =
           [invoiceId, read](const HistoryEntry& root, const HistoryEntry& content) {
@@ -376,7 +385,8 @@ void editInvoice(StoreContext& context, const SyncOp& op) {
   row.editedAt = std::optional<core::Moment>(editedAt);
   row.editedBy = op.userId;
   row.editedByName = madeBy;
-  row.editedAfterFiling = old.editedAfterFiling || filedMonth(context, {old.invoiceDate, row.invoiceDate.value()});
+  row.editedAfterFiling = old.editedAfterFiling || record.touchesFiledMonth.value_or(filedMonth(
+                                                       context, {old.invoiceDate, row.invoiceDate.value()}));
   updateInvoice(context, row, op.entityId);
   postStoredVersion(context, storedInvoice(context, op.entityId), fixedStockEffects(record));
 }
@@ -428,9 +438,19 @@ void binInvoice(StoreContext& context, const SyncOp& op) {
   }
 
   if (deleting) reverseStoredVersion(context, *stored);
-  row.editedAfterFiling = old.editedAfterFiling || filedMonth(context, {old.invoiceDate});
+  row.editedAfterFiling = old.editedAfterFiling || change.touchesFiledMonth.value_or(filedMonth(context, {old.invoiceDate}));
   updateInvoice(context, row, op.entityId);
   if (!deleting) postStoredVersion(context, storedInvoice(context, op.entityId));
+}
+
+// The invoice date a held document has now; none when it is not held.
+std::optional<std::string> heldInvoiceDate(StoreContext& context, const std::string& invoiceId) {
+  auto statement = context.connection.cached("invoice.heldDate", [] {
+    return "SELECT invoice_date FROM invoices WHERE id = ?1";
+  });
+  statement->bind(1, invoiceId);
+  if (!statement->step()) return std::nullopt;
+  return statement->text(0);
 }
 
 constexpr std::array<BranchEntry, 5> branches{{
@@ -444,5 +464,30 @@ constexpr std::array<BranchEntry, 5> branches{{
 }  // namespace
 
 std::span<const BranchEntry> invoiceBranches() { return branches; }
+
+SyncOp withMakerChoices(StoreContext& context, const SyncOp& op) {
+  if (op.entity != "invoice") return op;
+  SyncOp fixed = op;
+  Json& payload = fixed.payload;
+  if ((op.opType == "edit" || op.opType == "delete" || op.opType == "restore") &&
+      !payload.contains("touches_filed_month")) {
+    const std::optional<std::string> held = heldInvoiceDate(context, op.entityId);
+    if (!held) return op;
+    std::vector<std::string> dates{*held};
+    if (op.opType == "edit") {
+      if (const auto date = strict::textOrNull(payload, "invoice_date")) dates.push_back(*date);
+    }
+    payload["touches_filed_month"] = filedMonth(context, dates);
+  } else if (op.opType == "finalize" && !payload.contains("returned_commission_paise") &&
+             strict::textOrNull(payload, "type") == std::optional<std::string>("credit_note")) {
+    const std::optional<std::string> source = strict::textOrNull(payload, "source_document_id");
+    const std::optional<std::int64_t> subtotal = strict::intOrNull(payload, "subtotal_paise");
+    if (!source || !subtotal) return op;
+    const ReturnedCommission taken = returnedCommissionHere(context, *source, *subtotal);
+    payload["returned_commission_paise"] = taken.amountPaise;
+    if (taken.referrerId) payload["returned_commission_referrer_id"] = *taken.referrerId;
+  }
+  return fixed;
+}
 
 }  // namespace tamvio::data::local

@@ -146,7 +146,18 @@ void postVersion(StoreContext& context, const Posting& posting, std::int64_t ver
   post(context, BillVersions::versioned(posting, version), PostingTarget{.invoiceId = documentId});
 }
 
-std::vector<Posting> linkedPostings(StoreContext& context, const Invoice& header, const std::string& date) {
+ReturnedCommission returnedCommissionHere(StoreContext& context, const std::string& sourceDocumentId,
+                                          std::int64_t subtotalPaise) {
+  const std::optional<SourceBill> source = sourceBill(context, sourceDocumentId);
+  if (!source || !source->referrerId) return {};
+  return ReturnedCommission{
+      .referrerId = source->referrerId,
+      .amountPaise = PostingRules::returnedCommission(source->commissionPaise, source->subtotalPaise, subtotalPaise),
+  };
+}
+
+std::vector<Posting> linkedPostings(StoreContext& context, const Invoice& header, const std::string& date,
+                                    const std::optional<ReturnedCommission>& fixed) {
   std::vector<Posting> postings;
   const auto add = [&](std::optional<Posting> posting) {
     if (posting) postings.push_back(std::move(*posting));
@@ -155,12 +166,9 @@ std::vector<Posting> linkedPostings(StoreContext& context, const Invoice& header
   if (kind == "sale" && header.referrerId) {
     add(PostingRules::commission(header.id, *header.referrerId, date, header.commissionPaise));
   } else if (kind == "credit_note" && header.sourceDocumentId) {
-    const std::optional<SourceBill> source = sourceBill(context, *header.sourceDocumentId);
-    if (source && source->referrerId) {
-      const std::int64_t taken =
-          PostingRules::returnedCommission(source->commissionPaise, source->subtotalPaise, header.subtotalPaise);
-      add(PostingRules::commissionCancelled(header.id, *source->referrerId, date, taken));
-    }
+    const ReturnedCommission taken =
+        fixed ? *fixed : returnedCommissionHere(context, *header.sourceDocumentId, header.subtotalPaise);
+    if (taken.referrerId) add(PostingRules::commissionCancelled(header.id, *taken.referrerId, date, taken.amountPaise));
   }
   if (!header.partyId) return postings;
   if (kind == "sale") {
@@ -177,27 +185,30 @@ void postLinkedJournals(StoreContext& context, const Invoice& header, const std:
 }
 
 std::vector<Posting> contentPostings(StoreContext& context, const StoredInvoice& invoice,
-                                     const std::map<std::string, bool>& fixedEffects) {
+                                     const std::map<std::string, bool>& fixedEffects,
+                                     const std::optional<ReturnedCommission>& fixedCommission) {
   const Invoice& header = invoice.header;
   std::vector<Posting> postings;
   if (auto own = documentPosting(header.type, invoiceDoc(context, invoice, fixedEffects))) {
     postings.push_back(std::move(*own));
   }
-  for (Posting& linked : linkedPostings(context, header, header.invoiceDate)) postings.push_back(std::move(linked));
+  for (Posting& linked : linkedPostings(context, header, header.invoiceDate, fixedCommission)) {
+    postings.push_back(std::move(linked));
+  }
   return postings;
 }
 
-std::vector<Posting> contentCancellation(StoreContext& context, const StoredInvoice& invoice,
-                                         const std::map<std::string, bool>& fixedEffects,
-                                         const std::string& cancelDate, const PostedId& postedId) {
-  const Invoice& header = invoice.header;
-  const std::string_view kind = rulesOf(header.type).kind;
-  InvoiceDoc doc = invoiceDoc(context, invoice, fixedEffects);
+std::vector<Posting> postedCancellation(StoreContext& context, std::string_view documentKind, InvoiceDoc doc,
+                                        const std::string& cancelDate, const PostedId& postedId) {
+  const std::string_view kind = rulesOf(documentKind).kind;
   std::vector<Posting> postings;
 
   // Only lines whose movement the version wrote are cancelled, each by
   // exactly what that movement moved.
-  std::vector<std::string> movementIds = BillVersions::movementIds(kind, invoice.lineIds(), 1);
+  std::vector<std::string> lineIds;
+  lineIds.reserve(doc.lines.size());
+  for (const auto& line : doc.lines) lineIds.push_back(line.id);
+  std::vector<std::string> movementIds = BillVersions::movementIds(kind, lineIds, 1);
   for (std::string& id : movementIds) id = postedId(id);
   const std::map<std::string, StockMovement> stored = storedMovements(context, movementIds);
   std::map<std::string, const StockMovement*> bySource;
@@ -224,14 +235,21 @@ std::vector<Posting> contentCancellation(StoreContext& context, const StoredInvo
   // each linked journal is taken back by what it charged each party
   for (const LinkedJournal& linked : linkedJournals) {
     if (linked.kind != kind) continue;
-    const std::string journalId = postedId(core::DeterministicId::journal(code(linked.posted), header.id));
+    const std::string journalId = postedId(core::DeterministicId::journal(code(linked.posted), doc.id));
     for (const PostedCharge& charge : postedCharges(context, journalId)) {
-      if (auto cancelled = linked.cancelled(header.id, charge.partyId, cancelDate, charge.amountPaise)) {
+      if (auto cancelled = linked.cancelled(doc.id, charge.partyId, cancelDate, charge.amountPaise)) {
         postings.push_back(std::move(*cancelled));
       }
     }
   }
   return postings;
+}
+
+std::vector<Posting> contentCancellation(StoreContext& context, const StoredInvoice& invoice,
+                                         const std::map<std::string, bool>& fixedEffects,
+                                         const std::string& cancelDate, const PostedId& postedId) {
+  return postedCancellation(context, invoice.header.type, invoiceDoc(context, invoice, fixedEffects), cancelDate,
+                            postedId);
 }
 
 void postStoredVersion(StoreContext& context, const StoredInvoice& invoice,

@@ -33,6 +33,18 @@ std::optional<domain::posting::Posting> cancellationPosting(std::string_view kin
 void postVersion(StoreContext& context, const domain::posting::Posting& posting, std::int64_t version,
                  const std::string& documentId);
 
+// The commission a credit note takes back from the referrer of its source
+// bill: none taken without a referrer.
+struct ReturnedCommission {
+  std::optional<std::string> referrerId;
+  std::int64_t amountPaise = 0;
+};
+
+// What a credit note of `subtotalPaise` takes back by the source bill as this
+// computer holds it now.
+ReturnedCommission returnedCommissionHere(StoreContext& context, const std::string& sourceDocumentId,
+                                          std::int64_t subtotalPaise);
+
 // The journals a stored document carries beside its own posting, as version
 // `version`, dated `date`: a sale's referrer commission and TDS, a purchase's
 // TCS, and the commission a credit note takes back from the referrer of its
@@ -40,14 +52,18 @@ void postVersion(StoreContext& context, const domain::posting::Posting& posting,
 void postLinkedJournals(StoreContext& context, const Invoice& header, const std::string& date,
                         std::int64_t version);
 
-// The linked journals of postLinkedJournals, unversioned.
+// The linked journals of postLinkedJournals, unversioned; a credit note's
+// commission as `fixed` when its record fixed one.
 std::vector<domain::posting::Posting> linkedPostings(StoreContext& context, const Invoice& header,
-                                                     const std::string& date);
+                                                     const std::string& date,
+                                                     const std::optional<ReturnedCommission>& fixed = std::nullopt);
 
 // The postings of a version of the document under plain ids: its own posting
-// and the linked journals, dated on its bill date; `fixedEffects` as invoiceDoc.
-std::vector<domain::posting::Posting> contentPostings(StoreContext& context, const StoredInvoice& invoice,
-                                                      const std::map<std::string, bool>& fixedEffects);
+// and the linked journals, dated on its bill date; `fixedEffects` as
+// invoiceDoc, `fixedCommission` as linkedPostings.
+std::vector<domain::posting::Posting> contentPostings(
+    StoreContext& context, const StoredInvoice& invoice, const std::map<std::string, bool>& fixedEffects,
+    const std::optional<ReturnedCommission>& fixedCommission = std::nullopt);
 
 // The cancellation of that version dated `cancelDate`, under plain ids: the
 // journal by the kind's cancel rule, the stock by mirroring the movements the
@@ -55,6 +71,11 @@ std::vector<domain::posting::Posting> contentPostings(StoreContext& context, con
 // of each linked journal as it charged.
 // The stored id of a row from its plain id.
 using PostedId = std::function<std::string(const std::string&)>;
+
+// The same for the posting input of a version of a document of the kind.
+std::vector<domain::posting::Posting> postedCancellation(StoreContext& context, std::string_view documentKind,
+                                                         domain::posting::InvoiceDoc doc,
+                                                         const std::string& cancelDate, const PostedId& postedId);
 
 std::vector<domain::posting::Posting> contentCancellation(StoreContext& context, const StoredInvoice& invoice,
                                                           const std::map<std::string, bool>& fixedEffects,

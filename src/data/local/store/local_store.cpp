@@ -93,9 +93,10 @@ std::optional<std::string> LocalStore::highestStamp() { return database_.stateVa
 
 void LocalStore::applyAndQueue(const SyncOp& given) {
   // An own change of a document names the record it was made on, so that
-  // every computer places it on the same version.
+  // every computer places it on the same version, and carries what its maker
+  // decided by the rows held here.
   StoreContext context{database_, database_.connection(), now_};
-  const SyncOp op = withBaseRecord(context, given);
+  const SyncOp op = withMakerChoices(context, withBaseRecord(context, given));
   apply(op);
   OutboxCompanion row{
       .opId = op.opId,

@@ -37,7 +37,7 @@ void post(StoreContext& context, const domain::posting::Posting& posting, const 
   if (posting.journal) {
     const auto& journal = *posting.journal;
     std::optional<std::string> firmId = target.firmId;
-    if (!firmId && target.invoiceId) firmId = invoiceFirm(context, *target.invoiceId);
+    if (!firmId && !target.firmFixed && target.invoiceId) firmId = invoiceFirm(context, *target.invoiceId);
     for (const auto& entry : journal.entries()) {
       LedgerEntriesCompanion row{
           .firmId = firmId,

@@ -22,6 +22,9 @@ struct PostingTarget {
   // The bill-like document: its `invoices` row gives the ledger firm when
   // firmId is none, and it is the `invoice_id` of the serial entries.
   std::optional<std::string> invoiceId{};
+  // The ledger firm is firmId as it is, none included: the document's own
+  // records fixed it, whatever `invoices` row this computer holds now.
+  bool firmFixed = false;
 };
 
 // The journal's entries first, then each stock movement and its serials.

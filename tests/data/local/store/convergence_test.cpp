@@ -2,12 +2,15 @@
 // delivers them, must end with the same books, and the books must add up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <sstream>
 
 #include "core/hlc.h"
 #include "data/local/sql/missing_row.h"
+#include "data/local/store/document_history.h"
 #include "op_generator.h"
 #include "store_fixture.h"
 
@@ -52,7 +55,7 @@ void expectBooksAddUp(AppDatabase& database) {
                            "WHERE i.status <> 'final' GROUP BY i.id, e.account "
                            "HAVING sum(e.debit_paise - e.credit_paise) <> 0"),
             std::vector<std::string>{});
-  EXPECT_EQ(rows(database, "SELECT i.id FROM invoices i WHERE i.status = 'final' AND i.total_paise <> "
+  EXPECT_EQ(rows(database, "SELECT i.id FROM invoices i WHERE i.status = 'final' AND i.type = 'sale' AND i.total_paise <> "
                            "(SELECT coalesce(sum(e.debit_paise - e.credit_paise), 0) FROM ledger_entries e "
                            " WHERE e.source_id = i.id AND e.account = 'receivables' "
                            " AND e.source_type IN ('invoice', 'invoice_cancel'))"),
@@ -65,14 +68,26 @@ void expectBooksAddUp(AppDatabase& database) {
                            "(SELECT coalesce(sum(e.debit_paise - e.credit_paise), 0) FROM ledger_entries e "
                            " WHERE e.source_id = p.id AND e.account = 'receivables')"),
             std::vector<std::string>{});
+  // the stock that bills and returns moved: what the live ones' current lines sold and took back
   EXPECT_EQ(rows(database,
                  "SELECT it.id FROM items it WHERE "
-                 "(SELECT coalesce(sum(qty_delta_milli), 0) FROM stock_movements m WHERE m.item_id = it.id) <> "
+                 "(SELECT coalesce(sum(qty_delta_milli), 0) FROM stock_movements m WHERE m.item_id = it.id "
+                 " AND m.kind IN ('opening', 'invoice', 'invoice_cancel', 'credit_note', 'credit_note_cancel')) <> "
                  "(SELECT coalesce(sum(qty_delta_milli), 0) FROM stock_movements m "
                  " WHERE m.item_id = it.id AND m.kind = 'opening') - "
-                 "(SELECT coalesce(sum((l.qty_milli * l.unit_size_milli + 500) / 1000), 0) FROM invoice_lines l "
+                 "(SELECT coalesce(sum(CASE i.type WHEN 'credit_note' THEN -1 ELSE 1 END * "
+                 "  (l.qty_milli * l.unit_size_milli + 500) / 1000), 0) FROM invoice_lines l "
                  " JOIN invoices i ON i.id = l.invoice_id WHERE l.item_id = it.id AND it.track_stock = 1 "
                  " AND i.status = 'final')"),
+            std::vector<std::string>{});
+  // a transfer only moves stock between places; a cancelled one nets each place to nothing
+  EXPECT_EQ(rows(database, "SELECT item_id FROM stock_movements WHERE kind LIKE 'transfer%' GROUP BY item_id "
+                           "HAVING sum(qty_delta_milli) <> 0"),
+            std::vector<std::string>{});
+  EXPECT_EQ(rows(database, "SELECT t.id FROM stock_transfers t JOIN stock_transfer_lines l ON l.transfer_id = t.id "
+                           "JOIN stock_movements m ON m.source_id = lower(l.id) AND m.kind LIKE 'transfer%' "
+                           "WHERE t.status = 'cancelled' GROUP BY t.id, m.item_id, m.godown_id "
+                           "HAVING sum(m.qty_delta_milli) <> 0"),
             std::vector<std::string>{});
 }
 
@@ -176,9 +191,19 @@ private:
 
 public:
 
-  // The status and version of a document row; none when this computer lacks it.
+  // The status and version of a document; none when this computer lacks it.
   std::optional<std::pair<std::string, std::int64_t>> stateOf(const std::string& table, const std::string& id) {
-    sql::Statement select(database.connection(), "SELECT status, version FROM " + table + " WHERE id = ?1");
+    if (table == "goods_in" || table == "goods_out") {  // no rows of their own: where the records leave them
+      const std::function<core::Moment()> now = [] { return fixedNow(); };
+      StoreContext context{database, database.connection(), now};
+      const std::optional<DocumentStanding> standing = standingOf(context, table, id);
+      if (!standing) return std::nullopt;
+      const std::string& last = standing->lastOpType;
+      return std::make_pair(std::string(last == "cancel" ? "cancelled" : last == "delete" ? "deleted" : "final"),
+                            standing->version);
+    }
+    const std::string version = table == "stock_transfers" ? "1" : "version";
+    sql::Statement select(database.connection(), "SELECT status, " + version + " FROM " + table + " WHERE id = ?1");
     select.bind(1, id);
     if (!select.step()) return std::nullopt;
     return std::make_pair(select.text(0), select.integer(1));
@@ -196,13 +221,31 @@ private:
   std::vector<SyncOp> waiting_;
 };
 
+// A goods document nets to nothing in the ledger and the stock once it is
+// cancelled or in the bin, and to its current version's total while it stands.
+void expectGoodsAddUp(Computer& computer, const std::vector<SyncOp>& goods) {
+  for (const SyncOp& create : goods) {
+    const auto state = computer.stateOf(create.entity, create.entityId);
+    ASSERT_TRUE(state.has_value()) << create.entityId;
+    const std::string ledger = "SELECT coalesce(sum(debit_paise - credit_paise), 0) FROM ledger_entries "
+                               "WHERE source_id = '" + create.entityId + "' AND account = 'purchases'";
+    const std::vector<std::string> net = rows(computer.database, ledger);
+    if (state->first != "final") {
+      EXPECT_EQ(net, std::vector<std::string>{"0"}) << create.entityId << " " << state->first;
+    } else {
+      EXPECT_NE(net, std::vector<std::string>{"0"}) << create.entityId;
+    }
+  }
+}
+
 int concurrentSeedCount() {
   const char* wanted = std::getenv("TAMVIO_CONVERGENCE_SEEDS");
   return wanted ? std::max(1, std::atoi(wanted)) : 200;
 }
 
 TEST(Convergence, ComputersChangingTheSameDocumentsWhileApartEndAlike) {
-  std::int64_t lost = 0;  // changes that lost to another: the rule was reached
+  // changes that lost to another, by kind of document: the rule was reached for each
+  std::map<std::string, std::int64_t> lost;
   for (int seed = 1; seed <= concurrentSeedCount(); ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     HistoryGenerator random(static_cast<std::uint64_t>(seed));
@@ -214,6 +257,16 @@ TEST(Convergence, ComputersChangingTheSameDocumentsWhileApartEndAlike) {
       if (op.opType == "finalize") finalizes.push_back(op);
     }
     shared.insert(shared.end(), finalizes.begin(), finalizes.end());
+    SharedDocuments documents;
+    documents.finalizes = finalizes;
+    for (const SyncOp& op : random.goodsAndTransfers()) {
+      shared.push_back(op);
+      if (op.entity == "stock_transfer") {
+        documents.transfers.push_back(op.entityId);
+      } else {
+        documents.goods.push_back(op);
+      }
+    }
 
     // two or three computers; one clock runs minutes ahead of the others
     const int count = 2 + seed % 2;
@@ -225,7 +278,6 @@ TEST(Convergence, ComputersChangingTheSameDocumentsWhileApartEndAlike) {
 
     // Rounds apart, each followed by a partial exchange; then everything.
     std::vector<SyncOp> log;  // what the server holds, in the order it got it
-    std::vector<std::string> payments;
     int serial = seed * 1000;
     for (int round = 0; round < 3; ++round) {
       for (auto& computer : computers) {
@@ -238,7 +290,7 @@ TEST(Convergence, ComputersChangingTheSameDocumentsWhileApartEndAlike) {
                   made.push_back(computer->make(entity, id, opType, std::move(payload)));
                 },
         };
-        for (int i = 0; i < changes; ++i) changeSomething(view, finalizes, payments, random, ++serial);
+        for (int i = 0; i < changes; ++i) changeSomething(view, documents, random, ++serial);
         log.insert(log.end(), made.begin(), made.end());
       }
       for (auto& computer : computers) {
@@ -265,14 +317,25 @@ TEST(Convergence, ComputersChangingTheSameDocumentsWhileApartEndAlike) {
 
     const std::string expected = canonicalDump(computers[0]->database);
     expectBooksAddUp(computers[0]->database);
-    lost += static_cast<std::int64_t>(
-        rows(computers[0]->database, "SELECT op_id FROM sync_rejections WHERE reason = 'superseded'").size());
+    expectGoodsAddUp(*computers[0], documents.goods);
+    {
+      sql::Statement select(computers[0]->database.connection(),
+                            "SELECT entity, entity_id FROM sync_rejections WHERE reason = 'superseded'");
+      while (select.step()) {
+        const std::string id = select.text(1);
+        const bool isReturn =
+            std::find(documents.returns.begin(), documents.returns.end(), id) != documents.returns.end();
+        ++lost[isReturn ? "return" : select.text(0)];
+      }
+    }
     for (int c = 1; c < count; ++c) {
       ASSERT_EQ(firstDifference(canonicalDump(computers[c]->database), expected), "") << "computer " << c;
     }
     if (::testing::Test::HasFailure()) return;
   }
-  EXPECT_GT(lost, 0);
+  for (const char* kind : {"invoice", "payment", "return", "goods_in", "goods_out", "stock_transfer"}) {
+    EXPECT_GT(lost[kind], 0) << kind;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "stock_books.h"
 
 namespace tamvio::data::local::testing {
@@ -121,9 +124,9 @@ TEST_F(GoodsRecords, EditReplacesTheVersionItWasMadeAgainst) {
           inEdited),
       row("goods out at base 1 posts by the debit note's rules", {create("goods_out"), edit("goods_out", 1)},
           outEdited),
-      row("a late edit made against base 1 changes nothing",
+      row("an edit made beside it against base 1 with a lower stamp changes nothing",
           {create("goods_in"), edit("goods_in", 1),
-           edit("goods_in", 1, 2500, with(firstContent(), {{"previous_line_ids", {"L1", "L2", "L3", "L4"}}}))},
+           edit("goods_in", 1, 1500, with(firstContent(), {{"previous_line_ids", {"L1", "L2", "L3", "L4"}}}))},
           inEdited),
       row("a base the document never reached changes nothing", {create("goods_in"), edit("goods_in", 2)}, inFirst),
       row("an edit of a cancelled document changes nothing",
@@ -144,8 +147,8 @@ TEST_F(GoodsRecords, DeleteMirrorsTheVersionItWasMadeAgainst) {
           {create("goods_in"), edit("goods_in", 1), remove("goods_in", 2, 3000, editedContent())}, noBooks),
       row("a delete of a cancelled document changes nothing",
           {create("goods_in"), cancel("goods_in"), remove("goods_in", 1, 6000)}, noBooks),
-      row("a late delete after the restore changes nothing",
-          {create("goods_in"), remove("goods_in", 1), restore("goods_in", 2), remove("goods_in", 1, 6000)}, inFirst),
+      row("a delete made beside the first with a lower stamp changes nothing",
+          {create("goods_in"), remove("goods_in", 1), restore("goods_in", 2), remove("goods_in", 1, 2500)}, inFirst),
   });
 }
 
@@ -162,8 +165,8 @@ TEST_F(GoodsRecords, RestorePostsTheNextVersionOfADeletedDocument) {
           {create("goods_in"), remove("goods_in", 1), restore("goods_in", 2), remove("goods_in", 3, 5000),
            restore("goods_in", 4, 6000)},
           inFirst),
-      row("a cancel in the bin changes nothing; the restore still applies",
-          {create("goods_in"), remove("goods_in", 1), cancel("goods_in"), restore("goods_in", 2, 6000)}, inFirst),
+      row("a cancel made beside the move to the bin wins over it and its restore",
+          {create("goods_in"), remove("goods_in", 1), cancel("goods_in"), restore("goods_in", 2, 6000)}, noBooks),
   });
 }
 
@@ -207,6 +210,82 @@ TEST_F(GoodsRecords, AZeroQuantityMovesNoSerial) {
                     with(firstContent(), {{"lines", Json::array({line("L1", "item-s", 0, Json::array({"S1"}))})}})));
   EXPECT_EQ(rows("SELECT kind || ' ' || qty_delta_milli FROM stock_movements"), "purchase 0");
   EXPECT_EQ(count("SELECT count(*) FROM serial_entries"), 0);
+}
+
+// Changes two computers made to one goods document while apart, each on the
+// record it held ("base_op"): in every order of arrival, twice over, the
+// books end the same and net to the winner; the loser is a refused record.
+TEST_F(GoodsRecords, ConcurrentChangesEndAlikeInEveryOrder) {
+  const SyncOp first = create("goods_in");
+  const auto on = [](SyncOp record, const SyncOp& base, const std::string& node, std::int64_t at) {
+    record.payload["base_op"] = base.opId;
+    record.hlc = stamp(at, 0, node);
+    record.opId = "op-" + record.opType + "-" + node + "-" + std::to_string(at);
+    return record;
+  };
+  const Json smaller = with(firstContent(), {{"lines", Json::array({line("L5", "item-b", 4000)})},
+                                             {"total_paise", 4000}, {"tcs_paise", 0}});
+  const SyncOp editA = on(edit("goods_in", 1), first, "a", 5000);
+  const SyncOp editB = on(edit("goods_in", 1, 0, smaller), first, "b", 6000);
+  const SyncOp cancelA = on(cancel("goods_in"), first, "a", 5000);
+  const SyncOp cancelB = on(cancel("goods_in", 0, editedContent()), first, "b", 4000);
+  const SyncOp binB = on(remove("goods_in", 1), first, "b", 5500);
+  const SyncOp restoreB = on(restore("goods_in", 2), binB, "b", 5600);
+  const SyncOp editAfterB = on(edit("goods_in", 2), editB, "b", 7000);
+  struct Case {
+    std::string label;
+    std::vector<SyncOp> changes;
+    Books books;
+    std::vector<std::string> superseded;
+  };
+  const Books inSmaller{"item-b@g1 4000", "purchases/- 4000; receivables/sup-1 -4000", ""};
+  const std::vector<Case> cases = {
+      {"two edits: the higher stamp", {editA, editB}, inSmaller, {editA.opId}},
+      {"an edit on the winner follows it", {editA, editB, editAfterB}, inEdited, {editA.opId}},
+      {"an edit and a cancel: the cancel", {editB, cancelA}, noBooks, {editB.opId}},
+      {"an edit and a bin: the bin", {editA, binB}, noBooks, {editA.opId}},
+      {"a cancel, and a bin then a restore: the cancel", {cancelA, binB, restoreB}, noBooks,
+       {binB.opId, restoreB.opId}},
+      {"two cancels: the first", {cancelA, cancelB}, noBooks, {cancelA.opId}},
+      {"a bin and a restore", {binB, restoreB}, inFirst, {}},
+  };
+  const auto byId = [](const SyncOp& a, const SyncOp& b) { return a.opId < b.opId; };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    std::vector<SyncOp> order = row.changes;
+    std::sort(order.begin(), order.end(), byId);
+    std::optional<std::string> expected;
+    do {
+      clearDocuments();
+      apply(first);
+      for (const SyncOp& record : order) apply(record);
+      for (const SyncOp& record : order) apply(record);
+      const std::string dump = canonicalDump(database);
+      if (!expected) expected = dump;
+      ASSERT_EQ(firstDifference(dump, *expected), "") << "another order of arrival ended otherwise";
+    } while (std::next_permutation(order.begin(), order.end(), byId));
+    EXPECT_EQ(stock(), row.books.stock);
+    EXPECT_EQ(ledger(), row.books.ledger);
+    EXPECT_EQ(serials(), row.books.serials);
+    expectJournalsBalance();
+    std::vector<std::string> wanted = row.superseded;
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(rows("SELECT op_id FROM sync_rejections WHERE reason = 'superseded' ORDER BY op_id"),
+              [&] {
+                std::string text;
+                for (const std::string& id : wanted) text += (text.empty() ? "" : "; ") + id;
+                return text;
+              }());
+  }
+}
+
+TEST_F(GoodsRecords, AnOwnChangeNamesTheRecordItWasMadeOn) {
+  apply(create("goods_out"));
+  store.record(edit("goods_out", 1));
+  store.record(remove("goods_out", 2, 3000, editedContent()));
+  EXPECT_EQ(rows("SELECT json_extract(payload, '$.base_op') FROM outbox ORDER BY hlc"),
+            create("goods_out").opId + "; " + edit("goods_out", 1).opId);
+  EXPECT_EQ(stock(), "");
 }
 
 TEST_F(GoodsRecords, StrictReadsFailAndWriteNothing) {

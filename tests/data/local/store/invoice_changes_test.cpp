@@ -198,6 +198,72 @@ TEST_F(InvoiceChangesTest, EditsAndBinsInAFiledMonthAreMarked) {
   EXPECT_EQ(invoiceColumn("inv-1", "edited_after_filing"), "1");
 }
 
+// What a record's maker decided by the rows it held travels in the record,
+// so that a computer holding other rows books the same: whether a change
+// touched a filed month, the commission a credit note takes back, and the
+// ledger firm of each version of a bill.
+TEST_F(InvoiceChangesTest, WhatTheMakerDecidedIsBookedAlikeEverywhere) {
+  const auto queued = [&](const std::string& opId) {
+    sql::Statement select(db(), "SELECT payload FROM outbox WHERE op_id = ?1");
+    select.bind(1, opId);
+    return select.step() ? Json::parse(select.text(0)) : Json();
+  };
+  // own records say what the filings held here say
+  addFiling("2026-03");
+  const SyncOp first = finalize("inv-1", bill("sale", {saleLine}));
+  const SyncOp moved = edit("inv-1", 1, bill("sale", {saleLine}, {{"invoice_date", "2026-04-02"}}));
+  store.record(first);
+  store.record(moved);
+  const Json sent = queued(moved.opId);
+  EXPECT_EQ(sent.value("touches_filed_month", false), true);
+  const SyncOp binned = bin("inv-1", "delete", 2);
+  store.record(binned);
+  EXPECT_EQ(queued(binned.opId).value("touches_filed_month", true), false);  // April is not filed
+
+  // another computer, without the filing, marks the bill alike; one with it,
+  // given a record that says otherwise, follows the record
+  SyncOp asSent = moved;
+  asSent.payload = sent;
+  resetBooks();
+  applyAll({first, asSent});
+  EXPECT_EQ(invoiceColumn("inv-1", "edited_after_filing"), "1");
+  resetBooks();
+  addFiling("2026-03");
+  SyncOp unmarked = moved;
+  unmarked.payload["touches_filed_month"] = false;
+  applyAll({first, unmarked, invoiceOp("inv-1", "delete", {{"base_version", 2}, {"touches_filed_month", false}},
+                                       stamp(4100))});
+  EXPECT_EQ(invoiceColumn("inv-1", "version || edited_after_filing"), "30");
+
+  // a credit note takes back what its maker's copy of the source bill said,
+  // whether or not the source bill is held here
+  resetBooks();
+  applyAll({sourceSale()});
+  const SyncOp note =
+      finalize("cn-1", bill("credit_note", {LineDraft{"cl1", trackedItem, 1000, 50000}}, {{"source_document_id", "inv-0"}}));
+  store.record(note);
+  const Json noteSent = queued(note.opId);
+  EXPECT_EQ(noteSent.value("returned_commission_referrer_id", ""), "agent-1");
+  const std::string taken = rowsText(database, "SELECT party_id, sum(debit_paise - credit_paise) FROM ledger_entries "
+                                               "WHERE source_type = 'commission_cancel' GROUP BY 1");
+  EXPECT_NE(taken, "");
+  SyncOp noteAsSent = note;
+  noteAsSent.payload = noteSent;
+  resetBooks();
+  applyAll({noteAsSent});
+  EXPECT_EQ(rowsText(database, "SELECT party_id, sum(debit_paise - credit_paise) FROM ledger_entries "
+                               "WHERE source_type = 'commission_cancel' GROUP BY 1"),
+            taken);
+
+  // each version's ledger rows carry that version's firm, none included
+  resetBooks();
+  applyAll({finalize("inv-2", bill("sale", {saleLine}, {{"firm_id", "f1"}})),
+            edit("inv-2", 1, bill("sale", {saleLine}, {{"invoice_date", "2026-03-11"}}))});
+  EXPECT_EQ(rowsText(database, "SELECT entry_date, coalesce(firm_id, '-'), count(*) FROM ledger_entries "
+                               "WHERE source_type = 'invoice' GROUP BY 1, 2 ORDER BY 1, 2"),
+            "2026-03-10/f1=8 2026-03-11/-=4");
+}
+
 TEST_F(InvoiceChangesTest, ACancelPostsTheMirrorOfTheCurrentVersionOnceOnTheCancelDay) {
   std::vector<Story> cases = stories();
   Story edited = cases[0];

@@ -79,6 +79,47 @@ public:
     return order;
   }
 
+  // Goods in and goods out documents and stock transfers, made before the
+  // computers go apart; call after generate().
+  std::vector<SyncOp> goodsAndTransfers() {
+    std::vector<SyncOp> ops;
+    for (int g = 0; g < 2; ++g) {
+      const std::string docId = id("goods", g);
+      ops.push_back(make(g == 0 ? "goods_in" : "goods_out", docId, "create", goodsContent(docId, 1)));
+    }
+    for (int t = 0; t < 2; ++t) {
+      const std::string transferId = id("transfer", t);
+      Json lines = Json::array();
+      for (int l = 0; l < 2; ++l) {
+        lines.push_back({{"id", core::DeterministicId::uuid5(transferId + ":line:" + std::to_string(l))},
+                         {"item_id", items_[pick(items_.size())]},
+                         {"qty_milli", 1000 * std::int64_t(1 + pick(3))}});
+      }
+      ops.push_back(make("stock_transfer", transferId, "create",
+                         {{"number", "TRF-A-000" + std::to_string(t + 1)}, {"transfer_date", "2026-04-03"},
+                          {"from_godown_id", nullptr}, {"to_godown_id", "g1"}, {"lines", lines}}));
+    }
+    return ops;
+  }
+
+  // The whole document a goods record carries; lines keep their ids across
+  // versions unless the version replaces them.
+  Json goodsContent(const std::string& docId, int version) {
+    Json lines = Json::array();
+    std::int64_t total = 0;
+    const int count = 1 + int(pick(2));
+    for (int l = 0; l < count; ++l) {
+      const std::int64_t qty = 1000 * std::int64_t(1 + pick(4));
+      total += qty;
+      lines.push_back({{"id", core::DeterministicId::uuid5(docId + ":line:" +
+                                                           std::to_string(chance(60) ? l : 10 * version + l))},
+                       {"item_id", items_[pick(items_.size())]},
+                       {"qty_milli", qty}});
+    }
+    return {{"lines", lines}, {"total_paise", total}, {"party_id", parties_[pick(parties_.size())]},
+            {"invoice_date", "2026-04-0" + std::to_string(1 + pick(9))}, {"tcs_paise", chance(50) ? 100 : 0}};
+  }
+
   std::size_t pick(std::size_t size) { return std::uniform_int_distribution<std::size_t>(0, size - 1)(random_); }
   bool chance(int percent) { return std::uniform_int_distribution<int>(0, 99)(random_) < percent; }
 
@@ -309,9 +350,40 @@ inline Json scaledBill(Json content, std::int64_t factor, const std::string& dat
   return content;
 }
 
+// A credit note against the bill: its first line returned whole, as the
+// computer that makes the return records it.
+inline Json returnOf(const Json& bill, const std::string& returnId, const std::string& billId, int number) {
+  Json line = bill["lines"][0];
+  line["id"] = core::DeterministicId::uuid5(returnId + ":line");
+  const std::int64_t taxable = line["taxable_paise"].get<std::int64_t>();
+  const std::int64_t tax = line["cgst_paise"].get<std::int64_t>() + line["sgst_paise"].get<std::int64_t>();
+  return {{"type", "credit_note"}, {"source_document_id", billId}, {"party_id", bill["party_id"]},
+          {"invoice_date", "2026-04-15"}, {"series_id", "series-r"}, {"number", number},
+          {"finalized_at", "2026-04-15T11:00:00+05:30"}, {"subtotal_paise", taxable},
+          {"cgst_paise", tax / 2}, {"sgst_paise", tax - tax / 2}, {"igst_paise", 0}, {"round_off_paise", 0},
+          {"total_paise", taxable + tax}, {"lines", Json::array({line})}};
+}
+
+// A goods document's content scaled by `factor`, quantities and total alike.
+inline Json scaledGoods(Json content, std::int64_t factor) {
+  content["total_paise"] = content["total_paise"].get<std::int64_t>() * factor;
+  for (Json& line : content["lines"]) line["qty_milli"] = line["qty_milli"].get<std::int64_t>() * factor;
+  return content;
+}
+
+// The documents the computers share before they go apart, and those they make meanwhile.
+struct SharedDocuments {
+  std::vector<SyncOp> finalizes;  // sale bills
+  std::vector<std::string> payments;
+  std::vector<std::string> returns;  // credit notes against the bills
+  std::vector<SyncOp> goods;         // creates of goods in and goods out
+  std::vector<std::string> transfers;
+};
+
 // What a computer holds of its documents, and how it records a change.
 struct DocumentView {
-  // The status and version of a row of "invoices" or "payments"; none when it lacks the row.
+  // The status and version of a row of "invoices", "payments" or
+  // "stock_transfers", or of a "goods_in" or "goods_out" document; none when it lacks it.
   std::function<std::optional<std::pair<std::string, std::int64_t>>(const std::string& table, const std::string& id)>
       stateOf;
   std::function<void(const std::string& entity, const std::string& id, const std::string& opType, Json payload)> make;
@@ -321,9 +393,59 @@ struct DocumentView {
 // `finalizes`) or a payment it holds, by the state it holds: an edit, a
 // cancel, a move to the bin or back, a payment against the bill, or a
 // payment's cancel, bin or restore. New payments join `payments`.
-inline void changeSomething(const DocumentView& computer, const std::vector<SyncOp>& finalizes,
-                            std::vector<std::string>& payments, HistoryGenerator& random, int serial) {
+inline void changeSomething(const DocumentView& computer, SharedDocuments& shared, HistoryGenerator& random,
+                            int serial) {
   const std::string day = "2026-04-1" + std::to_string(random.pick(10));
+  if (!shared.goods.empty() && random.chance(20)) {
+    const SyncOp& create = shared.goods[random.pick(shared.goods.size())];
+    const auto state = computer.stateOf(create.entity, create.entityId);
+    if (!state) return;
+    const auto [status, version] = *state;
+    Json content = create.payload;
+    content["base_version"] = version;
+    if (status == "deleted") {
+      computer.make(create.entity, create.entityId, "restore", content);
+    } else if (status == "final") {
+      const int roll = static_cast<int>(random.pick(100));
+      if (roll < 50) {
+        computer.make(create.entity, create.entityId, "edit",
+                      scaledGoods(content, 2 + static_cast<std::int64_t>(random.pick(3))));
+      } else if (roll < 75) {
+        computer.make(create.entity, create.entityId, "delete", content);
+      } else {
+        content.erase("base_version");
+        content["cancelled_at"] = day + "T09:30:00Z";
+        computer.make(create.entity, create.entityId, "cancel", content);
+      }
+    }
+    return;
+  }
+  if (!shared.transfers.empty() && random.chance(10)) {
+    const std::string& id = shared.transfers[random.pick(shared.transfers.size())];
+    const auto state = computer.stateOf("stock_transfers", id);
+    if (state && state->first == "final") {
+      computer.make("stock_transfer", id, "cancel", {{"cancelled_at", day + "T09:45:00Z"}});
+    }
+    return;
+  }
+  if (!shared.returns.empty() && random.chance(15)) {
+    // a return is cancelled, binned or restored, never edited
+    const std::string& id = shared.returns[random.pick(shared.returns.size())];
+    const auto state = computer.stateOf("invoices", id);
+    if (!state) return;
+    if (state->first == "deleted") {
+      computer.make("invoice", id, "restore", {{"base_version", state->second}, {"restored_at", day + "T10:00:00Z"}});
+    } else if (state->first == "final") {
+      if (random.chance(50)) {
+        computer.make("invoice", id, "cancel", {{"cancelled_at", day + "T11:00:00Z"}, {"cancel_reason", "typo"}});
+      } else {
+        computer.make("invoice", id, "delete", {{"base_version", state->second}, {"deleted_at", day + "T12:00:00Z"}});
+      }
+    }
+    return;
+  }
+  std::vector<std::string>& payments = shared.payments;
+  const std::vector<SyncOp>& finalizes = shared.finalizes;
   if (!payments.empty() && random.chance(25)) {
     const std::string id = payments[random.pick(payments.size())];
     const auto state = computer.stateOf("payments", id);
@@ -363,6 +485,10 @@ inline void changeSomething(const DocumentView& computer, const std::vector<Sync
   } else if (roll < 75) {
     computer.make("invoice", finalize.entityId, "delete",
                                  {{"base_version", version}, {"deleted_at", day + "T12:00:00Z"}});
+  } else if (roll < 88) {
+    const std::string id = core::DeterministicId::uuid5("return:" + std::to_string(serial));
+    computer.make("invoice", id, "finalize", returnOf(finalize.payload, id, finalize.entityId, serial));
+    shared.returns.push_back(id);
   } else {
     const std::string id = core::DeterministicId::uuid5("payment:" + std::to_string(serial));
     const std::int64_t amount = 1000 + static_cast<std::int64_t>(random.pick(5000));

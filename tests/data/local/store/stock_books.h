@@ -54,10 +54,11 @@ protected:
         << "a journal does not balance";
   }
 
-  // Forgets every document row, so that each case starts from empty books.
+  // Forgets every document row and record history, so that each case starts from empty books.
   void clearDocuments() {
     db().exec("DELETE FROM ledger_entries; DELETE FROM stock_movements; DELETE FROM serial_entries; "
-              "DELETE FROM stock_transfers; DELETE FROM stock_transfer_lines;");
+              "DELETE FROM stock_transfers; DELETE FROM stock_transfer_lines; DELETE FROM sync_rejections; "
+              "DELETE FROM local_state WHERE key LIKE 'history:%';");
   }
 
   void run(const std::vector<SequenceCase>& cases) {

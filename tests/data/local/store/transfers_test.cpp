@@ -89,9 +89,24 @@ TEST_F(StockTransfers, CancelReturnsTheStockOfBothPlacesOnce) {
             "transfer_out_cancel@2026-04-01 3");
   EXPECT_EQ(rows("SELECT kind || ' ' || direction FROM serial_entries ORDER BY kind"),
             "transfer_in 1; transfer_in_cancel -1; transfer_out -1; transfer_out_cancel 1");
-  // A cancel that would not apply does not read its moment.
-  EXPECT_NO_THROW(apply(cancel("not a moment", 4000)));
+  // A cancel whose moment is no instant is refused even where another cancel
+  // stands, so that every computer refuses it alike; one of a transfer this
+  // computer lacks waits for the create and is not read yet.
+  EXPECT_THROW(apply(cancel("not a moment", 4000)), core::FormatError);
   EXPECT_NO_THROW(apply(cancel("not a moment", 4000, "0195f3a0-0000-7000-8000-0000000000f2")));
+}
+
+// An own cancel is queued naming the record it was made on, so that every
+// computer weighs it against the same rival.
+TEST_F(StockTransfers, AnOwnCancelNamesTheRecordItWasMadeOn) {
+  apply(create());
+  store.record(cancel());
+  EXPECT_EQ(scalar("SELECT json_extract(payload, '$.base_op') FROM outbox"), create().opId);
+  store.record(cancel("2026-04-05T10:00:00Z", 3000));
+  EXPECT_EQ(scalar("SELECT json_extract(payload, '$.base_op') FROM outbox WHERE hlc = '" + stamp(3000) + "'"),
+            cancel().opId);
+  EXPECT_EQ(scalar("SELECT reason FROM sync_rejections WHERE op_id = '" + cancel("x", 3000).opId + "'"), "superseded");
+  EXPECT_EQ(header(), "f1 TRF-A-0001 2026-03-10 main>gA to the van cancelled 1774987200 user-1");
 }
 
 TEST_F(StockTransfers, StrictReadsFailAndWriteNothing) {

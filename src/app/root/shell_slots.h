@@ -1,0 +1,36 @@
+#pragma once
+// What other screen areas plug into the frame around the signed-in pages. The
+// program makes one, hands it to every page registration (`PageContext::shell`)
+// and the frame reads each slot when it needs it, so a slot set while pages
+// are registered is used; an empty slot leaves its place empty or does nothing.
+#include <functional>
+#include <optional>
+
+#include "app/theme/app_theme.h"
+
+class QWidget;
+
+namespace tamvio::app {
+
+struct ShellSlots {
+  // The row above the page on a wide window; an empty row of the same height without one.
+  std::function<QWidget*(QWidget* parent)> topBar;
+  // The status buttons of the phone app bar (the refresh button and the sync badge).
+  std::function<QWidget*(QWidget* parent)> phoneStatus;
+  // The firm choice under the business name of the phone app bar; nullptr when not shown.
+  std::function<QWidget*(QWidget* parent)> phoneFirmChoice;
+  // The global search dialog (Ctrl+K).
+  std::function<void(QWidget* parent)> openSearch;
+  // Money coming in (true) or going out: asks for the party, then the payment.
+  std::function<void(QWidget* parent, bool incoming)> recordPayment;
+  std::function<void(QWidget* parent)> showAddExpense;
+  std::function<void(QWidget* parent)> showSwitchBusiness;
+  // The look's text size: one step bigger (+1) or smaller (-1), and back to normal.
+  // Without them the frame keeps the size in the preference "text_scale".
+  std::function<void(int step)> stepText;
+  std::function<void()> normalText;
+  // The side menu colours of the look in use; without it those of the royal look.
+  std::function<std::optional<SidebarColors>()> sidebarColours;
+};
+
+}  // namespace tamvio::app

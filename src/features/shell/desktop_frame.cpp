@@ -1,0 +1,207 @@
+#include "features/shell/desktop_frame.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "app/providers/live_views.h"
+#include "app/providers/provider_graph.h"
+#include "app/root/shell_slots.h"
+#include "app/router/router.h"
+#include "app/theme/app_theme.h"
+#include "features/shell/home_shell.h"
+#include "features/shell/nav_groups.h"
+#include "features/shell/side_menu.h"
+#include "l10n/app_localizations.h"
+#include "platform/preferences.h"
+
+namespace tamvio::features {
+
+namespace {
+
+constexpr const char* kTextScale = "text_scale";
+
+QFrame* line(bool vertical, QWidget* parent) {
+  auto* divider = new QFrame(parent);
+  divider->setObjectName("frame-divider");
+  divider->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
+  divider->setFrameShadow(QFrame::Plain);
+  if (vertical) divider->setFixedWidth(1);
+  else divider->setFixedHeight(1);
+  return divider;
+}
+
+// The side menu colours of the look the window is drawn in.
+std::optional<app::SidebarColors> sidebarColours(const app::ShellSlots* shellSlots, const QWidget& widget) {
+  if (shellSlots && shellSlots->sidebarColours) return shellSlots->sidebarColours();
+  const bool dark = widget.palette().color(QPalette::Window).lightness() < 128;
+  return (dark ? app::AppTheme::dark(app::AppLook::royal) : app::AppTheme::light(app::AppLook::royal)).sidebar();
+}
+
+// Each Ctrl binding is also bound with the Command (meta) key.
+std::vector<QKeySequence> withCommand(std::initializer_list<QKeyCombination> keys) {
+  std::vector<QKeySequence> sequences;
+  for (const QKeyCombination key : keys) {
+    sequences.emplace_back(key);
+    if (key.keyboardModifiers().testFlag(Qt::ControlModifier)) {
+      sequences.emplace_back(QKeyCombination((key.keyboardModifiers() & ~Qt::ControlModifier) | Qt::MetaModifier,
+                                             key.key()));
+    }
+  }
+  return sequences;
+}
+
+}  // namespace
+
+DesktopFrame::DesktopFrame(FrameSource source, QWidget* view, QWidget* parent)
+    : QWidget(parent), source_(source) {
+  setObjectName("desktop-frame");
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  app::ProviderGraph& graph = source_.graph;
+  sideMenu_ = new SideMenu(
+      SideMenuSource{source_.texts, source_.preferences,
+                     [this] { return navGroups(source_.graph, source_.texts()); },
+                     [this] {
+                       return settingsEntries(source_.texts(), source_.graph.rights(), businessHasGodowns(source_.graph));
+                     },
+                     [this](std::string_view path) { source_.router.go(path); },
+                     [this](std::string_view path) { source_.router.push(path); }, sidebarColours(source_.shellSlots, *this)},
+      this);
+  row->addWidget(sideMenu_);
+  menuDivider_ = line(true, this);
+  row->addWidget(menuDivider_);
+  auto* column = new QVBoxLayout;
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  topColumn_ = new QWidget(this);
+  auto* top = new QVBoxLayout(topColumn_);
+  top->setContentsMargins(0, 0, 0, 0);
+  top->setSpacing(0);
+  if (source_.shellSlots && source_.shellSlots->topBar) topBar_ = source_.shellSlots->topBar(topColumn_);
+  if (topBar_ == nullptr) {
+    topBar_ = new QWidget(topColumn_);
+    topBar_->setObjectName("top-bar-placeholder");
+    topBar_->setFixedHeight(56);
+  }
+  top->addWidget(topBar_);
+  top->addWidget(line(false, topColumn_));
+  column->addWidget(topColumn_);
+  shell_ = new HomeShell(source_, view, this);
+  column->addWidget(shell_, 1);
+  row->addLayout(column, 1);
+
+  connect(&source_.router, &app::Router::changed, this, [this] { follow(); });
+  sessionListening_ = graph.session().changed.listen([this] { refresh(); });
+  businessListening_ = graph.businessChanged.listen([this] {
+    rowListening_.stop();
+    if (source_.graph.activeBusiness()) {
+      rowListening_ = source_.graph.views().business()->changed.listen([this] { refresh(); });
+    }
+    refresh();
+  });
+  if (graph.activeBusiness()) rowListening_ = graph.views().business()->changed.listen([this] { refresh(); });
+  refresh();
+}
+
+DesktopFrame::~DesktopFrame() = default;
+
+bool DesktopFrame::showsMenu() const { return framed_ && isWideLayout(*this); }
+
+void DesktopFrame::follow() {
+  const app::Location& location = source_.router.location();
+  const app::Resolution resolution = source_.router.resolve(location);
+  framed_ = resolution.page.area != app::RouteArea::entry;
+  const bool wide = isWideLayout(*this);
+  sideMenu_->setVisible(framed_ && wide);
+  menuDivider_->setVisible(framed_ && wide);
+  topColumn_->setVisible(framed_ && wide);
+  if (framed_) sideMenu_->setLocation(location.path, rights_.mayBill);
+  const bool tab = framed_ && resolution.page.area == app::RouteArea::tab;
+  shell_->showBranch(tab ? resolution.page.tab : -1, wide);
+  wide_ = wide;
+  for (QShortcut* shortcut : shortcuts_) shortcut->setEnabled(framed_);
+}
+
+void DesktopFrame::refresh() {
+  rights_ = frameRightsOf(source_.graph);
+  bindShortcuts();
+  follow();
+}
+
+void DesktopFrame::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (isWideLayout(*this) != wide_) follow();
+}
+
+void DesktopFrame::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange && shell_) refresh();
+  if (event->type() == QEvent::PaletteChange && sideMenu_) sideMenu_->setColours(sidebarColours(source_.shellSlots, *this));
+  QWidget::changeEvent(event);
+}
+
+void DesktopFrame::bind(const std::vector<QKeySequence>& keys, std::function<void()> action) {
+  for (const QKeySequence& key : keys) {
+    auto* shortcut = new QShortcut(key, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    shortcut->setAutoRepeat(false);
+    connect(shortcut, &QShortcut::activated, this, action);
+    // A layout may report one key press as two of these bindings (Ctrl+Shift+"=" and "+").
+    connect(shortcut, &QShortcut::activatedAmbiguously, this, action);
+    shortcuts_.push_back(shortcut);
+  }
+}
+
+void DesktopFrame::bindShortcuts() {
+  for (QShortcut* shortcut : shortcuts_) delete shortcut;
+  shortcuts_.clear();
+  app::ShellSlots* shellSlots = source_.shellSlots;
+  app::Router& router = source_.router;
+  if (rights_.mayBill) {
+    bind(withCommand({Qt::ControlModifier | Qt::Key_N}), [&router] { router.push("/bill/new"); });
+    bind({QKeySequence(Qt::Key_F2)}, [&router] { router.go("/counter"); });
+  }
+  bind(withCommand({Qt::ControlModifier | Qt::Key_K}), [this, shellSlots] {
+    if (shellSlots && shellSlots->openSearch) shellSlots->openSearch(this);
+  });
+  if (rights_.mayCollect) {
+    bind({QKeySequence(Qt::Key_F3)}, [this, shellSlots] {
+      if (shellSlots && shellSlots->recordPayment) shellSlots->recordPayment(this, true);
+    });
+  }
+  if (rights_.mayPayOut) {
+    bind({QKeySequence(Qt::Key_F4)}, [this, shellSlots] {
+      if (shellSlots && shellSlots->recordPayment) shellSlots->recordPayment(this, false);
+    });
+  }
+  bind({QKeySequence(Qt::Key_F1)}, [this] { showShortcuts(this, source_.texts(), rights_); });
+  bind({QKeySequence(Qt::Key_Escape)}, [&router] { router.back(); });
+  // Ctrl+Shift+"=" arrives as Ctrl+Shift+"+" on most layouts: both are bound.
+  const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+  bind(withCommand({ctrl | Qt::Key_Equal, (ctrl | Qt::ShiftModifier) | Qt::Key_Equal,
+                    (ctrl | Qt::ShiftModifier) | Qt::Key_Plus, (ctrl | Qt::KeypadModifier) | Qt::Key_Plus}),
+       [this] { stepText(+1); });
+  bind(withCommand({ctrl | Qt::Key_Minus, (ctrl | Qt::KeypadModifier) | Qt::Key_Minus}), [this] { stepText(-1); });
+  bind(withCommand({ctrl | Qt::Key_0}), [this] { normalText(); });
+  for (QShortcut* shortcut : shortcuts_) shortcut->setEnabled(framed_);
+}
+
+void DesktopFrame::stepText(int step) {
+  if (source_.shellSlots && source_.shellSlots->stepText) return source_.shellSlots->stepText(step);
+  const auto stored = source_.preferences.value(kTextScale);
+  bool ok = false;
+  const double current = stored ? QString::fromStdString(*stored).toDouble(&ok) : 1.0;
+  source_.preferences.setValue(kTextScale, QString::number(steppedTextScale(ok ? current : 1.0, step)).toStdString());
+}
+
+void DesktopFrame::normalText() {
+  if (source_.shellSlots && source_.shellSlots->normalText) return source_.shellSlots->normalText();
+  source_.preferences.setValue(kTextScale, "1");
+}
+
+QWidget* makeDesktopFrame(FrameSource source, QWidget* view) { return new DesktopFrame(source, view); }
+
+}  // namespace tamvio::features

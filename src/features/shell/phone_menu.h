@@ -1,0 +1,50 @@
+#pragma once
+// The menu page of the phone layout (the sixth tab): the business card, one
+// card per menu group with the person's entries, and a last card with
+// settings, backup, sync and lock.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <QWidget>
+
+#include "app/providers/cells.h"
+
+class QVBoxLayout;
+
+namespace tamvio::l10n {
+class AppLocalizations;
+}
+namespace tamvio::app {
+class ProviderGraph;
+}
+
+namespace tamvio::features {
+
+struct PhoneMenuSource {
+  app::ProviderGraph& graph;
+  std::function<const l10n::AppLocalizations&()> texts;
+  std::function<void(std::string_view path)> go;
+  std::function<void(std::string_view path)> push;
+  std::function<void(QWidget* parent)> switchBusiness;
+  std::function<void()> syncNow;
+  std::function<void()> lock;
+};
+
+// Whether a path is the first page of a tab (the menu goes there instead of stacking it).
+bool isTabRoot(std::string_view path);
+
+class PhoneMenu : public QWidget {
+public:
+  explicit PhoneMenu(PhoneMenuSource source, QWidget* parent = nullptr);
+  // Draws again from the session, the rights and the business.
+  void refresh();
+
+private:
+  PhoneMenuSource source_;
+  QVBoxLayout* cards_ = nullptr;
+  app::Listening sessionListening_;
+  app::Listening businessListening_;
+};
+
+}  // namespace tamvio::features

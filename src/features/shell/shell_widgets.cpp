@@ -1,0 +1,50 @@
+#include "features/shell/shell_widgets.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+#include "ui/icon_glyph.h"
+
+namespace tamvio::features {
+
+QPushButton* iconRow(const QString& icon, const QString& label, const QString& trailing, int indent,
+                     QWidget* parent) {
+  auto* row = new QPushButton(parent);
+  row->setProperty("shellRow", true);
+  row->setFlat(true);
+  row->setCursor(Qt::PointingHandCursor);
+  row->setAccessibleName(label);
+  row->setMinimumHeight(40);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(12 + indent, 6, 12, 6);
+  layout->setSpacing(12);
+  QLabel* glyph = ui::iconLabel(icon.isEmpty() ? QString() : icon, 20, QString(), row);
+  glyph->setObjectName("row-icon");
+  layout->addWidget(glyph);
+  auto* text = new QLabel(label, row);
+  text->setObjectName("row-label");
+  text->setTextFormat(Qt::PlainText);
+  layout->addWidget(text, 1);
+  if (!trailing.isEmpty()) {
+    QLabel* after = ui::iconLabel(trailing, 20, QString(), row);
+    after->setObjectName("row-trailing");
+    layout->addWidget(after);
+  }
+  for (QLabel* child : row->findChildren<QLabel*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return row;
+}
+
+void setRowSelected(QPushButton* row, bool selected) {
+  row->setProperty("selected", selected);
+  for (QWidget* widget : row->findChildren<QLabel*>()) {
+    widget->setProperty("selected", selected);
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+  }
+  row->style()->unpolish(row);
+  row->style()->polish(row);
+}
+
+}  // namespace tamvio::features

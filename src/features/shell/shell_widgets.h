@@ -1,0 +1,25 @@
+#pragma once
+// Small pieces the side menu, the phone shell and the phone menu page share.
+#include <string>
+
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+namespace tamvio::features {
+
+inline QString qtext(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A flat button laid out as one row: an icon (or a blank of the same width
+// when `icon` is empty), the label ("row-label") and, when given, a trailing
+// icon ("row-trailing"). `indent` puts a blank before the icon.
+QPushButton* iconRow(const QString& icon, const QString& label, const QString& trailing, int indent = 0,
+                     QWidget* parent = nullptr);
+
+// Marks a row and its labels as selected (or not) for the style sheet.
+void setRowSelected(QPushButton* row, bool selected);
+
+}  // namespace tamvio::features

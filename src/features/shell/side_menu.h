@@ -1,0 +1,94 @@
+#pragma once
+// The side menu of the desktop frame: the logo, the new-bill button, the
+// menu search, the collapsible groups and the settings entry at the bottom.
+// One menu serves every page while the person moves between them; it keeps
+// its search text and its open groups (written to the preference
+// "menu_open_groups" on every toggle).
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QWidget>
+
+#include "app/theme/app_theme.h"
+#include "features/shell/nav_groups.h"
+
+class QLineEdit;
+class QToolButton;
+class QVBoxLayout;
+
+namespace tamvio::platform {
+class Preferences;
+}
+
+namespace tamvio::features {
+
+struct SideMenuSource {
+  std::function<const l10n::AppLocalizations&()> texts;
+  platform::Preferences& preferences;
+  // The groups and the settings entries for the current rights.
+  std::function<std::vector<NavGroup>()> groups;
+  std::function<std::vector<NavDestination>()> settings;
+  std::function<void(std::string_view path)> go;
+  std::function<void(std::string_view path)> push;
+  // None: drawn in the colours of the window's palette.
+  std::optional<app::SidebarColors> colours;
+};
+
+class SideMenu : public QWidget {
+public:
+  static constexpr int kWidth = 240;
+
+  explicit SideMenu(SideMenuSource source, QWidget* parent = nullptr);
+
+  // The path of the page shown (without its query), and whether the new-bill button is offered.
+  void setLocation(const std::string& path, bool canBill);
+  // Draws again: the rights, the business or the language changed.
+  void refresh();
+  void setColours(std::optional<app::SidebarColors> colours);
+
+  void open(const NavDestination& entry);
+  void toggle(const std::string& groupId);
+  // Insertion-ordered.
+  const std::vector<std::string>& openGroups() const { return openGroups_; }
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void readPreferences();
+  void buildFixedParts();
+  void redraw();
+  void addRow(QWidget* row);
+  void queryEdited();
+  void openFirst();
+  void clearQuery();
+  QWidget* entryRow(const NavDestination& entry, bool selected, bool inGroup);
+  QWidget* headingRow(const NavGroup& group, bool open, bool selected);
+  void applyColours();
+  bool isOpen(const std::string& id) const;
+  void addOpen(const std::string& id);
+
+  SideMenuSource source_;
+  std::vector<std::string> openGroups_;
+  std::optional<std::string> lastSection_;
+  std::string location_ = "/";
+  bool canBill_ = false;
+  std::string query_;
+
+  QWidget* logoSlot_ = nullptr;
+  QWidget* newBill_ = nullptr;
+  QWidget* gap_ = nullptr;
+  QLineEdit* search_ = nullptr;
+  QToolButton* clear_ = nullptr;
+  QWidget* list_ = nullptr;
+  QVBoxLayout* listLayout_ = nullptr;
+  QVBoxLayout* bottomLayout_ = nullptr;
+  QWidget* bottomEntry_ = nullptr;
+  QVBoxLayout* column_ = nullptr;
+};
+
+}  // namespace tamvio::features

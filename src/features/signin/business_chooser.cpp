@@ -1,0 +1,358 @@
+#include "features/signin/business_chooser.h"
+
+#include <QtCore/QFuture>
+#include <QtCore/QPromise>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+#include <QCoro/QCoroFuture>
+
+#include "app/root/page_context.h"
+#include "core/display/form_checks.h"
+#include "core/display/friendly_error.h"
+#include "features/signin/sign_in_actions.h"
+#include "l10n/app_localizations.h"
+#include "ui/busy_indicator.h"
+#include "ui/empty_state.h"
+#include "ui/field_label.h"
+#include "ui/icon_glyph.h"
+#include "ui/message_bar.h"
+#include "ui/state_picker.h"
+
+namespace tamvio::features::signin {
+
+using data::session::BusinessChoice;
+using data::session::Json;
+
+Json newBusinessForm(const QString& name, const std::optional<std::string>& stateCode, bool gst, const QString& gstin) {
+  Json form{{"name", name.trimmed().toStdString()}};
+  if (stateCode) form["state_code"] = *stateCode;
+  form["gst_mode"] = gst ? "regular" : "none";
+  if (gst) form["gstin"] = gstin.trimmed().toUpper().toStdString();
+  return form;
+}
+
+namespace {
+
+QLabel* fieldError(const char* objectName) {
+  auto* label = textLabel({}, "bodySmall");
+  label->setObjectName(objectName);
+  ui::setTone(label, "error");
+  label->hide();
+  return label;
+}
+
+void showFieldError(QLabel* label, const std::optional<std::string>& error) {
+  label->setText(error ? qtext(*error) : QString());
+  label->setVisible(error.has_value());
+}
+
+}  // namespace
+
+BusinessChooser::BusinessChooser(SignInActions& actions, const l10n::AppLocalizations& texts, bool inDialog,
+                                 QWidget* parent)
+    : QWidget(parent), actions_(actions), texts_(texts), inDialog_(inDialog) {
+  setObjectName("business-chooser");
+  column_ = new QVBoxLayout(this);
+  column_->setContentsMargins(0, 0, 0, 0);
+  column_->setSpacing(12);
+  makeForm();
+  fetch();
+}
+
+void BusinessChooser::makeForm() {
+  form_ = new QWidget;
+  form_->setObjectName("new-business-form");
+  auto* column = new QVBoxLayout(form_);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(12);
+  auto* intro = textLabel(qtext(texts_.setupIntro()), "bodyLarge");
+  intro->setObjectName("setup-intro");
+  column->addWidget(intro);
+
+  auto* nameBox = new QWidget;
+  nameBox->setObjectName("business-name-box");
+  name_ = new QLineEdit;
+  name_->setObjectName("business-name");
+  ui::labelAbove(nameBox, qtext(texts_.businessName()), name_);
+  column->addWidget(nameBox);
+  nameError_ = fieldError("business-name-error");
+  column->addWidget(nameError_);
+
+  picker_ = new ui::StatePicker(texts_, std::nullopt, false,
+                                [this](std::optional<std::string> code) { stateCode_ = std::move(code); });
+  column->addWidget(picker_);
+
+  gst_ = new QCheckBox(qtext(texts_.gstRegistered()));
+  gst_->setObjectName("gst-registered");
+  column->addWidget(gst_);
+  auto* gstHint = textLabel(qtext(texts_.gstRegisteredHint()), "bodySmall");
+  gstHint->setObjectName("gst-registered-hint");
+  ui::setTone(gstHint, "muted");
+  column->addWidget(gstHint);
+
+  gstinBox_ = new QWidget;
+  gstinBox_->setObjectName("gstin-box");
+  gstin_ = new QLineEdit;
+  gstin_->setObjectName("gstin");
+  gstin_->setMaxLength(15);
+  gstin_->setInputMethodHints(Qt::ImhUppercaseOnly);
+  auto* gstinColumn = new QWidget;
+  ui::labelAbove(gstinColumn, qtext(texts_.gstin()), gstin_);
+  auto* boxColumn = new QVBoxLayout(gstinBox_);
+  boxColumn->setContentsMargins(0, 0, 0, 0);
+  boxColumn->addWidget(gstinColumn);
+  gstinError_ = fieldError("gstin-error");
+  boxColumn->addWidget(gstinError_);
+  gstinBox_->hide();
+  column->addWidget(gstinBox_);
+
+  create_ = makeButton(qtext(texts_.createBusiness()), nullptr, "create-business");
+  column->addWidget(create_);
+  cancel_ = makeButton(qtext(texts_.filesCancel()), "text", "cancel-new-business");
+  column->addWidget(cancel_, 0, Qt::AlignHCenter);
+  column_->addWidget(form_);
+  form_->hide();
+
+  connect(gst_, &QCheckBox::toggled, this, [this](bool on) {
+    gstinBox_->setVisible(on);
+    if (!on) showFieldError(gstinError_, std::nullopt);
+  });
+  connect(gstin_, &QLineEdit::textEdited, this, [this](const QString& text) { setGstin(text); });
+  connect(create_, &QPushButton::clicked, this, [this] { create(); });
+  connect(name_, &QLineEdit::returnPressed, this, [this] { create(); });
+  connect(gstin_, &QLineEdit::returnPressed, this, [this] { create(); });
+  connect(cancel_, &QPushButton::clicked, this, [this] {
+    formAsked_ = false;
+    showState();
+  });
+}
+
+void BusinessChooser::setGstin(const QString& text) {
+  const QString capitals = text.toUpper();
+  if (capitals != text) {
+    const int cursor = gstin_->cursorPosition();
+    gstin_->setText(capitals);
+    gstin_->setCursorPosition(cursor);
+  }
+  // A valid GSTIN of a known state names the state.
+  const std::string typed = capitals.toStdString();
+  const auto code = core::display::stateFromGstin(typed);
+  if (code && code != stateCode_) {
+    stateCode_ = code;
+    picker_->field()->setCurrentIndex(picker_->field()->findData(qtext(*code)));
+  }
+}
+
+QCoro::Task<void> BusinessChooser::fetch() {
+  const int mine = ++fetches_;
+  if (!failure_) {
+    loading_ = true;
+    showState();
+  }
+  QPointer<BusinessChooser> self(this);
+  std::optional<std::vector<BusinessChoice>> list;
+  std::exception_ptr failure;
+  try {
+    QCoro::Task<std::vector<BusinessChoice>> asking = actions_.businesses();
+    list = co_await asking;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // The last fetch started decides what is shown.
+  if (!self || mine != fetches_) co_return;
+  loading_ = false;
+  failure_ = failure;
+  list_ = std::move(list);
+  showState();
+}
+
+bool BusinessChooser::formShown() const { return list_ && (list_->empty() || formAsked_); }
+
+void BusinessChooser::showState() {
+  if (shown_ != nullptr) {
+    shown_->hide();
+    shown_->deleteLater();  // it may be inside its own button's handler
+    shown_ = nullptr;
+  }
+  const bool form = !loading_ && !failure_ && formShown();
+  form_->setVisible(form);
+  if (form) {
+    cancel_->setVisible(!list_->empty());
+    name_->setFocus();
+    return;
+  }
+  if (loading_) {
+    shown_ = new QWidget;
+    shown_->setObjectName("businesses-loading");
+    auto* middle = new QVBoxLayout(shown_);
+    middle->addStretch(1);
+    middle->addWidget(new ui::BusyIndicator, 0, Qt::AlignCenter);
+    middle->addStretch(1);
+    shown_->setMinimumHeight(160);
+  } else if (failure_) {
+    auto* retry = makeButton(qtext(texts_.retry()), "outlined", "retry");
+    connect(retry, &QPushButton::clicked, this, [this] { fetch(); });
+    shown_ = new ui::EmptyState(qtext(core::display::friendlyError(texts_, failure_)), "cloud_off", retry);
+    shown_->setObjectName("businesses-failed");
+    retry->setFocus();
+  } else {
+    shown_ = makeList();
+  }
+  column_->insertWidget(0, shown_);
+}
+
+QWidget* BusinessChooser::makeList() {
+  auto* list = new QWidget;
+  list->setObjectName("business-list");
+  auto* column = new QVBoxLayout(list);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(8);
+  if (!inDialog_) {
+    auto* heading = textLabel(qtext(texts_.yourBusinesses()), "titleMedium");
+    heading->setObjectName("your-businesses");
+    column->addWidget(heading);
+  }
+  const auto* session = actions_.session();
+  const std::string openHere = session != nullptr && session->business() ? session->business()->id : "";
+  QWidget* first = nullptr;
+  for (const BusinessChoice& choice : *list_) {
+    const bool isOpen = choice.id == openHere;
+    const std::string line = !choice.device          ? texts_.joinReadOnly()
+                             : choice.device->canWrite ? texts_.mainDevice()
+                                                       : texts_.readOnlyShort();
+    QLabel* end = isOpen ? ui::iconLabel("check_circle", 24, "primary", nullptr)
+                         : ui::iconLabel("chevron_right", 24, "muted", nullptr);
+    auto* card = cardButton(("business-" + choice.id).c_str(), ui::iconLabel("store", 24, "primary", nullptr),
+                            qtext(choice.name), qtext(line), end);
+    card->setProperty("selected", isOpen);
+    card->setEnabled(!isOpen && !busy_);
+    connect(card, &QPushButton::clicked, this, [this, choice] { open(choice); });
+    column->addWidget(card);
+    if (first == nullptr && !isOpen) first = card;
+  }
+  auto* add = makeButton(qtext(texts_.newBusiness()), "outlined", "add-business");
+  add->setIcon(glyphIcon("add_business", palette().color(QPalette::ButtonText)));
+  connect(add, &QPushButton::clicked, this, [this] {
+    formAsked_ = true;
+    showState();
+  });
+  add->setIconSize({24, 24});
+  column->addWidget(add);
+  column->addStretch(1);  // the cards keep their height in a tall dialog
+  (first != nullptr ? first : add)->setFocus();
+  return list;
+}
+
+bool BusinessChooser::validate() {
+  const std::string name = name_->text().toStdString();
+  const auto nameError = core::display::requiredText(texts_, name);
+  showFieldError(nameError_, nameError);
+  std::optional<std::string> gstinError;
+  if (gst_->isChecked()) {
+    const std::string gstin = gstin_->text().toStdString();
+    gstinError = core::display::gstinError(
+        texts_, gstin, stateCode_ ? std::optional<std::string_view>(*stateCode_) : std::nullopt, true);
+    showFieldError(gstinError_, gstinError);
+  }
+  return !nameError && !gstinError;
+}
+
+QCoro::Task<void> BusinessChooser::create() {
+  if (busy_ || !validate()) co_return;
+  Json form = newBusinessForm(name_->text(), stateCode_, gst_->isChecked(), gstin_->text());
+  QCoro::Task<void> running = run([this, form]() { return actions_.createBusiness(form); });
+  co_await running;
+}
+
+QCoro::Task<void> BusinessChooser::open(BusinessChoice choice) {
+  if (busy_) co_return;
+  QCoro::Task<void> running = run([this, choice]() { return actions_.openBusiness(choice); });
+  co_await running;
+}
+
+QCoro::Task<void> BusinessChooser::run(std::function<QCoro::Task<void>()> action) {
+  QPointer<BusinessChooser> self(this);
+  const std::function<void(bool)> busy = [this](bool on) { setBusy(on); };
+  QCoro::Task<bool> running = runBusy(this, texts_, busy, action);
+  const bool done = co_await running;
+  if (done && self && inDialog_ && self->onDone) self->onDone();
+}
+
+void BusinessChooser::setBusy(bool busy) {
+  busy_ = busy;
+  create_->setEnabled(!busy);
+  if (shown_ == nullptr) return;
+  const auto* session = actions_.session();
+  const std::string openHere = session != nullptr && session->business() ? session->business()->id : "";
+  for (auto* card : shown_->findChildren<QPushButton*>()) {
+    if (card->objectName().startsWith("business-"))
+      card->setEnabled(!busy && card->objectName() != qtext("business-" + openHere));
+  }
+}
+
+void BusinessChooser::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && formShown() && !list_->empty()) {
+    formAsked_ = false;
+    showState();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+// ---- Start screen and switch dialog
+
+StartScreen::StartScreen(SignInActions& actions, const l10n::AppLocalizations& texts, QWidget* parent)
+    : QWidget(parent) {
+  auto* logout = makeButton(qtext(texts.logout()), "text", "logout");
+  connect(logout, &QPushButton::clicked, this, [&actions] { actions.logout(); });
+  auto* column = pageColumn(this, 640, appBar(qtext(texts.setupTitle()), {}, logout));
+  column->addWidget(new BusinessChooser(actions, texts, false));
+  column->addStretch(1);
+}
+
+QCoro::Task<void> showSwitchBusiness(QWidget* parent, SignInActions& actions, const l10n::AppLocalizations& texts) {
+  auto* dialog = new QDialog(parent);
+  dialog->setObjectName("switch-business");
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(qtext(texts.switchBusiness()));
+  dialog->setMaximumSize(480, 600);
+  auto* column = new QVBoxLayout(dialog);
+  column->setContentsMargins(24, 16, 24, 24);
+  auto* header = new QHBoxLayout;
+  auto* title = textLabel(qtext(texts.switchBusiness()), "titleLarge");
+  title->setObjectName("switch-business-title");
+  header->addWidget(title, 1);
+  auto* close = iconButton("close", "switch-business-close");
+  close->setToolTip(qtext(texts.close()));
+  QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+  header->addWidget(close);
+  column->addLayout(header);
+  auto* chooser = new BusinessChooser(actions, texts, true);
+  chooser->onDone = [dialog] { dialog->accept(); };
+  column->addWidget(chooser);
+
+  QPromise<void> closed;
+  closed.start();
+  QFuture<void> finished = closed.future();
+  QObject::connect(dialog, &QObject::destroyed, [closed = std::make_shared<QPromise<void>>(std::move(closed))] {
+    closed->finish();
+  });
+  dialog->resize(480, std::min(600, dialog->sizeHint().height()));
+  dialog->open();
+  co_await finished;
+}
+
+QCoro::Task<void> showSwitchBusiness(QWidget* parent, app::PageContext& context) {
+  const auto actions = notifierActions(context.account);
+  QCoro::Task<void> showing = showSwitchBusiness(parent, *actions, context.texts());
+  co_await showing;
+}
+
+}  // namespace tamvio::features::signin

@@ -1,0 +1,146 @@
+// The PIN pad on its own, and every sign-in page in each language at the
+// widths it is given, with no text cut off.
+#include <QtCore/QFuture>
+#include <QtCore/QPromise>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDialog>
+#include <QCoro/QCoroFuture>
+
+#include "features/signin/business_chooser.h"
+#include "features/signin/pin_screens.h"
+#include "signin_rig.h"
+
+namespace tamvio::features::testing {
+namespace {
+
+using data::remote::testing::ownerPhone;
+using data::session::Json;
+
+TEST(PinPad, FourDigitsSubmitOnceAndOnlyItsKeysEnterDigits) {
+  tamvio::testing::offscreenApplication();
+  std::vector<std::string> entered;
+  std::optional<QPromise<bool>> answer;
+  signin::PinPad pad(
+      [&](std::string pin) -> QCoro::Task<bool> {
+        entered.push_back(pin);
+        answer.emplace();
+        answer->start();
+        QFuture<bool> decided = answer->future();
+        co_return co_await decided;
+      },
+      "Wrong PIN. 4 tries left.");
+  pad.show();
+  auto key = [&](const char* name) { return pad.findChild<QAbstractButton*>(name); };
+  EXPECT_EQ(pad.findChild<QLabel*>("pin-error")->text(), "Wrong PIN. 4 tries left.");
+  EXPECT_FALSE(key("pin-back")->isEnabled());
+  QTest::keyClicks(&pad, "12");  // typing enters nothing
+  QTest::keyClicks(key("pin-1"), "12");
+  EXPECT_EQ(pad.digits(), "");
+
+  QTest::mouseClick(key("pin-7"), Qt::LeftButton);
+  QTest::mouseClick(key("pin-0"), Qt::LeftButton);
+  EXPECT_TRUE(key("pin-back")->isEnabled());
+  QTest::mouseClick(key("pin-back"), Qt::LeftButton);
+  EXPECT_EQ(pad.digits(), "7");
+  for (const char* name : {"pin-1", "pin-2", "pin-3", "pin-9", "pin-4"}) QTest::mouseClick(key(name), Qt::LeftButton);
+  ASSERT_EQ(entered, std::vector<std::string>{"7123"});  // the fourth digit submitted; more are ignored
+  EXPECT_EQ(pad.digits(), "7123");
+  EXPECT_FALSE(key("pin-back")->isEnabled());  // busy while the parent decides
+
+  answer->addResult(false);
+  answer->finish();
+  QTRY_COMPARE(pad.digits(), std::string());
+  EXPECT_FALSE(key("pin-back")->isEnabled());
+  for (const char* name : {"pin-5", "pin-6", "pin-7", "pin-8"}) QTest::mouseClick(key(name), Qt::LeftButton);
+  ASSERT_EQ(entered.size(), 2u);
+  EXPECT_EQ(entered.back(), "5678");
+  answer->addResult(true);
+  answer->finish();
+  QTRY_VERIFY(key("pin-back")->isEnabled());
+  EXPECT_EQ(pad.digits(), "5678");  // taken: the parent's page goes away
+}
+
+// The visible texts under `top` that do not get the room they need.
+std::vector<std::string> cutTexts(QWidget* top) {
+  settle();
+  std::vector<std::string> cut;
+  for (QLabel* label : top->findChildren<QLabel*>()) {
+    if (!label->isVisible() || label->text().isEmpty()) continue;
+    const bool fits = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                                        : label->sizeHint().width() <= label->width();
+    if (!fits) cut.push_back(utf8(label->objectName()) + ": " + utf8(label->text()));
+  }
+  for (QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
+    if (!button->isVisible() || button->text().isEmpty()) continue;
+    if (button->sizeHint().width() > button->width()) cut.push_back(utf8(button->objectName()) + ": " + utf8(button->text()));
+  }
+  return cut;
+}
+
+class EveryLanguage : public SignInTest, public ::testing::WithParamInterface<const char*> {
+protected:
+  // The page (or dialog) at its width, with nothing cut off.
+  void fits(const char* what, QWidget* top = nullptr) {
+    const std::vector<std::string> cut = cutTexts(top != nullptr ? top : root.get());
+    EXPECT_TRUE(cut.empty()) << what << " in " << GetParam() << ": " << ::testing::PrintToString(cut);
+  }
+};
+
+TEST_P(EveryLanguage, NoTextIsCutOffOnAnySignInPage) {
+  launch({420, 820});
+  data::account::testing::runTask(notifier->setLocale(GetParam()));
+  ASSERT_TRUE(on("LoginScreen"));
+  ASSERT_EQ(texts().localeName(), GetParam());
+  fits("the number step");
+  type("phone", "9876543210");
+  enter("phone");
+  ASSERT_TRUE(until([&] { return shows("code"); })) << message();
+  fits("the code step");
+  click("dev-code");
+  enter("code");
+  ASSERT_TRUE(on("PinSetupScreen")) << message();
+  fits("the first PIN");
+  pin("1234");
+  fits("the second PIN");
+  pin("4321");
+  fits("the PIN mismatch");
+  pin("1234");
+  pin("1234");
+  ASSERT_TRUE(on("StartScreen")) << message();
+  root->resize(640, 820);
+  ASSERT_TRUE(until([&] { return shows("business-name"); }));
+  fits("the first business's form");
+  click("gst-registered");
+  click("create-business");
+  fits("the refused form");
+
+  data::account::testing::runTask(
+      notifier->createBusiness(Json{{"name", "Shree Ganesh General Stores"}, {"gst_mode", "none"}}));
+  ASSERT_TRUE(on("HomeScreen"));
+  signin::showSwitchBusiness(page(), *context);
+  QDialog* dialog = nullptr;
+  ASSERT_TRUE(until([&] {
+    dialog = root->findChild<QDialog*>("switch-business");
+    return dialog != nullptr && dialog->findChild<QAbstractButton*>("add-business") != nullptr;
+  }));
+  dialog->resize(480, 600);
+  fits("the switch dialog's list", dialog);
+  QTest::mouseClick(dialog->findChild<QAbstractButton*>("add-business"), Qt::LeftButton);
+  fits("the switch dialog's form", dialog);
+  dialog->reject();
+
+  root->resize(420, 820);
+  data::account::testing::runTask(notifier->lock());
+  ASSERT_TRUE(on("LockScreen"));
+  fits("the list of people");
+  click((std::string("user-") + ownerPhone).c_str());
+  pin("0000");
+  ASSERT_TRUE(until([&] { return textOf("pin-error") == texts().wrongPin(4); }));
+  fits("the wrong PIN");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EveryLanguage, ::testing::Values("en", "hi", "bn", "gu", "mr"));
+
+}  // namespace
+}  // namespace tamvio::features::testing

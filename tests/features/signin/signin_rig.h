@@ -1,0 +1,170 @@
+#pragma once
+// The application's sign-in path as a person meets it: the session notifier
+// over the stand-in server on loopback, the provider graph over in-memory
+// databases, and the root showing the sign-in pages. launch() is a start of
+// the application over the same preferences, credentials and server.
+#include <QtCore/QCoreApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "../../data/account/session_fixture.h"
+#include "../../widget_test_application.h"
+#include "app/providers/notifier_session.h"
+#include "app/providers/provider_graph.h"
+#include "app/root/billing_root.h"
+#include "app/root/page_context.h"
+#include "app/router/router.h"
+#include "app/router/router_view.h"
+#include "app/theme/app_theme.h"
+#include "data/local/app_database.h"
+#include "features/signin/signin_pages.h"
+#include "l10n/app_localizations.h"
+#include "platform/platform_services.h"
+#include "ui/message_bar.h"
+
+namespace tamvio::features::testing {
+
+inline std::string utf8(const QString& text) { return text.toStdString(); }
+
+// Lets the posted work run (deferred deletions, layouts).
+inline void settle() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+}
+
+class SignInTest : public data::account::testing::SessionTest {
+protected:
+  void SetUp() override {
+    tamvio::testing::offscreenApplication();  // before the server tests' own application
+    SessionTest::SetUp();
+  }
+
+  void TearDown() override {
+    close();
+    SessionTest::TearDown();
+  }
+
+  void close() {
+    root.reset();
+    pages.reset();
+    context.reset();
+    graph.reset();
+    session.reset();
+  }
+
+  // Starts the application: the stored session loaded, the root shown.
+  void launch(QSize size = {1000, 760}) {
+    close();
+    restart();
+    const core::Clock clock = core::fixedClock(core::fromMillis(now.load()));
+    session = std::make_unique<app::NotifierSession>(*notifier);
+    graph = std::make_unique<app::ProviderGraph>(app::ProviderGraph::Services{
+        *session, preferences, clock,
+        [](const std::string&) { return std::make_shared<data::local::AppDatabase>(":memory:"); }});
+    context = std::make_unique<app::PageContext>(app::PageContext{
+        *graph, *notifier, services, preferences, clock,
+        // The root builds its first page while it is made, before it can be asked.
+        [this]() -> const l10n::AppLocalizations& { return root ? root->texts() : *english; },
+        [this]() -> app::Router& { return root->router(); }});
+    pages = std::make_unique<app::PageFactory>();
+    addSigninPages(*pages, *context);
+    root = std::make_unique<app::BillingRoot>(*graph, *pages, clock);
+    app::AppTheme::light(app::AppLook::royal).applyTo(*root);  // the sizes of the theme's texts and buttons
+    root->resize(size);
+    root->show();
+    root->activateWindow();  // so that the focus follows the pages, as Esc needs
+    (void)QTest::qWaitForWindowActive(root.get(), 1000);
+    settle();
+  }
+
+
+  // Waits for the server's answers until the condition holds.
+  static bool until(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20000); }
+
+  QWidget* page() const { return root->findChild<app::RouterView*>()->currentPage(); }
+  std::string pageName() const { return page() == nullptr ? "" : utf8(page()->objectName()); }
+  bool on(const std::string& name) { return until([&] { return pageName() == "page-" + name; }); }
+  std::string path() const { return root->router().location().path; }
+
+  // A visible control of the current page (or of the window given).
+  template <typename T = QWidget>
+  T* find(const char* name, QWidget* in = nullptr) const {
+    for (T* found : (in != nullptr ? in : page())->findChildren<T*>(name)) {
+      if (found->isVisible()) return found;
+    }
+    return nullptr;
+  }
+  bool shows(const char* name) const { return find(name) != nullptr; }
+
+  void click(const char* name, QWidget* in = nullptr) {
+    auto* button = find<QAbstractButton>(name, in);
+    ASSERT_NE(button, nullptr) << name << " is not shown on " << pageName();
+    ASSERT_TRUE(button->isEnabled()) << name << " is disabled";
+    // A check box takes clicks on its box and text only: it is toggled from the keyboard.
+    if (qobject_cast<QCheckBox*>(button) != nullptr) QTest::keyClick(button, Qt::Key_Space);
+    else QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+  }
+  void type(const char* name, const QString& text) {
+    auto* field = find<QLineEdit>(name);
+    ASSERT_NE(field, nullptr) << name << " is not shown on " << pageName();
+    QTest::keyClicks(field, text);
+  }
+  void enter(const char* name) {
+    auto* field = find<QWidget>(name);
+    ASSERT_NE(field, nullptr) << name;
+    QTest::keyClick(field, Qt::Key_Return);
+  }
+  void escape() {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus != nullptr && page()->isAncestorOf(focus) ? focus : page(), Qt::Key_Escape);
+    settle();
+  }
+  void pin(const std::string& digits) {
+    for (const char digit : digits) click(("pin-" + std::string(1, digit)).c_str());
+  }
+  std::string textOf(const char* name) const {
+    if (auto* label = find<QLabel>(name)) return utf8(label->text());
+    if (auto* field = find<QLineEdit>(name)) return utf8(field->text());
+    if (auto* button = find<QAbstractButton>(name)) {
+      auto* title = button->findChild<QLabel*>("card-title");  // a card's text is on its title
+      return utf8(button->text().isEmpty() && title != nullptr ? title->text() : button->text());
+    }
+    return "<" + std::string(name) + " not shown>";
+  }
+  // The message bar's text now shown over the page; empty for none.
+  std::string message(QWidget* in = nullptr) const {
+    auto* host = ui::MessageBarHost::of(in != nullptr ? in : root.get());
+    return host != nullptr && host->current() != nullptr ? utf8(host->current()->text()) : "";
+  }
+  const l10n::AppLocalizations& texts() const { return root->texts(); }
+
+  // From the login page through the code to the PIN's first entry.
+  void logInThroughTheScreen(const std::string& tenDigits) {
+    ASSERT_TRUE(on("LoginScreen"));
+    type("phone", QString::fromStdString(tenDigits));
+    enter("phone");
+    ASSERT_TRUE(until([&] { return shows("code"); })) << message();
+    click("dev-code");
+    enter("code");
+    ASSERT_TRUE(on("PinSetupScreen")) << message();
+  }
+
+  const std::unique_ptr<l10n::AppLocalizations> english = l10n::localizationsFor("en");
+  platform::FakePlatformServices services;
+  std::unique_ptr<app::NotifierSession> session;
+  std::unique_ptr<app::ProviderGraph> graph;
+  std::unique_ptr<app::PageContext> context;
+  std::unique_ptr<app::PageFactory> pages;
+  std::unique_ptr<app::BillingRoot> root;
+};
+
+}  // namespace tamvio::features::testing
