@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QImage>
+#include <QtGui/QKeySequence>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
@@ -37,6 +38,10 @@ TEST(SegmentedSwitch, OneSegmentIsChosenByClickOrArrowKeys) {
   EXPECT_TRUE(period.findChild<QPushButton*>("segment-week")->isChecked());
   EXPECT_FALSE(period.findChild<QPushButton*>("segment-today")->isChecked());
   EXPECT_EQ(changes.count(), 3);
+
+  // A label is shown as written: "&" takes no shortcut.
+  SegmentedSwitch view({{"bills", "Bills"}, {"parties", "Customers & Suppliers"}});
+  EXPECT_TRUE(QKeySequence::mnemonic(view.findChild<QPushButton*>("segment-parties")->text()).isEmpty());
 }
 
 TEST(FloatingActionButton, StaysInTheLowerRightCorner) {

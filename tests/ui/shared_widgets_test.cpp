@@ -17,6 +17,7 @@
 #include "ui/category_field.h"
 #include "ui/empty_state.h"
 #include "ui/error_view.h"
+#include "ui/flow_layout.h"
 #include "ui/narrow.h"
 #include "ui/state_picker.h"
 
@@ -95,9 +96,28 @@ TEST_F(SharedWidgets, AsyncViewShowsLoadingFailureOrData) {
   EXPECT_EQ(labelText(*error, "error-view-message").toStdString(), en->noInternet());
   EXPECT_EQ(error->findChild<QWidget*>("error-view-actions"), nullptr);
   auto* data = new QLabel("42 bills");
+  view.show();
   view.showData(data);
   EXPECT_EQ(view.shown(), data);
   EXPECT_EQ(data->parentWidget(), &view);
+  EXPECT_FALSE(error->isVisible());  // out of sight at once, though deleted only later
+}
+
+TEST_F(SharedWidgets, AFlowFromTheLeftGivesEveryItemOfARowItsHeight) {
+  QWidget row;
+  auto* flow = new FlowLayout(&row, 12, FlowRows::fromLeft);
+  std::vector<QWidget*> tiles;
+  for (const int height : {40, 80, 60}) {
+    auto* tile = new QWidget;
+    tile->setMinimumSize(100, height);
+    flow->addWidget(tile);
+    tiles.push_back(tile);
+  }
+  flow->setGeometry(QRect(0, 0, 300, flow->heightForWidth(300)));
+  // Two fit the first row, from the left edge, as high as its highest; the third starts the next row.
+  EXPECT_EQ(tiles[0]->geometry(), QRect(0, 0, 100, 80));
+  EXPECT_EQ(tiles[1]->geometry(), QRect(112, 0, 100, 80));
+  EXPECT_EQ(tiles[2]->geometry(), QRect(0, 92, 100, 60));
 }
 
 TEST_F(SharedWidgets, NarrowLimitsTheWidthAndCentres) {

@@ -2,10 +2,15 @@
 
 #include <memory>
 
+#include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
+#include "app/root/shell_slots.h"
+#include "app/router/router.h"
 #include "app/router/router_view.h"
 #include "features/home/home_context.h"
 #include "features/home/home_screen.h"
+#include "features/shell/nav_groups.h"
+#include "features/shell/new_menu.h"
 
 namespace tamvio::features {
 
@@ -20,6 +25,16 @@ void addHomePages(app::PageFactory& pages, app::PageContext& context) {
       .background = context.background,
       .motion = {ui::charts::systemFrameClock(), ui::charts::platformReducedMotion()},
   });
+  home->showNewMenu = [&context](QWidget* from) {
+    showNewMenu(from, context.texts(), context.graph.editRights(), [&context, from](const std::string& route) {
+      if (!route.empty()) {
+        context.router().push(route);
+      } else if (context.shell && context.shell->showAddExpense) {
+        context.shell->showAddExpense(from);
+      }
+    });
+  };
+  home->wideLayout = [](const QWidget* widget) { return isWideLayout(*widget); };
   pages.add("HomeScreen", [home](const app::PageRequest&) { return new home::HomeScreen(*home); });
   pages.add("PhoneDashboard", [home](const app::PageRequest&) { return new home::PhoneDashboard(*home); });
 }
