@@ -59,7 +59,7 @@ void dashboard(benchmark::State& state, std::optional<std::string> place) {
   state.counters["bills"] = static_cast<double>(shop.docs.size());
 }
 void dashboardWholeBusiness(benchmark::State& state) { dashboard(state, std::nullopt); }
-void dashboardOneFirm(benchmark::State& state) { dashboard(state, "firm:" + tamvio::data::repositories::testing::firmB); }
+void dashboardOneFirm(benchmark::State& state) { dashboard(state, "firm:" + tamvio::data::repositories::testing::wholesaleFirmId); }
 BENCHMARK(dashboardWholeBusiness)->Unit(benchmark::kMillisecond);
 BENCHMARK(dashboardOneFirm)->Unit(benchmark::kMillisecond);
 

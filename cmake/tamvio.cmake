@@ -1,5 +1,22 @@
 # Helpers that keep every layer's CMake file to a few lines.
 
+# Unity builds: a target marked UNITY compiles its sources a few at a time in
+# one translation unit. Every translation unit pays again for loading its
+# precompiled header and for instantiating the templates its headers use,
+# which is most of the cost of a small test file; four test files in one unit
+# build in about half the CPU time of four units. The files of a batch share
+# one scope, so two files of such a target must not define the same name in an
+# anonymous namespace (give one of them its own name, or mark it
+# SKIP_UNITY_BUILD_INCLUSION). -DTAMVIO_UNITY_BUILD=OFF builds file by file.
+option(TAMVIO_UNITY_BUILD "Compile the sources of UNITY targets in batches" ON)
+set(TAMVIO_UNITY_BATCH_SIZE 6 CACHE STRING "Sources per batch of a unity build")
+
+function(tamvio_unity target)
+  if(TAMVIO_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAMVIO_UNITY_BATCH_SIZE})
+  endif()
+endfunction()
+
 # Warnings for our own code only.
 function(tamvio_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror=return-type)
@@ -21,7 +38,7 @@ function(tamvio_sources out)
 endfunction()
 
 function(tamvio_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "" "DIRS;EXCLUDE;DEPS;PCH" ${ARGN})
   tamvio_sources(sources DIRS ${ARG_DIRS} EXCLUDE ${ARG_EXCLUDE})
   if(NOT sources)
     # A layer whose folder has no sources yet: headers and dependencies only.
@@ -36,12 +53,15 @@ function(tamvio_library name)
   if(ARG_PCH)
     target_precompile_headers(${name} PRIVATE ${ARG_PCH})
   endif()
+  if(ARG_UNITY)
+    tamvio_unity(${name})
+  endif()
   tamvio_warnings(${name})
 endfunction()
 
 # One test executable per layer; each GoogleTest case becomes a ctest test.
 function(tamvio_test name)
-  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "" "DIRS;EXCLUDE;DEPS;PCH" ${ARGN})
   tamvio_sources(sources DIRS ${ARG_DIRS} EXCLUDE ${ARG_EXCLUDE})
   if(NOT sources)
     return()  # no tests in this layer yet
@@ -53,6 +73,9 @@ function(tamvio_test name)
   # Test code is heavy on templates and light on work: light optimisation and
   # no debug info halve its build time on a small machine.
   target_compile_options(${name} PRIVATE -O1 -g0)
+  if(ARG_UNITY)
+    tamvio_unity(${name})
+  endif()
   tamvio_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()

@@ -76,8 +76,13 @@ private:
 };
 
 TEST_F(CatalogueSweep, TheBuiltCatalogueGivesEveryStoredPlainText) {
-  using Text = const std::string& (AppLocalizations::*)() const noexcept;
-  const std::vector<std::pair<Text, const char*>> keys{
+  // Constant data rather than a vector: a thousand-odd element constructions
+  // cost the compiler far more than this whole test takes to run.
+  struct PlainKey {
+    const std::string& (AppLocalizations::*text)() const noexcept;
+    const char* name;
+  };
+  static constexpr PlainKey keys[] = {
 #define TAMVIO_L10N_PLAIN_KEY(member, name) {&AppLocalizations::member, name},
 #include "l10n/app_localizations_plain_keys.inc"
 #undef TAMVIO_L10N_PLAIN_KEY

@@ -251,6 +251,10 @@ std::string expression(const Pieces& pieces, const Key& key) {
   return out + "})";
 }
 
+// A plain key's text (no arguments, so at most one literal piece) as a
+// string_view literal, which keeps any byte the text holds.
+std::string plainLiteral(const Pieces& pieces) { return (pieces.empty() ? std::string("\"\"") : literal(pieces[0].text)) + "sv"; }
+
 void writeFile(const std::string& path, const std::string& content) {
   // Rewrite only on change, so that an edit of one language rebuilds only it.
   {
@@ -308,12 +312,21 @@ std::string languageSource(const Language& lang, const std::vector<Key>& keys) {
   std::ostringstream o;
   o << kBanner << "#include \"l10n/app_localizations_" << lang.code << ".h\"\n\n#include <array>\n\n";
   o << "namespace tamvio::l10n {\n\nnamespace {\n\n";
-  o << "// Built on first use of the language; never changed afterwards.\n";
-  o << "const std::string* plainTexts() {\n  static const std::array<std::string, AppLocalizations::plainKeyCount> texts{\n";
+  // The plain texts as constant data and one loop that makes the strings: an
+  // initializer of a string per text costs the compiler far more than it
+  // saves at run time.
+  o << "using namespace std::string_view_literals;\n\n";
+  o << "constexpr std::string_view plainLiterals[] = {\n";
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (keys[i].args.empty()) o << "      " << expression(lang.values[i].text, keys[i]) << ",  // " << keys[i].name << "\n";
+    if (keys[i].args.empty()) o << "    " << plainLiteral(lang.values[i].text) << ",  // " << keys[i].name << "\n";
   }
-  o << "  };\n  return texts.data();\n}\n\n}  // namespace\n\n";
+  o << "};\nstatic_assert(std::size(plainLiterals) == AppLocalizations::plainKeyCount);\n\n";
+  o << "// Built on first use of the language; never changed afterwards.\n";
+  o << "const std::string* plainTexts() {\n";
+  o << "  static const std::array<std::string, AppLocalizations::plainKeyCount> texts = [] {\n";
+  o << "    std::array<std::string, AppLocalizations::plainKeyCount> made;\n";
+  o << "    for (std::size_t i = 0; i < made.size(); ++i) made[i] = std::string(plainLiterals[i]);\n";
+  o << "    return made;\n  }();\n  return texts.data();\n}\n\n}  // namespace\n\n";
   o << cls << "::" << cls << "(std::string_view locale) : AppLocalizations(locale, plainTexts()) {}\n";
   for (std::size_t i = 0; i < keys.size(); ++i) {
     const Key& key = keys[i];

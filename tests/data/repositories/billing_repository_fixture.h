@@ -26,6 +26,8 @@ inline constexpr const char* businessId = "0190a1b2-0000-7000-8000-000000000001"
 inline constexpr const char* customerId = "0190a1b2-0000-7000-8000-0000000000c1";
 inline constexpr const char* supplierId = "0190a1b2-0000-7000-8000-0000000000d1";
 inline constexpr const char* gst18 = "0190a1b2-0000-7000-8000-000000000018";
+inline constexpr const char* firmX = "0190a1b2-0000-7000-8000-0000000000f1";
+inline constexpr const char* firmY = "0190a1b2-0000-7000-8000-0000000000f2";
 
 // 2026-04-01T06:30:00Z: business date 2026-04-01 in India.
 inline core::Moment fixedNow() { return core::fromMillis(1775025000000); }

@@ -17,9 +17,6 @@ namespace {
 
 using domain::rights::UserGrid;
 
-constexpr const char* firmX = "0190a1b2-0000-7000-8000-0000000000f1";
-constexpr const char* firmY = "0190a1b2-0000-7000-8000-0000000000f2";
-
 UserGrid gridWith(domain::rights::Permissions permissions) {
   UserGrid grid;
   grid.permissions = std::move(permissions);

@@ -16,9 +16,8 @@ namespace {
 
 using local::AppDatabase;
 
-const std::string firmA = "0190a1b2-0000-7000-8000-00000000000a";
-const std::string firmB = "0190a1b2-0000-7000-8000-00000000000b";
-
+using testing::firmA;
+using testing::firmB;
 using testing::firstOf;
 
 struct Doc {

@@ -12,7 +12,6 @@ namespace {
 using domain::products::VariantPair;
 using domain::rights::UserGrid;
 
-constexpr const char* firmX = "0190a1b2-0000-7000-8000-0000000000f1";
 constexpr const char* godownX = "0190a1b2-0000-7000-8000-0000000000a1";
 const std::vector<std::string> catalogueRights{"items", "stock", "purchases"};
 

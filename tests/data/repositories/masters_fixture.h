@@ -12,9 +12,6 @@
 
 namespace tamvio::data::repositories::testing {
 
-inline constexpr const char* firmX = "0190a1b2-0000-7000-8000-0000000000f1";
-inline constexpr const char* firmY = "0190a1b2-0000-7000-8000-0000000000f2";
-
 class MastersFixture : public BillingFixture {
 public:  // test-only fixture
   local::AppDatabase replica{":memory:"};

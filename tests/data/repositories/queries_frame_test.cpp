@@ -13,16 +13,16 @@
 #include "data/repositories/live_query.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/report_queries.h"
+#include "screen_queries_fixture.h"
 
 namespace tamvio::data::repositories {
 namespace {
 
 using local::AppDatabase;
+using testing::firmA;
+using testing::firmB;
 
 const std::string X = "11111111-2222-4333-8444-555555555555";
-const std::string firmA = "0190a1b2-0000-7000-8000-00000000000a";
-const std::string firmB = "0190a1b2-0000-7000-8000-00000000000b";
-
 std::string sub(const std::string& table, const std::string& filter = "firm_id = '" + X + "'") {
   return "(SELECT rowid, * FROM " + table + " WHERE " + filter + ")";
 }

@@ -372,7 +372,7 @@ TEST_F(HomeFigures, EachFirmCountsItsOwnDocumentsAndTheFirstFirmThoseWithout) {
   const Queries queries(business->database);
   const std::string day = "2026-05-20";
   const std::string first = "firm1:" + testing::firstFirmId();
-  const std::string other = "firm:" + testing::firmB;
+  const std::string other = "firm:" + testing::wholesaleFirmId;
   const Dashboard a = once(queries, day, first);
   const Dashboard b = once(queries, day, other);
   EXPECT_EQ(onlySales(a), salesFigures(day, first));

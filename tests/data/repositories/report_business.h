@@ -35,7 +35,7 @@ using Json = nlohmann::ordered_json;
 namespace records = local::records;
 
 inline constexpr const char* reportBusinessId = "0190b000-0000-7000-8000-000000000001";
-inline const std::string firmB = "0190b000-0000-7000-8000-0000000000fb";
+inline const std::string wholesaleFirmId = "0190b000-0000-7000-8000-0000000000fb";
 inline const std::string godownId = "0190b000-0000-7000-8000-0000000000d1";
 inline const std::string bankAccountId = "0190b000-0000-7000-8000-0000000000ac";
 inline const std::string taxRate18 = "0190b000-0000-7000-8000-000000000018";
@@ -106,7 +106,7 @@ public:  // test-only fixture
     }
     sql::inTransaction(db(), [&] {
       apply("firm", firstFirmId(), "create", {{"name", "Asha Stores"}});
-      apply("firm", firmB, "create", {{"name", "Asha Wholesale"}, {"code", "W"}});
+      apply("firm", wholesaleFirmId, "create", {{"name", "Asha Wholesale"}, {"code", "W"}});
       apply("godown", godownId, "create", {{"name", "Back room"}});
       apply("money_account", bankAccountId, "create",
             {{"name", "HDFC current"}, {"kind", "bank"}, {"bank_last4", "4321"}, {"opening_balance_paise", 2500000},
@@ -239,7 +239,7 @@ public:  // test-only fixture
     const int roll = int(pick(3));
     if (roll == 0) return std::nullopt;
     if (roll == 1) return firstFirmId();
-    return firmB;
+    return wholesaleFirmId;
   }
 
   // Only goods that are plain (not batches or serials) go on generated bills.

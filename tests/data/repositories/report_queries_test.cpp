@@ -18,7 +18,7 @@ namespace {
 
 using testing::DocState;
 using testing::ReportBusiness;
-using testing::firmB;
+using testing::wholesaleFirmId;
 using testing::firstFirmId;
 
 const std::string lastDay = "2026-06-29";
@@ -43,7 +43,7 @@ protected:
 
   // The report firm keys that split the business in two.
   static std::vector<std::optional<std::string>> halves() {
-    return {"firm1:" + firstFirmId(), "firm:" + firmB};
+    return {"firm1:" + firstFirmId(), "firm:" + wholesaleFirmId};
   }
   static bool inFirm(const std::optional<std::string>& rowFirm, const std::optional<std::string>& key) {
     if (!key) return true;
@@ -570,7 +570,7 @@ TEST_F(SmallBusiness, PendingOrdersCoverEveryFinalOrder) {
   document("sale_order", "2026-04-05", {orderLine("o9", 2000)});
 
   // A report firm does not narrow the orders.
-  ReportQueries reports(business.database, "firm:" + firmB);
+  ReportQueries reports(business.database, "firm:" + wholesaleFirmId);
   const std::vector<PendingOrderRow> rows = reports.pendingOrders();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], (PendingOrderRow{.number = "SO-0001", .date = "2026-04-01", .party = "Customer 0", .name = "Oil",

@@ -81,7 +81,7 @@ protected:
   ReportQueries reports() { return ReportQueries(business.database, std::nullopt); }
 };
 
-const DateRange may{"2026-05-01", "2026-05-31"};
+const DateRange mayRange{"2026-05-01", "2026-05-31"};
 
 TEST_F(SaleDocuments, FilterTypesAndConditions) {
   EXPECT_EQ(SaleFilter{}.types(false), "'sale', 'credit_note'");
@@ -110,7 +110,7 @@ TEST_F(SaleDocuments, SummaryCountsFinalBillsCancelledAndReturnsApart) {
   doc({.type = "credit_note", .taxable = 20000, .tax = 3600, .series = "series-CN"});
   doc({.date = "2026-06-01", .taxable = 99999, .tax = 0});
 
-  const SalesReport report = reports().sales(may, {});
+  const SalesReport report = reports().sales(mayRange, {});
   EXPECT_EQ(report.billCount, 1);
   EXPECT_EQ(report.taxablePaise, 100000);
   EXPECT_EQ(report.taxPaise, 18000);
@@ -128,17 +128,17 @@ TEST_F(SaleDocuments, SummaryCountsFinalBillsCancelledAndReturnsApart) {
   EXPECT_EQ(report.byUser, (std::vector<Total>{{"Ravi", std::nullopt, 1, 118000, 18000}}));
   EXPECT_EQ(report.byCounter, (std::vector<Total>{{"INV", std::nullopt, 1, 118000, 18000}}));
 
-  const SalesReport returns = reports().sales(may, {.kind = "returns"});
+  const SalesReport returns = reports().sales(mayRange, {.kind = "returns"});
   EXPECT_EQ(returns.billCount, 0);
   EXPECT_EQ(returns.cancelledCount, 0);
   EXPECT_TRUE(returns.byDay.empty() && returns.byItem.empty() && returns.byParty.empty() &&
               returns.byUser.empty() && returns.byCounter.empty());
   EXPECT_EQ(returns.returnTotalPaise, 23600);
-  const SalesReport bills = reports().sales(may, {.kind = "bills"});
+  const SalesReport bills = reports().sales(mayRange, {.kind = "bills"});
   EXPECT_EQ(bills.billCount, 1);
   EXPECT_EQ(bills.returnCount, 0);
   EXPECT_EQ(bills.returnTotalPaise, 0);
-  EXPECT_EQ(reports().sales(may, {.counter = "B"}).billCount, 0);
+  EXPECT_EQ(reports().sales(mayRange, {.counter = "B"}).billCount, 0);
 }
 
 TEST_F(SaleDocuments, WalkInBillsGroupByTrimmedNameWithoutCase) {
@@ -147,7 +147,7 @@ TEST_F(SaleDocuments, WalkInBillsGroupByTrimmedNameWithoutCase) {
   doc({.taxable = 500, .tax = 0});
   doc({.taxable = 400, .tax = 0, .walkIn = "   "});
   doc({.taxable = 9000, .tax = 0, .party = business.customers[0]});
-  const SalesReport report = reports().sales(may, {});
+  const SalesReport report = reports().sales(mayRange, {});
   ASSERT_EQ(report.byParty.size(), 3u);
   EXPECT_EQ(report.byParty[0], (Total{"Customer 0", std::nullopt, 1, 9000, 0}));
   EXPECT_EQ(report.byParty[1].amountPaise, 3000);
@@ -164,11 +164,11 @@ TEST_F(SaleDocuments, PaymentFiltersAndChoices) {
   payment(upi, "upi", 5000);
   payment(account, "bank", 5000, testing::bankAccountId);
   payment(account, "cash", 100, std::nullopt, "cancelled");
-  EXPECT_EQ(reports().sales(may, {.mode = "cash"}).billCount, 1);
-  EXPECT_EQ(reports().sales(may, {.account = "cash"}).billCount, 1);
-  EXPECT_EQ(reports().sales(may, {.account = "bank"}).billCount, 1);
-  EXPECT_EQ(reports().sales(may, {.account = testing::bankAccountId}).billCount, 1);
-  EXPECT_EQ(reports().sales(may, {.person = "u1"}).billCount, 1);
+  EXPECT_EQ(reports().sales(mayRange, {.mode = "cash"}).billCount, 1);
+  EXPECT_EQ(reports().sales(mayRange, {.account = "cash"}).billCount, 1);
+  EXPECT_EQ(reports().sales(mayRange, {.account = "bank"}).billCount, 1);
+  EXPECT_EQ(reports().sales(mayRange, {.account = testing::bankAccountId}).billCount, 1);
+  EXPECT_EQ(reports().sales(mayRange, {.person = "u1"}).billCount, 1);
 
   for (const auto& [prefix, id] : std::vector<std::pair<std::string, std::string>>{
            {"INV-B", "series-b"}, {"X-AB", "series-ab"}, {"CD", "series-cd"}, {"ABC", "series-abc"}}) {
@@ -190,7 +190,7 @@ TEST_F(SaleDocuments, TransactionsNumberPartyAndPayments) {
   const std::string debit = doc({.type = "debit_note", .series = "series-DN", .supplierBill = "S-18"});
   const auto numbers = [&] {
     std::vector<std::string> listed;
-    for (const SaleTransaction& t : reports().saleTransactions(may, {}, true)) listed.push_back(t.number);
+    for (const SaleTransaction& t : reports().saleTransactions(mayRange, {}, true)) listed.push_back(t.number);
     return listed;
   };
   EXPECT_EQ(numbers(), (std::vector<std::string>{"PUR-0001", "DN-0002"}));
@@ -204,7 +204,7 @@ TEST_F(SaleDocuments, TransactionsNumberPartyAndPayments) {
   payment(overpaid, "cash", 5000);
   payment(overpaid, "bank", 700, std::nullopt, "cancelled");
   doc({.type = "credit_note", .series = "series-CN", .party = business.customers[1]});
-  const std::vector<SaleTransaction> sales = reports().saleTransactions(may, {});
+  const std::vector<SaleTransaction> sales = reports().saleTransactions(mayRange, {});
   ASSERT_EQ(sales.size(), 3u);
   EXPECT_EQ(sales[0].party, "");
   EXPECT_TRUE(sales[0].walkIn);
@@ -216,8 +216,8 @@ TEST_F(SaleDocuments, TransactionsNumberPartyAndPayments) {
   EXPECT_EQ(sales[1].paidByMode, (std::map<std::string, std::int64_t>{{"cash", 5000}}));
   EXPECT_EQ(sales[2].sign(), -1);
   EXPECT_EQ(sales[1].sign(), 1);
-  EXPECT_EQ(reports().saleTransactions(may, {.kind = "bills"}, true).front().id, purchase);
-  EXPECT_EQ(reports().saleTransactions(may, {.kind = "returns"}, true).front().id, debit);
+  EXPECT_EQ(reports().saleTransactions(mayRange, {.kind = "bills"}, true).front().id, purchase);
+  EXPECT_EQ(reports().saleTransactions(mayRange, {.kind = "returns"}, true).front().id, debit);
 }
 
 TEST_F(SaleDocuments, ItemTotalsNetOfReturnsWithoutCharges) {
@@ -231,13 +231,13 @@ TEST_F(SaleDocuments, ItemTotalsNetOfReturnsWithoutCharges) {
   line(credit, std::nullopt, "BAG", 1000, 100, 18);
   doc({.status = "deleted"});
 
-  std::vector<ItemTotal> totals = reports().itemTotals(may, std::nullopt, std::nullopt, {});
+  std::vector<ItemTotal> totals = reports().itemTotals(mayRange, std::nullopt, std::nullopt, {});
   std::sort(totals.begin(), totals.end(), [](const ItemTotal& a, const ItemTotal& b) { return a.name < b.name; });
   EXPECT_EQ(totals, (std::vector<ItemTotal>{{std::nullopt, "Bag", "pcs", 0, 0, 0}, {rice, "Rice", "pcs", 2000, 20000, 3600}}));
-  EXPECT_TRUE(reports().itemTotals(may, std::nullopt, std::nullopt, {.kind = "other"}).empty());
-  EXPECT_TRUE(reports().itemTotals(may, std::string("Nobrand"), std::nullopt, {}).empty());
+  EXPECT_TRUE(reports().itemTotals(mayRange, std::nullopt, std::nullopt, {.kind = "other"}).empty());
+  EXPECT_TRUE(reports().itemTotals(mayRange, std::string("Nobrand"), std::nullopt, {}).empty());
 
-  const auto lines = reports().saleTransactionLines(may, {}, false);
+  const auto lines = reports().saleTransactionLines(mayRange, {}, false);
   ASSERT_EQ(lines.size(), 2u);
   ASSERT_EQ(lines.at(bill).size(), 3u);
   EXPECT_EQ(lines.at(bill)[1].name, "Freight");
@@ -263,7 +263,7 @@ TEST_F(SaleDocuments, CounterClosingHandsOverCashInLessCashOut) {
                    {id, paise, mode, status, user});
     }
   };
-  EXPECT_EQ(reports().counterClosing(may, std::nullopt).cashToHandOverPaise(), 0);
+  EXPECT_EQ(reports().counterClosing(mayRange, std::nullopt).cashToHandOverPaise(), 0);
   const std::string bill = doc({.taxable = 100000, .tax = 0, .user = "u1", .userName = "Ravi"});
   payment(bill, "cash", 100000);
   business.run("UPDATE payments SET created_by = 'u1'");
@@ -274,16 +274,16 @@ TEST_F(SaleDocuments, CounterClosingHandsOverCashInLessCashOut) {
   money("expenses", "cash", 99900, "u1", "cancelled");
   money("staff_payments", "cash", 99900, "u1", "cancelled");
   money("payments", "cash", 99900, "u1", "cancelled");
-  const CounterClosing all = reports().counterClosing(may, std::nullopt);
+  const CounterClosing all = reports().counterClosing(mayRange, std::nullopt);
   EXPECT_EQ(all.billCount, 2);
   EXPECT_EQ(all.salesPaise, 140000);
   EXPECT_EQ(all.cashToHandOverPaise(), 50000);
   EXPECT_EQ(all.byUser, (std::vector<Total>{{"Ravi", std::nullopt, 1, 100000, 0}, {"Zoya", std::nullopt, 1, 40000, 0}}));
-  const CounterClosing ravi = reports().counterClosing(may, std::string("u1"));
+  const CounterClosing ravi = reports().counterClosing(mayRange, std::string("u1"));
   EXPECT_EQ(ravi.billCount, 1);
   EXPECT_EQ(ravi.cashToHandOverPaise(), 80000);
   EXPECT_EQ(ravi.moneyOut, (std::vector<std::pair<std::string, std::int64_t>>{{"bank", 7000}, {"cash", 20000}}));
-  const CounterClosing zoya = reports().counterClosing(may, std::string("u2"));
+  const CounterClosing zoya = reports().counterClosing(mayRange, std::string("u2"));
   EXPECT_EQ(zoya.cashToHandOverPaise(), -30000);
   EXPECT_EQ(zoya.byUser.size(), 1u);
 }

@@ -16,6 +16,8 @@ namespace tamvio::data::repositories::testing {
 
 inline const std::string firmF = "0190a1b2-0000-7000-8000-00000000000f";
 inline const std::string firmG = "0190a1b2-0000-7000-8000-00000000000e";
+inline const std::string firmA = "0190a1b2-0000-7000-8000-00000000000a";
+inline const std::string firmB = "0190a1b2-0000-7000-8000-00000000000b";
 using Ids = std::vector<std::string>;
 
 // The first result a view delivers.

@@ -58,7 +58,7 @@ std::vector<std::string> stockOf(const std::string& kind, int sign, const std::s
           kind + " i3 " + qty(500) + " " + date + " l3" + place};
 }
 
-struct Case {
+struct BillCase {
   std::string label;
   std::function<Posting()> post;
   std::string journal;
@@ -67,7 +67,7 @@ struct Case {
 
 TEST(PostingRulesBills, EachDocumentEvent) {
   const std::string sale = " 1180, Dr sales 1000, Dr gst_out_cgst 90, Dr gst_out_sgst 90";
-  const std::vector<Case> cases{
+  const std::vector<BillCase> cases{
       {"sale", [] { return PostingRules::invoiceFinalized(saleBill()); },
        "invoice 2024-04-01 inv-1: Dr receivables(p1) 1180, Cr sales 1000, Cr gst_out_cgst 90, Cr gst_out_sgst 90",
        stockOf("invoice", -1, "2024-04-01")},
@@ -136,7 +136,7 @@ TEST(PostingRulesBills, EachDocumentEvent) {
        },
        "invoice 2024-04-01 inv-1: Dr receivables(p1) 1180, Cr sales 1000, Cr gst_out_cgst 90, Cr gst_out_sgst 90", {}},
   };
-  for (const Case& c : cases) {
+  for (const BillCase& c : cases) {
     SCOPED_TRACE(c.label);
     const Posting posting = c.post();
     EXPECT_EQ(journalText(posting.journal), c.journal);

@@ -22,7 +22,7 @@ MoneyMovementDoc movement(MoneyMovementKind kind, std::optional<AccountCode> fro
   return MoneyMovementDoc{"MM-1", kind, from, std::move(fromId), to, std::move(toId), amount, "2024-04-01"};
 }
 
-struct Case {
+struct MoneyCase {
   std::string label;
   std::function<Posting()> post;
   std::string journal;
@@ -31,7 +31,7 @@ struct Case {
 TEST(PostingRulesMoney, EachMoneyEvent) {
   using D = PaymentDirection;
   using M = PaymentMode;
-  const std::vector<Case> cases{
+  const std::vector<MoneyCase> cases{
       {"receipt with discount", [] { return PostingRules::payment(payment(D::inward, M::cash, 900, 100)); },
        "payment 2024-04-01 pay-1: Dr cash 900, Dr discount_given 100, Cr receivables(p1) 1000"},
       {"payment with discount", [] { return PostingRules::payment(payment(D::outward, M::cash, 900, 100)); },
@@ -130,7 +130,7 @@ TEST(PostingRulesMoney, EachMoneyEvent) {
        [] { return PostingRules::partyOpeningBalance("P-9", -2500, "2024-04-01"); },
        "opening 2024-04-01 p-9: Cr receivables(P-9) 2500, Dr opening_equity 2500"},
   };
-  for (const Case& c : cases) {
+  for (const MoneyCase& c : cases) {
     SCOPED_TRACE(c.label);
     const Posting posting = c.post();
     EXPECT_EQ(journalText(posting.journal), c.journal);
