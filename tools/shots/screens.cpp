@@ -16,6 +16,7 @@
 #include "app/theme/brand_mark.h"
 #include "core/error_log.h"
 #include "home_shots.h"
+#include "topbar_shots.h"
 #include "l10n/app_localizations.h"
 #include "ui/balance_text.h"
 #include "ui/busy_indicator.h"
@@ -127,6 +128,10 @@ std::vector<Screen> screens() {
       {"widget-kit", {800, 1000}, widgetKit},
       {"home-dashboard-wide", {1248, 720}, homeDashboardShot},
       {"home-dashboard-narrow", {648, 1680}, homeDashboardShot},
+      // The top bar, the global search and the refused changes over the sample shop.
+      {"top-bar", {1200, 160}, topBarShot},
+      {"search-dialog", {1000, 680}, searchDialogShot},
+      {"needs-attention", {640, 560}, needsAttentionShot},
   };
 }
 

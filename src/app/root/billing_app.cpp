@@ -10,6 +10,8 @@
 #include "app/providers/notifier_session.h"
 #include "app/providers/provider_graph.h"
 #include "app/providers/server_parts.h"
+#include "app/providers/sync_status.h"
+#include "app/providers/version_notice.h"
 #include "app/root/billing_root.h"
 #include "app/router/router.h"
 #include "app/router/router_view.h"
@@ -62,6 +64,8 @@ int runBillingApp(QApplication& app, const StartupContext& context, const AddPag
       },
       apiSyncEngines(api)});
   platform::QtPlatformServices services([&texts]() -> const l10n::AppLocalizations& { return *texts; });
+  SyncStatusFeed syncStatus(graph);
+  VersionNoticeFeed versionNotice(api);
   BillingRoot* root = nullptr;
   PageContext pageContext{graph,
                           notifier,
@@ -69,7 +73,9 @@ int runBillingApp(QApplication& app, const StartupContext& context, const AddPag
                           preferences,
                           clock,
                           [&root]() -> const l10n::AppLocalizations& { return root->texts(); },
-                          [&root]() -> Router& { return root->router(); }};
+                          [&root]() -> Router& { return root->router(); },
+                          &syncStatus,
+                          &versionNotice};
   PageFactory pages;
   if (addPages) addPages(pages, pageContext);
   root = new BillingRoot(graph, pages, clock);

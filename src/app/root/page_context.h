@@ -23,6 +23,8 @@ namespace tamvio::app {
 class PageFactory;
 class ProviderGraph;
 class Router;
+class SyncStatusFeed;
+class VersionNoticeFeed;
 
 struct PageContext {
   ProviderGraph& graph;
@@ -34,6 +36,10 @@ struct PageContext {
   std::function<const l10n::AppLocalizations&()> texts;
   // The root's router; valid once the root exists, which is before any page is built.
   std::function<Router&()> router;
+  // The open business's sync engine and status; none in tests that need no sync.
+  SyncStatusFeed* syncStatus = nullptr;
+  // The server's version notice; none in tests that need none.
+  VersionNoticeFeed* versionNotice = nullptr;
 };
 
 // Registers the builders of the pages that exist.
