@@ -19,6 +19,7 @@
 #include "home_screen_shots.h"
 #include "home_shots.h"
 #include "signin_shots.h"
+#include "topbar_shots.h"
 #include "l10n/app_localizations.h"
 #include "ui/balance_text.h"
 #include "ui/busy_indicator.h"
@@ -147,6 +148,10 @@ std::vector<Screen> screens() {
       {"home-wide", {1248, 1400}, homeScreenShot},
       {"home-narrow", {420, 1100}, homeScreenShot},
       {"home-phone-dashboard", {420, 1600}, phoneDashboardShot},
+      // The top bar, the global search and the refused changes over the sample shop.
+      {"top-bar", {1200, 160}, topBarShot},
+      {"search-dialog", {1000, 680}, searchDialogShot},
+      {"needs-attention", {640, 560}, needsAttentionShot},
   };
 }
 

@@ -193,6 +193,11 @@ repo::BillFilter LiveViews::scoped(repo::BillFilter filter) const {
   return filter;
 }
 
+std::vector<repo::BillSummary> LiveViews::findBills(std::string_view search) const {
+  const repo::BillFilter scope = scoped({});
+  return queries_.findBills(search, scope.createdBy, scope.firms);
+}
+
 ViewPtr<std::optional<data::local::BusinessData>> LiveViews::business() {
   if (!business_) {
     business_ = keep<std::optional<data::local::BusinessData>>(business_, [this] { return queries_.business(); });

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -156,6 +157,11 @@ public:
   Family<DateRangeKey, LiveView<std::vector<repo::DailyTradeRow>>> dailyTrade;
   // The profit of one bill, worked out again whenever the bill changes.
   Family<std::string, LiveView<std::optional<repo::BillProfit>>> billProfit;
+
+  // ---- One-shot reads
+
+  // The quick search of documents, narrowed like every document list.
+  std::vector<repo::BillSummary> findBills(std::string_view search) const;
 
 private:
   repo::BillFilter scoped(repo::BillFilter filter) const;

@@ -273,6 +273,7 @@ std::shared_ptr<repo::BillingRepository> ProviderGraph::repository() {
   options.booksClosedUntil = s.booksClosedUntil;
   options.firmId = currentFirm_;
   options.hlc = hlc();
+  options.sharedNumbers = services_.sharedNumbers;
   if (user) options.userId = user->id;
   auto held = std::make_shared<HeldRepository>(s.database, business_->id, business_->canWrite, *s.database,
                                                business_->deviceId, business_->seriesCode.value_or(""), madeBy,

@@ -38,6 +38,7 @@
 #include "core/clock.h"
 #include "core/hlc.h"
 #include "data/local/app_database.h"
+#include "data/repositories/document_numbering.h"
 
 namespace tamvio::platform {
 class Preferences;
@@ -91,6 +92,8 @@ public:
     std::function<std::shared_ptr<data::local::AppDatabase>(const std::string& businessId)> openDatabase;
     // A new sync engine, not started; empty: the application has no sync.
     std::function<std::shared_ptr<data::sync::SyncEngine>(const SyncInputs&)> makeSyncEngine{};
+    // The server's shared document numbers; empty: every device numbers its own series.
+    data::repositories::SharedNumbers sharedNumbers{};
   };
 
   explicit ProviderGraph(Services services);

@@ -37,23 +37,4 @@ std::optional<core::VersionNotice> versionNoticeOf(const nlohmann::ordered_json&
   return core::VersionNotice{textAt(*entry, "latest"), textAt(*entry, "minimum"), textAt(*entry, "download_url")};
 }
 
-const AsyncValue<std::optional<core::VersionNotice>>& VersionNoticeProvider::value() {
-  if (!asked_) {
-    asked_ = true;
-    ask();
-  }
-  return value_;
-}
-
-QCoro::Task<void> VersionNoticeProvider::ask() {
-  std::optional<core::VersionNotice> notice;
-  try {
-    notice = versionNoticeOf(co_await api_.appVersion());
-  } catch (...) {
-    notice.reset();  // no answer, an error status or a reply of the wrong shape: no notice
-  }
-  value_.setValue(std::move(notice));
-  changed.tell();
-}
-
 }  // namespace tamvio::app

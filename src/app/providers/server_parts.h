@@ -1,15 +1,13 @@
 #pragma once
 // The parts of the graph that talk to the server: the sync engines of the
 // open businesses, made over the application's one server client, and the
-// version notice, asked once per run.
+// reading of the server's version reply (asked by VersionNoticeFeed).
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include <nlohmann/json.hpp>
-#include <QCoro/QCoroTask>
 
-#include "app/providers/cells.h"
 #include "app/providers/provider_graph.h"
 #include "core/version.h"
 #include "data/sync/sync_engine.h"
@@ -28,19 +26,5 @@ std::function<std::shared_ptr<data::sync::SyncEngine>(const SyncInputs&)> apiSyn
 // The desktop entry ("windows") of the server's version reply; none when it
 // is missing or not an object. Texts of the wrong type count as missing.
 std::optional<core::VersionNotice> versionNoticeOf(const nlohmann::ordered_json& reply);
-
-// Asks the server once, at the first read; any failure gives none.
-class VersionNoticeProvider {
-public:
-  explicit VersionNoticeProvider(data::remote::ApiClient& api) : api_(api) {}
-  const AsyncValue<std::optional<core::VersionNotice>>& value();
-  Notice changed;
-
-private:
-  QCoro::Task<void> ask();
-  data::remote::ApiClient& api_;
-  AsyncValue<std::optional<core::VersionNotice>> value_;
-  bool asked_ = false;
-};
 
 }  // namespace tamvio::app

@@ -14,6 +14,8 @@
 #include "app/providers/notifier_session.h"
 #include "app/providers/provider_graph.h"
 #include "app/providers/server_parts.h"
+#include "app/providers/sync_status.h"
+#include "app/providers/version_notice.h"
 #include "app/root/billing_root.h"
 #include "app/root/shell_slots.h"
 #include "app/router/router.h"
@@ -122,6 +124,8 @@ int runBillingApp(QApplication& app, const StartupContext& context, const AddPag
         const auto* session = notifier.value();
         return session ? std::optional<std::string>(session->installId()) : std::nullopt;
       }});
+  SyncStatusFeed syncStatus(graph);
+  VersionNoticeFeed versionNotice(api);
   BillingRoot* root = nullptr;
   // The session's language once the root is there, English before.
   const auto currentTexts = [&root, &texts]() -> const l10n::AppLocalizations& {
@@ -144,6 +148,8 @@ int runBillingApp(QApplication& app, const StartupContext& context, const AddPag
   shellSlots.sidebarColours = [&lookApplier] { return lookApplier.sidebar(); };
   pageContext.shell = &shellSlots;
   pageContext.background = &background;
+  pageContext.syncStatus = &syncStatus;
+  pageContext.versionNotice = &versionNotice;
   PageFactory pages;
   if (context.errorLog != nullptr) {
     pages.add("ErrorReportScreen", [&pageContext, &log = *context.errorLog, &services](const PageRequest&) {

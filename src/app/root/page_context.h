@@ -26,6 +26,8 @@ class PageFactory;
 class ProviderGraph;
 class Router;
 struct ShellSlots;
+class SyncStatusFeed;
+class VersionNoticeFeed;
 
 struct PageContext {
   ProviderGraph& graph;
@@ -43,6 +45,10 @@ struct PageContext {
   ShellSlots* shell = nullptr;
   // The workers of the open business; null where a page is built without them.
   BackgroundWork* background = nullptr;
+  // The open business's sync engine and status; none in tests that need no sync.
+  SyncStatusFeed* syncStatus = nullptr;
+  // The server's version notice; none in tests that need none.
+  VersionNoticeFeed* versionNotice = nullptr;
 };
 
 // Registers the builders of the pages that exist.

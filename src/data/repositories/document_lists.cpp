@@ -69,18 +69,7 @@ LiveQuery<std::vector<BillSummary>> Queries::bills(BillFilter filter) const {
     sql += " AND i.status <> 'deleted'";  // the recycle bin stays out
   }
   optionally(filter.createdBy, " AND i.created_by = ?");
-  if (filter.firms) {
-    // A document without a firm is the first firm's; the empty text keeps
-    // the list well-formed when no firm may be seen.
-    sql += " AND coalesce(i.firm_id, ?) IN (?";
-    arguments.emplace_back(filter.firms->firstFirmId);
-    arguments.emplace_back(std::string());
-    for (const std::string& id : filter.firms->firmIds) {
-      sql += ", ?";
-      arguments.emplace_back(id);
-    }
-    sql += ")";
-  }
+  if (filter.firms) appendFirmScope(sql, arguments, *filter.firms);
   const std::string search = core::trim(filter.search.value_or(std::string()));
   if (!search.empty()) {
     sql += searchClause();

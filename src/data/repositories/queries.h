@@ -123,7 +123,9 @@ public:
   // By number (dashes optional), party name or any bill-field value, the
   // typed text matching literally; the 20 most recently finalised documents
   // of any type outside the recycle bin.
-  std::vector<BillSummary> findBills(std::string_view search) const;
+  // Narrowed, when given, to one creator's documents and to the visible firms.
+  std::vector<BillSummary> findBills(std::string_view search, const std::optional<std::string>& createdBy = std::nullopt,
+                                     const std::optional<VisibleFirms>& firms = std::nullopt) const;
   // The distinct values a bill field has held on any document, the one of
   // the latest-dated document first; at most 200.
   std::vector<std::string> billFieldValues(std::string_view fieldName) const;
@@ -281,6 +283,8 @@ public:
   LiveQuery<std::vector<local::SyncRejection>> rejections() const;
   // Operation records not yet accepted by the server.
   LiveQuery<std::int64_t> pendingChanges() const;
+  // Whether the operation record is still in the outbox, not yet accepted.
+  bool waitingToSend(std::string_view opId) const;
   // Final sale lines with a service interval due by `lastDueDate`, neither
   // done nor put off beyond `today`; earliest due first, then by number.
   LiveQuery<std::vector<ServiceDue>> serviceDue(std::string today, std::string lastDueDate) const;

@@ -14,19 +14,26 @@ LiveQuery<std::optional<BillDetail>> Queries::bill(std::string invoiceId) const 
                                               [queries = *this, id = std::move(invoiceId)] { return queries.billNow(id); });
 }
 
-std::vector<BillSummary> Queries::findBills(std::string_view search) const {
-  static const std::string sql =
-      std::string(billSummarySelect()) + " WHERE i.status <> 'deleted' AND (replace(" TAMVIO_BILL_NUMBER_SQL ", '-', '') LIKE ?1" +
-      std::string(likeEscape) + " OR " TAMVIO_BILL_NUMBER_SQL " LIKE ?2" + std::string(likeEscape) +
-      " OR pt.name LIKE ?2" + std::string(likeEscape) +
-      " OR EXISTS (SELECT 1 FROM json_each(i.custom_fields) f WHERE f.value LIKE ?2" + std::string(likeEscape) +
-      ")) ORDER BY i.finalized_at DESC LIMIT 20";
+std::vector<BillSummary> Queries::findBills(std::string_view search, const std::optional<std::string>& createdBy,
+                                           const std::optional<VisibleFirms>& firms) const {
+  std::string sql =
+      std::string(billSummarySelect()) + " WHERE i.status <> 'deleted' AND (replace(" TAMVIO_BILL_NUMBER_SQL ", '-', '') LIKE ?" +
+      std::string(likeEscape) + " OR " TAMVIO_BILL_NUMBER_SQL " LIKE ?" + std::string(likeEscape) +
+      " OR pt.name LIKE ?" + std::string(likeEscape) +
+      " OR EXISTS (SELECT 1 FROM json_each(i.custom_fields) f WHERE f.value LIKE ?" + std::string(likeEscape) + "))";
   std::string withoutDashes;
   for (char c : search) {
     if (c != '-') withoutDashes += c;
   }
-  return mapRows(database_->connection(), sql, {containsPattern(withoutDashes), containsPattern(search)},
-                 [](const sql::Statement& row) { return billSummaryOf(row); });
+  const std::string pattern = containsPattern(search);
+  std::vector<sql::SqlValue> arguments{containsPattern(withoutDashes), pattern, pattern, pattern};
+  if (createdBy) {
+    sql += " AND i.created_by = ?";
+    arguments.emplace_back(*createdBy);
+  }
+  if (firms) appendFirmScope(sql, arguments, *firms);
+  sql += " ORDER BY i.finalized_at DESC LIMIT 20";
+  return mapRows(database_->connection(), sql, arguments, [](const sql::Statement& row) { return billSummaryOf(row); });
 }
 
 std::vector<std::string> Queries::billFieldValues(std::string_view fieldName) const {

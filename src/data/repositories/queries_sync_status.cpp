@@ -10,6 +10,13 @@ LiveQuery<std::vector<local::SyncRejection>> Queries::rejections() const {
                   [](sql::Connection& connection) { return sql::selectRows<local::SyncRejection>(connection); });
 }
 
+bool Queries::waitingToSend(std::string_view opId) const {
+  bool waiting = false;
+  eachRow(database_->connection(), "SELECT 1 FROM outbox WHERE op_id = ?", {std::string(opId)},
+          [&](const sql::Statement&) { waiting = true; });
+  return waiting;
+}
+
 LiveQuery<std::int64_t> Queries::pendingChanges() const {
   return liveView(*database_, tablesOf<local::OutboxData>(), [](sql::Connection& connection) {
     std::int64_t count = 0;

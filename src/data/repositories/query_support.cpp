@@ -1,5 +1,7 @@
 #include "data/repositories/query_support.h"
 
+#include "data/repositories/queries.h"
+
 #include "data/local/tables/all_tables.h"
 
 namespace tamvio::data::repositories {
@@ -75,6 +77,18 @@ const std::set<std::string>& billTables() {
   static const std::set<std::string> tables =
       tablesOf<local::Invoice, local::InvoiceSery, local::Party, local::Payment, local::PaymentAllocation>();
   return tables;
+}
+
+void appendFirmScope(std::string& sql, std::vector<sql::SqlValue>& arguments, const VisibleFirms& firms) {
+  // The empty text keeps the list well-formed when no firm may be seen.
+  sql += " AND coalesce(i.firm_id, ?) IN (?";
+  arguments.emplace_back(firms.firstFirmId);
+  arguments.emplace_back(std::string());
+  for (const std::string& id : firms.firmIds) {
+    sql += ", ?";
+    arguments.emplace_back(id);
+  }
+  sql += ")";
 }
 
 }  // namespace tamvio::data::repositories

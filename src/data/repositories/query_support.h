@@ -25,6 +25,11 @@ std::string containsPattern(std::string_view text);
 std::string startsWithPattern(std::string_view text);
 inline constexpr std::string_view likeEscape = " ESCAPE '\\'";
 
+struct VisibleFirms;
+// Narrows a select of documents (aliased "i") to the firms: a document
+// without a firm is the first firm's.
+void appendFirmScope(std::string& sql, std::vector<sql::SqlValue>& arguments, const VisibleFirms& firms);
+
 std::optional<std::string> optionalText(const sql::Statement& row, std::string_view column);
 std::optional<std::int64_t> optionalInteger(const sql::Statement& row, std::string_view column);
 std::string textOf(const sql::Statement& row, std::string_view column);

@@ -11,6 +11,7 @@
 #include "features/home/home_screen.h"
 #include "features/shell/nav_groups.h"
 #include "features/shell/new_menu.h"
+#include "features/topbar/status_controls.h"
 
 namespace tamvio::features {
 
@@ -35,6 +36,7 @@ void addHomePages(app::PageFactory& pages, app::PageContext& context) {
     });
   };
   home->wideLayout = [](const QWidget* widget) { return isWideLayout(*widget); };
+  home->versionBanner = [&context](QWidget* parent) { return new topbar::VersionBanner(context, parent); };
   pages.add("HomeScreen", [home](const app::PageRequest&) { return new home::HomeScreen(*home); });
   pages.add("PhoneDashboard", [home](const app::PageRequest&) { return new home::PhoneDashboard(*home); });
 }

@@ -4,10 +4,17 @@
 #include "app/root/page_context.h"
 #include "app/root/shell_slots.h"
 #include "app/router/router_view.h"
+#include "app/providers/background_work.h"
+#include "features/search/search_dialog.h"
+#include "features/shell/frame_rights.h"
 #include "features/signin/business_chooser.h"
+#include "features/topbar/status_controls.h"
+#include "features/topbar/top_bar.h"
 #include "features/signin/signin_pages.h"
 #include "features/shell/shell_pages.h"
 #include "features/home/home_pages.h"
+
+#include <QHBoxLayout>
 
 namespace tamvio::features {
 
@@ -16,12 +23,34 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addSigninPages(pages, context);
   addShellPages(pages, context);
   addHomePages(pages, context);
-  if (context.shell != nullptr) {
-    context.shell->showSwitchBusiness = [&context](QWidget* parent) {
-      // The dialog tells its own refusals; anything else goes to the error hooks like a failed action.
-      app::detached(signin::showSwitchBusiness(parent, context), [](std::exception_ptr failure) { std::rethrow_exception(failure); });
-    };
-  }
+  if (context.shell == nullptr) return;
+  app::ShellSlots& shell = *context.shell;
+  shell.showSwitchBusiness = [&context](QWidget* parent) {
+    // The dialog tells its own refusals; anything else goes to the error hooks like a failed action.
+    app::detached(signin::showSwitchBusiness(parent, context), [](std::exception_ptr failure) { std::rethrow_exception(failure); });
+  };
+  shell.openSearch = [&context](QWidget* parent) { search::openSearch(context, parent); };
+  // The status controls start the business's background work once they are shown, as the sync does.
+  const auto startWork = [&context] {
+    if (context.background != nullptr) context.background->start();
+  };
+  shell.topBar = [&context, startWork](QWidget* parent) -> QWidget* {
+    auto* bar = new topbar::TopBar(context, parent);
+    bar->setSwitchBusiness(context.shell->showSwitchBusiness);
+    bar->setShowShortcuts(
+        [&context](QWidget* from) { showShortcuts(from, context.texts(), frameRightsOf(context.graph)); });
+    startWork();
+    return bar;
+  };
+  shell.phoneStatus = [&context, startWork](QWidget* parent) -> QWidget* {
+    auto* controls = new QWidget(parent);
+    auto* row = new QHBoxLayout(controls);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new topbar::RefreshButton(context, controls));
+    row->addWidget(new topbar::SyncBadge(context, controls));
+    startWork();
+    return controls;
+  };
 }
 
 }  // namespace tamvio::features

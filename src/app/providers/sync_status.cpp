@@ -1,0 +1,55 @@
+#include "app/providers/sync_status.h"
+
+#include "app/providers/provider_graph.h"
+#include "data/sync/sync_engine.h"
+
+namespace tamvio::app {
+
+SyncStatusFeed::SyncStatusFeed(ProviderGraph& graph) : graph_(graph) {
+  // Closing the business ends its engine without a notice of its own.
+  for (Notice* notice : {&graph_.syncChanged, &graph_.businessChanged}) {
+    listenings_.push_back(notice->listen([this] {
+      if (!watching_) return;
+      drop();
+      changed.tell();
+    }));
+  }
+}
+
+SyncStatusFeed::~SyncStatusFeed() { drop(); }
+
+std::optional<data::sync::SyncStatus> SyncStatusFeed::status() {
+  watch();
+  return status_;
+}
+
+std::shared_ptr<data::sync::SyncEngine> SyncStatusFeed::engine() {
+  watch();
+  return engine_;
+}
+
+void SyncStatusFeed::watch() {
+  if (watching_) return;
+  watching_ = true;
+  try {
+    engine_ = graph_.syncEngine();
+  } catch (const NoBusinessOpen&) {
+    engine_.reset();
+  }
+  if (!engine_) return;
+  status_ = engine_->status();
+  statusListener_ = engine_->listen([this](const data::sync::SyncStatus& status) {
+    status_ = status;
+    changed.tell();
+  });
+}
+
+void SyncStatusFeed::drop() {
+  if (engine_ && statusListener_ != 0) engine_->stopListening(statusListener_);
+  statusListener_ = 0;
+  engine_.reset();
+  status_.reset();
+  watching_ = false;
+}
+
+}  // namespace tamvio::app

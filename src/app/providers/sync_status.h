@@ -1,0 +1,50 @@
+#pragma once
+// What the sync badge and the refresh button see of syncing: the open
+// business's sync engine and its latest status. The first read makes the
+// engine (and so starts syncing), so reading belongs to screens shown only
+// after the business's set-up. Another engine (a take-over, another
+// business) drops the one watched; the next read watches the new one, which
+// starts idle. None while there is no engine: no business is open, or the
+// application has no sync.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/providers/cells.h"
+#include "data/sync/sync_status.h"
+
+namespace tamvio::data::sync {
+class SyncEngine;
+}
+
+namespace tamvio::app {
+
+class ProviderGraph;
+
+class SyncStatusFeed {
+public:
+  explicit SyncStatusFeed(ProviderGraph& graph);
+  ~SyncStatusFeed();
+  SyncStatusFeed(const SyncStatusFeed&) = delete;
+  SyncStatusFeed& operator=(const SyncStatusFeed&) = delete;
+
+  // The engine's current status, then every status it sends.
+  std::optional<data::sync::SyncStatus> status();
+  std::shared_ptr<data::sync::SyncEngine> engine();
+
+  // A new status, or the engine dropped.
+  Notice changed;
+
+private:
+  void watch();
+  void drop();
+
+  ProviderGraph& graph_;
+  std::vector<Listening> listenings_;
+  std::shared_ptr<data::sync::SyncEngine> engine_;
+  std::optional<data::sync::SyncStatus> status_;
+  int statusListener_ = 0;
+  bool watching_ = false;
+};
+
+}  // namespace tamvio::app

@@ -1,0 +1,69 @@
+#pragma once
+// The global search: one dialog that finds, while the person types, the
+// bills, parties, products and serial numbers matching the text, and opens
+// the chosen one (Enter opens the first). The party, product and serial
+// lists are live; the bill search runs again on every keystroke. Bills are
+// shown only to a user who may see them, narrowed like the bill lists.
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/providers/cells.h"
+#include "data/repositories/batch_serial.h"
+#include "data/repositories/bill_summary.h"
+#include "data/repositories/item_stock.h"
+#include "data/repositories/party_balance_rows.h"
+
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace tamvio::app {
+struct PageContext;
+}
+
+namespace tamvio::features::search {
+
+class SearchDialog : public QDialog {
+  Q_OBJECT
+public:
+  // `open` is handed the route of the chosen row, after the dialog closed.
+  using Open = std::function<void(const std::string& route)>;
+  SearchDialog(app::PageContext& context, Open open, QWidget* parent);
+  ~SearchDialog() override;
+
+  // The routes Enter goes through, in order; the first one is opened.
+  const std::vector<std::string>& routes() const { return routes_; }
+
+protected:
+  void showEvent(QShowEvent* event) override;
+
+private:
+  void queryChanged(const QString& text);
+  void redraw();
+  void choose(const std::string& route);
+  void place();
+
+  app::PageContext& context_;
+  Open open_;
+  std::string query_;
+  std::vector<data::repositories::BillSummary> bills_;
+  std::shared_ptr<app::LiveView<std::vector<data::repositories::PartyBalance>>> parties_;
+  std::shared_ptr<app::LiveView<std::vector<data::repositories::ItemStock>>> items_;
+  std::shared_ptr<app::LiveView<std::vector<data::repositories::SerialMove>>> serials_;
+  std::vector<app::Listening> listenings_;
+  std::vector<std::string> routes_;
+  QLineEdit* field_ = nullptr;
+  QLabel* nothing_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  QVBoxLayout* rows_ = nullptr;
+};
+
+// Shows the search modally over the window of `parent` (without waiting for
+// it to close); it goes when closed, and the next one starts empty.
+SearchDialog* openSearch(app::PageContext& context, QWidget* parent);
+
+}  // namespace tamvio::features::search

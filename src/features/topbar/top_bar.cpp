@@ -1,0 +1,185 @@
+#include "features/topbar/top_bar.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+#include "app/providers/live_views.h"
+#include "app/providers/provider_graph.h"
+#include "app/root/page_context.h"
+#include "data/account/session_notifier.h"
+#include "features/search/search_dialog.h"
+#include "features/topbar/firm_choice.h"
+#include "features/topbar/status_controls.h"
+#include "l10n/app_localizations.h"
+#include "ui/icon_glyph.h"
+
+namespace tamvio::features::topbar {
+
+namespace {
+
+QString qt(const std::string& text) { return QString::fromStdString(text); }
+
+constexpr int kNameWidth = 340;
+
+QToolButton* iconButton(const QString& icon, const QString& name, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setFont(ui::iconFont(24));
+  button->setText(icon);
+  button->setAutoRaise(true);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setFixedSize(40, 40);
+  return button;
+}
+
+// The search button: an icon, the hint cut to fit, and the shortcut at its end.
+QPushButton* searchButton(const l10n::AppLocalizations& texts, QWidget* parent) {
+  auto* button = new QPushButton(parent);
+  button->setObjectName("open-search");
+  button->setProperty("kind", "outlined");
+  button->setMinimumHeight(44);
+  button->setMaximumWidth(380);
+  button->setMinimumWidth(160);
+  button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  button->setCursor(Qt::PointingHandCursor);
+  auto* row = new QHBoxLayout(button);
+  row->setContentsMargins(14, 0, 14, 0);
+  row->setSpacing(10);
+  row->addWidget(ui::iconLabel("search", 20, "muted", button));
+  auto* hint = new QLabel(button);
+  hint->setTextFormat(Qt::PlainText);
+  hint->setObjectName("open-search-hint");
+  hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  const QString hintText = qt(texts.searchAnything());
+  hint->setText(hintText);
+  hint->setToolTip(hintText);
+  ui::setTone(hint, "muted");
+  row->addWidget(hint, 1);
+  auto* keys = new QLabel(QKeySequence(Qt::CTRL | Qt::Key_K).toString(QKeySequence::NativeText), button);
+  keys->setTextFormat(Qt::PlainText);
+  ui::setTextStyle(keys, "labelSmall");
+  ui::setTone(keys, "muted");
+  row->addWidget(keys);
+  for (auto* child : button->findChildren<QLabel*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return button;
+}
+
+}  // namespace
+
+bool shortBusinessName(const QString& name) { return name.size() <= kShortNameLength; }
+
+TopBar::TopBar(app::PageContext& context, QWidget* parent)
+    : QWidget(parent), context_(context), name_(new QLabel(this)), firms_(new QComboBox(this)),
+      firmGap_(new QWidget(this)), lock_(nullptr) {
+  setObjectName("top-bar");
+  setFixedHeight(64);
+  const auto& texts = context_.texts();
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(24, 0, 12, 0);
+  row->setSpacing(0);
+
+  name_->setObjectName("top-business-name");
+  name_->setTextFormat(Qt::PlainText);
+  name_->setWordWrap(true);
+  name_->setMaximumWidth(kNameWidth);
+  row->addWidget(name_);
+  row->addSpacing(12);
+
+  auto* switchButton = new QPushButton(qt(texts.switchBusiness()), this);
+  switchButton->setObjectName("top-switch-business");
+  switchButton->setProperty("kind", "outlined");
+  switchButton->setCursor(Qt::PointingHandCursor);
+  connect(switchButton, &QPushButton::clicked, this, [this, switchButton] {
+    if (switchBusiness_) switchBusiness_(switchButton);
+  });
+  row->addWidget(switchButton);
+  row->addSpacing(24);
+
+  auto* search = searchButton(texts, this);
+  connect(search, &QPushButton::clicked, this, [this] { search::openSearch(context_, this); });
+  row->addWidget(search, 1);
+
+  firmGap_->setFixedWidth(16);
+  row->addWidget(firmGap_);
+  firms_->setObjectName("top-firm");
+  firms_->setFrame(false);
+  firms_->setMaximumWidth(240);
+  firms_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  connect(firms_, &QComboBox::activated, this, [this](int index) {
+    chooseFirmView(context_.graph, firms_->itemData(index).toString().toStdString());
+  });
+  row->addWidget(firms_);
+
+  row->addStretch(1);
+  row->addWidget(new VersionAlertIcon(context_, this));
+  row->addWidget(new RefreshButton(context_, this));
+  row->addWidget(new SyncBadge(context_, this));
+
+  lock_ = iconButton("lock", "lock", this);
+  connect(lock_, &QToolButton::clicked, this, [this] { context_.account.lock(); });
+  row->addWidget(lock_);
+  auto* keyboard = iconButton("keyboard", "keyboard-shortcuts", this);
+  keyboard->setToolTip(qt(texts.keyboardShortcuts()));
+  connect(keyboard, &QToolButton::clicked, this, [this, keyboard] {
+    if (showShortcuts_) showShortcuts_(keyboard);
+  });
+  row->addWidget(keyboard);
+
+  for (app::Notice* notice : {&context_.graph.businessChanged, &context_.graph.firmsChanged,
+                              &context_.graph.session().changed}) {
+    listenings_.push_back(notice->listen([this] { redraw(); }));
+  }
+  redraw();
+}
+
+TopBar::~TopBar() = default;
+
+void TopBar::redraw() {
+  const auto& texts = context_.texts();
+  const auto business = context_.graph.activeBusiness();
+  const QString name = business ? qt(business->name) : qt(texts.appName());
+  ui::setTextStyle(name_, shortBusinessName(name) ? "titleLarge" : "titleMedium");
+  QFont font = name_->font();
+  if (!shortBusinessName(name)) font.setWeight(QFont::DemiBold);
+  // Two lines at most: the rest is cut with an ellipsis, the whole name in the tooltip.
+  const QFontMetrics metrics(font);
+  name_->setText(metrics.elidedText(name, Qt::ElideRight, kNameWidth * 2 - metrics.averageCharWidth() * 4));
+  name_->setMaximumHeight(metrics.lineSpacing() * 2 + 4);
+  name_->setToolTip(name);
+
+  const auto& session = context_.graph.session().state().value();
+  std::string user;
+  if (session && *session && (*session)->activeUser) {
+    const auto& active = *(*session)->activeUser;
+    user = active.name.empty() ? active.phone : active.name;
+  }
+  lock_->setToolTip(qt(texts.switchUser(user)));
+
+  businessRowListening_.stop();
+  try {
+    businessRowListening_ = context_.graph.views().business()->changed.listen([this] { redrawFirms(); });
+  } catch (const app::NoBusinessOpen&) {
+    // no firms without a business
+  }
+  redrawFirms();
+}
+
+void TopBar::redrawFirms() {
+  const bool shown = firmChoiceShown(context_.graph);
+  firms_->setVisible(shown);
+  firmGap_->setVisible(shown);
+  if (!shown) return;
+  const QSignalBlocker quiet(firms_);
+  firms_->clear();
+  firms_->addItem(qt(context_.texts().allFirms()), QString());
+  for (const auto& [id, name] : myFirms(context_.graph)) firms_->addItem(qt(name), qt(id));
+  const int chosen = firms_->findData(qt(firmView(context_.graph)));
+  firms_->setCurrentIndex(chosen >= 0 ? chosen : 0);
+}
+
+}  // namespace tamvio::features::topbar

@@ -1,0 +1,334 @@
+// The sync badge, the needs-attention list, the refresh button and the
+// version notice over the sample shop, with a sync engine whose server the
+// test scripts.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+
+#include "app/providers/device_choices.h"
+#include "app/providers/live_views.h"
+#include "data/repositories/queries.h"
+#include "features/attention/needs_attention.h"
+#include "features/search/search_dialog.h"
+#include "features/topbar/firm_choice.h"
+#include "features/topbar/status_controls.h"
+#include "features/topbar/top_bar.h"
+#include "ui/message_bar.h"
+#include "business_rig.h"
+
+namespace tamvio::features::topbar {
+namespace {
+
+using data::sync::SyncPhase;
+using data::sync::SyncStatus;
+using testing::ScriptedServer;
+
+class StatusTest : public ::testing::Test, public testing::BusinessRig {
+protected:
+  void SetUp() override {
+    page.resize(1000, 700);
+    page.show();
+  }
+
+  // Starts a pass now, as the timers would.
+  void syncNow() {
+    syncStatus->engine()->syncNow();
+  }
+  std::string shownMessage() {
+    auto* bar = host.current();
+    return bar != nullptr ? bar->text().toStdString() : std::string();
+  }
+  template <typename T = QAbstractButton>
+  T* find(QWidget& in, const std::string& name) {
+    return in.findChild<T*>(QString::fromStdString(name));
+  }
+  std::vector<data::local::SyncRejection> refused() { return app::runOnce(graph->queries().rejections()); }
+
+  QWidget page;
+  ui::MessageBarHost host{&page};
+};
+
+TEST(SyncBadgeLook, TheFirstRuleThatHoldsGivesTheText) {
+  const auto texts = l10n::localizationsFor("en");
+  const auto status = [](SyncPhase phase, std::optional<std::string> message = std::nullopt) {
+    return std::optional<SyncStatus>(SyncStatus{phase, std::nullopt, std::move(message)});
+  };
+  struct Case {
+    std::optional<SyncStatus> status;
+    std::int64_t refused, waiting;
+    BadgeState state;
+    std::string text;
+  };
+  const Case cases[] = {
+      {std::nullopt, 0, 0, BadgeState::synced, "Everything is saved online"},
+      {status(SyncPhase::offline), 2, 5, BadgeState::attention, "2 changes need attention"},
+      {status(SyncPhase::idle), 1, 0, BadgeState::attention, "1 change needs attention"},
+      {status(SyncPhase::syncing), 0, 3, BadgeState::syncing, "Syncing\u2026"},
+      {status(SyncPhase::offline), 0, 0, BadgeState::offline, "Offline. Your work is saved and will sync later."},
+      {status(SyncPhase::error, "Server busy"), 0, 1, BadgeState::error, "Server busy"},
+      {status(SyncPhase::error), 0, 0, BadgeState::error, "Something went wrong. Please try again."},
+      {status(SyncPhase::idle), 0, 1, BadgeState::waiting, "1 change waiting to sync"},
+      {std::nullopt, 0, 5, BadgeState::waiting, "5 changes waiting to sync"},
+  };
+  for (const Case& c : cases) {
+    const auto look = syncBadgeLook(*texts, c.status, c.refused, c.waiting);
+    EXPECT_EQ(look.state, c.state) << c.text;
+    EXPECT_EQ(look.text, c.text);
+  }
+}
+
+TEST_F(StatusTest, TheBadgeFollowsTheEngineThroughItsSixStates) {
+  auto* badge = new SyncBadge(*context, &page);
+  // Showing the badge starts syncing: the sample books go up.
+  runUntil([&] { return badge->state() == BadgeState::synced; });
+  EXPECT_GE(server->pushes, 1);
+  EXPECT_EQ(badge->toolTip().toStdString(), "Everything is saved online");
+
+  graph->repository()->addParty("Gupta Traders", std::nullopt);
+  runUntil([&] { return badge->state() == BadgeState::waiting; });
+  EXPECT_EQ(badge->toolTip().toStdString(), "1 change waiting to sync");
+  // Pressed without refused changes, it says so and syncs now.
+  badge->click();
+  EXPECT_EQ(shownMessage(), "1 change waiting to sync");
+  runUntil([&] { return badge->state() == BadgeState::synced; });
+
+  server->gate = std::make_shared<QPromise<void>>();
+  server->gate->start();
+  graph->repository()->addParty("Mehta Stores", std::nullopt);
+  syncNow();
+  runUntil([&] { return badge->state() == BadgeState::syncing; });
+  server->mode = ScriptedServer::Mode::offline;
+  server->gate->finish();
+  server->gate.reset();
+  runUntil([&] { return badge->state() == BadgeState::offline; });  // offline wins over the change waiting
+
+  server->mode = ScriptedServer::Mode::failing;
+  syncNow();
+  runUntil([&] { return badge->state() == BadgeState::error; });
+  EXPECT_EQ(badge->toolTip().toStdString(), server->failure);
+
+  server->mode = ScriptedServer::Mode::accepting;
+  server->refuse = [](const testing::Json& op) { return op["entity"] == "party" ? "forbidden" : ""; };
+  syncNow();
+  runUntil([&] { return badge->state() == BadgeState::attention; });
+  EXPECT_EQ(badge->toolTip().toStdString(), "1 change needs attention");
+
+  // Pressed with refused changes, it lists them instead of syncing.
+  const int pushes = server->pushes;
+  badge->click();
+  auto* list = page.findChild<attention::NeedsAttentionDialog*>("needs-attention");
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_EQ(server->pushes, pushes);
+  list->close();
+}
+
+TEST_F(StatusTest, ATakeOverIsWatchedThroughItsNewEngine) {
+  const auto first = syncStatus->engine();
+  ASSERT_NE(first, nullptr);
+  runUntil([&] { return syncStatus->status() && syncStatus->status()->phase == SyncPhase::idle; });
+  int told = 0;
+  const auto listening = syncStatus->changed.listen([&] { ++told; });
+  server->mode = ScriptedServer::Mode::offline;
+  session.change([](app::SessionView& view) { view.business = app::testing::businessOf(testing::shopId, "Asha Stores", true, "C"); });
+  EXPECT_GE(told, 1);
+  const auto second = syncStatus->engine();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(syncStatus->status(), second->status());
+  runUntil([&] { return syncStatus->status()->phase == SyncPhase::offline; });
+
+  session.change([](app::SessionView& view) { view.business.reset(); });
+  EXPECT_EQ(syncStatus->engine(), nullptr);
+  EXPECT_EQ(syncStatus->status(), std::nullopt);
+}
+
+TEST_F(StatusTest, TryAgainSaysWhetherTheChangeWasReallySent) {
+  server->refuse = [](const testing::Json& op) { return op["entity"] == "payment" ? "forbidden" : ""; };
+  syncNow();
+  runUntil([&] { return refused().size() >= 3; });
+  const auto rows = refused();
+  attention::NeedsAttentionDialog list(*context, {}, &page);
+  list.show();
+  ASSERT_NE(find<QWidget>(list, "rejection-" + rows[0].opId), nullptr);
+  EXPECT_EQ(find(list, "renumber-" + rows[0].opId), nullptr);  // refused for a right, not a number
+  const auto retry = [&](const std::string& opId) {
+    find(list, "retry-" + opId)->click();
+    runUntil([&] { return list.messages().current() != nullptr; });
+    const std::string text = list.messages().current()->text().toStdString();
+    list.messages().current()->dismiss();
+    return text;
+  };
+
+  EXPECT_EQ(retry(rows[0].opId), "Still not accepted");
+  EXPECT_NE(find<QWidget>(list, "rejection-" + rows[0].opId), nullptr);
+
+  server->refuse = [](const testing::Json&) { return std::string(); };
+  server->mode = ScriptedServer::Mode::offline;
+  EXPECT_EQ(retry(rows[1].opId), "Offline. Your work is saved and will sync later.");
+  EXPECT_TRUE(graph->queries().waitingToSend(rows[1].opId));
+  EXPECT_EQ(find<QWidget>(list, "rejection-" + rows[1].opId), nullptr);  // back in the outbox, off the list
+
+  server->mode = ScriptedServer::Mode::failing;
+  EXPECT_EQ(retry(rows[2].opId), server->failure);
+  EXPECT_TRUE(graph->queries().waitingToSend(rows[2].opId));
+
+  server->mode = ScriptedServer::Mode::accepting;
+  EXPECT_EQ(retry(rows[0].opId), "Sent again");
+  EXPECT_FALSE(graph->queries().waitingToSend(rows[0].opId));
+  EXPECT_EQ(find<QWidget>(list, "rejection-" + rows[0].opId), nullptr);
+}
+
+TEST_F(StatusTest, ARefusedBillTakesANewSharedNumberAndOpens) {
+  server->refuse = [](const testing::Json& op) {
+    return op["entity"] == "invoice" && op["op_type"] == "finalize" && op["payload"].value("type", "sale") == "sale"
+               ? "number_out_of_sequence"
+               : "";
+  };
+  syncNow();
+  runUntil([&] { return refused().size() >= 3; });
+  const auto rows = refused();
+  std::vector<std::string> opened;
+  attention::NeedsAttentionDialog list(*context, [&](const std::string& route) { opened.push_back(route); }, &page);
+  list.show();
+
+  numbersOffline = true;  // the numbering server cannot be reached: nothing changes
+  find(list, "renumber-" + rows[0].opId)->click();
+  EXPECT_EQ(list.messages().current()->text().toStdString(),
+            "This shop's bills are numbered online. Connect to the internet and save again; the bill stays as typed.");
+  EXPECT_NE(find<QWidget>(list, "rejection-" + rows[0].opId), nullptr);
+  numbersOffline = false;
+
+  // Still refused after the new number: the result says so.
+  find(list, "renumber-" + rows[1].opId)->click();
+  runUntil([&] { return list.renumberResult() != nullptr; });
+  EXPECT_NE(find<QLabel>(*list.renumberResult(), "renumber-body")->text().toStdString().find("\n\nStill not accepted"),
+            std::string::npos);
+  list.renumberResult()->reject();
+
+  server->refuse = [](const testing::Json&) { return std::string(); };
+  const auto bill = app::runOnce(graph->queries().bill(rows[2].entityId));
+  ASSERT_TRUE(bill);
+  find(list, "renumber-" + rows[2].opId)->click();
+  runUntil([&] { return list.renumberResult() != nullptr && list.renumberResult()->isVisible(); });
+  const std::string body = find<QLabel>(*list.renumberResult(), "renumber-body")->text().toStdString();
+  EXPECT_TRUE(body.starts_with(bill->summary.billNumber + " is now ")) << body;
+  EXPECT_EQ(body.find("Still not accepted"), std::string::npos);
+  EXPECT_FALSE(graph->queries().waitingToSend(rows[2].opId));
+
+  find(*list.renumberResult(), "renumber-open")->click();
+  EXPECT_FALSE(list.isVisible());
+  EXPECT_EQ(opened, std::vector<std::string>{"/bill/" + rows[2].entityId});
+}
+
+TEST_F(StatusTest, RefreshTellsTheSyncOutcome) {
+  auto* refresh = new RefreshButton(*context, &page);
+  runUntil([&] { return syncStatus->status() && syncStatus->status()->phase == SyncPhase::idle; });
+  server->mode = ScriptedServer::Mode::failing;
+  server->gate = std::make_shared<QPromise<void>>();
+  server->gate->start();
+  graph->repository()->addParty("Gupta Traders", std::nullopt);  // something to push, held at the gate
+  find(*refresh, "refresh")->click();
+  EXPECT_TRUE(refresh->busy());
+  EXPECT_FALSE(find(*refresh, "refresh")->isEnabled());
+  server->gate->finish();
+  server->gate.reset();
+  runUntil([&] { return !refresh->busy(); });
+  EXPECT_EQ(shownMessage(), server->failure);
+
+  server->mode = ScriptedServer::Mode::accepting;
+  find(*refresh, "refresh")->click();
+  runUntil([&] { return !refresh->busy(); });
+  EXPECT_EQ(shownMessage(), "Everything is saved online");
+}
+
+TEST_F(StatusTest, TheVersionNoticeOpensOnlyHttpsAddresses) {
+  struct Case {
+    const char* reply;  // the server's reply; empty: no answer
+    bool alert, alertEnabled;
+    const char* banner;  // the banner's key, empty when none
+    bool downloadEnabled;
+  };
+  const Case cases[] = {
+      {"", false, false, "", false},
+      {R"({"windows": {"minimum": "1.0.1", "latest": "1.0.1"}})", false, false, "", false},
+      {R"({"windows": {"minimum": "1.0.1+20", "download_url": "https://get.example.com/tamvio.exe"}})", true, true,
+       "version-too-old", true},
+      {R"({"windows": {"minimum": "1.0.2", "download_url": "http://get.example.com/tamvio.exe"}})", true, false,
+       "version-too-old", false},
+      {R"({"windows": {"minimum": "1.0", "latest": "1.0.3", "download_url": "file:///etc/passwd"}})", false, false,
+       "version-new", false},
+      {R"({"windows": {"latest": "1.0.3"}})", false, false, "version-new", false},
+  };
+  for (const Case& c : cases) {
+    int asked = 0;
+    app::VersionNoticeFeed feed([&]() -> QCoro::Task<testing::Json> {
+      ++asked;
+      if (std::string(c.reply).empty()) throw core::ApiException(0, "no connection");
+      co_return testing::Json::parse(c.reply);
+    });
+    context->versionNotice = &feed;
+    QWidget holder(&page);
+    auto* alert = new VersionAlertIcon(*context, &holder);
+    auto* banner = new VersionBanner(*context, &holder);
+    holder.show();
+    runUntil([&] { return feed.value().hasValue(); });
+    EXPECT_EQ(alert->isVisible(), c.alert) << c.reply;
+    if (c.alert) {
+      EXPECT_EQ(alert->isEnabled(), c.alertEnabled) << c.reply;
+    }
+    EXPECT_EQ(banner->isVisible(), std::string(c.banner) != "") << c.reply;
+    if (banner->isVisible()) {
+      EXPECT_EQ(banner->objectName().toStdString(), c.banner);
+      EXPECT_EQ(find(*banner, "version-download")->isEnabled(), c.downloadEnabled) << c.reply;
+    }
+    if (c.alert && c.alertEnabled) {
+      alert->click();
+      ASSERT_EQ(services.openedUrls.size(), 1U);
+      EXPECT_EQ(services.openedUrls.back().toString().toStdString(), "https://get.example.com/tamvio.exe");
+    }
+    EXPECT_EQ(asked, 1) << c.reply;  // once, however often it is read
+    context->versionNotice = versionNotice.get();
+  }
+  EXPECT_EQ(services.openedUrls.size(), 1U);
+}
+
+TEST_F(StatusTest, ChoosingAllFirmsKeepsTheCounterFirm) {
+  EXPECT_FALSE(firmChoiceShown(*graph));  // the sample shop keeps one firm
+  graph->counterFirm().set(std::string("firm-2"));
+  chooseFirmView(*graph, "");
+  EXPECT_TRUE(graph->firmViewAll().value());
+  EXPECT_EQ(graph->counterFirm().value(), "firm-2");
+  EXPECT_EQ(firmView(*graph), "");
+  chooseFirmView(*graph, "firm-3");
+  EXPECT_FALSE(graph->firmViewAll().value());
+  EXPECT_EQ(graph->counterFirm().value(), "firm-3");
+}
+
+TEST_F(StatusTest, TheTopBarNamesTheShopAndOpensTheSearch) {
+  EXPECT_TRUE(shortBusinessName(QString(18, 'a')));
+  EXPECT_FALSE(shortBusinessName(QString(19, 'a')));
+  EXPECT_TRUE(shortBusinessName(QString::fromUtf8("\u0936\u094d\u0930\u0940 \u0917\u0923\u0947\u0936 \u0938\u094d\u091f\u094b\u0930")));
+
+  std::vector<QWidget*> switched;
+  auto* bar = new TopBar(*context, &page);
+  bar->setSwitchBusiness([&](QWidget* from) { switched.push_back(from); });
+  EXPECT_EQ(find<QLabel>(*bar, "top-business-name")->text().toStdString(), "Asha Stores");
+  EXPECT_EQ(find(*bar, "lock")->toolTip().toStdString(), "Lock (signed in: Asha)");
+  EXPECT_FALSE(find<QWidget>(*bar, "top-firm")->isVisible());
+  find(*bar, "top-switch-business")->click();
+  EXPECT_EQ(switched.size(), 1U);
+
+  find(*bar, "open-search")->click();
+  auto* search = page.findChild<search::SearchDialog*>("search-dialog");
+  ASSERT_NE(search, nullptr);
+  EXPECT_TRUE(search->isVisible());
+  search->close();
+
+  session.change([](app::SessionView& view) { view.business = app::testing::businessOf(testing::shopId, "Sri Ganesh General Stores"); });
+  EXPECT_EQ(find<QLabel>(*bar, "top-business-name")->toolTip().toStdString(), "Sri Ganesh General Stores");
+  EXPECT_EQ(find<QLabel>(*bar, "top-business-name")->property("textStyle").toString().toStdString(), "titleMedium");
+}
+
+}  // namespace
+}  // namespace tamvio::features::topbar
