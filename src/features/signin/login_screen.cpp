@@ -55,7 +55,8 @@ LoginScreen::LoginScreen(SignInActions& actions, const l10n::AppLocalizations& t
   QWidget* bar = canGoBack_ ? appBar({}, [this] { go_("/lock"); }) : nullptr;
   auto* column = pageColumn(this, 420, bar);
 
-  auto* logo = new app::BrandLogo(60);
+  // The word mark's dark letters would vanish on the dark theme's page.
+  auto* logo = new app::BrandLogo(60, palette().color(QPalette::Window).lightnessF() < 0.5);
   logo->setObjectName("login-logo");
   column->addWidget(logo, 0, Qt::AlignHCenter);
   column->addSpacing(16);
