@@ -15,6 +15,9 @@
 #include "features/topbar/top_bar.h"
 #include "ui/message_bar.h"
 #include "business_rig.h"
+#include "data/local/sql/connection.h"
+#include "features/topbar/phone_firm_choice.h"
+#include "ui/bottom_sheet.h"
 
 namespace tamvio::features::topbar {
 namespace {
@@ -328,6 +331,47 @@ TEST_F(StatusTest, TheTopBarNamesTheShopAndOpensTheSearch) {
   session.change([](app::SessionView& view) { view.business = app::testing::businessOf(testing::shopId, "Sri Ganesh General Stores"); });
   EXPECT_EQ(find<QLabel>(*bar, "top-business-name")->toolTip().toStdString(), "Sri Ganesh General Stores");
   EXPECT_EQ(find<QLabel>(*bar, "top-business-name")->property("textStyle").toString().toStdString(), "titleMedium");
+}
+
+}  // namespace
+}  // namespace tamvio::features::topbar
+
+namespace tamvio::features::topbar {
+namespace {
+
+TEST_F(StatusTest, ThePhoneFirmChoiceListsTheUsersFirmsAndChoosesOne) {
+  auto* choice = new PhoneFirmChoice(*context, &page);
+  page.show();
+  EXPECT_FALSE(choice->isVisible());  // no second firm: nothing to choose
+
+  auto& connection = graph->database()->connection();
+  for (const auto& [sql, table] : {std::pair{"INSERT INTO firms (id, name) VALUES ('f1', 'Main Road'), ('f2', 'Branch')", "firms"},
+                                   std::pair{"UPDATE business SET multi_firm = 1", "business"}}) {
+    data::sql::Statement statement(connection, sql);
+    statement.run();
+    connection.markChanged(table);
+  }
+  runUntil([&] { return choice->isVisible(); });
+  ASSERT_TRUE(choice->isVisible());
+  EXPECT_TRUE(choice->text().startsWith("Branch"));  // the current firm: the first by name
+
+  ui::BottomSheet* sheet = choice->openSheet();
+  auto* all = sheet->findChild<QPushButton*>("phone-firm-all");
+  auto* branch = sheet->findChild<QPushButton*>("phone-firm-f2");
+  ASSERT_NE(all, nullptr);
+  ASSERT_NE(branch, nullptr);
+  ASSERT_NE(sheet->findChild<QPushButton*>("phone-firm-f1"), nullptr);
+  EXPECT_FALSE(all->isChecked());
+  EXPECT_TRUE(branch->isChecked());
+  all->click();
+  EXPECT_EQ(firmView(*graph), "");
+  EXPECT_TRUE(choice->text().startsWith("All firms"));
+
+  sheet = choice->openSheet();
+  EXPECT_TRUE(sheet->findChild<QPushButton*>("phone-firm-all")->isChecked());
+  sheet->findChild<QPushButton*>("phone-firm-f1")->click();
+  EXPECT_EQ(firmView(*graph), "f1");
+  EXPECT_TRUE(choice->text().startsWith("Main Road"));
 }
 
 }  // namespace

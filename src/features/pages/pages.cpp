@@ -8,6 +8,7 @@
 #include "features/search/search_dialog.h"
 #include "features/shell/frame_rights.h"
 #include "features/signin/business_chooser.h"
+#include "features/topbar/phone_firm_choice.h"
 #include "features/topbar/status_controls.h"
 #include "features/topbar/top_bar.h"
 #include "features/signin/signin_pages.h"
@@ -41,6 +42,9 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
         [&context](QWidget* from) { showShortcuts(from, context.texts(), frameRightsOf(context.graph)); });
     startWork();
     return bar;
+  };
+  shell.phoneFirmChoice = [&context](QWidget* parent) -> QWidget* {
+    return new topbar::PhoneFirmChoice(context, parent);
   };
   shell.phoneStatus = [&context, startWork](QWidget* parent) -> QWidget* {
     auto* controls = new QWidget(parent);
