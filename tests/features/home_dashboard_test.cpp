@@ -128,7 +128,7 @@ TEST_F(HomeDashboardTest, LastMonthsFiguresAreTheSumsOfItsBillsAndPayments) {
             (std::array<std::int64_t, 4>{totalOf(1, 3), 10000, 0, totalOf(2, 1) - 10000}));
 
   const QString header = view->findChild<QLabel*>("dash-range")->text();
-  EXPECT_EQ(header, QString::fromStdString("   Mar 1, 2026 – Mar 31, 2026 · Sales " +
+  EXPECT_EQ(header, QString::fromStdString("Mar 1, 2026 – Mar 31, 2026 · Sales " +
                                            core::Money(figures.trade.salesTotal).format(true)));
   EXPECT_EQ(titleOf(*view, "chart-trade"), "Sales and purchases");
   for (const char* key : {"chart-trade", "chart-categories", "chart-trend", "chart-paid", "chart-products"}) {

@@ -145,8 +145,11 @@ HomeDashboard::HomeDashboard(DashboardSource source, QWidget* parent)
   muted.setColor(QPalette::WindowText, source_.palette.onSurfaceVariant);
   range_->setPalette(muted);
   range_->setWordWrap(true);  // a narrow window wraps the dates rather than pushing the period button out
-  header->addWidget(title_, 0, Qt::AlignBottom);
-  header->addWidget(range_, 1, Qt::AlignBottom);
+  titleBox_ = new QBoxLayout(QBoxLayout::LeftToRight);
+  titleBox_->setSpacing(12);
+  titleBox_->addWidget(title_, 0, Qt::AlignBottom);
+  titleBox_->addWidget(range_, 1, Qt::AlignBottom);
+  header->addLayout(titleBox_, 1);
 
   periodButton_ = new QToolButton(this);
   periodButton_->setObjectName("dash-period");
@@ -193,6 +196,13 @@ HomeDashboard::HomeDashboard(DashboardSource source, QWidget* parent)
 }
 
 HomeDashboard::~HomeDashboard() = default;
+
+void HomeDashboard::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const bool narrow = width() < 600;
+  titleBox_->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+  titleBox_->setSpacing(narrow ? 2 : 12);
+}
 
 void HomeDashboard::choosePeriod(DashPeriod period) {
   if (period == period_) return;
@@ -319,7 +329,7 @@ void HomeDashboard::refreshHeader() {
   const auto written = [&](const std::string& date) {
     return dates.format(l10n::DatePattern::yearMonthDay, core::DateText::parse(date));
   };
-  range_->setText(qt("   " + written(view_.window.start) + " – " + written(view_.window.end) + " · " +
+  range_->setText(qt(written(view_.window.start) + " – " + written(view_.window.end) + " · " +
                      texts.dashSales() + " " + core::Money(view_.trade.salesTotal).format(true)));
   periodButton_->setText(qt(dashPeriodLabel(texts, period_)));
   for (QAction* action : periodButton_->menu()->actions()) {

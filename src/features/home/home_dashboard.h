@@ -20,6 +20,8 @@
 class QLabel;
 class QToolButton;
 
+class QBoxLayout;
+
 namespace tamvio::data::repositories {
 class Queries;
 }
@@ -60,6 +62,11 @@ public:
   HomeDashboard(const HomeDashboard&) = delete;
   HomeDashboard& operator=(const HomeDashboard&) = delete;
 
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+public:
+
   DashPeriod period() const { return period_; }
   // Makes the period current: new ranges, new queries, the cards grow again.
   void choosePeriod(DashPeriod period);
@@ -80,6 +87,7 @@ private:
   std::unique_ptr<Cards> cards_;
   QLabel* title_ = nullptr;
   QLabel* range_ = nullptr;
+  QBoxLayout* titleBox_ = nullptr;  // the title beside its dates, or above them on a narrow window
   QToolButton* periodButton_ = nullptr;
   bool subscribing_ = false;
   std::vector<data::repositories::Subscription> subscriptions_;

@@ -1,6 +1,7 @@
 #include "features/shell/home_shell.h"
 
 #include <QEvent>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -191,8 +192,16 @@ void HomeShell::buildTabBar() {
     const int size = tab == kCentreTab ? 30 : 24;
     QLabel* icon = ui::iconLabel(kTabs[static_cast<std::size_t>(tab)].icon, size, QString(), button);
     icon->setObjectName("tab-icon");
-    if (tab == kCentreTab) icon->setFixedSize(56, 56);
-    else icon->setFixedSize(60, 32);
+    if (tab == kCentreTab) {
+      icon->setFixedSize(56, 56);
+      auto* shadow = new QGraphicsDropShadowEffect(icon);  // the raised centre tab's soft shadow
+      shadow->setBlurRadius(12);
+      shadow->setOffset(0, 2);
+      shadow->setColor(QColor(0, 0, 0, 60));
+      icon->setGraphicsEffect(shadow);
+    } else {
+      icon->setFixedSize(60, 32);
+    }
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     auto* label = new QLabel(button);
     label->setObjectName("tab-label");
