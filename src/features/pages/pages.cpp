@@ -8,6 +8,7 @@
 #include "features/search/search_dialog.h"
 #include "features/shell/frame_rights.h"
 #include "features/signin/business_chooser.h"
+#include "features/signin/sign_in_widgets.h"
 #include "features/topbar/phone_firm_choice.h"
 #include "features/topbar/status_controls.h"
 #include "features/topbar/top_bar.h"
@@ -27,8 +28,8 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   if (context.shell == nullptr) return;
   app::ShellSlots& shell = *context.shell;
   shell.showSwitchBusiness = [&context](QWidget* parent) {
-    // The dialog tells its own refusals; anything else goes to the error hooks like a failed action.
-    app::detached(signin::showSwitchBusiness(parent, context), [](std::exception_ptr failure) { std::rethrow_exception(failure); });
+    // The dialog tells its own refusals; anything else reaches the application's handler like any failed action.
+    app::detached(signin::showSwitchBusiness(parent, context), signin::reportUnhandled);
   };
   shell.openSearch = [&context](QWidget* parent) { search::openSearch(context, parent); };
   // The status controls start the business's background work once they are shown, as the sync does.
