@@ -15,34 +15,11 @@
 #include "home_shots.h"
 #include "l10n/app_localizations.h"
 #include "platform/preferences.h"
+#include "shot_session.h"
 
 namespace tamvio::shots {
 
 namespace {
-
-constexpr const char* shopId = "0190a1b2-0000-7000-8000-0000000005b0";
-
-// An owner of the sample shop, signed in and unlocked, that never changes.
-class ShotSession : public app::SessionSource {
-public:
-  ShotSession() {
-    auto view = std::make_shared<app::SessionView>();
-    view->hasUsers = true;
-    view->locale = "en";
-    view->business = std::make_shared<const data::session::ActiveBusiness>(
-        data::session::ActiveBusiness{shopId, "Sample Shop", "device-1", true, "A"});
-    view->activeUser = std::make_shared<const app::SessionUser>(app::SessionUser{"user-1", "Asha", "+919800000001"});
-    view->rights = data::session::Rights::all();
-    view->visibleRights = view->rights;
-    state_.setValue(view);
-  }
-  const app::AsyncValue<app::SessionPtr>& state() const override { return state_; }
-  QCoro::Task<void> finishSetup() override { co_return; }
-  QCoro::Task<void> switchBusiness() override { co_return; }
-
-private:
-  app::AsyncValue<app::SessionPtr> state_;
-};
 
 // Owns everything the frame reads for as long as the shot shows it.
 class FrameShot : public QWidget {
@@ -68,7 +45,7 @@ public:
 
 private:
   const l10n::AppLocalizations& texts_;
-  ShotSession session_;
+  ShotSession session_{"Sample Shop", "device-1"};
   platform::InMemoryPreferences preferences_;
   app::ProviderGraph graph_{app::ProviderGraph::Services{
       session_, preferences_, core::fixedClock(core::fromMillis(1776234600000)),

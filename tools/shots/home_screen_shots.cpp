@@ -13,34 +13,11 @@
 #include "features/home/home_screen.h"
 #include "l10n/app_localizations.h"
 #include "platform/preferences.h"
+#include "shot_session.h"
 
 namespace tamvio::shots {
 
 namespace {
-
-constexpr const char* shopId = "0190a1b2-0000-7000-8000-0000000005b0";
-
-// A signed-in owner of the sample shop, fixed for the picture.
-class StillSession : public app::SessionSource {
-public:
-  StillSession() {
-    auto view = std::make_shared<app::SessionView>();
-    view->hasUsers = true;
-    view->locale = "en";
-    view->business = std::make_shared<const data::session::ActiveBusiness>(
-        data::session::ActiveBusiness{shopId, "Sample Shop", "0190a1b2-0000-7000-8000-0000000005b1", true, "A"});
-    view->activeUser = std::make_shared<const app::SessionUser>(app::SessionUser{"user-1", "Asha", "+919800000001"});
-    view->rights = data::session::Rights::all();
-    view->visibleRights = view->rights;
-    state_.setValue(view);
-  }
-  const app::AsyncValue<app::SessionPtr>& state() const override { return state_; }
-  QCoro::Task<void> finishSetup() override { co_return; }
-  QCoro::Task<void> switchBusiness() override { co_return; }
-
-private:
-  app::AsyncValue<app::SessionPtr> state_;
-};
 
 // Owns the sample books, the graph over them and the router for as long as the page shows them.
 class HomeShot : public QWidget {
@@ -64,7 +41,7 @@ private:
   // 2026-04-15T06:30:00Z: business date 2026-04-15, two weeks of sample bills behind it.
   core::Clock clock_ = core::fixedClock(core::fromMillis(1776234600000));
   const l10n::AppLocalizations& texts_;
-  StillSession session_;
+  ShotSession session_{"Sample Shop", "0190a1b2-0000-7000-8000-0000000005b1"};
   platform::InMemoryPreferences preferences_;
   app::ProviderGraph graph_{app::ProviderGraph::Services{
       session_, preferences_, clock_,

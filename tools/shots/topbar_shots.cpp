@@ -28,36 +28,13 @@
 #include "platform/credential_store.h"
 #include "platform/platform_services.h"
 #include "platform/preferences.h"
+#include "shot_session.h"
 
 namespace tamvio::shots {
 
 namespace {
 
-constexpr const char* shopId = "0190a1b2-0000-7000-8000-0000000005b0";
-
 core::Moment shotMoment() { return core::fromMillis(1776234600000); }  // 2026-04-15
-
-// The owner of the sample shop, signed in on a device that may write.
-class ShotSession : public app::SessionSource {
-public:
-  ShotSession() {
-    auto view = std::make_shared<app::SessionView>();
-    view->hasUsers = true;
-    view->locale = "en";
-    view->business = std::make_shared<const data::session::ActiveBusiness>(
-        data::session::ActiveBusiness{shopId, "Sharma General Stores", "device-1", true, "A"});
-    view->activeUser = std::make_shared<const app::SessionUser>(app::SessionUser{"user-1", "Asha", "+919800000001"});
-    view->rights = data::session::Rights::all();
-    view->visibleRights = view->rights;
-    state_.setValue(view);
-  }
-  const app::AsyncValue<app::SessionPtr>& state() const override { return state_; }
-  QCoro::Task<void> finishSetup() override { co_return; }
-  QCoro::Task<void> switchBusiness() override { co_return; }
-
-private:
-  app::AsyncValue<app::SessionPtr> state_;
-};
 
 // The sample shop open in a provider graph without sync, and the page
 // context the screens are handed; lives as long as the shot's widget.
@@ -72,7 +49,7 @@ public:
     data::repositories::BillingRepository::Options options;
     options.hlc = graph_->hlc();
     options.userId = "user-1";
-    data::repositories::BillingRepository books(shopId, true, *graph_->database(), "device-1", "A", "Asha",
+    data::repositories::BillingRepository books(shotShopId, true, *graph_->database(), "device-1", "A", "Asha",
                                                 data::session::Rights::all(), domain::rights::UserGrid{}, clock_,
                                                 options);
     books.prepareNewBusiness({{"name", "Sharma General Stores"}, {"gst_mode", "regular"}, {"state_code", "27"}});
@@ -117,7 +94,7 @@ public:
 private:
   const l10n::AppLocalizations& texts_;
   const core::Clock clock_ = core::fixedClock(shotMoment());
-  ShotSession session_;
+  ShotSession session_{"Sharma General Stores", "device-1"};
   platform::InMemoryPreferences preferences_;
   platform::InMemoryCredentialStore credentials_;
   platform::FakePlatformServices services_;
