@@ -5,6 +5,9 @@
 // bills, the item list, the user's staff record, the expiring batches and the
 // sync counts. Each iteration opens the file afresh through a new provider
 // graph, as choosing the business on the start page does. Goal: under 0.5 s.
+// The stock value is kept in the file once worked out: "first_open_ms" is
+// one opening with nothing kept (as after a change made while the home
+// screen was not showing), the iterations open with the kept figure.
 // TAMVIO_HOME_BENCH_DAYS: fewer days, for a quick look.
 #include <benchmark/benchmark.h>
 
@@ -79,7 +82,7 @@ void openBusinessHome(benchmark::State& state) {
     spent[step] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return has;
   };
-  for (auto _ : state) {
+  const auto open = [&] {
     app::ProviderGraph graph(app::ProviderGraph::Services{
         session, preferences, clock,
         [&](const std::string&) { return std::make_shared<data::local::AppDatabase>(files.path); }});
@@ -93,9 +96,23 @@ void openBusinessHome(benchmark::State& state) {
     ready &= timed("myStaff", [&] { return views.myStaff()->value().hasValue(); });
     ready &= timed("expiring", [&] { return views.expiringBatches("2027-04-13")->value().hasValue(); });
     ready &= timed("sync", [&] { return views.rejections()->value().hasValue() && views.pending()->value().hasValue(); });
+    return ready;
+  };
+  {
+    data::local::AppDatabase database(files.path);
+    data::sql::Statement forget(database.connection(), "DELETE FROM local_state WHERE key LIKE 'stock_value:%'");
+    forget.run();
+  }
+  const auto start = std::chrono::steady_clock::now();
+  if (!open()) state.SkipWithError("a home provider holds no value");
+  const double first = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  spent.clear();
+  for (auto _ : state) {
+    const bool ready = open();
     if (!ready) state.SkipWithError("a home provider holds no value");
     benchmark::DoNotOptimize(ready);
   }
+  state.counters["first_open_ms"] = first;
   for (const auto& [step, ms] : spent) state.counters[step + "_ms"] = ms / static_cast<double>(state.iterations());
   state.counters["bills"] = static_cast<double>(files.bills);
 }

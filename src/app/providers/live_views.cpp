@@ -6,6 +6,7 @@
 #pragma push_macro("slots")
 #undef slots
 #include "data/repositories/report_queries.h"
+#include "data/repositories/stored_stock_value.h"
 #pragma pop_macro("slots")
 
 namespace tamvio::app {
@@ -339,12 +340,11 @@ ViewPtr<std::int64_t> LiveViews::stockValue() {
   return keep<std::int64_t>(
       stockValue_,
       [this] {
-        const auto tables = queries_.dashboard(today_(), inputs_.homeFirm.get()).tables();
+        // What the figure is worked out from: the movements, the items, the bill lines and the business.
+        auto tables = queries_.dashboard(today_(), inputs_.homeFirm.get()).tables();
+        tables.insert({"items", "invoice_lines", "business"});
         return LiveQuery<std::int64_t>(queries_.database(), tables, [this] {
-          repo::ReportQueries reports(queries_.database(), inputs_.homeFirm.get());
-          std::int64_t total = 0;
-          for (const auto& row : reports.stock(today_())) total += row.valuePaise().value_or(0);
-          return total;
+          return repo::stockValueOn(queries_.database(), today_(), inputs_.homeFirm.get());
         });
       },
       {&inputs_.homeFirm.changed});

@@ -17,12 +17,16 @@ constexpr std::array tables{TAMVIO_ALL_TABLES(TAMVIO_TABLE_INFO)};
 constexpr std::array<IndexInfo, 13> indexes{{
     {"invoices_type_date", "CREATE INDEX invoices_type_date ON invoices (type, invoice_date)"},
     {"invoices_party", "CREATE INDEX invoices_party ON invoices (party_id)"},
-    {"invoice_lines_invoice", "CREATE INDEX invoice_lines_invoice ON invoice_lines (invoice_id)"},
+    // A bill's lines in their order without sorting.
+    {"invoice_lines_invoice", "CREATE INDEX invoice_lines_invoice ON invoice_lines (invoice_id, position, id)"},
     {"invoice_lines_item", "CREATE INDEX invoice_lines_item ON invoice_lines (item_id)"},
     {"payment_allocations_invoice", "CREATE INDEX payment_allocations_invoice ON payment_allocations (invoice_id)"},
     {"ledger_entries_account_date", "CREATE INDEX ledger_entries_account_date ON ledger_entries (account, entry_date)"},
-    {"ledger_entries_party", "CREATE INDEX ledger_entries_party ON ledger_entries (party_id)"},
-    {"stock_movements_item", "CREATE INDEX stock_movements_item ON stock_movements (item_id)"},
+    // Party balances (of one firm too) and stock per item are sums read from
+    // the index alone.
+    {"ledger_entries_party",
+     "CREATE INDEX ledger_entries_party ON ledger_entries (party_id, firm_id, debit_paise, credit_paise)"},
+    {"stock_movements_item", "CREATE INDEX stock_movements_item ON stock_movements (item_id, qty_delta_milli)"},
     {"attendance_staff_date", "CREATE INDEX attendance_staff_date ON attendance (staff_id, date)"},
     // The numbering read (highest number of a series), documents made from
     // another (billed as, returned), the bill lists' newest-first order, and
@@ -33,11 +37,39 @@ constexpr std::array<IndexInfo, 13> indexes{{
     {"ledger_entries_journal", "CREATE INDEX ledger_entries_journal ON ledger_entries (journal_id)"},
 }};
 
-const std::array<SchemaEntity, tables.size() + indexes.size()>& entities() {
+// The stock value kept in local_state ("stock_value:" keys) is worked out
+// from the movements, the items, the bill lines and the business's tax mode
+// and id: any change to them forgets it, whichever code path writes.
+#define TAMVIO_FORGET_STOCK_VALUE " BEGIN DELETE FROM local_state WHERE key >= 'stock_value:' AND key < 'stock_value;'; END"
+#define TAMVIO_FORGETS_STOCK_VALUE(table, event, on)                                                         \
+  IndexInfo {                                                                                                 \
+    table "_" event "_forgets_stock_value",                                                                   \
+        "CREATE TRIGGER " table "_" event "_forgets_stock_value AFTER " on " " table TAMVIO_FORGET_STOCK_VALUE \
+  }
+// After an insert, an update (of the columns given) and a delete.
+#define TAMVIO_ON_ANY_CHANGE(table, update)                                                   \
+  TAMVIO_FORGETS_STOCK_VALUE(table, "insert", "INSERT ON"),                                    \
+      TAMVIO_FORGETS_STOCK_VALUE(table, "update", update " ON"),                               \
+      TAMVIO_FORGETS_STOCK_VALUE(table, "delete", "DELETE ON")
+constexpr std::array<IndexInfo, 12> triggers{{
+    TAMVIO_ON_ANY_CHANGE("stock_movements", "UPDATE"),
+    TAMVIO_ON_ANY_CHANGE("items", "UPDATE"),
+    TAMVIO_ON_ANY_CHANGE("invoice_lines", "UPDATE"),
+    TAMVIO_ON_ANY_CHANGE("business", "UPDATE OF id, gst_mode"),
+}};
+#undef TAMVIO_ON_ANY_CHANGE
+#undef TAMVIO_FORGETS_STOCK_VALUE
+#undef TAMVIO_FORGET_STOCK_VALUE
+
+constexpr std::size_t entityCount = tables.size() + indexes.size() + triggers.size();
+
+const std::array<SchemaEntity, entityCount>& entities() {
   static const auto list = [] {
-    std::array<SchemaEntity, tables.size() + indexes.size()> all{};
-    for (std::size_t i = 0; i < tables.size(); ++i) all[i].table = &tables[i];
-    for (std::size_t i = 0; i < indexes.size(); ++i) all[tables.size() + i].index = &indexes[i];
+    std::array<SchemaEntity, entityCount> all{};
+    std::size_t at = 0;
+    for (const TableInfo& table : tables) all[at++].table = &table;
+    for (const IndexInfo& index : indexes) all[at++].index = &index;
+    for (const IndexInfo& trigger : triggers) all[at++].index = &trigger;
     return all;
   }();
   return list;
@@ -49,11 +81,11 @@ const TableInfo& requireTable(std::string_view name) {
   return *info;
 }
 
-const IndexInfo& requireIndex(std::string_view name) {
-  for (const IndexInfo& index : indexes) {
-    if (index.name == name) return index;
+const IndexInfo& requireNamed(std::span<const IndexInfo> list, std::string_view name) {
+  for (const IndexInfo& entry : list) {
+    if (entry.name == name) return entry;
   }
-  throw std::logic_error("the upgrade names an unknown index " + std::string(name));
+  throw std::logic_error("the upgrade names an unknown index or trigger " + std::string(name));
 }
 
 std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
@@ -108,7 +140,16 @@ void upgrade(sql::Connection& connection, std::int64_t from) {
           for (std::string_view name : action.names) connection.exec(requireTable(name).createSql());
           break;
         case Kind::CreateIndexes:
-          for (std::string_view name : action.names) connection.exec(requireIndex(name).createSql);
+          for (std::string_view name : action.names) connection.exec(requireNamed(indexes, name).createSql);
+          break;
+        case Kind::ReplaceIndexes:
+          for (std::string_view name : action.names) {
+            connection.exec("DROP INDEX IF EXISTS " + quoted(name) + ";");
+            connection.exec(requireNamed(indexes, name).createSql);
+          }
+          break;
+        case Kind::CreateTriggers:
+          for (std::string_view name : action.names) connection.exec(requireNamed(triggers, name).createSql);
           break;
         case Kind::RebuildItems:
           rebuildItems(connection);
@@ -185,6 +226,8 @@ std::span<const SchemaEntity> AppDatabase::allSchemaEntities() { return entities
 std::span<const TableInfo> AppDatabase::allTables() { return tables; }
 
 std::span<const IndexInfo> AppDatabase::allIndexes() { return indexes; }
+
+std::span<const IndexInfo> AppDatabase::allTriggers() { return triggers; }
 
 const TableInfo* AppDatabase::table(std::string_view name) {
   for (const TableInfo& info : tables) {

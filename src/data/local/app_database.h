@@ -1,6 +1,6 @@
 #pragma once
 // The open database of one business: one SQLite file (or memory) holding its
-// 36 tables and 13 indexes at schema version 54. Nothing is opened until the
+// 36 tables, 13 indexes and 12 triggers at schema version 55. Nothing is opened until the
 // first use; then a new file receives the whole schema and an older one is
 // upgraded, each in one transaction, so that a failure leaves the file as it
 // was. The owner closes it (destruction closes it too).
@@ -35,13 +35,13 @@ constexpr TableInfo tableInfo() {
   return TableInfo{Row::tableName, Row::columns, Row::primaryKey};
 }
 
-// One index, created by exactly its statement (no IF NOT EXISTS).
+// One index or trigger, created by exactly its statement (no IF NOT EXISTS).
 struct IndexInfo {
   std::string_view name;
   std::string_view createSql;
 };
 
-// A table or an index, in creation order.
+// A table, an index or a trigger, in creation order.
 struct SchemaEntity {
   const TableInfo* table = nullptr;
   const IndexInfo* index = nullptr;
@@ -79,7 +79,7 @@ private:
 
 class AppDatabase {
 public:
-  static constexpr std::int64_t schemaVersion = 54;
+  static constexpr std::int64_t schemaVersion = 55;
 
   // A file path or ":memory:". Nothing is opened here.
   explicit AppDatabase(std::string path);
@@ -93,6 +93,7 @@ public:
   static std::span<const SchemaEntity> allSchemaEntities();
   static std::span<const TableInfo> allTables();
   static std::span<const IndexInfo> allIndexes();
+  static std::span<const IndexInfo> allTriggers();
   static const TableInfo* table(std::string_view name);
 
   // The local_state value of a key, or nothing when it was never written.

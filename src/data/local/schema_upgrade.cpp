@@ -11,13 +11,17 @@ UpgradeAction add(std::string_view table, std::vector<std::string_view> columns,
 }
 UpgradeAction create(std::vector<std::string_view> tables) { return {Kind::CreateTables, {}, std::move(tables), 0}; }
 UpgradeAction index(std::vector<std::string_view> indexes) { return {Kind::CreateIndexes, {}, std::move(indexes), 0}; }
+UpgradeAction triggers(std::vector<std::string_view> triggers) {
+  return {Kind::CreateTriggers, {}, std::move(triggers), 0};
+}
+UpgradeAction reindex(std::vector<std::string_view> indexes) { return {Kind::ReplaceIndexes, {}, std::move(indexes), 0}; }
 
 }  // namespace
 
 const std::vector<UpgradeStep>& upgradeSteps() {
   // The order matters: ascending to version 20, then descending from 53 to
-  // 21 (41 before 42), then the rebuild, then the indexes of 54, which need
-  // every column they cover in place. Guards skip columns of tables that
+  // 21 (41 before 42), then the rebuild, then the indexes of 54 and 55, which
+  // need every column they cover in place. Guards skip columns of tables that
   // another step creates with all their columns.
   static const std::vector<UpgradeStep> steps{
       {2, false,
@@ -29,10 +33,11 @@ const std::vector<UpgradeStep>& upgradeSteps() {
       {5, false, {add("invoices", {"valid_until", "source_document_id"}), add("invoice_lines", {"source_line_id"})}},
       {6, false, {create({"staff", "attendance", "staff_payments"})}},
       {7, false, {create({"expenses"})}},
+      // invoice_lines_invoice, ledger_entries_party and stock_movements_item
+      // came here too; they now cover later columns, and 55 makes them.
       {8, false,
-       {index({"invoices_type_date", "invoices_party", "invoice_lines_invoice", "invoice_lines_item",
-               "payment_allocations_invoice", "ledger_entries_account_date", "ledger_entries_party",
-               "stock_movements_item", "attendance_staff_date"})}},
+       {index({"invoices_type_date", "invoices_party", "invoice_lines_item", "payment_allocations_invoice",
+               "ledger_entries_account_date", "attendance_staff_date"})}},
       {9, false, {add("parties", {"category"}), add("items", {"category", "barcode", "low_stock_milli"})}},
       {10, false, {add("business", {"payment_terms_days"}), add("invoices", {"due_date"})}},
       {11, false, {add("payments", {"discount_paise"})}},
@@ -109,6 +114,14 @@ const std::vector<UpgradeStep>& upgradeSteps() {
       {16, true, {{Kind::RebuildItems, "items", {}, 0}}},
       {54, false,
        {index({"invoices_series_number", "invoices_source", "invoices_type_finalized", "ledger_entries_journal"})}},
+      {55, false,
+       {reindex({"invoice_lines_invoice", "ledger_entries_party", "stock_movements_item"}),
+        triggers({"stock_movements_insert_forgets_stock_value", "stock_movements_update_forgets_stock_value",
+               "stock_movements_delete_forgets_stock_value", "items_insert_forgets_stock_value",
+               "items_update_forgets_stock_value", "items_delete_forgets_stock_value",
+               "invoice_lines_insert_forgets_stock_value", "invoice_lines_update_forgets_stock_value",
+               "invoice_lines_delete_forgets_stock_value", "business_insert_forgets_stock_value",
+               "business_update_forgets_stock_value", "business_delete_forgets_stock_value"})}},
   };
   return steps;
 }

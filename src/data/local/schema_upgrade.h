@@ -11,10 +11,12 @@
 namespace tamvio::data::local {
 
 struct UpgradeAction {
-  enum class Kind { AddColumns, CreateTables, CreateIndexes, RebuildItems };
+  // ReplaceIndexes drops an index (when there is one) and creates it again
+  // by its current statement.
+  enum class Kind { AddColumns, CreateTables, CreateIndexes, ReplaceIndexes, CreateTriggers, RebuildItems };
   Kind kind;
   std::string_view table;                // AddColumns: the table
-  std::vector<std::string_view> names;   // columns to add, or tables or indexes to create, in order
+  std::vector<std::string_view> names;   // columns to add, or tables, indexes or triggers to create, in order
   std::int64_t onlyFromAtLeast = 0;      // guard: act only when the stored version is at least this
 };
 

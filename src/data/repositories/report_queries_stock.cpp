@@ -9,6 +9,7 @@
 #include "core/deterministic_id.h"
 #include "core/int_math.h"
 #include "data/repositories/queries.h"
+#include "data/repositories/query_support.h"
 #include "data/repositories/report_queries.h"
 #include "data/repositories/report_sql.h"
 #include "data/repositories/report_values.h"
@@ -34,12 +35,42 @@ std::optional<std::int64_t> StockRow::valuePaise() const {
 
 namespace {
 
+// One stock movement as the book's statement reads it, by column position.
+struct MovementRow {
+  std::string id, itemId, kind, date;
+  std::optional<std::string> firmId, sourceId, batchId, undoneLine;
+  std::int64_t q = 0;
+  std::optional<std::int64_t> lineAmount, lineQty, sourceLineAmount, sourceLineQty, openingCost, priceBase;
+
+  explicit MovementRow(const sql::Statement& row) {
+    const auto optionalText = [&](int column) {
+      return row.isNull(column) ? std::nullopt : std::optional<std::string>(row.text(column));
+    };
+    const auto optionalInteger = [&](int column) {
+      return row.isNull(column) ? std::nullopt : std::optional<std::int64_t>(row.integer(column));
+    };
+    id = row.text(0);
+    itemId = row.text(1);
+    firmId = optionalText(2);
+    q = row.isNull(3) ? 0 : row.integer(3);
+    kind = row.text(4);
+    sourceId = optionalText(5);
+    batchId = optionalText(6);
+    date = row.text(7);
+    undoneLine = optionalText(8);
+    lineAmount = optionalInteger(9);
+    lineQty = optionalInteger(10);
+    sourceLineAmount = optionalInteger(11);
+    sourceLineQty = optionalInteger(12);
+    openingCost = optionalInteger(13);
+    priceBase = optionalInteger(14);
+  }
+};
+
 // The part of a line's amount that a movement of |q| carries; none without
 // an amount or a line quantity.
-std::optional<std::int64_t> shareOfLine(const ResultRow& row, std::string_view amount, std::string_view lineQty,
+std::optional<std::int64_t> shareOfLine(std::optional<std::int64_t> paise, std::optional<std::int64_t> qty,
                                         std::int64_t q) {
-  const std::optional<std::int64_t> paise = optInt(row, amount);
-  const std::optional<std::int64_t> qty = optInt(row, lineQty);
   if (!paise || !qty || *qty == 0) return std::nullopt;
   const core::BigInt numerator = IntMath::product(*paise, q);
   // The line quantity is positive on every stored line; a negative one keeps the sign rule.
@@ -47,23 +78,21 @@ std::optional<std::int64_t> shareOfLine(const ResultRow& row, std::string_view a
 }
 
 // One stock movement of the book's statement as a cost move; none for a movement of nothing.
-std::optional<CostMove> costMove(const ResultRow& row, const std::string& firstFirmId) {
-  const std::int64_t q = optInt(row, "q").value_or(0);
+std::optional<CostMove> costMove(MovementRow&& row, const std::string& firstFirmId) {
+  const std::int64_t q = row.q;
   if (q == 0) return std::nullopt;
   const std::int64_t size = q < 0 ? -q : q;
-  std::optional<std::string> firm = optText(row, "firm_id");
-  if (firm == firstFirmId) firm.reset();
-  const std::string id = text(row, "id");
-  CostMove move{.id = id,
-                .key = FifoBook::firmKey(text(row, "item_id"), firm),
-                .date = text(row, "occurred_on"),
+  if (row.firmId == firstFirmId) row.firmId.reset();
+  CostMove move{.id = row.id,
+                .key = FifoBook::firmKey(row.itemId, row.firmId),
+                .date = std::move(row.date),
                 .qtyMilli = size,
-                .source = optText(row, "source_id").value_or(id),
+                .source = row.sourceId ? std::move(*row.sourceId) : row.id,
                 .undoOf = std::nullopt,
                 .costPaise = std::nullopt,
-                .batchId = optText(row, "batch_id"),
+                .batchId = std::move(row.batchId),
                 .label = "purchase"};
-  const std::string kind = text(row, "kind");
+  const std::string& kind = row.kind;
   const bool in = q > 0;
   auto lotIn = [&](std::optional<std::int64_t> cost, const char* label) {
     move.step = CostStep::lotIn;
@@ -71,13 +100,13 @@ std::optional<CostMove> costMove(const ResultRow& row, const std::string& firstF
     move.label = label;
   };
   if (kind == "purchase" || kind == "purchase_cancel") {
-    if (in) lotIn(shareOfLine(row, "amt", "lq", size), "purchase");
+    if (in) lotIn(shareOfLine(row.lineAmount, row.lineQty, size), "purchase");
     else move.step = CostStep::lotUndo;
   } else if (kind == "opening") {
     if (in) {
-      const std::optional<std::int64_t> unitCost = optInt(row, "oc");
+      const std::optional<std::int64_t> unitCost = row.openingCost;
       // The price base is at least 1 by the statement's own rule.
-      const std::int64_t base = optInt(row, "bs").value_or(1000);
+      const std::int64_t base = row.priceBase.value_or(1000);
       lotIn(unitCost ? std::optional(IntMath::divHalfAway(IntMath::product(size, *unitCost), base)) : std::nullopt,
             "opening");
     } else {
@@ -85,15 +114,15 @@ std::optional<CostMove> costMove(const ResultRow& row, const std::string& firstF
     }
   } else if (kind == "debit_note" || kind == "debit_note_cancel") {
     if (in) {
-      lotIn(shareOfLine(row, "pamt", "plq", size), "purchase");
+      lotIn(shareOfLine(row.sourceLineAmount, row.sourceLineQty, size), "purchase");
     } else {
       move.step = CostStep::lotUndo;
-      move.undoOf = optText(row, "src");
+      move.undoOf = std::move(row.undoneLine);
     }
   } else if (kind == "credit_note") {
     if (in) {
       move.step = CostStep::outUndo;
-      move.undoOf = optText(row, "src");
+      move.undoOf = std::move(row.undoneLine);
     } else {
       move.step = CostStep::out;
     }
@@ -134,6 +163,8 @@ const CachedFifoBook& ReportQueries::cachedBook(const std::string& day) {
       facts.firstFirmId = core::DeterministicId::firstFirm(text(business.front(), "id"));
     }
     const bool regular = facts.gstMode == "regular";
+    // Only purchases and returns read their line: the join key is null for
+    // every other movement, so the sales (nearly all of them) cost no lookup.
     const std::string sql =
         std::string("SELECT m.id, m.item_id, m.firm_id, m.qty_delta_milli AS q, m.kind, m.source_id, m.batch_id, "
                     "m.occurred_on, l.source_line_id AS src, ") +
@@ -142,17 +173,20 @@ const CachedFifoBook& ReportQueries::cachedBook(const std::string& day) {
         " AS plq, it.opening_unit_cost_paise AS oc, " + report_sql::priceBase("it") +
         " AS bs "
         "FROM stock_movements m JOIN items it ON it.id = m.item_id "
-        "LEFT JOIN invoice_lines l ON l.id = m.source_id "
+        "LEFT JOIN invoice_lines l ON l.id = CASE WHEN m.kind IN ('purchase', 'purchase_cancel', 'debit_note', "
+        "'debit_note_cancel', 'credit_note') THEN m.source_id END "
         "LEFT JOIN invoice_lines pl ON pl.id = l.source_line_id "
         "WHERE m.occurred_on <= ? AND m.kind NOT LIKE 'transfer%'";
     std::vector<CostMove> moves;
     std::set<std::string> items;
-    for (const ResultRow& row : rows(sql, {day})) {
-      if (std::optional<CostMove> move = costMove(row, facts.firstFirmId)) {
-        items.insert(text(row, "item_id"));
+    eachRow(database_->connection(), scoped(sql), {day}, [&](const sql::Statement& row) {
+      MovementRow movement(row);
+      std::string item = movement.itemId;
+      if (std::optional<CostMove> move = costMove(std::move(movement), facts.firstFirmId)) {
+        items.insert(std::move(item));
         moves.push_back(std::move(*move));
       }
-    }
+    });
     built.book = std::make_shared<const FifoBook>(FifoBook::run(moves));
     built.itemIds.assign(items.begin(), items.end());
   } catch (...) {

@@ -123,6 +123,8 @@ Bytes previousVersionOf(const Bytes& snapshot) {
           undo += "DROP TABLE " + quotedName + ";";
         } else if (action->kind == Kind::CreateIndexes) {
           undo += "DROP INDEX " + quotedName + ";";
+        } else if (action->kind == Kind::CreateTriggers) {
+          undo += "DROP TRIGGER " + quotedName + ";";
         }
       }
     }

@@ -35,6 +35,15 @@ std::set<std::string> schemaNames(Connection& db, const char* type) {
   return names;
 }
 
+// Each index's or trigger's statement by its name.
+std::map<std::string, std::string> schemaStatements(Connection& db, const char* type) {
+  std::map<std::string, std::string> statements;
+  Statement list(db, "SELECT name, sql FROM sqlite_master WHERE type = ?1 AND sql IS NOT NULL");
+  list.bind(1, std::string(type));
+  while (list.step()) statements.emplace(list.text(0), list.text(1));
+  return statements;
+}
+
 std::int64_t scalar(Connection& db, const std::string& sql) {
   Statement statement(db, sql);
   EXPECT_TRUE(statement.step());
@@ -43,10 +52,11 @@ std::int64_t scalar(Connection& db, const std::string& sql) {
 
 TEST(AppDatabase, ListsTheSchemaInCreationOrder) {
   const auto entities = AppDatabase::allSchemaEntities();
-  ASSERT_EQ(entities.size(), 49u);
+  ASSERT_EQ(entities.size(), 61u);
   EXPECT_EQ(entities.front().name(), "business");
   EXPECT_EQ(entities[35].name(), "gst_filings");
-  EXPECT_EQ(entities.back().name(), "ledger_entries_journal");
+  EXPECT_EQ(entities[48].name(), "ledger_entries_journal");
+  EXPECT_EQ(entities.back().name(), "business_delete_forgets_stock_value");
   ASSERT_EQ(AppDatabase::allTables().size(), 36u);
   EXPECT_EQ(AppDatabase::allTables().back().name, "gst_filings");
   for (const TableInfo& table : AppDatabase::allTables()) {
@@ -54,12 +64,13 @@ TEST(AppDatabase, ListsTheSchemaInCreationOrder) {
   }
 }
 
-TEST(AppDatabase, ANewFileGetsTheWholeSchemaAtVersion54) {
+TEST(AppDatabase, ANewFileGetsTheWholeSchemaAtVersion55) {
   AppDatabase database(":memory:");
   Connection& db = database.connection();
-  EXPECT_EQ(db.userVersion(), 54);
+  EXPECT_EQ(db.userVersion(), 55);
   EXPECT_EQ(schemaNames(db, "table").size(), 36u);
   EXPECT_EQ(schemaNames(db, "index").size(), 13u);
+  EXPECT_EQ(schemaNames(db, "trigger").size(), 12u);
   for (const TableInfo& table : AppDatabase::allTables()) {
     SCOPED_TRACE(std::string(table.name));
     const auto shape = tableShape(db, table.name);
@@ -80,7 +91,7 @@ TEST(AppDatabase, SchemaTextOfANewFileIsUnchanged) {
   Statement dump(database.connection(), "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY rowid");
   std::string text;
   while (dump.step()) text += dump.text(0) + ";\n";
-  std::ifstream golden(std::string(TAMVIO_TEST_DATA) + "/schema_54.sql");
+  std::ifstream golden(std::string(TAMVIO_TEST_DATA) + "/schema_55.sql");
   std::stringstream expected;
   expected << golden.rdbuf();
   EXPECT_EQ(text, expected.str());
@@ -97,7 +108,9 @@ void buildOldFile(Connection& db, std::int64_t version) {
     for (const UpgradeAction& action : step.actions) {
       using Kind = UpgradeAction::Kind;
       if (action.kind == Kind::CreateTables) missingTables.insert(action.names.begin(), action.names.end());
-      if (action.kind == Kind::CreateIndexes) missingIndexes.insert(action.names.begin(), action.names.end());
+      if (action.kind == Kind::CreateIndexes || action.kind == Kind::CreateTriggers) {
+        missingIndexes.insert(action.names.begin(), action.names.end());
+      }
       if (action.kind == Kind::AddColumns) {
         for (auto name : action.names) missingColumns.emplace(action.table, name);
       }
@@ -123,8 +136,23 @@ void buildOldFile(Connection& db, std::int64_t version) {
     }
     db.exec(sql::createTableSql(table.name, columns, table.primaryKey));
   }
+  // Before version 55 these indexes covered fewer columns (and before 8 there
+  // were none: 55 makes them whether an older one is there or not).
+  const std::map<std::string_view, std::string_view> before55{
+      {"invoice_lines_invoice", "CREATE INDEX invoice_lines_invoice ON invoice_lines (invoice_id)"},
+      {"ledger_entries_party", "CREATE INDEX ledger_entries_party ON ledger_entries (party_id)"},
+      {"stock_movements_item", "CREATE INDEX stock_movements_item ON stock_movements (item_id)"}};
   for (const IndexInfo& index : AppDatabase::allIndexes()) {
-    if (!missingIndexes.contains(index.name)) db.exec(index.createSql);
+    if (missingIndexes.contains(index.name)) continue;
+    const auto old = before55.find(index.name);
+    if (version < 55 && old != before55.end()) {
+      if (version >= 8) db.exec(old->second);
+    } else {
+      db.exec(index.createSql);
+    }
+  }
+  for (const IndexInfo& trigger : AppDatabase::allTriggers()) {
+    if (!missingIndexes.contains(trigger.name)) db.exec(trigger.createSql);
   }
   db.setUserVersion(version);
 }
@@ -139,7 +167,8 @@ TEST(SchemaUpgrade, EveryOlderVersionReachesTheCurrentSchema) {
     ASSERT_NO_THROW(migrate(db));
     EXPECT_EQ(db.userVersion(), AppDatabase::schemaVersion);
     EXPECT_EQ(schemaNames(db, "table"), schemaNames(fresh, "table"));
-    EXPECT_EQ(schemaNames(db, "index"), schemaNames(fresh, "index"));
+    EXPECT_EQ(schemaStatements(db, "index"), schemaStatements(fresh, "index"));
+    EXPECT_EQ(schemaStatements(db, "trigger"), schemaStatements(fresh, "trigger"));
     for (const TableInfo& table : AppDatabase::allTables()) {
       ASSERT_EQ(tableShape(db, table.name), tableShape(fresh, table.name)) << table.name;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -10,6 +11,7 @@
 #include "data/local/tables/stock_movements_table.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/report_queries.h"
+#include "data/repositories/stored_stock_value.h"
 #include "domain/posting/account_code.h"
 #include "report_business.h"
 
@@ -356,6 +358,64 @@ TEST_F(SmallBusiness, SalesReturnsAndCancelsAreCostedFromTheirLots) {
   business.run("UPDATE business SET gst_mode = 'composition'");
   ReportQueries composition(business.database, std::nullopt);
   EXPECT_EQ(stockOf(composition, "2026-04-30", "Oil").stockValuePaise, 944);
+}
+
+// The stock value kept in the file answers for the days up to the next
+// movement, and every change to what it is worked out from forgets it.
+TEST_F(SmallBusiness, TheKeptStockValueHoldsUntilItsMovementsItemsOrDaysChange) {
+  local::AppDatabase& db = business.database;
+  const auto worked = [&](const std::string& day, const std::optional<std::string>& firm = std::nullopt) {
+    ReportQueries reports(db, firm);
+    std::int64_t total = 0;
+    for (const StockRow& row : reports.stock(day)) total += row.valuePaise().value_or(0);
+    return total;
+  };
+  // A stand-in figure shows whether an answer came from what was kept.
+  const auto pretend = [&](const std::string& key) {
+    nlohmann::json kept = nlohmann::json::parse(*db.stateValue(key));
+    kept["value"] = 7;
+    db.setState(key, kept.dump());
+  };
+  document("purchase", "2026-04-15", {line("p1", "Oil", 10000, 100)});
+
+  EXPECT_EQ(stockValueOn(db, "2026-04-10", std::nullopt), worked("2026-04-10"));
+  const nlohmann::json kept = nlohmann::json::parse(*db.stateValue("stock_value:"));
+  EXPECT_EQ(kept["day"], "2026-04-10");
+  EXPECT_EQ(kept["until"], "2026-04-15");
+  pretend("stock_value:");
+  EXPECT_EQ(stockValueOn(db, "2026-04-14", std::nullopt), 7);
+  EXPECT_EQ(stockValueOn(db, "2026-04-09", std::nullopt), worked("2026-04-09"));  // before its day
+  pretend("stock_value:");
+  EXPECT_EQ(stockValueOn(db, "2026-04-15", std::nullopt), worked("2026-04-15"));  // the purchase's day
+  EXPECT_GT(worked("2026-04-15"), worked("2026-04-10"));
+  EXPECT_TRUE(nlohmann::json::parse(*db.stateValue("stock_value:"))["until"].is_null());
+
+  // Each firm keeps its own figure.
+  const std::string firm = "firm1:" + firstFirmId();
+  EXPECT_EQ(stockValueOn(db, "2026-04-20", firm), worked("2026-04-20", firm));
+  ASSERT_TRUE(db.stateValue("stock_value:" + firm));
+
+  // A sale's movements and lines, an item's opening cost, the tax mode: each forgets every kept figure.
+  const std::vector<std::function<void()>> changes{
+      [&] { document("sale", "2026-04-16", {line("s1", "Oil", 4000, 150)}); },
+      [&] { business.run("UPDATE items SET opening_unit_cost_paise = 5000 WHERE name = 'Rice'"); },
+      [&] { business.run("UPDATE business SET gst_mode = 'composition'"); },
+  };
+  for (const auto& change : changes) {
+    stockValueOn(db, "2026-04-20", std::nullopt);
+    stockValueOn(db, "2026-04-20", firm);
+    change();
+    EXPECT_FALSE(db.stateValue("stock_value:"));
+    EXPECT_FALSE(db.stateValue("stock_value:" + firm));
+    EXPECT_EQ(stockValueOn(db, "2026-04-20", std::nullopt), worked("2026-04-20"));
+  }
+
+  // Unreadable kept text is worked out again; inside a transaction nothing is kept.
+  db.setState("stock_value:", "{\"day\": 3}");
+  EXPECT_EQ(stockValueOn(db, "2026-04-20", std::nullopt), worked("2026-04-20"));
+  business.run("DELETE FROM local_state WHERE key LIKE 'stock_value:%'");
+  sql::inTransaction(db.connection(), [&] { stockValueOn(db, "2026-04-20", std::nullopt); });
+  EXPECT_FALSE(db.stateValue("stock_value:"));
 }
 
 TEST_F(SmallBusiness, DebitNoteTakesItsGoodsFromThePurchaseItReturns) {

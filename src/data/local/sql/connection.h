@@ -124,6 +124,7 @@ public:
   // commits (a rollback forgets them), so that live views run again.
   void markChanged(std::string_view table);
   void setChangeListener(std::function<void(const std::set<std::string>&)> listener);
+  bool inTransaction() const { return depth_ > 0; }
 
   // A prepared statement kept for reuse, lent with no bindings and reset when
   // the loan ends: statements of the same shape are prepared once per
