@@ -176,9 +176,24 @@ TEST_F(BillEndToEnd, SavingAndListingBillsReadThroughIndexes) {
   };
   EXPECT_TRUE(examinedOne("MAX(number)"));
   EXPECT_TRUE(examinedOne("AS billed_as"));
-  for (const auto& cost : sql::testing::growingCosts(db(), nullptr, true)) {
-    if (cost.sql.find("AS billed_as") != std::string::npos) ADD_FAILURE() << cost.line << "\n  in " << cost.sql;
+  // A bill's lines come in their order and the home figures' party balances
+  // are summed, both without a sort or a walk of a growing table.
+  ASSERT_TRUE(queries.billNow(first));
+  const Subscription home = queries.dashboard("2026-12-15").subscribe([](const Dashboard&) {});
+  examined.clear();
+  for (const auto& cost : sql::testing::growingCosts(db(), &examined, true)) {
+    const bool watched = cost.sql.find("AS billed_as") != std::string::npos ||
+                         cost.sql.find("ORDER BY position") != std::string::npos;
+    if (watched) ADD_FAILURE() << cost.line << "\n  in " << cost.sql;
   }
+  EXPECT_TRUE(examinedOne("ORDER BY position"));
+  const auto figures = std::find_if(examined.begin(), examined.end(),
+                                    [](const std::string& text) { return text.find("GROUP BY party_id") != std::string::npos; });
+  ASSERT_NE(figures, examined.end());
+  sql::Statement plan(db(), "EXPLAIN QUERY PLAN " + *figures);
+  bool covered = false;
+  while (plan.step()) covered = covered || plan.text(3).find("COVERING INDEX ledger_entries_party") != std::string::npos;
+  EXPECT_TRUE(covered) << "the party balances read the ledger's rows";
 }
 
 // ---- Refusals: each one ends the call and leaves every table as it was.
