@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "domain/costing/keyed_order.h"
+
 namespace tamvio::domain::costing {
 
 FifoMoves FifoMoves::of(const std::vector<CostMove>& moves) {
@@ -13,11 +15,22 @@ FifoMoves FifoMoves::of(const std::vector<CostMove>& moves) {
   texts->returnLabel = texts->others.add("return");
   TextIds dates;  // numbered as met, renumbered in text order below
 
+  // The texts in the order given, which is the order they lie in memory.
   FifoMoves result;
   result.moves_.resize(moves.size());
   for (std::size_t i = 0; i < moves.size(); ++i) {
-    result.moves_[i].day = dates.add(moves[i].date);
-    result.moves_[i].step = moves[i].step;
+    const CostMove& move = moves[i];
+    FifoMove& m = result.moves_[i];
+    m.day = dates.add(move.date);
+    m.step = move.step;
+    m.key = texts->keys.add(move.key);
+    m.source = texts->sources.add(move.source);
+    m.undoOf = move.undoOf ? texts->sources.add(*move.undoOf) : m.source;
+    if (move.batchId) m.batch = texts->others.add(*move.batchId);
+    m.label = texts->others.add(move.label);
+    m.costKnown = move.costPaise.has_value();
+    m.qtyMilli = move.qtyMilli;
+    m.costPaise = move.costPaise.value_or(0);
   }
 
   std::vector<std::uint32_t> byText(dates.size());
@@ -31,35 +44,30 @@ FifoMoves FifoMoves::of(const std::vector<CostMove>& moves) {
   }
   for (FifoMove& m : result.moves_) m.day = dayOf[m.day];
 
-  // The id text only orders moves of one date and step: sort by those as an
-  // integer (the move's index below it), then each short run by id text.
-  std::vector<std::uint64_t> order(moves.size());
-  for (std::size_t i = 0; i < moves.size(); ++i) order[i] = (result.moves_[i].sortKey() & ~0xFFFFFFFFull) | i;
-  std::sort(order.begin(), order.end());
-  const auto indexOf = [](std::uint64_t entry) { return static_cast<std::uint32_t>(entry); };
-  for (auto run = order.begin(); run != order.end();) {
-    const std::uint64_t group = *run >> 32;
-    const auto end = std::find_if(run, order.end(), [&](std::uint64_t entry) { return entry >> 32 != group; });
-    if (end - run > 1) {
-      std::sort(run, end, [&](std::uint64_t a, std::uint64_t b) { return moves[indexOf(a)].id < moves[indexOf(b)].id; });
+  // The id text only orders moves of one date and step: sort by those, then
+  // each short run by id text. The runs meet the moves out of their order,
+  // so each move and its id text are asked for a little ahead.
+  std::vector<KeyedIndex> order(moves.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = KeyedIndex{result.moves_[i].sortKey() >> 32, i};
+  sortByKey(order);
+  constexpr std::size_t ahead = 32;
+  std::size_t asked = 0;
+  const auto ask = [&](std::size_t end) {
+    for (; asked < std::min(end, order.size()); ++asked) {
+      if (asked >= ahead / 2) __builtin_prefetch(moves[order[asked - ahead / 2].at].id.data());
+      __builtin_prefetch(&moves[order[asked].at]);
+      __builtin_prefetch(&result.moves_[order[asked].at], 1);
     }
-    run = end;
-  }
-
-  // Texts are numbered in processing order, so that the book meets the
-  // numbers of what it keeps per source nearly in turn.
-  for (std::size_t at = 0; at < order.size(); ++at) {
-    const CostMove& move = moves[indexOf(order[at])];
-    FifoMove& m = result.moves_[indexOf(order[at])];
-    m.id = static_cast<std::uint32_t>(at);
-    m.key = texts->keys.add(move.key);
-    m.source = texts->sources.add(move.source);
-    m.undoOf = move.undoOf ? texts->sources.add(*move.undoOf) : m.source;
-    if (move.batchId) m.batch = texts->others.add(*move.batchId);
-    m.label = texts->others.add(move.label);
-    m.costKnown = move.costPaise.has_value();
-    m.qtyMilli = move.qtyMilli;
-    m.costPaise = move.costPaise.value_or(0);
+  };
+  for (std::size_t run = 0; run < order.size();) {
+    std::size_t end = run + 1;
+    while (end < order.size() && order[end].key == order[run].key) ++end;
+    ask(end + ahead);
+    if (end - run > 1) {
+      std::sort(order.begin() + static_cast<std::ptrdiff_t>(run), order.begin() + static_cast<std::ptrdiff_t>(end),
+                [&](const KeyedIndex& a, const KeyedIndex& b) { return moves[a.at].id < moves[b.at].id; });
+    }
+    for (; run < end; ++run) result.moves_[order[run].at].id = static_cast<std::uint32_t>(run);
   }
 
   result.texts_ = std::move(texts);
