@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "core/int_math.h"
-#include "domain/costing/keyed_order.h"
 
 namespace tamvio::domain::costing {
 
@@ -257,10 +256,7 @@ FifoBook FifoBook::run(const std::vector<CostMove>& moves) { return run(FifoMove
 
 FifoBook FifoBook::run(const FifoMoves& moves) {
   const std::vector<FifoMove>& all = moves.moves();
-  // Sorting (key, index) entries keeps the input as it is and copies nothing large.
-  std::vector<KeyedIndex> order(all.size());
-  for (std::uint32_t at = 0; at < all.size(); ++at) order[at] = KeyedIndex{all[at].sortKey(), at};
-  sortByKey(order);
+  const std::vector<std::uint32_t>& order = moves.order();
   FifoBook book;
   book.texts_ = moves.texts();
   book.keys_.resize(book.texts_->keys.size());
@@ -276,9 +272,9 @@ FifoBook FifoBook::run(const FifoMoves& moves) {
   constexpr std::size_t ahead = 32;
   const std::size_t count = order.size();
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + ahead < count) __builtin_prefetch(&all[order[i + ahead].at]);
+    if (i + ahead < count) __builtin_prefetch(&all[order[i + ahead]]);
     if (i + ahead / 2 < count) {
-      const FifoMove& move = all[order[i + ahead / 2].at];
+      const FifoMove& move = all[order[i + ahead / 2]];
       const KeyState* state = &book.keys_[move.key];
       __builtin_prefetch(state);
       __builtin_prefetch(reinterpret_cast<const char*>(state + 1) - 1);
@@ -286,15 +282,15 @@ FifoBook FifoBook::run(const FifoMoves& moves) {
       if (move.undoOf != move.source) __builtin_prefetch(&book.outCosts_[move.undoOf]);
     }
     if (i + ahead / 4 < count) {
-      const KeyState& state = book.keys_[all[order[i + ahead / 4].at].key];
+      const KeyState& state = book.keys_[all[order[i + ahead / 4]].key];
       if (!state.lots.empty()) __builtin_prefetch(state.lots.begin());
       if (!state.shortfalls.empty()) __builtin_prefetch(state.shortfalls.begin());
     }
     if (i + ahead / 8 < count) {
-      const KeyState& state = book.keys_[all[order[i + ahead / 8].at].key];
+      const KeyState& state = book.keys_[all[order[i + ahead / 8]].key];
       if (!state.shortfalls.empty()) __builtin_prefetch(&book.outCosts_[state.shortfalls.begin()->source]);
     }
-    runner.apply(all[order[i].at]);
+    runner.apply(all[order[i]]);
   }
   runner.closeShortfalls();
   book.returnCosts_ = runner.returnCosts();

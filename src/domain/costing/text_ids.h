@@ -17,9 +17,10 @@ namespace tamvio::domain::costing {
 class TextIds {
 public:
   // The text's number, given it when new.
-  std::uint32_t add(std::string_view text) {
+  std::uint32_t add(std::string_view text) { return add(text, hashOf(text)); }
+  // The same, with the text's hashOf worked out beforehand.
+  std::uint32_t add(std::string_view text, std::uint32_t hash) {
     if (2 * (size() + 1) > slots_.size()) rehash(std::max<std::size_t>(16, 2 * slots_.size()));
-    const std::uint32_t hash = hashOf(text);
     Slot& slot = slots_[slotOf(text, hash)];
     if (slot.idPlusOne != 0) return slot.idPlusOne - 1;
     const std::uint32_t id = size();
@@ -42,6 +43,12 @@ public:
   }
   std::uint32_t size() const { return static_cast<std::uint32_t>(ends_.size()); }
 
+  // Where a text of the hash is looked for first: for a caller adding many
+  // texts to prefetch a little ahead of adding them.
+  const void* firstSlot(std::uint32_t hash) const {
+    return slots_.empty() ? nullptr : slots_.data() + (hash & (slots_.size() - 1));
+  }
+
   // Room for `count` texts of `bytes` in all, so that adding them moves nothing.
   void reserve(std::size_t count, std::size_t bytes) {
     ends_.reserve(count);
@@ -50,14 +57,6 @@ public:
     while (slots < 2 * count) slots *= 2;
     if (slots > slots_.size()) rehash(slots);
   }
-
-private:
-  // A number and its text's hash: most probes that miss are told apart by
-  // the hash alone, without reading the text, and a rehash reads no text.
-  struct Slot {
-    std::uint32_t idPlusOne = 0;  // 0: empty
-    std::uint32_t hash = 0;
-  };
 
   // Eight bytes at a time, each word mixed in by a multiply, the end mixed
   // thoroughly (the low bits choose the slot).
@@ -81,6 +80,14 @@ private:
     h = (h ^ (h >> 30)) * m2;
     return static_cast<std::uint32_t>(h ^ (h >> 31));
   }
+
+private:
+  // A number and its text's hash: most probes that miss are told apart by
+  // the hash alone, without reading the text, and a rehash reads no text.
+  struct Slot {
+    std::uint32_t idPlusOne = 0;  // 0: empty
+    std::uint32_t hash = 0;
+  };
 
   // The slot holding the text, or the empty one where it would go (linear
   // probing; the table is at most half full, its size a power of two).
