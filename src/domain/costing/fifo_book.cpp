@@ -72,6 +72,7 @@ public:
   // The return costs under their source texts.
   std::unordered_map<std::string, OutCost> returnCosts() const {
     std::unordered_map<std::string, OutCost> result;
+    result.reserve(returns_.size());
     for (const auto& [source, cost] : returns_) result.emplace(std::string(book_.texts_->sources[source]), cost);
     return result;
   }
@@ -295,6 +296,7 @@ FifoBook FifoBook::run(const FifoMoves& moves) {
   runner.closeShortfalls();
   book.returnCosts_ = runner.returnCosts();
 
+  book.items_.reserve(book.keys_.size());
   const auto addKeys = [&](const std::vector<std::uint32_t>& keys, std::vector<std::uint32_t> ItemKeys::*list) {
     for (const std::uint32_t key : keys) {
       (book.items_[itemPart(book.texts_->keys[key])].*list).push_back(key);
