@@ -1,9 +1,10 @@
 // FIFO costing over generated stock histories of 10^4, 10^5 and 10^6 moves:
 // the time per move and the peak memory of one run, beside the raw sort of
-// the same moves by their integer key (the n log n floor of the book's one
-// sort). The book should grow like that sort: one sort, then one pass with
-// short lot lists. The run from text moves adds the mapping of every text to
-// its number, which a caller pays once on entry.
+// the same moves by their integer key (the n log n floor). The moves are put
+// in order once, when their texts are mapped to numbers; the book then makes
+// one pass with short lot lists, and should grow no faster than that sort.
+// The run from text moves adds the mapping (with its ordering), which a
+// caller pays once on entry.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -191,8 +192,8 @@ void fifoRunFromText(benchmark::State& state) {
   });
 }
 
-// The baseline: only the sort of the same moves into processing order by
-// their integer key, as the book sorts them.
+// The baseline: only a plain sort of the same moves into processing order
+// by their integer key.
 void sortOnly(benchmark::State& state) {
   const std::int64_t count = state.range(0);
   const std::vector<FifoMove>& moves = cachedNumbered(count).moves();

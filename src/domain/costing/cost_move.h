@@ -10,7 +10,7 @@
 
 namespace tamvio::domain::costing {
 
-enum class CostStep {
+enum class CostStep : std::uint8_t {
   lotIn,    // an incoming quantity opens a lot
   lotUndo,  // an incoming quantity is taken back out of the lots (a purchase cancelled or returned)
   out,      // an outgoing quantity uses up lots

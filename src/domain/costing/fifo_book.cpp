@@ -72,6 +72,7 @@ public:
   // The return costs under their source texts.
   std::unordered_map<std::string, OutCost> returnCosts() const {
     std::unordered_map<std::string, OutCost> result;
+    result.reserve(returns_.size());
     for (const auto& [source, cost] : returns_) result.emplace(std::string(book_.texts_->sources[source]), cost);
     return result;
   }
@@ -256,27 +257,46 @@ FifoBook FifoBook::run(const std::vector<CostMove>& moves) { return run(FifoMove
 
 FifoBook FifoBook::run(const FifoMoves& moves) {
   const std::vector<FifoMove>& all = moves.moves();
-  // Sorting (key, index) pairs keeps the input as it is and copies nothing large.
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> order;
-  order.reserve(all.size());
-  for (std::uint32_t at = 0; at < all.size(); ++at) order.emplace_back(all[at].sortKey(), at);
-  std::sort(order.begin(), order.end());
-
+  const std::vector<std::uint32_t>& order = moves.order();
   FifoBook book;
   book.texts_ = moves.texts();
   book.keys_.resize(book.texts_->keys.size());
   book.outCosts_.resize(book.texts_->sources.size());
   book.wentOut_.resize(book.texts_->sources.size());
   Runner runner(book);
-  // The moves are met out of their stored order: ask for each a little ahead.
-  constexpr std::size_t ahead = 16;
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (i + ahead < order.size()) __builtin_prefetch(&all[order[i + ahead].second]);
-    runner.apply(all[order[i].second]);
+  // The moves are met out of their stored order, and each touches state of
+  // its key and sources far apart in memory: ask for the move well ahead,
+  // for its key's state and its sources once the move is at hand, then for
+  // the key's lists, then for the source of the shortfall a lot would cover.
+  // (Written out here: in a function of their own, the compiler may drop
+  // prefetches as a call without effect.)
+  constexpr std::size_t ahead = 32;
+  const std::size_t count = order.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + ahead < count) __builtin_prefetch(&all[order[i + ahead]]);
+    if (i + ahead / 2 < count) {
+      const FifoMove& move = all[order[i + ahead / 2]];
+      const KeyState* state = &book.keys_[move.key];
+      __builtin_prefetch(state);
+      __builtin_prefetch(reinterpret_cast<const char*>(state + 1) - 1);
+      __builtin_prefetch(&book.outCosts_[move.source]);
+      if (move.undoOf != move.source) __builtin_prefetch(&book.outCosts_[move.undoOf]);
+    }
+    if (i + ahead / 4 < count) {
+      const KeyState& state = book.keys_[all[order[i + ahead / 4]].key];
+      if (!state.lots.empty()) __builtin_prefetch(state.lots.begin());
+      if (!state.shortfalls.empty()) __builtin_prefetch(state.shortfalls.begin());
+    }
+    if (i + ahead / 8 < count) {
+      const KeyState& state = book.keys_[all[order[i + ahead / 8]].key];
+      if (!state.shortfalls.empty()) __builtin_prefetch(&book.outCosts_[state.shortfalls.begin()->source]);
+    }
+    runner.apply(all[order[i]]);
   }
   runner.closeShortfalls();
   book.returnCosts_ = runner.returnCosts();
 
+  book.items_.reserve(book.keys_.size());
   const auto addKeys = [&](const std::vector<std::uint32_t>& keys, std::vector<std::uint32_t> ItemKeys::*list) {
     for (const std::uint32_t key : keys) {
       (book.items_[itemPart(book.texts_->keys[key])].*list).push_back(key);

@@ -87,7 +87,11 @@ private:
     const T* end() const { return items_.data() + items_.size(); }
     bool empty() const { return head_ == items_.size(); }
     T& front() { return items_[head_]; }
-    void push_back(const T& item) { items_.push_back(item); }
+    void push_back(const T& item) {
+      // Most lists stay short: room for a few at once saves the first regrowths.
+      if (items_.capacity() == 0) items_.reserve(4);
+      items_.push_back(item);
+    }
     void pop_front() {
       ++head_;
       if (head_ == items_.size()) {

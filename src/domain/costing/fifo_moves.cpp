@@ -1,23 +1,80 @@
 #include "domain/costing/fifo_moves.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <numeric>
+#include <utility>
 
 namespace tamvio::domain::costing {
 
+namespace {
+
+// Sorts by the upper 32 bits, stably: by radix, 11 bits a pass from the
+// lowest, skipping the bits every value shares.
+void sortByUpperHalf(std::vector<std::uint64_t>& values) {
+  if (values.empty()) return;
+  std::uint64_t varying = 0;
+  for (const std::uint64_t value : values) varying |= value ^ values.front();
+  varying &= ~std::uint64_t{0xFFFFFFFF};
+  constexpr int digitBits = 11;
+  constexpr std::uint64_t digitMask = (std::uint64_t{1} << digitBits) - 1;
+  std::vector<std::uint64_t> sorted(varying != 0 ? values.size() : 0);
+  std::vector<std::uint32_t> starts(digitMask + 1);
+  while (varying != 0) {
+    const int shift = std::countr_zero(varying);
+    varying &= ~(digitMask << shift);
+    std::fill(starts.begin(), starts.end(), 0u);
+    for (const std::uint64_t value : values) ++starts[(value >> shift) & digitMask];
+    std::uint32_t at = 0;
+    for (std::uint32_t& start : starts) at += std::exchange(start, at);
+    for (const std::uint64_t value : values) sorted[starts[(value >> shift) & digitMask]++] = value;
+    values.swap(sorted);
+  }
+}
+
+}  // namespace
+
 FifoMoves FifoMoves::of(const std::vector<CostMove>& moves) {
+  const std::size_t count = moves.size();
   auto texts = std::make_shared<FifoTexts>();
   std::size_t sourceBytes = 0;
   for (const CostMove& move : moves) sourceBytes += move.source.size() + (move.undoOf ? move.undoOf->size() : 0);
-  texts->sources.reserve(moves.size(), sourceBytes);
+  texts->sources.reserve(count, sourceBytes);
   texts->returnLabel = texts->others.add("return");
   TextIds dates;  // numbered as met, renumbered in text order below
 
+  // The moves in the order given, which is the order they lie in memory; but
+  // their texts lie elsewhere, and each new source lands anywhere in its
+  // table. So the texts of a move are asked for well ahead, and the slot of
+  // its source, its hash taken, a little ahead.
   FifoMoves result;
-  result.moves_.resize(moves.size());
-  for (std::size_t i = 0; i < moves.size(); ++i) {
-    result.moves_[i].day = dates.add(moves[i].date);
-    result.moves_[i].step = moves[i].step;
+  result.moves_.resize(count);
+  constexpr std::size_t ahead = 8;
+  std::array<std::uint32_t, ahead> sourceHashes{};
+  for (std::size_t i = 0; i < std::min(ahead, count); ++i) sourceHashes[i] = TextIds::hashOf(moves[i].source);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + 2 * ahead < count) {
+      __builtin_prefetch(moves[i + 2 * ahead].key.data());
+      __builtin_prefetch(moves[i + 2 * ahead].source.data());
+    }
+    const std::uint32_t sourceHash = sourceHashes[i % ahead];
+    if (i + ahead < count) {
+      sourceHashes[i % ahead] = TextIds::hashOf(moves[i + ahead].source);
+      __builtin_prefetch(texts->sources.firstSlot(sourceHashes[i % ahead]));
+    }
+    const CostMove& move = moves[i];
+    FifoMove& m = result.moves_[i];
+    m.day = dates.add(move.date);
+    m.step = move.step;
+    m.key = texts->keys.add(move.key);
+    m.source = texts->sources.add(move.source, sourceHash);
+    m.undoOf = move.undoOf ? texts->sources.add(*move.undoOf) : m.source;
+    if (move.batchId) m.batch = texts->others.add(*move.batchId);
+    m.label = texts->others.add(move.label);
+    m.costKnown = move.costPaise.has_value();
+    m.qtyMilli = move.qtyMilli;
+    m.costPaise = move.costPaise.value_or(0);
   }
 
   std::vector<std::uint32_t> byText(dates.size());
@@ -32,34 +89,35 @@ FifoMoves FifoMoves::of(const std::vector<CostMove>& moves) {
   for (FifoMove& m : result.moves_) m.day = dayOf[m.day];
 
   // The id text only orders moves of one date and step: sort by those as an
-  // integer (the move's index below it), then each short run by id text.
-  std::vector<std::uint64_t> order(moves.size());
-  for (std::size_t i = 0; i < moves.size(); ++i) order[i] = (result.moves_[i].sortKey() & ~0xFFFFFFFFull) | i;
-  std::sort(order.begin(), order.end());
+  // integer (the move's index below it), then each short run by id text. The
+  // runs meet the moves out of their order, so each move and its id text are
+  // asked for a little ahead.
+  std::vector<std::uint64_t> order(count);
+  for (std::size_t i = 0; i < count; ++i) order[i] = (result.moves_[i].sortKey() & ~0xFFFFFFFFull) | i;
+  sortByUpperHalf(order);
   const auto indexOf = [](std::uint64_t entry) { return static_cast<std::uint32_t>(entry); };
-  for (auto run = order.begin(); run != order.end();) {
-    const std::uint64_t group = *run >> 32;
-    const auto end = std::find_if(run, order.end(), [&](std::uint64_t entry) { return entry >> 32 != group; });
-    if (end - run > 1) {
-      std::sort(run, end, [&](std::uint64_t a, std::uint64_t b) { return moves[indexOf(a)].id < moves[indexOf(b)].id; });
+  std::size_t asked = 0;
+  const auto askUpTo = [&](std::size_t end) {
+    for (; asked < std::min(end, count); ++asked) {
+      if (asked >= 2 * ahead) __builtin_prefetch(moves[indexOf(order[asked - 2 * ahead])].id.data());
+      __builtin_prefetch(&moves[indexOf(order[asked])].id);
+      __builtin_prefetch(&result.moves_[indexOf(order[asked])], 1);
     }
-    run = end;
-  }
-
-  // Texts are numbered in processing order, so that the book meets the
-  // numbers of what it keeps per source nearly in turn.
-  for (std::size_t at = 0; at < order.size(); ++at) {
-    const CostMove& move = moves[indexOf(order[at])];
-    FifoMove& m = result.moves_[indexOf(order[at])];
-    m.id = static_cast<std::uint32_t>(at);
-    m.key = texts->keys.add(move.key);
-    m.source = texts->sources.add(move.source);
-    m.undoOf = move.undoOf ? texts->sources.add(*move.undoOf) : m.source;
-    if (move.batchId) m.batch = texts->others.add(*move.batchId);
-    m.label = texts->others.add(move.label);
-    m.costKnown = move.costPaise.has_value();
-    m.qtyMilli = move.qtyMilli;
-    m.costPaise = move.costPaise.value_or(0);
+  };
+  result.order_.resize(count);
+  for (std::size_t run = 0; run < count;) {
+    const std::uint64_t group = order[run] >> 32;
+    std::size_t end = run + 1;
+    while (end < count && order[end] >> 32 == group) ++end;
+    askUpTo(end + 4 * ahead);
+    if (end - run > 1) {
+      std::sort(order.begin() + static_cast<std::ptrdiff_t>(run), order.begin() + static_cast<std::ptrdiff_t>(end),
+                [&](std::uint64_t a, std::uint64_t b) { return moves[indexOf(a)].id < moves[indexOf(b)].id; });
+    }
+    for (; run < end; ++run) {
+      result.moves_[indexOf(order[run])].id = static_cast<std::uint32_t>(run);
+      result.order_[run] = indexOf(order[run]);
+    }
   }
 
   result.texts_ = std::move(texts);

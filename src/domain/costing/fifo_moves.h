@@ -58,14 +58,19 @@ struct FifoMove {
 class FifoMoves {
 public:
   // The text moves, in the same order, their ids numbered so that sortKey
-  // orders them exactly as date, step and id text would.
+  // orders them exactly as date, step and id text would: each id is the
+  // move's place in that order.
   static FifoMoves of(const std::vector<CostMove>& moves);
 
   const std::vector<FifoMove>& moves() const { return moves_; }
   const std::shared_ptr<const FifoTexts>& texts() const { return texts_; }
+  // The indices of the moves by sortKey: found while numbering them, so
+  // that the book need not sort again.
+  const std::vector<std::uint32_t>& order() const { return order_; }
 
 private:
   std::vector<FifoMove> moves_;
+  std::vector<std::uint32_t> order_;
   std::shared_ptr<const FifoTexts> texts_;
 };
 
