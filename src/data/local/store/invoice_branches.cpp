@@ -134,7 +134,7 @@ class ReadRecords {
 public:
   const records::InvoiceRecord& of(const HistoryEntry& entry) {
     auto found = read_.find(entry.opId);
-    if (found == read_.end()) found = read_.emplace(entry.opId, records::InvoiceRecord::fromJson(entry.payload)).first;
+    if (found == read_.end()) found = read_.emplace(entry.opId, records::InvoiceRecord::fromJson(entry.payload())).first;
     return found->second;
   }
 
@@ -143,15 +143,15 @@ private:
 };
 
 // Version 1 of the document as its finalize record makes it.
-InvoicesCompanion finalizedRow(const records::InvoiceRecord& record, const HistoryEntry& root,
-                               const std::string& invoiceId) {
+InvoicesCompanion finalizedRow(const records::InvoiceRecord& record, const Json& rootPayload,
+                               const std::optional<std::string>& createdBy, const std::string& invoiceId) {
   InvoicesCompanion row = invoiceHeader(record);
   row.id = invoiceId;
   row.type = record.type;
-  row.seriesId = strict::text(root.payload, "series_id");
-  row.number = strict::integer(root.payload, "number");
-  row.finalizedAt = strict::moment(root.payload, "finalized_at");
-  row.createdBy = root.userId;
+  row.seriesId = strict::text(rootPayload, "series_id");
+  row.number = strict::integer(rootPayload, "number");
+  row.finalizedAt = strict::moment(rootPayload, "finalized_at");
+  row.createdBy = createdBy;
   row.createdByName = record.madeByName;
   row.version = 1;
   row.status = std::string(finalStatus);
@@ -178,7 +178,7 @@ StoredInvoice storedForm(const InvoicesCompanion& row, const std::vector<Invoice
 StoredInvoice contentForm(ReadRecords& read, const HistoryEntry& root, const HistoryEntry& content,
                           const std::string& invoiceId) {
   const records::InvoiceRecord& record = read.of(content);
-  InvoicesCompanion row = finalizedRow(read.of(root), root, invoiceId);
+  InvoicesCompanion row = finalizedRow(read.of(root), root.payload(), root.userId, invoiceId);
   if (&content != &root) row = row.copyWith(invoiceHeader(record));
   return storedForm(row, invoiceLines(invoiceId, record));
 }
@@ -197,7 +197,7 @@ std::vector<BookedPosting> booked(std::vector<domain::posting::Posting> postings
 void writeInvoiceState(StoreContext& context, ReadRecords& read, const std::string& invoiceId,
                        const std::vector<const HistoryEntry*>& chain, std::size_t held) {
   const HistoryEntry& root = *chain.front();
-  InvoicesCompanion row = finalizedRow(read.of(root), root, invoiceId);
+  InvoicesCompanion row = finalizedRow(read.of(root), root.payload(), root.userId, invoiceId);
   std::vector<InvoiceLinesCompanion> lines = invoiceLines(invoiceId, read.of(root));
   if (held == 1) {  // a new document: nothing of it to clear
     sql::insert(context.connection, row);
@@ -236,7 +236,7 @@ void writeInvoiceState(StoreContext& context, ReadRecords& read, const std::stri
       lines = invoiceLines(invoiceId, record);
       filed(record.touchesFiledMonth, {oldDate, row.invoiceDate.value()});
     } else if (step.opType == "delete") {
-      const records::InvoiceBinRecord change = records::InvoiceBinRecord::fromJson(step.payload);
+      const records::InvoiceBinRecord change = records::InvoiceBinRecord::fromJson(step.payload());
       row.binnedAt = std::optional<core::Moment>(momentOrNow(context, change.deletedAt, "deleted_at"));
       row.binnedBy = step.userId;
       row.binnedByName = change.madeByName;
@@ -247,9 +247,9 @@ void writeInvoiceState(StoreContext& context, ReadRecords& read, const std::stri
       row.binnedBy = std::optional<std::string>();
       row.binnedByName = std::optional<std::string>();
       row.status = std::string(finalStatus);
-      filed(records::InvoiceBinRecord::fromJson(step.payload).touchesFiledMonth, {oldDate});
+      filed(records::InvoiceBinRecord::fromJson(step.payload()).touchesFiledMonth, {oldDate});
     } else {  // the cancel that ends the chain; the version stays
-      const records::InvoiceCancelRecord cancel = records::InvoiceCancelRecord::fromJson(step.payload);
+      const records::InvoiceCancelRecord cancel = records::InvoiceCancelRecord::fromJson(step.payload());
       row.status = std::string(cancelledStatus);
       row.cancelledAt = std::optional<core::Moment>(momentOf(cancel.cancelledAt, "cancelled_at"));
       row.cancelReason = cancel.cancelReason;
@@ -306,7 +306,7 @@ DocumentRules invoiceRules(StoreContext& context, const std::string& invoiceId) 
                                       const HistoryEntry& cancel, const RowIdMap& postedId) {
             const StoredInvoice invoice = contentForm(*read, root, content, invoiceId);
             const core::Moment when =
-                momentOf(records::InvoiceCancelRecord::fromJson(cancel.payload).cancelledAt, "cancelled_at");
+                momentOf(records::InvoiceCancelRecord::fromJson(cancel.payload()).cancelledAt, "cancelled_at");
             return booked(contentCancellation(context, invoice, fixedStockEffects(read->of(content)),
                                               core::BusinessDate::of(when), postedId),
                           invoice);
@@ -322,10 +322,7 @@ void finalizeInvoice(StoreContext& context, const SyncOp& op) {
   const records::InvoiceRecord record = records::InvoiceRecord::fromJson(op.payload);
   const std::vector<InvoiceLinesCompanion> lines = invoiceLines(op.entityId, record);
   // read before anything is written: a malformed record is refused alike everywhere
-  (void)finalizedRow(record,
-                     HistoryEntry{.opId = op.opId, .opType = op.opType, .hlc = op.hlc, .baseOp = std::nullopt,
-                                  .userId = op.userId, .payload = op.payload},
-                     op.entityId);
+  (void)finalizedRow(record, op.payload, op.userId, op.entityId);
   if (rowExists(context, Invoice::tableName, op.entityId)) return;
   refuseForeignLines(context, op.entityId, lines);
   forgetHistory(context, "invoice", op.entityId);  // of a document dropped with its firm
