@@ -69,7 +69,9 @@ void deleteLinesNotIn(StoreContext& context, const std::string& invoiceId,
   std::vector<std::string> ids;
   for (const InvoiceLinesCompanion& line : kept) ids.push_back(line.id.value());
   auto statement = context.connection.cached("invoice.deleteDroppedLines", [] {
-    return "DELETE FROM invoice_lines WHERE invoice_id = ?1 AND id NOT IN (SELECT value FROM json_each(?2))";
+    // NOT EXISTS over the kept ids reads their short list per line, where NOT IN would build an index of it
+    return "DELETE FROM invoice_lines WHERE invoice_id = ?1 "
+           "AND NOT EXISTS (SELECT 1 FROM json_each(?2) WHERE value = invoice_lines.id)";
   });
   statement->bind(1, invoiceId);
   statement->bind(2, Json(ids).dump());
@@ -96,10 +98,11 @@ void refuseForeignLines(StoreContext& context, const std::string& invoiceId,
   std::vector<std::string> ids;
   for (const InvoiceLinesCompanion& line : lines) ids.push_back(line.id.value());
   auto statement = context.connection.cached("invoice.foreignLines", [] {
-    return "SELECT id FROM invoice_lines WHERE invoice_id <> ?1 AND id IN (SELECT value FROM json_each(?2)) LIMIT 1";
+    return "SELECT l.id FROM json_each(?2) AS j CROSS JOIN invoice_lines AS l ON l.id = j.value "
+           "WHERE l.invoice_id <> ?1 LIMIT 1";
   });
   statement->bind(1, invoiceId);
-  statement->bind(2, Json(ids).dump());
+  statement->bind(2, idSet(ids));
   if (statement->step()) throw RefusedRecord("line " + statement->text(0) + " belongs to another document");
 }
 
@@ -263,17 +266,14 @@ void writeInvoiceState(StoreContext& context, ReadRecords& read, const std::stri
   writeLines(context, lines);
   // snapshots written for edits that a later record took off the chain (no
   // version can be higher than the count of records held)
-  std::vector<std::string> lost;
   for (std::int64_t v = 1; v <= static_cast<std::int64_t>(held); ++v) {
-    if (std::find(replaced.begin(), replaced.end(), v) == replaced.end()) {
-      lost.push_back(core::DeterministicId::invoiceVersion(invoiceId, v));
-    }
+    if (std::find(replaced.begin(), replaced.end(), v) != replaced.end()) continue;
+    auto statement = context.connection.cached("invoice.dropLostVersion", [] {
+      return "DELETE FROM invoice_versions WHERE id = ?1";
+    });
+    statement->bind(1, core::DeterministicId::invoiceVersion(invoiceId, v));
+    statement->run();
   }
-  auto statement = context.connection.cached("invoice.dropLostVersions", [] {
-    return "DELETE FROM invoice_versions WHERE id IN (SELECT value FROM json_each(?1))";
-  });
-  statement->bind(1, Json(lost).dump());
-  statement->run();
   context.connection.markChanged("invoice_versions");
 }
 
