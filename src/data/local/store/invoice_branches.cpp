@@ -6,7 +6,6 @@
 // stored version V by V + 1 (only when the record was made against V); cancel
 // posts the mirror of the current version once. Each record that finds the
 // document in another state writes nothing, so replays and echoes are harmless.
-#include <any>
 #include <algorithm>
 #include <array>
 #include <map>
@@ -55,13 +54,17 @@ bool filedMonth(StoreContext& context, const std::vector<std::string>& dates) {
   return statement->step();
 }
 
+// {"invoice": <the row's JSON>, "lines": [<each line's JSON>]}, compact.
 std::string snapshotText(const StoredInvoice& invoice) {
-  Json lines = Json::array();
-  for (const InvoiceLine& line : invoice.lines) lines.push_back(sql::toJson(line));
-  Json snapshot = Json::object();
-  snapshot["invoice"] = sql::toJson(invoice.header);
-  snapshot["lines"] = std::move(lines);
-  return snapshot.dump();
+  std::string text = "{\"invoice\":";
+  sql::appendJsonText(text, invoice.header);
+  text += ",\"lines\":[";
+  for (std::size_t i = 0; i < invoice.lines.size(); ++i) {
+    if (i > 0) text += ',';
+    sql::appendJsonText(text, invoice.lines[i]);
+  }
+  text += "]}";
+  return text;
 }
 
 void deleteLinesNotIn(StoreContext& context, const std::string& invoiceId,
@@ -116,22 +119,6 @@ StoredInvoice storedInvoice(StoreContext& context, const std::string& invoiceId)
 // (our own record echoed back, a re-read after a scope change or a restore)
 // is left as it is: rewriting it would take an edited bill back to version 1
 // and away from its postings.
-// The full row of a partial row that sets every not-null column.
-template <typename Companion>
-typename Companion::RowType rowOf(const Companion& companion) {
-  std::vector<std::any> values;
-  Companion::forEachField(companion, [&](const sql::ColumnInfo&, const auto& member) {
-    values.push_back(member.present() ? std::any(member.value()) : std::any());
-  });
-  typename Companion::RowType row;
-  std::size_t i = 0;
-  Companion::RowType::forEachField(row, [&](const sql::ColumnInfo&, auto& field) {
-    const std::any& value = values[i++];
-    if (value.has_value()) field = std::any_cast<std::decay_t<decltype(field)>>(value);
-  });
-  return row;
-}
-
 // The bill records of one application, each read once.
 class ReadRecords {
 public:
@@ -172,8 +159,8 @@ InvoicesCompanion finalizedRow(const records::InvoiceRecord& record, const Json&
 }
 
 StoredInvoice storedForm(const InvoicesCompanion& row, const std::vector<InvoiceLinesCompanion>& lines) {
-  StoredInvoice invoice{.header = rowOf(row), .lines = {}};
-  for (const InvoiceLinesCompanion& line : lines) invoice.lines.push_back(rowOf(line));
+  StoredInvoice invoice{.header = row.toRow(), .lines = {}};
+  for (const InvoiceLinesCompanion& line : lines) invoice.lines.push_back(line.toRow());
   return invoice;
 }
 
