@@ -69,6 +69,8 @@ public:
   std::int64_t integer(int column, int type) const;
   // The text form of whatever is stored.
   std::string text(int column) const;
+  // The same without a copy: valid until the next step or reset.
+  std::string_view textView(int column) const;
   SqlValue value(int column) const;
 
   // Whether the result columns were found to be a table's declared columns at

@@ -1,6 +1,7 @@
 #include "data/local/sql/table.h"
 
 #include <algorithm>
+#include <charconv>
 #include <nlohmann/json.hpp>
 
 namespace tamvio::data::sql {
@@ -154,6 +155,38 @@ void jsonSet(nlohmann::ordered_json& object, std::string_view key, nlohmann::ord
   // an earlier one (a walk over every key set so far).
   object.get_ref<nlohmann::ordered_json::object_t&>().emplace_back(std::string(key), std::move(value));
 }
+
+void appendJsonKey(std::string& out, std::string_view key, bool first) {
+  if (!first) out += ',';
+  out += '"';
+  out += key;
+  out += "\":";
+}
+
+void appendJsonText(std::string& out, const std::string& value) {
+  // Printable ASCII other than the quote and the backslash is written as it
+  // is; anything else (escapes, UTF-8 and its checks) is left to the library.
+  const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
+    return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+  });
+  if (!plain) {
+    out += nlohmann::ordered_json(value).dump();
+    return;
+  }
+  out += '"';
+  out += value;
+  out += '"';
+}
+
+void appendJsonText(std::string& out, std::int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+void appendJsonText(std::string& out, bool value) { out += value ? "true" : "false"; }
+
+void appendJsonText(std::string& out, core::Moment value) { appendJsonText(out, core::toMillis(value)); }
 
 std::string selectColumnsSql(std::string_view table, std::span<const ColumnInfo> columns) {
   std::string sql = "SELECT ";

@@ -42,6 +42,8 @@ namespace tamvio::data::sql {
                                   D, ::tamvio::data::sql::Extra::X},
 #define TAMVIO_SQL_VISIT(F, ...) f(columns[i++], self.F);
 #define TAMVIO_SQL_FROM_ROW(F, ...) companion.F = ::tamvio::data::sql::presentUnlessNull(row.F);
+#define TAMVIO_SQL_TO_ROW(F, ...) \
+  if (F.present()) row.F = F.value();
 #define TAMVIO_SQL_OVERLAY(F, ...) \
   if (other.F.present()) merged.F = other.F;
 #define TAMVIO_SQL_CHECK_NAME(F, S, ...) \
@@ -80,6 +82,12 @@ namespace tamvio::data::sql {
       Companion companion;                                                                             \
       COLUMNS(TAMVIO_SQL_FROM_ROW)                                                                     \
       return companion;                                                                                \
+    }                                                                                                  \
+    /* the row of the present members; a field of an absent one keeps its default */                  \
+    Row toRow() const {                                                                                \
+      Row row;                                                                                         \
+      COLUMNS(TAMVIO_SQL_TO_ROW)                                                                       \
+      return row;                                                                                      \
     }                                                                                                  \
     /* this partial row with every member present in `other` replaced */                               \
     Companion copyWith(const Companion& other) const {                                                 \
@@ -151,6 +159,36 @@ nlohmann::ordered_json toJson(const Row& row) {
     }
   });
   return object;
+}
+
+// The pieces of toJsonText: each appends exactly what the JSON library's
+// compact dump writes for the value ("key": a field name, plain ASCII).
+void appendJsonKey(std::string& out, std::string_view key, bool first);
+void appendJsonText(std::string& out, const std::string& value);
+void appendJsonText(std::string& out, std::int64_t value);
+void appendJsonText(std::string& out, bool value);
+void appendJsonText(std::string& out, core::Moment value);  // as jsonValue: milliseconds
+template <typename T>
+void appendJsonText(std::string& out, const std::optional<T>& value) {
+  if (value) {
+    appendJsonText(out, *value);
+  } else {
+    out += "null";
+  }
+}
+
+// toJson(row).dump(), appended to `out` without building the JSON value
+// first: the same bytes, for stored texts written often (version snapshots).
+template <typename Row>
+void appendJsonText(std::string& out, const Row& row) {
+  bool first = true;
+  out += '{';
+  Row::forEachField(row, [&](const ColumnInfo& column, const auto& value) {
+    appendJsonKey(out, column.field, first);
+    first = false;
+    appendJsonText(out, value);
+  });
+  out += '}';
 }
 
 // "Firm(id: ..., name: ..., code: null, ...)".

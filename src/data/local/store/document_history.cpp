@@ -34,6 +34,21 @@ void bindHistoryRange(sql::Statement& statement, std::string_view entity, const 
   statement.bind(2, to);
 }
 
+HistoryEntry parsedEntry(std::string_view text) {
+  Json json = Json::parse(text);
+  HistoryEntry entry{
+      .opId = json.at("op_id").get<std::string>(),
+      .opType = json.at("op_type").get<std::string>(),
+      .hlc = json.at("hlc").get<std::string>(),
+      .baseOp = std::nullopt,
+      .userId = std::nullopt,
+      .body = std::make_shared<const Json>(std::move(json.at("payload"))),
+  };
+  if (json.contains("base_op")) entry.baseOp = json["base_op"].get<std::string>();
+  if (json.contains("user_id")) entry.userId = json["user_id"].get<std::string>();
+  return entry;
+}
+
 std::vector<HistoryEntry> loadHistory(StoreContext& context, std::string_view entity, const std::string& entityId) {
   auto statement = context.connection.cached("history.load", [] {
     return "SELECT \"value\" FROM \"local_state\" WHERE \"key\" >= ?1 AND \"key\" < ?2";
@@ -41,18 +56,15 @@ std::vector<HistoryEntry> loadHistory(StoreContext& context, std::string_view en
   bindHistoryRange(*statement, entity, entityId);
   std::vector<HistoryEntry> entries;
   while (statement->step()) {
-    const Json json = Json::parse(statement->text(0));
-    HistoryEntry entry{
-        .opId = json.at("op_id").get<std::string>(),
-        .opType = json.at("op_type").get<std::string>(),
-        .hlc = json.at("hlc").get<std::string>(),
-        .baseOp = std::nullopt,
-        .userId = std::nullopt,
-        .payload = json.at("payload"),
-    };
-    if (json.contains("base_op")) entry.baseOp = json["base_op"].get<std::string>();
-    if (json.contains("user_id")) entry.userId = json["user_id"].get<std::string>();
-    entries.push_back(std::move(entry));
+    const std::string_view text = statement->textView(0);
+    if (context.histories) {
+      if (const HistoryEntry* known = context.histories->find(text)) {
+        entries.push_back(*known);
+        continue;
+      }
+    }
+    entries.push_back(parsedEntry(text));
+    if (context.histories) context.histories->remember(std::string(text), entries.back());
   }
   return entries;
 }
@@ -64,8 +76,10 @@ void keep(StoreContext& context, std::string_view entity, const std::string& ent
   json["hlc"] = entry.hlc;
   if (entry.baseOp) json["base_op"] = *entry.baseOp;
   if (entry.userId) json["user_id"] = *entry.userId;
-  json["payload"] = entry.payload;
-  context.database.setState(historyPrefix(entity, entityId) + entry.opId, json.dump());
+  json["payload"] = entry.payload();
+  std::string text = json.dump();
+  context.database.setState(historyPrefix(entity, entityId) + entry.opId, text);
+  if (context.histories) context.histories->remember(std::move(text), entry);
 }
 
 enum class State { live, binned, ended };
@@ -264,7 +278,7 @@ void refuseSuperseded(StoreContext& context, std::string_view entity, const std:
       .reason = std::string(supersededReason),
       .details = std::optional<std::string>(),
       .at = context.now(),
-      .payload = std::optional<std::string>(entry.payload.dump()),
+      .payload = std::optional<std::string>(entry.payload().dump()),
       .hlc = std::optional<std::string>(entry.hlc),
       .userId = entry.userId,
   };
@@ -299,6 +313,16 @@ std::string createTypeOf(const std::vector<HistoryEntry>& entries) {
 
 }  // namespace
 
+const HistoryEntry* HistoryMemo::find(std::string_view text) const {
+  const auto found = entries_.find(text);
+  return found == entries_.end() ? nullptr : &found->second;
+}
+
+void HistoryMemo::remember(std::string text, const HistoryEntry& entry) {
+  if (entries_.size() >= capacity) entries_.clear();
+  entries_.insert_or_assign(std::move(text), entry);
+}
+
 bool hasHistory(StoreContext& context, std::string_view entity, const std::string& entityId) {
   auto statement = context.connection.cached("history.exists", [] {
     return "SELECT 1 FROM \"local_state\" WHERE \"key\" >= ?1 AND \"key\" < ?2 LIMIT 1";
@@ -327,7 +351,7 @@ void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules
       .hlc = op.hlc,
       .baseOp = std::nullopt,
       .userId = op.userId,
-      .payload = op.payload,
+      .body = std::make_shared<const Json>(op.payload),
   };
   std::set<std::string> onChainBefore;
   if (op.opType == rules.createType) {

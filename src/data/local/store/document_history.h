@@ -25,9 +25,11 @@
 // (the creating record keeps the plain ids), so the rows are a function of the
 // records held, and the books net to the current version of the chain.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/local/store/posting_writer.h"
@@ -35,14 +37,35 @@
 
 namespace tamvio::data::local {
 
-// One change record as the history keeps it.
+// One change record as the history keeps it. The payload is shared: copies
+// of an entry (each application reads the whole history) copy no JSON.
 struct HistoryEntry {
   std::string opId;
   std::string opType;
   std::string hlc;
   std::optional<std::string> baseOp;  // none for the creating record
   std::optional<std::string> userId;
-  Json payload;
+  std::shared_ptr<const Json> body;
+
+  const Json& payload() const { return *body; }
+};
+
+// The entries of stored history texts already read or written, by their
+// text: a document changed again (often within one page) is not parsed
+// again. A text always reads as the same entry, so the rows stay the only
+// state; the memo only spares the parsing. Bounded: it starts afresh when full.
+class HistoryMemo {
+public:
+  const HistoryEntry* find(std::string_view text) const;
+  void remember(std::string text, const HistoryEntry& entry);
+
+private:
+  static constexpr std::size_t capacity = 4096;
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, HistoryEntry, TextHash, std::equal_to<>> entries_;
 };
 
 // A posting of a document with where its ledger rows belong.

@@ -107,7 +107,7 @@ DocumentRules goodsRules(StoreContext& context, const SyncOp& op) {
                    id = op.entityId](const HistoryEntry& entry) -> const GoodsPosting& {
     auto found = read->find(entry.opId);
     if (found == read->end()) {
-      const SyncOp record{entry.opId, entity, id, entry.opType, entry.payload, entry.hlc, entry.userId};
+      const SyncOp record{entry.opId, entity, id, entry.opType, entry.payload(), entry.hlc, entry.userId};
       found = read->emplace(entry.opId, goodsPosting(context, record)).first;
     }
     return found->second;

@@ -6,7 +6,6 @@
 // stored version V by V + 1 (only when the record was made against V); cancel
 // posts the mirror of the current version once. Each record that finds the
 // document in another state writes nothing, so replays and echoes are harmless.
-#include <any>
 #include <algorithm>
 #include <array>
 #include <map>
@@ -55,13 +54,17 @@ bool filedMonth(StoreContext& context, const std::vector<std::string>& dates) {
   return statement->step();
 }
 
+// {"invoice": <the row's JSON>, "lines": [<each line's JSON>]}, compact.
 std::string snapshotText(const StoredInvoice& invoice) {
-  Json lines = Json::array();
-  for (const InvoiceLine& line : invoice.lines) lines.push_back(sql::toJson(line));
-  Json snapshot = Json::object();
-  snapshot["invoice"] = sql::toJson(invoice.header);
-  snapshot["lines"] = std::move(lines);
-  return snapshot.dump();
+  std::string text = "{\"invoice\":";
+  sql::appendJsonText(text, invoice.header);
+  text += ",\"lines\":[";
+  for (std::size_t i = 0; i < invoice.lines.size(); ++i) {
+    if (i > 0) text += ',';
+    sql::appendJsonText(text, invoice.lines[i]);
+  }
+  text += "]}";
+  return text;
 }
 
 void deleteLinesNotIn(StoreContext& context, const std::string& invoiceId,
@@ -69,7 +72,9 @@ void deleteLinesNotIn(StoreContext& context, const std::string& invoiceId,
   std::vector<std::string> ids;
   for (const InvoiceLinesCompanion& line : kept) ids.push_back(line.id.value());
   auto statement = context.connection.cached("invoice.deleteDroppedLines", [] {
-    return "DELETE FROM invoice_lines WHERE invoice_id = ?1 AND id NOT IN (SELECT value FROM json_each(?2))";
+    // NOT EXISTS over the kept ids reads their short list per line, where NOT IN would build an index of it
+    return "DELETE FROM invoice_lines WHERE invoice_id = ?1 "
+           "AND NOT EXISTS (SELECT 1 FROM json_each(?2) WHERE value = invoice_lines.id)";
   });
   statement->bind(1, invoiceId);
   statement->bind(2, Json(ids).dump());
@@ -96,10 +101,11 @@ void refuseForeignLines(StoreContext& context, const std::string& invoiceId,
   std::vector<std::string> ids;
   for (const InvoiceLinesCompanion& line : lines) ids.push_back(line.id.value());
   auto statement = context.connection.cached("invoice.foreignLines", [] {
-    return "SELECT id FROM invoice_lines WHERE invoice_id <> ?1 AND id IN (SELECT value FROM json_each(?2)) LIMIT 1";
+    return "SELECT l.id FROM json_each(?2) AS j CROSS JOIN invoice_lines AS l ON l.id = j.value "
+           "WHERE l.invoice_id <> ?1 LIMIT 1";
   });
   statement->bind(1, invoiceId);
-  statement->bind(2, Json(ids).dump());
+  statement->bind(2, idSet(ids));
   if (statement->step()) throw RefusedRecord("line " + statement->text(0) + " belongs to another document");
 }
 
@@ -113,28 +119,12 @@ StoredInvoice storedInvoice(StoreContext& context, const std::string& invoiceId)
 // (our own record echoed back, a re-read after a scope change or a restore)
 // is left as it is: rewriting it would take an edited bill back to version 1
 // and away from its postings.
-// The full row of a partial row that sets every not-null column.
-template <typename Companion>
-typename Companion::RowType rowOf(const Companion& companion) {
-  std::vector<std::any> values;
-  Companion::forEachField(companion, [&](const sql::ColumnInfo&, const auto& member) {
-    values.push_back(member.present() ? std::any(member.value()) : std::any());
-  });
-  typename Companion::RowType row;
-  std::size_t i = 0;
-  Companion::RowType::forEachField(row, [&](const sql::ColumnInfo&, auto& field) {
-    const std::any& value = values[i++];
-    if (value.has_value()) field = std::any_cast<std::decay_t<decltype(field)>>(value);
-  });
-  return row;
-}
-
 // The bill records of one application, each read once.
 class ReadRecords {
 public:
   const records::InvoiceRecord& of(const HistoryEntry& entry) {
     auto found = read_.find(entry.opId);
-    if (found == read_.end()) found = read_.emplace(entry.opId, records::InvoiceRecord::fromJson(entry.payload)).first;
+    if (found == read_.end()) found = read_.emplace(entry.opId, records::InvoiceRecord::fromJson(entry.payload())).first;
     return found->second;
   }
 
@@ -143,15 +133,15 @@ private:
 };
 
 // Version 1 of the document as its finalize record makes it.
-InvoicesCompanion finalizedRow(const records::InvoiceRecord& record, const HistoryEntry& root,
-                               const std::string& invoiceId) {
+InvoicesCompanion finalizedRow(const records::InvoiceRecord& record, const Json& rootPayload,
+                               const std::optional<std::string>& createdBy, const std::string& invoiceId) {
   InvoicesCompanion row = invoiceHeader(record);
   row.id = invoiceId;
   row.type = record.type;
-  row.seriesId = strict::text(root.payload, "series_id");
-  row.number = strict::integer(root.payload, "number");
-  row.finalizedAt = strict::moment(root.payload, "finalized_at");
-  row.createdBy = root.userId;
+  row.seriesId = strict::text(rootPayload, "series_id");
+  row.number = strict::integer(rootPayload, "number");
+  row.finalizedAt = strict::moment(rootPayload, "finalized_at");
+  row.createdBy = createdBy;
   row.createdByName = record.madeByName;
   row.version = 1;
   row.status = std::string(finalStatus);
@@ -169,8 +159,8 @@ InvoicesCompanion finalizedRow(const records::InvoiceRecord& record, const Histo
 }
 
 StoredInvoice storedForm(const InvoicesCompanion& row, const std::vector<InvoiceLinesCompanion>& lines) {
-  StoredInvoice invoice{.header = rowOf(row), .lines = {}};
-  for (const InvoiceLinesCompanion& line : lines) invoice.lines.push_back(rowOf(line));
+  StoredInvoice invoice{.header = row.toRow(), .lines = {}};
+  for (const InvoiceLinesCompanion& line : lines) invoice.lines.push_back(line.toRow());
   return invoice;
 }
 
@@ -178,7 +168,7 @@ StoredInvoice storedForm(const InvoicesCompanion& row, const std::vector<Invoice
 StoredInvoice contentForm(ReadRecords& read, const HistoryEntry& root, const HistoryEntry& content,
                           const std::string& invoiceId) {
   const records::InvoiceRecord& record = read.of(content);
-  InvoicesCompanion row = finalizedRow(read.of(root), root, invoiceId);
+  InvoicesCompanion row = finalizedRow(read.of(root), root.payload(), root.userId, invoiceId);
   if (&content != &root) row = row.copyWith(invoiceHeader(record));
   return storedForm(row, invoiceLines(invoiceId, record));
 }
@@ -197,7 +187,7 @@ std::vector<BookedPosting> booked(std::vector<domain::posting::Posting> postings
 void writeInvoiceState(StoreContext& context, ReadRecords& read, const std::string& invoiceId,
                        const std::vector<const HistoryEntry*>& chain, std::size_t held) {
   const HistoryEntry& root = *chain.front();
-  InvoicesCompanion row = finalizedRow(read.of(root), root, invoiceId);
+  InvoicesCompanion row = finalizedRow(read.of(root), root.payload(), root.userId, invoiceId);
   std::vector<InvoiceLinesCompanion> lines = invoiceLines(invoiceId, read.of(root));
   if (held == 1) {  // a new document: nothing of it to clear
     sql::insert(context.connection, row);
@@ -236,7 +226,7 @@ void writeInvoiceState(StoreContext& context, ReadRecords& read, const std::stri
       lines = invoiceLines(invoiceId, record);
       filed(record.touchesFiledMonth, {oldDate, row.invoiceDate.value()});
     } else if (step.opType == "delete") {
-      const records::InvoiceBinRecord change = records::InvoiceBinRecord::fromJson(step.payload);
+      const records::InvoiceBinRecord change = records::InvoiceBinRecord::fromJson(step.payload());
       row.binnedAt = std::optional<core::Moment>(momentOrNow(context, change.deletedAt, "deleted_at"));
       row.binnedBy = step.userId;
       row.binnedByName = change.madeByName;
@@ -247,9 +237,9 @@ void writeInvoiceState(StoreContext& context, ReadRecords& read, const std::stri
       row.binnedBy = std::optional<std::string>();
       row.binnedByName = std::optional<std::string>();
       row.status = std::string(finalStatus);
-      filed(records::InvoiceBinRecord::fromJson(step.payload).touchesFiledMonth, {oldDate});
+      filed(records::InvoiceBinRecord::fromJson(step.payload()).touchesFiledMonth, {oldDate});
     } else {  // the cancel that ends the chain; the version stays
-      const records::InvoiceCancelRecord cancel = records::InvoiceCancelRecord::fromJson(step.payload);
+      const records::InvoiceCancelRecord cancel = records::InvoiceCancelRecord::fromJson(step.payload());
       row.status = std::string(cancelledStatus);
       row.cancelledAt = std::optional<core::Moment>(momentOf(cancel.cancelledAt, "cancelled_at"));
       row.cancelReason = cancel.cancelReason;
@@ -263,17 +253,14 @@ void writeInvoiceState(StoreContext& context, ReadRecords& read, const std::stri
   writeLines(context, lines);
   // snapshots written for edits that a later record took off the chain (no
   // version can be higher than the count of records held)
-  std::vector<std::string> lost;
   for (std::int64_t v = 1; v <= static_cast<std::int64_t>(held); ++v) {
-    if (std::find(replaced.begin(), replaced.end(), v) == replaced.end()) {
-      lost.push_back(core::DeterministicId::invoiceVersion(invoiceId, v));
-    }
+    if (std::find(replaced.begin(), replaced.end(), v) != replaced.end()) continue;
+    auto statement = context.connection.cached("invoice.dropLostVersion", [] {
+      return "DELETE FROM invoice_versions WHERE id = ?1";
+    });
+    statement->bind(1, core::DeterministicId::invoiceVersion(invoiceId, v));
+    statement->run();
   }
-  auto statement = context.connection.cached("invoice.dropLostVersions", [] {
-    return "DELETE FROM invoice_versions WHERE id IN (SELECT value FROM json_each(?1))";
-  });
-  statement->bind(1, Json(lost).dump());
-  statement->run();
   context.connection.markChanged("invoice_versions");
 }
 
@@ -306,7 +293,7 @@ DocumentRules invoiceRules(StoreContext& context, const std::string& invoiceId) 
                                       const HistoryEntry& cancel, const RowIdMap& postedId) {
             const StoredInvoice invoice = contentForm(*read, root, content, invoiceId);
             const core::Moment when =
-                momentOf(records::InvoiceCancelRecord::fromJson(cancel.payload).cancelledAt, "cancelled_at");
+                momentOf(records::InvoiceCancelRecord::fromJson(cancel.payload()).cancelledAt, "cancelled_at");
             return booked(contentCancellation(context, invoice, fixedStockEffects(read->of(content)),
                                               core::BusinessDate::of(when), postedId),
                           invoice);
@@ -322,10 +309,7 @@ void finalizeInvoice(StoreContext& context, const SyncOp& op) {
   const records::InvoiceRecord record = records::InvoiceRecord::fromJson(op.payload);
   const std::vector<InvoiceLinesCompanion> lines = invoiceLines(op.entityId, record);
   // read before anything is written: a malformed record is refused alike everywhere
-  (void)finalizedRow(record,
-                     HistoryEntry{.opId = op.opId, .opType = op.opType, .hlc = op.hlc, .baseOp = std::nullopt,
-                                  .userId = op.userId, .payload = op.payload},
-                     op.entityId);
+  (void)finalizedRow(record, op.payload, op.userId, op.entityId);
   if (rowExists(context, Invoice::tableName, op.entityId)) return;
   refuseForeignLines(context, op.entityId, lines);
   forgetHistory(context, "invoice", op.entityId);  // of a document dropped with its firm

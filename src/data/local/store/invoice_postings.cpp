@@ -71,16 +71,14 @@ constexpr std::array<LinkedJournal, 4> linkedJournals{{
     {"credit_note", SourceType::commissionCancel, &PostingRules::commission},
 }};
 
-std::string idArray(const std::vector<std::string>& ids) { return Json(ids).dump(); }
-
 // The stored movements among the ids, by id.
 std::map<std::string, StockMovement> storedMovements(StoreContext& context, const std::vector<std::string>& ids) {
   std::map<std::string, StockMovement> movements;
   if (ids.empty()) return movements;
   auto statement = context.connection.cached("invoice.storedMovements", [] {
-    return "SELECT * FROM stock_movements WHERE id IN (SELECT value FROM json_each(?1))";
+    return "SELECT m.* FROM json_each(?1) AS j CROSS JOIN stock_movements AS m ON m.id = j.value";
   });
-  statement->bind(1, idArray(ids));
+  statement->bind(1, idSet(ids));
   while (statement->step()) {
     StockMovement movement = sql::mapRow<StockMovement>(*statement);
     movements.emplace(movement.id, std::move(movement));

@@ -21,19 +21,17 @@ bool taxInCost(const records::InvoiceRecord& record) {
   return domain::tax::taxInCost(domain::tax::gstModeFrom(*record.gstMode), record.type);
 }
 
-std::string idArray(const std::vector<std::string>& ids) { return Json(ids).dump(); }
-
 // The source lines among `sourceLineIds` that belong to a delivery challan
 // that moved the stock itself (one that did not only reserve it).
 std::set<std::string> challanMovedLines(sql::Connection& connection, const std::vector<std::string>& sourceLineIds) {
   std::set<std::string> moved;
   if (sourceLineIds.empty()) return moved;
   auto statement = connection.cached("invoice.challanMovedLines", [] {
-    return "SELECT l.id FROM invoice_lines l JOIN invoices i ON i.id = l.invoice_id "
-           "WHERE i.type = 'delivery_challan' AND i.reserves_stock = 0 "
-           "AND l.id IN (SELECT value FROM json_each(?1))";
+    return "SELECT l.id FROM json_each(?1) AS j CROSS JOIN invoice_lines l ON l.id = j.value "
+           "JOIN invoices i ON i.id = l.invoice_id "
+           "WHERE i.type = 'delivery_challan' AND i.reserves_stock = 0";
   });
-  statement->bind(1, idArray(sourceLineIds));
+  statement->bind(1, idSet(sourceLineIds));
   while (statement->step()) moved.insert(statement->text(0));
   return moved;
 }
@@ -148,9 +146,10 @@ std::set<std::string> stockTrackedItems(sql::Connection& connection, const std::
   std::set<std::string> tracked;
   if (itemIds.empty()) return tracked;
   auto statement = connection.cached("invoice.trackedItems", [] {
-    return "SELECT id FROM items WHERE track_stock = 1 AND id IN (SELECT value FROM json_each(?1))";
+    return "SELECT it.id FROM json_each(?1) AS j CROSS JOIN items AS it ON it.id = j.value "
+           "WHERE it.track_stock = 1";
   });
-  statement->bind(1, idArray(itemIds));
+  statement->bind(1, idSet(itemIds));
   while (statement->step()) tracked.insert(statement->text(0));
   return tracked;
 }

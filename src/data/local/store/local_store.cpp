@@ -60,7 +60,9 @@ void LocalStore::raiseHighestStamp(const std::string& stamp) {
 }
 
 LocalStore::LocalStore(AppDatabase& database, Clock now)
-    : database_(database), now_(std::move(now)) {}
+    : database_(database), now_(std::move(now)), histories_(std::make_unique<HistoryMemo>()) {}
+
+LocalStore::~LocalStore() = default;
 
 bool LocalStore::apply(const SyncOp& op) {
   // Refused before any branch, so that every device refuses it alike.
@@ -68,7 +70,7 @@ bool LocalStore::apply(const SyncOp& op) {
   const auto& table = dispatchTable();
   const auto found = table.find(BranchKey{op.entity, op.opType});
   if (found == table.end()) return true;
-  StoreContext context{database_, database_.connection(), now_};
+  StoreContext context{database_, database_.connection(), now_, histories_.get()};
   try {
     found->second(context, op);
     return true;
@@ -95,7 +97,7 @@ void LocalStore::applyAndQueue(const SyncOp& given) {
   // An own change of a document names the record it was made on, so that
   // every computer places it on the same version, and carries what its maker
   // decided by the rows held here.
-  StoreContext context{database_, database_.connection(), now_};
+  StoreContext context{database_, database_.connection(), now_, histories_.get()};
   const SyncOp op = withMakerChoices(context, withBaseRecord(context, given));
   apply(op);
   OutboxCompanion row{

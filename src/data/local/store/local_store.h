@@ -6,6 +6,7 @@
 // being queued nor queued without being applied. The store keeps no state of
 // its own: every branch is safe to run twice.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <stdexcept>
@@ -17,6 +18,8 @@
 #include "data/local/store/sync_op.h"
 
 namespace tamvio::data::local {
+
+class HistoryMemo;
 
 // A record whose rows the database's constraints refuse (a key that another
 // row holds, a value a column cannot take): the record cannot be applied.
@@ -38,6 +41,9 @@ public:
 
   // `now` is the applying device's clock (deletion moments).
   LocalStore(AppDatabase& database, Clock now);
+  ~LocalStore();
+  LocalStore(const LocalStore&) = delete;
+  LocalStore& operator=(const LocalStore&) = delete;
 
   // One record, inside the caller's transaction. A pair that no branch knows
   // writes nothing. A record the store refuses throws one of the store's own
@@ -66,6 +72,8 @@ public:
 private:
   AppDatabase& database_;
   Clock now_;
+  // Parsed change records: spares parsing, never decides what is written.
+  std::unique_ptr<HistoryMemo> histories_;
 };
 
 }  // namespace tamvio::data::local

@@ -1,5 +1,6 @@
 #include "data/local/store/payload_reader.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "core/domain_error.h"
@@ -118,6 +119,12 @@ std::optional<std::vector<std::string>> serialList(const Json* value) {
   serials.reserve(value->size());
   for (const Json& element : *value) serials.push_back(merge::detail::text(element, "serials"));
   return serials;
+}
+
+std::string idSet(std::vector<std::string> ids) {
+  std::sort(ids.begin(), ids.end());  // byte order, as SQLite's BINARY collation
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return Json(ids).dump();
 }
 
 std::string serialListText(const std::vector<std::string>& serials) { return Json(serials).dump(); }

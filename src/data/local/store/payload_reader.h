@@ -54,6 +54,11 @@ std::optional<std::vector<std::string>> serialList(const Json* value);
 inline std::optional<std::vector<std::string>> serialList(const Json& payload, std::string_view key) {
   return serialList(payloadValue(payload, key));
 }
+// Ids to bind for `FROM json_each(?N) AS j CROSS JOIN <table> ON <column> = j.value`:
+// a JSON array of them sorted and without repeats, so that the rows come in
+// the order `<column> IN (SELECT value FROM json_each(?N))` gives them, without
+// the temporary index that such an IN builds on every run.
+std::string idSet(std::vector<std::string> ids);
 // A serial list as stored in a text column: compact JSON of the array.
 std::string serialListText(const std::vector<std::string>& serials);
 // The serial list of a stored `serials` column: the texts of a non-empty

@@ -65,21 +65,21 @@ void writePaymentState(StoreContext& context, const std::string& id, const std::
   change.status = std::string(last == "cancel"   ? statusCancelled
                               : last == "delete" ? statusDeleted
                                                  : statusActive);
-  change.cancelledAt = last == "cancel" ? std::optional<core::Moment>(cancelMoment(chain.back()->payload))
+  change.cancelledAt = last == "cancel" ? std::optional<core::Moment>(cancelMoment(chain.back()->payload()))
                                         : std::optional<core::Moment>();
   sql::update(context.connection, change, "\"id\" = ?1", {id});
 }
 
 DocumentRules paymentRules(StoreContext& context, const std::string& id) {
   const auto booked = [id](const HistoryEntry& root, const Posting& posting) {
-    return BookedPosting{posting, PostingTarget{.firmId = records::PaymentRecord::fromJson(root.payload).firmId}};
+    return BookedPosting{posting, PostingTarget{.firmId = records::PaymentRecord::fromJson(root.payload()).firmId}};
   };
   return DocumentRules{
       .entity = "payment",
       .createType = "create",
       .postings =
           [id, booked](const HistoryEntry& root, const HistoryEntry&) {
-            const records::PaymentRecord record = records::PaymentRecord::fromJson(root.payload);
+            const records::PaymentRecord record = records::PaymentRecord::fromJson(root.payload());
             return std::vector<BookedPosting>{booked(root, PostingRules::payment(paymentDoc(record, id)))};
           },
       .rowIds =
@@ -89,8 +89,8 @@ DocumentRules paymentRules(StoreContext& context, const std::string& id) {
           },
       .cancellation =
           [id, booked](const HistoryEntry& root, const HistoryEntry&, const HistoryEntry& cancel, const RowIdMap&) {
-            const records::PaymentRecord record = records::PaymentRecord::fromJson(root.payload);
-            const std::string date = core::BusinessDate::of(cancelMoment(cancel.payload));
+            const records::PaymentRecord record = records::PaymentRecord::fromJson(root.payload());
+            const std::string date = core::BusinessDate::of(cancelMoment(cancel.payload()));
             return std::vector<BookedPosting>{booked(root, PostingRules::paymentCancelled(paymentDoc(record, id), date))};
           },
       .writeState = [&context, id](const std::vector<const HistoryEntry*>& chain, std::size_t) {

@@ -29,8 +29,6 @@ std::optional<std::string> columnText(const sql::Statement& statement, int colum
   return statement.text(column);
 }
 
-std::string idList(const std::vector<std::string>& ids) { return Json(ids).dump(); }
-
 }  // namespace
 
 void post(StoreContext& context, const domain::posting::Posting& posting, const PostingTarget& target) {
@@ -108,11 +106,11 @@ void copyRows(StoreContext& context, const std::vector<std::string>& journalIds,
     std::vector<LedgerEntriesCompanion> mirrors;
     {
       auto statement = context.connection.cached("posting.reverseLedger", [] {
-        return "SELECT firm_id, id, journal_id, source_type, source_id, account, party_id, money_account_id, "
-               "entry_date, debit_paise, credit_paise FROM ledger_entries "
-               "WHERE journal_id IN (SELECT value FROM json_each(?1))";
+        return "SELECT e.firm_id, e.id, e.journal_id, e.source_type, e.source_id, e.account, e.party_id, "
+               "e.money_account_id, e.entry_date, e.debit_paise, e.credit_paise "
+               "FROM json_each(?1) AS j CROSS JOIN ledger_entries AS e ON e.journal_id = j.value";
       });
-      statement->bind(1, idList(journalIds));
+      statement->bind(1, idSet(journalIds));
       while (statement->step()) {
         mirrors.push_back(LedgerEntriesCompanion{
             .firmId = columnText(*statement, 0),
@@ -135,10 +133,11 @@ void copyRows(StoreContext& context, const std::vector<std::string>& journalIds,
     std::vector<StockMovementsCompanion> mirrors;
     {
       auto statement = context.connection.cached("posting.reverseStock", [] {
-        return "SELECT id, item_id, qty_delta_milli, kind, source_id, batch_id, serials, occurred_on, godown_id, "
-               "firm_id FROM stock_movements WHERE id IN (SELECT value FROM json_each(?1))";
+        return "SELECT m.id, m.item_id, m.qty_delta_milli, m.kind, m.source_id, m.batch_id, m.serials, "
+               "m.occurred_on, m.godown_id, m.firm_id "
+               "FROM json_each(?1) AS j CROSS JOIN stock_movements AS m ON m.id = j.value";
       });
-      statement->bind(1, idList(movementIds));
+      statement->bind(1, idSet(movementIds));
       while (statement->step()) {
         mirrors.push_back(StockMovementsCompanion{
             .id = newId(statement->text(0)),

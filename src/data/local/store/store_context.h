@@ -13,11 +13,15 @@
 
 namespace tamvio::data::local {
 
+class HistoryMemo;
+
 struct StoreContext {
   AppDatabase& database;
   sql::Connection& connection;
   // The applying device's own clock: deletion moments that no record carries.
   const std::function<core::Moment()>& now;
+  // Change records read before, by their stored text; none: every read parses.
+  HistoryMemo* histories = nullptr;
 };
 
 // Thrown by a branch for a record that cannot be applied yet (its document is

@@ -62,7 +62,7 @@ void writeTransferState(StoreContext& context, const std::string& id, const std:
   StockTransfersCompanion change;
   change.status = std::string(cancelled ? "cancelled" : "final");
   change.cancelledAt =
-      cancelled ? std::optional<core::Moment>(cancelMoment(last.payload)) : std::optional<core::Moment>();
+      cancelled ? std::optional<core::Moment>(cancelMoment(last.payload())) : std::optional<core::Moment>();
   sql::update(context.connection, change, "\"id\" = ?1", {id});
 }
 
@@ -84,7 +84,7 @@ DocumentRules transferRules(StoreContext& context, const std::string& id) {
           },
       .cancellation =
           [&context, id](const HistoryEntry&, const HistoryEntry&, const HistoryEntry& cancel, const RowIdMap&) {
-            const std::string date = core::BusinessDate::of(cancelMoment(cancel.payload));
+            const std::string date = core::BusinessDate::of(cancelMoment(cancel.payload()));
             return std::vector<BookedPosting>{
                 {PostingRules::stockTransferCancelled(transferDoc(context, id), date), {}}};
           },
