@@ -14,6 +14,10 @@ set(TAMVIO_UNITY_BATCH_SIZE 6 CACHE STRING "Sources per batch of a unity build")
 function(tamvio_unity target)
   if(TAMVIO_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAMVIO_UNITY_BATCH_SIZE})
+    # GCC takes a source included into a batch for a header and then warns
+    # that a coroutine's frame holds a type of the file's anonymous namespace;
+    # built file by file the same code draws no warning.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
 
@@ -37,8 +41,23 @@ function(tamvio_sources out)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
+# Precompiled headers: PCH lists the headers to parse once for the target;
+# PCH_LIKE <target> reuses that target's header instead of building another
+# one, for a target with the same compile flags whose definitions include all
+# of that target's (GCC refuses a header made under a definition its user
+# lacks, or with -fPIC for a user without it; -Winvalid-pch says so). Each
+# target that loads a header of its own pays for building it once more.
+function(tamvio_pch target)
+  cmake_parse_arguments(ARG "" "LIKE" "HEADERS" ${ARGN})
+  if(ARG_LIKE)
+    target_precompile_headers(${target} REUSE_FROM ${ARG_LIKE})
+  elseif(ARG_HEADERS)
+    target_precompile_headers(${target} PRIVATE ${ARG_HEADERS})
+  endif()
+endfunction()
+
 function(tamvio_library name)
-  cmake_parse_arguments(ARG "UNITY" "" "DIRS;EXCLUDE;DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "PCH_LIKE" "DIRS;EXCLUDE;DEPS;PCH" ${ARGN})
   tamvio_sources(sources DIRS ${ARG_DIRS} EXCLUDE ${ARG_EXCLUDE})
   if(NOT sources)
     # A layer whose folder has no sources yet: headers and dependencies only.
@@ -50,9 +69,7 @@ function(tamvio_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  if(ARG_PCH)
-    target_precompile_headers(${name} PRIVATE ${ARG_PCH})
-  endif()
+  tamvio_pch(${name} LIKE ${ARG_PCH_LIKE} HEADERS ${ARG_PCH})
   if(ARG_UNITY)
     tamvio_unity(${name})
   endif()
@@ -61,7 +78,7 @@ endfunction()
 
 # One test executable per layer; each GoogleTest case becomes a ctest test.
 function(tamvio_test name)
-  cmake_parse_arguments(ARG "UNITY" "" "DIRS;EXCLUDE;DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "PCH_LIKE" "DIRS;EXCLUDE;DEPS;PCH" ${ARGN})
   tamvio_sources(sources DIRS ${ARG_DIRS} EXCLUDE ${ARG_EXCLUDE})
   if(NOT sources)
     return()  # no tests in this layer yet
@@ -69,10 +86,11 @@ function(tamvio_test name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   # PCH: headers most of the layer's tests include, parsed once per executable.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> ${ARG_PCH})
-  # Test code is heavy on templates and light on work: light optimisation and
-  # no debug info halve its build time on a small machine.
-  target_compile_options(${name} PRIVATE -O1 -g0)
+  tamvio_pch(${name} LIKE ${ARG_PCH_LIKE} HEADERS <gtest/gtest.h> <gmock/gmock.h> <string> <vector> ${ARG_PCH})
+  # Test code is heavy on templates and light on work: -Og and no debug info
+  # build it in about a third less time than -O1 (and half the time of -O2);
+  # the libraries it calls keep the release flags.
+  target_compile_options(${name} PRIVATE -Og -g0)
   if(ARG_UNITY)
     tamvio_unity(${name})
   endif()

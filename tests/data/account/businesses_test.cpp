@@ -11,8 +11,6 @@ namespace {
 using session::BusinessChoice;
 using session::Rights;
 
-constexpr const char* staffPhone = "+919812345678";
-
 std::size_t countOf(const std::vector<std::string>& paths, const std::string& path) {
   return static_cast<std::size_t>(std::count(paths.begin(), paths.end(), path));
 }

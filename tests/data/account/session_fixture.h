@@ -23,6 +23,9 @@ namespace tamvio::data::account::testing {
 using remote::testing::run;
 using session::Json;
 
+// A second person of the business, beside its owner.
+inline constexpr const char* staffPhone = "+919812345678";
+
 inline QCoro::Task<bool> finished(QCoro::Task<void> task) {
   co_await std::move(task);
   co_return true;

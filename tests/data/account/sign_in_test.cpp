@@ -7,8 +7,6 @@ namespace {
 
 using session::DeviceUser;
 
-constexpr const char* staffPhone = "+919812345678";
-
 WrongPin wrongPinOf(SessionNotifier& notifier, const std::string& userId, const std::string& pin) {
   try {
     runTask(notifier.unlock(userId, pin));
