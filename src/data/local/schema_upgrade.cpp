@@ -11,7 +11,7 @@ UpgradeAction add(std::string_view table, std::vector<std::string_view> columns,
 }
 UpgradeAction create(std::vector<std::string_view> tables) { return {Kind::CreateTables, {}, std::move(tables), 0}; }
 UpgradeAction index(std::vector<std::string_view> indexes) { return {Kind::CreateIndexes, {}, std::move(indexes), 0}; }
-UpgradeAction triggers(std::vector<std::string_view> triggers) {
+UpgradeAction addTriggers(std::vector<std::string_view> triggers) {
   return {Kind::CreateTriggers, {}, std::move(triggers), 0};
 }
 UpgradeAction reindex(std::vector<std::string_view> indexes) { return {Kind::ReplaceIndexes, {}, std::move(indexes), 0}; }
@@ -116,7 +116,7 @@ const std::vector<UpgradeStep>& upgradeSteps() {
        {index({"invoices_series_number", "invoices_source", "invoices_type_finalized", "ledger_entries_journal"})}},
       {55, false,
        {reindex({"invoice_lines_invoice", "ledger_entries_party", "stock_movements_item"}),
-        triggers({"stock_movements_insert_forgets_stock_value", "stock_movements_update_forgets_stock_value",
+        addTriggers({"stock_movements_insert_forgets_stock_value", "stock_movements_update_forgets_stock_value",
                "stock_movements_delete_forgets_stock_value", "items_insert_forgets_stock_value",
                "items_update_forgets_stock_value", "items_delete_forgets_stock_value",
                "invoice_lines_insert_forgets_stock_value", "invoice_lines_update_forgets_stock_value",

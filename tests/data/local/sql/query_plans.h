@@ -40,7 +40,8 @@ inline std::vector<PlanCost> growingCosts(Connection& connection, std::vector<st
     while (plan.step()) {
       const std::string line = plan.text(3);
       bool growing = sorts && line.find("USE TEMP B-TREE") != std::string::npos;
-      if (line.starts_with("SCAN ")) {
+      // A virtual table here is json_each over a bound list: it grows with the list, not the file.
+      if (line.starts_with("SCAN ") && line.find(" VIRTUAL TABLE") == std::string::npos) {
         const std::string rest = line.substr(5);
         const std::string table = rest.substr(0, rest.find(' '));
         growing = growing || !smallTables().contains(table);
