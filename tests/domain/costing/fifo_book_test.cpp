@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <tuple>
+
 namespace tamvio::domain::costing {
 namespace {
 
@@ -180,6 +185,43 @@ TEST(FifoBook, RunLeavesItsInputAsItWas) {
   const std::vector<CostMove> copy = moves;
   FifoBook::run(moves);
   EXPECT_EQ(moves, copy);
+}
+
+// The numbered moves keep the given order and list the processing order
+// beside it; enough dates and moves that ordering them takes several passes
+// over their integer keys.
+TEST(FifoMoves, OrderIsByDateThenStepThenIdText) {
+  constexpr CostStep steps[] = {CostStep::lotIn, CostStep::lotUndo, CostStep::out, CostStep::outUndo};
+  std::vector<CostMove> moves;
+  std::uint64_t state = 12345;
+  const auto next = [&](std::uint64_t below) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return (state >> 33) % below;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    char date[16];
+    const unsigned day = static_cast<unsigned>(next(4000));
+    std::snprintf(date, sizeof date, "%04u-%02u-%02u", 2000 + day / 336, 1 + day / 28 % 12, 1 + day % 28);
+    moves.push_back(move(steps[next(4)], "m" + std::to_string(next(1000000)) + "-" + std::to_string(i), date, 1));
+  }
+  std::vector<std::uint32_t> expected(moves.size());
+  std::iota(expected.begin(), expected.end(), 0u);
+  std::sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return std::tuple(moves[a].date, stepRank(moves[a].step), moves[a].id) <
+           std::tuple(moves[b].date, stepRank(moves[b].step), moves[b].id);
+  });
+
+  const FifoMoves numbered = FifoMoves::of(moves);
+  EXPECT_EQ(numbered.order(), expected);
+  ASSERT_EQ(numbered.moves().size(), moves.size());
+  for (std::uint32_t place = 0; place < expected.size(); ++place) {
+    const FifoMove& m = numbered.moves()[expected[place]];
+    EXPECT_EQ(m.id, place);
+    EXPECT_EQ(numbered.texts()->sources[m.source], moves[expected[place]].id);
+    if (place > 0) {
+      EXPECT_LT(numbered.moves()[expected[place - 1]].sortKey(), m.sortKey());
+    }
+  }
 }
 
 TEST(CostLot, UnitCostRoundsHalfAwayFromZero) {
