@@ -119,17 +119,13 @@ StoredInvoice storedInvoice(StoreContext& context, const std::string& invoiceId)
 // (our own record echoed back, a re-read after a scope change or a restore)
 // is left as it is: rewriting it would take an edited bill back to version 1
 // and away from its postings.
-// The bill records of one application, each read once.
+// The bill records of the entries, each read once (and kept with the entry's
+// payload, for every later application that reads the same entry).
 class ReadRecords {
 public:
   const records::InvoiceRecord& of(const HistoryEntry& entry) {
-    auto found = read_.find(entry.opId);
-    if (found == read_.end()) found = read_.emplace(entry.opId, records::InvoiceRecord::fromJson(entry.payload())).first;
-    return found->second;
+    return entry.readAs<records::InvoiceRecord>(&records::InvoiceRecord::fromJson);
   }
-
-private:
-  std::map<std::string, records::InvoiceRecord> read_;
 };
 
 // Version 1 of the document as its finalize record makes it.
