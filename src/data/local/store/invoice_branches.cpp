@@ -101,7 +101,7 @@ void refuseForeignLines(StoreContext& context, const std::string& invoiceId,
   std::vector<std::string> ids;
   for (const InvoiceLinesCompanion& line : lines) ids.push_back(line.id.value());
   auto statement = context.connection.cached("invoice.foreignLines", [] {
-    return "SELECT l.id FROM json_each(?2) AS j CROSS JOIN invoice_lines AS l ON l.id = j.value "
+    return "SELECT l.id FROM json_each(?2) CROSS JOIN invoice_lines AS l ON l.id = json_each.value "
            "WHERE l.invoice_id <> ?1 LIMIT 1";
   });
   statement->bind(1, invoiceId);
