@@ -42,7 +42,7 @@ HistoryEntry parsedEntry(std::string_view text) {
       .hlc = json.at("hlc").get<std::string>(),
       .baseOp = std::nullopt,
       .userId = std::nullopt,
-      .body = std::make_shared<const Json>(std::move(json.at("payload"))),
+      .body = HistoryEntry::bodyOf(std::move(json.at("payload"))),
   };
   if (json.contains("base_op")) entry.baseOp = json["base_op"].get<std::string>();
   if (json.contains("user_id")) entry.userId = json["user_id"].get<std::string>();
@@ -76,8 +76,12 @@ void keep(StoreContext& context, std::string_view entity, const std::string& ent
   json["hlc"] = entry.hlc;
   if (entry.baseOp) json["base_op"] = *entry.baseOp;
   if (entry.userId) json["user_id"] = *entry.userId;
-  json["payload"] = entry.payload();
+  // the payload goes last: spliced in as its own dump, not copied into the object first
   std::string text = json.dump();
+  text.pop_back();
+  text += ",\"payload\":";
+  text += entry.payload().dump();
+  text += '}';
   context.database.setState(historyPrefix(entity, entityId) + entry.opId, text);
   if (context.histories) context.histories->remember(std::move(text), entry);
 }
@@ -351,7 +355,7 @@ void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules
       .hlc = op.hlc,
       .baseOp = std::nullopt,
       .userId = op.userId,
-      .body = std::make_shared<const Json>(op.payload),
+      .body = HistoryEntry::bodyOf(op.payload),
   };
   std::set<std::string> onChainBefore;
   if (op.opType == rules.createType) {

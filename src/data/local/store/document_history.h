@@ -24,6 +24,7 @@
 // was made on again. Each set of rows has ids derived from the record's op id
 // (the creating record keeps the plain ids), so the rows are a function of the
 // records held, and the books net to the current version of the chain.
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,16 +39,33 @@
 namespace tamvio::data::local {
 
 // One change record as the history keeps it. The payload is shared: copies
-// of an entry (each application reads the whole history) copy no JSON.
+// of an entry (each application reads the whole history) copy no JSON, and a
+// record read from it once is read for every copy.
 struct HistoryEntry {
+  struct Body {
+    Json payload;
+    mutable std::any read;  // the payload read as a record, by readAs
+  };
+
   std::string opId;
   std::string opType;
   std::string hlc;
   std::optional<std::string> baseOp;  // none for the creating record
   std::optional<std::string> userId;
-  std::shared_ptr<const Json> body;
+  std::shared_ptr<const Body> body;
 
-  const Json& payload() const { return *body; }
+  static std::shared_ptr<const Body> bodyOf(Json payload) {
+    return std::make_shared<const Body>(Body{.payload = std::move(payload), .read = {}});
+  }
+  const Json& payload() const { return body->payload; }
+  // The payload as `read` (a function of the payload alone) makes it; read
+  // once, unless another type was asked for since.
+  template <typename Record, typename Read>
+  const Record& readAs(Read&& read) const {
+    if (const Record* known = std::any_cast<Record>(&body->read)) return *known;
+    body->read = Record(read(body->payload));
+    return *std::any_cast<Record>(&body->read);
+  }
 };
 
 // The entries of stored history texts already read or written, by their

@@ -101,7 +101,7 @@ void refuseForeignLines(StoreContext& context, const std::string& invoiceId,
   std::vector<std::string> ids;
   for (const InvoiceLinesCompanion& line : lines) ids.push_back(line.id.value());
   auto statement = context.connection.cached("invoice.foreignLines", [] {
-    return "SELECT l.id FROM json_each(?2) AS j CROSS JOIN invoice_lines AS l ON l.id = j.value "
+    return "SELECT l.id FROM json_each(?2) CROSS JOIN invoice_lines AS l ON l.id = json_each.value "
            "WHERE l.invoice_id <> ?1 LIMIT 1";
   });
   statement->bind(1, invoiceId);
@@ -119,17 +119,13 @@ StoredInvoice storedInvoice(StoreContext& context, const std::string& invoiceId)
 // (our own record echoed back, a re-read after a scope change or a restore)
 // is left as it is: rewriting it would take an edited bill back to version 1
 // and away from its postings.
-// The bill records of one application, each read once.
+// The bill records of the entries, each read once (and kept with the entry's
+// payload, for every later application that reads the same entry).
 class ReadRecords {
 public:
   const records::InvoiceRecord& of(const HistoryEntry& entry) {
-    auto found = read_.find(entry.opId);
-    if (found == read_.end()) found = read_.emplace(entry.opId, records::InvoiceRecord::fromJson(entry.payload())).first;
-    return found->second;
+    return entry.readAs<records::InvoiceRecord>(&records::InvoiceRecord::fromJson);
   }
-
-private:
-  std::map<std::string, records::InvoiceRecord> read_;
 };
 
 // Version 1 of the document as its finalize record makes it.

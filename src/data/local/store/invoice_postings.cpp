@@ -76,7 +76,7 @@ std::map<std::string, StockMovement> storedMovements(StoreContext& context, cons
   std::map<std::string, StockMovement> movements;
   if (ids.empty()) return movements;
   auto statement = context.connection.cached("invoice.storedMovements", [] {
-    return "SELECT m.* FROM json_each(?1) AS j CROSS JOIN stock_movements AS m ON m.id = j.value";
+    return "SELECT m.* FROM json_each(?1) CROSS JOIN stock_movements AS m ON m.id = json_each.value";
   });
   statement->bind(1, idSet(ids));
   while (statement->step()) {

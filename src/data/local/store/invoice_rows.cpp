@@ -27,7 +27,7 @@ std::set<std::string> challanMovedLines(sql::Connection& connection, const std::
   std::set<std::string> moved;
   if (sourceLineIds.empty()) return moved;
   auto statement = connection.cached("invoice.challanMovedLines", [] {
-    return "SELECT l.id FROM json_each(?1) AS j CROSS JOIN invoice_lines l ON l.id = j.value "
+    return "SELECT l.id FROM json_each(?1) CROSS JOIN invoice_lines l ON l.id = json_each.value "
            "JOIN invoices i ON i.id = l.invoice_id "
            "WHERE i.type = 'delivery_challan' AND i.reserves_stock = 0";
   });
@@ -146,7 +146,7 @@ std::set<std::string> stockTrackedItems(sql::Connection& connection, const std::
   std::set<std::string> tracked;
   if (itemIds.empty()) return tracked;
   auto statement = connection.cached("invoice.trackedItems", [] {
-    return "SELECT it.id FROM json_each(?1) AS j CROSS JOIN items AS it ON it.id = j.value "
+    return "SELECT it.id FROM json_each(?1) CROSS JOIN items AS it ON it.id = json_each.value "
            "WHERE it.track_stock = 1";
   });
   statement->bind(1, idSet(itemIds));

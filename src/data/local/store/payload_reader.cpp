@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/domain_error.h"
+#include "data/local/sql/table.h"
 
 namespace tamvio::data::local {
 
@@ -124,7 +125,12 @@ std::optional<std::vector<std::string>> serialList(const Json* value) {
 std::string idSet(std::vector<std::string> ids) {
   std::sort(ids.begin(), ids.end());  // byte order, as SQLite's BINARY collation
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  return Json(ids).dump();
+  std::string text = "[";
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (i > 0) text += ',';
+    sql::appendJsonText(text, ids[i]);
+  }
+  return text + "]";
 }
 
 std::string serialListText(const std::vector<std::string>& serials) { return Json(serials).dump(); }

@@ -54,7 +54,7 @@ std::optional<std::vector<std::string>> serialList(const Json* value);
 inline std::optional<std::vector<std::string>> serialList(const Json& payload, std::string_view key) {
   return serialList(payloadValue(payload, key));
 }
-// Ids to bind for `FROM json_each(?N) AS j CROSS JOIN <table> ON <column> = j.value`:
+// Ids to bind for `FROM json_each(?N) CROSS JOIN <table> ON <column> = json_each.value`:
 // a JSON array of them sorted and without repeats, so that the rows come in
 // the order `<column> IN (SELECT value FROM json_each(?N))` gives them, without
 // the temporary index that such an IN builds on every run.

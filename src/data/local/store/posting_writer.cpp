@@ -108,7 +108,7 @@ void copyRows(StoreContext& context, const std::vector<std::string>& journalIds,
       auto statement = context.connection.cached("posting.reverseLedger", [] {
         return "SELECT e.firm_id, e.id, e.journal_id, e.source_type, e.source_id, e.account, e.party_id, "
                "e.money_account_id, e.entry_date, e.debit_paise, e.credit_paise "
-               "FROM json_each(?1) AS j CROSS JOIN ledger_entries AS e ON e.journal_id = j.value";
+               "FROM json_each(?1) CROSS JOIN ledger_entries AS e ON e.journal_id = json_each.value";
       });
       statement->bind(1, idSet(journalIds));
       while (statement->step()) {
@@ -135,7 +135,7 @@ void copyRows(StoreContext& context, const std::vector<std::string>& journalIds,
       auto statement = context.connection.cached("posting.reverseStock", [] {
         return "SELECT m.id, m.item_id, m.qty_delta_milli, m.kind, m.source_id, m.batch_id, m.serials, "
                "m.occurred_on, m.godown_id, m.firm_id "
-               "FROM json_each(?1) AS j CROSS JOIN stock_movements AS m ON m.id = j.value";
+               "FROM json_each(?1) CROSS JOIN stock_movements AS m ON m.id = json_each.value";
       });
       statement->bind(1, idSet(movementIds));
       while (statement->step()) {
