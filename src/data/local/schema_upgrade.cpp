@@ -117,11 +117,11 @@ const std::vector<UpgradeStep>& upgradeSteps() {
       {55, false,
        {reindex({"invoice_lines_invoice", "ledger_entries_party", "stock_movements_item"}),
         addTriggers({"stock_movements_insert_forgets_stock_value", "stock_movements_update_forgets_stock_value",
-               "stock_movements_delete_forgets_stock_value", "items_insert_forgets_stock_value",
-               "items_update_forgets_stock_value", "items_delete_forgets_stock_value",
-               "invoice_lines_insert_forgets_stock_value", "invoice_lines_update_forgets_stock_value",
-               "invoice_lines_delete_forgets_stock_value", "business_insert_forgets_stock_value",
-               "business_update_forgets_stock_value", "business_delete_forgets_stock_value"})}},
+                     "stock_movements_delete_forgets_stock_value", "items_insert_forgets_stock_value",
+                     "items_update_forgets_stock_value", "items_delete_forgets_stock_value",
+                     "invoice_lines_insert_forgets_stock_value", "invoice_lines_update_forgets_stock_value",
+                     "invoice_lines_delete_forgets_stock_value", "business_insert_forgets_stock_value",
+                     "business_update_forgets_stock_value", "business_delete_forgets_stock_value"})}},
   };
   return steps;
 }
