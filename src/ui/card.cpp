@@ -1,5 +1,6 @@
 #include "ui/card.h"
 
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QVBoxLayout>
 
 namespace tamvio::ui {
@@ -9,6 +10,20 @@ Card::Card(QWidget* parent) : QFrame(parent), content_(new QVBoxLayout(this)) {
   setAttribute(Qt::WA_StyledBackground);
   content_->setContentsMargins(16, 12, 16, 12);
   content_->setSpacing(8);
+}
+
+TapCard::TapCard(std::function<void()> onTap, QWidget* parent) : Card(parent), onTap_(std::move(onTap)) {
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void TapCard::tap() {
+  if (onTap_) onTap_();
+}
+
+void TapCard::mouseReleaseEvent(QMouseEvent* event) {
+  Card::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) tap();
 }
 
 }  // namespace tamvio::ui

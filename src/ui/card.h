@@ -3,6 +3,8 @@
 // and corners come from the theme's style sheet.
 #include <QtWidgets/QFrame>
 
+#include <functional>
+
 class QVBoxLayout;
 
 namespace tamvio::ui {
@@ -16,6 +18,22 @@ public:
 
 private:
   QVBoxLayout* content_;
+};
+
+// A card that reacts as a whole: a click anywhere on it (outside its own
+// buttons) runs the action, and so do Space, Enter and Return while it has
+// the focus (it is a Tab stop).
+class TapCard : public Card {
+  Q_OBJECT
+public:
+  explicit TapCard(std::function<void()> onTap, QWidget* parent = nullptr);
+  void tap();
+
+protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+  std::function<void()> onTap_;
 };
 
 }  // namespace tamvio::ui

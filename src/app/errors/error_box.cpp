@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "app/errors/elided_label.h"
+#include "ui/elided_label.h"
 #include "l10n/app_localizations.h"
 #include "ui/flow_layout.h"
 
@@ -91,7 +91,7 @@ ErrorBox::ErrorBox(core::ErrorLog& log, std::optional<core::ErrorEntry> entry, F
   column->addWidget(hint);
 
   message_ = fromUtf8(entry_ ? entry_->message : failure_.description);
-  auto* message = new ElidedLabel(3);
+  auto* message = new ui::ElidedLabel(3);
   messageLabel_ = message;
   messageLabel_->setObjectName("error-box-message");
   messageLabel_->setTextFormat(Qt::PlainText);  // the failure's text is never markup

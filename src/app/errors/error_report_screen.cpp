@@ -11,7 +11,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-#include "app/errors/elided_label.h"
+#include "ui/elided_label.h"
 #include "l10n/app_localizations.h"
 #include "ui/flow_layout.h"
 
@@ -63,7 +63,7 @@ QWidget* entryCard(const core::ErrorLog& log, const core::ErrorEntry& entry, int
                       .pixmap(20, 20));
   headLayout->addWidget(icon, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
-  auto* message = new ElidedLabel(2);
+  auto* message = new ui::ElidedLabel(2);
   message->setFullText(text(entry.message));
   auto* subtitle = new QLabel(ErrorReportScreen::subtitleOf(entry));
   subtitle->setTextFormat(Qt::PlainText);

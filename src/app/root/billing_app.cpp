@@ -32,6 +32,7 @@
 #include "platform/platform_services.h"
 #include "platform/preferences.h"
 #include "platform/qt_texts_translator.h"
+#include "ui/key_presses.h"
 #include "ui/message_bar.h"
 
 namespace tamvio::app {
@@ -107,6 +108,7 @@ int runBillingApp(QApplication& app, const StartupContext& context, const AddPag
   LookNotifier look(preferences);
   look.build();
   LookApplier lookApplier(app, look, context.errorLog);
+  ui::installKeyPresses(app);
   platform::KeychainCredentialStore credentials("tamvio");
   QNetworkAccessManager http;
   data::remote::ApiClient api(context.serverUrl, http);

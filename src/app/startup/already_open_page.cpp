@@ -12,6 +12,7 @@
 #include "app/theme/brand_mark.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localizations_delegate.h"
+#include "ui/key_presses.h"
 
 namespace tamvio::app {
 
@@ -61,6 +62,7 @@ int runAlreadyOpenApp(QApplication& app) {
   page.setWindowIcon(brandMarkIcon());
   AppTheme::light(AppLook::royal).applyTo(page);  // fixed: nothing is read from storage
   page.resize(560, 360);
+  ui::installKeyPresses(app);
   QObject::connect(&page, &AlreadyOpenPage::closeRequested, &app, [&app] { app.exit(0); });
   page.show();
   return app.exec();

@@ -30,6 +30,7 @@
 #include "l10n/date_texts.h"
 #include "platform/preferences.h"
 #include "ui/async_view.h"
+#include "ui/elided_label.h"
 #include "ui/empty_state.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
@@ -492,14 +493,16 @@ private:
 
   QWidget* stat(StatSpec spec, QWidget* parent) {
     auto* card = tileCard(new TapCard(std::move(spec.tap), parent), spec.key);
-    auto* label = plainLabel(spec.label, "labelLarge", card);
+    // The tile's width is fixed: its words are cut with "…" (the whole text then their tool tip), never clipped.
+    auto* label = new ui::ElidedLabel(spec.label, 1, card);
+    ui::setTextStyle(label, "labelLarge");
     label->setObjectName("tile-label");
     card->content()->addWidget(label);
     card->content()->addWidget(valueLabel(spec.value, card, spec.colour));
     if (!spec.detail.isEmpty()) {
-      auto* detail = plainLabel(spec.detail, "bodySmall", card);
+      auto* detail = new ui::ElidedLabel(spec.detail, 2, card);
+      ui::setTextStyle(detail, "bodySmall");
       detail->setObjectName("tile-detail");
-      detail->setWordWrap(true);
       card->content()->addWidget(detail);
     }
     return card;

@@ -1,7 +1,6 @@
 #include "features/home/home_widgets.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QToolButton>
 #include <algorithm>
 #include <sstream>
@@ -31,15 +30,6 @@ QColor errorOf(const QWidget* widget) { return widget->palette().color(QPalette:
 
 void tintCard(ui::Card* card, const QColor& fill) {
   card->setStyleSheet(QStringLiteral("tamvio--ui--Card { background: %1; border: none; }").arg(fill.name()));
-}
-
-TapCard::TapCard(std::function<void()> onTap, QWidget* parent) : ui::Card(parent), onTap_(std::move(onTap)) {
-  setCursor(Qt::PointingHandCursor);
-}
-
-void TapCard::mouseReleaseEvent(QMouseEvent* event) {
-  ui::Card::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
 }
 
 QToolButton* iconButton(const QString& icon, const QString& tooltip, const QString& name, QWidget* parent) {

@@ -29,17 +29,7 @@ QColor errorOf(const QWidget* widget);
 // A card in a fill of its own.
 void tintCard(ui::Card* card, const QColor& fill);
 
-// A card on which a click anywhere (outside its buttons) runs the action.
-class TapCard : public ui::Card {
-public:
-  explicit TapCard(std::function<void()> onTap, QWidget* parent = nullptr);
-
-protected:
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-  std::function<void()> onTap_;
-};
+using ui::TapCard;
 
 // A flat round button showing one icon, with its tooltip.
 QToolButton* iconButton(const QString& icon, const QString& tooltip, const QString& name, QWidget* parent);

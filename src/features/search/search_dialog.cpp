@@ -20,6 +20,7 @@
 #include "features/search/search_rules.h"
 #include "l10n/app_localizations.h"
 #include "ui/balance_text.h"
+#include "ui/elided_label.h"
 #include "ui/icon_glyph.h"
 
 namespace tamvio::features::search {
@@ -102,19 +103,17 @@ SearchDialog::SearchDialog(app::PageContext& context, Open open, QWidget* parent
     : QDialog(parent), context_(context), open_(std::move(open)) {
   setObjectName("search-dialog");
   setModal(true);
-  const auto& texts = context_.texts();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(12);
   field_ = new QLineEdit(this);
   field_->setObjectName("search-field");
-  field_->setPlaceholderText(qt(texts.searchAnything()));
   field_->setMinimumHeight(48);
   auto* icon = ui::iconLabel("search", 22, "muted", field_);
   icon->move(10, 13);
   field_->setTextMargins(28, 0, 0, 0);
   column->addWidget(field_);
-  nothing_ = plainLabel(qt(texts.noResults()), "bodyMedium", "muted", this);
+  nothing_ = plainLabel({}, "bodyMedium", "muted", this);
   nothing_->setObjectName("search-nothing");
   nothing_->setAlignment(Qt::AlignCenter);
   nothing_->hide();
@@ -135,10 +134,27 @@ SearchDialog::SearchDialog(app::PageContext& context, Open open, QWidget* parent
   connect(field_, &QLineEdit::returnPressed, this, [this] {
     if (!routes_.empty()) choose(routes_.front());
   });
+  retranslate();
   field_->setFocus();
 }
 
 SearchDialog::~SearchDialog() = default;
+
+void SearchDialog::retranslate() {
+  const auto& texts = context_.texts();
+  field_->setPlaceholderText(qt(texts.searchAnything()));
+  field_->setAccessibleName(field_->placeholderText());
+  ui::tipWhenHintCut(field_);
+  nothing_->setText(qt(texts.noResults()));
+}
+
+void SearchDialog::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) {
+    retranslate();
+    redraw();
+  }
+}
 
 void SearchDialog::showEvent(QShowEvent* event) {
   place();

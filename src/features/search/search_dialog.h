@@ -40,8 +40,10 @@ public:
 
 protected:
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
 private:
+  void retranslate();
   void queryChanged(const QString& text);
   void redraw();
   void choose(const std::string& route);

@@ -18,6 +18,7 @@
 #include "features/shell/new_menu.h"
 #include "features/shell/shell_widgets.h"
 #include "l10n/app_localizations.h"
+#include "ui/elided_label.h"
 #include "ui/floating_action_button.h"
 #include "ui/icon_glyph.h"
 
@@ -113,8 +114,9 @@ void HomeShell::applyStyle() {
     #phone-app-bar { background: palette(window); border-bottom: 1px solid palette(mid); }
     #phone-app-bar QPushButton { background: transparent; border: none; color: palette(window-text); border-radius: 20px; padding: 0; min-height: 0; }
     #phone-app-bar QPushButton:hover { background: %1; }
-    #phone-app-bar QPushButton#phone-business-name { text-align: left; font-size: 18px; font-weight: 600; border-radius: 4px; }
-    #phone-app-bar QPushButton#phone-business-name[tone="muted"] { color: palette(placeholder-text); }
+    #phone-app-bar QPushButton#phone-business-name { border-radius: 4px; }
+    #phone-app-bar QLabel#phone-business-text { font-size: 18px; font-weight: 600; color: palette(window-text); background: transparent; }
+    #phone-app-bar QLabel#phone-business-text[tone="muted"] { color: palette(placeholder-text); }
     #phone-tab-bar { background: palette(base); border-top: 1px solid palette(mid); }
     #phone-tab-bar QPushButton { background: transparent; border: none; padding: 0; min-height: 0; }
     #phone-tab-bar QLabel { color: palette(window-text); background: transparent; }
@@ -153,6 +155,13 @@ void HomeShell::buildAppBar() {
   title_->setFlat(true);
   title_->setStyleSheet("text-align: left; border: none; padding: 0;");
   title_->setCursor(Qt::PointingHandCursor);
+  // The name on one line, cut with "…" (the whole name then the button's tool tip).
+  titleText_ = new ui::ElidedLabel(1, title_);
+  titleText_->setObjectName("phone-business-text");
+  titleText_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  auto* titleRow = new QHBoxLayout(title_);
+  titleRow->setContentsMargins(0, 0, 0, 0);
+  titleRow->addWidget(titleText_);
   connect(title_, &QPushButton::clicked, this, [this] {
     const QByteArray profile = QUrl::toPercentEncoding(qtext(source_.texts().businessProfile()));
     source_.router.push("/settings?q=" + profile.toStdString());
@@ -237,11 +246,11 @@ void HomeShell::refresh() {
   const auto business = source_.graph.activeBusiness();
   if (phone) {
     const QString name = business ? qtext(business->name).trimmed() : QString();
-    title_->setText(name.isEmpty() ? qtext(t.addShopName()) : name);
-    title_->setProperty("tone", name.isEmpty() ? "muted" : "");
-    title_->style()->unpolish(title_);
-    title_->style()->polish(title_);
-    title_->setToolTip(name);
+    titleText_->setFullText(name.isEmpty() ? qtext(t.addShopName()) : name);
+    title_->setAccessibleName(titleText_->fullText());
+    titleText_->setProperty("tone", name.isEmpty() ? "muted" : "");
+    titleText_->style()->unpolish(titleText_);
+    titleText_->style()->polish(titleText_);
     switchBusiness_->setToolTip(qtext(t.switchBusiness()));
     switchBusiness_->setAccessibleName(qtext(t.switchBusiness()));
     reminders_->setToolTip(qtext(t.paymentReminders()));

@@ -13,6 +13,10 @@ class QLabel;
 class QPushButton;
 class QHBoxLayout;
 
+namespace tamvio::ui {
+class ElidedLabel;
+}
+
 namespace tamvio::features {
 
 // The tab (0 to 4) that shows a branch selected.
@@ -45,6 +49,7 @@ private:
   QHBoxLayout* statusSlot_ = nullptr;
   QWidget* status_ = nullptr;
   QPushButton* title_ = nullptr;
+  ui::ElidedLabel* titleText_ = nullptr;
   QWidget* titleColumn_ = nullptr;
   QWidget* firmChoice_ = nullptr;
   QPushButton* reminders_ = nullptr;

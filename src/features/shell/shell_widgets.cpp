@@ -5,13 +5,28 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "ui/elided_label.h"
 #include "ui/icon_glyph.h"
 
 namespace tamvio::features {
 
+namespace {
+
+// As tall as its row of icon and label needs at the text size shown, and never below its minimum.
+class RowButton : public QPushButton {
+public:
+  using QPushButton::QPushButton;
+  QSize sizeHint() const override { return layout()->sizeHint().expandedTo(minimumSize()); }
+  QSize minimumSizeHint() const override {
+    return QSize(0, layout()->minimumSize().height()).expandedTo(minimumSize());
+  }
+};
+
+}  // namespace
+
 QPushButton* iconRow(const QString& icon, const QString& label, const QString& trailing, int indent,
                      QWidget* parent) {
-  auto* row = new QPushButton(parent);
+  auto* row = new RowButton(parent);
   row->setProperty("shellRow", true);
   row->setFlat(true);
   row->setCursor(Qt::PointingHandCursor);
@@ -23,9 +38,11 @@ QPushButton* iconRow(const QString& icon, const QString& label, const QString& t
   QLabel* glyph = ui::iconLabel(icon.isEmpty() ? QString() : icon, 20, QString(), row);
   glyph->setObjectName("row-icon");
   layout->addWidget(glyph);
-  auto* text = new QLabel(label, row);
+  auto* text = new ui::ElidedLabel(1, row);
   text->setObjectName("row-label");
-  text->setTextFormat(Qt::PlainText);
+  // Before its text: the tip of a cut label goes to the row.
+  text->setAttribute(Qt::WA_TransparentForMouseEvents);
+  text->setFullText(label);
   layout->addWidget(text, 1);
   if (!trailing.isEmpty()) {
     QLabel* after = ui::iconLabel(trailing, 20, QString(), row);
@@ -34,6 +51,11 @@ QPushButton* iconRow(const QString& icon, const QString& label, const QString& t
   }
   for (QLabel* child : row->findChildren<QLabel*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
   return row;
+}
+
+void setRowLabel(QPushButton* row, const QString& label) {
+  row->setAccessibleName(label);
+  if (auto* text = row->findChild<ui::ElidedLabel*>("row-label")) text->setFullText(label);
 }
 
 void setRowSelected(QPushButton* row, bool selected) {

@@ -1,5 +1,6 @@
 #include "features/shell/side_menu.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@
 #include "features/shell/shell_widgets.h"
 #include "l10n/app_localizations.h"
 #include "platform/preferences.h"
+#include "ui/elided_label.h"
 #include "ui/icon_glyph.h"
 
 namespace tamvio::features {
@@ -89,7 +91,7 @@ void SideMenu::buildFixedParts() {
   auto* newBill = iconRow("add", qtext(t.newBill() + "  " + shortcutLabel("N")), QString(), 0, this);
   newBill->setObjectName("side-new-bill");
   newBill->setProperty("sideAction", true);
-  newBill->setFixedHeight(48);
+  newBill->setMinimumHeight(48);
   connect(newBill, &QPushButton::clicked, this, [this] { source_.push("/bill/new"); });
   column_->addWidget(newBill);
   newBill_ = newBill;
@@ -265,11 +267,21 @@ void SideMenu::addRow(QWidget* row) {
 
 void SideMenu::redraw() {
   const auto& t = source_.texts();
+  // The row that has the focus is made anew: the focus goes to its new self.
+  QWidget* focus = QApplication::focusWidget();
+  const QString focused =
+      focus != nullptr && isAncestorOf(focus) && qobject_cast<QPushButton*>(focus) != nullptr && focus != newBill_
+          ? focus->objectName()
+          : QString();
   newBill_->setVisible(canBill_);
   gap_->setVisible(!canBill_);
-  if (auto* label = newBill_->findChild<QLabel*>("row-label")) label->setText(qtext(t.newBill() + "  " + shortcutLabel("N")));
+  setRowLabel(newBill_, qtext(t.newBill() + "  " + shortcutLabel("N")));
   search_->setPlaceholderText(qtext(t.findMenu()));
+  search_->setAccessibleName(search_->placeholderText());
+  ui::tipWhenHintCut(search_);
   clear_->setVisible(!search_->text().isEmpty());
+  clear_->setToolTip(qtext(t.clear()));
+  clear_->setAccessibleName(clear_->toolTip());
 
   clearLayout(listLayout_);
   clearLayout(bottomLayout_);
@@ -342,6 +354,28 @@ void SideMenu::redraw() {
   QWidget* settingsRow = entryRow(bottom, query_.empty() && bottom.path == section, false);
   bottomLayout_->addWidget(settingsRow);
   settingsRow->show();
+  orderTabs();
+  if (!focused.isEmpty()) {
+    if (auto* again = findChild<QPushButton*>(focused)) again->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+// New rows join the end of the window's Tab chain: put them back in the
+// menu's order, after its search and before the settings entry.
+void SideMenu::orderTabs() {
+  QWidget* previous = clear_;
+  QWidget::setTabOrder(newBill_, search_);
+  QWidget::setTabOrder(search_, clear_);
+  const auto follow = [&previous](QLayout* layout) {
+    for (int i = 0; i < layout->count(); ++i) {
+      QWidget* row = layout->itemAt(i)->widget();
+      if (row == nullptr || row->focusPolicy() == Qt::NoFocus) continue;
+      QWidget::setTabOrder(previous, row);
+      previous = row;
+    }
+  };
+  follow(listLayout_);
+  follow(bottomLayout_);
 }
 
 void SideMenu::applyColours() {

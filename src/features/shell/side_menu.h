@@ -16,6 +16,7 @@
 #include "features/shell/nav_groups.h"
 
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
@@ -62,6 +63,7 @@ private:
   void readPreferences();
   void buildFixedParts();
   void redraw();
+  void orderTabs();
   void addRow(QWidget* row);
   void queryEdited();
   void openFirst();
@@ -80,7 +82,7 @@ private:
   std::string query_;
 
   QWidget* logoSlot_ = nullptr;
-  QWidget* newBill_ = nullptr;
+  QPushButton* newBill_ = nullptr;
   QWidget* gap_ = nullptr;
   QLineEdit* search_ = nullptr;
   QToolButton* clear_ = nullptr;

@@ -1,5 +1,6 @@
 #include "features/topbar/phone_firm_choice.h"
 
+#include <QtCore/QEvent>
 #include <QtWidgets/QVBoxLayout>
 
 #include "app/providers/live_views.h"
@@ -38,6 +39,11 @@ void PhoneFirmChoice::redraw() {
     // no firms without a business
   }
   redrawText();
+}
+
+void PhoneFirmChoice::changeEvent(QEvent* event) {
+  QPushButton::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) redrawText();
 }
 
 void PhoneFirmChoice::redrawText() {

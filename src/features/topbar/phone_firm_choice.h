@@ -26,6 +26,9 @@ public:
   // The sheet of firms, shown without waiting; the choice closes it.
   ui::BottomSheet* openSheet();
 
+protected:
+  void changeEvent(QEvent* event) override;
+
 private:
   void redraw();
   void redrawText();

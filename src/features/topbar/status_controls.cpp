@@ -1,5 +1,6 @@
 #include "features/topbar/status_controls.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -149,6 +150,11 @@ void SyncBadge::redraw() {
   ui::setTone(this, look_.state == BadgeState::attention ? "error" : "");
 }
 
+void SyncBadge::changeEvent(QEvent* event) {
+  QToolButton::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) redraw();
+}
+
 void SyncBadge::pressed() {
   if (look_.state == BadgeState::attention) {
     attention::showNeedsAttention(context_, this);
@@ -166,12 +172,22 @@ RefreshButton::RefreshButton(app::PageContext& context, QWidget* parent)
   row->setContentsMargins(0, 0, 0, 0);
   button_->setObjectName("refresh");
   iconButton(*button_, "refresh");
-  button_->setToolTip(qt(context_.texts().refresh()));
+  retranslate();
   row->addWidget(button_);
   row->addWidget(spinner_);
   spinner_->hide();
   setFixedSize(40, 40);
   connect(button_, &QToolButton::clicked, this, [this] { refresh(); });
+}
+
+void RefreshButton::retranslate() {
+  button_->setToolTip(qt(context_.texts().refresh()));
+  button_->setAccessibleName(button_->toolTip());
+}
+
+void RefreshButton::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) retranslate();
 }
 
 void RefreshButton::setBusy(bool busy) {
@@ -226,12 +242,18 @@ VersionAlertIcon::VersionAlertIcon(app::PageContext& context, QWidget* parent)
   redraw();
 }
 
+void VersionAlertIcon::changeEvent(QEvent* event) {
+  QToolButton::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) redraw();
+}
+
 void VersionAlertIcon::redraw() {
   const auto notice = noticeOf(context_);
   const bool shown = notice && notice->tooOld();
   showIf(*this, shown);
   if (!shown) return;
   setToolTip(qt(context_.texts().pleaseUpdate(*notice->minimum)));
+  setAccessibleName(toolTip());
   setEnabled(notice->safeDownloadUrl().has_value());
 }
 
@@ -246,7 +268,6 @@ VersionBanner::VersionBanner(app::PageContext& context, QWidget* parent)
   text_->setWordWrap(true);
   row->addWidget(text_, 1);
   download_->setObjectName("version-download");
-  download_->setText(qt(context_.texts().download()));
   download_->setAutoRaise(true);
   download_->setCursor(Qt::PointingHandCursor);
   row->addWidget(download_);
@@ -257,7 +278,13 @@ VersionBanner::VersionBanner(app::PageContext& context, QWidget* parent)
   redraw();
 }
 
+void VersionBanner::changeEvent(QEvent* event) {
+  QFrame::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) redraw();
+}
+
 void VersionBanner::redraw() {
+  download_->setText(qt(context_.texts().download()));
   const auto notice = noticeOf(context_);
   const bool tooOld = notice && notice->tooOld();
   const bool newer = notice && !tooOld && notice->updateAvailable();

@@ -52,6 +52,9 @@ public:
   ~SyncBadge() override;
   BadgeState state() const { return look_.state; }
 
+protected:
+  void changeEvent(QEvent* event) override;
+
 private:
   void watchBusiness();
   void redraw();
@@ -72,7 +75,11 @@ public:
   RefreshButton(app::PageContext& context, QWidget* parent = nullptr);
   bool busy() const { return busy_; }
 
+protected:
+  void changeEvent(QEvent* event) override;
+
 private:
+  void retranslate();
   QCoro::Task<void> refresh();
   void setBusy(bool busy);
 
@@ -88,6 +95,9 @@ class VersionAlertIcon : public QToolButton {
 public:
   VersionAlertIcon(app::PageContext& context, QWidget* parent = nullptr);
 
+protected:
+  void changeEvent(QEvent* event) override;
+
 private:
   void redraw();
   app::PageContext& context_;
@@ -99,6 +109,9 @@ class VersionBanner : public QFrame {
   Q_OBJECT
 public:
   VersionBanner(app::PageContext& context, QWidget* parent = nullptr);
+
+protected:
+  void changeEvent(QEvent* event) override;
 
 private:
   void redraw();

@@ -1,6 +1,7 @@
 #include "features/topbar/top_bar.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "features/topbar/firm_choice.h"
 #include "features/topbar/status_controls.h"
 #include "l10n/app_localizations.h"
+#include "ui/elided_label.h"
 #include "ui/icon_glyph.h"
 
 namespace tamvio::features::topbar {
@@ -37,8 +39,8 @@ QToolButton* iconButton(const QString& icon, const QString& name, QWidget* paren
   return button;
 }
 
-// The search button: an icon, the hint cut to fit, and the shortcut at its end.
-QPushButton* searchButton(const l10n::AppLocalizations& texts, QWidget* parent) {
+// The search button: an icon, the hint cut to fit ("open-search-hint"), and the shortcut at its end.
+QPushButton* searchButton(QWidget* parent) {
   auto* button = new QPushButton(parent);
   button->setObjectName("open-search");
   button->setProperty("kind", "outlined");
@@ -51,13 +53,8 @@ QPushButton* searchButton(const l10n::AppLocalizations& texts, QWidget* parent) 
   row->setContentsMargins(14, 0, 14, 0);
   row->setSpacing(10);
   row->addWidget(ui::iconLabel("search", 20, "muted", button));
-  auto* hint = new QLabel(button);
-  hint->setTextFormat(Qt::PlainText);
+  auto* hint = new ui::ElidedLabel(1, button);
   hint->setObjectName("open-search-hint");
-  hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  const QString hintText = qt(texts.searchAnything());
-  hint->setText(hintText);
-  hint->setToolTip(hintText);
   ui::setTone(hint, "muted");
   row->addWidget(hint, 1);
   auto* keys = new QLabel(QKeySequence(Qt::CTRL | Qt::Key_K).toString(QKeySequence::NativeText), button);
@@ -78,7 +75,6 @@ TopBar::TopBar(app::PageContext& context, QWidget* parent)
       firmGap_(new QWidget(this)), lock_(nullptr) {
   setObjectName("top-bar");
   setFixedHeight(64);
-  const auto& texts = context_.texts();
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(24, 0, 12, 0);
   row->setSpacing(0);
@@ -90,19 +86,19 @@ TopBar::TopBar(app::PageContext& context, QWidget* parent)
   row->addWidget(name_);
   row->addSpacing(12);
 
-  auto* switchButton = new QPushButton(qt(texts.switchBusiness()), this);
-  switchButton->setObjectName("top-switch-business");
-  switchButton->setProperty("kind", "outlined");
-  switchButton->setCursor(Qt::PointingHandCursor);
-  connect(switchButton, &QPushButton::clicked, this, [this, switchButton] {
-    if (switchBusiness_) switchBusiness_(switchButton);
+  switch_ = new QPushButton(this);
+  switch_->setObjectName("top-switch-business");
+  switch_->setProperty("kind", "outlined");
+  switch_->setCursor(Qt::PointingHandCursor);
+  connect(switch_, &QPushButton::clicked, this, [this] {
+    if (switchBusiness_) switchBusiness_(switch_);
   });
-  row->addWidget(switchButton);
+  row->addWidget(switch_);
   row->addSpacing(24);
 
-  auto* search = searchButton(texts, this);
-  connect(search, &QPushButton::clicked, this, [this] { search::openSearch(context_, this); });
-  row->addWidget(search, 1);
+  search_ = searchButton(this);
+  connect(search_, &QPushButton::clicked, this, [this] { search::openSearch(context_, this); });
+  row->addWidget(search_, 1);
 
   firmGap_->setFixedWidth(16);
   row->addWidget(firmGap_);
@@ -123,12 +119,11 @@ TopBar::TopBar(app::PageContext& context, QWidget* parent)
   lock_ = iconButton("lock", "lock", this);
   connect(lock_, &QToolButton::clicked, this, [this] { context_.account.lock(); });
   row->addWidget(lock_);
-  auto* keyboard = iconButton("keyboard", "keyboard-shortcuts", this);
-  keyboard->setToolTip(qt(texts.keyboardShortcuts()));
-  connect(keyboard, &QToolButton::clicked, this, [this, keyboard] {
-    if (showShortcuts_) showShortcuts_(keyboard);
+  keyboard_ = iconButton("keyboard", "keyboard-shortcuts", this);
+  connect(keyboard_, &QToolButton::clicked, this, [this] {
+    if (showShortcuts_) showShortcuts_(keyboard_);
   });
-  row->addWidget(keyboard);
+  row->addWidget(keyboard_);
 
   for (app::Notice* notice : {&context_.graph.businessChanged, &context_.graph.firmsChanged,
                               &context_.graph.session().changed}) {
@@ -139,8 +134,19 @@ TopBar::TopBar(app::PageContext& context, QWidget* parent)
 
 TopBar::~TopBar() = default;
 
+void TopBar::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) redraw();
+}
+
 void TopBar::redraw() {
   const auto& texts = context_.texts();
+  switch_->setText(qt(texts.switchBusiness()));
+  const QString hint = qt(texts.searchAnything());
+  search_->findChild<ui::ElidedLabel*>("open-search-hint")->setFullText(hint);
+  search_->setAccessibleName(hint);
+  keyboard_->setToolTip(qt(texts.keyboardShortcuts()));
+  keyboard_->setAccessibleName(keyboard_->toolTip());
   const auto business = context_.graph.activeBusiness();
   const QString name = business ? qt(business->name) : qt(texts.appName());
   ui::setTextStyle(name_, shortBusinessName(name) ? "titleLarge" : "titleMedium");
@@ -159,6 +165,7 @@ void TopBar::redraw() {
     user = active.name.empty() ? active.phone : active.name;
   }
   lock_->setToolTip(qt(texts.switchUser(user)));
+  lock_->setAccessibleName(lock_->toolTip());
 
   businessRowListening_.stop();
   try {

@@ -38,7 +38,11 @@ public:
   void setSwitchBusiness(Show show) { switchBusiness_ = std::move(show); }
   void setShowShortcuts(Show show) { showShortcuts_ = std::move(show); }
 
+protected:
+  void changeEvent(QEvent* event) override;
+
 private:
+  // Every text again: the business, the session or the language changed.
   void redraw();
   void redrawFirms();
 
@@ -48,9 +52,12 @@ private:
   std::vector<app::Listening> listenings_;
   app::Listening businessRowListening_;
   QLabel* name_;
+  QPushButton* switch_ = nullptr;
+  QPushButton* search_ = nullptr;
   QComboBox* firms_;
   QWidget* firmGap_;
   QToolButton* lock_;
+  QToolButton* keyboard_ = nullptr;
 };
 
 }  // namespace tamvio::features::topbar
