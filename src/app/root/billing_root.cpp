@@ -96,10 +96,9 @@ void BillingRoot::sessionChanged() {
     locale_ = locale;
     texts_ = l10n::localizationsFor(locale_);
     view_->rebuild();
-    if (framed_ != view_) {
-      QEvent change(QEvent::LanguageChange);
-      QCoreApplication::sendEvent(framed_, &change);
-    }
+    // To the whole window: the frame's parts and the dialogs open over it take their texts again.
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(window(), &change);
   }
   router_->refresh();
   wrapper_->update();

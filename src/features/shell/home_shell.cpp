@@ -112,7 +112,7 @@ void HomeShell::applyStyle() {
   };
   setStyleSheet(QString(R"(
     #phone-app-bar { background: palette(window); border-bottom: 1px solid palette(mid); }
-    #phone-app-bar QPushButton { background: transparent; border: none; color: palette(window-text); border-radius: 20px; padding: 0; min-height: 0; }
+    #phone-app-bar QPushButton { background: transparent; border: none; color: palette(window-text); border-radius: 20px; padding: 0; min-height: 0; min-width: 0; }
     #phone-app-bar QPushButton:hover { background: %1; }
     #phone-app-bar QPushButton#phone-business-name { border-radius: 4px; }
     #phone-app-bar QLabel#phone-business-text { font-size: 18px; font-weight: 600; color: palette(window-text); background: transparent; }
@@ -150,7 +150,7 @@ void HomeShell::buildAppBar() {
   auto* titles = new QVBoxLayout(titleColumn_);
   titles->setContentsMargins(0, 8, 0, 8);
   titles->setSpacing(0);
-  title_ = new QPushButton(titleColumn_);
+  title_ = laidOutButton(titleColumn_);
   title_->setObjectName("phone-business-name");
   title_->setFlat(true);
   title_->setStyleSheet("text-align: left; border: none; padding: 0;");

@@ -24,6 +24,8 @@ public:
 
 }  // namespace
 
+QPushButton* laidOutButton(QWidget* parent) { return new RowButton(parent); }
+
 QPushButton* iconRow(const QString& icon, const QString& label, const QString& trailing, int indent,
                      QWidget* parent) {
   auto* row = new RowButton(parent);

@@ -13,6 +13,9 @@ inline QString qtext(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A button drawn by the layout it is given: as large as that layout needs.
+QPushButton* laidOutButton(QWidget* parent);
+
 // A flat button laid out as one row: an icon (or a blank of the same width
 // when `icon` is empty), the label ("row-label", cut with "…" to the row's
 // width, the whole label then the row's tool tip) and, when given, a trailing

@@ -354,28 +354,32 @@ void SideMenu::redraw() {
   QWidget* settingsRow = entryRow(bottom, query_.empty() && bottom.path == section, false);
   bottomLayout_->addWidget(settingsRow);
   settingsRow->show();
-  orderTabs();
   if (!focused.isEmpty()) {
     if (auto* again = findChild<QPushButton*>(focused)) again->setFocus(Qt::OtherFocusReason);
   }
 }
 
-// New rows join the end of the window's Tab chain: put them back in the
-// menu's order, after its search and before the settings entry.
-void SideMenu::orderTabs() {
-  QWidget* previous = clear_;
-  QWidget::setTabOrder(newBill_, search_);
-  QWidget::setTabOrder(search_, clear_);
-  const auto follow = [&previous](QLayout* layout) {
+// The rows are made anew on every redraw, so the window's Tab chain does not
+// follow them: within the menu, Tab and Shift+Tab go in the menu's order.
+bool SideMenu::focusNextPrevChild(bool next) {
+  std::vector<QWidget*> stops{newBill_, search_, clear_};
+  for (QLayout* layout : {static_cast<QLayout*>(listLayout_), static_cast<QLayout*>(bottomLayout_)}) {
     for (int i = 0; i < layout->count(); ++i) {
-      QWidget* row = layout->itemAt(i)->widget();
-      if (row == nullptr || row->focusPolicy() == Qt::NoFocus) continue;
-      QWidget::setTabOrder(previous, row);
-      previous = row;
+      if (QWidget* row = layout->itemAt(i)->widget()) stops.push_back(row);
     }
-  };
-  follow(listLayout_);
-  follow(bottomLayout_);
+  }
+  std::erase_if(stops, [this](QWidget* stop) {
+    return !stop->isVisibleTo(this) || !stop->isEnabled() || !(stop->focusPolicy() & Qt::TabFocus);
+  });
+  const auto at = std::find(stops.begin(), stops.end(), QApplication::focusWidget());
+  if (at != stops.end()) {
+    const auto to = next ? at + 1 : at;
+    if (next ? to != stops.end() : to != stops.begin()) {
+      (next ? *to : *(to - 1))->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return true;
+    }
+  }
+  return QWidget::focusNextPrevChild(next);
 }
 
 void SideMenu::applyColours() {

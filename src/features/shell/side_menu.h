@@ -58,12 +58,12 @@ public:
 protected:
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
 private:
   void readPreferences();
   void buildFixedParts();
   void redraw();
-  void orderTabs();
   void addRow(QWidget* row);
   void queryEdited();
   void openFirst();

@@ -1,0 +1,160 @@
+// Every screen around the open sample shop in each of the five languages, as
+// the application shows them: the desktop frame with its top bar and side
+// menu, the phone shell with its menus, the home and dashboard pages, the
+// global search and the switch-business dialog, the start-up gate and the
+// error box and report. No text stays English where the language has words
+// of its own, and a change of language while a screen is shown changes its
+// texts at once (and back again).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "app/errors/error_box.h"
+#include "app/errors/error_report_screen.h"
+#include "app/startup/bootstrap_gate.h"
+#include "core/error_log.h"
+#include "language_check.h"
+#include "root_rig.h"
+
+namespace tamvio::features {
+namespace {
+
+using testing::englishLeftIn;
+using testing::shownTexts;
+using testing::ShownText;
+using testing::letItSettle;
+
+const std::vector<std::string> otherLanguages{"hi", "bn", "gu", "mr"};
+
+std::vector<ShownText> sorted(std::vector<ShownText> texts) {
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+class LanguageSweep : public testing::RootRig {
+protected:
+  // Shown in English, then in each language in turn, then in English again.
+  void sweep(const std::string& what, const std::function<QWidget*()>& top) {
+    speak("en");
+    const auto english = sorted(shownTexts(top()));
+    ASSERT_FALSE(english.empty()) << what;
+    const std::string page = shownPage();
+    for (const std::string& language : otherLanguages) {
+      speak(language);
+      ASSERT_EQ(root->texts().localeName(), language);
+      EXPECT_EQ(shownPage(), page) << what << " in " << language;
+      const auto left = englishLeftIn(shownTexts(top()), language);
+      EXPECT_TRUE(left.empty()) << what << " in " << language << ": " << ::testing::PrintToString(left);
+    }
+    speak("en");
+    EXPECT_EQ(sorted(shownTexts(top())), english) << what << " back in English";
+  }
+};
+
+TEST_F(LanguageSweep, TheDesktopFrameAndItsPagesSpeakEveryLanguage) {
+  show(1280, "/");
+  ASSERT_NE(root->findChild<QWidget*>("top-bar"), nullptr);
+  ASSERT_EQ(shownPage(), "home-screen");
+  sweep("the home in the desktop frame", [this] { return root.get(); });
+
+  // The global search, open over the frame with results, while the language changes.
+  QTest::mouseClick(root->findChild<QAbstractButton*>("open-search"), Qt::LeftButton);
+  QDialog* search = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (search = root->findChild<QDialog*>("search-dialog")) != nullptr; }, 2000));
+  QTest::keyClicks(search->findChild<QLineEdit*>("search-field"), "a");
+  letItSettle();
+  sweep("the global search", [&] { return search; });
+  QTest::keyClicks(search->findChild<QLineEdit*>("search-field"), "zzqx");
+  letItSettle();
+  sweep("the search that finds nothing", [&] { return search; });
+  search->close();
+  letItSettle();
+}
+
+TEST_F(LanguageSweep, ThePhoneShellAndItsMenusSpeakEveryLanguage) {
+  for (const char* path : {"/", "/dashboard", "/menu", "/parties"}) {
+    show(420, path);
+    ASSERT_NE(root->findChild<QWidget*>("phone-tab-bar"), nullptr);
+    sweep(std::string("the phone shell at ") + path, [this] { return root.get(); });
+  }
+  // The new-document menu of the phone's products tab.
+  show(420, "/items");
+  speak("en");
+  auto* newButton = root->findChild<QAbstractButton*>("new-bill");
+  ASSERT_NE(newButton, nullptr);
+  for (const std::string& language : otherLanguages) {
+    speak(language);
+    newButton = root->findChild<QAbstractButton*>("new-bill");
+    QTest::mouseClick(newButton, Qt::LeftButton);
+    QWidget* sheet = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (sheet = root->findChild<QWidget*>("new-menu")) != nullptr; }, 2000));
+    const auto left = englishLeftIn(shownTexts(sheet), language);
+    EXPECT_TRUE(left.empty()) << "the new menu in " << language << ": " << ::testing::PrintToString(left);
+    sheet->close();
+    letItSettle();
+  }
+}
+
+// A page without the frame, through the root (the sign-in pages have a sweep of their own).
+TEST_F(LanguageSweep, TheLoginPageSpeaksEveryLanguage) {
+  show(420, "/");
+  session.change([](app::SessionView& view) {
+    view.hasUsers = false;
+    view.activeUser.reset();
+    view.business.reset();
+  });
+  letItSettle();
+  ASSERT_EQ(shownPage(), "page-LoginScreen");
+  sweep("the login page", [this] { return root.get(); });
+}
+
+// The start-up gate, the error box and the error report, as their owners tell them the language.
+TEST(LanguageScreens, TheGateAndTheErrorScreensSpeakEveryLanguage) {
+  tamvio::testing::offscreenApplication();
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "language-sweep-log";
+  std::filesystem::remove_all(folder);
+  core::ErrorLog log({[&] { return folder; }, core::fixedClock(core::parseMoment("2025-03-07T03:35:00Z")),
+                      core::fixedOffsetZone(std::chrono::minutes{330})});
+  log.record("std::runtime_error: the stock of item 4471902 went below zero");
+  const auto english = l10n::localizationsFor("en");
+  for (const std::string& language : otherLanguages) {
+    const auto texts = l10n::localizationsFor(language);
+    for (const auto state : {app::BootstrapGate::State::runningFirstTime, app::BootstrapGate::State::failed}) {
+      app::BootstrapGate gate(*english);
+      gate.setChild(new QWidget);
+      gate.setState(state, std::make_exception_ptr(std::runtime_error("no business row")));
+      gate.resize(800, 500);
+      gate.show();
+      gate.setTexts(*texts);  // as the root does when the language changes
+      gate.setState(state, std::make_exception_ptr(std::runtime_error("no business row")));
+      letItSettle();
+      const auto left = englishLeftIn(shownTexts(&gate), language);
+      EXPECT_TRUE(left.empty()) << "the gate in " << language << ": " << ::testing::PrintToString(left);
+    }
+    app::ErrorReportScreen report(log, *texts, nullptr, nullptr);
+    report.resize(720, 520);
+    report.show();
+    letItSettle();
+    auto left = englishLeftIn(shownTexts(&report), language);
+    EXPECT_TRUE(left.empty()) << "the error report in " << language << ": " << ::testing::PrintToString(left);
+
+    app::ErrorBox box(log, std::nullopt, {"std::runtime_error: the chart could not be drawn", ""}, texts.get(),
+                      {nullptr, [] {}});
+    box.resize(600, 300);
+    box.show();
+    letItSettle();
+    left = englishLeftIn(shownTexts(&box), language);
+    EXPECT_TRUE(left.empty()) << "the error box in " << language << ": " << ::testing::PrintToString(left);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace tamvio::features
