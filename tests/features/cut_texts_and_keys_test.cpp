@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "root_rig.h"
@@ -36,7 +37,10 @@ std::vector<std::string> badlyCut(QWidget* top) {
     const std::string name = label->objectName().toStdString() + " \"" + label->fullText().toStdString() + "\"";
     if (label->elided() && (!label->text().endsWith(QStringLiteral("…")) || tipOf(*label) != label->fullText()))
       bad.push_back(name + " is cut without its ellipsis or tool tip");
-    if (!label->elided() && (label->text().simplified() != label->fullText().simplified() || !tipOf(*label).isEmpty()))
+    // A text that fits may be broken into its lines, where it allows.
+    static const QRegularExpression blanks(QStringLiteral("\\s"));
+    if (!label->elided() &&
+        (QString(label->text()).remove(blanks) != QString(label->fullText()).remove(blanks) || !tipOf(*label).isEmpty()))
       bad.push_back(name + " fits but is shown otherwise or with a tool tip");
     if (label->contentsRect().height() < label->fontMetrics().height() || label->height() < label->minimumSizeHint().height())
       bad.push_back(name + " is clipped from above or below");

@@ -1,5 +1,6 @@
 // The PIN pad on its own, and every sign-in page in each language at the
-// widths it is given, with no text cut off.
+// widths it is given, with no text cut off and none left in English where
+// the language has words of its own; a page shown follows a change of language.
 #include <QtCore/QFuture>
 #include <QtCore/QPromise>
 #include <QtWidgets/QAbstractButton>
@@ -9,6 +10,7 @@
 
 #include "features/signin/business_chooser.h"
 #include "features/signin/pin_screens.h"
+#include "../language_check.h"
 #include "signin_rig.h"
 
 namespace tamvio::features::testing {
@@ -84,6 +86,26 @@ protected:
   void fits(const char* what, QWidget* top = nullptr) {
     const std::vector<std::string> cut = cutTexts(top != nullptr ? top : root.get());
     EXPECT_TRUE(cut.empty()) << what << " in " << GetParam() << ": " << ::testing::PrintToString(cut);
+    const auto left = englishLeftIn(shownTexts(top != nullptr ? top : root.get()), GetParam());
+    EXPECT_TRUE(left.empty()) << what << " in " << GetParam() << ": " << ::testing::PrintToString(left);
+  }
+  void speak(const std::string& language) {
+    data::account::testing::runTask(notifier->setLocale(language));
+    settle();
+  }
+  // The page shown takes the texts of another language at once, and its own again.
+  void followsTheLanguage(const char* what) {
+    const std::string page = pageName();
+    for (const char* other : {"en", "hi", "bn", "gu", "mr"}) {
+      if (std::string_view(other) == GetParam()) continue;
+      speak(other);
+      EXPECT_EQ(pageName(), page);
+      const auto left = englishLeftIn(shownTexts(root.get()), other);
+      EXPECT_TRUE(left.empty()) << what << " switched to " << other << ": " << ::testing::PrintToString(left);
+    }
+    speak(GetParam());
+    EXPECT_EQ(pageName(), page);
+    EXPECT_EQ(texts().localeName(), GetParam());
   }
 };
 
@@ -93,6 +115,7 @@ TEST_P(EveryLanguage, NoTextIsCutOffOnAnySignInPage) {
   ASSERT_TRUE(on("LoginScreen"));
   ASSERT_EQ(texts().localeName(), GetParam());
   fits("the number step");
+  followsTheLanguage("the number step");
   type("phone", "9876543210");
   enter("phone");
   ASSERT_TRUE(until([&] { return shows("code"); })) << message();
@@ -114,6 +137,7 @@ TEST_P(EveryLanguage, NoTextIsCutOffOnAnySignInPage) {
   click("gst-registered");
   click("create-business");
   fits("the refused form");
+  followsTheLanguage("the start page");
 
   data::account::testing::runTask(
       notifier->createBusiness(Json{{"name", "Shree Ganesh General Stores"}, {"gst_mode", "none"}}));
@@ -134,6 +158,7 @@ TEST_P(EveryLanguage, NoTextIsCutOffOnAnySignInPage) {
   data::account::testing::runTask(notifier->lock());
   ASSERT_TRUE(on("LockScreen"));
   fits("the list of people");
+  followsTheLanguage("the list of people");
   click((std::string("user-") + ownerPhone).c_str());
   pin("0000");
   ASSERT_TRUE(until([&] { return textOf("pin-error") == texts().wrongPin(4); }));
