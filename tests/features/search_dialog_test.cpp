@@ -60,11 +60,9 @@ TEST_F(SearchTest, EnterClosesTheDialogAndOpensTheNewestBillOfTheParty) {
   type("  " + QString::fromStdString(party) + " ");
   ASSERT_FALSE(dialog->routes().empty());
   EXPECT_EQ(dialog->routes().front(), "/bill/" + newest->invoice.id);
-  // The party itself is listed after the bills.
-  const auto parties = routesStartingWith("/party/");
-  ASSERT_FALSE(parties.empty());
-  EXPECT_LT(std::find(dialog->routes().begin(), dialog->routes().end(), "/bill/" + newest->invoice.id),
-            std::find(dialog->routes().begin(), dialog->routes().end(), parties.front()));
+  // The party itself is not listed: this application has no party page to open.
+  EXPECT_TRUE(routesStartingWith("/party/").empty());
+  for (QWidget* row : dialog->findChildren<QWidget*>()) EXPECT_FALSE(row->objectName().startsWith("search-party-"));
 
   QTest::keyClick(field(), Qt::Key_Return);
   EXPECT_FALSE(dialog->isVisible());

@@ -17,6 +17,7 @@
 #include "../app/support/graph_rig.h"
 #include "app/providers/look_notifier.h"
 #include "app/root/billing_root.h"
+#include "app/router/route_table.h"
 #include "app/router/router_view.h"
 #include "app/root/shell_slots.h"
 #include "app/router/router.h"
@@ -122,22 +123,39 @@ TEST(NavGroups, FollowTheVisibleRights) {
   EXPECT_EQ(labelsOf(none[0]), (std::vector<std::string>{"Home"}));
   EXPECT_TRUE(none[1].entries.empty());  // sale, kept in its place
   EXPECT_TRUE(none[2].entries.empty());  // purchase
-  EXPECT_EQ(labelsOf(none[3]), (std::vector<std::string>{"Products", "Barcode Generator"}));
-  EXPECT_EQ(labelsOf(none[4]), (std::vector<std::string>{"Customers & Suppliers", "Reports"}));
+  EXPECT_EQ(labelsOf(none[3]), (std::vector<std::string>{"Products"}));
+  EXPECT_EQ(labelsOf(none[4]), (std::vector<std::string>{"Reports"}));
   EXPECT_TRUE(none[5].entries.empty());
 
   const auto all = navGroups(*texts, everyRight, true);
   EXPECT_EQ(labelsOf(all[0]), (std::vector<std::string>{"Home", "Quick Counter"}));
-  EXPECT_EQ(all[1].entries.size(), 10u);
-  EXPECT_EQ(all[2].entries.size(), 4u);
-  EXPECT_EQ(labelsOf(all[3]), (std::vector<std::string>{"Products", "Godown Management", "Barcode Generator"}));
+  EXPECT_EQ(all[1].entries.size(), 8u);
+  EXPECT_EQ(labelsOf(all[2]), (std::vector<std::string>{"Supplier bills", "Returns to supplier", "Supplier orders"}));
+  EXPECT_EQ(labelsOf(all[3]), (std::vector<std::string>{"Products", "Godown Management"}));
+  EXPECT_EQ(labelsOf(all[4]), (std::vector<std::string>{"Staff", "Reports"}));
   EXPECT_EQ(labelsOf(all[5]), (std::vector<std::string>{"User & Role Management"}));
   // Godowns need the stock right and a business that keeps godowns.
-  EXPECT_EQ(navGroups(*texts, everyRight, false)[3].entries.size(), 2u);
-  EXPECT_EQ(navGroups(*texts, {"billing"}, true)[3].entries.size(), 2u);
-  // Collection alone sees bills, money in and reminders, and no customer returns.
-  EXPECT_EQ(labelsOf(navGroups(*texts, {"collection"}, false)[1]),
-            (std::vector<std::string>{"Bills", "Money In", "Payment Reminders"}));
+  EXPECT_EQ(navGroups(*texts, everyRight, false)[3].entries.size(), 1u);
+  EXPECT_EQ(navGroups(*texts, {"billing"}, true)[3].entries.size(), 1u);
+  // Collection alone sees bills, and no customer returns.
+  EXPECT_EQ(labelsOf(navGroups(*texts, {"collection"}, false)[1]), (std::vector<std::string>{"Bills"}));
+}
+
+// Pricing and labels, parties, payments, money accounts and expenses are left
+// out of this application: no entry leads there, whatever the rights.
+TEST(NavGroups, NoEntryLeadsToTheAreasLeftOut) {
+  const auto texts = l10n::lookupAppLocalizations("en");
+  const std::vector<std::string> leftOut{"/money/in", "/money/out", "/reminders", "/items/barcodes", "/parties",
+                                         "/expenses", "/money-accounts"};
+  std::vector<std::string> paths;
+  for (const auto& group : navGroups(*texts, everyRight, true)) {
+    for (const auto& entry : group.entries) paths.push_back(entry.path);
+  }
+  for (const auto& entry : settingsEntries(*texts, everyRight, true)) paths.push_back(entry.path);
+  for (const std::string& path : paths) {
+    EXPECT_TRUE(app::isOffered(path)) << path;
+    EXPECT_EQ(std::count(leftOut.begin(), leftOut.end(), path), 0) << path;
+  }
 }
 
 TEST(NavGroups, SettingsEntriesFollowTheirRights) {
@@ -188,16 +206,11 @@ TEST_F(ShellTest, ANarrowWindowShowsThePageAloneAndKeepsTheShortcuts) {
 TEST_F(ShellTest, AUserWithoutRightsSeesTheFixedEntries) {
   setRights({});
   makeFrame();
-  for (const char* name : {"nav-", "nav-parties", "nav-reports", "nav-group-products", "nav-settings"})
-    EXPECT_TRUE(shown(name)) << name;
-  for (const char* name : {"nav-group-sale", "nav-group-purchase", "nav-counter", "nav-settings-users", "side-new-bill"})
+  // The products group is left with one entry (no barcode generator here): it stands at top level.
+  for (const char* name : {"nav-", "nav-items", "nav-reports", "nav-settings"}) EXPECT_TRUE(shown(name)) << name;
+  for (const char* name : {"nav-group-sale", "nav-group-purchase", "nav-group-products", "nav-counter",
+                           "nav-settings-users", "side-new-bill", "nav-parties", "nav-items-barcodes"})
     EXPECT_FALSE(shown(name)) << name;
-  // The products group is closed by default; opening it shows its two entries.
-  EXPECT_FALSE(shown("nav-items"));
-  QTest::mouseClick(find<QPushButton>("nav-group-products"), Qt::LeftButton);
-  settle();
-  EXPECT_TRUE(shown("nav-items"));
-  EXPECT_TRUE(shown("nav-items-barcodes"));
   // The search still finds the settings every user has, and not the others.
   type("restore");
   settle();
@@ -451,9 +464,15 @@ TEST(PhoneShell, TabsFollowTheBranchAndButtonsTheRights) {
     EXPECT_EQ(shellButton(c.wide, c.branch, c.canWrite, c.rights), c.expected) << c.branch << c.wide;
   const auto texts = l10n::lookupAppLocalizations("en");
   std::vector<std::string> keys;
-  for (const auto& option : newOptions(*texts, {"orders"})) keys.push_back(option.key);
+  for (const auto& option : newOptions(*texts, {"orders"}, true)) keys.push_back(option.key);
   EXPECT_EQ(keys, (std::vector<std::string>{"menu-quotation", "menu-proforma"}));
-  EXPECT_EQ(newOptions(*texts, everyRight).size(), 7u);
+  EXPECT_EQ(newOptions(*texts, everyRight, true).size(), 7u);
+  // Without the add-expense sheet there is no expense to offer.
+  keys.clear();
+  for (const auto& option : newOptions(*texts, everyRight, false)) keys.push_back(option.key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"menu-sale", "menu-purchase", "menu-quotation", "menu-challan",
+                                            "menu-proforma", "menu-order"}));
+  EXPECT_TRUE(newOptions(*texts, {"expenses"}, false).empty());
 }
 
 TEST_F(ShellTest, ThePhoneShellShowsTabsAndTheRightFloatingButton) {
@@ -463,6 +482,9 @@ TEST_F(ShellTest, ThePhoneShellShowsTabsAndTheRightFloatingButton) {
   settle();
   EXPECT_TRUE(shown("phone-tab-bar"));
   EXPECT_TRUE(find<QPushButton>("tab-4")->isChecked());
+  // Customers is a branch this application leaves out: no tab leads there.
+  EXPECT_FALSE(shown("tab-4"));
+  for (const char* tab : {"tab-0", "tab-1", "tab-2", "tab-3"}) EXPECT_TRUE(shown(tab)) << tab;
   auto* button = find<QPushButton>("new-bill");
   ASSERT_NE(button, nullptr);
   EXPECT_TRUE(button->text().endsWith("Expense"));
@@ -486,7 +508,7 @@ TEST_F(ShellTest, ThePhoneShellShowsTabsAndTheRightFloatingButton) {
   settle();
   EXPECT_NE(find("new-sale"), nullptr);
   EXPECT_EQ(find("new-bill"), nullptr);
-  EXPECT_TRUE(shown("phone-reminders"));
+  EXPECT_FALSE(shown("phone-reminders"));  // payment reminders are left out of this application
   frame->resize(1280, 760);
   settle();
   EXPECT_EQ(find("new-sale"), nullptr);
@@ -507,18 +529,21 @@ TEST_F(ShellTest, ThePhoneMenuListsTheGroupsAndGoesToTabs) {
   std::vector<QString> titles;
   for (auto* title : menu.findChildren<QLabel*>("menu-section-title")) titles.push_back(title->text());
   EXPECT_EQ(titles, (std::vector<QString>{"My business", "Products"}));
-  EXPECT_NE(menu.findChild<QPushButton*>("menu-nav-parties"), nullptr);
   EXPECT_NE(menu.findChild<QPushButton*>("menu-nav-reports"), nullptr);
-  EXPECT_NE(menu.findChild<QPushButton*>("menu-nav-items-barcodes"), nullptr);
+  EXPECT_NE(menu.findChild<QPushButton*>("menu-nav-items"), nullptr);
+  EXPECT_EQ(menu.findChild<QPushButton*>("menu-nav-parties"), nullptr);
+  EXPECT_EQ(menu.findChild<QPushButton*>("menu-nav-items-barcodes"), nullptr);
   EXPECT_EQ(menu.findChild<QPushButton*>("menu-nav-"), nullptr);
   EXPECT_EQ(menu.findChild<QPushButton*>("menu-backup"), nullptr);
   EXPECT_EQ(menu.findChild<QLabel*>("menu-business-name")->text(), "Asha Stores");
 
   router.switchTab(5);
-  QTest::mouseClick(menu.findChild<QPushButton*>("menu-nav-parties"), Qt::LeftButton);
+  QTest::mouseClick(menu.findChild<QPushButton*>("menu-nav-reports"), Qt::LeftButton);
   EXPECT_EQ(router.stack().size(), 1u);
-  EXPECT_EQ(router.currentTab(), 1);
-  QTest::mouseClick(menu.findChild<QPushButton*>("menu-nav-items-barcodes"), Qt::LeftButton);
+  EXPECT_EQ(router.currentTab(), 3);
+  setRights({"billing"});
+  settle();
+  QTest::mouseClick(menu.findChild<QPushButton*>("menu-nav-documents-sale"), Qt::LeftButton);
   EXPECT_EQ(router.stack().size(), 2u);
   QTest::mouseClick(menu.findChild<QPushButton*>("lock"), Qt::LeftButton);
   EXPECT_EQ(locks, 1);

@@ -224,6 +224,29 @@ TEST_F(StatusTest, ARefusedBillTakesANewSharedNumberAndOpens) {
   EXPECT_EQ(opened, std::vector<std::string>{"/bill/" + rows[2].entityId});
 }
 
+// A payment has no page in this application: renumbered, it is not offered to open.
+TEST_F(StatusTest, ARefusedPaymentTakesANewNumberAndOffersNoPageToOpen) {
+  server->refuse = [](const testing::Json& op) {
+    return op["entity"] == "payment" && op["op_type"] == "create" ? "number_out_of_sequence" : "";
+  };
+  syncNow();
+  runUntil([&] {
+    const auto rows = refused();
+    return std::any_of(rows.begin(), rows.end(), [](const auto& row) { return row.entity == "payment"; });
+  });
+  const auto rows = refused();
+  const auto payment = std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row.entity == "payment"; });
+  server->refuse = [](const testing::Json&) { return std::string(); };
+  std::vector<std::string> opened;
+  attention::NeedsAttentionDialog list(*context, [&](const std::string& route) { opened.push_back(route); }, &page);
+  list.show();
+  find(list, "renumber-" + payment->opId)->click();
+  runUntil([&] { return list.renumberResult() != nullptr && list.renumberResult()->isVisible(); });
+  EXPECT_EQ(list.renumberResult()->findChild<QWidget*>("renumber-open"), nullptr);
+  list.renumberResult()->reject();
+  EXPECT_TRUE(opened.empty());
+}
+
 TEST_F(StatusTest, RefreshTellsTheSyncOutcome) {
   auto* refresh = new RefreshButton(*context, &page);
   runUntil([&] { return syncStatus->status() && syncStatus->status()->phase == SyncPhase::idle; });

@@ -33,16 +33,23 @@ const std::vector<std::string>& rightsOf(const std::string& role) {
   return found == table.end() ? none : found->second;
 }
 
+// No permission map: the person may do every action that their plain rights
+// allow (a present but empty map would allow nothing). The standard roles have
+// no ready-made grids, so this is every new person's grid until one is sent.
 Json defaultGrid() {
-  return Json{{"permissions", Json::object()}, {"scope", "all"}, {"firm_ids", nullptr},
+  return Json{{"permissions", nullptr}, {"scope", "all"}, {"firm_ids", nullptr},
               {"firm_permissions", Json::object()}};
 }
 
-// The grid keys of a request body over a base grid; each present key is checked.
+// The grid keys of a request body over a base grid; each present key is
+// checked. A null permission map lifts the grid.
 Json gridWith(Json grid, const Json& body) {
   if (body.contains("permissions")) {
-    if (!body["permissions"].is_object()) throw invalidField("permissions", "Permissions must be an object.");
-    grid["permissions"] = body["permissions"];
+    const Json& permissions = body["permissions"];
+    if (!permissions.is_object() && !permissions.is_null()) {
+      throw invalidField("permissions", "Permissions must be an object.");
+    }
+    grid["permissions"] = permissions;
   }
   if (body.contains("scope")) {
     if (!body["scope"].is_string()) throw invalidField("scope", "Scope must be a text.");
@@ -79,6 +86,25 @@ std::string seriesCode(std::int64_t n) {
 
 bool isAdminRole(const std::string& role) { return role == "owner" || role == "secondary_admin"; }
 
+// The grid keys of a person as they are served. The owner's grid never
+// narrows what the owner may do: no permission map, none per firm, whatever
+// a row stored (businesses made before kept an empty map there).
+void putGrid(Json& into, const std::string& role, const Json& stored) {
+  for (const auto& [key, value] : stored.items()) into[key] = value;
+  if (role == "owner") {
+    into["permissions"] = nullptr;
+    into["firm_permissions"] = Json::object();
+  }
+}
+
+// Whether a change body would give a person a permission map (here or in a firm).
+bool narrows(const Json& body) {
+  const auto permissions = body.find("permissions");
+  const auto firms = body.find("firm_permissions");
+  return (permissions != body.end() && !permissions->is_null()) ||
+         (firms != body.end() && !(firms->is_object() && firms->empty()));
+}
+
 }  // namespace
 
 Businesses::Businesses(data::sql::Connection& db, Accounts& accounts, core::Clock clock)
@@ -104,7 +130,7 @@ Json Businesses::entry(const std::string& businessId, const std::string& userId,
   Statement device(db_, "SELECT id FROM devices WHERE business_id = ?1 AND install_id = ?2 AND revoked = 0");
   device.bind(1, businessId).bind(2, installId);
   if (device.step()) entry["device"] = grant(device.text(0));
-  for (const auto& [key, value] : grid.items()) entry[key] = value;
+  putGrid(entry, role, grid);
   return entry;
 }
 
@@ -277,8 +303,7 @@ Json Businesses::usersAndRoles(const BusinessCaller& caller) const {
                  {"name", people.isNull(1) ? Json(nullptr) : Json(people.text(1))},
                  {"phone", people.text(2)},
                  {"role", people.text(3)}};
-    const Json grid = Json::parse(people.text(4));
-    for (const auto& [key, value] : grid.items()) user[key] = value;
+    putGrid(user, people.text(3), Json::parse(people.text(4)));
     users.push_back(user);
   }
   Json roles = Json::array();
@@ -331,6 +356,9 @@ void Businesses::changeUser(const BusinessCaller& caller, const std::string& use
   const Json grid = Json::parse(member.text(1));
   const bool renameOnly = body.size() == 1 && body.contains("name");
   if (!(renameOnly && userId == caller.caller.userId)) requireAdmin(caller);
+  if (role == "owner" && narrows(body)) {
+    throw invalidField("permissions", "The owner may do everything; the owner's rights cannot be narrowed.");
+  }
   if (body.contains("name")) {
     const Json& name = body["name"];
     if (!name.is_null() && !name.is_string()) throw invalidField("name", "The name must be a text.");

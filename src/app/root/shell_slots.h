@@ -22,7 +22,9 @@ struct ShellSlots {
   // The global search dialog (Ctrl+K).
   std::function<void(QWidget* parent)> openSearch;
   // Money coming in (true) or going out: asks for the party, then the payment.
+  // Empty: no F3 or F4 is bound or listed.
   std::function<void(QWidget* parent, bool incoming)> recordPayment;
+  // Empty: the new-document menu offers no expense.
   std::function<void(QWidget* parent)> showAddExpense;
   std::function<void(QWidget* parent)> showSwitchBusiness;
   // The look's text size: one step bigger (+1) or smaller (-1), and back to

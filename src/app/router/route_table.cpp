@@ -273,6 +273,7 @@ PageRequest moneyEntries(const RouteMatch& match, const RouteContext&) {
 constexpr RouteArea E = RouteArea::entry;
 constexpr RouteArea F = RouteArea::frame;
 constexpr RouteArea T = RouteArea::tab;
+constexpr bool leftOut = false;
 
 const Route routes[] = {
     {"/splash", E, -1, &plain<splashPage>, &always},
@@ -287,14 +288,14 @@ const Route routes[] = {
     {"/settings/godowns", F, -1, &plain<godowns>, ANY(stockR)},
     {"/settings/firms", F, -1, &plain<firms>, ANY(settingsR)},
     {"/settings/recycle-bin", F, -1, &plain<recycleBin>, ANY(binR)},
-    {"/items/party-prices", F, -1, &partyPrices, &always},
-    {"/price-lists", F, -1, &plain<priceLists>, &always},
-    {"/service-due", F, -1, &plain<serviceDue>, &always},
+    {"/items/party-prices", F, -1, &partyPrices, &always, leftOut},
+    {"/price-lists", F, -1, &plain<priceLists>, &always, leftOut},
+    {"/service-due", F, -1, &plain<serviceDue>, &always, leftOut},
     {"/settings/loyalty", F, -1, &plain<loyalty>, &always},
     {"/settings/close-year", F, -1, &plain<closeYear>, ANY(usersR)},
     {"/settings/gst-filed", F, -1, &plain<gstFiled>, ANY(ownerR)},
     {"/gstr2b", F, -1, &gstr2b, &always},
-    {"/price-lists/:id", F, -1, &plain<priceList>, &always},
+    {"/price-lists/:id", F, -1, &plain<priceList>, &always, leftOut},
     {"/transfers", F, -1, &plain<transfers>, ANY(stockR)},
     {"/transfers/new", F, -1, &plain<transferForm>, ANY(stockR)},
     {"/settings/users", F, -1, &plain<users>, ANY(usersR)},
@@ -307,7 +308,7 @@ const Route routes[] = {
     {"/settings/errors", F, -1, &plain<errors>, &always},
 
     {"/", T, 0, &plain<home>, &always},
-    {"/parties", T, 1, &plain<parties>, &always},
+    {"/parties", T, 1, &plain<parties>, &always, leftOut},
     {"/items", T, 2, &plain<items>, &always},
     {"/reports", T, 3, &plain<reports>, &always},
     {"/dashboard", T, 4, &plain<dashboard>, &always},
@@ -324,35 +325,35 @@ const Route routes[] = {
     {"/proforma/new", F, -1, &document<proformaKind>, ANY(ordersR)},
     {"/bill/:id", F, -1, &billScreenPage, ANY(saleR)},
     {"/bill/:id/edit", F, -1, &editBill, ANY(billingR)},
-    {"/party/new", F, -1, &newParty, &always},
-    {"/party/:id", F, -1, &plain<partyScreen>, &always},
-    {"/party/:id/edit", F, -1, &plain<partyForm>, &always},
+    {"/party/new", F, -1, &newParty, &always, leftOut},
+    {"/party/:id", F, -1, &plain<partyScreen>, &always, leftOut},
+    {"/party/:id/edit", F, -1, &plain<partyForm>, &always, leftOut},
     {"/item/new", F, -1, &newItem, &always},
     {"/item/:id", F, -1, &plain<productScreen>, &always},
     {"/item/:id/edit", F, -1, &plain<itemForm>, &always},
     {"/items/categories", F, -1, &plain<categories>, &always},
     {"/items/units", F, -1, &plain<units>, &always},
-    {"/items/bulk-update", F, -1, &plain<bulkUpdate>, &always},
-    {"/items/barcodes", F, -1, &plain<barcodes>, &always},
+    {"/items/bulk-update", F, -1, &plain<bulkUpdate>, &always, leftOut},
+    {"/items/barcodes", F, -1, &plain<barcodes>, &always, leftOut},
     {"/import/:kind", F, -1, &import, &always},
     {"/settings", F, -1, &settings, &always},
     {"/reports/:key", F, -1, &report, &reportRights},
-    {"/expenses", F, -1, &plain<expenses>, ANY(expensesR)},
+    {"/expenses", F, -1, &plain<expenses>, ANY(expensesR), leftOut},
     {"/staff", F, -1, &plain<staff>, ANY(attendanceR)},
     {"/staff/new", F, -1, &plain<staffForm>, ANY(attendanceR)},
     {"/staff/:id", F, -1, &plain<staffMember>, ANY(attendanceR)},
     {"/staff/:id/edit", F, -1, &plain<staffForm>, ANY(attendanceR)},
-    {"/payment/:id", F, -1, &plain<payment>, ANY(paymentR)},
-    {"/money/:direction", F, -1, &plain<money>, &moneyRights},
-    {"/money-accounts", F, -1, &plain<moneyAccounts>, ANY(moneyAccountsR)},
-    {"/reminders", F, -1, &plain<reminders>, ANY(saleR)},
+    {"/payment/:id", F, -1, &plain<payment>, ANY(paymentR), leftOut},
+    {"/money/:direction", F, -1, &plain<money>, &moneyRights, leftOut},
+    {"/money-accounts", F, -1, &plain<moneyAccounts>, ANY(moneyAccountsR), leftOut},
+    {"/reminders", F, -1, &plain<reminders>, ANY(saleR), leftOut},
     {"/repeat-bills", F, -1, &plain<repeatBills>, ANY(billingR)},
     {"/repeat-bills/new", F, -1, &newRepeat, ANY(billingR)},
     {"/repeat-bills/:id/edit", F, -1, &newRepeat, ANY(billingR)},
     {"/counter", F, -1, &counter, ANY(billingR)},
     {"/return/new", F, -1, &newReturn, ANY(billingR)},
     {"/return/:billId", F, -1, &plain<returnScreen>, ANY(billingR)},
-    {"/money-accounts/entries", F, -1, &moneyEntries, ANY(moneyAccountsR)},
+    {"/money-accounts/entries", F, -1, &moneyEntries, ANY(moneyAccountsR), leftOut},
 };
 
 std::vector<std::string_view> segments(std::string_view path) {
@@ -412,6 +413,11 @@ std::string Location::text() const {
 }
 
 std::span<const Route> routeTable() { return routes; }
+
+bool isOffered(std::string_view target) {
+  const auto match = matchRoute(Location::parse(target));
+  return match && match->route->offered;
+}
 
 std::optional<RouteMatch> matchRoute(const Location& location) {
   for (const Route& route : routes) {

@@ -61,6 +61,10 @@ struct Route {
   int tab;  // tab index for a tab route, else -1
   RouteBuilder build;
   RouteRights rights;
+  // False for the areas this application leaves out (pricing and labels;
+  // parties, payments, money accounts and expenses): their pages are never
+  // made, so no menu entry, shortcut, tile or link leads there.
+  bool offered = true;
 };
 
 struct RouteMatch {
@@ -74,6 +78,10 @@ std::span<const Route> routeTable();
 
 // The first route matching the path, or none.
 std::optional<RouteMatch> matchRoute(const Location& location);
+
+// Whether an entry, shortcut or link may lead to the target (a path with or
+// without its query): a route takes it and that route is offered.
+bool isOffered(std::string_view target);
 
 // The outcome of a location: its page, "not found", or "not allowed" for a
 // user who holds none of the rights the page needs (whatever way the path was

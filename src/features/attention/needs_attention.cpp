@@ -11,6 +11,7 @@
 #include "app/providers/provider_graph.h"
 #include "app/providers/sync_status.h"
 #include "app/root/page_context.h"
+#include "app/router/route_table.h"
 #include "app/router/router.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/queries.h"
@@ -240,14 +241,17 @@ void NeedsAttentionDialog::showRenumbered(const data::local::SyncRejection& reje
   buttons->addStretch(1);
   auto* close = new QPushButton(qt(texts.closeButton()), result);
   close->setProperty("kind", "text");
-  auto* open = new QPushButton(qt(texts.openDocument()), result);
-  open->setObjectName("renumber-open");
   buttons->addWidget(close);
-  buttons->addWidget(open);
-  column->addLayout(buttons);
   connect(close, &QPushButton::clicked, result, &QDialog::reject);
-  connect(open, &QPushButton::clicked, result, &QDialog::accept);
   const std::string route = (rejection.entity == "invoice" ? "/bill/" : "/payment/") + rejection.entityId;
+  // A document whose page this application leaves out (a payment) is not offered to open.
+  if (app::isOffered(route)) {
+    auto* open = new QPushButton(qt(texts.openDocument()), result);
+    open->setObjectName("renumber-open");
+    buttons->addWidget(open);
+    connect(open, &QPushButton::clicked, result, &QDialog::accept);
+  }
+  column->addLayout(buttons);
   const QPointer<NeedsAttentionDialog> self(this);
   connect(result, &QDialog::accepted, this, [self, route] {
     if (!self || !self->isVisible()) return;

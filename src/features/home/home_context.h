@@ -37,7 +37,9 @@ struct HomeContext {
   std::function<QWidget*(QWidget* parent)> versionBanner{};
   // Opens the new-document menu of the phone shell from the widget.
   std::function<void(QWidget* from)> showNewMenu{};
-  // The parties list of the phone home's second segment.
+  // Whether that menu has an option for the user now; empty: it has none.
+  std::function<bool()> offersNew{};
+  // The parties list of the phone home's second segment; empty: no segments, the bills alone.
   std::function<QWidget*(QWidget* parent)> partiesList{};
   // Whether the window of the widget takes the desktop layout; empty: at least 900 wide.
   std::function<bool(const QWidget*)> wideLayout{};

@@ -26,14 +26,19 @@ void addHomePages(app::PageFactory& pages, app::PageContext& context) {
       .background = context.background,
       .motion = {ui::charts::systemFrameClock(), ui::charts::platformReducedMotion()},
   });
-  home->showNewMenu = [&context](QWidget* from) {
-    showNewMenu(from, context.texts(), context.graph.editRights(), [&context, from](const std::string& route) {
-      if (!route.empty()) {
-        context.router().push(route);
-      } else if (context.shell && context.shell->showAddExpense) {
-        context.shell->showAddExpense(from);
-      }
-    });
+  const auto expenseSheet = [&context] { return context.shell && context.shell->showAddExpense; };
+  home->showNewMenu = [&context, expenseSheet](QWidget* from) {
+    showNewMenu(from, context.texts(), context.graph.editRights(), expenseSheet(),
+                [&context, from](const std::string& route) {
+                  if (!route.empty()) {
+                    context.router().push(route);
+                  } else if (context.shell && context.shell->showAddExpense) {
+                    context.shell->showAddExpense(from);
+                  }
+                });
+  };
+  home->offersNew = [&context, expenseSheet] {
+    return !newOptions(context.texts(), context.graph.editRights(), expenseSheet()).empty();
   };
   home->wideLayout = [](const QWidget* widget) { return isWideLayout(*widget); };
   home->versionBanner = [&context](QWidget* parent) { return new topbar::VersionBanner(context, parent); };

@@ -16,6 +16,7 @@
 #include "app/providers/background_work.h"
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
+#include "app/router/route_table.h"
 #include "app/router/router.h"
 #include "core/business_date.h"
 #include "core/date_text.h"
@@ -299,13 +300,19 @@ private:
 
 // ---- The tiles
 
+// Where a tap on a tile leads: a route gone to (the location replaced) or opened above.
+struct TileLink {
+  std::string route;
+  bool push = false;
+};
+
 struct StatSpec {
   QString key;
   QString label;
   QString value;
   QString detail{};
   std::optional<QColor> colour{};
-  std::function<void()> tap{};
+  TileLink tap{};
 };
 
 class Figures : public QWidget {
@@ -441,15 +448,13 @@ private:
     // The totals of what parties owe follow the right that shows party balances at all.
     if (grid.can("party_balance", "view")) {
       stats.push_back({"tile-get", qt(texts.youllGet()), qt(compact(figures.toGetPaise)), {},
-                       figures.toGetPaise != 0 ? std::optional(getGreen) : std::nullopt,
-                       [this] { context_.router().go("/parties"); }});
+                       figures.toGetPaise != 0 ? std::optional(getGreen) : std::nullopt, {"/parties"}});
       stats.push_back({"tile-give", qt(texts.youllGive()), qt(compact(figures.toGivePaise)), {},
-                       figures.toGivePaise != 0 ? std::optional(owedRed) : std::nullopt,
-                       [this] { context_.router().go("/parties"); }});
+                       figures.toGivePaise != 0 ? std::optional(owedRed) : std::nullopt, {"/parties"}});
     }
     if (figures.overduePaise > 0 && hasAny(rights, {"billing", "collection", "reports"})) {
       stats.push_back({"tile-overdue", qt(texts.overdue()), qt(compact(figures.overduePaise)), {}, owedRed,
-                       [this] { context_.router().push("/reports/ageing"); }});
+                       {"/reports/ageing", true}});
     }
     if (hasAny(rights, {"items", "stock"})) {
       std::int64_t low = 0;
@@ -458,19 +463,18 @@ private:
       }
       const bool report = hasAny(rights, {"reports", "stock"});
       stats.push_back({"tile-running-low", qt(texts.runningLow()), qt(texts.runningLowCount(low)), {},
-                       low >= 1 ? std::optional(owedRed) : std::nullopt, [this, report] {
-                         report ? context_.router().push("/reports/stock?low=1") : context_.router().go("/items");
-                       }});
+                       low >= 1 ? std::optional(owedRed) : std::nullopt,
+                       report ? TileLink{"/reports/stock?low=1", true} : TileLink{"/items"}});
     }
     if (hasAny(rights, {"reports"})) {
       stats.push_back({"tile-cash-bank", qt(texts.cashAndBank()),
                        qt(compact(core::IntMath::add(figures.cashPaise, figures.bankPaise))),
                        qt(texts.accountKindCash() + " " + compact(figures.cashPaise) + " · " + texts.accountKindBank() +
                           " " + compact(figures.bankPaise)),
-                       std::nullopt, [this] { context_.router().push("/money-accounts"); }});
+                       std::nullopt, {"/money-accounts", true}});
       const std::int64_t stockValue = stock_ && stock_->value().value() ? *stock_->value().value() : 0;
       stats.push_back({"tile-stock", qt(texts.stockValue()), qt(compact(stockValue)), {}, std::nullopt,
-                       [this] { context_.router().push("/reports/stock"); }});
+                       {"/reports/stock", true}});
     }
     for (StatSpec& spec : stats) flow->addWidget(stat(std::move(spec), row));
     return row;
@@ -491,8 +495,17 @@ private:
     return value;
   }
 
+  // A tile whose page this application leaves out shows its figure and leads nowhere.
   QWidget* stat(StatSpec spec, QWidget* parent) {
-    auto* card = tileCard(new TapCard(std::move(spec.tap), parent), spec.key);
+    const TileLink link = spec.tap;
+    ui::Card* shape = nullptr;
+    if (app::isOffered(link.route)) {
+      shape = new TapCard(
+          [this, link] { link.push ? context_.router().push(link.route) : context_.router().go(link.route); }, parent);
+    } else {
+      shape = new ui::Card(parent);
+    }
+    auto* card = tileCard(shape, spec.key);
     // The tile's width is fixed: its words are cut with "…" (the whole text then their tool tip), never clipped.
     auto* label = new ui::ElidedLabel(spec.label, 1, card);
     ui::setTextStyle(label, "labelLarge");
@@ -660,7 +673,7 @@ QWidget* quickLinks(HomeContext& context, QWidget* parent) {
     tap->content()->addWidget(words);
     row->addWidget(tap, 1);
   };
-  if (canWrite(context.graph)) {
+  if (canWrite(context.graph) && context.offersNew && context.offersNew()) {
     link("quick-new", "add", texts.newEntry(), [&context, card] {
       if (context.showNewMenu) context.showNewMenu(card);
     });
@@ -754,16 +767,19 @@ public:
     const auto& texts = context.texts();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 0);
-    auto* segments = new ui::SegmentedSwitch({{"bills", qt(texts.bills())}, {"parties", qt(texts.parties())}}, this);
-    segments->setObjectName("home-view");
-    column->addWidget(segments, 0, Qt::AlignHCenter);
     auto* stack = new QStackedLayout;
     stack->addWidget(new RecentBills(context, this));
-    QWidget* parties = context.partiesList ? context.partiesList(this) : nullptr;
-    stack->addWidget(parties != nullptr ? parties : new QWidget(this));
+    // Without a parties list there is nothing to switch to: the bills alone.
+    if (QWidget* parties = context.partiesList ? context.partiesList(this) : nullptr) {
+      auto* segments =
+          new ui::SegmentedSwitch({{"bills", qt(texts.bills())}, {"parties", qt(texts.parties())}}, this);
+      segments->setObjectName("home-view");
+      column->addWidget(segments, 0, Qt::AlignHCenter);
+      stack->addWidget(parties);
+      QObject::connect(segments, &ui::SegmentedSwitch::valueChanged, this,
+                       [stack](const QString& value) { stack->setCurrentIndex(value == "parties" ? 1 : 0); });
+    }
     column->addLayout(stack, 1);
-    QObject::connect(segments, &ui::SegmentedSwitch::valueChanged, this,
-                     [stack](const QString& value) { stack->setCurrentIndex(value == "parties" ? 1 : 0); });
   }
 };
 

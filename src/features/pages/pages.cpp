@@ -40,7 +40,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
     auto* bar = new topbar::TopBar(context, parent);
     bar->setSwitchBusiness(context.shell->showSwitchBusiness);
     bar->setShowShortcuts(
-        [&context](QWidget* from) { showShortcuts(from, context.texts(), frameRightsOf(context.graph)); });
+        [&context](QWidget* from) { showShortcuts(from, context.texts(), frameRightsOf(context.graph, context.shell)); });
     startWork();
     return bar;
   };

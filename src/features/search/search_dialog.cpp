@@ -12,6 +12,7 @@
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
+#include "app/router/route_table.h"
 #include "app/router/router.h"
 #include "core/business_date.h"
 #include "core/money.h"
@@ -251,7 +252,8 @@ void SearchDialog::redraw() {
           "search-bill-" + bill.invoice.id, "/bill/" + bill.invoice.id);
     }
   }
-  if (partyCount > 0) {
+  // Only results that open a page this application makes are listed.
+  if (partyCount > 0 && app::isOffered("/party/" + parties.front().party.id)) {
     heading(texts.parties());
     const auto grid = context_.graph.grid();
     for (std::size_t i = 0; i < partyCount; ++i) {

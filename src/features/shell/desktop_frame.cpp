@@ -127,7 +127,7 @@ void DesktopFrame::follow() {
 }
 
 void DesktopFrame::refresh() {
-  rights_ = frameRightsOf(source_.graph);
+  rights_ = frameRightsOf(source_.graph, source_.shellSlots);
   bindShortcuts();
   follow();
 }
@@ -167,6 +167,7 @@ void DesktopFrame::bindShortcuts() {
   bind(withCommand({Qt::ControlModifier | Qt::Key_K}), [this, shellSlots] {
     if (shellSlots && shellSlots->openSearch) shellSlots->openSearch(this);
   });
+  // Bound only with a way to record a payment (frameRightsOf).
   if (rights_.mayCollect) {
     bind({QKeySequence(Qt::Key_F3)}, [this, shellSlots] {
       if (shellSlots && shellSlots->recordPayment) shellSlots->recordPayment(this, true);

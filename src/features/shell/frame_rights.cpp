@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/providers/provider_graph.h"
+#include "app/root/shell_slots.h"
 #include "features/shell/nav_groups.h"
 #include "l10n/app_localizations.h"
 
@@ -25,9 +26,13 @@ FrameRights frameRights(bool canWrite, const std::vector<std::string>& editRight
           hasAnyRight(editRights, {"purchases"})};
 }
 
-FrameRights frameRightsOf(const app::ProviderGraph& graph) {
+FrameRights frameRightsOf(const app::ProviderGraph& graph, const app::ShellSlots* shellSlots) {
   const auto business = graph.activeBusiness();
-  return frameRights(business && business->canWrite, graph.editRights());
+  FrameRights offered = frameRights(business && business->canWrite, graph.editRights());
+  const bool recordsPayments = shellSlots != nullptr && shellSlots->recordPayment;
+  offered.mayCollect = offered.mayCollect && recordsPayments;
+  offered.mayPayOut = offered.mayPayOut && recordsPayments;
+  return offered;
 }
 
 std::string shortcutLabel(std::string_view key) { return "Ctrl+" + std::string(key); }

@@ -1,7 +1,8 @@
 #pragma once
 // What the frame offers to make (new bill, quick counter, money in, money
-// out) follows the edit rights and whether this computer may write in the
-// open business; the list of keyboard shortcuts shows the same.
+// out) follows the edit rights, whether this computer may write in the open
+// business and whether the application has the dialog an action opens; the
+// list of keyboard shortcuts shows the same.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@ class AppLocalizations;
 }
 namespace tamvio::app {
 class ProviderGraph;
+struct ShellSlots;
 }
 
 namespace tamvio::features {
@@ -26,8 +28,9 @@ struct FrameRights {
 };
 
 FrameRights frameRights(bool canWrite, const std::vector<std::string>& editRights);
-// For the open business; nothing without one.
-FrameRights frameRightsOf(const app::ProviderGraph& graph);
+// For the open business (nothing without one), less what `shellSlots` gives no
+// way to do: money in and out need a way to record a payment.
+FrameRights frameRightsOf(const app::ProviderGraph& graph, const app::ShellSlots* shellSlots);
 
 // "Ctrl+" and the key name.
 std::string shortcutLabel(std::string_view key);

@@ -13,6 +13,7 @@
 
 #include "app/providers/provider_graph.h"
 #include "app/root/shell_slots.h"
+#include "app/router/route_table.h"
 #include "app/router/router.h"
 #include "features/shell/nav_groups.h"
 #include "features/shell/new_menu.h"
@@ -218,6 +219,8 @@ void HomeShell::buildTabBar() {
     layout->addWidget(label);
     for (QLabel* child : button->findChildren<QLabel*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(button, &QPushButton::clicked, this, [this, tab] { tapTab(tab); });
+    // A branch whose page this application leaves out gets no tab.
+    if (!app::isOffered(kBranchRoots[branchOfTab(tab)])) button->hide();
     row->addWidget(button, 1);
     tabs_.push_back(button);
   }
@@ -255,7 +258,8 @@ void HomeShell::refresh() {
     switchBusiness_->setAccessibleName(qtext(t.switchBusiness()));
     reminders_->setToolTip(qtext(t.paymentReminders()));
     reminders_->setAccessibleName(qtext(t.paymentReminders()));
-    reminders_->setVisible(hasAnyRight(source_.graph.rights(), {"billing", "collection", "reports"}));
+    reminders_->setVisible(app::isOffered("/reminders") &&
+                           hasAnyRight(source_.graph.rights(), {"billing", "collection", "reports"}));
     settings_->setToolTip(qtext(t.settings()));
     settings_->setAccessibleName(qtext(t.settings()));
     if (status_ == nullptr && source_.shellSlots && source_.shellSlots->phoneStatus) {
@@ -308,7 +312,8 @@ void HomeShell::refresh() {
     button_ = sale;
   } else if (kind == ShellButton::newDocument) {
     QWidget* host = this;
-    button_ = newDocumentButton(pageArea_, t, editRights, [this, host](const std::string& route) {
+    const bool expenseSheet = source_.shellSlots && source_.shellSlots->showAddExpense;
+    button_ = newDocumentButton(pageArea_, t, editRights, expenseSheet, [this, host](const std::string& route) {
       if (!route.empty()) {
         source_.router.push(route);
       } else if (source_.shellSlots && source_.shellSlots->showAddExpense) {

@@ -8,6 +8,7 @@
 
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
+#include "app/router/route_table.h"
 #include "l10n/app_localizations.h"
 
 namespace tamvio::features {
@@ -50,8 +51,9 @@ std::vector<NavGroup> navGroups(const l10n::AppLocalizations& t, const std::vect
                                 bool multiGodown) {
   const auto any = [&](std::initializer_list<std::string_view> names) { return hasAnyRight(rights, names); };
   std::vector<NavGroup> groups;
+  // An entry needs its rights and a page this application makes.
   const auto add = [](NavGroup& group, bool shown, NavDestination entry) {
-    if (shown) group.entries.push_back(std::move(entry));
+    if (shown && app::isOffered(entry.path)) group.entries.push_back(std::move(entry));
   };
 
   NavGroup& top = groups.emplace_back(NavGroup{std::nullopt, std::nullopt, "", {}});
@@ -129,7 +131,7 @@ std::vector<NavDestination> settingsEntries(const l10n::AppLocalizations& t, con
                                             bool multiGodown) {
   std::vector<NavDestination> entries;
   const auto add = [&](bool shown, NavDestination entry) {
-    if (!shown) return;
+    if (!shown || !app::isOffered(entry.path)) return;
     entry.inSettings = true;
     if (entry.icon.empty()) entry.icon = "tune";
     entries.push_back(std::move(entry));

@@ -44,7 +44,8 @@ struct NavGroup {
   std::vector<NavDestination> entries;
 };
 
-// The groups for the visible rights, in menu order; each group keeps its place even when empty.
+// The groups for the visible rights, in menu order; each group keeps its place
+// even when empty. Entries whose pages this application leaves out are not listed.
 std::vector<NavGroup> navGroups(const l10n::AppLocalizations& texts, const std::vector<std::string>& rights,
                                 bool multiGodown);
 // As above for the open business: its visible rights and its row (not yet
@@ -54,7 +55,7 @@ std::vector<NavGroup> navGroups(app::ProviderGraph& graph, const l10n::AppLocali
 // The entry at the bottom of the side menu, always shown.
 NavDestination settingsDestination(const l10n::AppLocalizations& texts);
 
-// The settings the menu search finds, in order.
+// The settings the menu search finds, in order (those with a page).
 std::vector<NavDestination> settingsEntries(const l10n::AppLocalizations& texts, const std::vector<std::string>& rights,
                                             bool multiGodown);
 

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/router/route_table.h"
 #include "features/shell/nav_groups.h"
 #include "features/shell/shell_widgets.h"
 #include "l10n/app_localizations.h"
@@ -12,10 +13,12 @@
 
 namespace tamvio::features {
 
-std::vector<NewOption> newOptions(const l10n::AppLocalizations& t, const std::vector<std::string>& rights) {
+std::vector<NewOption> newOptions(const l10n::AppLocalizations& t, const std::vector<std::string>& rights,
+                                  bool expenseSheet) {
   std::vector<NewOption> options;
   const auto add = [&](bool allowed, NewOption option) {
-    if (allowed) options.push_back(std::move(option));
+    const bool made = option.route.empty() ? expenseSheet : app::isOffered(option.route);
+    if (allowed && made) options.push_back(std::move(option));
   };
   add(hasAnyRight(rights, {"billing"}), {"receipt_long", t.saleBill(), "/bill/new", "menu-sale"});
   add(hasAnyRight(rights, {"purchases"}), {"inventory", t.purchaseBill(), "/purchase/new", "menu-purchase"});
@@ -45,14 +48,14 @@ void showOptions(QWidget* parent, const std::vector<NewOption>& options, OpenOpt
 }
 
 void showNewMenu(QWidget* parent, const l10n::AppLocalizations& texts, const std::vector<std::string>& editRights,
-                 OpenOption open) {
-  const auto options = newOptions(texts, editRights);
+                 bool expenseSheet, OpenOption open) {
+  const auto options = newOptions(texts, editRights, expenseSheet);
   if (!options.empty()) showOptions(parent, options, std::move(open));
 }
 
 QPushButton* newDocumentButton(QWidget* floatsOn, const l10n::AppLocalizations& texts,
-                               const std::vector<std::string>& editRights, OpenOption open) {
-  const auto options = newOptions(texts, editRights);
+                               const std::vector<std::string>& editRights, bool expenseSheet, OpenOption open) {
+  const auto options = newOptions(texts, editRights, expenseSheet);
   if (options.empty()) return nullptr;
   const bool one = options.size() == 1;
   auto* button = new ui::FloatingActionButton("+", qtext(one ? options.front().label : texts.newEntry()), floatsOn);

@@ -138,6 +138,42 @@ TEST(RouteTable, PagesTheMenuWouldHideAreNotAllowed) {
   }
 }
 
+// Pricing and labels, parties, payments, money accounts and expenses are left
+// out of this application: nothing may lead to their pages, with or without a
+// query; every other page, a placeholder of one still to come included, may be offered.
+TEST(RouteTable, OnlyThePagesOfTheAreasLeftOutAreNotOffered) {
+  const std::pair<const char*, bool> cases[] = {
+      {"/", true},
+      {"/items", true},
+      {"/reports/stock?low=1", true},
+      {"/bill/new", true},
+      {"/bill/b1?share=1", true},
+      {"/documents/sale", true},
+      {"/counter", true},
+      {"/settings?q=Look", true},
+      {"/import/parties", true},
+      {"/parties", false},
+      {"/party/new?name=Ravi", false},
+      {"/party/p1", false},
+      {"/party/p1/edit", false},
+      {"/money/in", false},
+      {"/money/out", false},
+      {"/payment/pay1", false},
+      {"/reminders", false},
+      {"/service-due", false},
+      {"/expenses", false},
+      {"/money-accounts", false},
+      {"/money-accounts/entries?kind=bank&id=a1", false},
+      {"/items/barcodes", false},
+      {"/items/bulk-update", false},
+      {"/items/party-prices?party=p1", false},
+      {"/price-lists", false},
+      {"/price-lists/l1", false},
+      {"/nowhere", false},
+  };
+  for (const auto& [target, offered] : cases) EXPECT_EQ(isOffered(target), offered) << target;
+}
+
 TEST(RouteTable, LocationsKeepTheirQueryThroughText) {
   const Location location = Location::parse("/reports/sales?to=2024-04-30&from=2024-04-01&party=A%26B");
   EXPECT_EQ(location.path, "/reports/sales");
