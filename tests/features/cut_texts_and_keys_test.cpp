@@ -150,11 +150,11 @@ protected:
 TEST_F(Keys, EnterAndReturnPressTheFocusedButtonOrCard) {
   show(1280, "/");
   // A side-menu entry, by either key; the focus stays on the entry drawn anew.
-  focus(find("nav-parties"));
+  focus(find("nav-items"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   letItSettle();
-  EXPECT_EQ(at(), "/parties");
-  EXPECT_EQ(QApplication::focusWidget()->objectName(), "nav-parties");
+  EXPECT_EQ(at(), "/items");
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), "nav-items");
   focus(find("nav-reports"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
   letItSettle();
@@ -164,13 +164,13 @@ TEST_F(Keys, EnterAndReturnPressTheFocusedButtonOrCard) {
   for (const auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
     root->router().go("/");
     letItSettle();
-    auto* tile = find<ui::TapCard>("tile-cash-bank");
+    auto* tile = find<ui::TapCard>("tile-stock");
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->focusPolicy(), Qt::StrongFocus);
     focus(tile);
     QTest::keyClick(tile, key);
     letItSettle();
-    EXPECT_EQ(at(), "/money-accounts") << key;
+    EXPECT_EQ(at(), "/reports/stock") << key;
   }
 
   // A push button of the top bar, and a modified Return presses nothing.

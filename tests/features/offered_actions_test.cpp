@@ -21,15 +21,10 @@
 #include "business_rig.h"
 #include "data/session/session.h"
 #include "features/pages/pages.h"
+#include "signin/signin_rig.h"
 
 namespace tamvio::features::testing {
 namespace {
-
-void settle() {
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-}
 
 class OfferedActions : public ::testing::Test, public BusinessRig {
 protected:
