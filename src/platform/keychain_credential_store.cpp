@@ -5,6 +5,8 @@
 #include <memory>
 #include <qt6keychain/keychain.h>
 
+#include "core/credential_store_unavailable.h"
+
 namespace tamvio::platform {
 namespace {
 
@@ -24,8 +26,22 @@ QCoro::Task<void> finish(QKeychain::Job& job) {
   co_await qCoro(&job, &QKeychain::Job::finished);
 }
 
+// The keychain's error as one of ours: a store that cannot be reached or
+// is locked is what the user can mend; the rest is the keychain's own.
 [[noreturn]] void fail(const QKeychain::Job& job, const char* what) {
-  throw CredentialStoreError(std::string(what) + ": " + job.errorString().toStdString());
+  const std::string detail = std::string(what) + ": " + job.errorString().toStdString();
+  switch (job.error()) {
+    case QKeychain::NoBackendAvailable:
+      throw core::CredentialStoreUnavailable("no_backend", detail);
+    case QKeychain::AccessDenied:
+    case QKeychain::AccessDeniedByUser:
+      throw core::CredentialStoreUnavailable("access_denied", detail);
+    case QKeychain::OtherError:
+      // Also how the secret service's own failures come (no bus, no such name).
+      throw core::CredentialStoreUnavailable("store_failed", detail);
+    default:
+      throw CredentialStoreError(detail);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // D-Bus on Linux, the credential manager on Windows), through QtKeychain.
 // Its plain-text fallback stays off: a secret that the keychain cannot hold
 // is a failure, never a file.
+//
+// A keychain that is missing, locked or refusing throws
+// core::CredentialStoreUnavailable; any other refusal CredentialStoreError.
 #include <stdexcept>
 #include <string>
 
@@ -10,7 +13,7 @@
 
 namespace tamvio::platform {
 
-// The keychain refused or could not be reached; what() says why.
+// The keychain refused for a reason of its own; what() says why.
 class CredentialStoreError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;

@@ -11,8 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 
+#include "core/credential_store_unavailable.h"
 #include "core/uuid.h"
 #include "platform/credential_store.h"
 #include "platform/keychain_credential_store.h"
@@ -21,6 +25,7 @@ namespace tamvio::platform {
 namespace {
 
 constexpr const char* childMark = "TAMVIO_KEYRING_CHILD";
+constexpr const char* noBusMark = "TAMVIO_NO_BUS_CHILD";
 
 void ensureApplication() {
   if (QCoreApplication::instance() != nullptr) return;
@@ -90,6 +95,16 @@ TEST(InMemoryCredentialStore, RoundTrip) {
 
 std::string selfPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
+// Runs the command; its output and its exit status.
+std::pair<std::string, int> outputOf(const std::string& command) {
+  std::string output;
+  FILE* child = popen(command.c_str(), "r");
+  if (child == nullptr) return {"popen failed", -1};
+  std::array<char, 512> buffer{};
+  while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), child) != nullptr) output += buffer.data();
+  return {output, pclose(child)};
+}
+
 bool onPath(const char* program) {
   const std::string probe = std::string("command -v ") + program + " >/dev/null 2>&1";
   return std::system(probe.c_str()) == 0;
@@ -114,18 +129,47 @@ TEST(KeychainCredentialStore, RoundTripThroughASecretService) {
                               "{ echo KEYRING-DID-NOT-START; exit 0; }; exec \"$0\" "
                               "--gtest_filter=KeychainCredentialStore.RoundTripThroughASecretService' '" +
                               selfPath() + "' 2>&1";
-  std::string output;
-  FILE* child = popen(command.c_str(), "r");
-  ASSERT_NE(child, nullptr);
-  std::array<char, 512> buffer{};
-  while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), child) != nullptr) output += buffer.data();
-  const int status = pclose(child);
+  const auto [output, status] = outputOf(command);
   std::filesystem::remove_all(home);
 
   if (output.find("KEYRING-DID-NOT-START") != std::string::npos)
     GTEST_SKIP() << "the keyring daemon could not start here: " << output;
   EXPECT_EQ(status, 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+// No session bus at all, as on a computer with no desktop session: every
+// operation fails as a store that cannot be reached, and no secret lands in a
+// file instead. Run in a child with a throw-away home and a bus address that
+// leads nowhere.
+TEST(KeychainCredentialStore, WithoutASessionBusItIsUnavailableAndKeepsNoSecretInAFile) {
+  constexpr const char* secret = "secret-that-must-not-land-in-a-file";
+  if (std::getenv(noBusMark) != nullptr) {
+    KeychainCredentialStore store("tamvio-test");
+    EXPECT_THROW(run(store.write("session.user.u1", secret)), core::CredentialStoreUnavailable);
+    EXPECT_THROW(run(store.read("session.user.u1")), core::CredentialStoreUnavailable);
+    EXPECT_THROW(run(store.remove("session.user.u1")), core::CredentialStoreUnavailable);
+    return;
+  }
+  const auto home = std::filesystem::temp_directory_path() / ("no-bus-home-" + core::uuidV7());
+  std::filesystem::create_directories(home);
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + home.string() + "' XDG_CONFIG_HOME='" +
+                              home.string() + "/config' XDG_DATA_HOME='" + home.string() +
+                              "/data' DBUS_SESSION_BUS_ADDRESS='unix:path=" + home.string() + "/no-bus' " +
+                              noBusMark + "=1 '" + selfPath() +
+                              "' --gtest_filter=KeychainCredentialStore.WithoutASessionBusItIsUnavailableAndKeepsNoSecretInAFile 2>&1";
+  const auto [output, status] = outputOf(command);
+  std::string found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    const std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (contents.find(secret) != std::string::npos) found += entry.path().string() + " ";
+  }
+  std::filesystem::remove_all(home);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  EXPECT_EQ(found, "") << "the secret was written to a file";
 }
 
 }  // namespace

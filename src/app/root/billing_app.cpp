@@ -152,6 +152,7 @@ int runBillingApp(QApplication& app, const StartupContext& context, const AddPag
   pageContext.background = &background;
   pageContext.syncStatus = &syncStatus;
   pageContext.versionNotice = &versionNotice;
+  pageContext.errorLog = context.errorLog;
   PageFactory pages;
   if (context.errorLog != nullptr) {
     pages.add("ErrorReportScreen", [&pageContext, &log = *context.errorLog, &services](const PageRequest&) {

@@ -7,6 +7,9 @@
 
 #include "core/clock.h"
 
+namespace tamvio::core {
+class ErrorLog;
+}
 namespace tamvio::l10n {
 class AppLocalizations;
 }
@@ -49,6 +52,8 @@ struct PageContext {
   SyncStatusFeed* syncStatus = nullptr;
   // The server's version notice; none in tests that need none.
   VersionNoticeFeed* versionNotice = nullptr;
+  // The run's error log, for failures a page shows and also records; none in tests that need none.
+  core::ErrorLog* errorLog = nullptr;
 };
 
 // Registers the builders of the pages that exist.

@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "core/api_exception.h"
+#include "core/credential_store_unavailable.h"
 #include "core/date_text.h"
 #include "core/text.h"
 #include "data/repositories/repository_errors.h"
@@ -57,6 +58,7 @@ std::string friendlyError(const l10n::AppLocalizations& texts, const std::except
     if (!fields.empty() && !fields.front().second.empty()) return fields.front().second.front();
     return api->message();
   }
+  if (exactly<CredentialStoreUnavailable>(error)) return texts.credentialStoreUnavailable();
   if (exactly<repo::ReadOnlyDevice>(error)) return texts.readOnly();
   if (exactly<repo::NeedsInternetToNumber>(error)) return texts.sharedNeedsInternet();
   if (exactly<repo::WaitingForRestoreSync>(error)) return texts.waitForRestoreSync();

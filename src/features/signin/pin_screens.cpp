@@ -10,6 +10,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "app/theme/brand_mark.h"
+#include "core/display/friendly_error.h"
+#include "core/error_log.h"
 #include "data/account/session_errors.h"
 #include "features/signin/sign_in_actions.h"
 #include "l10n/app_localizations.h"
@@ -147,8 +149,9 @@ QCoro::Task<void> PinPad::press(char digit) {
 
 // ---- PIN set-up
 
-PinSetupScreen::PinSetupScreen(SignInActions& actions, const l10n::AppLocalizations& texts, QWidget* parent)
-    : QWidget(parent), actions_(actions), texts_(texts) {
+PinSetupScreen::PinSetupScreen(SignInActions& actions, const l10n::AppLocalizations& texts, core::ErrorLog* log,
+                               QWidget* parent)
+    : QWidget(parent), actions_(actions), texts_(texts), log_(log) {
   auto* column = pageColumn(this, 420, appBar({}, [this] { actions_.cancelLogin(); }));
   column->addSpacing(16);
   column->addWidget(ui::iconLabel("lock", 48, "primary", this), 0, Qt::AlignHCenter);
@@ -199,6 +202,7 @@ QCoro::Task<bool> PinSetupScreen::entered(std::string pin) {
   const auto* session = actions_.session();
   const std::string business = session != nullptr && session->business() ? session->business()->name : "";
   const l10n::AppLocalizations& texts = texts_;
+  core::ErrorLog* const log = log_;
   try {
     QCoro::Task<void> setting = actions_.setPin(pin);
     co_await setting;
@@ -206,7 +210,10 @@ QCoro::Task<bool> PinSetupScreen::entered(std::string pin) {
   } catch (const data::account::NotAUserHere&) {
     if (self) showMessageOver(self, texts, qtext(texts.notAUserHere(business)));
   } catch (...) {
-    if (self) showErrorOver(self, texts, std::current_exception());
+    const std::exception_ptr failure = std::current_exception();
+    // Server answers and refusals say all there is; the rest is kept for support.
+    if (log != nullptr && core::display::showsTechnicalDetail(failure)) log->record(core::ErrorLog::describe(failure));
+    if (self) showErrorOver(self, texts, failure);
   }
   if (self) {
     firstPin_.reset();

@@ -15,6 +15,9 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
+namespace tamvio::core {
+class ErrorLog;
+}
 namespace tamvio::data::session {
 struct DeviceUser;
 }
@@ -53,10 +56,13 @@ private:
 };
 
 // Route "/pin": the PIN chosen twice turns the pending login into a person
-// signed in here.
+// signed in here. A failure it cannot explain by itself (a credential store
+// that cannot be reached, anything unexpected) also goes to the error log,
+// when there is one.
 class PinSetupScreen : public QWidget {
 public:
-  PinSetupScreen(SignInActions& actions, const l10n::AppLocalizations& texts, QWidget* parent = nullptr);
+  PinSetupScreen(SignInActions& actions, const l10n::AppLocalizations& texts, core::ErrorLog* log = nullptr,
+                 QWidget* parent = nullptr);
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -67,6 +73,7 @@ private:
 
   SignInActions& actions_;
   const l10n::AppLocalizations& texts_;
+  core::ErrorLog* log_;
   std::optional<std::string> firstPin_;
   QString error_;
   int attempt_ = 0;

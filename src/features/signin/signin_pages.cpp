@@ -18,7 +18,7 @@ void addSigninPages(app::PageFactory& pages, app::PageContext& context) {
     return new signin::LoginScreen(*actions, context.texts(), go);
   });
   pages.add("PinSetupScreen", [actions, &context](const app::PageRequest&) -> QWidget* {
-    return new signin::PinSetupScreen(*actions, context.texts());
+    return new signin::PinSetupScreen(*actions, context.texts(), context.errorLog);
   });
   pages.add("LockScreen", [actions, go, &context](const app::PageRequest&) -> QWidget* {
     return new signin::LockScreen(*actions, context.texts(), go);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/api_exception.h"
+#include "core/credential_store_unavailable.h"
 #include "core/display/form_checks.h"
 #include "core/display/friendly_error.h"
 #include "core/text.h"
@@ -37,6 +38,20 @@ TEST_F(Display, ServerFailuresSayWhatTheServerOrTheConnectionSaid) {
   EXPECT_EQ(friendly(ApiException(422, "Invalid", twoFields)), "Phone is wrong.");
   EXPECT_EQ(friendly(ApiException(422, "Invalid", {{"phone", {}}})), "Invalid");
   EXPECT_EQ(friendly(ApiException(500, "Server is down")), "Server is down");
+}
+
+TEST_F(Display, AKeyringThatCannotBeReachedSaysWhatToDoInEveryReason) {
+  for (const char* reason : {"no_backend", "access_denied", "store_failed"}) {
+    const CredentialStoreUnavailable failure(reason, "storing a secret failed: no answer");
+    EXPECT_EQ(friendly(failure), "This computer's password store (keyring) is not running or is locked. "
+                                 "Start or unlock it, then try again.") << reason;
+    EXPECT_EQ(friendly(failure, hi.get()), hi->credentialStoreUnavailable()) << reason;
+    // The store's own words stay for the error view's detail and the log.
+    EXPECT_TRUE(showsTechnicalDetail(std::make_exception_ptr(failure))) << reason;
+    EXPECT_EQ(technicalDetail(std::make_exception_ptr(failure)),
+              std::string(reason) + ": storing a secret failed: no answer");
+  }
+  EXPECT_NE(hi->credentialStoreUnavailable(), en->credentialStoreUnavailable());
 }
 
 TEST_F(Display, RefusalsOfTheBooksHaveTheirOwnSentences) {

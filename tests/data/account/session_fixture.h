@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../remote/api_client_test_fixture.h"
+#include "core/credential_store_unavailable.h"
 #include "data/account/session_notifier.h"
 #include "data/local/business_files.h"
 #include "platform/credential_store.h"
@@ -34,17 +35,21 @@ inline QCoro::Task<bool> finished(QCoro::Task<void> task) {
 // Runs a task without a value to its end on the event loop; its exception rethrown.
 inline void runTask(QCoro::Task<void> task) { run(finished(std::move(task))); }
 
-// A credential store whose writes can be made to fail.
+// A credential store whose writes can be made to fail: with a failure of
+// its own, or as a keychain that is not running.
 class FlakyCredentialStore : public platform::CredentialStore {
 public:
   QCoro::Task<std::optional<std::string>> read(std::string key) override { return inner.read(std::move(key)); }
   QCoro::Task<void> write(std::string key, std::string secret) override {
     if (failWrites) throw std::runtime_error("credential store refused the write");
+    if (unreachable)
+      throw core::CredentialStoreUnavailable("no_backend", "storing a secret failed: No keychain service available");
     return inner.write(std::move(key), std::move(secret));
   }
   QCoro::Task<void> remove(std::string key) override { return inner.remove(std::move(key)); }
 
   bool failWrites = false;
+  bool unreachable = false;
   platform::InMemoryCredentialStore inner;
 };
 

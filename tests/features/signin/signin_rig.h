@@ -23,6 +23,7 @@
 #include "app/router/router.h"
 #include "app/router/router_view.h"
 #include "app/theme/app_theme.h"
+#include "core/error_log.h"
 #include "data/local/app_database.h"
 #include "features/signin/signin_pages.h"
 #include "l10n/app_localizations.h"
@@ -74,6 +75,7 @@ protected:
         // The root builds its first page while it is made, before it can be asked.
         [this]() -> const l10n::AppLocalizations& { return root ? root->texts() : *english; },
         [this]() -> app::Router& { return root->router(); }});
+    context->errorLog = &errorLog;
     pages = std::make_unique<app::PageFactory>();
     addSigninPages(*pages, *context);
     root = std::make_unique<app::BillingRoot>(*graph, *pages, clock);
@@ -158,8 +160,21 @@ protected:
     ASSERT_TRUE(on("PinSetupScreen")) << message();
   }
 
+  // The owner signed in with a new business "Shree Traders" open, then locked.
+  void lockedInAnOpenBusiness() {
+    signInAs(data::remote::testing::ownerPhone, "2580");
+    data::account::testing::runTask(notifier->createBusiness(
+        data::session::Json{{"name", "Shree Traders"}, {"state_code", "27"}, {"gst_mode", "none"}}));
+    ASSERT_TRUE(on("HomeScreen"));
+    data::account::testing::runTask(notifier->lock());
+    ASSERT_TRUE(on("LockScreen"));
+  }
+
   const std::unique_ptr<l10n::AppLocalizations> english = l10n::localizationsFor("en");
   platform::FakePlatformServices services;
+  // The run's error log, in the test's folder.
+  core::ErrorLog errorLog{{[this] { return folder; }, core::fixedClock(core::fromMillis(now.load())),
+                           core::fixedOffsetZone(std::chrono::minutes(330))}};
   std::unique_ptr<app::NotifierSession> session;
   std::unique_ptr<app::ProviderGraph> graph;
   std::unique_ptr<app::PageContext> context;

@@ -230,6 +230,62 @@ TEST_F(SignInPages, PinSetUpAsksAgainOnAMismatchAndTheBackArrowDropsTheLogin) {
   EXPECT_TRUE(state().users().empty());
 }
 
+// A computer whose keyring is not running: the PIN set-up says so in the
+// catalogue's words, logs the cause, and takes the PIN once the keyring is back.
+TEST_F(SignInPages, AKeyringThatCannotBeReachedIsNamedAndLoggedAndThePinCanBeChosenAgain) {
+  launch();
+  logInThroughTheScreen(ownerDigits);
+  credentials.unreachable = true;
+  pin("1234");
+  pin("1234");
+  ASSERT_TRUE(until([&] { return !message().empty(); }));
+  settle();  // the fresh pad shows
+  EXPECT_EQ(message(), texts().credentialStoreUnavailable());
+  EXPECT_NE(message(), texts().somethingWrong());
+  const std::vector<core::ErrorEntry> logged = errorLog.entries();
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged.front().message,
+            "tamvio::core::CredentialStoreUnavailable: no_backend: storing a secret failed: No keychain service available");
+  EXPECT_EQ(logged.front().kind, core::ErrorEntry::errorKind);
+  // Nothing was kept: the login waits for its PIN, from the first entry again.
+  EXPECT_EQ(path(), "/pin");
+  EXPECT_EQ(textOf("pin-title"), texts().choosePin());
+  EXPECT_TRUE(state().users().empty());
+  EXPECT_TRUE(state().pendingLogin());
+
+  credentials.unreachable = false;
+  pin("1234");
+  pin("1234");
+  ASSERT_TRUE(until([&] { return path() != "/pin"; })) << message();
+  ASSERT_EQ(state().users().size(), 1u);
+  EXPECT_EQ(errorLog.entries().size(), 1u);
+}
+
+// What the PIN set-up logs besides showing it: the unexpected, not a server's answer.
+TEST_F(SignInPages, PinSetUpLogsTheUnexpectedFailureButNotTheServersAnswer) {
+  launch();
+  ASSERT_NO_FATAL_FAILURE(lockedInAnOpenBusiness());
+  click("add-person");
+  logInThroughTheScreen(ownerDigits);  // the owner again: this computer joins the business as them
+
+  server->addFault(devserver::Fault::canned("/devices", 503, "application/json", R"({"message":"Down for a minute"})"));
+  pin("1234");
+  pin("1234");
+  ASSERT_TRUE(until([&] { return !message().empty(); }));
+  settle();  // the fresh pad shows
+  EXPECT_EQ(message(), "Down for a minute");
+  EXPECT_TRUE(errorLog.entries().empty());
+  EXPECT_EQ(path(), "/pin");
+
+  credentials.failWrites = true;
+  pin("1234");
+  pin("1234");
+  ASSERT_TRUE(until([&] { return message() == texts().somethingWrong(); })) << message();
+  ASSERT_EQ(errorLog.entries().size(), 1u);
+  EXPECT_EQ(errorLog.entries().front().message, "std::runtime_error: credential store refused the write");
+  EXPECT_EQ(path(), "/pin");
+}
+
 TEST_F(SignInPages, ARestartOpensTheLockScreenWithItsListAndNotMe) {
   launch();
   signInAs(ownerPhone, "2580");
@@ -295,12 +351,7 @@ TEST_F(SignInPages, WrongPinsCountDownToTheLockOutAndARightOneStartsAgain) {
 
 TEST_F(SignInPages, AddAnotherPersonWithoutRightsInTheOpenBusinessIsTurnedAway) {
   launch();
-  signInAs(ownerPhone, "2580");
-  data::account::testing::runTask(
-      notifier->createBusiness(Json{{"name", "Shree Traders"}, {"state_code", "27"}, {"gst_mode", "none"}}));
-  ASSERT_TRUE(on("HomeScreen"));
-  data::account::testing::runTask(notifier->lock());
-  ASSERT_TRUE(on("LockScreen"));
+  ASSERT_NO_FATAL_FAILURE(lockedInAnOpenBusiness());
   EXPECT_EQ(textOf("lock-title"), "Shree Traders");
 
   click("add-person");
