@@ -68,17 +68,17 @@ TEST_F(CutTexts, SideMenuEntriesAndItsSearchHintEndInAnEllipsisWhenNarrow) {
   auto* menu = find("side-menu");
   ASSERT_NE(menu, nullptr);
   // At its own width nothing is cut and no entry repeats itself in a tool tip.
-  EXPECT_FALSE(labelOf("nav-parties")->elided());
-  EXPECT_TRUE(find("nav-parties")->toolTip().isEmpty());
+  EXPECT_FALSE(labelOf("nav-documents-credit_note")->elided());
+  EXPECT_TRUE(find("nav-documents-credit_note")->toolTip().isEmpty());
   EXPECT_TRUE(find("menu-search")->toolTip().isEmpty());
   atEveryTextSize("the side menu", [&] { return menu; });
 
   menu->setFixedWidth(130);
   letItSettle();
-  auto* parties = labelOf("nav-parties");
-  EXPECT_TRUE(parties->elided());
-  EXPECT_TRUE(parties->text().endsWith(QStringLiteral("…"))) << parties->text().toStdString();
-  EXPECT_EQ(find("nav-parties")->toolTip(), "Customers & Suppliers");
+  auto* entry = labelOf("nav-documents-credit_note");
+  EXPECT_TRUE(entry->elided());
+  EXPECT_TRUE(entry->text().endsWith(QStringLiteral("…"))) << entry->text().toStdString();
+  EXPECT_EQ(find("nav-documents-credit_note")->toolTip(), "Customer returns");
   EXPECT_EQ(find("menu-search")->toolTip(), "Find a menu or setting");
   atEveryTextSize("the narrow side menu", [&] { return menu; });
 }
