@@ -96,16 +96,20 @@ std::vector<double> shareWidths(const std::vector<Width>& specs, const std::vect
 
 double cleanCutAcross(const std::vector<std::pair<const Frame*, double>>& children, double y) {
   // Lowering the cut for one child may cut through another: repeat until no
-  // child moves it. Every move goes down to a line boundary, so this ends.
-  for (int round = 0; round < 64 && y > 0; ++round) {
+  // child moves it. Line boundaries of two texts rarely meet to the last
+  // bit, so a cut less than `near` from a boundary counts as on it.
+  constexpr double near = 0.5;
+  for (int round = 0; round < 1000 && y > 0; ++round) {
     double cut = y;
     for (const auto& [frame, top] : children) {
-      if (top < cut && cut < top + frame->height) cut = std::min(cut, top + frame->cleanCut(cut - top));
+      if (!(top < cut && cut < top + frame->height)) continue;
+      double clean = top + frame->cleanCut(cut - top + near);
+      if (clean < cut - near) cut = clean;
     }
     if (cut >= y) return y;
     y = cut;
   }
-  return std::max(0.0, y);
+  return 0;
 }
 
 void setColour(cairo_t* cr, const Colour& c) {

@@ -79,14 +79,16 @@ private:
       if (page_.placements.empty()) break;
       nextPage();
     }
-    // Taller than a whole page: cut it, between lines of text where it can be.
+    // Taller than a whole page: cut it, between lines of text where that
+    // keeps at least half the page (texts side by side may share no line
+    // boundary for long), else where the page ends.
     double top = 0;
     for (;;) {
       double room = available_ - used_ - headingFor(item);
       double cut = top + room;
       if (cut >= item.height - tolerance || room <= tolerance) return place(item, top, item.height - top);
       double clean = item.cleanCut(cut);
-      if (clean > top + tolerance) cut = clean;
+      if (clean > top + room / 2) cut = clean;
       place(item, top, cut - top);
       top = cut;
       nextPage();

@@ -154,7 +154,7 @@ public:
 
   Extent extent(LayoutContext& context) const override {
     Extent sum;
-    for (const Extent& e : columnExtents(context)) {
+    for (const Extent& e : columnExtents(context, true)) {
       sum.min += e.min;
       sum.max += e.max;
     }
@@ -162,7 +162,7 @@ public:
   }
 
   FramePtr layout(LayoutContext& context, double width, std::optional<double> height) const override {
-    std::vector<double> widths = shareWidths(table_.columns, columnExtents(context), width, true);
+    std::vector<double> widths = shareWidths(table_.columns, columnExtents(context, false), width, true);
     std::vector<double> columnX{0};
     for (double w : widths) columnX.push_back(columnX.back() + w);
     auto lay = [&](const std::vector<TableRow>& rows) {
@@ -180,7 +180,9 @@ public:
   }
 
 private:
-  std::vector<Extent> columnExtents(LayoutContext& context) const {
+  // Measuring a column shapes every cell in it: flexible columns are
+  // measured only for the table's own extent.
+  std::vector<Extent> columnExtents(LayoutContext& context, bool flexibleToo) const {
     std::vector<Extent> extents(table_.columns.size());
     double around = table_.cellPadding.horizontal();
     for (std::size_t i = 0; i < table_.columns.size(); ++i) {
@@ -189,6 +191,7 @@ private:
         extents[i] = {spec.value, spec.value};
         continue;
       }
+      if (spec.kind == Width::Kind::flex && !flexibleToo) continue;
       Extent widest;
       for (const auto* rows : {&table_.heading, &table_.rows}) {
         for (const TableRow& r : *rows) {

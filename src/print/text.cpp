@@ -44,9 +44,17 @@ void insertAttribute(PangoAttrList* list, PangoAttribute* a, std::size_t start, 
   pango_attr_list_insert(list, a);
 }
 
-// The layout of the runs, every size and spacing times `scale`.
+bool sameFont(const TextStyle& a, const TextStyle& b) {
+  return a.family == b.family && a.size == b.size && a.bold == b.bold;
+}
+
+// The layout of the runs, every size and spacing times `scale`. The first
+// run's font and colour are the layout's own (its colour is the cairo source
+// when painting); the other runs carry attributes only where they differ,
+// which keeps the common one-style text as cheap to shape as it can be.
 GPtr<PangoLayout> shape(LayoutContext& context, const std::vector<Run>& runs, double scale) {
   GPtr<PangoLayout> layout(pango_layout_new(context.pango()));
+  TextStyle first = runs.empty() ? TextStyle{} : runs.front().style;
   std::string text;
   PangoAttrList* attributes = pango_attr_list_new();
   for (const Run& run : runs) {
@@ -55,15 +63,16 @@ GPtr<PangoLayout> shape(LayoutContext& context, const std::vector<Run>& runs, do
     std::size_t end = text.size();
     if (start == end) continue;
     const TextStyle& s = run.style;
-    insertAttribute(attributes, pango_attr_font_desc_new(fontOf(s, context.family(), scale).get()), start, end);
-    insertAttribute(attributes, pango_attr_foreground_new(s.colour.r * 257, s.colour.g * 257, s.colour.b * 257),
-                    start, end);
-    if (s.colour.a < 255) insertAttribute(attributes, pango_attr_foreground_alpha_new(s.colour.a * 257), start, end);
+    if (!sameFont(s, first))
+      insertAttribute(attributes, pango_attr_font_desc_new(fontOf(s, context.family(), scale).get()), start, end);
+    if (s.colour != first.colour) {
+      insertAttribute(attributes, pango_attr_foreground_new(s.colour.r * 257, s.colour.g * 257, s.colour.b * 257),
+                      start, end);
+      insertAttribute(attributes, pango_attr_foreground_alpha_new(s.colour.a * 257), start, end);
+    }
     if (s.letterSpacing != 0)
       insertAttribute(attributes, pango_attr_letter_spacing_new(toPango(s.letterSpacing * scale)), start, end);
   }
-  // The first run's font also sets the height of an empty text.
-  TextStyle first = runs.empty() ? TextStyle{} : runs.front().style;
   pango_layout_set_font_description(layout.get(), fontOf(first, context.family(), scale).get());
   pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
   pango_layout_set_attributes(layout.get(), attributes);
@@ -90,8 +99,8 @@ PangoAlignment pangoAlignment(Align align) {
 
 class TextFrame final : public Frame {
 public:
-  TextFrame(double width, double height, GPtr<PangoLayout> layout, double dx)
-      : Frame(width, height), layout_(std::move(layout)), dx_(dx) {
+  TextFrame(double width, double height, GPtr<PangoLayout> layout, double dx, Colour colour)
+      : Frame(width, height), layout_(std::move(layout)), dx_(dx), colour_(colour) {
     PangoLayoutIter* iter = pango_layout_get_iter(layout_.get());
     do {
       PangoRectangle line;
@@ -102,6 +111,7 @@ public:
   }
 
   void paint(cairo_t* cr, double x, double y) const override {
+    setColour(cr, colour_);
     cairo_move_to(cr, x + dx_, y);
     pango_cairo_show_layout(cr, layout_.get());
   }
@@ -117,6 +127,7 @@ public:
 private:
   GPtr<PangoLayout> layout_;
   double dx_;
+  Colour colour_;
   std::vector<double> lineBottoms_;
 };
 
@@ -153,7 +164,7 @@ public:
       }
     }
     double natural = logicalOf(layout.get()).height / pangoScale;
-    return std::make_shared<TextFrame>(width, height.value_or(natural), std::move(layout), 0);
+    return std::make_shared<TextFrame>(width, height.value_or(natural), std::move(layout), 0, colour());
   }
 
 private:
@@ -173,8 +184,10 @@ private:
     double room = std::max(0.0, width - logical.width / pangoScale);
     double dx = options_.align == Align::centre ? room / 2 : options_.align == Align::end ? room : 0;
     double natural = logical.height / pangoScale;
-    return std::make_shared<TextFrame>(width, height.value_or(natural), std::move(layout), dx);
+    return std::make_shared<TextFrame>(width, height.value_or(natural), std::move(layout), dx, colour());
   }
+
+  Colour colour() const { return runs_.empty() ? black : runs_.front().style.colour; }
 
   std::vector<Run> runs_;
   TextOptions options_;

@@ -241,6 +241,41 @@ TEST(PrintPages, FixedPageFlowsWhenItsContentIsTooTall) {
   EXPECT_NE(testing::pageText(pdf, pages).find("Signature"), std::string::npos);
 }
 
+struct OversizeCase {
+  const char* label;
+  Block block;
+};
+
+// A block taller than a page is the one thing cut, and only between lines:
+// a line cut through would stand past the page's margin, and might show on
+// both pages.
+TEST(PrintPages, BlocksTallerThanAPageAreCutBetweenLines) {
+  SKIP_WITHOUT_TOOL("pdftotext");
+  std::string lines;
+  for (int i = 1; i <= 120; ++i) lines += "Note " + std::to_string(i) + "\n";
+  const std::vector<OversizeCase> cases = {
+      {"a long text", text(lines)},
+      {"a long text in a bordered box", box(text(lines), {.padding = Insets::all(7), .border = Border::all({1})})},
+      {"beside a text of other lines", row({text(lines, {.size = 12}).flex(), text(lines, {.size = 7}).flex()})},
+  };
+  for (const OversizeCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string pdf = renderSections({{.format = PageFormat::a5().withMargins(Insets::all(20)),
+                                       .content = {text("Before"), c.block, text("After")}}});
+    EXPECT_GE(testing::pageSizes(pdf).size(), 4u);
+    std::map<std::string, int> seen;
+    std::vector<Word> found = testing::words(pdf);
+    for (std::size_t i = 0; i + 1 < found.size(); ++i)
+      if (found[i].text == "Note") ++seen[found[i + 1].text];
+    for (const Word& w : found) {
+      EXPECT_GE(w.yMin, 20 - 0.5) << w.text << " on page " << w.page;
+      EXPECT_LE(w.yMax, PageFormat::a5().height - 20 + 0.5) << w.text << " on page " << w.page;
+    }
+    int expectedEach = c.label == std::string("beside a text of other lines") ? 2 : 1;
+    for (int i = 1; i <= 120; ++i) EXPECT_EQ(seen[std::to_string(i)], expectedEach) << "line " << i;
+  }
+}
+
 struct BreakCase {
   const char* label;
   std::vector<Block> content;
