@@ -34,16 +34,18 @@ class Block {
 public:
   Block();  // empty: takes no room
 
-  // Sizing where the block is placed. In a column a fixed or content width
-  // applies unless the column stretches its children; a fixed height is kept
-  // whatever the content (which may then overflow); `grow` takes a share of
-  // the height left over when the column is made taller than its content (a
-  // fixed page, a stretched row).
+  // Sizing where the block is placed. A fixed width holds in rows, columns
+  // and canvases; in a column that does not stretch its children a block is
+  // as wide as its content, and a flexible one as wide as the column. A
+  // fixed height is kept whatever the content (which may then overflow);
+  // `grow` takes a share of the height left over when a column is made
+  // taller than its content (a fixed page, a stretched row).
   Block width(double points) const;
   Block flex(double weight = 1) const;
   Block height(double points) const;
   Block grow(double weight = 1) const;
 
+  // For the engine.
   const internal::Node& node() const { return *node_; }
   const std::shared_ptr<const internal::Node>& nodePtr() const { return node_; }
   const Width& widthSpec() const { return width_; }

@@ -90,6 +90,7 @@ TEST(PrintPages, RollPageIsAsTallAsItsContent) {
 
 TEST(PrintPages, RollTextEndsAtItsLastLine) {
   SKIP_WITHOUT_TOOL("pdftotext");
+  SKIP_WITHOUT_TOOL("pdfinfo");
   std::string pdf = renderSections({{.format = PageFormat::roll(mm(48)).withMargins(Insets::all(mm(2))),
                                      .content = testing::numberedLines("Item", 30, 8)}});
   std::vector<testing::PageSize> sizes = testing::pageSizes(pdf);
@@ -113,6 +114,7 @@ struct NumberingCase {
 // and the running header starts on the document's second page.
 TEST(PrintPages, PageNumbersRunOverAllCopies) {
   SKIP_WITHOUT_TOOL("pdftotext");
+  SKIP_WITHOUT_TOOL("pdfinfo");
   const std::vector<NumberingCase> cases = {
       {"one copy of one page", 1, 1},
       {"two copies of one page", 2, 1},
@@ -160,6 +162,7 @@ TEST(PrintPages, PageNumbersRunOverAllCopies) {
 
 TEST(PrintPages, FlowingContentStartsUnderEachPagesHeader) {
   SKIP_WITHOUT_TOOL("pdftotext");
+  SKIP_WITHOUT_TOOL("pdfinfo");
   const double margin = 20, headerHeight = 60;
   std::string pdf = renderSections({{
       .format = PageFormat::a5().withMargins(Insets::all(margin)),
@@ -199,6 +202,7 @@ TEST(PrintPages, FlowingContentStartsUnderEachPagesHeader) {
 
 TEST(PrintPages, FixedPagePutsItsFootAtTheBottom) {
   SKIP_WITHOUT_TOOL("pdftotext");
+  SKIP_WITHOUT_TOOL("pdfinfo");
   const double margin = 20, height = PageFormat::a5().height;
   std::string pdf = renderSections({{
       .format = PageFormat::a5().withMargins(Insets::all(margin)),
@@ -222,6 +226,7 @@ TEST(PrintPages, FixedPagePutsItsFootAtTheBottom) {
 
 TEST(PrintPages, FixedPageFlowsWhenItsContentIsTooTall) {
   SKIP_WITHOUT_TOOL("pdftotext");
+  SKIP_WITHOUT_TOOL("pdfinfo");
   std::vector<Block> content = testing::numberedLines("Line", 70);
   content.push_back(fill());
   content.push_back(text("Signature"));
@@ -251,6 +256,7 @@ struct OversizeCase {
 // both pages.
 TEST(PrintPages, BlocksTallerThanAPageAreCutBetweenLines) {
   SKIP_WITHOUT_TOOL("pdftotext");
+  SKIP_WITHOUT_TOOL("pdfinfo");
   std::string lines;
   for (int i = 1; i <= 120; ++i) lines += "Note " + std::to_string(i) + "\n";
   const std::vector<OversizeCase> cases = {
@@ -284,6 +290,7 @@ struct BreakCase {
 
 TEST(PrintPages, PageBreaksEndPagesThatHaveContent) {
   SKIP_WITHOUT_TOOL("pdftotext");
+  SKIP_WITHOUT_TOOL("pdfinfo");
   const std::vector<BreakCase> cases = {
       {"between two texts", {text("One"), pageBreak(), text("Two")}, {"One", "Two"}},
       {"two breaks in a row make no empty page", {text("One"), pageBreak(), pageBreak(), text("Two")}, {"One", "Two"}},

@@ -41,6 +41,7 @@ struct TableBreakCase {
 
 TEST(PrintTable, BreaksBetweenRowsAndRepeatsItsHeading) {
   SKIP_WITHOUT_TOOL("pdftotext");
+  SKIP_WITHOUT_TOOL("pdfinfo");
   const double margin = 20;
   for (const TableBreakCase& c : std::vector<TableBreakCase>{{5, 1}, {40, 2}, {100, 3}}) {
     SCOPED_TRACE(std::to_string(c.rows) + " rows");
@@ -100,6 +101,7 @@ TEST(PrintTable, BreaksBetweenRowsAndRepeatsItsHeading) {
 
 TEST(PrintTable, RowTallerThanAPageIsCutBetweenItsLines) {
   SKIP_WITHOUT_TOOL("pdftotext");
+  SKIP_WITHOUT_TOOL("pdfinfo");
   std::string notes;
   for (int i = 1; i <= 90; ++i) notes += numbered("Note", i) + "\n";
   Table t = itemTable(0);
@@ -138,6 +140,7 @@ int horizontalLines(const testing::Grey& page, int x) {
 
 TEST(PrintTable, OutlineClosesAroundEachPagesPart) {
   SKIP_WITHOUT_TOOL("pdftoppm");
+  SKIP_WITHOUT_TOOL("pdfinfo");
   Table t{.columns = {Width::fixed(100), Width::flex()}, .outline = Border::all({.width = 2})};
   for (int i = 1; i <= 60; ++i) t.rows.push_back({{text(numbered("Row", i)), Block()}});
   std::string pdf = renderSections({{.format = PageFormat::a5().withMargins(Insets::all(20)), .content = {table(t)}}});

@@ -25,6 +25,7 @@ const std::vector<ScriptCase>& scriptCases() {
   static const std::vector<ScriptCase> cases = {
       {"bold title", "Tax Invoice", {.size = 14, .bold = true}},
       {"Hindi shop name", "सुरेश किराना स्टोर्स", {.size = 14, .bold = true}},
+      {"letter-spaced Hindi shop name", "गणेश किराना भंडार", {.size = 15, .bold = true, .letterSpacing = 1.5}},
       {"Marathi address", "गणेश नगर, पुणे ४११००१", {}},
       {"Bengali shop name", "শ্যামল বস্ত্রালয়", {.size = 12}},
       {"Gujarati shop name", "જયશ્રી ટ્રેડર્સ", {.bold = true}},
