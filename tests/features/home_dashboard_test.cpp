@@ -28,7 +28,7 @@ using data::repositories::testing::customerId;
 using data::repositories::testing::RepoSetup;
 using data::repositories::testing::supplierId;
 
-QApplication& application() { return testing::offscreenApplication(); }
+QApplication& application() { return tamvio::testing::offscreenApplication(); }
 
 // Item n sells at n × ₹100 with 18 % on top, so a line of q pieces totals q × n × ₹118.
 std::int64_t totalOf(int n, std::int64_t qty) { return qty * n * 11800; }
