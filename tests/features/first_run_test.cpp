@@ -3,6 +3,7 @@
 // fresh home folder with no documents folder and nothing in any keychain, and
 // a person who signs in with a one-time code, chooses a PIN, creates a
 // business and reaches home, all by object names under the offscreen platform.
+#include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -68,6 +69,8 @@ public:
     set("XDG_CONFIG_HOME", home_ / ".config");
     set("XDG_DATA_HOME", home_ / ".local" / "share");
     set("XDG_CACHE_HOME", home_ / ".cache");
+    // Qt keeps the configuration folder it found first for the whole process.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString((home_ / ".config").string()));
   }
   ~FreshHome() {
     for (const auto& [name, value] : saved_) {
