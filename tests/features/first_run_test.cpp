@@ -196,7 +196,8 @@ TEST_F(FirstRun, SignsInSetsAPinCreatesABusinessAndReachesHomeWithSyncRunning) {
   ASSERT_FALSE(fs::exists(*documents));  // a computer that never had one
   const int code = runProgram([&] {
     signUpAndCreate("Asha Stores");
-    ASSERT_TRUE(until([&] { return shows("home-screen"); })) << pageName() << " " << labelText("error-view-message") << " " << labelText("error-view-detail");
+    ASSERT_TRUE(until([&] { return shows("home-screen"); }))
+        << pageName() << " " << labelText("error-view-message") << " " << labelText("error-view-detail");
 
     const std::string id = createdBusinessId();
     EXPECT_TRUE(fs::is_regular_file(*documents / (data::local::businessDatabaseName(id) + ".sqlite")));
@@ -228,8 +229,7 @@ TEST_F(FirstRun, TryAgainAfterAFailedFirstOpenStartsSyncOnceAndTheBadgesTellItsS
     EXPECT_EQ(labelText("error-view-message"), texts->businessFolderUnavailable(documents->string()));
     const std::string id = createdBusinessId();
     ASSERT_FALSE(id.empty());
-    const int pullsBefore = requestsTo("/api/v1/sync/pull");
-    EXPECT_EQ(pullsBefore, 0);  // no engine before the business is ready
+    EXPECT_EQ(requestsTo("/api/v1/sync/pull"), 0);  // no engine before the business is ready
 
     fs::remove(*documents);
     click("bootstrap-retry");
@@ -238,7 +238,8 @@ TEST_F(FirstRun, TryAgainAfterAFailedFirstOpenStartsSyncOnceAndTheBadgesTellItsS
     ASSERT_NE(desktop, nullptr);
     ASSERT_TRUE(until([&] { return desktop->state() == BadgeState::synced && !server->storedOps(id).empty(); }))
         << desktop->toolTip().toStdString();
-    // One engine: one first pass, one push of the set-up and one pull.
+    // One engine: one first pass, one push of the set-up and one pull (its
+    // next pass waits 1.5 s after the outbox changed, or a minute).
     EXPECT_EQ(requestsTo("/api/v1/sync/push"), 1);
     EXPECT_EQ(requestsTo("/api/v1/sync/pull"), 1);
 
