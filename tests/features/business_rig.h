@@ -109,6 +109,7 @@ struct BusinessRig {
         session, preferences, clock,
         [](const std::string&) { return std::make_shared<data::local::AppDatabase>(":memory:"); },
         [this](const app::SyncInputs& inputs) {
+          if (engineFails) throw std::runtime_error("unable to open database file");
           struct Held {
             std::shared_ptr<data::local::AppDatabase> database;
             data::sync::SyncEngine engine;
@@ -214,6 +215,7 @@ struct BusinessRig {
   std::shared_ptr<StillTimers> timers = std::make_shared<StillTimers>();
   std::int64_t sharedNext = 100;
   bool numbersOffline = false;
+  bool engineFails = false;  // making a sync engine fails, as over a database that cannot be opened
   std::optional<Json> versionReply;
   std::unique_ptr<app::ProviderGraph> graph;
   std::unique_ptr<app::Router> router;

@@ -146,6 +146,52 @@ TEST_F(StatusTest, ATakeOverIsWatchedThroughItsNewEngine) {
   EXPECT_EQ(syncStatus->status(), std::nullopt);
 }
 
+// Another business whose first set-up fails: no engine runs until "Try
+// again" completes it, then exactly one, and the badge tells that engine's
+// state, never "everything saved" while the set-up's changes wait.
+TEST_F(StatusTest, TheEngineOfABusinessWaitsForItsSetUpAndStartsOnceAfterTryAgain) {
+  auto* badge = new SyncBadge(*context, &page);
+  runUntil([&] { return badge->state() == BadgeState::synced; });
+  const int engines = graph->builds().syncEngines;
+  const int pushes = server->pushes;
+
+  session.failFinish = true;
+  session.change([](app::SessionView& view) {
+    view.business = app::testing::businessOf(app::testing::idB, "Bina Mart");
+    view.pendingSetup = testing::Json{{"business_id", app::testing::idB}, {"name", "Bina Mart"}, {"state_code", "27"}};
+  });
+  ASSERT_TRUE(graph->bootstrap().error());
+  EXPECT_EQ(syncStatus->engine(), nullptr);
+  EXPECT_EQ(graph->builds().syncEngines, engines);  // nothing syncs a business that is not ready
+  EXPECT_NE(badge->state(), BadgeState::synced);     // its set-up waits in the outbox
+  EXPECT_EQ(badge->toolTip().toStdString(), texts->pendingChanges(app::runOnce(graph->queries().pendingChanges())));
+
+  session.failFinish = false;
+  graph->retryBootstrap();
+  ASSERT_TRUE(graph->bootstrap().hasValue());
+  runUntil([&] { return badge->state() == BadgeState::synced; });
+  EXPECT_EQ(graph->builds().syncEngines, engines + 1);
+  EXPECT_GT(server->pushes, pushes);  // the set-up went up through that engine
+  EXPECT_EQ(syncStatus->engine(), graph->syncEngine());
+  graph->retryBootstrap();  // a later run changes nothing of it
+  syncStatus->status();
+  EXPECT_EQ(graph->builds().syncEngines, engines + 1);
+  EXPECT_EQ(syncStatus->engine(), graph->syncEngine());
+}
+
+TEST_F(StatusTest, AnEngineThatCannotBeMadeShowsAsAnErrorAndThePressTriesAgain) {
+  engineFails = true;
+  auto* badge = new SyncBadge(*context, &page);
+  EXPECT_EQ(badge->state(), BadgeState::error);
+  EXPECT_EQ(badge->toolTip().toStdString(), texts->somethingWrong());
+
+  engineFails = false;
+  badge->click();
+  runUntil([&] { return badge->state() == BadgeState::synced; });
+  EXPECT_GE(server->pushes, 1);
+  EXPECT_EQ(graph->builds().syncEngines, 1);
+}
+
 TEST_F(StatusTest, TryAgainSaysWhetherTheChangeWasReallySent) {
   server->refuse = [](const testing::Json& op) { return op["entity"] == "payment" ? "forbidden" : ""; };
   syncNow();

@@ -283,12 +283,17 @@ std::shared_ptr<repo::BillingRepository> ProviderGraph::repository() {
   return repository_;
 }
 
+// Not before the business's set-up has completed once: no pass may write to a
+// business whose row and pending set-up are not there yet (the completion
+// tells syncChanged). An engine that could not be made is tried again at the
+// next read.
 std::shared_ptr<data::sync::SyncEngine> ProviderGraph::syncEngine() {
   Scope& s = scope();
-  if (!syncMade_ && services_.makeSyncEngine) {
-    syncMade_ = true;
-    sync_ = services_.makeSyncEngine(
+  if (!syncMade_ && services_.makeSyncEngine && s.bootstrap.hasValue()) {
+    auto made = services_.makeSyncEngine(
         SyncInputs{s.database, business_->id, business_->deviceId, business_->canWrite, hlc()});
+    syncMade_ = true;
+    sync_ = std::move(made);
     ++builds_.syncEngines;
     if (sync_) sync_->start();
   }
@@ -349,6 +354,8 @@ QCoro::Task<void> ProviderGraph::runBootstrap(std::shared_ptr<Scope> scope, int 
     scope->bootstrap.setError(std::current_exception());
   }
   bootstrapChanged.tell();
+  // The first completion is what lets the business's engine be made.
+  if (scope == scope_ && scope->bootstrap.hasValue() && !syncMade_ && services_.makeSyncEngine) syncChanged.tell();
 }
 
 }  // namespace tamvio::app

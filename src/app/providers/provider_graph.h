@@ -130,7 +130,8 @@ public:
   // The clock of the open business: node id its series code in lower case, "x" without one.
   std::shared_ptr<core::Hlc> hlc();
   std::shared_ptr<data::repositories::BillingRepository> repository();
-  // Made and started at the first read; none when the application has no sync.
+  // Made and started at the first read once the bootstrap has completed;
+  // none before that, and when the application has no sync.
   std::shared_ptr<data::sync::SyncEngine> syncEngine();
   WorkHold hold();
 
@@ -144,7 +145,7 @@ public:
 
   Notice businessChanged;    // another business object, or none
   Notice repositoryChanged;  // the repository must be read again
-  Notice syncChanged;        // another sync engine
+  Notice syncChanged;        // another sync engine, or one may be made now
   Notice bootstrapChanged;
   Notice firmsChanged;       // the user's firms, the current firm or the home firm
 

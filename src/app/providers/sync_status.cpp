@@ -24,6 +24,11 @@ std::optional<data::sync::SyncStatus> SyncStatusFeed::status() {
 }
 
 std::shared_ptr<data::sync::SyncEngine> SyncStatusFeed::engine() {
+  if (failed_) {
+    drop();
+    watch();
+    changed.tell();
+  }
   watch();
   return engine_;
 }
@@ -31,12 +36,19 @@ std::shared_ptr<data::sync::SyncEngine> SyncStatusFeed::engine() {
 void SyncStatusFeed::watch() {
   if (watching_) return;
   watching_ = true;
+  std::shared_ptr<data::sync::SyncEngine> engine;
   try {
-    engine_ = graph_.syncEngine();
+    engine = graph_.syncEngine();
   } catch (const NoBusinessOpen&) {
-    engine_.reset();
+    return;
+  } catch (...) {
+    // The engine's database could not be opened, for one: no pass runs.
+    failed_ = true;
+    status_ = data::sync::SyncStatus{data::sync::SyncPhase::error, std::nullopt, std::nullopt};
+    return;
   }
-  if (!engine_) return;
+  if (!engine) return;
+  engine_ = std::move(engine);
   status_ = engine_->status();
   statusListener_ = engine_->listen([this](const data::sync::SyncStatus& status) {
     status_ = status;
@@ -50,6 +62,7 @@ void SyncStatusFeed::drop() {
   engine_.reset();
   status_.reset();
   watching_ = false;
+  failed_ = false;
 }
 
 }  // namespace tamvio::app

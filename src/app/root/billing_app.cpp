@@ -109,7 +109,9 @@ int runBillingApp(QApplication& app, const StartupContext& context, const AddPag
   look.build();
   LookApplier lookApplier(app, look, context.errorLog);
   ui::installKeyPresses(app);
-  platform::KeychainCredentialStore credentials("tamvio");
+  std::optional<platform::KeychainCredentialStore> keychain;
+  platform::CredentialStore& credentials =
+      context.credentials != nullptr ? *context.credentials : keychain.emplace("tamvio");
   QNetworkAccessManager http;
   data::remote::ApiClient api(context.serverUrl, http);
   const std::filesystem::path businessFolder = data::local::documentsFolder().value_or(context.supportFolder);

@@ -7,6 +7,9 @@
 namespace tamvio::core {
 class ErrorLog;
 }
+namespace tamvio::platform {
+class CredentialStore;
+}
 
 namespace tamvio::app {
 
@@ -17,6 +20,8 @@ struct StartupContext {
   std::string serverUrl;                // the account and sync server, checked by the client
   core::ErrorLog* errorLog = nullptr;   // the run's one log
   ErrorHooks* hooks = nullptr;          // where failures of actions go to be shown
+  // Where the sign-in secrets are kept; null: the desktop's keychain.
+  platform::CredentialStore* credentials = nullptr;
 };
 
 }  // namespace tamvio::app

@@ -6,6 +6,7 @@
 #include "core/credential_store_unavailable.h"
 #include "core/date_text.h"
 #include "core/text.h"
+#include "data/local/business_files.h"
 #include "data/repositories/repository_errors.h"
 #include "l10n/app_localizations.h"
 #include "l10n/date_texts.h"
@@ -59,6 +60,8 @@ std::string friendlyError(const l10n::AppLocalizations& texts, const std::except
     return api->message();
   }
   if (exactly<CredentialStoreUnavailable>(error)) return texts.credentialStoreUnavailable();
+  if (const auto* folder = exactly<data::local::BusinessFolderUnavailable>(error))
+    return texts.businessFolderUnavailable(folder->folder());
   if (exactly<repo::ReadOnlyDevice>(error)) return texts.readOnly();
   if (exactly<repo::NeedsInternetToNumber>(error)) return texts.sharedNeedsInternet();
   if (exactly<repo::WaitingForRestoreSync>(error)) return texts.waitForRestoreSync();

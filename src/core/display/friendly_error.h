@@ -14,8 +14,9 @@ namespace tamvio::core::display {
 
 // The first of these that applies: a server failure (no connection, too many
 // tries, the server's first field message, its message), the credential
-// store that cannot be reached, then one sentence per refusal of the books
-// that a user can meet (each matched on its exact class), else the generic
+// store that cannot be reached, the folder of the business files that could
+// not be made (naming it), then one sentence per refusal of the books that a
+// user can meet (each matched on its exact class), else the generic
 // "Something went wrong" sentence.
 std::string friendlyError(const l10n::AppLocalizations& texts, const std::exception_ptr& error);
 std::string friendlyError(const l10n::AppLocalizations& texts, const std::exception& error);

@@ -205,9 +205,13 @@ void ChangeHub::notify(const std::set<std::string>& tables) const {
 
 AppDatabase::AppDatabase(std::string path) : path_(std::move(path)) {}
 
+AppDatabase::AppDatabase(std::string path, std::function<void()> beforeOpen)
+    : path_(std::move(path)), beforeOpen_(std::move(beforeOpen)) {}
+
 AppDatabase::~AppDatabase() = default;
 
 void AppDatabase::open() {
+  if (beforeOpen_) beforeOpen_();
   auto connection = std::make_unique<sql::Connection>(path_);
   migrate(*connection);
   connection->setChangeListener([hub = changes_.get()](const std::set<std::string>& tables) { hub->notify(tables); });

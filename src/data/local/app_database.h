@@ -83,6 +83,9 @@ public:
 
   // A file path or ":memory:". Nothing is opened here.
   explicit AppDatabase(std::string path);
+  // `beforeOpen` runs before every attempt to open the file (making its
+  // folder); what it throws is what that first statement throws.
+  AppDatabase(std::string path, std::function<void()> beforeOpen);
   ~AppDatabase();
 
   // The connection, opened and brought to the current schema at the first call.
@@ -108,6 +111,7 @@ public:
 private:
   void open();
   std::string path_;
+  std::function<void()> beforeOpen_;
   std::shared_ptr<ChangeHub> changes_ = std::make_shared<ChangeHub>();
   std::unique_ptr<sql::Connection> connection_;
 };

@@ -94,12 +94,27 @@ InvalidBusinessId::InvalidBusinessId(std::string_view id)
 DocumentsFolderNotFound::DocumentsFolderNotFound(const fs::path& folder)
     : std::runtime_error("documents folder not found: \"" + utf8(folder) + "\"") {}
 
+BusinessFolderUnavailable::BusinessFolderUnavailable(const fs::path& folder, const std::string& cause)
+    : DomainError("business_folder_unavailable",
+                  "business_folder_unavailable: \"" + utf8(folder) + "\" could not be created: " + cause),
+      folder_(utf8(folder)) {}
+
+void ensureBusinessFolder(const fs::path& documentsFolder) {
+  const fs::path& folder = requireFolder(documentsFolder);
+  std::error_code error;
+  if (fs::is_directory(folder, error)) return;
+  fs::create_directories(folder, error);
+  // A file under the folder's name, or under one of its parents', is no folder either.
+  if (!error && !fs::is_directory(folder, error)) error = std::make_error_code(std::errc::not_a_directory);
+  if (error) throw BusinessFolderUnavailable(folder, error.message());
+}
+
 std::string businessDatabaseName(std::string_view businessId) { return nameOf(businessId); }
 
 std::unique_ptr<AppDatabase> openBusinessDatabase(std::string_view businessId, const fs::path& documentsFolder) {
   const std::string name = nameOf(businessId);
   const fs::path path = requireFolder(documentsFolder) / (name + ".sqlite");
-  return std::make_unique<AppDatabase>(utf8(path));
+  return std::make_unique<AppDatabase>(utf8(path), [folder = documentsFolder] { ensureBusinessFolder(folder); });
 }
 
 void deleteBusinessDatabase(std::string_view businessId, const fs::path& documentsFolder) {

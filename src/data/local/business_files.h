@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/domain_error.h"
 #include "data/local/app_database.h"
 
 namespace tamvio::data::local {
@@ -31,12 +32,31 @@ public:
   explicit DocumentsFolderNotFound(const std::filesystem::path& folder);
 };
 
+// The folder of the business files is missing and could not be made (a file
+// in its way, no right to write there, a full disk). Reason
+// "business_folder_unavailable"; what() adds the system's own words.
+class BusinessFolderUnavailable : public core::DomainError {
+public:
+  BusinessFolderUnavailable(const std::filesystem::path& folder, const std::string& cause);
+  // The folder as UTF-8, for the message that names it.
+  const std::string& folder() const noexcept { return folder_; }
+
+private:
+  std::string folder_;
+};
+
+// Makes the folder, with any missing parents, unless it is there already.
+// DocumentsFolderNotFound, BusinessFolderUnavailable.
+void ensureBusinessFolder(const std::filesystem::path& documentsFolder);
+
 // "billing_" and the id with every "-" removed, case kept. InvalidBusinessId.
 std::string businessDatabaseName(std::string_view businessId);
 
-// The database of the business, opened on its first statement (SQLite
-// creates a missing file then; a folder that does not exist fails that
-// statement). Touches no file itself. InvalidBusinessId, DocumentsFolderNotFound.
+// The database of the business, opened on its first statement: the folder
+// (with any missing parents) is made then, and SQLite creates a missing file.
+// A first statement that failed tries both again on the next one. Touches no
+// file itself. InvalidBusinessId, DocumentsFolderNotFound; the first
+// statement BusinessFolderUnavailable.
 std::unique_ptr<AppDatabase> openBusinessDatabase(std::string_view businessId,
                                                   const std::filesystem::path& documentsFolder);
 

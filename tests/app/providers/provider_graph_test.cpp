@@ -55,12 +55,12 @@ TEST_F(GraphTest, EachSessionChangeRebuildsOnlyWhatDependsOnIt) {
       {"another business", [](SessionView& v) { v.business = businessOf(idB, "Bina Mart", true, "C"); },
        {.databases = 1, .repositories = 1, .syncEngines = 1, .bootstraps = 1}},
   };
-  // Everything read once, as the pages and the sync badge do.
+  // Everything read once, as the pages and the sync badge do: after the bootstrap, which they wait for.
   const auto readAll = [&] {
+    graph->bootstrap();
     graph->repository();
     graph->syncEngine();
     graph->hlc();
-    graph->bootstrap();
   };
   readAll();
   for (const Case& c : cases) {

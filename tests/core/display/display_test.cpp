@@ -7,6 +7,7 @@
 #include "core/display/form_checks.h"
 #include "core/display/friendly_error.h"
 #include "core/text.h"
+#include "data/local/business_files.h"
 #include "data/repositories/repository_errors.h"
 #include "domain/tax/gstin.h"
 #include "l10n/app_localizations.h"
@@ -70,6 +71,15 @@ TEST_F(Display, RefusalsOfTheBooksHaveTheirOwnSentences) {
   EXPECT_EQ(friendly(repo::BecomesService()), en->becomesService());
   EXPECT_EQ(friendly(repo::HasStockForVariants()), en->variantsHasStock());
   EXPECT_EQ(friendly(repo::ReadOnlyDevice(), hi.get()), hi->readOnly());
+}
+
+TEST_F(Display, AFolderThatCouldNotBeMadeIsNamedWithWhatToDo) {
+  const data::local::BusinessFolderUnavailable refused("/home/asha/Documents", "Not a directory");
+  EXPECT_EQ(friendly(refused),
+            "Could not create the folder for your business files: /home/asha/Documents. Check that files can be saved "
+            "there and the disk is not full, then try again.");
+  EXPECT_EQ(friendly(refused, hi.get()), hi->businessFolderUnavailable("/home/asha/Documents"));
+  EXPECT_TRUE(showsTechnicalDetail(std::make_exception_ptr(refused)));  // the system's own words help a helper
 }
 
 TEST_F(Display, AClosedPeriodNamesItsDateInTheLanguage) {

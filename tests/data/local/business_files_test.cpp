@@ -78,12 +78,51 @@ TEST_F(BusinessFiles, AFolderThatCannotBeFoundFails) {
     EXPECT_THROW(openBusinessDatabase(businessId, missing), DocumentsFolderNotFound);
     EXPECT_THROW(deleteBusinessDatabase(businessId, missing), DocumentsFolderNotFound);
   }
-  // A folder that is not there fails the first statement, and the delete.
+  // A folder that is not there fails the delete, which keeps nothing to delete.
   const fs::path gone = folder / "gone";
-  auto database = openBusinessDatabase(businessId, gone);
-  EXPECT_THROW(database->stateValue("pull_cursor"), sql::SqlError);
   EXPECT_THROW(deleteBusinessDatabase(businessId, gone), DocumentsFolderNotFound);
   EXPECT_FALSE(fs::exists(gone));
+}
+
+// A fresh computer's documents folder may not exist yet, nor its parents.
+TEST_F(BusinessFiles, AMissingFolderIsMadeWithItsParentsOnTheFirstStatement) {
+  const fs::path documents = folder / "home" / "My Files" / "Documents";
+  auto database = openBusinessDatabase(businessId, documents);
+  EXPECT_FALSE(fs::exists(folder / "home"));  // nothing touched before the first statement
+  EXPECT_EQ(database->stateValue("pull_cursor"), std::nullopt);
+  EXPECT_TRUE(fs::is_regular_file(documents / fileName));
+  EXPECT_NO_THROW(ensureBusinessFolder(documents));  // already there: left as it is
+}
+
+TEST_F(BusinessFiles, AFolderThatCannotBeMadeIsRefusedByNameAndTriedAgainNextTime) {
+  touch(folder / "blocker");
+  struct Case {
+    const char* what;
+    fs::path documents;
+  };
+  const Case cases[] = {
+      {"a file under a parent's name", folder / "blocker" / "Documents"},
+      {"a file under the folder's own name", folder / "blocker"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto database = openBusinessDatabase(businessId, c.documents);
+    try {
+      database->stateValue("pull_cursor");
+      ADD_FAILURE() << "opened";
+    } catch (const BusinessFolderUnavailable& refused) {
+      EXPECT_EQ(refused.reason(), "business_folder_unavailable");
+      EXPECT_EQ(refused.folder(), c.documents.string());
+    }
+    EXPECT_THROW(ensureBusinessFolder(c.documents), BusinessFolderUnavailable);
+  }
+  // The way cleared, the same database opens at its next statement.
+  auto database = openBusinessDatabase(businessId, folder / "blocker" / "Documents");
+  EXPECT_THROW(database->setState("probe", "1"), BusinessFolderUnavailable);
+  fs::remove(folder / "blocker");
+  database->setState("probe", "1");
+  EXPECT_EQ(database->stateValue("probe"), std::optional<std::string>("1"));
+  EXPECT_TRUE(fs::is_regular_file(folder / "blocker" / "Documents" / fileName));
 }
 
 TEST_F(BusinessFiles, DeleteRemovesTheFileAndItsCompanionsAndMayRunAgain) {

@@ -16,6 +16,7 @@
 
 #include "../../data/account/session_fixture.h"
 #include "../../widget_test_application.h"
+#include "../screen_driver.h"
 #include "app/providers/notifier_session.h"
 #include "app/providers/provider_graph.h"
 #include "app/root/billing_root.h"
@@ -34,14 +35,7 @@ namespace tamvio::features::testing {
 
 inline std::string utf8(const QString& text) { return text.toStdString(); }
 
-// Lets the posted work run (deferred deletions, layouts).
-inline void settle() {
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-}
-
-class SignInTest : public data::account::testing::SessionTest {
+class SignInTest : public data::account::testing::SessionTest, public ScreenDriver {
 protected:
   void SetUp() override {
     tamvio::testing::offscreenApplication();  // before the server tests' own application
@@ -88,50 +82,17 @@ protected:
   }
 
 
-  // Waits for the server's answers until the condition holds.
-  static bool until(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20000); }
-
   QWidget* page() const { return root->findChild<app::RouterView*>()->currentPage(); }
-  std::string pageName() const { return page() == nullptr ? "" : utf8(page()->objectName()); }
+  // Controls are looked for on the current page.
+  QWidget* searchArea() const override { return page(); }
+  std::string pageName() const override { return page() == nullptr ? "" : utf8(page()->objectName()); }
   bool on(const std::string& name) { return until([&] { return pageName() == "page-" + name; }); }
   std::string path() const { return root->router().location().path; }
 
-  // A visible control of the current page (or of the window given).
-  template <typename T = QWidget>
-  T* find(const char* name, QWidget* in = nullptr) const {
-    for (T* found : (in != nullptr ? in : page())->findChildren<T*>(name)) {
-      if (found->isVisible()) return found;
-    }
-    return nullptr;
-  }
-  bool shows(const char* name) const { return find(name) != nullptr; }
-
-  void click(const char* name, QWidget* in = nullptr) {
-    auto* button = find<QAbstractButton>(name, in);
-    ASSERT_NE(button, nullptr) << name << " is not shown on " << pageName();
-    ASSERT_TRUE(button->isEnabled()) << name << " is disabled";
-    // A check box takes clicks on its box and text only: it is toggled from the keyboard.
-    if (qobject_cast<QCheckBox*>(button) != nullptr) QTest::keyClick(button, Qt::Key_Space);
-    else QTest::mouseClick(button, Qt::LeftButton);
-    settle();
-  }
-  void type(const char* name, const QString& text) {
-    auto* field = find<QLineEdit>(name);
-    ASSERT_NE(field, nullptr) << name << " is not shown on " << pageName();
-    QTest::keyClicks(field, text);
-  }
-  void enter(const char* name) {
-    auto* field = find<QWidget>(name);
-    ASSERT_NE(field, nullptr) << name;
-    QTest::keyClick(field, Qt::Key_Return);
-  }
   void escape() {
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus != nullptr && page()->isAncestorOf(focus) ? focus : page(), Qt::Key_Escape);
     settle();
-  }
-  void pin(const std::string& digits) {
-    for (const char digit : digits) click(("pin-" + std::string(1, digit)).c_str());
   }
   std::string textOf(const char* name) const {
     if (auto* label = find<QLabel>(name)) return utf8(label->text());
