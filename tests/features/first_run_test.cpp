@@ -238,10 +238,12 @@ TEST_F(FirstRun, TryAgainAfterAFailedFirstOpenStartsSyncOnceAndTheBadgesTellItsS
     ASSERT_NE(desktop, nullptr);
     ASSERT_TRUE(until([&] { return desktop->state() == BadgeState::synced && !server->storedOps(id).empty(); }))
         << desktop->toolTip().toStdString();
-    // One engine: one first pass, one push of the set-up and one pull (its
-    // next pass waits 1.5 s after the outbox changed, or a minute).
+    // One engine: one push of the set-up. Its pull is one, or two when a
+    // slow machine let the next pass (1.5 s after the outbox changed) begin;
+    // a second engine would push the set-up again.
     EXPECT_EQ(requestsTo("/api/v1/sync/push"), 1);
-    EXPECT_EQ(requestsTo("/api/v1/sync/pull"), 1);
+    EXPECT_GE(requestsTo("/api/v1/sync/pull"), 1);
+    EXPECT_LE(requestsTo("/api/v1/sync/pull"), 2);
 
     window->resize(600, 800);  // the phone shell, with its own badge
     settle();
