@@ -2,6 +2,8 @@
 
 #include <QtWidgets/QVBoxLayout>
 
+#include "app/theme/focus_ring.h"
+
 namespace tamvio::ui {
 
 Card::Card(QWidget* parent) : QFrame(parent), content_(new QVBoxLayout(this)) {
@@ -9,6 +11,11 @@ Card::Card(QWidget* parent) : QFrame(parent), content_(new QVBoxLayout(this)) {
   setAttribute(Qt::WA_StyledBackground);
   content_->setContentsMargins(16, 12, 16, 12);
   content_->setSpacing(8);
+}
+
+void Card::focusInEvent(QFocusEvent* event) {
+  QFrame::focusInEvent(event);
+  app::FocusRing::of(this);  // made on the first focus; it follows the focus from then on
 }
 
 }  // namespace tamvio::ui

@@ -17,6 +17,8 @@
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
 #include "app/router/router.h"
+#include "app/theme/app_theme.h"
+#include "app/theme/contrast.h"
 #include "core/business_date.h"
 #include "core/date_text.h"
 #include "core/int_math.h"
@@ -42,9 +44,10 @@ namespace repo = data::repositories;
 
 namespace {
 
-// Colours that carry meaning, the same in every look.
-const QColor getGreen(0x1B7F3B);
-const QColor owedRed(0xC62828);
+// Colours that carry meaning, the same hue in every look (the theme's tones
+// "positive" and "negative" give them the shade that reads on its page).
+constexpr const char* getGreen = "positive";
+constexpr const char* owedRed = "negative";
 
 constexpr int deskTileWidth = 168;
 constexpr int recentBillsShown = 50;
@@ -303,7 +306,7 @@ struct StatSpec {
   QString label;
   QString value;
   QString detail{};
-  std::optional<QColor> colour{};
+  const char* tone = nullptr;  // a colour that carries meaning
   std::function<void()> tap{};
 };
 
@@ -440,10 +443,10 @@ private:
     // The totals of what parties owe follow the right that shows party balances at all.
     if (grid.can("party_balance", "view")) {
       stats.push_back({"tile-get", qt(texts.youllGet()), qt(compact(figures.toGetPaise)), {},
-                       figures.toGetPaise != 0 ? std::optional(getGreen) : std::nullopt,
+                       figures.toGetPaise != 0 ? getGreen : nullptr,
                        [this] { context_.router().go("/parties"); }});
       stats.push_back({"tile-give", qt(texts.youllGive()), qt(compact(figures.toGivePaise)), {},
-                       figures.toGivePaise != 0 ? std::optional(owedRed) : std::nullopt,
+                       figures.toGivePaise != 0 ? owedRed : nullptr,
                        [this] { context_.router().go("/parties"); }});
     }
     if (figures.overduePaise > 0 && hasAny(rights, {"billing", "collection", "reports"})) {
@@ -457,7 +460,7 @@ private:
       }
       const bool report = hasAny(rights, {"reports", "stock"});
       stats.push_back({"tile-running-low", qt(texts.runningLow()), qt(texts.runningLowCount(low)), {},
-                       low >= 1 ? std::optional(owedRed) : std::nullopt, [this, report] {
+                       low >= 1 ? owedRed : nullptr, [this, report] {
                          report ? context_.router().push("/reports/stock?low=1") : context_.router().go("/items");
                        }});
     }
@@ -466,9 +469,9 @@ private:
                        qt(compact(core::IntMath::add(figures.cashPaise, figures.bankPaise))),
                        qt(texts.accountKindCash() + " " + compact(figures.cashPaise) + " · " + texts.accountKindBank() +
                           " " + compact(figures.bankPaise)),
-                       std::nullopt, [this] { context_.router().push("/money-accounts"); }});
+                       nullptr, [this] { context_.router().push("/money-accounts"); }});
       const std::int64_t stockValue = stock_ && stock_->value().value() ? *stock_->value().value() : 0;
-      stats.push_back({"tile-stock", qt(texts.stockValue()), qt(compact(stockValue)), {}, std::nullopt,
+      stats.push_back({"tile-stock", qt(texts.stockValue()), qt(compact(stockValue)), {}, nullptr,
                        [this] { context_.router().push("/reports/stock"); }});
     }
     for (StatSpec& spec : stats) flow->addWidget(stat(std::move(spec), row));
@@ -482,11 +485,11 @@ private:
     return card;
   }
 
-  QLabel* valueLabel(const QString& text, ui::Card* card, const std::optional<QColor>& colour) {
+  QLabel* valueLabel(const QString& text, ui::Card* card, const char* tone) {
     auto* value = plainLabel(text, "titleLarge", card);
     value->setObjectName("tile-value");
-    value->setStyleSheet(colour ? QStringLiteral("font-weight: 700; color: %1;").arg(colour->name())
-                                : QStringLiteral("font-weight: 700;"));
+    value->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    if (tone != nullptr) ui::setTone(value, tone);
     return value;
   }
 
@@ -495,7 +498,7 @@ private:
     auto* label = plainLabel(spec.label, "labelLarge", card);
     label->setObjectName("tile-label");
     card->content()->addWidget(label);
-    card->content()->addWidget(valueLabel(spec.value, card, spec.colour));
+    card->content()->addWidget(valueLabel(spec.value, card, spec.tone));
     if (!spec.detail.isEmpty()) {
       auto* detail = plainLabel(spec.detail, "bodySmall", card);
       detail->setObjectName("tile-detail");
@@ -536,7 +539,7 @@ private:
     const std::int64_t sales = salesPeriod_ == "week"    ? figures.weekSalesPaise
                                : salesPeriod_ == "month" ? figures.monthSalesPaise
                                                          : figures.todaySalesPaise;
-    card->content()->addWidget(valueLabel(qt(compact(sales)), card, std::nullopt));
+    card->content()->addWidget(valueLabel(qt(compact(sales)), card, nullptr));
     if (salesPeriod_ == "today") {
       auto* detail = plainLabel(qt(texts.billsCount(figures.todayBills)), "bodySmall", card);
       detail->setObjectName("tile-detail");
@@ -580,12 +583,19 @@ QWidget* billCard(HomeContext& context, const repo::BillSummary& bill, QWidget* 
   nameLabel->setMinimumWidth(0);
   nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   left->addWidget(nameLabel);
-  const QColor badgeColour = cancelled ? errorOf(card) : getGreen;
+  const QColor badgeColour = cancelled ? errorOf(card) : QColor::fromRgb(app::kPositiveColour);
+  // The text in the shade of its colour that reads on the tint behind it.
+  const QRgb tint = qRgba(badgeColour.red(), badgeColour.green(), badgeColour.blue(), 31);
+  const QPalette& surfaces = card->palette();
+  const QColor badgeText = QColor::fromRgb(app::withContrast(
+      badgeColour.rgb(),
+      {app::over(tint, surfaces.color(QPalette::Window).rgb()), app::over(tint, surfaces.color(QPalette::Base).rgb())},
+      app::kTextContrast));
   auto* badge = plainLabel(qt(cancelled ? texts.cancelled() : texts.saleBill()), "labelSmall", card);
   badge->setObjectName("bill-badge");
   badge->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 31); border-radius: 8px; "
                                       "padding: 2px 8px; font-weight: 600;")
-                           .arg(badgeColour.name())
+                           .arg(badgeText.name())
                            .arg(badgeColour.red())
                            .arg(badgeColour.green())
                            .arg(badgeColour.blue()));
@@ -613,8 +623,8 @@ QWidget* billCard(HomeContext& context, const repo::BillSummary& bill, QWidget* 
     column->addWidget(captionLabel);
     auto* value = plainLabel(qt(core::Money(paise).format()), "titleMedium", card);
     value->setObjectName(key);
-    value->setStyleSheet(red ? QStringLiteral("font-weight: 600; color: %1;").arg(owedRed.name())
-                             : QStringLiteral("font-weight: 600;"));
+    value->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    if (red) ui::setTone(value, owedRed);
     column->addWidget(value);
     bottom->addLayout(column, 1);
   };
