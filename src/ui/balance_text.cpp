@@ -45,8 +45,9 @@ BalanceText::BalanceText(const l10n::AppLocalizations& texts, std::int64_t balan
   } else {
     amount_ = plainLabel(unsignedAmount(balancePaise), "balance-amount", this);
     setTextStyle(amount_, baseStyle);
-    // The same green and red in every look.
-    amount_->setStyleSheet(QString("font-weight: 600; color: %1;").arg(balancePaise > 0 ? "#1b7f3b" : "#c62828"));
+    // The same green and red in every look, in the tones that read on its page.
+    amount_->setStyleSheet("font-weight: 600;");
+    setTone(amount_, balancePaise > 0 ? "positive" : "negative");
     caption_ = plainLabel(balancePaise > 0 ? texts.youllGet() : texts.youllGive(), "balance-caption", this);
     setTextStyle(caption_, "labelSmall");
     column->addWidget(amount_);

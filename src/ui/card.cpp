@@ -3,6 +3,8 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QVBoxLayout>
 
+#include "app/theme/focus_ring.h"
+
 namespace tamvio::ui {
 
 Card::Card(QWidget* parent) : QFrame(parent), content_(new QVBoxLayout(this)) {
@@ -24,6 +26,11 @@ void TapCard::tap() {
 void TapCard::mouseReleaseEvent(QMouseEvent* event) {
   Card::mouseReleaseEvent(event);
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) tap();
+}
+
+void Card::focusInEvent(QFocusEvent* event) {
+  QFrame::focusInEvent(event);
+  app::FocusRing::of(this);  // made on the first focus; it follows the focus from then on
 }
 
 }  // namespace tamvio::ui

@@ -2,6 +2,8 @@
 
 #include <QtWidgets/QStyle>
 
+#include "app/theme/glyph_icon.h"
+
 namespace tamvio::ui {
 namespace {
 
@@ -12,12 +14,9 @@ void repolish(QWidget* widget) {
 
 }  // namespace
 
-QFont iconFont(int pixelSize) {
-  QFont font("Material Icons");
-  font.setPixelSize(pixelSize);
-  font.setStyleStrategy(QFont::NoFontMerging);  // a missing glyph must not show its name in another font
-  return font;
-}
+QFont iconFont(int pixelSize) { return app::glyphFont(pixelSize); }
+
+QIcon glyphIcon(const QString& name, const QColor& colour) { return app::glyphIcon(name, colour); }
 
 QLabel* iconLabel(const QString& name, int pixelSize, const QString& tone, QWidget* parent) {
   auto* label = new QLabel(name, parent);

@@ -3,11 +3,14 @@
 // fonts), named by their ligature ("inventory_2", "search"), so they take the
 // colour and size of the text around them.
 #include <QtGui/QFont>
+#include <QtGui/QIcon>
 #include <QtWidgets/QLabel>
 
 namespace tamvio::ui {
 
 QFont iconFont(int pixelSize);
+// The glyph as an icon for buttons and actions, sharp at any size.
+QIcon glyphIcon(const QString& name, const QColor& colour);
 
 // A label showing one icon at the size, in the given tone of the theme
 // ("outline", "muted", ...; empty for the text colour).

@@ -5,12 +5,15 @@
 #include <QtWidgets/QPushButton>
 #include <algorithm>
 
+#include "app/theme/focus_ring.h"
+
 namespace tamvio::ui {
 
 SegmentedSwitch::SegmentedSwitch(std::vector<std::pair<QString, QString>> segments, QWidget* parent)
     : QWidget(parent), segments_(std::move(segments)) {
   setObjectName("segmented-switch");
   setFocusPolicy(Qt::StrongFocus);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);  // as tall as its segments, so its ring hugs them
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
@@ -27,6 +30,8 @@ SegmentedSwitch::SegmentedSwitch(std::vector<std::pair<QString, QString>> segmen
     buttons_.push_back(button);
   }
   if (!buttons_.empty()) choose(0, false);
+  setProperty("focusRadius", 20);  // the outer corners of its end segments
+  new app::FocusRing(this);
 }
 
 QString SegmentedSwitch::value() const { return chosen_ < 0 ? QString() : segments_[chosen_].first; }

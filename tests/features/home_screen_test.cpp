@@ -12,12 +12,15 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
 #include <map>
 #include <set>
 
 #include "../app/support/graph_rig.h"
+#include "applied_theme.h"
 #include "app/providers/background_work.h"
 #include "app/providers/live_views.h"
+#include "app/providers/look_notifier.h"
 #include "app/router/router.h"
 #include "core/money.h"
 #include "data/demo/demo_data.h"
@@ -358,6 +361,7 @@ TEST_F(HomeScreenTest, AViewOnlyDeviceSaysSoAndOffersNoNewEntry) {
   EXPECT_NE(find<QWidget>(*narrow, "quick-show-all"), nullptr);
 }
 
+
 }  // namespace
 }  // namespace tamvio::features::home
 
@@ -395,6 +399,54 @@ TEST_F(HomeScreenTest, MyDayMarksTheUsersOwnAttendance) {
   graph->views().myStaff()->rebuild();
   const auto other = open(home, 1200);
   EXPECT_EQ(find<QWidget>(*other, "my-day"), nullptr);
+}
+
+
+// Every text style, at every step of the text size, gets the size it asks
+// for, and every text the room its lines need, without running into the one
+// next to it: wide and narrow, the figures and the phone's recent bills.
+TEST_F(HomeScreenTest, EveryTextSizeStepGivesEveryLabelItsSizeAndRoom) {
+  const std::map<QString, app::TextRole> roles{
+      {"headlineSmall", app::TextRole::headlineSmall}, {"titleLarge", app::TextRole::titleLarge},
+      {"titleMedium", app::TextRole::titleMedium},     {"titleSmall", app::TextRole::titleSmall},
+      {"bodyLarge", app::TextRole::bodyLarge},         {"bodyMedium", app::TextRole::bodyMedium},
+      {"bodySmall", app::TextRole::bodySmall},         {"labelLarge", app::TextRole::labelLarge},
+      {"labelMedium", app::TextRole::labelMedium},     {"labelSmall", app::TextRole::labelSmall}};
+  HomeContext home = context();
+  for (double scale : app::kTextSteps) {
+    const app::AppTheme theme = app::AppTheme::light(app::AppLook::royal).withTextScale(scale);
+    tamvio::testing::AppliedTheme applied(theme);
+    for (int width : {1248, 420}) {
+      const auto screen = open(home, width);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents();
+      const std::string where = std::to_string(scale) + " at " + std::to_string(width) + ": ";
+      std::map<QWidget*, std::vector<QLabel*>> byParent;
+      int styled = 0;
+      for (QLabel* label : screen->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(screen.get()) || label->text().isEmpty()) continue;
+        const std::string name = where + label->objectName().toStdString() + " \"" + label->text().toStdString() + "\"";
+        EXPECT_GT(QFontInfo(label->font()).pixelSize(), 0) << name;
+        const QString role = label->property("textStyle").toString();
+        if (roles.count(role) != 0) {
+          ++styled;
+          EXPECT_EQ(label->font().pixelSize(), std::lround(theme.text(roles.at(role)).pixelSize)) << name;
+        }
+        const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+        EXPECT_LE(needed, label->height()) << name << " is cut off";
+        byParent[label->parentWidget()].push_back(label);
+      }
+      EXPECT_GT(styled, 10) << where;
+      for (const auto& [parent, labels] : byParent) {
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+          for (std::size_t j = i + 1; j < labels.size(); ++j) {
+            EXPECT_FALSE(labels[i]->geometry().intersects(labels[j]->geometry()))
+                << where << labels[i]->text().toStdString() << " runs into " << labels[j]->text().toStdString();
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <memory>
 
 #include "../app/support/graph_rig.h"
+#include "applied_theme.h"
+#include "focus_ring_check.h"
 #include "app/providers/look_notifier.h"
 #include "app/root/billing_root.h"
 #include "app/router/route_table.h"
@@ -282,6 +284,35 @@ TEST_F(ShellTest, EnterOpensTheFirstResultAndEscOnlyEmptiesTheField) {
   QTest::keyClick(search(), Qt::Key_Return);
   ASSERT_EQ(router.stack().size(), 1u);
   EXPECT_EQ(router.location().query.at("q"), "Bills on credit are due in");
+}
+
+// On the side menu's gradient too, every look in light and dark shows
+// where the focus is: on an entry, on the new-bill button and on the search.
+TEST_F(ShellTest, TheSideMenuShowsTheFocusInEveryLook) {
+  setRights(everyRight);
+  for (app::AppLook look : app::kAllLooks) {
+    for (bool dark : {false, true}) {
+      const app::AppTheme theme = dark ? app::AppTheme::dark(look) : app::AppTheme::light(look);
+      tamvio::testing::AppliedTheme applied(theme);
+      shellSlots.sidebarColours = [&theme] { return theme.sidebar(); };
+      DesktopFrame& shown = makeFrame();
+      QWidget* menu = find("side-menu");
+      menu->setFocusPolicy(Qt::StrongFocus);  // holds the focus between the entries, with no ring of its own
+      const std::pair<const char*, const char*> targets[] = {
+          {"nav-counter", "nav-counter"}, {"side-new-bill", "side-new-bill"}, {"menu-search", "side-search"}};
+      for (const auto& [focused, ringed] : targets) {
+        menu->setFocus(Qt::TabFocusReason);
+        const QImage before = tamvio::testing::picture(shown);
+        find(focused)->setFocus(Qt::TabFocusReason);
+        const QImage after = tamvio::testing::picture(shown);
+        QWidget* box = find(ringed);
+        const QRect area(box->mapTo(&shown, QPoint(0, 0)), box->size());
+        EXPECT_EQ(tamvio::testing::missingRing(before, after, area), "")
+            << app::lookKey(look) << (dark ? " dark: " : " light: ") << focused;
+      }
+    }
+  }
+  shellSlots.sidebarColours = nullptr;
 }
 
 TEST_F(ShellTest, TheSectionOfAPageOpensItsGroupOnce) {

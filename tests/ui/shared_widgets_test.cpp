@@ -7,6 +7,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
+#include "app/theme/app_theme.h"
 #include "core/api_exception.h"
 #include "core/domain_error.h"
 #include "domain/rights/user_grid.h"
@@ -173,12 +174,28 @@ TEST_F(SharedWidgets, BalanceTextNamesWhoOwesWhom) {
   BalanceText give(*en, -150, false, viewer);
   EXPECT_EQ(labelText(give, "balance-amount").toStdString(), "₹1.50");
   EXPECT_EQ(labelText(give, "balance-caption"), "You'll give");
-  EXPECT_TRUE(give.findChild<QLabel*>("balance-amount")->styleSheet().contains("#c62828"));
 
   BalanceText get(*en, 12345, true, viewer);
   EXPECT_EQ(labelText(get, "balance-amount").toStdString(), "₹123.45");
   EXPECT_EQ(labelText(get, "balance-caption"), "You'll get");
-  EXPECT_TRUE(get.findChild<QLabel*>("balance-amount")->styleSheet().contains("#1b7f3b"));
+
+  // Red and green as the theme's page shows them: #c62828 and #1b7f3b on a
+  // light page, lighter shades of them that read on a dark one.
+  std::vector<std::unique_ptr<QWidget>> pages;  // alive together: each page's widgets are styled anew
+  for (const app::AppTheme& theme :
+       {app::AppTheme::light(app::AppLook::royal), app::AppTheme::dark(app::AppLook::royal)}) {
+    QWidget& page = *pages.emplace_back(std::make_unique<QWidget>());
+    theme.applyTo(page);
+    const auto colourOf = [&](std::int64_t paise) {
+      QLabel* amount = (new BalanceText(*en, paise, false, viewer, &page))->findChild<QLabel*>("balance-amount");
+      amount->ensurePolished();
+      return amount->palette().color(QPalette::WindowText).rgba();
+    };
+    EXPECT_EQ(colourOf(-150), theme.tones().negative);
+    EXPECT_EQ(colourOf(12345), theme.tones().positive);
+  }
+  EXPECT_EQ(app::AppTheme::light(app::AppLook::royal).tones().negative, 0xFFC62828u);
+  EXPECT_EQ(app::AppTheme::light(app::AppLook::royal).tones().positive, 0xFF1B7F3Bu);
 
   BalanceText lowest(*en, INT64_MIN, false, viewer);
   EXPECT_EQ(labelText(lowest, "balance-amount").left(1).toStdString(), "₹");

@@ -1,5 +1,5 @@
-// Renders every registered screen to PNG files, headless, in English and
-// Hindi, light and dark: shots [FOLDER] (default build/shots).
+// Renders every registered screen to PNG files, headless, in every language
+// of the catalogue, light and dark: shots [FOLDER] (default build/shots).
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(logFolder);
 
   int written = 0;
-  for (const char* language : {"en", "hi"}) {
+  for (const std::string_view language : l10n::supportedLocales) {
     const auto texts = l10n::localizationsFor(language);
     for (const bool dark : {false, true}) {
       (dark ? app::AppTheme::dark(app::AppLook::royal) : app::AppTheme::light(app::AppLook::royal)).applyTo(application);
@@ -44,11 +44,11 @@ int main(int argc, char** argv) {
         shots::ShotContext context{*texts, log, dark};
         std::unique_ptr<QWidget> widget(screen.make(context));
         widget->setAttribute(Qt::WA_DontShowOnScreen);
-        widget->resize(screen.size);
+        if (!screen.size.isEmpty()) widget->resize(screen.size);
         widget->show();
         QApplication::processEvents();
         QApplication::sendPostedEvents();
-        const std::string name = std::string(screen.name) + "-" + language + (dark ? "-dark" : "-light") + ".png";
+        const std::string name = std::string(screen.name) + "-" + std::string(language) + (dark ? "-dark" : "-light") + ".png";
         if (!widget->grab().save(QString::fromStdString((folder / name).string()))) {
           std::cerr << "shots: could not write " << (folder / name) << "\n";
           return 1;

@@ -139,7 +139,9 @@ std::vector<Screen> screens() {
       {"lock-wrong-pin", {480, 720}, lockWrongPinShot},
       {"start-first-business", {720, 760}, startFormShot},
       {"start-businesses", {720, 600}, startListShot},
-      {"switch-business", {480, 520}, switchBusinessShot},
+      // Dialogs at the size they take themselves.
+      {"switch-business", {}, switchBusinessShot},
+      {"switch-business-form", {}, switchBusinessFormShot},
       // The frame around the signed-in pages: side menu wide, phone shell narrow.
       {"frame-wide", {1366, 768}, frameShot},
       {"frame-narrow", {420, 860}, phoneShellShot},

@@ -25,7 +25,7 @@ struct ShotContext {
 
 struct Screen {
   const char* name;  // file names: <name>-<language>-<light|dark>.png
-  QSize size;        // in logical pixels
+  QSize size;        // in logical pixels; empty: the size the screen takes itself
   std::function<QWidget*(ShotContext&)> make;
 };
 

@@ -125,11 +125,15 @@ QWidget* startListShot(ShotContext& c) {
   return page(c, new ShotActions(false, someBusinesses()), [&](ShotActions& a) { return new StartScreen(a, c.texts); });
 }
 
-QWidget* switchBusinessShot(ShotContext& c) {
+namespace {
+
+QWidget* switchDialog(ShotContext& c, bool form) {
   return page(c, new ShotActions(true, someBusinesses()), [&](ShotActions& a) -> QWidget* {
     showSwitchBusiness(nullptr, a, c.texts);
     for (QWidget* top : QApplication::topLevelWidgets()) {
       if (top->objectName() == "switch-business" && top->isVisible()) {
+        if (form) press(top, "add-business");
+        QApplication::processEvents();
         top->hide();
         return top;
       }
@@ -137,5 +141,10 @@ QWidget* switchBusinessShot(ShotContext& c) {
     throw std::runtime_error("the switch dialog did not open");
   });
 }
+
+}  // namespace
+
+QWidget* switchBusinessShot(ShotContext& c) { return switchDialog(c, false); }
+QWidget* switchBusinessFormShot(ShotContext& c) { return switchDialog(c, true); }
 
 }  // namespace tamvio::shots

@@ -14,5 +14,6 @@ QWidget* lockWrongPinShot(ShotContext& context);
 QWidget* startFormShot(ShotContext& context);
 QWidget* startListShot(ShotContext& context);
 QWidget* switchBusinessShot(ShotContext& context);
+QWidget* switchBusinessFormShot(ShotContext& context);
 
 }  // namespace tamvio::shots

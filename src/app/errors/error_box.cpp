@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "ui/elided_label.h"
 #include "l10n/app_localizations.h"
 #include "ui/flow_layout.h"
+#include "ui/icon_glyph.h"
 
 namespace tamvio::app {
 
@@ -74,8 +74,8 @@ ErrorBox::ErrorBox(core::ErrorLog& log, std::optional<core::ErrorEntry> entry, F
   column->setSpacing(8);
   auto* titleRow = new QHBoxLayout;
   titleRow->setSpacing(8);
-  auto* icon = new QLabel;
-  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(22, 22));
+  auto* icon = ui::iconLabel("error", 22, "error", nullptr);
+  icon->setObjectName("error-box-icon");
   auto* title = new QLabel(fromUtf8(texts_->errBoxTitle()));
   title->setObjectName("error-box-title");
   title->setWordWrap(true);
@@ -109,13 +109,13 @@ ErrorBox::ErrorBox(core::ErrorLog& log, std::optional<core::ErrorEntry> entry, F
   wrap->addWidget(copyButton_);
   if (actions_.save) {
     auto* saveButton = button("error-save", fromUtf8(texts_->errSave()),
-                              style()->standardIcon(QStyle::SP_DialogSaveButton), false);
+                              ui::glyphIcon("save", palette().color(QPalette::ButtonText)), false);
     connect(saveButton, &QPushButton::clicked, this, &ErrorBox::save);
     wrap->addWidget(saveButton);
   }
   if (actions_.retry) {
     auto* retryButton = button("error-retry", fromUtf8(texts_->retry()),
-                               style()->standardIcon(QStyle::SP_BrowserReload), false);
+                               ui::glyphIcon("refresh", palette().color(QPalette::ButtonText)), false);
     connect(retryButton, &QPushButton::clicked, this, [this] { actions_.retry(); });
     wrap->addWidget(retryButton);
   }
@@ -136,7 +136,7 @@ void ErrorBox::copy() {
   QApplication::clipboard()->setText(fromUtf8(report));
   copied_ = true;
   copyButton_->setText(fromUtf8(texts_->copied()));
-  copyButton_->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+  copyButton_->setIcon(ui::glyphIcon("check", palette().color(QPalette::HighlightedText)));
 }
 
 void ErrorBox::save() {

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -14,6 +13,7 @@
 #include "ui/elided_label.h"
 #include "l10n/app_localizations.h"
 #include "ui/flow_layout.h"
+#include "ui/icon_glyph.h"
 
 namespace tamvio::app {
 
@@ -56,11 +56,9 @@ QWidget* entryCard(const core::ErrorLog& log, const core::ErrorEntry& entry, int
   head->setObjectName(QString("error-entry-%1-toggle").arg(index));
   auto* headLayout = new QHBoxLayout(head);
   headLayout->setContentsMargins(0, 0, 0, 0);
-  auto* icon = new QLabel;
-  icon->setPixmap(card->style()
-                      ->standardIcon(entry.kind == core::ErrorEntry::pageKind ? QStyle::SP_FileDialogDetailedView
-                                                                               : QStyle::SP_MessageBoxCritical)
-                      .pixmap(20, 20));
+  const char* glyph = entry.kind == core::ErrorEntry::pageKind ? "web_asset_off" : "error";
+  auto* icon = ui::iconLabel(glyph, 20, "error", nullptr);
+  icon->setObjectName(QString("error-entry-%1-icon").arg(index));
   headLayout->addWidget(icon, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   auto* message = new ui::ElidedLabel(2);
@@ -107,9 +105,10 @@ ErrorReportScreen::ErrorReportScreen(core::ErrorLog& log, const l10n::AppLocaliz
   copy_ = new QPushButton(text(texts_.errCopy()));
   copy_->setObjectName("error-report-copy");
   copy_->setProperty("filled", true);
-  saveButton_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), text(texts_.errSave()));
+  const QColor onButton = palette().color(QPalette::HighlightedText);  // on the primary fill of the theme's buttons
+  saveButton_ = new QPushButton(ui::glyphIcon("save", onButton), text(texts_.errSave()));
   saveButton_->setObjectName("error-report-save");
-  clear_ = new QPushButton(style()->standardIcon(QStyle::SP_TrashIcon), text(texts_.clear()));
+  clear_ = new QPushButton(ui::glyphIcon("delete", onButton), text(texts_.clear()));
   clear_->setObjectName("error-report-clear");
   for (QPushButton* button : {copy_, saveButton_, clear_}) wrap->addWidget(button);
   column->addWidget(buttons);

@@ -1,10 +1,10 @@
 #include "app/router/router_view.h"
 
 #include <QLabel>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
+#include "ui/busy_indicator.h"
 
 namespace tamvio::app {
 namespace {
@@ -26,11 +26,7 @@ QWidget* progressPage(const QString& objectName) {
   auto* page = new QWidget;
   page->setObjectName(objectName);
   auto* layout = new QVBoxLayout(page);
-  auto* busy = new QProgressBar;
-  busy->setRange(0, 0);
-  busy->setTextVisible(false);
-  busy->setMaximumWidth(160);
-  layout->addWidget(busy, 0, Qt::AlignCenter);
+  layout->addWidget(new ui::BusyIndicator, 0, Qt::AlignCenter);
   return page;
 }
 

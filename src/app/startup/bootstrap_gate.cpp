@@ -1,12 +1,13 @@
 #include "app/startup/bootstrap_gate.h"
 
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
+#include "ui/busy_indicator.h"
 #include "ui/error_view.h"
+#include "ui/narrow.h"
 
 namespace tamvio::app {
 
@@ -23,11 +24,7 @@ BootstrapGate::BootstrapGate(const l10n::AppLocalizations& texts, QWidget* paren
   childLayout->setContentsMargins(0, 0, 0, 0);
   progressPage_->setObjectName("bootstrap-progress");
   auto* progressLayout = new QVBoxLayout(progressPage_);
-  auto* spinner = new QProgressBar;
-  spinner->setRange(0, 0);  // no end known: it only says that work is going on
-  spinner->setTextVisible(false);
-  spinner->setFixedWidth(160);
-  progressLayout->addWidget(spinner, 0, Qt::AlignCenter);
+  progressLayout->addWidget(new ui::BusyIndicator, 0, Qt::AlignCenter);
   pages_->addWidget(childPage_);
   pages_->addWidget(progressPage_);
 }
@@ -67,8 +64,13 @@ void BootstrapGate::setState(State state, std::exception_ptr failure) {
   businesses->setObjectName("bootstrap-your-businesses");
   businesses->setProperty("kind", "outlined");
   connect(businesses, &QPushButton::clicked, this, &BootstrapGate::yourBusinesses);
-  failurePage_ = new ui::ErrorView(*texts_, failure, {again, businesses});
+  // The view takes only the height it needs, in the middle of the page.
+  failurePage_ = new QWidget;
   failurePage_->setObjectName("bootstrap-failure");
+  auto* middle = new QVBoxLayout(failurePage_);
+  middle->addStretch(1);
+  middle->addWidget(new ui::Narrow(new ui::ErrorView(*texts_, failure, {again, businesses})));
+  middle->addStretch(1);
   pages_->addWidget(failurePage_);
   pages_->setCurrentWidget(failurePage_);
 }

@@ -1,7 +1,6 @@
 #include "app/theme/app_theme.h"
 
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QStyleFactory>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
@@ -10,12 +9,17 @@
 #include <utility>
 
 #include "app/theme/colour_mix.h"
+#include "app/theme/contrast.h"
+#include "app/theme/kit_style.h"
 #include "app/theme/seed_schemes.h"
 
 namespace tamvio::app {
 namespace {
 
 constexpr QRgb kNearBlack = 0xFF0B0C12;
+// The focus ring's two tones this far apart: on any colour one of them then
+// stands at least 3:1 from it (the square root).
+constexpr double kRingTonesContrast = 9.0;
 
 // The standard type scale: size, weight, letter spacing.
 constexpr std::array<TextStyle, 12> kTypeScale{{
@@ -99,14 +103,33 @@ ComponentStyle styledComponents(const ColorScheme& s, const LookPalette& palette
   return c;
 }
 
-SidebarColors sidebarColors(const LookPalette& palette, bool dark) {
-  const auto menu = [dark](QRgb colour) { return dark ? mix(colour, kBlack, 0.45) : colour; };
-  return {menu(palette.menuTop), menu(palette.menuBottom), kWhite, palette.menuMuted,
-          qRgba(255, 255, 255, 31),  // white at 12 %
-          palette.menuHighlight, palette.accent, palette.onAccent};
+// What must read against what, whatever the look gives: the edges of fields
+// and check boxes 3:1 from everything they stand on, and the focus ring.
+ComponentStyle readable(ComponentStyle c, const ColorScheme& s) {
+  const QRgb field = c.fieldFill.value_or(c.pageBackground);
+  c.fieldBorder = withContrast(c.fieldBorder, {c.pageBackground, field, c.cardFill, c.dialogFill}, kEdgeContrast);
+  c.checkBoxBorder = withContrast(s.onSurfaceVariant, {c.pageBackground, c.cardFill, c.dialogFill}, kEdgeContrast);
+  c.focusRingInner = c.pageBackground;
+  c.focusRing = withContrast(s.primary, {c.focusRingInner}, kRingTonesContrast);
+  return c;
 }
 
-QString px(qreal value) { return QString::number(value) + "px"; }
+SidebarColors sidebarColors(const LookPalette& palette, bool dark) {
+  const auto menu = [dark](QRgb colour) { return dark ? mix(colour, kBlack, 0.45) : colour; };
+  const QRgb top = menu(palette.menuTop);
+  const QRgb bottom = menu(palette.menuBottom);
+  const QRgb selected = qRgba(255, 255, 255, 31);  // white at 12 %
+  // The palette's muted and highlight texts, lighter where the gradient (or a
+  // selected row on it) would swallow them.
+  const auto onMenu = [&](QRgb colour) {
+    return withContrast(colour, {top, bottom, over(selected, top), over(selected, bottom)}, kTextContrast);
+  };
+  return {top, bottom, kWhite, onMenu(palette.menuMuted), selected, onMenu(palette.menuHighlight), palette.accent,
+          palette.onAccent};
+}
+
+// Style sheets take whole pixels only: Qt drops a rule of "13.6px" altogether.
+QString px(qreal value) { return QString::number(std::lround(value)) + "px"; }
 
 }  // namespace
 
@@ -175,9 +198,10 @@ AppTheme::AppTheme(AppLook look, ColorScheme scheme, ComponentStyle components, 
 AppTheme AppTheme::make(AppLook look, bool dark) {
   const ColorScheme& generated = seedScheme(look, dark);
   const auto palette = lookPalette(look);
-  if (!palette) return AppTheme(look, generated, baseComponents(generated), std::nullopt, false);
+  if (!palette) return AppTheme(look, generated, readable(baseComponents(generated), generated), std::nullopt, false);
   const ColorScheme scheme = paletteScheme(generated, *palette);
-  return AppTheme(look, scheme, styledComponents(scheme, *palette), sidebarColors(*palette, dark), true);
+  return AppTheme(look, scheme, readable(styledComponents(scheme, *palette), scheme), sidebarColors(*palette, dark),
+                  true);
 }
 
 AppTheme AppTheme::light(AppLook look) { return make(look, false); }
@@ -199,6 +223,16 @@ TextStyle AppTheme::text(TextRole role) const {
     case TextRole::titleMedium: return {style.pixelSize, 600, style.letterSpacing};
     default: return style;
   }
+}
+
+ToneColours AppTheme::tones() const {
+  const ComponentStyle& c = components_;
+  const QRgb field = c.fieldFill.value_or(c.pageBackground);
+  const auto onSurfaces = [&](QRgb colour) {
+    return withContrast(colour, {c.pageBackground, c.cardFill, field, c.dialogFill}, kTextContrast);
+  };
+  return {onSurfaces(scheme_.outline), onSurfaces(scheme_.onSurfaceVariant), onSurfaces(scheme_.primary),
+          onSurfaces(scheme_.error),   onSurfaces(kPositiveColour),          onSurfaces(kNegativeColour)};
 }
 
 QPalette AppTheme::palette() const {
@@ -263,10 +297,18 @@ QString AppTheme::styleSheet() const {
                 cssColour(s.primary), cssColour(s.onPrimary)));
   rule("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QSpinBox:focus, QDateEdit:focus",
        "border: 2px solid " + cssColour(c.fieldFocusBorder) + "; padding: 7px 11px;");
+  // Room inside their edge for the focus ring that the style paints there.
+  rule("QCheckBox", "padding: 6px;");
   rule("QComboBox::drop-down", "border: none; width: 28px;");
   rule("QComboBox QAbstractItemView", "background: " + cssColour(c.dialogFill) + "; color: " + cssColour(s.onSurface) +
                                            "; selection-background-color: " + cssColour(s.secondaryContainer) +
                                            "; selection-color: " + cssColour(s.onSecondaryContainer) + ";");
+  // Menus: the entry under the keys or the pointer in the primary colour, as
+  // plain to see as a focus ring.
+  rule("QMenu", "background: " + cssColour(c.dialogFill) + "; color: " + cssColour(s.onSurface) +
+                    "; border: 1px solid " + cssColour(c.fieldBorder) + "; padding: 4px 0;");
+  rule("QMenu::item", "padding: 8px 24px; background: transparent;");
+  rule("QMenu::item:selected", "background: " + cssColour(s.primary) + "; color: " + cssColour(s.onPrimary) + ";");
   // Lists.
   rule("QListView, QTreeView, QTableView", "background: " + cssColour(c.pageBackground) + "; color: " +
                                                cssColour(s.onSurface) + "; border: none;");
@@ -276,6 +318,14 @@ QString AppTheme::styleSheet() const {
            cssColour(c.listSelected) + ";");
   rule("QFrame[frameShape=\"4\"], QFrame[frameShape=\"5\"]",  // horizontal and vertical lines
        "color: " + cssColour(c.divider) + "; background: " + cssColour(c.divider) + "; border: none; max-height: 1px;");
+  // Scroll bars: a thin handle that shows where it is (3:1), no arrow buttons.
+  rule("QScrollBar:vertical", "background: transparent; width: 10px; margin: 0;");
+  rule("QScrollBar:horizontal", "background: transparent; height: 10px; margin: 0;");
+  rule("QScrollBar::handle", "background: " + cssColour(c.fieldBorder) + "; border-radius: 3px; margin: 2px;");
+  rule("QScrollBar::handle:vertical", "min-height: 32px;");
+  rule("QScrollBar::handle:horizontal", "min-width: 32px;");
+  rule("QScrollBar::add-line, QScrollBar::sub-line", "width: 0; height: 0; border: none;");
+  rule("QScrollBar::add-page, QScrollBar::sub-page", "background: transparent;");
   rule("QToolTip", "background: " + cssColour(s.inverseSurface) + "; color: " + cssColour(s.onInverseSurface) +
                        "; border: none; padding: 4px 8px;");
   // The widget kit's own.
@@ -314,22 +364,36 @@ QString AppTheme::styleSheet() const {
     rule(QString("[textStyle=\"%1\"]").arg(name),
          QString("font-size: %1; font-weight: %2;").arg(px(style.pixelSize)).arg(style.weight));
   }
-  const std::array<std::pair<const char*, QRgb>, 6> tones{{{"outline", s.outline},
-                                                           {"muted", s.onSurfaceVariant},
-                                                           {"primary", s.primary},
-                                                           {"error", s.error},
-                                                           {"positive", 0xFF1B7F3B},
-                                                           {"negative", 0xFFC62828}}};
+  const ToneColours t = tones();
+  const std::array<std::pair<const char*, QRgb>, 6> tones{{{"outline", t.outline},
+                                                           {"muted", t.muted},
+                                                           {"primary", t.primary},
+                                                           {"error", t.error},
+                                                           {"positive", t.positive},
+                                                           {"negative", t.negative}}};
   for (const auto& [name, colour] : tones) rule(QString("[tone=\"%1\"]").arg(name), "color: " + cssColour(colour) + ";");
   return css;
 }
 
 void AppTheme::applyTo(QApplication& application) const {
-  if (QStyle* fusion = QStyleFactory::create("Fusion")) application.setStyle(fusion);
+  const ColorScheme& s = scheme_;
+  const ComponentStyle& c = components_;
+  application.setStyle(new KitStyle({.icon = s.onSurfaceVariant,
+                                     .error = s.error,
+                                     .primary = s.primary,
+                                     .ring = c.focusRing,
+                                     .ringInner = c.focusRingInner,
+                                     .boxBorder = c.checkBoxBorder,
+                                     .boxFill = s.primary,
+                                     .onBoxFill = s.onPrimary,
+                                     .buttonRadius = c.buttonRadius,
+                                     .cardRadius = c.cardRadius,
+                                     .cardMargin = c.cardMarginVertical}));
   application.setPalette(palette());
-  // In points, so that widgets that size their text relative to it can.
+  // In points, so that widgets that size their text relative to it can; from
+  // the whole pixels the style sheet writes, so that both agree.
   QFont base = text(TextRole::bodyMedium).font();
-  base.setPointSizeF(text(TextRole::bodyMedium).pixelSize * 72.0 / 96.0);
+  base.setPointSizeF(base.pixelSize() * 72.0 / 96.0);
   application.setFont(base);
   application.setStyleSheet(styleSheet());
 }

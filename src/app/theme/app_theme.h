@@ -63,7 +63,22 @@ struct ComponentStyle {
   qreal messageBarRadius;
   QRgb divider;
   QRgb listSelected, listIcon;
+  // The focus ring: its colour along the control's edge and the page's colour
+  // inside that, far enough apart that one of them stands out on any fill.
+  QRgb focusRing, focusRingInner;
+  QRgb checkBoxBorder;
 };
+
+// The text colours that widgets choose with the "tone" property, each moved
+// in tone (never in hue) until it reads on the page, cards, fields and dialogs.
+struct ToneColours {
+  QRgb outline, muted, primary, error, positive, negative;
+};
+
+// Colours that carry meaning, the same hue in every look: money to get, money
+// owed. A dark theme shows them in lighter tones (ToneColours).
+inline constexpr QRgb kPositiveColour = 0xFF1B7F3B;
+inline constexpr QRgb kNegativeColour = 0xFFC62828;
 
 class AppTheme {
 public:
@@ -79,6 +94,9 @@ public:
   const ColorScheme& scheme() const { return scheme_; }
   const ComponentStyle& components() const { return components_; }
   const std::optional<SidebarColors>& sidebar() const { return sidebar_; }
+  ToneColours tones() const;
+  // The text style of the role at this theme's text size; the style sheet
+  // writes its size in whole pixels, which is what widgets get.
   TextStyle text(TextRole role) const;
 
   QPalette palette() const;
@@ -87,8 +105,8 @@ public:
   // the dynamic properties "textStyle" and "tone".
   QString styleSheet() const;
 
-  // The whole application: the Fusion style (the one that honours palette
-  // and style sheet alike), the palette, the style sheet and the base font.
+  // The whole application: the kit's style (Fusion with the theme's icons,
+  // check boxes and focus ring), the palette, the style sheet and the base font.
   void applyTo(QApplication& application) const;
   // One window and what it holds (the already-open page, tests).
   void applyTo(QWidget& window) const;

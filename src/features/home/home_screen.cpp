@@ -18,6 +18,8 @@
 #include "app/providers/provider_graph.h"
 #include "app/router/route_table.h"
 #include "app/router/router.h"
+#include "app/theme/app_theme.h"
+#include "app/theme/contrast.h"
 #include "core/business_date.h"
 #include "core/date_text.h"
 #include "core/int_math.h"
@@ -44,9 +46,10 @@ namespace repo = data::repositories;
 
 namespace {
 
-// Colours that carry meaning, the same in every look.
-const QColor getGreen(0x1B7F3B);
-const QColor owedRed(0xC62828);
+// Colours that carry meaning, the same hue in every look (the theme's tones
+// "positive" and "negative" give them the shade that reads on its page).
+constexpr const char* getGreen = "positive";
+constexpr const char* owedRed = "negative";
 
 constexpr int deskTileWidth = 168;
 constexpr int recentBillsShown = 50;
@@ -311,7 +314,7 @@ struct StatSpec {
   QString label;
   QString value;
   QString detail{};
-  std::optional<QColor> colour{};
+  const char* tone = nullptr;  // a colour that carries meaning
   TileLink tap{};
 };
 
@@ -448,9 +451,9 @@ private:
     // The totals of what parties owe follow the right that shows party balances at all.
     if (grid.can("party_balance", "view")) {
       stats.push_back({"tile-get", qt(texts.youllGet()), qt(compact(figures.toGetPaise)), {},
-                       figures.toGetPaise != 0 ? std::optional(getGreen) : std::nullopt, {"/parties"}});
+                       figures.toGetPaise != 0 ? getGreen : nullptr, {"/parties"}});
       stats.push_back({"tile-give", qt(texts.youllGive()), qt(compact(figures.toGivePaise)), {},
-                       figures.toGivePaise != 0 ? std::optional(owedRed) : std::nullopt, {"/parties"}});
+                       figures.toGivePaise != 0 ? owedRed : nullptr, {"/parties"}});
     }
     if (figures.overduePaise > 0 && hasAny(rights, {"billing", "collection", "reports"})) {
       stats.push_back({"tile-overdue", qt(texts.overdue()), qt(compact(figures.overduePaise)), {}, owedRed,
@@ -463,7 +466,7 @@ private:
       }
       const bool report = hasAny(rights, {"reports", "stock"});
       stats.push_back({"tile-running-low", qt(texts.runningLow()), qt(texts.runningLowCount(low)), {},
-                       low >= 1 ? std::optional(owedRed) : std::nullopt,
+                       low >= 1 ? owedRed : nullptr,
                        report ? TileLink{"/reports/stock?low=1", true} : TileLink{"/items"}});
     }
     if (hasAny(rights, {"reports"})) {
@@ -471,9 +474,9 @@ private:
                        qt(compact(core::IntMath::add(figures.cashPaise, figures.bankPaise))),
                        qt(texts.accountKindCash() + " " + compact(figures.cashPaise) + " · " + texts.accountKindBank() +
                           " " + compact(figures.bankPaise)),
-                       std::nullopt, {"/money-accounts", true}});
+                       nullptr, {"/money-accounts", true}});
       const std::int64_t stockValue = stock_ && stock_->value().value() ? *stock_->value().value() : 0;
-      stats.push_back({"tile-stock", qt(texts.stockValue()), qt(compact(stockValue)), {}, std::nullopt,
+      stats.push_back({"tile-stock", qt(texts.stockValue()), qt(compact(stockValue)), {}, nullptr,
                        {"/reports/stock", true}});
     }
     for (StatSpec& spec : stats) flow->addWidget(stat(std::move(spec), row));
@@ -487,11 +490,11 @@ private:
     return card;
   }
 
-  QLabel* valueLabel(const QString& text, ui::Card* card, const std::optional<QColor>& colour) {
+  QLabel* valueLabel(const QString& text, ui::Card* card, const char* tone) {
     auto* value = plainLabel(text, "titleLarge", card);
     value->setObjectName("tile-value");
-    value->setStyleSheet(colour ? QStringLiteral("font-weight: 700; color: %1;").arg(colour->name())
-                                : QStringLiteral("font-weight: 700;"));
+    value->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    if (tone != nullptr) ui::setTone(value, tone);
     return value;
   }
 
@@ -511,7 +514,7 @@ private:
     ui::setTextStyle(label, "labelLarge");
     label->setObjectName("tile-label");
     card->content()->addWidget(label);
-    card->content()->addWidget(valueLabel(spec.value, card, spec.colour));
+    card->content()->addWidget(valueLabel(spec.value, card, spec.tone));
     if (!spec.detail.isEmpty()) {
       auto* detail = new ui::ElidedLabel(spec.detail, 2, card);
       ui::setTextStyle(detail, "bodySmall");
@@ -552,7 +555,7 @@ private:
     const std::int64_t sales = salesPeriod_ == "week"    ? figures.weekSalesPaise
                                : salesPeriod_ == "month" ? figures.monthSalesPaise
                                                          : figures.todaySalesPaise;
-    card->content()->addWidget(valueLabel(qt(compact(sales)), card, std::nullopt));
+    card->content()->addWidget(valueLabel(qt(compact(sales)), card, nullptr));
     if (salesPeriod_ == "today") {
       auto* detail = plainLabel(qt(texts.billsCount(figures.todayBills)), "bodySmall", card);
       detail->setObjectName("tile-detail");
@@ -596,12 +599,19 @@ QWidget* billCard(HomeContext& context, const repo::BillSummary& bill, QWidget* 
   nameLabel->setMinimumWidth(0);
   nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   left->addWidget(nameLabel);
-  const QColor badgeColour = cancelled ? errorOf(card) : getGreen;
+  const QColor badgeColour = cancelled ? errorOf(card) : QColor::fromRgb(app::kPositiveColour);
+  // The text in the shade of its colour that reads on the tint behind it.
+  const QRgb tint = qRgba(badgeColour.red(), badgeColour.green(), badgeColour.blue(), 31);
+  const QPalette& surfaces = card->palette();
+  const QColor badgeText = QColor::fromRgb(app::withContrast(
+      badgeColour.rgb(),
+      {app::over(tint, surfaces.color(QPalette::Window).rgb()), app::over(tint, surfaces.color(QPalette::Base).rgb())},
+      app::kTextContrast));
   auto* badge = plainLabel(qt(cancelled ? texts.cancelled() : texts.saleBill()), "labelSmall", card);
   badge->setObjectName("bill-badge");
   badge->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 31); border-radius: 8px; "
                                       "padding: 2px 8px; font-weight: 600;")
-                           .arg(badgeColour.name())
+                           .arg(badgeText.name())
                            .arg(badgeColour.red())
                            .arg(badgeColour.green())
                            .arg(badgeColour.blue()));
@@ -629,8 +639,8 @@ QWidget* billCard(HomeContext& context, const repo::BillSummary& bill, QWidget* 
     column->addWidget(captionLabel);
     auto* value = plainLabel(qt(core::Money(paise).format()), "titleMedium", card);
     value->setObjectName(key);
-    value->setStyleSheet(red ? QStringLiteral("font-weight: 600; color: %1;").arg(owedRed.name())
-                             : QStringLiteral("font-weight: 600;"));
+    value->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    if (red) ui::setTone(value, owedRed);
     column->addWidget(value);
     bottom->addLayout(column, 1);
   };

@@ -34,6 +34,7 @@ QPushButton* iconRow(const QString& icon, const QString& label, const QString& t
   row->setCursor(Qt::PointingHandCursor);
   row->setAccessibleName(label);
   row->setMinimumHeight(40);
+  row->setProperty("focusRadius", 8);  // the corners of its selected fill
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(8 + indent, 6, 6, 6);
   layout->setSpacing(10);

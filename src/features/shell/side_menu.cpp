@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "app/theme/brand_mark.h"
+#include "app/theme/focus_ring.h"
 #include "features/home/menu_section.h"
 #include "features/shell/frame_rights.h"
 #include "features/shell/shell_widgets.h"
@@ -91,6 +92,7 @@ void SideMenu::buildFixedParts() {
   auto* newBill = iconRow("add", qtext(t.newBill() + "  " + shortcutLabel("N")), QString(), 0, this);
   newBill->setObjectName("side-new-bill");
   newBill->setProperty("sideAction", true);
+  newBill->setProperty("focusRadius", 12);
   newBill->setMinimumHeight(48);
   connect(newBill, &QPushButton::clicked, this, [this] { source_.push("/bill/new"); });
   column_->addWidget(newBill);
@@ -117,6 +119,9 @@ void SideMenu::buildFixedParts() {
   clear_->setAutoRaise(true);
   clear_->setVisible(false);
   searchLayout->addWidget(clear_);
+  // The field has no frame of its own: the box around it shows its focus.
+  searchRow->setProperty("focusRadius", 10);
+  new app::FocusRing(searchRow, search_);
   column_->addWidget(searchRow);
   connect(search_, &QLineEdit::textEdited, this, [this] { queryEdited(); });
   connect(search_, &QLineEdit::returnPressed, this, [this] { openFirst(); });

@@ -10,6 +10,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 #include <QCoro/QCoroFuture>
 
@@ -238,7 +239,7 @@ QWidget* BusinessChooser::makeList() {
     if (first == nullptr && !isOpen) first = card;
   }
   auto* add = makeButton(qtext(texts_.newBusiness()), "outlined", "add-business");
-  add->setIcon(glyphIcon("add_business", palette().color(QPalette::ButtonText)));
+  add->setIcon(ui::glyphIcon("add_business", palette().color(QPalette::ButtonText)));
   connect(add, &QPushButton::clicked, this, [this] {
     formAsked_ = true;
     showState();
@@ -308,6 +309,40 @@ void BusinessChooser::keyPressEvent(QKeyEvent* event) {
 
 // ---- Start screen and switch dialog
 
+namespace {
+
+// Keeps the switch dialog as tall as the chooser needs at its width, up to
+// the dialog's greatest height (past which the chooser scrolls): the list,
+// the form and the form's messages each get the room they need, and the
+// dialog shrinks again when the list comes back.
+class FitToChooser : public QObject {
+public:
+  FitToChooser(QDialog* dialog, QScrollArea* scroll) : QObject(dialog), dialog_(dialog), scroll_(scroll) {
+    scroll_->widget()->installEventFilter(this);
+  }
+
+  void fit() {
+    QWidget* chooser = scroll_->widget();
+    const QMargins margins = dialog_->layout()->contentsMargins();
+    const int width = dialog_->width() - margins.left() - margins.right();
+    const int content = chooser->hasHeightForWidth() ? chooser->heightForWidth(width) : chooser->sizeHint().height();
+    const int around = dialog_->layout()->sizeHint().height() - scroll_->sizeHint().height();
+    dialog_->resize(dialog_->width(), std::min(dialog_->maximumHeight(), around + content));
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest) fit();
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  QDialog* dialog_;
+  QScrollArea* scroll_;
+};
+
+}  // namespace
+
 StartScreen::StartScreen(SignInActions& actions, const l10n::AppLocalizations& texts, QWidget* parent)
     : QWidget(parent) {
   auto* logout = makeButton(qtext(texts.logout()), "text", "logout");
@@ -336,7 +371,15 @@ QCoro::Task<void> showSwitchBusiness(QWidget* parent, SignInActions& actions, co
   column->addLayout(header);
   auto* chooser = new BusinessChooser(actions, texts, true);
   chooser->onDone = [dialog] { dialog->accept(); };
-  column->addWidget(chooser);
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName("switch-business-scroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidget(chooser);
+  scroll->viewport()->setAutoFillBackground(false);
+  chooser->setAutoFillBackground(false);
+  column->addWidget(scroll, 1);
 
   QPromise<void> closed;
   closed.start();
@@ -344,7 +387,8 @@ QCoro::Task<void> showSwitchBusiness(QWidget* parent, SignInActions& actions, co
   QObject::connect(dialog, &QObject::destroyed, [closed = std::make_shared<QPromise<void>>(std::move(closed))] {
     closed->finish();
   });
-  dialog->resize(480, std::min(600, dialog->sizeHint().height()));
+  dialog->resize(480, 600);
+  (new FitToChooser(dialog, scroll))->fit();
   dialog->open();
   co_await finished;
 }

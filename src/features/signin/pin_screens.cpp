@@ -316,7 +316,7 @@ void LockScreen::rebuild() {
       column->addWidget(error);
     }
     auto* add = makeButton(qtext(texts_.addPerson()), "outlined", "add-person");
-    add->setIcon(glyphIcon("person_add", palette().color(QPalette::ButtonText)));
+    add->setIcon(ui::glyphIcon("person_add", palette().color(QPalette::ButtonText)));
     add->setIconSize({24, 24});
     connect(add, &QPushButton::clicked, this, [this] { go_("/login"); });
     column->addWidget(add);

@@ -4,9 +4,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
-#include <QtGui/QIcon>
-#include <QtGui/QPainter>
-#include <QtGui/QPixmap>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -36,16 +33,6 @@ QPushButton* makeButton(const QString& text, const char* kind, const char* objec
   button->setObjectName(objectName);
   if (kind != nullptr) button->setProperty("kind", kind);
   return button;
-}
-
-QIcon glyphIcon(const QString& glyph, const QColor& colour) {
-  QPixmap picture(48, 48);
-  picture.fill(Qt::transparent);
-  QPainter painter(&picture);
-  painter.setFont(ui::iconFont(40));
-  painter.setPen(colour);
-  painter.drawText(picture.rect(), Qt::AlignCenter, glyph);
-  return QIcon(picture);
 }
 
 QPushButton* iconButton(const QString& glyph, const char* objectName) {
@@ -84,6 +71,8 @@ QPushButton* cardButton(const char* objectName, QWidget* leading, const QString&
   card->setProperty("kind", "outlined");
   auto* row = new QHBoxLayout(card);
   row->setContentsMargins(16, 8, 16, 8);
+  // Layouts ask the card's own layout for its height at a width, not the card: the floor holds there too.
+  row->addStrut(kCardHeight - 16);
   row->setSpacing(16);
   row->addWidget(leading);
   auto* words = new QVBoxLayout;

@@ -11,8 +11,6 @@
 #include <QtCore/QString>
 #include <QCoro/QCoroTask>
 
-class QColor;
-class QIcon;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -33,8 +31,6 @@ QString qtext(const std::string& utf8);
 QLabel* textLabel(const QString& text, const char* textStyle = nullptr, QWidget* parent = nullptr);
 // kind: "outlined", "text", or nullptr for the filled button.
 QPushButton* makeButton(const QString& text, const char* kind, const char* objectName);
-// One glyph of the icon font as an icon in the colour.
-QIcon glyphIcon(const QString& glyph, const QColor& colour);
 // A round button with one icon of the icon font.
 QPushButton* iconButton(const QString& glyph, const char* objectName);
 

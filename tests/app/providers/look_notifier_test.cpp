@@ -85,7 +85,7 @@ TEST(LookNotifier, TheThemeScalesEveryTextSize) {
   EXPECT_DOUBLE_EQ(bigger.text(TextRole::headlineLarge).pixelSize, 48);
   EXPECT_EQ(bigger.text(TextRole::bodyMedium).font().pixelSize(), 21);
   EXPECT_TRUE(normal.styleSheet().contains("font-size: 17px"));
-  EXPECT_TRUE(bigger.styleSheet().contains("font-size: 25.5px"));
+  EXPECT_TRUE(bigger.styleSheet().contains("font-size: 26px"));  // 25.5, in the whole pixels Qt takes
   EXPECT_FALSE(bigger.styleSheet().contains("font-size: 14px"));
   EXPECT_TRUE(bigger.styleSheet().contains("font-size: 21px"));
 }

@@ -70,6 +70,30 @@ TEST_F(ErrorBoxTest, SaveOffersTheReportUnderTheTimeOfTheSave) {
   EXPECT_EQ(retried, 1);
 }
 
+QString glyphOf(QWidget& in, const char* name) {
+  auto* label = in.findChild<QLabel*>(name);
+  return label == nullptr ? "(no " + QString(name) + ")" : label->text();
+}
+
+// Their pictures are glyphs of the icon font, whatever style the application has.
+TEST_F(ErrorBoxTest, ThePicturesAreTheIconFontsWhateverTheStyle) {
+  auto shown = box({[](const QByteArray&, const QString&) {}, [] {}});
+  EXPECT_EQ(find(*shown, "error-save")->icon().name(), "save");
+  EXPECT_EQ(find(*shown, "error-retry")->icon().name(), "refresh");
+  EXPECT_EQ(glyphOf(*shown, "error-box-icon"), "error");
+  QTest::mouseClick(find(*shown, "error-copy"), Qt::LeftButton);
+  EXPECT_EQ(find(*shown, "error-copy")->icon().name(), "check");
+
+  log_->record("boom");
+  log_->record("tamvio::core::FormatError: a bill date is not a date", "", "page");
+  const auto texts = l10n::localizationsFor("en");
+  ErrorReportScreen page(*log_, *texts, nullptr, nullptr);
+  EXPECT_EQ(find(page, "error-report-save")->icon().name(), "save");
+  EXPECT_EQ(find(page, "error-report-clear")->icon().name(), "delete");
+  EXPECT_EQ(glyphOf(page, "error-entry-0-icon"), "web_asset_off");  // the newest: a part of a page
+  EXPECT_EQ(glyphOf(page, "error-entry-1-icon"), "error");
+}
+
 TEST_F(ErrorBoxTest, SpeaksTheLanguageItIsGivenAndCutsLongTextsToThreeLines) {
   const auto hindi = l10n::localizationsFor("hi");
   auto shown = std::make_unique<ErrorBox>(*log_, std::nullopt, Failure{std::string(3000, 'x'), ""}, hindi.get(),

@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QProgressBar>
 #include <QSignalSpy>
 #include <QStackedLayout>
 #include <QTimer>
@@ -6,9 +7,11 @@
 #include "app/startup/already_open_page.h"
 #include "app/startup/bootstrap_gate.h"
 #include "app/startup/main_window.h"
+#include "app/theme/app_theme.h"
 #include "core/display/friendly_error.h"
 #include "l10n/app_localizations.h"
 #include "platform/preferences.h"
+#include "ui/busy_indicator.h"
 #include "shell_test_support.h"
 
 namespace tamvio::app {
@@ -39,6 +42,9 @@ TEST_F(BootstrapGateTest, HidesThePagesOnlyUntilTheFirstRunCompletes) {
   gate_->setState(BootstrapGate::State::runningFirstTime);
   EXPECT_FALSE(pagesShown());
   EXPECT_TRUE(progressShown());
+  // The kit's turning indicator, not the toolkit's striped bar.
+  EXPECT_NE(gate_->findChild<QWidget*>("bootstrap-progress")->findChild<ui::BusyIndicator*>(), nullptr);
+  EXPECT_EQ(gate_->findChild<QProgressBar*>(), nullptr);
   gate_->setState(BootstrapGate::State::completedOnce);
   EXPECT_TRUE(pagesShown());
   EXPECT_FALSE(progressShown());
@@ -68,6 +74,24 @@ TEST_F(BootstrapGateTest, AFailedFirstRunOffersTryAgainAndYourBusinesses) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(progressShown());
   EXPECT_EQ(gate_->findChild<QWidget*>("bootstrap-failure"), nullptr);
+}
+
+TEST_F(BootstrapGateTest, TheFailureStandsTogetherInTheMiddleOfThePage) {
+  AppTheme::light(AppLook::royal).applyTo(*gate_);  // the sizes of the theme's texts and buttons
+  gate_->setState(BootstrapGate::State::failed, std::make_exception_ptr(std::runtime_error("disk full")));
+  QCoreApplication::processEvents();
+  const auto top = [this](QWidget* widget) { return widget->mapTo(gate_.get(), QPoint(0, 0)).y(); };
+  QWidget* message = find<QLabel>(*gate_, "error-view-message");
+  QWidget* actions = gate_->findChild<QWidget*>("error-view-actions");
+  const int from = top(message);
+  const int to = top(actions) + actions->height();
+  const auto needed = [](QWidget* widget) {
+    return widget->hasHeightForWidth() ? widget->heightForWidth(widget->width()) : widget->sizeHint().height();
+  };
+  // The sentence, its detail and the buttons one under the other, only as tall as they need...
+  EXPECT_LE(to - from, needed(message) + needed(find<QLabel>(*gate_, "error-view-detail")) + needed(actions) + 48);
+  // ...with as much room above them as below.
+  EXPECT_NEAR(from, gate_->height() - to, 24);
 }
 
 TEST_F(ShellTest, TheAlreadyOpenNoticeEndsWithCodeZeroOnClose) {

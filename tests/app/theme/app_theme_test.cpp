@@ -108,7 +108,10 @@ TEST(AppTheme, PaletteAndStyleSheetCarryTheScheme) {
   EXPECT_EQ(palette.color(QPalette::Highlight).rgba(), 0xFF1F2B7Au);
   const QString css = theme.styleSheet();
   EXPECT_TRUE(css.contains("tamvio--ui--FloatingActionButton { background: #f2b01e;")) << css.toStdString();
-  EXPECT_TRUE(css.contains("[tone=\"outline\"] { color: #7a7c8a; }"));
+  // The outline colour as a text tone: a shade darker, so that it reads (4.5:1) on the page.
+  EXPECT_TRUE(css.contains("[tone=\"outline\"] { color: " + cssColour(theme.tones().outline) + "; }"));
+  EXPECT_EQ(qAlpha(theme.tones().outline), 255);
+  EXPECT_LT(qRed(theme.tones().outline), 0x7A);
 }
 
 TEST(SystemMode, DarkOnlyForAReplyHoldingOne) {

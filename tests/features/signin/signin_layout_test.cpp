@@ -5,6 +5,7 @@
 #include <QtCore/QPromise>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QCoro/QCoroFuture>
 
@@ -80,7 +81,21 @@ std::vector<std::string> cutTexts(QWidget* top) {
   return cut;
 }
 
-class EveryLanguage : public SignInTest, public ::testing::WithParamInterface<const char*> {
+class LayoutTest : public SignInTest {
+protected:
+  // The switch dialog over the open business, once its list is shown; null when it never is.
+  QDialog* openSwitchDialog() {
+    signin::showSwitchBusiness(page(), *context);
+    QDialog* dialog = nullptr;
+    const bool shown = until([&] {
+      dialog = root->findChild<QDialog*>("switch-business");
+      return dialog != nullptr && dialog->findChild<QAbstractButton*>("add-business") != nullptr;
+    });
+    return shown ? dialog : nullptr;
+  }
+};
+
+class EveryLanguage : public LayoutTest, public ::testing::WithParamInterface<const char*> {
 protected:
   // The page (or dialog) at its width, with nothing cut off.
   void fits(const char* what, QWidget* top = nullptr) {
@@ -142,12 +157,8 @@ TEST_P(EveryLanguage, NoTextIsCutOffOnAnySignInPage) {
   data::account::testing::runTask(
       notifier->createBusiness(Json{{"name", "Shree Ganesh General Stores"}, {"gst_mode", "none"}}));
   ASSERT_TRUE(on("HomeScreen"));
-  signin::showSwitchBusiness(page(), *context);
-  QDialog* dialog = nullptr;
-  ASSERT_TRUE(until([&] {
-    dialog = root->findChild<QDialog*>("switch-business");
-    return dialog != nullptr && dialog->findChild<QAbstractButton*>("add-business") != nullptr;
-  }));
+  QDialog* dialog = openSwitchDialog();
+  ASSERT_NE(dialog, nullptr);
   dialog->resize(480, 600);
   fits("the switch dialog's list", dialog);
   QTest::mouseClick(dialog->findChild<QAbstractButton*>("add-business"), Qt::LeftButton);
@@ -163,6 +174,54 @@ TEST_P(EveryLanguage, NoTextIsCutOffOnAnySignInPage) {
   pin("0000");
   ASSERT_TRUE(until([&] { return textOf("pin-error") == texts().wrongPin(4); }));
   fits("the wrong PIN");
+}
+
+// The visible controls under `top` that got less height than they need at their width.
+std::vector<std::string> squashed(QWidget* top) {
+  settle();
+  std::vector<std::string> short_;
+  for (QWidget* widget : top->findChildren<QWidget*>()) {
+    const bool control = qobject_cast<QLabel*>(widget) != nullptr || qobject_cast<QLineEdit*>(widget) != nullptr ||
+                         qobject_cast<QComboBox*>(widget) != nullptr ||
+                         qobject_cast<QAbstractButton*>(widget) != nullptr;
+    if (!control || !widget->isVisibleTo(top)) continue;
+    const int needed =
+        widget->hasHeightForWidth() ? widget->heightForWidth(widget->width()) : widget->sizeHint().height();
+    if (widget->height() < needed)
+      short_.push_back(utf8(widget->objectName()) + ": " + std::to_string(widget->height()) + " of " +
+                       std::to_string(needed));
+  }
+  return short_;
+}
+
+// The switch dialog is as tall as what it shows needs, list or form, up to
+// its greatest height; beyond that its content scrolls instead of shrinking.
+TEST_F(LayoutTest, TheSwitchDialogFitsItsFormAsWellAsItsList) {
+  launch({1000, 760});
+  signInAs(ownerPhone, "2580");
+  data::account::testing::runTask(notifier->createBusiness(Json{{"name", "Asha Stores"}, {"gst_mode", "none"}}));
+  ASSERT_TRUE(on("HomeScreen"));
+  QDialog* dialog = openSwitchDialog();
+  ASSERT_NE(dialog, nullptr);
+  settle();
+  EXPECT_EQ(squashed(dialog), std::vector<std::string>{}) << "the list";
+  const int listHeight = dialog->height();
+
+  QTest::mouseClick(dialog->findChild<QAbstractButton*>("add-business"), Qt::LeftButton);
+  EXPECT_EQ(squashed(dialog), std::vector<std::string>{}) << "the form";
+  EXPECT_GT(dialog->height(), listHeight);
+  EXPECT_LE(dialog->height(), 600);
+  // More to show than the dialog may be tall: the form scrolls, nothing shrinks.
+  QTest::keyClick(dialog->findChild<QCheckBox*>("gst-registered"), Qt::Key_Space);
+  QTest::mouseClick(dialog->findChild<QAbstractButton*>("create-business"), Qt::LeftButton);
+  EXPECT_EQ(squashed(dialog), std::vector<std::string>{}) << "the refused form";
+  EXPECT_LE(dialog->height(), 600);
+
+  QTest::mouseClick(dialog->findChild<QAbstractButton*>("cancel-new-business"), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(dialog->height(), listHeight);  // back to the list's own height
+  dialog->reject();
+  settle();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryLanguage, ::testing::Values("en", "hi", "bn", "gu", "mr"));
