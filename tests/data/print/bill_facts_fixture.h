@@ -23,6 +23,7 @@ inline local::InvoiceLine goodsLine(std::string name, std::int64_t qtyMilli, std
   line.hsnSac = std::move(hsn);
   line.unit = "pcs";
   line.qtyMilli = qtyMilli;
+  line.unitSizeMilli = 1000;
   line.unitPricePaise = pricePaise;
   line.taxRateBp = rateBp;
   line.taxablePaise = qtyMilli * pricePaise / 1000;
