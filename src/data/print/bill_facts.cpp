@@ -101,7 +101,7 @@ const std::vector<BillFacts::Line>& BillFacts::goods() const {
   if (!cache_->goods) {
     std::vector<Line> lines;
     for (const Line& line : input_->lines) {
-      if (!isCharge(lineDetails(line))) lines.push_back(line);
+      if (!isCharge(detailsOf(line))) lines.push_back(line);
     }
     cache_->goods = std::move(lines);
   }

@@ -178,6 +178,9 @@ public:
 private:
   struct Cache;
 
+  // The line's details, read once per line of this bill.
+  const core::JsonObject& detailsOf(const Line& line) const;
+  static SoldQuantity soldFrom(const Line& line, const core::JsonObject& details);
   bool hasAny(std::string_view key) const;
   bool shownColumn(const domain::printing::TableColumn& column) const;
   bool firmBill() const;

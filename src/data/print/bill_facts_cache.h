@@ -1,6 +1,7 @@
 #pragma once
 // The members a BillFacts works out on first use. Private to its sources.
 #include <map>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct BillFacts::Cache {
   std::optional<std::vector<TaxRow>> taxSummary;
   std::map<std::string, bool, std::less<>> show;
   std::map<std::string, bool, std::less<>> hasAny;
+  // Line id -> the details text as read and its parsed object.
+  std::map<std::string, std::pair<std::string, core::JsonObject>, std::less<>> details;
 };
 
 // n / d rounded to the nearest whole number, halves away from zero; none

@@ -89,8 +89,17 @@ std::optional<std::int64_t> BillFacts::shownPer(const Line& line) { return whole
 
 std::optional<std::int64_t> BillFacts::lineMrp(const Line& line) { return wholeDetail(lineDetails(line), "mrp_paise"); }
 
-SoldQuantity BillFacts::sold(const Line& line) {
-  const auto details = lineDetails(line);
+const core::JsonObject& BillFacts::detailsOf(const Line& line) const {
+  const std::string_view text = line.details ? std::string_view(*line.details) : std::string_view();
+  auto found = cache_->details.find(line.id);
+  if (found == cache_->details.end() || found->second.first != text)
+    found = cache_->details.insert_or_assign(line.id, std::pair{std::string(text), lineDetails(line)}).first;
+  return found->second.second;
+}
+
+SoldQuantity BillFacts::sold(const Line& line) { return soldFrom(line, lineDetails(line)); }
+
+SoldQuantity BillFacts::soldFrom(const Line& line, const core::JsonObject& details) {
   const auto per = wholeDetail(details, "shown_per");
   const auto unit = textDetail(details, "shown_unit");
   if (per && unit) return {core::IntMath::mul(line.qtyMilli, *per), *unit};
@@ -163,7 +172,7 @@ std::string BillFacts::heading(const TableColumn& column) const {
 }
 
 std::string BillFacts::cell(std::string_view key, const Line& line, std::size_t row) const {
-  const auto details = lineDetails(line);
+  const auto& details = detailsOf(line);
   const auto text = [&](std::string_view detailKey) { return textDetail(details, detailKey).value_or(""); };
   if (key == "sno") return std::to_string(row + 1);
   if (key == "name") return line.name;
@@ -198,12 +207,12 @@ std::string BillFacts::cell(std::string_view key, const Line& line, std::size_t 
     return mrp ? money_.plain(*mrp) : "";
   }
   if (key == "qty") {
-    const auto shown = sold(line);
+    const auto shown = soldFrom(line, details);
     std::string qtyText = core::Quantity::format(shown.qtyMilli);
     if (!show("unit")) qtyText += " " + shown.unit;
     return qtyText;
   }
-  if (key == "unit") return sold(line).unit;
+  if (key == "unit") return soldFrom(line, details).unit;
   if (key == "price") {
     std::string price = money_.plain(line.unitPricePaise);
     if (details.contains("shown_per")) price += " /" + line.unit;
@@ -254,7 +263,7 @@ std::vector<std::string> BillFacts::extrasFor(const Line& line, std::size_t row,
       lines.push_back(heading(column) + ": " + text);
     }
   }
-  const auto details = lineDetails(line);
+  const auto& details = detailsOf(line);
   const auto& all = columns();
   const bool fieldsOn = std::any_of(all.begin(), all.end(), [](const TableColumn& column) {
     return column.on && customSlot(column.key).has_value();
@@ -285,7 +294,7 @@ std::vector<std::string> BillFacts::lineExtras(const Line& line, bool hsnFlag) c
 }
 
 std::string BillFacts::qty(const Line& line) const {
-  const auto shown = sold(line);
+  const auto shown = soldFrom(line, detailsOf(line));
   std::string text = core::Quantity::format(shown.qtyMilli);
   if (show("unit")) text += " " + shown.unit;
   return text;

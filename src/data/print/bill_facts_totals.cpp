@@ -31,7 +31,7 @@ const LabelledAmounts& BillFacts::charges() const {
   if (!cache_->charges) {
     LabelledAmounts list;
     for (const Line& line : input_->lines) {
-      const auto details = lineDetails(line);
+      const auto& details = detailsOf(line);
       if (!isCharge(details)) continue;
       std::string label = line.name;
       if (const auto pct = wholeDetail(details, "charge_pct")) label += " (" + basisPointsPercent(*pct) + "%)";
@@ -109,7 +109,7 @@ std::string BillFacts::words() const { return domain::printing::AmountInWords::r
 std::int64_t BillFacts::youSaved() const {
   std::int64_t saved = 0;
   for (const Line& line : goods()) {
-    const auto mrp = lineMrp(line);
+    const auto mrp = wholeDetail(detailsOf(line), "mrp_paise");
     if (!mrp) continue;
     const std::int64_t mrpValue = roundedQuotient(core::IntMath::product(line.qtyMilli, *mrp), 1000).value_or(0);
     saved = core::IntMath::add(saved, mrpValue - line.totalPaise);

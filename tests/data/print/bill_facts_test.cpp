@@ -319,6 +319,15 @@ TEST(BillFactsCache, MembersAreWorkedOutOnceAndSharedByCopies) {
   EXPECT_EQ(&copy.printColumns(), printed);
   EXPECT_EQ(&copy.goods(), goods);
   EXPECT_EQ(&copy.taxSummary(), &facts.taxSummary());
+
+  // Details read once per line, yet a line handed in with other details is
+  // read afresh.
+  auto line = facts.goods()[0];
+  line.details = R"({"batch":"B-1"})";
+  EXPECT_EQ(facts.cell("batch", line, 0), "B-1");
+  line.details = R"({"batch":"B-2"})";
+  EXPECT_EQ(facts.cell("batch", line, 0), "B-2");
+  EXPECT_EQ(facts.cell("batch", facts.goods()[0], 0), "");
 }
 
 }  // namespace
