@@ -14,6 +14,15 @@ using testing::chargeLine;
 using testing::goodsLine;
 using testing::withDetails;
 
+// A bill of one chair for 1000.00 at a shop without GST, paid so much.
+Bill chairBill(const char* kind, const char* status, std::int64_t paidPaise) {
+  Bill bill(kind, "none");
+  bill.add(goodsLine("Chair", 1000, 100000));
+  bill.inv().status = status;
+  bill.detail.summary.paidPaise = paidPaise;
+  return bill;
+}
+
 TEST(BillFactsTotals, ChargesAndTheAmountsBeforeTheTotal) {
   Bill bill("sale", "regular");
   bill.inv().placeOfSupply = "07";
@@ -114,7 +123,6 @@ TEST(BillFactsTotals, AmountsAfterTheTotal) {
     std::int64_t paid;
     LabelledAmounts after;
   };
-  // Each bill: total 1000.00, the amount paid as given.
   const std::vector<Row> rows{
       {"sale part paid", "sale", "final", 40000, {{"Received", 40000}, {"Balance", 60000}}},
       {"purchase paid in full", "purchase", "final", 100000, {{"Paid", 100000}}},
@@ -123,13 +131,8 @@ TEST(BillFactsTotals, AmountsAfterTheTotal) {
       {"quotation", "quotation", "final", 0, {}},
       {"sale order with an advance", "sale_order", "final", 20000, {}},
   };
-  for (const Row& row : rows) {
-    Bill bill(row.kind, "none");
-    bill.add(goodsLine("Chair", 1000, 100000));
-    bill.inv().status = row.status;
-    bill.detail.summary.paidPaise = row.paid;
-    EXPECT_EQ(bill.facts().afterTotal(), row.after) << row.label;
-  }
+  for (const Row& row : rows)
+    EXPECT_EQ(chairBill(row.kind, row.status, row.paid).facts().afterTotal(), row.after) << row.label;
 
   Bill loyal("sale", "none");
   loyal.add(goodsLine("Chair", 1000, 100000));
@@ -232,11 +235,7 @@ TEST(BillFactsReceivable, DistributorBillsOweNothingOnceCancelled) {
       {"purchase order: its total", "purchase_order", "final", 0, LabelledAmount{"Payable", 100000}},
   };
   for (const Row& row : rows) {
-    Bill bill(row.kind, "none");
-    bill.add(goodsLine("Chair", 1000, 100000));
-    bill.inv().status = row.status;
-    bill.detail.summary.paidPaise = row.paid;
-    const BillFacts facts = bill.facts();
+    const BillFacts facts = chairBill(row.kind, row.status, row.paid).facts();
     EXPECT_EQ(facts.receivable(), row.receivable) << row.label;
     EXPECT_EQ(facts.cancelled(), std::string(row.status) == "cancelled") << row.label;
   }
