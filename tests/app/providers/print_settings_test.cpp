@@ -13,6 +13,7 @@
 
 #include "platform/preferences.h"
 #include "../../widget_test_application.h"
+#include "../support/task_outcome.h"
 
 namespace tamvio::app {
 namespace {
@@ -25,33 +26,9 @@ void runUntil(const std::function<bool()>& done) {
   ASSERT_TRUE(done()) << "timed out";
 }
 
-// Holds a task's outcome once it ran to its end.
-template <typename T>
-struct Outcome {
-  std::optional<T> value;
-  std::exception_ptr failure;
-  bool done = false;
-};
-
-template <typename T>
-QCoro::Task<void> keep(QCoro::Task<T> task, Outcome<T>& outcome) {
-  try {
-    outcome.value = co_await std::move(task);
-  } catch (...) {
-    outcome.failure = std::current_exception();
-  }
-  outcome.done = true;
-}
-
-QCoro::Task<void> keepVoid(QCoro::Task<void> task, Outcome<bool>& outcome) {
-  try {
-    co_await std::move(task);
-    outcome.value = true;
-  } catch (...) {
-    outcome.failure = std::current_exception();
-  }
-  outcome.done = true;
-}
+using tamvio::testing::keep;
+using tamvio::testing::keepVoid;
+using tamvio::testing::Outcome;
 
 PrintSettings loaded(PrintSettingsNotifier& notifier) {
   tamvio::testing::offscreenApplication();
