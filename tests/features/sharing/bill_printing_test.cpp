@@ -38,9 +38,11 @@ struct Makers {
   std::vector<Call> calls;
   bool fail = false;
 
+  // Made once: the PDF writer stamps the time, so each one made differs.
   static QByteArray pages(bool allCopies) {
-    return testing::pdfOfPages(allCopies ? QStringList{"ORIGINAL FOR RECIPIENT", "DUPLICATE FOR TRANSPORTER"}
-                                         : QStringList{"ORIGINAL FOR RECIPIENT"});
+    static const QByteArray first = testing::pdfOfPages({"ORIGINAL FOR RECIPIENT"});
+    static const QByteArray all = testing::pdfOfPages({"ORIGINAL FOR RECIPIENT", "DUPLICATE FOR TRANSPORTER"});
+    return allCopies ? all : first;
   }
   BillPdfMakers makers() {
     return {[this](const BillDetail&, BillFormat format, bool allCopies, bool upiQr) {
