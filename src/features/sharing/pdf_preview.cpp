@@ -17,6 +17,7 @@
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/app_localizations.h"
+#include "ui/flow_layout.h"
 
 namespace tamvio::features::sharing {
 namespace {
@@ -108,18 +109,18 @@ QCoro::Task<std::optional<std::any>> showAnyPdfPreview(QWidget* context, app::Pa
   column->addWidget(pages, 1);
 
   auto result = std::make_shared<std::optional<std::any>>();
-  auto* row = new QHBoxLayout;
-  row->setSpacing(8);
-  row->addStretch(1);
+  auto* buttons = new QWidget(dialog);
+  buttons->setObjectName("pdf-preview-actions");
+  auto* row = new ui::FlowLayout(buttons, 8, ui::FlowRows::toRight);
   QPointer<QDialog> guard(dialog);
   for (QPushButton* button : actions(dialog, [guard, result](std::optional<std::any> value) {
          *result = std::move(value);
          if (guard) guard->accept();
        })) {
-    button->setParent(dialog);
+    button->setParent(buttons);
     row->addWidget(button);
   }
-  column->addLayout(row);
+  column->addWidget(buttons);
 
   if (QWidget* window = context != nullptr ? context->window() : nullptr) {
     dialog->resize(std::max(320, std::min(kPreviewWidth, window->width() - 2 * kFromEdges)),

@@ -288,7 +288,16 @@ TEST_F(BillPreview, ShowsTheFirstCopyOnlyAndGivesWhatAnActionClosedItWith) {
   EXPECT_EQ(made.calls[0].kind, "receipt");
   EXPECT_FALSE(made.calls[0].allCopies);
 
-  QTest::mouseClick(shown->findChild<QPushButton*>("preview-print"), Qt::LeftButton);
+  // The actions in their order, the last against the right edge.
+  auto* actionRow = shown->findChild<QWidget*>("pdf-preview-actions");
+  auto* back = shown->findChild<QPushButton*>("preview-back");
+  auto* print = shown->findChild<QPushButton*>("preview-print");
+  ASSERT_NE(actionRow, nullptr);
+  EXPECT_EQ(print->parentWidget(), actionRow);
+  EXPECT_EQ(print->geometry().right(), actionRow->width() - 1);
+  EXPECT_EQ(back->geometry().right() + 1 + 8, print->x());
+
+  QTest::mouseClick(print, Qt::LeftButton);
   SharingRig::runUntil([this] { return outcome.done; });
   ASSERT_TRUE(outcome.value.has_value());
   EXPECT_EQ(*outcome.value, QString("print"));
