@@ -8,8 +8,10 @@ std::optional<QString> FakePlatformServices::openFile(QWidget*, const std::vecto
 }
 
 std::optional<QString> FakePlatformServices::saveFile(QWidget*, const QString& suggestedName,
-                                                      const std::vector<FileFilter>&) {
+                                                      const std::vector<FileFilter>& filters,
+                                                      const QString& startFolder) {
   savedNames.push_back(suggestedName);
+  saveAsked.push_back({suggestedName, filters, startFolder});
   return saveFileAnswer;
 }
 
@@ -17,23 +19,40 @@ std::optional<QString> FakePlatformServices::pickFolder(QWidget*) { return pickF
 
 QStringList FakePlatformServices::printers() { return printerNames; }
 
-bool FakePlatformServices::print(QWidget*, const QByteArray& pdf, const QString& jobName) {
-  if (printAnswer) printed.push_back({QString(), pdf, jobName});
-  return printAnswer;
+bool FakePlatformServices::nextJobTaken() {
+  ++printJobs;
+  if (printFailure) std::rethrow_exception(printFailure);
+  if (jobAnswers.empty()) return printAnswer;
+  const bool taken = jobAnswers.front();
+  jobAnswers.erase(jobAnswers.begin());
+  return taken;
 }
 
-bool FakePlatformServices::printTo(const QString& printer, const QByteArray& pdf, const QString& jobName) {
-  if (!printerNames.contains(printer) || !printAnswer) return false;
-  printed.push_back({printer, pdf, jobName});
-  return true;
+PrintOutcome FakePlatformServices::print(QWidget*, const std::function<QByteArray()>& makePdf,
+                                         const QString& jobName, const PrintPage& page) {
+  // The dialog comes first: a cancelled one makes no document.
+  if (printFailure) std::rethrow_exception(printFailure);
+  if (!printAnswer && jobAnswers.empty()) return PrintOutcome::cancelled;
+  const QByteArray pdf = makePdf();
+  if (!nextJobTaken()) return PrintOutcome::notPrinted;
+  printed.push_back({QString(), pdf, jobName, page});
+  return PrintOutcome::printed;
+}
+
+PrintOutcome FakePlatformServices::printTo(const QString& printer, const QByteArray& pdf, const QString& jobName,
+                                           const PrintPage& page) {
+  if (!nextJobTaken() || !printerNames.contains(printer)) return PrintOutcome::notPrinted;
+  printed.push_back({printer, pdf, jobName, page});
+  return PrintOutcome::printed;
 }
 
 void FakePlatformServices::previewPdf(QWidget*, const QByteArray& pdf, const QString& title) {
   previewed.emplace_back(title, pdf);
 }
 
-void FakePlatformServices::share(QWidget*, const QByteArray& content, const QString& fileName) {
-  shared.push_back({content, fileName});
+void FakePlatformServices::share(QWidget*, const QByteArray& content, const QString& fileName,
+                                 const QString& mimeType) {
+  shared.push_back({content, fileName, mimeType});
 }
 
 bool FakePlatformServices::openUrl(const QUrl& url) {

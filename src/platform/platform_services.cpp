@@ -45,7 +45,7 @@ QString filterText(const l10n::AppLocalizations& texts, const std::vector<FileFi
 std::optional<QString> runFileDialog(QWidget* parent, const l10n::AppLocalizations& texts,
                                      QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode,
                                      const QString& title, const QString& accept, const QString& filters,
-                                     const QString& suggestedName = {}) {
+                                     const QString& suggestedName = {}, const QString& startFolder = {}) {
   QFileDialog dialog(parent, title);
   dialog.setObjectName("file-dialog");
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -53,7 +53,9 @@ std::optional<QString> runFileDialog(QWidget* parent, const l10n::AppLocalizatio
   dialog.setFileMode(fileMode);
   if (fileMode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly);
   if (!filters.isEmpty()) dialog.setNameFilter(filters);
-  dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  dialog.setDirectory(startFolder.isEmpty() || !QFileInfo(startFolder).isDir()
+                          ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                          : startFolder);
   if (!suggestedName.isEmpty()) dialog.selectFile(suggestedName);
   dialog.setLabelText(QFileDialog::LookIn, q(texts.filesLookIn()));
   dialog.setLabelText(QFileDialog::FileName, q(texts.filesName()));
@@ -157,10 +159,11 @@ std::optional<QString> QtPlatformServices::openFile(QWidget* parent, const std::
 }
 
 std::optional<QString> QtPlatformServices::saveFile(QWidget* parent, const QString& suggestedName,
-                                                    const std::vector<FileFilter>& filters) {
+                                                    const std::vector<FileFilter>& filters,
+                                                    const QString& startFolder) {
   const auto& texts = texts_();
   return runFileDialog(parent, texts, QFileDialog::AcceptSave, QFileDialog::AnyFile, q(texts.filesSaveTitle()),
-                       q(texts.save()), filterText(texts, filters), cleanFileName(suggestedName));
+                       q(texts.save()), filterText(texts, filters), cleanFileName(suggestedName), startFolder);
 }
 
 std::optional<QString> QtPlatformServices::pickFolder(QWidget* parent) {
@@ -171,23 +174,16 @@ std::optional<QString> QtPlatformServices::pickFolder(QWidget* parent) {
 
 QStringList QtPlatformServices::printers() { return QPrinterInfo::availablePrinterNames(); }
 
-bool QtPlatformServices::print(QWidget* parent, const QByteArray& pdf, const QString& jobName) {
+PrintOutcome QtPlatformServices::print(QWidget* parent, const std::function<QByteArray()>& makePdf,
+                                       const QString& jobName, const PrintPage& page) {
   PrintChoiceDialog dialog(printers(), QPrinterInfo::defaultPrinterName(), texts_(), parent);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  const QPrinterInfo info = QPrinterInfo::printerInfo(dialog.printer());
-  if (info.isNull()) return false;
-  QPrinter printer(info, QPrinter::HighResolution);
-  printer.setDocName(jobName);
-  printer.setCopyCount(dialog.copies());
-  return printPdf(printer, pdf);
+  if (dialog.exec() != QDialog::Accepted || dialog.printer().isEmpty()) return PrintOutcome::cancelled;
+  return sendToCups(dialog.printer(), makePdf(), jobName, page, dialog.copies());
 }
 
-bool QtPlatformServices::printTo(const QString& printerName, const QByteArray& pdf, const QString& jobName) {
-  const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
-  if (info.isNull()) return false;
-  QPrinter printer(info, QPrinter::HighResolution);
-  printer.setDocName(jobName);
-  return printPdf(printer, pdf);
+PrintOutcome QtPlatformServices::printTo(const QString& printer, const QByteArray& pdf, const QString& jobName,
+                                         const PrintPage& page) {
+  return sendToCups(printer, pdf, jobName, page, 1);
 }
 
 void QtPlatformServices::previewPdf(QWidget* parent, const QByteArray& pdf, const QString& title) {
@@ -221,7 +217,9 @@ void QtPlatformServices::previewPdf(QWidget* parent, const QByteArray& pdf, cons
     auto* print = button(q(texts.print()), "pdf-preview-print", dialog);
     row->addWidget(save);
     row->addWidget(print);
-    QObject::connect(print, &QPushButton::clicked, dialog, [this, dialog, pdf, title] { this->print(dialog, pdf, title); });
+    QObject::connect(print, &QPushButton::clicked, dialog, [this, dialog, pdf, title] {
+      this->print(dialog, [pdf] { return pdf; }, title);
+    });
     QObject::connect(save, &QPushButton::clicked, dialog, [this, dialog, pdf, title] {
       const QString name = (title.isEmpty() ? QStringLiteral("document") : title) + ".pdf";
       if (const auto path = saveFile(dialog, name, {{"PDF", {"*.pdf"}}})) saveBytes(*path, pdf);
@@ -236,7 +234,9 @@ void QtPlatformServices::previewPdf(QWidget* parent, const QByteArray& pdf, cons
   dialog->show();
 }
 
-void QtPlatformServices::share(QWidget* parent, const QByteArray& content, const QString& fileName) {
+// Every kind of file goes the same way here: the desktop opens it with the
+// program it keeps for its type.
+void QtPlatformServices::share(QWidget* parent, const QByteArray& content, const QString& fileName, const QString&) {
   const auto& texts = texts_();
   const auto path = writeInto(shareFolder_, fileName, content);
   auto* dialog = new QDialog(parent);

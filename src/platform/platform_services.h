@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 class QPrinter;
@@ -30,27 +31,61 @@ struct FileFilter {
   QStringList patterns;  // {"*.pdf"}
 };
 
+// The paper a print job is for, in points; a height of 0 is a roll as long
+// as each page of the document.
+struct PrintPage {
+  double width = 0;
+  double height = 0;
+  double margin = 0;  // on all four sides
+  bool isRoll() const { return width > 0 && height <= 0; }
+  friend bool operator==(const PrintPage&, const PrintPage&) = default;
+};
+
+enum class PrintOutcome {
+  printed,     // the printing service took the job
+  cancelled,   // the person closed the print dialog
+  notPrinted,  // no such printer, or the service refused the job
+};
+
+// The printing service itself failed (it could not be reached, or made no job).
+class PrintServiceError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// A file could not be written where the person chose.
+class FileNotWritten : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
 class PlatformServices {
 public:
   virtual ~PlatformServices() = default;
 
   // The chosen file or folder; nothing when the person cancels.
   virtual std::optional<QString> openFile(QWidget* parent, const std::vector<FileFilter>& filters) = 0;
-  // The suggested name is cleaned first (it may come from a party's name).
+  // The suggested name is cleaned first (it may come from a party's name);
+  // the dialog starts in the folder when one is given.
   virtual std::optional<QString> saveFile(QWidget* parent, const QString& suggestedName,
-                                          const std::vector<FileFilter>& filters) = 0;
+                                          const std::vector<FileFilter>& filters, const QString& startFolder = {}) = 0;
   virtual std::optional<QString> pickFolder(QWidget* parent) = 0;
 
   virtual QStringList printers() = 0;
-  // Prints the PDF after the person chose a printer; false when cancelled or refused.
-  virtual bool print(QWidget* parent, const QByteArray& pdf, const QString& jobName) = 0;
-  // Prints the PDF on the named printer without asking; false when there is
-  // no such printer or it refused.
-  virtual bool printTo(const QString& printer, const QByteArray& pdf, const QString& jobName) = 0;
+  // Asks for the printer and the copies, then makes the PDF and sends it
+  // there for that paper. PrintServiceError when the service fails.
+  virtual PrintOutcome print(QWidget* parent, const std::function<QByteArray()>& makePdf, const QString& jobName,
+                             const PrintPage& page = {}) = 0;
+  // Sends the PDF to the printer (its identifier, not a display name)
+  // without asking. PrintServiceError when the service fails.
+  virtual PrintOutcome printTo(const QString& printer, const QByteArray& pdf, const QString& jobName,
+                               const PrintPage& page = {}) = 0;
   // A window showing the PDF's pages, with print and save.
   virtual void previewPdf(QWidget* parent, const QByteArray& pdf, const QString& title) = 0;
 
-  virtual void share(QWidget* parent, const QByteArray& content, const QString& fileName) = 0;
+  // The MIME type says what the file is ("application/pdf", "text/csv").
+  virtual void share(QWidget* parent, const QByteArray& content, const QString& fileName,
+                     const QString& mimeType = {}) = 0;
 
   virtual bool openUrl(const QUrl& url) = 0;
   virtual bool openFolder(const QString& path) = 0;
@@ -69,6 +104,11 @@ std::optional<QString> writeInto(const QString& folder, const QString& fileName,
 // when larger; false when the PDF does not open or the printer refuses.
 bool printPdf(QPrinter& printer, const QByteArray& pdf);
 
+// The PDF itself handed to the CUPS queue of that name, for that paper and
+// that many copies: no shell, no conversion on our side.
+PrintOutcome sendToCups(const QString& queue, const QByteArray& pdf, const QString& jobName, const PrintPage& page,
+                        int copies);
+
 class QtPlatformServices : public PlatformServices {
 public:
   using Texts = std::function<const l10n::AppLocalizations&()>;
@@ -81,13 +121,16 @@ public:
 
   std::optional<QString> openFile(QWidget* parent, const std::vector<FileFilter>& filters) override;
   std::optional<QString> saveFile(QWidget* parent, const QString& suggestedName,
-                                  const std::vector<FileFilter>& filters) override;
+                                  const std::vector<FileFilter>& filters, const QString& startFolder = {}) override;
   std::optional<QString> pickFolder(QWidget* parent) override;
   QStringList printers() override;
-  bool print(QWidget* parent, const QByteArray& pdf, const QString& jobName) override;
-  bool printTo(const QString& printer, const QByteArray& pdf, const QString& jobName) override;
+  PrintOutcome print(QWidget* parent, const std::function<QByteArray()>& makePdf, const QString& jobName,
+                     const PrintPage& page = {}) override;
+  PrintOutcome printTo(const QString& printer, const QByteArray& pdf, const QString& jobName,
+                       const PrintPage& page = {}) override;
   void previewPdf(QWidget* parent, const QByteArray& pdf, const QString& title) override;
-  void share(QWidget* parent, const QByteArray& content, const QString& fileName) override;
+  void share(QWidget* parent, const QByteArray& content, const QString& fileName,
+             const QString& mimeType = {}) override;
   bool openUrl(const QUrl& url) override;
   bool openFolder(const QString& path) override;
 
@@ -103,21 +146,34 @@ public:
     QString printer;  // empty: chosen in the dialog
     QByteArray pdf;
     QString jobName;
+    PrintPage page = {};
   };
   struct Shared {
     QByteArray content;
     QString fileName;
+    QString mimeType = {};
+  };
+  struct SaveAsked {
+    QString suggestedName;  // before cleaning
+    std::vector<FileFilter> filters;
+    QString startFolder;
   };
 
   // Answers.
   std::optional<QString> openFileAnswer, saveFileAnswer, pickFolderAnswer;
   QStringList printerNames;
-  bool printAnswer = true;
+  bool printAnswer = true;  // false: the print dialog is cancelled, a direct job refused
+  // Answers of the next print jobs in turn (true: taken), before printAnswer.
+  std::vector<bool> jobAnswers;
+  // Thrown by every print while set.
+  std::exception_ptr printFailure;
 
   // What was asked.
   std::vector<std::vector<FileFilter>> openFileFilters;
   std::vector<QString> savedNames;  // as suggested, before cleaning
-  std::vector<Printed> printed;
+  std::vector<SaveAsked> saveAsked;
+  std::vector<Printed> printed;     // the jobs taken
+  int printJobs = 0;                // every job asked for, taken or not
   std::vector<std::pair<QString, QByteArray>> previewed;  // title, PDF
   std::vector<Shared> shared;
   std::vector<QUrl> openedUrls;
@@ -125,15 +181,21 @@ public:
 
   std::optional<QString> openFile(QWidget* parent, const std::vector<FileFilter>& filters) override;
   std::optional<QString> saveFile(QWidget* parent, const QString& suggestedName,
-                                  const std::vector<FileFilter>& filters) override;
+                                  const std::vector<FileFilter>& filters, const QString& startFolder = {}) override;
   std::optional<QString> pickFolder(QWidget* parent) override;
   QStringList printers() override;
-  bool print(QWidget* parent, const QByteArray& pdf, const QString& jobName) override;
-  bool printTo(const QString& printer, const QByteArray& pdf, const QString& jobName) override;
+  PrintOutcome print(QWidget* parent, const std::function<QByteArray()>& makePdf, const QString& jobName,
+                     const PrintPage& page = {}) override;
+  PrintOutcome printTo(const QString& printer, const QByteArray& pdf, const QString& jobName,
+                       const PrintPage& page = {}) override;
   void previewPdf(QWidget* parent, const QByteArray& pdf, const QString& title) override;
-  void share(QWidget* parent, const QByteArray& content, const QString& fileName) override;
+  void share(QWidget* parent, const QByteArray& content, const QString& fileName,
+             const QString& mimeType = {}) override;
   bool openUrl(const QUrl& url) override;
   bool openFolder(const QString& path) override;
+
+private:
+  bool nextJobTaken();
 };
 
 }  // namespace tamvio::platform

@@ -70,7 +70,8 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     }
     width += gap_ * static_cast<int>(row.size() - 1);
     const bool fromLeft = rows_ == FlowRows::fromLeft;
-    int x = rect.x() + (fromLeft ? 0 : std::max(0, (rect.width() - width) / 2));
+    const int room = std::max(0, rect.width() - width);
+    int x = rect.x() + (fromLeft ? 0 : rows_ == FlowRows::toRight ? room : room / 2);
     for (QLayoutItem* item : row) {
       const QSize size = item->sizeHint();
       if (apply) {

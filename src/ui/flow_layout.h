@@ -7,9 +7,10 @@
 
 namespace tamvio::ui {
 
-// How each row stands: centred, its items centred in the row's height; or
-// from the left, every item as high as the row (a row of tiles).
-enum class FlowRows { centred, fromLeft };
+// How each row stands: centred, its items centred in the row's height; from
+// the left, every item as high as the row (a row of tiles); or against the
+// right edge, its items centred in the row's height (a dialog's buttons).
+enum class FlowRows { centred, fromLeft, toRight };
 
 class FlowLayout : public QLayout {
 public:

@@ -24,23 +24,15 @@
 #include "l10n/app_localizations.h"
 #include "platform/print_choice_dialog.h"
 #include "platform/qt_texts_translator.h"
+#include "pdf_pages.h"
 
 namespace tamvio::platform {
 namespace {
 
 QByteArray pdfOfPages(int pages) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QPdfWriter writer(&buffer);
-  writer.setPageSize(QPageSize(QPageSize::A5));
-  QPainter painter(&writer);
-  for (int page = 0; page < pages; ++page) {
-    if (page > 0) writer.newPage();
-    painter.drawText(QPointF(200, 200), QString("Page %1").arg(page + 1));
-  }
-  painter.end();
-  return bytes;
+  QStringList texts;
+  for (int page = 0; page < pages; ++page) texts << QString("Page %1").arg(page + 1);
+  return tamvio::testing::pdfOfPages(texts);
 }
 
 int pagesOfFile(const QString& path) {
@@ -184,7 +176,7 @@ TEST_F(QtServices, LinksAndFoldersGoToTheDesktop) {
   EXPECT_TRUE(services.openFolder(temp.path()));
   ASSERT_EQ(launched.size(), 2u);
   EXPECT_EQ(launched[1], QUrl::fromLocalFile(temp.path()));
-  EXPECT_FALSE(services.printTo("no such printer here", pdfOfPages(1), "Bill"));
+  EXPECT_EQ(services.printTo("no such printer here", pdfOfPages(1), "Bill"), PrintOutcome::notPrinted);
 }
 
 TEST(FakeServices, AnswersWhatTheTestSetAndRecordsTheRest) {
@@ -193,8 +185,8 @@ TEST(FakeServices, AnswersWhatTheTestSetAndRecordsTheRest) {
   fake.printerNames = {"Counter"};
   EXPECT_EQ(fake.saveFile(nullptr, "Bill/7.pdf", {}), "/tmp/x.pdf");
   EXPECT_EQ(fake.openFile(nullptr, {{"PDF", {"*.pdf"}}}), std::nullopt);
-  EXPECT_TRUE(fake.printTo("Counter", "%PDF", "Bill 7"));
-  EXPECT_FALSE(fake.printTo("Office", "%PDF", "Bill 7"));
+  EXPECT_EQ(fake.printTo("Counter", "%PDF", "Bill 7"), PrintOutcome::printed);
+  EXPECT_EQ(fake.printTo("Office", "%PDF", "Bill 7"), PrintOutcome::notPrinted);
   fake.share(nullptr, "data", "a.csv");
   ASSERT_EQ(fake.printed.size(), 1u);
   EXPECT_EQ(fake.printed[0].printer, "Counter");

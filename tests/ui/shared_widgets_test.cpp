@@ -121,6 +121,26 @@ TEST_F(SharedWidgets, AFlowFromTheLeftGivesEveryItemOfARowItsHeight) {
   EXPECT_EQ(tiles[2]->geometry(), QRect(0, 92, 100, 60));
 }
 
+TEST_F(SharedWidgets, AFlowToTheRightEndsEachRowAtTheRightEdge) {
+  QWidget row;
+  auto* flow = new FlowLayout(&row, 8, FlowRows::toRight);
+  std::vector<QWidget*> buttons;
+  for (const int height : {30, 40, 30}) {
+    auto* button = new QWidget;
+    button->setMinimumSize(100, height);
+    flow->addWidget(button);
+    buttons.push_back(button);
+  }
+  flow->setGeometry(QRect(0, 0, 400, flow->heightForWidth(400)));
+  EXPECT_EQ(buttons[0]->geometry(), QRect(84, 5, 100, 30));
+  EXPECT_EQ(buttons[1]->geometry(), QRect(192, 0, 100, 40));
+  EXPECT_EQ(buttons[2]->geometry(), QRect(300, 5, 100, 30));
+  // Too narrow for all three: the last wraps, still against the right edge.
+  flow->setGeometry(QRect(0, 0, 250, flow->heightForWidth(250)));
+  EXPECT_EQ(buttons[1]->geometry(), QRect(150, 0, 100, 40));
+  EXPECT_EQ(buttons[2]->geometry(), QRect(150, 48, 100, 30));
+}
+
 TEST_F(SharedWidgets, NarrowLimitsTheWidthAndCentres) {
   auto* child = new QWidget;
   Narrow narrow(child, 420);

@@ -4,6 +4,7 @@
 
 #include "app/providers/device_choices.h"
 #include "app/providers/live_views.h"
+#include "app/providers/print_settings.h"
 #include "core/business_date.h"
 #include "core/deterministic_id.h"
 #include "data/demo/demo_data.h"
@@ -83,6 +84,13 @@ ProviderGraph::ProviderGraph(Services services) : services_(std::move(services))
 }
 
 ProviderGraph::~ProviderGraph() { closeScope(); }
+
+PrintSettingsNotifier& ProviderGraph::printSettings() {
+  if (!printSettings_) {
+    printSettings_ = std::make_unique<PrintSettingsNotifier>(services_.preferences, services_.loadPrintSettings);
+  }
+  return *printSettings_;
+}
 
 std::vector<std::string> ProviderGraph::rights() const {
   return view_ && business_ ? view_->visibleRights : std::vector<std::string>{};

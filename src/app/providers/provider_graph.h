@@ -56,6 +56,8 @@ namespace tamvio::app {
 class CounterFirm;
 class FirmViewAll;
 class LiveViews;
+class PrintSettingsNotifier;
+struct PrintSettings;
 
 // Reading what needs an open business while none is open.
 class NoBusinessOpen : public std::logic_error {
@@ -94,6 +96,8 @@ public:
     std::function<std::shared_ptr<data::sync::SyncEngine>(const SyncInputs&)> makeSyncEngine{};
     // The server's shared document numbers; empty: every device numbers its own series.
     data::repositories::SharedNumbers sharedNumbers{};
+    // Reads this computer's print settings; empty: from the preferences.
+    std::function<QCoro::Task<PrintSettings>()> loadPrintSettings{};
   };
 
   explicit ProviderGraph(Services services);
@@ -113,6 +117,9 @@ public:
   const domain::rights::UserGrid& baseGrid() const;
   // The base grid narrowed to the current firm.
   domain::rights::UserGrid grid() const;
+
+  // This computer's print settings: one notifier for the run, loaded at its first read.
+  PrintSettingsNotifier& printSettings();
 
   // ---- The open business (NoBusinessOpen when none is)
 
@@ -184,6 +191,7 @@ private:
   bool syncMade_ = false;  // for the current inputs (a factory may give none)
   const domain::rights::UserGrid everything_{};  // scope "all", every action, every firm
   Builds builds_;
+  std::unique_ptr<PrintSettingsNotifier> printSettings_;
 };
 
 }  // namespace tamvio::app

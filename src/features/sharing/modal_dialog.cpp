@@ -1,0 +1,33 @@
+#include "features/sharing/modal_dialog.h"
+
+#include <QtCore/QFuture>
+#include <QtCore/QPromise>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QVBoxLayout>
+#include <QCoro/QCoroFuture>
+
+#include <memory>
+
+namespace tamvio::features::sharing {
+
+QDialog* modalDialog(QWidget* parent, const char* objectName, const QString& title, QVBoxLayout** column) {
+  auto* dialog = new QDialog(parent);
+  dialog->setObjectName(objectName);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(title);
+  *column = new QVBoxLayout(dialog);
+  (*column)->setContentsMargins(24, 16, 24, 24);
+  (*column)->setSpacing(8);
+  return dialog;
+}
+
+QCoro::Task<void> openUntilClosed(QDialog* dialog) {
+  auto closed = std::make_shared<QPromise<void>>();
+  closed->start();
+  QFuture<void> finished = closed->future();
+  QObject::connect(dialog, &QObject::destroyed, [closed] { closed->finish(); });
+  dialog->open();
+  co_await finished;
+}
+
+}  // namespace tamvio::features::sharing

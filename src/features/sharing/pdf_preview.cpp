@@ -1,0 +1,136 @@
+#include "features/sharing/pdf_preview.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QPointer>
+#include <QtPdf/QPdfDocument>
+#include <QtPdfWidgets/QPdfView>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/root/page_context.h"
+#include "features/sharing/modal_dialog.h"
+#include "features/signin/sign_in_widgets.h"
+#include "l10n/app_localizations.h"
+#include "ui/flow_layout.h"
+
+namespace tamvio::features::sharing {
+namespace {
+
+using signin::qtext;
+
+constexpr int kPreviewWidth = 760;
+constexpr int kFromEdges = 24;
+
+// The pages of a PDF read from memory; the bytes and the document live as
+// long as the view that shows them.
+class PdfPages : public QPdfView {
+public:
+  PdfPages(const QByteArray& bytes, QWidget* parent)
+      : QPdfView(parent), bytes_(bytes), buffer_(&bytes_) {
+    buffer_.open(QIODevice::ReadOnly);
+    document_.load(&buffer_);
+    setPageMode(QPdfView::PageMode::MultiPage);
+    setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    setDocument(&document_);
+  }
+  ~PdfPages() override { setDocument(nullptr); }
+  bool loaded() const { return document_.status() == QPdfDocument::Status::Ready && document_.pageCount() > 0; }
+
+private:
+  QByteArray bytes_;
+  QBuffer buffer_;
+  QPdfDocument document_;
+};
+
+QLabel* brokenView(const QString& key, const l10n::AppLocalizations* texts, QWidget* parent) {
+  auto* broken = new QLabel(texts != nullptr ? qtext(texts->previewBroken()) : QString(), parent);
+  broken->setObjectName(key + "-broken");
+  broken->setAlignment(Qt::AlignCenter);
+  broken->setWordWrap(true);
+  return broken;
+}
+
+}  // namespace
+
+QWidget* billPdfView(const QString& key, const PdfBytes& bytes, QWidget* parent) {
+  auto* holder = new QWidget(parent);
+  holder->setObjectName(key);
+  auto* column = new QVBoxLayout(holder);
+  column->setContentsMargins(0, 0, 0, 0);
+  try {
+    auto* pages = new PdfPages(bytes(), holder);
+    pages->setObjectName(key + "-pages");
+    if (pages->loaded()) {
+      column->addWidget(pages);
+      return holder;
+    }
+    delete pages;
+  } catch (const std::exception&) {
+    // A document that could not be made shows the same sentence as one that does not read.
+  }
+  holder->setProperty("broken", true);
+  return holder;
+}
+
+QCoro::Task<std::optional<std::any>> showAnyPdfPreview(QWidget* context, app::PageContext& page,
+                                                       AnyPreviewActions actions, QString viewKey, PdfBytes bytes,
+                                                       QString title, std::optional<QString> hint,
+                                                       PdfViewFactory view) {
+  const auto& texts = page.texts();
+  QVBoxLayout* column = nullptr;
+  auto* dialog = modalDialog(context, "pdf-preview-dialog", title, &column);
+
+  auto* header = new QHBoxLayout;
+  auto* heading = signin::textLabel(title, "titleLarge");
+  heading->setObjectName("pdf-preview-title");
+  header->addWidget(heading, 1);
+  auto* close = signin::iconButton("close", "pdf-preview-dismiss");
+  close->setToolTip(qtext(texts.close()));
+  QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+  header->addWidget(close);
+  column->addLayout(header);
+
+  if (hint) {
+    auto* small = signin::textLabel(*hint, "bodySmall");
+    small->setObjectName("pdf-preview-hint");
+    column->addWidget(small);
+  }
+
+  QWidget* pages = (view ? view : PdfViewFactory(billPdfView))(viewKey, bytes, dialog);
+  if (pages->property("broken").toBool() && pages->layout() != nullptr) {
+    pages->layout()->addWidget(brokenView(viewKey, &texts, pages));
+  }
+  column->addWidget(pages, 1);
+
+  auto result = std::make_shared<std::optional<std::any>>();
+  auto* buttons = new QWidget(dialog);
+  buttons->setObjectName("pdf-preview-actions");
+  auto* row = new ui::FlowLayout(buttons, 8, ui::FlowRows::toRight);
+  QPointer<QDialog> guard(dialog);
+  for (QPushButton* button : actions(dialog, [guard, result](std::optional<std::any> value) {
+         *result = std::move(value);
+         if (guard) guard->accept();
+       })) {
+    button->setParent(buttons);
+    row->addWidget(button);
+  }
+  column->addWidget(buttons);
+
+  if (QWidget* window = context != nullptr ? context->window() : nullptr) {
+    dialog->resize(std::max(320, std::min(kPreviewWidth, window->width() - 2 * kFromEdges)),
+                   std::max(200, window->height() - 2 * kFromEdges));
+  } else {
+    dialog->resize(kPreviewWidth, 900);
+  }
+
+  co_await openUntilClosed(dialog);
+  co_return std::move(*result);
+}
+
+}  // namespace tamvio::features::sharing

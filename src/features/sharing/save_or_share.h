@@ -1,0 +1,47 @@
+#pragma once
+// Handing a made file to the person: share it, or save it in a folder of
+// this computer (starting where the last save went). The save-file dialog,
+// the share and opening a folder are reached only through the three
+// providers below, whose values are functions over the desktop services of
+// the page context (tests give fake services).
+#include <functional>
+#include <optional>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QCoro/QCoroTask>
+
+class QWidget;
+
+namespace tamvio::app {
+struct PageContext;
+}
+
+namespace tamvio::features::sharing {
+
+// The file name and a starting folder to the chosen path; none when cancelled.
+using SaveDialog = std::function<std::optional<QString>(const QString& fileName, const std::optional<QString>& folder)>;
+// Bytes, file name and MIME type; done when the share is handed over.
+using ShareFile = std::function<void(const QByteArray& bytes, const QString& fileName, const QString& mimeType)>;
+using OpenFolder = std::function<void(const QString& folder)>;
+
+// The dialog offers one file type, the name's extension (the text after its
+// last "."), or none for a name without one.
+SaveDialog saveDialogProvider(app::PageContext& context, QWidget* parent);
+ShareFile shareFileProvider(app::PageContext& context, QWidget* parent);
+OpenFolder openFolderProvider(app::PageContext& context);
+
+// Asks "Share" or "Save as…" in a dialog titled with the file name, then
+// does that; dismissed, or the screen gone, it does nothing. A failure shows
+// in the screen's message bar.
+QCoro::Task<void> saveOrShare(QWidget* screen, app::PageContext& context, QByteArray bytes, QString mimeType,
+                              QString fileName);
+
+// Saves through the save-file dialog, starting in the folder of the last
+// save ("save_folder"), which then becomes the chosen path's folder. True when
+// written, false when cancelled; FileNotWritten when the file cannot be
+// written. With a message bar on the screen it then says "Saved" and the
+// name, with "Open folder".
+QCoro::Task<bool> saveAs(QWidget* screen, app::PageContext& context, QByteArray bytes, QString fileName);
+
+}  // namespace tamvio::features::sharing
