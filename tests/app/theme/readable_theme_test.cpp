@@ -11,6 +11,7 @@
 
 #include "app/providers/look_notifier.h"
 #include "app/theme/app_theme.h"
+#include "app/theme/colour_mix.h"
 #include "app/theme/contrast.h"
 
 namespace tamvio::app {
