@@ -1,6 +1,7 @@
 #pragma once
-// The plain A4 documents that are not bills, such as a party's statement of
-// account, with what they share and what report and sheet PDFs borrow from them: the
+// The plain A4 documents that are not bills: a party's statement of account,
+// the receipt or voucher of a payment and a staff member's salary slip, with
+// what they share and what report and sheet PDFs borrow from them: the
 // theme (fonts), the letterhead row and the money and date texts.
 //
 // Fixed texts are English whatever the interface language; only the data
@@ -15,6 +16,8 @@
 #include "data/local/tables/business_table.h"
 #include "data/local/tables/parties_table.h"
 #include "data/repositories/party_balance_rows.h"
+#include "data/repositories/payment_detail.h"
+#include "data/repositories/staff_rows.h"
 #include "print/block.h"
 #include "print/document.h"
 
@@ -62,6 +65,15 @@ struct DocumentPdfs {
   static std::string statement(const local::BusinessData& business, std::string_view from,
                                const local::Party& party, const std::vector<repositories::StatementRow>& rows,
                                std::string_view to);
+
+  // The receipt of money received ("in") or the voucher of money paid out,
+  // on one A4 page.
+  static std::string receipt(const repositories::PaymentDetail& detail);
+
+  // The staff member's salary slip for `month` ("yyyy-MM"), headed with
+  // `monthLabel` (the month as the user reads it), on one A4 page.
+  static std::string salarySlip(const local::BusinessData& business, const repositories::StaffMonth& staffMonth,
+                                std::string_view month, std::string_view monthLabel);
 };
 
 }  // namespace tamvio::data::documents
