@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/int_math.h"
 #include "data/documents/document_pdfs.h"
 #include "document_test_support.h"
 
@@ -187,6 +188,16 @@ TEST(StatementPdf, PartyNamesInIndianScriptsComeBackAsText) {
     EXPECT_TRUE(std::any_of(embedded.begin(), embedded.end(),
                             [&](const std::string& f) { return f.rfind(font + "-", 0) == 0; }))
         << ::testing::PrintToString(embedded);
+  }
+}
+
+TEST(StatementPdf, BalancesBeyondTheSafeRangeAreRefusedNotWrapped) {
+  const std::int64_t most = core::IntMath::maxSafe;
+  for (const char* second : {"2024-03-31", "2024-04-02"}) {  // in the opening balance, then in the running one
+    SCOPED_TRACE(second);
+    const std::vector<StatementRow> rows{entry("2024-03-30", "opening", "", most), entry(second, "invoice", "X", 1)};
+    EXPECT_THROW(DocumentPdfs::statement(testing::business(), "2024-04-01", testing::party("Asha"), rows, "2024-04-30"),
+                 core::IntegerOverflow);
   }
 }
 
