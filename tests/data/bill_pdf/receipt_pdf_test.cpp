@@ -169,6 +169,16 @@ TEST(ReceiptPdf, EachDesignPrintsItsLineRows) {
   }
 }
 
+// A line without MRP, discount or tax gets none of the detailed rows for them.
+TEST(ReceiptPdf, DetailedRowsOnlyWhereTheyApply) {
+  SKIP_WITHOUT_TOOL("pdftotext");
+  Bill bill("sale", "regular");
+  bill.columns(R"({"thermal":{"design":"detailed","show":{"mrp":true,"discount":true}}})");
+  bill.detail.shop.itemSettings = R"({"mrp_on_bills":true})";
+  bill.add(goodsLine("Salt", 1000, 2000));
+  expectTexts(flat(receipt(bill)), {"Salt", "1 pcs x 20.00 20.00", "TOTAL ₹20.00"}, {"MRP", "Discount", "GST 0%"});
+}
+
 TEST(ReceiptPdf, BoldSwitchDecidesTheFace) {
   SKIP_WITHOUT_TOOL("pdffonts");
   for (const bool bold : {true, false}) {
