@@ -239,6 +239,33 @@ TEST(ReceiptPdf, RoundOffDueDateAndPaidBy) {
   expectTexts(flat(receipt(bill)), {"Round off -₹0.40", "TOTAL ₹114.60", "Paid by: UPI"}, {"Due by", "Balance"});
 }
 
+// The details block under the party and the closing lines, in their order.
+TEST(ReceiptPdf, DetailsAndClosingLinesInOrder) {
+  SKIP_WITHOUT_TOOL("pdftotext");
+  Bill bill = groceryBill(R"({"thermal":{"show":{"bank":true,"signature":true,"notes":true,"terms":true}}})");
+  bill.inv().placeOfSupply = "07";
+  bill.detail.shop.billFields = R"({"1":{"name":"PO no.","kinds":["sale"]}})";
+  bill.inv().customFields = R"({"1":"PO-5"})";
+  bill.inv().transport = R"({"transporter":"Fast Lines"})";
+  bill.inv().prescription = R"({"doctor":"Dr. Rao"})";
+  bill.inv().status = "cancelled";
+  bill.inv().notes = "Deliver by noon";
+  bill.detail.shop.billTerms = "No returns";
+  bill.detail.shop.bankName = "State Bank";
+  bill.inv().createdByName = "Meena";
+  const std::string text = flat(receipt(bill));
+  const std::vector<std::string> inOrder = {
+      "रमेश कुमार", "Place of supply: Delhi (07)", "PO no.: PO-5", "Transporter: Fast Lines", "Doctor: Dr. Rao",
+      "CANCELLED", "चावल", "TOTAL", "Bank: State Bank", "Note: Deliver by noon", "No returns",
+      "Authorised signatory", "Billed by Meena", "Thank you! Visit again"};
+  std::size_t at = 0;
+  for (const std::string& part : inOrder) {
+    const std::size_t found = text.find(withoutSpaces(part), at);
+    ASSERT_NE(found, std::string::npos) << part << " missing or out of order in " << text;
+    at = found;
+  }
+}
+
 TEST(ReceiptPdf, UpiCodeOnlyWhereTheComputerAndTheSetupAllowIt) {
   SKIP_WITHOUT_TOOL("pdftotext");
   struct Case {
