@@ -28,6 +28,7 @@ public:
     fs::remove_all(folder_, ignored);
   }
   std::string path() const { return (folder_ / "document.pdf").string(); }
+  const fs::path& folder() const { return folder_; }
 
 private:
   fs::path folder_;
@@ -171,6 +172,19 @@ Grey render(const std::string& pdf, int page) {
   g.pixels.resize(static_cast<std::size_t>(g.width) * g.height);
   in.read(reinterpret_cast<char*>(g.pixels.data()), static_cast<std::streamsize>(g.pixels.size()));
   return g;
+}
+
+std::vector<std::string> barcodes(const std::string& pdf, int page) {
+  TempPdf file(pdf);
+  const std::string p = std::to_string(page);
+  const std::string picture = (file.folder() / "page").string();
+  // 300 dpi: modules of a code a few points wide stay several pixels.
+  run({"pdftoppm", "-r", "300", "-png", "-singlefile", "-f", p, "-l", p, file.path(), picture});
+  std::istringstream lines(run({"zbarimg", "-q", "--raw", picture + ".png"}).out);
+  std::vector<std::string> found;
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) found.push_back(line);
+  return found;
 }
 
 }  // namespace tamvio::print::testing

@@ -54,4 +54,7 @@ struct Grey {
 };
 Grey render(const std::string& pdf, int page);  // pdftoppm
 
+// The texts of the barcodes and QR codes on one page (from 1), as zbarimg reads them.
+std::vector<std::string> barcodes(const std::string& pdf, int page);
+
 }  // namespace tamvio::print::testing
