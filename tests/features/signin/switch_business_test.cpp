@@ -33,7 +33,10 @@ TEST_P(HomeShownAt, BusinessesCreatedBackToBackEachOpenInTurn) {
   settle();
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, HomeShownAt, ::testing::Values(QSize(1280, 800), QSize(420, 820)));
+INSTANTIATE_TEST_SUITE_P(Widths, HomeShownAt, ::testing::Values(QSize(1280, 800), QSize(420, 820)),
+                         [](const ::testing::TestParamInfo<QSize>& info) {
+                           return std::string(info.param.width() > 600 ? "desktop" : "phone");
+                         });
 
 }  // namespace
 }  // namespace tamvio::features::testing
