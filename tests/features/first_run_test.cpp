@@ -5,7 +5,9 @@
 // business and reaches home, all by object names under the offscreen platform.
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
+#include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
 
@@ -251,6 +253,33 @@ TEST_F(FirstRun, TryAgainAfterAFailedFirstOpenStartsSyncOnceAndTheBadgesTellItsS
     SyncBadge* phone = badgeIn("phone-app-bar");
     EXPECT_EQ(phone->state(), desktop->state());
     EXPECT_EQ(phone->toolTip(), desktop->toolTip());
+  });
+  EXPECT_EQ(code, 0);
+}
+
+// Two businesses created one after the other through the switch dialog, the
+// home page shown all the while, each closing the dialog as it opens; home
+// stands again at the end.
+TEST_F(FirstRun, TwoBusinessesCreatedBackToBackFromHomeEachOpenInTurn) {
+  const int code = runProgram([&] {
+    signUpAndCreate("Asha Stores");
+    ASSERT_TRUE(until([&] { return shows("home-screen"); })) << pageName();
+    for (const QString& name : {QStringLiteral("Bina Mart"), QStringLiteral("Chetan Kirana")}) {
+      click("top-switch-business");
+      QDialog* dialog = nullptr;
+      ASSERT_TRUE(until([&] {
+        dialog = window->findChild<QDialog*>("switch-business");
+        return dialog != nullptr && find<QAbstractButton>("add-business", dialog) != nullptr;
+      }));
+      click("add-business", dialog);
+      auto* field = find<QLineEdit>("business-name", dialog);
+      ASSERT_NE(field, nullptr);
+      QTest::keyClicks(field, name);
+      QPointer<QDialog> shown(dialog);
+      click("create-business", dialog);
+      ASSERT_TRUE(until([&] { return shown.isNull(); })) << name.toStdString();
+    }
+    ASSERT_TRUE(until([&] { return shows("home-screen") && shows("top-switch-business"); })) << pageName();
   });
   EXPECT_EQ(code, 0);
 }

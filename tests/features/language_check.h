@@ -24,16 +24,18 @@
 
 namespace tamvio::features::testing {
 
+// One language file of the catalogue.
+inline nlohmann::ordered_json catalogueFile(const std::string& code) {
+  std::ifstream in(std::string(TAMVIO_L10N_TEXTS) + "/" + code + ".json");
+  return nlohmann::ordered_json::parse(in);
+}
+
 // The English texts that language `code` says in words of its own.
 inline const std::set<std::string>& englishOnly(const std::string& code) {
   static std::map<std::string, std::set<std::string>> made;
   if (const auto found = made.find(code); found != made.end()) return found->second;
-  const auto read = [](const std::string& name) {
-    std::ifstream in(std::string(TAMVIO_L10N_TEXTS) + "/" + name + ".json");
-    return nlohmann::ordered_json::parse(in);
-  };
-  const auto english = read("en");
-  const auto language = read(code);
+  const auto english = catalogueFile("en");
+  const auto language = catalogueFile(code);
   std::set<std::string> translated;
   std::set<std::string> kept;
   for (const auto& [key, text] : english.items()) {
@@ -46,6 +48,25 @@ inline const std::set<std::string>& englishOnly(const std::string& code) {
     if (!kept.contains(words)) only.insert(words);
   }
   return made.emplace(code, std::move(only)).first->second;
+}
+
+// Plain lower-case English words in brackets ("Change (money account)"): a
+// name of the program's own put into a text, where the language has words for
+// it (a technical detail shown as it is, such as an error's own words, stands
+// outside brackets).
+inline bool programWords(const QString& part, const std::string& code) {
+  static const QRegularExpression words(QStringLiteral(R"(^[a-z]{2,}(?: [a-z]+)*$)"));
+  if (code == "en" || !words.match(part).hasMatch()) return false;
+  static std::map<std::string, std::set<std::string>> kept;  // the texts the language keeps as English has them
+  if (!kept.contains(code)) {
+    const auto english = catalogueFile("en");
+    const auto language = catalogueFile(code);
+    std::set<std::string>& same = kept[code];
+    for (const auto& [key, text] : english.items()) {
+      if (text.is_string() && language.at(key) == text) same.insert(text.get<std::string>());
+    }
+  }
+  return !kept.at(code).contains(part.toStdString());
 }
 
 struct ShownText {
@@ -109,11 +130,19 @@ inline std::vector<ShownText> shownTexts(QWidget* top) {
 // " · ") counts by each of its parts.
 inline std::vector<std::string> englishLeftIn(const std::vector<ShownText>& shown, const std::string& code) {
   static const QRegularExpression joins(QStringLiteral(R"(\s{2,}|\n| · | / |\s*[▾✓]\s*)"));
+  static const QRegularExpression bracketed(QStringLiteral(R"(\(([^()]*)\))"));
   const auto& only = englishOnly(code);
   std::vector<std::string> left;
   for (const ShownText& item : shown) {
-    QStringList parts = QString::fromStdString(item.text).split(joins, Qt::SkipEmptyParts);
-    parts.prepend(QString::fromStdString(item.text));
+    const QString text = QString::fromStdString(item.text);
+    bool named = false;
+    for (const auto& match : bracketed.globalMatch(text)) named = named || programWords(match.captured(1).trimmed(), code);
+    if (named) {
+      left.push_back(item.where + ": " + item.text);
+      continue;
+    }
+    QStringList parts = text.split(joins, Qt::SkipEmptyParts);
+    parts.prepend(text);
     for (const QString& part : parts) {
       if (only.contains(part.trimmed().toStdString())) {
         left.push_back(item.where + ": " + item.text);

@@ -20,6 +20,9 @@
 #include "app/errors/error_report_screen.h"
 #include "app/startup/bootstrap_gate.h"
 #include "core/error_log.h"
+#include "data/local/sql/table.h"
+#include "data/local/store/branches.h"
+#include "features/attention/needs_attention.h"
 #include "language_check.h"
 #include "root_rig.h"
 
@@ -98,6 +101,41 @@ TEST_F(LanguageSweep, ThePhoneShellAndItsMenusSpeakEveryLanguage) {
     const auto left = englishLeftIn(shownTexts(sheet), language);
     EXPECT_TRUE(left.empty()) << "the new menu in " << language << ": " << ::testing::PrintToString(left);
     sheet->close();
+    letItSettle();
+  }
+}
+
+// The list of changes the server refused, with one of every kind of change
+// the store applies (and a bill and a payment with their amounts), opened in
+// each language.
+TEST_F(LanguageSweep, TheNeedsAttentionListNamesEveryKindOfChangeInEveryLanguage) {
+  show(1280, "/");
+  std::set<std::string> kinds;
+  for (auto group : {data::local::masterRecordBranches, data::local::partyAndItemBranches, data::local::moneyBranches,
+                     data::local::invoiceBranches, data::local::goodsBranches, data::local::paymentBranches,
+                     data::local::staffBranches, data::local::transferBranches}) {
+    for (const data::local::BranchEntry& entry : group()) kinds.insert(std::string(entry.entity));
+  }
+  auto database = graph->database();
+  for (const std::string& kind : kinds) {
+    const std::string payload = kind == "invoice"   ? R"({"type":"sale","total_paise":125000})"
+                                : kind == "payment" ? R"({"direction":"in","amount_paise":50000})"
+                                                    : "{}";
+    data::sql::insert(database->connection(),
+                      data::local::SyncRejectionsCompanion{.opId = "op-" + kind, .entity = kind, .entityId = "id-" + kind,
+                                                           .opType = std::string("create"),
+                                                           .reason = std::string("forbidden"),
+                                                           .at = core::fromMillis(1'700'000'000'000),
+                                                           .payload = std::optional<std::string>(payload)});
+  }
+  for (const std::string& language : otherLanguages) {
+    speak(language);
+    auto* list = attention::showNeedsAttention(*rootContext, root.get());
+    letItSettle();
+    const auto shown = shownTexts(list);
+    const auto left = englishLeftIn(shown, language);
+    EXPECT_TRUE(left.empty()) << "the needs-attention list in " << language << ": " << ::testing::PrintToString(left);
+    list->close();
     letItSettle();
   }
 }

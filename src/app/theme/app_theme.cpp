@@ -288,6 +288,9 @@ QString AppTheme::styleSheet() const {
        "min-height: 40px; padding: 0 12px; background: transparent; color: " + cssColour(s.primary) + ";");
   rule("QPushButton[kind=\"text\"]:hover, QPushButton[kind=\"outlined\"]:hover",
        "background: " + cssColour(mix(c.pageBackground, s.primary, 0.08)) + ";");
+  // A card marked as the current choice (the business open now).
+  rule("QPushButton[kind=\"outlined\"][selected=\"true\"]",
+       "background: " + cssColour(c.chipSelectedFill) + "; border: 2px solid " + cssColour(s.primary) + ";");
   // Text fields.
   const QString fieldFill = c.fieldFill ? cssColour(*c.fieldFill) : "transparent";
   rule("QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QSpinBox, QDateEdit",

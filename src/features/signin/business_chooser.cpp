@@ -232,9 +232,15 @@ QWidget* BusinessChooser::makeList() {
                          : ui::iconLabel("chevron_right", 24, "muted", nullptr);
     auto* card = cardButton(("business-" + choice.id).c_str(), ui::iconLabel("store", 24, "primary", nullptr),
                             qtext(choice.name), qtext(line), end);
+    // The open business is drawn as the current one, not greyed out, and takes no taps.
     card->setProperty("selected", isOpen);
-    card->setEnabled(!isOpen && !busy_);
-    connect(card, &QPushButton::clicked, this, [this, choice] { open(choice); });
+    if (isOpen) {
+      card->setFocusPolicy(Qt::NoFocus);
+      card->setAttribute(Qt::WA_TransparentForMouseEvents);
+    } else {
+      card->setEnabled(!busy_);
+      connect(card, &QPushButton::clicked, this, [this, choice] { open(choice); });
+    }
     column->addWidget(card);
     if (first == nullptr && !isOpen) first = card;
   }
@@ -293,8 +299,8 @@ void BusinessChooser::setBusy(bool busy) {
   const auto* session = actions_.session();
   const std::string openHere = session != nullptr && session->business() ? session->business()->id : "";
   for (auto* card : shown_->findChildren<QPushButton*>()) {
-    if (card->objectName().startsWith("business-"))
-      card->setEnabled(!busy && card->objectName() != qtext("business-" + openHere));
+    if (card->objectName().startsWith("business-") && card->objectName() != qtext("business-" + openHere))
+      card->setEnabled(!busy);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "features/support/rejection_texts.h"
 
 #include <algorithm>
+#include <map>
 
 #include "core/json_fields.h"
 #include "core/json_object.h"
@@ -31,6 +32,46 @@ std::string amountAt(const core::JsonObject& payload, std::string_view key) {
   return " " + core::Money(value->get<std::int64_t>()).format();
 }
 
+// The words for each kind of change the store applies; a kind this version
+// does not know is named as the server sent it.
+std::string kindOf(const l10n::AppLocalizations& texts, const std::string& entity) {
+  using Text = const std::string& (l10n::AppLocalizations::*)() const noexcept;
+  static const std::map<std::string, Text, std::less<>> kinds{
+      {"attendance", &l10n::AppLocalizations::changeKindAttendance},
+      {"batch", &l10n::AppLocalizations::changeKindBatch},
+      {"business", &l10n::AppLocalizations::changeKindBusiness},
+      {"container_return", &l10n::AppLocalizations::changeKindContainerReturn},
+      {"expense", &l10n::AppLocalizations::changeKindExpense},
+      {"firm", &l10n::AppLocalizations::changeKindFirm},
+      {"godown", &l10n::AppLocalizations::changeKindGodown},
+      {"goods_in", &l10n::AppLocalizations::changeKindGoodsIn},
+      {"goods_out", &l10n::AppLocalizations::changeKindGoodsOut},
+      {"gst_filing", &l10n::AppLocalizations::changeKindGstFiling},
+      {"invoice_series", &l10n::AppLocalizations::changeKindInvoiceSeries},
+      {"item", &l10n::AppLocalizations::changeKindItem},
+      {"item_price", &l10n::AppLocalizations::changeKindItemPrice},
+      {"money_account", &l10n::AppLocalizations::changeKindMoneyAccount},
+      {"money_movement", &l10n::AppLocalizations::changeKindMoneyMovement},
+      {"party", &l10n::AppLocalizations::changeKindParty},
+      {"party_price", &l10n::AppLocalizations::changeKindPartyPrice},
+      {"price_list", &l10n::AppLocalizations::changeKindPriceList},
+      {"price_list_price", &l10n::AppLocalizations::changeKindPriceListPrice},
+      {"repeat_bill", &l10n::AppLocalizations::changeKindRepeatBill},
+      {"service_reminder", &l10n::AppLocalizations::changeKindServiceReminder},
+      {"staff", &l10n::AppLocalizations::changeKindStaff},
+      {"staff_payment", &l10n::AppLocalizations::changeKindStaffPayment},
+      {"stock_adjustment", &l10n::AppLocalizations::changeKindStockAdjustment},
+      {"stock_transfer", &l10n::AppLocalizations::changeKindStockTransfer},
+      {"tax_component", &l10n::AppLocalizations::changeKindTaxComponent},
+      {"tax_rate", &l10n::AppLocalizations::changeKindTaxRate},
+      {"tds_tcs_rate", &l10n::AppLocalizations::changeKindTdsTcsRate},
+  };
+  if (const auto found = kinds.find(entity); found != kinds.end()) return (texts.*found->second)();
+  std::string named = entity;
+  std::replace(named.begin(), named.end(), '_', ' ');
+  return named;
+}
+
 }  // namespace
 
 std::string rejectionReason(const l10n::AppLocalizations& texts, std::string_view reason) {
@@ -57,9 +98,7 @@ std::string rejectionTitle(const l10n::AppLocalizations& texts, const data::loca
                                                      : texts.bill();
     return kind + amountAt(payload, "total_paise");
   }
-  std::string entity = rejection.entity;
-  std::replace(entity.begin(), entity.end(), '_', ' ');
-  return texts.changeOther(entity);
+  return texts.changeOther(kindOf(texts, rejection.entity));
 }
 
 }  // namespace tamvio::features::support

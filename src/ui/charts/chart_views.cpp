@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QStackedLayout>
+#include <QTextBoundaryFinder>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -40,8 +41,19 @@ QColor withAlpha(QColor colour, double alpha) {
 
 // One line of text in the box, cut with "…" when it does not fit.
 void drawElided(QPainter& painter, const QRectF& box, Qt::Alignment align, const QString& text) {
-  const QString shown = QFontMetricsF(painter.font()).elidedText(text, Qt::ElideRight, box.width());
-  painter.drawText(box, int(align | Qt::TextSingleLine), shown);
+  painter.drawText(box, int(align | Qt::TextSingleLine), cutToWidth(QFontMetricsF(painter.font()), text, box.width()));
+}
+
+// The whole text of a label the pointer is on, as a tool tip; none elsewhere.
+bool showTip(QWidget* chart, QEvent* event, const QString& tip) {
+  const auto* help = static_cast<QHelpEvent*>(event);
+  if (tip.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    QToolTip::showText(help->globalPos(), tip, chart);
+  }
+  return true;
 }
 
 // The largest of 0 and every value.
@@ -58,6 +70,22 @@ std::int64_t largestOf(const std::vector<BarSeries>& series) {
 }
 
 }  // namespace
+
+// Qt's own eliding falls back to three dots where the font lacks the
+// ellipsis; the cut keeps whole letters (a Devanagari syllable with its signs)
+// and ends in the one character, drawn from a fallback font if need be.
+QString cutToWidth(const QFontMetricsF& metrics, const QString& text, double width) {
+  if (metrics.horizontalAdvance(text) <= width) return text;
+  const QString ellipsis(QChar(0x2026));
+  QString kept;
+  QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
+  for (qsizetype end = letters.toNextBoundary(); end > 0; end = letters.toNextBoundary()) {
+    const QString longer = text.left(end);
+    if (metrics.horizontalAdvance(longer.trimmed() + ellipsis) > width) break;
+    kept = longer;
+  }
+  return kept.trimmed() + ellipsis;
+}
 
 QColor chartColour(std::size_t index) {
   static constexpr std::array<QRgb, 6> colours{0x2E9E6B, 0x3F6FD8, 0xE9A92B, 0xE5533D, 0x8C6BD9, 0x2BB3C0};
@@ -99,6 +127,20 @@ void AxisChart::paintEvent(QPaintEvent*) {
                Qt::AlignHCenter | Qt::AlignTop, labels_[qsizetype(label.index)]);
   }
   bars(painter, frame.plot, frame.scale.maximum);
+}
+
+QString AxisChart::labelAt(QPoint point) const {
+  const AxisFrame frame = axisFrame(size(), std::size_t(labels_.size()), largest_);
+  if (labels_.isEmpty() || point.x() < frame.plot.left() || point.x() >= frame.plot.right() ||
+      point.y() < frame.plot.top() || point.y() > frame.plot.bottom() + plotBottomRoom)
+    return {};
+  const auto bucket = qsizetype((point.x() - frame.plot.left()) / (frame.plot.width() / double(labels_.size())));
+  return labels_.value(std::min(bucket, labels_.size() - 1));
+}
+
+bool AxisChart::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) return showTip(this, event, labelAt(static_cast<QHelpEvent*>(event)->pos()));
+  return ProgressChart::event(event);
 }
 
 GroupedBars::GroupedBars(QStringList labels, std::vector<BarSeries> series, const ChartPalette& palette,
@@ -246,18 +288,14 @@ QString StackedRows::amountAt(QPoint point) const {
   return {};
 }
 
+QString StackedRows::tipAt(QPoint point) const {
+  const auto r = std::size_t(std::floor(point.y() / rowHeight));
+  if (point.y() >= 0 && r < rows_.size() && point.x() >= 0 && point.x() < rowLabelWidth) return rows_[r].label;
+  return amountAt(point);
+}
+
 bool StackedRows::event(QEvent* event) {
-  if (event->type() == QEvent::ToolTip) {
-    const auto* help = static_cast<QHelpEvent*>(event);
-    const QString amount = amountAt(help->pos());
-    if (amount.isEmpty()) {
-      QToolTip::hideText();
-      event->ignore();
-    } else {
-      QToolTip::showText(help->globalPos(), amount, this);
-    }
-    return true;
-  }
+  if (event->type() == QEvent::ToolTip) return showTip(this, event, tipAt(static_cast<QHelpEvent*>(event)->pos()));
   return ProgressChart::event(event);
 }
 
@@ -287,7 +325,7 @@ std::vector<ChartLegend::Placed> ChartLegend::place(int width) const {
   for (const LegendEntry& entry : entries_) {
     // An entry wider than the whole line has its label cut to fit.
     const double room = std::max(0.0, double(width) - swatchSize - swatchGap);
-    const QString text = metrics.elidedText(entry.label, Qt::ElideRight, room);
+    const QString text = cutToWidth(metrics, entry.label, room);
     const double entryWidth = swatchSize + swatchGap + metrics.horizontalAdvance(text);
     if (x > 0 && x + entryWidth > width) {
       x = 0;

@@ -15,6 +15,7 @@
 
 #include "ui/charts/chart_motion.h"
 
+class QFontMetricsF;
 class QLabel;
 class QStackedLayout;
 
@@ -28,6 +29,9 @@ struct ChartPalette {
   QColor outlineVariant{0xBF, 0xC9, 0xC2};    // grid lines (drawn at half opacity), card border
   QColor surface{0xFF, 0xFF, 0xFF};           // card background (and donut separators)
 };
+
+// The text as it fits in `width` on one line: whole, or cut with "…".
+QString cutToWidth(const QFontMetricsF& metrics, const QString& text, double width);
 
 // Entry i of a list takes chart colour i mod 6: green, blue, amber, red, violet, teal.
 QColor chartColour(std::size_t index);
@@ -55,11 +59,17 @@ private:
 };
 
 // Charts over an amount axis: grid lines with short rupee labels on the left,
-// at most ten bucket labels below; subclasses draw the marks in the plot.
+// at most ten bucket labels below (cut to their room); subclasses draw the
+// marks in the plot. Hovering a bucket's marks or label shows its whole label.
 class AxisChart : public ProgressChart {
+public:
+  // The whole label of the bucket under a point of the plot or its label row, empty elsewhere.
+  QString labelAt(QPoint point) const;
+
 protected:
   AxisChart(QStringList labels, std::int64_t largest, const ChartPalette& palette, QWidget* parent);
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
   virtual void bars(QPainter& painter, const QRectF& plot, std::int64_t axisMax) = 0;
 
 private:
@@ -133,7 +143,7 @@ struct StackedRow {
 };
 
 // One bar per row, its segments side by side; the longest row fills the
-// width. Hovering a segment shows its exact amount.
+// width. Hovering a segment shows its exact amount, a row's label its whole text.
 class StackedRows : public ProgressChart {
 public:
   StackedRows(std::vector<StackedRow> rows, std::vector<QColor> colours, const ChartPalette& palette,
@@ -141,6 +151,8 @@ public:
   QSize sizeHint() const override;
   // The exact amount of the segment under a point, empty when none.
   QString amountAt(QPoint point) const;
+  // What hovering the point shows: the row's whole label on it, else amountAt.
+  QString tipAt(QPoint point) const;
 
 protected:
   void paintEvent(QPaintEvent* event) override;

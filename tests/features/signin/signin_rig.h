@@ -71,7 +71,7 @@ protected:
         [this]() -> app::Router& { return root->router(); }});
     context->errorLog = &errorLog;
     pages = std::make_unique<app::PageFactory>();
-    addSigninPages(*pages, *context);
+    addPages(*pages, *context);
     root = std::make_unique<app::BillingRoot>(*graph, *pages, clock);
     app::AppTheme::light(app::AppLook::royal).applyTo(*root);  // the sizes of the theme's texts and buttons
     root->resize(size);
@@ -81,6 +81,11 @@ protected:
     settle();
   }
 
+
+  // The pages the root shows: the sign-in pages alone unless a test wants more.
+  virtual void addPages(app::PageFactory& factory, app::PageContext& pageContext) {
+    addSigninPages(factory, pageContext);
+  }
 
   QWidget* page() const { return root->findChild<app::RouterView*>()->currentPage(); }
   // Controls are looked for on the current page.

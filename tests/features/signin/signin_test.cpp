@@ -422,8 +422,17 @@ TEST_F(SignInPages, TheChooserListsTheBusinessesAndTheDialogSwitchesBetweenThem)
   }));
   EXPECT_EQ(dialog->findChild<QLabel*>("your-businesses"), nullptr);
   auto* open = dialog->findChild<QPushButton*>(first.c_str());
-  EXPECT_FALSE(open->isEnabled());  // the open one cannot be tapped
+  // The open one is drawn as the current business, not greyed out, and cannot be tapped.
+  EXPECT_TRUE(open->isEnabled());
   EXPECT_TRUE(open->property("selected").toBool());
+  EXPECT_TRUE(open->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_EQ(open->focusPolicy(), Qt::NoFocus);
+  const int opens = int(server->requests().size());
+  QTest::mouseClick(open, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(int(server->requests().size()), opens);
+  EXPECT_EQ(root->findChild<QDialog*>("switch-business"), dialog);
+  EXPECT_EQ(state().business()->id, businessId);
   EXPECT_EQ(utf8(open->findChild<QLabel*>("card-subtitle")->text()), texts().mainDevice());
   QPointer<QDialog> shown(dialog);
   QTest::mouseClick(dialog->findChild<QPushButton*>(second.c_str()), Qt::LeftButton);

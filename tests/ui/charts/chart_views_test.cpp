@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <cmath>
 
 #include "ui/charts/chart_geometry.h"
@@ -298,6 +299,48 @@ TEST_F(ChartPaintTest, StackedRowsTellTheExactAmountOfASegment) {
   const QImage image = render(rows, QSize(390, 80));
   EXPECT_EQ(image.pixelColor(90 + 100, 19), chartColour(0));
   EXPECT_EQ(image.pixelColor(90 + 280, 19), chartColour(5));
+}
+
+// A label too long for its room ends in the one-character ellipsis, never
+// three dots, and keeps whole letters; one that fits is left whole.
+TEST_F(ChartPaintTest, LabelsAreCutWithOneEllipsisCharacterAtALetterBoundary) {
+  QFont font = QApplication::font();
+  font.setPixelSize(11);
+  const QFontMetricsF metrics(font);
+  const QString ellipsis(QChar(0x2026));
+  for (const QString& text : {QStringLiteral("Sunflower Oil 1 L"), QStringLiteral("सूरजमुखी तेल 1 लीटर"),
+                              QStringLiteral("সূর্যমুখী তেল 1 লিটার")}) {
+    for (const double room : {40.0, 60.0, 2.0}) {
+      const QString cut = cutToWidth(metrics, text, room);
+      ASSERT_TRUE(cut.endsWith(ellipsis)) << cut.toStdString();
+      EXPECT_FALSE(cut.contains(QStringLiteral("..."))) << cut.toStdString();
+      const QString kept = cut.chopped(1);
+      EXPECT_TRUE(text.startsWith(kept)) << cut.toStdString();
+      QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
+      letters.setPosition(kept.size());
+      EXPECT_TRUE(kept.isEmpty() || letters.isAtBoundary()) << cut.toStdString();
+      if (!kept.isEmpty()) {
+        EXPECT_LE(metrics.horizontalAdvance(cut), room) << cut.toStdString();
+      }
+    }
+    EXPECT_EQ(cutToWidth(metrics, text, metrics.horizontalAdvance(text)), text);
+  }
+}
+
+// Hovering a column or its label names the bucket in full, as a hovered row
+// label does; the amount axis and the room beside the plot name nothing.
+TEST_F(ChartPaintTest, AHoveredBarOrLabelShowsItsWholeText) {
+  ColorColumns columns({"Sunflower Oil 1 L", "Basmati Rice 5 kg"}, {125000, 50000}, palette);
+  columns.resize(244, 128);  // plot 200 × 100 from (44, 6), labels below to 128
+  EXPECT_EQ(columns.labelAt(QPoint(44 + 50, 60)).toStdString(), "Sunflower Oil 1 L");
+  EXPECT_EQ(columns.labelAt(QPoint(44 + 150, 118)).toStdString(), "Basmati Rice 5 kg");
+  EXPECT_EQ(columns.labelAt(QPoint(20, 60)).toStdString(), "");
+  EXPECT_EQ(columns.labelAt(QPoint(44 + 50, 2)).toStdString(), "");
+
+  StackedRows rows({{"Counter A near the door", {125000}}}, {chartColour(0)}, palette);
+  rows.resize(90 + 300, 40);
+  EXPECT_EQ(rows.tipAt(QPoint(10, 19)).toStdString(), "Counter A near the door");
+  EXPECT_EQ(rows.tipAt(QPoint(90 + 10, 19)).toStdString(), "₹1,250.00");
 }
 
 TEST_F(ChartPaintTest, CardShowsTheEmptyTextInPlaceOfChartAndLegend) {
