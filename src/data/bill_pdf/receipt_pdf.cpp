@@ -1,7 +1,5 @@
 #include "data/bill_pdf/receipt_pdf.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -221,21 +219,6 @@ std::vector<Block> Receipt::body(const std::optional<std::string>& upiLink, cons
 }
 
 }  // namespace
-
-layout::Picture storedPng(std::string_view base64) {
-  std::string text(base64);
-  std::erase_if(text, [](char c) { return c == '\n' || c == '\r' || c == ' '; });
-  if (text.empty() || text.size() % 4 != 0) throw layout::PictureError("the stored picture is not Base64");
-  std::string bytes(text.size() / 4 * 3, '\0');
-  const int decoded = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
-                                      reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-  if (decoded < 0) throw layout::PictureError("the stored picture is not Base64");
-  // The block decoder counts the padding as zero bytes.
-  std::size_t padding = 0;
-  while (padding < 2 && text[text.size() - 1 - padding] == '=') ++padding;
-  bytes.resize(static_cast<std::size_t>(decoded) - padding);
-  return layout::Picture::png(bytes);
-}
 
 std::string ReceiptPdf::build(const layout::Fonts& fonts, const repositories::BillDetail& detail,
                               printing::BillFormat format, const ReceiptOptions& options) {

@@ -3,26 +3,16 @@
 // as its content, one page per printed copy, laid out from the bill's print
 // read-model made for rolls, so the roll part of the print setup (design,
 // bold, extra feed, switches) applies.
-#include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "core/error_log.h"
+#include "data/bill_pdf/stored_picture.h"
 #include "data/repositories/bill_detail.h"
 #include "domain/printing/print_setup.h"
 #include "print/document.h"
-#include "print/picture.h"
 
 namespace tamvio::data::bill_pdf {
-
-// A stored picture (Base64 text) made printable; raises for text that is not
-// Base64 or bytes that are not a picture.
-using StoredPicture = std::function<tamvio::print::Picture(std::string_view base64)>;
-
-// Stored PNG pictures; PictureError for anything else. The application passes
-// its own reader, which also takes JPEG.
-tamvio::print::Picture storedPng(std::string_view base64);
 
 struct ReceiptOptions {
   bool allCopies = false;  // one page per switched-on copy label, not the first only

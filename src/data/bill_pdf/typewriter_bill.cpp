@@ -1,0 +1,15 @@
+#include "data/bill_pdf/typewriter_bill.h"
+
+#include "data/print/bill_facts.h"
+#include "print/print_error.h"
+
+namespace tamvio::data::bill_pdf {
+
+// In-progress placeholder, replaced by the layout.
+void TypewriterBill::addPages(tamvio::print::Document&, const data::print::BillFacts&, bool,
+                              const std::vector<std::optional<std::string>>&, const std::optional<std::string>&,
+                              const StoredPicture&) {
+  throw tamvio::print::PdfError("not laid out yet");
+}
+
+}  // namespace tamvio::data::bill_pdf
