@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/business_date.h"
+#include "core/closed_period.h"
 #include "core/int_math.h"
 #include "data/local/records/invoice_record.h"
 #include "data/local/records/payment_record.h"
@@ -159,9 +160,15 @@ std::string BillingRepository::createReturn(const std::string& billId,
   for (const BillLine& line : lines) inputs.push_back(line.input());
   const domain::tax::InvoiceResult result = domain::tax::TaxCalculator::calculate(calculation, interState, inputs);
 
+  // Closed books refuse before a number is taken: under shared numbering a
+  // number the server gave is used up even when the note is then refused.
+  const std::string today = core::BusinessDate::of(now_());
+  core::JsonObject dated = core::JsonObject::object();
+  dated["invoice_date"] = today;
+  if (core::ClosedPeriod::refuses("invoice", "finalize", dated, booksClosedUntil_)) throw PeriodClosed(*booksClosedUntil_);
+
   TakenNumber taken = numberFor(kind, bill.firmId);
   const std::string id = newId();
-  const std::string today = core::BusinessDate::of(now_());
   const std::optional<std::string> refundIn = !bill.partyId && !refundMode ? std::optional<std::string>("cash") : refundMode;
 
   InvoiceRecord note;

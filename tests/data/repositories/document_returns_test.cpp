@@ -102,6 +102,16 @@ TEST_F(DocumentStateTest, ReturnsPriceTheChosenPartsOfTheBill) {
 }
 
 // The credit note carries each line's stock effect as this computer sees the item.
+TEST_F(DocumentStateTest, ClosedBooksRefuseAReturnBeforeASharedNumberIsTaken) {
+  const std::string bill = sale(*owner());
+  FakeNumberServer server;
+  const auto closed = repository({.rights = {"billing", "owner"}, .booksClosedUntil = "2026-04-01", .server = &server});
+  const auto before = snapshot();
+  EXPECT_EQ(reasonOf([&] { closed->createReturn(bill, {{lineIdOf(bill, 0), 1000}}, "", {}, {}); }), "period_closed");
+  EXPECT_EQ(server.calls, 0);
+  EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(DocumentStateTest, AReturnCarriesEachLinesStockEffect) {
   const auto repository = owner();
   const std::string bill = sale(*repository);
