@@ -54,8 +54,7 @@ void stickersWarm(benchmark::State& state) {
   const auto stickers = tenSheets();
   const print::Fonts fonts;
   render(fonts, stickers);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(render(fonts, stickers));
+  for (auto _ : state) benchmark::DoNotOptimize(render(fonts, stickers));
   state.SetItemsProcessed(state.iterations() * stickerCount);
 }
 BENCHMARK(stickersWarm)->Unit(benchmark::kMillisecond);

@@ -44,7 +44,8 @@ private:
 class BarcodeNode final : public Node {
 public:
   BarcodeNode(const Barcode& barcode, const BarcodeLook& look)
-      : bars_(std::make_shared<const Shapes>(barcode.bars)), width_(std::max(0.0, look.width)),
+      : bars_(std::make_shared<const Shapes>(barcode.bars)),
+        width_(std::max(0.0, look.width)),
         maxHeight_(std::max(0.0, look.maxHeight)) {
     if (look.text) code_ = print::text(barcode.code, *look.text, {.align = Align::centre, .fit = Fit::shrink});
   }
@@ -93,8 +94,8 @@ Barcode barcode(Symbology symbology, std::string_view code) {
   symbol->guard_descent = 0;
   symbol->output_options |= BARCODE_NO_QUIET_ZONES;
   const char* name = ean ? "EAN-13: " : "Code 128: ";
-  if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(code.data()), static_cast<int>(code.size())) >=
-      ZINT_ERROR)
+  if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(code.data()),
+                      static_cast<int>(code.size())) >= ZINT_ERROR)
     throw BarcodeError(name + std::string(symbol->errtxt));
   if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || symbol->vector == nullptr)
     throw BarcodeError(name + std::string(symbol->errtxt));

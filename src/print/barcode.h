@@ -39,8 +39,8 @@ struct Barcode {
 Barcode barcode(Symbology symbology, std::string_view code);
 
 struct BarcodeLook {
-  double width = 0;      // of the bars, narrowed to the room when that is less
-  double maxHeight = 0;  // bars and code together
+  double width = 0;                    // of the bars, narrowed to the room when that is less
+  double maxHeight = 0;                // bars and code together
   std::optional<TextStyle> text = {};  // the code under the bars, shrunk to their width; none: bars only
 };
 

@@ -88,7 +88,8 @@ TEST(PrintBarcode, RefusesCodesTheSymbologyCannotCarry) {
       {"EAN-13 with a letter", Symbology::ean13, "200000000001A"},
       {"Code 128 of Devanagari", Symbology::code128, "चावल"},
       {"Code 128 of nothing", Symbology::code128, ""},
-      {"Code 128 too long for a symbol", Symbology::code128, "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+      {"Code 128 too long for a symbol", Symbology::code128,
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ"},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -141,7 +142,8 @@ TEST(PrintBarcode, TheCodeTakesItsLineFromTheBottomOfTheRoom) {
   const Barcode code = barcode(Symbology::code128, "123456789012");
   const std::string pdf = testing::renderSections(
       {{.format = PageFormat{400, 200}.withMargins(Insets::all(10)),
-        .content = {barcodeBlock(code, {.width = 150, .maxHeight = 60, .text = TextStyle{.size = 8}}).width(150).height(60)}}});
+        .content = {
+            barcodeBlock(code, {.width = 150, .maxHeight = 60, .text = TextStyle{.size = 8}}).width(150).height(60)}}});
   const auto words = testing::words(pdf);
   ASSERT_EQ(words.size(), 1u);
   EXPECT_EQ(words[0].text, "123456789012");

@@ -16,10 +16,10 @@
 namespace tamvio::data::labels {
 
 struct StickerLayout {
-  std::string id;  // a preset's id, or "custom"
-  double widthMm = 0, heightMm = 0;  // of one label
+  std::string id;                            // a preset's id, or "custom"
+  double widthMm = 0, heightMm = 0;          // of one label
   double marginLeftMm = 0, marginTopMm = 0;  // of the first label, from the page's top-left corner
-  double gapMm = 0;  // between two labels side by side; rows touch
+  double gapMm = 0;                          // between two labels side by side; rows touch
   int labelsAcross = 1, labelsDown = 1;
 
   // The presets in the order the label screens offer them (the custom size

@@ -23,9 +23,9 @@ constexpr double thinnestBar = 2 * 72.0 / 203;
 
 // What both label designs derive from the label's size.
 struct Measures {
-  double s;        // the font scale: 1 on a 38 × 25 mm label
-  bool small;      // under 16 mm tall: tighter padding, no code under the bars
-  double padding;  // points, on all four sides
+  double s;          // the font scale: 1 on a 38 × 25 mm label
+  bool small;        // under 16 mm tall: tighter padding, no code under the bars
+  double padding;    // points, on all four sides
   double barsWidth;  // points
 
   static Measures of(const StickerLayout& l, BarcodeSize size) {
@@ -84,7 +84,8 @@ Block priceSticker(const Sticker& sticker, const StickerLayout& l, const Measure
 // The heading, the barcode and the lines that are not blank, as stored.
 Block designedLabel(const Sticker& sticker, const Measures& m) {
   std::vector<Block> lines;
-  if (sticker.header && !blank(*sticker.header)) lines.push_back(fitted(*sticker.header, {.size = 6.5 * m.s, .bold = true}));
+  if (sticker.header && !blank(*sticker.header))
+    lines.push_back(fitted(*sticker.header, {.size = 6.5 * m.s, .bold = true}));
   if (hasCode(sticker)) lines.push_back(bars(*sticker.barcode, m));
   for (const std::string& line : *sticker.lines)
     if (!blank(line)) lines.push_back(fitted(line, {.size = 5.5 * m.s}));
@@ -96,8 +97,8 @@ Block label(const Sticker& sticker, const StickerLayout& l, const Measures& m, c
   // label; a designed label without one is centred down the label.
   const bool centred = sticker.designed() && !hasCode(sticker);
   Block content = sticker.designed() ? designedLabel(sticker, m) : priceSticker(sticker, l, m, shop);
-  return layout::box(std::move(content),
-                     {.padding = layout::Insets::all(m.padding), .align = centred ? layout::Cross::centre : layout::Cross::stretch})
+  return layout::box(std::move(content), {.padding = layout::Insets::all(m.padding),
+                                          .align = centred ? layout::Cross::centre : layout::Cross::stretch})
       .width(layout::mm(l.widthMm))
       .height(layout::mm(l.heightMm));
 }
@@ -119,7 +120,8 @@ std::string StickerPdf::build(const layout::Fonts& fonts, const std::vector<Stic
     for (int k = 0; k < perPage && first + k < positions; ++k) {
       if (first + k < skipped) continue;
       const int column = k % l.labelsAcross, row = k / l.labelsAcross;
-      placed.push_back({layout::mm(l.marginLeftMm + column * (l.widthMm + l.gapMm)), layout::mm(l.marginTopMm + row * l.heightMm),
+      placed.push_back({layout::mm(l.marginLeftMm + column * (l.widthMm + l.gapMm)),
+                        layout::mm(l.marginTopMm + row * l.heightMm),
                         label(stickers[first + k - skipped], l, m, options.shop)});
     }
     document.add({.format = page,

@@ -57,7 +57,8 @@ TEST(StickerLayout, FromAStoredIdAndSizes) {
       {"custom of sizes that are no number", "custom", nan, -nan, "custom 10x10 at 0,0 gap 0 1x1"},
       {"custom without a height", "custom", 40.0, std::nullopt, "a4x65 38.1x21.2 at 4.7,10.7 gap 2.5 5x13"},
       {"custom without a width", "custom", std::nullopt, 40.0, "a4x65 38.1x21.2 at 4.7,10.7 gap 2.5 5x13"},
-      {"an id that names no preset", "roll99x99", std::nullopt, std::nullopt, "a4x65 38.1x21.2 at 4.7,10.7 gap 2.5 5x13"},
+      {"an id that names no preset", "roll99x99", std::nullopt, std::nullopt,
+       "a4x65 38.1x21.2 at 4.7,10.7 gap 2.5 5x13"},
       {"an id in other letters", "A4X24", std::nullopt, std::nullopt, "a4x65 38.1x21.2 at 4.7,10.7 gap 2.5 5x13"},
       {"nothing stored", "", std::nullopt, std::nullopt, "a4x65 38.1x21.2 at 4.7,10.7 gap 2.5 5x13"},
   };
@@ -94,8 +95,9 @@ TEST(BarcodeSize, FromAStoredName) {
     double share;
   };
   const Case cases[] = {
-      {"small", BarcodeSize::small, 0.55}, {"medium", BarcodeSize::medium, 0.8}, {"large", BarcodeSize::large, 1.0},
-      {"Large", BarcodeSize::medium, 0.8}, {"", BarcodeSize::medium, 0.8},      {std::nullopt, BarcodeSize::medium, 0.8},
+      {"small", BarcodeSize::small, 0.55}, {"medium", BarcodeSize::medium, 0.8},
+      {"large", BarcodeSize::large, 1.0},  {"Large", BarcodeSize::medium, 0.8},
+      {"", BarcodeSize::medium, 0.8},      {std::nullopt, BarcodeSize::medium, 0.8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name.value_or("(none)")));

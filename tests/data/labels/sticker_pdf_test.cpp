@@ -33,7 +33,8 @@ Sticker item(std::string name, std::int64_t pricePaise, std::optional<std::strin
 }
 
 Sticker designed(std::optional<std::string> header, std::optional<std::string> code, std::vector<std::string> lines) {
-  return {.name = "", .pricePaise = 0, .barcode = std::move(code), .header = std::move(header), .lines = std::move(lines)};
+  return {
+      .name = "", .pricePaise = 0, .barcode = std::move(code), .header = std::move(header), .lines = std::move(lines)};
 }
 
 // Stickers named "L1" to "Ln".
@@ -48,7 +49,9 @@ std::string build(const std::vector<Sticker>& stickers, const StickerLayout& lay
   return StickerPdf::build(fonts(), stickers, size, layout, options);
 }
 
-std::string flatText(const std::string& pdf, int page = 0) { return testing::withoutSpaces(testing::pageText(pdf, page)); }
+std::string flatText(const std::string& pdf, int page = 0) {
+  return testing::withoutSpaces(testing::pageText(pdf, page));
+}
 
 struct Position {
   int page;  // from 1
@@ -78,7 +81,7 @@ TEST(StickerPdf, PagesAndWhereEachLabelLands) {
     const char* label;
     StickerLayout layout;
     int stickers, start;
-    std::vector<double> pageMm;  // width and height of every page
+    std::vector<double> pageMm;      // width and height of every page
     std::vector<Position> expected;  // of L1, L2, …
   };
   const StickerLayout a4x65 = StickerLayout::from("a4x65"), a4x24 = StickerLayout::from("a4x24");
@@ -90,8 +93,7 @@ TEST(StickerPdf, PagesAndWhereEachLabelLands) {
       {"start below 0 counts as 1", a4x65, 1, -4, a4, {{1, 0}}},
       {"start 70 counts as 65, the last label", a4x65, 2, 70, {210, 297, 210, 297}, {{1, 64}, {2, 0}}},
       {"start 24 on the 24-label sheet", a4x24, 3, 24, {210, 297, 210, 297}, {{1, 23}, {2, 0}, {2, 1}}},
-      {"a roll ignores start", StickerLayout::from("roll2x50x25"), 3, 5, {102, 25, 102, 25},
-       {{1, 0}, {1, 1}, {2, 0}}},
+      {"a roll ignores start", StickerLayout::from("roll2x50x25"), 3, 5, {102, 25, 102, 25}, {{1, 0}, {1, 1}, {2, 0}}},
       {"one label a page", StickerLayout::from("roll38x25"), 2, 1, {38, 25, 38, 25}, {{1, 0}, {2, 0}}},
       {"a custom size", StickerLayout::custom(60, 40), 1, 3, {60, 40}, {{1, 0}}},
   };
@@ -249,7 +251,8 @@ TEST(StickerPdf, CodesScanAt300DpiAndAt203DpiWhereNoWarningIsGiven) {
   for (const StickerLayout& l : layouts) {
     for (const BarcodeSize size : {BarcodeSize::small, BarcodeSize::medium, BarcodeSize::large}) {
       for (const char* code : scannedCodes) {
-        SCOPED_TRACE(l.id + " " + std::to_string(l.widthMm) + " " + std::string(barcodeSizeNames.code(size)) + " " + code);
+        SCOPED_TRACE(l.id + " " + std::to_string(l.widthMm) + " " + std::string(barcodeSizeNames.code(size)) + " " +
+                     code);
         const std::vector<Sticker> stickers{item("Tea", 5000, code, 6000)};
         const bool thin = !StickerPdf::thinBars(stickers, size, l).empty();
         const std::string pdf = build(stickers, l, size);
@@ -322,7 +325,8 @@ Ink inkOf(const std::string& pdf) {
   Ink ink;
   for (int y = 0; y < page.height; ++y)
     for (int x = 0; x < page.width; ++x)
-      if (page.at(x, y) < 160) ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x), std::max(ink.bottom, y)};
+      if (page.at(x, y) < 160)
+        ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x), std::max(ink.bottom, y)};
   return ink;
 }
 
