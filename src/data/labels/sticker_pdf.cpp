@@ -110,7 +110,7 @@ std::string StickerPdf::build(const layout::Fonts& fonts, const std::vector<Stic
   if (stickers.empty()) throw std::invalid_argument("no stickers to print");
   const Measures m = Measures::of(l, size);
   const int perPage = std::max(1, l.perPage());
-  const std::size_t skipped = l.sheet() ? static_cast<std::size_t>(std::clamp(options.start - 1, 0, perPage - 1)) : 0;
+  const std::size_t skipped = l.sheet() ? static_cast<std::size_t>(std::clamp(options.start, 1, perPage) - 1) : 0;
   const layout::PageFormat page = l.pageFormat().withMargins({});
 
   layout::Document document({.title = "Stickers"});

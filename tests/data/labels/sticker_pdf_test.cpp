@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -91,6 +92,7 @@ TEST(StickerPdf, PagesAndWhereEachLabelLands) {
       {"start 7 leaves the first row and one label", a4x65, 3, 7, a4, {{1, 6}, {1, 7}, {1, 8}}},
       {"start 0 counts as 1", a4x65, 2, 0, a4, {{1, 0}, {1, 1}}},
       {"start below 0 counts as 1", a4x65, 1, -4, a4, {{1, 0}}},
+      {"the lowest start there is counts as 1", a4x65, 1, std::numeric_limits<int>::min(), a4, {{1, 0}}},
       {"start 70 counts as 65, the last label", a4x65, 2, 70, {210, 297, 210, 297}, {{1, 64}, {2, 0}}},
       {"start 24 on the 24-label sheet", a4x24, 3, 24, {210, 297, 210, 297}, {{1, 23}, {2, 0}, {2, 1}}},
       {"a roll ignores start", StickerLayout::from("roll2x50x25"), 3, 5, {102, 25, 102, 25}, {{1, 0}, {1, 1}, {2, 0}}},
