@@ -174,17 +174,31 @@ Grey render(const std::string& pdf, int page) {
   return g;
 }
 
-std::vector<std::string> barcodes(const std::string& pdf, int page) {
+namespace {
+
+std::vector<std::string> readBarcodes(const std::string& pdf, int page, int dpi, bool named) {
   TempPdf file(pdf);
   const std::string p = std::to_string(page);
   const std::string picture = (file.folder() / "page").string();
-  // 300 dpi: modules of a code a few points wide stay several pixels.
-  run({"pdftoppm", "-r", "300", "-png", "-singlefile", "-f", p, "-l", p, file.path(), picture});
-  std::istringstream lines(run({"zbarimg", "-q", "--raw", picture + ".png"}).out);
+  run({"pdftoppm", "-r", std::to_string(dpi), "-png", "-singlefile", "-f", p, "-l", p, file.path(), picture});
+  std::vector<std::string> command{"zbarimg", "-q"};
+  if (!named) command.push_back("--raw");
+  command.push_back(picture + ".png");
+  std::istringstream lines(run(command).out);
   std::vector<std::string> found;
   for (std::string line; std::getline(lines, line);)
     if (!line.empty()) found.push_back(line);
   return found;
+}
+
+}  // namespace
+
+std::vector<std::string> barcodes(const std::string& pdf, int page, int dpi) {
+  return readBarcodes(pdf, page, dpi, false);
+}
+
+std::vector<std::string> namedBarcodes(const std::string& pdf, int page, int dpi) {
+  return readBarcodes(pdf, page, dpi, true);
 }
 
 }  // namespace tamvio::print::testing

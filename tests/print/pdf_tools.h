@@ -54,7 +54,11 @@ struct Grey {
 };
 Grey render(const std::string& pdf, int page);  // pdftoppm
 
-// The texts of the barcodes and QR codes on one page (from 1), as zbarimg reads them.
-std::vector<std::string> barcodes(const std::string& pdf, int page);
+// The texts of the barcodes and QR codes on one page (from 1), as zbarimg
+// reads them from the page rendered at `dpi` (300: modules of a code a few
+// points wide stay several pixels; 203: a thermal label printer's dots).
+std::vector<std::string> barcodes(const std::string& pdf, int page, int dpi = 300);
+// The same, each prefixed with its symbology as zbarimg names it: "EAN-13:2000000000015", "CODE-128:A-12".
+std::vector<std::string> namedBarcodes(const std::string& pdf, int page, int dpi = 300);
 
 }  // namespace tamvio::print::testing
