@@ -1,12 +1,14 @@
 // A 100-line roll receipt made into a PDF: cold (fonts loaded for the run)
 // and warm (the fonts kept, as the application keeps them), beside a raw
-// baseline that lays out the same line texts as plain text blocks on a roll,
-// with no read model, rows or closing lines. The goal is under 300 ms.
+// baseline, cold and warm too, that lays out the same line names as plain
+// text blocks on a roll, with no read model, rows or closing lines: a floor,
+// not the same work. The goal is under 300 ms.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "data/bill_pdf/receipt_pdf.h"
+#include "print_samples.h"
 
 namespace {
 
@@ -15,39 +17,7 @@ using namespace tamvio;
 constexpr int lineCount = 100;
 
 data::repositories::BillDetail hundredLines() {
-  data::repositories::BillDetail bill;
-  bill.shop.name = "सुरेश किराना स्टोर्स";
-  bill.shop.gstMode = "regular";
-  bill.shop.gstin = "07AAACS1234F1Z5";
-  bill.shop.upiId = "suresh@upi";
-  bill.shop.printSettings = R"({"thermal":{"design":"detailed","show":{"upi_qr":true}}})";
-  bill.summary.billNumber = "INV-0012";
-  auto& inv = bill.summary.invoice;
-  inv.type = "sale";
-  inv.status = "final";
-  inv.invoiceDate = "2026-03-09";
-  for (int i = 0; i < lineCount; ++i) {
-    data::local::InvoiceLine line;
-    line.id = "line-" + std::to_string(i);
-    line.itemId = "item-" + std::to_string(i);
-    line.position = i + 1;
-    line.name = std::string(i % 2 == 0 ? "बासमती चावल 5 kg " : "Sunflower oil 1 L ") + std::to_string(i + 1);
-    line.hsnSac = i % 2 == 0 ? "1006" : "1512";
-    line.unit = "pcs";
-    line.qtyMilli = 1000 + 250 * (i % 7);
-    line.unitSizeMilli = 1000;
-    line.unitPricePaise = 1999 + 113 * i;
-    line.taxRateBp = 500;
-    line.taxablePaise = line.qtyMilli * line.unitPricePaise / 1000;
-    line.cgstPaise = line.sgstPaise = line.taxablePaise * line.taxRateBp / 20000;
-    line.totalPaise = line.taxablePaise + line.cgstPaise + line.sgstPaise;
-    inv.subtotalPaise += line.taxablePaise;
-    inv.cgstPaise += line.cgstPaise;
-    inv.sgstPaise += line.sgstPaise;
-    inv.totalPaise += line.totalPaise;
-    bill.lines.push_back(std::move(line));
-  }
-  return bill;
+  return print_samples::longSale(lineCount, R"({"thermal":{"design":"detailed","show":{"upi_qr":true}}})");
 }
 
 void receiptCold(benchmark::State& state) {
@@ -70,21 +40,32 @@ void receiptWarm(benchmark::State& state) {
 }
 BENCHMARK(receiptWarm)->Unit(benchmark::kMillisecond);
 
+std::string lineTexts(const data::repositories::BillDetail& bill, const print::Fonts& fonts) {
+  std::vector<print::Block> content;
+  for (const auto& line : bill.lines) {
+    content.push_back(print::text(line.name, {.size = 9}));
+    content.push_back(print::text("  1.25 pcs x 19.99   20.99", {.size = 9}));
+  }
+  print::Document document({"Bench"});
+  document.add({.format = print::PageFormat::roll(print::mm(72)), .content = std::move(content)});
+  return document.render(fonts);
+}
+
+void baselineLineTextsCold(benchmark::State& state) {
+  const auto bill = hundredLines();
+  for (auto _ : state) {
+    const print::Fonts fonts;
+    benchmark::DoNotOptimize(lineTexts(bill, fonts));
+  }
+  state.SetItemsProcessed(state.iterations() * lineCount);
+}
+BENCHMARK(baselineLineTextsCold)->Unit(benchmark::kMillisecond);
+
 void baselineLineTextsWarm(benchmark::State& state) {
   const auto bill = hundredLines();
   const print::Fonts fonts;
-  auto render = [&] {
-    std::vector<print::Block> content;
-    for (const auto& line : bill.lines) {
-      content.push_back(print::text(line.name, {.size = 9}));
-      content.push_back(print::text("  1.25 pcs x 19.99   20.99", {.size = 9}));
-    }
-    print::Document document({"Bench"});
-    document.add({.format = print::PageFormat::roll(print::mm(72)), .content = std::move(content)});
-    return document.render(fonts);
-  };
-  render();
-  for (auto _ : state) benchmark::DoNotOptimize(render());
+  lineTexts(bill, fonts);
+  for (auto _ : state) benchmark::DoNotOptimize(lineTexts(bill, fonts));
   state.SetItemsProcessed(state.iterations() * lineCount);
 }
 BENCHMARK(baselineLineTextsWarm)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 // Renders every registered screen to PNG files, headless, in every language
-// of the catalogue, light and dark: shots [FOLDER] (default build/shots).
+// of the catalogue, light and dark, and the pages of printed documents
+// under print/: shots [FOLDER] (default build/shots).
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
@@ -10,6 +11,7 @@
 #include "app/theme/app_theme.h"
 #include "core/error_log.h"
 #include "l10n/app_localizations.h"
+#include "print_shots.h"
 #include "screens.h"
 
 namespace {
@@ -59,5 +61,8 @@ int main(int argc, char** argv) {
   }
   std::filesystem::remove_all(logFolder);
   std::cout << "Wrote " << written << " pictures to " << folder << "\n";
+  const int pages = shots::writePrintShots(folder / "print");
+  if (pages < 0) return 1;
+  std::cout << "Wrote " << pages << " pages of printed documents to " << (folder / "print") << "\n";
   return 0;
 }

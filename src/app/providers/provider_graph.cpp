@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/printing/bill_pdf_makers.h"
+#include "app/printing/stored_pictures.h"
 #include "app/providers/device_choices.h"
 #include "app/providers/live_views.h"
 #include "app/providers/print_settings.h"
@@ -16,6 +18,7 @@
 #include "data/repositories/queries.h"
 #include "data/sync/sync_engine.h"
 #include "domain/tax/tax_groups.h"
+#include "print/document.h"
 
 namespace tamvio::app {
 
@@ -90,6 +93,22 @@ PrintSettingsNotifier& ProviderGraph::printSettings() {
     printSettings_ = std::make_unique<PrintSettingsNotifier>(services_.preferences, services_.loadPrintSettings);
   }
   return *printSettings_;
+}
+
+const print::Fonts& ProviderGraph::printFonts() {
+  if (!printFonts_) {
+    printFonts_ = std::make_unique<print::Fonts>();
+    ++builds_.printFonts;
+  }
+  return *printFonts_;
+}
+
+const BillPdfMakers& ProviderGraph::billPdfMakers() {
+  if (!billPdfMakers_) {
+    billPdfMakers_ = std::make_unique<BillPdfMakers>(
+        app::billPdfMakers([this]() -> const print::Fonts& { return printFonts(); }, services_.zone, printablePicture));
+  }
+  return *billPdfMakers_;
 }
 
 std::vector<std::string> ProviderGraph::rights() const {

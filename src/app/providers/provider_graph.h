@@ -36,12 +36,16 @@
 #include "app/providers/cells.h"
 #include "app/providers/session_input.h"
 #include "core/clock.h"
+#include "core/error_log.h"
 #include "core/hlc.h"
 #include "data/local/app_database.h"
 #include "data/repositories/document_numbering.h"
 
 namespace tamvio::platform {
 class Preferences;
+}
+namespace tamvio::print {
+class Fonts;
 }
 namespace tamvio::data::repositories {
 class BillingRepository;
@@ -58,6 +62,7 @@ class FirmViewAll;
 class LiveViews;
 class PrintSettingsNotifier;
 struct PrintSettings;
+struct BillPdfMakers;
 
 // Reading what needs an open business while none is open.
 class NoBusinessOpen : public std::logic_error {
@@ -98,6 +103,8 @@ public:
     data::repositories::SharedNumbers sharedNumbers{};
     // Reads this computer's print settings; empty: from the preferences.
     std::function<QCoro::Task<PrintSettings>()> loadPrintSettings{};
+    // The zone the times on printed bills are in.
+    core::LocalZone zone = core::systemZone();
   };
 
   explicit ProviderGraph(Services services);
@@ -120,6 +127,12 @@ public:
 
   // This computer's print settings: one notifier for the run, loaded at its first read.
   PrintSettingsNotifier& printSettings();
+  // The fonts printed documents are laid out in: found and loaded at the
+  // first print, then kept for the run (loading them is the slow part).
+  const print::Fonts& printFonts();
+  // The bill layouts as printing and previewing call them: the kept fonts,
+  // the application's time zone and its reader of stored pictures.
+  const BillPdfMakers& billPdfMakers();
 
   // ---- The open business (NoBusinessOpen when none is)
 
@@ -163,6 +176,7 @@ public:
     int repositories = 0;
     int syncEngines = 0;
     int bootstraps = 0;
+    int printFonts = 0;
   };
   const Builds& builds() const { return builds_; }
 
@@ -192,6 +206,8 @@ private:
   const domain::rights::UserGrid everything_{};  // scope "all", every action, every firm
   Builds builds_;
   std::unique_ptr<PrintSettingsNotifier> printSettings_;
+  std::unique_ptr<print::Fonts> printFonts_;
+  std::unique_ptr<BillPdfMakers> billPdfMakers_;
 };
 
 }  // namespace tamvio::app

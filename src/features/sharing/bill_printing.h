@@ -11,6 +11,7 @@
 #include <QtCore/QString>
 #include <QCoro/QCoroTask>
 
+#include "app/printing/bill_pdf_makers.h"
 #include "app/providers/print_settings.h"
 #include "features/sharing/pdf_preview.h"
 #include "platform/platform_services.h"
@@ -27,12 +28,8 @@ using app::BillFormat;
 using app::PrintSettings;
 using data::repositories::BillDetail;
 
-// The layouts that make a bill's PDF: the roll receipt (format, all copies,
-// UPI QR) and the page bill (format, all copies).
-struct BillPdfMakers {
-  std::function<QByteArray(const BillDetail&, BillFormat, bool allCopies, bool upiQr)> receipt;
-  std::function<QByteArray(const BillDetail&, BillFormat, bool allCopies)> invoice;
-};
+// The application's are the provider graph's (ProviderGraph::billPdfMakers).
+using app::BillPdfMakers;
 
 // A roll holds only for a sale; any other document set to a roll prints on A4.
 BillFormat formatFor(const BillDetail& bill, BillFormat format);

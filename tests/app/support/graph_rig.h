@@ -1,13 +1,15 @@
 #pragma once
 // A provider graph over in-memory databases, fed by a FakeSession holding a
 // signed-in owner of business A, with a sync factory that only records what
-// it was asked for.
+// it was asked for; printed times are India's.
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/providers/provider_graph.h"
+#include "core/error_log.h"
 #include "core/moment.h"
 #include "data/local/sql/connection.h"
 #include "platform/preferences.h"
@@ -30,7 +32,10 @@ struct GraphRig {
         [this](const SyncInputs& inputs) {
           syncs.push_back(inputs);
           return std::shared_ptr<data::sync::SyncEngine>();
-        }});
+        },
+        {},
+        {},
+        core::fixedOffsetZone(std::chrono::minutes(330))});
   }
 
   std::int64_t count(const char* sql) {
