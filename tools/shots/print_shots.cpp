@@ -19,6 +19,8 @@
 #include "app/printing/stored_pictures.h"
 #include "core/error_log.h"
 #include "data/documents/document_pdfs.h"
+#include "data/labels/sticker_pdf.h"
+#include "domain/barcode/ean13.h"
 #include "print/document.h"
 #include "print_samples.h"
 
@@ -31,6 +33,7 @@ using data::documents::DocumentPdfs;
 // What every sample may use: the application's bill layouts (kept fonts,
 // India's time, its reader of stored pictures) and a shop with a logo.
 struct PrintContext {
+  const print::Fonts& fonts;
   app::BillPdfMakers makers;
   data::local::BusinessData shop;
 
@@ -48,6 +51,20 @@ struct PrintContext {
   }
   std::string page(BillFormat format, const char* design) const {
     return makers.invoice(sale("regular", design), format, false).toStdString();
+  }
+  // Price stickers of the sample sale's products, the sheet's first two labels used already.
+  std::string stickers(const char* layout, int start) const {
+    std::vector<data::labels::Sticker> labels;
+    for (const auto& line : print_samples::sale().lines) {
+      if (!line.itemId) continue;  // charges have no sticker
+      const std::string twelve = "890" + std::to_string(100000000 + line.position * 7919);
+      labels.push_back({.name = line.name,
+                        .pricePaise = line.unitPricePaise,
+                        .barcode = twelve + std::to_string(domain::barcode::Ean13::checkDigit(twelve)),
+                        .mrpPaise = line.unitPricePaise + 500});
+    }
+    return data::labels::StickerPdf::build(fonts, labels, data::labels::BarcodeSize::medium,
+                                           data::labels::StickerLayout::from(layout), {.shop = shop.name, .start = start});
   }
 };
 
@@ -83,6 +100,8 @@ std::vector<PrintSample> samples() {
       {"bill-a5-classic", [](const PrintContext& c) { return c.page(BillFormat::a5, "classic"); }},
       {"bill-a4-typewriter", [](const PrintContext& c) { return c.page(BillFormat::a4, "typewriter"); }},
       {"bill-a4-distributor", [](const PrintContext& c) { return c.page(BillFormat::a4, "distributor"); }},
+      {"stickers-a4x65", [](const PrintContext& c) { return c.stickers("a4x65", 3); }},
+      {"stickers-roll50x25", [](const PrintContext& c) { return c.stickers("roll50x25", 1); }},
   };
 }
 
@@ -120,7 +139,7 @@ int writePrintShots(const std::filesystem::path& folder) {
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const print::Fonts fonts;
-  PrintContext context{app::billPdfMakers([&fonts]() -> const print::Fonts& { return fonts; },
+  PrintContext context{fonts, app::billPdfMakers([&fonts]() -> const print::Fonts& { return fonts; },
                                           core::fixedOffsetZone(std::chrono::minutes(330)), app::printablePicture),
                        print_samples::shop()};
   context.shop.logo = sampleLogo();
