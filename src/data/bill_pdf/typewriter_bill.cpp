@@ -52,7 +52,9 @@ constexpr std::array<std::string_view, 11> rightAligned = {
     "qty", "mrp", "price", "discount", "discount_pct", "price_before_tax", "gst_pct", "gst_amt", "taxable",
     "final_price", "amount"};
 
-bool isRight(std::string_view key) { return std::find(rightAligned.begin(), rightAligned.end(), key) != rightAligned.end(); }
+bool isRight(std::string_view key) {
+  return std::find(rightAligned.begin(), rightAligned.end(), key) != rightAligned.end();
+}
 
 bool isMoney(std::string_view key) {
   return isRight(key) && key != "qty" && key != "discount_pct" && key != "gst_pct";
@@ -116,7 +118,8 @@ public:
   // An amount, quantity or rate: right-aligned on one line, made smaller
   // when wider than its column, never broken (100.0 over 0 misreads).
   Block figure(std::string_view text, bool bold = false, std::optional<double> size = std::nullopt) const {
-    return layout::text(text, style(size.value_or(paper_.base), bold), {.align = Align::end, .fit = layout::Fit::shrink});
+    return layout::text(text, style(size.value_or(paper_.base), bold),
+                        {.align = Align::end, .fit = layout::Fit::shrink});
   }
 
   std::vector<Block> top(const std::optional<std::string>& label, const std::optional<layout::Picture>& logo) const;
@@ -131,8 +134,8 @@ private:
   Block headingCell(const Group& group) const;
   Block lineCell(const Group& group, const BillFacts::Line& line, std::size_t row) const;
   Block totalCell(const Group& group) const;
-  Block halves(const Group& group, const std::function<std::string(const TableColumn&)>& textOf, bool bold,
-               std::optional<double> size = std::nullopt) const;
+  // A group of two: its columns side by side in equal halves.
+  Block halves(const Group& group, const std::function<std::string(const TableColumn&)>& textOf, bool bold) const;
   Block totalsRow() const;
   Block amountLine(const std::string& label, std::int64_t paise, double size, bool bold) const;
   Block taxSummary() const;
@@ -201,10 +204,9 @@ Block Boxed::partyBox() const {
   return layout::box(layout::column(std::move(parts)), {.border = layout::Border::all(rule)});
 }
 
-Block Boxed::halves(const Group& group, const std::function<std::string(const TableColumn&)>& textOf, bool bold,
-                    std::optional<double> size) const {
-  return layout::row({figure(textOf(group[0]), bold, size).flex(), figure(textOf(group[1]), bold, size).flex()},
-                     {.gap = 3});
+Block Boxed::halves(const Group& group, const std::function<std::string(const TableColumn&)>& textOf,
+                    bool bold) const {
+  return layout::row({figure(textOf(group[0]), bold).flex(), figure(textOf(group[1]), bold).flex()}, {.gap = 3});
 }
 
 Block Boxed::headingCell(const Group& group) const {
@@ -295,8 +297,10 @@ Block Boxed::filler() const {
 }
 
 Block Boxed::amountLine(const std::string& label, std::int64_t paise, double size, bool bold) const {
+  // The gap keeps a label off an amount that fills its cell.
   return layout::row({text(label, size, bold, Align::end).flex(),
-                      text(facts_.money().plain(paise), size, bold, Align::end).width(paper_.amount)});
+                      figure(facts_.money().plain(paise), bold, size).width(paper_.amount)},
+                     {.gap = 6});
 }
 
 Block Boxed::totalsRow() const {
@@ -325,8 +329,8 @@ Block Boxed::taxSummary() const {
   const auto cellRow = [&](const std::vector<std::string>& texts, bool bold) {
     layout::TableRow row;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-      const Align align = i > 0 ? Align::end : (bold ? Align::centre : Align::start);
-      row.cells.push_back(text(texts[i], small(), bold, align));
+      if (i > 0 && !bold) row.cells.push_back(figure(texts[i], false, small()));
+      else row.cells.push_back(text(texts[i], small(), bold, i > 0 ? Align::end : bold ? Align::centre : Align::start));
     }
     return row;
   };
@@ -408,7 +412,9 @@ Block Boxed::closing(const std::optional<std::string>& upiLink,
 layout::PageBlock runningHeader(std::vector<std::string> heading, const Paper& paper) {
   return [heading = std::move(heading), base = paper.base](const layout::PageInfo& page) -> std::optional<Block> {
     if (page.number == 1) return std::nullopt;
-    const auto style = [](double size, bool bold) { return TextStyle{.family = layout::families::mono, .size = size, .bold = bold}; };
+    const auto style = [](double size, bool bold) {
+      return TextStyle{.family = layout::families::mono, .size = size, .bold = bold};
+    };
     const std::string number = "Page " + std::to_string(page.number) + " of " + std::to_string(page.count);
     return layout::column(
         {layout::row({layout::text(core::upperCase(heading[0]), style(base, true)).flex(),

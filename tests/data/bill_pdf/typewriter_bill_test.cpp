@@ -210,7 +210,8 @@ TEST(TypewriterBill, TextsAndFontsReadBack) {
     EXPECT_TRUE(face.unicode) << face.name;
   }
   const auto named = [&](const char* part) {
-    return std::any_of(faces.begin(), faces.end(), [&](const auto& f) { return f.name.find(part) != std::string::npos; });
+    return std::any_of(faces.begin(), faces.end(),
+                       [&](const auto& f) { return f.name.find(part) != std::string::npos; });
   };
   EXPECT_TRUE(named("LiberationMono"));
   EXPECT_TRUE(named("LiberationMono-Bold"));
@@ -226,7 +227,8 @@ TEST(TypewriterBill, HeadingsByPaperAndColumnGroups) {
     std::vector<std::string> words, notWords;
   };
   const std::vector<Case> cases = {
-      {"A4", false, {"Sl.", "Description", "HSN.Code", "Qty.", "Unit", "Rate", "GST", "%", "Amt", "Amount"}, {"No", "HSN"}},
+      {"A4", false, {"Sl.", "Description", "HSN.Code", "Qty.", "Unit", "Rate", "GST", "%", "Amt", "Amount"},
+       {"No", "HSN"}},
       {"A5", true, {"No", "Description", "HSN", "Qty.", "Rate", "GST", "%", "Amt"}, {"Sl.", "HSN.Code"}},
   };
   for (const Case& c : cases) {
@@ -245,7 +247,8 @@ TEST(TypewriterBill, HeadingsByPaperAndColumnGroups) {
   const std::string pdf = boxed(factsOf(plain, R"({"columns":[{"key":"name","label":"Particulars"},
       {"key":"discount_pct"},{"key":"discount","label":"Off"},{"key":"qty"},{"key":"amount"}]})"));
   const auto words = tools::words(pdf);
-  for (const char* w : {"Particulars", "Discount", "%", "Off", "Qty.", "Amount"}) EXPECT_NE(findWord(words, w), nullptr) << w;
+  for (const char* w : {"Particulars", "Discount", "%", "Off", "Qty.", "Amount"})
+    EXPECT_NE(findWord(words, w), nullptr) << w;
   for (const char* w : {"Description", "Amt", "GST"}) EXPECT_EQ(findWord(words, w), nullptr) << w;
   expectTexts(flat(pdf), {"Chair 10% 100.00", "TOTAL 100.00"}, {});
 }
@@ -280,20 +283,34 @@ TEST(TypewriterBill, ColumnLimitMovesDetailsUnderTheName) {
   }
 }
 
-// Cells come as the read model gives them, money without the rupee sign.
-TEST(TypewriterBill, MoneyWithoutTheRupeeSign) {
+// Cells come as the read model gives them, money without the rupee sign;
+// an amount wider than its cell is made smaller, never broken over lines
+// (on A5 a rate of 100.00 is a little wider than its column).
+TEST(TypewriterBill, MoneyWithoutTheRupeeSignAndNeverBroken) {
   SKIP_WITHOUT_TOOL("pdftotext");
-  Bill bill = gstBill(2);
-  bill.add(chargeLine("Packing", 5000));
-  bill.inv().roundOffPaise = -40;
-  bill.inv().totalPaise -= 40;
-  bill.detail.summary.paidPaise = 20000;
-  const std::string text = flat(boxed(factsOf(bill)));
-  EXPECT_EQ(text.find("₹"), std::string::npos);
-  expectTexts(text,
-              {"1 Item1 8471 2 pcs 100.00 18% 36.00 236.00", "TOTAL 4 72.00 472.00", "Packing 50.00",
-               "Round off -0.40", "Net Amount 521.60", "Received 200.00", "Balance 321.60"},
-              {});
+  for (const bool a5 : {false, true}) {
+    SCOPED_TRACE(a5 ? "A5" : "A4");
+    Bill bill = gstBill(2);
+    bill.add(chargeLine("Packing", 5000));
+    bill.inv().roundOffPaise = -40;
+    bill.inv().totalPaise -= 40;
+    bill.detail.summary.paidPaise = 20000;
+    const std::string text = flat(boxed(factsOf(bill), {.a5 = a5}));
+    EXPECT_EQ(text.find("₹"), std::string::npos);
+    expectTexts(text,
+                {"1 Item1 8471 2 pcs 100.00 18% 36.00 236.00", "TOTAL 4 72.00 472.00", "Packing 50.00",
+                 "Round off -0.40", "Net Amount 521.60", "Received 200.00", "Balance 321.60"},
+                {});
+
+    // Amounts in crores: in the table, the totals at their largest size and
+    // the tax summary.
+    Bill large = gstBill(0);
+    large.add(goodsLine("Generator", 1000, 1234567890, 1800, "8502"));
+    expectTexts(flat(boxed(factsOf(large), {.a5 = a5})),
+                {"Taxable value 1,23,45,678.90", "Net Amount 1,45,67,901.10", "Generator 8502 1 pcs 1,23,45,678.90",
+                 "8502 1,23,45,678.90 9.0% 11,11,111.10 9.0% 11,11,111.10 22,22,222.20"},
+                {});
+  }
 }
 
 TEST(TypewriterBill, TotalRowFollowsItsSwitch) {
@@ -314,7 +331,8 @@ TEST(TypewriterBill, PartyNamedByTheKindOfBill) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     const std::string text = flat(boxed(factsOf(gstBill(1, c.kind))));
-    expectTexts(text, {std::string(c.word) + " रमेश कुमार"}, {std::string(c.word) == "From" ? "M/s." : "From"});
+    const std::string other = std::string(c.word) == "From" ? "M/s." : "From";
+    expectTexts(text, {std::string(c.word) + " रमेश कुमार"}, {other});
   }
 }
 
@@ -420,7 +438,8 @@ TEST(TypewriterBill, SignOffFollowsTheSignatureSwitch) {
     const std::vector<std::string> signs = {"for Sharma Stores", "Authorised Signatory"};
     const std::string text = flat(boxed(factsOf(bill, c.settings)));
     expectTexts(text, {"Receiver Seal & Signature"}, {});
-    expectTexts(text, c.signatory ? signs : std::vector<std::string>{}, c.signatory ? std::vector<std::string>{} : signs);
+    const std::vector<std::string> none;
+    expectTexts(text, c.signatory ? signs : none, c.signatory ? none : signs);
   }
 }
 
@@ -509,7 +528,8 @@ TEST(TypewriterBill, ShortBillTooTallForOnePageFlows) {
 }
 
 // A PNG of one pixel.
-const char* onePixel = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";
+const char* onePixel =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";
 
 // The logo takes its height above the shop name; the signature sits inside
 // the sign-off row, which keeps its height.
