@@ -131,6 +131,31 @@ TEST(TypewriterBill, OnePageUpToTheLimitThenFlowing) {
   }
 }
 
+// Text sizes derive from the paper's base size: the shop name, the title
+// and the net amount have sizes of their own.
+TEST(TypewriterBill, TextSizesByPaper) {
+  SKIP_WITHOUT_TOOL("pdftotext");
+  struct Case {
+    const char* label;
+    bool a5;
+    double base, shopName, title, net, summary;
+  };
+  const std::vector<Case> cases = {{"A4", false, 9, 15, 12, 12, 7.5}, {"A5", true, 8, 12, 10, 11, 6.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto words = tools::words(boxed(factsOf(gstBill(1)), {.a5 = c.a5}));
+    const Word *body = findWord(words, "Item1"), *name = findWord(words, "SHARMA"), *title = findWord(words, "INVOICE"),
+               *net = findWord(words, "Net"), *summary = findWord(words, "HSN/SAC");
+    ASSERT_TRUE(body && name && title && net && summary);
+    // Word boxes are as tall as the size times the face's line height.
+    const double perPoint = (body->yMax - body->yMin) / c.base;
+    EXPECT_NEAR((name->yMax - name->yMin) / perPoint, c.shopName, 0.15);
+    EXPECT_NEAR((title->yMax - title->yMin) / perPoint, c.title, 0.15);
+    EXPECT_NEAR((net->yMax - net->yMin) / perPoint, c.net, 0.15);
+    EXPECT_NEAR((summary->yMax - summary->yMin) / perPoint, c.summary, 0.15);
+  }
+}
+
 // A long bill runs over pages: every line printed once, the running header
 // and the table's heading row atop each later page, the totals on the last.
 TEST(TypewriterBill, LongBillRunsOverPages) {
