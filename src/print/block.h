@@ -129,7 +129,7 @@ Block shapes(Shapes shapes, double width, double height);
 // at the top of every page they continue on. A row taller than a page is the
 // one thing cut, between lines of text where it can be.
 struct TableRow {
-  std::vector<Block> cells;  // one per column
+  std::vector<Block> cells = {};  // one per column
   std::optional<Colour> fill = {};
   Stroke ruleAbove = {};  // drawn inside the row's top edge
   Stroke ruleBelow = {};  // drawn inside the row's bottom edge
@@ -145,7 +145,15 @@ struct Table {
   Border outline = {};             // closed around the part of the table on each page
   Stroke betweenRows = {};
   Stroke betweenColumns = {};
+  // Across the table at a page break that cuts it, or that falls just
+  // before or after it within its section: under its part on the page
+  // before and over its part on the page after (above its repeated heading),
+  // so that an outline open at top and bottom still closes on every page.
+  Stroke atBreaks = {};
 };
+// A table laid out taller than its rows (growing on a fixed page, stretched
+// in a row) gives the height left over to its last row, so that its column
+// rules and outline run to its foot.
 // std::invalid_argument when a row's cells do not match the columns.
 Block table(Table table);
 

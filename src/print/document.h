@@ -51,7 +51,8 @@ enum class Flow {
   pages,  // the content runs over as many pages as it needs
   // One page of the format, its content stretched to the page's height (the
   // content's `grow` blocks take what is left over); content too tall for
-  // the page runs over more pages instead, as `pages` does.
+  // the page runs over more pages instead, as `pages` does, or gives way to
+  // the section's `overflow`.
   fixedPage,
 };
 
@@ -61,6 +62,10 @@ struct Section {
   Flow flow = Flow::pages;
   PageBlock header = {};  // at the top margin, above the content
   PageBlock footer = {};  // at the bottom margin (after the content on a roll)
+  // With `fixedPage`: the section that runs over pages in this one's place
+  // when its content does not fit on one page (a layout of its own for the
+  // long case, with its own header), numbered as this section.
+  std::shared_ptr<const Section> overflow = {};
 };
 
 struct DocumentInfo {

@@ -5,6 +5,7 @@
 // runs again with the counts it found until they no longer change.
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "print/pagination_internal.h"
 
@@ -19,7 +20,20 @@ struct LaidSection {
   double contentWidth;
   FramePtr natural;
   std::vector<FlowItem> items;
+  std::unique_ptr<LaidSection> overflow;  // laid out only for a fixed page that has one
 };
+
+LaidSection layOut(LayoutContext& context, const Section& section) {
+  double width = std::max(0.0, section.format.width - section.format.margins.horizontal());
+  Block root = column(section.content);
+  FramePtr natural = context.layout(root, width);
+  std::vector<FlowItem> items;
+  natural->flow(items, 0);
+  LaidSection laid{&section, root, width, natural, std::move(items), nullptr};
+  if (section.flow == Flow::fixedPage && section.overflow)
+    laid.overflow = std::make_unique<LaidSection>(layOut(context, *section.overflow));
+  return laid;
+}
 
 struct Numbering {
   int count = 1;
@@ -52,11 +66,15 @@ private:
     sectionPage_ = 1;
     startPage();
     const Section& section = *current_->section;
-    if (section.flow == Flow::fixedPage && !section.format.isRoll() &&
-        current_->natural->height <= available_ + tolerance) {
+    const bool fixed = section.flow == Flow::fixedPage && !section.format.isRoll();
+    if (fixed && current_->natural->height <= available_ + tolerance) {
       FramePtr whole = context_.layout(current_->root, current_->contentWidth, available_);
       place({FlowItem::Kind::block, whole.get(), 0, whole->height}, 0, whole->height);
     } else {
+      if (fixed && current_->overflow) {
+        current_ = current_->overflow.get();
+        startPage();
+      }
       for (const FlowItem& item : current_->items) flow(item);
     }
     finishPage();
@@ -120,6 +138,7 @@ private:
     const Section& section = *current_->section;
     const PageFormat& format = section.format;
     page_ = PlannedPage{};
+    page_.section = &section;
     page_.info = {static_cast<int>(pages_.size()) + 1, guess_.count, sectionIndex_, sectionPage_,
                   guess_.sectionPages[sectionIndex_]};
     page_.width = format.width;
@@ -143,7 +162,7 @@ private:
                            placed[i + 1].item.frame == placed[i].item.frame;
       placed[i].closesOutline = !sameTableNext;
     }
-    if (current_->section->format.isRoll()) {
+    if (page_.section->format.isRoll()) {
       page_.footerTop = page_.contentTop + used_;
       page_.height = std::max(1.0, page_.footerTop + heightOf(page_.footer) + page_.margins.bottom);
     } else {
@@ -180,14 +199,7 @@ Numbering numberingOf(const std::vector<PlannedPage>& pages, std::size_t section
 std::vector<PlannedPage> planPages(LayoutContext& context, const std::vector<Section>& sections) {
   std::vector<LaidSection> laid;
   laid.reserve(sections.size());
-  for (const Section& section : sections) {
-    double width = std::max(0.0, section.format.width - section.format.margins.horizontal());
-    Block root = column(section.content);
-    FramePtr natural = context.layout(root, width);
-    std::vector<FlowItem> items;
-    natural->flow(items, 0);
-    laid.push_back({&section, root, width, natural, std::move(items)});
-  }
+  for (const Section& section : sections) laid.push_back(layOut(context, section));
   Numbering guess{static_cast<int>(sections.size()), std::vector<int>(sections.size(), 1)};
   std::vector<PlannedPage> pages;
   for (int round = 0; round < 4; ++round) {
@@ -201,10 +213,11 @@ std::vector<PlannedPage> planPages(LayoutContext& context, const std::vector<Sec
   for (PlannedPage& page : pages) {
     page.info.count = guess.count;
     page.info.sectionPages = guess.sectionPages[page.info.section];
-    const LaidSection& s = laid[page.info.section];
-    page.header = pageBlock(context, s.section->header, page.info, s.contentWidth);
-    page.footer = pageBlock(context, s.section->footer, page.info, s.contentWidth);
-    if (!s.section->format.isRoll()) page.footerTop = page.height - page.margins.bottom - heightOf(page.footer);
+    const Section& s = *page.section;
+    const double width = std::max(0.0, s.format.width - s.format.margins.horizontal());
+    page.header = pageBlock(context, s.header, page.info, width);
+    page.footer = pageBlock(context, s.footer, page.info, width);
+    if (!s.format.isRoll()) page.footerTop = page.height - page.margins.bottom - heightOf(page.footer);
   }
   return pages;
 }
@@ -229,6 +242,14 @@ void paintPage(cairo_t* cr, const PlannedPage& page) {
     else
       p.item.frame->paint(cr, x, top);
     if (sliced) cairo_restore(cr);
+    if (p.item.kind == FlowItem::Kind::tableRow) {
+      // A table that a page break cuts, or that a break leaves or meets, is
+      // closed on either side of the break.
+      if (p.opensOutline && &p == &page.placements.front() && page.info.sectionPage > 1)
+        paintTableBreak(cr, p.item, x, page.contentTop + p.y, true);
+      if (p.closesOutline && &p == &page.placements.back() && page.info.sectionPage < page.info.sectionPages)
+        paintTableBreak(cr, p.item, x, y + (sliced ? p.sliceHeight : p.item.height), false);
+    }
   }
   if (page.footer) page.footer->paint(cr, page.margins.left, page.footerTop);
 }

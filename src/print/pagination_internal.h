@@ -19,6 +19,7 @@ struct Placement {
 
 struct PlannedPage {
   PageInfo info;
+  const Section* section = nullptr;  // what the page was planned from: a section or its overflow
   double width = 0, height = 0;
   Insets margins;
   FramePtr header, footer;
@@ -36,5 +37,9 @@ void paintPage(cairo_t* cr, const PlannedPage& page);
 double tableHeadingHeight(const FlowItem& item);
 void paintTableHeading(cairo_t* cr, const FlowItem& item, double x, double y);
 void paintTableRow(cairo_t* cr, const FlowItem& item, double x, double y, bool opensOutline, bool closesOutline);
+// The table's rule at a page break: across the top of its part on the page
+// after it (`top`, at y) or the foot of its part on the page before (at y,
+// the part's lower edge).
+void paintTableBreak(cairo_t* cr, const FlowItem& item, double x, double y, bool top);
 
 }  // namespace tamvio::print::internal

@@ -45,7 +45,7 @@ struct Insets {
 
 // One stroke per side; each is drawn inside the edge it belongs to.
 struct Border {
-  Stroke top, right, bottom, left;
+  Stroke top = {}, right = {}, bottom = {}, left = {};
 
   static Border all(const Stroke& stroke) { return {stroke, stroke, stroke, stroke}; }
 };

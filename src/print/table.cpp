@@ -30,7 +30,7 @@ public:
              std::vector<LaidRow> rows, const Table& style)
       : Frame(width, height), columnX_(std::move(columnX)), heading_(std::move(heading)), rows_(std::move(rows)),
         padding_(style.cellPadding), outline_(style.outline), betweenRows_(style.betweenRows),
-        betweenColumns_(style.betweenColumns) {
+        betweenColumns_(style.betweenColumns), atBreaks_(style.atBreaks) {
     for (const LaidRow& r : heading_) headingHeight_ += r.height;
   }
 
@@ -65,6 +65,11 @@ public:
   }
 
   double rowCleanCut(std::size_t row, double y) const { return rowCut(rows_[row], y); }
+
+  void paintBreak(cairo_t* cr, double x, double y, bool top) const {
+    const double half = atBreaks_.width / 2;
+    strokeLine(cr, atBreaks_, x, top ? y + half : y - half, x + width, top ? y + half : y - half);
+  }
 
   void paintHeading(cairo_t* cr, double x, double y, bool segmentEnd) const {
     for (std::size_t i = 0; i < heading_.size(); ++i) {
@@ -110,7 +115,7 @@ private:
   std::vector<LaidRow> heading_, rows_;
   Insets padding_;
   Border outline_;
-  Stroke betweenRows_, betweenColumns_;
+  Stroke betweenRows_, betweenColumns_, atBreaks_;
   double headingHeight_ = 0;
 };
 
@@ -135,6 +140,10 @@ void paintTableHeading(cairo_t* cr, const FlowItem& item, double x, double y) {
 
 void paintTableRow(cairo_t* cr, const FlowItem& item, double x, double y, bool opensOutline, bool closesOutline) {
   item.table()->paintRow(cr, x, y, item.row, opensOutline, closesOutline);
+}
+
+void paintTableBreak(cairo_t* cr, const FlowItem& item, double x, double y, bool top) {
+  item.table()->paintBreak(cr, x, y, top);
 }
 
 namespace {
@@ -175,6 +184,11 @@ public:
     double natural = 0;
     for (const auto* part : {&heading, &rows})
       for (const LaidRow& r : *part) natural += r.height;
+    if (height && *height > natural && !rows.empty()) {
+      LaidRow& last = rows.back();
+      last = layRow(context, table_.rows.back(), widths, last.height + *height - natural);
+      natural = *height;
+    }
     return std::make_shared<TableFrame>(columnX.back(), height.value_or(natural), std::move(columnX),
                                         std::move(heading), std::move(rows), table_);
   }
@@ -205,9 +219,12 @@ private:
     return extents;
   }
 
-  LaidRow layRow(LayoutContext& context, const TableRow& r, const std::vector<double>& widths) const {
+  // The row as tall as its tallest cell, or `atLeast` when that is more.
+  LaidRow layRow(LayoutContext& context, const TableRow& r, const std::vector<double>& widths,
+                 double atLeast = 0) const {
     LaidRow laid{{}, 0, r.fill, r.ruleAbove, r.ruleBelow};
-    double around = table_.cellPadding.horizontal(), tallest = 0;
+    double around = table_.cellPadding.horizontal();
+    double tallest = std::max(0.0, atLeast - table_.cellPadding.vertical());
     for (std::size_t i = 0; i < r.cells.size(); ++i) {
       FramePtr frame = context.layout(r.cells[i], widths[i] - around);
       tallest = std::max(tallest, frame->height);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include "pdf_tools.h"
 #include "print/document.h"
@@ -244,6 +245,51 @@ TEST(PrintPages, FixedPageFlowsWhenItsContentIsTooTall) {
     EXPECT_EQ(all.find(line), all.rfind(line)) << line << " printed twice";
   }
   EXPECT_NE(testing::pageText(pdf, pages).find("Signature"), std::string::npos);
+}
+
+// A fixed page that does not fit gives way to its overflow section, which
+// runs over pages with its own header; one that fits keeps its own content.
+TEST(PrintPages, FixedPageGivesWayToItsOverflow) {
+  SKIP_WITHOUT_TOOL("pdftotext");
+  SKIP_WITHOUT_TOOL("pdfinfo");
+  struct Case {
+    const char* label;
+    int lines;
+    bool overflows;
+  };
+  const std::vector<Case> cases = {{"fits", 10, false}, {"too tall", 70, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto format = PageFormat::a5().withMargins(Insets::all(20));
+    std::vector<Block> fixed = testing::numberedLines("Line", c.lines);
+    fixed.push_back(fill());
+    fixed.push_back(text("Fixed foot"));
+    std::vector<Block> flowing = testing::numberedLines("Line", c.lines);
+    flowing.push_back(text("Flowing foot"));
+    const PageBlock header = [](const PageInfo& p) -> std::optional<Block> {
+      return text("Head " + std::to_string(p.number) + " of " + std::to_string(p.count));
+    };
+    Section section{.format = format, .content = fixed, .flow = Flow::fixedPage};
+    section.overflow = std::make_shared<const Section>(Section{.format = format, .content = flowing, .header = header});
+    // A second section after it numbers its page after the overflow's pages.
+    std::string pdf = renderSections({section, {.format = format, .content = {text("Next")}, .header = header}});
+    const int pages = static_cast<int>(testing::pageSizes(pdf).size());
+    const std::string all = testing::pageText(pdf);
+    EXPECT_EQ(all.find("Fixed foot") != std::string::npos, !c.overflows);
+    EXPECT_EQ(all.find("Flowing foot") != std::string::npos, c.overflows);
+    if (c.overflows) {
+      ASSERT_GE(pages, 3);
+      for (int page = 1; page < pages; ++page)
+        EXPECT_NE(testing::pageText(pdf, page).find("Head " + std::to_string(page) + " of " + std::to_string(pages)),
+                  std::string::npos)
+            << page;
+    } else {
+      EXPECT_EQ(pages, 2);
+      EXPECT_EQ(testing::pageText(pdf, 1).find("Head"), std::string::npos);
+    }
+    EXPECT_NE(testing::pageText(pdf, pages).find("Next"), std::string::npos);
+    EXPECT_NE(testing::pageText(pdf, pages).find("Head " + std::to_string(pages)), std::string::npos);
+  }
 }
 
 struct OversizeCase {

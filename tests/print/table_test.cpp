@@ -156,6 +156,70 @@ TEST(PrintTable, OutlineClosesAroundEachPagesPart) {
   }
 }
 
+// An outline open at top and bottom is ruled across at the page breaks of
+// its section, and only there: where the pages cut the table, and where a
+// break falls just after it (what follows went on) or just before it.
+TEST(PrintTable, BreaksAreRuledAcrossAnOpenOutline) {
+  SKIP_WITHOUT_TOOL("pdftoppm");
+  SKIP_WITHOUT_TOOL("pdfinfo");
+  const auto open = [](int rows) {
+    Table t{.columns = {Width::fixed(100), Width::flex()},
+            .outline = {.right = {.width = 2}, .left = {.width = 2}},
+            .atBreaks = {.width = 2}};
+    for (int i = 1; i <= rows; ++i) t.rows.push_back({{text(numbered("Row", i)), Block()}});
+    return table(t);
+  };
+  struct Case {
+    const char* label;
+    std::vector<Block> content;
+    std::vector<int> rules;  // across the empty column, page by page
+  };
+  const std::vector<Case> cases = {
+      {"cut over three pages", {open(80)}, {1, 2, 1}},
+      {"what follows went on", {open(10), space(0, 500)}, {1, 0}},
+      {"a break just before it", {space(0, 550), open(3)}, {0, 1}},
+      {"on one page", {open(3)}, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string pdf = renderSections({{.format = PageFormat::a5().withMargins(Insets::all(20)), .content = c.content}});
+    ASSERT_EQ(testing::pageSizes(pdf).size(), c.rules.size());
+    for (std::size_t page = 1; page <= c.rules.size(); ++page) {
+      SCOPED_TRACE("page " + std::to_string(page));
+      testing::Grey grey = testing::render(pdf, static_cast<int>(page));
+      EXPECT_EQ(horizontalLines(grey, 20 + 100 + (grey.width - 40 - 100) / 2), c.rules[page - 1]);
+    }
+  }
+}
+
+// A table made taller than its rows gives the room to its last row: its
+// column rule and outline reach the foot of a fixed page, and a cell that
+// stretches gets the whole height.
+TEST(PrintTable, TableTallerThanItsRowsStretchesItsLastRow) {
+  SKIP_WITHOUT_TOOL("pdftoppm");
+  SKIP_WITHOUT_TOOL("pdftotext");
+  const double margin = 20;
+  Table t{.columns = {Width::flex(), Width::flex()},
+          .rows = {{{text("First"), Block()}},
+                   {{column({text("Top"), fill(), text("Bottom")}), Block()}}},
+          .cellAlign = Cross::stretch,
+          .outline = {.bottom = {.width = 2}},
+          .betweenColumns = {.width = 2}};
+  std::string pdf = renderSections({{.format = PageFormat::a5().withMargins(Insets::all(margin)),
+                                     .content = {table(t).grow(), text("Foot")},
+                                     .flow = Flow::fixedPage}});
+  testing::Grey grey = testing::render(pdf, 1);
+  const std::vector<Word> found = testing::words(pdf);
+  const auto foot = std::find_if(found.begin(), found.end(), [](const Word& w) { return w.text == "Foot"; });
+  const auto bottom = std::find_if(found.begin(), found.end(), [](const Word& w) { return w.text == "Bottom"; });
+  ASSERT_TRUE(foot != found.end() && bottom != found.end());
+  EXPECT_GT(foot->yMin, grey.height - margin - 20);
+  EXPECT_GT(bottom->yMin, foot->yMin - 20);  // the stretched cell's last line sits on the table's foot
+  const int middle = grey.width / 2;
+  EXPECT_LT(grey.at(middle, static_cast<int>(foot->yMin) - 6), 128);  // the column rule runs to the foot
+  EXPECT_EQ(horizontalLines(grey, grey.width / 4), 1);                // the outline's foot, above "Foot"
+}
+
 TEST(PrintTable, ContentColumnsShareTheWidthByWhatTheyHold) {
   SKIP_WITHOUT_TOOL("pdftotext");
   const double margin = 20, width = 300;
