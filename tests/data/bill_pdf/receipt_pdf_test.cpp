@@ -9,6 +9,7 @@
 
 #include "../print/bill_facts_fixture.h"
 #include "../../print/pdf_tools.h"
+#include "bill_pdf_text.h"
 #include "data/bill_pdf/receipt_pdf.h"
 #include "print/print_error.h"
 
@@ -24,37 +25,15 @@ using data::print::testing::chargeLine;
 using data::print::testing::goodsLine;
 using data::print::testing::setupOf;
 using data::print::testing::withDetails;
-
-const tamvio::print::Fonts& fonts() {
-  static const tamvio::print::Fonts loaded;
-  return loaded;
-}
+using testing::expectTexts;
+using testing::findWord;
+using testing::flat;
+using testing::fonts;
 
 std::string receipt(const Bill& bill, BillFormat format = BillFormat::roll80, ReceiptOptions options = {}) {
   if (!options.setup && !bill.detail.shop.printSettings) options.setup = setupOf("");
   options.zone = core::fixedOffsetZone(std::chrono::minutes(330));
   return ReceiptPdf::build(fonts(), bill.detail, format, options);
-}
-
-// The text line by line as printed, so that a row's right text follows its left.
-std::string pageLines(const std::string& pdf, int page = 0) {
-  std::vector<std::string> arguments{"pdftotext", "-layout"};
-  if (page > 0) arguments.insert(arguments.end(), {"-f", std::to_string(page), "-l", std::to_string(page)});
-  arguments.insert(arguments.end(), {"{}", "-"});
-  return tamvio::print::testing::runOnPdf(pdf, arguments).out;
-}
-
-std::string flat(const std::string& pdf, int page = 0) { return withoutSpaces(pageLines(pdf, page)); }
-
-void expectTexts(const std::string& text, const std::vector<std::string>& present,
-                 const std::vector<std::string>& absent) {
-  for (const std::string& p : present) EXPECT_NE(text.find(withoutSpaces(p)), std::string::npos) << "missing " << p;
-  for (const std::string& a : absent) EXPECT_EQ(text.find(withoutSpaces(a)), std::string::npos) << "printed " << a;
-}
-
-const Word* findWord(const std::vector<Word>& words, const std::string& text) {
-  const auto found = std::find_if(words.begin(), words.end(), [&](const Word& w) { return w.text == text; });
-  return found == words.end() ? nullptr : &*found;
 }
 
 // Rice in Hindi, 2 pieces at 50.00 with 5% GST (HSN 1006), an MRP of 60.00
