@@ -98,6 +98,11 @@ public:
     return layout::text(text, t(size, bold), {.align = align});
   }
 
+  // Codes and amounts never break: made smaller until they fit.
+  Block oneLine(std::string_view text, bool bold, Align align) const {
+    return layout::text(text, t(std::nullopt, bold), {.align = align, .fit = layout::Fit::shrink});
+  }
+
   Block rows(const LabelledValues& values) const {
     std::vector<Block> lines;
     for (const auto& [label, value] : values) {
@@ -317,8 +322,7 @@ std::vector<ItemColumn> Layout::itemColumns() const {
 
 Block Layout::cell(const ItemColumn& column, const Line& line, std::size_t row) const {
   const std::string value = column.cell(line, row);
-  if (column.right) return layout::text(value, t(), {.align = Align::end, .fit = layout::Fit::shrink});
-  if (!column.name) return text(value);
+  if (!column.name) return oneLine(value, false, column.right ? Align::end : Align::start);
   std::vector<domain::printing::TableColumn> extras;
   for (const auto& printed : facts_.printColumns()) {
     if (printed.key != "hsn" && printed.key != "code" && domain::printing::TableColumns::isDetail(printed.key))
@@ -339,11 +343,12 @@ Block Layout::itemsTable() const {
   for (const ItemColumn& column : columns) {
     const Align align = column.right ? Align::end : Align::start;
     table.columns.push_back(layout::Width::flex(column.flex));
-    heading.cells.push_back(text(column.heading, std::nullopt, true, align));
+    // Headings of several words may wrap, a single word keeps to one line.
+    const bool words = column.heading.find(' ') != std::string::npos;
+    heading.cells.push_back(words ? text(column.heading, std::nullopt, true, align)
+                                  : oneLine(column.heading, true, align));
     const std::string total = column.total.value_or("");
-    totals.cells.push_back(
-        column.name ? text(total, std::nullopt, true, Align::end)
-                    : layout::text(total, t(std::nullopt, true), {.align = align, .fit = layout::Fit::shrink}));
+    totals.cells.push_back(column.name ? text(total, std::nullopt, true, Align::end) : oneLine(total, true, align));
   }
   table.heading.push_back(std::move(heading));
   const auto& goods = facts_.goods();

@@ -89,9 +89,9 @@ TEST(DistributorBill, LandscapePagesOfEitherSize) {
   SKIP_WITHOUT_TOOL("pdffonts");
   struct Case {
     bool a5;
-    double width, height, margin;
+    double width, height, margin, base;
   };
-  for (const Case& c : {Case{false, 841.89, 595.28, 22}, Case{true, 595.28, 419.53, 14}}) {
+  for (const Case& c : {Case{false, 841.89, 595.28, 22, 8.2}, Case{true, 595.28, 419.53, 14, 6.6}}) {
     SCOPED_TRACE(c.a5 ? "A5" : "A4");
     const std::string pdf = distributorPdf(wholesaleBill(), c.a5);
     // Letterhead space lowers the page's content by its millimetres.
@@ -105,6 +105,16 @@ TEST(DistributorBill, LandscapePagesOfEitherSize) {
     const auto* shop = testing::findWord(words, "SHARMA");
     ASSERT_NE(shop, nullptr);
     EXPECT_NEAR(shop->xMin, c.margin, 1);
+    // Word boxes are as tall as the font size times the face's line height;
+    // every size derives from the base size of the paper.
+    const auto* body = testing::findWord(words, "Remarks");
+    const auto* page = testing::findWord(words, "Page");
+    ASSERT_TRUE(body && page);
+    const double perPoint = (body->yMax - body->yMin) / c.base;
+    EXPECT_NEAR((title->yMax - title->yMin) / perPoint, c.base + 2, 0.15);
+    EXPECT_NEAR((shop->yMax - shop->yMin) / perPoint, c.base + 2.5, 0.15);
+    EXPECT_NEAR((page->yMax - page->yMin) / perPoint, c.base - 1, 0.15);
+    EXPECT_NEAR(page->yMax, c.height - c.margin, 1);
     EXPECT_EQ(tamvio::print::testing::runOnPdf(pdf, {"qpdf", "--check", "{}"}).status, 0);
     const auto sizes = pageSizes(pdf);
     ASSERT_EQ(sizes.size(), 1u);
