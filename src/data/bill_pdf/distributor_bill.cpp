@@ -491,7 +491,8 @@ void DistributorBill::addPages(layout::Document& document, const BillFacts& fact
   const Block heading = page.pageHeading();
   const double footerSize = sizes.base - 1;
 
-  const double topSpace = layout::mm(static_cast<double>(facts.setup().regular.topSpaceMm));
+  // Letterhead space as stored; a negative one would push the top of the bill off the paper.
+  const double topSpace = layout::mm(static_cast<double>(std::max<std::int64_t>(facts.setup().regular.topSpaceMm, 0)));
   const auto format = sizes.page.withMargins({sizes.margin + topSpace, sizes.margin, sizes.margin, sizes.margin});
   for (const auto& label : labels) {
     std::vector<Block> content{page.top(label), items};

@@ -102,6 +102,12 @@ TEST(DistributorBill, LandscapePagesOfEitherSize) {
     const auto* lowered = testing::findWord(spacedWords, "Invoice");
     ASSERT_TRUE(title && lowered);
     EXPECT_NEAR(lowered->yMin - title->yMin, 85.04, 0.01);
+    // Below none, it is none: the top of the bill stays on the paper.
+    const auto negativeWords =
+        tamvio::print::testing::words(distributorPdf(wholesaleBill(R"({"regular":{"top_space_mm":-50}})"), c.a5));
+    const auto* unmoved = testing::findWord(negativeWords, "Invoice");
+    ASSERT_NE(unmoved, nullptr);
+    EXPECT_NEAR(unmoved->yMin, title->yMin, 0.01);
     const auto* shop = testing::findWord(words, "SHARMA");
     ASSERT_NE(shop, nullptr);
     EXPECT_NEAR(shop->xMin, c.margin, 1);
