@@ -224,6 +224,74 @@ TEST(DistributorBill, TaxColumnsAndDetails) {
   }
 }
 
+// The three blocks of the top and the closing lines follow their switches and
+// the data present.
+TEST(DistributorBill, BlocksFollowTheirSwitches) {
+  SKIP_WITHOUT_TOOL("pdftotext");
+  const auto filled = [](const char* settings, const char* gstMode) {
+    Bill bill("sale", gstMode);
+    bill.columns(settings);
+    bill.add(goodsLine("Ghee", 1000, 123450));
+    auto& shop = bill.detail.shop;
+    shop.phone = "9876543210";
+    shop.email = "sharma@example.com";
+    shop.tagline = "Wholesale since 1972";
+    shop.address = "12 Main Bazaar";
+    shop.pincode = "110006";
+    shop.moreDetails =
+        R"([{"name":"FSSAI","value":"12345678901234","print":true},{"name":"Hidden","value":"x","print":false}])";
+    shop.billTerms = "Goods once sold are not taken back.";
+    shop.bankName = "State Bank";
+    shop.bankAccount = "1234567890";
+    bill.inv().notes = "Deliver by Friday";
+    bill.inv().cashCustomerName = "सीता देवी";
+    bill.inv().cashCustomerPhone = "9000000001";
+    bill.inv().billingAddress = "7 Station Road";
+    bill.inv().shippingAddress = "Godown 2";
+    bill.detail.paymentModes = {"upi"};
+    bill.detail.salesman = "Mohan";
+    return bill;
+  };
+  const std::vector<std::string> always = {"SHARMA STORES", "सीता देवी", "Ship to: Godown 2", "Salesman: Mohan",
+                                           "(E. & O.E.)"};
+  struct Case {
+    const char* label;
+    const char* settings;
+    const char* gstMode;
+    std::vector<std::string> present, absent;
+  };
+  const std::vector<Case> cases = {
+      {"switched on",
+       R"({"regular":{"show":{"payment_mode":true,"received_by":true}}})",
+       "none",
+       {"Wholesale since 1972", "12 Main Bazaar, PIN 110006", "Contact No: 9876543210", "Email: sharma@example.com",
+        "FSSAI: 12345678901234", "7 Station Road", "Phone: 9000000001", "Remarks : Deliver by Friday",
+        "In Words : RUPEES ONE THOUSAND TWO HUNDRED THIRTY FOUR AND FIFTY PAISE ONLY",
+        "Declaration : Goods once sold are not taken back.", "Bank: State Bank · A/c No.: 1234567890",
+        "Paid by: UPI", "For : SHARMA STORES", "Authorised Signatory", "(E. & O.E.) Customer signature"},
+       {"Hidden", "Note:", "GSTIN"}},
+      {"switched off",
+       R"({"regular":{"show":{"tagline":false,"address":false,"phone":false,"email":false,"more_details":false,
+           "party_address":false,"party_phone":false,"notes":false,"amount_in_words":false,"terms":false,
+           "bank":false,"signature":false}}})",
+       "none",
+       {"Remarks : Receivable Amt:"},
+       {"Wholesale", "Main Bazaar", "Contact No", "Email", "FSSAI", "Station Road", "Phone", "Deliver", "In Words",
+        "Declaration", "Bank", "Paid by", "For :", "Authorised Signatory", "Customer signature"}},
+      {"a GST shop prints its address and signature whatever the switches",
+       R"({"regular":{"show":{"address":false,"gstin":false,"signature":false}}})",
+       "regular",
+       {"12 Main Bazaar, PIN 110006", "GSTIN No: 07AAACS1234F1Z5", "For : SHARMA STORES"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string text = flat(distributorPdf(filled(c.settings, c.gstMode)));
+    expectTexts(text, always, {});
+    expectTexts(text, c.present, c.absent);
+  }
+}
+
 // Stored columns print under their own headings; the detail columns print
 // as lines under the item name, except the HSN code and the barcode, which
 // keep columns of their own.
