@@ -65,7 +65,7 @@ Bill wholesaleBill(const char* printSettings = "{}") {
   return bill;
 }
 
-// Every amount the money block prints, as paise, by its label.
+// The amount printed right after a label, in paise; none without the label.
 std::optional<std::int64_t> printedAmount(const std::string& flatText, const std::string& label) {
   const std::size_t at = flatText.find(withoutSpaces(label));
   if (at == std::string::npos) return std::nullopt;
