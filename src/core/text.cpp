@@ -68,6 +68,15 @@ std::string lowerCase(std::string_view text) {
   return out;
 }
 
+std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) text += separator;
+    text += parts[i];
+  }
+  return text;
+}
+
 std::string upperCase(std::string_view text) {
   if (isAscii(text)) {
     std::string out(text);

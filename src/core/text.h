@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tamvio::core {
 
@@ -36,6 +37,8 @@ std::string collapseWhiteSpace(std::string_view text);
 // Full Unicode case mapping, independent of any locale.
 std::string lowerCase(std::string_view text);
 std::string upperCase(std::string_view text);
+// The parts with the separator between each two.
+std::string join(const std::vector<std::string>& parts, std::string_view separator);
 // Unicode canonical composition (NFC), so that a letter typed precomposed and
 // one typed as base and mark compare equal.
 std::string normalizeNfc(std::string_view text);

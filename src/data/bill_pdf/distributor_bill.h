@@ -1,6 +1,7 @@
 #pragma once
 // The wholesale bill (design "distributor"): landscape pages that count goods
 // in cases and each and reduce the bill to gross, deduction and addition.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,18 @@ class BillFacts;
 }
 
 namespace tamvio::data::bill_pdf {
+
+// The money block's three amounts, in paise: gross − deduction + addition +
+// round-off is always the bill total.
+struct DistributorWorking {
+  std::int64_t gross = 0;      // the goods lines before discount and tax
+  std::int64_t deduction = 0;  // the goods lines' discounts
+  std::int64_t addition = 0;   // taxes and charges: whatever the bill adds on top
+
+  static DistributorWorking of(const data::print::BillFacts& facts);
+
+  friend bool operator==(const DistributorWorking&, const DistributorWorking&) = default;
+};
 
 struct DistributorBill {
   // Adds one section per copy label (none: no label printed) to `document`.

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/display/form_checks.h"
+#include "core/text.h"
 #include "data/print/bill_facts_cache.h"
 #include "domain/billing/bill_fields.h"
 #include "domain/billing/document_names.h"
@@ -23,15 +24,6 @@ namespace {
 
 // An optional text that is there and not empty.
 bool present(const std::optional<std::string>& text) { return text && !text->empty(); }
-
-std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string text;
-  for (const std::string& part : parts) {
-    if (!text.empty()) text += separator;
-    text += part;
-  }
-  return text;
-}
 
 // The show keys answered from the table's columns rather than the switches.
 const std::vector<std::pair<std::string_view, std::vector<std::string_view>>>& columnGroups() {
@@ -181,7 +173,7 @@ std::vector<std::string> BillFacts::shopLines() const {
   std::vector<std::string> contacts;
   if (show("phone") && present(shop.phone)) contacts.push_back("Phone: " + *shop.phone);
   if (show("email") && present(shop.email)) contacts.push_back("Email: " + *shop.email);
-  lines.push_back(joined(contacts, separatorDot));
+  lines.push_back(core::join(contacts, separatorDot));
   if (show("gstin") && present(shop.gstin)) {
     std::string line = "GSTIN: " + *shop.gstin;
     if (gstShop_ && present(shop.stateCode))
@@ -189,7 +181,8 @@ std::vector<std::string> BillFacts::shopLines() const {
               *shop.stateCode + ")";
     lines.push_back(std::move(line));
   }
-  if (show("more_details")) lines.push_back(joined(printing::MoreDetails::printed(shop.moreDetails), separatorDot));
+  if (show("more_details"))
+    lines.push_back(core::join(printing::MoreDetails::printed(shop.moreDetails), separatorDot));
   std::erase_if(lines, [](const std::string& line) { return line.empty(); });
   return lines;
 }
@@ -284,7 +277,7 @@ std::optional<std::string> BillFacts::paidBy() const {
   std::vector<std::string> modes;
   for (const std::string& mode : input_->paymentModes)
     modes.emplace_back(mode == "upi" ? "UPI" : mode == "bank" ? "Bank" : "Cash");
-  return "Paid by: " + joined(modes, ", ");
+  return "Paid by: " + core::join(modes, ", ");
 }
 
 std::optional<std::string> BillFacts::billedBy() const {
