@@ -266,9 +266,14 @@ std::vector<ItemColumn> Layout::itemColumns() const {
     if (withTotal) column.total = money.plain(sum([amount](const Line& line) { return line.*amount; }));
     return column;
   };
-  const auto rateColumn = [](std::string heading, std::function<std::int64_t(std::int64_t)> part) {
+  // `thousandths` gives the column's rate, in thousandths of a percent, of the line's rate in basis points.
+  const auto rateColumn = [](std::string heading, std::int64_t thousandthsPerBp) {
     return ItemColumn{std::move(heading), 3.6,
-                      [part = std::move(part)](const Line& line, std::size_t) { return pct(part(line.taxRateBp)); },
+                      [thousandthsPerBp](const Line& line, std::size_t) {
+                        return line.taxRateBp == 0
+                                   ? std::string()
+                                   : domain::tax::TaxGroups::percent(line.taxRateBp * thousandthsPerBp);
+                      },
                       false, true};
   };
   const BillFacts& facts = facts_;
@@ -305,14 +310,15 @@ std::vector<ItemColumn> Layout::itemColumns() const {
   }
   if (facts_.gstShop()) {
     if (facts_.inv().igstPaise > 0) {
-      columns.push_back(rateColumn("IGST%", [](std::int64_t bp) { return bp; }));
+      columns.push_back(rateColumn("IGST%", 10));
       columns.push_back(moneyColumn("IGST", 5.0, &Line::igstPaise));
     } else {
-      // The rounded-down half to CGST, the rest to the state's tax.
+      // Each half of the rate exactly: 0.25 % prints 0.125 % twice, as the law
+      // has it, not a rounded-down half and the rest.
       const std::string state = facts_.stateTax();
-      columns.push_back(rateColumn("CGST%", [](std::int64_t bp) { return bp / 2; }));
+      columns.push_back(rateColumn("CGST%", 5));
       columns.push_back(moneyColumn("CGST", 4.8, &Line::cgstPaise));
-      columns.push_back(rateColumn(state + "%", [](std::int64_t bp) { return bp - bp / 2; }));
+      columns.push_back(rateColumn(state + "%", 5));
       columns.push_back(moneyColumn(state, 4.8, &Line::sgstPaise));
     }
   }

@@ -320,7 +320,7 @@ TEST(DistributorBill, RatesOfTheTaxSplit) {
   };
   for (const Case& c :
        {Case{1800, "100.00 100.00 9 9.00 9 9.00 118.00"}, Case{500, "100.00 100.00 2.5 2.50 2.5 2.50"},
-        Case{25, "100.00 100.00 0.12 0.12 0.13 0.13 100.25"}, Case{0, "100.00 100.00 0.00 0.00 100.00"}}) {
+        Case{25, "100.00 100.00 0.125 0.12 0.125 0.13 100.25"}, Case{0, "100.00 100.00 0.00 0.00 100.00"}}) {
     SCOPED_TRACE(c.rateBp);
     Bill bill("sale", "regular");
     auto oil = goodsLine("Oil", 1000, 10000, c.rateBp);
