@@ -2,6 +2,7 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QKeySequence>
+#include <QtGui/QResizeEvent>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -9,6 +10,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtGui/QShortcut>
 #include <QtWidgets/QVBoxLayout>
 
@@ -82,6 +84,30 @@ QWidget* statusCardView(const StatusCard& card, QPushButton* restore) {
   return view;
 }
 
+// As tall as what it holds: the page scrolls up and down, this only sideways.
+class SidewaysScroll : public QScrollArea {
+public:
+  QSize sizeHint() const override { return {QScrollArea::sizeHint().width(), height()}; }
+  QSize minimumSizeHint() const override { return {QScrollArea::minimumSizeHint().width(), height()}; }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QScrollArea::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width()) updateGeometry();  // names wrap anew
+  }
+
+private:
+  int height() const {
+    // Room for the bar whether it shows or not, so that the height never hangs on it.
+    const int bar = horizontalScrollBar()->sizeHint().height();
+    const QWidget* content = widget();
+    if (content == nullptr) return bar;
+    const int width = std::max(content->minimumSizeHint().width(), viewport()->width());
+    const int rows = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+    return rows + bar + 2 * frameWidth();
+  }
+};
+
 // The lines in the printed bill's columns; wider than the page, it scrolls sideways.
 QWidget* productTableView(const ProductTable& table) {
   auto* grid = new QWidget;
@@ -101,7 +127,8 @@ QWidget* productTableView(const ProductTable& table) {
     stack->setContentsMargins(4, 6, 4, 6);
     auto* title = plainLabel(group.heading, "labelLarge");
     title->setObjectName(QString("bill-products-head-%1").arg(c));
-    stack->addWidget(title, 0, group.rightAligned.size() == 1 && group.rightAligned[0] ? Qt::AlignRight : Qt::Alignment());
+    const bool single = group.subs.empty();
+    stack->addWidget(title, 0, !single ? Qt::AlignHCenter : group.rightAligned[0] ? Qt::AlignRight : Qt::Alignment());
     if (!group.subs.empty()) {
       auto* subs = new QHBoxLayout;
       for (const std::string& sub : group.subs) {
@@ -157,15 +184,14 @@ QWidget* productTableView(const ProductTable& table) {
     ++at;
     if (r + 1 < table.rows.size()) layout->addWidget(divider(), at++, 0, 1, columns);
   }
-  auto* scroll = new QScrollArea;
+  auto* scroll = new SidewaysScroll;
   scroll->setObjectName("bill-products");
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   scroll->setWidget(grid);
-  // As tall as the rows: the page scrolls, the table only sideways.
-  scroll->setMinimumHeight(grid->sizeHint().height() + 14);
   return scroll;
 }
 
@@ -481,7 +507,11 @@ QWidget* BillScreen::actionButton(BillAction action, const BillDetail& detail, s
   }
   const auto [kind, icon] = actionLook(action);
   auto* button = signin::makeButton(qtext(label), kind, actionKey(action));
-  if (*icon != '\0') button->setIcon(ui::glyphIcon(icon, palette().color(QPalette::ButtonText)));
+  if (*icon != '\0') {
+    // On the primary fill of a filled button, else in the button's text colour.
+    const QPalette::ColorRole role = std::string_view(kind) == "filled" ? QPalette::HighlightedText : QPalette::ButtonText;
+    button->setIcon(ui::glyphIcon(icon, palette().color(role)));
+  }
   if (action == BillAction::cancel || action == BillAction::remove) button->setProperty("tone", "error");
   connect(button, &QPushButton::clicked, this, [this, action] { runAction(action); });
   return button;
