@@ -443,6 +443,27 @@ TEST_F(BillView, ASaleOrderCountsItsPendingLinesUntilAllIsDelivered) {
   EXPECT_NE(find("order-delivered"), nullptr);
 }
 
+// Profit gives the cost away: only a user who sees costs and holds reports sees it.
+TEST_F(BillView, ProfitShowsOnlyToThoseWhoSeeCostsAndHoldReports) {
+  const std::string sale = document("sale", std::nullopt, sampleItem());
+  open("/bill/" + sale);
+  EXPECT_TRUE(labelText("bill-profit").startsWith("Profit on this bill: ")) << labelText("bill-profit").toStdString();
+  root->router().go("/");
+  letItSettle();
+  auto hidden = std::make_shared<UserGrid>(*gridAllowing({"view", "share", "cancel"}));
+  signInAs({"billing", "reports"}, hidden);  // the grid does not show purchase prices
+  open("/bill/" + sale);
+  EXPECT_EQ(find("bill-profit"), nullptr);
+}
+
+TEST_F(BillView, ASupplierBillOfABusinessThatDoesNotNumberPurchasesIsTitledWithTheSuppliersNumber) {
+  const std::string purchase = document("purchase");
+  books().saveOwnPurchaseNumber(false);
+  open("/bill/" + purchase);
+  EXPECT_EQ(labelText("bill-title").toStdString(), "SB-1");
+  EXPECT_TRUE(labelText("bill-header").startsWith("SB-1 · ")) << labelText("bill-header").toStdString();
+}
+
 TEST_F(BillView, ButtonsOpenTheirPages) {
   const std::string id = document("sale");
   open("/bill/" + id);
