@@ -477,7 +477,10 @@ QWidget* BillScreen::actionRow(const BillDetail& detail) {
   row->setObjectName("bill-actions");
   auto* flow = new ui::FlowLayout(row, 8, ui::FlowRows::fromLeft);
   // The versions kept, not the version counter: binning and restoring count too but keep no copy.
-  const auto kept = static_cast<std::int64_t>(context_.graph.queries().invoiceVersions(id_).size());
+  // A document still at version 1 has none, and most are: no read for them.
+  const auto kept = detail.summary.invoice.version > 1
+                        ? static_cast<std::int64_t>(context_.graph.queries().invoiceVersions(id_).size())
+                        : std::int64_t{0};
   for (const BillAction action : billActions(detail.summary, flags(), kept)) {
     if (QWidget* button = actionButton(action, detail, kept)) flow->addWidget(button);
   }
