@@ -79,14 +79,21 @@ protected:
   // An item of the sample shop, for what counts goods by item.
   std::string sampleItem() { return app::runOnce(graph->queries().items()).at(0).item.id; }
 
+  // A line typed on the bill, of a sample item when one is given.
+  static BillLine typed(std::string name, std::int64_t qtyMilli, std::int64_t pricePaise,
+                        std::optional<std::string> itemId = std::nullopt) {
+    BillLine line;
+    line.itemId = std::move(itemId);
+    line.name = std::move(name);
+    line.unit = "kg";
+    line.qtyMilli = qtyMilli;
+    line.unitPricePaise = pricePaise;
+    return line;
+  }
+
   std::string document(const std::string& kind, std::optional<std::string> partyId = std::nullopt,
                        std::optional<std::string> itemId = std::nullopt) {
-    BillLine rice;
-    rice.itemId = std::move(itemId);
-    rice.name = "Rice";
-    rice.unit = "kg";
-    rice.qtyMilli = 2000;
-    rice.unitPricePaise = 5000;
+    const BillLine rice = typed("Rice", 2000, 5000, std::move(itemId));
     BillRequest request;
     request.type = kind;
     request.partyId = std::move(partyId);
@@ -393,11 +400,7 @@ TEST_F(BillView, ARefusedCancelIsToldAndTheBillStays) {
 
 TEST_F(BillView, EarlierVersionsListTheBillAsItWasBeforeEachEdit) {
   const std::string id = document("sale");
-  BillLine dal;
-  dal.name = "Dal";
-  dal.unit = "kg";
-  dal.qtyMilli = 1000;
-  dal.unitPricePaise = 12000;
+  const BillLine dal = typed("Dal", 1000, 12000);
   BillRequest edit;
   edit.editing = graph->queries().billNow(id)->summary.invoice;
   books().createBill({dal}, edit);
@@ -427,12 +430,7 @@ TEST_F(BillView, ASaleOrderCountsItsPendingLinesUntilAllIsDelivered) {
   ASSERT_NE(make, nullptr);
   EXPECT_EQ(make->text().toStdString(), "Make bill · 1 items pending");
   const auto lines = graph->queries().billNow(order)->lines;
-  BillLine billed;
-  billed.itemId = item;
-  billed.name = "Rice";
-  billed.unit = "kg";
-  billed.qtyMilli = 2000;
-  billed.unitPricePaise = 5000;
+  BillLine billed = typed("Rice", 2000, 5000, item);
   billed.sourceLineId = lines.at(0).id;
   BillRequest sale;
   sale.partyId = customer;
