@@ -428,7 +428,8 @@ QWidget* BillScreen::page(const BillDetail& detail) {
                      .renumberedFrom = renumberedFrom_,
                      .seesCost = who.seesCost};
   if (const auto& referrerId = detail.summary.invoice.referrerId) {
-    if (!referrer_) {
+    if (!referrer_ || referrerId_ != *referrerId) {  // an edit may name another referrer
+      referrerId_ = *referrerId;
       referrer_ = context_.graph.views().partyById(*referrerId);
       referrerListening_ = referrer_->changed.listen([this] { redraw(); });
     }

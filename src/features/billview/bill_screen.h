@@ -77,6 +77,7 @@ private:
   app::ViewPtr<std::optional<data::repositories::BillProfit>> profit_;
   app::ViewPtr<std::vector<data::repositories::OrderPending>> pending_;
   app::ViewPtr<std::optional<data::local::Party>> referrer_;
+  std::string referrerId_;
   std::optional<std::string> renumberedFrom_;
   std::vector<app::Listening> listenings_;
   app::Listening referrerListening_;
