@@ -102,12 +102,16 @@ private:
 inline constexpr const char* shopId = app::testing::idA;
 
 struct BusinessRig {
-  BusinessRig() {
+  // In memory, or in the file given (removed again with the rig).
+  explicit BusinessRig(std::filesystem::path file = {}) : databaseFile(std::move(file)) {
     tamvio::testing::offscreenApplication();
     session.set(app::testing::ownerOfA());
     graph = std::make_unique<app::ProviderGraph>(app::ProviderGraph::Services{
         session, preferences, clock,
-        [](const std::string&) { return std::make_shared<data::local::AppDatabase>(":memory:"); },
+        [this](const std::string&) {
+          return std::make_shared<data::local::AppDatabase>(databaseFile.empty() ? std::string(":memory:")
+                                                                                 : databaseFile.string());
+        },
         [this](const app::SyncInputs& inputs) {
           if (engineFails) throw std::runtime_error("unable to open database file");
           struct Held {
@@ -164,6 +168,10 @@ struct BusinessRig {
     versionNotice.reset();
     syncStatus.reset();
     graph.reset();
+    if (!databaseFile.empty()) {
+      std::error_code ignored;
+      for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(databaseFile.string() + end, ignored);
+    }
   }
 
   // Runs the event loop until `done` (a fault shows as a failure, not a hang).
@@ -205,6 +213,7 @@ struct BusinessRig {
 
   std::string path() const { return router->location().path; }
 
+  std::filesystem::path databaseFile;
   const core::Clock clock = core::fixedClock(core::fromMillis(1776234600000));  // 2026-04-15
   std::unique_ptr<l10n::AppLocalizations> texts = l10n::localizationsFor("en");
   app::testing::FakeSession session;

@@ -23,6 +23,8 @@
 #include "data/local/sql/table.h"
 #include "data/local/store/branches.h"
 #include "features/attention/needs_attention.h"
+#include "app/providers/live_views.h"
+#include "data/repositories/billing_repository.h"
 #include "language_check.h"
 #include "root_rig.h"
 
@@ -102,6 +104,37 @@ TEST_F(LanguageSweep, ThePhoneShellAndItsMenusSpeakEveryLanguage) {
     EXPECT_TRUE(left.empty()) << "the new menu in " << language << ": " << ::testing::PrintToString(left);
     sheet->close();
     letItSettle();
+  }
+}
+
+// A sale, a cancelled one and a binned one in their view, each with its
+// header, table, totals and buttons.
+TEST_F(LanguageSweep, TheBillViewSpeaksEveryLanguage) {
+  // Product names are the shop's own words: none in brackets, which the check takes for the program's.
+  const auto plainNames = [this](const std::string& id) {
+    const auto bill = graph->queries().billNow(id);
+    for (const auto& line : bill->lines) {
+      if (line.name.find('(') != std::string::npos) return false;
+    }
+    return true;
+  };
+  std::vector<std::string> ids;
+  for (const auto& bill : app::runOnce(graph->queries().bills({}))) {
+    if (bill.partyName && plainNames(bill.invoice.id)) ids.push_back(bill.invoice.id);
+    if (ids.size() == 2) break;
+  }
+  ASSERT_EQ(ids.size(), 2u);
+  graph->repository()->deleteBill(ids[1]);
+  data::repositories::BillFilter cancelled;
+  cancelled.status = "cancelled";
+  const auto cancelledBills = app::runOnce(graph->queries().bills(cancelled));
+  ASSERT_FALSE(cancelledBills.empty());
+  ASSERT_TRUE(plainNames(cancelledBills[0].invoice.id));
+  ids.push_back(cancelledBills[0].invoice.id);
+  for (const std::string& id : ids) {
+    show(1280, ("/bill/" + id).c_str());
+    ASSERT_EQ(shownPage(), "bill-screen");
+    sweep("the bill view of " + id, [this] { return root.get(); });
   }
 }
 

@@ -27,6 +27,10 @@ inline void letItSettle() {
 
 class RootRig : public ::testing::Test, public BusinessRig {
 protected:
+  RootRig() = default;
+  // Over a database file rather than one in memory.
+  explicit RootRig(std::filesystem::path file) : BusinessRig(std::move(file)) {}
+
   void SetUp() override {
     session.change([](app::SessionView& view) {
       view.rights = data::session::Rights::all();

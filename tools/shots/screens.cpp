@@ -154,6 +154,10 @@ std::vector<Screen> screens() {
       {"top-bar", {1200, 160}, topBarShot},
       {"search-dialog", {1000, 680}, searchDialogShot},
       {"needs-attention", {640, 560}, needsAttentionShot},
+      {"bill-view-wide", {1248, 1200}, billViewShot},
+      {"bill-view-narrow", {420, 1500}, billViewShot},
+      {"bill-view-cancelled", {720, 1000}, billViewCancelledShot},
+      {"bill-view-binned", {720, 1000}, billViewBinnedShot},
   };
 }
 

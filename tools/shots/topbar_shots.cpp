@@ -20,7 +20,9 @@
 #include "data/local/tables/sync_rejections_table.h"
 #include "data/remote/api_client.h"
 #include "data/repositories/billing_repository.h"
+#include "app/providers/live_views.h"
 #include "features/attention/needs_attention.h"
+#include "features/billview/bill_screen.h"
 #include "features/search/search_dialog.h"
 #include "features/topbar/status_controls.h"
 #include "features/topbar/top_bar.h"
@@ -161,5 +163,42 @@ QWidget* needsAttentionShot(ShotContext& shot) {
   page->embed(dialog, QRect(0, 0, 640, 560));
   return page;
 }
+
+}  // namespace tamvio::shots
+
+namespace tamvio::shots {
+
+namespace {
+
+// The bill view of the sample shop's newest sale to a party in its status
+// ("final", "cancelled" or "deleted"), without the bill layouts.
+QWidget* billViewOf(ShotContext& shot, const std::string& status) {
+  auto* page = new ShotBusiness(shot);
+  data::repositories::BillFilter filter;
+  filter.status = status;
+  std::string id;
+  for (const auto& bill : app::runOnce(page->graph().queries().bills(filter))) {
+    if (bill.partyName) {
+      id = bill.invoice.id;
+      break;
+    }
+  }
+  if (id.empty()) {
+    for (const auto& bill : app::runOnce(page->graph().queries().bills({}))) {
+      if (!bill.partyName) continue;
+      id = bill.invoice.id;
+      if (status == "deleted") page->graph().repository()->deleteBill(id);
+      break;
+    }
+  }
+  page->column()->addWidget(new features::billview::BillScreen(page->context(), {}, id, false, page));
+  return page;
+}
+
+}  // namespace
+
+QWidget* billViewShot(ShotContext& shot) { return billViewOf(shot, "final"); }
+QWidget* billViewCancelledShot(ShotContext& shot) { return billViewOf(shot, "cancelled"); }
+QWidget* billViewBinnedShot(ShotContext& shot) { return billViewOf(shot, "deleted"); }
 
 }  // namespace tamvio::shots

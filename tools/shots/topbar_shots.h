@@ -1,6 +1,6 @@
 #pragma once
-// The top bar, the global search and the list of refused changes over the
-// sample shop, for the shots.
+// The top bar, the global search, the list of refused changes and the bill
+// view over the sample shop, for the shots.
 #include <QWidget>
 
 #include "screens.h"
@@ -10,5 +10,9 @@ namespace tamvio::shots {
 QWidget* topBarShot(ShotContext& context);
 QWidget* searchDialogShot(ShotContext& context);
 QWidget* needsAttentionShot(ShotContext& context);
+// The bill view of a sale, a cancelled sale and a binned one.
+QWidget* billViewShot(ShotContext& context);
+QWidget* billViewCancelledShot(ShotContext& context);
+QWidget* billViewBinnedShot(ShotContext& context);
 
 }  // namespace tamvio::shots

@@ -71,6 +71,9 @@ LiveViews::LiveViews(repo::Queries& queries, ViewInputs& inputs, std::function<s
       bill([this](const std::string& id) {
         return made<std::optional<repo::BillDetail>>({}, [this, id] { return queries_.bill(id); });
       }),
+      orderPending([this](const std::string& orderId) {
+        return made<std::vector<repo::OrderPending>>({}, [this, orderId] { return queries_.orderPendingLive(orderId); });
+      }),
       bills([this](const std::optional<std::string>& partyId) {
         return made<std::vector<repo::BillSummary>>(
             {&inputs_.ownOnly.changed, &inputs_.firmScope.changed},

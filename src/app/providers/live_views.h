@@ -130,6 +130,8 @@ public:
   Family<std::string, LiveView<std::vector<domain::batches::BatchStock>>> batches;
   Family<std::string, LiveView<std::vector<repo::ItemStock>>> items;
   Family<std::string, LiveView<std::optional<repo::BillDetail>>> bill;
+  // What a sale order still has to bill, line by line, after every change of documents.
+  Family<std::string, LiveView<std::vector<repo::OrderPending>>> orderPending;
   // A party's sale documents, at most 200, narrowed like every document list.
   Family<std::optional<std::string>, LiveView<std::vector<repo::BillSummary>>> bills;
   // "cancelled": the cancelled sale documents; any other kind: its documents outside the bin.

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 
+#include "data/repositories/document_rules.h"
+
 namespace tamvio::app {
 namespace {
 
@@ -64,11 +66,9 @@ std::vector<std::string_view> anyOf(const RouteMatch&) {
 // The rights of a document list, as the menu shows its entry.
 std::vector<std::string_view> documentRights(const RouteMatch& match) {
   const std::string type = match.params.at("type");
-  if (type == "purchase" || type == "debit_note" || type == "purchase_order") return {"purchases"};
-  if (type == "credit_note" || type == "cancelled") return {"billing", "reports"};
-  if (type == "quotation" || type == "sale_order" || type == "proforma") return {"orders", "billing"};
-  if (type == "delivery_challan") return {"billing"};
-  return {"billing", "collection", "reports"};
+  if (type == "cancelled") return {"billing", "reports"};
+  const auto rights = data::repositories::viewRightsFor(type);
+  return {rights.begin(), rights.end()};
 }
 
 std::vector<std::string_view> moneyRights(const RouteMatch& match) {
@@ -83,6 +83,12 @@ std::vector<std::string_view> reportRights(const RouteMatch& match) {
 
 constexpr std::string_view billingR[] = {"billing"};
 constexpr std::string_view saleR[] = {"billing", "collection", "reports"};
+// A document of any kind: the view checks the document's own kind.
+constexpr std::string_view anyDocumentR[] = {"billing", "collection", "reports", "purchases", "orders"};
+// Changing a document or returning goods: the kinds that can be changed; the
+// repository checks the kind of the document itself.
+constexpr std::string_view changeDocumentR[] = {"billing", "purchases", "orders"};
+constexpr std::string_view returnR[] = {"billing", "purchases"};
 constexpr std::string_view ordersR[] = {"orders", "billing"};
 constexpr std::string_view purchasesR[] = {"purchases"};
 constexpr std::string_view paymentR[] = {"billing", "collection", "purchases", "reports"};
@@ -323,8 +329,8 @@ const Route routes[] = {
     {"/purchase/new", F, -1, &document<purchaseKind>, ANY(purchasesR)},
     {"/order/new", F, -1, &document<orderKind>, ANY(purchasesR)},
     {"/proforma/new", F, -1, &document<proformaKind>, ANY(ordersR)},
-    {"/bill/:id", F, -1, &billScreenPage, ANY(saleR)},
-    {"/bill/:id/edit", F, -1, &editBill, ANY(billingR)},
+    {"/bill/:id", F, -1, &billScreenPage, ANY(anyDocumentR)},
+    {"/bill/:id/edit", F, -1, &editBill, ANY(changeDocumentR)},
     {"/party/new", F, -1, &newParty, &always, leftOut},
     {"/party/:id", F, -1, &plain<partyScreen>, &always, leftOut},
     {"/party/:id/edit", F, -1, &plain<partyForm>, &always, leftOut},
@@ -352,7 +358,7 @@ const Route routes[] = {
     {"/repeat-bills/:id/edit", F, -1, &newRepeat, ANY(billingR)},
     {"/counter", F, -1, &counter, ANY(billingR)},
     {"/return/new", F, -1, &newReturn, ANY(billingR)},
-    {"/return/:billId", F, -1, &plain<returnScreen>, ANY(billingR)},
+    {"/return/:billId", F, -1, &plain<returnScreen>, ANY(returnR)},
     {"/money-accounts/entries", F, -1, &moneyEntries, ANY(moneyAccountsR), leftOut},
 };
 

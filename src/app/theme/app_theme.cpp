@@ -288,6 +288,19 @@ QString AppTheme::styleSheet() const {
        "min-height: 40px; padding: 0 12px; background: transparent; color: " + cssColour(s.primary) + ";");
   rule("QPushButton[kind=\"text\"]:hover, QPushButton[kind=\"outlined\"]:hover",
        "background: " + cssColour(mix(c.pageBackground, s.primary, 0.08)) + ";");
+  // A tonal button (a second filled one beside the main action), and buttons
+  // of a destructive action: a text button in the error colour, a filled one
+  // on the error colour.
+  rule("QPushButton[kind=\"tonal\"]", "background: " + cssColour(s.secondaryContainer) +
+                                          "; color: " + cssColour(s.onSecondaryContainer) + ";");
+  rule("QPushButton[kind=\"text\"][tone=\"error\"]", "color: " + cssColour(s.error) + ";");
+  rule("QPushButton[kind=\"filled\"][tone=\"error\"]",
+       "background: " + cssColour(s.error) + "; color: " + cssColour(s.onError) + ";");
+  // A card telling the document is cancelled or in the recycle bin.
+  rule("tamvio--ui--Card[surface=\"errorContainer\"]", "background: " + cssColour(s.errorContainer) + ";");
+  rule("tamvio--ui--Card[surface=\"errorContainer\"] QLabel", "color: " + cssColour(s.onErrorContainer) + ";");
+  // A table's heading row.
+  rule("QWidget[surface=\"containerHighest\"]", "background: " + cssColour(s.surfaceContainerHighest) + ";");
   // A card marked as the current choice (the business open now).
   rule("QPushButton[kind=\"outlined\"][selected=\"true\"]",
        "background: " + cssColour(c.chipSelectedFill) + "; border: 2px solid " + cssColour(s.primary) + ";");

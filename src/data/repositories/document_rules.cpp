@@ -25,6 +25,19 @@ std::vector<std::string> rightsFor(std::string_view kind) {
   return {"billing"};
 }
 
+std::span<const std::string_view> viewRightsFor(std::string_view kind) {
+  static constexpr std::string_view purchases[] = {"purchases"};
+  static constexpr std::string_view orders[] = {"orders", "billing"};
+  static constexpr std::string_view notes[] = {"billing", "reports"};
+  static constexpr std::string_view slips[] = {"billing"};
+  static constexpr std::string_view sales[] = {"billing", "collection", "reports"};
+  if (domain::tax::isPurchaseSide(kind)) return purchases;
+  if (kind == "quotation" || kind == "proforma" || kind == "sale_order") return orders;
+  if (kind == "credit_note") return notes;
+  if (kind == "delivery_challan") return slips;
+  return sales;
+}
+
 TaxContext taxContext(sql::Connection& connection, const std::optional<std::string>& partyId,
                       const std::optional<std::string>& firmId, const std::optional<std::string>& placeOfSupply) {
   const auto business = BillingRepositoryReads::business(connection);

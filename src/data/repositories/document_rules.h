@@ -2,6 +2,7 @@
 // Rules that making a bill and the other document actions share: the rights
 // a document kind needs and the tax context of a document.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,12 @@ namespace tamvio::data::repositories {
 // "quotation", "proforma" and "sale_order" "orders" or "billing"; any other
 // kind "billing".
 std::vector<std::string> rightsFor(std::string_view kind);
+// The rights of which one lets a user look at documents of the kind, in
+// their list and one by one: "purchases" for the supplier side; "orders" or
+// "billing" for quotations, proformas and sale orders; "billing" or
+// "reports" for credit notes; "billing" for delivery challans; "billing",
+// "collection" or "reports" for sales and any other kind.
+std::span<const std::string_view> viewRightsFor(std::string_view kind);
 
 struct TaxContext {
   domain::tax::GstMode mode = domain::tax::GstMode::none;

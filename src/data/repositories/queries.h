@@ -20,6 +20,7 @@
 #include "data/local/tables/firms_table.h"
 #include "data/local/tables/godowns_table.h"
 #include "data/local/tables/gst_filings_table.h"
+#include "data/local/tables/invoice_versions_table.h"
 #include "data/local/tables/price_lists_table.h"
 #include "data/local/tables/sync_rejections_table.h"
 #include "data/local/tables/tax_components_table.h"
@@ -201,6 +202,11 @@ public:
   LiveQuery<std::vector<local::TdsTcsRate>> tdsTcsRates() const;
   // Not deleted: newest month first, then by return type.
   LiveQuery<std::vector<local::GstFiling>> gstFilings() const;
+  // Whether a GST return of the month (yyyy-MM) of the date (yyyy-MM-dd) is
+  // marked filed, read once.
+  bool monthFiled(std::string_view date) const;
+  // The document as it stood before each of its edits, highest version first; read once.
+  std::vector<local::InvoiceVersion> invoiceVersions(const std::string& invoiceId) const;
 
   // ---- Product history
 
@@ -296,6 +302,8 @@ public:
   // up by its lines of that item in turn. None of these reads is narrowed to
   // a firm.
   std::vector<OrderPending> orderPending(const std::string& orderId) const;
+  // The same, again after every change of documents or their lines.
+  LiveQuery<std::vector<OrderPending>> orderPendingLive(std::string orderId) const;
   // Every final sale order with a line still to be billed, oldest saved first.
   std::vector<BillSummary> openOrders() const;
   // The stock held back on `today` (yyyy-MM-dd) by final sale orders (what is

@@ -129,6 +129,16 @@ TEST(RouteTable, PagesTheMenuWouldHideAreNotAllowed) {
       {"/money/in", {"collection"}, true},
       {"/bill/new", {"reports"}, false},
       {"/bill/b1", {"reports"}, true},
+      // A supplier bill opens for a purchases-only user, an order for an
+      // orders-only one: the view checks the document's own kind.
+      {"/bill/b1", {"purchases"}, true},
+      {"/bill/b1?share=1", {"orders"}, true},
+      {"/bill/b1", {"items", "stock"}, false},
+      {"/bill/b1/edit", {"purchases"}, true},
+      {"/bill/b1/edit", {"orders"}, true},
+      {"/bill/b1/edit", {"collection", "reports"}, false},
+      {"/return/b1", {"purchases"}, true},
+      {"/return/b1", {"orders", "reports"}, false},
       {"/counter", {"collection"}, false},
       {"/staff/s1", {"billing"}, false},
       {"/money-accounts/entries", {"settings"}, true},
