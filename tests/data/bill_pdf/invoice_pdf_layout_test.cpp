@@ -1,0 +1,311 @@
+// The page bill read back from its PDF: the file, its pages and sizes, its
+// fonts, texts and QR code in every design and size, and the placement of
+// the blocks that the bill's data and switches change.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../../print/pdf_tools.h"
+#include "../print/bill_facts_fixture.h"
+#include "data/bill_pdf/invoice_pdf.h"
+
+namespace tamvio::data::bill_pdf {
+namespace {
+
+using domain::printing::BillFormat;
+using domain::printing::PrintSetup;
+using domain::printing::RegularDesign;
+using data::print::testing::Bill;
+using data::print::testing::goodsLine;
+using data::print::testing::setupOf;
+using tamvio::print::testing::pageSizes;
+using tamvio::print::testing::pageText;
+using tamvio::print::testing::runOnPdf;
+using tamvio::print::testing::withoutSpaces;
+using tamvio::print::testing::Word;
+
+const tamvio::print::Fonts& pageFonts() {
+  static const tamvio::print::Fonts loaded;
+  return loaded;
+}
+
+const char* const designs[] = {"classic", "modern", "simple", "bold", "compact", "wide"};
+
+// Setup text of a design with extra regular members and print switches.
+std::string setupText(const std::string& design, const std::string& show = "", const std::string& more = "") {
+  return R"({"regular":{"design":")" + design + R"(","show":{)" + show + "}" + more + "}}";
+}
+
+std::string invoice(const Bill& bill, const std::string& setup, BillFormat format = BillFormat::a4,
+                    bool allCopies = false) {
+  return InvoicePdf::build(pageFonts(), bill.detail, format, {.allCopies = allCopies, .setup = setupOf(setup.c_str())});
+}
+
+// Rice in Hindi, mustard oil in Bengali and soap in Gujarati, for a party
+// named in Devanagari with a GSTIN, nothing paid yet: 453.30 due.
+Bill shopBill() {
+  Bill bill("sale", "regular");
+  auto& shop = bill.detail.shop;
+  shop.upiId = "sharma@upi";
+  shop.bankName = "State Bank of India";
+  shop.bankAccount = "30012345678";
+  shop.bankIfsc = "SBIN0001234";
+  shop.billTerms = "Goods once sold will not be taken back.";
+  bill.add(goodsLine("बासमती चावल", 2000, 5000, 500, "1006"))
+      .add(goodsLine("সরিষার তেল", 1000, 18000, 500, "1514"))
+      .add(goodsLine("નહાવાનો સાબુ", 3000, 4500, 1800, "3401"));
+  local::Party party;
+  party.id = "party-1";
+  party.name = "रमेश कुमार";
+  party.gstin = "07AABCR1234K1Z2";
+  bill.detail.party = party;
+  bill.inv().partyId = "party-1";
+  bill.inv().placeOfSupply = "07";
+  return bill;
+}
+
+// A bill of `count` plain lines, long enough to break its table.
+Bill longBill(int count) {
+  Bill bill("sale", "regular");
+  for (int i = 1; i <= count; ++i) bill.add(goodsLine("Notebook " + std::to_string(i), 1000, 4000, 1200, "4820"));
+  return bill;
+}
+
+const Word* wordOn(const std::vector<Word>& words, const std::string& text, int page = 1) {
+  const auto found =
+      std::find_if(words.begin(), words.end(), [&](const Word& w) { return w.text == text && w.page == page; });
+  return found == words.end() ? nullptr : &*found;
+}
+
+// The trimmed lines of a page's text.
+std::vector<std::string> pageLinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    const auto first = line.find_first_not_of(" \f");
+    const auto last = line.find_last_not_of(" \f");
+    lines.push_back(first == std::string::npos ? "" : line.substr(first, last - first + 1));
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return withoutSpaces(text).find(withoutSpaces(part)) != std::string::npos;
+}
+
+TEST(InvoicePdf, EveryDesignOnBothSizesIsAWholeSearchableFile) {
+  SKIP_WITHOUT_TOOL("qpdf");
+  SKIP_WITHOUT_TOOL("pdfinfo");
+  SKIP_WITHOUT_TOOL("pdffonts");
+  SKIP_WITHOUT_TOOL("pdftotext");
+  SKIP_WITHOUT_TOOL("zbarimg");
+  const Bill bill = shopBill();
+  const auto link = InvoicePdf::upiLink(bill.detail);
+  ASSERT_TRUE(link);
+  for (const std::string design : designs) {
+    for (const BillFormat format : {BillFormat::a4, BillFormat::a5}) {
+      const bool a5 = format == BillFormat::a5;
+      SCOPED_TRACE(design + (a5 ? " A5" : " A4"));
+      const std::string pdf = invoice(bill, setupText(design, R"("upi_qr":true)"), format);
+      EXPECT_EQ(runOnPdf(pdf, {"qpdf", "--check", "{}"}).status, 0);
+
+      // Only the wide design turns, and only on A4.
+      const double width = a5 ? 419.53 : design == "wide" ? 841.89 : 595.28;
+      const double height = a5 ? 595.28 : design == "wide" ? 595.28 : 841.89;
+      const auto sizes = pageSizes(pdf);
+      ASSERT_FALSE(sizes.empty());
+      for (const auto& size : sizes) {
+        EXPECT_NEAR(size.width, width, 0.01);
+        EXPECT_NEAR(size.height, height, 0.01);
+      }
+
+      for (const auto& font : tamvio::print::testing::fonts(pdf)) {
+        EXPECT_TRUE(font.embedded && font.subset && font.unicode) << font.name;
+      }
+
+      const std::string text = pageText(pdf);
+      for (const char* expected : {"Sharma Stores", "07AAACS1234F1Z5", "07AABCR1234K1Z2", "रमेश कुमार", "बासमती चावल",
+                                   "সরিষার তেল", "નહાવાનો સાબુ", "105.00", "189.00", "159.30", "453.30", "INV-0012",
+                                   "Scan to pay", "UPI: sharma@upi", "Bank details", "30012345678",
+                                   "Goods once sold will not be taken back.", "Thank you for your business!"}) {
+        EXPECT_TRUE(contains(text, expected)) << "missing " << expected;
+      }
+      std::vector<std::string> codes;
+      for (int p = 1; p <= static_cast<int>(sizes.size()); ++p) {
+        const auto onPage = tamvio::print::testing::barcodes(pdf, p);
+        codes.insert(codes.end(), onPage.begin(), onPage.end());
+      }
+      EXPECT_EQ(codes, std::vector<std::string>{*link});
+    }
+  }
+}
+
+TEST(InvoicePdf, CopiesNumberTheirPagesOverTheWholeDocument) {
+  SKIP_WITHOUT_TOOL("pdftotext");
+  SKIP_WITHOUT_TOOL("pdfinfo");
+  struct Case {
+    const char* label;
+    std::string setup;
+    bool allCopies;
+    std::vector<std::string> labels;  // per page; empty: none printed
+  };
+  const std::vector<Case> cases = {
+      {"two copies switched on", setupText("classic", R"("copy_label":true)"), true,
+       {"ORIGINAL FOR RECIPIENT", "DUPLICATE FOR TRANSPORTER"}},
+      {"first copy only", setupText("classic", R"("copy_label":true)"), false, {"ORIGINAL FOR RECIPIENT"}},
+      {"copy labels off", setupText("modern"), true, {""}},
+      {"chosen copies, the third only",
+       R"({"regular":{"design":"bold","show":{"copy_label":true}},"copies":[)"
+       R"({"label":"ORIGINAL FOR RECIPIENT","on":false},{"label":" TRIPLICATE FOR SUPPLIER ","on":true}]})",
+       true, {"TRIPLICATE FOR SUPPLIER"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string pdf = invoice(shopBill(), c.setup, BillFormat::a4, c.allCopies);
+    const int pages = static_cast<int>(c.labels.size());
+    ASSERT_EQ(static_cast<int>(pageSizes(pdf).size()), pages);
+    for (int p = 1; p <= pages; ++p) {
+      SCOPED_TRACE("page " + std::to_string(p));
+      const std::string text = pageText(pdf, p);
+      // Every copy is the whole bill with its own header block.
+      EXPECT_TRUE(contains(text, "TAX INVOICE"));
+      EXPECT_TRUE(contains(text, "Thank you for your business!"));
+      const std::string& label = c.labels[p - 1];
+      if (!label.empty()) {
+        EXPECT_TRUE(contains(text, label));
+      }
+      for (const char* other : {"ORIGINAL FOR RECIPIENT", "DUPLICATE FOR TRANSPORTER", "TRIPLICATE FOR SUPPLIER"}) {
+        if (label != other) {
+          EXPECT_FALSE(contains(text, other)) << other;
+        }
+      }
+      const std::string numbered = "Page " + std::to_string(p) + " of " + std::to_string(pages);
+      EXPECT_EQ(contains(text, numbered), p > 1);
+      EXPECT_FALSE(contains(text, "Page 1 of"));
+    }
+  }
+}
+
+TEST(InvoicePdf, ABrokenTableRepeatsItsHeadingUnderTheRunningHeader) {
+  SKIP_WITHOUT_TOOL("pdftotext");
+  SKIP_WITHOUT_TOOL("pdfinfo");
+  for (const std::string design : designs) {
+    SCOPED_TRACE(design);
+    const std::string pdf = invoice(longBill(70), setupText(design));
+    const int pages = static_cast<int>(pageSizes(pdf).size());
+    ASSERT_GE(pages, 2);
+    const auto words = tamvio::print::testing::words(pdf);
+    for (int p = 1; p <= pages; ++p) {
+      SCOPED_TRACE("page " + std::to_string(p));
+      const std::string text = pageText(pdf, p);
+      EXPECT_EQ(contains(text, "Page " + std::to_string(p) + " of " + std::to_string(pages)), p > 1);
+      // The heading of the table on every page it runs on, above its rows.
+      const Word* heading = wordOn(words, "Item", p);
+      const Word* line = nullptr;
+      for (const Word& w : words)
+        if (w.page == p && w.text == "Notebook" && (!line || w.yMin < line->yMin)) line = &w;
+      if (!line) continue;  // the page with the totals only
+      ASSERT_NE(heading, nullptr);
+      EXPECT_LT(heading->yMax, line->yMin);
+      if (p > 1) {
+        // Under the running header's shop name.
+        const Word* shop = wordOn(words, "Sharma", p);
+        ASSERT_NE(shop, nullptr);
+        EXPECT_LT(shop->yMax, heading->yMin);
+      }
+    }
+    // Every line printed once.
+    EXPECT_EQ(std::count_if(words.begin(), words.end(), [](const Word& w) { return w.text == "Notebook"; }), 70);
+  }
+}
+
+TEST(InvoicePdf, TopSpaceLowersTheFirstLineOfEveryDesign) {
+  SKIP_WITHOUT_TOOL("pdftotext");
+  struct Case {
+    const char* label;
+    const char* topSpace;
+    BillFormat format;
+    double lower;  // points below the page with no top space
+  };
+  const std::vector<Case> cases = {
+      {"30 mm on A4", "30", BillFormat::a4, 85.04},
+      {"30 mm on A5", "30", BillFormat::a5, 85.04},
+      {"a negative space leaves none", "-20", BillFormat::a4, 0},
+  };
+  for (const std::string design : designs) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(design + ", " + c.label);
+      const double side = c.format == BillFormat::a5 ? 18 : 28;
+      auto shopTop = [&](const std::string& space) {
+        const std::string pdf = invoice(shopBill(), setupText(design, "", R"(,"top_space_mm":)" + space), c.format);
+        const Word* shop = wordOn(tamvio::print::testing::words(pdf), "Sharma");
+        return shop ? shop->yMin : -1.0;
+      };
+      const double plain = shopTop("0");
+      ASSERT_GT(plain, 0);
+      EXPECT_GE(plain, side);
+      EXPECT_LT(plain, side + 30);  // no top space: the side margin and the header's insets
+      EXPECT_NEAR(shopTop(c.topSpace) - plain, c.lower, 0.1);
+    }
+  }
+}
+
+TEST(InvoicePdf, CancelledBillSaysSoWithItsReason) {
+  SKIP_WITHOUT_TOOL("pdftotext");
+  struct Case {
+    const char* label;
+    const char* status;
+    std::optional<std::string> reason;
+    std::optional<std::string> notice;  // none: no notice
+  };
+  const std::vector<Case> cases = {
+      {"no reason", "cancelled", std::nullopt, "CANCELLED"},
+      {"blank reason", "cancelled", "", "CANCELLED"},
+      {"with a reason", "cancelled", "Wrong party", "CANCELLED: Wrong party"},
+      {"final bill", "final", "Wrong party", std::nullopt},
+  };
+  for (const std::string design : {"classic", "modern", "bold"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(design + ", " + c.label);
+      Bill bill = shopBill();
+      bill.inv().status = c.status;
+      bill.inv().cancelReason = c.reason;
+      const std::string text = pageText(invoice(bill, setupText(design)));
+      EXPECT_EQ(contains(text, "CANCELLED"), c.notice.has_value());
+      if (!c.notice) continue;
+      // The notice is a line of its own: nothing follows it but the reason.
+      const auto lines = pageLinesOf(text);
+      EXPECT_NE(std::find(lines.begin(), lines.end(), *c.notice), lines.end());
+    }
+  }
+}
+
+// The brand colour in the header band of the modern design, as the grey of
+// one point inside it.
+int bandGrey(const PrintSetup& setup) {
+  const std::string pdf = InvoicePdf::build(pageFonts(), shopBill().detail, BillFormat::a4, {.setup = setup});
+  return tamvio::print::testing::render(pdf, 1).at(34, 34);
+}
+
+TEST(InvoicePdf, BrandColourIsOpaqueWhateverItsStoredAlpha) {
+  SKIP_WITHOUT_TOOL("pdftoppm");
+  PrintSetup opaque = setupOf(setupText("modern").c_str());
+  opaque.regular.color = 0xFF1F3A93;
+  PrintSetup clear = opaque;
+  clear.regular.color = 0x001F3A93;
+  PrintSetup half = opaque;
+  half.regular.color = 0x801F3A93;
+  const int expected = bandGrey(opaque);
+  EXPECT_LT(expected, 100);  // a dark band, for the white text on it
+  EXPECT_EQ(bandGrey(clear), expected);
+  EXPECT_EQ(bandGrey(half), expected);
+}
+
+}  // namespace
+}  // namespace tamvio::data::bill_pdf
