@@ -95,6 +95,9 @@ std::vector<std::string> pageLinesOf(const std::string& text) {
   return lines;
 }
 
+// The text with each printed line kept on one line.
+std::string layoutText(const std::string& pdf) { return runOnPdf(pdf, {"pdftotext", "-layout", "{}", "-"}).out; }
+
 bool contains(const std::string& text, const std::string& part) {
   return withoutSpaces(text).find(withoutSpaces(part)) != std::string::npos;
 }
@@ -305,6 +308,227 @@ TEST(InvoicePdf, BrandColourIsOpaqueWhateverItsStoredAlpha) {
   EXPECT_LT(expected, 100);  // a dark band, for the white text on it
   EXPECT_EQ(bandGrey(clear), expected);
   EXPECT_EQ(bandGrey(half), expected);
+}
+
+TEST(InvoicePdfTable, PairedColumnsShareOneTitle) {
+  SKIP_WITHOUT_TOOL("pdftotext");
+  struct Case {
+    const char* label;
+    std::string setup;
+    std::vector<std::string> headings;  // the pair's title then its sub-headings, left to right
+  };
+  const std::vector<Case> cases = {
+      {"standard sub-headings", setupText("modern"), {"GST", "%", "₹"}},
+      {"own label of one half", R"({"regular":{"design":"classic"},"columns":[{"key":"gst_pct","label":"Rate"}]})",
+       {"GST", "Rate", "₹"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto words = tamvio::print::testing::words(invoice(shopBill(), c.setup));
+    const Word* title = wordOn(words, c.headings[0]);
+    const Word* first = wordOn(words, c.headings[1]);
+    const Word* second = wordOn(words, c.headings[2]);
+    ASSERT_TRUE(title && first && second);
+    // The sub-headings stand side by side under the title, one each side of its middle.
+    const double middle = (title->xMin + title->xMax) / 2;
+    EXPECT_LT(title->yMax, first->yMax);
+    EXPECT_NEAR(first->yMin, second->yMin, 0.5);
+    EXPECT_LT(first->xMax, middle);
+    EXPECT_GT(second->xMin, middle);
+  }
+}
+
+// The grey of the row of `name`, at a point of its name cell right of the text.
+int rowGrey(const tamvio::print::testing::Grey& page, const std::vector<Word>& words, const std::string& name) {
+  const auto found = std::find_if(words.begin(), words.end(), [&](const Word& w) { return w.text == name && w.page == 1; });
+  if (found == words.end()) return -1;
+  return page.at(static_cast<int>(found->xMax) + 40, static_cast<int>((found->yMin + found->yMax) / 2));
+}
+
+TEST(InvoicePdfTable, StripesTintEverySecondRowOfTheStripedDesign) {
+  SKIP_WITHOUT_TOOL("pdftotext");
+  SKIP_WITHOUT_TOOL("pdftoppm");
+  for (const std::string design : {"modern", "simple", "classic"}) {
+    SCOPED_TRACE(design);
+    Bill bill("sale", "regular");
+    for (const char* name : {"Alpha", "Bravo", "Charlie", "Delta", "Echo"}) bill.add(goodsLine(name, 1000, 4000));
+    const std::string pdf = invoice(bill, setupText(design));
+    const auto words = tamvio::print::testing::words(pdf);
+    const auto page = tamvio::print::testing::render(pdf, 1);
+    const bool striped = design == "modern";
+    EXPECT_EQ(rowGrey(page, words, "Alpha"), 255);
+    EXPECT_EQ(rowGrey(page, words, "Bravo") < 255, striped);
+    EXPECT_EQ(rowGrey(page, words, "Charlie"), 255);
+    EXPECT_EQ(rowGrey(page, words, "Delta") < 255, striped);
+    EXPECT_EQ(rowGrey(page, words, "Echo"), 255);
+  }
+}
+
+TEST(InvoicePdfTable, TotalRowFollowsItsSwitch) {
+  SKIP_WITHOUT_TOOL("pdftotext");
+  for (const std::string design : designs) {
+    for (const bool on : {false, true}) {
+      SCOPED_TRACE(design + (on ? ", total on" : ", total off"));
+      const auto lines =
+          pageLinesOf(layoutText(invoice(shopBill(), setupText(design, on ? R"("total_qty":true)" : R"("total_qty":false)"))));
+      const auto total = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("TOTAL"); });
+      ASSERT_EQ(total != lines.end(), on);
+      if (!on) continue;
+      // The quantities, the GST and the amounts summed; the price, the unit and the rate have none.
+      EXPECT_EQ(withoutSpaces(*total), withoutSpaces("TOTAL 6 38.30 453.30"));
+    }
+  }
+}
+
+TEST(InvoicePdfTotals, TaxSummaryFormAndPlace) {
+  SKIP_WITHOUT_TOOL("pdftotext");
+  struct Case {
+    const char* label;
+    const char* placeOfSupply;
+    bool interState;
+    BillFormat format;
+    std::vector<std::string> present, absent;
+  };
+  const std::vector<Case> cases = {
+      {"within a state", "07", false, BillFormat::a4,
+       {"HSN/SAC", "Taxable", "CGST %", "CGST", "SGST %", "SGST", "Total tax", "2.5%", "9.0%", "0.125%"},
+       {"IGST", "UTGST"}},
+      {"within a union territory", "04", false, BillFormat::a5, {"CGST %", "UTGST %", "UTGST", "2.5%"}, {"IGST"}},
+      {"between states", "27", true, BillFormat::a4, {"IGST %", "IGST", "5.0%", "18.0%", "0.25%"}, {"CGST", "SGST"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Bill bill("sale", "regular");
+    auto gold = goodsLine("Gold coin", 1000, 600000, 25, "7118");
+    for (auto line : {goodsLine("Rice", 2000, 5000, 500, "1006"), goodsLine("Soap", 3000, 4500, 1800, "3401"), gold}) {
+      if (c.interState) {
+        line.igstPaise = line.cgstPaise + line.sgstPaise;
+        line.cgstPaise = line.sgstPaise = 0;
+      }
+      bill.add(line);
+    }
+    bill.inv().placeOfSupply = c.placeOfSupply;
+    const std::string pdf = invoice(bill, setupText("classic", R"("bank":true)"), c.format);
+    const auto lines = pageLinesOf(pageText(pdf));
+    std::string all;
+    for (const auto& line : lines) all += line + "\n";
+    for (const std::string& p : c.present) EXPECT_TRUE(contains(all, p)) << "missing " << p;
+    for (const std::string& a : c.absent) EXPECT_FALSE(contains(all, a)) << "printed " << a;
+
+    // A4: in the left column beside the totals; A5: under both, across the page.
+    const auto words = tamvio::print::testing::words(pdf);
+    const Word* heading = wordOn(words, "HSN/SAC");
+    const Word* taxable = wordOn(words, "value");  // "Taxable value" of the totals column
+    ASSERT_TRUE(heading && taxable);
+    if (c.format == BillFormat::a5) {
+      EXPECT_GT(heading->yMin, taxable->yMax + 20);
+      EXPECT_NEAR(heading->xMin, 18 + 6 + 4, 1);  // the margin, the box's inset, the cell's
+    } else {
+      EXPECT_LT(heading->yMin, taxable->yMax + 60);
+      EXPECT_LT(heading->xMax, taxable->xMin);
+    }
+  }
+}
+
+TEST(InvoicePdfTotals, PaymentDetailsFollowTheLinkAndTheBank) {
+  SKIP_WITHOUT_TOOL("pdftotext");
+  SKIP_WITHOUT_TOOL("zbarimg");
+  struct Case {
+    const char* label;
+    const char* kind;
+    std::int64_t paid;
+    bool bank;
+    bool qr;
+    std::vector<std::string> present, absent;
+  };
+  const std::vector<Case> cases = {
+      {"due sale without bank details", "sale", 0, false, true, {"Scan to pay", "UPI: sharma@upi"}, {"Bank details"}},
+      {"due sale with bank details", "sale", 0, true, true, {"Scan to pay", "UPI: sharma@upi", "Bank details", "IFSC: SBIN0001234"}, {}},
+      {"paid sale to a party", "sale", 45330, true, false, {"Bank details"}, {"Scan to pay", "UPI:"}},
+      {"quotation", "quotation", 0, false, false, {}, {"Scan to pay", "UPI:", "Bank details"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Bill bill = shopBill();
+    bill.inv().type = c.kind;
+    bill.detail.summary.paidPaise = c.paid;
+    const std::string pdf = invoice(bill, setupText("modern", std::string(R"("upi_qr":true,"bank":)") + (c.bank ? "true" : "false")));
+    const std::string text = pageText(pdf);
+    for (const std::string& p : c.present) EXPECT_TRUE(contains(text, p)) << "missing " << p;
+    for (const std::string& a : c.absent) EXPECT_FALSE(contains(text, a)) << "printed " << a;
+    EXPECT_EQ(tamvio::print::testing::barcodes(pdf, 1).size(), c.qr ? 1u : 0u);
+  }
+}
+
+TEST(InvoicePdfClosing, SignatureRoomAndTheBlanksAtBothEnds) {
+  SKIP_WITHOUT_TOOL("pdftotext");
+  for (const BillFormat format : {BillFormat::a4, BillFormat::a5}) {
+    SCOPED_TRACE(format == BillFormat::a5 ? "A5" : "A4");
+    const double width = format == BillFormat::a5 ? 419.53 : 595.28;
+    const double side = format == BillFormat::a5 ? 18 : 28;
+    const std::string pdf = invoice(shopBill(), setupText("simple", R"("received_by":true,"delivered_by":true)"), format);
+    const auto words = tamvio::print::testing::words(pdf);
+    auto last = [&](const std::string& text) {
+      const Word* found = nullptr;
+      for (const Word& w : words)
+        if (w.text == text) found = &w;
+      return found;
+    };
+    // No signature picture stored: its 36 pt stay blank.
+    const Word* forLine = last("For");
+    const Word* signatory = last("Authorised");
+    ASSERT_TRUE(forLine && signatory);
+    EXPECT_GT(signatory->yMin - forLine->yMax, 35.9);
+    EXPECT_LT(signatory->yMin - forLine->yMax, 44);
+    const Word* received = last("Received");
+    const Word* delivered = last("Delivered");
+    ASSERT_TRUE(received && delivered);
+    EXPECT_NEAR(received->xMin, side, 1);
+    EXPECT_NEAR(received->yMin, delivered->yMin, 0.5);
+    const Word* blank = nullptr;
+    for (const Word& w : words)
+      if (w.page == delivered->page && w.yMin == delivered->yMin && (!blank || w.xMax > blank->xMax)) blank = &w;
+    EXPECT_NEAR(blank->xMax, width - side, 1);
+  }
+}
+
+TEST(InvoicePdfHeader, LogoTakesRoomOnlyWhenStoredAndSwitchedOn) {
+  SKIP_WITHOUT_TOOL("pdftotext");
+  struct Case {
+    const char* label;
+    const char* design;
+    bool stored;
+    bool on;
+    bool moved;  // the shop name moved right (or, centred, down) by the logo
+  };
+  const std::vector<Case> cases = {
+      {"classic, on but not stored", "classic", false, true, false},
+      {"classic, stored but off", "classic", true, false, false},
+      {"classic, stored and on", "classic", true, true, true},
+      {"modern, stored and on", "modern", true, true, true},
+      {"bold, on but not stored", "bold", false, true, false},
+      {"bold, stored and on", "bold", true, true, true},
+  };
+  const std::string square(40 * 40 * 4, '\x80');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto shopName = [&](bool withLogo, bool on) {
+      Bill bill = shopBill();
+      if (withLogo) bill.detail.shop.logo = "c3RvcmVk";
+      const std::string setup = setupText(c.design, std::string(R"("logo":)") + (on ? "true" : "false"));
+      const std::string pdf = InvoicePdf::build(
+          pageFonts(), bill.detail, BillFormat::a4,
+          {.setup = setupOf(setup.c_str()),
+           .picture = [&](std::string_view) { return tamvio::print::Picture::rgba(40, 40, square); }});
+      const Word* word = wordOn(tamvio::print::testing::words(pdf), "Sharma");
+      return word ? *word : Word{};
+    };
+    const Word plain = shopName(false, false);
+    const Word printed = shopName(c.stored, c.on);
+    const double shift = std::string(c.design) == "bold" ? printed.yMin - plain.yMin : printed.xMin - plain.xMin;
+    if (c.moved) EXPECT_GT(shift, 40);
+    else EXPECT_NEAR(shift, 0, 0.01);
+  }
 }
 
 }  // namespace
