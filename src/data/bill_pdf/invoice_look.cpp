@@ -60,11 +60,14 @@ Block Page::box(Block child) const {
   return layout::box(std::move(child), {.padding = {look.pad, 0, look.pad, 0}});
 }
 
-Block Page::cell(const std::string& text, bool right, bool bold, Colour colour,
-                 const std::vector<std::string>& extras) const {
-  const layout::TextOptions options{.align = right ? layout::Align::end : layout::Align::start};
-  std::vector<Block> lines{layout::text(text, style(base, bold, colour), options)};
-  for (const std::string& extra : extras) lines.push_back(layout::text(extra, style(base - 1.5, false, labelGrey), options));
+Block Page::cell(const std::string& text, bool right, bool bold, Colour colour) const {
+  const layout::TextOptions options{.align = right ? layout::Align::end : layout::Align::start, .fit = layout::Fit::shrink};
+  return layout::box(layout::text(text, style(base, bold, colour), options), {.padding = {look.pad, 4, look.pad, 4}});
+}
+
+Block Page::nameCell(const std::string& text, const std::vector<std::string>& extras) const {
+  std::vector<Block> lines{layout::text(text, style(base))};
+  for (const std::string& extra : extras) lines.push_back(layout::text(extra, style(base - 1.5, false, labelGrey)));
   return layout::box(layout::column(std::move(lines)), {.padding = {look.pad, 4, look.pad, 4}});
 }
 

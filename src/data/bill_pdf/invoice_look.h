@@ -65,9 +65,12 @@ struct Page {
   // A block in a border (boxed looks) or with room above and below.
   layout::Block box(layout::Block child) const;
   // A table cell: inset 4 pt at the sides and `pad` above and below, its
-  // extra lines under the text in small grey.
+  // extra lines under the text in small grey. Only the item's name wraps:
+  // amounts, codes and headings shrink to stay whole on their line when
+  // many columns share a narrow page.
   layout::Block cell(const std::string& text, bool right = false, bool bold = false,
-                     layout::Colour colour = layout::black, const std::vector<std::string>& extras = {}) const;
+                     layout::Colour colour = layout::black) const;
+  layout::Block nameCell(const std::string& text, const std::vector<std::string>& extras) const;
   // Cells side by side in equal widths.
   static layout::Block pair(std::vector<layout::Block> cells);
 };

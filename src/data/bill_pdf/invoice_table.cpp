@@ -97,7 +97,7 @@ Block itemsTable(const Page& page) {
         row.cells.push_back(Page::pair({page.cell(facts.cell(group[0].key, line, i), true),
                                         page.cell(facts.cell(group[1].key, line, i), true)}));
       } else if (group[0].key == "name") {
-        row.cells.push_back(page.cell(line.name, false, false, layout::black, facts.extrasFor(line, i, columns.extras)));
+        row.cells.push_back(page.nameCell(line.name, facts.extrasFor(line, i, columns.extras)));
       } else {
         row.cells.push_back(page.cell(facts.cell(group[0].key, line, i), rightAligned(group[0].key)));
       }

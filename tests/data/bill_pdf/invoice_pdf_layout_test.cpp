@@ -234,12 +234,14 @@ TEST(InvoicePdf, TopSpaceLowersTheFirstLineOfEveryDesign) {
     const char* label;
     const char* topSpace;
     BillFormat format;
-    double lower;  // points below the page with no top space
+    double lower;  // points below the page with no top space; below 0: half the page's height
   };
   const std::vector<Case> cases = {
       {"30 mm on A4", "30", BillFormat::a4, 85.04},
       {"30 mm on A5", "30", BillFormat::a5, 85.04},
       {"a negative space leaves none", "-20", BillFormat::a4, 0},
+      {"more than the page leaves the lower half to the bill", "400", BillFormat::a4, -1},
+      {"more than the A5 page", "400", BillFormat::a5, -1},
   };
   for (const std::string design : designs) {
     for (const Case& c : cases) {
@@ -254,7 +256,8 @@ TEST(InvoicePdf, TopSpaceLowersTheFirstLineOfEveryDesign) {
       ASSERT_GT(plain, 0);
       EXPECT_GE(plain, side);
       EXPECT_LT(plain, side + 30);  // no top space: the side margin and the header's insets
-      EXPECT_NEAR(shopTop(c.topSpace) - plain, c.lower, 0.1);
+      const double pageHeight = c.format == BillFormat::a5 ? 595.28 : design == "wide" ? 595.28 : 841.89;
+      EXPECT_NEAR(shopTop(c.topSpace) - plain, c.lower >= 0 ? c.lower : pageHeight / 2, 0.1);
     }
   }
 }
@@ -335,6 +338,36 @@ TEST(InvoicePdfTable, PairedColumnsShareOneTitle) {
     EXPECT_NEAR(first->yMin, second->yMin, 0.5);
     EXPECT_LT(first->xMax, middle);
     EXPECT_GT(second->xMin, middle);
+  }
+}
+
+TEST(InvoicePdfTable, ColumnsBeyondTheLimitOfTheDesignAndSizeLeaveTheTable) {
+  SKIP_WITHOUT_TOOL("pdftotext");
+  // Seventeen columns switched on, of them code, brand and source_no the
+  // ones that may leave: 14 stay on a portrait A4 and on A5 (where HSN stays
+  // for a GST shop), all 17 on the landscape wide page.
+  const char* columns =
+      R"("columns":[{"key":"sno"},{"key":"name"},{"key":"code"},{"key":"hsn"},{"key":"brand"},{"key":"source_no"},)"
+      R"({"key":"qty"},{"key":"unit"},{"key":"price"},{"key":"discount_pct"},{"key":"discount"},)"
+      R"({"key":"price_before_tax"},{"key":"gst_pct"},{"key":"gst_amt"},{"key":"taxable"},{"key":"final_price"},)"
+      R"({"key":"amount"}])";
+  struct Case {
+    const char* design;
+    BillFormat format;
+    bool allKept;
+  };
+  const std::vector<Case> cases = {
+      {"classic", BillFormat::a4, false},
+      {"wide", BillFormat::a4, true},
+      {"wide", BillFormat::a5, false},
+      {"classic", BillFormat::a5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.design) + (c.format == BillFormat::a5 ? " A5" : " A4"));
+    const std::string setup = R"({"regular":{"design":")" + std::string(c.design) + R"("},)" + columns + "}";
+    const std::string text = pageText(invoice(shopBill(), setup, c.format));
+    for (const char* heading : {"Code", "Brand", "Challan"}) EXPECT_EQ(contains(text, heading), c.allKept) << heading;
+    for (const char* heading : {"Discount", "Rate", "Taxable", "Final", "HSN"}) EXPECT_TRUE(contains(text, heading)) << heading;
   }
 }
 
