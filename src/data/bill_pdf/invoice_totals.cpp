@@ -115,8 +115,11 @@ Block closingRow(const Page& page) {
     left.push_back(layout::text("Terms & conditions", page.style(page.base, true)));
     left.push_back(layout::text(*terms, page.style(page.base - 1.5)));
   }
+  const bool signature = facts.show("signature");
+  // Nothing to close with: no empty box on the page.
+  if (left.empty() && !signature) return Block();
   std::vector<Block> items{layout::column(std::move(left)).flex()};
-  if (facts.show("signature")) items.push_back(signatureBlock(page).width(170));
+  if (signature) items.push_back(signatureBlock(page).width(170));
   return page.box(layout::row(std::move(items), {.align = Cross::end}));
 }
 

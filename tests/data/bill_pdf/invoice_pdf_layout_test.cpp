@@ -564,5 +564,49 @@ TEST(InvoicePdfHeader, LogoTakesRoomOnlyWhenStoredAndSwitchedOn) {
   }
 }
 
+// The dark lines across one column of the page between two heights.
+int linesAcross(const tamvio::print::testing::Grey& page, int x, double from, double to) {
+  int lines = 0;
+  bool dark = false;
+  for (int y = static_cast<int>(from); y < static_cast<int>(to); ++y) {
+    const bool now = page.at(x, y) < 200;
+    if (now && !dark) ++lines;
+    dark = now;
+  }
+  return lines;
+}
+
+TEST(InvoicePdfClosing, NothingToCloseWithDrawsNoEmptyBox) {
+  SKIP_WITHOUT_TOOL("pdftotext");
+  SKIP_WITHOUT_TOOL("pdftoppm");
+  struct Case {
+    const char* label;
+    const char* show;
+    bool notes;
+    // Rules between the total and the closing words: the totals box's foot,
+    // which the closing box's top meets, then the closing box's foot.
+    int lines;
+  };
+  const std::vector<Case> cases = {
+      {"no notes, terms or signature", R"("signature":false,"terms":false)", false, 1},
+      {"a note only", R"("signature":false,"terms":false)", true, 2},
+      {"the signature only", R"("signature":true,"terms":false)", false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Bill bill("sale", "none");
+    bill.add(goodsLine("Chair", 1000, 100000));
+    if (c.notes) bill.inv().notes = "Deliver by Monday";
+    const std::string pdf = invoice(bill, setupText("classic", c.show));
+    const auto words = tamvio::print::testing::words(pdf);
+    const Word* total = nullptr;
+    for (const Word& w : words)
+      if (w.text == "Total") total = &w;
+    const Word* thanks = wordOn(words, "Thank");
+    ASSERT_TRUE(total && thanks);
+    EXPECT_EQ(linesAcross(tamvio::print::testing::render(pdf, 1), 300, total->yMax + 1, thanks->yMin), c.lines);
+  }
+}
+
 }  // namespace
 }  // namespace tamvio::data::bill_pdf
