@@ -28,7 +28,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addHomePages(pages, context);
   // The bill layouts are not joined to the pages yet: printing and sharing
   // from the bill view tell their failure until they are.
-  addBillViewPages(pages, context, sharing::BillPdfMakers{});
+  addBillViewPages(pages, context, context.graph.billPdfMakers());
   if (context.shell == nullptr) return;
   app::ShellSlots& shell = *context.shell;
   shell.showSwitchBusiness = [&context](QWidget* parent) {
