@@ -102,12 +102,23 @@ private:
 inline constexpr const char* shopId = app::testing::idA;
 
 struct BusinessRig {
-  BusinessRig() {
+  // The books in memory, or in a database file of their own.
+  enum class Books { inMemory, onFile };
+
+  explicit BusinessRig(Books where = Books::inMemory) {
     tamvio::testing::offscreenApplication();
+    if (where == Books::onFile) {
+      databaseFile = std::filesystem::temp_directory_path() /
+                     ("business-rig-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".db");
+      removeDatabaseFile();
+    }
     session.set(app::testing::ownerOfA());
     graph = std::make_unique<app::ProviderGraph>(app::ProviderGraph::Services{
         session, preferences, clock,
-        [](const std::string&) { return std::make_shared<data::local::AppDatabase>(":memory:"); },
+        [this](const std::string&) {
+          return std::make_shared<data::local::AppDatabase>(databaseFile.empty() ? std::string(":memory:")
+                                                                                 : databaseFile.string());
+        },
         [this](const app::SyncInputs& inputs) {
           if (engineFails) throw std::runtime_error("unable to open database file");
           struct Held {
@@ -164,6 +175,14 @@ struct BusinessRig {
     versionNotice.reset();
     syncStatus.reset();
     graph.reset();
+    if (!databaseFile.empty()) removeDatabaseFile();
+  }
+
+  void removeDatabaseFile() const {
+    std::error_code ignored;
+    for (const char* end : {"", "-wal", "-shm", "-journal"}) {
+      std::filesystem::remove(databaseFile.string() + end, ignored);
+    }
   }
 
   // Runs the event loop until `done` (a fault shows as a failure, not a hang).
@@ -216,6 +235,7 @@ struct BusinessRig {
   std::int64_t sharedNext = 100;
   bool numbersOffline = false;
   bool engineFails = false;  // making a sync engine fails, as over a database that cannot be opened
+  std::filesystem::path databaseFile;  // empty: the books are in memory
   std::optional<Json> versionReply;
   std::unique_ptr<app::ProviderGraph> graph;
   std::unique_ptr<app::Router> router;
