@@ -18,6 +18,7 @@
 #include "frame_shots.h"
 #include "home_screen_shots.h"
 #include "home_shots.h"
+#include "picker_shots.h"
 #include "signin_shots.h"
 #include "topbar_shots.h"
 #include "l10n/app_localizations.h"
@@ -154,6 +155,9 @@ std::vector<Screen> screens() {
       {"top-bar", {1200, 160}, topBarShot},
       {"search-dialog", {1000, 680}, searchDialogShot},
       {"needs-attention", {640, 560}, needsAttentionShot},
+      // The pickers of serial numbers and batches, at the size they take themselves.
+      {"serial-picker", {}, serialPickerShot},
+      {"batch-picker", {}, batchPickerShot},
   };
 }
 
