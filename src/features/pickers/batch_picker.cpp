@@ -47,11 +47,10 @@ QLineEdit* formField(QGridLayout* grid, int column, const QString& label, const 
 
 BatchPicker::BatchPicker(app::PageContext& context, BatchPickerSetup setup, QWidget* parent)
     : QDialog(parent), context_(context), setup_(std::move(setup)) {
-  setObjectName("batch-picker");
   const auto& texts = context_.texts();
   QBoxLayout* buttons = nullptr;
-  QVBoxLayout* column =
-      pickerFrame(this, qtext(texts.chooseBatch() + ": " + setup_.item.name), kBatchPickerWidth, &buttons);
+  QVBoxLayout* column = pickerFrame(this, "batch-picker", qtext(texts.chooseBatch() + ": " + setup_.item.name),
+                                    kBatchPickerWidth, &buttons);
 
   scroll_ = new FitScroll(contentWidth(kBatchPickerWidth), kBatchListLimit, this);
   list_ = new QWidget;

@@ -60,7 +60,8 @@ void clearChildren(QWidget* holder) {
   }
 }
 
-QVBoxLayout* pickerFrame(QDialog* dialog, const QString& title, int width, QBoxLayout** buttons) {
+QVBoxLayout* pickerFrame(QDialog* dialog, const char* name, const QString& title, int width, QBoxLayout** buttons) {
+  dialog->setObjectName(name);
   dialog->setWindowTitle(title);
   dialog->setFixedWidth(width);
   auto* outer = new QVBoxLayout(dialog);

@@ -51,9 +51,10 @@ void clearChildren(QWidget* holder);
 // The width of a picker's content: its dialog's less the side margins.
 int contentWidth(int dialogWidth);
 
-// Lays out the dialog: its title (also the window's), the returned column
-// for the content, and a row of buttons at the bottom right; `width` wide.
-QVBoxLayout* pickerFrame(QDialog* dialog, const QString& title, int width, QBoxLayout** buttons);
+// Names the dialog and lays it out: its title (also the window's), the
+// returned column for the content, and a row of buttons at the bottom right;
+// `width` wide.
+QVBoxLayout* pickerFrame(QDialog* dialog, const char* name, const QString& title, int width, QBoxLayout** buttons);
 
 // Makes the dialog as tall as its content needs at its fixed width.
 void fitHeight(QDialog* dialog);

@@ -29,10 +29,10 @@ constexpr int kSerialScrollLimit = 320;
 
 SerialPicker::SerialPicker(app::PageContext& context, SerialPickerSetup setup, QWidget* parent)
     : QDialog(parent), context_(context), setup_(std::move(setup)) {
-  setObjectName("serial-picker");
   const auto& texts = context_.texts();
   QBoxLayout* buttons = nullptr;
-  QVBoxLayout* column = pickerFrame(this, qtext(texts.serialsTitle(setup_.itemName)), kSerialPickerWidth, &buttons);
+  QVBoxLayout* column =
+      pickerFrame(this, "serial-picker", qtext(texts.serialsTitle(setup_.itemName)), kSerialPickerWidth, &buttons);
 
   auto* label = plainLabel(qtext(texts.serialsTypeHint()), "bodySmall", "muted", this);
   label->setObjectName("serial-field-label");
