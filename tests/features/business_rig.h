@@ -102,9 +102,19 @@ private:
 inline constexpr const char* shopId = app::testing::idA;
 
 struct BusinessRig {
-  // In memory, or in the file given (removed again with the rig).
-  explicit BusinessRig(std::filesystem::path file = {}) : databaseFile(std::move(file)) {
+  // The books in memory, or in a database file of their own (removed again with the rig).
+  enum class Books { inMemory, onFile };
+
+  explicit BusinessRig(Books where = Books::inMemory) {
     tamvio::testing::offscreenApplication();
+    if (where == Books::onFile) {
+      // Test programs run side by side: the process id keeps their files apart.
+      static int next = 0;
+      databaseFile = std::filesystem::temp_directory_path() /
+                     ("business-rig-" + std::to_string(QCoreApplication::applicationPid()) + "-" +
+                      std::to_string(++next) + ".db");
+      removeDatabaseFile();
+    }
     session.set(app::testing::ownerOfA());
     graph = std::make_unique<app::ProviderGraph>(app::ProviderGraph::Services{
         session, preferences, clock,
@@ -168,9 +178,13 @@ struct BusinessRig {
     versionNotice.reset();
     syncStatus.reset();
     graph.reset();
-    if (!databaseFile.empty()) {
-      std::error_code ignored;
-      for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(databaseFile.string() + end, ignored);
+    if (!databaseFile.empty()) removeDatabaseFile();
+  }
+
+  void removeDatabaseFile() const {
+    std::error_code ignored;
+    for (const char* end : {"", "-wal", "-shm", "-journal"}) {
+      std::filesystem::remove(databaseFile.string() + end, ignored);
     }
   }
 
@@ -225,6 +239,7 @@ struct BusinessRig {
   std::int64_t sharedNext = 100;
   bool numbersOffline = false;
   bool engineFails = false;  // making a sync engine fails, as over a database that cannot be opened
+  std::filesystem::path databaseFile;  // empty: the books are in memory
   std::optional<Json> versionReply;
   std::unique_ptr<app::ProviderGraph> graph;
   std::unique_ptr<app::Router> router;

@@ -29,7 +29,7 @@ class RootRig : public ::testing::Test, public BusinessRig {
 protected:
   RootRig() = default;
   // Over a database file rather than one in memory.
-  explicit RootRig(std::filesystem::path file) : BusinessRig(std::move(file)) {}
+  explicit RootRig(Books where) : BusinessRig(where) {}
 
   void SetUp() override {
     session.change([](app::SessionView& view) {

@@ -18,6 +18,7 @@
 #include "frame_shots.h"
 #include "home_screen_shots.h"
 #include "home_shots.h"
+#include "picker_shots.h"
 #include "signin_shots.h"
 #include "topbar_shots.h"
 #include "l10n/app_localizations.h"
@@ -158,6 +159,9 @@ std::vector<Screen> screens() {
       {"bill-view-narrow", {420, 1500}, billViewShot},
       {"bill-view-cancelled", {720, 1000}, billViewCancelledShot},
       {"bill-view-binned", {720, 1000}, billViewBinnedShot},
+      // The pickers of serial numbers and batches, at the size they take themselves.
+      {"serial-picker", {}, serialPickerShot},
+      {"batch-picker", {}, batchPickerShot},
   };
 }
 

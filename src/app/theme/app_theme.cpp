@@ -232,7 +232,8 @@ ToneColours AppTheme::tones() const {
     return withContrast(colour, {c.pageBackground, c.cardFill, field, c.dialogFill}, kTextContrast);
   };
   return {onSurfaces(scheme_.outline), onSurfaces(scheme_.onSurfaceVariant), onSurfaces(scheme_.primary),
-          onSurfaces(scheme_.error),   onSurfaces(kPositiveColour),          onSurfaces(kNegativeColour)};
+          onSurfaces(scheme_.error),   onSurfaces(kPositiveColour),          onSurfaces(kNegativeColour),
+          onSurfaces(kWarningColour)};
 }
 
 QPalette AppTheme::palette() const {
@@ -304,6 +305,12 @@ QString AppTheme::styleSheet() const {
   // A card marked as the current choice (the business open now).
   rule("QPushButton[kind=\"outlined\"][selected=\"true\"]",
        "background: " + cssColour(c.chipSelectedFill) + "; border: 2px solid " + cssColour(s.primary) + ";");
+  // A chip: a small outlined choice (a serial number to add).
+  rule("QPushButton[kind=\"chip\"]",
+       QString("min-width: 0; min-height: 32px; padding: 0 12px; background: transparent; color: %1;"
+               " border: 1px solid %2; border-radius: %3; font-size: %4; font-weight: 500;")
+           .arg(cssColour(s.onSurface), cssColour(c.chipBorder), px(c.chipRadius), smallText));
+  rule("QPushButton[kind=\"chip\"]:hover", "background: " + cssColour(mix(c.pageBackground, s.primary, 0.08)) + ";");
   // Text fields.
   const QString fieldFill = c.fieldFill ? cssColour(*c.fieldFill) : "transparent";
   rule("QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QSpinBox, QDateEdit",
@@ -381,12 +388,13 @@ QString AppTheme::styleSheet() const {
          QString("font-size: %1; font-weight: %2;").arg(px(style.pixelSize)).arg(style.weight));
   }
   const ToneColours t = tones();
-  const std::array<std::pair<const char*, QRgb>, 6> tones{{{"outline", t.outline},
+  const std::array<std::pair<const char*, QRgb>, 7> tones{{{"outline", t.outline},
                                                            {"muted", t.muted},
                                                            {"primary", t.primary},
                                                            {"error", t.error},
                                                            {"positive", t.positive},
-                                                           {"negative", t.negative}}};
+                                                           {"negative", t.negative},
+                                                           {"warning", t.warning}}};
   for (const auto& [name, colour] : tones) rule(QString("[tone=\"%1\"]").arg(name), "color: " + cssColour(colour) + ";");
   return css;
 }

@@ -72,13 +72,15 @@ struct ComponentStyle {
 // The text colours that widgets choose with the "tone" property, each moved
 // in tone (never in hue) until it reads on the page, cards, fields and dialogs.
 struct ToneColours {
-  QRgb outline, muted, primary, error, positive, negative;
+  QRgb outline, muted, primary, error, positive, negative, warning;
 };
 
 // Colours that carry meaning, the same hue in every look: money to get, money
 // owed. A dark theme shows them in lighter tones (ToneColours).
 inline constexpr QRgb kPositiveColour = 0xFF1B7F3B;
 inline constexpr QRgb kNegativeColour = 0xFFC62828;
+// Amber: a warning that does not stop anything (a number not in stock, a batch expiring soon).
+inline constexpr QRgb kWarningColour = 0xFFB26A00;
 
 class AppTheme {
 public:

@@ -13,14 +13,11 @@
 
 #include "app/printing/bill_pdf_makers.h"
 #include "app/providers/print_settings.h"
+#include "data/repositories/bill_detail.h"  // taken by value by the preview's template
 #include "features/sharing/pdf_preview.h"
 #include "platform/platform_services.h"
 
 class QWidget;
-
-namespace tamvio::data::repositories {
-struct BillDetail;
-}
 
 namespace tamvio::features::sharing {
 

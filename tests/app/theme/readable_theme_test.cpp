@@ -93,6 +93,7 @@ std::vector<Pair> pairs() {
   onSurfaces(tone("error text", &ToneColours::error), kTextContrast);
   onSurfaces(tone("green amount", &ToneColours::positive), kTextContrast);
   onSurfaces(tone("red amount", &ToneColours::negative), kTextContrast);
+  onSurfaces(tone("amber warning", &ToneColours::warning), kTextContrast);
   // The edges that show where a control is.
   onSurfaces(component("field border", &ComponentStyle::fieldBorder), kEdgeContrast);
   for (const RoleName& background : {page, card, dialog}) {

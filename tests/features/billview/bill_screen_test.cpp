@@ -29,12 +29,6 @@ using data::repositories::BillRequest;
 using domain::rights::Permissions;
 using domain::rights::UserGrid;
 
-std::filesystem::path freshFile() {
-  static int next = 0;
-  return std::filesystem::temp_directory_path() /
-         ("bill-view-" + std::to_string(QCoreApplication::applicationPid()) + "-" + std::to_string(++next) + ".db");
-}
-
 // Passes qpdf's structural check.
 bool soundPdf(const QByteArray& bytes) {
   QTemporaryDir folder;
@@ -57,7 +51,7 @@ std::shared_ptr<const UserGrid> gridAllowing(std::vector<std::string> actions) {
 
 class BillView : public RootRig {
 protected:
-  BillView() : RootRig(freshFile()) {}
+  BillView() : RootRig(Books::onFile) {}
 
   void SetUp() override {
     RootRig::SetUp();

@@ -1,0 +1,73 @@
+#include "picker_shots.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "app/providers/live_views.h"
+#include "data/repositories/queries.h"
+#include "features/pickers/batch_picker.h"
+#include "features/pickers/serial_picker.h"
+#include "shot_business.h"
+
+namespace tamvio::shots {
+
+namespace {
+
+// The dialog drawn 24 from the page's top left, as tall as its content at its width.
+void place(ShotBusiness& page, QWidget* dialog) {
+  page.embed(dialog, QRect(QPoint(24, 24), dialog->sizeHint()));
+  QApplication::processEvents();
+  dialog->resize(dialog->width(), dialog->layout()->totalHeightForWidth(dialog->width()));
+  page.resize(dialog->width() + 48, dialog->height() + 48);
+}
+
+}  // namespace
+
+// A sale of three pieces: two numbers typed, one of them not in stock and one a mistyped IMEI.
+QWidget* serialPickerShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  data::repositories::NewItem phone;
+  phone.name = "Redmi Note 13 5G (8 GB, 256 GB)";
+  phone.trackStock = true;
+  phone.extra["track_serials"] = true;
+  phone.openingSerials = {"490154203237518", "356938035643809", "352099001761481", "SN-AX-0041", "SN-AX-0042",
+                          "SN-AX-0043",      "SN-AX-0044",      "SN-AX-0045",      "SN-AX-0046"};
+  phone.openingStockMilli = 9000;
+  const std::string id = page->graph().repository()->addItem(phone);
+  auto* dialog = new features::pickers::SerialPicker(
+      page->context(),
+      {.itemId = id, .itemName = phone.name, .current = {"356938035643809"}, .flow = features::pickers::SerialFlow::out,
+       .pieces = 3},
+      nullptr);
+  dialog->findChild<QPlainTextEdit*>("serial-field")->setPlainText("356938035643809\nzz-991\n490154203237519");
+  place(*page, dialog);
+  return page;
+}
+
+// Batches expired, expiring and fine, the current one marked, and a refused expiry in the form.
+QWidget* batchPickerShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  data::repositories::NewItem tablets;
+  tablets.name = "Paracetamol 500 mg (Calpol)";
+  tablets.unit = "strip";
+  tablets.trackStock = true;
+  tablets.extra["track_batches"] = true;
+  tablets.openingBatches = {{"CP-2291", "2026-03-31", 4000},
+                            {"CP-2305", "2026-04-30", 12500},
+                            {"CP-2410", "2027-01-31", 60000},
+                            {"CP-LOOSE", std::nullopt, 3000}};
+  const std::string id = page->graph().repository()->addItem(tablets);
+  const auto batches = app::runOnce(page->graph().queries().batches(id, false));
+  const std::optional<std::string> current = batches.size() > 2 ? std::optional(batches[2].id) : std::nullopt;
+  auto* dialog = new features::pickers::BatchPicker(page->context(), {{id, tablets.name, tablets.unit}, current, true},
+                                                    nullptr);
+  dialog->findChild<QLineEdit*>("batch-new-number")->setText("CP-2502");
+  dialog->findChild<QLineEdit*>("batch-new-expiry")->setText("13/27");
+  dialog->findChild<QPushButton*>("batch-add")->click();
+  place(*page, dialog);
+  return page;
+}
+
+}  // namespace tamvio::shots
