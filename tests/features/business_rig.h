@@ -227,7 +227,6 @@ struct BusinessRig {
 
   std::string path() const { return router->location().path; }
 
-  std::filesystem::path databaseFile;
   const core::Clock clock = core::fixedClock(core::fromMillis(1776234600000));  // 2026-04-15
   std::unique_ptr<l10n::AppLocalizations> texts = l10n::localizationsFor("en");
   app::testing::FakeSession session;
