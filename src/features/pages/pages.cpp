@@ -15,6 +15,7 @@
 #include "features/signin/signin_pages.h"
 #include "features/shell/shell_pages.h"
 #include "features/home/home_pages.h"
+#include "features/documents/documents_pages.h"
 
 #include <QHBoxLayout>
 
@@ -25,6 +26,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addSigninPages(pages, context);
   addShellPages(pages, context);
   addHomePages(pages, context);
+  addDocumentsPages(pages, context);
   if (context.shell == nullptr) return;
   app::ShellSlots& shell = *context.shell;
   shell.showSwitchBusiness = [&context](QWidget* parent) {
