@@ -96,6 +96,7 @@ LiveViews::LiveViews(repo::Queries& queries, ViewInputs& inputs, std::function<s
                                       .to = key.to,
                                       .search = key.search,
                                       .limit = 100000};
+              filter.dueOnly = key.dueOnly;
               // "cancelled" is no kind of document but the cancelled sale bills, as in the plain list.
               if (key.type == "cancelled") {
                 filter.status = "cancelled";

@@ -40,6 +40,7 @@ app::DocumentsFilterKey DocumentFilters::key(const std::string& type) const {
   }
   const std::string trimmed = core::trim(search);
   if (!trimmed.empty()) key.search = trimmed;
+  key.dueOnly = dueOnly;
   return key;
 }
 

@@ -444,7 +444,7 @@ void DocumentsScreen::follow() {
   std::optional<app::DocumentsFilterKey> key;
   if (p.filters.filtered()) key = p.filters.key(p.type);
   if (p.source && key == p.sourceKey) {
-    redraw();  // due only narrows the same source
+    redraw();  // the same source: only what is drawn may differ
     return;
   }
   p.sourceListening.stop();

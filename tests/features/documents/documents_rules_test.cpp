@@ -112,6 +112,7 @@ TEST(DocumentList, FiltersChooseTheSourceAndTheRangeNeverEndsBeforeItStarts) {
   EXPECT_TRUE(filters.filtered()) << "due only reads the larger source";
   app::DocumentsFilterKey plain;
   plain.type = "sale";
+  plain.dueOnly = true;
   EXPECT_EQ(filters.key("sale"), plain);
   filters.search = " 1,250 ";
   filters.range = DayRange::of("2026-04-10", "2026-04-01");
