@@ -17,61 +17,20 @@
 #include <memory>
 #include <string>
 
-#include "../tests/data/repositories/report_business.h"
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
 #include "platform/preferences.h"
-#include "private_folder.h"
+#include "report_shop.h"
 
 namespace {
 
 using namespace tamvio;
-using app::SessionPtr;
-using app::SessionView;
 
-// The session of the owner with the business open, never changing.
-class OpenSession : public app::SessionSource {
-public:
-  explicit OpenSession(SessionPtr view) { state_.setValue(std::move(view)); }
-  const app::AsyncValue<SessionPtr>& state() const override { return state_; }
-  QCoro::Task<void> finishSetup() override { co_return; }
-  QCoro::Task<void> switchBusiness() override { co_return; }
-
-private:
-  app::AsyncValue<SessionPtr> state_;
-};
-
-struct Shop {
-  bench::PrivateFolder folder{"tamvio-open-business"};
-  std::string path = folder.file("business.sqlite").string();
-  std::size_t bills = 0;
-
-  Shop() {
-    data::repositories::testing::ReportBusiness made;
-    const char* days = std::getenv("TAMVIO_HOME_BENCH_DAYS");
-    made.generate(20260401, days ? std::atoi(days) : 365, 275);
-    bills = made.docs.size();
-    data::sql::Statement copy(made.db(), "VACUUM INTO ?");
-    copy.bindAll({path});
-    copy.run();
-  }
-};
-
-Shop& shop() {
-  static Shop built;
-  return built;
-}
+using bench::OpenSession;
 
 void openBusinessHome(benchmark::State& state) {
-  Shop& files = shop();
-  auto view = std::make_shared<SessionView>();
-  view->hasUsers = true;
-  view->business = std::make_shared<const data::session::ActiveBusiness>(data::session::ActiveBusiness{
-      data::repositories::testing::reportBusinessId, "Asha Stores", "device-1", true, "A"});
-  view->activeUser = std::make_shared<const app::SessionUser>(app::SessionUser{"user-1", "Asha", "+919800000001"});
-  view->rights = {"billing", "settings", "owner"};
-  view->visibleRights = view->rights;
-  OpenSession session(view);
+  bench::ReportShop& files = bench::ReportShop::once();
+  OpenSession session(OpenSession::owner({"billing", "settings", "owner"}));
   platform::InMemoryPreferences preferences;
   const core::Clock clock = core::fixedClock(core::fromMillis(1805000000000));  // 2027-03-14
   // The share of each step, in milliseconds per opening.

@@ -15,6 +15,7 @@
 #include "app/theme/app_theme.h"
 #include "app/theme/brand_mark.h"
 #include "core/error_log.h"
+#include "documents_shots.h"
 #include "frame_shots.h"
 #include "home_screen_shots.h"
 #include "home_shots.h"
@@ -151,6 +152,10 @@ std::vector<Screen> screens() {
       {"home-wide", {1248, 1400}, homeScreenShot},
       {"home-narrow", {420, 1100}, homeScreenShot},
       {"home-phone-dashboard", {420, 1600}, phoneDashboardShot},
+      {"documents-wide", {1100, 720}, documentsShot},
+      {"documents-narrow", {380, 720}, documentsShot},
+      {"documents-due", {1100, 720}, documentsDueShot},
+      {"documents-empty", {380, 600}, documentsEmptyShot},
       // The top bar, the global search and the refused changes over the sample shop.
       {"top-bar", {1200, 160}, topBarShot},
       {"search-dialog", {1000, 680}, searchDialogShot},

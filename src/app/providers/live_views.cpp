@@ -94,12 +94,19 @@ LiveViews::LiveViews(repo::Queries& queries, ViewInputs& inputs, std::function<s
       filteredDocuments([this](const DocumentsFilterKey& key) {
         return made<std::vector<repo::BillSummary>>(
             {&inputs_.ownOnly.changed, &inputs_.firmScope.changed}, [this, key] {
-              return queries_.bills(scoped(repo::BillFilter{.type = key.type,
-                                                            .partyId = key.partyId,
-                                                            .from = key.from,
-                                                            .to = key.to,
-                                                            .search = key.search,
-                                                            .limit = 100000}));
+              repo::BillFilter filter{.partyId = key.partyId,
+                                      .from = key.from,
+                                      .to = key.to,
+                                      .search = key.search,
+                                      .limit = 100000};
+              filter.dueOnly = key.dueOnly;
+              // "cancelled" is no kind of document but the cancelled sale bills, as in the plain list.
+              if (key.type == "cancelled") {
+                filter.status = "cancelled";
+              } else {
+                filter.type = key.type;
+              }
+              return queries_.bills(scoped(std::move(filter)));
             });
       }),
       expiringBatches([this](const std::string& date) {

@@ -68,6 +68,7 @@ struct DocumentsFilterKey {
   std::optional<std::string> search;
   std::optional<std::string> to;
   std::string type;
+  bool dueOnly = false;  // money still due on final sales and purchases only
   friend auto operator<=>(const DocumentsFilterKey&, const DocumentsFilterKey&) = default;
 };
 

@@ -12,6 +12,8 @@ namespace tamvio::data::repositories {
 // "SELECT ... FROM invoices i JOIN invoice_series s ... LEFT JOIN parties pt ...",
 // to be followed by the caller's WHERE clause.
 std::string_view billSummarySelect();
+// " AND ..." on the alias `i`: money is still due on it, as BillSummary::duePaise says.
+std::string_view billDueCondition();
 BillSummary billSummaryOf(const sql::Statement& row);
 
 }  // namespace tamvio::data::repositories

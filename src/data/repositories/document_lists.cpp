@@ -69,6 +69,7 @@ LiveQuery<std::vector<BillSummary>> Queries::bills(BillFilter filter) const {
     sql += " AND i.status <> 'deleted'";  // the recycle bin stays out
   }
   optionally(filter.createdBy, " AND i.created_by = ?");
+  if (filter.dueOnly) sql += billDueCondition();
   if (filter.firms) appendFirmScope(sql, arguments, *filter.firms);
   const std::string search = core::trim(filter.search.value_or(std::string()));
   if (!search.empty()) {

@@ -80,6 +80,9 @@ struct BillFilter {
   std::int64_t limit = 200;
   std::optional<std::string> createdBy{};
   std::optional<VisibleFirms> firms{};
+  // Only final sales and purchases with money still due (BillSummary::duePaise
+  // above 0), narrowed in the select so that the rest is never read.
+  bool dueOnly = false;
 };
 
 class Queries {

@@ -54,9 +54,20 @@ constexpr std::string_view billSelect =
     "(SELECT o.invoice_date FROM invoices o WHERE o.id = i.source_document_id) AS source_date "
     "FROM invoices i JOIN invoice_series s ON s.id = i.series_id LEFT JOIN parties pt ON pt.id = i.party_id";
 
+// The amount owed less the active allocations and the final returns is above
+// 0: paid is capped at the amount owed, which changes nothing here, as
+// returns are never negative.
+constexpr std::string_view dueCondition =
+    " AND i.status = 'final' AND i.type IN ('sale', 'purchase') AND i.total_paise - i.tds_paise + i.tcs_paise"
+    " - coalesce((SELECT sum(a.amount_paise) FROM payment_allocations a JOIN payments p ON p.id = a.payment_id"
+    " AND p.status = 'active' WHERE a.invoice_id = i.id), 0)"
+    " - coalesce((SELECT sum(r.total_paise) FROM invoices r WHERE r.source_document_id = i.id AND r.status = 'final'"
+    " AND +r.type = CASE i.type WHEN 'sale' THEN 'credit_note' WHEN 'purchase' THEN 'debit_note' END), 0) > 0";
+
 }  // namespace
 
 std::string_view billSummarySelect() { return billSelect; }
+std::string_view billDueCondition() { return dueCondition; }
 
 BillSummary billSummaryOf(const sql::Statement& row) {
   BillSummary bill;

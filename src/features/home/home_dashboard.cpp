@@ -16,6 +16,7 @@
 #include "core/money.h"
 #include "data/repositories/queries.h"
 #include "features/home/dashboard_figures.h"
+#include "features/home/home_widgets.h"
 #include "l10n/app_localizations.h"
 #include "l10n/date_texts.h"
 #include "ui/charts/chart_scale.h"
@@ -36,8 +37,6 @@ const QColor salesGreen(0x2E9E6B);
 const QColor purchasesBlue(0x3F6FD8);
 const QColor bankTeal(0x2BB3C0);
 const QColor unpaidRed(0xE5533D);
-
-QString qt(const std::string& text) { return QString::fromStdString(text); }
 
 // Five cards laid out by the width: three then two from 1100, two a row
 // from 700, else one a row; every card 300 high, 12 apart.

@@ -16,6 +16,7 @@
 #include "features/shell/shell_pages.h"
 #include "features/home/home_pages.h"
 #include "features/billview/billview_pages.h"
+#include "features/documents/documents_pages.h"
 
 #include <QHBoxLayout>
 
@@ -26,9 +27,8 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addSigninPages(pages, context);
   addShellPages(pages, context);
   addHomePages(pages, context);
-  // The bill layouts are not joined to the pages yet: printing and sharing
-  // from the bill view tell their failure until they are.
   addBillViewPages(pages, context, context.graph.billPdfMakers());
+  addDocumentsPages(pages, context);
   if (context.shell == nullptr) return;
   app::ShellSlots& shell = *context.shell;
   shell.showSwitchBusiness = [&context](QWidget* parent) {

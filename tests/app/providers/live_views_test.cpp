@@ -82,6 +82,24 @@ TEST_F(LiveViewsTest, DocumentListsKeepToTheUsersOwnBillsAndFirms) {
   (void)theirs;
 }
 
+TEST_F(LiveViewsTest, CancelledListsHoldTheCancelledSaleBillsFilteredOrNot) {
+  const std::string kept = billFor("user-1");
+  const std::string cancelled = billFor("user-1");
+  repositoryOf("user-1")->cancelBill(cancelled, "typed twice");
+  const std::vector<std::string> only{cancelled};
+  EXPECT_EQ(ids(views.documents("cancelled")), only);
+  // The filtered source reads the same documents, not a kind named "cancelled".
+  DocumentsFilterKey cancelledSince;
+  cancelledSince.from = "2000-01-01";
+  cancelledSince.type = "cancelled";
+  EXPECT_EQ(ids(views.filteredDocuments(cancelledSince)), only);
+  DocumentsFilterKey customers;
+  customers.partyId = std::string(rt::customerId);
+  customers.type = "sale";
+  EXPECT_EQ(ids(views.filteredDocuments(customers)).size(), 2u);
+  (void)kept;
+}
+
 TEST_F(LiveViewsTest, PartyPricesFollowTheSwitchElseThePriceLists) {
   const auto feed = views.partyListPrices(std::string(rt::customerId));
   EXPECT_FALSE(views.partyPricesOn());

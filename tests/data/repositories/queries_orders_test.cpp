@@ -368,6 +368,32 @@ TEST_F(HomeFigures, WholeBusinessMatchesDocumentsAndLedger) {
   }
 }
 
+TEST_F(HomeFigures, DueOnlyKeepsExactlyTheDocumentsWithMoneyStillDue) {
+  const Queries queries(business->database);
+  for (const char* type : {"sale", "purchase"}) {
+    SCOPED_TRACE(type);
+    std::vector<BillSummary> all, due;
+    const Subscription a = queries.bills(BillFilter{.type = type, .limit = 1000000}).subscribe([&](const auto& rows) { all = rows; });
+    BillFilter narrowed{.type = type, .limit = 1000000};
+    narrowed.dueOnly = true;
+    const Subscription d = queries.bills(narrowed).subscribe([&](const auto& rows) { due = rows; });
+    std::vector<std::string> expected, seen;
+    bool partlyPaid = false, returned = false;
+    for (const BillSummary& bill : all) {
+      if (bill.duePaise() > 0) expected.push_back(bill.invoice.id);
+      partlyPaid |= bill.duePaise() > 0 && bill.paidPaise > 0;
+      returned |= bill.returnedPaise > 0;
+    }
+    for (const BillSummary& bill : due) seen.push_back(bill.invoice.id);
+    EXPECT_EQ(seen, expected);
+    EXPECT_LT(seen.size(), all.size());
+    EXPECT_FALSE(seen.empty());
+    if (std::string(type) == "sale") {
+      EXPECT_TRUE(partlyPaid && returned) << "the cases that matter are there";
+    }
+  }
+}
+
 TEST_F(HomeFigures, EachFirmCountsItsOwnDocumentsAndTheFirstFirmThoseWithout) {
   const Queries queries(business->database);
   const std::string day = "2026-05-20";

@@ -1,5 +1,7 @@
 #include "data/local/sql/connection.h"
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 #include <charconv>
@@ -134,7 +136,10 @@ Statement::Statement(Connection& connection, std::string_view sql) : connection_
 Statement::~Statement() { sqlite3_finalize(statement_); }
 
 Statement::Statement(Statement&& other) noexcept
-    : connection_(other.connection_), statement_(std::exchange(other.statement_, nullptr)), layout_(other.layout_) {}
+    : connection_(other.connection_),
+      statement_(std::exchange(other.statement_, nullptr)),
+      layout_(other.layout_),
+      names_(std::move(other.names_)) {}
 
 Statement& Statement::bind(int index, const SqlValue& value) {
   int rc = SQLITE_OK;
@@ -196,10 +201,16 @@ int Statement::columnCount() const { return sqlite3_column_count(statement_); }
 std::string_view Statement::columnName(int column) const { return sqlite3_column_name(statement_, column); }
 
 int Statement::columnIndex(std::string_view name) const {
-  for (int i = 0; i < columnCount(); ++i) {
-    if (columnName(i) == name) return i;
+  if (names_.empty()) {
+    const int count = columnCount();
+    names_.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) names_.emplace_back(std::string(columnName(i)), i);
+    // The first of equal names stays first, as a scan from the left would find it.
+    std::stable_sort(names_.begin(), names_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   }
-  return -1;
+  const auto found = std::lower_bound(names_.begin(), names_.end(), name,
+                                      [](const auto& entry, std::string_view wanted) { return entry.first < wanted; });
+  return found != names_.end() && found->first == name ? found->second : -1;
 }
 
 bool Statement::isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 #include <utility>
 
 #include "data/local/sql/sql_value.h"
@@ -83,6 +84,9 @@ private:
   Connection* connection_;
   sqlite3_stmt* statement_ = nullptr;
   mutable const void* layout_ = nullptr;  // a remembered fact about the results, not their state
+  // The result columns by name, sorted, made at the first look-up: a list
+  // reads a few columns by name on each of up to 10^5 rows.
+  mutable std::vector<std::pair<std::string, int>> names_;
 };
 
 // A cached statement on loan to one caller; the loan's end resets it.

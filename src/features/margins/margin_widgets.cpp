@@ -1,0 +1,143 @@
+#include "features/margins/margin_widgets.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "features/margins/margin_rules.h"
+#include "features/sharing/modal_dialog.h"
+#include "l10n/app_localizations.h"
+#include "ui/icon_glyph.h"
+
+namespace tamvio::features::margins {
+namespace {
+
+QString marginQt(const std::string& text) { return QString::fromStdString(text); }
+
+const char* toneName(MarginTone tone) {
+  switch (tone) {
+    case MarginTone::outline: return "outline";
+    case MarginTone::loss: return "negative";
+    case MarginTone::profit: return "positive";
+    case MarginTone::plain: break;
+  }
+  return "";
+}
+
+QLabel* marginLabel(const QString& text, const char* style, MarginTone tone, bool bold, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  ui::setTextStyle(label, style);
+  if (tone != MarginTone::plain) ui::setTone(label, toneName(tone));
+  if (bold) label->setStyleSheet(QStringLiteral("font-weight: 600;"));
+  return label;
+}
+
+}  // namespace
+
+LineMarginText::LineMarginText(const l10n::AppLocalizations& texts,
+                               const std::optional<domain::billing::LineMargin>& margin,
+                               std::optional<std::int64_t> unitCostPaise, bool showProfit, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName("line-margin");
+  const LineMarginWords words = lineMarginWords(texts, margin, unitCostPaise, showProfit);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  plain_ = marginLabel(marginQt(words.plain), "bodySmall", words.plainTone, false, this);
+  emphasis_ = marginLabel(marginQt(words.emphasis), "bodySmall", words.emphasisTone, true, this);
+  emphasis_->setObjectName("line-margin-emphasis");
+  emphasis_->setVisible(!words.emphasis.empty());
+  row->addWidget(plain_);
+  row->addWidget(emphasis_, 1);
+}
+
+QString LineMarginText::text() const { return plain_->text() + emphasis_->text(); }
+
+BillMarginBar::BillMarginBar(const l10n::AppLocalizations& texts, const domain::billing::BillMargin& margin,
+                             QWidget* parent)
+    : QWidget(parent) {
+  setObjectName("bill-margin-bar");
+  const BillMarginWords words = billMarginWords(texts, margin);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 4, 0, 4);
+  column->setSpacing(2);
+  auto* headline = marginLabel(marginQt(words.headline), "bodyMedium", words.loss ? MarginTone::loss : MarginTone::profit,
+                               true, this);
+  headline->setObjectName("bill-margin");
+  column->addWidget(headline);
+  if (!words.belowCost.empty()) {
+    auto* warning = new QHBoxLayout;
+    warning->setSpacing(6);
+    warning->addWidget(ui::iconLabel("warning", 18, "negative", this));
+    auto* count = marginLabel(marginQt(words.belowCost), "bodyMedium", MarginTone::loss, true, this);
+    count->setObjectName("bill-below-cost");
+    warning->addWidget(count, 1);
+    column->addLayout(warning);
+  }
+  setVisible(words.shown);
+}
+
+MarginToggle::MarginToggle(const l10n::AppLocalizations& texts, ShowMargins& choice, bool seesCost, QWidget* parent)
+    : QToolButton(parent), texts_(texts), choice_(choice) {
+  setObjectName("margin-toggle");
+  setAutoRaise(true);
+  setFont(ui::iconFont(22));
+  connect(this, &QToolButton::clicked, this, [this] { choice_.toggle(); });
+  listening_ = choice_.changed().listen([this] { redraw(); });
+  redraw();
+  setVisible(seesCost);
+}
+
+void MarginToggle::redraw() {
+  const bool shown = choice_.value();
+  setText(shown ? QStringLiteral("visibility") : QStringLiteral("visibility_off"));
+  const QString tip = marginQt(shown ? texts_.hideCostProfit() : texts_.showCostProfit());
+  setToolTip(tip);
+  setAccessibleName(tip);
+}
+
+QCoro::Task<bool> confirmBelowCost(QWidget* screen, const l10n::AppLocalizations& texts,
+                                   std::vector<std::string> names) {
+  std::string joined;
+  for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+  QVBoxLayout* column = nullptr;
+  QPointer<QDialog> dialog = sharing::modalDialog(screen, "below-cost", marginQt(texts.belowCostTitle()), &column);
+  auto* head = new QHBoxLayout;
+  head->addWidget(ui::iconLabel("warning", 28, "negative", dialog));
+  auto* title = new QLabel(marginQt(texts.belowCostTitle()), dialog);
+  ui::setTextStyle(title, "titleMedium");
+  head->addWidget(title, 1);
+  column->addLayout(head);
+  auto* body = new QLabel(marginQt(texts.belowCostBody(joined)), dialog);
+  body->setTextFormat(Qt::PlainText);
+  body->setWordWrap(true);
+  body->setObjectName("below-cost-body");
+  column->addWidget(body);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  auto* keep = new QPushButton(marginQt(texts.keepEditing()), dialog);
+  keep->setObjectName("below-cost-keep");
+  keep->setProperty("kind", "text");
+  auto* save = new QPushButton(marginQt(texts.saveAnyway()), dialog);
+  save->setObjectName("below-cost-save");
+  buttons->addWidget(keep);
+  buttons->addWidget(save);
+  column->addLayout(buttons);
+  auto chosen = std::make_shared<bool>(false);
+  QObject::connect(keep, &QPushButton::clicked, dialog, &QDialog::reject);
+  QObject::connect(save, &QPushButton::clicked, dialog, [dialog, chosen] {
+    *chosen = true;
+    dialog->accept();
+  });
+  co_await sharing::openUntilClosed(dialog);
+  co_return *chosen;
+}
+
+}  // namespace tamvio::features::margins
