@@ -8,6 +8,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
+#include "app/providers/live_views.h"
 #include "data/local/sql/table.h"
 #include "domain/rights/user_grid.h"
 #include "../language_check.h"
