@@ -1,5 +1,7 @@
 #include "data/repositories/bill_summary.h"
 
+#include "domain/billing/transaction_prefixes.h"
+
 namespace tamvio::data::repositories {
 
 std::int64_t BillSummary::duePaise() const {
@@ -11,6 +13,13 @@ std::int64_t BillSummary::duePaise() const {
 
 bool BillSummary::overdueOn(std::string_view date) const {
   return duePaise() > 0 && invoice.dueDate && *invoice.dueDate < date;
+}
+
+std::string BillSummary::shownNumber(std::optional<std::string_view> transactionSettings) const {
+  if (invoice.type == "purchase" && !domain::billing::TransactionPrefixes::ownPurchaseNumber(transactionSettings)) {
+    return invoice.supplierBillNumber.value_or("");
+  }
+  return billNumber;
 }
 
 }  // namespace tamvio::data::repositories

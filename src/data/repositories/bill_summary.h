@@ -30,6 +30,10 @@ struct BillSummary {
   std::int64_t duePaise() const;
   // Something is still due and the due date (yyyy-MM-dd) is before `date`.
   bool overdueOn(std::string_view date) const;
+  // The number the shop knows the document by: a supplier bill of a business
+  // that does not number its purchases goes by the supplier's number (or
+  // none); every other document by its own.
+  std::string shownNumber(std::optional<std::string_view> transactionSettings) const;
 
   friend bool operator==(const BillSummary&, const BillSummary&) = default;
 };

@@ -24,6 +24,7 @@
 #include "data/print/bill_facts.h"
 #include "data/repositories/billing_repository.h"
 #include "features/billview/bill_dialogs.h"
+#include "features/margins/margin_rules.h"
 #include "features/sharing/save_or_share.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/app_localizations.h"
@@ -329,7 +330,7 @@ Viewer BillScreen::viewer() const {
   const app::ProviderGraph& graph = context_.graph;
   const auto business = graph.activeBusiness();
   Viewer viewer{.rights = graph.rights(), .canWrite = business && business->canWrite, .grid = graph.baseGrid()};
-  viewer.seesCost = seesCost(graph.grid(), viewer.rights);
+  viewer.seesCost = margins::seesCost(graph.grid(), viewer.rights);
   return viewer;
 }
 
@@ -383,7 +384,7 @@ void BillScreen::redraw() {
   }
   const auto business = context_.graph.views().business()->value().value();
   const std::optional<std::string> settings = business && *business ? (*business)->transactionSettings : std::nullopt;
-  const std::string number = shownBillNumber(shown.summary, settings);
+  const std::string number = shown.summary.shownNumber(settings);
   title_->setText(qtext(number));
   try {
     body_->showData(page(shown));

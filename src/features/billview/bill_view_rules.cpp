@@ -79,10 +79,6 @@ std::string textOf(const nlohmann::json& object, const char* key) {
 
 }  // namespace
 
-bool seesCost(const UserGrid& grid, const std::vector<std::string>& rights) {
-  return grid.can("item_purchase_price", "view") && holdsAny(rights, {"purchases", "reports"});
-}
-
 bool maySee(std::string_view kind, const std::vector<std::string>& rights) {
   const auto wanted = data::repositories::viewRightsFor(kind);
   return holds(rights, "owner") ||
@@ -111,13 +107,6 @@ BillFlags billFlags(const BillSummary* summary, const Viewer& viewer) {
   return flags;
 }
 
-std::string shownBillNumber(const BillSummary& summary, std::optional<std::string_view> transactionSettings) {
-  if (summary.invoice.type == "purchase" && !domain::billing::TransactionPrefixes::ownPurchaseNumber(transactionSettings)) {
-    return summary.invoice.supplierBillNumber.value_or("");
-  }
-  return summary.billNumber;
-}
-
 std::string headerTitle(const BillDetail& detail, const l10n::AppLocalizations& texts) {
   if (detail.party) return detail.party->name;
   const std::string cash = core::trim(detail.summary.invoice.cashCustomerName.value_or(""));
@@ -133,7 +122,7 @@ std::vector<std::string> headerLines(const BillDetail& detail, const HeaderFacts
     lines.push_back(label + ": " + value);
   };
   if (!detail.party && !core::trim(invoice.cashCustomerName.value_or("")).empty()) lines.push_back(texts.walkIn());
-  const std::string number = shownBillNumber(summary, facts.transactionSettings);
+  const std::string number = summary.shownNumber(facts.transactionSettings);
   lines.push_back(number.empty() ? invoice.invoiceDate : number + " · " + invoice.invoiceDate);
   if (invoice.supplierBillNumber || invoice.supplierBillDate) {
     std::string line = texts.supplierBillNumber() + ": " + invoice.supplierBillNumber.value_or("-");

@@ -37,13 +37,8 @@ struct Viewer {
   std::vector<std::string> rights;  // view-only rights included
   bool canWrite = false;            // this device may write to the business
   UserGrid grid{};                  // the user's grid, not yet narrowed to a firm
-  bool seesCost = false;            // see `seesCost`
+  bool seesCost = false;            // see margins::seesCost
 };
-
-// The user may see purchase costs: the grid (narrowed to the current firm)
-// allows "view" on "item_purchase_price", and the rights hold "purchases" or
-// "reports".
-bool seesCost(const UserGrid& grid, const std::vector<std::string>& rights);
 
 // Whether the rights let the user look at a document of the kind (the
 // owner sees every kind).
@@ -64,11 +59,6 @@ struct BillFlags {
 
 // None: the detail is still loading (the kind counts as a sale).
 BillFlags billFlags(const BillSummary* summary, const Viewer& viewer);
-
-// The number a document is known by: for a purchase of a business that does
-// not number its own purchases the supplier's bill number (empty without
-// one); otherwise the bill number.
-std::string shownBillNumber(const BillSummary& summary, std::optional<std::string_view> transactionSettings);
 
 // A moment as the interface language writes a date, then hour and minute.
 using MomentText = std::function<std::string(core::Moment)>;

@@ -136,15 +136,6 @@ std::string datesChipText(const l10n::AppLocalizations& texts, const DocumentFil
   return texts.periodRange(dayMonthYear(filters.range->start), dayMonthYear(filters.range->end));
 }
 
-std::string shownBillNumber(const repo::BillSummary& bill, const std::optional<std::string>& transactionSettings) {
-  if (bill.invoice.type == "purchase" &&
-      !domain::billing::TransactionPrefixes::ownPurchaseNumber(
-          transactionSettings ? std::optional<std::string_view>(*transactionSettings) : std::nullopt)) {
-    return bill.invoice.supplierBillNumber.value_or("");
-  }
-  return bill.billNumber;
-}
-
 std::string dayMonthYear(std::string_view isoDate) {
   if (isoDate.size() != 10) return std::string(isoDate);
   return std::string(isoDate.substr(8, 2)) + "/" + std::string(isoDate.substr(5, 2)) + "/" +
@@ -164,7 +155,7 @@ TileWords tileWords(const l10n::AppLocalizations& texts, const repo::BillSummary
   } else {
     words.title = texts.walkIn();
   }
-  const std::string number = shownBillNumber(bill, transactionSettings);
+  const std::string number = bill.shownNumber(transactionSettings ? std::optional<std::string_view>(*transactionSettings) : std::nullopt);
   words.subtitle += number.empty() ? dayMonthYear(invoice.invoiceDate) : number + " · " + dayMonthYear(invoice.invoiceDate);
   const std::int64_t due = bill.duePaise();
   if (invoice.dueDate && due > 0) {

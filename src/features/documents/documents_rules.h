@@ -83,11 +83,6 @@ std::string summaryText(const l10n::AppLocalizations& texts, const ListSummary& 
 std::string partyChipText(const l10n::AppLocalizations& texts, const DocumentFilters& filters, std::string_view type);
 std::string datesChipText(const l10n::AppLocalizations& texts, const DocumentFilters& filters);
 
-// The number a row and the bill view show: for a purchase of a business that
-// does not number its own purchases the supplier's bill number (or nothing),
-// else the document's own number.
-std::string shownBillNumber(const repo::BillSummary& bill, const std::optional<std::string>& transactionSettings);
-
 // yyyy-MM-dd as dd/MM/yyyy.
 std::string dayMonthYear(std::string_view isoDate);
 

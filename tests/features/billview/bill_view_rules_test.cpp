@@ -155,22 +155,13 @@ TEST(BillViewRules, ActionsOpenTheirRoutesAndNameThemByTheDocumentsSide) {
   EXPECT_FALSE(orderBillLabel(0, *texts));
 }
 
-TEST(BillViewRules, SeesCostOnlyWithThePurchasePriceRowAndPurchasesOrReports) {
-  EXPECT_TRUE(seesCost(UserGrid{}, {"reports"}));
-  EXPECT_TRUE(seesCost(UserGrid{}, {"purchases"}));
-  EXPECT_FALSE(seesCost(UserGrid{}, {"billing"}));
-  UserGrid hidden = gridAllowing({"view"});
-  hidden.permissions->erase("item_purchase_price");
-  EXPECT_FALSE(seesCost(hidden, {"reports"}));
-}
-
 TEST(BillViewRules, ASupplierBillIsKnownByItsSupplierNumberWhenPurchasesAreNotNumbered) {
   BillSummary purchase = summaryOf("purchase");
-  EXPECT_EQ(shownBillNumber(purchase, std::nullopt), "INV-0007");
-  EXPECT_EQ(shownBillNumber(purchase, R"({"own_purchase_number":false})"), "");
+  EXPECT_EQ(purchase.shownNumber(std::nullopt), "INV-0007");
+  EXPECT_EQ(purchase.shownNumber(R"({"own_purchase_number":false})"), "");
   purchase.invoice.supplierBillNumber = "SB/77";
-  EXPECT_EQ(shownBillNumber(purchase, R"({"own_purchase_number":false})"), "SB/77");
-  EXPECT_EQ(shownBillNumber(summaryOf("sale"), R"({"own_purchase_number":false})"), "INV-0007");
+  EXPECT_EQ(purchase.shownNumber(R"({"own_purchase_number":false})"), "SB/77");
+  EXPECT_EQ(summaryOf("sale").shownNumber(R"({"own_purchase_number":false})"), "INV-0007");
 }
 
 TEST(BillViewRules, TheKindsRightsDecideWhoMaySeeADocument) {

@@ -81,8 +81,8 @@ TEST(DocumentTile, NamesNumbersAndDueDates) {
   auto purchase = document("purchase", "final", 10000);
   purchase.invoice.supplierBillNumber = "SB/991";
   const std::string notOwn = R"({"own_purchase_number":false})";
-  EXPECT_EQ(shownBillNumber(purchase, notOwn), "SB/991");
-  EXPECT_EQ(shownBillNumber(purchase, std::nullopt), "INV-0042");
+  EXPECT_EQ(purchase.shownNumber(notOwn), "SB/991");
+  EXPECT_EQ(purchase.shownNumber(std::nullopt), "INV-0042");
   purchase.invoice.supplierBillNumber.reset();
   EXPECT_EQ(tileWords(*texts, purchase, notOwn, "2026-04-15").subtitle, "10/04/2026");
 }
