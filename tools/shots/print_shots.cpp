@@ -81,15 +81,16 @@ std::vector<PrintSample> samples() {
       {"receipt-80mm-detailed", [](const PrintContext& c) { return c.receipt(BillFormat::roll80, "detailed"); }},
       {"receipt-58mm-compact", [](const PrintContext& c) { return c.receipt(BillFormat::roll58, "compact"); }},
       {"statement",
-       [](const PrintContext&) {
+       [](const PrintContext& c) {
          const auto s = print_samples::statement();
-         return DocumentPdfs::statement(s.business, s.from, s.party, s.rows, s.to);
+         return DocumentPdfs::statement(c.fonts, s.business, s.from, s.party, s.rows, s.to);
        }},
-      {"payment-receipt", [](const PrintContext&) { return DocumentPdfs::receipt(print_samples::paymentReceipt()); }},
+      {"payment-receipt",
+       [](const PrintContext& c) { return DocumentPdfs::receipt(c.fonts, print_samples::paymentReceipt()); }},
       {"salary-slip",
-       [](const PrintContext&) {
+       [](const PrintContext& c) {
          const auto s = print_samples::salarySlip();
-         return DocumentPdfs::salarySlip(s.business, s.staffMonth, s.month, s.monthLabel);
+         return DocumentPdfs::salarySlip(c.fonts, s.business, s.staffMonth, s.month, s.monthLabel);
        }},
       {"bill-a4-classic", [](const PrintContext& c) { return c.page(BillFormat::a4, "classic"); }},
       {"bill-a4-modern", [](const PrintContext& c) { return c.page(BillFormat::a4, "modern"); }},

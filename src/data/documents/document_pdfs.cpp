@@ -12,15 +12,8 @@ namespace tamvio::data::documents {
 
 using namespace print;
 
-print::DocumentInfo DocumentTheme::info(std::string title) const {
+print::DocumentInfo DocumentPdfs::info(std::string title) {
   return {.title = std::move(title), .family = families::sans};
-}
-
-std::string DocumentTheme::render(const print::Document& document) const { return document.render(fonts_); }
-
-const DocumentTheme& DocumentPdfs::theme() {
-  static const DocumentTheme theme;
-  return theme;
 }
 
 Block DocumentPdfs::header(const local::BusinessData& business, std::string_view title,

@@ -23,27 +23,12 @@
 
 namespace tamvio::data::documents {
 
-// Regular and bold Noto Sans, falling back to Noto Sans Devanagari, Gujarati
-// and Bengali, in that order, for characters they lack. A text given no style
-// is 12 pt black regular. Holds the loaded faces, so it is made once.
-class DocumentTheme {
-public:
-  DocumentTheme() = default;
-
-  const print::Fonts& fonts() const { return fonts_; }
-  // Metadata of a document set in the theme.
-  print::DocumentInfo info(std::string title) const;
-  // The document's PDF bytes (print::PdfError when cairo fails).
-  std::string render(const print::Document& document) const;
-
-private:
-  print::Fonts fonts_;
-};
-
 struct DocumentPdfs {
-  // Built on first use and kept for the life of the process: loading the
-  // faces is the slow part of a document. One thread only.
-  static const DocumentTheme& theme();
+  // Metadata of a document set in regular and bold Noto Sans, falling back to
+  // Noto Sans Devanagari, Gujarati and Bengali for characters they lack; a
+  // text given no style is 12 pt black regular. Every builder renders with
+  // the fonts its caller keeps (loading the faces is the slow part).
+  static print::DocumentInfo info(std::string title);
 
   // The letterhead row: the business on the left (legal name or else name,
   // bold 18 pt; address and PIN, phone, GSTIN and the printed extra details,
@@ -62,17 +47,17 @@ struct DocumentPdfs {
   // `from`, one row per entry of the period with the running balance, and
   // the closing line. Rows after `to` take no part. Flows over as many A4
   // pages as it needs, the table's heading repeated on each.
-  static std::string statement(const local::BusinessData& business, std::string_view from,
+  static std::string statement(const print::Fonts& fonts, const local::BusinessData& business, std::string_view from,
                                const local::Party& party, const std::vector<repositories::StatementRow>& rows,
                                std::string_view to);
 
   // The receipt of money received ("in") or the voucher of money paid out,
   // on one A4 page.
-  static std::string receipt(const repositories::PaymentDetail& detail);
+  static std::string receipt(const print::Fonts& fonts, const repositories::PaymentDetail& detail);
 
   // The staff member's salary slip for `month` ("yyyy-MM"), headed with
   // `monthLabel` (the month as the user reads it), on one A4 page.
-  static std::string salarySlip(const local::BusinessData& business, const repositories::StaffMonth& staffMonth,
+  static std::string salarySlip(const print::Fonts& fonts, const local::BusinessData& business, const repositories::StaffMonth& staffMonth,
                                 std::string_view month, std::string_view monthLabel);
 };
 

@@ -54,7 +54,7 @@ std::string balanceLine(std::int64_t balance) {
 // the amount box, the discount, TDS and TCS lines, the mode, the bills it
 // settles, the party's balance and who entered it. Content taller than the
 // page runs on to another page rather than being cut.
-std::string DocumentPdfs::receipt(const repositories::PaymentDetail& detail) {
+std::string DocumentPdfs::receipt(const print::Fonts& fonts, const repositories::PaymentDetail& detail) {
   const local::Payment& p = detail.payment;
   const bool in = p.direction == "in";
 
@@ -117,9 +117,9 @@ std::string DocumentPdfs::receipt(const repositories::PaymentDetail& detail) {
     content.push_back(text("By " + *p.createdByName, {.colour = internal::grey}));
   }
 
-  Document document(theme().info(in ? "Receipt" : "Payment voucher"));
+  Document document(info(in ? "Receipt" : "Payment voucher"));
   document.add({.format = internal::a4Page(), .content = std::move(content), .flow = Flow::fixedPage});
-  return theme().render(document);
+  return document.render(fonts);
 }
 
 }  // namespace tamvio::data::documents

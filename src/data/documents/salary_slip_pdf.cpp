@@ -27,7 +27,7 @@ Block divider() { return rule({.width = 1}).height(16); }
 // the advance), what is still to pay, the advance outstanding, and the
 // signature line at the foot of the page. The paid sum and the advance come
 // from the staff month as read; this only lays them out.
-std::string DocumentPdfs::salarySlip(const local::BusinessData& business, const repositories::StaffMonth& staffMonth,
+std::string DocumentPdfs::salarySlip(const print::Fonts& fonts, const local::BusinessData& business, const repositories::StaffMonth& staffMonth,
                                      std::string_view month, std::string_view monthLabel) {
   const local::StaffMember& staff = staffMonth.staff;
   const domain::payroll::SalaryResult& salary = staffMonth.salary;
@@ -65,9 +65,9 @@ std::string DocumentPdfs::salarySlip(const local::BusinessData& business, const 
   content.push_back(fill());
   content.push_back(row({text("Employee signature").flex(), text("For " + business.name)}));
 
-  Document document(theme().info("Salary slip"));
+  Document document(info("Salary slip"));
   document.add({.format = internal::a4Page(), .content = std::move(content), .flow = Flow::fixedPage});
-  return theme().render(document);
+  return document.render(fonts);
 }
 
 }  // namespace tamvio::data::documents

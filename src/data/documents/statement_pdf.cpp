@@ -33,7 +33,7 @@ std::string closingLine(std::int64_t closing) {
 //    given order, each with the running balance; later rows take no part.
 // 3. The closing balance is the running balance after the last shown row.
 // Throws core::IntegerOverflow for sums outside the safe range.
-std::string DocumentPdfs::statement(const local::BusinessData& business, std::string_view from,
+std::string DocumentPdfs::statement(const print::Fonts& fonts, const local::BusinessData& business, std::string_view from,
                                     const local::Party& party, const std::vector<repositories::StatementRow>& rows,
                                     std::string_view to) {
   std::int64_t balance = 0;
@@ -65,9 +65,9 @@ std::string DocumentPdfs::statement(const local::BusinessData& business, std::st
   content.push_back(gap(12));
   content.push_back(text(closingLine(balance), {.size = 14, .bold = true}, {.align = Align::end}));
 
-  Document document(theme().info("Statement " + party.name));
+  Document document(info("Statement " + party.name));
   document.add({.format = internal::a4Page(), .content = std::move(content), .flow = Flow::pages});
-  return theme().render(document);
+  return document.render(fonts);
 }
 
 }  // namespace tamvio::data::documents

@@ -9,6 +9,11 @@ namespace tamvio::data::documents::testing {
 
 namespace tools = print::testing;
 
+const print::Fonts& fonts() {
+  static const print::Fonts loaded;
+  return loaded;
+}
+
 local::BusinessData business() {
   local::BusinessData b;
   b.id = "business-1";

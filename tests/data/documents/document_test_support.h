@@ -6,10 +6,13 @@
 
 #include "data/local/tables/business_table.h"
 #include "data/local/tables/parties_table.h"
+#include "print/document.h"
 #include "pdf_tools.h"
 
 namespace tamvio::data::documents::testing {
 
+// The fonts every document test renders with, loaded once.
+const print::Fonts& fonts();
 local::BusinessData business();
 local::Party party(std::string name);
 

@@ -41,7 +41,7 @@ std::vector<std::string> body(const std::string& pdf) {
 
 TEST(PaymentReceiptPdf, AReceiptListsTheAmountTheModeTheBillsAndTheBalance) {
   SKIP_WITHOUT_TOOL("pdftotext");
-  const std::string pdf = DocumentPdfs::receipt(received());
+  const std::string pdf = DocumentPdfs::receipt(testing::fonts(), received());
   testing::expectSoundA4(pdf, 1, "receipt");
   EXPECT_EQ(body(pdf), (std::vector<std::string>{
                            "Receivedwiththanksfrom",
@@ -104,7 +104,7 @@ TEST(PaymentReceiptPdf, TitleHeadingAndNumberFollowTheDirection) {
     d.payment.direction = c.direction;
     d.payment.receiptNumber = c.receiptNumber;
     d.business.transactionSettings = c.settings;
-    const std::string pdf = DocumentPdfs::receipt(d);
+    const std::string pdf = DocumentPdfs::receipt(testing::fonts(), d);
     testing::expectSoundA4(pdf, 1, c.label);
     EXPECT_EQ(testing::pdfTitle(pdf), c.title);
     const std::string all = squeezed(pdf);
@@ -125,7 +125,7 @@ TEST(PaymentReceiptPdf, AWalkInPaymentHasNoBalanceLine) {
     d.payment.reference.reset();
     d.payment.createdByName.reset();
     d.payment.mode = "cash";
-    const std::vector<std::string> lines = body(DocumentPdfs::receipt(d));
+    const std::vector<std::string> lines = body(DocumentPdfs::receipt(testing::fonts(), d));
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
               (std::vector<std::string>{"Walk-incustomer", "Amount", "₹5,000.00", "Paidby:Cash"}));
   }
@@ -134,9 +134,9 @@ TEST(PaymentReceiptPdf, AWalkInPaymentHasNoBalanceLine) {
 TEST(PaymentReceiptPdf, ACancelledReceiptKeepsEveryLineUnderTheBand) {
   SKIP_WITHOUT_TOOL("pdftotext");
   repositories::PaymentDetail d = received();
-  const std::vector<std::string> active = lineTexts(DocumentPdfs::receipt(d));
+  const std::vector<std::string> active = lineTexts(DocumentPdfs::receipt(testing::fonts(), d));
   d.payment.status = "cancelled";
-  const std::string pdf = DocumentPdfs::receipt(d);
+  const std::string pdf = DocumentPdfs::receipt(testing::fonts(), d);
   testing::expectSoundA4(pdf, 1, "cancelled");
   std::vector<std::string> cancelled = lineTexts(pdf);
   auto band = std::find(cancelled.begin(), cancelled.end(), "CANCELLED");
@@ -154,7 +154,7 @@ TEST(PaymentReceiptPdf, DiscountTdsAndTcsLinesSayWhatThePaymentSettles) {
   d.payment.tcsPaise = 2500;
   d.payment.mode = "bank";
   d.payment.reference.reset();
-  const std::vector<std::string> lines = body(DocumentPdfs::receipt(d));
+  const std::vector<std::string> lines = body(DocumentPdfs::receipt(testing::fonts(), d));
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.begin() + 9),
             (std::vector<std::string>{"Amount", "₹5,000.00", "Discount:₹50.00(settles₹5,050.00)",
                                       "TDScutbycustomer:₹100.00(settles₹5,150.00)", "IncludesTCS:₹25.00",
@@ -171,7 +171,7 @@ TEST(PaymentReceiptPdf, TheBalanceLineReadsThePartysPresentBalance) {
     SCOPED_TRACE(line);
     repositories::PaymentDetail d = received();
     d.partyBalancePaise = balance;
-    const std::vector<std::string> lines = body(DocumentPdfs::receipt(d));
+    const std::vector<std::string> lines = body(DocumentPdfs::receipt(testing::fonts(), d));
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], print::testing::withoutSpaces(line));
   }
@@ -182,7 +182,7 @@ TEST(PaymentReceiptPdf, BillsBeyondOnePageRunOnRatherThanBeingCut) {
   repositories::PaymentDetail d = received();
   d.allocations.clear();
   for (int i = 1; i <= 70; ++i) d.allocations.emplace_back("INV-" + std::to_string(2000 + i), 1000);
-  const std::string pdf = DocumentPdfs::receipt(d);
+  const std::string pdf = DocumentPdfs::receipt(testing::fonts(), d);
   testing::expectSoundA4(pdf, 2, "many bills");
   const std::vector<std::string> lines = lineTexts(pdf);
   for (int i = 1; i <= 70; ++i) {

@@ -64,7 +64,7 @@ std::vector<std::string> fromAttendance(const std::string& pdf) {
 
 TEST(SalarySlipPdf, ListsAttendanceSalaryTheMonthsActiveSalaryPaymentsAndWhatIsLeft) {
   SKIP_WITHOUT_TOOL("pdftotext");
-  const std::string pdf = DocumentPdfs::salarySlip(shop(), april(), "2024-04", "April 2024");
+  const std::string pdf = DocumentPdfs::salarySlip(testing::fonts(), shop(), april(), "2024-04", "April 2024");
   testing::expectSoundA4(pdf, 1, "slip");
   EXPECT_EQ(testing::pdfTitle(pdf), "Salary slip");
   EXPECT_EQ(fromAttendance(pdf), (std::vector<std::string>{
@@ -145,7 +145,7 @@ TEST(SalarySlipPdf, EdgesOfPayAndPayments) {
     SCOPED_TRACE(c.label);
     repositories::StaffMonth month = april();
     c.change(month);
-    const std::string pdf = DocumentPdfs::salarySlip(shop(), month, "2024-04", "April 2024");
+    const std::string pdf = DocumentPdfs::salarySlip(testing::fonts(), shop(), month, "2024-04", "April 2024");
     testing::expectSoundA4(pdf, 1, c.label);
     const std::vector<std::string> lines = lineTexts(pdf);
     std::string joined;
@@ -165,7 +165,7 @@ TEST(SalarySlipPdf, TheSignatureLineSitsAtTheFootOfThePage) {
   for (const auto& [label, month] : std::vector<std::pair<const char*, repositories::StaffMonth>>{
            {"few rows", few}, {"many rows", many}}) {
     SCOPED_TRACE(label);
-    const std::string pdf = DocumentPdfs::salarySlip(shop(), month, "2024-04", "April 2024");
+    const std::string pdf = DocumentPdfs::salarySlip(testing::fonts(), shop(), month, "2024-04", "April 2024");
     testing::expectSoundA4(pdf, 1, label);
     const std::vector<testing::PageLine> lines = testing::lines(pdf);
     ASSERT_FALSE(lines.empty());

@@ -39,7 +39,7 @@ TEST(StatementPdf, OpensWithTheBalanceBeforeThePeriodAndRunsItThroughTheShownRow
       entry("2024-04-30", "payment", "bank", -100000),    // on the last day
       entry("2024-05-01", "invoice", "INV-0003", 999900),  // after the period: no part of it
   };
-  const std::string pdf = DocumentPdfs::statement(testing::business(), "2024-04-01", party, rows, "2024-04-30");
+  const std::string pdf = DocumentPdfs::statement(testing::fonts(), testing::business(), "2024-04-01", party, rows, "2024-04-30");
   testing::expectSoundA4(pdf, 1, "statement");
 
   const std::vector<std::string> lines = lineTexts(pdf);
@@ -83,7 +83,7 @@ TEST(StatementPdf, AnEmptyPeriodClosesOnItsOpeningBalance) {
     rows.push_back(entry("2024-03-02", "invoice", "INV-0009", 0));
     rows.push_back(entry("2024-06-01", "invoice", "INV-0010", 70000));
     const std::string pdf =
-        DocumentPdfs::statement(testing::business(), "2024-04-01", testing::party("Asha"), rows, "2024-04-30");
+        DocumentPdfs::statement(testing::fonts(), testing::business(), "2024-04-01", testing::party("Asha"), rows, "2024-04-30");
     testing::expectSoundA4(pdf, 1, c.label);
     EXPECT_EQ(fromHeading(lineTexts(pdf)), (std::vector<std::string>{"DateDetailsAmountBalance",
                                                                      std::string("01/04/2024Balanceatstart") + c.balance,
@@ -93,7 +93,7 @@ TEST(StatementPdf, AnEmptyPeriodClosesOnItsOpeningBalance) {
 
 TEST(StatementPdf, AnEntryOfZeroReadsWithTheMinusSign) {
   SKIP_WITHOUT_TOOL("pdftotext");
-  const std::string pdf = DocumentPdfs::statement(testing::business(), "2024-04-01", testing::party("Asha"),
+  const std::string pdf = DocumentPdfs::statement(testing::fonts(), testing::business(), "2024-04-01", testing::party("Asha"),
                                                   {entry("2024-04-05", "invoice", "INV-0004", 0)}, "2024-04-30");
   EXPECT_EQ(fromHeading(lineTexts(pdf)), (std::vector<std::string>{"DateDetailsAmountBalance",
                                                                    "01/04/2024BalanceatstartSettled",
@@ -105,7 +105,7 @@ TEST(StatementPdf, APartyWithoutPhoneOrGstinHasOnlyItsName) {
   SKIP_WITHOUT_TOOL("pdftotext");
   local::Party party = testing::party("Asha");
   party.phone = "";  // blank counts as none
-  const std::string pdf = DocumentPdfs::statement(testing::business(), "2024-04-01", party, {}, "2024-04-30");
+  const std::string pdf = DocumentPdfs::statement(testing::fonts(), testing::business(), "2024-04-01", party, {}, "2024-04-30");
   const std::vector<std::string> lines = lineTexts(pdf);
   auto name = std::find(lines.begin(), lines.end(), "Asha");
   ASSERT_NE(name, lines.end());
@@ -131,7 +131,7 @@ TEST(StatementPdf, TheLetterheadNamesTheLegalNameAndListsWhatTheBusinessHas) {
     business.moreDetails =
         R"([{"name":"PAN","value":"ABCDE1234F"},{"name":"Drug licence","value":"DL-77","print":false},)"
         R"({"name":"FSSAI","value":"11223344556677","print":true}])";
-    const std::string pdf = DocumentPdfs::statement(business, "2024-04-01", testing::party("Asha"), {}, "2024-04-30");
+    const std::string pdf = DocumentPdfs::statement(testing::fonts(), business, "2024-04-01", testing::party("Asha"), {}, "2024-04-30");
     const std::string page = testing::squeezed(pdf);
     EXPECT_TRUE(testing::shows(page, c.shown));
     if (c.legalName && !c.legalName->empty()) {
@@ -149,7 +149,7 @@ TEST(StatementPdf, TheLetterheadLeavesOutWhatTheBusinessLacks) {
   local::BusinessData business;
   business.name = "Asha Stores";
   business.moreDetails = "not json";
-  const std::string pdf = DocumentPdfs::statement(business, "2024-04-01", testing::party("Asha"), {}, "2024-04-30");
+  const std::string pdf = DocumentPdfs::statement(testing::fonts(), business, "2024-04-01", testing::party("Asha"), {}, "2024-04-30");
   const std::vector<std::string> lines = lineTexts(pdf);
   // The name, then the title and the period: nothing between them.
   ASSERT_GE(lines.size(), 3u);
@@ -169,7 +169,7 @@ TEST(StatementPdf, PartyNamesInIndianScriptsComeBackAsText) {
            {"দাস বস্ত্রালয়", "NotoSansBengali"},
        }) {
     SCOPED_TRACE(font);
-    const std::string pdf = DocumentPdfs::statement(testing::business(), "2024-04-01", testing::party(name),
+    const std::string pdf = DocumentPdfs::statement(testing::fonts(), testing::business(), "2024-04-01", testing::party(name),
                                                     {entry("2024-04-02", "invoice", "INV-0001", 123456)},
                                                     "2024-04-30");
     testing::expectSoundA4(pdf, 1, font);
@@ -196,7 +196,7 @@ TEST(StatementPdf, BalancesBeyondTheSafeRangeAreRefusedNotWrapped) {
   for (const char* second : {"2024-03-31", "2024-04-02"}) {  // in the opening balance, then in the running one
     SCOPED_TRACE(second);
     const std::vector<StatementRow> rows{entry("2024-03-30", "opening", "", most), entry(second, "invoice", "X", 1)};
-    EXPECT_THROW(DocumentPdfs::statement(testing::business(), "2024-04-01", testing::party("Asha"), rows, "2024-04-30"),
+    EXPECT_THROW(DocumentPdfs::statement(testing::fonts(), testing::business(), "2024-04-01", testing::party("Asha"), rows, "2024-04-30"),
                  core::IntegerOverflow);
   }
 }
@@ -210,7 +210,7 @@ TEST(StatementPdf, ALongStatementRepeatsOnlyTheTableHeadingOnEveryPage) {
   }
   std::sort(rows.begin(), rows.end(), [](const StatementRow& a, const StatementRow& b) { return a.date < b.date; });
   const std::string pdf =
-      DocumentPdfs::statement(testing::business(), "2024-04-01", testing::party("Ramesh Traders"), rows, "2024-04-30");
+      DocumentPdfs::statement(testing::fonts(), testing::business(), "2024-04-01", testing::party("Ramesh Traders"), rows, "2024-04-30");
   testing::expectSoundA4(pdf, 0, "long statement");
   const int pages = static_cast<int>(print::testing::pageSizes(pdf).size());
   ASSERT_GE(pages, 3);
