@@ -85,6 +85,8 @@ Block headerBlock(const Page& page, const std::optional<std::string>& copyLabel)
   std::vector<Block> items;
   addLogo(items, page, look.band ? 48 : 52);
   items.push_back(shopColumn(page).flex());
+  // Keeps a long shop name on A5 off the title.
+  items.push_back(layout::space(10, 0));
   items.push_back(titleColumn(page, copyLabel));
   if (look.band) {
     return layout::box(layout::row(std::move(items), {.align = Cross::centre}),
