@@ -123,14 +123,16 @@ std::vector<std::string> headerLines(const BillDetail& detail, const HeaderFacts
   };
   if (!detail.party && !core::trim(invoice.cashCustomerName.value_or("")).empty()) lines.push_back(texts.walkIn());
   const std::string number = summary.shownNumber(facts.transactionSettings);
-  lines.push_back(number.empty() ? invoice.invoiceDate : number + " · " + invoice.invoiceDate);
+  // Dates on screens read day/month/year, as printed.
+  const auto shown = [](std::string_view isoDate) { return data::print::BillFacts::date(isoDate); };
+  lines.push_back(number.empty() ? shown(invoice.invoiceDate) : number + " · " + shown(invoice.invoiceDate));
   if (invoice.supplierBillNumber || invoice.supplierBillDate) {
     std::string line = texts.supplierBillNumber() + ": " + invoice.supplierBillNumber.value_or("-");
-    if (invoice.supplierBillDate) line += " · " + *invoice.supplierBillDate;
+    if (invoice.supplierBillDate) line += " · " + shown(*invoice.supplierBillDate);
     lines.push_back(line);
   }
-  if (invoice.validUntil) lines.push_back(texts.validUntil(*invoice.validUntil));
-  if (invoice.dueDate) lines.push_back(texts.dueBy(data::print::BillFacts::date(*invoice.dueDate)));
+  if (invoice.validUntil) lines.push_back(texts.validUntil(shown(*invoice.validUntil)));
+  if (invoice.dueDate) lines.push_back(texts.dueBy(shown(*invoice.dueDate)));
   if (summary.billedAs) lines.push_back(texts.billedAs(*summary.billedAs));
   if (invoice.repeatBillId) lines.push_back(texts.repeatBillLabel());
   if (isNote(invoice.type)) {

@@ -208,8 +208,8 @@ TEST(BillViewRules, HeaderLinesComeInTheirOrderEachOnlyWhenItApplies) {
   EXPECT_EQ(headerTitle(detail, *texts), "Meena");
   EXPECT_EQ(joined(headerLines(detail, facts, *texts, at)),
             "Walk-in customer\n"
-            "INV-0007 · 2026-04-15\n"
-            "Supplier's bill no.: - · 2026-04-01\n"
+            "INV-0007 · 15/04/2026\n"
+            "Supplier's bill no.: - · 01/04/2026\n"
             "Due by 10/05/2026\n"
             "Billed as INV-0009\n"
             "Repeat bill\n"
@@ -234,9 +234,9 @@ TEST(BillViewRules, ANoteTellsItsBillOrWhichWayTheGoodsWent) {
     const char* expected;
   };
   const Case cases[] = {
-      {"credit_note", "INV-0002", "INV-0007 · 2026-04-15\nAgainst INV-0002\nReason: Damaged\n"},
-      {"credit_note", std::nullopt, "INV-0007 · 2026-04-15\nCustomer return\nReason: Damaged\n"},
-      {"debit_note", std::nullopt, "INV-0007 · 2026-04-15\nReturn to supplier\nReason: Damaged\n"},
+      {"credit_note", "INV-0002", "INV-0007 · 15/04/2026\nAgainst INV-0002\nReason: Damaged\n"},
+      {"credit_note", std::nullopt, "INV-0007 · 15/04/2026\nCustomer return\nReason: Damaged\n"},
+      {"debit_note", std::nullopt, "INV-0007 · 15/04/2026\nReturn to supplier\nReason: Damaged\n"},
   };
   for (const Case& c : cases) {
     BillSummary note = summaryOf(c.kind);
