@@ -70,6 +70,8 @@ CustomLineDialog::CustomLineDialog(app::PageContext& context, QWidget* parent) :
       [&] { return context_.graph.views().taxRates(); }, ratesListening_, [this] { showRates(); });
   business_ = pickers::watched<app::LiveView<std::optional<data::local::BusinessData>>>(
       [&] { return context_.graph.views().business(); }, businessListening_, [this] { showRates(); });
+  firms_ = pickers::watched<app::LiveView<std::vector<data::local::Firm>>>(
+      [&] { return context_.graph.views().allFirms(); }, firmRowsListening_, [this] { showRates(); });
   firmsListening_ = context_.graph.firmsChanged.listen([this] { showRates(); });
   showRates();
 }

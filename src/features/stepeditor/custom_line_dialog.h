@@ -14,6 +14,7 @@
 
 #include "app/providers/cells.h"
 #include "data/local/tables/business_table.h"
+#include "data/local/tables/firms_table.h"
 #include "features/stepeditor/line_dialog_model.h"
 
 class QComboBox;
@@ -48,7 +49,9 @@ private:
   std::shared_ptr<app::LiveView<std::vector<data::local::TaxRate>>> rates_;
   std::shared_ptr<app::LiveView<std::optional<data::local::BusinessData>>> business_;
   app::Listening ratesListening_;
+  std::shared_ptr<app::LiveView<std::vector<data::local::Firm>>> firms_;  // a firm without a GSTIN is not registered
   app::Listening businessListening_;
+  app::Listening firmRowsListening_;
   app::Listening firmsListening_;
   std::optional<data::repositories::BillLine> result_;
   std::int64_t rateBp_ = 0;
