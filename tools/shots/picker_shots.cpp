@@ -13,17 +13,12 @@
 
 namespace tamvio::shots {
 
-namespace {
-
-// The dialog drawn 24 from the page's top left, as tall as its content at its width.
-void place(ShotBusiness& page, QWidget* dialog) {
+void placeDialog(ShotBusiness& page, QWidget* dialog) {
   page.embed(dialog, QRect(QPoint(24, 24), dialog->sizeHint()));
   QApplication::processEvents();
   dialog->resize(dialog->width(), dialog->layout()->totalHeightForWidth(dialog->width()));
   page.resize(dialog->width() + 48, dialog->height() + 48);
 }
-
-}  // namespace
 
 // A sale of three pieces: two numbers typed, one of them not in stock and one a mistyped IMEI.
 QWidget* serialPickerShot(ShotContext& shot) {
@@ -42,7 +37,7 @@ QWidget* serialPickerShot(ShotContext& shot) {
        .pieces = 3},
       nullptr);
   dialog->findChild<QPlainTextEdit*>("serial-field")->setPlainText("356938035643809\nzz-991\n490154203237519");
-  place(*page, dialog);
+  placeDialog(*page, dialog);
   return page;
 }
 
@@ -66,7 +61,7 @@ QWidget* batchPickerShot(ShotContext& shot) {
   dialog->findChild<QLineEdit*>("batch-new-number")->setText("CP-2502");
   dialog->findChild<QLineEdit*>("batch-new-expiry")->setText("13/27");
   dialog->findChild<QPushButton*>("batch-add")->click();
-  place(*page, dialog);
+  placeDialog(*page, dialog);
   return page;
 }
 

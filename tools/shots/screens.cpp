@@ -19,6 +19,7 @@
 #include "frame_shots.h"
 #include "home_screen_shots.h"
 #include "home_shots.h"
+#include "line_dialog_shots.h"
 #include "picker_shots.h"
 #include "signin_shots.h"
 #include "topbar_shots.h"
@@ -167,6 +168,9 @@ std::vector<Screen> screens() {
       // The pickers of serial numbers and batches, at the size they take themselves.
       {"serial-picker", {}, serialPickerShot},
       {"batch-picker", {}, batchPickerShot},
+      // The step editor's line dialogs, at the size they take themselves.
+      {"line-dialog", {}, lineDialogShot},
+      {"custom-line-dialog", {}, customLineDialogShot},
   };
 }
 
