@@ -23,7 +23,7 @@ namespace {
 constexpr const char* shopId = "0190a1b2-0000-7000-8000-0000000005a0";
 
 // 2026-04-15T06:30:00Z: business date 2026-04-15, two weeks of sample bills behind it.
-core::Moment shotMoment() { return core::fromMillis(1776234600000); }
+core::Moment dashboardMoment() { return core::fromMillis(1776234600000); }
 
 // Owns the sample books for as long as the dashboard shows them.
 class DashboardShot : public QWidget {
@@ -32,7 +32,7 @@ public:
     data::sql::Statement row(database_.connection(), "INSERT INTO business (id, name) VALUES (?, 'Sample Shop')");
     row.bindAll({std::string(shopId)});
     row.run();
-    const core::Clock clock = core::fixedClock(shotMoment());
+    const core::Clock clock = core::fixedClock(dashboardMoment());
     data::repositories::BillingRepository repository(shopId, true, database_, "0190a1b2-0000-7000-8000-0000000005a1",
                                                      "A", "Owner", data::session::Rights::all(),
                                                      domain::rights::UserGrid{}, clock);
