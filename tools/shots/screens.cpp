@@ -19,6 +19,7 @@
 #include "home_screen_shots.h"
 #include "home_shots.h"
 #include "picker_shots.h"
+#include "repeat_shots.h"
 #include "signin_shots.h"
 #include "topbar_shots.h"
 #include "l10n/app_localizations.h"
@@ -162,6 +163,10 @@ std::vector<Screen> screens() {
       // The pickers of serial numbers and batches, at the size they take themselves.
       {"serial-picker", {}, serialPickerShot},
       {"batch-picker", {}, batchPickerShot},
+      // The repeat bills, wide and narrow, and their schedule dialog at the size it takes itself.
+      {"repeat-bills-wide", {1248, 720}, repeatBillsShot},
+      {"repeat-bills-narrow", {420, 900}, repeatBillsShot},
+      {"repeat-schedule", {}, scheduleDialogShot},
   };
 }
 

@@ -90,7 +90,7 @@ RepeatBillsScreen::RepeatBillsScreen(app::PageContext& context, QWidget* parent)
   body_ = new ui::AsyncView(context_.texts());
   body_->setObjectName("repeat-bills-body");
   column->addWidget(body_, 1);
-  auto* add = new ui::FloatingActionButton("add", qtext(context_.texts().newRepeatBill()), this);
+  auto* add = new ui::FloatingActionButton("+", qtext(context_.texts().newRepeatBill()), this);
   add->setObjectName("new-repeat-bill");
   connect(add, &QPushButton::clicked, this, [this] { context_.router().push("/repeat-bills/new"); });
   newButton_ = add;
@@ -213,6 +213,7 @@ QWidget* RepeatBillsScreen::tile(const RepeatBillRow& row, std::size_t index, bo
     menuButton->setIcon(ui::glyphIcon("more_vert", menuButton->palette().color(QPalette::ButtonText)));
     menuButton->setPopupMode(QToolButton::InstantPopup);
     menuButton->setAutoRaise(true);
+    menuButton->setStyleSheet("QToolButton::menu-indicator { image: none; width: 0; }");
     auto* menu = new QMenu(menuButton);
     menu->setObjectName(qtext("repeat-menu-list-" + id));
     for (const RepeatAction action : menuActions(row, thisDevice())) {
