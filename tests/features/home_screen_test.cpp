@@ -352,6 +352,39 @@ TEST_F(HomeScreenTest, TheRepeatNoticeListsTheNewestFiveAndClosesToNothing) {
   EXPECT_EQ(notice->findChild<QLabel*>("repeat-bills-title")->text(), "1 repeat bill made");
 }
 
+TEST_F(HomeScreenTest, TheRepeatNoticeKeepsARefusedDateUntilGivenUp) {
+  const auto repository = graph->repository();
+  const std::string party = repository->addParty("Meena Dairy", std::nullopt, {});
+  data::repositories::BillLine refused;
+  refused.name = "Milk";
+  refused.unit = "l";
+  refused.qtyMilli = -1000;  // every try is refused
+  refused.unitPricePaise = 6000;
+  const std::string id = repository->saveRepeatBill(
+      std::nullopt, {refused}, std::nullopt, party,
+      domain::repeat::RepeatSchedule{.frequency = domain::repeat::RepeatFrequency::weekly, .weekday = 1,
+                                     .monthDay = std::nullopt, .startOn = "2026-03-30", .endOn = std::nullopt});
+  platform::InMemoryCredentialStore credentials;
+  app::BackgroundWork work(app::BackgroundWork::Sources{*graph, preferences, credentials, clock,
+                                                        [] { return std::optional<std::string>("install-1"); },
+                                                        std::make_shared<StillTimers>(), [](const std::string&) {}, {}});
+  HomeContext home = context(&work);
+  const auto screen = open(home, 1200);
+  work.repeatMaker()->run();
+  work.repeatMaker()->run();  // refused again: listed once
+  auto* notice = find<QWidget>(*screen, "repeat-bills-made");
+  ASSERT_NE(notice, nullptr);
+  const QString row = QString::fromStdString("repeat-not-made-" + id + "-2026-03-30");
+  ASSERT_EQ(notice->findChildren<QLabel*>(row).size(), 1);
+  EXPECT_EQ(notice->findChild<QLabel*>(row)->text(), "Not made: Meena Dairy, 30/03/2026");
+
+  QTest::mouseClick(notice->findChild<QToolButton*>(QString::fromStdString("repeat-not-made-dismiss-" + id + "-2026-03-30")), Qt::LeftButton);
+  work.repeatMaker()->run();
+  notice = find<QWidget>(*screen, "repeat-bills-made");
+  EXPECT_TRUE(notice == nullptr || !notice->isVisibleTo(screen.get()));
+  EXPECT_TRUE(repository->owedRepeatDates().empty());
+}
+
 TEST_F(HomeScreenTest, AViewOnlyDeviceSaysSoAndOffersNoNewEntry) {
   session.change([](app::SessionView& v) { v.business = app::testing::businessOf(app::testing::idA, "Asha Stores", false); });
   HomeContext home = context();

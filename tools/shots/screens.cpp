@@ -21,6 +21,7 @@
 #include "home_shots.h"
 #include "line_dialog_shots.h"
 #include "picker_shots.h"
+#include "repeat_shots.h"
 #include "signin_shots.h"
 #include "topbar_shots.h"
 #include "l10n/app_localizations.h"
@@ -171,6 +172,10 @@ std::vector<Screen> screens() {
       // The step editor's line dialogs, at the size they take themselves.
       {"line-dialog", {}, lineDialogShot},
       {"custom-line-dialog", {}, customLineDialogShot},
+      // The repeat bills, wide and narrow, and their schedule dialog at the size it takes itself.
+      {"repeat-bills-wide", {1248, 720}, repeatBillsShot},
+      {"repeat-bills-narrow", {420, 900}, repeatBillsShot},
+      {"repeat-schedule", {}, scheduleDialogShot},
   };
 }
 

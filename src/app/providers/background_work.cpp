@@ -83,10 +83,24 @@ QCoro::Task<void> RepeatMaker::run() {
       ids_ = std::move(next);
       changed.tell();
     }
+    if (hold.alive() && current_) readOwed(*repository);
   } catch (...) {
     log_("Repeat bills not made: " + failureText(std::current_exception()));
   }
   running_ = false;
+}
+
+void RepeatMaker::readOwed(data::repositories::BillingRepository& repository) {
+  std::vector<data::repositories::RepeatOwedDate> owed = repository.owedRepeatDates();
+  if (owed == owed_) return;
+  owed_ = std::move(owed);
+  changed.tell();
+}
+
+void RepeatMaker::dismissDate(const std::string& templateId, const std::string& date) {
+  const auto repository = graph_.repository();
+  repository->dismissRepeatDate(templateId, date);
+  readOwed(*repository);
 }
 
 std::vector<std::string> RepeatMaker::dismiss() {

@@ -23,6 +23,7 @@
 #include "app/providers/cells.h"
 #include "core/clock.h"
 #include "data/backup/backup_file.h"
+#include "data/repositories/repeat_owed_date.h"
 
 namespace tamvio::platform {
 class CredentialStore;
@@ -67,6 +68,8 @@ public:
   RepeatMaker& operator=(const RepeatMaker&) = delete;
 
   const std::vector<std::string>& ids() const { return ids_; }
+  // The dates this device was refused and still owes, as read after the last run.
+  const std::vector<data::repositories::RepeatOwedDate>& owed() const { return owed_; }
   bool running() const { return running_; }
   // Still the maker of the open business.
   bool current() const { return current_; }
@@ -77,10 +80,12 @@ public:
   QCoro::Task<void> run();
   // Clears the notice.
   std::vector<std::string> dismiss();
+  // Gives up one owed date (the repository checks the right); throws its refusal.
+  void dismissDate(const std::string& templateId, const std::string& date);
   // No more runs; a run in flight leaves the state alone.
   void dispose();
 
-  Notice changed;  // the ids changed
+  Notice changed;  // the ids or the owed dates changed
 
 private:
   ProviderGraph& graph_;
@@ -88,7 +93,10 @@ private:
   WorkLog log_;
   std::unique_ptr<data::sync::SyncTimer> first_;
   std::unique_ptr<data::sync::SyncTimer> hourly_;
+  void readOwed(data::repositories::BillingRepository& repository);
+
   std::vector<std::string> ids_;
+  std::vector<data::repositories::RepeatOwedDate> owed_;
   bool running_ = false;
   bool current_ = true;
 };

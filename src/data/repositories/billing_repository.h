@@ -36,6 +36,7 @@
 #include "data/repositories/bill_input.h"
 #include "data/repositories/masters_input.h"
 #include "data/repositories/document_numbering.h"
+#include "data/repositories/repeat_owed_date.h"
 #include "data/session/active_business.h"
 #include "domain/billing/transaction_settings.h"
 #include "domain/products/product_settings.h"
@@ -309,14 +310,20 @@ public:
   // Makes the due bills of the active templates this device makes, oldest
   // date first, and returns their ids. A bill's id and its lines' ids come
   // from the template and the date, so a second try on any device finds the
-  // same bill. A refused date is passed to onRefused and the run goes on
-  // with the other dates and templates; dates in closed books are skipped.
+  // same bill. A refused date (closed books included) is passed to
+  // onRefused, stays due on later runs until made or dismissed, and the run
+  // goes on with the other dates and templates.
   // Makes nothing, quietly, before the first pull after a restore, on a
   // view-only device or without "billing".
   std::vector<std::string> makeDueRepeatBills(const RepeatRefused& onRefused = {});
   void moveRepeatBill(const std::string& templateId, const std::string& makerDeviceId);
   void setRepeatBillActive(const std::string& templateId, bool active);
   void deleteRepeatBill(const std::string& templateId);
+  // The dates refused on this device and still due, by template in the
+  // order they were made, oldest date first.
+  std::vector<RepeatOwedDate> owedRepeatDates();
+  // Gives up a refused date of a template: it is not made. Needs "billing".
+  void dismissRepeatDate(const std::string& templateId, const std::string& date);
 
   // A sale bill for what is still to be billed on each final sale order of
   // the list, in the list's order; returns the ids of the bills made. Other

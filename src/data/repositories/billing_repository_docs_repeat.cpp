@@ -1,5 +1,6 @@
 // BillingRepository: repeat bills (templates of recurring sales) and the
 // maker of their due bills.
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -54,6 +55,58 @@ std::string repeatLineId(const std::string& billId, std::size_t position) {
 std::string plusDays(const std::string& date, std::int64_t days) {
   const std::chrono::sys_days day{core::DateText::parse(date)};
   return core::DateText::of(std::chrono::year_month_day{day + std::chrono::days{days}});
+}
+
+// The dates of a template this device was refused and still owes, and those
+// given up that no bill yet lies beyond, kept in local_state: the maker's own
+// bookkeeping, as refusals are this device's (its numbering, its closed
+// books); the bill of a date is the same on every device, so nothing else
+// needs to know.
+struct RepeatDateBook {
+  std::vector<std::string> owed;
+  std::vector<std::string> givenUp;
+  friend bool operator==(const RepeatDateBook&, const RepeatDateBook&) = default;
+};
+
+std::string owedKey(const std::string& templateId) { return "repeat_owed:" + core::lowerCase(templateId); }
+
+std::vector<std::string> dateList(const core::JsonObject& list) {
+  std::vector<std::string> dates;
+  if (!list.is_array()) return dates;
+  for (const core::JsonObject& date : list) {
+    if (date.is_string()) dates.push_back(date.get<std::string>());
+  }
+  return dates;
+}
+
+RepeatDateBook readDateBook(sql::Connection& connection, const std::string& templateId) {
+  sql::Statement select(connection, "SELECT value FROM local_state WHERE key = ?");
+  select.bind(1, owedKey(templateId));
+  RepeatDateBook book;
+  if (!select.step()) return book;
+  const core::JsonObject value = core::JsonObject::parse(select.text(0));
+  if (!value.is_object()) return book;
+  if (value.contains("owed")) book.owed = dateList(value["owed"]);
+  if (value.contains("given_up")) book.givenUp = dateList(value["given_up"]);
+  return book;
+}
+
+void writeDateBook(sql::Connection& connection, const std::string& templateId, const RepeatDateBook& book) {
+  if (book.owed.empty() && book.givenUp.empty()) {
+    sql::Statement remove(connection, "DELETE FROM local_state WHERE key = ?");
+    remove.bind(1, owedKey(templateId));
+    remove.run();
+    return;
+  }
+  core::JsonObject value = core::JsonObject::object();
+  value["owed"] = book.owed;
+  value["given_up"] = book.givenUp;
+  sql::Statement upsert(connection,
+                        "INSERT INTO local_state (key, value) VALUES (?1, ?2) "
+                        "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+  upsert.bind(1, owedKey(templateId));
+  upsert.bind(2, value.dump());
+  upsert.run();
 }
 
 }  // namespace
@@ -125,6 +178,34 @@ void BillingRepository::setRepeatBillActive(const std::string& templateId, bool 
 void BillingRepository::deleteRepeatBill(const std::string& templateId) {
   require({"billing"});
   store_.record(op("repeat_bill", "delete", templateId, core::JsonObject::object()));
+  writeDateBook(database_.connection(), templateId, {});
+}
+
+std::vector<RepeatOwedDate> BillingRepository::owedRepeatDates() {
+  sql::Connection& connection = database_.connection();
+  const std::vector<local::RepeatBill> templates = sql::selectRows<local::RepeatBill>(
+      connection, "WHERE maker_device_id = ? AND deleted_at IS NULL ORDER BY rowid", {makerDeviceId_});
+  std::vector<RepeatOwedDate> owed;
+  for (const local::RepeatBill& row : templates) {
+    std::vector<std::string> dates = readDateBook(connection, row.id).owed;
+    if (dates.empty()) continue;
+    const auto party = BillingRepositoryReads::party(connection, row.partyId);
+    for (std::string& date : dates) {
+      owed.push_back(RepeatOwedDate{.templateId = row.id, .partyName = party ? party->name : std::string(),
+                                    .date = std::move(date)});
+    }
+  }
+  return owed;
+}
+
+void BillingRepository::dismissRepeatDate(const std::string& templateId, const std::string& date) {
+  require({"billing"});
+  sql::Connection& connection = database_.connection();
+  RepeatDateBook book = readDateBook(connection, templateId);
+  std::erase(book.owed, date);
+  // Remembered while no bill lies beyond it, as the maker would come to it again.
+  if (std::ranges::find(book.givenUp, date) == book.givenUp.end()) book.givenUp.push_back(date);
+  writeDateBook(connection, templateId, book);
 }
 
 std::vector<std::string> BillingRepository::makeDueRepeatBills(const RepeatRefused& onRefused) {
@@ -143,6 +224,8 @@ std::vector<std::string> BillingRepository::makeDueRepeatBills(const RepeatRefus
 
   for (const local::RepeatBill& row : templates) {
     std::vector<std::string> dates;
+    RepeatDateBook kept;
+    RepeatDateBook before;
     try {
       const auto party = BillingRepositoryReads::party(connection, row.partyId);
       if (!party || party->deletedAt) continue;
@@ -156,14 +239,24 @@ std::vector<std::string> BillingRepository::makeDueRepeatBills(const RepeatRefus
       const RepeatSchedule schedule = row.frequency == "weekly"
                                           ? RepeatSchedule::from("weekly", weekday, std::nullopt, row.startOn, row.endOn)
                                           : RepeatSchedule::from("monthly", std::nullopt, monthDay, row.startOn, row.endOn);
+      // Dates refused before lie behind the newest bill; they stay due
+      // until made or dismissed.
+      kept = readDateBook(connection, row.id);
+      before = kept;
       dates = schedule.dueDates(lastDate, today);
+      dates.insert(dates.end(), kept.owed.begin(), kept.owed.end());
+      std::ranges::sort(dates);
+      const auto repeated = std::ranges::unique(dates);
+      dates.erase(repeated.begin(), repeated.end());
+      std::erase_if(dates, [&](const std::string& date) { return std::ranges::find(kept.givenUp, date) != kept.givenUp.end(); });
+      // A given-up date behind the newest bill never comes back by itself.
+      if (lastDate) std::erase_if(kept.givenUp, [&](const std::string& date) { return date <= *lastDate; });
     } catch (const std::exception& error) {
       refused(row.id, "", error);
       continue;
     }
+    kept.owed.clear();
     for (const std::string& date : dates) {
-      // Closed books refuse the date on every run; it is passed over, not retried.
-      if (booksClosedUntil_ && date <= *booksClosedUntil_) continue;
       const std::string billId = repeatBillId(row.id, date);
       if (sql::findById<local::Invoice>(connection, billId)) continue;
       try {
@@ -178,9 +271,11 @@ std::vector<std::string> BillingRepository::makeDueRepeatBills(const RepeatRefus
         if (withTerms) request.dueDate = plusDays(date, termsDays);
         made.push_back(createBill(lines, request));
       } catch (const std::exception& error) {
+        kept.owed.push_back(date);
         refused(row.id, date, error);
       }
     }
+    if (kept != before) writeDateBook(connection, row.id, kept);
   }
   return made;
 }

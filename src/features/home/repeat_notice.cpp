@@ -15,6 +15,7 @@
 #include "features/home/home_widgets.h"
 #include "l10n/app_localizations.h"
 #include "ui/icon_glyph.h"
+#include "ui/message_bar.h"
 
 namespace tamvio::features::home {
 
@@ -54,9 +55,11 @@ void RepeatNotice::refresh() {
   }
   const auto maker = context_.background ? context_.background->repeatMaker() : nullptr;
   const std::vector<std::string> ids = maker ? maker->ids() : std::vector<std::string>{};
+  const std::vector<data::repositories::RepeatOwedDate> owed =
+      maker ? maker->owed() : std::vector<data::repositories::RepeatOwedDate>{};
   counted_ = int(ids.size());
-  setVisible(!ids.empty());
-  if (ids.empty()) {
+  setVisible(!ids.empty() || !owed.empty());
+  if (ids.empty() && owed.empty()) {
     rows_ = std::make_unique<Rows>();
     return;
   }
@@ -82,16 +85,41 @@ void RepeatNotice::refresh() {
   tintCard(card, containerOf(this, primaryOf(this)));
   auto* header = new QHBoxLayout;
   header->addWidget(ui::iconLabel("event_repeat", 22, "primary", card));
-  auto* title = plainLabel(qt(texts.repeatBillsMade(counted_)), "titleSmall", card);
+  auto* title = plainLabel(qt(ids.empty() ? texts.repeatBills() : texts.repeatBillsMade(counted_)), "titleSmall", card);
   title->setObjectName("repeat-bills-title");
   title->setStyleSheet("font-weight: 600;");
   header->addWidget(title, 1);
-  auto* close = iconButton("close", qt(texts.done()), "repeat-bills-close", card);
-  QObject::connect(close, &QToolButton::clicked, this, [this] {
-    if (const auto current = context_.background ? context_.background->repeatMaker() : nullptr) current->dismiss();
-  });
-  header->addWidget(close);
+  if (!ids.empty()) {
+    auto* close = iconButton("close", qt(texts.done()), "repeat-bills-close", card);
+    QObject::connect(close, &QToolButton::clicked, this, [this] {
+      if (const auto current = context_.background ? context_.background->repeatMaker() : nullptr) current->dismiss();
+    });
+    header->addWidget(close);
+  }
   card->content()->addLayout(header);
+
+  // Refused dates stay until made or given up one by one.
+  for (const auto& date : owed) {
+    auto* line = new QHBoxLayout;
+    auto* words = plainLabel(qt(texts.repeatNotMade(date.partyName, dayMonthYear(date.date))), "bodyMedium", card);
+    words->setObjectName(qt("repeat-not-made-" + date.templateId + "-" + date.date));
+    words->setWordWrap(true);
+    ui::setTone(words, "negative");
+    line->addWidget(words, 1);
+    auto* drop = iconButton("close", qt(texts.repeatDismissDate()),
+                            qt("repeat-not-made-dismiss-" + date.templateId + "-" + date.date), card);
+    QObject::connect(drop, &QToolButton::clicked, this, [this, date] {
+      const auto current = context_.background ? context_.background->repeatMaker() : nullptr;
+      if (!current) return;
+      try {
+        current->dismissDate(date.templateId, date.date);
+      } catch (...) {
+        ui::showError(this, context_.texts(), std::current_exception());
+      }
+    });
+    line->addWidget(drop);
+    card->content()->addLayout(line);
+  }
 
   for (const std::string& id : newest) {
     const auto found = rows_->views.find(id);

@@ -17,6 +17,7 @@
 #include "features/home/home_pages.h"
 #include "features/billview/billview_pages.h"
 #include "features/documents/documents_pages.h"
+#include "features/repeat/repeat_pages.h"
 
 #include <QHBoxLayout>
 
@@ -29,6 +30,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addHomePages(pages, context);
   addBillViewPages(pages, context, context.graph.billPdfMakers());
   addDocumentsPages(pages, context);
+  addRepeatPages(pages, context);
   if (context.shell == nullptr) return;
   app::ShellSlots& shell = *context.shell;
   shell.showSwitchBusiness = [&context](QWidget* parent) {

@@ -124,10 +124,39 @@ TEST_F(RepeatBillsTest, ARefusedDateDoesNotStopTheOthers) {
   std::vector<std::string> refusals;
   const auto made = repository->makeDueRepeatBills(
       [&](const std::string& id, const std::string& date, const std::exception&) { refusals.push_back(id + " " + date); });
-  // 2026-03-09 lies in the closed books: skipped, not refused.
-  EXPECT_EQ(refusals, (std::vector<std::string>{bad + " 2026-03-16", bad + " 2026-03-23", bad + " 2026-03-30"}));
+  // 2026-03-09 lies in the closed books: refused too, and kept due.
+  EXPECT_EQ(refusals, (std::vector<std::string>{bad + " 2026-03-09", bad + " 2026-03-16", bad + " 2026-03-23",
+                                                bad + " 2026-03-30", good + " 2026-03-09"}));
   EXPECT_EQ(made.size(), 3u);
   EXPECT_EQ(integer("SELECT count(*) FROM invoices WHERE repeat_bill_id = ?", {good}), 3);
+}
+
+TEST_F(RepeatBillsTest, ARefusedDateStaysDueUntilMadeOrDismissed) {
+  const auto closed = this->repository({.booksClosedUntil = "2026-03-10"});
+  const std::string weekly = closed->saveRepeatBill(std::nullopt, {line(1)}, std::nullopt, customerId, mondays());
+  RepeatSchedule monthly{.frequency = RepeatFrequency::monthly, .weekday = std::nullopt, .monthDay = 5,
+                         .startOn = "2026-02-01", .endOn = std::nullopt};
+  const std::string monthlyId = closed->saveRepeatBill(std::nullopt, {line(2)}, std::nullopt, customerId, monthly);
+  closed->makeDueRepeatBills();
+  EXPECT_EQ(madeDates(), (std::vector<std::string>{"2026-03-16", "2026-03-23", "2026-03-30"}));
+  const std::string customer = text("SELECT name FROM parties WHERE id = ?", {customerId});
+  // Refused again while the books stay closed; still owed.
+  closed->makeDueRepeatBills();
+  EXPECT_EQ(closed->owedRepeatDates(),
+            (std::vector<RepeatOwedDate>{{weekly, customer, "2026-03-09"},
+                                         {monthlyId, customer, "2026-02-05"},
+                                         {monthlyId, customer, "2026-03-05"}}));
+  EXPECT_EQ(reasonOf([&] { this->repository({.rights = {"orders"}})->dismissRepeatDate(monthlyId, "2026-02-05"); }),
+            "not_allowed");
+
+  // The books open again: the date behind the newest bill is made, the
+  // dismissed one never is.
+  const auto open = this->repository();
+  open->dismissRepeatDate(monthlyId, "2026-02-05");
+  EXPECT_EQ(open->makeDueRepeatBills().size(), 2u);
+  EXPECT_EQ(madeDates(), (std::vector<std::string>{"2026-03-05", "2026-03-09", "2026-03-16", "2026-03-23", "2026-03-30"}));
+  EXPECT_TRUE(open->owedRepeatDates().empty());
+  EXPECT_TRUE(open->makeDueRepeatBills().empty());
 }
 
 TEST_F(RepeatBillsTest, TwoDevicesMakeTheSameBills) {

@@ -1,0 +1,74 @@
+#include "repeat_shots.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLayout>
+
+#include "app/providers/live_views.h"
+#include "data/repositories/billing_repository.h"
+#include "data/repositories/queries.h"
+#include "features/repeat/repeat_bills_screen.h"
+#include "features/repeat/schedule_dialog.h"
+#include "shot_business.h"
+
+namespace tamvio::shots {
+namespace {
+
+using domain::repeat::RepeatFrequency;
+using domain::repeat::RepeatSchedule;
+
+data::repositories::BillLine rentLine(const char* name, std::int64_t paise) {
+  data::repositories::BillLine line;
+  line.name = name;
+  line.unit = "month";
+  line.qtyMilli = 1000;
+  line.unitPricePaise = paise;
+  return line;
+}
+
+}  // namespace
+
+// Three templates: one made here with bills already made, one paused, one of another counter.
+QWidget* repeatBillsShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  auto& books = *page->graph().repository();
+  const std::string school = books.addParty("Little Flowers Tuition Centre (Grade 6 and Grade 8)", std::nullopt, {});
+  const std::string milk = books.addParty("Meena Dairy", std::nullopt, {});
+  const std::string rent = books.addParty("Gupta Traders", std::nullopt, {});
+  books.saveRepeatBill(std::nullopt, {rentLine("Tuition fee", 250000)}, std::nullopt, school,
+                       RepeatSchedule{.frequency = RepeatFrequency::monthly, .weekday = std::nullopt, .monthDay = 0,
+                                      .startOn = "2026-01-01", .endOn = std::nullopt});
+  const std::string weekly =
+      books.saveRepeatBill(std::nullopt, {rentLine("Cow milk", 42000)}, std::nullopt, milk,
+                           RepeatSchedule{.frequency = RepeatFrequency::weekly, .weekday = 3, .monthDay = std::nullopt,
+                                          .startOn = "2026-03-04", .endOn = "2026-12-30"});
+  const std::string other =
+      books.saveRepeatBill(std::nullopt, {rentLine("Godown rent", 1800000)}, std::nullopt, rent,
+                           RepeatSchedule{.frequency = RepeatFrequency::monthly, .weekday = std::nullopt, .monthDay = 15,
+                                          .startOn = "2026-05-01", .endOn = std::nullopt});
+  books.makeDueRepeatBills();
+  books.setRepeatBillActive(weekly, false);
+  books.moveRepeatBill(other, "device-2");
+  page->column()->addWidget(new features::repeat::RepeatBillsScreen(page->context(), page));
+  return page;
+}
+
+// A new weekly schedule with an end date, drawn inside the page.
+QWidget* scheduleDialogShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  const RepeatSchedule given{.frequency = RepeatFrequency::weekly, .weekday = 5, .monthDay = std::nullopt,
+                             .startOn = "2026-04-03", .endOn = "2027-03-26"};
+  // The dialog stays open while the picture is taken; the page closes it.
+  features::repeat::chooseSchedule(page, shot.texts, given, "2026-04-01");
+  QApplication::processEvents();
+  auto* dialog = page->findChild<QDialog*>("repeat-schedule-dialog");
+  if (dialog == nullptr) return page;
+  dialog->hide();
+  page->embed(dialog, QRect(QPoint(24, 24), QSize(420, dialog->sizeHint().height())));
+  QApplication::processEvents();
+  dialog->resize(dialog->width(), dialog->layout()->totalHeightForWidth(dialog->width()));
+  page->resize(dialog->width() + 48, dialog->height() + 48);
+  return page;
+}
+
+}  // namespace tamvio::shots
