@@ -19,6 +19,7 @@
 #include "home_screen_shots.h"
 #include "home_shots.h"
 #include "picker_shots.h"
+#include "return_shots.h"
 #include "signin_shots.h"
 #include "topbar_shots.h"
 #include "l10n/app_localizations.h"
@@ -159,6 +160,10 @@ std::vector<Screen> screens() {
       {"bill-view-narrow", {420, 1500}, billViewShot},
       {"bill-view-cancelled", {720, 1000}, billViewCancelledShot},
       {"bill-view-binned", {720, 1000}, billViewBinnedShot},
+      // The return screen of a party's sale and of a walk-in one.
+      {"return-wide", {1248, 1000}, returnShot},
+      {"return-narrow", {420, 1300}, returnShot},
+      {"return-walk-in", {720, 1100}, returnWalkInShot},
       // The pickers of serial numbers and batches, at the size they take themselves.
       {"serial-picker", {}, serialPickerShot},
       {"batch-picker", {}, batchPickerShot},

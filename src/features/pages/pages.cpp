@@ -16,6 +16,7 @@
 #include "features/shell/shell_pages.h"
 #include "features/home/home_pages.h"
 #include "features/billview/billview_pages.h"
+#include "features/returns/return_pages.h"
 
 #include <QHBoxLayout>
 
@@ -29,6 +30,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   // The bill layouts are not joined to the pages yet: printing and sharing
   // from the bill view tell their failure until they are.
   addBillViewPages(pages, context, context.graph.billPdfMakers());
+  addReturnPages(pages, context);
   if (context.shell == nullptr) return;
   app::ShellSlots& shell = *context.shell;
   shell.showSwitchBusiness = [&context](QWidget* parent) {

@@ -1,0 +1,14 @@
+#pragma once
+// The return screen over the sample shop, for the shots.
+#include <QWidget>
+
+#include "screens.h"
+
+namespace tamvio::shots {
+
+// A party's sale with its first line coming back whole.
+QWidget* returnShot(ShotContext& context);
+// A walk-in sale, refunded in cash.
+QWidget* returnWalkInShot(ShotContext& context);
+
+}  // namespace tamvio::shots
