@@ -10,5 +10,7 @@ namespace tamvio::shots {
 QWidget* returnShot(ShotContext& context);
 // A walk-in sale, refunded in cash.
 QWidget* returnWalkInShot(ShotContext& context);
+// A supplier bill whose supplier pays back now.
+QWidget* returnToSupplierShot(ShotContext& context);
 
 }  // namespace tamvio::shots

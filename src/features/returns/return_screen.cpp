@@ -1,5 +1,6 @@
 #include "features/returns/return_screen.h"
 
+#include <QtGui/QResizeEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -24,6 +25,7 @@
 #include "ui/async_view.h"
 #include "ui/card.h"
 #include "ui/empty_state.h"
+#include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
@@ -37,6 +39,8 @@ using data::repositories::BillDetail;
 using signin::qtext;
 
 constexpr int kReturnQtyWidth = 56;
+constexpr int kReturnNameWidth = 260;
+constexpr int kReturnStepWidth = 44;
 
 QLabel* returnLabel(const std::string& text, const char* style = nullptr) {
   auto* label = new QLabel(qtext(text));
@@ -49,6 +53,50 @@ QLabel* returnLabel(const std::string& text, const char* style = nullptr) {
 bool carriesSerials(const InvoiceLine& line) { return !data::repositories::BillingRepository::serialsOfLine(line).empty(); }
 
 QString keyOf(const char* prefix, std::size_t index) { return QString("%1%2").arg(prefix).arg(index); }
+
+// A switch whose segments stand one under another when side by side they
+// would be wider than the page (long labels on a phone).
+class StackingSegments : public QWidget {
+public:
+  explicit StackingSegments(ui::SegmentedSwitch* inner) : inner_(inner) {
+    inner_->setParent(this);
+    inner_->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+  }
+  QSize sizeHint() const override { return inner_->sizeHint(); }
+  QSize minimumSizeHint() const override {
+    int widest = 0;
+    for (const QPushButton* button : buttons()) widest = std::max(widest, button->sizeHint().width());
+    return {widest, heightForWidth(widest)};
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    if (!stacks(width)) return inner_->sizeHint().height();
+    int height = 0;
+    for (const QPushButton* button : buttons()) height += button->sizeHint().height();
+    return height;
+  }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    static_cast<QBoxLayout*>(inner_->layout())
+        ->setDirection(stacks(width()) ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    inner_->setGeometry(rect());
+  }
+
+private:
+  QList<QPushButton*> buttons() const { return inner_->findChildren<QPushButton*>(); }
+  bool stacks(int width) const {
+    int row = 0;
+    for (const QPushButton* button : buttons()) row += button->sizeHint().width();
+    return row > width;
+  }
+
+  ui::SegmentedSwitch* inner_;
+};
 
 }  // namespace
 
@@ -214,13 +262,18 @@ QWidget* ReturnScreen::lineCard(const BillDetail& detail, std::size_t index) {
   const std::int64_t left = canReturn(line.id);
   auto* card = new ui::Card;
   card->setObjectName(keyOf("return-line-", index));
-  auto* row = new QHBoxLayout;
-  auto* texts0 = new QVBoxLayout;
+  // The buttons go under the texts where the card is too narrow for both.
+  auto* body = new QWidget;
+  auto* row = new ui::FlowLayout(body, 8, ui::FlowRows::fromLeft);
+  auto* textPart = new QWidget;
+  textPart->setFixedWidth(kReturnNameWidth);
+  auto* texts0 = new QVBoxLayout(textPart);
+  texts0->setContentsMargins(0, 0, 0, 0);
   auto* name = returnLabel(line.name, "titleSmall");
   name->setObjectName(keyOf("return-name-", index));
   texts0->addWidget(name);
-  row->addLayout(texts0, 1);
-  card->content()->addLayout(row);
+  row->addWidget(textPart);
+  card->content()->addWidget(body);
   if (left <= 0) {
     auto* done = returnLabel(texts.nothingToReturn(), "bodyMedium");
     done->setObjectName(keyOf("return-left-", index));
@@ -253,6 +306,7 @@ QWidget* ReturnScreen::lineCard(const BillDetail& detail, std::size_t index) {
   const std::int64_t now = quantity();
   auto* less = signin::makeButton("", "text", keyOf("return-less-", index).toUtf8().constData());
   less->setIcon(ui::glyphIcon("remove", less->palette().color(QPalette::ButtonText)));
+  less->setFixedWidth(kReturnStepWidth);
   less->setEnabled(now > 0);
   connect(less, &QPushButton::clicked, this, [this, id = line.id, quantity] {
     setQuantity(id, oneLess(quantity(), canReturn(id)));
@@ -264,16 +318,21 @@ QWidget* ReturnScreen::lineCard(const BillDetail& detail, std::size_t index) {
   shownQty->setFixedWidth(kReturnQtyWidth);
   auto* more = signin::makeButton("", "text", keyOf("return-more-", index).toUtf8().constData());
   more->setIcon(ui::glyphIcon("add", more->palette().color(QPalette::ButtonText)));
+  more->setFixedWidth(kReturnStepWidth);
   more->setEnabled(now < left);
   connect(more, &QPushButton::clicked, this, [this, id = line.id, quantity] {
     setQuantity(id, oneMore(quantity(), canReturn(id)));
   });
   auto* all = signin::makeButton(qtext(texts.filterAll()), "text", keyOf("return-all-", index).toUtf8().constData());
   connect(all, &QPushButton::clicked, this, [this, id = line.id] { setQuantity(id, canReturn(id)); });
+  auto* controls = new QWidget;
+  auto* controlRow = new QHBoxLayout(controls);
+  controlRow->setContentsMargins(0, 0, 0, 0);
   for (QWidget* part : {static_cast<QWidget*>(less), static_cast<QWidget*>(shownQty), static_cast<QWidget*>(more),
                         static_cast<QWidget*>(all)}) {
-    row->addWidget(part, 0, Qt::AlignVCenter);
+    controlRow->addWidget(part, 0, Qt::AlignVCenter);
   }
+  row->addWidget(controls);
   return card;
 }
 
@@ -285,6 +344,7 @@ QWidget* ReturnScreen::refundPart(const BillDetail& detail) {
   part->setObjectName("return-refund");
   auto* column = new QVBoxLayout(part);
   column->setContentsMargins(0, 8, 0, 8);
+  column->setSpacing(8);
   if (!walkIn) {
     auto* refund = new ui::SegmentedSwitch(
         {{"balance", qtext(supplier ? texts.takeOffWhatWeOwe() : texts.takeOffBalance())},
@@ -295,7 +355,7 @@ QWidget* ReturnScreen::refundPart(const BillDetail& detail) {
       choices_.refundNow = value == "now";
       redraw();
     });
-    column->addWidget(refund);
+    column->addWidget(new StackingSegments(refund));
   }
   if (walkIn || choices_.refundNow) {
     auto* mode = new ui::SegmentedSwitch({{"cash", qtext(texts.accountKindCash())},
@@ -308,7 +368,7 @@ QWidget* ReturnScreen::refundPart(const BillDetail& detail) {
       choices_.refundAccount.reset();  // an account of the old mode's kind
       redraw();
     });
-    column->addWidget(mode);
+    column->addWidget(new StackingSegments(mode));
   }
   return part;
 }
