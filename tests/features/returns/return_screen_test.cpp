@@ -128,6 +128,28 @@ TEST_F(ReturnScreenTest, TheButtonsStepThroughWhatCanComeBackAndTheTotalShownIsT
   EXPECT_EQ(saved->paymentModes, std::vector<std::string>{});
 }
 
+TEST_F(ReturnScreenTest, TheKeyboardKeepsItsPlaceWhileTheScreenRedraws) {
+  const std::string id = bill({typed("Soap", 3000, 3500)}, std::nullopt);
+  open(id);
+  auto* more = find<QAbstractButton>("return-more-0");
+  ASSERT_NE(more, nullptr);
+  more->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  letItSettle();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  letItSettle();
+  EXPECT_EQ(label("return-qty-0"), "2");
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), "return-more-0");
+  // The reason typed is saved trimmed.
+  auto* reason = find<QLineEdit>("return-reason");
+  reason->setFocus();
+  QTest::keyClicks(reason, "wet ");
+  click("save-return");
+  ASSERT_TRUE(where().starts_with("/bill/")) << where();
+  EXPECT_EQ(graph->queries().billNow(where().substr(6))->summary.invoice.notes, "wet");
+}
+
 TEST_F(ReturnScreenTest, AWalkInBillAlwaysRefundsInTheChosenMode) {
   const std::string id = bill({typed("Soap", 2000, 3500)}, std::nullopt);
   open(id);
