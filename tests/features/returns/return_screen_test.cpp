@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QTest>
 
+#include "../language_check.h"
 #include "../root_rig.h"
 #include "core/money.h"
 #include "data/repositories/billing_repository.h"
@@ -267,6 +268,25 @@ TEST_F(ReturnScreenTest, ChosenSerialsSetThePacksAndTheSaveWantsOneNumberPerPiec
   const auto note = graph->queries().billNow(where().substr(6));
   EXPECT_EQ(data::repositories::BillingRepository::serialsOfLine(note->lines.at(0)),
             (std::vector<std::string>{"S4", "S5", "S6"}));
+}
+
+TEST_F(ReturnScreenTest, EveryTextIsInTheLanguageShown) {
+  const std::string walkIn = bill({typed("555", 2000, 3500)}, std::nullopt);
+  const std::string supplier = bill({typed("777", 2000, 3000)},
+                                    books().addParty("999", std::nullopt, {.type = "supplier"}), "purchase", "2025-03-31");
+  for (const std::string language : {"hi", "bn", "gu", "mr"}) {
+    SCOPED_TRACE(language);
+    speak(language);
+    for (const std::string& id : {walkIn, supplier}) {
+      open(id);
+      if (id == supplier) click("segment-now");
+      click("return-more-0");
+      EXPECT_EQ(find("return-late") != nullptr, id == supplier);
+      EXPECT_FALSE(label("return-title").starts_with("Customer return")) << label("return-title");
+      const auto left = englishLeftIn(shownTexts(find("return-screen")), language);
+      EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
+    }
+  }
 }
 
 }  // namespace
