@@ -22,6 +22,7 @@
 #include "line_dialog_shots.h"
 #include "picker_shots.h"
 #include "repeat_shots.h"
+#include "return_shots.h"
 #include "signin_shots.h"
 #include "topbar_shots.h"
 #include "l10n/app_localizations.h"
@@ -166,6 +167,11 @@ std::vector<Screen> screens() {
       {"bill-view-narrow", {420, 1500}, billViewShot},
       {"bill-view-cancelled", {720, 1000}, billViewCancelledShot},
       {"bill-view-binned", {720, 1000}, billViewBinnedShot},
+      // The return screen of a party's sale, a walk-in sale and a supplier bill.
+      {"return-wide", {1248, 1000}, returnShot},
+      {"return-narrow", {420, 1300}, returnShot},
+      {"return-walk-in", {720, 1100}, returnWalkInShot},
+      {"return-supplier-narrow", {420, 1300}, returnToSupplierShot},
       // The pickers of serial numbers and batches, at the size they take themselves.
       {"serial-picker", {}, serialPickerShot},
       {"batch-picker", {}, batchPickerShot},

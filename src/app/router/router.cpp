@@ -27,6 +27,12 @@ void Router::push(std::string_view path) {
   emit changed();
 }
 
+void Router::replace(std::string_view path) {
+  stack_.back() = Location::parse(path);
+  settle();
+  emit changed();
+}
+
 bool Router::back() {
   if (stack_.size() < 2) return false;
   stack_.pop_back();

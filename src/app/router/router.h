@@ -36,6 +36,8 @@ public:
 
   void go(std::string_view path);
   void push(std::string_view path);
+  // The current page gives way to another at the same depth (a saved form to its result).
+  void replace(std::string_view path);
   // False when there is nothing to go back to.
   bool back();
   // Runs the redirect again for the current location (a change of the session).

@@ -257,6 +257,11 @@ public:
   std::map<std::string, std::pair<std::int64_t, std::int64_t>> returnable(const std::string& billId);
   // The serial numbers stored on a line.
   static std::vector<std::string> serialsOfLine(const local::InvoiceLine& line);
+  // The totals createReturn would save for these quantities, taxed by the
+  // same rule; none when no quantity is at least 1 thousandth. Checks
+  // nothing else: the save refuses what it must.
+  std::optional<domain::tax::InvoiceResult> previewReturn(const std::string& billId,
+                                                          const std::map<std::string, std::int64_t>& quantities);
   // A credit note against a final sale, or a debit note against a final
   // supplier bill, for the chosen quantity of each bill line (bill line id to
   // thousandths of its unit) and the chosen serials; with a refund payment

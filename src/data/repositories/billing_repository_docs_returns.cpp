@@ -63,6 +63,56 @@ std::vector<std::string> distinct(const std::vector<std::string>& serials) {
   return kept;
 }
 
+// The bill's lines that come back, in line order, each with its share of the
+// line's discount (rounded half up) and its chosen serials.
+void returnLinesOf(const std::vector<local::InvoiceLine>& billLines,
+                   const std::map<std::string, std::int64_t>& quantities,
+                   const std::map<std::string, std::vector<std::string>>& serials, std::vector<BillLine>& lines,
+                   std::vector<const local::InvoiceLine*>& sources) {
+  for (const local::InvoiceLine& saved : billLines) {
+    const auto chosen = quantities.find(saved.id);
+    if (chosen == quantities.end() || chosen->second < 1) continue;
+    BillLine line = lineFrom(saved);
+    line.qtyMilli = chosen->second;
+    line.discountPaise = saved.qtyMilli < 1 || saved.discountPaise < 1
+                             ? 0
+                             : IntMath::divHalfUp(IntMath::mul(saved.discountPaise, chosen->second), saved.qtyMilli);
+    if (const auto picked = serials.find(saved.id); picked != serials.end()) line.serials = distinct(picked->second);
+    lines.push_back(std::move(line));
+    sources.push_back(&saved);
+  }
+}
+
+struct ReturnTax {
+  GstMode mode = GstMode::none;
+  bool supplierGst = false;
+  std::optional<std::string> homeState;
+  domain::tax::InvoiceResult result;
+};
+
+// The note is taxed as the bill was: a supplier bill that carried tax in
+// its supplier's mode, any other bill that carried tax as regular GST.
+ReturnTax returnTaxOf(sql::Connection& connection, const local::Invoice& bill, const std::string& kind,
+                      const std::vector<BillLine>& lines) {
+  const auto business = BillingRepositoryReads::business(connection);
+  if (!business) throw std::runtime_error("the business row is missing");
+  const auto firm = BillingRepositoryReads::firm(connection, bill.firmId);
+  const bool carriedTax = bill.cgstPaise + bill.sgstPaise + bill.igstPaise > 0;
+  ReturnTax tax;
+  tax.supplierGst = bill.type == "purchase" && carriedTax;
+  tax.mode = domain::tax::gstModeFrom(business->gstMode);
+  if (firm && !filled(firm->gstin)) tax.mode = GstMode::none;
+  if (!tax.supplierGst && carriedTax) tax.mode = GstMode::regular;
+  const GstMode calculation = tax.supplierGst ? domain::tax::forDocument(tax.mode, kind) : tax.mode;
+  tax.homeState = firm && filled(firm->stateCode) ? firm->stateCode : business->stateCode;
+  const bool interState = domain::tax::PlaceOfSupply::isInterState(bill.placeOfSupply, tax.homeState);
+  std::vector<domain::tax::LineInput> inputs;
+  inputs.reserve(lines.size());
+  for (const BillLine& line : lines) inputs.push_back(line.input());
+  tax.result = domain::tax::TaxCalculator::calculate(calculation, interState, inputs);
+  return tax;
+}
+
 }  // namespace
 
 std::vector<std::string> BillingRepository::serialsOfLine(const local::InvoiceLine& line) {
@@ -89,6 +139,18 @@ std::map<std::string, std::pair<std::int64_t, std::int64_t>> BillingRepository::
   return result;
 }
 
+std::optional<domain::tax::InvoiceResult> BillingRepository::previewReturn(
+    const std::string& billId, const std::map<std::string, std::int64_t>& quantities) {
+  sql::Connection& connection = database_.connection();
+  const local::Invoice bill = sql::requireById<local::Invoice>(connection, billId);
+  std::vector<BillLine> lines;
+  std::vector<const local::InvoiceLine*> sources;
+  const std::vector<local::InvoiceLine> billLines = linesOf(connection, billId);
+  returnLinesOf(billLines, quantities, {}, lines, sources);
+  if (lines.empty()) return std::nullopt;
+  return returnTaxOf(connection, bill, bill.type == "purchase" ? "debit_note" : "credit_note", lines).result;
+}
+
 std::string BillingRepository::createReturn(const std::string& billId,
                                             const std::map<std::string, std::int64_t>& quantities,
                                             const std::string& notes, const std::optional<std::string>& refundAccountId,
@@ -110,18 +172,7 @@ std::string BillingRepository::createReturn(const std::string& billId,
   const auto left = returnable(billId);
   std::vector<BillLine> lines;
   std::vector<const local::InvoiceLine*> sources;
-  for (const local::InvoiceLine& saved : billLines) {
-    const auto chosen = quantities.find(saved.id);
-    if (chosen == quantities.end() || chosen->second < 1) continue;
-    BillLine line = lineFrom(saved);
-    line.qtyMilli = chosen->second;
-    line.discountPaise = saved.qtyMilli < 1 || saved.discountPaise < 1
-                             ? 0
-                             : IntMath::divHalfUp(IntMath::mul(saved.discountPaise, chosen->second), saved.qtyMilli);
-    if (const auto picked = serials.find(saved.id); picked != serials.end()) line.serials = distinct(picked->second);
-    lines.push_back(std::move(line));
-    sources.push_back(&saved);
-  }
+  returnLinesOf(billLines, quantities, serials, lines, sources);
   if (lines.empty()) throw std::invalid_argument(nothingToReturn);
 
   std::optional<std::map<std::string, std::set<std::string>>> alreadyBack;
@@ -142,23 +193,11 @@ std::string BillingRepository::createReturn(const std::string& billId,
     }
   }
 
-  // The note is taxed as the bill was: a supplier bill that carried tax in
-  // its supplier's mode, any other bill that carried tax as regular GST.
-  const auto business = BillingRepositoryReads::business(connection);
-  if (!business) throw std::runtime_error("the business row is missing");
-  const auto firm = BillingRepositoryReads::firm(connection, bill.firmId);
-  const bool carriedTax = bill.cgstPaise + bill.sgstPaise + bill.igstPaise > 0;
-  const bool supplierGst = supplierBill && carriedTax;
-  GstMode mode = domain::tax::gstModeFrom(business->gstMode);
-  if (firm && !filled(firm->gstin)) mode = GstMode::none;
-  if (!supplierGst && carriedTax) mode = GstMode::regular;
-  const GstMode calculation = supplierGst ? domain::tax::forDocument(mode, kind) : mode;
-  const std::optional<std::string> homeState = firm && filled(firm->stateCode) ? firm->stateCode : business->stateCode;
-  const bool interState = domain::tax::PlaceOfSupply::isInterState(bill.placeOfSupply, homeState);
-  std::vector<domain::tax::LineInput> inputs;
-  inputs.reserve(lines.size());
-  for (const BillLine& line : lines) inputs.push_back(line.input());
-  const domain::tax::InvoiceResult result = domain::tax::TaxCalculator::calculate(calculation, interState, inputs);
+  const ReturnTax tax = returnTaxOf(connection, bill, kind, lines);
+  const GstMode mode = tax.mode;
+  const bool supplierGst = tax.supplierGst;
+  const std::optional<std::string>& homeState = tax.homeState;
+  const domain::tax::InvoiceResult& result = tax.result;
 
   // Closed books refuse before a number is taken: under shared numbering a
   // number the server gave is used up even when the note is then refused.

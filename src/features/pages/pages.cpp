@@ -18,6 +18,7 @@
 #include "features/billview/billview_pages.h"
 #include "features/documents/documents_pages.h"
 #include "features/repeat/repeat_pages.h"
+#include "features/returns/return_pages.h"
 
 #include <QHBoxLayout>
 
@@ -31,6 +32,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addBillViewPages(pages, context, context.graph.billPdfMakers());
   addDocumentsPages(pages, context);
   addRepeatPages(pages, context);
+  addReturnPages(pages, context);
   if (context.shell == nullptr) return;
   app::ShellSlots& shell = *context.shell;
   shell.showSwitchBusiness = [&context](QWidget* parent) {

@@ -38,6 +38,9 @@ TEST(Router, GoReplacesPushStacksAndBackReturns) {
   EXPECT_FALSE(rig.router.back());
   rig.router.go("/bill/new");
   EXPECT_EQ(rig.stackText(), "/bill/new");
+  rig.router.push("/return/b1");
+  rig.router.replace("/bill/n1");
+  EXPECT_EQ(rig.stackText(), "/bill/new > /bill/n1");
 }
 
 TEST(Router, SessionChangesRedirectTheCurrentPageToABarePath) {

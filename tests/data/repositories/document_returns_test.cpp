@@ -202,6 +202,39 @@ TEST_F(DocumentStateTest, ADebitNoteAgainstASupplierBillKeepsItsGst) {
   EXPECT_EQ(stockOf(2), 2000 - 1000);
 }
 
+TEST_F(DocumentStateTest, TheReturnPreviewIsWhatTheNoteSaves) {
+  struct Case {
+    const char* name;
+    std::string type;
+    std::optional<std::string> party;
+    std::int64_t firstQty;   // of the 3000 sold of item 1, 100 paise off
+    std::int64_t secondQty;  // of the 2000 sold of item 2
+  };
+  const Case cases[] = {
+      {"two and a half of three, discount shared", "sale", customerId, 2500, 0},
+      {"one of three and a part of the other", "sale", customerId, 1000, 1500},
+      {"walk-in", "sale", std::nullopt, 2000, 2000},
+      {"a supplier bill keeps its supplier's GST", "purchase", std::nullopt, 2500, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto repository = owner();
+    const std::string bill = sale(*repository, c.party, 0, c.type);
+    std::map<std::string, std::int64_t> quantities{{lineIdOf(bill, 0), c.firstQty}, {lineIdOf(bill, 1), c.secondQty}};
+    const auto shown = repository->previewReturn(bill, quantities);
+    ASSERT_TRUE(shown.has_value());
+    const std::string note = repository->createReturn(bill, quantities, "", std::nullopt, std::nullopt);
+    EXPECT_EQ(integer("SELECT total_paise FROM invoices WHERE id = ?", {note}), shown->totalPaise);
+    EXPECT_EQ(integer("SELECT subtotal_paise FROM invoices WHERE id = ?", {note}), shown->subtotalPaise);
+    EXPECT_EQ(integer("SELECT cgst_paise + sgst_paise + igst_paise FROM invoices WHERE id = ?", {note}),
+              shown->cgstPaise + shown->sgstPaise + shown->igstPaise);
+  }
+  const auto repository = owner();
+  const std::string bill = sale(*repository);
+  EXPECT_EQ(repository->previewReturn(bill, {{lineIdOf(bill, 0), 0}}), std::nullopt);
+  EXPECT_EQ(repository->previewReturn(bill, {}), std::nullopt);
+}
+
 // ---- Cancelling, the recycle bin and restoring
 
 TEST_F(DocumentStateTest, TheBooksFollowTheBillThroughCancelBinAndRestore) {
