@@ -5,6 +5,7 @@
 #include "app/root/shell_slots.h"
 #include "app/router/router_view.h"
 #include "app/providers/background_work.h"
+#include "app/providers/provider_graph.h"
 #include "features/search/search_dialog.h"
 #include "features/shell/frame_rights.h"
 #include "features/signin/business_chooser.h"
