@@ -17,6 +17,7 @@
 #include "features/shell/shell_pages.h"
 #include "features/home/home_pages.h"
 #include "features/billview/billview_pages.h"
+#include "features/items/items_pages.h"
 
 #include <QHBoxLayout>
 
@@ -27,6 +28,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addSigninPages(pages, context);
   addShellPages(pages, context);
   addHomePages(pages, context);
+  addItemsPages(pages, context);
   // The bill layouts are not joined to the pages yet: printing and sharing
   // from the bill view tell their failure until they are.
   addBillViewPages(pages, context, context.graph.billPdfMakers());
