@@ -79,9 +79,9 @@ UnitsScreen::UnitsScreen(app::PageContext& context, QWidget* parent) : QWidget(p
   setObjectName("units-screen");
   new ui::MessageBarHost(this);
   auto* column = new QVBoxLayout(this);
-  auto* title = pickers::plainLabel(qtext(context_.texts().units()), "titleLarge", nullptr, this);
-  title->setObjectName("units-title");
-  column->addWidget(title);
+  title_ = pickers::plainLabel({}, "titleLarge", nullptr, this);
+  title_->setObjectName("units-title");
+  column->addWidget(title_);
   list_ = new QWidget;
   list_->setObjectName("units-list");
   auto* rows = new QVBoxLayout(list_);
@@ -104,8 +104,14 @@ bool UnitsScreen::mayEdit() const {
   return business && business->canWrite && std::find(rights.begin(), rights.end(), "settings") != rights.end();
 }
 
+void UnitsScreen::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) redraw();
+}
+
 void UnitsScreen::redraw() {
   const auto& texts = context_.texts();
+  title_->setText(qtext(texts.units()));
   pickers::clearChildren(list_);
   auto* rows = static_cast<QVBoxLayout*>(list_->layout());
   while (rows->count() > 0) delete rows->takeAt(0);

@@ -7,6 +7,8 @@
 #include "app/providers/cells.h"
 #include "domain/products/product_settings.h"
 
+class QLabel;
+
 namespace tamvio::app {
 struct PageContext;
 }
@@ -18,6 +20,9 @@ class UnitsScreen : public QWidget {
 public:
   explicit UnitsScreen(app::PageContext& context, QWidget* parent = nullptr);
 
+protected:
+  void changeEvent(QEvent* event) override;
+
 private:
   void redraw();
   bool mayEdit() const;
@@ -25,6 +30,7 @@ private:
   void removeConversion(const domain::products::UnitConversionRule& rule);
 
   app::PageContext& context_;
+  QLabel* title_ = nullptr;
   QWidget* list_ = nullptr;
   app::Listening settingsListening_;
   app::Listening repositoryListening_;

@@ -12,6 +12,7 @@
 #include "app/providers/live_views.h"
 #include "features/items/shop_unit_dialogs.h"
 #include "../pickers/picker_rig.h"
+#include "../root_rig.h"
 #include "ui/message_bar.h"
 
 namespace tamvio::features::items {
@@ -187,6 +188,19 @@ TEST_F(UnitsScreenTest, WithoutTheSettingsRightTheListsShowAndTheFormRefusesToSa
 TEST_F(UnitsScreenTest, CancelAddsNothing) {
   EXPECT_EQ(addThroughForm("add-shop-unit-cancel"), std::nullopt);
   EXPECT_EQ(settings().units().size(), 2U);
+}
+
+class UnitsRoute : public testing::RootRig {};
+
+TEST_F(UnitsRoute, TheRouteShowsTheScreenInTheLanguageOfTheMoment) {
+  show(1200, "/items/units");
+  ASSERT_EQ(shownPage(), "units-screen");
+  speak("hi");
+  auto* title = root->findChild<QLabel*>("units-title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text().toStdString(), "इकाइयाँ");
+  // The standard units keep their names in every language.
+  EXPECT_EQ(root->findChild<QLabel*>("standard-unit-kg-title")->text(), "Kilograms");
 }
 
 }  // namespace
