@@ -10,6 +10,7 @@
 #include <QtWidgets/QLineEdit>
 
 #include "domain/units/unit_conversion.h"
+#include "../../widget_test_application.h"
 
 namespace tamvio::features::items {
 namespace {
@@ -23,6 +24,7 @@ void typeInto(QLineEdit* field, const QString& text) {
 }
 
 TEST(MixedQtyRow, FieldsShowTheQuantityAndTypedCountsAddUp) {
+  tamvio::testing::offscreenApplication();
   MixedQty row(Levels{{"box", 10000}, {"pcs", 1000}}, 23500, "adjust-qty", true, nullptr);
   row.show();
   auto* boxes = row.findChild<QLineEdit*>("adjust-qty-box");
@@ -53,6 +55,7 @@ TEST(MixedQtyRow, FieldsShowTheQuantityAndTypedCountsAddUp) {
 }
 
 TEST(MixedQtyRow, ASingleLevelHasNoPlusAndAHugeCountIsRefused) {
+  tamvio::testing::offscreenApplication();
   MixedQty row(Levels{{"ton", 1'000'000'000}}, 0, "count", false, nullptr);
   row.show();
   EXPECT_TRUE(row.findChildren<QLabel*>("count-plus").isEmpty());
