@@ -159,9 +159,11 @@ std::vector<Screen> screens() {
       {"bill-view-narrow", {420, 1500}, billViewShot},
       {"bill-view-cancelled", {720, 1000}, billViewCancelledShot},
       {"bill-view-binned", {720, 1000}, billViewBinnedShot},
-      // The pickers of serial numbers and batches, at the size they take themselves.
+      // The pickers of serial numbers, batches and units, at the size they take themselves.
       {"serial-picker", {}, serialPickerShot},
       {"batch-picker", {}, batchPickerShot},
+      {"unit-picker", {}, unitPickerShot},
+      {"units-screen", {900, 1400}, unitsScreenShot},
   };
 }
 
