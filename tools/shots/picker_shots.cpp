@@ -7,8 +7,11 @@
 
 #include "app/providers/live_views.h"
 #include "data/repositories/queries.h"
+#include "data/repositories/billing_repository.h"
+#include "features/items/units_screen.h"
 #include "features/pickers/batch_picker.h"
 #include "features/pickers/serial_picker.h"
+#include "features/pickers/unit_picker.h"
 #include "shot_business.h"
 
 namespace tamvio::shots {
@@ -62,6 +65,29 @@ QWidget* batchPickerShot(ShotContext& shot) {
   dialog->findChild<QLineEdit*>("batch-new-expiry")->setText("13/27");
   dialog->findChild<QPushButton*>("batch-add")->click();
   placeDialog(*page, dialog);
+  return page;
+}
+
+// A three-unit medicine; the shop uses second and third units.
+QWidget* unitPickerShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  auto* dialog = new features::pickers::UnitPicker(
+      page->context(),
+      {.base = "box", .secondary = "strip", .baseRate = 10000, .granular = "tab", .secondaryRate = 10000},
+      domain::products::ProductSettings::fromJson(std::nullopt, R"({"second_unit":true,"granular_unit":true})"),
+      nullptr);
+  place(*page, dialog);
+  return page;
+}
+
+// The shop's own units and conversions above the standard units.
+QWidget* unitsScreenShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  page->graph().repository()->saveProductSettings(
+      {.conversions = std::vector<domain::products::UnitConversionRule>{{"thaila", "kg", 50000}, {"peti", "pcs", 24000}},
+       .units = std::vector<domain::products::ShopUnit>{{"Thaila", "thl"}, {"Peti", "pt"}}});
+  QApplication::processEvents();
+  page->column()->addWidget(new features::items::UnitsScreen(page->context()));
   return page;
 }
 

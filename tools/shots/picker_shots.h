@@ -1,5 +1,5 @@
 #pragma once
-// The serial number picker and the batch picker over the sample shop, for the shots.
+// The serial number, batch and unit pickers and the units screen over the sample shop, for the shots.
 #include <QWidget>
 
 #include "screens.h"
@@ -13,5 +13,7 @@ void placeDialog(ShotBusiness& page, QWidget* dialog);
 
 QWidget* serialPickerShot(ShotContext& context);
 QWidget* batchPickerShot(ShotContext& context);
+QWidget* unitPickerShot(ShotContext& context);
+QWidget* unitsScreenShot(ShotContext& context);
 
 }  // namespace tamvio::shots

@@ -182,6 +182,11 @@ std::vector<Screen> screens() {
       {"repeat-bills-wide", {1248, 720}, repeatBillsShot},
       {"repeat-bills-narrow", {420, 900}, repeatBillsShot},
       {"repeat-schedule", {}, scheduleDialogShot},
+      // The pickers of serial numbers, batches and units, at the size they take themselves.
+      {"serial-picker", {}, serialPickerShot},
+      {"batch-picker", {}, batchPickerShot},
+      {"unit-picker", {}, unitPickerShot},
+      {"units-screen", {900, 1400}, unitsScreenShot},
   };
 }
 

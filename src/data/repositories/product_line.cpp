@@ -39,6 +39,14 @@ std::vector<ProductLine::UnitEntry> ProductLine::units(const local::Item& item) 
   return entries;
 }
 
+std::vector<domain::units::CountLevel> ProductLine::countLevels(
+    const local::Item& item, const std::vector<domain::products::UnitConversionRule>& conversions,
+    const std::vector<domain::products::ShopUnit>& shopUnits) {
+  std::vector<domain::units::CountLevel> own;
+  for (const auto& [unit, size] : units(item)) own.push_back({unit, size});
+  return domain::units::countLevelsOf(own, item.unit, conversions, shopUnits);
+}
+
 std::string ProductLine::baseUnit(const local::Item& item) { return baseCounts(item) ? *item.baseUnit : item.unit; }
 
 std::string ProductLine::unitName(const local::Item& item, std::int64_t sizeMilli) {

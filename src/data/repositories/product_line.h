@@ -19,6 +19,7 @@
 #include "data/local/tables/items_table.h"
 #include "domain/billing/line_discount.h"
 #include "domain/products/product_settings.h"
+#include "domain/units/count_levels.h"
 
 namespace tamvio::data::repositories {
 
@@ -33,6 +34,11 @@ struct ProductLine {
   // The base unit's name when it is set with a size other than 1000 (a
   // service too), else `unit`.
   static std::string baseUnit(const local::Item& item);
+  // The levels a hand count of the item may be typed in: its units, with the
+  // everyday units and the shop's conversions and units that fit.
+  static std::vector<domain::units::CountLevel> countLevels(
+      const local::Item& item, const std::vector<domain::products::UnitConversionRule>& conversions,
+      const std::vector<domain::products::ShopUnit>& shopUnits);
   // The name of the item's unit of that size, else `unit`.
   static std::string unitName(const local::Item& item, std::int64_t sizeMilli);
   // The size a new line starts in: the first entry of units.

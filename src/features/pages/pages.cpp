@@ -5,6 +5,7 @@
 #include "app/root/shell_slots.h"
 #include "app/router/router_view.h"
 #include "app/providers/background_work.h"
+#include "app/providers/provider_graph.h"
 #include "features/search/search_dialog.h"
 #include "features/shell/frame_rights.h"
 #include "features/signin/business_chooser.h"
@@ -19,6 +20,7 @@
 #include "features/documents/documents_pages.h"
 #include "features/repeat/repeat_pages.h"
 #include "features/returns/return_pages.h"
+#include "features/items/items_pages.h"
 
 #include <QHBoxLayout>
 
@@ -29,6 +31,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addSigninPages(pages, context);
   addShellPages(pages, context);
   addHomePages(pages, context);
+  addItemsPages(pages, context);
   addBillViewPages(pages, context, context.graph.billPdfMakers());
   addDocumentsPages(pages, context);
   addRepeatPages(pages, context);

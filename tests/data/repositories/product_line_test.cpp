@@ -60,6 +60,18 @@ TEST(ProductLineTest, UnitsFollowTheBaseAndMiddleUnitsThatCount) {
   EXPECT_EQ(ProductLine::unitName(boxAndStrip(), 5000), "pcs");
 }
 
+TEST(ProductLineTest, CountLevelsStartFromTheUnitsThatCount) {
+  using Levels = std::vector<domain::units::CountLevel>;
+  local::Item rice = pieces();
+  rice.unit = "kg";
+  EXPECT_EQ(ProductLine::countLevels(rice, {{"thaila", "kg", 50000}}, {}),
+            (Levels{{"thaila", 50000}, {"kg", 1000}, {"g", 1}}));
+  // A base unit of size 1000 is no level of its own; a middle unit is.
+  EXPECT_EQ(ProductLine::countLevels(boxOf(1000), {}, {{"Dozen", "dz"}}), (Levels{{"dozen", 12000}, {"pcs", 1000}}));
+  EXPECT_EQ(ProductLine::countLevels(boxAndStrip(), {}, {}),
+            (Levels{{"box", 100000}, {"strip", 10000}, {"pcs", 1000}}));
+}
+
 TEST(ProductLineTest, PricesScaleFromThePriceBaseHalfUp) {
   struct Case {
     std::int64_t base;  // 0: no base unit

@@ -1,0 +1,170 @@
+#include "features/items/shop_unit_dialogs.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <functional>
+
+#include "app/providers/live_views.h"
+#include "app/providers/provider_graph.h"
+#include "app/root/page_context.h"
+#include "data/repositories/billing_repository.h"
+#include "domain/units/shop_units.h"
+#include "features/pickers/picker_parts.h"
+#include "l10n/app_localizations.h"
+#include "ui/message_bar.h"
+
+namespace tamvio::features::items {
+
+namespace {
+
+using pickers::qtext;
+
+constexpr int kShopUnitDialogWidth = 420;
+
+// A form dialog whose Save runs `check`, which keeps it open by returning false.
+template <typename Result>
+class UnitFormDialog : public QDialog {
+public:
+  UnitFormDialog(QWidget* parent, const char* name, const QString& title, const l10n::AppLocalizations& texts)
+      : QDialog(parent) {
+    QBoxLayout* buttons = nullptr;
+    column = pickers::pickerFrame(this, name, title, kShopUnitDialogWidth, &buttons);
+    const QString prefix = objectName();
+    auto* cancel = pickers::pickerButton(qtext(texts.filesCancel()), "text", prefix + "-cancel", this);
+    auto* save = pickers::pickerButton(qtext(texts.save()), nullptr, prefix + "-save", this);
+    save->setDefault(true);
+    buttons->addWidget(cancel);
+    buttons->addWidget(save);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(save, &QPushButton::clicked, this, [this] {
+      if (check && check()) accept();
+    });
+  }
+  const std::optional<Result>& result() const { return result_; }
+
+  QVBoxLayout* column = nullptr;
+  std::function<bool()> check;
+  std::optional<Result> result_;
+
+protected:
+  void showEvent(QShowEvent* event) override {
+    QDialog::showEvent(event);
+    pickers::fitHeight(this);
+  }
+};
+
+QLineEdit* unitField(QWidget* parent, const QString& name, const QString& label, int maxLength) {
+  auto* field = new QLineEdit(parent);
+  field->setObjectName(name);
+  field->setPlaceholderText(label);
+  field->setAccessibleName(label);
+  if (maxLength > 0) field->setMaxLength(maxLength);
+  return field;
+}
+
+QLabel* fieldNote(QWidget* parent, const QString& name) {
+  auto* note = pickers::plainLabel({}, "bodySmall", "error", parent);
+  note->setObjectName(name + "-error");
+  note->hide();
+  return note;
+}
+
+// The view still shown: a failure of the write is told over it.
+template <typename Write>
+bool writeSettings(const QPointer<QWidget>& view, app::PageContext& context, Write write) {
+  try {
+    write(*context.graph.repository(), context.graph.views().productSettings());
+    return true;
+  } catch (...) {
+    if (view) ui::showError(view, context.texts(), std::current_exception());
+    return false;
+  }
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<std::string>> addShopUnit(QWidget* view, app::PageContext& context) {
+  const auto& texts = context.texts();
+  const QPointer<QWidget> shown(view);
+  const std::vector<domain::products::ShopUnit> known = context.graph.views().productSettings().units();
+
+  auto* dialog = new UnitFormDialog<domain::products::ShopUnit>(view, "add-shop-unit", qtext(texts.addUnit()), texts);
+  auto* name = unitField(dialog, "shop-unit-name", qtext(texts.unitFullName()), 30);
+  auto* nameError = fieldNote(dialog, "shop-unit-name");
+  auto* code = unitField(dialog, "shop-unit-short", qtext(texts.unitShortName()), 20);
+  auto* codeError = fieldNote(dialog, "shop-unit-short");
+  for (QWidget* part : std::initializer_list<QWidget*>{name, nameError, code, codeError}) dialog->column->addWidget(part);
+  name->setFocus();
+  dialog->check = [dialog, name, nameError, code, codeError, known, &texts] {
+    const auto checked = domain::units::checkNewShopUnit(texts, known, name->text().toStdString(),
+                                                         code->text().toStdString());
+    pickers::showNote(nameError, checked.nameError);
+    pickers::showNote(codeError, checked.shortError);
+    pickers::fitHeight(dialog);
+    if (!checked.valid()) return false;
+    dialog->result_ = checked.unit;
+    return true;
+  };
+  const std::optional<domain::products::ShopUnit> unit = co_await pickers::resultOf(dialog);
+  if (!unit || !shown) co_return std::nullopt;
+  const bool saved = writeSettings(shown, context, [&](auto& books, const auto& current) {
+    auto units = current.units();
+    units.push_back(*unit);
+    books.saveProductSettings({.units = std::move(units)});
+  });
+  if (!saved) co_return std::nullopt;
+  co_return unit->shortName;
+}
+
+QCoro::Task<void> addConversion(QWidget* view, app::PageContext& context) {
+  const auto& texts = context.texts();
+  const QPointer<QWidget> shown(view);
+  auto* dialog = new UnitFormDialog<domain::products::UnitConversionRule>(view, "add-conversion",
+                                                                          qtext(texts.addConversion()), texts);
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(8);
+  auto* one = pickers::plainLabel(QStringLiteral("1"), "bodyLarge", nullptr, dialog);
+  auto* unit = unitField(dialog, "conversion-unit", qtext(texts.secondUnitLabel()), 0);
+  auto* equals = pickers::plainLabel(QStringLiteral("="), "bodyLarge", nullptr, dialog);
+  auto* size = unitField(dialog, "conversion-size", qtext(texts.qty()), 0);
+  size->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  auto* stock = unitField(dialog, "conversion-stock-unit", qtext(texts.stockUnit()), 0);
+  stock->setText(QStringLiteral("pcs"));
+  QLabel* unitError = fieldNote(dialog, "conversion-unit");
+  QLabel* sizeError = fieldNote(dialog, "conversion-size");
+  QLabel* stockError = fieldNote(dialog, "conversion-stock-unit");
+  grid->addWidget(one, 0, 0);
+  grid->addWidget(unit, 0, 1);
+  grid->addWidget(equals, 0, 2);
+  grid->addWidget(size, 0, 3);
+  grid->addWidget(stock, 0, 4);
+  grid->addWidget(unitError, 1, 1);
+  grid->addWidget(sizeError, 1, 3);
+  grid->addWidget(stockError, 1, 4);
+  dialog->column->addLayout(grid);
+  unit->setFocus();
+  dialog->check = [=, &texts] {
+    const auto checked = domain::units::checkNewConversion(texts, unit->text().toStdString(),
+                                                           size->text().toStdString(), stock->text().toStdString());
+    pickers::showNote(unitError, checked.unitError);
+    pickers::showNote(sizeError, checked.sizeError);
+    pickers::showNote(stockError, checked.stockUnitError);
+    pickers::fitHeight(dialog);
+    if (!checked.valid()) return false;
+    dialog->result_ = checked.rule;
+    return true;
+  };
+  const std::optional<domain::products::UnitConversionRule> rule = co_await pickers::resultOf(dialog);
+  if (!rule || !shown) co_return;
+  writeSettings(shown, context, [&](auto& books, const auto& current) {
+    books.saveProductSettings({.conversions = domain::units::withConversion(current.conversions(), *rule)});
+  });
+}
+
+}  // namespace tamvio::features::items
