@@ -76,7 +76,7 @@ QWidget* unitPickerShot(ShotContext& shot) {
       {.base = "box", .secondary = "strip", .baseRate = 10000, .granular = "tab", .secondaryRate = 10000},
       domain::products::ProductSettings::fromJson(std::nullopt, R"({"second_unit":true,"granular_unit":true})"),
       nullptr);
-  place(*page, dialog);
+  placeDialog(*page, dialog);
   return page;
 }
 
