@@ -16,6 +16,7 @@
 #include "core/business_date.h"
 #include "core/money.h"
 #include "core/quantity.h"
+#include "data/print/bill_facts.h"
 #include "data/repositories/billing_repository.h"
 #include "domain/tax/tax_calculator.h"
 #include "features/pickers/serial_picker.h"
@@ -195,7 +196,8 @@ QWidget* ReturnScreen::page(const BillDetail& detail) {
   auto* partyName = returnLabel(name, "titleMedium");
   partyName->setObjectName("return-party-name");
   partyTexts->addWidget(partyName);
-  auto* partyBill = returnLabel(detail.summary.billNumber + " \u00b7 " + bill.invoiceDate, "bodyMedium");
+  auto* partyBill =
+      returnLabel(detail.summary.billNumber + " \u00b7 " + data::print::BillFacts::date(bill.invoiceDate), "bodyMedium");
   partyBill->setObjectName("return-party-bill");
   ui::setTone(partyBill, "muted");
   partyTexts->addWidget(partyBill);
