@@ -20,6 +20,7 @@
 #include "home_screen_shots.h"
 #include "home_shots.h"
 #include "line_dialog_shots.h"
+#include "hsn_shots.h"
 #include "picker_shots.h"
 #include "repeat_shots.h"
 #include "return_shots.h"
@@ -187,6 +188,8 @@ std::vector<Screen> screens() {
       {"batch-picker", {}, batchPickerShot},
       {"unit-picker", {}, unitPickerShot},
       {"units-screen", {900, 1400}, unitsScreenShot},
+      // The HSN / SAC search at its fixed size.
+      {"hsn-search", {}, hsnSearchShot},
   };
 }
 

@@ -5,6 +5,7 @@
 #include "app/printing/bill_pdf_makers.h"
 #include "app/printing/stored_pictures.h"
 #include "app/providers/device_choices.h"
+#include "app/providers/hsn_table.h"
 #include "app/providers/live_views.h"
 #include "app/providers/print_settings.h"
 #include "core/business_date.h"
@@ -17,6 +18,8 @@
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/queries.h"
 #include "data/sync/sync_engine.h"
+#include "app/startup/application_folders.h"
+#include "domain/hsn/hsn_asset.h"
 #include "domain/tax/tax_groups.h"
 #include "print/document.h"
 
@@ -109,6 +112,15 @@ const BillPdfMakers& ProviderGraph::billPdfMakers() {
         app::billPdfMakers([this]() -> const print::Fonts& { return printFonts(); }, services_.zone, printablePicture));
   }
   return *billPdfMakers_;
+}
+
+HsnTable& ProviderGraph::hsnTable() {
+  if (!hsnTable_) {
+    HsnTable::Read read = services_.readHsnTable;
+    if (!read) read = [] { return domain::hsn::HsnAsset::read(assetFile("hsn/hsn_sac.tsv.gz")); };
+    hsnTable_ = std::make_unique<HsnTable>(std::move(read));
+  }
+  return *hsnTable_;
 }
 
 std::vector<std::string> ProviderGraph::rights() const {

@@ -40,6 +40,7 @@
 #include "core/hlc.h"
 #include "data/local/app_database.h"
 #include "data/repositories/document_numbering.h"
+#include "domain/hsn/hsn_index.h"
 
 namespace tamvio::platform {
 class Preferences;
@@ -55,10 +56,12 @@ namespace tamvio::data::sync {
 class SyncEngine;
 }
 
+
 namespace tamvio::app {
 
 class CounterFirm;
 class FirmViewAll;
+class HsnTable;
 class LiveViews;
 class PrintSettingsNotifier;
 struct PrintSettings;
@@ -105,6 +108,8 @@ public:
     std::function<QCoro::Task<PrintSettings>()> loadPrintSettings{};
     // The zone the times on printed bills are in.
     core::LocalZone zone = core::systemZone();
+    // Reads the HSN and SAC list (on a worker thread); empty: the shipped asset.
+    std::function<domain::hsn::HsnIndex()> readHsnTable{};
   };
 
   explicit ProviderGraph(Services services);
@@ -133,6 +138,8 @@ public:
   // The bill layouts as printing and previewing call them: the kept fonts,
   // the application's time zone and its reader of stored pictures.
   const BillPdfMakers& billPdfMakers();
+  // The HSN and SAC list: one for the run, read at its first use.
+  HsnTable& hsnTable();
 
   // ---- The open business (NoBusinessOpen when none is)
 
@@ -208,6 +215,7 @@ private:
   std::unique_ptr<PrintSettingsNotifier> printSettings_;
   std::unique_ptr<print::Fonts> printFonts_;
   std::unique_ptr<BillPdfMakers> billPdfMakers_;
+  std::unique_ptr<HsnTable> hsnTable_;
 };
 
 }  // namespace tamvio::app

@@ -10,6 +10,9 @@
 #ifndef TAMVIO_DEFAULT_SERVER_URL
 #define TAMVIO_DEFAULT_SERVER_URL "http://127.0.0.1:8787"
 #endif
+#ifndef TAMVIO_BUILD_ASSETS
+#define TAMVIO_BUILD_ASSETS "assets"
+#endif
 
 namespace tamvio::app {
 
@@ -30,6 +33,14 @@ std::filesystem::path applicationSupportFolder() {
 std::string serverAddress(const char* fromEnvironment) {
   if (fromEnvironment != nullptr && *fromEnvironment != '\0') return fromEnvironment;
   return TAMVIO_DEFAULT_SERVER_URL;
+}
+
+std::filesystem::path assetFile(const std::string& name) {
+  const std::filesystem::path beside =
+      std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "assets" / name;
+  std::error_code failed;
+  if (std::filesystem::exists(beside, failed)) return beside;
+  return std::filesystem::path(TAMVIO_BUILD_ASSETS) / name;
 }
 
 }  // namespace tamvio::app

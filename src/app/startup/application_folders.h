@@ -21,4 +21,9 @@ std::filesystem::path applicationSupportFolder();
 // the one the program was built with.
 std::string serverAddress(const char* fromEnvironment);
 
+// A file of the application's assets by its name under the assets folder
+// ("hsn/hsn_sac.tsv.gz"): the folder "assets" beside the program when it has
+// the file, else the build's own assets folder.
+std::filesystem::path assetFile(const std::string& name);
+
 }  // namespace tamvio::app
