@@ -75,7 +75,7 @@ HsnSearch::HsnSearch(app::PageContext& context, const std::string& text, bool se
   text_ = new QLineEdit(pickers::qtext(text), fieldHolder);
   text_->setObjectName("hsn-search-field");
   text_->addAction(ui::glyphIcon("search", palette().text().color()), QLineEdit::LeadingPosition);
-  ui::labelAbove(fieldHolder, pickers::qtext(texts.hsnSearchLabel()), text_);
+  ui::labelAbove(fieldHolder, pickers::qtext(texts.hsnFindHint()), text_);
   column->addWidget(fieldHolder);
 
   auto* scroll = new QScrollArea(this);
@@ -126,7 +126,7 @@ void HsnSearch::refresh() {
   if (items_ && items_->value().value()) shop = app::shopHsnCodes(*items_->value().value());
   const auto matches = (*table.value())->search(text_->text().toStdString(), kHsnSearchLimit, shop, service_);
   if (matches.empty()) {
-    auto* none = pickers::plainLabel(pickers::qtext(texts.hsnNoCodes()), "bodyMedium", "muted", results_);
+    auto* none = pickers::plainLabel(pickers::qtext(texts.hsnNone()), "bodyMedium", "muted", results_);
     none->setObjectName("hsn-search-empty");
     none->setAlignment(Qt::AlignCenter);
     rows_->addWidget(none, 1);

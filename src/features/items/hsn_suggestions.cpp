@@ -45,7 +45,7 @@ std::string hsnChipText(const domain::hsn::HsnCode& code) {
 std::string hsnSourceLine(const l10n::AppLocalizations& texts, const domain::hsn::HsnMatch& match) {
   if (match.fromShop) return texts.hsnFromShop();
   if (match.usual) return texts.hsnUsual();
-  return texts.hsnFromList();
+  return texts.hsnOfficial();
 }
 
 HsnSuggestions::HsnSuggestions(app::PageContext& context, Pick pick, QWidget* parent)
