@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "adjust_shots.h"
 #include "app/errors/error_box.h"
 #include "app/errors/error_report_screen.h"
 #include "app/errors/guarded_part.h"
@@ -187,6 +188,7 @@ std::vector<Screen> screens() {
       {"batch-picker", {}, batchPickerShot},
       {"unit-picker", {}, unitPickerShot},
       {"units-screen", {900, 1400}, unitsScreenShot},
+      {"adjust-stock", {}, adjustStockShot},
   };
 }
 
