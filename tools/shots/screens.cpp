@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "adjust_shots.h"
 #include "app/errors/error_box.h"
 #include "app/errors/error_report_screen.h"
 #include "app/errors/guarded_part.h"
@@ -190,6 +191,7 @@ std::vector<Screen> screens() {
       {"units-screen", {900, 1400}, unitsScreenShot},
       // The HSN / SAC search at its fixed size.
       {"hsn-search", {}, hsnSearchShot},
+      {"adjust-stock", {}, adjustStockShot},
   };
 }
 
