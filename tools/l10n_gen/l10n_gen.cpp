@@ -66,11 +66,26 @@ public:
 Json readJson(const std::string& path) {
   std::ifstream in(path);
   if (!in) fail(path, "cannot be read");
+  // A key written twice would silently keep only its last text: refuse it.
+  std::vector<std::set<std::string>> keysOfOpenObjects;
+  std::string twice;
+  const Json::parser_callback_t noKeyTwice = [&](int, Json::parse_event_t event, Json& parsed) {
+    if (event == Json::parse_event_t::object_start) keysOfOpenObjects.emplace_back();
+    if (event == Json::parse_event_t::object_end && !keysOfOpenObjects.empty()) keysOfOpenObjects.pop_back();
+    if (event == Json::parse_event_t::key && !keysOfOpenObjects.empty() &&
+        !keysOfOpenObjects.back().insert(parsed.get<std::string>()).second && twice.empty()) {
+      twice = parsed.get<std::string>();
+    }
+    return true;
+  };
+  Json parsed;
   try {
-    return Json::parse(in);
+    parsed = Json::parse(in, noKeyTwice);
   } catch (const Json::exception& e) {
     fail(path, e.what());
   }
+  if (!twice.empty()) fail(path, "the key \"" + twice + "\" is written twice");
+  return parsed;
 }
 
 bool isIdentifier(const std::string& s) {
