@@ -1,6 +1,7 @@
 #include "core/date_text.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "core/domain_error.h"
 
@@ -31,6 +32,22 @@ std::string DateText::of(std::chrono::year_month_day date) {
   std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(date.year()), unsigned(date.month()),
                 unsigned(date.day()));
   return text;
+}
+
+std::string DateText::shown(std::string_view text) {
+  std::vector<std::string_view> parts;
+  for (std::size_t at = 0;;) {
+    const std::size_t dash = text.find('-', at);
+    parts.push_back(text.substr(at, dash == std::string_view::npos ? std::string_view::npos : dash - at));
+    if (dash == std::string_view::npos) break;
+    at = dash + 1;
+  }
+  std::string shown;
+  for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+    if (part != parts.rbegin()) shown += "/";
+    shown += *part;
+  }
+  return shown;
 }
 
 }  // namespace tamvio::core

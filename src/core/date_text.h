@@ -15,6 +15,10 @@ struct DateText {
   static std::chrono::year_month_day parse(std::string_view text);
   // The "yyyy-MM-dd" text of a valid date of the years 0 to 9999.
   static std::string of(std::chrono::year_month_day date);
+  // A stored date as screens and printed documents show it, day/month/year
+  // ("2024-04-01" gives "01/04/2024"): the dash-separated parts reversed and
+  // joined by "/", so a partial text ("2024-04") shows as "04/2024".
+  static std::string shown(std::string_view text);
 };
 
 }  // namespace tamvio::core

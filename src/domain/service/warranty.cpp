@@ -17,20 +17,6 @@ std::string Warranty::until(std::string_view saleDate, int months) {
   return core::DateText::of(year_month_day(sys_days(end) - days(1)));
 }
 
-std::string Warranty::show(std::string_view date) {
-  std::vector<std::string_view> parts;
-  for (std::size_t at = 0;;) {
-    const std::size_t dash = date.find('-', at);
-    parts.push_back(date.substr(at, dash == std::string_view::npos ? std::string_view::npos : dash - at));
-    if (dash == std::string_view::npos) break;
-    at = dash + 1;
-  }
-  std::string shown;
-  for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
-    if (part != parts.rbegin()) shown += "/";
-    shown += *part;
-  }
-  return shown;
-}
+std::string Warranty::show(std::string_view date) { return core::DateText::shown(date); }
 
 }  // namespace tamvio::domain::service

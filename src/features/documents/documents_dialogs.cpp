@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 
+#include "core/date_text.h"
 #include "core/text.h"
 #include "features/sharing/modal_dialog.h"
 #include "l10n/app_localizations.h"
@@ -179,7 +180,7 @@ QCoro::Task<std::optional<std::vector<std::string>>> chooseOrders(
     tick->setObjectName(dialogText("order-" + order.billNumber));
     tick->setChecked(true);
     tick->setText(dialogText(order.billNumber + " · " + order.partyName.value_or("") + "\n" +
-                        dayMonthYear(order.invoice.invoiceDate)));
+                        core::DateText::shown(order.invoice.invoiceDate)));
     QObject::connect(tick, &QCheckBox::toggled, dialog, [chosen, id = order.invoice.id, relabel](bool on) {
       if (on) {
         chosen->insert(id);

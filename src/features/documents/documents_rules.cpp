@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/date_text.h"
 #include "core/money.h"
 #include "core/text.h"
 #include "domain/billing/transaction_prefixes.h"
@@ -133,13 +134,7 @@ std::string partyChipText(const l10n::AppLocalizations& texts, const DocumentFil
 
 std::string datesChipText(const l10n::AppLocalizations& texts, const DocumentFilters& filters) {
   if (!filters.range) return texts.filterAllDates();
-  return texts.periodRange(dayMonthYear(filters.range->start), dayMonthYear(filters.range->end));
-}
-
-std::string dayMonthYear(std::string_view isoDate) {
-  if (isoDate.size() != 10) return std::string(isoDate);
-  return std::string(isoDate.substr(8, 2)) + "/" + std::string(isoDate.substr(5, 2)) + "/" +
-         std::string(isoDate.substr(0, 4));
+  return texts.periodRange(core::DateText::shown(filters.range->start), core::DateText::shown(filters.range->end));
 }
 
 TileWords tileWords(const l10n::AppLocalizations& texts, const repo::BillSummary& bill,
@@ -156,11 +151,11 @@ TileWords tileWords(const l10n::AppLocalizations& texts, const repo::BillSummary
     words.title = texts.walkIn();
   }
   const std::string number = bill.shownNumber(transactionSettings ? std::optional<std::string_view>(*transactionSettings) : std::nullopt);
-  words.subtitle += number.empty() ? dayMonthYear(invoice.invoiceDate) : number + " · " + dayMonthYear(invoice.invoiceDate);
+  words.subtitle += number.empty() ? core::DateText::shown(invoice.invoiceDate) : number + " · " + core::DateText::shown(invoice.invoiceDate);
   const std::int64_t due = bill.duePaise();
   if (invoice.dueDate && due > 0) {
     words.overdue = bill.overdueOn(today);
-    words.dueNote = words.overdue ? texts.overdue() : texts.dueBy(dayMonthYear(*invoice.dueDate));
+    words.dueNote = words.overdue ? texts.overdue() : texts.dueBy(core::DateText::shown(*invoice.dueDate));
   }
   words.amount = money(invoice.totalPaise);
   const std::string& type = invoice.type;

@@ -83,9 +83,6 @@ std::string summaryText(const l10n::AppLocalizations& texts, const ListSummary& 
 std::string partyChipText(const l10n::AppLocalizations& texts, const DocumentFilters& filters, std::string_view type);
 std::string datesChipText(const l10n::AppLocalizations& texts, const DocumentFilters& filters);
 
-// yyyy-MM-dd as dd/MM/yyyy.
-std::string dayMonthYear(std::string_view isoDate);
-
 enum class StatusTone { outline, paid, owed };
 
 // The texts of one row of the list.

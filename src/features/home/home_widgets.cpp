@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "core/date_text.h"
 #include "ui/icon_glyph.h"
 
 namespace tamvio::features::home {
@@ -46,14 +47,6 @@ QToolButton* iconButton(const QString& icon, const QString& tooltip, const QStri
   return button;
 }
 
-std::string dayMonthYear(const std::string& date) {
-  std::vector<std::string> parts;
-  std::stringstream in(date);
-  for (std::string part; std::getline(in, part, '-');) parts.push_back(part);
-  std::reverse(parts.begin(), parts.end());
-  std::string joined;
-  for (std::size_t i = 0; i < parts.size(); ++i) joined += (i ? "/" : "") + parts[i];
-  return joined;
-}
+std::string dayMonthYear(const std::string& date) { return core::DateText::shown(date); }
 
 }  // namespace tamvio::features::home

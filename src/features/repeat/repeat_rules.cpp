@@ -32,11 +32,6 @@ std::string dayBefore(std::string_view date) {
   return core::DateText::of(std::chrono::year_month_day{repeatDayOf(date) - std::chrono::days{1}});
 }
 
-std::string shownDate(std::string_view date) {
-  if (date.size() != 10) return std::string(date);
-  return std::string(date.substr(8, 2)) + "/" + std::string(date.substr(5, 2)) + "/" + std::string(date.substr(0, 4));
-}
-
 std::optional<std::string> nextDue(const data::repositories::RepeatBillRow& row) {
   const std::string after = row.lastMade ? *row.lastMade : dayBefore(row.repeatBill.startOn);
   return scheduleOf(row).next(after);
@@ -49,7 +44,7 @@ std::string tileSubtitle(const l10n::AppLocalizations& texts, const WeekdayName&
     when = texts.repeatPaused();
   } else {
     const auto next = nextDue(row);
-    when = next ? texts.nextBillOn(shownDate(*next)) : texts.repeatEnded();
+    when = next ? texts.nextBillOn(core::DateText::shown(*next)) : texts.repeatEnded();
   }
   std::string maker;
   if (row.repeatBill.makerDeviceId == thisDevice) {

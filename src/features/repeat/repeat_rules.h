@@ -29,8 +29,6 @@ std::string scheduleLabel(const l10n::AppLocalizations& texts, const WeekdayName
 RepeatSchedule scheduleOf(const data::repositories::RepeatBillRow& row);
 // The day before a "yyyy-MM-dd" date.
 std::string dayBefore(std::string_view date);
-// "yyyy-MM-dd" as "dd/MM/yyyy".
-std::string shownDate(std::string_view date);
 // The next date a bill is due: the first after the last bill made (or from the
 // start), within 62 days; none when the schedule has ended.
 std::optional<std::string> nextDue(const data::repositories::RepeatBillRow& row);

@@ -13,6 +13,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/date_text.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/app_localizations.h"
@@ -123,8 +124,8 @@ QCoro::Task<std::optional<RepeatSchedule>> chooseSchedule(QWidget* parent, const
     frequency->setValue(weekly ? "weekly" : "monthly");
     weekdayBox->setVisible(weekly);
     monthDayBox->setVisible(!weekly);
-    start->setText(qtext(texts.startsOn(shownDate(state->start))));
-    end->setText(qtext(state->end ? texts.endsOn(shownDate(*state->end)) : texts.noEndDate()));
+    start->setText(qtext(texts.startsOn(core::DateText::shown(state->start))));
+    end->setText(qtext(state->end ? texts.endsOn(core::DateText::shown(*state->end)) : texts.noEndDate()));
     clearEnd->setVisible(state->end.has_value());
   };
   show();

@@ -1,6 +1,7 @@
 // The rules of the repeat bills screen and of its schedule dialog.
 #include <gtest/gtest.h>
 
+#include "core/date_text.h"
 #include "features/repeat/repeat_rules.h"
 #include "l10n/app_localizations.h"
 
@@ -48,7 +49,7 @@ TEST(RepeatRules, ScheduleLabels) {
 }
 
 TEST(RepeatRules, DatesShownAndTheDayBefore) {
-  EXPECT_EQ(shownDate("2025-04-01"), "01/04/2025");
+  EXPECT_EQ(core::DateText::shown("2025-04-01"), "01/04/2025");
   EXPECT_EQ(dayBefore("2025-03-01"), "2025-02-28");
   EXPECT_EQ(dayBefore("2024-03-01"), "2024-02-29");
   EXPECT_EQ(dayBefore("2025-01-01"), "2024-12-31");
