@@ -56,7 +56,7 @@ std::string plainTable(const print::Fonts& fonts, const data::repositories::Bill
   table.heading.push_back({.cells = {cell("#"), cell("Item"), cell("HSN"), cell("Qty"), cell("Unit"), cell("Price"),
                                      cell("%"), cell("₹"), cell("Amount")}});
   for (const auto& line : bill.lines) {
-    table.rows.push_back({.cells = {cell(std::to_string(line.position)), cell(line.name), cell(*line.hsnSac),
+    table.rows.push_back({.cells = {cell(std::to_string(line.position)), cell(line.name), cell(line.hsnSac.value_or("")),
                                     cell(std::to_string(line.qtyMilli)), cell(line.unit),
                                     cell(std::to_string(line.unitPricePaise)), cell(std::to_string(line.taxRateBp)),
                                     cell(std::to_string(line.cgstPaise * 2)), cell(std::to_string(line.totalPaise))}});
