@@ -23,7 +23,7 @@ constexpr int lineCount = 100;
 data::repositories::BillDetail hundredLines() {
   auto bill = print_samples::longSale(lineCount, R"({"regular":{"design":"distributor"}})");
   for (const auto& line : bill.lines)
-    if (line.position % 2 == 1) bill.unitSizes[*line.itemId] = 2000;
+    if (line.itemId && line.position % 2 == 1) bill.unitSizes[*line.itemId] = 2000;
   return bill;
 }
 
