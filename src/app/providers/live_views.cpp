@@ -68,6 +68,9 @@ LiveViews::LiveViews(repo::Queries& queries, ViewInputs& inputs, std::function<s
       items([this](const std::string& search) {
         return made<std::vector<repo::ItemStock>>({}, [this, search] { return queries_.items(search); });
       }),
+      itemById([this](const std::string& id) {
+        return made<std::optional<repo::ItemStock>>({}, [this, id] { return queries_.item(id); });
+      }),
       bill([this](const std::string& id) {
         return made<std::optional<repo::BillDetail>>({}, [this, id] { return queries_.bill(id); });
       }),

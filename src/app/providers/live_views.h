@@ -130,6 +130,7 @@ public:
   Family<std::string, LiveView<std::vector<repo::LastPrice>>> partyListPrices;
   Family<std::string, LiveView<std::vector<domain::batches::BatchStock>>> batches;
   Family<std::string, LiveView<std::vector<repo::ItemStock>>> items;
+  Family<std::string, LiveView<std::optional<repo::ItemStock>>> itemById;
   Family<std::string, LiveView<std::optional<repo::BillDetail>>> bill;
   // What a sale order still has to bill, line by line, after every change of documents.
   Family<std::string, LiveView<std::vector<repo::OrderPending>>> orderPending;

@@ -141,6 +141,8 @@ public:
   // Items not deleted whose name holds the text (literally) or whose barcode
   // is the trimmed text, by name without regard to case.
   LiveQuery<std::vector<ItemStock>> items(std::string search = {}) const;
+  // One item by id, binned or not, with its stock and tax rate; none for an unknown id.
+  LiveQuery<std::optional<ItemStock>> item(std::string itemId) const;
   // Stock of an item in one spot: no godown is the main place; with a firm,
   // movements without a firm count as `firstFirmId`'s.
   std::int64_t stockHere(const std::string& itemId, const std::optional<std::string>& firmId,

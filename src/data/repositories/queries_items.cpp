@@ -32,25 +32,40 @@ std::vector<std::string> texts(sql::Connection& connection, const std::string& s
   return mapRows(connection, sql, {}, [](const sql::Statement& row) { return row.text(0); });
 }
 
+// The item's own stock plus, for an item with variant options, that of its
+// live variants: two sums rather than one with an OR, so that each uses the
+// movements' item index.
+constexpr std::string_view itemStockSelect =
+    "SELECT i.*, coalesce((SELECT sum(m.qty_delta_milli) FROM stock_movements m WHERE m.item_id = i.id), 0) + "
+    "CASE WHEN i.option_1 IS NULL THEN 0 ELSE coalesce((SELECT sum(m.qty_delta_milli) FROM items v "
+    "JOIN stock_movements m ON m.item_id = v.id WHERE v.parent_item_id = i.id AND v.deleted_at IS NULL "
+    "AND v.id <> i.id), 0) END AS stock, "
+    "coalesce((SELECT t.rate_bp FROM tax_rates t WHERE t.id = i.tax_rate_id), 0) AS rate FROM items i ";
+
+ItemStock itemStockOf(const sql::Statement& row) {
+  return ItemStock{sql::mapRow<local::Item>(row), integerOf(row, "stock"), integerOf(row, "rate")};
+}
+
 }  // namespace
 
 LiveQuery<std::vector<ItemStock>> Queries::items(std::string search) const {
-  // Two sums rather than one with an OR, so that each uses the movements'
-  // item index; the variants are looked for only on items that have them.
-  static const std::string sql =
-      "SELECT i.*, coalesce((SELECT sum(m.qty_delta_milli) FROM stock_movements m WHERE m.item_id = i.id), 0) + "
-      "CASE WHEN i.option_1 IS NULL THEN 0 ELSE coalesce((SELECT sum(m.qty_delta_milli) FROM items v "
-      "JOIN stock_movements m ON m.item_id = v.id WHERE v.parent_item_id = i.id AND v.deleted_at IS NULL "
-      "AND v.id <> i.id), 0) END AS stock, "
-      "coalesce((SELECT t.rate_bp FROM tax_rates t WHERE t.id = i.tax_rate_id), 0) AS rate "
-      "FROM items i WHERE i.deleted_at IS NULL AND (i.name LIKE ?1" +
-      std::string(likeEscape) + " OR i.barcode = ?2) ORDER BY i.name COLLATE NOCASE";
+  static const std::string sql = std::string(itemStockSelect) + "WHERE i.deleted_at IS NULL AND (i.name LIKE ?1" +
+                                 std::string(likeEscape) + " OR i.barcode = ?2) ORDER BY i.name COLLATE NOCASE";
   std::vector<sql::SqlValue> arguments{containsPattern(search), core::trim(search)};
   return liveView(*database_, tablesOf<local::Item, local::StockMovement, local::TaxRate>(),
                   [arguments = std::move(arguments)](sql::Connection& connection) {
-                    return mapRows(connection, sql, arguments, [](const sql::Statement& row) {
-                      return ItemStock{sql::mapRow<local::Item>(row), integerOf(row, "stock"), integerOf(row, "rate")};
-                    });
+                    return mapRows(connection, sql, arguments, itemStockOf);
+                  });
+}
+
+LiveQuery<std::optional<ItemStock>> Queries::item(std::string itemId) const {
+  // By its key, binned or not: a screen showing one item must not read them all.
+  static const std::string sql = std::string(itemStockSelect) + "WHERE i.id = ?";
+  return liveView(*database_, tablesOf<local::Item, local::StockMovement, local::TaxRate>(),
+                  [itemId = std::move(itemId)](sql::Connection& connection) {
+                    std::optional<ItemStock> found;
+                    eachRow(connection, sql, {itemId}, [&](const sql::Statement& row) { found = itemStockOf(row); });
+                    return found;
                   });
 }
 

@@ -320,6 +320,22 @@ TEST_F(ItemQueriesTest, SearchByNameLiterallyOrByTheWholeTrimmedBarcode) {
   }
 }
 
+TEST_F(ItemQueriesTest, OneItemByIdEqualsItsListRowAndFindsBinnedOnes) {
+  const auto rows = listed();
+  for (const std::string id : {"shirt", "shirt-m", "oil"}) {
+    SCOPED_TRACE(id);
+    const auto one = firstOf(queries.item(id));
+    ASSERT_TRUE(one.has_value());
+    EXPECT_EQ(one->item, rows.at(id).item);
+    EXPECT_EQ(one->stockMilli, rows.at(id).stockMilli);
+    EXPECT_EQ(one->rateBp, rows.at(id).rateBp);
+  }
+  const auto binned = firstOf(queries.item("shirt-l"));
+  ASSERT_TRUE(binned.has_value());
+  EXPECT_EQ(binned->stockMilli, 4000);
+  EXPECT_FALSE(firstOf(queries.item("nobody")).has_value());
+}
+
 TEST(ItemStockRule, RunningLow) {
   struct Case {
     std::string label;
