@@ -27,6 +27,8 @@ bool seesCost(const domain::rights::UserGrid& grid, const std::vector<std::strin
   return grid.can("item_purchase_price", "view") && (holds(rights, "purchases") || holds(rights, "reports"));
 }
 
+bool seesSalePrice(const domain::rights::UserGrid& grid) { return grid.can("item_sale_price", "view"); }
+
 bool seesProfit(const domain::rights::UserGrid& grid, const std::vector<std::string>& rights) {
   return seesCost(grid, rights) && holds(rights, "reports");
 }

@@ -31,6 +31,8 @@ namespace tamvio::features::margins {
 
 // The grid lets the user view purchase prices and the rights hold "purchases" or "reports".
 bool seesCost(const domain::rights::UserGrid& grid, const std::vector<std::string>& rights);
+// The grid lets the user view sale prices; lists, pages, histories and files of items all ask this.
+bool seesSalePrice(const domain::rights::UserGrid& grid);
 // A bill's profit gives its cost away, so it needs what seeing costs needs and "reports" besides.
 bool seesProfit(const domain::rights::UserGrid& grid, const std::vector<std::string>& rights);
 // Margins show to a user who sees costs unless this computer hides them; a

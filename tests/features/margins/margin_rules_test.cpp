@@ -44,6 +44,12 @@ TEST(MarginRights, CostNeedsTheGridAndPurchasesOrReportsProfitAlsoReports) {
     EXPECT_EQ(seesCost(c.grid, c.rights), c.cost) << c.label;
     EXPECT_EQ(seesProfit(c.grid, c.rights), c.profit) << c.label;
   }
+  // The sale price is the grid's alone: no right of the list reveals or hides it.
+  UserGrid hidesSale;
+  hidesSale.permissions = domain::rights::Permissions{{"item_sale_price", {}}};
+  EXPECT_FALSE(seesSalePrice(hidesSale));
+  EXPECT_FALSE(seesSalePrice(gridViewingCost(true))) << "a grid without the row allows nothing of it";
+  EXPECT_TRUE(seesSalePrice(UserGrid{}));
   EXPECT_FALSE(marginsOn(false, true));
   EXPECT_TRUE(marginsOn(true, std::nullopt)) << "still loading counts as shown";
   EXPECT_FALSE(marginsOn(true, false));
