@@ -1,0 +1,120 @@
+#include "features/billpage/row_editing.h"
+
+#include <set>
+
+#include "core/int_math.h"
+#include "core/quantity.h"
+#include "core/text.h"
+#include "data/repositories/product_line.h"
+#include "domain/units/everyday_units.h"
+#include "domain/units/unit_conversion.h"
+
+namespace tamvio::features::billpage {
+
+using core::IntMath;
+using data::repositories::ProductLine;
+using domain::units::EverydayUnits;
+
+namespace {
+
+std::string offeredKey(const std::string& unit) {
+  return EverydayUnits::standard(unit).value_or(core::lowerCase(unit));
+}
+
+}  // namespace
+
+std::string RowUnitChoice::id() const {
+  if (per) return "s:" + std::to_string(sizeMilli) + ":" + std::to_string(*per) + ":" + name;
+  return "u:" + std::to_string(sizeMilli) + ":" + unit.value_or("");
+}
+
+std::vector<RowUnitChoice> rowUnitChoices(const data::local::Item& item) {
+  const std::vector<ProductLine::UnitEntry> units = ProductLine::units(item);
+  std::vector<RowUnitChoice> choices;
+  std::set<std::string> offered;
+  for (const auto& [name, size] : units) {
+    choices.push_back({name, size, std::nullopt, std::nullopt});
+    offered.insert(offeredKey(name));
+  }
+  for (const auto& [name, size] : units) {
+    for (const domain::units::EverydayUnit& everyday : EverydayUnits::offersFor(offeredKey(name))) {
+      if (!offered.insert(everyday.unit).second) continue;
+      if (everyday.holds) {
+        choices.push_back({everyday.unit, IntMath::mul(size, *everyday.holds), everyday.unit, std::nullopt});
+      } else {
+        choices.push_back({everyday.unit, size, std::nullopt, everyday.per});
+      }
+    }
+  }
+  return choices;
+}
+
+std::string rowUnitId(const BillRow& row) {
+  return RowUnitChoice{row.shownUnit.value_or(""), row.unitSizeMilli, row.unitOverride, row.shownPer}.id();
+}
+
+void chooseRowUnit(BillRow& row, const RowUnitChoice& choice, const RowContext& context) {
+  const std::int64_t typed = core::Quantity::parseMilli(row.qtyText).value_or(row.qtyMilli);
+  row.unitSizeMilli = choice.sizeMilli;
+  row.unitOverride = choice.unit;
+  row.shownUnit = choice.per ? std::optional<std::string>(choice.name) : std::nullopt;
+  row.shownPer = choice.per;
+  row.qtyMilli = choice.per ? EverydayUnits::lineQty(typed, *choice.per) : typed;
+  RowRules::refresh(row, context);
+}
+
+void typeRowQuantity(BillDraft& draft, BillRow& row, std::string_view text, const RowContext& context) {
+  row.qtyText = std::string(text);
+  const std::int64_t typed = core::Quantity::parseMilli(text).value_or(0);
+  row.qtyMilli = row.shownPer ? EverydayUnits::lineQty(typed, *row.shownPer) : typed;
+  RowRules::refresh(row, context);
+  if (!row.item || !row.item->item.containerItemId) return;
+  const auto sold = row.stockQtyIfAny();
+  if (!sold) return;
+  for (BillRow* other : draft.filled()) {
+    if (other == &row || !other->item || other->item->item.id != *row.item->item.containerItemId ||
+        other->unitSizeMilli != 1000) {
+      continue;
+    }
+    other->qtyMilli = *sold;
+    other->qtyText = core::Quantity::format(*sold);
+    RowRules::refresh(*other, context);
+  }
+}
+
+void takeSerials(BillRow& row, std::vector<std::string> serials, const RowContext& context) {
+  row.serials = std::move(serials);
+  if (row.serials.empty()) return;
+  const std::int64_t pieces = IntMath::mul(static_cast<std::int64_t>(row.serials.size()), 1'000'000);
+  if (pieces % row.unitSizeMilli != 0) return;
+  row.qtyMilli = pieces / row.unitSizeMilli;
+  row.qtyText = core::Quantity::format(row.qtyMilli);
+  RowRules::refresh(row, context);
+}
+
+std::int64_t recentPriceForRow(const BillRow& row, const data::repositories::RecentPrice& entry) {
+  if (entry.unitSizeMilli < 1 || entry.unitSizeMilli == row.unitSizeMilli) return entry.unitPricePaise;
+  return IntMath::divHalfAway(IntMath::product(entry.unitPricePaise, row.unitSizeMilli), entry.unitSizeMilli);
+}
+
+bool recentPricePickable(const BillDraft& draft, const data::repositories::RecentPrice& entry) {
+  return entry.priceIncludesTax == draft.includesTax();
+}
+
+void takeRecentPrice(BillRow& row, std::int64_t pricePaise) {
+  row.pricePaise = pricePaise;
+  row.priceByHand = true;
+  row.priceText = RowRules::plain(pricePaise);
+  RowRules::showDiscount(row);
+}
+
+std::optional<data::repositories::PartyPrice> ownPriceOf(const BillDraft& draft, const BillRow& row) {
+  if (!row.item || !draft.partyId) return std::nullopt;
+  const std::int64_t base = ProductLine::priceBaseSize(row.item->item);
+  const std::int64_t size = row.unitSizeMilli;
+  const std::int64_t perBase =
+      size == base ? row.pricePaise : IntMath::divHalfUpBig(IntMath::product(base, row.pricePaise), size);
+  return data::repositories::PartyPrice{*draft.partyId, row.item->item.id, perBase, draft.pricesIncludeTax.value_or(true)};
+}
+
+}  // namespace tamvio::features::billpage

@@ -1,0 +1,63 @@
+#pragma once
+// What the cells of a bill row do to the row beyond pricing: the units a row
+// of an item can be in (larger everyday units are recorded as the row's
+// unit; smaller ones only change how the quantity is typed and shown), the
+// quantity typed, serial numbers that set the quantity, a recent price
+// picked, and the price kept as the party's own price.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/local/tables/items_table.h"
+#include "data/repositories/masters_input.h"
+#include "data/repositories/price_rows.h"
+#include "features/billpage/bill_draft.h"
+#include "features/billpage/row_rules.h"
+
+namespace tamvio::features::billpage {
+
+// One entry of an item row's unit choice.
+struct RowUnitChoice {
+  std::string name;                  // the text shown
+  std::int64_t sizeMilli = 1000;     // the row's unit size once chosen
+  std::optional<std::string> unit;   // the unit recorded on the row; none: the item's unit of that size
+  std::optional<std::int64_t> per;   // a smaller unit: how many of it make one row unit
+
+  // "u:<size>:<unit>" for a recorded unit, "s:<size>:<per>:<name>" for a shown one.
+  std::string id() const;
+
+  friend bool operator==(const RowUnitChoice&, const RowUnitChoice&) = default;
+};
+
+// The item's own units (base, middle, then its stock unit), then the everyday
+// units offered beside each that it does not have already.
+std::vector<RowUnitChoice> rowUnitChoices(const data::local::Item& item);
+// The id of the row's current unit, as RowUnitChoice::id gives it.
+std::string rowUnitId(const BillRow& row);
+// The row takes the unit; the number in the quantity cell stays and now
+// counts in it. The row is priced again.
+void chooseRowUnit(BillRow& row, const RowUnitChoice& choice, const RowContext& context);
+// The quantity cell's text changed: the row's quantity follows (0 for a text
+// that is no quantity; typed in the shown unit when there is one), the row is
+// priced again, and a container row (unit size 1000) of the row's item takes
+// the sold quantity in stock units.
+void typeRowQuantity(BillDraft& draft, BillRow& row, std::string_view text, const RowContext& context);
+
+// Serial numbers chosen for a row: a non-empty list sets the quantity to that
+// many stock units when it is a whole number of row units, and prices again.
+void takeSerials(BillRow& row, std::vector<std::string> serials, const RowContext& context);
+
+// A recent price scaled to the row's unit size.
+std::int64_t recentPriceForRow(const BillRow& row, const data::repositories::RecentPrice& entry);
+// Only a price on the draft's own tax basis can be picked.
+bool recentPricePickable(const BillDraft& draft, const data::repositories::RecentPrice& entry);
+// The picked price becomes the row's price, set by hand.
+void takeRecentPrice(BillRow& row, std::int64_t pricePaise);
+
+// The row's price kept as the party's own price of the item, per the item's
+// price base; none for a row without an item or a draft without a party.
+std::optional<data::repositories::PartyPrice> ownPriceOf(const BillDraft& draft, const BillRow& row);
+
+}  // namespace tamvio::features::billpage

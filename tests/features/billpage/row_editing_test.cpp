@@ -1,0 +1,186 @@
+#include "features/billpage/row_editing.h"
+
+#include <gtest/gtest.h>
+
+namespace tamvio::features::billpage {
+namespace {
+
+using data::repositories::ItemStock;
+using data::repositories::RecentPrice;
+
+ItemStock stockedIn(std::string unit, std::int64_t pricePaise) {
+  ItemStock stock;
+  stock.item.id = "item-" + unit;
+  stock.item.name = "Sold in " + unit;
+  stock.item.unit = std::move(unit);
+  stock.item.kind = "product";
+  stock.item.salePricePaise = pricePaise;
+  stock.item.priceIncludesTax = true;
+  return stock;
+}
+
+std::vector<std::string> idsOf(const std::vector<RowUnitChoice>& choices) {
+  std::vector<std::string> ids;
+  for (const RowUnitChoice& choice : choices) ids.push_back(choice.id());
+  return ids;
+}
+
+TEST(RowUnits, OfferTheItemsUnitsThenEverydayOnesItLacks) {
+  struct Case {
+    const char* what;
+    data::local::Item item;
+    std::vector<std::string> ids;
+  };
+  ItemStock bagged = stockedIn("kg", 0);
+  bagged.item.baseUnit = "bag";
+  bagged.item.baseSizeMilli = 50000;
+  ItemStock grams = stockedIn("kg", 0);
+  grams.item.baseUnit = "g";  // a base unit the everyday list would offer: not twice
+  grams.item.baseSizeMilli = 1;
+  const Case cases[] = {
+      {"kg: g typed and shown, qtl recorded", stockedIn("kg", 0).item, {"u:1000:", "s:1000:1000:g", "u:100000:qtl"}},
+      {"pcs: dozen recorded", stockedIn("pcs", 0).item, {"u:1000:", "u:12000:dozen"}},
+      {"a bag of 50 kg, then kg and its everyday units",
+       bagged.item,
+       {"u:50000:", "u:1000:", "s:1000:1000:g", "u:100000:qtl"}},
+      {"an item that has grams already", grams.item, {"u:1:", "u:1000:", "u:100000:qtl"}},
+      {"a unit without everyday offers", stockedIn("set", 0).item, {"u:1000:"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(idsOf(rowUnitChoices(c.item)), c.ids) << c.what;
+}
+
+TEST(RowUnits, GramsAreTypedOnAKgRowAndTheLineCarriesThem) {
+  BillDraft draft(true, "sale", 1);
+  RowContext context;
+  BillRow& row = *draft.rows.back();
+  RowRules::choose(row, stockedIn("kg", 6000), context);
+  const std::vector<RowUnitChoice> choices = rowUnitChoices(row.item->item);
+  EXPECT_EQ(rowUnitId(row), "u:1000:");
+
+  chooseRowUnit(row, choices[1], context);  // g
+  typeRowQuantity(draft, row, "250", context);
+  EXPECT_EQ(row.qtyMilli, 250);  // 0.25 kg
+  EXPECT_EQ(row.qtyText, "250");
+  EXPECT_EQ(row.pricePaise, 6000);  // still per kg
+  EXPECT_EQ(row.unitName(), "kg");
+  EXPECT_EQ(rowUnitId(row), "s:1000:1000:g");
+  const auto line = draft.lines("Shipping / packing").front();
+  EXPECT_EQ(line.qtyMilli, 250);
+  EXPECT_EQ(line.unit, "kg");
+  EXPECT_EQ(line.details, (core::JsonObject{{"shown_unit", "g"}, {"shown_per", 1000}}));
+
+  chooseRowUnit(row, choices[0], context);  // kg again: the typed 250 now counts in kg
+  EXPECT_EQ(row.qtyMilli, 250000);
+  EXPECT_EQ(row.qtyText, "250");
+  EXPECT_EQ(row.shownUnit, std::nullopt);
+  EXPECT_EQ(draft.lines("Shipping / packing").front().details, std::nullopt);
+
+  chooseRowUnit(row, choices[2], context);  // qtl, recorded as the row's unit
+  EXPECT_EQ(row.unitSizeMilli, 100000);
+  EXPECT_EQ(row.unitName(), "qtl");
+  EXPECT_EQ(row.pricePaise, 600000);
+  EXPECT_EQ(rowUnitId(row), "u:100000:qtl");
+}
+
+TEST(RowQuantity, ReadsTheTextAndCarriesItToTheContainerRow) {
+  BillDraft draft(true, "sale", 1);
+  RowContext context;
+  ItemStock crate = stockedIn("pcs", 500);
+  crate.item.id = "item-crate";
+  ItemStock bottles = stockedIn("pcs", 2000);
+  bottles.item.containerItemId = "item-crate";
+  BillRow& sold = *draft.rows.back();
+  RowRules::choose(sold, bottles, context);
+  draft.keepEmptyRow();
+  BillRow& container = *draft.rows.back();
+  RowRules::choose(container, crate, context);
+  draft.keepEmptyRow();
+  BillRow& otherUnit = *draft.rows.back();
+  RowRules::choose(otherUnit, crate, context);
+  otherUnit.unitSizeMilli = 12000;
+  draft.keepEmptyRow();
+
+  typeRowQuantity(draft, sold, "3", context);
+  EXPECT_EQ(container.qtyMilli, 3000);
+  EXPECT_EQ(container.qtyText, "3");
+  EXPECT_EQ(otherUnit.qtyMilli, 1000);  // a container row in another unit does not follow
+
+  typeRowQuantity(draft, sold, "3x", context);
+  EXPECT_EQ(sold.qtyMilli, 0);
+  EXPECT_EQ(sold.qtyText, "3x");
+}
+
+TEST(RowSerials, SetTheQuantityOnlyWhenTheCountFitsTheUnit) {
+  struct Case {
+    std::int64_t unitSizeMilli;
+    std::int64_t qtyAfter;
+  };
+  const Case cases[] = {{1000, 3000}, {2000, 1500}, {7000, 1000}};
+  for (const Case& c : cases) {
+    BillRow row;
+    RowRules::choose(row, stockedIn("pcs", 1000), RowContext{});
+    row.unitSizeMilli = c.unitSizeMilli;
+    takeSerials(row, {"S1", "S2", "S3"}, RowContext{});
+    EXPECT_EQ(row.serials.size(), 3u);
+    EXPECT_EQ(row.qtyMilli, c.qtyAfter) << c.unitSizeMilli;
+  }
+  BillRow none;
+  none.qtyMilli = 4000;
+  takeSerials(none, {}, RowContext{});
+  EXPECT_EQ(none.qtyMilli, 4000);
+}
+
+TEST(RowRecentPrices, ScaleToTheRowAndOnlyOnTheBillsTaxBasis) {
+  BillDraft draft(true, "sale", 1);  // undecided on a sale: with tax
+  BillRow& row = *draft.rows.back();
+  RowRules::choose(row, stockedIn("pcs", 1000), RowContext{});
+  row.unitSizeMilli = 10000;  // a box of ten
+  RecentPrice perPiece{.number = "INV-1", .billDate = "2026-03-02", .unit = "pcs", .unitSizeMilli = 1000,
+                       .unitPricePaise = 1234, .priceIncludesTax = true};
+  EXPECT_EQ(recentPriceForRow(row, perPiece), 12340);
+  EXPECT_TRUE(recentPricePickable(draft, perPiece));
+  perPiece.priceIncludesTax = false;
+  EXPECT_FALSE(recentPricePickable(draft, perPiece));
+
+  row.discount = domain::billing::LineDiscount{true, 1000};
+  takeRecentPrice(row, 12340);
+  EXPECT_TRUE(row.priceByHand);
+  EXPECT_EQ(row.priceText, "123.4");
+  EXPECT_EQ(row.discountText, "12.34");  // 10 % of one box
+}
+
+TEST(RowOwnPrice, IsKeptPerTheItemsPriceBase) {
+  struct Case {
+    std::optional<std::int64_t> baseSize;
+    std::int64_t rowSize;
+    std::int64_t price;
+    std::int64_t perBase;
+  };
+  const Case cases[] = {{std::nullopt, 1000, 5000, 5000}, {std::nullopt, 12000, 12000, 1000},
+                        {250, 1000, 16000, 4000},         {250, 250, 4000, 4000},
+                        {std::nullopt, 3000, 1000, 333}};
+  for (const Case& c : cases) {
+    BillDraft draft(false, "sale", 1);
+    draft.partyId = "party-1";
+    BillRow& row = *draft.rows.back();
+    row.item = stockedIn("pcs", 0);
+    if (c.baseSize) {
+      row.item->item.baseUnit = "pack";
+      row.item->item.baseSizeMilli = c.baseSize;
+    }
+    row.unitSizeMilli = c.rowSize;
+    row.pricePaise = c.price;
+    const auto own = ownPriceOf(draft, row);
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(own->pricePaise, c.perBase) << c.rowSize;
+    EXPECT_EQ(own->partyId, "party-1");
+    EXPECT_EQ(own->itemId, "item-pcs");
+    EXPECT_TRUE(own->includesTax);  // undecided counts as with tax
+  }
+  BillDraft walkIn(true, "sale", 1);
+  walkIn.rows.back()->item = stockedIn("pcs", 0);
+  EXPECT_EQ(ownPriceOf(walkIn, *walkIn.rows.back()), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tamvio::features::billpage
