@@ -8,6 +8,7 @@
 #include "data/repositories/product_line.h"
 #include "domain/units/everyday_units.h"
 #include "domain/units/unit_conversion.h"
+#include "l10n/app_localizations.h"
 
 namespace tamvio::features::billpage {
 
@@ -80,6 +81,11 @@ void typeRowQuantity(BillDraft& draft, BillRow& row, std::string_view text, cons
     other->qtyText = core::Quantity::format(*sold);
     RowRules::refresh(*other, context);
   }
+}
+
+std::optional<std::string> rowCellMessage(const BillRow& row, const l10n::AppLocalizations& texts) {
+  if (rowTooLarge(row)) return texts.bpTooLarge();
+  return std::nullopt;
 }
 
 void takeSerials(BillRow& row, std::vector<std::string> serials, const RowContext& context) {

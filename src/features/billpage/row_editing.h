@@ -16,6 +16,10 @@
 #include "features/billpage/bill_draft.h"
 #include "features/billpage/row_rules.h"
 
+namespace tamvio::l10n {
+class AppLocalizations;
+}
+
 namespace tamvio::features::billpage {
 
 // One entry of an item row's unit choice.
@@ -44,6 +48,10 @@ void chooseRowUnit(BillRow& row, const RowUnitChoice& choice, const RowContext& 
 // priced again, and a container row (unit size 1000) of the row's item takes
 // the sold quantity in stock units.
 void typeRowQuantity(BillDraft& draft, BillRow& row, std::string_view text, const RowContext& context);
+
+// The message shown under a row's cells, when it has one: a row too large to
+// work out, which gets no preview and cannot be saved.
+std::optional<std::string> rowCellMessage(const BillRow& row, const l10n::AppLocalizations& texts);
 
 // Serial numbers chosen for a row: a non-empty list sets the quantity to that
 // many stock units when it is a whole number of row units, and prices again.

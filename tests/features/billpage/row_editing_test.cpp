@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "l10n/app_localizations.h"
+
 namespace tamvio::features::billpage {
 namespace {
 
@@ -108,6 +110,17 @@ TEST(RowQuantity, ReadsTheTextAndCarriesItToTheContainerRow) {
   typeRowQuantity(draft, sold, "3x", context);
   EXPECT_EQ(sold.qtyMilli, 0);
   EXPECT_EQ(sold.qtyText, "3x");
+}
+
+TEST(RowCellMessage, SaysWhenARowIsTooLargeToWorkOut) {
+  const auto texts = l10n::localizationsFor("en");
+  BillRow row;
+  row.typedName = "Sand";
+  row.qtyMilli = 999'999'999'000;
+  row.pricePaise = 99'999'999'999'999;
+  EXPECT_EQ(rowCellMessage(row, *texts), "Too large to work out: check the quantity and the price");
+  row.pricePaise = 100;
+  EXPECT_EQ(rowCellMessage(row, *texts), std::nullopt);
 }
 
 TEST(RowSerials, SetTheQuantityOnlyWhenTheCountFitsTheUnit) {
