@@ -1,5 +1,6 @@
 #include "features/billpage/row_editing.h"
 
+#include <algorithm>
 #include <set>
 
 #include "core/int_math.h"
@@ -81,6 +82,76 @@ void typeRowQuantity(BillDraft& draft, BillRow& row, std::string_view text, cons
     other->qtyText = core::Quantity::format(*sold);
     RowRules::refresh(*other, context);
   }
+}
+
+void typeRowPrice(BillRow& row, std::string_view text) {
+  row.priceText = std::string(text);
+  row.pricePaise = RowRules::paise(text).value_or(0);
+  row.priceByHand = true;
+  RowRules::showDiscount(row);
+}
+
+void typeRowDiscountPercent(BillRow& row, std::string_view text) {
+  row.discountPctText = std::string(text);
+  const std::int64_t basisPoints = std::clamp<std::int64_t>(RowRules::paise(text).value_or(0), 0, 10000);
+  row.discount = basisPoints == 0 ? std::nullopt : std::optional(domain::billing::LineDiscount{true, basisPoints});
+  row.discountByHand = true;
+  if (!row.discount) {
+    row.discountText.clear();
+  } else if (!rowTooLarge(row)) {
+    row.discountText = RowRules::plain(row.discount->paiseFor(row.qtyMilli, row.pricePaise));
+  }
+}
+
+void typeRowDiscountAmount(BillRow& row, std::string_view text) {
+  row.discountText = std::string(text);
+  const std::optional<std::int64_t> typed = RowRules::paise(text);
+  row.discount = typed.value_or(0) == 0 ? std::nullopt : std::optional(domain::billing::LineDiscount{false, *typed});
+  row.discountByHand = true;
+  if (!typed || rowTooLarge(row)) {
+    row.discountPctText.clear();
+    return;
+  }
+  const std::int64_t gross = IntMath::divHalfAway(IntMath::product(row.qtyMilli, row.pricePaise), 1000);
+  row.discountPctText =
+      gross == 0 ? std::string() : RowRules::plain(IntMath::divHalfAway(IntMath::product(*typed, 10000), gross));
+}
+
+void typeRowAmount(BillRow& row, std::string_view text, std::optional<std::int64_t> lineTotalPaise) {
+  row.amountText = std::string(text);
+  const std::optional<std::int64_t> typed = RowRules::paise(text);
+  if (!typed) return;
+  row.pricePaise = RowRules::priceForAmount(row, *typed, lineTotalPaise);
+  row.priceByHand = true;
+  row.priceText = RowRules::plain(row.pricePaise);
+  RowRules::showDiscount(row);
+}
+
+std::vector<RowTaxChoice> rowTaxChoices(const std::vector<data::local::TaxRate>& rates, bool supplierSide,
+                                        std::int64_t rowRateBp, const l10n::AppLocalizations& texts) {
+  const auto percentText = [](std::int64_t rateBp) { return RowRules::plain(rateBp) + "%"; };
+  std::vector<RowTaxChoice> choices{{0, percentText(0), texts.noGst()}};
+  const auto offered = [&choices](std::int64_t rateBp) {
+    return std::find_if(choices.begin(), choices.end(),
+                        [rateBp](const RowTaxChoice& choice) { return choice.rateBp == rateBp; });
+  };
+  for (const data::local::TaxRate& rate : rates) {
+    if (!rate.isActive || rate.rateBp <= 0) continue;
+    if (const auto held = offered(rate.rateBp); held != choices.end()) {
+      held->menuText = rate.label;
+    } else {
+      choices.push_back({rate.rateBp, percentText(rate.rateBp), rate.label});
+    }
+  }
+  if (supplierSide) {
+    for (const std::int64_t usual : {25, 300, 500, 1200, 1800, 2800, 4000}) {
+      if (offered(usual) == choices.end()) choices.push_back({usual, percentText(usual), percentText(usual)});
+    }
+  }
+  if (rowRateBp > 0 && offered(rowRateBp) == choices.end()) {
+    choices.push_back({rowRateBp, percentText(rowRateBp), percentText(rowRateBp)});
+  }
+  return choices;
 }
 
 std::optional<std::string> rowCellMessage(const BillRow& row, const l10n::AppLocalizations& texts) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/local/tables/items_table.h"
+#include "data/local/tables/tax_rates_table.h"
 #include "data/repositories/masters_input.h"
 #include "data/repositories/price_rows.h"
 #include "features/billpage/bill_draft.h"
@@ -48,6 +49,31 @@ void chooseRowUnit(BillRow& row, const RowUnitChoice& choice, const RowContext& 
 // priced again, and a container row (unit size 1000) of the row's item takes
 // the sold quantity in stock units.
 void typeRowQuantity(BillDraft& draft, BillRow& row, std::string_view text, const RowContext& context);
+
+// What typing in a row's money cells does. The price: the typed price (0 for
+// a text that is no amount), set by hand. The discount percent (basis points,
+// held within 0..100 %) or amount: the discount, set by hand, none for 0 or a
+// text that is no amount; the other discount cell follows. The line amount:
+// the price that gives it (see RowRules::priceForAmount), set by hand; a text
+// that is no amount changes nothing. The typed text itself stays as typed.
+void typeRowPrice(BillRow& row, std::string_view text);
+void typeRowDiscountPercent(BillRow& row, std::string_view text);
+void typeRowDiscountAmount(BillRow& row, std::string_view text);
+void typeRowAmount(BillRow& row, std::string_view text, std::optional<std::int64_t> lineTotalPaise);
+
+// One entry of a row's tax rate choice.
+struct RowTaxChoice {
+  std::int64_t rateBp = 0;
+  std::string chosenText;  // shown once chosen: "18%"
+  std::string menuText;    // shown in the list: the rate's label
+
+  friend bool operator==(const RowTaxChoice&, const RowTaxChoice&) = default;
+};
+// No GST; each active rate above 0 once (at its first place, with the last
+// label of that rate); on the supplier side the usual GST rates the business
+// has not set up; and the row's own rate when none of those is it.
+std::vector<RowTaxChoice> rowTaxChoices(const std::vector<data::local::TaxRate>& rates, bool supplierSide,
+                                        std::int64_t rowRateBp, const l10n::AppLocalizations& texts);
 
 // The message shown under a row's cells, when it has one: a row too large to
 // work out, which gets no preview and cannot be saved.

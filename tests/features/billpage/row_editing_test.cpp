@@ -112,6 +112,84 @@ TEST(RowQuantity, ReadsTheTextAndCarriesItToTheContainerRow) {
   EXPECT_EQ(sold.qtyText, "3x");
 }
 
+TEST(RowMoneyCells, TypingKeepsTheOtherCellsInStep) {
+  enum class Cell { price, percent, amount, line };
+  struct Case {
+    const char* what;
+    Cell cell;
+    const char* text;
+    std::optional<domain::billing::LineDiscount> discount;
+    std::int64_t price;
+    const char* priceText;
+    const char* percentText;
+    const char* amountText;
+    bool priceByHand;
+    bool discountByHand;
+  };
+  using D = domain::billing::LineDiscount;
+  const Case cases[] = {
+      {"price: discount cells follow", Cell::price, "150", D{true, 1000}, 15000, "150", "10", "30", true, false},
+      {"price that is no amount: 0", Cell::price, "1.2.3", D{true, 1000}, 0, "1.2.3", "10", "0", true, false},
+      {"percent 12.5", Cell::percent, "12.5", D{true, 1250}, 10000, "", "12.5", "25", false, true},
+      {"percent 150 is held at 100", Cell::percent, "150", D{true, 10000}, 10000, "", "150", "200", false, true},
+      {"percent 0 removes it", Cell::percent, "0", std::nullopt, 10000, "", "0", "", false, true},
+      {"amount 5", Cell::amount, "5", D{false, 500}, 10000, "", "2.5", "5", false, true},
+      {"amount 0 removes it and shows 0 %", Cell::amount, "0", std::nullopt, 10000, "", "0", "0", false, true},
+      {"amount that is no amount", Cell::amount, "x", std::nullopt, 10000, "", "", "x", false, true},
+      {"line amount: the price that gives it", Cell::line, "236", D{true, 1000}, 11111, "111.11", "10", "22.22", true,
+       false},
+      {"line amount that is no amount: nothing", Cell::line, "abc", D{true, 1000}, 10000, "", "10", "20", false,
+       false},
+  };
+  for (const Case& c : cases) {
+    BillRow row;
+    row.typedName = "Thermos";
+    row.qtyMilli = 2000;
+    row.pricePaise = 10000;
+    row.discount = domain::billing::LineDiscount{true, 1000};
+    RowRules::showDiscount(row);
+    switch (c.cell) {
+      case Cell::price: typeRowPrice(row, c.text); break;
+      case Cell::percent: typeRowDiscountPercent(row, c.text); break;
+      case Cell::amount: typeRowDiscountAmount(row, c.text); break;
+      case Cell::line: typeRowAmount(row, c.text, 21240); break;  // 18 % on top of 180.00
+    }
+    EXPECT_EQ(row.discount, c.discount) << c.what;
+    EXPECT_EQ(row.pricePaise, c.price) << c.what;
+    EXPECT_EQ(row.priceText, c.priceText) << c.what;
+    EXPECT_EQ(row.discountPctText, c.percentText) << c.what;
+    EXPECT_EQ(row.discountText, c.amountText) << c.what;
+    EXPECT_EQ(row.priceByHand, c.priceByHand) << c.what;
+    EXPECT_EQ(row.discountByHand, c.discountByHand) << c.what;
+  }
+}
+
+TEST(RowTaxChoices, OfferEachRateOnceAndTheUsualOnesToSuppliers) {
+  const auto texts = l10n::localizationsFor("en");
+  auto rate = [](std::string label, std::int64_t rateBp, bool active) {
+    data::local::TaxRate row;
+    row.label = std::move(label);
+    row.rateBp = rateBp;
+    row.isActive = active;
+    return row;
+  };
+  const std::vector<data::local::TaxRate> rates{rate("GST 18%", 1800, true), rate("GST 5%", 500, true),
+                                                rate("Old 12%", 1200, false), rate("GST 18% (services)", 1800, true),
+                                                rate("Zero", 0, true)};
+  auto shown = [](const std::vector<RowTaxChoice>& choices) {
+    std::vector<std::string> texts;
+    for (const RowTaxChoice& choice : choices) texts.push_back(choice.chosenText + "|" + choice.menuText);
+    return texts;
+  };
+  EXPECT_EQ(shown(rowTaxChoices(rates, false, 1800, *texts)),
+            (std::vector<std::string>{"0%|No GST", "18%|GST 18% (services)", "5%|GST 5%"}));
+  EXPECT_EQ(shown(rowTaxChoices(rates, false, 1200, *texts)),
+            (std::vector<std::string>{"0%|No GST", "18%|GST 18% (services)", "5%|GST 5%", "12%|12%"}));
+  EXPECT_EQ(shown(rowTaxChoices(rates, true, 1200, *texts)),
+            (std::vector<std::string>{"0%|No GST", "18%|GST 18% (services)", "5%|GST 5%", "0.25%|0.25%", "3%|3%",
+                                      "12%|12%", "28%|28%", "40%|40%"}));
+}
+
 TEST(RowCellMessage, SaysWhenARowIsTooLargeToWorkOut) {
   const auto texts = l10n::localizationsFor("en");
   BillRow row;
