@@ -55,6 +55,16 @@ std::string rowUnitId(const BillRow& row) {
   return RowUnitChoice{row.shownUnit.value_or(""), row.unitSizeMilli, row.unitOverride, row.shownPer}.id();
 }
 
+std::vector<domain::units::UnitChoice> typedRowUnits(const domain::products::ProductSettings& settings,
+                                                     const BillRow& row) {
+  std::vector<domain::units::UnitChoice> choices = domain::units::unitChoices(settings);
+  const std::string own = row.unitName();
+  const bool listed = std::any_of(choices.begin(), choices.end(),
+                                  [&own](const domain::units::UnitChoice& choice) { return choice.code == own; });
+  if (!listed) choices.push_back({own, own});
+  return choices;
+}
+
 void chooseRowUnit(BillRow& row, const RowUnitChoice& choice, const RowContext& context) {
   const std::int64_t typed = core::Quantity::parseMilli(row.qtyText).value_or(row.qtyMilli);
   row.unitSizeMilli = choice.sizeMilli;
@@ -157,6 +167,12 @@ std::vector<RowTaxChoice> rowTaxChoices(const std::vector<data::local::TaxRate>&
 std::optional<std::string> rowCellMessage(const BillRow& row, const l10n::AppLocalizations& texts) {
   if (rowTooLarge(row)) return texts.bpTooLarge();
   return std::nullopt;
+}
+
+std::optional<std::int64_t> serialPieces(const BillRow& row) {
+  const auto stock = row.stockQtyIfAny();
+  if (!stock) return std::nullopt;
+  return *stock / 1000;
 }
 
 void takeSerials(BillRow& row, std::vector<std::string> serials, const RowContext& context) {

@@ -14,6 +14,7 @@
 #include "data/local/tables/tax_rates_table.h"
 #include "data/repositories/masters_input.h"
 #include "data/repositories/price_rows.h"
+#include "domain/units/product_units.h"
 #include "features/billpage/bill_draft.h"
 #include "features/billpage/row_rules.h"
 
@@ -41,6 +42,10 @@ struct RowUnitChoice {
 std::vector<RowUnitChoice> rowUnitChoices(const data::local::Item& item);
 // The id of the row's current unit, as RowUnitChoice::id gives it.
 std::string rowUnitId(const BillRow& row);
+// The units a typed row (no item) may be recorded in: the standard and the
+// shop's units, and the row's own unit name when it is none of them.
+std::vector<domain::units::UnitChoice> typedRowUnits(const domain::products::ProductSettings& settings,
+                                                     const BillRow& row);
 // The row takes the unit; the number in the quantity cell stays and now
 // counts in it. The row is priced again.
 void chooseRowUnit(BillRow& row, const RowUnitChoice& choice, const RowContext& context);
@@ -79,6 +84,9 @@ std::vector<RowTaxChoice> rowTaxChoices(const std::vector<data::local::TaxRate>&
 // work out, which gets no preview and cannot be saved.
 std::optional<std::string> rowCellMessage(const BillRow& row, const l10n::AppLocalizations& texts);
 
+// How many pieces of the stock unit the serial picker asks for: the row's
+// stock quantity, whole pieces; none while the quantity is too large.
+std::optional<std::int64_t> serialPieces(const BillRow& row);
 // Serial numbers chosen for a row: a non-empty list sets the quantity to that
 // many stock units when it is a whole number of row units, and prices again.
 void takeSerials(BillRow& row, std::vector<std::string> serials, const RowContext& context);

@@ -27,6 +27,9 @@ const LastPrice* knownPriceFor(const BillRow& row, const RowContext& context) {
   return found == context.knownPrices.end() ? nullptr : &*found;
 }
 
+// Twelve rupee digits and two of paise: the most a money box reads.
+constexpr std::int64_t largestTypedPaise = 99'999'999'999'999;
+
 // n / d to the nearest integer, halves away from zero; d > 0.
 BigInt divNearest(BigInt n, BigInt d) {
   const BigInt quotient = n / d;
@@ -170,7 +173,9 @@ std::int64_t RowRules::priceForAmount(const BillRow& row, std::int64_t amountPai
   } else {
     result = divNearest((BigInt(amountPaise) + flat) * 1000, row.qtyMilli);
   }
-  return static_cast<std::int64_t>(std::clamp<BigInt>(result, 0, IntMath::maxSafe));
+  // Never more than a price that can be typed, so that the row stays one
+  // the tax switch can convert (the row then says it is too large).
+  return static_cast<std::int64_t>(std::clamp<BigInt>(result, 0, largestTypedPaise));
 }
 
 std::optional<std::int64_t> RowRules::paise(std::string_view text) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "l10n/app_localizations.h"
 
 namespace tamvio::features::billpage {
@@ -82,6 +84,25 @@ TEST(RowUnits, GramsAreTypedOnAKgRowAndTheLineCarriesThem) {
   EXPECT_EQ(row.unitName(), "qtl");
   EXPECT_EQ(row.pricePaise, 600000);
   EXPECT_EQ(rowUnitId(row), "u:100000:qtl");
+}
+
+TEST(RowUnits, ATypedRowOffersTheShopsUnitsAndKeepsItsOwn) {
+  const auto settings = domain::products::ProductSettings::fromJson(
+      std::nullopt, std::nullopt, R"([{"name": "Bora", "short": "bora"}])");
+  BillRow row;
+  row.typedName = "Rice";
+  const auto codes = [](const std::vector<domain::units::UnitChoice>& choices) {
+    std::vector<std::string> all;
+    for (const auto& choice : choices) all.push_back(choice.code);
+    return all;
+  };
+  const std::vector<std::string> plain = codes(typedRowUnits(settings, row));
+  EXPECT_EQ(plain.back(), "bora");
+  EXPECT_EQ(std::count(plain.begin(), plain.end(), "pcs"), 1);
+  row.unitOverride = "tin";
+  const std::vector<std::string> withOwn = codes(typedRowUnits(settings, row));
+  EXPECT_EQ(withOwn.size(), plain.size() + 1);
+  EXPECT_EQ(withOwn.back(), "tin");
 }
 
 TEST(RowQuantity, ReadsTheTextAndCarriesItToTheContainerRow) {
@@ -215,6 +236,14 @@ TEST(RowSerials, SetTheQuantityOnlyWhenTheCountFitsTheUnit) {
     EXPECT_EQ(row.serials.size(), 3u);
     EXPECT_EQ(row.qtyMilli, c.qtyAfter) << c.unitSizeMilli;
   }
+  BillRow box;
+  box.unitSizeMilli = 2500;
+  box.qtyMilli = 3000;
+  EXPECT_EQ(serialPieces(box), 7);  // 7.5 pieces: the whole ones
+  box.qtyMilli = 999'999'999'000;
+  box.unitSizeMilli = 1'000'000'000;
+  EXPECT_EQ(serialPieces(box), std::nullopt);
+
   BillRow none;
   none.qtyMilli = 4000;
   takeSerials(none, {}, RowContext{});

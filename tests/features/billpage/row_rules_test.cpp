@@ -182,6 +182,9 @@ TEST(RowRulesTax, SwitchingMovesPricesAndFlatDiscountsButNotPercents) {
   EXPECT_EQ(percent.discountPctText, "12.5");
   EXPECT_EQ(percent.discountText, "12.5");
 
+  BillRow& huge = addTaxed(0, 1800, std::nullopt);
+  huge.qtyMilli = 1;
+  huge.pricePaise = RowRules::priceForAmount(huge, 99'999'999'999'999, std::nullopt);
   RowRules::switchTax(draft, true);
   EXPECT_EQ(tiny.pricePaise, 4);
   EXPECT_EQ(tiny.priceText, "0.04");
@@ -205,6 +208,8 @@ TEST(RowRulesAmounts, PriceForAnAmountUndoesTaxAndDiscounts) {
       {"no line total: amount and flat discount over the quantity", 3000, 100, LineDiscount{false, 100}, 1000,
        std::nullopt, 367},
       {"a line total below 1 counts as none", 2000, 100, std::nullopt, 1000, 0, 500},
+      {"never above a price that can be typed", 1, 100, std::nullopt, 99'999'999'999'999, std::nullopt,
+       99'999'999'999'999},
   };
   for (const Case& c : cases) {
     BillRow row;
