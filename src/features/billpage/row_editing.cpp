@@ -201,6 +201,25 @@ void takeRecentPrice(BillRow& row, std::int64_t pricePaise) {
   RowRules::showDiscount(row);
 }
 
+std::optional<data::repositories::LastPrice> specialPriceOf(const BillDraft& draft, const BillRow& row,
+                                                            const std::vector<data::repositories::LastPrice>& listPrices) {
+  if (!row.item || row.priceByHand || !draft.partyId || draft.supplierSide()) return std::nullopt;
+  for (const data::repositories::LastPrice& price : listPrices) {
+    if (price.itemId == row.item->item.id && price.unitSizeMilli == row.unitSizeMilli) return price;
+  }
+  return std::nullopt;
+}
+
+bool offersSaveOwnPrice(const BillDraft& draft, const BillRow& row, bool partyPricesEditable, bool mayEditItems,
+                        const std::optional<std::string>& partyType) {
+  static constexpr std::string_view customerKinds[] = {"sale", "quotation", "proforma", "sale_order",
+                                                       "delivery_challan"};
+  const bool customerKind = std::find(std::begin(customerKinds), std::end(customerKinds), draft.kind) !=
+                            std::end(customerKinds);
+  return row.item && row.priceByHand && draft.partyId && customerKind && partyPricesEditable && mayEditItems &&
+         partyType && *partyType != "supplier";
+}
+
 std::optional<data::repositories::PartyPrice> ownPriceOf(const BillDraft& draft, const BillRow& row) {
   if (!row.item || !draft.partyId) return std::nullopt;
   const std::int64_t base = ProductLine::priceBaseSize(row.item->item);

@@ -98,6 +98,16 @@ bool recentPricePickable(const BillDraft& draft, const data::repositories::Recen
 // The picked price becomes the row's price, set by hand.
 void takeRecentPrice(BillRow& row, std::int64_t pricePaise);
 
+// The party's special price shown under a row whose price is not set by
+// hand: the first of the party's own and price-list prices for the row's item
+// and unit size, on the customer side only.
+std::optional<data::repositories::LastPrice> specialPriceOf(const BillDraft& draft, const BillRow& row,
+                                                            const std::vector<data::repositories::LastPrice>& listPrices);
+// Whether the row offers to keep its price as the party's own: a price set by
+// hand on a customer-side document of a customer (the party loaded, not a
+// supplier), where party prices can be edited and the user may edit items.
+bool offersSaveOwnPrice(const BillDraft& draft, const BillRow& row, bool partyPricesEditable, bool mayEditItems,
+                        const std::optional<std::string>& partyType);
 // The row's price kept as the party's own price of the item, per the item's
 // price base; none for a row without an item or a draft without a party.
 std::optional<data::repositories::PartyPrice> ownPriceOf(const BillDraft& draft, const BillRow& row);

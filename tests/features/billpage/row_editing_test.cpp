@@ -269,6 +269,63 @@ TEST(RowRecentPrices, ScaleToTheRowAndOnlyOnTheBillsTaxBasis) {
   EXPECT_EQ(row.discountText, "12.34");  // 10 % of one box
 }
 
+TEST(RowOwnPrice, IsOfferedOnlyForAByHandPriceToACustomer) {
+  struct Case {
+    const char* what;
+    const char* kind;
+    bool byHand;
+    bool editable;
+    bool mayEditItems;
+    std::optional<std::string> partyType;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"a sale to a customer", "sale", true, true, true, "customer", true},
+      {"a quote to a party of both kinds", "quotation", true, true, true, "both", true},
+      {"a delivery slip", "delivery_challan", true, true, true, "customer", true},
+      {"the price came by the rules", "sale", false, true, true, "customer", false},
+      {"a supplier bill", "purchase", true, true, true, "customer", false},
+      {"party prices switched off", "sale", true, false, true, "customer", false},
+      {"no right to edit items", "sale", true, true, false, "customer", false},
+      {"the party is a supplier", "sale", true, true, true, "supplier", false},
+      {"the party is not loaded yet", "sale", true, true, true, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    BillDraft draft(false, c.kind, 1);
+    draft.partyId = "party-1";
+    BillRow& row = *draft.rows.back();
+    row.item = stockedIn("pcs", 0);
+    row.priceByHand = c.byHand;
+    EXPECT_EQ(offersSaveOwnPrice(draft, row, c.editable, c.mayEditItems, c.partyType), c.offered) << c.what;
+  }
+}
+
+TEST(RowOwnPrice, TheSpecialPriceShowsForTheRowsUnitUntilAPriceIsTyped) {
+  BillDraft draft(false, "sale", 1);
+  draft.partyId = "party-1";
+  BillRow& row = *draft.rows.back();
+  row.item = stockedIn("pcs", 0);
+  auto special = [](std::int64_t sizeMilli, std::int64_t paise) {
+    data::repositories::LastPrice price;
+    price.itemId = "item-pcs";
+    price.unitSizeMilli = sizeMilli;
+    price.unitPricePaise = paise;
+    return price;
+  };
+  const auto dozen = special(12000, 11000);
+  const auto piece = special(1000, 950);  // the party's own, before its list's
+  const auto listed = special(1000, 990);
+  const std::vector<data::repositories::LastPrice> prices{dozen, piece, listed};
+  EXPECT_EQ(specialPriceOf(draft, row, prices), piece);
+  row.unitSizeMilli = 12000;
+  EXPECT_EQ(specialPriceOf(draft, row, prices), dozen);
+  row.priceByHand = true;
+  EXPECT_EQ(specialPriceOf(draft, row, prices), std::nullopt);
+  row.priceByHand = false;
+  draft.kind = "purchase";
+  EXPECT_EQ(specialPriceOf(draft, row, prices), std::nullopt);
+}
+
 TEST(RowOwnPrice, IsKeptPerTheItemsPriceBase) {
   struct Case {
     std::optional<std::int64_t> baseSize;
