@@ -27,10 +27,6 @@
 
 namespace tamvio::features::billpage {
 
-// The kinds the page makes.
-inline constexpr const char* pageKinds[] = {"sale",     "purchase", "purchase_order",  "quotation",
-                                            "sale_order", "proforma", "delivery_challan"};
-
 bool supplierSideKind(const std::string& kind);  // purchase, purchase_order
 bool carriesMoneyKind(const std::string& kind);  // sale, purchase
 
