@@ -50,8 +50,10 @@ std::vector<std::int64_t> BillTotals::shareDiscount(std::int64_t discountPaise,
 
 std::int64_t BillTotals::convertPrice(std::int64_t pricePaise, std::int64_t rateBp, bool toInclusive) {
   if (rateBp == 0) return pricePaise;
-  if (toInclusive) return IntMath::divHalfUp(IntMath::mul(pricePaise, 10000 + rateBp), 10000);
-  return IntMath::divHalfUp(IntMath::mul(pricePaise, 10000), 10000 + rateBp);
+  // The product is formed in 128 bits: a price that can be typed converts
+  // even where price x (10000 + rate) is beyond the safe range.
+  if (toInclusive) return IntMath::divHalfUpBig(IntMath::product(pricePaise, 10000 + rateBp), 10000);
+  return IntMath::divHalfUpBig(IntMath::product(pricePaise, 10000), 10000 + rateBp);
 }
 
 }  // namespace tamvio::domain::billing

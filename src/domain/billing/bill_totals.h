@@ -22,8 +22,8 @@ struct BillTotals {
 
   // The price in the other form: to tax-inclusive price x (10000 + rate) /
   // 10000, to tax-exclusive price x 10000 / (10000 + rate), rounded half up;
-  // unchanged at rate 0. Passes on IntegerOverflow and the half-up argument
-  // error (a negative price).
+  // unchanged at rate 0. IntegerOverflow only for a result beyond the safe
+  // range; the half-up argument error for a negative price.
   static std::int64_t convertPrice(std::int64_t pricePaise, std::int64_t rateBp, bool toInclusive);
 };
 

@@ -53,6 +53,9 @@ TEST(BillTotals, ConvertPriceBothWays) {
   EXPECT_EQ(BillTotals::convertPrice(10, 500, true), 11);     // 10.5 rounds up
   EXPECT_THROW(BillTotals::convertPrice(-100, 1800, true), std::invalid_argument);
   EXPECT_THROW(BillTotals::convertPrice(core::IntMath::maxSafe, 1800, true), core::IntegerOverflow);
+  // The largest typed price: its product with 11800 is beyond the safe range, its result is not.
+  EXPECT_EQ(BillTotals::convertPrice(99'999'999'999'999, 1800, true), 117'999'999'999'999);
+  EXPECT_EQ(BillTotals::convertPrice(99'999'999'999'999, 1800, false), 84'745'762'711'864);
 }
 
 }  // namespace
