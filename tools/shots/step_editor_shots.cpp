@@ -40,8 +40,10 @@ features::stepeditor::NewBillScreen* editorOn(ShotBusiness* page, const std::str
   return screen;
 }
 
-std::string firstParty(ShotBusiness* page) {
-  for (const auto& row : app::runOnce(page->graph().queries().parties(""))) return row.party.id;
+std::string firstCustomer(ShotBusiness* page) {
+  for (const auto& row : app::runOnce(page->graph().queries().parties(""))) {
+    if (row.party.type == "customer") return row.party.id;
+  }
   return {};
 }
 
@@ -57,7 +59,7 @@ QWidget* stepReturnShot(ShotContext& shot) {
 
 QWidget* stepReturnPartyShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
-  auto* screen = editorOn(page, "credit_note", firstParty(page), std::nullopt);
+  auto* screen = editorOn(page, "credit_note", firstCustomer(page), std::nullopt);
   tapSome(screen, 2);
   pressStep(screen, "give-back");
   return page;
@@ -77,7 +79,7 @@ QWidget* stepRepeatShot(ShotContext& shot) {
   curd.qtyMilli = 30000;
   curd.unitPricePaise = 3000;
   const std::string id = page->graph().repository()->saveRepeatBill(
-      std::nullopt, {curd}, "Leave at the back gate", firstParty(page),
+      std::nullopt, {curd}, "Leave at the back gate", firstCustomer(page),
       domain::repeat::RepeatSchedule::from("monthly", std::nullopt, 1, "2026-04-01", std::nullopt));
   auto* screen = editorOn(page, "repeat", std::nullopt, id);
   tapSome(screen, 2);

@@ -30,6 +30,9 @@
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/product_line.h"
 #include "domain/tax/tax_calculator.h"
+#include "domain/billing/margins.h"
+#include "features/margins/margin_rules.h"
+#include "features/margins/margin_widgets.h"
 #include "features/pickers/batch_picker.h"
 #include "features/pickers/batch_picker_model.h"
 #include "features/pickers/serial_picker.h"
@@ -43,6 +46,7 @@
 #include "platform/preferences.h"
 #include "ui/balance_text.h"
 #include "ui/empty_state.h"
+#include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
@@ -161,7 +165,18 @@ NewBillScreen::NewBillScreen(app::PageContext& context, std::string mode, std::o
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  outer->addWidget(signin::appBar(signin::qtext(title), [this] { run(leave()); }));
+  QWidget* marginToggle = nullptr;
+  if (editor_.marginKind()) {
+    try {
+      seesCost_ = margins::seesCost(context_.graph.grid(), context_.graph.rights());
+    } catch (const std::exception&) {
+      seesCost_ = false;  // no business open: nothing to cost
+    }
+    showMargins_ = std::make_unique<margins::ShowMargins>(context_.preferences);
+    listenings_.push_back(showMargins_->changed().listen([this] { redraw(); }));
+    if (seesCost_) marginToggle = new margins::MarginToggle(texts, *showMargins_, seesCost_);
+  }
+  outer->addWidget(signin::appBar(signin::qtext(title), [this] { run(leave()); }, marginToggle));
   steps_ = new QStackedWidget;
   steps_->setObjectName("bill-steps");
   outer->addWidget(steps_, 1);
@@ -256,6 +271,23 @@ void NewBillScreen::watch() {
   foundParties_ = allParties_;
   const auto business = views.business();
   listenings_.push_back(business->changed.listen(again));
+  if (seesCost_) {
+    costs_ = std::make_shared<app::LiveView<std::map<std::string, std::int64_t>>>(
+        [this] { return context_.graph.queries().averageCosts(); });
+    listenings_.push_back(costs_->changed.listen(again));
+  }
+}
+
+bool NewBillScreen::showsMargin() const {
+  return editor_.marginKind() && showMargins_ && margins::marginsOn(seesCost_, showMargins_->value());
+}
+
+std::vector<std::optional<domain::billing::LineMargin>> NewBillScreen::marginsOf(
+    const std::vector<BillLine>& lines, const domain::tax::InvoiceResult& preview) {
+  static const std::map<std::string, std::int64_t> none;
+  const auto* costs = valueOf(costs_);
+  return margins::marginsFor(lines, preview, costs == nullptr ? none : *costs,
+                             context_.graph.views().firmGstMode(context_.graph.currentFirmId()));
 }
 
 void NewBillScreen::loadTemplate() {
@@ -443,8 +475,22 @@ void NewBillScreen::drawItems() {
     column->addWidget(empty);
   } else {
     const std::string search = itemSearch_->text().toStdString();
+    // Margins by item, from the lines and their preview; none where the preview fails.
+    std::map<std::string, std::optional<domain::billing::LineMargin>> rowMargins;
+    const bool margins = showsMargin();
+    if (margins && !lines.empty()) {
+      if (const auto shown = preview(lines, nullptr)) {
+        const auto each = marginsOf(lines, *shown);
+        for (std::size_t i = 0; i < lines.size() && i < each.size(); ++i) {
+          if (lines[i].itemId) rowMargins[*lines[i].itemId] = each[i];
+        }
+      }
+    }
+    static const std::optional<domain::billing::LineMargin> noMargin;
     for (const ItemStock& product : products()) {
-      if (nameMatches(product.item.name, search)) column->addWidget(productRow(product));
+      if (!nameMatches(product.item.name, search)) continue;
+      const auto found = rowMargins.find(product.item.id);
+      column->addWidget(productRow(product, !margins ? nullptr : found == rowMargins.end() ? &noMargin : &found->second));
     }
     const auto& extras = editor_.extraLines();
     for (std::size_t i = 0; i < extras.size(); ++i) {
@@ -503,7 +549,8 @@ void NewBillScreen::drawItems() {
   if (scanner_ && steps_->currentIndex() == 1 && QApplication::focusWidget() == nullptr) itemSearch_->setFocus();
 }
 
-QWidget* NewBillScreen::productRow(const ItemStock& product) {
+QWidget* NewBillScreen::productRow(const ItemStock& product,
+                                   const std::optional<domain::billing::LineMargin>* margin) {
   const auto& texts = context_.texts();
   const data::local::Item& item = product.item;
   const std::int64_t q = editor_.qty(item.id);
@@ -523,41 +570,35 @@ QWidget* NewBillScreen::productRow(const ItemStock& product) {
   auto* column = new QVBoxLayout(holder);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(2);
-  auto* row = new QHBoxLayout;
   auto* tapArea = signin::cardButton(keyed("item-", item.name).constData(),
                                      ui::iconLabel(q > 0 ? "check_circle" : "inventory_2", 24, "", nullptr),
-                                     signin::qtext(item.name), signin::qtext(line), nullptr);
+                                     signin::qtext(item.name), signin::qtext(line),
+                                     q == 0 ? ui::iconLabel("add", 24, "", nullptr) : nullptr);
   tapArea->setProperty("selected", q > 0);
   connect(tapArea, &QPushButton::clicked, this, [this, product] {
     run([](NewBillScreen* self, ItemStock p) -> QCoro::Task<void> { co_await self->tap(std::move(p)); }(this, product));
   });
-  row->addWidget(tapArea, 1);
-  if (q != 0) {
-    auto* less = stepButton(QString(), "text", keyed("minus-", item.name), "remove");
-    less->setFixedWidth(kStepButtonWidth);
-    connect(less, &QPushButton::clicked, this, [this, id = item.id] {
-      editor_.bump(id, -1000);
-      redraw();
-    });
-    std::string shownQty = core::Quantity::format(q);
-    if (ProductLine::units(item).size() > 1) shownQty += " " + ProductLine::unitName(item, unitSize);
-    auto* edit = stepButton(signin::qtext(shownQty), "text", keyed("edit-", item.name));
-    connect(edit, &QPushButton::clicked, this, [this, product] { run(editLine(product)); });
-    auto* more = stepButton(QString(), "text", keyed("plus-", item.name), "add");
-    more->setFixedWidth(kStepButtonWidth);
-    connect(more, &QPushButton::clicked, this, [this, id = item.id] {
-      editor_.bump(id, 1000);
-      redraw();
-    });
-    row->addWidget(less);
-    row->addWidget(edit);
-    row->addWidget(more);
-  } else {
-    row->addWidget(ui::iconLabel("add", 24, "", nullptr));
+  column->addWidget(tapArea);
+  if (margin != nullptr) {
+    const auto* costs = valueOf(costs_);
+    std::optional<std::int64_t> unitCost;
+    if (costs != nullptr) {
+      if (const auto found = costs->find(item.id); found != costs->end()) {
+        unitCost = margins::costPerUnit(found->second, unitSize);
+      }
+    }
+    auto* marginLine = new margins::LineMarginText(texts, *margin, unitCost, q > 0);
+    marginLine->setObjectName(keyed("margin-", item.name));
+    column->addWidget(marginLine);
   }
-  column->addLayout(row);
+  if (q == 0) return holder;
 
-  if (item.trackBatches && q > 0) {
+  // Under the card: the batch and serial buttons, then the quantity steps,
+  // wrapping onto another line where the page is narrow.
+  auto* controls = new QWidget;
+  auto* flow = new ui::FlowLayout(controls, 4, ui::FlowRows::toRight);
+  flow->setContentsMargins(0, 0, 0, 0);
+  if (item.trackBatches) {
     const auto batch = editor_.batchOf(item, batchesOf(item.id));
     std::string text = texts.chooseBatch();
     const char* glyph = "inventory";
@@ -575,20 +616,45 @@ QWidget* NewBillScreen::productRow(const ItemStock& product) {
       run([](NewBillScreen* self, ItemStock p) -> QCoro::Task<void> { co_await self->chooseBatch(std::move(p)); }(
           this, product));
     });
-    column->addWidget(button, 0, Qt::AlignLeft);
+    flow->addWidget(button);
   }
-  if (editor_.serialLine(item) && q > 0) {
+  if (editor_.serialLine(item)) {
     const auto& numbers = editor_.serials(item.id);
     const bool none = numbers.empty();
-    auto* button = stepButton(
-        signin::qtext(none ? texts.serialsButton() + ": " + texts.serialsAddLater() : pickers::serialsText(texts, numbers)),
-        "text", keyed("serials-", item.name), none ? "warning" : "qr_code");
+    auto* button = stepButton(signin::qtext(none ? texts.serialsButton() + ": " + texts.serialsAddLater()
+                                                 : pickers::serialsText(texts, numbers)),
+                              "text", keyed("serials-", item.name), none ? "warning" : "qr_code");
     connect(button, &QPushButton::clicked, this, [this, product] {
       run([](NewBillScreen* self, ItemStock p) -> QCoro::Task<void> { co_await self->chooseSerials(std::move(p)); }(
           this, product));
     });
-    column->addWidget(button, 0, Qt::AlignLeft);
+    flow->addWidget(button);
   }
+  auto* steps = new QWidget;
+  auto* stepRow = new QHBoxLayout(steps);
+  stepRow->setContentsMargins(0, 0, 0, 0);
+  stepRow->setSpacing(0);
+  auto* less = stepButton(QString(), "text", keyed("minus-", item.name), "remove");
+  less->setFixedWidth(kStepButtonWidth);
+  connect(less, &QPushButton::clicked, this, [this, id = item.id] {
+    editor_.bump(id, -1000);
+    redraw();
+  });
+  std::string shownQty = core::Quantity::format(q);
+  if (ProductLine::units(item).size() > 1) shownQty += " " + ProductLine::unitName(item, unitSize);
+  auto* edit = stepButton(signin::qtext(shownQty), "text", keyed("edit-", item.name));
+  connect(edit, &QPushButton::clicked, this, [this, product] { run(editLine(product)); });
+  auto* more = stepButton(QString(), "text", keyed("plus-", item.name), "add");
+  more->setFixedWidth(kStepButtonWidth);
+  connect(more, &QPushButton::clicked, this, [this, id = item.id] {
+    editor_.bump(id, 1000);
+    redraw();
+  });
+  stepRow->addWidget(less);
+  stepRow->addWidget(edit);
+  stepRow->addWidget(more);
+  flow->addWidget(steps);
+  column->addWidget(controls);
   return holder;
 }
 
@@ -629,6 +695,10 @@ QWidget* NewBillScreen::bottomBar(const std::vector<BillLine>& lines) {
   total->setFont(bold);
   top->addWidget(total);
   column->addLayout(top);
+  if (showsMargin()) {
+    auto* marginBar = new margins::BillMarginBar(texts, domain::billing::BillMargin::of(marginsOf(lines, *shown)));
+    column->addWidget(marginBar);
+  }
 
   if (editor_.carriesMoney() && editor_.partyId()) {
     auto* giveBack = new QCheckBox(signin::qtext(texts.giveMoneyBack()));
@@ -806,6 +876,15 @@ QCoro::Task<void> NewBillScreen::save() {
   const std::vector<BillLine> lines = currentLines();
   const auto shown = lines.empty() ? std::nullopt : preview(lines, nullptr);
   if (!shown) co_return;
+  if (showsMargin()) {
+    const auto margin = domain::billing::BillMargin::of(marginsOf(lines, *shown));
+    if (!margin.belowCost.empty()) {
+      std::vector<std::string> names;
+      for (const std::size_t at : margin.belowCost) names.push_back(lines.at(at).name);
+      const bool go = co_await margins::confirmBelowCost(this, texts, std::move(names));
+      if (!guard || !go) co_return;
+    }
+  }
   auto& queries = context_.graph.queries();
   const SaveCheck check = checkForSave(
       texts, editor_, products(), [this](const std::string& itemId) { return batchesOf(itemId); },

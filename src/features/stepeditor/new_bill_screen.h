@@ -30,6 +30,12 @@ struct PageContext;
 namespace tamvio::domain::tax {
 struct InvoiceResult;
 }
+namespace tamvio::domain::billing {
+struct LineMargin;
+}
+namespace tamvio::features::margins {
+class ShowMargins;
+}
 
 namespace tamvio::features::stepeditor {
 
@@ -53,7 +59,8 @@ private:
   void redraw();
   void drawParties();
   void drawItems();
-  QWidget* productRow(const ItemStock& product);
+  // `margin` is the row's line margin where margins show (none without a cost or a preview).
+  QWidget* productRow(const ItemStock& product, const std::optional<domain::billing::LineMargin>* margin);
   QWidget* bottomBar(const std::vector<BillLine>& lines);
   QWidget* partyTile();
 
@@ -61,6 +68,10 @@ private:
   std::vector<domain::batches::BatchStock> batchesOf(const std::string& itemId);
   std::vector<BillLine> currentLines();
   std::optional<domain::tax::InvoiceResult> preview(const std::vector<BillLine>& lines, std::exception_ptr* failure);
+  // Margins show on templates to a user who sees costs, unless this computer hides them.
+  bool showsMargin() const;
+  std::vector<std::optional<domain::billing::LineMargin>> marginsOf(const std::vector<BillLine>& lines,
+                                                                    const domain::tax::InvoiceResult& preview);
 
   void run(QCoro::Task<void> task);
   // True when the tap put one unit on (no picker closed, no serial count set the quantity).
@@ -90,6 +101,9 @@ private:
   std::vector<app::Listening> listenings_;
   app::Listening foundListening_;
   app::Listening templateListening_;
+  bool seesCost_ = false;
+  std::unique_ptr<margins::ShowMargins> showMargins_;
+  app::ViewPtr<std::map<std::string, std::int64_t>> costs_;  // per stock unit; empty while loading
 
   QStackedWidget* steps_ = nullptr;
   QLineEdit* partySearch_ = nullptr;

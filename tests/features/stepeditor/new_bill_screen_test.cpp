@@ -230,6 +230,35 @@ TEST_F(NewBillScreenTest, ATemplateIsSavedWithItsScheduleAndTheMakerMakesTheBill
   rootContext->background = nullptr;
 }
 
+TEST_F(NewBillScreenTest, ATemplateBelowCostAsksBeforeItsScheduleAndHidesMarginsOnRequest) {
+  const std::string party = books().addParty("Hotel Annapurna", std::nullopt, {});
+  NewItem ghee;
+  ghee.name = "Ghee 1 l";
+  ghee.salePricePaise = 50000;
+  ghee.extra["purchase_price_paise"] = 60000;  // sold below what it costs
+  books().addItem(ghee);
+  open("/repeat-bills/new");
+  click(QString::fromStdString("party-" + party));
+  EXPECT_NE(find("margin-Ghee 1 l"), nullptr);
+  click("item-Ghee 1 l");
+  EXPECT_NE(find("bill-margin"), nullptr);
+  click("save-bill");
+  clickIn("below-cost", "below-cost-keep");
+  EXPECT_EQ(dialog("repeat-schedule-dialog"), nullptr);  // kept editing: no schedule asked
+  click("save-bill");
+  clickIn("below-cost", "below-cost-save");
+  clickIn("repeat-schedule-dialog", "cancel-repeat");
+  EXPECT_TRUE(templates().empty());
+
+  // The margin switch of this computer hides them from the customer's eyes.
+  auto* toggle = find<QAbstractButton>("margin-toggle");
+  ASSERT_NE(toggle, nullptr);
+  QTest::mouseClick(toggle, Qt::LeftButton);
+  letItSettle();
+  EXPECT_EQ(find("margin-Ghee 1 l"), nullptr);
+  EXPECT_EQ(find("bill-margin"), nullptr);
+}
+
 TEST_F(NewBillScreenTest, AChangedTemplateKeepsItsLinesAfterTheTappedProducts) {
   const std::string party = books().addParty("Hotel Annapurna", std::nullopt, {});
   item("Bread", 4000, "8900055566");
