@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -190,6 +191,58 @@ TEST_F(NewBillScreenTest, APartysReturnAsksForTheBatchAndPaysBackOnlyWhenTicked)
   EXPECT_EQ(saved->summary.invoice.partyId, party);
   EXPECT_EQ(saved->paymentModes, std::vector<std::string>{});  // unticked: nothing paid back now
   EXPECT_TRUE(saved->lines.at(0).batchId.has_value());
+}
+
+// "3*" before a serial-tracked product's barcode: the numbers picked set the
+// quantity, and the typed 3 is not added on top of them.
+TEST_F(NewBillScreenTest, ScannedSerialNumbersSetTheQuantityAndMissingOnesAreConfirmed) {
+  NewItem phone;
+  phone.name = "Redmi 12";
+  phone.trackStock = true;
+  phone.barcode = "6941812700001";
+  phone.salePricePaise = 1200000;
+  phone.extra["track_serials"] = true;
+  books().addItem(phone);
+  open("/return/new");
+  click("walk-in");
+  scan("3*6941812700001");
+  runUntil([&] { return dialog("serial-picker") != nullptr; });
+  auto* field = dialog("serial-picker")->findChild<QPlainTextEdit*>("serial-field");
+  for (const char* number : {"SN-1", "SN-2"}) {
+    QTest::keyClicks(field, number);
+    QTest::keyClick(field, Qt::Key_Return);
+  }
+  clickIn("serial-picker", "serial-done");
+  EXPECT_EQ(buttonText("edit-Redmi 12"), "2");  // two numbers, two phones
+
+  // One phone more than numbers stops the save with the count it needs.
+  click("plus-Redmi 12");
+  click("save-bill");
+  EXPECT_EQ(label("message-bar-text"), texts->serialsCountMismatch("Redmi 12", 3));
+  EXPECT_TRUE(where().starts_with("/return/new")) << where();
+  click("minus-Redmi 12");
+
+  // A phone whose number is left for later is asked about, then saved as it is.
+  NewItem basic = phone;
+  basic.name = "Nokia 105";
+  basic.barcode.reset();
+  books().addItem(basic);
+  letItSettle();
+  click("item-Nokia 105");
+  clickIn("serial-picker", "serial-done");
+  EXPECT_EQ(buttonText("edit-Nokia 105"), "1");
+  click("save-bill");
+  runUntil([&] { return dialog("serials-check") != nullptr; });
+  auto* warning = dialog("serials-check")->findChild<QLabel*>("serials-warning-0");
+  ASSERT_NE(warning, nullptr);
+  EXPECT_EQ(warning->text().toStdString(), "\u2022 Nokia 105: " + texts->serialsAddLater());
+  clickIn("serials-check", "serials-save-anyway");
+  ASSERT_TRUE(where().starts_with("/bill/")) << where();
+  const auto saved = graph->queries().billNow(where().substr(6));
+  ASSERT_TRUE(saved.has_value());
+  std::map<std::string, std::vector<std::string>> serials;
+  for (const auto& line : saved->lines) serials[line.name] = data::repositories::BillingRepository::serialsOfLine(line);
+  EXPECT_EQ(serials, (std::map<std::string, std::vector<std::string>>{{"Nokia 105", {}}, {"Redmi 12", {"SN-1", "SN-2"}}}));
 }
 
 TEST_F(NewBillScreenTest, ATemplateIsSavedWithItsScheduleAndTheMakerMakesTheBillDueToday) {
