@@ -158,6 +158,36 @@ TEST_F(NewBillScreenTest, AWalkInReturnByKeyboardIsSavedAsACreditNotePaidBackByU
   EXPECT_EQ(salePrice(kettle), 40000);
 }
 
+// Keeping a price comes after the credit note is recorded: when it is refused
+// the note stays saved and the screen still gives way to it, so that a second
+// press cannot save the same return twice.
+TEST_F(NewBillScreenTest, APriceThatCannotBeKeptStillLeavesTheNoteSavedOnce) {
+  const std::string kettle = item("Steel kettle", 45000, "8900011122");
+  open("/return/new");
+  click("walk-in");
+  scan("8900011122");
+  click("edit-Steel kettle");
+  auto* line = dialog("line-dialog");
+  ASSERT_NE(line, nullptr);
+  auto* price = line->findChild<QLineEdit*>("line-price");
+  price->selectAll();
+  QTest::keyClicks(price, "400");
+  line->findChild<QCheckBox*>("line-update-product")->setChecked(true);
+  QTest::mouseClick(line->findChild<QPushButton*>("line-done"), Qt::LeftButton);
+  letItSettle();
+  // The rights change while the screen is open: returns stay allowed, product changes are not.
+  signInAs({"billing"}, nullptr);
+  letItSettle();
+  ASSERT_NE(find("save-bill"), nullptr);
+  click("save-bill");
+  ASSERT_TRUE(where().starts_with("/bill/")) << where();
+  EXPECT_EQ(salePrice(kettle), 45000);
+  EXPECT_NE(find("message-bar-text"), nullptr);  // the refusal is told over the note's view
+  data::sql::Statement notes(graph->database()->connection(), "SELECT count(*) FROM invoices WHERE type = 'credit_note'");
+  ASSERT_TRUE(notes.step());
+  EXPECT_EQ(notes.integer(0), 1);
+}
+
 TEST_F(NewBillScreenTest, APartysReturnAsksForTheBatchAndPaysBackOnlyWhenTicked) {
   const std::string party = books().addParty("Meena Stores", std::nullopt, {});
   NewItem syrup;
