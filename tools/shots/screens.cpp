@@ -25,6 +25,7 @@
 #include "picker_shots.h"
 #include "repeat_shots.h"
 #include "return_shots.h"
+#include "step_editor_shots.h"
 #include "signin_shots.h"
 #include "topbar_shots.h"
 #include "l10n/app_localizations.h"
@@ -180,6 +181,13 @@ std::vector<Screen> screens() {
       // The step editor's line dialogs, at the size they take themselves.
       {"line-dialog", {}, lineDialogShot},
       {"custom-line-dialog", {}, customLineDialogShot},
+      // The step editor: returns without a bill and repeat-bill templates, wide and narrow.
+      {"step-return-wide", {1100, 900}, stepReturnShot},
+      {"step-return-narrow", {380, 900}, stepReturnShot},
+      {"step-return-party", {720, 900}, stepReturnPartyShot},
+      {"step-repeat-customers", {720, 800}, stepRepeatCustomersShot},
+      {"step-repeat-wide", {1100, 900}, stepRepeatShot},
+      {"step-repeat-narrow", {380, 900}, stepRepeatShot},
       // The repeat bills, wide and narrow, and their schedule dialog at the size it takes itself.
       {"repeat-bills-wide", {1248, 720}, repeatBillsShot},
       {"repeat-bills-narrow", {420, 900}, repeatBillsShot},

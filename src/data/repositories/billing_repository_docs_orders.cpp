@@ -27,12 +27,17 @@ std::vector<std::pair<local::InvoiceLine, std::int64_t>> pendingLines(sql::Conne
                         "AND i.status = 'final' AND l.item_id IS NOT NULL GROUP BY l.item_id");
   select.bind(1, orderId);
   while (select.step()) billed[select.text(0)] = select.integer(1);
+  std::map<std::string, std::int64_t> billedFree;
+  sql::Statement free(connection, std::string(billedFreeLinesSql) + " AND b.source_document_id = ?" +
+                                      std::string(billedFreeLinesGroup));
+  free.bind(1, orderId);
+  while (free.step()) billedFree[free.text(1)] = free.integer(2);
   std::vector<local::InvoiceLine> lines =
       sql::selectRows<local::InvoiceLine>(connection, "WHERE invoice_id = ? ORDER BY position", {orderId});
   std::vector<OrderLineQty> quantities;
   quantities.reserve(lines.size());
-  for (const local::InvoiceLine& line : lines) quantities.push_back({line.itemId, line.qtyMilli, line.unitSizeMilli});
-  const std::vector<std::int64_t> open = pendingPerLine(quantities, std::move(billed));
+  for (const local::InvoiceLine& line : lines) quantities.push_back({line.itemId, line.qtyMilli, line.unitSizeMilli, line.name});
+  const std::vector<std::int64_t> open = pendingPerLine(quantities, std::move(billed), std::move(billedFree));
   std::vector<std::pair<local::InvoiceLine, std::int64_t>> pending;
   pending.reserve(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) pending.emplace_back(std::move(lines[i]), open[i]);

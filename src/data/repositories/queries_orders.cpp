@@ -42,13 +42,16 @@ std::vector<ResultRow> resultRows(sql::Connection& connection, const std::string
 
 // The order's lines (position order) paired with what is left to bill on each.
 std::vector<OrderPending> withPending(std::vector<local::InvoiceLine> lines,
-                                      std::map<std::string, std::int64_t> billedByItem) {
+                                      std::map<std::string, std::int64_t> billedByItem,
+                                      std::map<std::string, std::int64_t> billedFreeLines) {
   std::vector<OrderLineQty> quantities;
   quantities.reserve(lines.size());
   for (const local::InvoiceLine& line : lines) {
-    quantities.push_back(OrderLineQty{.itemId = line.itemId, .qtyMilli = line.qtyMilli, .unitSizeMilli = line.unitSizeMilli});
+    quantities.push_back(OrderLineQty{.itemId = line.itemId, .qtyMilli = line.qtyMilli, .unitSizeMilli = line.unitSizeMilli,
+                                      .name = line.name});
   }
-  const std::vector<std::int64_t> pending = pendingPerLine(quantities, std::move(billedByItem));
+  const std::vector<std::int64_t> pending =
+      pendingPerLine(quantities, std::move(billedByItem), std::move(billedFreeLines));
   std::vector<OrderPending> result;
   result.reserve(lines.size());
   for (std::size_t n = 0; n < lines.size(); ++n) result.push_back(OrderPending{std::move(lines[n]), pending[n]});
@@ -72,8 +75,15 @@ std::map<std::string, std::vector<OrderPending>> pendingOfFinalOrders(sql::Conne
                            std::string(finalOrders) + " GROUP BY b.source_document_id, l.item_id")) {
     billed[text(row, "o")][text(row, "item_id")] = integer(row, "q");
   }
+  std::map<std::string, std::map<std::string, std::int64_t>> billedFree;
+  for (const ResultRow& row :
+       resultRows(connection, std::string(billedFreeLinesSql) + std::string(billedFreeLinesGroup))) {
+    billedFree[text(row, "o")][text(row, "name")] = integer(row, "n");
+  }
   std::map<std::string, std::vector<OrderPending>> pending;
-  for (auto& [orderId, orderLines] : lines) pending[orderId] = withPending(std::move(orderLines), billed[orderId]);
+  for (auto& [orderId, orderLines] : lines) {
+    pending[orderId] = withPending(std::move(orderLines), billed[orderId], billedFree[orderId]);
+  }
   return pending;
 }
 
@@ -99,7 +109,14 @@ std::vector<OrderPending> Queries::orderPending(const std::string& orderId) cons
            {orderId})) {
     billed[text(row, "item_id")] = integer(row, "q");
   }
-  return withPending(std::move(lines), std::move(billed));
+  std::map<std::string, std::int64_t> billedFree;
+  for (const ResultRow& row : resultRows(connection,
+                                         std::string(billedFreeLinesSql) + " AND b.source_document_id = ?" +
+                                             std::string(billedFreeLinesGroup),
+                                         {orderId})) {
+    billedFree[text(row, "name")] = integer(row, "n");
+  }
+  return withPending(std::move(lines), std::move(billed), std::move(billedFree));
 }
 
 std::vector<BillSummary> Queries::openOrders() const {

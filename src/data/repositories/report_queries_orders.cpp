@@ -14,7 +14,8 @@ using core::IntMath;
 using namespace report_values;
 
 std::vector<std::int64_t> pendingPerLine(const std::vector<OrderLineQty>& lines,
-                                         std::map<std::string, std::int64_t> billedByItem) {
+                                         std::map<std::string, std::int64_t> billedByItem,
+                                         std::map<std::string, std::int64_t> billedFreeLines) {
   std::vector<std::int64_t> pending;
   pending.reserve(lines.size());
   for (const OrderLineQty& line : lines) {
@@ -24,6 +25,9 @@ std::vector<std::int64_t> pendingPerLine(const std::vector<OrderLineQty>& lines,
       std::int64_t& left = billedByItem[*line.itemId];
       used = std::clamp<std::int64_t>(left, 0, std::max<std::int64_t>(ordered, 0));
       left -= used;
+    } else if (std::int64_t& left = billedFreeLines[line.name]; left > 0) {
+      used = std::max<std::int64_t>(ordered, 0);
+      --left;
     }
     const std::int64_t open = ordered - used;
     pending.push_back(open <= 0 ? 0 : IntMath::divHalfAway(IntMath::product(open, 1000), line.unitSizeMilli));
@@ -61,6 +65,10 @@ std::vector<PendingOrderRow> ReportQueries::pendingOrders() const {
            " GROUP BY b.source_document_id, l.item_id")) {
     billed[text(row, "o")][text(row, "item_id")] = intColumn(row, "q");
   }
+  std::map<std::string, std::map<std::string, std::int64_t>> billedFree;
+  for (const ResultRow& row : wholeBusinessRows(std::string(billedFreeLinesSql) + std::string(billedFreeLinesGroup))) {
+    billedFree[text(row, "o")][text(row, "name")] = intColumn(row, "n");
+  }
   std::vector<PendingOrderRow> report;
   for (const ResultRow& order : orders) {
     const auto found = lines.find(text(order, "id"));
@@ -69,9 +77,10 @@ std::vector<PendingOrderRow> ReportQueries::pendingOrders() const {
     for (const ResultRow& line : found->second) {
       quantities.push_back(OrderLineQty{.itemId = optText(line, "item_id"),
                                         .qtyMilli = intColumn(line, "qty_milli"),
-                                        .unitSizeMilli = intColumn(line, "unit_size_milli")});
+                                        .unitSizeMilli = intColumn(line, "unit_size_milli"),
+                                        .name = text(line, "name")});
     }
-    const std::vector<std::int64_t> pending = pendingPerLine(quantities, billed[text(order, "id")]);
+    const std::vector<std::int64_t> pending = pendingPerLine(quantities, billed[text(order, "id")], billedFree[text(order, "id")]);
     for (std::size_t n = 0; n < pending.size(); ++n) {
       if (pending[n] <= 0) continue;
       const ResultRow& line = found->second[n];

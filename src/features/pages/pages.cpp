@@ -20,6 +20,7 @@
 #include "features/documents/documents_pages.h"
 #include "features/repeat/repeat_pages.h"
 #include "features/returns/return_pages.h"
+#include "features/stepeditor/stepeditor_pages.h"
 #include "features/items/items_pages.h"
 
 #include <QHBoxLayout>
@@ -36,6 +37,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addDocumentsPages(pages, context);
   addRepeatPages(pages, context);
   addReturnPages(pages, context);
+  addStepEditorPages(pages, context);
   if (context.shell == nullptr) return;
   app::ShellSlots& shell = *context.shell;
   shell.showSwitchBusiness = [&context](QWidget* parent) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "data/repositories/queries.h"
 #include "document_actions_fixture.h"
 
 namespace tamvio::data::repositories::testing {
@@ -252,6 +253,37 @@ TEST_F(OrdersTest, BillsTakeWhatIsStillPendingOnEachOrder) {
   EXPECT_EQ(text("SELECT source_document_id FROM invoices WHERE id = ?", {made[0]}), first);
   EXPECT_TRUE(repository->billsFromOrders({first}).empty());  // nothing pending any more
   EXPECT_EQ(reasonOf([&] { this->repository({.rights = {"orders"}})->billsFromOrders({first}); }), "not_allowed");
+}
+
+// A charge typed on an order (a line without an item) goes on the first bill
+// made from the order and never again, however the order is billed.
+TEST_F(OrdersTest, AChargeLineOfAnOrderIsBilledOnce) {
+  const auto repository = this->repository();
+  BillLine shipping = line(1);
+  shipping.itemId.reset();
+  shipping.name = "Shipping / packing";
+  shipping.unitPricePaise = 5000;
+  const std::string first = order(*repository, {line(1, 5), shipping});
+  const auto made = repository->billsFromOrders({first});
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(integer("SELECT count(*) FROM invoice_lines WHERE invoice_id = ? AND item_id IS NULL", {made[0]}), 1);
+  EXPECT_TRUE(repository->billsFromOrders({first}).empty());  // the charge is not billed a second time
+  EXPECT_TRUE(Queries(database).openOrders().empty());
+
+  // Billed by hand from the order with only part of the goods: the charge
+  // that went on that bill is used up, the rest of the goods stay pending.
+  const std::string second = order(*repository, {line(2, 4), shipping});
+  BillRequest partial;
+  partial.partyId = customerId;
+  partial.sourceDocumentId = second;
+  repository->createBill({line(2, 1), shipping}, partial);
+  const auto rest = repository->billsFromOrders({second});
+  ASSERT_EQ(rest.size(), 1u);
+  sql::Statement lines(db(), "SELECT coalesce(item_id, name), qty_milli FROM invoice_lines WHERE invoice_id = ?");
+  lines.bind(1, rest[0]);
+  std::vector<std::string> got;
+  while (lines.step()) got.push_back(lines.text(0) + " " + lines.text(1));
+  EXPECT_EQ(got, (std::vector<std::string>{itemId(2) + " 3000"}));
 }
 
 TEST_F(OrdersTest, OpenBillsOweTheirTotalLessPaymentsAndReturns) {

@@ -585,6 +585,7 @@ TEST(PendingPerLine, BilledGoodsAreUsedUpByTheLinesInTurn) {
     std::vector<OrderLineQty> lines;
     std::map<std::string, std::int64_t> billed;
     std::vector<std::int64_t> pending;
+    std::map<std::string, std::int64_t> billedFree{};  // lines without an item billed, by name
   };
   const std::vector<Case> cases{
       // 10 boxes of 12 with 60 pieces billed: 5 boxes to go.
@@ -595,8 +596,12 @@ TEST(PendingPerLine, BilledGoodsAreUsedUpByTheLinesInTurn) {
       {{{box, 5000, 1000}, {box, 5000, 1000}}, {{"box", 99000}}, {0, 0}},
       // A line without an item stays pending whatever is billed.
       {{{std::nullopt, 2000, 1000}}, {{"box", 2000}}, {2000}},
+      // A charge is used up whole by one billed line of its name, once.
+      {{{std::nullopt, 1000, 1000, "Shipping"}}, {}, {0}, {{"Shipping", 1}}},
+      {{{std::nullopt, 1000, 1000, "Shipping"}, {std::nullopt, 1000, 1000, "Shipping"}}, {}, {0, 1000}, {{"Shipping", 1}}},
+      {{{std::nullopt, 1000, 1000, "Packing"}}, {}, {1000}, {{"Shipping", 1}}},
   };
-  for (const Case& c : cases) EXPECT_EQ(pendingPerLine(c.lines, c.billed), c.pending);
+  for (const Case& c : cases) EXPECT_EQ(pendingPerLine(c.lines, c.billed, c.billedFree), c.pending);
 }
 
 TEST_F(SmallBusiness, PendingOrdersCoverEveryFinalOrder) {
