@@ -9,15 +9,26 @@
 // select through the raw SQLite API (prepare, step every row, read every
 // column): the floor that the query layer, the list model and the drawing add
 // to. Goals: first page under 100 ms, due only under 500 ms.
+//
+// Scrolling: the due-only list of about 10^5 rows in its real list view,
+// moved down one screen at a time with each frame drawn; cold frames show
+// rows never read before (their page of documents is read then), warm ones
+// rows already read. The model's data() is timed on its own the same way.
+// Searching: the list read again for a typed text once the typing pauses,
+// and the quick search of documents, each cold on a fresh graph and warm.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QListView>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/providers/live_views.h"
@@ -138,6 +149,138 @@ void DueOnlyWarm(benchmark::State& state) {
   }
 }
 
+// Timers that wait until fired, so that the pause in typing is not timed.
+class HeldTimer : public ui::DismissTimer {
+public:
+  void start(std::chrono::milliseconds, std::function<void()> onTimeout) override {
+    pending_ = std::move(onTimeout);
+    held().insert(this);
+  }
+  void stop() override {
+    pending_ = nullptr;
+    held().erase(this);
+  }
+  ~HeldTimer() override { stop(); }
+  static void fireAll() {
+    const std::set<HeldTimer*> now = held();
+    for (HeldTimer* timer : now) {
+      if (!held().contains(timer)) continue;  // gone with what an earlier one ran
+      std::function<void()> due = std::move(timer->pending_);
+      timer->stop();
+      if (due) due();
+    }
+  }
+
+private:
+  static std::set<HeldTimer*>& held() {
+    static std::set<HeldTimer*> all;
+    return all;
+  }
+  std::function<void()> pending_;
+};
+
+// The list view of a drawn list, its rows laid out.
+QListView& listOf(features::documents::DocumentsScreen& screen) { return *screen.findChild<QListView*>("docs-list"); }
+
+// One screen further down, drawn; from the top again at the end.
+void pageDown(QListView& list) {
+  QScrollBar& bar = *list.verticalScrollBar();
+  bar.setValue(bar.value() + list.viewport()->height() >= bar.maximum() ? 0 : bar.value() + list.viewport()->height());
+  benchmark::DoNotOptimize(list.viewport()->grab());
+}
+
+// Cold: every frame shows rows not read before, on a list shown afresh.
+void ScrollCold(benchmark::State& state) {
+  application();
+  OpenList open;
+  auto screen = drawnList(open);
+  pressDueOnly(*screen);
+  QListView& list = listOf(*screen);
+  for (auto _ : state) pageDown(list);
+  state.counters["rows"] = list.model()->rowCount();
+}
+
+// Warm: the same frames again once their rows were read.
+void ScrollWarm(benchmark::State& state) {
+  application();
+  OpenList open;
+  auto screen = drawnList(open);
+  pressDueOnly(*screen);
+  QListView& list = listOf(*screen);
+  for (int frame = 0; frame < 20; ++frame) pageDown(list);
+  for (auto _ : state) {
+    state.PauseTiming();
+    list.verticalScrollBar()->setValue(0);
+    state.ResumeTiming();
+    for (int frame = 0; frame < 20; ++frame) pageDown(list);
+  }
+  state.counters["frames"] = benchmark::Counter(20 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// What one screen of rows costs the model: the texts of ten rows, never read
+// before (cold) or read already (warm).
+void rowTexts(benchmark::State& state, bool cold) {
+  application();
+  OpenList open;
+  auto screen = drawnList(open);
+  pressDueOnly(*screen);
+  QAbstractItemModel& model = *listOf(*screen).model();
+  int first = 0;
+  for (auto _ : state) {
+    if (cold) first = (first + 4096) % (model.rowCount() - 10);
+    for (int row = first; row < first + 10; ++row) benchmark::DoNotOptimize(model.index(row, 0).data());
+  }
+}
+void RowTextsCold(benchmark::State& state) { rowTexts(state, true); }
+void RowTextsWarm(benchmark::State& state) { rowTexts(state, false); }
+
+// The list read again for a search once the typing has paused (the pause is
+// not timed: the test of the screen shows that no key waits for the list).
+void searchList(benchmark::State& state, bool cold) {
+  application();
+  std::unique_ptr<OpenList> open;
+  std::unique_ptr<features::documents::DocumentsScreen> screen;
+  const auto fresh = [&] {
+    screen.reset();
+    open = std::make_unique<OpenList>();
+    open->context.timers = [] { return std::unique_ptr<ui::DismissTimer>(new HeldTimer); };
+    screen = drawnList(*open);
+  };
+  fresh();
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (cold) fresh();
+    QLineEdit& typed = *screen->findChild<QLineEdit*>("docs-search");
+    typed.setText(QString::number(1000 + round++ % 500));  // a total in rupees, and a number's digits
+    state.ResumeTiming();
+    HeldTimer::fireAll();
+    benchmark::DoNotOptimize(screen->grab());
+  }
+}
+void SearchCold(benchmark::State& state) { searchList(state, true); }
+void SearchWarm(benchmark::State& state) { searchList(state, false); }
+
+// The quick search of documents for a name.
+void FindBillsCold(benchmark::State& state) {
+  application();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto open = std::make_unique<OpenList>();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(open->graph.views().findBills("Ravi"));
+    state.PauseTiming();
+    open.reset();
+    state.ResumeTiming();
+  }
+}
+void FindBillsWarm(benchmark::State& state) {
+  application();
+  OpenList open;
+  open.graph.views().findBills("Ravi");
+  for (auto _ : state) benchmark::DoNotOptimize(open.graph.views().findBills("Ravi"));
+}
+
 // The select of the list by hand on a fresh connection (cold) or a kept one (warm).
 void rawList(benchmark::State& state, std::int64_t limit, bool dueOnly, bool cold) {
   const std::string sql = std::string(data::repositories::billSummarySelect()) +
@@ -198,3 +341,11 @@ BENCHMARK(DueOnlyCold)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(DueOnlyWarm)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(DueOnlyRawCold)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(DueOnlyRawWarm)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ScrollCold)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(ScrollWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(RowTextsCold)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(RowTextsWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchCold)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SearchWarm)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(FindBillsCold)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(FindBillsWarm)->Unit(benchmark::kMillisecond);
