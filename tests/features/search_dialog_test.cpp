@@ -21,8 +21,8 @@ using data::repositories::SerialMove;
 class SearchTest : public ::testing::Test, public testing::BusinessRig {
 protected:
   void SetUp() override {
-    dialog = std::make_unique<SearchDialog>(*context, [this](const std::string& route) { router->push(route); }, nullptr,
-                                            pauses.factory());
+    context->typingPauses = pauses.factory();
+    dialog = std::make_unique<SearchDialog>(*context, [this](const std::string& route) { router->push(route); }, nullptr);
     dialog->show();
   }
   void TearDown() override { dialog.reset(); }

@@ -100,8 +100,11 @@ const std::vector<T>& rowsOf(const std::shared_ptr<app::LiveView<std::vector<T>>
 
 }  // namespace
 
-SearchDialog::SearchDialog(app::PageContext& context, Open open, QWidget* parent, ui::TimerFactory timers)
-    : QDialog(parent), context_(context), open_(std::move(open)), pause_(timers()) {
+SearchDialog::SearchDialog(app::PageContext& context, Open open, QWidget* parent)
+    : QDialog(parent),
+      context_(context),
+      open_(std::move(open)),
+      pause_(context.typingPauses ? context.typingPauses() : ui::qtTimers()()) {
   setObjectName("search-dialog");
   setModal(true);
   auto* column = new QVBoxLayout(this);

@@ -38,7 +38,8 @@ class SearchDialog : public QDialog {
 public:
   // `open` is handed the route of the chosen row, after the dialog closed.
   using Open = std::function<void(const std::string& route)>;
-  SearchDialog(app::PageContext& context, Open open, QWidget* parent, ui::TimerFactory timers = ui::qtTimers());
+  // The pause in typing is timed by the context's typing pauses, else by the event loop.
+  SearchDialog(app::PageContext& context, Open open, QWidget* parent);
   ~SearchDialog() override;
 
   // The routes Enter goes through, in order; the first one is opened.
