@@ -74,9 +74,11 @@ TEST_F(LanguageSweep, TheDesktopFrameAndItsPagesSpeakEveryLanguage) {
   QDialog* search = nullptr;
   ASSERT_TRUE(QTest::qWaitFor([&] { return (search = root->findChild<QDialog*>("search-dialog")) != nullptr; }, 2000));
   QTest::keyClicks(search->findChild<QLineEdit*>("search-field"), "a");
+  typingPauses.fire();
   letItSettle();
   sweep("the global search", [&] { return search; });
   QTest::keyClicks(search->findChild<QLineEdit*>("search-field"), "zzqx");
+  typingPauses.fire();
   letItSettle();
   sweep("the search that finds nothing", [&] { return search; });
   search->close();

@@ -13,6 +13,7 @@
 #include "app/router/router_view.h"
 #include "app/theme/app_theme.h"
 #include "business_rig.h"
+#include "held_timers.h"
 #include "data/session/session.h"
 #include "features/pages/pages.h"
 
@@ -43,6 +44,7 @@ protected:
     rootContext->shell = &shellSlots;
     rootContext->syncStatus = syncStatus.get();
     rootContext->versionNotice = versionNotice.get();
+    rootContext->typingPauses = typingPauses.factory();
     addPages(pages, *rootContext);
     root = std::make_unique<app::BillingRoot>(*graph, pages, clock);
     app::AppTheme::light(app::AppLook::royal).applyTo(*root);
@@ -78,6 +80,8 @@ protected:
   }
 
   app::ShellSlots shellSlots;
+  // Pauses in typing end only when the test fires them.
+  HeldTimers typingPauses;
   std::unique_ptr<app::PageContext> rootContext;
   app::PageFactory pages;
   std::unique_ptr<app::BillingRoot> root;

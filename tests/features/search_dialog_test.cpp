@@ -11,6 +11,7 @@
 #include "features/search/search_dialog.h"
 #include "features/search/search_rules.h"
 #include "business_rig.h"
+#include "held_timers.h"
 
 namespace tamvio::features::search {
 namespace {
@@ -20,15 +21,18 @@ using data::repositories::SerialMove;
 class SearchTest : public ::testing::Test, public testing::BusinessRig {
 protected:
   void SetUp() override {
+    context->typingPauses = pauses.factory();
     dialog = std::make_unique<SearchDialog>(*context, [this](const std::string& route) { router->push(route); }, nullptr);
     dialog->show();
   }
   void TearDown() override { dialog.reset(); }
 
   QLineEdit* field() { return dialog->findChild<QLineEdit*>("search-field"); }
+  // Types the text, then lets the pause in typing end.
   void type(const QString& text) {
     field()->clear();
     QTest::keyClicks(field(), text);
+    pauses.fire();
   }
   std::vector<std::string> routesStartingWith(const std::string& prefix) const {
     std::vector<std::string> kept;
@@ -43,6 +47,7 @@ protected:
     return app::runOnce(graph->queries().bills(data::repositories::BillFilter{}));
   }
 
+  testing::HeldTimers pauses;
   std::unique_ptr<SearchDialog> dialog;
 };
 
@@ -67,6 +72,27 @@ TEST_F(SearchTest, EnterClosesTheDialogAndOpensTheNewestBillOfTheParty) {
   QTest::keyClick(field(), Qt::Key_Return);
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_EQ(path(), "/bill/" + newest->invoice.id);
+}
+
+// No key runs a query: the search waits for a pause in the typing, however
+// many keys came, and Enter before the pause opens the first match of all
+// that was typed.
+TEST_F(SearchTest, NoKeyWaitsOnTheSearchAndEnterSearchesWhatWasTyped) {
+  const auto bill = sales().front();
+  QTest::keyClicks(field(), QString::fromStdString(bill.billNumber));
+  EXPECT_EQ(pauses.pending(), 1u) << "one wait however many keys";
+  EXPECT_TRUE(dialog->routes().empty()) << "no key read the books";
+  EXPECT_FALSE(nothingShown());
+  pauses.fire();
+  EXPECT_EQ(routesStartingWith("/bill/").front(), "/bill/" + bill.invoice.id);
+
+  field()->clear();
+  pauses.fire();
+  EXPECT_TRUE(dialog->routes().empty());
+  QTest::keyClicks(field(), QString::fromStdString(bill.billNumber));
+  QTest::keyClick(field(), Qt::Key_Return);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(path(), "/bill/" + bill.invoice.id);
 }
 
 TEST_F(SearchTest, FindsBillNumbersWithoutTheirDashesAndSaysWhenNothingMatches) {

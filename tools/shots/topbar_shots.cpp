@@ -17,6 +17,13 @@ namespace tamvio::shots {
 
 namespace {
 
+// A pause in typing that is over at once, so that the shot shows what the search found.
+class PauseOverAtOnce : public ui::DismissTimer {
+public:
+  void start(std::chrono::milliseconds, std::function<void()> onTimeout) override { onTimeout(); }
+  void stop() override {}
+};
+
 // Refused changes of the kinds the list tells apart.
 void refuse(app::ProviderGraph& graph) {
   struct Row {
@@ -57,6 +64,7 @@ QWidget* searchDialogShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
   page->column()->addWidget(new features::topbar::TopBar(page->context(), page));
   page->column()->addStretch(1);
+  page->context().typingPauses = [] { return std::unique_ptr<ui::DismissTimer>(new PauseOverAtOnce); };
   auto* dialog = new features::search::SearchDialog(page->context(), {}, nullptr);
   page->embed(dialog, QRect(220, 64, 560, 560));
   dialog->findChild<QLineEdit*>("search-field")->setText("ra");

@@ -95,7 +95,7 @@ LiveViews::LiveViews(repo::Queries& queries, ViewInputs& inputs, std::function<s
             });
       }),
       filteredDocuments([this](const DocumentsFilterKey& key) {
-        return made<std::vector<repo::BillSummary>>(
+        return made<std::vector<repo::BillKey>>(
             {&inputs_.ownOnly.changed, &inputs_.firmScope.changed}, [this, key] {
               repo::BillFilter filter{.partyId = key.partyId,
                                       .from = key.from,
@@ -109,7 +109,7 @@ LiveViews::LiveViews(repo::Queries& queries, ViewInputs& inputs, std::function<s
               } else {
                 filter.type = key.type;
               }
-              return queries_.bills(scoped(std::move(filter)));
+              return queries_.billKeys(scoped(std::move(filter)));
             });
       }),
       expiringBatches([this](const std::string& date) {
@@ -205,6 +205,10 @@ repo::BillFilter LiveViews::scoped(repo::BillFilter filter) const {
     filter.firms = repo::VisibleFirms{scope->defaultFirmId, scope->firmIds};
   }
   return filter;
+}
+
+std::vector<std::optional<repo::BillSummary>> LiveViews::billsAt(const std::vector<std::int64_t>& rowIds) const {
+  return queries_.billsAt(rowIds);
 }
 
 std::vector<repo::BillSummary> LiveViews::findBills(std::string_view search) const {

@@ -138,7 +138,8 @@ public:
   Family<std::optional<std::string>, LiveView<std::vector<repo::BillSummary>>> bills;
   // "cancelled": the cancelled sale documents; any other kind: its documents outside the bin.
   Family<std::string, LiveView<std::vector<repo::BillSummary>>> documents;
-  Family<DocumentsFilterKey, LiveView<std::vector<repo::BillSummary>>> filteredDocuments;
+  // At most 100 000 documents as keys; their rows are read with `billsAt` as they are shown.
+  Family<DocumentsFilterKey, LiveView<std::vector<repo::BillKey>>> filteredDocuments;
   Family<std::string, LiveView<std::vector<repo::ExpiringBatch>>> expiringBatches;
   Family<std::string, LiveView<std::vector<repo::StatementRow>>> statement;
   Family<std::string, LiveView<std::optional<repo::PaymentDetail>>> payment;
@@ -166,6 +167,8 @@ public:
 
   // The quick search of documents, narrowed like every document list.
   std::vector<repo::BillSummary> findBills(std::string_view search) const;
+  // The documents at the rows of keys this graph gave, in their order; none for one that is gone.
+  std::vector<std::optional<repo::BillSummary>> billsAt(const std::vector<std::int64_t>& rowIds) const;
 
 private:
   repo::BillFilter scoped(repo::BillFilter filter) const;

@@ -4,6 +4,7 @@
 // reach the business through the provider graph, the sign-in operations
 // through the session notifier, and the desktop through the platform services.
 #include <functional>
+#include <memory>
 
 #include "core/clock.h"
 
@@ -19,6 +20,9 @@ class Preferences;
 }
 namespace tamvio::data::account {
 class SessionNotifier;
+}
+namespace tamvio::ui {
+class DismissTimer;
 }
 
 namespace tamvio::app {
@@ -54,6 +58,8 @@ struct PageContext {
   VersionNoticeFeed* versionNotice = nullptr;
   // The run's error log, for failures a page shows and also records; none in tests that need none.
   core::ErrorLog* errorLog = nullptr;
+  // The timers of pauses in typing; none: the event loop's own.
+  std::function<std::unique_ptr<ui::DismissTimer>()> typingPauses{};
 };
 
 // Registers the builders of the pages that exist.

@@ -14,6 +14,8 @@ namespace tamvio::data::repositories {
 std::string_view billSummarySelect();
 // " AND ..." on the alias `i`: money is still due on it, as BillSummary::duePaise says.
 std::string_view billDueCondition();
+// An expression on the alias `i`: BillSummary::duePaise of the document.
+std::string_view billDueColumn();
 BillSummary billSummaryOf(const sql::Statement& row);
 
 }  // namespace tamvio::data::repositories

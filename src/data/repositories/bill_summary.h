@@ -38,4 +38,15 @@ struct BillSummary {
   friend bool operator==(const BillSummary&, const BillSummary&) = default;
 };
 
+// One document of a long list before it is drawn: where its row is, and what
+// the list's count and sums take from it.
+struct BillKey {
+  std::int64_t rowId = 0;
+  std::int64_t totalPaise = 0;
+  std::int64_t duePaise = 0;  // as BillSummary::duePaise
+  bool cancelled = false;
+
+  friend bool operator==(const BillKey&, const BillKey&) = default;
+};
+
 }  // namespace tamvio::data::repositories

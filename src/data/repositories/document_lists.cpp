@@ -1,4 +1,5 @@
 // The document lists, the recycle bin, payment detail, firms and the business row.
+#include <map>
 #include <set>
 
 #include "core/text.h"
@@ -52,13 +53,22 @@ std::vector<BillSummary> summaries(local::AppDatabase& database, const std::stri
 
 }  // namespace
 
-LiveQuery<std::vector<BillSummary>> Queries::bills(BillFilter filter) const {
-  std::string sql = std::string(billSummarySelect()) + " WHERE i.type = ?";
-  std::vector<sql::SqlValue> arguments{filter.type};
+namespace {
+
+// The WHERE clause of a document list and its arguments. Due only narrows
+// the select to the documents that can owe anything, and with `dueInSelect`
+// to those that owe; the caller otherwise keeps the ones that owe itself.
+struct BillConditions {
+  std::string sql;
+  std::vector<sql::SqlValue> arguments;
+};
+
+BillConditions billConditions(const BillFilter& filter, bool dueInSelect) {
+  BillConditions where{" WHERE i.type = ?", {filter.type}};
   const auto optionally = [&](const std::optional<std::string>& value, std::string_view clause) {
     if (!value) return;
-    sql += clause;
-    arguments.emplace_back(*value);
+    where.sql += clause;
+    where.arguments.emplace_back(*value);
   };
   optionally(filter.partyId, " AND i.party_id = ?");
   optionally(filter.from, " AND i.invoice_date >= ?");
@@ -66,28 +76,96 @@ LiveQuery<std::vector<BillSummary>> Queries::bills(BillFilter filter) const {
   if (filter.status) {
     optionally(filter.status, " AND i.status = ?");
   } else {
-    sql += " AND i.status <> 'deleted'";  // the recycle bin stays out
+    where.sql += " AND i.status <> 'deleted'";  // the recycle bin stays out
   }
   optionally(filter.createdBy, " AND i.created_by = ?");
-  if (filter.dueOnly) sql += billDueCondition();
-  if (filter.firms) appendFirmScope(sql, arguments, *filter.firms);
+  if (filter.dueOnly) {
+    where.sql += dueInSelect ? std::string(billDueCondition())
+                             : std::string(" AND i.status = 'final' AND i.type IN ('sale', 'purchase')");
+  }
+  if (filter.firms) appendFirmScope(where.sql, where.arguments, *filter.firms);
   const std::string search = core::trim(filter.search.value_or(std::string()));
   if (!search.empty()) {
-    sql += searchClause();
-    arguments.emplace_back(containsPattern(without(search, '-')));
-    for (int i = 0; i < 7; ++i) arguments.emplace_back(containsPattern(search));
+    where.sql += searchClause();
+    where.arguments.emplace_back(containsPattern(without(search, '-')));
+    for (int i = 0; i < 7; ++i) where.arguments.emplace_back(containsPattern(search));
     if (const auto rupees = wholeNumber(without(search, ','))) {
-      sql += " OR i.total_paise / 100 = ?";  // the total in whole rupees, cut down
-      arguments.emplace_back(*rupees);
+      where.sql += " OR i.total_paise / 100 = ?";  // the total in whole rupees, cut down
+      where.arguments.emplace_back(*rupees);
     }
-    sql += ")";
+    where.sql += ")";
   }
-  sql += " ORDER BY i.finalized_at DESC, i.number DESC LIMIT ?";
-  arguments.emplace_back(filter.limit);
-  return LiveQuery<std::vector<BillSummary>>(*database_, billTables(),
-                                             [database = database_, sql = std::move(sql), arguments = std::move(arguments)] {
-                                               return summaries(*database, sql, arguments);
-                                             });
+  where.sql += " ORDER BY i.finalized_at DESC, i.number DESC";
+  return where;
+}
+
+std::vector<BillKey> keysOf(local::AppDatabase& database, const std::string& sql,
+                            const std::vector<sql::SqlValue>& arguments, bool dueOnly, std::int64_t limit) {
+  auto statement = database.connection().cached(sql, [&] { return sql; });
+  statement->bindAll(arguments);
+  std::vector<BillKey> keys;
+  while (static_cast<std::int64_t>(keys.size()) < limit && statement->step()) {
+    BillKey key{statement->integer(0), statement->integer(1), statement->integer(2), statement->integer(3) != 0};
+    // What is due is worked out once per row here rather than again in the WHERE clause.
+    if (dueOnly && (key.cancelled || key.duePaise <= 0)) continue;
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+}  // namespace
+
+LiveQuery<std::vector<BillSummary>> Queries::bills(BillFilter filter) const {
+  BillConditions where = billConditions(filter, true);
+  std::string sql = std::string(billSummarySelect()) + where.sql + " LIMIT ?";
+  where.arguments.emplace_back(filter.limit);
+  return LiveQuery<std::vector<BillSummary>>(
+      *database_, billTables(),
+      [database = database_, sql = std::move(sql), arguments = std::move(where.arguments)] {
+        return summaries(*database, sql, arguments);
+      });
+}
+
+LiveQuery<std::vector<BillKey>> Queries::billKeys(BillFilter filter) const {
+  BillConditions where = billConditions(filter, false);
+  // The series and the party are joined as in the summaries' select, so that
+  // both list the same documents and the search finds the same columns.
+  std::string sql = "SELECT i.rowid, i.total_paise, " + std::string(billDueColumn()) +
+                    ", i.status = 'cancelled' FROM invoices i JOIN invoice_series s ON s.id = i.series_id "
+                    "LEFT JOIN parties pt ON pt.id = i.party_id" +
+                    where.sql;
+  if (!filter.dueOnly) {
+    sql += " LIMIT ?";
+    where.arguments.emplace_back(filter.limit);
+  }
+  return LiveQuery<std::vector<BillKey>>(*database_, billTables(),
+                                         [database = database_, sql = std::move(sql),
+                                          arguments = std::move(where.arguments), dueOnly = filter.dueOnly,
+                                          limit = filter.limit] {
+                                           return keysOf(*database, sql, arguments, dueOnly, limit);
+                                         });
+}
+
+std::vector<std::optional<BillSummary>> Queries::billsAt(const std::vector<std::int64_t>& rowIds) const {
+  static const std::string sql = "SELECT i.rowid AS row_id, " + std::string(billSummarySelect().substr(7)) +
+                                 " WHERE i.rowid IN (SELECT value FROM json_each(?))";
+  std::string list = "[";
+  for (std::size_t at = 0; at < rowIds.size(); ++at) {
+    if (at > 0) list += ',';
+    list += std::to_string(rowIds[at]);
+  }
+  list += ']';
+  auto statement = database_->connection().cached(sql, [] { return sql; });
+  statement->bindAll({list});
+  std::map<std::int64_t, BillSummary> found;
+  while (statement->step()) found.emplace(statement->integer(0), billSummaryOf(*statement));
+  std::vector<std::optional<BillSummary>> bills;
+  bills.reserve(rowIds.size());
+  for (const std::int64_t rowId : rowIds) {
+    const auto at = found.find(rowId);
+    bills.push_back(at == found.end() ? std::nullopt : std::optional<BillSummary>(std::move(at->second)));
+  }
+  return bills;
 }
 
 LiveQuery<std::vector<BillSummary>> Queries::deletedBills() const {

@@ -103,6 +103,13 @@ public:
 
   // Newest saved first, higher number first among equals.
   LiveQuery<std::vector<BillSummary>> bills(BillFilter filter = {}) const;
+  // The documents `bills` lists, in its order, as keys: what is due is worked
+  // out for each and nothing else is read, so that a list of 100 000 is
+  // counted and summed at once and its rows are read only as they are shown.
+  LiveQuery<std::vector<BillKey>> billKeys(BillFilter filter) const;
+  // The documents at those rows, in the order given; none for a row whose
+  // document is gone.
+  std::vector<std::optional<BillSummary>> billsAt(const std::vector<std::int64_t>& rowIds) const;
   // The recycle bin, last binned first.
   LiveQuery<std::vector<BillSummary>> deletedBills() const;
   // None while no payment has the id. Runs again only when payments change.

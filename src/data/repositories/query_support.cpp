@@ -40,15 +40,24 @@ std::int64_t integerOf(const sql::Statement& row, std::string_view column) {
 
 namespace {
 
+// The amount a document owes, what active payments have paid against it and
+// the total of its final returns, over the document alias `i`.
+#define TAMVIO_BILL_OWED "(i.total_paise - i.tds_paise + i.tcs_paise)"
+#define TAMVIO_BILL_PAID                                                                                \
+  "coalesce((SELECT sum(a.amount_paise) FROM payment_allocations a JOIN payments p ON p.id = a.payment_id " \
+  "AND p.status = 'active' WHERE a.invoice_id = i.id), 0)"
+#define TAMVIO_BILL_RETURNED                                                                             \
+  "coalesce((SELECT sum(r.total_paise) FROM invoices r WHERE r.source_document_id = i.id AND r.status = 'final' " \
+  "AND +r.type = CASE i.type WHEN 'sale' THEN 'credit_note' WHEN 'purchase' THEN 'debit_note' END), 0)"
+#define TAMVIO_BILL_OWES " i.status = 'final' AND i.type IN ('sale', 'purchase')"
+
 constexpr std::string_view billSelect =
     "SELECT i.*, " TAMVIO_BILL_NUMBER_SQL " AS bill_number, pt.name AS party_name, "
-    "min((i.total_paise - i.tds_paise + i.tcs_paise), coalesce((SELECT sum(a.amount_paise) FROM payment_allocations a "
-    "JOIN payments p ON p.id = a.payment_id AND p.status = 'active' WHERE a.invoice_id = i.id), 0)) AS paid, "
+    "min(" TAMVIO_BILL_OWED ", " TAMVIO_BILL_PAID ") AS paid, "
     "(SELECT s2.prefix || '-' || printf('%04d', b.number) FROM invoices b "
     "JOIN invoice_series s2 ON s2.id = b.series_id WHERE b.source_document_id = i.id AND b.status = 'final' "
     "AND (b.type IN ('sale', 'purchase') OR (i.type = 'quotation' AND b.type = 'sale_order')) LIMIT 1) AS billed_as, "
-    "coalesce((SELECT sum(r.total_paise) FROM invoices r WHERE r.source_document_id = i.id AND r.status = 'final' "
-    "AND +r.type = CASE i.type WHEN 'sale' THEN 'credit_note' WHEN 'purchase' THEN 'debit_note' END), 0) AS returned, "
+    TAMVIO_BILL_RETURNED " AS returned, "
     "(SELECT s3.prefix || '-' || printf('%04d', o.number) FROM invoices o "
     "JOIN invoice_series s3 ON s3.id = o.series_id WHERE o.id = i.source_document_id) AS source_number, "
     "(SELECT o.invoice_date FROM invoices o WHERE o.id = i.source_document_id) AS source_date "
@@ -58,16 +67,24 @@ constexpr std::string_view billSelect =
 // 0: paid is capped at the amount owed, which changes nothing here, as
 // returns are never negative.
 constexpr std::string_view dueCondition =
-    " AND i.status = 'final' AND i.type IN ('sale', 'purchase') AND i.total_paise - i.tds_paise + i.tcs_paise"
-    " - coalesce((SELECT sum(a.amount_paise) FROM payment_allocations a JOIN payments p ON p.id = a.payment_id"
-    " AND p.status = 'active' WHERE a.invoice_id = i.id), 0)"
-    " - coalesce((SELECT sum(r.total_paise) FROM invoices r WHERE r.source_document_id = i.id AND r.status = 'final'"
-    " AND +r.type = CASE i.type WHEN 'sale' THEN 'credit_note' WHEN 'purchase' THEN 'debit_note' END), 0) > 0";
+    " AND" TAMVIO_BILL_OWES " AND " TAMVIO_BILL_OWED " - " TAMVIO_BILL_PAID " - " TAMVIO_BILL_RETURNED " > 0";
+
+// BillSummary::duePaise in SQL, the payments and returns read only for the
+// documents that can owe anything.
+constexpr std::string_view dueColumn =
+    "CASE WHEN" TAMVIO_BILL_OWES " THEN max(0, " TAMVIO_BILL_OWED " - min(" TAMVIO_BILL_OWED ", " TAMVIO_BILL_PAID
+    ") - " TAMVIO_BILL_RETURNED ") ELSE 0 END";
+
+#undef TAMVIO_BILL_OWES
+#undef TAMVIO_BILL_RETURNED
+#undef TAMVIO_BILL_PAID
+#undef TAMVIO_BILL_OWED
 
 }  // namespace
 
 std::string_view billSummarySelect() { return billSelect; }
 std::string_view billDueCondition() { return dueCondition; }
+std::string_view billDueColumn() { return dueColumn; }
 
 BillSummary billSummaryOf(const sql::Statement& row) {
   BillSummary bill;

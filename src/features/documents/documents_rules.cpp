@@ -95,27 +95,16 @@ bool offersBillsFromOrders(std::string_view type, const std::vector<std::string>
   return type == "sale_order" && canWrite && holds(editRights, {"billing"});
 }
 
-std::vector<std::size_t> shownRows(const std::vector<repo::BillSummary>& documents, bool dueOnly) {
-  std::vector<std::size_t> rows;
-  rows.reserve(documents.size());
-  for (std::size_t i = 0; i < documents.size(); ++i) {
-    const auto& bill = documents[i];
-    if (!dueOnly || (bill.invoice.status != "cancelled" && bill.duePaise() > 0)) rows.push_back(i);
-  }
-  return rows;
-}
-
-ListSummary summarise(const std::vector<repo::BillSummary>& documents, const std::vector<std::size_t>& rows) {
+ListSummary summarise(const std::vector<repo::BillKey>& documents) {
   ListSummary summary;
-  for (const std::size_t row : rows) {
-    const auto& bill = documents[row];
-    if (bill.invoice.status == "cancelled") {
+  for (const repo::BillKey& bill : documents) {
+    if (bill.cancelled) {
       ++summary.cancelled;
       continue;
     }
     ++summary.count;
-    summary.totalPaise += bill.invoice.totalPaise;
-    summary.duePaise += bill.duePaise();
+    summary.totalPaise += bill.totalPaise;
+    summary.duePaise += bill.duePaise;
   }
   return summary;
 }

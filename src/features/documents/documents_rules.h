@@ -62,11 +62,6 @@ std::optional<NewDocument> newDocument(const l10n::AppLocalizations& texts, std:
 bool offersRepeatBills(std::string_view type, const std::vector<std::string>& rights);
 bool offersBillsFromOrders(std::string_view type, const std::vector<std::string>& editRights, bool canWrite);
 
-// The positions of the documents that are shown, in the order given: with
-// due only, those not cancelled that still have something due. Positions, so
-// that a list of 100 000 documents is not copied.
-std::vector<std::size_t> shownRows(const std::vector<repo::BillSummary>& documents, bool dueOnly);
-
 // Counts and sums of what the list shows: the live documents (not cancelled)
 // and the number of cancelled ones.
 struct ListSummary {
@@ -76,7 +71,7 @@ struct ListSummary {
   std::int64_t cancelled = 0;
   friend bool operator==(const ListSummary&, const ListSummary&) = default;
 };
-ListSummary summarise(const std::vector<repo::BillSummary>& documents, const std::vector<std::size_t>& rows);
+ListSummary summarise(const std::vector<repo::BillKey>& documents);
 // "2 bills · ₹1,250.00 · ₹250.00 due · Cancelled bills: 1"; a part with nothing to say is left out.
 std::string summaryText(const l10n::AppLocalizations& texts, const ListSummary& summary);
 

@@ -1,5 +1,7 @@
 #include "features/documents/documents_screen.h"
 
+#include <map>
+
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -40,34 +42,101 @@ namespace {
 QString listText(const std::string& text) { return QString::fromStdString(text); }
 
 using Documents = std::vector<repo::BillSummary>;
+using DocumentKeys = std::vector<repo::BillKey>;
 
-// The rows of the list: positions into the source's current result, worded
-// only when a row is drawn, so that a long list costs nothing per row until seen.
+// The rows of the list: the plain source's documents, or the filtered
+// source's keys, whose documents are read a page at a time as their rows are
+// drawn. Rows are worded only when drawn, so that a list of 100 000 costs
+// nothing per row until it is seen.
 class DocumentListModel : public QAbstractListModel {
 public:
   static constexpr int idRole = Qt::UserRole + 1;
+  // Rows read at once, and pages kept before they are all read afresh.
+  static constexpr int pageRows = 64;
+  static constexpr std::size_t keptPages = 32;
 
   using Words = std::function<TileWords(const repo::BillSummary&)>;
+  using Read = std::function<std::vector<std::optional<repo::BillSummary>>(const std::vector<std::int64_t>&)>;
+  // Where a row is, to find it again after the list is read anew.
+  struct Mark {
+    QString id;
+    std::optional<std::int64_t> rowId;
+  };
+
   explicit DocumentListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-  void show(app::ViewPtr<Documents> source, std::vector<std::size_t> rows, Words words) {
+  void showPlain(app::ViewPtr<Documents> source, Words words) {
     beginResetModel();
-    source_ = std::move(source);
-    rows_ = std::move(rows);
+    plain_ = std::move(source);
+    keys_.reset();
+    read_ = nullptr;
+    pages_.clear();
+    words_ = std::move(words);
+    endResetModel();
+  }
+
+  void showKeys(app::ViewPtr<DocumentKeys> source, Read read, Words words) {
+    beginResetModel();
+    plain_.reset();
+    keys_ = std::move(source);
+    read_ = std::move(read);
+    pages_.clear();
     words_ = std::move(words);
     endResetModel();
   }
 
   int rowCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    if (parent.isValid()) return 0;
+    if (plain_) return static_cast<int>(plain_->value().value()->size());
+    return keys_ ? static_cast<int>(keys_->value().value()->size()) : 0;
   }
 
-  const repo::BillSummary& bill(int row) const { return (*source_->value().value())[rows_[std::size_t(row)]]; }
-  TileWords words(int row) const { return words_(bill(row)); }
+  // None for a document gone since its key was read; the row then draws empty.
+  const repo::BillSummary* bill(int row) const {
+    if (plain_) return &(*plain_->value().value())[std::size_t(row)];
+    const DocumentKeys& keys = *keys_->value().value();
+    const int page = row / pageRows;
+    auto found = pages_.find(page);
+    if (found == pages_.end()) {
+      if (pages_.size() >= keptPages) pages_.clear();
+      std::vector<std::int64_t> rowIds;
+      for (int at = page * pageRows; at < std::min<int>(static_cast<int>(keys.size()), (page + 1) * pageRows); ++at) {
+        rowIds.push_back(keys[std::size_t(at)].rowId);
+      }
+      found = pages_.emplace(page, read_(rowIds)).first;
+    }
+    const auto& entry = found->second[std::size_t(row - page * pageRows)];
+    return entry ? &*entry : nullptr;
+  }
+
+  TileWords words(int row) const {
+    const repo::BillSummary* shown = bill(row);
+    return shown ? words_(*shown) : TileWords{};
+  }
+
+  Mark markAt(int row) const {
+    if (row < 0 || row >= rowCount()) return {};
+    if (keys_) return {{}, (*keys_->value().value())[std::size_t(row)].rowId};
+    return {listText((*plain_->value().value())[std::size_t(row)].invoice.id), std::nullopt};
+  }
+
+  // -1 when the marked row is no longer listed.
+  int rowOf(const Mark& mark) const {
+    for (int row = 0; row < rowCount(); ++row) {
+      if (keys_ ? mark.rowId == (*keys_->value().value())[std::size_t(row)].rowId
+                : !mark.id.isEmpty() && mark.id == listText((*plain_->value().value())[std::size_t(row)].invoice.id)) {
+        return row;
+      }
+    }
+    return -1;
+  }
 
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    if (role == idRole) return listText(bill(index.row()).invoice.id);
+    if (role == idRole) {
+      const repo::BillSummary* shown = bill(index.row());
+      return shown ? listText(shown->invoice.id) : QString();
+    }
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
       const TileWords w = words(index.row());
       return listText(w.title + " · " + w.amount + " · " + w.status);
@@ -76,8 +145,10 @@ public:
   }
 
 private:
-  app::ViewPtr<Documents> source_;
-  std::vector<std::size_t> rows_;
+  app::ViewPtr<Documents> plain_;
+  app::ViewPtr<DocumentKeys> keys_;
+  Read read_;
+  mutable std::map<int, std::vector<std::optional<repo::BillSummary>>> pages_;
   Words words_;
 };
 
@@ -246,8 +317,9 @@ struct DocumentsScreen::Parts {
   ui::AsyncView* state = nullptr;
 
   std::optional<app::DocumentsFilterKey> sourceKey;
-  bool following = false;
-  app::ViewPtr<Documents> source;
+  // The plain source until a filter is on, then the filtered one's keys.
+  app::ViewPtr<Documents> plainSource;
+  app::ViewPtr<DocumentKeys> keySource;
   app::Listening sourceListening;
   app::ViewPtr<std::optional<data::local::BusinessData>> business;
   app::Listening businessListening;
@@ -443,17 +515,23 @@ void DocumentsScreen::follow() {
   Parts& p = *parts_;
   std::optional<app::DocumentsFilterKey> key;
   if (p.filters.filtered()) key = p.filters.key(p.type);
-  if (p.source && key == p.sourceKey) {
+  if ((p.plainSource || p.keySource) && key == p.sourceKey) {
     redraw();  // the same source: only what is drawn may differ
     return;
   }
   p.sourceListening.stop();
-  p.source.reset();
+  p.plainSource.reset();
+  p.keySource.reset();
   p.sourceKey = key;
   try {
     auto& views = p.context.graph.views();
-    p.source = key ? views.filteredDocuments(*key) : views.documents(p.type);
-    p.sourceListening = p.source->changed.listen([this] { redraw(); });
+    if (key) {
+      p.keySource = views.filteredDocuments(*key);
+      p.sourceListening = p.keySource->changed.listen([this] { redraw(); });
+    } else {
+      p.plainSource = views.documents(p.type);
+      p.sourceListening = p.plainSource->changed.listen([this] { redraw(); });
+    }
   } catch (...) {
     p.state->showError(std::current_exception());
     p.stack->setCurrentWidget(p.state);
@@ -477,37 +555,44 @@ void DocumentsScreen::redraw() {
     // The pending-actions icon only while off.
     p.dueChip->setIcon(p.filters.dueOnly ? QIcon() : ui::glyphIcon("pending_actions", palette().color(QPalette::ButtonText)));
   }
-  if (!p.source) return;
-  const auto& value = p.source->value();
-  if (value.error() || !value.hasValue()) {
-    value.error() ? p.state->showError(value.error()) : p.state->showLoading();
+  if (!p.plainSource && !p.keySource) return;
+  const std::exception_ptr error = p.keySource ? p.keySource->value().error() : p.plainSource->value().error();
+  const bool ready = p.keySource ? p.keySource->value().hasValue() : p.plainSource->value().hasValue();
+  if (error || !ready) {
+    error ? p.state->showError(error) : p.state->showLoading();
     p.stack->setCurrentWidget(p.state);
     p.summary->setVisible(false);
     return;
   }
-  const Documents& documents = *value.value();
-  std::vector<std::size_t> rows = shownRows(documents, p.filters.dueOnly);
   p.summary->setVisible(filtered);
-  if (filtered) p.summary->setText(listText(summaryText(texts, summarise(documents, rows))));
+  if (p.keySource) p.summary->setText(listText(summaryText(texts, summarise(*p.keySource->value().value()))));
 
-  const QString current = p.list->currentIndex().data(DocumentListModel::idRole).toString();
+  const DocumentListModel::Mark current = p.model->markAt(p.list->currentIndex().row());
   std::optional<std::string> settings;
   if (p.business && p.business->value().hasValue() && *p.business->value().value()) {
     settings = (*p.business->value().value())->transactionSettings;
   }
   const std::string today = core::BusinessDate::today(p.context.clock);
-  const bool none = rows.empty();
-  p.model->show(p.source, std::move(rows), [&texts, settings, today](const repo::BillSummary& bill) {
+  auto words = [&texts, settings, today](const repo::BillSummary& bill) {
     return tileWords(texts, bill, settings, today);
-  });
-  if (!current.isEmpty()) {
-    for (int row = 0; row < p.model->rowCount(); ++row) {
-      if (listText(p.model->bill(row).invoice.id) == current) {
-        p.list->setCurrentIndex(p.model->index(row));
-        break;
-      }
-    }
+  };
+  if (p.keySource) {
+    p.model->showKeys(
+        p.keySource,
+        [&graph = p.context.graph](const std::vector<std::int64_t>& rowIds) {
+          try {
+            return graph.views().billsAt(rowIds);
+          } catch (const std::exception&) {
+            // Rows that cannot be read now draw empty; the next change of the list reads them again.
+            return std::vector<std::optional<repo::BillSummary>>(rowIds.size());
+          }
+        },
+        std::move(words));
+  } else {
+    p.model->showPlain(p.plainSource, std::move(words));
   }
+  if (const int row = p.model->rowOf(current); row >= 0) p.list->setCurrentIndex(p.model->index(row));
+  const bool none = p.model->rowCount() == 0;
   if (!none) {
     p.stack->setCurrentWidget(p.list);
     return;

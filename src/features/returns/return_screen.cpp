@@ -19,6 +19,7 @@
 #include "data/print/bill_facts.h"
 #include "data/repositories/billing_repository.h"
 #include "domain/tax/tax_calculator.h"
+#include "features/pickers/account_picker.h"
 #include "features/pickers/serial_picker.h"
 #include "features/pickers/serial_picker_model.h"
 #include "features/signin/sign_in_widgets.h"
@@ -371,6 +372,11 @@ QWidget* ReturnScreen::refundPart(const BillDetail& detail) {
       redraw();
     });
     column->addWidget(new StackingSegments(mode));
+    // Shown only when the mode's kind has named accounts besides the plain one.
+    column->addWidget(new pickers::AccountPicker(context_.graph, texts, pickers::accountKindFor(choices_.refundMode),
+                                                 choices_.refundAccount, [this](const std::optional<std::string>& id) {
+                                                   choices_.refundAccount = id;
+                                                 }));
   }
   return part;
 }

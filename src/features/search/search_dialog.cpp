@@ -101,7 +101,10 @@ const std::vector<T>& rowsOf(const std::shared_ptr<app::LiveView<std::vector<T>>
 }  // namespace
 
 SearchDialog::SearchDialog(app::PageContext& context, Open open, QWidget* parent)
-    : QDialog(parent), context_(context), open_(std::move(open)) {
+    : QDialog(parent),
+      context_(context),
+      open_(std::move(open)),
+      pause_(context.typingPauses ? context.typingPauses() : ui::qtTimers()()) {
   setObjectName("search-dialog");
   setModal(true);
   auto* column = new QVBoxLayout(this);
@@ -133,6 +136,7 @@ SearchDialog::SearchDialog(app::PageContext& context, Open open, QWidget* parent
   column->addWidget(scroll_, 1);
   connect(field_, &QLineEdit::textChanged, this, &SearchDialog::queryChanged);
   connect(field_, &QLineEdit::returnPressed, this, [this] {
+    if (waiting_) search();
     if (!routes_.empty()) choose(routes_.front());
   });
   retranslate();
@@ -178,8 +182,16 @@ void SearchDialog::place() {
   move(area.x() + (area.width() - this->width()) / 2, area.y() + 64);
 }
 
-void SearchDialog::queryChanged(const QString& text) {
-  query_ = core::trim(text.toStdString());
+void SearchDialog::queryChanged(const QString&) {
+  pause_->stop();
+  waiting_ = true;
+  pause_->start(kTypingPause, [this] { search(); });
+}
+
+void SearchDialog::search() {
+  pause_->stop();
+  waiting_ = false;
+  query_ = core::trim(field_->text().toStdString());
   listenings_.clear();
   parties_.reset();
   items_.reset();

@@ -2,9 +2,11 @@
 // The global search: one dialog that finds, while the person types, the
 // bills, parties, products and serial numbers matching the text, and opens
 // the chosen one (Enter opens the first). The party, product and serial
-// lists are live; the bill search runs again on every keystroke. Bills are
+// lists are live; the bill search runs again once the typing pauses, so that
+// no key waits on a query (Enter first searches what was typed). Bills are
 // shown only to a user who may see them, narrowed like the bill lists.
 #include <QDialog>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 #include "data/repositories/bill_summary.h"
 #include "data/repositories/item_stock.h"
 #include "data/repositories/party_balance_rows.h"
+#include "ui/message_bar.h"
 
 class QLabel;
 class QLineEdit;
@@ -27,11 +30,15 @@ struct PageContext;
 
 namespace tamvio::features::search {
 
+// How long the search waits for the next key before it reads again.
+inline constexpr std::chrono::milliseconds kTypingPause{250};
+
 class SearchDialog : public QDialog {
   Q_OBJECT
 public:
   // `open` is handed the route of the chosen row, after the dialog closed.
   using Open = std::function<void(const std::string& route)>;
+  // The pause in typing is timed by the context's typing pauses, else by the event loop.
   SearchDialog(app::PageContext& context, Open open, QWidget* parent);
   ~SearchDialog() override;
 
@@ -45,12 +52,15 @@ protected:
 private:
   void retranslate();
   void queryChanged(const QString& text);
+  void search();
   void redraw();
   void choose(const std::string& route);
   void place();
 
   app::PageContext& context_;
   Open open_;
+  std::unique_ptr<ui::DismissTimer> pause_;
+  bool waiting_ = false;  // typed text not searched yet
   std::string query_;
   std::vector<data::repositories::BillSummary> bills_;
   std::shared_ptr<app::LiveView<std::vector<data::repositories::PartyBalance>>> parties_;

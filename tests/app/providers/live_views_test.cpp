@@ -40,6 +40,13 @@ public:
     for (const auto& bill : *view->value().value()) out.push_back(bill.invoice.id);
     return out;
   }
+  std::vector<std::string> ids(const ViewPtr<std::vector<repo::BillKey>>& view) {
+    std::vector<std::int64_t> rows;
+    for (const auto& key : *view->value().value()) rows.push_back(key.rowId);
+    std::vector<std::string> out;
+    for (const auto& bill : views.billsAt(rows)) out.push_back(bill ? bill->invoice.id : "gone");
+    return out;
+  }
 };
 
 TEST_F(LiveViewsTest, ViewsRunAgainOnlyAfterChangesOfTheirTablesAndAreShared) {

@@ -196,6 +196,32 @@ TEST_F(BillEndToEnd, SavingAndListingBillsReadThroughIndexes) {
   EXPECT_TRUE(covered) << "the party balances read the ledger's rows";
 }
 
+// The keys of the filtered list, due only or searched, come newest first
+// from the index without a sort or a walk of a growing table, so that the
+// read can stop at its limit; a page of rows is read by row id. (A party or
+// a date range may take its own index and sort what it found.)
+TEST_F(BillEndToEnd, ListKeysAndTheirPagesReadThroughIndexes) {
+  const auto repo = repository();
+  const std::string first = repo->createBill(tenLines(), partPaidSale());
+  Queries queries(database);
+  BillFilter due{.search = "a", .limit = 100000};
+  due.dueOnly = true;
+  std::vector<BillKey> keys;
+  const Subscription dueKeys = queries.billKeys(due).subscribe([&](const std::vector<BillKey>& rows) { keys = rows; });
+  const Subscription allKeys = queries.billKeys({.search = "1,250", .limit = 100000}).subscribe([](const auto&) {});
+  EXPECT_EQ(queries.billsAt({1, 2}).size(), 2u);
+
+  std::vector<std::string> examined;
+  for (const auto& cost : sql::testing::growingCosts(db(), &examined, true)) {
+    const bool watched = cost.sql.find("i.rowid") != std::string::npos;
+    if (watched) ADD_FAILURE() << cost.line << "\n  in " << cost.sql;
+  }
+  EXPECT_EQ(std::count_if(examined.begin(), examined.end(),
+                          [](const std::string& text) { return text.find("i.rowid") != std::string::npos; }),
+            3);
+  (void)first;
+}
+
 // ---- Refusals: each one ends the call and leaves every table as it was.
 
 TEST_F(BillingRepositoryTest, EveryRefusalLeavesTheDatabaseUnchanged) {

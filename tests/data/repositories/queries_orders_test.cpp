@@ -394,6 +394,49 @@ TEST_F(HomeFigures, DueOnlyKeepsExactlyTheDocumentsWithMoneyStillDue) {
   }
 }
 
+// The keys of a long list name the same documents in the same order as the
+// summaries, and carry the same total, due amount and cancelled mark, for
+// every kind of filter; due only and the limit keep the same documents too.
+TEST_F(HomeFigures, KeysListWhatTheSummariesListWithTheSameDue) {
+  const Queries queries(business->database);
+  BillFilter cancelled{.status = "cancelled", .limit = 1000000};
+  BillFilter searched{.search = "INV-00", .limit = 1000000};
+  BillFilter partPaid{.type = "sale", .limit = 40};
+  partPaid.dueOnly = true;
+  BillFilter duePurchases{.type = "purchase", .limit = 1000000};
+  duePurchases.dueOnly = true;
+  BillFilter dueSales{.type = "sale", .from = "2026-04-20", .to = "2026-05-31", .limit = 1000000};
+  dueSales.dueOnly = true;
+  const std::vector<std::pair<const char*, BillFilter>> cases{
+      {"sales", BillFilter{.limit = 1000000}},       {"purchases", BillFilter{.type = "purchase", .limit = 1000000}},
+      {"returns", BillFilter{.type = "credit_note", .limit = 1000000}},
+      {"cancelled", cancelled},                      {"searched", searched},
+      {"newest 30", BillFilter{.limit = 30}},        {"due sales, newest 40", partPaid},
+      {"due purchases", duePurchases},               {"due sales in a range", dueSales}};
+  for (const auto& [label, filter] : cases) {
+    SCOPED_TRACE(label);
+    std::vector<BillSummary> summaries;
+    std::vector<BillKey> keys;
+    const Subscription a = queries.bills(filter).subscribe([&](const auto& rows) { summaries = rows; });
+    const Subscription b = queries.billKeys(filter).subscribe([&](const auto& rows) { keys = rows; });
+    ASSERT_EQ(keys.size(), summaries.size());
+    EXPECT_FALSE(keys.empty());
+    std::vector<std::int64_t> rowIds;
+    for (const BillKey& key : keys) rowIds.push_back(key.rowId);
+    const auto read = queries.billsAt(rowIds);
+    ASSERT_EQ(read.size(), keys.size());
+    for (std::size_t at = 0; at < keys.size(); ++at) {
+      const BillSummary& expected = summaries[at];
+      ASSERT_TRUE(read[at].has_value()) << at;
+      EXPECT_EQ(*read[at], expected) << at;
+      EXPECT_EQ(keys[at].totalPaise, expected.invoice.totalPaise) << at;
+      EXPECT_EQ(keys[at].duePaise, expected.duePaise()) << expected.invoice.id;
+      EXPECT_EQ(keys[at].cancelled, expected.invoice.status == "cancelled") << at;
+    }
+  }
+  EXPECT_EQ(queries.billsAt({-5}), std::vector<std::optional<BillSummary>>{std::nullopt}) << "a row that is gone";
+}
+
 TEST_F(HomeFigures, EachFirmCountsItsOwnDocumentsAndTheFirstFirmThoseWithout) {
   const Queries queries(business->database);
   const std::string day = "2026-05-20";

@@ -87,17 +87,14 @@ TEST(DocumentTile, NamesNumbersAndDueDates) {
   EXPECT_EQ(tileWords(*texts, purchase, notOwn, "2026-04-15").subtitle, "10/04/2026");
 }
 
-TEST(DocumentList, DueOnlyAndTheSummaryOverWhatIsShown) {
+TEST(DocumentList, TheSummaryCountsCancelledDocumentsApart) {
   const auto texts = l10n::localizationsFor("en");
-  const std::vector<repo::BillSummary> documents{document("sale", "final", 100000, 40000),
-                                                 document("sale", "final", 25000, 25000),
-                                                 document("sale", "cancelled", 50000)};
-  std::vector<std::size_t> all = shownRows(documents, false);
-  EXPECT_EQ(all.size(), 3u);
-  const ListSummary summary = summarise(documents, all);
+  const std::vector<repo::BillKey> documents{{.rowId = 1, .totalPaise = 100000, .duePaise = 60000},
+                                             {.rowId = 2, .totalPaise = 25000},
+                                             {.rowId = 3, .totalPaise = 50000, .cancelled = true}};
+  const ListSummary summary = summarise(documents);
   EXPECT_EQ(summary, (ListSummary{2, 125000, 60000, 1}));
   EXPECT_EQ(summaryText(*texts, summary), "2 bills · ₹1,250.00 · ₹600.00 due · Cancelled bills: 1");
-  EXPECT_EQ(shownRows(documents, true), std::vector<std::size_t>{0});
   EXPECT_EQ(summaryText(*texts, ListSummary{}), "None · ₹0.00");
   EXPECT_EQ(summaryText(*texts, ListSummary{1, 500, 0, 0}), "1 bill · ₹5.00");
 }

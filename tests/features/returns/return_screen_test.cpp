@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -174,6 +175,50 @@ TEST_F(ReturnScreenTest, APartyRefundedNowIsPaidInTheChosenMode) {
   click("save-return");
   ASSERT_TRUE(where().starts_with("/bill/")) << where();
   EXPECT_EQ(graph->queries().billNow(where().substr(6))->paymentModes, std::vector<std::string>{"bank"});
+}
+
+// With only the plain cash account there is nothing to choose; with two
+// named bank accounts a bank refund offers them after the plain one, the
+// choice outlives the screen's redraws, and the refund is paid from it.
+TEST_F(ReturnScreenTest, ARefundToANamedBankAccountIsSavedWithIt) {
+  const std::string id = bill({typed("Soap", 2000, 3500)}, customer());
+  books().addMoneyAccount(std::string("4321"), "bank", "Current account", 0);
+  const std::string savings = books().addMoneyAccount(std::nullopt, "bank", "Savings", 0);
+  open(id);
+  click("segment-now");
+  const auto shownPicker = [&] {
+    auto* picker = find("account-picker");
+    return picker != nullptr && picker->isVisible();
+  };
+  EXPECT_FALSE(shownPicker()) << "cash has the plain account only";
+
+  click("segment-bank");
+  ASSERT_TRUE(shownPicker());
+  EXPECT_EQ(label("account-picker-label"), "Account");
+  auto* box = find<QComboBox>("account-picker-box");
+  ASSERT_NE(box, nullptr);
+  std::vector<std::string> entries;
+  for (int at = 0; at < box->count(); ++at) entries.push_back(box->itemText(at).toStdString());
+  EXPECT_EQ(entries, (std::vector<std::string>{"Bank / UPI", "Current account ••4321", "Savings"}));
+  EXPECT_EQ(box->currentIndex(), 0) << "no account chosen is the plain one";
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_End);
+  letItSettle();
+
+  click("return-all-0");
+  box = find<QComboBox>("account-picker-box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->currentText().toStdString(), "Savings") << "kept across the redraw";
+  click("save-return");
+  ASSERT_TRUE(where().starts_with("/bill/")) << where();
+  data::sql::Statement refund(graph->database()->connection(),
+                              "SELECT p.mode, p.account_id FROM payments p JOIN payment_allocations a "
+                              "ON a.payment_id = p.id WHERE a.invoice_id = ?");
+  refund.bind(1, where().substr(6));
+  ASSERT_TRUE(refund.step());
+  EXPECT_EQ(refund.text(0), "bank");
+  EXPECT_EQ(refund.text(1), savings);
+  EXPECT_FALSE(refund.step());
 }
 
 TEST_F(ReturnScreenTest, ABillThatCameBackWholeOffersNothingToSave) {
