@@ -33,6 +33,7 @@
 #include "domain/billing/margins.h"
 #include "features/margins/margin_rules.h"
 #include "features/margins/margin_widgets.h"
+#include "features/pickers/account_picker.h"
 #include "features/pickers/batch_picker.h"
 #include "features/pickers/batch_picker_model.h"
 #include "features/pickers/serial_picker.h"
@@ -711,15 +712,19 @@ QWidget* NewBillScreen::bottomBar(const std::vector<BillLine>& lines) {
     column->addWidget(giveBack);
   }
   if (editor_.showsPayMode()) {
-    // The plain cash or UPI account; a chosen money account comes with the account picker.
     auto* mode = new ui::SegmentedSwitch({{"cash", signin::qtext(texts.accountKindCash())}, {"upi", signin::qtext(texts.upi())}});
     mode->setObjectName("pay-mode");
     mode->setValue(signin::qtext(editor_.payMode));
     connect(mode, &ui::SegmentedSwitch::valueChanged, this, [this](const QString& value) {
       editor_.payMode = value.toStdString();
+      editor_.payAccount.reset();  // an account of the old mode's kind
       redraw();
     });
     column->addWidget(mode, 0, Qt::AlignLeft);
+    // Shown only when the mode's kind has named accounts besides the plain one.
+    column->addWidget(new pickers::AccountPicker(context_.graph, texts, pickers::accountKindFor(editor_.payMode),
+                                                 editor_.payAccount,
+                                                 [this](const std::optional<std::string>& id) { editor_.payAccount = id; }));
   }
   auto* save = stepButton(signin::qtext(editor_.repeat() ? texts.chooseWhen() : texts.saveReturn()), nullptr, "save-bill",
                           editor_.repeat() ? "repeat" : "share");
@@ -924,6 +929,7 @@ QCoro::Task<void> NewBillScreen::saveReturn(std::vector<BillLine> lines, std::in
   request.partyId = editor_.partyId();
   request.receivedNowPaise = editor_.paidBack(totalPaise);
   request.receivedMode = editor_.payMode;
+  request.receivedAccountId = editor_.payAccount;
   request.notes = editor_.note();
   std::string noteId;
   try {

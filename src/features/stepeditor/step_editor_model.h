@@ -110,6 +110,7 @@ public:
   // ---- Money given back (returns)
   bool giveBack = false;
   std::string payMode = "cash";
+  std::optional<std::string> payAccount;  // none: the plain account of the mode's kind
   // What the credit note pays back at once: the whole total for the walk-in
   // customer (the repository pays it back anyway) or when ticked.
   std::int64_t paidBack(std::int64_t totalPaise) const;

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -156,6 +157,35 @@ TEST_F(NewBillScreenTest, AWalkInReturnByKeyboardIsSavedAsACreditNotePaidBackByU
   EXPECT_EQ(saved->lines[0].qtyMilli, 3000);
   EXPECT_EQ(saved->paymentModes, std::vector<std::string>{"upi"});
   EXPECT_EQ(salePrice(kettle), 40000);
+}
+
+// Money given back by UPI goes from the named account the user picks, not
+// only from the plain bank account.
+TEST_F(NewBillScreenTest, MoneyGivenBackByUpiComesFromTheChosenAccount) {
+  item("Steel kettle", 45000, "8900011122");
+  books().addMoneyAccount(std::nullopt, "bank", "Current account", 0);
+  const std::string savings = books().addMoneyAccount(std::nullopt, "bank", "Savings", 0);
+  open("/return/new");
+  click("walk-in");
+  scan("8900011122");
+  click("segment-upi");
+  auto* box = find<QComboBox>("account-picker-box");
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->isVisible());
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_End);
+  letItSettle();
+  ASSERT_EQ(find<QComboBox>("account-picker-box")->currentText().toStdString(), "Savings");
+  click("save-bill");
+
+  ASSERT_TRUE(where().starts_with("/bill/")) << where();
+  data::sql::Statement refund(graph->database()->connection(),
+                              "SELECT p.mode, p.account_id FROM payments p JOIN payment_allocations a "
+                              "ON a.payment_id = p.id WHERE a.invoice_id = ?");
+  refund.bind(1, where().substr(6));
+  ASSERT_TRUE(refund.step());
+  EXPECT_EQ(refund.text(0), "upi");
+  EXPECT_EQ(refund.text(1), savings);
 }
 
 // Keeping a price comes after the credit note is recorded: when it is refused
