@@ -78,7 +78,11 @@ TEST(SyncPage, RecordsThatCanNeverApplyAreRefusedAlikeAndThePageGoesOn) {
   badValue.payload["credit_limit_paise"] = "lots";
   const local::SyncOp thief = local::testing::invoiceOp("inv-2", "finalize", local::testing::bill("sale", {saleLine}),
                                                         stamp(1500, 0, "b"));
+  const local::SyncOp caseThief = local::testing::invoiceOp(
+      "inv-2", "finalize", local::testing::bill("sale", {LineDraft{"L1", local::testing::trackedItem, 2000, 50000}}),
+      stamp(1600, 0, "b"));
   const std::vector<Case> cases = {{"a stamp out of range", badStamp},
+                                   {"a line that another bill owns, in another case", caseThief},
                                    {"the last stamp of the range", lastStamp},
                                    {"a stamp of the wrong width", shortStamp},
                                    {"a value of the wrong type", badValue},

@@ -19,6 +19,7 @@ using domain::posting::Posting;
 
 constexpr std::string_view baseOpKey = "base_op";
 constexpr std::string_view supersededReason = "superseded";
+constexpr std::string_view linesNamedKey = "line_names";  // kept with the creating record only
 
 // Kept as "history:" + entity + ":" + document id + ":" + op id -> the entry's JSON text.
 std::string historyPrefix(std::string_view entity, const std::string& entityId) {
@@ -45,6 +46,7 @@ HistoryEntry parsedEntry(std::string_view text) {
       .body = HistoryEntry::bodyOf(std::move(json.at("payload"))),
   };
   if (json.contains("base_op")) entry.baseOp = json["base_op"].get<std::string>();
+  entry.linesNamedByDocument = json.contains(std::string(linesNamedKey));
   if (json.contains("user_id")) entry.userId = json["user_id"].get<std::string>();
   return entry;
 }
@@ -76,6 +78,7 @@ void keep(StoreContext& context, std::string_view entity, const std::string& ent
   json["hlc"] = entry.hlc;
   if (entry.baseOp) json["base_op"] = *entry.baseOp;
   if (entry.userId) json["user_id"] = *entry.userId;
+  if (entry.linesNamedByDocument) json[std::string(linesNamedKey)] = "document";
   // the payload goes last: spliced in as its own dump, not copied into the object first
   std::string text = json.dump();
   text.pop_back();
@@ -360,6 +363,7 @@ void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules
   std::set<std::string> onChainBefore;
   if (op.opType == rules.createType) {
     if (!entries.empty()) return;  // a second creating record of the id changes nothing
+    entry.linesNamedByDocument = rules.linesNamedByDocument;
   } else {
     if (entries.empty()) throw NotYetApplicable("no history of " + op.entityId);
     const History before(entries, rules.createType);

@@ -53,6 +53,10 @@ struct HistoryEntry {
   std::optional<std::string> baseOp;  // none for the creating record
   std::optional<std::string> userId;
   std::shared_ptr<const Body> body;
+  // The creating record of a document whose stock rows are named by the
+  // document and the line (see DocumentRules); documents kept before that
+  // keep the names they were posted under.
+  bool linesNamedByDocument = false;
 
   static std::shared_ptr<const Body> bodyOf(Json payload) {
     return std::make_shared<const Body>(Body{.payload = std::move(payload), .read = {}});
@@ -102,6 +106,9 @@ struct PostedRowIds {
 struct DocumentRules {
   std::string_view entity;
   std::string_view createType;  // the creating op type: "finalize", "create"
+  // Whether a document created now names its stock rows by the document and
+  // the line (its line ids need not be unique among documents).
+  bool linesNamedByDocument = false;
   // The postings, under plain ids, of a content version: the creating record or an edit.
   std::function<std::vector<BookedPosting>(const HistoryEntry& root, const HistoryEntry& content)> postings;
   // The ids of every row those postings may have written.

@@ -17,7 +17,10 @@ std::vector<std::string> GoodsPosting::lineIds() const {
   return ids;
 }
 
-GoodsPosting goodsPosting(StoreContext& context, const SyncOp& op) {
+GoodsPosting goodsPosting(StoreContext& context, const SyncOp& op, bool linesNamedByDocument) {
+  const auto lineName = [&](const std::string& lineId) {
+    return linesNamedByDocument ? op.entityId + ":" + lineId : lineId;
+  };
   const records::GoodsRecord record = records::GoodsRecord::fromJson(op.payload);
   GoodsPosting posting;
   posting.out = op.entity == "goods_out";
@@ -30,7 +33,7 @@ GoodsPosting goodsPosting(StoreContext& context, const SyncOp& op) {
   posting.document.firmId = record.firmId;
   posting.tcsPaise = record.tcsPaise;
   posting.baseVersion = record.baseVersion.value_or(1);
-  posting.previousLineIds = record.previousLineIds;
+  for (const std::string& lineId : record.previousLineIds) posting.previousLineIds.push_back(lineName(lineId));
   if (op.opType == "cancel") {
     if (!record.cancelledAt) throwTypeError("cancelled_at", "a text");
     posting.cancelledAt = momentOf(*record.cancelledAt, "cancelled_at");
@@ -43,7 +46,7 @@ GoodsPosting goodsPosting(StoreContext& context, const SyncOp& op) {
   const std::set<std::string> tracked = stockTrackedItems(context, itemIds);
   for (const records::GoodsLineRecord& line : record.lines) {
     posting.document.lines.push_back(InvoiceLineDoc{
-        .id = line.id,
+        .id = lineName(line.id),
         .itemId = line.itemId,
         .movesStock = line.itemId && tracked.contains(*line.itemId),
         .stockQtyMilli = line.qtyMilli,  // already in the stock unit: no unit size applies

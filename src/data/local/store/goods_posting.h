@@ -31,6 +31,10 @@ struct GoodsPosting {
 
 // Throws core::FormatError for a required key that is missing or null and for any
 // value of the wrong type, and for a "cancelled_at" of a cancel that is no instant.
-GoodsPosting goodsPosting(StoreContext& context, const SyncOp& op);
+// With `linesNamedByDocument`, each line (and each previous line id) is known
+// by the document id and its own id: the ids of its stock rows then never
+// meet those of another document that used the same line id. Without it, by
+// its own id, as documents posted before were.
+GoodsPosting goodsPosting(StoreContext& context, const SyncOp& op, bool linesNamedByDocument);
 
 }  // namespace tamvio::data::local

@@ -94,14 +94,15 @@ void requireVersion(const StoredInvoice& stored, std::int64_t base) {
   }
 }
 
-// A line id is its document's for ever: a record naming a line of another
-// document would take that line (and its stock) over.
+// A line id is its document's for ever, whatever its case (the ids of its
+// stock rows fold case): a record naming a line of another document would
+// take that line (and its stock) over.
 void refuseForeignLines(StoreContext& context, const std::string& invoiceId,
                         const std::vector<InvoiceLinesCompanion>& lines) {
   std::vector<std::string> ids;
   for (const InvoiceLinesCompanion& line : lines) ids.push_back(line.id.value());
   auto statement = context.connection.cached("invoice.foreignLines", [] {
-    return "SELECT l.id FROM json_each(?2) CROSS JOIN invoice_lines AS l ON l.id = json_each.value "
+    return "SELECT l.id FROM json_each(?2) CROSS JOIN invoice_lines AS l ON lower(l.id) = lower(json_each.value) "
            "WHERE l.invoice_id <> ?1 LIMIT 1";
   });
   statement->bind(1, invoiceId);
