@@ -80,5 +80,24 @@ TEST(SyncDocumentRules, GoodsDocumentsThatShareALineIdBothCount) {
   shop.expectAlike();
 }
 
+// The second computer's copy of the item does not track stock yet (the
+// change has not reached it); a goods record made on the first still moves
+// the stock there, as its maker decided.
+TEST(SyncDocumentRules, AGoodsLineMovesStockAsItsMakerDecided) {
+  TwoComputers shop;
+  const std::string untrack = std::string("UPDATE items SET track_stock = 0 WHERE id = '") +
+                              local::testing::trackedItem + "'";
+  shop.b().database().connection().exec(untrack);
+  shop.a().make("goods_in", "goods-1", "create", goodsContent("L1", 5000));
+  shop.a().make("goods_out", "goods-2", "create", goodsContent("L1", 2000));
+  shop.syncBoth();
+  for (SyncDevice* computer : {&shop.a(), &shop.b()}) {
+    EXPECT_EQ(computer->count("SELECT sum(qty_delta_milli) FROM stock_movements"), 3000);
+  }
+  shop.b().database().connection().exec(std::string("UPDATE items SET track_stock = 1 WHERE id = '") +
+                                        local::testing::trackedItem + "'");
+  shop.expectAlike();
+}
+
 }  // namespace
 }  // namespace tamvio::data::sync::testing

@@ -37,4 +37,9 @@ struct GoodsPosting {
 // its own id, as documents posted before were.
 GoodsPosting goodsPosting(StoreContext& context, const SyncOp& op, bool linesNamedByDocument);
 
+// An own goods record with each line's "moves_stock" set by the items held
+// here where the line does not say, so that every computer moves the stock
+// this one decided; a record without a list of lines as it is.
+SyncOp withGoodsStockEffects(StoreContext& context, const SyncOp& op);
+
 }  // namespace tamvio::data::local

@@ -18,6 +18,7 @@
 #include "data/local/store/branches.h"
 #include "data/local/store/clock_merge.h"
 #include "data/local/store/document_history.h"
+#include "data/local/store/goods_posting.h"
 #include "data/local/store/invoice_postings.h"
 #include "data/local/store/invoice_rows.h"
 #include "data/local/store/local_store.h"
@@ -447,6 +448,7 @@ constexpr std::array<BranchEntry, 5> branches{{
 std::span<const BranchEntry> invoiceBranches() { return branches; }
 
 SyncOp withMakerChoices(StoreContext& context, const SyncOp& op) {
+  if (op.entity == "goods_in" || op.entity == "goods_out") return withGoodsStockEffects(context, op);
   if (op.entity != "invoice") return op;
   SyncOp fixed = op;
   Json& payload = fixed.payload;

@@ -358,6 +358,34 @@ TEST_F(GoodsRecords, ADocumentPostedUnderLineNamesKeepsThem) {
   EXPECT_EQ(count("SELECT count(*) FROM stock_movements WHERE source_id LIKE '%:%'"), 0);
 }
 
+// Whether a line moves stock is its maker's decision, carried in the record:
+// another computer whose copy of the item says otherwise posts the same.
+TEST_F(GoodsRecords, ALinesStockEffectIsTheMakersWhateverTheItemsHeldHere) {
+  const auto withEffect = [](const char* itemId, Json effect) {
+    Json one = line("L1", itemId, 2000);
+    if (!effect.is_null()) one["moves_stock"] = effect;
+    return with(firstContent(), {{"lines", Json::array({one})}, {"total_paise", 2000}, {"tcs_paise", 0}});
+  };
+  run({
+      row("moves, though untracked here", {create("goods_in", withEffect("item-n", true))},
+          {"item-n@g1 2000", "purchases/- 2000; receivables/sup-1 -2000", ""}),
+      row("does not move, though tracked here", {create("goods_in", withEffect("item-b", false))},
+          {"", "purchases/- 2000; receivables/sup-1 -2000", ""}),
+      row("a record that does not say: by the items held here", {create("goods_in", withEffect("item-b", nullptr))},
+          {"item-b@g1 2000", "purchases/- 2000; receivables/sup-1 -2000", ""}),
+      row("goods out, untracked here", {create("goods_out", withEffect("item-n", true))},
+          {"item-n@g1 -2000", "purchases/- -2000; receivables/sup-1 2000", ""}),
+  });
+  // an own record carries the decision made by the items held here
+  clearDocuments();
+  store.record(create("goods_in", with(firstContent(), {{"lines", Json::array({line("L1", "item-b", 1000),
+                                                                                line("L2", "item-n", 1000),
+                                                                                line("L3", nullptr, 1000)})}})));
+  EXPECT_EQ(rows("SELECT json_group_array(json_extract(l.value, '$.moves_stock')) FROM outbox, "
+                 "json_each(outbox.payload, '$.lines') AS l"),
+            "[1,0,0]");
+}
+
 TEST_F(GoodsRecords, AnOwnChangeNamesTheRecordItWasMadeOn) {
   apply(create("goods_out"));
   store.record(edit("goods_out", 1));
