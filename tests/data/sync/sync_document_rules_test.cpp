@@ -99,5 +99,35 @@ TEST(SyncDocumentRules, AGoodsLineMovesStockAsItsMakerDecided) {
   shop.expectAlike();
 }
 
+// While apart, each computer takes the whole line of one bill back, and one
+// of them also cancels the bill: once synced both hold one return, the bill
+// standing, the stock and the customer's balance counted once.
+TEST(SyncDocumentRules, ReturnsMadeApartAgainstOneBillCountOnce) {
+  TwoComputers shop;
+  const local::testing::LineDraft fivePieces{"l1", local::testing::trackedItem, 5000, 1000};
+  shop.a().make("invoice", "bill-1", "finalize", local::testing::bill("sale", {fivePieces}));
+  shop.syncBoth();
+  const auto returnOfTheLine = [](const std::string& id) {
+    const local::testing::LineDraft line{id + "-l1", local::testing::trackedItem, 5000, 1000,
+                                         {{"source_line_id", "l1"}}};
+    return local::testing::bill("credit_note", {line},
+                                {{"source_document_id", "bill-1"}, {"series_id", "series-" + id}});
+  };
+  shop.a().make("invoice", "cn-a", "finalize", returnOfTheLine("cn-a"));
+  shop.b().make("invoice", "cn-b", "finalize", returnOfTheLine("cn-b"));
+  shop.b().make("invoice", "bill-1", "cancel", {{"cancelled_at", "2026-03-31T20:00:00Z"}, {"cancel_reason", "typo"}});
+  shop.syncBoth();
+  for (SyncDevice* computer : {&shop.a(), &shop.b()}) {
+    EXPECT_EQ(computer->count("SELECT sum(qty_delta_milli) FROM stock_movements"), 0);
+    EXPECT_EQ(computer->count("SELECT count(*) FROM invoices WHERE status = 'final'"), 2);
+    EXPECT_EQ(computer->count("SELECT sum(debit_paise - credit_paise) FROM ledger_entries "
+                              "WHERE account = 'receivables'"),
+              0);
+    // the return that came second and the cancel wait in the list of changes that need attention
+    EXPECT_EQ(computer->count("SELECT count(*) FROM sync_rejections WHERE reason = 'superseded'"), 2);
+  }
+  shop.expectAlike();
+}
+
 }  // namespace
 }  // namespace tamvio::data::sync::testing

@@ -120,7 +120,8 @@ bool beats(const HistoryEntry& a, const HistoryEntry& b) {
 
 class History {
 public:
-  History(std::vector<HistoryEntry>& entries, std::string_view createType) : entries_(entries) {
+  History(std::vector<HistoryEntry>& entries, std::string_view createType, const DocumentRules* rules = nullptr)
+      : entries_(entries), rules_(rules) {
     for (const HistoryEntry& entry : entries_) {
       if (entry.opType == createType && !entry.baseOp) root_ = &entry;
     }
@@ -137,9 +138,11 @@ public:
 
   const HistoryEntry* baseOf(const HistoryEntry& entry) const { return entry.baseOp ? find(*entry.baseOp) : nullptr; }
 
+  // Empty when the creating record is missing or lost to other documents.
   std::vector<const HistoryEntry*> chain() const {
     std::vector<const HistoryEntry*> chain;
     if (!root_) return chain;
+    if (rules_ && rules_->rootRefused && rules_->rootRefused(*root_)) return chain;
     chain.push_back(root_);
     for (;;) {
       const HistoryEntry& current = *chain.back();
@@ -150,6 +153,9 @@ public:
         if (!next || beats(entry, *next)) next = &entry;
       }
       if (!next) return chain;
+      // a change that may not stand still wins its place: the chain ends
+      // before it, and what it beat stays beaten whatever made it stop
+      if (rules_ && rules_->blocked && rules_->blocked(*next)) return chain;
       chain.push_back(next);
     }
   }
@@ -183,6 +189,7 @@ public:
 
 private:
   std::vector<HistoryEntry>& entries_;
+  const DocumentRules* rules_;
   const HistoryEntry* root_ = nullptr;
 };
 
@@ -243,6 +250,10 @@ public:
 
   // The undoing of a record off the chain.
   void undo(const HistoryEntry& entry) {
+    if (&entry == history_.root()) {  // lost to other documents: its version is mirrored
+      copy(History::Live{&entry, {}}, "u:" + entry.opId, true);
+      return;
+    }
     if (!history_.wellPlaced(entry)) return;
     if (entry.opType != "cancel") {
       if (const std::optional<History::Live> after = history_.liveAfter(&entry)) copy(*after, "u:" + entry.opId, true);
@@ -310,6 +321,16 @@ std::optional<std::string> chainBase(const std::vector<const HistoryEntry*>& cha
   return entry->opId;
 }
 
+// The document's rows for its chain; for one whose creating record lost, the rows of a refused document.
+void writeStateOf(const DocumentRules& rules, const History& history, const std::vector<const HistoryEntry*>& chain,
+                  std::size_t held) {
+  if (chain.empty() && history.root() && rules.writeRefused) {
+    rules.writeRefused(*history.root(), held);
+  } else if (!chain.empty()) {
+    rules.writeState(chain, held);
+  }
+}
+
 // The op type of the creating record: the one made on no other.
 std::string createTypeOf(const std::vector<HistoryEntry>& entries) {
   for (const HistoryEntry& e : entries) {
@@ -336,6 +357,13 @@ bool hasHistory(StoreContext& context, std::string_view entity, const std::strin
   });
   bindHistoryRange(*statement, entity, entityId);
   return statement->step();
+}
+
+std::optional<HistoryEntry> creatingRecord(StoreContext& context, std::string_view entity, const std::string& entityId) {
+  for (HistoryEntry& entry : loadHistory(context, entity, entityId)) {
+    if (!entry.baseOp) return std::move(entry);
+  }
+  return std::nullopt;
 }
 
 void forgetHistory(StoreContext& context, std::string_view entity, const std::string& entityId) {
@@ -366,7 +394,7 @@ void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules
     entry.linesNamedByDocument = rules.linesNamedByDocument;
   } else {
     if (entries.empty()) throw NotYetApplicable("no history of " + op.entityId);
-    const History before(entries, rules.createType);
+    const History before(entries, rules.createType, &rules);
     const std::vector<const HistoryEntry*> chain = before.chain();
     for (const HistoryEntry* e : chain) onChainBefore.insert(e->opId);
     entry.baseOp = strict::textOrNull(op.payload, baseOpKey);
@@ -377,7 +405,7 @@ void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules
   }
   entries.reserve(entries.size() + 1);
   entries.push_back(entry);
-  const History history(entries, rules.createType);
+  const History history(entries, rules.createType, &rules);
   const std::vector<const HistoryEntry*> chain = history.chain();
   const auto onChain = [&](const HistoryEntry& e) { return std::find(chain.begin(), chain.end(), &e) != chain.end(); };
 
@@ -389,8 +417,25 @@ void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules
     books.undo(e);
     refuseSuperseded(context, rules.entity, op.entityId, e);
   }
-  rules.writeState(chain, entries.size());
+  writeStateOf(rules, history, chain, entries.size());
   keep(context, rules.entity, op.entityId, entries.back());
+}
+
+void reconsiderHistory(StoreContext& context, const std::string& entityId, const DocumentRules& before,
+                       const DocumentRules& after) {
+  std::vector<HistoryEntry> entries = loadHistory(context, after.entity, entityId);
+  if (entries.empty()) return;
+  const std::vector<const HistoryEntry*> was = History(entries, before.createType, &before).chain();
+  const History history(entries, after.createType, &after);
+  const std::vector<const HistoryEntry*> chain = history.chain();
+  if (chain == was) return;
+  Books books(context, after, history, entityId);
+  for (const HistoryEntry* e : was) {
+    if (std::find(chain.begin(), chain.end(), e) != chain.end()) continue;
+    books.undo(*e);
+    refuseSuperseded(context, after.entity, entityId, *e);
+  }
+  writeStateOf(after, history, chain, entries.size());
 }
 
 std::optional<DocumentStanding> standingOf(StoreContext& context, std::string_view entity,

@@ -356,6 +356,7 @@ inline Json scaledBill(Json content, std::int64_t factor, const std::string& dat
 // computer that makes the return records it.
 inline Json returnOf(const Json& bill, const std::string& returnId, const std::string& billId, int number) {
   Json line = bill["lines"][0];
+  line["source_line_id"] = line["id"];
   line["id"] = core::DeterministicId::uuid5(returnId + ":line");
   const std::int64_t taxable = line["taxable_paise"].get<std::int64_t>();
   const std::int64_t tax = line["cgst_paise"].get<std::int64_t>() + line["sgst_paise"].get<std::int64_t>();
