@@ -26,13 +26,19 @@ std::string Hlc::stampText(std::int64_t millis, std::int64_t counter, std::strin
 
 std::string Hlc::next() {
   const std::int64_t now = toMillis(clock_());
+  std::int64_t millis = lastMillis_;
+  std::int64_t counter = counter_ + 1;
   if (now > lastMillis_) {
-    lastMillis_ = now;
-    counter_ = 0;
-  } else if (++counter_ > maxCounter) {
-    ++lastMillis_;
-    counter_ = 0;
+    millis = now;
+    counter = 0;
+  } else if (counter > maxCounter) {
+    ++millis;
+    counter = 0;
   }
+  // the clock is left as it was: a stamp out of range is never handed out
+  if (millis > maxMillis) throw ClockExhausted();
+  lastMillis_ = millis;
+  counter_ = counter;
   return stampText(lastMillis_, counter_, nodeId_);
 }
 
@@ -45,9 +51,14 @@ std::optional<StampParts> Hlc::parse(std::string_view stamp) {
   return StampParts{millis, std::stoll(std::string(*(*groups)[2])), *(*groups)[3]};
 }
 
+bool Hlc::canFollow(std::string_view stamp) {
+  const std::optional<StampParts> parts = parse(stamp);
+  return parts && parts->millis <= lastFollowableMillis;
+}
+
 bool Hlc::observe(std::string_view stamp) {
   const std::optional<StampParts> parts = parse(stamp);
-  if (!parts) return false;
+  if (!parts || parts->millis > lastFollowableMillis) return false;
   // The standard receive rule: keep the pulled counter with the pulled
   // milliseconds, so the next local stamp sorts after the pulled one.
   if (parts->millis > lastMillis_) {

@@ -13,10 +13,13 @@
 // A received stamp counts only in its canonical form: exactly 16 and 4
 // digits, a node id of visible characters without "-", and milliseconds no
 // later than the last millisecond of the year 9999. Anything else would
-// outrank every later change for ever.
+// outrank every later change for ever. A clock takes in only a stamp it can
+// still follow for long: one before the range's last day (`canFollow`);
+// past it, every later own change would need a stamp out of range.
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -31,10 +34,19 @@ struct StampParts {
   std::string_view nodeId;
 };
 
+// A clock at the last stamp of its range: it can hand out no later one.
+class ClockExhausted : public std::runtime_error {
+public:
+  ClockExhausted() : std::runtime_error("the clock has reached the end of its range") {}
+};
+
 class Hlc {
 public:
   static constexpr std::int64_t maxMillis = 253402300799999;  // 9999-12-31T23:59:59.999Z
   static constexpr std::int64_t maxCounter = 9999;
+  // The last millisecond a received stamp may carry: a clock that takes it in
+  // keeps a whole day of milliseconds for the changes made after it.
+  static constexpr std::int64_t lastFollowableMillis = maxMillis - 86'400'000;
 
   Hlc(std::string nodeId, Clock clock);
 
@@ -45,14 +57,17 @@ public:
   // The parts of a canonical stamp; none for any other text.
   static std::optional<StampParts> parse(std::string_view stamp);
   static bool isStamp(std::string_view stamp) { return parse(stamp).has_value(); }
+  // A canonical stamp that leaves room after it (see lastFollowableMillis).
+  static bool canFollow(std::string_view stamp);
 
   // The next stamp. When the wall clock stands still or goes back, the counter
-  // grows; past 9999 it borrows the next millisecond.
+  // grows; past 9999 it borrows the next millisecond. Never a stamp past the
+  // range: at its end it throws ClockExhausted.
   std::string next();
 
   // Takes in the stamp of a pulled operation, so that later local stamps are
-  // greater than it. A text that is not a canonical stamp leaves the clock as it is.
-  // Returns whether the text was a stamp.
+  // greater than it. A text that is not a stamp it can follow leaves the clock
+  // as it is. Returns whether the stamp was taken in.
   bool observe(std::string_view stamp);
 
   const std::string& nodeId() const { return nodeId_; }

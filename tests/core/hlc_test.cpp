@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace tamvio::core {
 namespace {
 
@@ -90,6 +93,39 @@ TEST(Hlc, OlderOrMalformedStampsLeaveTheClockAlone) {
   EXPECT_EQ(clock.lastMillis(), M);
   EXPECT_EQ(clock.counter(), 1);
   EXPECT_EQ(clock.next(), "0001700000000000-0002-a");
+}
+
+// A pulled stamp at the end of the range would leave the clock no later
+// stamp to hand out: it is not taken in, and the clock goes on as before.
+TEST(Hlc, StampsTooNearTheEndOfTheRangeAreNotTakenIn) {
+  ManualClock wall;
+  *wall.now = M;
+  Hlc clock("a", wall.fn());
+  clock.next();
+  struct Case {
+    std::string label;
+    std::string stamp;
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {"the last stamp of the range", Hlc::stampText(Hlc::maxMillis, Hlc::maxCounter, "b"), false},
+      {"the first millisecond of the range's last day", Hlc::stampText(Hlc::lastFollowableMillis + 1, 0, "b"), false},
+      {"the last millisecond before that day", Hlc::stampText(Hlc::lastFollowableMillis, Hlc::maxCounter, "b"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_TRUE(Hlc::isStamp(c.stamp));
+    EXPECT_EQ(Hlc::canFollow(c.stamp), c.taken);
+    Hlc copy = clock;
+    EXPECT_EQ(copy.observe(c.stamp), c.taken);
+    const std::string after = copy.next();
+    EXPECT_TRUE(Hlc::isStamp(after)) << after;
+    if (c.taken) {
+      EXPECT_GT(after, c.stamp);
+    } else {
+      EXPECT_EQ(after, "0001700000000000-0001-a");
+    }
+  }
 }
 
 TEST(Hlc, StampsCompareAsText) {

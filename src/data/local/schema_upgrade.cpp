@@ -20,7 +20,7 @@ UpgradeAction reindex(std::vector<std::string_view> indexes) { return {Kind::Rep
 
 const std::vector<UpgradeStep>& upgradeSteps() {
   // The order matters: ascending to version 20, then descending from 53 to
-  // 21 (41 before 42), then the rebuild, then the indexes of 54 and 55, which
+  // 21 (41 before 42), then the rebuild, then the indexes of 54 to 56, which
   // need every column they cover in place. Guards skip columns of tables that
   // another step creates with all their columns.
   static const std::vector<UpgradeStep> steps{
@@ -122,6 +122,7 @@ const std::vector<UpgradeStep>& upgradeSteps() {
                      "invoice_lines_insert_forgets_stock_value", "invoice_lines_update_forgets_stock_value",
                      "invoice_lines_delete_forgets_stock_value", "business_insert_forgets_stock_value",
                      "business_update_forgets_stock_value", "business_delete_forgets_stock_value"})}},
+      {56, false, {index({"invoice_lines_folded_id"})}},
   };
   return steps;
 }

@@ -174,11 +174,11 @@ void SyncBook::applyPage(const Json& ops, std::int64_t nextCursor, core::Hlc* cl
   std::vector<SyncOp> records;
   records.reserve(ops.size());
   for (const Json& object : ops) records.push_back(SyncOp::fromJson(object));
-  // A stamp that is not canonical leaves the clock as it is; the clock never goes back.
+  // A stamp the store refuses leaves the clock as it is; the clock never goes back.
   std::optional<std::string> highest;
   for (const SyncOp& op : records) {
     if (clock) clock->observe(op.hlc);
-    if (core::Hlc::isStamp(op.hlc) && (!highest || op.hlc > *highest)) highest = op.hlc;
+    if (core::Hlc::canFollow(op.hlc) && (!highest || op.hlc > *highest)) highest = op.hlc;
   }
   // Nearly every page applies as it stands, so it first goes through without
   // a savepoint per record (each costs about as much as the record itself);

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <optional>
 #include <random>
 #include <string>
@@ -71,6 +72,9 @@ public:  // test-only fixture
   std::vector<std::string> customers;
   std::vector<std::string> suppliers;
   std::map<std::string, DocState> docs;  // by invoice id
+  // Documents that a credit or debit note gives back from: as on a real
+  // computer, they are given back from once and never cancelled or binned after.
+  std::set<std::string> notedSources;
   std::vector<std::string> docOrder;     // in the order first made
   // Expected stock per item and place key ("" main, else the godown id), final documents only.
   std::map<std::pair<std::string, std::string>, std::int64_t> stockMilli;
@@ -272,6 +276,7 @@ public:  // test-only fixture
 
   // A credit or debit note giving back part of the first line of a final document.
   void note(const std::string& sourceId, const std::string& day) {
+    if (!notedSources.insert(sourceId).second) return;
     const DocState& source = docs.at(sourceId);
     records::InvoiceRecord record;
     record.type = source.record.type == "sale" ? "credit_note" : "debit_note";
@@ -323,6 +328,8 @@ public:  // test-only fixture
       doc.record.baseVersion.reset();
       ++doc.version;
       doc.edited = true;
+    } else if (notedSources.contains(id)) {
+      return;
     } else if (roll < 70) {
       apply("invoice", id, "cancel", {{"cancelled_at", at}, {"cancel_reason", "typo"}});
       doc.status = "cancelled";

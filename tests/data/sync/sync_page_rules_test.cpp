@@ -4,6 +4,7 @@
 
 #include "../local/store/invoice_fixture.h"
 #include "core/deterministic_id.h"
+#include "core/hlc.h"
 #include "direct_server.h"
 #include "engine_rig.h"
 
@@ -69,13 +70,20 @@ TEST(SyncPage, RecordsThatCanNeverApplyAreRefusedAlikeAndThePageGoesOn) {
   };
   local::SyncOp badStamp = local::SyncOp::fromJson(partyOp(7));
   badStamp.hlc = "9999999999999999-0000-z";  // past the last millisecond of the year 9999
+  local::SyncOp lastStamp = local::SyncOp::fromJson(partyOp(6));
+  lastStamp.hlc = core::Hlc::stampText(core::Hlc::maxMillis, core::Hlc::maxCounter, "z");  // no stamp can follow it
   local::SyncOp shortStamp = local::SyncOp::fromJson(partyOp(8));
   shortStamp.hlc = "000000000002000-0000-b";
   local::SyncOp badValue = local::SyncOp::fromJson(partyOp(9));
   badValue.payload["credit_limit_paise"] = "lots";
   const local::SyncOp thief = local::testing::invoiceOp("inv-2", "finalize", local::testing::bill("sale", {saleLine}),
                                                         stamp(1500, 0, "b"));
+  const local::SyncOp caseThief = local::testing::invoiceOp(
+      "inv-2", "finalize", local::testing::bill("sale", {LineDraft{"L1", local::testing::trackedItem, 2000, 50000}}),
+      stamp(1600, 0, "b"));
   const std::vector<Case> cases = {{"a stamp out of range", badStamp},
+                                   {"a line that another bill owns, in another case", caseThief},
+                                   {"the last stamp of the range", lastStamp},
                                    {"a stamp of the wrong width", shortStamp},
                                    {"a value of the wrong type", badValue},
                                    {"a line that another bill owns", thief}};
@@ -149,6 +157,29 @@ TEST(SyncClock, AClockStartsAboveEveryStampTheFileHolds) {
   auto restarted = std::make_shared<core::Hlc>("a", core::fixedClock(core::fromMillis(1000)));
   SyncEngine engine(rig.database, rig.server, "biz-1", "dev-1", true, restarted, SyncHooks{rig.timers, {}});
   EXPECT_GT(restarted->next(), ahead.hlc);
+}
+
+// A pulled record stamped at the end of the clock's range is refused, and
+// this computer's own changes go on: neither the clock nor the kept highest
+// stamp takes it in. A file that kept such a stamp before lets it go.
+TEST(SyncClock, AStampNoClockCanFollowLeavesOwnChangesPossible) {
+  PageRig rig;
+  const std::string last = core::Hlc::stampText(core::Hlc::maxMillis, core::Hlc::maxCounter, "z");
+  rig.database.setState("highest_stamp", last);  // taken in before such stamps were refused
+  local::SyncOp end = local::SyncOp::fromJson(partyOp(1));
+  end.hlc = last;
+  const local::SyncOp ordinary = local::SyncOp::fromJson(partyOp(2));
+  rig.pullPages({page({end, ordinary}, 2)});
+  EXPECT_EQ(rig.rows("SELECT op_id || ' ' || reason FROM sync_rejections"), end.opId + " not_applicable");
+  EXPECT_EQ(rig.state("highest_stamp"), ordinary.hlc);
+
+  const std::string own = rig.clock->next();
+  EXPECT_TRUE(core::Hlc::canFollow(own)) << own;
+  EXPECT_GT(own, ordinary.hlc);
+  rig.store.record(local::SyncOp{"op-own", "party", "party-own", "create",
+                                 Json{{"name", "Own"}, {"type", "customer"}}, own, std::string("user-1")});
+  EXPECT_EQ(rig.count("SELECT count(*) FROM parties WHERE id = 'party-own'"), 1);
+  EXPECT_EQ(rig.state("highest_stamp"), own);
 }
 
 TEST(SyncServer, PushedStampsFarAheadOfTheServersClockAreRefused) {

@@ -21,6 +21,10 @@ struct GoodsLineRecord {
   std::int64_t qtyMilli = 0;          // in the item's stock unit
   std::optional<std::string> batchId{};
   std::vector<std::string> serials{};  // written only when not empty
+  // Whether the line moves stock, as the computer that made the record
+  // decided it; written only when set. Records made before it was carried
+  // have none, and the store decides by its own items.
+  std::optional<bool> movesStock{};
 
   template <typename Io, typename Self>
   static void fields(Io& io, Self& record) {
@@ -30,6 +34,7 @@ struct GoodsLineRecord {
     io.field("qty_milli", record.qtyMilli);
     io.field("batch_id", record.batchId, ifSet);
     io.serials("serials", record.serials);
+    io.field("moves_stock", record.movesStock, ifSet);
   }
   friend bool operator==(const GoodsLineRecord&, const GoodsLineRecord&) = default;
 };

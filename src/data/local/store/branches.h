@@ -20,7 +20,8 @@ std::span<const BranchEntry> invoiceBranches();
 // An own invoice record with what its maker fixes for every computer, when
 // it does not say already: whether a change (edit, delete, restore) touches a
 // month a GST filing covers here, and the commission a credit note takes back
-// from the referrer of its source bill as held here.
+// from the referrer of its source bill as held here; an own goods record with
+// whether each line moves stock.
 SyncOp withMakerChoices(StoreContext& context, const SyncOp& op);
 // Goods in and goods out records.
 std::span<const BranchEntry> goodsBranches();

@@ -19,6 +19,7 @@ using domain::posting::Posting;
 
 constexpr std::string_view baseOpKey = "base_op";
 constexpr std::string_view supersededReason = "superseded";
+constexpr std::string_view linesNamedKey = "line_names";  // kept with the creating record only
 
 // Kept as "history:" + entity + ":" + document id + ":" + op id -> the entry's JSON text.
 std::string historyPrefix(std::string_view entity, const std::string& entityId) {
@@ -45,6 +46,7 @@ HistoryEntry parsedEntry(std::string_view text) {
       .body = HistoryEntry::bodyOf(std::move(json.at("payload"))),
   };
   if (json.contains("base_op")) entry.baseOp = json["base_op"].get<std::string>();
+  entry.linesNamedByDocument = json.contains(std::string(linesNamedKey));
   if (json.contains("user_id")) entry.userId = json["user_id"].get<std::string>();
   return entry;
 }
@@ -76,6 +78,7 @@ void keep(StoreContext& context, std::string_view entity, const std::string& ent
   json["hlc"] = entry.hlc;
   if (entry.baseOp) json["base_op"] = *entry.baseOp;
   if (entry.userId) json["user_id"] = *entry.userId;
+  if (entry.linesNamedByDocument) json[std::string(linesNamedKey)] = "document";
   // the payload goes last: spliced in as its own dump, not copied into the object first
   std::string text = json.dump();
   text.pop_back();
@@ -117,7 +120,8 @@ bool beats(const HistoryEntry& a, const HistoryEntry& b) {
 
 class History {
 public:
-  History(std::vector<HistoryEntry>& entries, std::string_view createType) : entries_(entries) {
+  History(std::vector<HistoryEntry>& entries, std::string_view createType, const DocumentRules* rules = nullptr)
+      : entries_(entries), rules_(rules) {
     for (const HistoryEntry& entry : entries_) {
       if (entry.opType == createType && !entry.baseOp) root_ = &entry;
     }
@@ -134,9 +138,11 @@ public:
 
   const HistoryEntry* baseOf(const HistoryEntry& entry) const { return entry.baseOp ? find(*entry.baseOp) : nullptr; }
 
+  // Empty when the creating record is missing or lost to other documents.
   std::vector<const HistoryEntry*> chain() const {
     std::vector<const HistoryEntry*> chain;
     if (!root_) return chain;
+    if (rules_ && rules_->rootRefused && rules_->rootRefused(*root_)) return chain;
     chain.push_back(root_);
     for (;;) {
       const HistoryEntry& current = *chain.back();
@@ -147,6 +153,9 @@ public:
         if (!next || beats(entry, *next)) next = &entry;
       }
       if (!next) return chain;
+      // a change that may not stand still wins its place: the chain ends
+      // before it, and what it beat stays beaten whatever made it stop
+      if (rules_ && rules_->blocked && rules_->blocked(*next)) return chain;
       chain.push_back(next);
     }
   }
@@ -180,6 +189,7 @@ public:
 
 private:
   std::vector<HistoryEntry>& entries_;
+  const DocumentRules* rules_;
   const HistoryEntry* root_ = nullptr;
 };
 
@@ -240,6 +250,10 @@ public:
 
   // The undoing of a record off the chain.
   void undo(const HistoryEntry& entry) {
+    if (&entry == history_.root()) {  // lost to other documents: its version is mirrored
+      copy(History::Live{&entry, {}}, "u:" + entry.opId, true);
+      return;
+    }
     if (!history_.wellPlaced(entry)) return;
     if (entry.opType != "cancel") {
       if (const std::optional<History::Live> after = history_.liveAfter(&entry)) copy(*after, "u:" + entry.opId, true);
@@ -307,6 +321,16 @@ std::optional<std::string> chainBase(const std::vector<const HistoryEntry*>& cha
   return entry->opId;
 }
 
+// The document's rows for its chain; for one whose creating record lost, the rows of a refused document.
+void writeStateOf(const DocumentRules& rules, const History& history, const std::vector<const HistoryEntry*>& chain,
+                  std::size_t held) {
+  if (chain.empty() && history.root() && rules.writeRefused) {
+    rules.writeRefused(*history.root(), held);
+  } else if (!chain.empty()) {
+    rules.writeState(chain, held);
+  }
+}
+
 // The op type of the creating record: the one made on no other.
 std::string createTypeOf(const std::vector<HistoryEntry>& entries) {
   for (const HistoryEntry& e : entries) {
@@ -335,6 +359,13 @@ bool hasHistory(StoreContext& context, std::string_view entity, const std::strin
   return statement->step();
 }
 
+std::optional<HistoryEntry> creatingRecord(StoreContext& context, std::string_view entity, const std::string& entityId) {
+  for (HistoryEntry& entry : loadHistory(context, entity, entityId)) {
+    if (!entry.baseOp) return std::move(entry);
+  }
+  return std::nullopt;
+}
+
 void forgetHistory(StoreContext& context, std::string_view entity, const std::string& entityId) {
   auto statement = context.connection.cached("history.forget", [] {
     return "DELETE FROM \"local_state\" WHERE \"key\" >= ?1 AND \"key\" < ?2";
@@ -360,9 +391,10 @@ void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules
   std::set<std::string> onChainBefore;
   if (op.opType == rules.createType) {
     if (!entries.empty()) return;  // a second creating record of the id changes nothing
+    entry.linesNamedByDocument = rules.linesNamedByDocument;
   } else {
     if (entries.empty()) throw NotYetApplicable("no history of " + op.entityId);
-    const History before(entries, rules.createType);
+    const History before(entries, rules.createType, &rules);
     const std::vector<const HistoryEntry*> chain = before.chain();
     for (const HistoryEntry* e : chain) onChainBefore.insert(e->opId);
     entry.baseOp = strict::textOrNull(op.payload, baseOpKey);
@@ -373,7 +405,7 @@ void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules
   }
   entries.reserve(entries.size() + 1);
   entries.push_back(entry);
-  const History history(entries, rules.createType);
+  const History history(entries, rules.createType, &rules);
   const std::vector<const HistoryEntry*> chain = history.chain();
   const auto onChain = [&](const HistoryEntry& e) { return std::find(chain.begin(), chain.end(), &e) != chain.end(); };
 
@@ -385,8 +417,25 @@ void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules
     books.undo(e);
     refuseSuperseded(context, rules.entity, op.entityId, e);
   }
-  rules.writeState(chain, entries.size());
+  writeStateOf(rules, history, chain, entries.size());
   keep(context, rules.entity, op.entityId, entries.back());
+}
+
+void reconsiderHistory(StoreContext& context, const std::string& entityId, const DocumentRules& before,
+                       const DocumentRules& after) {
+  std::vector<HistoryEntry> entries = loadHistory(context, after.entity, entityId);
+  if (entries.empty()) return;
+  const std::vector<const HistoryEntry*> was = History(entries, before.createType, &before).chain();
+  const History history(entries, after.createType, &after);
+  const std::vector<const HistoryEntry*> chain = history.chain();
+  if (chain == was) return;
+  Books books(context, after, history, entityId);
+  for (const HistoryEntry* e : was) {
+    if (std::find(chain.begin(), chain.end(), e) != chain.end()) continue;
+    books.undo(*e);
+    refuseSuperseded(context, after.entity, entityId, *e);
+  }
+  writeStateOf(after, history, chain, entries.size());
 }
 
 std::optional<DocumentStanding> standingOf(StoreContext& context, std::string_view entity,

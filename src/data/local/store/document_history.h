@@ -53,6 +53,10 @@ struct HistoryEntry {
   std::optional<std::string> baseOp;  // none for the creating record
   std::optional<std::string> userId;
   std::shared_ptr<const Body> body;
+  // The creating record of a document whose stock rows are named by the
+  // document and the line (see DocumentRules); documents kept before that
+  // keep the names they were posted under.
+  bool linesNamedByDocument = false;
 
   static std::shared_ptr<const Body> bodyOf(Json payload) {
     return std::make_shared<const Body>(Body{.payload = std::move(payload), .read = {}});
@@ -102,6 +106,9 @@ struct PostedRowIds {
 struct DocumentRules {
   std::string_view entity;
   std::string_view createType;  // the creating op type: "finalize", "create"
+  // Whether a document created now names its stock rows by the document and
+  // the line (its line ids need not be unique among documents).
+  bool linesNamedByDocument = false;
   // The postings, under plain ids, of a content version: the creating record or an edit.
   std::function<std::vector<BookedPosting>(const HistoryEntry& root, const HistoryEntry& content)> postings;
   // The ids of every row those postings may have written.
@@ -114,11 +121,26 @@ struct DocumentRules {
   // Writes the document's rows for the chain (creating record first) of the
   // `held` records of its history.
   std::function<void(const std::vector<const HistoryEntry*>& chain, std::size_t held)> writeState;
+
+  // Rules that other documents' records decide, so that they hold whatever
+  // the order of arrival. Each may only ever turn from false to true as
+  // records arrive, never back: a record once off the chain stays off it.
+  // Whether the creating record loses to records of other documents (then
+  // the document stands for nothing and every record of it is refused).
+  std::function<bool(const HistoryEntry& root)> rootRefused{};
+  // Whether a change may not stand on the chain now: the chain ends before
+  // it (what it won over stays lost).
+  std::function<bool(const HistoryEntry& entry)> blocked{};
+  // Writes the rows of a document whose creating record lost.
+  std::function<void(const HistoryEntry& root, std::size_t held)> writeRefused{};
 };
 
 // Whether the document has a history (documents saved before histories were
 // kept have none and are changed by the plain version guards).
 bool hasHistory(StoreContext& context, std::string_view entity, const std::string& entityId);
+
+// The creating record of the document's history; none without one.
+std::optional<HistoryEntry> creatingRecord(StoreContext& context, std::string_view entity, const std::string& entityId);
 
 // Drops the document's history (its rows are gone).
 void forgetHistory(StoreContext& context, std::string_view entity, const std::string& entityId);
@@ -128,6 +150,13 @@ void forgetHistory(StoreContext& context, std::string_view entity, const std::st
 // was made on is not held yet. Writes the new rows of the books, the
 // refusals of newly superseded records and the document's state.
 void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules& rules);
+
+// Takes the document's records again after records of other documents
+// changed what `before` decided into what `after` decides: the records that
+// leave the chain are undone and refused, and the document's state written.
+// Nothing for a document without a history.
+void reconsiderHistory(StoreContext& context, const std::string& entityId, const DocumentRules& before,
+                       const DocumentRules& after);
 
 // Where a document that keeps a history stands by the chain of its records:
 // the version (1, and one more for each edit, move to the bin and restore on

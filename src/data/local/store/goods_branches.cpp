@@ -101,23 +101,24 @@ PostingTarget goodsTarget(const std::string& id) {
 }
 
 DocumentRules goodsRules(StoreContext& context, const SyncOp& op) {
-  // each record read once per application
+  // each record read once per application; lines named as the creating record says
   const auto read = std::make_shared<std::map<std::string, GoodsPosting>>();
-  const auto of = [&context, read, entity = op.entity,
-                   id = op.entityId](const HistoryEntry& entry) -> const GoodsPosting& {
+  const auto of = [&context, read, entity = op.entity, id = op.entityId](
+                      const HistoryEntry& root, const HistoryEntry& entry) -> const GoodsPosting& {
     auto found = read->find(entry.opId);
     if (found == read->end()) {
       const SyncOp record{entry.opId, entity, id, entry.opType, entry.payload(), entry.hlc, entry.userId};
-      found = read->emplace(entry.opId, goodsPosting(context, record)).first;
+      found = read->emplace(entry.opId, goodsPosting(context, record, root.linesNamedByDocument)).first;
     }
     return found->second;
   };
   return DocumentRules{
       .entity = op.entity,
       .createType = "create",
+      .linesNamedByDocument = true,
       .postings =
-          [of](const HistoryEntry&, const HistoryEntry& content) {
-            const GoodsPosting& record = of(content);
+          [of](const HistoryEntry& root, const HistoryEntry& content) {
+            const GoodsPosting& record = of(root, content);
             const auto& doc = record.document;
             std::vector<BookedPosting> postings{{ownPosting(record), goodsTarget(doc.id)}};
             if (!record.out && record.tcsPaise > 0 && doc.partyId) {
@@ -128,8 +129,8 @@ DocumentRules goodsRules(StoreContext& context, const SyncOp& op) {
             return postings;
           },
       .rowIds =
-          [of](const HistoryEntry&, const HistoryEntry& content) {
-            const GoodsPosting& record = of(content);
+          [of](const HistoryEntry& root, const HistoryEntry& content) {
+            const GoodsPosting& record = of(root, content);
             const std::string kind = record.documentKind();
             return PostedRowIds{.journals = BillVersions::journalIds(kind, record.document.id, 1),
                                 .movements = BillVersions::movementIds(kind, record.lineIds(), 1)};
@@ -137,10 +138,10 @@ DocumentRules goodsRules(StoreContext& context, const SyncOp& op) {
       // the version that stands, as it posted (TCS by what it charged); the
       // cancel record's own copy of the document is not used
       .cancellation =
-          [&context, of](const HistoryEntry&, const HistoryEntry& content, const HistoryEntry& cancel,
+          [&context, of](const HistoryEntry& root, const HistoryEntry& content, const HistoryEntry& cancel,
                          const RowIdMap& postedId) {
-            const GoodsPosting& record = of(content);
-            const std::string date = core::BusinessDate::of(*of(cancel).cancelledAt);
+            const GoodsPosting& record = of(root, content);
+            const std::string date = core::BusinessDate::of(*of(root, cancel).cancelledAt);
             std::vector<BookedPosting> postings;
             for (Posting& posting :
                  postedCancellation(context, record.documentKind(), record.document, date, postedId)) {
@@ -152,18 +153,24 @@ DocumentRules goodsRules(StoreContext& context, const SyncOp& op) {
   };
 }
 
-// Whether the books hold a posting of the document's first version.
-bool postedBefore(StoreContext& context, const GoodsPosting& record) {
-  std::vector<std::string> lines = record.lineIds();
-  lines.insert(lines.end(), record.previousLineIds.begin(), record.previousLineIds.end());
+// Whether the books hold a posting of the document made before histories
+// were kept. For a create, only the document's own journals tell: a stock
+// row of its line id may be another document's that used the same id.
+bool postedBefore(StoreContext& context, const SyncOp& op, const GoodsPosting& record) {
+  std::vector<std::string> lines;
+  if (op.opType != "create") {
+    lines = record.lineIds();
+    lines.insert(lines.end(), record.previousLineIds.begin(), record.previousLineIds.end());
+  }
   return goodsState(context, record.documentKind(), record.document.id, lines).held;
 }
 
 void applyGoods(StoreContext& context, const SyncOp& op) {
-  // read whole first, so that a malformed record is refused alike everywhere
-  const GoodsPosting record = goodsPosting(context, op);
+  // read whole first, so that a malformed record is refused alike everywhere;
+  // lines by their own ids, as documents posted before histories name them
+  const GoodsPosting record = goodsPosting(context, op, false);
   // a new document keeps its history (a change of one not held yet waits for its create)
-  if (hasHistory(context, op.entity, op.entityId) || !postedBefore(context, record)) {
+  if (hasHistory(context, op.entity, op.entityId) || !postedBefore(context, op, record)) {
     applyToHistory(context, op, goodsRules(context, op));
     return;
   }

@@ -17,7 +17,10 @@ std::vector<std::string> GoodsPosting::lineIds() const {
   return ids;
 }
 
-GoodsPosting goodsPosting(StoreContext& context, const SyncOp& op) {
+GoodsPosting goodsPosting(StoreContext& context, const SyncOp& op, bool linesNamedByDocument) {
+  const auto lineName = [&](const std::string& lineId) {
+    return linesNamedByDocument ? op.entityId + ":" + lineId : lineId;
+  };
   const records::GoodsRecord record = records::GoodsRecord::fromJson(op.payload);
   GoodsPosting posting;
   posting.out = op.entity == "goods_out";
@@ -30,22 +33,22 @@ GoodsPosting goodsPosting(StoreContext& context, const SyncOp& op) {
   posting.document.firmId = record.firmId;
   posting.tcsPaise = record.tcsPaise;
   posting.baseVersion = record.baseVersion.value_or(1);
-  posting.previousLineIds = record.previousLineIds;
+  for (const std::string& lineId : record.previousLineIds) posting.previousLineIds.push_back(lineName(lineId));
   if (op.opType == "cancel") {
     if (!record.cancelledAt) throwTypeError("cancelled_at", "a text");
     posting.cancelledAt = momentOf(*record.cancelledAt, "cancelled_at");
   }
 
-  std::vector<std::string> itemIds;
+  std::vector<std::string> itemIds;  // of the lines whose maker did not say
   for (const records::GoodsLineRecord& line : record.lines) {
-    if (line.itemId) itemIds.push_back(*line.itemId);
+    if (line.itemId && !line.movesStock) itemIds.push_back(*line.itemId);
   }
   const std::set<std::string> tracked = stockTrackedItems(context, itemIds);
   for (const records::GoodsLineRecord& line : record.lines) {
     posting.document.lines.push_back(InvoiceLineDoc{
-        .id = line.id,
+        .id = lineName(line.id),
         .itemId = line.itemId,
-        .movesStock = line.itemId && tracked.contains(*line.itemId),
+        .movesStock = line.itemId && line.movesStock.value_or(tracked.contains(*line.itemId)),
         .stockQtyMilli = line.qtyMilli,  // already in the stock unit: no unit size applies
         .batchId = line.batchId,
         .serialNumbers =
@@ -53,6 +56,25 @@ GoodsPosting goodsPosting(StoreContext& context, const SyncOp& op) {
     });
   }
   return posting;
+}
+
+SyncOp withGoodsStockEffects(StoreContext& context, const SyncOp& op) {
+  const auto lines = op.payload.find("lines");
+  if (lines == op.payload.end() || !lines->is_array()) return op;
+  std::vector<std::string> itemIds;
+  for (const Json& line : *lines) {
+    if (line.is_object() && line.contains("item_id") && line["item_id"].is_string()) {
+      itemIds.push_back(line["item_id"].get<std::string>());
+    }
+  }
+  const std::set<std::string> tracked = stockTrackedItems(context, itemIds);
+  SyncOp fixed = op;
+  for (Json& line : fixed.payload["lines"]) {
+    if (!line.is_object() || line.contains("moves_stock")) continue;
+    const auto item = line.find("item_id");
+    line["moves_stock"] = item != line.end() && item->is_string() && tracked.contains(item->get<std::string>());
+  }
+  return fixed;
 }
 
 }  // namespace tamvio::data::local

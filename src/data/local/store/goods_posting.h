@@ -31,6 +31,15 @@ struct GoodsPosting {
 
 // Throws core::FormatError for a required key that is missing or null and for any
 // value of the wrong type, and for a "cancelled_at" of a cancel that is no instant.
-GoodsPosting goodsPosting(StoreContext& context, const SyncOp& op);
+// With `linesNamedByDocument`, each line (and each previous line id) is known
+// by the document id and its own id: the ids of its stock rows then never
+// meet those of another document that used the same line id. Without it, by
+// its own id, as documents posted before were.
+GoodsPosting goodsPosting(StoreContext& context, const SyncOp& op, bool linesNamedByDocument);
+
+// An own goods record with each line's "moves_stock" set by the items held
+// here where the line does not say, so that every computer moves the stock
+// this one decided; a record without a list of lines as it is.
+SyncOp withGoodsStockEffects(StoreContext& context, const SyncOp& op);
 
 }  // namespace tamvio::data::local

@@ -10,6 +10,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "core/business_date.h"
 #include "core/deterministic_id.h"
@@ -18,6 +19,7 @@
 #include "data/local/store/branches.h"
 #include "data/local/store/clock_merge.h"
 #include "data/local/store/document_history.h"
+#include "data/local/store/goods_posting.h"
 #include "data/local/store/invoice_postings.h"
 #include "data/local/store/invoice_rows.h"
 #include "data/local/store/local_store.h"
@@ -94,14 +96,15 @@ void requireVersion(const StoredInvoice& stored, std::int64_t base) {
   }
 }
 
-// A line id is its document's for ever: a record naming a line of another
-// document would take that line (and its stock) over.
+// A line id is its document's for ever, whatever its case (the ids of its
+// stock rows fold case): a record naming a line of another document would
+// take that line (and its stock) over.
 void refuseForeignLines(StoreContext& context, const std::string& invoiceId,
                         const std::vector<InvoiceLinesCompanion>& lines) {
   std::vector<std::string> ids;
   for (const InvoiceLinesCompanion& line : lines) ids.push_back(line.id.value());
   auto statement = context.connection.cached("invoice.foreignLines", [] {
-    return "SELECT l.id FROM json_each(?2) CROSS JOIN invoice_lines AS l ON l.id = json_each.value "
+    return "SELECT l.id FROM json_each(?2) CROSS JOIN invoice_lines AS l ON lower(l.id) = lower(json_each.value) "
            "WHERE l.invoice_id <> ?1 LIMIT 1";
   });
   statement->bind(1, invoiceId);
@@ -260,7 +263,111 @@ void writeInvoiceState(StoreContext& context, ReadRecords& read, const std::stri
   context.connection.markChanged("invoice_versions");
 }
 
-DocumentRules invoiceRules(StoreContext& context, const std::string& invoiceId) {
+// ---- Returns against a bill, decided alike on every computer.
+// Returns of a line are taken in record order (the stamp, then the op id of
+// their creating records) up to what the line sold in the bill as finalized;
+// one that would take back more loses, whole. Every return counts against
+// those after it, standing or not, so that a return once lost stays lost
+// whatever arrives later. A bill that any return names can no longer be
+// cancelled or binned: such a change loses, as on the computer that made
+// the return it would have been refused. A return that loses is kept as a
+// cancelled document that stands for nothing.
+
+bool isReturnType(std::string_view type) { return type == "credit_note" || type == "debit_note"; }
+
+// The returns of a bill are kept as "returns:" + bill id + ":" + return id,
+// with the records: the rows of a document may go (a firm left out of this
+// computer's scope) and come back, what the rules decided must not.
+std::string returnsPrefix(const std::string& billId) { return "returns:" + billId + ":"; }
+
+void keepReturnOf(StoreContext& context, const std::string& billId, const std::string& returnId) {
+  context.database.setState(returnsPrefix(billId) + returnId, "");
+}
+
+// The documents that name the bill as the one they return, but `ignoring`.
+std::vector<std::string> returnsOf(StoreContext& context, const std::string& billId,
+                                   const std::optional<std::string>& ignoring) {
+  auto statement = context.connection.cached("invoice.returnsOf", [] {
+    return "SELECT substr(key, length(?1) + 1) FROM local_state WHERE key >= ?1 AND key < ?2";
+  });
+  const std::string from = returnsPrefix(billId);
+  std::string to = from;
+  to.back() = ';';  // the character after ':'
+  statement->bind(1, from);
+  statement->bind(2, to);
+  std::vector<std::string> ids;
+  while (statement->step()) {
+    std::string id = statement->text(0);
+    if (id != ignoring) ids.push_back(std::move(id));
+  }
+  return ids;
+}
+
+std::map<std::string, std::int64_t> returnedBySourceLine(const records::InvoiceRecord& record) {
+  std::map<std::string, std::int64_t> quantities;
+  for (const records::InvoiceLineRecord& line : record.lines) {
+    if (line.sourceLineId) quantities[*line.sourceLineId] += line.qtyMilli;
+  }
+  return quantities;
+}
+
+// Whether the return (its creating record) takes back more of a line than
+// the bill sold, after the returns of that bill before it.
+bool returnLoses(StoreContext& context, ReadRecords& read, const HistoryEntry& root, const std::string& returnId,
+                 const std::optional<std::string>& ignoring) {
+  const records::InvoiceRecord& record = read.of(root);
+  if (!isReturnType(record.type) || !record.sourceDocumentId || record.sourceDocumentId == ignoring) return false;
+  const std::optional<HistoryEntry> bill = creatingRecord(context, "invoice", *record.sourceDocumentId);
+  if (!bill) return false;  // a bill saved before histories were kept, or not held yet
+  std::map<std::string, std::int64_t> left;
+  for (const records::InvoiceLineRecord& line : read.of(*bill).lines) left[line.id] += line.qtyMilli;
+  std::map<std::string, std::int64_t> wanted = returnedBySourceLine(record);
+  std::vector<std::string> others = returnsOf(context, *record.sourceDocumentId, ignoring);
+  for (const std::string& other : others) {
+    if (other == returnId) continue;
+    const std::optional<HistoryEntry> earlier = creatingRecord(context, "invoice", other);
+    if (!earlier || std::tie(earlier->hlc, earlier->opId) >= std::tie(root.hlc, root.opId)) continue;
+    for (const auto& [line, qty] : returnedBySourceLine(read.of(*earlier))) left[line] -= qty;
+  }
+  for (const auto& [line, qty] : wanted) {
+    const auto sold = left.find(line);
+    if (sold != left.end() && qty > sold->second) return true;
+  }
+  return false;
+}
+
+DocumentRules invoiceRules(StoreContext& context, const std::string& invoiceId,
+                           const std::optional<std::string>& ignoring = std::nullopt);
+
+// Takes a held document again; one whose rows went with its firm (its kept
+// records wait for their own finalize to come again) is left alone.
+void reconsiderInvoice(StoreContext& context, const std::string& invoiceId, const std::string& ignoring) {
+  if (!rowExists(context, Invoice::tableName, invoiceId)) return;
+  reconsiderHistory(context, invoiceId, invoiceRules(context, invoiceId, ignoring), invoiceRules(context, invoiceId));
+}
+
+// Takes again, after the return `returnId` came, the bill it names and the
+// returns of that bill after it in record order: what they decide may have changed.
+void reconsiderAfterReturn(StoreContext& context, const std::string& returnId, const HistoryEntry& root,
+                           const records::InvoiceRecord& record) {
+  if (!isReturnType(record.type) || !record.sourceDocumentId) return;
+  const std::string& billId = *record.sourceDocumentId;
+  keepReturnOf(context, billId, returnId);
+  reconsiderInvoice(context, billId, returnId);
+  for (const std::string& other : returnsOf(context, billId, returnId)) {
+    const std::optional<HistoryEntry> later = creatingRecord(context, "invoice", other);
+    if (!later || std::tie(later->hlc, later->opId) < std::tie(root.hlc, root.opId)) continue;
+    reconsiderInvoice(context, other, returnId);
+  }
+}
+
+// Takes again, after the bill came, the returns that name it.
+void reconsiderAfterBill(StoreContext& context, const std::string& billId) {
+  for (const std::string& other : returnsOf(context, billId, std::nullopt)) reconsiderInvoice(context, other, billId);
+}
+
+DocumentRules invoiceRules(StoreContext& context, const std::string& invoiceId,
+                           const std::optional<std::string>& ignoring) {
   const auto read = std::make_shared<ReadRecords>();
   return DocumentRules{
       .entity = "invoice",
@@ -298,6 +405,21 @@ DocumentRules invoiceRules(StoreContext& context, const std::string& invoiceId) 
           [&context, invoiceId, read](const std::vector<const HistoryEntry*>& chain, std::size_t held) {
             writeInvoiceState(context, *read, invoiceId, chain, held);
           },
+      .rootRefused =
+          [&context, invoiceId, read, ignoring](const HistoryEntry& root) {
+            return returnLoses(context, *read, root, invoiceId, ignoring);
+          },
+      .blocked =
+          [&context, invoiceId, ignoring](const HistoryEntry& entry) {
+            return (entry.opType == "cancel" || entry.opType == "delete") &&
+                   !returnsOf(context, invoiceId, ignoring).empty();
+          },
+      .writeRefused =
+          [&context, invoiceId, read](const HistoryEntry& root, std::size_t held) {
+            // as finalized, written over whatever stood (held + 1: never as a new row)
+            writeInvoiceState(context, *read, invoiceId, {&root}, held + 1);
+            updateInvoice(context, InvoicesCompanion{.status = std::string(cancelledStatus)}, invoiceId);
+          },
   };
 }
 
@@ -310,6 +432,10 @@ void finalizeInvoice(StoreContext& context, const SyncOp& op) {
   refuseForeignLines(context, op.entityId, lines);
   forgetHistory(context, "invoice", op.entityId);  // of a document dropped with its firm
   applyToHistory(context, op, invoiceRules(context, op.entityId));
+  if (const std::optional<HistoryEntry> root = creatingRecord(context, "invoice", op.entityId)) {
+    reconsiderAfterReturn(context, op.entityId, *root, record);
+  }
+  reconsiderAfterBill(context, op.entityId);
 }
 
 // A change of a document that keeps its history; false for one that keeps none.
@@ -446,6 +572,7 @@ constexpr std::array<BranchEntry, 5> branches{{
 std::span<const BranchEntry> invoiceBranches() { return branches; }
 
 SyncOp withMakerChoices(StoreContext& context, const SyncOp& op) {
+  if (op.entity == "goods_in" || op.entity == "goods_out") return withGoodsStockEffects(context, op);
   if (op.entity != "invoice") return op;
   SyncOp fixed = op;
   Json& payload = fixed.payload;

@@ -48,14 +48,19 @@ constexpr std::string_view highestStampKey = "highest_stamp";
 
 }  // namespace
 
-// Stamps compare as text.
+// Stamps compare as text. A kept stamp no clock can follow (taken in before
+// such stamps were refused) gives way to the next one: at open the clock
+// ignores it, and kept it would hide every later stamp.
 void LocalStore::raiseHighestStamp(const std::string& stamp) {
   auto statement = database_.connection().cached("store.raiseHighestStamp", [] {
     return "INSERT INTO local_state (key, value) VALUES (?1, ?2) "
-           "ON CONFLICT (key) DO UPDATE SET value = max(value, excluded.value)";
+           "ON CONFLICT (key) DO UPDATE SET value = "
+           "CASE WHEN value >= ?3 THEN excluded.value ELSE max(value, excluded.value) END";
   });
   statement->bind(1, std::string(highestStampKey));
   statement->bind(2, stamp);
+  // every stamp a clock can follow sorts before this text, every other one after it
+  statement->bind(3, core::Hlc::stampText(core::Hlc::lastFollowableMillis + 1, 0, ""));
   statement->run();
 }
 
@@ -67,6 +72,10 @@ LocalStore::~LocalStore() = default;
 bool LocalStore::apply(const SyncOp& op) {
   // Refused before any branch, so that every device refuses it alike.
   if (!core::Hlc::isStamp(op.hlc)) throw core::FormatError(refusalText(op, "the clock stamp is not canonical"));
+  // Taken in, it would leave no room for a later stamp: every own change after it would be refused.
+  if (!core::Hlc::canFollow(op.hlc)) {
+    throw core::FormatError(refusalText(op, "the clock stamp is too near the end of the clock's range"));
+  }
   const auto& table = dispatchTable();
   const auto found = table.find(BranchKey{op.entity, op.opType});
   if (found == table.end()) return true;

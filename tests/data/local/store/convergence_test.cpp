@@ -80,6 +80,19 @@ void expectBooksAddUp(AppDatabase& database) {
                  " JOIN invoices i ON i.id = l.invoice_id WHERE l.item_id = it.id AND it.track_stock = 1 "
                  " AND i.status = 'final')"),
             std::vector<std::string>{});
+  // returns take back no more of a line than its bill sold as finalized, and keep their bill standing
+  EXPECT_EQ(rows(database,
+                 "SELECT l.source_line_id FROM invoice_lines l JOIN invoices r ON r.id = l.invoice_id "
+                 "WHERE r.type IN ('credit_note', 'debit_note') AND r.status = 'final' AND l.source_line_id IS NOT NULL "
+                 "GROUP BY r.source_document_id, l.source_line_id HAVING sum(l.qty_milli) > coalesce("
+                 " (SELECT json_extract(j.value, '$.qtyMilli') FROM invoice_versions v, json_each(v.snapshot, '$.lines') j "
+                 "  WHERE v.invoice_id = r.source_document_id AND v.version = 1 "
+                 "  AND json_extract(j.value, '$.id') = l.source_line_id), "
+                 " (SELECT b.qty_milli FROM invoice_lines b WHERE b.id = l.source_line_id))"),
+            std::vector<std::string>{});
+  EXPECT_EQ(rows(database, "SELECT b.id FROM invoices b JOIN invoices r ON r.source_document_id = b.id "
+                           "WHERE r.type IN ('credit_note', 'debit_note') AND b.status <> 'final'"),
+            std::vector<std::string>{});
   // a transfer only moves stock between places; a cancelled one nets each place to nothing
   EXPECT_EQ(rows(database, "SELECT item_id FROM stock_movements WHERE kind LIKE 'transfer%' GROUP BY item_id "
                            "HAVING sum(qty_delta_milli) <> 0"),

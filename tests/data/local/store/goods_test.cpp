@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/deterministic_id.h"
+#include "core/text.h"
+#include "invoice_fixture.h"
 #include "stock_books.h"
 
 namespace tamvio::data::local::testing {
@@ -277,6 +280,110 @@ TEST_F(GoodsRecords, ConcurrentChangesEndAlikeInEveryOrder) {
                 return text;
               }());
   }
+}
+
+// Line ids are unique within a document only: documents of other clients
+// may use the same ones. Each document's stock stands on its own, in every
+// order of arrival.
+TEST_F(GoodsRecords, DocumentsThatShareALineIdEachKeepTheirStock) {
+  const auto document = [](const std::string& entity, const std::string& id, const std::string& lineId,
+                           std::int64_t qty, std::int64_t at) {
+    return op(entity, id, "create",
+              with(firstContent(), {{"lines", Json::array({line(lineId, "item-s", qty)})}, {"total_paise", qty},
+                                    {"tcs_paise", 0}}),
+              stamp(at));
+  };
+  const SyncOp five = document("goods_in", "doc-5", "L1", 5000, 1000);
+  const SyncOp three = document("goods_in", "doc-3", "L1", 3000, 2000);
+  const SyncOp threeUpper = document("goods_in", "doc-3", "l1", 3000, 2000);
+  const SyncOp back = document("goods_out", "doc-out", "L1", 2000, 3000);
+  const SyncOp purchase = invoiceOp("purchase-1", "finalize",
+                                    bill("purchase", {LineDraft{"L1", "item-s", 4000, 1000}}), stamp(500));
+  struct Case {
+    std::string label;
+    std::vector<SyncOp> records;
+    std::string stock;
+    std::int64_t journals;
+  };
+  const std::vector<Case> cases = {
+      {"two goods in with line L1: 5 and 3", {five, three}, "item-s@g1 8000", 2},
+      {"the same line id in another case", {five, threeUpper}, "item-s@g1 8000", 2},
+      {"goods in and goods out", {five, back}, "item-s@g1 3000", 2},
+      {"a purchase bill's line id", {purchase, three}, "item-s@main 4000; item-s@g1 3000", 2},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    for (bool reversed : {false, true}) {
+      clearDocuments();
+      db().exec("DELETE FROM invoice_lines; DELETE FROM invoices");
+      std::vector<SyncOp> order = row.records;
+      if (reversed) std::reverse(order.begin(), order.end());
+      for (const SyncOp& record : order) applyTwice(record);
+      EXPECT_EQ(stock(), row.stock) << (reversed ? "reversed" : "in order");
+      EXPECT_EQ(count("SELECT count(DISTINCT journal_id) FROM ledger_entries"), row.journals);
+      expectJournalsBalance();
+    }
+  }
+  // each goods document changes its own stock only
+  clearDocuments();
+  for (const SyncOp& record : {five, three}) apply(record);
+  apply(op("goods_in", "doc-5", "cancel", with(five.payload, {{"cancelled_at", "2026-03-31T20:00:00Z"}}), stamp(4000)));
+  EXPECT_EQ(stock(), "item-s@g1 3000");
+}
+
+// A document posted before its stock rows were named by the document keeps
+// the names it was posted under: its later records mirror those rows.
+TEST_F(GoodsRecords, ADocumentPostedUnderLineNamesKeepsThem) {
+  apply(create("goods_in"));
+  // as a file written before: the creating record kept without the mark, the rows named by line alone
+  db().exec("UPDATE local_state SET value = json_remove(value, '$.line_names') WHERE key LIKE 'history:%'");
+  for (const char* lineId : {"L1", "L4"}) {
+    const std::string oldId = core::DeterministicId::stockMovement("purchase", lineId);
+    const std::string name = core::lowerCase(documentId + ":" + lineId);
+    const std::string newId = core::DeterministicId::stockMovement("purchase", name);
+    sql::Statement rename(db(), "UPDATE stock_movements SET id = ?1, source_id = ?2 WHERE id = ?3");
+    rename.bind(1, oldId);
+    rename.bind(2, core::lowerCase(std::string(lineId)));
+    rename.bind(3, newId);
+    rename.run();
+    ASSERT_EQ(db().changes(), 1) << lineId;
+    sql::Statement serials(db(), "UPDATE serial_entries SET id = ?1 || substr(id, length(?2) + 1) WHERE id LIKE ?2 || ':%'");
+    serials.bind(1, oldId);
+    serials.bind(2, newId);
+    serials.run();
+  }
+  apply(edit("goods_in", 1));
+  EXPECT_EQ(stock(), inEdited.stock);
+  EXPECT_EQ(serials(), inEdited.serials);
+  EXPECT_EQ(count("SELECT count(*) FROM stock_movements WHERE source_id LIKE '%:%'"), 0);
+}
+
+// Whether a line moves stock is its maker's decision, carried in the record:
+// another computer whose copy of the item says otherwise posts the same.
+TEST_F(GoodsRecords, ALinesStockEffectIsTheMakersWhateverTheItemsHeldHere) {
+  const auto withEffect = [](const char* itemId, Json effect) {
+    Json one = line("L1", itemId, 2000);
+    if (!effect.is_null()) one["moves_stock"] = effect;
+    return with(firstContent(), {{"lines", Json::array({one})}, {"total_paise", 2000}, {"tcs_paise", 0}});
+  };
+  run({
+      row("moves, though untracked here", {create("goods_in", withEffect("item-n", true))},
+          {"item-n@g1 2000", "purchases/- 2000; receivables/sup-1 -2000", ""}),
+      row("does not move, though tracked here", {create("goods_in", withEffect("item-b", false))},
+          {"", "purchases/- 2000; receivables/sup-1 -2000", ""}),
+      row("a record that does not say: by the items held here", {create("goods_in", withEffect("item-b", nullptr))},
+          {"item-b@g1 2000", "purchases/- 2000; receivables/sup-1 -2000", ""}),
+      row("goods out, untracked here", {create("goods_out", withEffect("item-n", true))},
+          {"item-n@g1 -2000", "purchases/- -2000; receivables/sup-1 2000", ""}),
+  });
+  // an own record carries the decision made by the items held here
+  clearDocuments();
+  store.record(create("goods_in", with(firstContent(), {{"lines", Json::array({line("L1", "item-b", 1000),
+                                                                                line("L2", "item-n", 1000),
+                                                                                line("L3", nullptr, 1000)})}})));
+  EXPECT_EQ(rows("SELECT json_group_array(json_extract(l.value, '$.moves_stock')) FROM outbox, "
+                 "json_each(outbox.payload, '$.lines') AS l"),
+            "[1,0,0]");
 }
 
 TEST_F(GoodsRecords, AnOwnChangeNamesTheRecordItWasMadeOn) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "core/moment.h"
@@ -27,6 +28,16 @@ struct Story {
 };
 
 SyncOp sourceSale() { return finalize("inv-0", bill("sale", {saleLine}, referred)); }
+
+// The records kept as changes that lost are exactly these (in any order).
+void expectSupersededIn(AppDatabase& database, std::vector<std::string> wanted) {
+  std::vector<std::string> refused;
+  sql::Statement select(database.connection(),
+                        "SELECT op_id FROM sync_rejections WHERE reason = 'superseded' ORDER BY op_id");
+  while (select.step()) refused.push_back(select.text(0));
+  std::sort(wanted.begin(), wanted.end());
+  EXPECT_EQ(refused, wanted);
+}
 
 }  // namespace
 
@@ -457,12 +468,108 @@ TEST_F(InvoiceChangesTest, ConcurrentChangesOfOneBillEndAlikeInEveryOrder) {
     // the books of a world where only the winning changes were recorded
     EXPECT_EQ(booksText(database), freshBooks(row.books));
     expectSoundBooks();
-    std::vector<std::string> refused;
-    sql::Statement select(db(), "SELECT op_id FROM sync_rejections WHERE reason = 'superseded' ORDER BY op_id");
-    while (select.step()) refused.push_back(select.text(0));
-    std::vector<std::string> wanted = row.superseded;
-    std::sort(wanted.begin(), wanted.end());
-    EXPECT_EQ(refused, wanted);
+    expectSupersededIn(database, row.superseded);
+  }
+}
+
+// Returns made on two computers against one bill, and changes of the bill
+// made beside them: in every order of arrival (the bill itself arriving
+// after its returns too) the books end the same. Returns of a line are taken
+// in record order up to what it sold; a bill that has a return is neither
+// cancelled nor binned. The losers are refused records.
+TEST_F(InvoiceChangesTest, ReturnsAndTheirBillsChangesEndAlikeInEveryOrder) {
+  const auto stamped = [](SyncOp record, std::int64_t millis, const std::string& node) {
+    record.hlc = stamp(millis, 0, node);
+    record.opId = "op-" + record.entityId + "-" + record.opType + "-" + node + "-" + std::to_string(millis);
+    return record;
+  };
+  const auto on = [](SyncOp record, const SyncOp& base) {
+    record.payload["base_op"] = base.opId;
+    return record;
+  };
+  const LineDraft fivePieces{"l1", trackedItem, 5000, 1000};
+  const SyncOp sale = stamped(finalize("bill-1", bill("sale", {fivePieces})), 1000, "a");
+  const SyncOp purchase = stamped(finalize("bill-1", bill("purchase", {fivePieces})), 1000, "a");
+  // a return of `qty` of the bill's line, numbered in its own series
+  const auto returned = [&](const std::string& id, const std::string& kind, std::int64_t qty, std::int64_t millis,
+                            const std::string& node) {
+    const LineDraft line{id + "-l1", trackedItem, qty, 1000, {{"source_line_id", "l1"}}};
+    return stamped(invoiceOp(id, "finalize",
+                             bill(kind, {line}, {{"source_document_id", "bill-1"}, {"series_id", "series-" + id}}),
+                             stamp(1)),
+                   millis, node);
+  };
+  const SyncOp wholeA = returned("cn-a", "credit_note", 5000, 5000, "a");
+  const SyncOp wholeB = returned("cn-b", "credit_note", 5000, 5100, "b");
+  const SyncOp threeA = returned("cn-a", "credit_note", 3000, 5000, "a");
+  const SyncOp twoB = returned("cn-b", "credit_note", 2000, 5100, "b");
+  const SyncOp debitA = returned("dn-a", "debit_note", 5000, 5000, "a");
+  const SyncOp debitB = returned("dn-b", "debit_note", 5000, 4900, "b");
+  const SyncOp cancelB = stamped(on(cancel("bill-1"), sale), 4000, "b");
+  const SyncOp binB = stamped(on(bin("bill-1", "delete", 1), sale), 6000, "b");
+  const SyncOp restoreB = stamped(on(bin("bill-1", "restore", 2), binB), 6100, "b");
+  const SyncOp editB = stamped(on(edit("bill-1", 1, bill("sale", {LineDraft{"l1", trackedItem, 4000, 1000}})), sale),
+                               3000, "b");
+  const SyncOp purchaseCancel = stamped(on(cancel("bill-1"), purchase), 4000, "b");
+  struct Case {
+    std::string label;
+    std::vector<SyncOp> records;          // the bill among them
+    std::string status;                   // the bill's status and version at the end
+    std::vector<SyncOp> books;            // the records whose books the end holds
+    std::vector<std::string> superseded;  // op ids kept as refused records
+    std::string refusedReturn;            // the return that stands for nothing, if any
+  };
+  const std::vector<Case> cases = {
+      {"two returns of the whole line: the first", {sale, wholeA, wholeB}, "final 1", {sale, wholeA},
+       {wholeB.opId}, "cn-b"},
+      {"two returns that together stay within the line", {sale, threeA, twoB}, "final 1", {sale, threeA, twoB}, {},
+       ""},
+      {"a return and a cancel of its bill: the return", {sale, wholeA, cancelB}, "final 1", {sale, wholeA},
+       {cancelB.opId}, ""},
+      {"a return and a bin then a restore: the return", {sale, wholeA, binB, restoreB}, "final 1", {sale, wholeA},
+       {binB.opId, restoreB.opId}, ""},
+      {"a cancel beside an edit, the cancel stopped by a return", {sale, editB, cancelB, threeA}, "final 1",
+       {sale, threeA}, {editB.opId, cancelB.opId}, ""},
+      {"two debit notes of the whole line: the first", {purchase, debitA, debitB}, "final 1", {purchase, debitB},
+       {debitA.opId}, "dn-a"},
+      {"a debit note and a cancel of its bill: the debit note", {purchase, debitA, purchaseCancel}, "final 1",
+       {purchase, debitA}, {purchaseCancel.opId}, ""},
+  };
+  const auto byId = [](const SyncOp& a, const SyncOp& b) { return a.opId < b.opId; };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    std::vector<SyncOp> order = row.records;
+    std::sort(order.begin(), order.end(), byId);
+    std::optional<std::string> expected;
+    do {
+      resetBooks();
+      // a change of a document waits for its document, as a pull's parked records do
+      std::vector<SyncOp> waiting = order;
+      for (int pass = 0; pass < 3 && !waiting.empty(); ++pass) {
+        std::vector<SyncOp> still;
+        for (const SyncOp& record : waiting) {
+          try {
+            bool applied = false;
+            sql::inTransaction(db(), [&] { applied = store.apply(record); });
+            if (!applied) still.push_back(record);
+          } catch (const sql::MissingRow&) {
+            still.push_back(record);
+          }
+        }
+        waiting = std::move(still);
+      }
+      ASSERT_TRUE(waiting.empty());
+      for (const SyncOp& record : order) apply(record);
+      const std::string dump = canonicalDump(database);
+      if (!expected) expected = dump;
+      ASSERT_EQ(firstDifference(dump, *expected), "") << "another order of arrival ended otherwise";
+    } while (std::next_permutation(order.begin(), order.end(), byId));
+    EXPECT_EQ(invoiceColumn("bill-1", "status || ' ' || version"), row.status);
+    EXPECT_EQ(booksText(database), freshBooks(row.books));
+    expectSoundBooks();
+    expectSupersededIn(database, row.superseded);
+    EXPECT_EQ(scalar("SELECT coalesce(group_concat(id), '') FROM invoices WHERE status = 'cancelled'"),
+              row.refusedReturn);
   }
 }
 

@@ -152,6 +152,20 @@ TEST_F(InvoiceTest, CreditNoteTakesBackItsShareOfTheBillsCommission) {
 // An own record echoed back, a re-read after a scope change or after a
 // backup restore brings the finalize of a document that exists already; it
 // must not take the document back to its first version.
+// The stock rows of a line are named by its id whatever its case, so a line
+// id is its document's whatever its case too.
+TEST_F(InvoiceTest, ALineIdAnotherDocumentOwnsIsRefusedWhateverItsCase) {
+  apply(finalize("inv-1", bill("purchase", {LineDraft{"l1", trackedItem, 4000, 1000}})));
+  for (const std::string lineId : {"L1", "l1"}) {
+    SCOPED_TRACE(lineId);
+    EXPECT_THROW(apply(invoiceOp("inv-2", "finalize", bill("sale", {LineDraft{lineId, trackedItem, 1000, 1000}}),
+                                 stamp(2000))),
+                 RefusedRecord);
+  }
+  EXPECT_EQ(count("SELECT count(*) FROM invoices"), 1);
+  EXPECT_EQ(count("SELECT sum(qty_delta_milli) FROM stock_movements"), 4000);
+}
+
 TEST_F(InvoiceTest, FinalizeOfAnExistingInvoiceChangesNothing) {
   const Json first = bill("sale", {saleLine, serialLine});
   const Json edited = bill("sale", {LineDraft{"l1", trackedItem, 5000, 50000}, LineDraft{"l5", untrackedItem}},

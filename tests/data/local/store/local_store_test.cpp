@@ -4,6 +4,7 @@
 
 #include <typeinfo>
 
+#include "core/hlc.h"
 #include "store_fixture.h"
 
 namespace tamvio::data::local::testing {
@@ -50,6 +51,19 @@ TEST_F(LocalStoreTest, RecordingTheSameOpIdTwiceFailsAndUndoesItsApply) {
   EXPECT_THROW(store.record(again), sql::SqlError);
   EXPECT_EQ(count("SELECT count(*) FROM firms"), 1);
   EXPECT_EQ(outbox().size(), 1u);
+}
+
+// A record stamped where no later stamp fits is refused before any branch,
+// and the kept highest stamp stays where a clock can follow it.
+TEST_F(LocalStoreTest, AStampAtTheEndOfTheClocksRangeIsRefusedAndKeepsNoMark) {
+  const std::string last = core::Hlc::stampText(core::Hlc::maxMillis, core::Hlc::maxCounter, "b");
+  EXPECT_THROW(apply(firm("f1", last)), core::FormatError);
+  EXPECT_THROW(store.record(firm("f2", last)), core::FormatError);
+  EXPECT_EQ(count("SELECT count(*) FROM firms"), 0);
+  EXPECT_EQ(outbox().size(), 0u);
+  EXPECT_EQ(store.highestStamp(), std::nullopt);
+  store.record(firm("f3", stamp(5)));
+  EXPECT_EQ(store.highestStamp(), stamp(5));
 }
 
 TEST_F(LocalStoreTest, ADatabaseFailureThatIsNoFaultOfTheRecordIsNotARefusal) {

@@ -83,9 +83,9 @@ public:
   // computers go apart; call after generate().
   std::vector<SyncOp> goodsAndTransfers() {
     std::vector<SyncOp> ops;
-    for (int g = 0; g < 2; ++g) {
+    for (int g = 0; g < 3; ++g) {
       const std::string docId = id("goods", g);
-      ops.push_back(make(g == 0 ? "goods_in" : "goods_out", docId, "create", goodsContent(docId, 1)));
+      ops.push_back(make(g == 1 ? "goods_out" : "goods_in", docId, "create", goodsContent(docId, 1)));
     }
     for (int t = 0; t < 2; ++t) {
       const std::string transferId = id("transfer", t);
@@ -111,8 +111,10 @@ public:
     for (int l = 0; l < count; ++l) {
       const std::int64_t qty = 1000 * std::int64_t(1 + pick(4));
       total += qty;
-      lines.push_back({{"id", core::DeterministicId::uuid5(docId + ":line:" +
-                                                           std::to_string(chance(60) ? l : 10 * version + l))},
+      // some line ids are used by other goods documents too: ids are unique within a document only
+      const std::string lineName = chance(25) ? "shared:line:" + std::to_string(l)
+                                              : docId + ":line:" + std::to_string(chance(60) ? l : 10 * version + l);
+      lines.push_back({{"id", core::DeterministicId::uuid5(lineName)},
                        {"item_id", items_[pick(items_.size())]},
                        {"qty_milli", qty}});
     }
@@ -354,6 +356,7 @@ inline Json scaledBill(Json content, std::int64_t factor, const std::string& dat
 // computer that makes the return records it.
 inline Json returnOf(const Json& bill, const std::string& returnId, const std::string& billId, int number) {
   Json line = bill["lines"][0];
+  line["source_line_id"] = line["id"];
   line["id"] = core::DeterministicId::uuid5(returnId + ":line");
   const std::int64_t taxable = line["taxable_paise"].get<std::int64_t>();
   const std::int64_t tax = line["cgst_paise"].get<std::int64_t>() + line["sgst_paise"].get<std::int64_t>();
