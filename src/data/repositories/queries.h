@@ -29,6 +29,7 @@
 #include "data/repositories/batch_serial.h"
 #include "data/repositories/bill_detail.h"
 #include "data/repositories/bill_summary.h"
+#include "data/repositories/counter_closing.h"
 #include "data/repositories/item_stock.h"
 #include "data/repositories/money_rows.h"
 #include "data/repositories/party_balance_rows.h"
@@ -226,6 +227,10 @@ public:
   // reader: the FIFO next unit cost, else the average purchase cost, else
   // the typed purchase price; items with none are absent.
   LiveQuery<std::map<std::string, std::int64_t>> averageCosts() const;
+  // The same cost for one item, reading only that item's rows; none when it has none.
+  LiveQuery<std::optional<std::int64_t>> itemCost(std::string itemId) const;
+  // The item's FIFO lots with stock left as of the day, from its rows alone.
+  LiveQuery<std::vector<LotRow>> itemLots(std::string itemId, std::string day) const;
 
   // ---- Parties, statements and payments
 
