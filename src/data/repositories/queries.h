@@ -144,6 +144,8 @@ public:
   LiveQuery<std::vector<ItemStock>> items(std::string search = {}) const;
   // One item by id, binned or not, with its stock and tax rate; none for an unknown id.
   LiveQuery<std::optional<ItemStock>> item(std::string itemId) const;
+  // The live variants of a product, by name without regard to case.
+  LiveQuery<std::vector<ItemStock>> variantsOf(std::string parentId) const;
   // Stock of an item in one spot: no godown is the main place; with a firm,
   // movements without a firm count as `firstFirmId`'s.
   std::int64_t stockHere(const std::string& itemId, const std::optional<std::string>& firmId,
