@@ -209,7 +209,9 @@ MoveRowText moveRowText(const l10n::AppLocalizations& texts, const std::vector<r
   MoveRowText text;
   text.title = joinedParts({moveTypeLabel(texts, first), first.number.value_or(""), first.party.value_or("")}, kDot);
   text.status = moveStatusLabel(texts, first, sight);
-  text.out = first.qtyMilli < 0;
+  // A bill line's quantity has no sign: the kind of bill says which way the goods went.
+  text.out = first.qtyMilli < 0 ||
+             (first.isDocument && (first.type == "sale" || first.type == "delivery_challan" || first.type == "debit_note"));
   text.cancelled = first.cancelled();
   if (first.isDocument && first.docId) text.billId = first.docId;
   const std::string day = core::DateText::shown(first.day);

@@ -71,7 +71,7 @@ struct MoveRowText {
   std::string title;
   std::string subtitle;  // lines joined by "\n"
   std::string status;
-  bool out = false;
+  bool out = false;  // goods went out: a negative move, or a sale, delivery slip or return to the supplier
   bool cancelled = false;
   std::optional<std::string> billId;  // a document line's bill
 };

@@ -8,6 +8,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -48,6 +49,8 @@ using pickers::qtext;
 
 constexpr int kFactWidth = 200;
 constexpr int kSearchWidth = 260;
+constexpr std::size_t kHistoryStep = 30;
+constexpr int kHistoryAhead = 600;  // pixels below the view that are made ahead
 
 // A small label above a larger value, one fact of the page.
 QWidget* factTile(const std::string& label, QWidget* value, const QString& key) {
@@ -282,6 +285,12 @@ void ProductScreen::redraw() {
   column->addStretch(1);
   auto* scroll = new QScrollArea;
   scroll->setObjectName("product-scroll");
+  connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, scroll](int value) {
+    if (value + scroll->viewport()->height() + kHistoryAhead >= scroll->verticalScrollBar()->maximum()) moreHistory();
+  });
+  connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this, scroll](int, int maximum) {
+    if (scroll->verticalScrollBar()->value() + scroll->viewport()->height() + kHistoryAhead >= maximum) moreHistory();
+  });
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidget(new ui::Narrow(content));
@@ -493,8 +502,10 @@ void ProductScreen::addLowerSections(QVBoxLayout* column, const ItemStock& shown
 void ProductScreen::redrawHistory() {
   if (!historyList_ || !item_ || !loaded(item_) || !loaded(item_)->has_value()) return;
   const auto& texts = context_.texts();
-  const data::local::Item item = (*loaded(item_))->item;
   pickers::clearChildren(historyList_);
+  const std::size_t made = historyBuilt_;
+  historyGroups_.clear();
+  historyBuilt_ = 0;
   auto* rows = static_cast<QVBoxLayout*>(historyList_->layout());
   while (rows->count() > 0) delete rows->takeAt(0);
   const auto& value = history_->value();
@@ -514,9 +525,23 @@ void ProductScreen::redrawHistory() {
     rows->addWidget(nothing);
     return;
   }
+  // A redraw after a change keeps as many rows made as there were.
+  const std::size_t before = std::max(made, kHistoryStep);
+  historyGroups_ = groups;
+  historyBuilt_ = 0;
+  while (historyBuilt_ < std::min(before, historyGroups_.size())) moreHistory();
+}
+
+// Rows are made as they come near the view: a long history costs only what shows.
+void ProductScreen::moreHistory() {
+  if (!historyList_ || historyBuilt_ >= historyGroups_.size()) return;
+  if (!item_ || !loaded(item_) || !loaded(item_)->has_value()) return;
+  const data::local::Item item = (*loaded(item_))->item;
+  auto* rows = static_cast<QVBoxLayout*>(historyList_->layout());
   const PriceSight seen = sight();
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    const MoveRowText row = moveRowText(texts, groups[i], item, seen);
+  const std::size_t until = std::min(historyGroups_.size(), historyBuilt_ + kHistoryStep);
+  for (std::size_t i = historyBuilt_; i < until; ++i) {
+    const MoveRowText row = moveRowText(context_.texts(), historyGroups_[i], item, seen);
     std::function<void()> open;
     if (row.billId) open = [this, id = *row.billId] { context_.router().push("/bill/" + id); };
     QWidget* line = listRow(row.out ? "north_east" : "south_west", row.cancelled ? "outline" : "", row.title,
@@ -525,6 +550,7 @@ void ProductScreen::redrawHistory() {
     rows->addWidget(line);
     line->show();
   }
+  historyBuilt_ = until;
 }
 
 void ProductScreen::trackStock() {

@@ -53,6 +53,7 @@ private:
   void redrawSoon();
   void redraw();
   void redrawHistory();
+  void moreHistory();
   PriceSight sight() const;
   bool canWrite() const;
   bool holds(const char* right) const;
@@ -96,6 +97,8 @@ private:
   app::ViewPtr<std::vector<data::repositories::ItemStock>> variants_;
   app::ViewPtr<std::optional<data::repositories::ItemStock>> parent_;
   std::vector<app::Listening> listenings_;
+  std::vector<std::vector<data::repositories::ProductMove>> historyGroups_;
+  std::size_t historyBuilt_ = 0;
 };
 
 }  // namespace tamvio::features::items

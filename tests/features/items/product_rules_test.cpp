@@ -115,6 +115,8 @@ TEST(ProductHistory, LinesOfOneBillGroupAtTheirFirstPlaceWithTheTotalInStockUnit
   EXPECT_EQ(bill.subtitle, "10/04/2026 · 2 box + 3 pcs\n2 box (24 pcs) · @ ₹50.00\n3 pcs · @ ₹50.00");
   EXPECT_EQ(bill.status, "Due ₹150.00");
   EXPECT_EQ(bill.billId, "d1");
+  EXPECT_TRUE(bill.out) << "a sale's lines went out, though their quantities have no sign";
+  EXPECT_FALSE(moveRowText(english(), {line("p", "purchase", "P-1", "", 1000)}, soap, all).out);
   const MoveRowText stock = moveRowText(english(), groups[1], soap, all);
   EXPECT_EQ(stock.title, "Stock adjusted · found");
   EXPECT_EQ(stock.subtitle, "09/04/2026 · 2 pcs");

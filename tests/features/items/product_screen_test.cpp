@@ -7,6 +7,8 @@
 
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include <unistd.h>
 
@@ -228,6 +230,27 @@ TEST_F(ProductScreenTest, AUserWhoMayNotSeeCostsSeesNoneOnThePageInTheHistoryOrT
     EXPECT_EQ((*rows)[i][5], "") << (*rows)[i].dump();
   }
   EXPECT_TRUE(sawPurchase);
+}
+
+// A long history is made as it scrolls into view, down to its last row.
+TEST_F(ProductScreenTest, ALongHistoryComesInAsItScrolls) {
+  data::repositories::NewItem salt;
+  salt.name = "Rock salt";
+  salt.trackStock = true;
+  const std::string id = books().addItem(salt);
+  for (int n = 0; n < 80; ++n) books().adjustStock(id, 1000, "count " + std::to_string(n), {});
+  open(id);
+  EXPECT_TRUE(has("move-0"));
+  EXPECT_FALSE(has("move-79"));
+  auto* scroll = screen->findChild<QScrollArea*>("product-scroll");
+  ASSERT_NE(scroll, nullptr);
+  for (int tries = 0; tries < 10 && !has("move-79"); ++tries) {
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    settle();
+  }
+  EXPECT_TRUE(has("move-79"));
+  EXPECT_TRUE(text("move-79-title").startsWith("Stock adjusted · count "));
+  EXPECT_FALSE(has("move-80"));
 }
 
 TEST_F(ProductScreenTest, MakeVariantsRefusesOneHundredAndTenAndMakesSix) {
