@@ -232,6 +232,29 @@ TEST_F(ProductScreenTest, AUserWhoMayNotSeeCostsSeesNoneOnThePageInTheHistoryOrT
   EXPECT_TRUE(sawPurchase);
 }
 
+// "Track stock" writes through the repository, which asks for the items
+// right again: holding only "stock" shows the button, and the refusal.
+TEST_F(ProductScreenTest, TrackStockIsOfferedByRightsAndRefusedWithoutTheItemsRight) {
+  data::repositories::NewItem bag;
+  bag.name = "Jute bag";
+  bag.trackStock = false;
+  const std::string id = books().addItem(bag);
+  open(id);
+  ASSERT_TRUE(has("product-not-counted"));
+  EXPECT_FALSE(has("product-stock"));
+  signInWithGrid({"stock"}, {{"stock", {"full"}}, {"item_sale_price", {"view"}}});
+  ASSERT_TRUE(has("product-count-stock"));
+  click("product-count-stock");
+  EXPECT_EQ(labelTexts(screen.get(), "message-bar-text"),
+            (std::vector<std::string>{"You don't have access to this. Ask the owner."}));
+  EXPECT_TRUE(has("product-not-counted"));
+
+  signInWithGrid({"items", "stock"}, {{"items", {"full"}}, {"stock", {"full"}}, {"item_sale_price", {"view"}}});
+  click("product-count-stock");
+  EXPECT_FALSE(has("product-not-counted"));
+  EXPECT_EQ(text("product-stock"), "0 pcs");
+}
+
 // A long history is made as it scrolls into view, down to its last row.
 TEST_F(ProductScreenTest, ALongHistoryComesInAsItScrolls) {
   data::repositories::NewItem salt;
