@@ -227,19 +227,31 @@ void readValues(OpenShop& open) {
   if (seen != 10) throw std::logic_error("a read gave no value");
 }
 
-void PageCold(benchmark::State& state) {
+// Each run opens the file afresh before the clock starts.
+template <typename Work>
+void cold(benchmark::State& state, Work work) {
   application();
   ItemShop::once();
   for (auto _ : state) {
     state.PauseTiming();
     auto open = std::make_unique<OpenShop>();
     state.ResumeTiming();
-    auto screen = drawnPage(*open);
+    work(*open);
     state.PauseTiming();
-    screen.reset();
     open.reset();
     state.ResumeTiming();
   }
+}
+
+// The page's widgets go after the clock stops: leaving the page is not opening it.
+void PageCold(benchmark::State& state) {
+  std::unique_ptr<features::items::ProductScreen> screen;
+  cold(state, [&](OpenShop& open) {
+    screen = drawnPage(open);
+    state.PauseTiming();
+    screen.reset();
+    state.ResumeTiming();
+  });
 }
 
 void PageWarm(benchmark::State& state) {
@@ -254,19 +266,7 @@ void PageWarm(benchmark::State& state) {
   }
 }
 
-void ValuesCold(benchmark::State& state) {
-  application();
-  ItemShop::once();
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto open = std::make_unique<OpenShop>();
-    state.ResumeTiming();
-    readValues(*open);
-    state.PauseTiming();
-    open.reset();
-    state.ResumeTiming();
-  }
-}
+void ValuesCold(benchmark::State& state) { cold(state, readValues); }
 
 void ValuesWarm(benchmark::State& state) {
   application();
