@@ -251,6 +251,10 @@ void ProductScreen::redraw() {
   csvButton_->setToolTip(qtext(texts.shareCsv()));
   csvButton_->setAccessibleName(csvButton_->toolTip());
   if (!item_) return;
+  // The history's parts outlive every content they are shown in: out of it
+  // before the content goes (for the spinner, an error or the next content).
+  historyHead_->setParent(nullptr);
+  historyList_->setParent(nullptr);
   const auto& value = item_->value();
   if (value.error()) {
     body_->showError(value.error());
@@ -271,9 +275,6 @@ void ProductScreen::redraw() {
 
   const bool hadFocus = body_->isAncestorOf(QApplication::focusWidget());
   const QString focused = hadFocus ? QApplication::focusWidget()->objectName() : QString();
-  // The history's parts stay: out of the old content before it goes.
-  historyHead_->setParent(nullptr);
-  historyList_->setParent(nullptr);
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 48);

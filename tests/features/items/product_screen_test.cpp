@@ -255,6 +255,24 @@ TEST_F(ProductScreenTest, TrackStockIsOfferedByRightsAndRefusedWithoutTheItemsRi
   EXPECT_EQ(text("product-stock"), "0 pcs");
 }
 
+// An item gone from under the page shows the spinner; back again, the page
+// and its history search work as before.
+TEST_F(ProductScreenTest, AnItemThatGoesAndComesBackRedrawsItsPage) {
+  const std::string id = idOf("Basmati Rice");
+  open(id);
+  ASSERT_TRUE(has("product-history-search"));
+  run("UPDATE items SET deleted_at = 5 WHERE id = ?", {id});
+  books().adjustStock(idOf("Sugar"), 1000, "", {});  // a change the page's item view reads again
+  settle();
+  EXPECT_EQ(text("product-title"), "");
+  EXPECT_FALSE(has("product-stock"));
+  books().restore("item", id);
+  settle();
+  EXPECT_EQ(text("product-title"), "Basmati Rice");
+  QTest::keyClicks(screen->findChild<QLineEdit*>("product-history-search"), "zzz");
+  EXPECT_TRUE(has("product-history-empty"));
+}
+
 // A long history is made as it scrolls into view, down to its last row.
 TEST_F(ProductScreenTest, ALongHistoryComesInAsItScrolls) {
   data::repositories::NewItem salt;
