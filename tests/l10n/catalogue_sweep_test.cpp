@@ -155,6 +155,8 @@ const std::map<std::string, std::set<std::string>>& englishWordsOf() {
       {"psGranularUnitHint", {"Kg", "g"}},
       // The short name of a unit as it is typed and printed.
       {"unitShortName", {"thl"}},
+      // Garment sizes as their labels print them.
+      {"variantValuesHint", {"S", "M", "L", "XL"}},
       // Hindi, Gujarati and Marathi keep the English word here.
       {"gstOffHint", {"Settings"}},
   };

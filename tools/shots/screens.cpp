@@ -23,6 +23,7 @@
 #include "line_dialog_shots.h"
 #include "hsn_shots.h"
 #include "picker_shots.h"
+#include "product_shots.h"
 #include "repeat_shots.h"
 #include "return_shots.h"
 #include "step_editor_shots.h"
@@ -200,6 +201,11 @@ std::vector<Screen> screens() {
       // The HSN / SAC search at its fixed size.
       {"hsn-search", {}, hsnSearchShot},
       {"adjust-stock", {}, adjustStockShot},
+      // The product page, wide and narrow, its stock over firms, places and batches, and the variants dialog.
+      {"product-wide", {1280, 1500}, productScreenShot},
+      {"product-narrow", {420, 2200}, productScreenShot},
+      {"product-stock-640", {640, 1300}, productStockShot},
+      {"make-variants", {}, makeVariantsShot},
   };
 }
 

@@ -71,6 +71,25 @@ LiveViews::LiveViews(repo::Queries& queries, ViewInputs& inputs, std::function<s
       itemById([this](const std::string& id) {
         return made<std::optional<repo::ItemStock>>({}, [this, id] { return queries_.item(id); });
       }),
+      variantsOf([this](const std::string& id) {
+        return made<std::vector<repo::ItemStock>>({}, [this, id] { return queries_.variantsOf(id); });
+      }),
+      productHistory([this](const std::string& id) {
+        return made<std::vector<repo::ProductMove>>({}, [this, id] { return queries_.productHistory(id); });
+      }),
+      productLots([this](const std::string& id) {
+        return made<std::vector<repo::LotRow>>({}, [this, id] { return queries_.itemLots(id, today_()); });
+      }),
+      itemCost([this](const std::string& id) {
+        return made<std::optional<std::int64_t>>({}, [this, id] { return queries_.itemCost(id); });
+      }),
+      stockByFirm([this](const std::string& id) {
+        return made<std::map<std::optional<std::string>, std::int64_t>>({}, [this, id] { return queries_.stockByFirm(id); });
+      }),
+      stockByGodown([this](const std::string& id) {
+        return made<std::map<std::optional<std::string>, std::int64_t>>(
+            {}, [this, id] { return queries_.stockByGodown(id); });
+      }),
       bill([this](const std::string& id) {
         return made<std::optional<repo::BillDetail>>({}, [this, id] { return queries_.bill(id); });
       }),
@@ -287,6 +306,9 @@ ViewPtr<std::vector<data::local::TaxComponent>> LiveViews::taxComponents() {
 }
 ViewPtr<std::vector<data::local::Firm>> LiveViews::allFirms() {
   return keep<std::vector<data::local::Firm>>(allFirms_, [this] { return queries_.firms(true); });
+}
+ViewPtr<std::vector<data::local::Godown>> LiveViews::allGodowns() {
+  return keep<std::vector<data::local::Godown>>(allGodowns_, [this] { return queries_.godowns(true); });
 }
 ViewPtr<std::vector<data::local::PriceList>> LiveViews::priceLists() {
   if (!priceLists_) {

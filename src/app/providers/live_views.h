@@ -100,6 +100,8 @@ public:
   ViewPtr<std::vector<data::local::TdsTcsRate>> tdsTcsRates();
   ViewPtr<std::vector<data::local::TaxComponent>> taxComponents();
   ViewPtr<std::vector<data::local::Firm>> allFirms();
+  // Every godown, closed ones too, by name.
+  ViewPtr<std::vector<data::local::Godown>> allGodowns();
   ViewPtr<std::vector<data::local::PriceList>> priceLists();
   ViewPtr<std::vector<data::local::SyncRejection>> rejections();
   ViewPtr<std::int64_t> pending();
@@ -131,6 +133,15 @@ public:
   Family<std::string, LiveView<std::vector<domain::batches::BatchStock>>> batches;
   Family<std::string, LiveView<std::vector<repo::ItemStock>>> items;
   Family<std::string, LiveView<std::optional<repo::ItemStock>>> itemById;
+  Family<std::string, LiveView<std::vector<repo::ItemStock>>> variantsOf;
+  // One item's lines and stock moves, newest first.
+  Family<std::string, LiveView<std::vector<repo::ProductMove>>> productHistory;
+  // One item's FIFO lots left today and its unit cost, from its own rows.
+  Family<std::string, LiveView<std::vector<repo::LotRow>>> productLots;
+  Family<std::string, LiveView<std::optional<std::int64_t>>> itemCost;
+  // One item's stock per firm id and per godown id (none: rows without one).
+  Family<std::string, LiveView<std::map<std::optional<std::string>, std::int64_t>>> stockByFirm;
+  Family<std::string, LiveView<std::map<std::optional<std::string>, std::int64_t>>> stockByGodown;
   Family<std::string, LiveView<std::optional<repo::BillDetail>>> bill;
   // What a sale order still has to bill, line by line, after every change of documents.
   Family<std::string, LiveView<std::vector<repo::OrderPending>>> orderPending;
@@ -189,6 +200,7 @@ private:
   ViewPtr<std::vector<data::local::TdsTcsRate>> tdsTcsRates_;
   ViewPtr<std::vector<data::local::TaxComponent>> taxComponents_;
   ViewPtr<std::vector<data::local::Firm>> allFirms_;
+  ViewPtr<std::vector<data::local::Godown>> allGodowns_;
   ViewPtr<std::vector<data::local::PriceList>> priceLists_;
   ViewPtr<std::vector<data::local::SyncRejection>> rejections_;
   ViewPtr<std::int64_t> pending_;

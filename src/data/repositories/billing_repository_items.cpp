@@ -318,13 +318,18 @@ std::vector<std::string> BillingRepository::makeVariants(const std::string& firs
                                                          const std::string& parentItemId,
                                                          const std::vector<domain::products::VariantPair>& pairs) {
   require({"items"});
+  // Variants are new items: the grid's create action, as for any new item.
+  static constexpr std::array<std::string_view, 1> rows{"items"};
+  requireAction(rows, "create", firmId_);
   sql::Connection& connection = database_.connection();
   const local::Item parent = sql::requireById<local::Item>(connection, parentItemId);
   if (parent.parentItemId) throw std::invalid_argument("A variant cannot have variants.");
   if (!parent.option1) {
-    auto moved = items::statement(connection, "SELECT 1 FROM stock_movements WHERE item_id = ?1 LIMIT 1");
-    moved->bind(1, parentItemId);
-    if (moved->step()) throw HasStockForVariants();
+    // Stock brought back to zero may be split: each variant starts from nothing.
+    auto stock = items::statement(
+        connection, "SELECT coalesce(sum(qty_delta_milli), 0) FROM stock_movements WHERE item_id = ?1");
+    stock->bind(1, parentItemId);
+    if (stock->step() && stock->integer(0) != 0) throw HasStockForVariants();
   }
   std::set<std::pair<std::string, std::string>> taken;
   {

@@ -29,6 +29,7 @@
 #include "data/repositories/batch_serial.h"
 #include "data/repositories/bill_detail.h"
 #include "data/repositories/bill_summary.h"
+#include "data/repositories/counter_closing.h"
 #include "data/repositories/item_stock.h"
 #include "data/repositories/money_rows.h"
 #include "data/repositories/party_balance_rows.h"
@@ -150,6 +151,8 @@ public:
   LiveQuery<std::vector<ItemStock>> items(std::string search = {}) const;
   // One item by id, binned or not, with its stock and tax rate; none for an unknown id.
   LiveQuery<std::optional<ItemStock>> item(std::string itemId) const;
+  // The live variants of a product, by name without regard to case.
+  LiveQuery<std::vector<ItemStock>> variantsOf(std::string parentId) const;
   // Stock of an item in one spot: no godown is the main place; with a firm,
   // movements without a firm count as `firstFirmId`'s.
   std::int64_t stockHere(const std::string& itemId, const std::optional<std::string>& firmId,
@@ -233,6 +236,10 @@ public:
   // reader: the FIFO next unit cost, else the average purchase cost, else
   // the typed purchase price; items with none are absent.
   LiveQuery<std::map<std::string, std::int64_t>> averageCosts() const;
+  // The same cost for one item, reading only that item's rows; none when it has none.
+  LiveQuery<std::optional<std::int64_t>> itemCost(std::string itemId) const;
+  // The item's FIFO lots with stock left as of the day, from its rows alone.
+  LiveQuery<std::vector<LotRow>> itemLots(std::string itemId, std::string day) const;
 
   // ---- Parties, statements and payments
 

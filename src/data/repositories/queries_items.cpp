@@ -69,6 +69,18 @@ LiveQuery<std::optional<ItemStock>> Queries::item(std::string itemId) const {
                   });
 }
 
+// Items have no index on their parent: this reads the item table once, and
+// only the page of a product with variants asks.
+LiveQuery<std::vector<ItemStock>> Queries::variantsOf(std::string parentId) const {
+  static const std::string sql = std::string(itemStockSelect) +
+                                 "WHERE i.parent_item_id = ? AND i.deleted_at IS NULL AND i.id <> ? "
+                                 "ORDER BY i.name COLLATE NOCASE";
+  return liveView(*database_, tablesOf<local::Item, local::StockMovement, local::TaxRate>(),
+                  [parentId = std::move(parentId)](sql::Connection& connection) {
+                    return mapRows(connection, sql, {parentId, parentId}, itemStockOf);
+                  });
+}
+
 std::int64_t Queries::stockHere(const std::string& itemId, const std::optional<std::string>& firmId,
                                 const std::optional<std::string>& godownId, const std::string& firstFirmId) const {
   std::string sql =

@@ -56,6 +56,9 @@ public:
 
   local::AppDatabase& database() const { return *database_; }
   const std::optional<std::string>& reportFirm() const { return reportFirm_; }
+  // Reads only this item's movements and lines for the cost book and the
+  // unit costs, so one product's lots and cost need not read the whole shop.
+  void narrowToItem(std::string itemId) { onlyItem_ = std::move(itemId); }
 
   // The SQL narrowed to the report firm (Queries::scopedTo); NotAFirm when
   // the report firm is not a firm key.
@@ -208,6 +211,7 @@ private:
 
   local::AppDatabase* database_;
   std::optional<std::string> reportFirm_;
+  std::optional<std::string> onlyItem_;
   const CachedFifoBook& cachedBook(const std::string& day);
   // By day; filled by the FIFO cost reports.
   std::map<std::string, CachedFifoBook> fifoBooks_;

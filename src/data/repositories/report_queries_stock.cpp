@@ -176,10 +176,13 @@ const CachedFifoBook& ReportQueries::cachedBook(const std::string& day) {
         "LEFT JOIN invoice_lines l ON l.id = CASE WHEN m.kind IN ('purchase', 'purchase_cancel', 'debit_note', "
         "'debit_note_cancel', 'credit_note') THEN m.source_id END "
         "LEFT JOIN invoice_lines pl ON pl.id = l.source_line_id "
-        "WHERE m.occurred_on <= ? AND m.kind NOT LIKE 'transfer%'";
+        "WHERE m.occurred_on <= ? AND m.kind NOT LIKE 'transfer%'" +
+        std::string(onlyItem_ ? " AND m.item_id = ?" : "");
+    std::vector<sql::SqlValue> arguments{day};
+    if (onlyItem_) arguments.emplace_back(*onlyItem_);
     std::vector<CostMove> moves;
     std::set<std::string> items;
-    eachRow(database_->connection(), scoped(sql), {day}, [&](const sql::Statement& row) {
+    eachRow(database_->connection(), scoped(sql), arguments, [&](const sql::Statement& row) {
       MovementRow movement(row);
       std::string item = movement.itemId;
       if (std::optional<CostMove> move = costMove(std::move(movement), facts.firstFirmId)) {

@@ -103,6 +103,9 @@ TEST_F(ItemsTest, RefusalsLeaveNothingWritten) {
        "A variant cannot have variants."},
       {"a first split of an item with stock", [&] { all->makeVariants("Size", "", itemId(6), {{"S", {}}}); },
        "has_stock_for_variants"},
+      {"variants where the grid allows no new item",
+       [&] { as(catalogueRights, {.grid = viewOnlyItems})->makeVariants("Size", "", itemId(2), {{"S", {}}}); },
+       "not_allowed items"},
       {"more new variants than one call makes", [&] { all->makeVariants("Size", "", itemId(1), many); },
        "At most 100 variants can be made at once."},
       {"variants of an item that does not exist",
@@ -301,6 +304,15 @@ TEST_F(ItemsTest, VariantsAreMadeOnceEachAndCopyTheParentsColumns) {
   EXPECT_FALSE(lastPayload("item").contains("purchase_price_paise"));
   EXPECT_FALSE(lastPayload("item").contains("variant_2"));
   expectReplayed();
+}
+
+// Stock brought back to zero is no stock: the first split goes ahead.
+TEST_F(ItemsTest, AProductWhoseStockCameBackToZeroMaySplitIntoVariants) {
+  moved(3, "opening");
+  run("INSERT INTO stock_movements (id, item_id, qty_delta_milli, kind, occurred_on) "
+      "VALUES ('back-to-zero', ?, -1000, 'adjustment', '2026-03-02')",
+      {itemId(3)});
+  EXPECT_EQ(as(catalogueRights)->makeVariants("Size", "", itemId(3), {{"S", std::nullopt}}).size(), 1u);
 }
 
 TEST_F(ItemsTest, InStoreBarcodesCountOnFromTheSeriesLettersHighest) {

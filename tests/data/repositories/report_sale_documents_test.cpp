@@ -334,5 +334,27 @@ TEST_F(SaleDocuments, AverageCostsPreferTheNextLotThenTheTypedPrice) {
   EXPECT_EQ(costs.count(business.itemNamed("Oil").id), 0u);
 }
 
+// The product page reads one item's cost and lots from that item's rows
+// alone; each must be what the whole shop's book gives for it.
+TEST_F(SaleDocuments, OneItemsCostAndLotsMatchTheWholeShopsBook) {
+  const std::string bought = doc({.type = "purchase", .date = "2026-05-02", .taxable = 50000, .tax = 0});
+  line(bought, business.itemNamed("Oil").id, "Oil", 5000, 50000, 0);
+  const Queries queries(business.database);
+  std::map<std::string, std::int64_t> costs;
+  const Subscription all = queries.averageCosts().subscribe([&](const auto& value) { costs = value; });
+  ReportQueries whole = reports();
+  for (const char* name : {"Rice", "Milk", "Oil", "Repair"}) {
+    SCOPED_TRACE(name);
+    const std::string id = business.itemNamed(name).id;
+    std::optional<std::int64_t> cost{-1};
+    const Subscription one = queries.itemCost(id).subscribe([&](const auto& value) { cost = value; });
+    const auto found = costs.find(id);
+    EXPECT_EQ(cost, found == costs.end() ? std::nullopt : std::optional<std::int64_t>(found->second));
+    std::vector<LotRow> lots{LotRow{}};
+    const Subscription own = queries.itemLots(id, "2026-05-31").subscribe([&](const auto& value) { lots = value; });
+    EXPECT_EQ(lots, whole.productLots(id, "2026-05-31"));
+  }
+}
+
 }  // namespace
 }  // namespace tamvio::data::repositories

@@ -1,0 +1,266 @@
+#include "features/items/product_rules.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/date_text.h"
+#include "core/int_math.h"
+#include "core/money.h"
+#include "core/quantity.h"
+#include "data/repositories/product_line.h"
+#include "domain/units/unit_conversion.h"
+#include "l10n/app_localizations.h"
+
+namespace tamvio::features::items {
+namespace {
+
+using core::IntMath;
+using data::repositories::ProductLine;
+
+constexpr const char* kDot = " · ";
+
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+std::string withoutDashes(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '-'), text.end());
+  return text;
+}
+
+std::string trimmedText(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+// Supplier-side documents carry what the shop paid: their prices are costs.
+bool supplierSide(const repo::ProductMove& row) {
+  return row.type == "purchase" || row.type == "purchase_order" || row.type == "debit_note";
+}
+
+std::string joinedParts(const std::vector<std::string>& parts, std::string_view between) {
+  std::string out;
+  for (const std::string& part : parts) {
+    if (part.empty()) continue;
+    if (!out.empty()) out += between;
+    out += part;
+  }
+  return out;
+}
+
+std::int64_t stockThousandths(const repo::ProductMove& row) {
+  const std::int64_t size = row.qtyMilli < 0 ? -row.qtyMilli : row.qtyMilli;
+  return domain::units::UnitConversion::stockQty(size, row.sizeMilli);
+}
+
+std::string moveLine(const repo::ProductMove& row, std::string_view stockUnit, const PriceSight& sight) {
+  std::string line = moveQtyLabel(row, stockUnit);
+  if (const auto price = shownMovePrice(row, sight)) line += std::string(kDot) + "@ " + core::Money(*price).format();
+  return line;
+}
+
+}  // namespace
+
+std::int64_t priceBaseSizeOf(const data::local::Item& item) {
+  if (item.baseUnit && item.baseSizeMilli && *item.baseSizeMilli >= 1) return *item.baseSizeMilli;
+  return 1000;
+}
+
+std::optional<std::int64_t> shownCostOf(const data::local::Item& item, std::optional<std::int64_t> nextCost,
+                                        bool seesCost) {
+  if (!seesCost) return std::nullopt;
+  if (nextCost) return nextCost;
+  return item.purchasePricePaise;
+}
+
+std::int64_t costFactPaise(const data::local::Item& item, std::optional<std::int64_t> nextCost, std::int64_t shownCost) {
+  if (!nextCost) return shownCost;
+  return IntMath::divHalfAway(IntMath::product(*nextCost, priceBaseSizeOf(item)), 1000);
+}
+
+std::int64_t stockValueOf(const data::local::Item& item, std::int64_t stockMilli,
+                          const std::optional<std::vector<repo::LotRow>>& lots, std::optional<std::int64_t> nextCost,
+                          std::int64_t shownCost) {
+  if (lots) {
+    std::int64_t total = 0;
+    bool known = true;
+    for (const repo::LotRow& lot : *lots) {
+      if (!lot.costPaise) {
+        known = false;
+        break;
+      }
+      total += *lot.costPaise;
+    }
+    if (known) return total;
+  }
+  if (nextCost) return IntMath::divHalfAway(IntMath::product(stockMilli, *nextCost), 1000);
+  // stock × (cost × 1000 / base size) / 1000, with the inner division kept exact.
+  return IntMath::divHalfAway(IntMath::product(stockMilli, shownCost), priceBaseSizeOf(item));
+}
+
+std::string levelStockText(const data::local::Item& item, std::int64_t stockMilli, std::optional<std::int64_t> level) {
+  if (level) {
+    for (const auto& [name, size] : ProductLine::units(item)) {
+      if (size != *level) continue;
+      return core::Quantity::format(IntMath::divHalfAway(IntMath::product(stockMilli, 1000), size)) + " " + name;
+    }
+  }
+  return ProductLine::stockText(item, stockMilli);
+}
+
+std::string lotTitle(const l10n::AppLocalizations& texts, const data::local::Item& item, const repo::LotRow& lot) {
+  std::string title = ProductLine::stockText(item, lot.qtyMilli) + "  ";
+  if (!lot.costPaise || lot.qtyMilli < 1) return title + texts.costUnknown();
+  const std::int64_t perStock = IntMath::divHalfAway(IntMath::product(*lot.costPaise, 1000), lot.qtyMilli);
+  const std::int64_t size = priceBaseSizeOf(item);
+  const std::int64_t perBase = IntMath::divHalfAway(IntMath::product(perStock, size), 1000);
+  const std::string unit = item.baseUnit && size != 1000 ? *item.baseUnit : item.unit;
+  return title + "@ " + core::Money(perBase).format() + " / " + unit;
+}
+
+std::string lotSubtitle(const l10n::AppLocalizations& texts, const repo::LotRow& lot) {
+  std::string kind = lot.lotKind == "opening"      ? texts.serialOpening()
+                     : lot.lotKind == "adjustment" ? texts.serialAdjusted()
+                     : lot.lotKind == "return"     ? texts.lotReturned()
+                                                   : texts.purchaseBill();
+  std::vector<std::string> parts{std::move(kind), lot.number.value_or(""), lot.party.value_or(""),
+                                 core::DateText::shown(lot.billDate.value_or(lot.date))};
+  if (lot.batchNumber) parts.push_back(texts.ifBatch() + " " + *lot.batchNumber);
+  return joinedParts(parts, kDot);
+}
+
+std::vector<repo::ProductMove> shownMoves(const std::vector<repo::ProductMove>& rows, std::string_view search) {
+  const std::string wanted = lowered(trimmedText(search));
+  if (wanted.empty()) return rows;
+  const std::string wantedNumber = withoutDashes(wanted);
+  std::vector<repo::ProductMove> kept;
+  for (const repo::ProductMove& row : rows) {
+    const bool byNumber = withoutDashes(lowered(row.number.value_or(""))).find(wantedNumber) != std::string::npos;
+    const bool byParty = lowered(row.party.value_or("")).find(wanted) != std::string::npos;
+    if (byNumber || byParty) kept.push_back(row);
+  }
+  return kept;
+}
+
+std::vector<std::vector<repo::ProductMove>> groupedMoves(const std::vector<repo::ProductMove>& rows) {
+  std::vector<std::vector<repo::ProductMove>> groups;
+  std::vector<std::pair<std::string, std::size_t>> started;  // document id, its group
+  for (const repo::ProductMove& row : rows) {
+    if (row.isDocument && row.docId) {
+      const auto found = std::find_if(started.begin(), started.end(), [&](const auto& s) { return s.first == *row.docId; });
+      if (found != started.end()) {
+        groups[found->second].push_back(row);
+        continue;
+      }
+      started.emplace_back(*row.docId, groups.size());
+    }
+    groups.push_back({row});
+  }
+  return groups;
+}
+
+std::string moveTypeLabel(const l10n::AppLocalizations& texts, const repo::ProductMove& row) {
+  const std::string& type = row.type;
+  if (type == "sale") return texts.saleBill();
+  if (type == "purchase") return texts.purchaseBill();
+  if (type == "quotation") return texts.quotation();
+  if (type == "delivery_challan") return texts.resvChallan();
+  if (type == "purchase_order") return texts.supplierOrder();
+  if (type == "proforma") return texts.advanceBill();
+  if (type == "sale_order") return texts.trKind_sale_order();
+  if (type == "credit_note") return texts.customerReturn();
+  if (type == "debit_note") return texts.returnToSupplier();
+  if (type == "opening") return texts.serialOpening();
+  if (type == "adjustment") return texts.serialAdjusted();
+  return row.qtyMilli < 0 ? texts.goodsOutRow() : texts.goodsInRow();
+}
+
+std::string moveStatusLabel(const l10n::AppLocalizations& texts, const repo::ProductMove& row, const PriceSight& sight) {
+  if (row.cancelled()) return texts.cancelled();
+  if (const std::int64_t due = row.duePaise(); due >= 1) {
+    if (supplierSide(row) ? !sight.cost : !sight.salePrice) return texts.due();
+    return texts.due() + " " + core::Money(due).format();
+  }
+  return row.type == "sale" || row.type == "purchase" ? texts.paid() : std::string();
+}
+
+std::string moveQtyLabel(const repo::ProductMove& row, std::string_view stockUnit) {
+  const std::int64_t size = row.qtyMilli < 0 ? -row.qtyMilli : row.qtyMilli;
+  std::string label = core::Quantity::format(size) + " " + (row.unit ? *row.unit : std::string(stockUnit));
+  if (row.sizeMilli != 1000) {
+    label += " (" + core::Quantity::format(stockThousandths(row)) + " " + std::string(stockUnit) + ")";
+  }
+  return label;
+}
+
+std::optional<std::int64_t> shownMovePrice(const repo::ProductMove& row, const PriceSight& sight) {
+  if (!row.pricePaise) return std::nullopt;
+  if (supplierSide(row) ? !sight.cost : !sight.salePrice) return std::nullopt;
+  return row.pricePaise;
+}
+
+MoveRowText moveRowText(const l10n::AppLocalizations& texts, const std::vector<repo::ProductMove>& group,
+                        const data::local::Item& item, const PriceSight& sight) {
+  const repo::ProductMove& first = group.front();
+  MoveRowText text;
+  text.title = joinedParts({moveTypeLabel(texts, first), first.number.value_or(""), first.party.value_or("")}, kDot);
+  text.status = moveStatusLabel(texts, first, sight);
+  // A bill line's quantity has no sign: the kind of bill says which way the goods went.
+  text.out = first.qtyMilli < 0 ||
+             (first.isDocument && (first.type == "sale" || first.type == "delivery_challan" || first.type == "debit_note"));
+  text.cancelled = first.cancelled();
+  if (first.isDocument && first.docId) text.billId = first.docId;
+  const std::string day = core::DateText::shown(first.day);
+  if (group.size() == 1) {
+    text.subtitle = day + kDot + moveLine(first, item.unit, sight);
+    return text;
+  }
+  std::int64_t total = 0;
+  for (const repo::ProductMove& row : group) total += stockThousandths(row);
+  text.subtitle = day + kDot + ProductLine::stockText(item, total);
+  for (const repo::ProductMove& row : group) text.subtitle += "\n" + moveLine(row, item.unit, sight);
+  return text;
+}
+
+domain::reports::ReportDoc productHistoryDoc(const l10n::AppLocalizations& english, const data::local::Item& item,
+                                             const std::vector<repo::ProductMove>& rows, std::string_view today,
+                                             const PriceSight& sight) {
+  using namespace domain::reports;
+  ReportSection section{.title = item.name,
+                        .headers = {english.colType(), english.colBillNo(), english.colName(), english.date(),
+                                    english.qty(), english.actPrice(), english.colStatus()},
+                        .rows = {}};
+  for (const repo::ProductMove& row : rows) {
+    const auto price = shownMovePrice(row, sight);
+    section.rows.push_back({TextCell{moveTypeLabel(english, row)}, TextCell{row.number.value_or("")},
+                            TextCell{row.party.value_or("")}, DateCell{row.day},
+                            TextCell{(row.qtyMilli < 0 ? "-" : "") + moveQtyLabel(row, item.unit)},
+                            price ? Cell(MoneyCell{*price}) : Cell(TextCell{""}),
+                            TextCell{moveStatusLabel(english, row, sight)}});
+  }
+  return ReportDoc{.title = english.productHistoryCsvTitle(item.name),
+                   .subtitle = core::DateText::shown(today),
+                   .sections = {std::move(section)}};
+}
+
+std::string productCsvName(std::string_view name) {
+  std::string slug;
+  bool inRun = false;
+  for (char c : name) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (plain) {
+      slug += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      inRun = false;
+    } else if (!inRun) {
+      slug += '-';
+      inRun = true;
+    }
+  }
+  return "product-" + slug + ".csv";
+}
+
+}  // namespace tamvio::features::items

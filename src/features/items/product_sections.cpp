@@ -1,0 +1,216 @@
+#include "features/items/product_sections.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "app/providers/live_views.h"
+#include "app/providers/provider_graph.h"
+#include "app/root/page_context.h"
+#include "app/router/router.h"
+#include "core/business_date.h"
+#include "core/date_text.h"
+#include "core/money.h"
+#include "data/repositories/product_line.h"
+#include "features/items/product_rules.h"
+#include "features/pickers/picker_parts.h"
+#include "features/search/search_rules.h"
+#include "l10n/app_localizations.h"
+#include "ui/card.h"
+#include "ui/flow_layout.h"
+#include "ui/icon_glyph.h"
+
+namespace tamvio::features::items {
+namespace {
+
+using data::repositories::ProductLine;
+using pickers::qtext;
+
+constexpr int kReservationsWidth = 520;
+constexpr int kSerialMovesWidth = 460;
+constexpr int kDialogListLimit = 420;
+
+QLabel* sectionHeading(const std::string& text, const QString& name) {
+  auto* title = pickers::plainLabel(qtext(text), "titleMedium", nullptr, nullptr);
+  title->setObjectName(name);
+  title->setContentsMargins(0, 12, 0, 4);
+  return title;
+}
+
+QString reservationKind(const l10n::AppLocalizations& texts, const std::string& type) {
+  if (type == "quotation") return qtext(texts.quotation());
+  if (type == "sale_order") return qtext(texts.trKind_sale_order());
+  if (type == "proforma") return qtext(texts.advanceBill());
+  return qtext(texts.resvChallan());
+}
+
+// A dialog with a list, 'Done' at the bottom; the list is made by `fill`.
+QDialog* listDialog(QWidget* screen, const char* name, const QString& title, int width, QVBoxLayout** list,
+                    const l10n::AppLocalizations& texts) {
+  auto* dialog = new QDialog(screen);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  QBoxLayout* buttons = nullptr;
+  QVBoxLayout* column = pickers::pickerFrame(dialog, name, title, width, &buttons);
+  auto* holder = new QWidget;
+  *list = new QVBoxLayout(holder);
+  (*list)->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new pickers::FitScroll(pickers::contentWidth(width), kDialogListLimit, dialog);
+  scroll->setWidget(holder);
+  column->addWidget(scroll);
+  auto* done = pickers::pickerButton(qtext(texts.done()), nullptr, QString(name) + "-done", dialog);
+  QObject::connect(done, &QPushButton::clicked, dialog, &QDialog::accept);
+  buttons->addWidget(done);
+  return dialog;
+}
+
+}  // namespace
+
+std::string joinParts(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const std::string& part : parts) {
+    if (part.empty()) continue;
+    if (!out.empty()) out += " · ";
+    out += part;
+  }
+  return out;
+}
+
+QWidget* listRow(const QString& icon, const char* tone, const std::string& title, const std::string& subtitle,
+                 const std::string& end, const QString& name, std::function<void()> open) {
+  ui::Card* row = open ? new ui::TapCard(std::move(open)) : new ui::Card;
+  row->setObjectName(name);
+  auto* line = new QHBoxLayout;
+  line->addWidget(ui::iconLabel(icon, 24, tone, nullptr), 0, Qt::AlignTop);
+  auto* words = new QVBoxLayout;
+  auto* titleLabel = pickers::plainLabel(qtext(title), "bodyLarge", nullptr, nullptr);
+  titleLabel->setObjectName(name + "-title");
+  titleLabel->setWordWrap(true);
+  words->addWidget(titleLabel);
+  if (!subtitle.empty()) {
+    auto* below = pickers::plainLabel(qtext(subtitle), "bodySmall", "muted", nullptr);
+    below->setObjectName(name + "-subtitle");
+    below->setWordWrap(true);
+    words->addWidget(below);
+  }
+  line->addLayout(words, 1);
+  if (!end.empty()) {
+    auto* endLabel = pickers::plainLabel(qtext(end), "bodyMedium", nullptr, nullptr);
+    endLabel->setObjectName(name + "-end");
+    line->addWidget(endLabel, 0, Qt::AlignTop);
+  }
+  row->content()->addLayout(line);
+  return row;
+}
+
+void strikeTitle(QWidget* row) {
+  if (auto* title = row->findChild<QLabel*>(row->objectName() + "-title")) {
+    QFont font = title->font();
+    font.setStrikeOut(true);
+    title->setFont(font);
+  }
+}
+
+void addSerialSections(QVBoxLayout* column, const l10n::AppLocalizations& texts, const std::string& itemId,
+                       const std::vector<data::repositories::SerialProblem>& problems,
+                       const std::vector<std::string>& inStock, std::function<void(const std::string&)> open) {
+  for (const data::repositories::SerialProblem& problem : problems) {
+    if (problem.itemId != itemId) continue;
+    const std::string text =
+        problem.balance < 0 ? texts.serialSoldTwice(problem.serial) : texts.serialInTwice(problem.serial);
+    column->addWidget(listRow("warning", "warning", text, {}, {}, "product-serial-problem-" + qtext(problem.serial),
+                              [open, serial = problem.serial] { open(serial); }));
+  }
+  column->addWidget(sectionHeading(texts.serialsInStockTitle() + " (" + std::to_string(inStock.size()) + ")",
+                                   "product-serials-title"));
+  if (inStock.empty()) {
+    auto* none = pickers::plainLabel(qtext(texts.serialsNoneInStock()), "bodyMedium", "muted", nullptr);
+    none->setObjectName("product-serials-none");
+    column->addWidget(none);
+    return;
+  }
+  auto* chips = new QWidget;
+  auto* flow = new ui::FlowLayout(chips, 8, ui::FlowRows::fromLeft);
+  flow->setContentsMargins(0, 0, 0, 0);
+  for (const std::string& serial : inStock) {
+    auto* chip = pickers::pickerButton(qtext(serial), "chip", "product-serial-" + qtext(serial), chips);
+    QObject::connect(chip, &QPushButton::clicked, chip, [open, serial] { open(serial); });
+    flow->addWidget(chip);
+  }
+  column->addWidget(chips);
+}
+
+void addLotSections(QVBoxLayout* column, const l10n::AppLocalizations& texts, const data::local::Item& item,
+                    const std::vector<data::repositories::LotRow>& lots) {
+  column->addWidget(sectionHeading(texts.stockByPurchase(), "product-lots-title"));
+  auto* hint = pickers::plainLabel(qtext(texts.stockByPurchaseHint()), "bodySmall", "muted", nullptr);
+  hint->setWordWrap(true);
+  column->addWidget(hint);
+  for (std::size_t i = 0; i < lots.size(); ++i) {
+    const data::repositories::LotRow& lot = lots[i];
+    column->addWidget(listRow(i == 0 ? "arrow_forward" : "inventory_2", "", lotTitle(texts, item, lot),
+                              lotSubtitle(texts, lot), lot.costPaise ? core::Money(*lot.costPaise).format() : "",
+                              "product-lot-" + QString::number(i), nullptr));
+  }
+}
+
+QCoro::Task<void> reservationsDialog(QWidget* screen, app::PageContext& context, data::local::Item item,
+                                     std::vector<data::repositories::Reservation> reservations) {
+  const auto& texts = context.texts();
+  QVBoxLayout* list = nullptr;
+  QDialog* dialog = listDialog(screen, "reservations-dialog", qtext(texts.reservedFor(item.name)), kReservationsWidth,
+                               &list, texts);
+  for (const data::repositories::Reservation& r : reservations) {
+    const std::string title =
+        joinParts({reservationKind(texts, r.type).toStdString(), r.number, r.party});
+    list->addWidget(listRow("bookmark", "", title, core::DateText::shown(r.date), ProductLine::stockText(item, r.qtyMilli),
+                            "reserved-" + qtext(r.number), [dialog, &context, id = r.documentId] {
+                              dialog->accept();
+                              context.router().push("/bill/" + id);
+                            }));
+  }
+  pickers::fitHeight(dialog);
+  co_await sharing::openUntilClosed(dialog);
+}
+
+QCoro::Task<void> serialMovesDialog(QWidget* screen, app::PageContext& context, std::string itemId, std::string serial) {
+  const auto& texts = context.texts();
+  QVBoxLayout* list = nullptr;
+  QDialog* dialog = listDialog(screen, "serial-moves-dialog", qtext(serial), kSerialMovesWidth, &list, texts);
+  auto* rows = new QWidget;
+  auto* rowsColumn = new QVBoxLayout(rows);
+  rowsColumn->setContentsMargins(0, 0, 0, 0);
+  list->addWidget(rows);
+  const auto view = context.graph.views().serialHistory(app::SerialHistoryKey{.itemId = itemId, .search = serial});
+  const auto fill = [&context, dialog, rows = QPointer<QWidget>(rows), rowsColumn, view, serial] {
+    if (!rows) return;
+    pickers::clearChildren(rows);
+    while (rowsColumn->count() > 0) delete rowsColumn->takeAt(0);
+    if (!view->value().hasValue()) return;
+    const std::string today = core::BusinessDate::today(context.clock);
+    int position = 0;
+    for (const data::repositories::SerialMove& move : *view->value().value()) {
+      if (move.serial != serial) continue;  // only that number, not longer ones holding it
+      std::function<void()> open;
+      if (move.invoiceId && move.number) {
+        open = [dialog, &context, id = *move.invoiceId] {
+          dialog->accept();
+          context.router().push("/bill/" + id);
+        };
+      }
+      QWidget* row = listRow(move.direction < 0 ? "north_east" : "south_west", "",
+                             search::serialMoveText(context.texts(), move, today), {}, {},
+                             "serial-move-" + QString::number(position++), std::move(open));
+      rowsColumn->addWidget(row);
+      row->show();
+    }
+  };
+  fill();
+  const app::Listening live = view->changed.listen(fill);
+  pickers::fitHeight(dialog);
+  co_await sharing::openUntilClosed(dialog);
+}
+
+}  // namespace tamvio::features::items

@@ -1,0 +1,209 @@
+#include "features/items/variants_section.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "app/errors/error_hooks.h"
+#include "app/providers/provider_graph.h"
+#include "app/root/page_context.h"
+#include "app/router/router.h"
+#include "core/money.h"
+#include "core/text.h"
+#include "data/repositories/billing_repository.h"
+#include "data/repositories/product_line.h"
+#include "features/items/product_sections.h"
+#include "features/pickers/picker_parts.h"
+#include "features/signin/sign_in_widgets.h"
+#include "l10n/app_localizations.h"
+#include "ui/icon_glyph.h"
+#include "ui/message_bar.h"
+
+namespace tamvio::features::items {
+namespace {
+
+using data::repositories::ItemStock;
+using domain::products::Variants;
+using pickers::qtext;
+
+constexpr int kVariantsDialogWidth = 520;
+constexpr int kOptionNameWidth = 140;
+constexpr int kOptionNameLength = 20;
+constexpr std::size_t kPreviewMost = 6;
+
+QWidget* openRow(app::PageContext& context, const std::string& title, const std::string& subtitle,
+                 const std::string& itemId, const QString& name) {
+  return listRow("style", "", title, subtitle, "›", name, [&context, itemId] { context.router().push("/item/" + itemId); });
+}
+
+}  // namespace
+
+VariantsPlan variantsPlan(const std::string& firstName, const std::string& firstValues, const std::string& secondName,
+                          const std::string& secondValues) {
+  const std::vector<std::string> first = Variants::values(firstValues);
+  const bool secondNamed = !core::trim(secondName).empty();
+  const std::vector<std::string> second = secondNamed ? Variants::values(secondValues) : std::vector<std::string>{};
+  VariantsPlan plan{.pairs = Variants::combinations(first, second)};
+  plan.saveable = !core::trim(firstName).empty() && !first.empty() && (!secondNamed || !second.empty()) &&
+                  plan.pairs.size() <= Variants::maxCombinations;
+  return plan;
+}
+
+QWidget* variantsSection(QWidget* screen, app::PageContext& context, const VariantsView& view) {
+  const auto& texts = context.texts();
+  const data::local::Item& item = view.item.item;
+  if (item.parentItemId) {
+    if (!view.parent || view.parent->item.deletedAt) return nullptr;
+    return openRow(context, texts.variantOf(view.parent->item.name), Variants::label(item.variant1, item.variant2),
+                   view.parent->item.id, "product-variant-of");
+  }
+  if (!item.option1) {
+    if (!view.mayEdit || !view.variantsOn || item.kind == "service") return nullptr;
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 12, 0, 0);
+    auto* make = pickers::pickerButton(qtext(texts.variantsMake()), "outlined", "product-make-variants", holder);
+    make->setIcon(ui::glyphIcon("style", make->palette().color(QPalette::ButtonText)));
+    QObject::connect(make, &QPushButton::clicked, screen, [screen, &context, item] {
+      app::detached(showMakeVariants(screen, context, item), signin::reportUnhandled);
+    });
+    row->addWidget(make);
+    row->addStretch(1);
+    return holder;
+  }
+  auto* block = new QWidget;
+  block->setObjectName("product-variants");
+  auto* column = new QVBoxLayout(block);
+  column->setContentsMargins(0, 12, 0, 0);
+  auto* heading = new QHBoxLayout;
+  auto* title = pickers::plainLabel(
+      qtext(texts.variantsTitle() + " (" + std::to_string(view.variants.size()) + ")"), "titleMedium", nullptr, block);
+  title->setObjectName("product-variants-title");
+  heading->addWidget(title, 1);
+  if (view.mayEdit) {
+    auto* add = pickers::pickerButton(qtext(texts.variantsAdd()), "text", "product-add-variants", block);
+    add->setIcon(ui::glyphIcon("add", add->palette().color(QPalette::ButtonText)));
+    QObject::connect(add, &QPushButton::clicked, screen, [screen, &context, item] {
+      app::detached(showMakeVariants(screen, context, item), signin::reportUnhandled);
+    });
+    heading->addWidget(add);
+  }
+  column->addLayout(heading);
+  std::string options = *item.option1;
+  if (item.option2) options += " · " + *item.option2;
+  column->addWidget(pickers::plainLabel(qtext(options), "bodySmall", "muted", block));
+  for (const ItemStock& variant : view.variants) {
+    std::vector<std::string> parts;
+    if (variant.item.trackStock) parts.push_back(data::repositories::ProductLine::stockText(variant.item, variant.stockMilli));
+    if (view.seesSalePrice) parts.push_back(core::Money(variant.item.salePricePaise).format());
+    if (variant.item.barcode) parts.push_back(*variant.item.barcode);
+    column->addWidget(openRow(context, Variants::label(variant.item.variant1, variant.item.variant2), joinParts(parts),
+                              variant.item.id, "product-variant-" + qtext(variant.item.id)));
+  }
+  return block;
+}
+
+MakeVariantsDialog::MakeVariantsDialog(app::PageContext& context, data::local::Item item, QWidget* parent)
+    : QDialog(parent), context_(context), item_(std::move(item)) {
+  const auto& texts = context_.texts();
+  const bool adding = item_.option1.has_value();
+  QBoxLayout* buttons = nullptr;
+  QVBoxLayout* column = pickers::pickerFrame(this, "variants-dialog",
+                                             qtext(adding ? texts.variantsAdd() : texts.variantsMake()),
+                                             kVariantsDialogWidth, &buttons);
+  auto* hint = pickers::plainLabel(qtext(texts.variantsHint()), "bodyMedium", nullptr, this);
+  hint->setWordWrap(true);
+  column->addWidget(hint);
+  const auto optionLine = [&](QLineEdit*& name, QLineEdit*& values, const char* key, const std::string& start,
+                              const std::string& valuesHint) {
+    auto* line = new QHBoxLayout;
+    name = new QLineEdit(qtext(start), this);
+    name->setObjectName(QString("variant-option-") + key);
+    name->setPlaceholderText(qtext(texts.variantOption()));
+    name->setAccessibleName(name->placeholderText());
+    name->setMaxLength(kOptionNameLength);
+    name->setFixedWidth(kOptionNameWidth);
+    name->setEnabled(!adding);
+    values = new QLineEdit(this);
+    values->setObjectName(QString("variant-values-") + key);
+    values->setPlaceholderText(qtext(valuesHint));
+    values->setAccessibleName(qtext(texts.variantValues()));
+    line->addWidget(name);
+    line->addWidget(values, 1);
+    column->addLayout(line);
+    connect(name, &QLineEdit::textChanged, this, &MakeVariantsDialog::update);
+    connect(values, &QLineEdit::textChanged, this, &MakeVariantsDialog::update);
+  };
+  optionLine(firstName_, firstValues_, "1", adding ? *item_.option1 : texts.variantSize(), texts.variantValuesHint());
+  if (!adding || item_.option2) {
+    optionLine(secondName_, secondValues_, "2", adding ? item_.option2.value_or("") : texts.variantColour(),
+               texts.variantColourHint());
+  }
+  count_ = pickers::plainLabel({}, "bodyMedium", nullptr, this);
+  count_->setObjectName("variants-count");
+  column->addWidget(count_);
+  preview_ = pickers::plainLabel({}, "bodySmall", "muted", this);
+  preview_->setObjectName("variants-preview");
+  preview_->setWordWrap(true);
+  column->addWidget(preview_);
+  auto* cancel = pickers::pickerButton(qtext(texts.filesCancel()), "text", "variants-cancel", this);
+  save_ = pickers::pickerButton(qtext(texts.save()), nullptr, "variants-save", this);
+  save_->setDefault(true);
+  buttons->addWidget(cancel);
+  buttons->addWidget(save_);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(save_, &QPushButton::clicked, this, &MakeVariantsDialog::save);
+  update();
+  firstValues_->setFocus();
+}
+
+void MakeVariantsDialog::update() {
+  const auto& texts = context_.texts();
+  const std::string secondName = secondName_ ? secondName_->text().toStdString() : std::string();
+  const std::string secondValues = secondValues_ ? secondValues_->text().toStdString() : std::string();
+  const VariantsPlan plan =
+      variantsPlan(firstName_->text().toStdString(), firstValues_->text().toStdString(), secondName, secondValues);
+  const bool tooMany = plan.pairs.size() > Variants::maxCombinations;
+  count_->setText(qtext(tooMany ? texts.variantsTooMany(static_cast<std::int64_t>(Variants::maxCombinations))
+                                : texts.variantsWillMake(static_cast<std::int64_t>(plan.pairs.size()))));
+  ui::setTone(count_, tooMany ? "error" : "");
+  std::string names;
+  if (!plan.pairs.empty() && plan.pairs.size() <= kPreviewMost) {
+    for (const auto& pair : plan.pairs) {
+      if (!names.empty()) names += ", ";
+      names += Variants::name(item_.name, pair.first, pair.second);
+    }
+  }
+  preview_->setText(qtext(names));
+  preview_->setVisible(!names.empty());
+  save_->setEnabled(plan.saveable);
+  pickers::fitHeight(this);
+}
+
+void MakeVariantsDialog::save() {
+  const std::string secondName = secondName_ ? secondName_->text().toStdString() : std::string();
+  const std::string secondValues = secondValues_ ? secondValues_->text().toStdString() : std::string();
+  const VariantsPlan plan =
+      variantsPlan(firstName_->text().toStdString(), firstValues_->text().toStdString(), secondName, secondValues);
+  if (!plan.saveable) return;
+  try {
+    result_ = context_.graph.repository()->makeVariants(firstName_->text().toStdString(), secondName, item_.id,
+                                                         plan.pairs);
+    accept();
+  } catch (...) {
+    ui::showError(this, context_.texts(), std::current_exception());
+  }
+}
+
+QCoro::Task<void> showMakeVariants(QWidget* screen, app::PageContext& context, data::local::Item item) {
+  QPointer<QWidget> shown(screen);
+  const auto made = co_await pickers::resultOf(new MakeVariantsDialog(context, std::move(item), screen));
+  if (!made || !shown) co_return;
+  ui::showMessage(shown, context.texts(), qtext(context.texts().variantsMade(static_cast<std::int64_t>(made->size()))));
+}
+
+}  // namespace tamvio::features::items
