@@ -1,0 +1,294 @@
+// The item form over the sample shop on a database file, used by typing,
+// clicks and keys: a new product with batches and opening stock read back,
+// an edit that sends only what changed, the above-MRP warning, an id with
+// no item, a failure after the item was made, refused quantities, the new
+// id handed back, and the whole form by keyboard.
+#include "features/items/item_form_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "app/providers/live_views.h"
+#include "data/local/sql/connection.h"
+#include "data/repositories/item_stock.h"
+#include "data/repositories/queries.h"
+#include "../pickers/picker_rig.h"
+
+namespace tamvio::features::items {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class ItemFormTest : public pickers::testing::PickerRig {
+protected:
+  ItemFormTest() { new QVBoxLayout(&page); }
+  ~ItemFormTest() override {
+    delete form;
+    closeAndWait([] { return true; });
+  }
+
+  void switchOn(const Json& switches) {
+    books().saveProductSettings({.switches = switches});
+    settle();
+  }
+
+  ItemFormScreen* open(std::optional<std::string> id = std::nullopt, std::optional<std::string> barcode = std::nullopt,
+                       std::optional<std::string> name = std::nullopt) {
+    form = new ItemFormScreen(*context, std::move(id), std::move(barcode), std::move(name), &page);
+    form->setOnSaved([this](std::optional<std::string> id) {
+      ++savedTimes;
+      saved = id;
+    });
+    page.layout()->addWidget(form);
+    form->show();
+    settle();
+    settle();
+    return form;
+  }
+
+  template <typename T = QWidget>
+  T* find(const QString& name) {
+    T* found = form->findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << name.toStdString();
+    return found;
+  }
+  bool shows(const QString& name) {
+    auto* found = form->findChild<QWidget*>(name);
+    return found != nullptr && found->isVisibleTo(form);
+  }
+  void type(const QString& name, const QString& text) {
+    auto* field = find<QLineEdit>(name);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+  }
+  void click(const QString& name) {
+    auto* button = find<QAbstractButton>(name);
+    ASSERT_TRUE(button->isVisibleTo(form)) << name.toStdString();
+    // A check box takes a click on its box, not anywhere in its row.
+    const QPoint at = qobject_cast<QCheckBox*>(button) != nullptr ? QPoint(8, button->height() / 2) : button->rect().center();
+    QTest::mouseClick(button, Qt::LeftButton, {}, at);
+    settle();
+  }
+  QString error(const QString& name) {
+    auto* label = find<QLabel>(name + "-error");
+    return label->isVisibleTo(form) ? label->text() : QString();
+  }
+  std::string itemNamed(const std::string& name) {
+    data::sql::Statement select(graph->database()->connection(),
+                                "SELECT id FROM items WHERE name = ?1 AND deleted_at IS NULL");
+    select.bind(1, name);
+    std::string id;
+    int found = 0;
+    while (select.step()) {
+      id = select.text(0);
+      ++found;
+    }
+    EXPECT_EQ(found, 1) << name;
+    return id;
+  }
+  Json lastUpdateOf(const std::string& itemId) {
+    data::sql::Statement select(graph->database()->connection(),
+                                "SELECT payload FROM outbox WHERE entity = 'item' AND op_type = 'update' "
+                                "AND entity_id = ?1 ORDER BY seq DESC LIMIT 1");
+    select.bind(1, itemId);
+    return select.step() ? Json::parse(select.text(0)) : Json();
+  }
+  data::repositories::ItemStock read(const std::string& id) {
+    return *app::runOnce(graph->queries().item(id));
+  }
+
+  ItemFormScreen* form = nullptr;
+  int savedTimes = 0;
+  std::optional<std::string> saved;
+};
+
+TEST_F(ItemFormTest, AProductWithBatchesAndOpeningStockIsSavedAndReadBack) {
+  switchOn({{"batches", true}});
+  open();
+  type("item-name", "Paracetamol 500");
+  type("item-sale-price", "20");
+  EXPECT_FALSE(shows("item-batch-0"));
+  click("item-track-batches");
+  ASSERT_TRUE(shows("item-batch-0"));  // one empty row at once
+  type("item-batch-number-0", "PX1");
+  type("item-batch-expiry-0", "03/27");
+  type("item-batch-qty-0", "4");
+  click("item-add-batch");
+  type("item-batch-number-1", "PX2");
+  type("item-batch-qty-1", "6");
+  type("item-opening-cost", "12.5");
+  click("item-save");
+
+  ASSERT_EQ(savedTimes, 1);
+  ASSERT_TRUE(saved.has_value());
+  const auto stock = read(*saved);
+  EXPECT_EQ(stock.item.name, "Paracetamol 500");
+  EXPECT_EQ(stock.item.salePricePaise, 2000);
+  EXPECT_TRUE(stock.item.trackBatches);
+  EXPECT_EQ(stock.item.openingUnitCostPaise, 1250);
+  EXPECT_EQ(stock.stockMilli, 10000);
+  auto batches = app::runOnce(graph->queries().batches(*saved, true));
+  ASSERT_EQ(batches.size(), 2u);
+  std::sort(batches.begin(), batches.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
+  EXPECT_EQ(batches[0].number, "PX1");
+  EXPECT_EQ(batches[0].expiryOn, "2027-03-31");
+  EXPECT_EQ(batches[0].stockMilli, 4000);
+  EXPECT_EQ(batches[1].stockMilli, 6000);
+}
+
+TEST_F(ItemFormTest, ANameOnlyEditSendsNoUnitColumn) {
+  data::repositories::NewItem made;
+  made.name = "Cable";
+  made.unit = "pcs";
+  made.salePricePaise = 25000;
+  made.extra = Json{{"base_unit", "box"}, {"base_size_milli", 25000}, {"mid_unit", "strip"}, {"mid_size_milli", 3000}};
+  const std::string id = books().addItem(made);
+  open(id);
+  EXPECT_EQ(find<QLabel>("item-form-title")->text(), "Edit product");
+  ASSERT_EQ(find<QLineEdit>("item-name")->text(), "Cable");
+  type("item-name", "Cable 2m");
+  click("item-save");
+
+  EXPECT_EQ(savedTimes, 1);
+  EXPECT_EQ(saved, std::nullopt);  // an edit hands back nothing
+  EXPECT_EQ(lastUpdateOf(id), (Json{{"name", "Cable 2m"}}));
+  const auto stock = read(id);
+  EXPECT_EQ(stock.item.baseSizeMilli, 25000);
+  EXPECT_EQ(stock.item.midSizeMilli, 3000);
+}
+
+TEST_F(ItemFormTest, ASalePriceAboveTheMrpIsWarnedAndStillSaved) {
+  switchOn({{"mrp", true}});
+  open(std::nullopt, std::nullopt, "Biscuits");
+  EXPECT_EQ(find<QLineEdit>("item-name")->text(), "Biscuits");
+  type("item-mrp", "100");
+  type("item-sale-price", "100");
+  EXPECT_FALSE(shows("item-above-mrp"));
+  type("item-sale-price", "100.50");
+  EXPECT_TRUE(shows("item-above-mrp"));
+  click("item-save");
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(read(*saved).item.mrpPaise, 10000);
+  EXPECT_EQ(read(*saved).item.salePricePaise, 10050);
+}
+
+TEST_F(ItemFormTest, AnIdWithNoItemShowsNotFoundAndNoSave) {
+  open("0190a1b2-0000-7000-8000-00000000dead");
+  EXPECT_TRUE(shows("item-not-found"));
+  EXPECT_FALSE(shows("item-save"));
+  EXPECT_FALSE(shows("item-name"));
+}
+
+TEST_F(ItemFormTest, AFailureAfterTheItemIsMadeLeavesTheFormEditingIt) {
+  // Box of 10 pieces teaches the shop a conversion; writing it fails once.
+  switchOn({{"second_unit", true}});
+  graph->database()->connection().exec(
+      "CREATE TEMP TRIGGER no_settings BEFORE INSERT ON outbox WHEN NEW.entity = 'business' "
+      "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+  open();
+  type("item-name", "Soap");
+  type("item-sale-price", "30");
+  click("item-select-unit");
+  QDialog* picker = nullptr;
+  runUntil([&] { return (picker = shown<QDialog>("unit-picker")) != nullptr; });
+  auto* base = part<QComboBox>(picker, "unit-base");
+  base->setFocus();
+  base->setCurrentIndex(base->findText("Box (box)"));
+  emit base->activated(base->currentIndex());
+  auto* secondary = part<QComboBox>(picker, "unit-secondary");
+  secondary->setCurrentIndex(secondary->findText("Pieces (pcs)"));
+  emit secondary->activated(secondary->currentIndex());
+  auto* rate = part<QLineEdit>(picker, "unit-base-rate");
+  rate->selectAll();
+  QTest::keyClicks(rate, "10");
+  QTest::mouseClick(part<QPushButton>(picker, "unit-save"), Qt::LeftButton);
+  runUntil([&] { return find<QLabel>("item-units-summary")->text() == "box · 1 box = 10 pcs"; });
+  click("item-save");
+
+  EXPECT_EQ(savedTimes, 0);  // the form stays open with the error
+  EXPECT_EQ(find<QLabel>("item-form-title")->text(), "Edit product");
+  EXPECT_FALSE(form->saving());
+  const std::string id = itemNamed("Soap");
+
+  graph->database()->connection().exec("DROP TRIGGER no_settings");
+  click("item-save");
+  EXPECT_EQ(itemNamed("Soap"), id);  // still one
+  ASSERT_EQ(savedTimes, 1);
+  EXPECT_EQ(saved, id);  // the id made by this form, handed back
+  const auto& rules = graph->views().productSettings().conversions();
+  EXPECT_NE(std::find(rules.begin(), rules.end(), domain::products::UnitConversionRule{"box", "pcs", 10000}),
+            rules.end());
+}
+
+TEST_F(ItemFormTest, AnUnreadableOpeningQuantityKeepsTheFormOpen) {
+  open();
+  type("item-name", "Rope");
+  type("item-sale-price", "15");
+  type("item-opening-stock", "2,5");
+  click("item-save");
+  EXPECT_EQ(savedTimes, 0);
+  EXPECT_EQ(error("item-opening-stock"), "Enter a quantity above 0, like 12 or 2.5");
+  EXPECT_EQ(QApplication::focusWidget(), find<QWidget>("item-opening-stock"));
+  type("item-opening-stock", "2.5");
+  click("item-save");
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(read(*saved).stockMilli, 2500);
+}
+
+TEST_F(ItemFormTest, TheNewIdCanBeAwaited) {
+  open(std::nullopt, "8901234567890");
+  EXPECT_TRUE(shows("item-barcode"));  // more details open with the barcode
+  EXPECT_EQ(find<QLineEdit>("item-barcode")->text(), "8901234567890");
+  EXPECT_FALSE(shows("item-make-barcode"));
+  tamvio::testing::Outcome<std::optional<std::string>> awaited;
+  tamvio::testing::keep(newItemIdFrom(form), awaited);
+  type("item-name", "Tea");
+  type("item-sale-price", "0");
+  click("item-save");
+  runUntil([&] { return awaited.done; });
+  ASSERT_TRUE(awaited.value && awaited.value->has_value());
+  EXPECT_EQ(read(**awaited.value).item.barcode, "8901234567890");
+}
+
+TEST_F(ItemFormTest, TheWholeFormByKeyboard) {
+  switchOn({{"mrp", true}});
+  open();
+  ASSERT_EQ(QApplication::focusWidget(), find<QWidget>("item-name"));
+  QTest::keyClicks(QApplication::focusWidget(), "Ink");
+  const auto tabTo = [&](const QString& name) {
+    for (int presses = 0; presses < 80 && QApplication::focusWidget()->objectName() != name; ++presses) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), name);
+  };
+  tabTo("item-sale-price");
+  QTest::keyClicks(QApplication::focusWidget(), "40");
+  tabTo("item-mrp");
+  QTest::keyClicks(QApplication::focusWidget(), "45");
+  tabTo("item-more-details");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  settle();
+  ASSERT_EQ(QApplication::focusWidget(), find<QWidget>("item-category"));
+  QTest::keyClicks(QApplication::focusWidget(), "Stationery");
+  tabTo("item-save");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  settle();
+  ASSERT_TRUE(saved.has_value());
+  const auto stock = read(*saved);
+  EXPECT_EQ(stock.item.name, "Ink");
+  EXPECT_EQ(stock.item.salePricePaise, 4000);
+  EXPECT_EQ(stock.item.mrpPaise, 4500);
+  EXPECT_EQ(stock.item.category, "Stationery");
+}
+
+}  // namespace
+}  // namespace tamvio::features::items
