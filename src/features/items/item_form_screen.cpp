@@ -179,6 +179,8 @@ struct ItemFormScreen::Parts {
   std::array<QComboBox*, 4> levelBoxes{};
   std::array<QComboBox*, 4> taxBoxes{};  // none for the MRP
   std::array<QWidget*, 4> priceHolders{};
+  std::array<QWidget*, 4> extras{};
+  std::array<QLabel*, 4> extrasGaps{};
   QLabel* saleWorked = nullptr;
   QWidget* saleWorkedBlock = nullptr;
   QLineEdit* saleOffMrp = nullptr;
@@ -468,19 +470,32 @@ void ItemFormScreen::build() {
     p.priceEdits[k] = moneyEdit(priceNames[k], this);
     FormField field = formField(holder, priceNames[k], qtext(priceLabels[k]), p.priceEdits[k]);
     field.row->insertWidget(0, suffixLabel(qtext("₹"), QString(priceNames[k]) + "-prefix", holder));
-    row->addWidget(field.holder, 1);
-    p.levelBoxes[k] = new QComboBox(holder);
+    row->addWidget(field.holder, 1, Qt::AlignTop);
+    // The level and tax choosers side by side, level with the field on a wide row.
+    auto* extras = new QWidget(holder);
+    extras->setObjectName(QString(priceNames[k]) + "-extras");
+    auto* extrasColumn = new QVBoxLayout(extras);
+    extrasColumn->setContentsMargins(0, 0, 0, 0);
+    extrasColumn->setSpacing(4);
+    p.extrasGaps[k] = pickers::plainLabel(" ", "bodySmall", "muted", extras);
+    extrasColumn->addWidget(p.extrasGaps[k]);
+    auto* extrasLine = new QHBoxLayout;
+    extrasLine->setSpacing(8);
+    extrasColumn->addLayout(extrasLine);
+    p.levelBoxes[k] = new QComboBox(extras);
     p.levelBoxes[k]->setObjectName("item-level-" + qtext(std::string(priceKindName(priceKinds[k]))));
     p.levelBoxes[k]->setAccessibleName(qtext(priceLabels[k]));
-    row->addWidget(p.levelBoxes[k], 0, Qt::AlignBottom);
+    extrasLine->addWidget(p.levelBoxes[k], 1);
     connect(p.levelBoxes[k], &QComboBox::activated, this,
             [this, k](int index) { setLevel(static_cast<int>(k), index, true); });
     if (k != 1) {
       p.taxBoxes[k] = taxChoice(texts, "item-tax-" + qtext(std::string(priceKindName(priceKinds[k]))));
-      p.taxBoxes[k]->setParent(holder);
-      row->addWidget(p.taxBoxes[k], 0, Qt::AlignBottom);
+      p.taxBoxes[k]->setParent(extras);
+      extrasLine->addWidget(p.taxBoxes[k], 1);
       connect(p.taxBoxes[k], &QComboBox::activated, this, [this] { refresh(); });
     }
+    p.extras[k] = extras;
+    row->addWidget(extras, 0, Qt::AlignTop);
     p.priceRows[k] = row;
     p.priceHolders[k] = holder;
     connect(p.priceEdits[k], &QLineEdit::textEdited, this, [this] { refresh(); });
@@ -531,7 +546,7 @@ void ItemFormScreen::build() {
   FormField saleOff = formField(p.priceHolders[1], "item-sale-off-mrp", qtext(texts.mrpOffPercent()), p.saleOffMrp);
   saleOff.row->addWidget(suffixLabel("%", "item-sale-off-mrp-suffix", saleOff.holder));
   p.saleOffBlock = saleOff.holder;
-  p.priceRows[1]->addWidget(saleOff.holder, 1);
+  p.priceRows[1]->addWidget(saleOff.holder, 1, Qt::AlignTop);
   connect(p.saleOffMrp, &QLineEdit::textEdited, this, [this] { refresh(); });
   p.saleFromMrp = new QCheckBox(qtext(texts.priceFromMrp()), p.mrpHolder);
   p.saleFromMrp->setObjectName("item-sale-from-mrp");
@@ -576,11 +591,19 @@ void ItemFormScreen::build() {
   auto* discountLine = new QHBoxLayout(p.discountHolder);
   discountLine->setContentsMargins(0, 0, 0, 0);
   p.discount = moneyEdit("item-discount", this);
-  discountLine->addWidget(formField(p.discountHolder, "item-discount", qtext(texts.saleDiscountLabel()), p.discount).holder, 1);
+  discountLine->addWidget(formField(p.discountHolder, "item-discount", qtext(texts.saleDiscountLabel()), p.discount).holder, 1,
+                          Qt::AlignTop);
   p.discountKind = new ui::SegmentedSwitch(
       {{"percent", qtext(texts.discountInPercent())}, {"amount", qtext(texts.discountInRupees())}}, p.discountHolder);
   p.discountKind->setObjectName("item-discount-kind");
-  discountLine->addWidget(p.discountKind, 0, Qt::AlignBottom);
+  auto* kindHolder = new QWidget(p.discountHolder);
+  auto* kindColumn = new QVBoxLayout(kindHolder);
+  kindColumn->setContentsMargins(0, 0, 0, 0);
+  kindColumn->setSpacing(4);
+  kindColumn->addWidget(pickers::plainLabel(" ", "bodySmall", "muted", kindHolder));
+  p.discountKind->setParent(kindHolder);
+  kindColumn->addWidget(p.discountKind);
+  discountLine->addWidget(kindHolder, 0, Qt::AlignTop);
   fields->addWidget(p.discountHolder);
 
   // 11. Wholesale.
@@ -594,12 +617,12 @@ void ItemFormScreen::build() {
                                      qtext(texts.psWholesale() + ": " + texts.mrpOffPercent()), p.wholesaleOffMrp);
   wholesaleOff.row->addWidget(suffixLabel("%", "item-wholesale-off-mrp-suffix", wholesaleOff.holder));
   p.wholesaleOffBlock = wholesaleOff.holder;
-  p.priceRows[2]->insertWidget(1, wholesaleOff.holder, 1);
+  p.priceRows[2]->insertWidget(1, wholesaleOff.holder, 1, Qt::AlignTop);
   p.wholesaleFrom = quantityEdit("item-wholesale-from");
   FormField from = formField(p.priceHolders[2], "item-wholesale-from", qtext(texts.wholesaleFrom()), p.wholesaleFrom);
   p.wholesaleFromSuffix = suffixLabel({}, "item-wholesale-from-suffix", from.holder);
   from.row->addWidget(p.wholesaleFromSuffix);
-  p.priceRows[2]->addWidget(from.holder, 1);
+  p.priceRows[2]->addWidget(from.holder, 1, Qt::AlignTop);
   p.wholesaleFromMrp = new QCheckBox(qtext(texts.priceFromMrp()), p.wholesaleHolder);
   p.wholesaleFromMrp->setObjectName("item-wholesale-from-mrp");
   wholesaleColumn->addWidget(p.wholesaleFromMrp);
@@ -689,7 +712,7 @@ void ItemFormScreen::build() {
   p.openingStock = formField(quantityHolder, "item-opening-stock", qtext(texts.openingStock()), p.openingStockEdit);
   p.openingStockSuffix = suffixLabel({}, "item-opening-stock-suffix", p.openingStock.holder);
   p.openingStock.row->addWidget(p.openingStockSuffix);
-  p.openingRow->addWidget(p.openingStock.holder, 1);
+  p.openingRow->addWidget(p.openingStock.holder, 1, Qt::AlignTop);
   p.mixedHolder = new QWidget(quantityHolder);
   p.mixedHolder->setObjectName("item-opening-mixed");
   auto* mixedColumn = new QVBoxLayout(p.mixedHolder);
@@ -703,11 +726,11 @@ void ItemFormScreen::build() {
   mixedError->setWordWrap(true);
   mixedError->hide();
   mixedColumn->addWidget(mixedError);
-  p.openingRow->addWidget(p.mixedHolder, 1);
+  p.openingRow->addWidget(p.mixedHolder, 1, Qt::AlignTop);
   p.openingCostEdit = moneyEdit("item-opening-cost", this);
   p.openingCost = formField(quantityHolder, "item-opening-cost", QString(), p.openingCostEdit);
   p.openingCost.row->insertWidget(0, suffixLabel(qtext("₹"), "item-opening-cost-prefix", p.openingCost.holder));
-  p.openingRow->addWidget(p.openingCost.holder, 1);
+  p.openingRow->addWidget(p.openingCost.holder, 1, Qt::AlignTop);
   opening->addWidget(quantityHolder);
   p.godown = new QComboBox;
   p.godown->setObjectName("item-opening-godown");
@@ -791,13 +814,13 @@ void ItemFormScreen::build() {
   p.warranty->setInputMethodHints(Qt::ImhDigitsOnly);
   FormField warrantyField = formField(p.more, "item-warranty", optionalLabel(texts, texts.warrantyMonths()), p.warranty);
   warrantyField.row->addWidget(suffixLabel(qtext(texts.monthsShort()), "item-warranty-suffix", warrantyField.holder));
-  serviceLine->addWidget(warrantyField.holder, 1);
+  serviceLine->addWidget(warrantyField.holder, 1, Qt::AlignTop);
   p.serviceDays = lineEdit("item-service-days", 4);
   p.serviceDays->setInputMethodHints(Qt::ImhDigitsOnly);
   FormField serviceField =
       formField(p.more, "item-service-days", optionalLabel(texts, texts.serviceEvery()), p.serviceDays);
   serviceField.row->addWidget(suffixLabel(qtext(texts.daysShort()), "item-service-days-suffix", serviceField.holder));
-  serviceLine->addWidget(serviceField.holder, 1);
+  serviceLine->addWidget(serviceField.holder, 1, Qt::AlignTop);
   more->addLayout(serviceLine);
   p.brand = new ui::CategoryField(texts, brands, qtext(texts.brand()), 60, p.more);
   p.brand->setObjectName("item-brand-field");
@@ -874,11 +897,11 @@ void ItemFormScreen::addBatchRow() {
   std::array<QLineEdit*, 3> edits{lineEdit("item-batch-number-" + at), lineEdit("item-batch-expiry-" + at, 5),
                                   quantityEdit("item-batch-qty-" + at)};
   edits[1]->setPlaceholderText("03/27");
-  line->addWidget(formField(row, edits[0]->objectName(), qtext(texts.ifBatch()), edits[0]).holder, 1);
-  line->addWidget(formField(row, edits[1]->objectName(), qtext(texts.expiryMonth()), edits[1]).holder, 1);
+  line->addWidget(formField(row, edits[0]->objectName(), qtext(texts.ifBatch()), edits[0]).holder, 1, Qt::AlignTop);
+  line->addWidget(formField(row, edits[1]->objectName(), qtext(texts.expiryMonth()), edits[1]).holder, 1, Qt::AlignTop);
   FormField qty = formField(row, edits[2]->objectName(), qtext(texts.openingStock()), edits[2]);
   qty.row->addWidget(suffixLabel(qtext(p.values.units.base), edits[2]->objectName() + "-suffix", qty.holder));
-  line->addWidget(qty.holder, 1);
+  line->addWidget(qty.holder, 1, Qt::AlignTop);
   p.batchRows->layout()->addWidget(row);
   p.batchEdits.push_back(edits);
   row->show();
@@ -946,6 +969,7 @@ void ItemFormScreen::refresh() {
     const bool shows = manyLevels && !(k == 2 && wholesaleWorked);
     box->setVisible(shows);
     box->setEnabled(edit);
+    p.extras[k]->setVisible(shows || p.taxBoxes[k] != nullptr);
     if (box->count() != static_cast<int>(levels.size()) ||
         (box->count() > 0 && box->itemText(box->count() - 1) != qtext("/ " + levels.back().unit))) {
       box->clear();
@@ -1029,8 +1053,18 @@ void ItemFormScreen::relayout() {
   p.wide = wide;
   for (std::size_t k = 0; k < 4; ++k) {
     p.priceRows[k]->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    p.levelBoxes[k]->setFixedWidth(wide ? kLevelWidth : QWIDGETSIZE_MAX);
-    if (p.taxBoxes[k] != nullptr) p.taxBoxes[k]->setFixedWidth(wide ? kTaxChoiceWidth : QWIDGETSIZE_MAX);
+    p.extrasGaps[k]->setVisible(wide);
+    if (wide) {
+      p.levelBoxes[k]->setFixedWidth(kLevelWidth);
+      if (p.taxBoxes[k] != nullptr) p.taxBoxes[k]->setFixedWidth(kTaxChoiceWidth);
+    } else {
+      p.levelBoxes[k]->setMinimumWidth(0);
+      p.levelBoxes[k]->setMaximumWidth(QWIDGETSIZE_MAX);
+      if (p.taxBoxes[k] != nullptr) {
+        p.taxBoxes[k]->setMinimumWidth(0);
+        p.taxBoxes[k]->setMaximumWidth(QWIDGETSIZE_MAX);
+      }
+    }
   }
   p.openingRow->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
