@@ -1121,8 +1121,6 @@ void ItemFormScreen::load() {
     p.facts.loaded = item;
     p.storedName = item.name;
     p.values = valuesOf(item, p.gather());
-    p.values.levels = p.gather().levels;
-    p.values = valuesOf(item, p.values);
     // Keep the widgets in step with what was read.
     p.kind->setValue(qtext(p.values.kind));
     p.name->setText(qtext(p.values.name));

@@ -16,6 +16,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "app/providers/live_views.h"
+#include "ui/segmented_switch.h"
 #include "data/local/sql/connection.h"
 #include "data/repositories/item_stock.h"
 #include "data/repositories/queries.h"
@@ -288,6 +289,91 @@ TEST_F(ItemFormTest, TheWholeFormByKeyboard) {
   EXPECT_EQ(stock.item.salePricePaise, 4000);
   EXPECT_EQ(stock.item.mrpPaise, 4500);
   EXPECT_EQ(stock.item.category, "Stationery");
+}
+
+TEST_F(ItemFormTest, WhatEachUserMayChange) {
+  switchOn({{"services", true}, {"purchase_price", true}, {"batches", true}});
+  data::repositories::NewItem made;
+  made.name = "Kettle";
+  made.trackStock = true;
+  const std::string id = books().addItem(made);
+  struct Case {
+    const char* who;
+    std::vector<std::string> rights;
+    bool editing;
+    bool saves;
+    bool changesKind;
+    bool seesCost;
+  };
+  const Case cases[] = {
+      {"stock only, a new item", {"stock"}, false, true, true, false},
+      {"stock only, an edit", {"stock"}, true, false, false, false},
+      {"items, a new item", {"items"}, false, true, true, false},
+      {"items and purchases, an edit", {"items", "purchases"}, true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
+    signInAs(c.rights, nullptr);
+    settle();
+    open(c.editing ? std::optional<std::string>(id) : std::nullopt);
+    EXPECT_EQ(shows("item-save"), c.saves);
+    EXPECT_EQ(find<QWidget>("item-kind")->isEnabled(), c.changesKind);
+    EXPECT_EQ(find<QWidget>("item-select-unit")->isEnabled(), c.changesKind);
+    EXPECT_EQ(find<QWidget>("item-track-batches")->isEnabled(), c.changesKind);
+    EXPECT_EQ(shows("item-purchase-price"), c.seesCost);
+    if (!c.editing) {
+      EXPECT_FALSE(shows("item-opening-cost"));
+    }
+    delete form;
+    form = nullptr;
+  }
+}
+
+TEST_F(ItemFormTest, APriceLevelIsRememberedOnThisComputer) {
+  data::repositories::NewItem made;
+  made.name = "Soap";
+  made.salePricePaise = 42000;  // a box of 10
+  made.extra = Json{{"base_unit", "box"}, {"base_size_milli", 10000}};
+  const std::string id = books().addItem(made);
+  open(id);
+  ASSERT_EQ(find<QLineEdit>("item-sale-price")->text(), "420.00");
+  auto* level = find<QComboBox>("item-level-sale");
+  ASSERT_TRUE(level->isVisibleTo(form));
+  level->setCurrentIndex(1);
+  emit level->activated(1);
+  EXPECT_EQ(find<QLineEdit>("item-sale-price")->text(), "42.00");
+  EXPECT_EQ(preferences.value("price_level.sale"), "1");
+  click("item-save");
+  EXPECT_EQ(lastUpdateOf(id), Json());  // nothing changed
+  delete form;
+  form = nullptr;
+
+  open(id);
+  EXPECT_EQ(find<QComboBox>("item-level-sale")->currentText(), "/ pcs");
+  EXPECT_EQ(find<QLineEdit>("item-sale-price")->text(), "42.00");
+  type("item-sale-price", "45");
+  click("item-save");
+  EXPECT_EQ(lastUpdateOf(id), (Json{{"sale_price_paise", 45000}}));
+}
+
+TEST_F(ItemFormTest, ARefusedSaveKeepsEverythingTyped) {
+  data::repositories::NewItem made;
+  made.name = "Fan";
+  made.trackStock = true;
+  const std::string id = books().addItem(made);
+  books().adjustStock(id, 2000, "", std::nullopt);
+  switchOn({{"services", true}});
+  open(id);
+  find<ui::SegmentedSwitch>("item-kind")->setValue("service");
+  emit find<ui::SegmentedSwitch>("item-kind")->valueChanged("service");
+  EXPECT_FALSE(shows("item-stock-section"));
+  EXPECT_EQ(find<QLabel>("item-hsn-label")->text(), "SAC (optional)");
+  click("item-save");
+  EXPECT_EQ(savedTimes, 0);
+  EXPECT_FALSE(form->saving());
+  EXPECT_TRUE(shows("item-save"));
+  EXPECT_EQ(find<ui::SegmentedSwitch>("item-kind")->value(), "service");
+  EXPECT_EQ(read(id).item.kind, "product");
 }
 
 }  // namespace
