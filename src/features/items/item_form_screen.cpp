@@ -154,6 +154,7 @@ struct ItemFormScreen::Parts {
   std::array<std::optional<int>, 4> remembered{};
   std::function<void(std::optional<std::string>)> onSaved;
   app::Listening settingsListening;
+  std::shared_ptr<app::LiveView<std::vector<data::repositories::ItemStock>>> shopItems;
   bool loadStarted = false;
   bool missing = false;  // editing an id with no item
   bool saving = false;
@@ -865,12 +866,16 @@ void ItemFormScreen::build() {
   for (const auto& r : rates) {
     if (r.isActive) p.gstRate->addItem(qtext(r.label), qtext(r.id));
   }
-  // The containers offered: every other returnable item.
+  // The containers offered: every other returnable item, from the shop's
+  // one shared item list (the HSN suggestions watch it too), not a read of its own.
   if (p.on("containers")) {
     try {
-      for (const auto& row : app::runOnce(p.context.graph.queries().items())) {
-        if (row.item.returnable && row.item.id != p.itemId.value_or("")) {
-          p.container->addItem(qtext(row.item.name), qtext(row.item.id));
+      p.shopItems = p.context.graph.views().items("");
+      if (const auto& rows = p.shopItems->value().value()) {
+        for (const auto& row : *rows) {
+          if (row.item.returnable && row.item.id != p.itemId.value_or("")) {
+            p.container->addItem(qtext(row.item.name), qtext(row.item.id));
+          }
         }
       }
     } catch (const app::NoBusinessOpen&) {
