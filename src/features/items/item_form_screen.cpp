@@ -47,6 +47,7 @@
 #include "features/pickers/unit_picker.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/app_localizations.h"
+#include "l10n/date_texts.h"
 #include "platform/preferences.h"
 #include "ui/category_field.h"
 #include "ui/message_bar.h"
@@ -154,6 +155,8 @@ struct ItemFormScreen::Parts {
   std::array<std::optional<int>, 4> remembered{};
   std::function<void(std::optional<std::string>)> onSaved;
   app::Listening settingsListening;
+  std::unique_ptr<l10n::DateTexts> dates;
+  std::string datesLocale;
   std::shared_ptr<app::LiveView<std::vector<data::repositories::ItemStock>>> shopItems;
   bool loadStarted = false;
   bool missing = false;  // editing an id with no item
@@ -1032,8 +1035,16 @@ void ItemFormScreen::refresh() {
     p.openingCost.holder->setVisible(p.facts.seesCost);
     p.openingCost.caption->setText(qtext(texts.openingCost(p.values.units.base)));
     p.openingGodown.holder->setVisible(p.godown->count() > 1);
+    // The day in the language's own "yMMMd" form.
     const QDate date = QDate::fromString(qtext(p.values.openingDate), Qt::ISODate);
-    p.openingDate->setText(qtext(texts.asOfDate(QLocale().toString(date, "d MMM yyyy").toStdString())));
+    if (!p.dates || p.datesLocale != texts.localeName()) {
+      p.dates = std::make_unique<l10n::DateTexts>(texts.localeName());
+      p.datesLocale = texts.localeName();
+    }
+    const std::chrono::year_month_day day{std::chrono::year(date.year()),
+                                          std::chrono::month(static_cast<unsigned>(date.month())),
+                                          std::chrono::day(static_cast<unsigned>(date.day()))};
+    p.openingDate->setText(qtext(texts.asOfDate(p.dates->format(l10n::DatePattern::yearMonthDay, day))));
   }
   p.adjust->setVisible(!p.isNew() && tracked && holdsRight(p.context.graph.editRights(), "stock"));
 
