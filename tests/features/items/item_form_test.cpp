@@ -376,5 +376,56 @@ TEST_F(ItemFormTest, ARefusedSaveKeepsEverythingTyped) {
   EXPECT_EQ(read(id).item.kind, "product");
 }
 
+// Every section on, in each language at a phone's, a half window's and a
+// wide window's width: no text is narrower or shorter than it needs, and
+// nothing reaches past the form's right edge.
+TEST_F(ItemFormTest, NothingIsCutOffInAnyLanguageOrWidth) {
+  Json everything = Json::object();
+  for (const char* key : {"services", "purchase_price", "mrp", "sale_discount", "wholesale", "description", "location",
+                          "batches", "serials", "medicines", "containers", "second_unit"}) {
+    everything[key] = true;
+  }
+  switchOn(everything);
+  data::repositories::NewItem soap;
+  soap.name = "Bath soap";
+  soap.salePricePaise = 42000;
+  soap.extra = Json{{"base_unit", "box"}, {"base_size_milli", 10000}};
+  const std::string soapId = books().addItem(soap);
+  for (const char* language : {"en", "hi", "bn", "gu", "mr"}) {
+    texts = l10n::localizationsFor(language);
+    for (const int width : {420, 640, 1280}) {
+      for (const bool editing : {false, true}) {
+        SCOPED_TRACE(std::string(language) + " at " + std::to_string(width) + (editing ? ", editing" : ", new"));
+        page.resize(width, 900);
+        open(editing ? std::optional<std::string>(soapId) : std::nullopt, "8901234567890");
+        if (!editing) {
+          click("item-track-batches");
+          click("item-save");  // every message shows
+        }
+        settle();
+        auto* body = find<QWidget>("item-form-body");
+        const int right = body->width();
+        for (QWidget* widget : body->findChildren<QWidget*>()) {
+          if (!widget->isVisibleTo(body) || widget->width() == 0) continue;
+          const std::string name = widget->objectName().toStdString();
+          const QRect inBody(widget->mapTo(body, QPoint(0, 0)), widget->size());
+          EXPECT_LE(inBody.right(), right) << name << " reaches past the form";
+          if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && !label->text().isEmpty()) {
+            if (label->wordWrap()) {
+              EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name << " is cut below";
+            } else {
+              EXPECT_GE(label->width(), label->sizeHint().width()) << name << " \"" << label->text().toStdString() << "\"";
+            }
+          } else if (auto* button = qobject_cast<QAbstractButton*>(widget); button != nullptr && !button->text().isEmpty()) {
+            EXPECT_GE(button->width(), button->sizeHint().width()) << name << " \"" << button->text().toStdString() << "\"";
+          }
+        }
+        delete form;
+        form = nullptr;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tamvio::features::items
