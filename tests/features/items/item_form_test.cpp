@@ -275,6 +275,19 @@ TEST_F(ItemFormTest, TheWholeFormByKeyboard) {
   QTest::keyClicks(QApplication::focusWidget(), "40");
   tabTo("item-mrp");
   QTest::keyClicks(QApplication::focusWidget(), "45");
+  tabTo("item-opening-stock");
+  QTest::keyClicks(QApplication::focusWidget(), "3");
+  tabTo("item-opening-date");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  settle();
+  QWidget* calendar = QApplication::activePopupWidget();
+  ASSERT_NE(calendar, nullptr);
+  ASSERT_EQ(calendar->objectName(), "item-opening-calendar");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);   // the day before
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(find<QPushButton>("item-opening-date")->text(), "As of Apr 14, 2026");
+  ASSERT_EQ(QApplication::focusWidget(), find<QWidget>("item-opening-date"));
   tabTo("item-more-details");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   settle();
@@ -289,6 +302,12 @@ TEST_F(ItemFormTest, TheWholeFormByKeyboard) {
   EXPECT_EQ(stock.item.salePricePaise, 4000);
   EXPECT_EQ(stock.item.mrpPaise, 4500);
   EXPECT_EQ(stock.item.category, "Stationery");
+  EXPECT_EQ(stock.stockMilli, 3000);
+  data::sql::Statement made(graph->database()->connection(),
+                            "SELECT payload FROM outbox WHERE entity = 'item' AND op_type = 'create' AND entity_id = ?1");
+  made.bind(1, *saved);
+  ASSERT_TRUE(made.step());
+  EXPECT_EQ(Json::parse(made.text(0))["opening_stock_date"], "2026-04-14");
 }
 
 TEST_F(ItemFormTest, WhatEachUserMayChange) {
