@@ -473,7 +473,7 @@ void ItemFormScreen::build() {
     row->setSpacing(8);
     p.priceEdits[k] = moneyEdit(priceNames[k], this);
     FormField field = formField(holder, priceNames[k], qtext(priceLabels[k]), p.priceEdits[k]);
-    field.row->insertWidget(0, suffixLabel(qtext("₹"), QString(priceNames[k]) + "-prefix", holder));
+    field.row->insertWidget(0, suffixLabel(qtext(texts.discountInRupees()), QString(priceNames[k]) + "-prefix", holder));
     row->addWidget(field.holder, 1, Qt::AlignTop);
     // The level and tax choosers side by side, level with the field on a wide row.
     auto* extras = new QWidget(holder);
@@ -548,7 +548,7 @@ void ItemFormScreen::build() {
   mrpColumn->addWidget(p.priceHolders[1]);
   p.saleOffMrp = moneyEdit("item-sale-off-mrp", this);
   FormField saleOff = formField(p.priceHolders[1], "item-sale-off-mrp", qtext(texts.mrpOffPercent()), p.saleOffMrp);
-  saleOff.row->addWidget(suffixLabel("%", "item-sale-off-mrp-suffix", saleOff.holder));
+  saleOff.row->addWidget(suffixLabel(qtext(texts.discountInPercent()), "item-sale-off-mrp-suffix", saleOff.holder));
   p.saleOffBlock = saleOff.holder;
   p.priceRows[1]->addWidget(saleOff.holder, 1, Qt::AlignTop);
   connect(p.saleOffMrp, &QLineEdit::textEdited, this, [this] { refresh(); });
@@ -619,7 +619,7 @@ void ItemFormScreen::build() {
   p.wholesaleOffMrp = moneyEdit("item-wholesale-off-mrp", this);
   FormField wholesaleOff = formField(p.priceHolders[2], "item-wholesale-off-mrp",
                                      qtext(texts.psWholesale() + ": " + texts.mrpOffPercent()), p.wholesaleOffMrp);
-  wholesaleOff.row->addWidget(suffixLabel("%", "item-wholesale-off-mrp-suffix", wholesaleOff.holder));
+  wholesaleOff.row->addWidget(suffixLabel(qtext(texts.discountInPercent()), "item-wholesale-off-mrp-suffix", wholesaleOff.holder));
   p.wholesaleOffBlock = wholesaleOff.holder;
   p.priceRows[2]->insertWidget(1, wholesaleOff.holder, 1, Qt::AlignTop);
   p.wholesaleFrom = quantityEdit("item-wholesale-from");
@@ -733,7 +733,7 @@ void ItemFormScreen::build() {
   p.openingRow->addWidget(p.mixedHolder, 1, Qt::AlignTop);
   p.openingCostEdit = moneyEdit("item-opening-cost", this);
   p.openingCost = formField(quantityHolder, "item-opening-cost", QString(), p.openingCostEdit);
-  p.openingCost.row->insertWidget(0, suffixLabel(qtext("₹"), "item-opening-cost-prefix", p.openingCost.holder));
+  p.openingCost.row->insertWidget(0, suffixLabel(qtext(texts.discountInRupees()), "item-opening-cost-prefix", p.openingCost.holder));
   p.openingRow->addWidget(p.openingCost.holder, 1, Qt::AlignTop);
   opening->addWidget(quantityHolder);
   p.godown = new QComboBox;
@@ -978,10 +978,13 @@ void ItemFormScreen::refresh() {
     box->setVisible(shows);
     box->setEnabled(edit);
     p.extras[k]->setVisible(shows || p.taxBoxes[k] != nullptr);
-    if (box->count() != static_cast<int>(levels.size()) ||
-        (box->count() > 0 && box->itemText(box->count() - 1) != qtext("/ " + levels.back().unit))) {
+    QStringList entries;
+    for (const auto& level : levels) entries << qtext("/ " + level.unit);
+    QStringList shown;
+    for (int i = 0; i < box->count(); ++i) shown << box->itemText(i);
+    if (shown != entries) {
       box->clear();
-      for (const auto& level : levels) box->addItem(qtext("/ " + level.unit));
+      box->addItems(entries);
     }
     box->setCurrentIndex(clampLevel(levels, p.values.levels.at(k)));
   }
