@@ -167,6 +167,7 @@ struct ItemFormScreen::Parts {
   bool wide = true;
   std::optional<std::string> storedName;
 
+  QScrollArea* scroll = nullptr;
   QLabel* title = nullptr;
   QLabel* notFound = nullptr;
   QWidget* body = nullptr;
@@ -409,11 +410,11 @@ void ItemFormScreen::build() {
   auto* column = new QVBoxLayout(form);
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(12);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidget(new ui::Narrow(form));
-  outer->addWidget(scroll, 1);
+  p.scroll = new QScrollArea(this);
+  p.scroll->setWidgetResizable(true);
+  p.scroll->setFrameShape(QFrame::NoFrame);
+  p.scroll->setWidget(new ui::Narrow(form));
+  outer->addWidget(p.scroll, 1);
 
   p.title = pickers::plainLabel(qtext(p.isNew() ? texts.addItem() : texts.editItem()), "titleLarge", nullptr, form);
   p.title->setObjectName("item-form-title");
@@ -1140,47 +1141,7 @@ void ItemFormScreen::load() {
     p.facts.loaded = item;
     p.storedName = item.name;
     p.values = valuesOf(item, p.gather());
-    // Keep the widgets in step with what was read.
-    p.kind->setValue(qtext(p.values.kind));
-    p.name->setText(qtext(p.values.name));
-    p.descriptionEdit->setText(qtext(p.values.description));
-    for (std::size_t i = 0; i < p.customEdits.size(); ++i) p.customEdits.at(i)->setText(qtext(p.values.custom.at(i)));
-    for (std::size_t k = 0; k < 4; ++k) p.priceEdits.at(k)->setText(qtext(p.values.shownAs.at(k) ? p.values.shownAs.at(k)->first : ""));
-    p.saleFromMrp->setChecked(p.values.saleFromMrp);
-    p.saleOffMrp->setText(qtext(p.values.saleOffMrp));
-    p.wholesaleFromMrp->setChecked(p.values.wholesaleFromMrp);
-    p.wholesaleOffMrp->setText(qtext(p.values.wholesaleOffMrp));
-    p.discountKind->setValue(qtext(p.values.saleDiscountKind));
-    p.discount->setText(qtext(p.values.saleDiscount));
-    p.wholesaleFrom->setText(qtext(p.values.wholesaleFrom));
-    Parts::setTax(p.taxBoxes[0], p.values.saleIncludesTax);
-    Parts::setTax(p.taxBoxes[2], p.values.wholesaleIncludesTax);
-    Parts::setTax(p.taxBoxes[3], p.values.purchaseIncludesTax);
-    if (item.taxRateId && p.gstRate->findData(qtext(*item.taxRateId)) < 0) {
-      // An inactive rate stays selectable for the item that uses it.
-      for (const auto& r : p.facts.taxRates) {
-        if (r.id == *item.taxRateId) p.gstRate->addItem(qtext(r.label), qtext(r.id));
-      }
-    }
-    Parts::setData(p.gstRate, p.values.taxRateId);
-    p.hsn->setText(qtext(p.values.hsn));
-    p.trackStock->setChecked(p.values.trackStock);
-    {
-      const QSignalBlocker quiet(p.trackBatches);
-      p.trackBatches->setChecked(p.values.trackBatches);
-    }
-    p.trackSerials->setChecked(p.values.trackSerials);
-    p.modelNoEdit->setText(qtext(p.values.modelNo));
-    p.locationEdit->setText(qtext(p.values.location));
-    p.category->edit()->setText(qtext(p.values.category));
-    Parts::setData(p.drug, p.values.drugSchedule);
-    p.returnable->setChecked(p.values.returnable);
-    Parts::setData(p.container, p.values.containerItemId);
-    p.warranty->setText(qtext(p.values.warranty));
-    p.serviceDays->setText(qtext(p.values.serviceDays));
-    p.brand->edit()->setText(qtext(p.values.brand));
-    p.barcode->setText(qtext(p.values.barcode));
-    p.lowStockEdit->setText(qtext(p.values.lowStock));
+    self->showValues();
     p.moreOpen = item.category || item.barcode || item.lowStockMilli;
     self->refresh();
     p.name->setFocus();
@@ -1195,6 +1156,92 @@ void ItemFormScreen::load() {
       // Unanswered: the units stay as they are.
     }
   });
+}
+
+// Writes what the form holds into its fields (after a read, or a rebuild in another language).
+void ItemFormScreen::showValues() {
+  Parts& p = *parts_;
+  p.kind->setValue(qtext(p.values.kind));
+  p.name->setText(qtext(p.values.name));
+  p.descriptionEdit->setText(qtext(p.values.description));
+  for (std::size_t i = 0; i < p.customEdits.size(); ++i) p.customEdits.at(i)->setText(qtext(p.values.custom.at(i)));
+  p.priceEdits[0]->setText(qtext(p.values.salePrice));
+  p.priceEdits[1]->setText(qtext(p.values.mrp));
+  p.priceEdits[2]->setText(qtext(p.values.wholesalePrice));
+  p.priceEdits[3]->setText(qtext(p.values.purchasePrice));
+  p.saleFromMrp->setChecked(p.values.saleFromMrp);
+  p.saleOffMrp->setText(qtext(p.values.saleOffMrp));
+  p.wholesaleFromMrp->setChecked(p.values.wholesaleFromMrp);
+  p.wholesaleOffMrp->setText(qtext(p.values.wholesaleOffMrp));
+  p.discountKind->setValue(qtext(p.values.saleDiscountKind));
+  p.discount->setText(qtext(p.values.saleDiscount));
+  p.wholesaleFrom->setText(qtext(p.values.wholesaleFrom));
+  Parts::setTax(p.taxBoxes[0], p.values.saleIncludesTax);
+  Parts::setTax(p.taxBoxes[2], p.values.wholesaleIncludesTax);
+  Parts::setTax(p.taxBoxes[3], p.values.purchaseIncludesTax);
+  const auto& own = p.facts.loaded ? p.facts.loaded->taxRateId : std::nullopt;
+  if (own && p.gstRate->findData(qtext(*own)) < 0) {
+    // An inactive rate stays selectable for the item that uses it.
+    for (const auto& r : p.facts.taxRates) {
+      if (r.id == *own) p.gstRate->addItem(qtext(r.label), qtext(r.id));
+    }
+  }
+  Parts::setData(p.gstRate, p.values.taxRateId);
+  p.hsn->setText(qtext(p.values.hsn));
+  p.trackStock->setChecked(p.values.trackStock);
+  {
+    const QSignalBlocker quiet(p.trackBatches);
+    p.trackBatches->setChecked(p.values.trackBatches);
+  }
+  p.trackSerials->setChecked(p.values.trackSerials);
+  p.modelNoEdit->setText(qtext(p.values.modelNo));
+  p.locationEdit->setText(qtext(p.values.location));
+  p.category->edit()->setText(qtext(p.values.category));
+  Parts::setData(p.drug, p.values.drugSchedule);
+  p.returnable->setChecked(p.values.returnable);
+  Parts::setData(p.container, p.values.containerItemId);
+  p.warranty->setText(qtext(p.values.warranty));
+  p.serviceDays->setText(qtext(p.values.serviceDays));
+  p.brand->edit()->setText(qtext(p.values.brand));
+  p.barcode->setText(qtext(p.values.barcode));
+  p.lowStockEdit->setText(qtext(p.values.lowStock));
+}
+
+// The whole form again in the language now chosen, with everything typed kept.
+void ItemFormScreen::retranslate() {
+  Parts& p = *parts_;
+  p.values = p.gather();
+  const std::size_t rows = p.batchEdits.size();
+  const std::vector<std::string> mixedTexts = p.values.openingMixed;
+  const bool focused = p.name->hasFocus();
+  delete p.scroll;  // with every field
+  delete layout();
+  p.batchEdits.clear();
+  p.mixed = nullptr;
+  p.mixedKey.clear();
+  build();
+  showValues();
+  for (std::size_t i = 0; i < rows; ++i) {
+    addBatchRow();
+    const BatchRowText& typed = p.values.batches.at(i);
+    p.batchEdits.at(i)[0]->setText(qtext(typed.number));
+    p.batchEdits.at(i)[1]->setText(qtext(typed.expiry));
+    p.batchEdits.at(i)[2]->setText(qtext(typed.qty));
+  }
+  p.serialsEdit->setPlainText(qtext(p.values.openingSerials));
+  p.openingStockEdit->setText(qtext(p.values.openingStock));
+  p.openingCostEdit->setText(qtext(p.values.openingCost));
+  Parts::setData(p.godown, p.values.openingGodownId);
+  refresh();
+  if (p.mixed != nullptr && p.mixed->levels().size() == mixedTexts.size()) {
+    for (std::size_t i = 0; i < mixedTexts.size(); ++i) p.mixed->field(i)->setText(qtext(mixedTexts[i]));
+  }
+  if (focused) p.name->setFocus();
+}
+
+void ItemFormScreen::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange && parts_->scroll != nullptr) retranslate();
 }
 
 void ItemFormScreen::setLevel(int kind, int level, bool remember) {

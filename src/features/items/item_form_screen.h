@@ -39,6 +39,7 @@ signals:
   void saved(const QString& newId);
 
 protected:
+  void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -47,6 +48,8 @@ private:
   void build();
   void refresh();
   void load();
+  void showValues();
+  void retranslate();
   QCoro::Task<> save();
   void pickUnits();
   void findHsn();

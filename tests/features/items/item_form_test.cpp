@@ -446,5 +446,36 @@ TEST_F(ItemFormTest, NothingIsCutOffInAnyLanguageOrWidth) {
   }
 }
 
+TEST_F(ItemFormTest, AnotherLanguageKeepsEverythingTyped) {
+  switchOn({{"batches", true}, {"mrp", true}});
+  open();
+  type("item-name", "Ink");
+  type("item-sale-price", "40");
+  type("item-mrp", "45");
+  click("item-track-batches");
+  type("item-batch-number-0", "K1");
+  type("item-batch-qty-0", "5");
+  click("item-more-details");
+  type("item-category", "Stationery");
+
+  texts = l10n::localizationsFor("hi");
+  QEvent changed(QEvent::LanguageChange);
+  QApplication::sendEvent(form, &changed);
+  settle();
+  EXPECT_EQ(find<QLabel>("item-form-title")->text().toStdString(), texts->addItem());
+  EXPECT_EQ(find<QPushButton>("item-save")->text().toStdString(), texts->save());
+  EXPECT_EQ(find<QLineEdit>("item-name")->text(), "Ink");
+  EXPECT_EQ(find<QLineEdit>("item-batch-number-0")->text(), "K1");
+  EXPECT_TRUE(find<QCheckBox>("item-track-batches")->isChecked());
+  EXPECT_TRUE(shows("item-category"));
+  click("item-save");
+  ASSERT_TRUE(saved.has_value());
+  const auto stock = read(*saved);
+  EXPECT_EQ(stock.item.salePricePaise, 4000);
+  EXPECT_EQ(stock.item.mrpPaise, 4500);
+  EXPECT_EQ(stock.item.category, "Stationery");
+  EXPECT_EQ(stock.stockMilli, 5000);
+}
+
 }  // namespace
 }  // namespace tamvio::features::items
