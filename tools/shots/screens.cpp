@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "adjust_shots.h"
+#include "item_form_shots.h"
 #include "app/errors/error_box.h"
 #include "app/errors/error_report_screen.h"
 #include "app/errors/guarded_part.h"
@@ -206,6 +207,14 @@ std::vector<Screen> screens() {
       {"product-narrow", {420, 2200}, productScreenShot},
       {"product-stock-640", {640, 1300}, productStockShot},
       {"make-variants", {}, makeVariantsShot},
+      // The item form: a new product with every section, and an edit, wide and narrow.
+      {"item-form-new-wide", {1280, 2600}, itemFormNewShot},
+      {"item-form-new-medium", {640, 1400}, itemFormNewShot},
+      {"item-form-new-medium-end", {640, 1400}, itemFormNewEndShot},
+      {"item-form-new-narrow", {420, 1400}, itemFormNewShot},
+      {"item-form-new-narrow-end", {420, 1400}, itemFormNewEndShot},
+      {"item-form-edit-wide", {1280, 1800}, itemFormEditShot},
+      {"item-form-edit-narrow", {420, 1400}, itemFormEditShot},
   };
 }
 

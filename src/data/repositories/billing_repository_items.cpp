@@ -200,6 +200,8 @@ void BillingRepository::itemChangeRecords(const std::string& itemId, const core:
 
 void BillingRepository::updateItem(const std::string& itemId, const core::JsonObject& changes) {
   require({"items"});
+  static constexpr std::array<std::string_view, 1> rows{"items"};
+  requireAction(rows, "edit", firmId_);
   if (changes.empty()) return;
   items::requireEditableKeys(changes);
   requireCostRight(changes);

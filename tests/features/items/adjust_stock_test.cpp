@@ -15,6 +15,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/message_bar.h"
 #include "../pickers/picker_rig.h"
+#include "../english_texts.h"
 
 namespace tamvio::features::items {
 namespace {
@@ -125,10 +126,7 @@ TEST_F(AdjustStockTest, RemovingMoreSerialNumbersThanPiecesIsRefused) {
             (std::vector<std::string>{context->texts().serialsCountMismatch("Galaxy A15", 3)}));
 }
 
-const l10n::AppLocalizations& english() {
-  static const auto texts = l10n::lookupAppLocalizations("en");
-  return *texts;
-}
+using testing::english;
 
 TEST(AdjustStockRules, QuantitiesAreReadOrRefusedWithTheirMessage) {
   const auto& texts = english();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "l10n/app_localizations.h"
+#include "../english_texts.h"
 
 namespace tamvio::features::items {
 namespace {
@@ -11,10 +12,7 @@ namespace {
 using data::repositories::LotRow;
 using data::repositories::ProductMove;
 
-const l10n::AppLocalizations& english() {
-  static const auto texts = l10n::localizationsFor("en");
-  return *texts;
-}
+using testing::english;
 
 data::local::Item boxOf12() {
   data::local::Item item;

@@ -10,16 +10,14 @@
 #include "features/pickers/batch_picker_model.h"
 #include "features/pickers/serial_picker_model.h"
 #include "l10n/app_localizations.h"
+#include "../english_texts.h"
 
 namespace tamvio::features::pickers {
 namespace {
 
 using Numbers = std::vector<std::string>;
 
-const l10n::AppLocalizations& english() {
-  static const auto texts = l10n::localizationsFor("en");
-  return *texts;
-}
+using testing::english;
 
 std::string times(const std::string& piece, int count) {
   std::string text;

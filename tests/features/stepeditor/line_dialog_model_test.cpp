@@ -11,14 +11,12 @@
 #include "core/int_math.h"
 #include "domain/units/unit_conversion.h"
 #include "l10n/app_localizations.h"
+#include "../english_texts.h"
 
 namespace tamvio::features::stepeditor {
 namespace {
 
-const l10n::AppLocalizations& english() {
-  static const auto texts = l10n::localizationsFor("en");
-  return *texts;
-}
+using testing::english;
 
 // 10 rupees a piece, 9 from 10 pieces on (wholesale), scaled to the unit.
 std::int64_t piecePrice(std::int64_t quantity, std::int64_t size) {
