@@ -126,7 +126,7 @@ TEST_F(AdjustStockTest, RemovingMoreSerialNumbersThanPiecesIsRefused) {
             (std::vector<std::string>{context->texts().serialsCountMismatch("Galaxy A15", 3)}));
 }
 
-using testing::english;
+using tamvio::features::testing::english;
 
 TEST(AdjustStockRules, QuantitiesAreReadOrRefusedWithTheirMessage) {
   const auto& texts = english();

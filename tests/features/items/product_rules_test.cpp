@@ -12,7 +12,7 @@ namespace {
 using data::repositories::LotRow;
 using data::repositories::ProductMove;
 
-using testing::english;
+using tamvio::features::testing::english;
 
 data::local::Item boxOf12() {
   data::local::Item item;

@@ -17,7 +17,7 @@ namespace {
 
 using Numbers = std::vector<std::string>;
 
-using testing::english;
+using tamvio::features::testing::english;
 
 std::string times(const std::string& piece, int count) {
   std::string text;

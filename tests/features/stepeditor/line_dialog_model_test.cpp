@@ -16,7 +16,7 @@
 namespace tamvio::features::stepeditor {
 namespace {
 
-using testing::english;
+using tamvio::features::testing::english;
 
 // 10 rupees a piece, 9 from 10 pieces on (wholesale), scaled to the unit.
 std::int64_t piecePrice(std::int64_t quantity, std::int64_t size) {
