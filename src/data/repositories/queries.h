@@ -29,6 +29,7 @@
 #include "data/repositories/batch_serial.h"
 #include "data/repositories/bill_detail.h"
 #include "data/repositories/bill_summary.h"
+#include "data/repositories/item_list_row.h"
 #include "data/repositories/item_stock.h"
 #include "data/repositories/money_rows.h"
 #include "data/repositories/party_balance_rows.h"
@@ -143,6 +144,13 @@ public:
   LiveQuery<std::vector<ItemStock>> items(std::string search = {}) const;
   // One item by id, binned or not, with its stock and tax rate; none for an unknown id.
   LiveQuery<std::optional<ItemStock>> item(std::string itemId) const;
+  // The items list: only the columns a row shows, for the same items and in
+  // the same order as `items`. It follows the items and tax rates only; the
+  // stock comes from `stockTotals`, so that a movement does not read the rows.
+  LiveQuery<std::vector<ItemListRow>> itemList(std::string search = {}) const;
+  // Every item's stock and its live variants' per parent, in two grouped
+  // passes over the movements.
+  LiveQuery<StockTotals> stockTotals() const;
   // Stock of an item in one spot: no godown is the main place; with a firm,
   // movements without a firm count as `firstFirmId`'s.
   std::int64_t stockHere(const std::string& itemId, const std::optional<std::string>& firmId,
