@@ -26,8 +26,8 @@ struct ItemListRow {
 };
 
 struct StockTotals {
-  std::unordered_map<std::string, std::int64_t> own;       // item id: the sum of its movements
-  std::unordered_map<std::string, std::int64_t> variants;  // parent id: its live variants' sums
+  std::unordered_map<std::string, std::int64_t> own{};       // item id: the sum of its movements
+  std::unordered_map<std::string, std::int64_t> variants{};  // parent id: its live variants' sums
 
   // The item's stock as the lists show it: its own, plus its live variants'
   // when it has a first variant option (thousandths of the stock unit).
