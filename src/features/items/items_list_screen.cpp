@@ -124,6 +124,7 @@ ItemsScreen::ItemsScreen(app::PageContext& context, QWidget* parent)
   p.menuButton->setObjectName("items-menu");
   p.menuButton->setIcon(ui::glyphIcon("more_vert", palette().color(QPalette::ButtonText)));
   p.menuButton->setPopupMode(QToolButton::InstantPopup);
+  p.menuButton->setStyleSheet("QToolButton::menu-indicator { image: none; width: 0px; }");
   p.menu = new QMenu(p.menuButton);
   p.menu->setObjectName("items-menu-entries");
   p.menuButton->setMenu(p.menu);
@@ -207,16 +208,16 @@ ItemsScreen::ItemsScreen(app::PageContext& context, QWidget* parent)
     refresh();
   });
   bar->addWidget(p.selectAll);
-  p.cancel = signin::makeButton({}, "text", "items-selection-cancel");
+  p.cancel = pickers::pickerButton({}, "text", "items-selection-cancel", p.selectionBar);
   connect(p.cancel, &QPushButton::clicked, this, [this] { setDeleting(false); });
   bar->addWidget(p.cancel);
-  p.remove = signin::makeButton({}, "filled", "items-delete-ticked");
+  p.remove = pickers::pickerButton({}, "filled", "items-delete-ticked", p.selectionBar);
   p.remove->setProperty("tone", "error");
-  p.remove->setIcon(ui::glyphIcon("delete", palette().color(QPalette::ButtonText)));
   connect(p.remove, &QPushButton::clicked, this, [this] { deleteTicked(); });
   bar->addWidget(p.remove);
   bar->addStretch(1);
-  bar->addSpacing(kSelectionBarEndSpace);
+  // Gives way on narrow windows before the buttons do.
+  bar->addItem(new QSpacerItem(kSelectionBarEndSpace, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
   p.selectionBar->hide();
   column->addWidget(p.selectionBar);
 
@@ -450,6 +451,9 @@ void ItemsScreen::updateSelectionBar() {
                              : state == ItemTicks::AllState::some ? Qt::PartiallyChecked
                                                                   : Qt::Unchecked);
   p.selectAll->setEnabled(!p.rows.empty());
+  for (QWidget* part : {static_cast<QWidget*>(p.selectAll), static_cast<QWidget*>(p.cancel), static_cast<QWidget*>(p.remove)}) {
+    part->setMinimumWidth(part->sizeHint().width());
+  }
 }
 
 void ItemsScreen::retranslate() {
