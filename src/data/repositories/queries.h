@@ -151,6 +151,11 @@ public:
   // Every item's stock and its live variants' per parent, in two grouped
   // passes over the movements.
   LiveQuery<StockTotals> stockTotals() const;
+  // Once, not live: the first rows of `itemList`, and the stock of a few
+  // items (with their live variants'), for a list to draw before the whole
+  // result is read.
+  std::vector<ItemListRow> itemListHead(std::string_view search, std::int64_t limit) const;
+  StockTotals stockOf(const std::vector<std::string>& itemIds) const;
   // Stock of an item in one spot: no godown is the main place; with a firm,
   // movements without a firm count as `firstFirmId`'s.
   std::int64_t stockHere(const std::string& itemId, const std::optional<std::string>& firmId,

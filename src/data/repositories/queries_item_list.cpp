@@ -45,37 +45,85 @@ ItemListRow itemListRowOf(const sql::Statement& row) {
 
 }  // namespace
 
-LiveQuery<std::vector<ItemListRow>> Queries::itemList(std::string search) const {
-  // The same items and order as `items`; the search text is bound, never part of the SQL.
+namespace {
+
+// The same items and order as `items`; the search text is bound, never part
+// of the SQL. `from` is the table the items are read from.
+std::string itemListSelect(std::string_view from) {
+  return "SELECT i.id, i.name, i.unit, i.base_unit, i.base_size_milli, i.mid_unit, i.mid_size_milli, "
+         "i.sale_price_paise, i.track_stock, i.low_stock_milli, i.category, i.brand, i.barcode, i.option_1, "
+         "i.parent_item_id, coalesce(t.rate_bp, 0), p.id IS NOT NULL FROM " +
+         std::string(from) +
+         " LEFT JOIN tax_rates t ON t.id = i.tax_rate_id "
+         "LEFT JOIN items p ON p.id = i.parent_item_id AND p.deleted_at IS NULL AND p.id <> i.id ";
+}
+
+constexpr std::string_view itemListWhere = "i.deleted_at IS NULL AND (i.name LIKE ?1 ESCAPE '\\' OR i.barcode = ?2)";
+
+const std::string& itemListSql() {
   static const std::string sql =
-      "SELECT i.id, i.name, i.unit, i.base_unit, i.base_size_milli, i.mid_unit, i.mid_size_milli, "
-      "i.sale_price_paise, i.track_stock, i.low_stock_milli, i.category, i.brand, i.barcode, i.option_1, "
-      "i.parent_item_id, coalesce(t.rate_bp, 0), p.id IS NOT NULL FROM items i "
-      "LEFT JOIN tax_rates t ON t.id = i.tax_rate_id "
-      "LEFT JOIN items p ON p.id = i.parent_item_id AND p.deleted_at IS NULL AND p.id <> i.id "
-      "WHERE i.deleted_at IS NULL AND (i.name LIKE ?1" +
-      std::string(likeEscape) + " OR i.barcode = ?2) ORDER BY i.name COLLATE NOCASE";
+      itemListSelect("items i") + "WHERE " + std::string(itemListWhere) + " ORDER BY i.name COLLATE NOCASE";
+  return sql;
+}
+
+// A variant's stock counts for its parent: summed here from the per-item
+// sums, so that the movements are walked once.
+void addVariantsToParents(sql::Connection& connection, StockTotals& totals, const std::string& sql,
+                          const std::vector<sql::SqlValue>& arguments) {
+  eachRow(connection, sql, arguments, [&](const sql::Statement& row) {
+    const auto own = totals.own.find(row.text(0));
+    if (own != totals.own.end()) totals.variants[row.text(1)] += own->second;
+  });
+}
+
+}  // namespace
+
+LiveQuery<std::vector<ItemListRow>> Queries::itemList(std::string search) const {
   std::vector<sql::SqlValue> arguments{containsPattern(search), core::trim(search)};
   return liveView(*database_, tablesOf<local::Item, local::TaxRate>(),
                   [arguments = std::move(arguments)](sql::Connection& connection) {
-                    return mapRows(connection, sql, arguments, itemListRowOf);
+                    return mapRows(connection, itemListSql(), arguments, itemListRowOf);
                   });
 }
 
+std::vector<ItemListRow> Queries::itemListHead(std::string_view search, std::int64_t limit) const {
+  // The first ids are picked before anything is joined to them.
+  static const std::string sql =
+      itemListSelect("(SELECT i.* FROM items i WHERE " + std::string(itemListWhere) +
+                     " ORDER BY i.name COLLATE NOCASE LIMIT ?3) i") +
+      "ORDER BY i.name COLLATE NOCASE";
+  return mapRows(database_->connection(), sql, {containsPattern(search), core::trim(search), limit}, itemListRowOf);
+}
+
 LiveQuery<StockTotals> Queries::stockTotals() const {
-  // Each pass walks the movements' (item, quantity) index once.
+  // One walk over the movements' (item, quantity) index.
   static const std::string ownSql = "SELECT item_id, sum(qty_delta_milli) FROM stock_movements GROUP BY item_id";
   static const std::string variantSql =
-      "SELECT v.parent_item_id, sum(m.qty_delta_milli) FROM items v JOIN stock_movements m ON m.item_id = v.id "
-      "WHERE v.parent_item_id IS NOT NULL AND v.deleted_at IS NULL AND v.id <> v.parent_item_id "
-      "GROUP BY v.parent_item_id";
+      "SELECT id, parent_item_id FROM items WHERE parent_item_id IS NOT NULL AND deleted_at IS NULL "
+      "AND id <> parent_item_id";
   return liveView(*database_, tablesOf<local::Item, local::StockMovement>(), [](sql::Connection& connection) {
     StockTotals totals;
-    eachRow(connection, ownSql, {}, [&](const sql::Statement& row) { totals.own[row.text(0)] = row.integer(1); });
-    eachRow(connection, variantSql, {},
-            [&](const sql::Statement& row) { totals.variants[row.text(0)] = row.integer(1); });
+    totals.own.reserve(1024);
+    eachRow(connection, ownSql, {}, [&](const sql::Statement& row) { totals.own.emplace(row.text(0), row.integer(1)); });
+    addVariantsToParents(connection, totals, variantSql, {});
     return totals;
   });
+}
+
+StockTotals Queries::stockOf(const std::vector<std::string>& itemIds) const {
+  static const std::string ownSql =
+      "SELECT item_id, sum(qty_delta_milli) FROM stock_movements WHERE item_id IN (SELECT value FROM json_each(?1)) "
+      "OR item_id IN (SELECT v.id FROM items v WHERE v.parent_item_id IN (SELECT value FROM json_each(?1))) "
+      "GROUP BY item_id";
+  static const std::string variantSql =
+      "SELECT id, parent_item_id FROM items WHERE parent_item_id IN (SELECT value FROM json_each(?1)) "
+      "AND deleted_at IS NULL AND id <> parent_item_id";
+  const std::vector<sql::SqlValue> arguments{nlohmann::json(itemIds).dump()};
+  StockTotals totals;
+  sql::Connection& connection = database_->connection();
+  eachRow(connection, ownSql, arguments, [&](const sql::Statement& row) { totals.own.emplace(row.text(0), row.integer(1)); });
+  addVariantsToParents(connection, totals, variantSql, arguments);
+  return totals;
 }
 
 }  // namespace tamvio::data::repositories

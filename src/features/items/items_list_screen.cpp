@@ -2,6 +2,7 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -43,6 +44,7 @@ namespace {
 namespace repo = data::repositories;
 
 constexpr int kFilterBarHeight = 48;
+constexpr int kFirstRows = 60;  // more than a tall window shows
 constexpr int kSelectionBarEndSpace = 140;  // keeps the bar's buttons clear of the frame's new-document button
 
 bool holdsRight(const std::vector<std::string>& rights, std::string_view right) {
@@ -250,6 +252,26 @@ void ItemsScreen::watchBusiness() {
     refresh();
     return;
   }
+  // The first rows with their stock at once; the whole result, the live
+  // stock and the filters' lists right after that first frame.
+  try {
+    repo::Queries& queries = p.context.graph.queries();
+    p.rows = queries.itemListHead(p.filter.search, kFirstRows);
+    std::vector<std::string> ids;
+    ids.reserve(p.rows.size());
+    for (const repo::ItemListRow& row : p.rows) ids.push_back(row.item.id);
+    p.totals = queries.stockOf(ids);
+    p.loaded = true;
+  } catch (...) {
+    p.failure = std::current_exception();
+  }
+  refresh();
+  QTimer::singleShot(0, this, [this] { watchWhole(); });
+}
+
+void ItemsScreen::watchWhole() {
+  Parts& p = *p_;
+  if (!p.context.graph.activeBusiness()) return;
   try {
     repo::Queries& queries = p.context.graph.queries();
     const auto failed = [this](std::exception_ptr error) {

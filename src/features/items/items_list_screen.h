@@ -26,6 +26,7 @@ protected:
 private:
   struct Parts;
   void watchBusiness();
+  void watchWhole();
   void searchFor(const QString& text);
   void choosePlace(int entry);
   void refresh();

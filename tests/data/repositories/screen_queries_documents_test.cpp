@@ -355,11 +355,15 @@ TEST_F(ItemQueriesTest, TheListsLightReadAgreesWithTheFullItemList) {
     for (std::size_t n = 0; n < full.size(); ++n) {
       EXPECT_EQ(light[n].item.id, full[n].item.id);
       EXPECT_EQ(totals.of(light[n].item), full[n].stockMilli) << full[n].item.id;
+      EXPECT_EQ(queries.stockOf({light[n].item.id}).of(light[n].item), full[n].stockMilli) << full[n].item.id;
       EXPECT_EQ(light[n].rateBp, full[n].rateBp);
       EXPECT_EQ(light[n].item.category, full[n].item.category);
       EXPECT_EQ(light[n].item.option1, full[n].item.option1);
     }
   }
+  const auto head = queries.itemListHead("", 2);
+  ASSERT_EQ(head.size(), 2u);
+  EXPECT_EQ(head[1].item.id, firstOf(queries.itemList())[1].item.id);
   std::map<std::string, bool> parentLive;
   for (const ItemListRow& row : firstOf(queries.itemList())) parentLive[row.item.id] = row.isListedVariant();
   EXPECT_EQ(parentLive, (std::map<std::string, bool>{{"cap-s", false}, {"oil", false}, {"shirt", false},
