@@ -1,6 +1,7 @@
 // The items list on a business of 10^5 products (three stock movements
 // each, one product in twenty split into two variants) in a file, timed
-// where the user waits: from opening the list to its first rows drawn, from
+// where the user waits: from opening the list to its first rows drawn (and,
+// apart, to the whole result read and drawn just after), from
 // a keystroke in the search field to the rows drawn again, one page of
 // scrolling to the frame drawn, and a stock adjustment to the list drawn
 // again. Cold runs open the file afresh through a new provider graph before

@@ -22,7 +22,7 @@ std::optional<std::int64_t> listIntegerOrNone(const sql::Statement& row, int col
 // Read by position: the list maps up to 10^5 rows per keystroke.
 ItemListRow itemListRowOf(const sql::Statement& row) {
   ItemListRow listed;
-  local::Item& item = listed.item;
+  ItemListFields& item = listed.item;
   item.id = row.text(0);
   item.name = row.text(1);
   item.unit = row.text(2);

@@ -54,7 +54,7 @@ QVariant ItemsListModel::data(const QModelIndex& index, int role) const {
     case subtitleRole: return utf8Text(itemRowSubtitle(row, source_.seesSalePrice(), source_.texts()));
     case stockTextRole:
       if (!row.item.trackStock) return QString();
-      return utf8Text(source_.texts().inStock(data::repositories::ProductLine::stockText(row.item, stock())));
+      return utf8Text(source_.texts().inStock(data::repositories::ProductLine::stockText(row.item.asItem(), stock())));
     case stockRedRole: return row.item.trackStock && (stock() <= 0 || low());
     case runningLowRole: return row.item.trackStock && low();
     case Qt::CheckStateRole:

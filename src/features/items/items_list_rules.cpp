@@ -25,7 +25,7 @@ std::vector<int> shownProducts(const std::vector<ItemListRow>& rows, const Stock
   shown.reserve(rows.size());
   for (int n = 0; n < static_cast<int>(rows.size()); ++n) {
     const ItemListRow& row = rows[static_cast<std::size_t>(n)];
-    const data::local::Item& item = row.item;
+    const data::repositories::ItemListFields& item = row.item;
     if (filter.category && item.category != filter.category) continue;
     if (filter.brand && item.brand != filter.brand) continue;
     if (filter.runningLow && !data::repositories::ItemStock::runningLow(item, totals.of(item))) continue;
@@ -52,7 +52,7 @@ std::string gstRateText(std::int64_t rateBp) {
 
 std::string itemRowSubtitle(const ItemListRow& row, bool seesSalePrice, const l10n::AppLocalizations& texts) {
   std::string text = seesSalePrice ? core::Money(row.item.salePricePaise).format() : std::string();
-  text += " / " + data::repositories::ProductLine::baseUnit(row.item);
+  text += " / " + data::repositories::ProductLine::baseUnit(row.item.asItem());
   if (row.rateBp > 0) text += " · " + texts.itemRowGst(gstRateText(row.rateBp));
   if (row.item.category && !row.item.category->empty()) text += " · " + *row.item.category;
   return text;
@@ -91,7 +91,7 @@ ItemTicks::AllState ItemTicks::allState(const std::vector<ItemListRow>& result) 
 std::vector<data::local::Item> ItemTicks::inResult(const std::vector<ItemListRow>& result) const {
   std::vector<data::local::Item> items;
   for (const ItemListRow& row : result) {
-    if (ids_.contains(row.item.id)) items.push_back(row.item);
+    if (ids_.contains(row.item.id)) items.push_back(row.item.asItem());
   }
   return items;
 }

@@ -74,6 +74,7 @@ struct ItemsScreen::Parts {
   ItemTicks ticks;
   bool loaded = false;
   bool deleting = false;
+  bool quiet = false;  // while the whole result's reads start: one redraw after them all
   std::exception_ptr failure;
 
   repo::Subscription rowsWatch;
@@ -272,6 +273,7 @@ void ItemsScreen::watchBusiness() {
 void ItemsScreen::watchWhole() {
   Parts& p = *p_;
   if (!p.context.graph.activeBusiness()) return;
+  p.quiet = true;
   try {
     repo::Queries& queries = p.context.graph.queries();
     const auto failed = [this](std::exception_ptr error) {
@@ -313,6 +315,8 @@ void ItemsScreen::watchWhole() {
     p.failure = std::current_exception();
   }
   searchFor(p.search->text());
+  p.quiet = false;
+  rebuildFilters();
 }
 
 void ItemsScreen::searchFor(const QString& text) {
@@ -363,6 +367,7 @@ void ItemsScreen::choosePlace(int entry) {
 // lists as last read; the choices made stay chosen while they still exist.
 void ItemsScreen::rebuildFilters() {
   Parts& p = *p_;
+  if (p.quiet) return;
   const auto& texts = p.context.texts();
   const auto business = p.context.graph.views().business()->value();
   const bool multiFirm = business.hasValue() && *business.value() && (*business.value())->multiFirm;
@@ -431,6 +436,7 @@ void ItemsScreen::rebuildFilters() {
 
 void ItemsScreen::refresh() {
   Parts& p = *p_;
+  if (p.quiet) return;
   const auto& texts = p.context.texts();
   p.add->setVisible(mayEditCatalogue());
   if (p.deleting && !canDeleteProducts(p.context.graph)) p.deleting = false;

@@ -10,7 +10,7 @@
 namespace tamvio::features::items {
 namespace {
 
-using data::local::Item;
+using Item = data::repositories::ItemListFields;
 
 ItemListRow listed(std::string id, std::string name, std::function<void(Item&)> more = {}, bool parentLive = false) {
   ItemListRow row;
