@@ -17,6 +17,7 @@
 #include "data/local/app_database.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/query_support.h"
+#include "raw_insert.h"
 
 namespace {
 
@@ -41,37 +42,8 @@ std::string dateOf(int n) {
   return text;
 }
 
-void exec(sqlite3* db, const char* sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-    const std::string message = error ? error : "sqlite error";
-    sqlite3_free(error);
-    throw std::runtime_error(message);
-  }
-}
-
-class Insert {
-public:
-  Insert(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
-  }
-  ~Insert() { sqlite3_finalize(statement_); }
-  Insert& text(int i, const std::string& value) {
-    sqlite3_bind_text(statement_, i, value.c_str(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  Insert& integer(int i, std::int64_t value) {
-    sqlite3_bind_int64(statement_, i, value);
-    return *this;
-  }
-  void run() {
-    if (sqlite3_step(statement_) != SQLITE_DONE) throw std::runtime_error("insert failed");
-    sqlite3_reset(statement_);
-  }
-
-private:
-  sqlite3_stmt* statement_ = nullptr;
-};
+using tamvio::bench::exec;
+using tamvio::bench::Insert;
 
 // One business, built once for every benchmark of the run.
 struct Business {

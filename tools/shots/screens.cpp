@@ -23,6 +23,7 @@
 #include "home_shots.h"
 #include "line_dialog_shots.h"
 #include "hsn_shots.h"
+#include "items_list_shots.h"
 #include "picker_shots.h"
 #include "product_shots.h"
 #include "repeat_shots.h"
@@ -199,6 +200,14 @@ std::vector<Screen> screens() {
       {"batch-picker", {}, batchPickerShot},
       {"unit-picker", {}, unitPickerShot},
       {"units-screen", {900, 1400}, unitsScreenShot},
+      // The items list wide, narrow, ticking for deleting and with nothing found; the categories.
+      {"items-list-wide", {1280, 800}, itemsListShot},
+      {"items-list-narrow", {420, 860}, itemsListShot},
+      {"items-list-640", {640, 800}, itemsDeletingShot},
+      {"items-list-deleting-narrow", {420, 860}, itemsDeletingShot},
+      {"items-list-empty", {420, 600}, itemsEmptyShot},
+      {"categories-wide", {1280, 800}, categoriesShot},
+      {"categories-narrow", {420, 860}, categoriesShot},
       // The HSN / SAC search at its fixed size.
       {"hsn-search", {}, hsnSearchShot},
       {"adjust-stock", {}, adjustStockShot},

@@ -369,7 +369,12 @@ public:
   // The batch of the item with that number (as every device names it); returns its id.
   std::string saveBatch(const std::optional<std::string>& expiryOn, const std::string& itemId,
                         const std::string& number);
-  // A null category clears it.
+  // To the recycle bin, with the item's live variants in the same
+  // transaction: a variant left without its parent would still hold stock
+  // while the lists and the product page hid it. Needs "items" and the grid's
+  // "delete" on "items" in the current firm.
+  void deleteItem(const std::string& itemId);
+  // A null category clears it. Both need "items" and the grid's "edit" on "items".
   void moveToCategory(const std::vector<std::string>& itemIds, const std::optional<std::string>& category);
   void renameCategory(const std::string& oldName, const std::optional<std::string>& newName);
 

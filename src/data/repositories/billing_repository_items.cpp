@@ -36,6 +36,9 @@ constexpr auto editableKeys = std::to_array<std::string_view>({
     "option_2", "variant_1", "variant_2",
 });
 
+// The grid's row for deleting and changing items.
+constexpr std::array<std::string_view, 1> itemsGridRow{"items"};
+
 constexpr auto costColumns =
     std::to_array<std::string_view>({"purchase_price_paise", "purchase_price_includes_tax", "opening_unit_cost_paise"});
 
@@ -246,9 +249,25 @@ std::string BillingRepository::saveBatch(const std::optional<std::string>& expir
   return id;
 }
 
+void BillingRepository::deleteItem(const std::string& itemId) {
+  require({"items"});
+  requireAction(items::itemsGridRow, "delete", firmId_);
+  std::vector<local::SyncOp> records;
+  records.push_back(op("item", "delete", itemId, Json::object()));
+  {
+    auto select = items::statement(database_.connection(),
+                                   "SELECT id FROM items WHERE parent_item_id = ?1 AND id <> ?1 AND deleted_at IS NULL "
+                                   "ORDER BY rowid");
+    select->bind(1, itemId);
+    while (select->step()) records.push_back(op("item", "delete", select->text(0), Json::object()));
+  }
+  store_.recordAll(records);
+}
+
 void BillingRepository::moveToCategory(const std::vector<std::string>& itemIds,
                                        const std::optional<std::string>& category) {
   require({"items"});
+  requireAction(items::itemsGridRow, "edit", firmId_);
   std::vector<local::SyncOp> records;
   {
     auto select = items::statement(database_.connection(),
@@ -269,6 +288,7 @@ void BillingRepository::moveToCategory(const std::vector<std::string>& itemIds,
 
 void BillingRepository::renameCategory(const std::string& oldName, const std::optional<std::string>& newName) {
   require({"items"});
+  requireAction(items::itemsGridRow, "edit", firmId_);
   std::vector<local::SyncOp> records;
   {
     auto select = items::statement(database_.connection(),

@@ -16,7 +16,9 @@ struct ItemStock {
 
   // A stock-tracked item without variant options at or below its low-stock
   // level, or at nothing or less.
-  bool runningLow() const {
+  bool runningLow() const { return runningLow(item, stockMilli); }
+  template <typename Row>  // local::Item or the list's lighter row
+  static bool runningLow(const Row& item, std::int64_t stockMilli) {
     if (item.option1 || !item.trackStock) return false;
     return stockMilli <= 0 || (item.lowStockMilli && stockMilli <= *item.lowStockMilli);
   }

@@ -30,6 +30,7 @@
 #include "data/repositories/bill_detail.h"
 #include "data/repositories/bill_summary.h"
 #include "data/repositories/counter_closing.h"
+#include "data/repositories/item_list_row.h"
 #include "data/repositories/item_stock.h"
 #include "data/repositories/money_rows.h"
 #include "data/repositories/party_balance_rows.h"
@@ -153,6 +154,18 @@ public:
   LiveQuery<std::optional<ItemStock>> item(std::string itemId) const;
   // The live variants of a product, by name without regard to case.
   LiveQuery<std::vector<ItemStock>> variantsOf(std::string parentId) const;
+  // The items list: only the columns a row shows, for the same items and in
+  // the same order as `items`. It follows the items and tax rates only; the
+  // stock comes from `stockTotals`, so that a movement does not read the rows.
+  LiveQuery<std::vector<ItemListRow>> itemList(std::string search = {}) const;
+  // Every item's stock and its live variants' per parent, in two grouped
+  // passes over the movements.
+  LiveQuery<StockTotals> stockTotals() const;
+  // Once, not live: the first rows of `itemList`, and the stock of a few
+  // items (with their live variants'), for a list to draw before the whole
+  // result is read.
+  std::vector<ItemListRow> itemListHead(std::string_view search, std::int64_t limit) const;
+  StockTotals stockOf(const std::vector<std::string>& itemIds) const;
   // Stock of an item in one spot: no godown is the main place; with a firm,
   // movements without a firm count as `firstFirmId`'s.
   std::int64_t stockHere(const std::string& itemId, const std::optional<std::string>& firmId,

@@ -4,6 +4,8 @@
 #include "app/router/router_view.h"
 #include "features/items/product_screen.h"
 #include "features/items/item_form_screen.h"
+#include "features/items/categories_screen.h"
+#include "features/items/items_list_screen.h"
 #include "features/items/units_screen.h"
 
 namespace tamvio::features {
@@ -26,6 +28,8 @@ void addItemsPages(app::PageFactory& pages, app::PageContext& context) {
     return new items::ItemFormScreen(context, routeArg(request, "id"), routeArg(request, "barcode"),
                                      routeArg(request, "name"));
   });
+  pages.add("ItemsScreen", [&context](const app::PageRequest&) { return new items::ItemsScreen(context); });
+  pages.add("CategoriesScreen", [&context](const app::PageRequest&) { return new items::CategoriesScreen(context); });
   pages.add("UnitsScreen", [&context](const app::PageRequest&) { return new items::UnitsScreen(context); });
 }
 

@@ -17,6 +17,7 @@
 #include "domain/units/product_units.h"
 #include "domain/units/shop_units.h"
 #include "features/items/shop_unit_dialogs.h"
+#include "features/items/titled_list_page.h"
 #include "features/pickers/picker_parts.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/app_localizations.h"
@@ -77,21 +78,9 @@ QPushButton* addButton(const QString& text, const char* name) {
 
 UnitsScreen::UnitsScreen(app::PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
   setObjectName("units-screen");
-  new ui::MessageBarHost(this);
-  auto* column = new QVBoxLayout(this);
-  title_ = pickers::plainLabel({}, "titleLarge", nullptr, this);
-  title_->setObjectName("units-title");
-  column->addWidget(title_);
-  list_ = new QWidget;
-  list_->setObjectName("units-list");
-  auto* rows = new QVBoxLayout(list_);
-  rows->setContentsMargins(0, 0, 0, kUnitsListEndSpace);
-  rows->setSpacing(0);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidget(new ui::Narrow(list_));
-  column->addWidget(scroll, 1);
+  const TitledListPage page = makeTitledListPage(this, "units", kUnitsListEndSpace);
+  title_ = page.title;
+  list_ = page.list;
   settingsListening_ = context_.graph.views().settingsChanged.listen([this] { redraw(); });
   // The rights and the device's write permission come with the repository.
   repositoryListening_ = context_.graph.repositoryChanged.listen([this] { redraw(); });

@@ -102,6 +102,15 @@ TEST_F(ItemsTest, RefusalsLeaveNothingWritten) {
        "not_allowed items stock purchases"},
       {"categories without the items right", [&] { as({"stock"})->renameCategory("Tea", "Chai"); },
        "not_allowed items"},
+      {"categories without the grid's edit on items",
+       [&] { as(catalogueRights, {.grid = viewOnlyItems})->moveToCategory({itemId(1)}, "Chai"); }, "not_allowed items"},
+      {"a rename without the grid's edit on items",
+       [&] { as(catalogueRights, {.grid = viewOnlyItems})->renameCategory("Tea", "Chai"); }, "not_allowed items"},
+      {"a delete on a view-only device", [&] { as(catalogueRights, {.canWrite = false})->deleteItem(itemId(1)); },
+       "read_only_device"},
+      {"a delete without the items right", [&] { as({"stock"})->deleteItem(itemId(1)); }, "not_allowed items"},
+      {"a delete the grid does not allow",
+       [&] { as(catalogueRights, {.grid = viewOnlyItems})->deleteItem(itemId(1)); }, "not_allowed items"},
       {"variants of a variant", [&] { all->makeVariants("Size", "", itemId(7), {{"S", {}}}); },
        "A variant cannot have variants."},
       {"a first split of an item with stock", [&] { all->makeVariants("Size", "", itemId(6), {{"S", {}}}); },
@@ -316,6 +325,27 @@ TEST_F(ItemsTest, AProductWhoseStockCameBackToZeroMaySplitIntoVariants) {
       "VALUES ('back-to-zero', ?, -1000, 'adjustment', '2026-03-02')",
       {itemId(3)});
   EXPECT_EQ(as(catalogueRights)->makeVariants("Size", "", itemId(3), {{"S", std::nullopt}}).size(), 1u);
+}
+
+// A parent goes to the bin with its live variants, in one transaction, so
+// that no live variant is left under a binned parent; a variant binned before
+// gets no second record, and deleting a variant leaves its parent alone.
+TEST_F(ItemsTest, DeletingAParentTakesItsLiveVariantsAlong) {
+  run("UPDATE items SET name = 'Shirt' WHERE id = ?", {itemId(1)});
+  const auto repo = as(catalogueRights);
+  const auto ids = repo->makeVariants("Size", "", itemId(1), {{"S", {}}, {"M", {}}, {"L", {}}});
+  ASSERT_EQ(ids.size(), 3u);
+  repo->deleteItem(ids[2]);
+  EXPECT_EQ(integer("SELECT count(*) FROM items WHERE deleted_at IS NULL AND id = ?", {itemId(1)}), 1);
+  snapshot();
+  repo->deleteItem(itemId(1));
+  EXPECT_EQ(recordKinds(), (std::vector<std::string>{"item delete", "item delete", "item delete"}));
+  EXPECT_EQ(integer("SELECT count(*) FROM items WHERE deleted_at IS NULL AND (id = ? OR parent_item_id = ?)",
+                    {itemId(1), itemId(1)}),
+            0);
+  // Other products stay.
+  EXPECT_EQ(integer("SELECT count(*) FROM items WHERE deleted_at IS NULL AND id = ?", {itemId(2)}), 1);
+  expectReplayed();
 }
 
 TEST_F(ItemsTest, InStoreBarcodesCountOnFromTheSeriesLettersHighest) {

@@ -336,6 +336,50 @@ TEST_F(ItemQueriesTest, OneItemByIdEqualsItsListRowAndFindsBinnedOnes) {
   EXPECT_FALSE(firstOf(queries.item("nobody")).has_value());
 }
 
+// The items list's light read must show what the full item list shows: the
+// same items in the same order, the same stock (its totals read apart) and
+// rate, for every search; and a movement reaches the totals without reading
+// the rows again.
+TEST_F(ItemQueriesTest, TheListsLightReadAgreesWithTheFullItemList) {
+  // A variant whose parent went to the bin lists like any product.
+  add(item("cap", "Cap").copyWith({.option1 = std::optional<std::string>("Size"),
+                                   .deletedAt = std::optional(core::fromMillis(9))}));
+  add(item("cap-s", "Cap S").copyWith({.trackStock = true, .parentItemId = std::optional<std::string>("cap")}));
+  move({.id = "c1", .item = "cap-s", .qty = 6000});
+  for (const std::string search : {"", "SHIRT", "  890123 ", "100%", "cap", "nothing"}) {
+    SCOPED_TRACE(search);
+    const auto full = firstOf(queries.items(search));
+    const auto light = firstOf(queries.itemList(search));
+    const auto totals = firstOf(queries.stockTotals());
+    ASSERT_EQ(light.size(), full.size());
+    for (std::size_t n = 0; n < full.size(); ++n) {
+      EXPECT_EQ(light[n].item.id, full[n].item.id);
+      EXPECT_EQ(totals.of(light[n].item), full[n].stockMilli) << full[n].item.id;
+      EXPECT_EQ(queries.stockOf({light[n].item.id}).of(light[n].item), full[n].stockMilli) << full[n].item.id;
+      EXPECT_EQ(light[n].rateBp, full[n].rateBp);
+      EXPECT_EQ(light[n].item.category, full[n].item.category);
+      EXPECT_EQ(light[n].item.option1, full[n].item.option1);
+    }
+  }
+  const auto head = queries.itemListHead("", 2);
+  ASSERT_EQ(head.size(), 2u);
+  EXPECT_EQ(head[1].item.id, firstOf(queries.itemList())[1].item.id);
+  std::map<std::string, bool> parentLive;
+  for (const ItemListRow& row : firstOf(queries.itemList())) parentLive[row.item.id] = row.isListedVariant();
+  EXPECT_EQ(parentLive, (std::map<std::string, bool>{{"cap-s", false}, {"oil", false}, {"shirt", false},
+                                                     {"shirt-m", true}, {"soap", false}}));
+
+  int rowsRead = 0;
+  std::int64_t shirtStock = 0;
+  const Subscription rows = queries.itemList().subscribe([&](const std::vector<ItemListRow>&) { ++rowsRead; });
+  const Subscription stock = queries.stockTotals().subscribe([&](const StockTotals& totals) {
+    shirtStock = totals.of(firstOf(queries.item("shirt"))->item);
+  });
+  move({.id = "m9", .item = "shirt-m", .qty = 500});
+  EXPECT_EQ(rowsRead, 1);
+  EXPECT_EQ(shirtStock, 3500);
+}
+
 TEST(ItemStockRule, RunningLow) {
   struct Case {
     std::string label;

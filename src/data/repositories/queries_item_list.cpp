@@ -1,0 +1,129 @@
+// The items list's own light read: the columns a row shows, and the stock
+// totals kept apart from the rows.
+#include "core/text.h"
+#include "data/local/tables/all_tables.h"
+#include "data/repositories/queries.h"
+#include "data/repositories/query_support.h"
+
+namespace tamvio::data::repositories {
+
+namespace {
+
+std::optional<std::string> listTextOrNone(const sql::Statement& row, int column) {
+  if (row.isNull(column)) return std::nullopt;
+  return row.text(column);
+}
+
+std::optional<std::int64_t> listIntegerOrNone(const sql::Statement& row, int column) {
+  if (row.isNull(column)) return std::nullopt;
+  return row.integer(column);
+}
+
+// Read by position: the list maps up to 10^5 rows per keystroke.
+ItemListRow itemListRowOf(const sql::Statement& row) {
+  ItemListRow listed;
+  ItemListFields& item = listed.item;
+  item.id = row.text(0);
+  item.name = row.text(1);
+  item.unit = row.text(2);
+  item.baseUnit = listTextOrNone(row, 3);
+  item.baseSizeMilli = listIntegerOrNone(row, 4);
+  item.midUnit = listTextOrNone(row, 5);
+  item.midSizeMilli = listIntegerOrNone(row, 6);
+  item.salePricePaise = row.integer(7);
+  item.trackStock = row.integer(8) != 0;
+  item.lowStockMilli = listIntegerOrNone(row, 9);
+  item.category = listTextOrNone(row, 10);
+  item.brand = listTextOrNone(row, 11);
+  item.barcode = listTextOrNone(row, 12);
+  item.option1 = listTextOrNone(row, 13);
+  item.parentItemId = listTextOrNone(row, 14);
+  listed.rateBp = row.integer(15);
+  listed.parentLive = row.integer(16) != 0;
+  return listed;
+}
+
+}  // namespace
+
+namespace {
+
+// The same items and order as `items`; the search text is bound, never part
+// of the SQL. `from` is the table the items are read from.
+std::string itemListSelect(std::string_view from) {
+  return "SELECT i.id, i.name, i.unit, i.base_unit, i.base_size_milli, i.mid_unit, i.mid_size_milli, "
+         "i.sale_price_paise, i.track_stock, i.low_stock_milli, i.category, i.brand, i.barcode, i.option_1, "
+         "i.parent_item_id, coalesce(t.rate_bp, 0), p.id IS NOT NULL FROM " +
+         std::string(from) +
+         " LEFT JOIN tax_rates t ON t.id = i.tax_rate_id "
+         "LEFT JOIN items p ON p.id = i.parent_item_id AND p.deleted_at IS NULL AND p.id <> i.id ";
+}
+
+constexpr std::string_view itemListWhere = "i.deleted_at IS NULL AND (i.name LIKE ?1 ESCAPE '\\' OR i.barcode = ?2)";
+
+const std::string& itemListSql() {
+  static const std::string sql =
+      itemListSelect("items i") + "WHERE " + std::string(itemListWhere) + " ORDER BY i.name COLLATE NOCASE";
+  return sql;
+}
+
+// A variant's stock counts for its parent: summed here from the per-item
+// sums, so that the movements are walked once.
+void addVariantsToParents(sql::Connection& connection, StockTotals& totals, const std::string& sql,
+                          const std::vector<sql::SqlValue>& arguments) {
+  eachRow(connection, sql, arguments, [&](const sql::Statement& row) {
+    const auto own = totals.own.find(row.text(0));
+    if (own != totals.own.end()) totals.variants[row.text(1)] += own->second;
+  });
+}
+
+}  // namespace
+
+LiveQuery<std::vector<ItemListRow>> Queries::itemList(std::string search) const {
+  std::vector<sql::SqlValue> arguments{containsPattern(search), core::trim(search)};
+  return liveView(*database_, tablesOf<local::Item, local::TaxRate>(),
+                  [arguments = std::move(arguments)](sql::Connection& connection) {
+                    return mapRows(connection, itemListSql(), arguments, itemListRowOf);
+                  });
+}
+
+std::vector<ItemListRow> Queries::itemListHead(std::string_view search, std::int64_t limit) const {
+  // The first ids are picked before anything is joined to them.
+  static const std::string sql =
+      itemListSelect("(SELECT i.* FROM items i WHERE " + std::string(itemListWhere) +
+                     " ORDER BY i.name COLLATE NOCASE LIMIT ?3) i") +
+      "ORDER BY i.name COLLATE NOCASE";
+  return mapRows(database_->connection(), sql, {containsPattern(search), core::trim(search), limit}, itemListRowOf);
+}
+
+LiveQuery<StockTotals> Queries::stockTotals() const {
+  // One walk over the movements' (item, quantity) index.
+  static const std::string ownSql = "SELECT item_id, sum(qty_delta_milli) FROM stock_movements GROUP BY item_id";
+  static const std::string variantSql =
+      "SELECT id, parent_item_id FROM items WHERE parent_item_id IS NOT NULL AND deleted_at IS NULL "
+      "AND id <> parent_item_id";
+  return liveView(*database_, tablesOf<local::Item, local::StockMovement>(), [](sql::Connection& connection) {
+    StockTotals totals;
+    totals.own.reserve(1024);
+    eachRow(connection, ownSql, {}, [&](const sql::Statement& row) { totals.own.emplace(row.text(0), row.integer(1)); });
+    addVariantsToParents(connection, totals, variantSql, {});
+    return totals;
+  });
+}
+
+StockTotals Queries::stockOf(const std::vector<std::string>& itemIds) const {
+  static const std::string ownSql =
+      "SELECT item_id, sum(qty_delta_milli) FROM stock_movements WHERE item_id IN (SELECT value FROM json_each(?1)) "
+      "OR item_id IN (SELECT v.id FROM items v WHERE v.parent_item_id IN (SELECT value FROM json_each(?1))) "
+      "GROUP BY item_id";
+  static const std::string variantSql =
+      "SELECT id, parent_item_id FROM items WHERE parent_item_id IN (SELECT value FROM json_each(?1)) "
+      "AND deleted_at IS NULL AND id <> parent_item_id";
+  const std::vector<sql::SqlValue> arguments{nlohmann::json(itemIds).dump()};
+  StockTotals totals;
+  sql::Connection& connection = database_->connection();
+  eachRow(connection, ownSql, arguments, [&](const sql::Statement& row) { totals.own.emplace(row.text(0), row.integer(1)); });
+  addVariantsToParents(connection, totals, variantSql, arguments);
+  return totals;
+}
+
+}  // namespace tamvio::data::repositories

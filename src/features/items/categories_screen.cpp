@@ -1,0 +1,256 @@
+#include "features/items/categories_screen.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "app/errors/error_hooks.h"
+#include "app/providers/provider_graph.h"
+#include "app/root/page_context.h"
+#include "core/text.h"
+#include "data/repositories/billing_repository.h"
+#include "data/repositories/queries.h"
+#include "features/items/categories_rules.h"
+#include "features/items/titled_list_page.h"
+#include "features/pickers/picker_parts.h"
+#include "features/sharing/modal_dialog.h"
+#include "features/signin/sign_in_widgets.h"
+#include "l10n/app_localizations.h"
+#include "ui/floating_action_button.h"
+#include "ui/icon_glyph.h"
+#include "ui/message_bar.h"
+#include "ui/narrow.h"
+
+namespace tamvio::features::items {
+
+namespace {
+
+
+constexpr int kCategoryNameLimit = 50;
+constexpr int kMoveDialogSize = 420;
+constexpr int kCategoriesEndSpace = 88;  // room under the last row for the floating button
+
+// Cancel and Save at the dialog's end; Save closes it with true.
+void cancelOrSave(QDialog* dialog, QVBoxLayout* column, const l10n::AppLocalizations& texts, const QString& prefix,
+                  std::shared_ptr<bool> saved) {
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  auto* cancel = pickers::pickerButton(pickers::qtext(texts.filesCancel()), "text", prefix + "-cancel", dialog);
+  auto* save = pickers::pickerButton(pickers::qtext(texts.save()), "filled", prefix + "-save", dialog);
+  save->setDefault(true);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  QObject::connect(save, &QPushButton::clicked, dialog, [dialog, saved] {
+    *saved = true;
+    dialog->accept();
+  });
+  row->addWidget(cancel);
+  row->addWidget(save);
+  column->addLayout(row);
+}
+
+// The name dialog: the trimmed text on Save (the empty text included), none otherwise.
+QCoro::Task<std::optional<std::string>> askCategoryName(QWidget* parent, const l10n::AppLocalizations& texts,
+                                                        const std::string& title, const std::string& start) {
+  QVBoxLayout* column = nullptr;
+  auto* dialog = sharing::modalDialog(parent, "category-name-dialog", pickers::qtext(title), &column);
+  column->addWidget(signin::textLabel(pickers::qtext(title), "titleLarge"));
+  column->addWidget(signin::textLabel(pickers::qtext(texts.category()), "labelLarge"));
+  auto* field = new QLineEdit(dialog);
+  field->setObjectName("category-name");
+  field->setMaxLength(kCategoryNameLimit);
+  field->setText(pickers::qtext(start));
+  field->setAccessibleName(pickers::qtext(texts.category()));
+  column->addWidget(field);
+  auto saved = std::make_shared<bool>(false);
+  auto text = std::make_shared<std::string>();
+  QObject::connect(dialog, &QDialog::accepted, field, [field, text] { *text = field->text().toStdString(); });
+  cancelOrSave(dialog, column, texts, "category-name", saved);
+  field->setFocus();
+  co_await sharing::openUntilClosed(dialog);
+  if (!*saved) co_return std::nullopt;
+  co_return core::trim(*text);
+}
+
+// The move dialog: the ids ticked on Save, in the products' order; empty otherwise.
+QCoro::Task<std::vector<std::string>> askProductsToMove(QWidget* parent, const l10n::AppLocalizations& texts,
+                                                        const std::vector<data::repositories::ItemListRow>& products,
+                                                        const std::string& category) {
+  const std::string title = texts.moveToCategory() + ": " + category;
+  QVBoxLayout* column = nullptr;
+  auto* dialog = sharing::modalDialog(parent, "move-products-dialog", pickers::qtext(title), &column);
+  column->addWidget(signin::textLabel(pickers::qtext(title), "titleLarge"));
+  auto* list = new QListWidget(dialog);
+  list->setObjectName("move-products-list");
+  list->setUniformItemSizes(true);
+  list->setFixedSize(kMoveDialogSize, kMoveDialogSize);
+  for (const auto& row : movableInto(products, category)) {
+    const std::string where = row.item.category && !row.item.category->empty() ? *row.item.category : texts.noCategory();
+    auto* entry = new QListWidgetItem(pickers::qtext(row.item.name + "\n" + where), list);
+    entry->setData(Qt::UserRole, pickers::qtext(row.item.id));
+    entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+    entry->setCheckState(Qt::Unchecked);
+  }
+  column->addWidget(list, 1);
+  auto saved = std::make_shared<bool>(false);
+  auto ticked = std::make_shared<std::vector<std::string>>();
+  QObject::connect(dialog, &QDialog::accepted, list, [list, ticked] {
+    for (int n = 0; n < list->count(); ++n) {
+      if (list->item(n)->checkState() == Qt::Checked) ticked->push_back(list->item(n)->data(Qt::UserRole).toString().toStdString());
+    }
+  });
+  cancelOrSave(dialog, column, texts, "move-products", saved);
+  list->setFocus();
+  if (list->count() > 0) list->setCurrentRow(0);
+  co_await sharing::openUntilClosed(dialog);
+  if (!*saved) co_return std::vector<std::string>{};
+  co_return *ticked;
+}
+
+QWidget* categoryRow(const QString& name, const QString& glyph, const QString& title, const QString& subtitle,
+                     QWidget* parent) {
+  auto* row = new QWidget(parent);
+  row->setObjectName(name);
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(0, 6, 0, 6);
+  line->addWidget(ui::iconLabel(glyph, 24, "muted", row));
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(0);
+  auto* titleLabel = pickers::plainLabel(title, "bodyLarge", nullptr, row);
+  titleLabel->setObjectName(name + "-title");
+  auto* countLabel = pickers::plainLabel(subtitle, "bodyMedium", "muted", row);
+  countLabel->setObjectName(name + "-count");
+  texts->addWidget(titleLabel);
+  texts->addWidget(countLabel);
+  line->addLayout(texts, 1);
+  return row;
+}
+
+}  // namespace
+
+CategoriesScreen::CategoriesScreen(app::PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
+  setObjectName("categories-screen");
+  const TitledListPage page = makeTitledListPage(this, "categories", kCategoriesEndSpace);
+  title_ = page.title;
+  list_ = page.list;
+  auto* fab = new ui::FloatingActionButton("add", {}, page.scroll);
+  fab->setObjectName("categories-new");
+  newButton_ = fab;
+  connect(fab, &QPushButton::clicked, this, [this] { app::detached(startNew(), signin::reportUnhandled); });
+  businessListening_ = context_.graph.businessChanged.listen([this] { watch(); });
+  repositoryListening_ = context_.graph.repositoryChanged.listen([this] { redraw(); });
+  watch();
+}
+
+bool CategoriesScreen::mayEdit() const {
+  const auto rights = context_.graph.rights();
+  return std::find(rights.begin(), rights.end(), "items") != rights.end();
+}
+
+void CategoriesScreen::watch() {
+  productsWatch_ = {};
+  products_.clear();
+  // While the products load or when they fail, only "No category" shows, with 0.
+  try {
+    if (context_.graph.activeBusiness()) {
+      productsWatch_ = context_.graph.queries().itemList().subscribe(
+          [this](const std::vector<data::repositories::ItemListRow>& products) {
+            products_ = products;
+            redraw();
+          },
+          [this](std::exception_ptr) {
+            products_.clear();
+            redraw();
+          });
+    }
+  } catch (...) {
+    products_.clear();
+  }
+  redraw();
+}
+
+void CategoriesScreen::redraw() {
+  const auto& texts = context_.texts();
+  title_->setText(pickers::qtext(texts.categories()));
+  auto* fab = static_cast<QPushButton*>(newButton_);
+  fab->setText(pickers::qtext(texts.newCategory()));
+  fab->setAccessibleName(fab->text());
+  const bool edit = mayEdit();
+  fab->setVisible(edit);
+  pickers::clearChildren(list_);
+  auto* rows = static_cast<QVBoxLayout*>(list_->layout());
+  while (rows->count() > 0) delete rows->takeAt(0);
+  const CategoryCounts counts = countCategories(products_);
+  int position = 0;
+  for (const CategoryCount& entry : counts.categories) {
+    const QString name = "category-" + QString::number(position++);
+    QWidget* row = categoryRow(name, "folder", pickers::qtext(entry.category), pickers::qtext(texts.productsCount(entry.products)), list_);
+    if (edit) {
+      auto* line = static_cast<QHBoxLayout*>(row->layout());
+      QPushButton* move = signin::iconButton("drive_file_move", (name + "-move").toUtf8().constData());
+      move->setToolTip(pickers::qtext(texts.moveToCategory()));
+      move->setAccessibleName(move->toolTip());
+      QPushButton* rename = signin::iconButton("edit", (name + "-rename").toUtf8().constData());
+      rename->setToolTip(pickers::qtext(texts.renameCategory()));
+      rename->setAccessibleName(rename->toolTip());
+      line->addWidget(move);
+      line->addWidget(rename);
+      connect(move, &QPushButton::clicked, this,
+              [this, category = entry.category] { app::detached(moveInto(category), signin::reportUnhandled); });
+      connect(rename, &QPushButton::clicked, this,
+              [this, category = entry.category] { app::detached(this->rename(category), signin::reportUnhandled); });
+    }
+    rows->addWidget(row);
+    row->show();
+  }
+  QWidget* none = categoryRow("category-none", "folder_off", pickers::qtext(texts.noCategory()),
+                              pickers::qtext(texts.productsCount(counts.withoutCategory)), list_);
+  rows->addWidget(none);
+  none->show();
+  rows->addStretch(1);
+}
+
+QCoro::Task<> CategoriesScreen::rename(std::string category) {
+  QPointer<CategoriesScreen> self(this);
+  const auto name = co_await askCategoryName(this, context_.texts(), context_.texts().renameCategory(), category);
+  if (!self || !name || *name == category) co_return;
+  try {
+    context_.graph.repository()->renameCategory(category, name->empty() ? std::nullopt : std::optional(*name));
+  } catch (...) {
+    ui::showError(this, context_.texts(), std::current_exception());
+  }
+}
+
+QCoro::Task<> CategoriesScreen::moveInto(std::string category) {
+  QPointer<CategoriesScreen> self(this);
+  const auto ids = co_await askProductsToMove(this, context_.texts(), products_, category);
+  if (!self || ids.empty()) co_return;
+  try {
+    context_.graph.repository()->moveToCategory(ids, category);
+  } catch (...) {
+    ui::showError(this, context_.texts(), std::current_exception());
+  }
+}
+
+QCoro::Task<> CategoriesScreen::startNew() {
+  QPointer<CategoriesScreen> self(this);
+  const auto name = co_await askCategoryName(this, context_.texts(), context_.texts().newCategory(), {});
+  if (!self || !name || name->empty()) co_return;
+  co_await moveInto(*name);
+}
+
+void CategoriesScreen::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) redraw();
+}
+
+}  // namespace tamvio::features::items

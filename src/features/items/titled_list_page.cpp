@@ -1,0 +1,34 @@
+#include "features/items/titled_list_page.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+#include "features/pickers/picker_parts.h"
+#include "ui/message_bar.h"
+#include "ui/narrow.h"
+
+namespace tamvio::features::items {
+
+TitledListPage makeTitledListPage(QWidget* screen, const char* prefix, int endSpace) {
+  const QString name(prefix);
+  TitledListPage page;
+  new ui::MessageBarHost(screen);
+  auto* column = new QVBoxLayout(screen);
+  page.title = pickers::plainLabel({}, "titleLarge", nullptr, screen);
+  page.title->setObjectName(name + "-title");
+  column->addWidget(page.title);
+  page.list = new QWidget;
+  page.list->setObjectName(name + "-list");
+  auto* rows = new QVBoxLayout(page.list);
+  rows->setContentsMargins(0, 0, 0, endSpace);
+  rows->setSpacing(0);
+  page.scroll = new QScrollArea(screen);
+  page.scroll->setWidgetResizable(true);
+  page.scroll->setFrameShape(QFrame::NoFrame);
+  page.scroll->setWidget(new ui::Narrow(page.list));
+  column->addWidget(page.scroll, 1);
+  return page;
+}
+
+}  // namespace tamvio::features::items
