@@ -12,6 +12,9 @@
 //   it loads again or fails.
 // - LiveView<T>: the latest result of a live query, made again whenever one of
 //   the inputs it watches changes (the old subscription is cancelled first).
+//   Nobody listening, a change only marks it stale: it runs again once when
+//   it is read or listened to again. Given `later`, a change's run waits for
+//   the event loop, so that the change's own caller answers first.
 // - Family<K, V>: one shared view per key while somebody holds it.
 #include <cstdint>
 #include <exception>
@@ -65,6 +68,7 @@ public:
     listeners_->emplace(id, std::move(listener));
     return Listening(listeners_, id);
   }
+  bool empty() const { return listeners_->empty(); }
   // A listener removed meanwhile is not told; one added meanwhile waits for the next time.
   void tell() const {
     std::vector<std::uint64_t> ids;
@@ -146,15 +150,23 @@ class LiveView {
 public:
   // `make` reads the current inputs and gives the query; a failure to make it
   // (no business, a bad key) is held like a failing run.
-  explicit LiveView(std::function<data::repositories::LiveQuery<T>()> make, std::vector<Notice*> inputs = {})
-      : make_(std::move(make)) {
+  explicit LiveView(std::function<data::repositories::LiveQuery<T>()> make, std::vector<Notice*> inputs = {},
+                    data::repositories::Later later = {})
+      : make_(std::move(make)), later_(std::move(later)) {
     for (Notice* input : inputs) listenings_.push_back(input->listen([this] { rebuild(); }));
     rebuild();
   }
   LiveView(const LiveView&) = delete;
   LiveView& operator=(const LiveView&) = delete;
 
-  const AsyncValue<T>& value() const { return value_; }
+  // Runs first what a change while nobody listened left waiting.
+  const AsyncValue<T>& value() const {
+    subscription_.catchUp();
+    return value_;
+  }
+  // A change came that has not been run yet (paused, or waiting for the event loop).
+  bool stale() const { return subscription_.stale(); }
+
   // Built once plus once per change of an input: for tests of the rebuild rules.
   int builds() const { return builds_; }
 
@@ -172,7 +184,8 @@ public:
           [this](std::exception_ptr error) {
             value_.setError(std::move(error));
             changed.tell();
-          });
+          },
+          data::repositories::Pacing{later_, [this] { return !changed.empty(); }});
     } catch (...) {
       value_.setError(std::current_exception());
       changed.tell();
@@ -183,8 +196,9 @@ public:
 
 private:
   std::function<data::repositories::LiveQuery<T>()> make_;
+  data::repositories::Later later_;
   std::vector<Listening> listenings_;
-  data::repositories::Subscription subscription_;
+  mutable data::repositories::Subscription subscription_;
   AsyncValue<T> value_;
   int builds_ = 0;
 };

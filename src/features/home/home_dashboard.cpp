@@ -203,6 +203,24 @@ void HomeDashboard::resizeEvent(QResizeEvent* event) {
   titleBox_->setSpacing(narrow ? 2 : 12);
 }
 
+void HomeDashboard::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  hidden_ = true;
+}
+
+void HomeDashboard::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!hidden_) return;
+  hidden_ = false;
+  const bool stale = std::any_of(subscriptions_.begin(), subscriptions_.end(),
+                                 [](const repos::Subscription& subscription) { return subscription.stale(); });
+  if (!stale) return;
+  subscribing_ = true;
+  for (repos::Subscription& subscription : subscriptions_) subscription.catchUp();
+  subscribing_ = false;
+  refresh();
+}
+
 void HomeDashboard::choosePeriod(DashPeriod period) {
   if (period == period_) return;
   period_ = period;
@@ -233,7 +251,8 @@ void HomeDashboard::subscribe() {
           slot = rows;
           if (!subscribing_) refresh();
         },
-        [](std::exception_ptr) {}));  // a failed run keeps the last rows, none before the first
+        [](std::exception_ptr) {},  // a failed run keeps the last rows, none before the first
+        repos::Pacing{source_.later, [this] { return !hidden_; }}));
   };
   subscribeTo(queries.dailyTrade(from, to, source_.scope), rows_->trade);
   subscribeTo(queries.salesBy(from, to, source_.scope), rows_->categories);
