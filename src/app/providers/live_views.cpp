@@ -356,9 +356,9 @@ ViewPtr<std::int64_t> LiveViews::stockValue() {
         // What the figure is worked out from: the movements, the items, the bill lines and the business.
         auto tables = queries_.dashboard(today_(), inputs_.homeFirm.get()).tables();
         tables.insert({"items", "invoice_lines", "business"});
-        return LiveQuery<std::int64_t>(queries_.database(), tables, [this] {
-          return repo::stockValueOn(queries_.database(), today_(), inputs_.homeFirm.get());
-        });
+        // Kept between runs: a save works out again only the items it moved.
+        auto book = std::make_shared<repo::StockValueBook>(queries_.database(), inputs_.homeFirm.get());
+        return LiveQuery<std::int64_t>(queries_.database(), tables, [this, book] { return book->valueOn(today_()); });
       },
       {&inputs_.homeFirm.changed});
 }
