@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -249,7 +250,7 @@ void HomeDashboard::subscribe() {
     subscriptions_.push_back(live.subscribe(
         [this, &slot](const Value& rows) {
           slot = rows;
-          if (!subscribing_) refresh();
+          if (!subscribing_) refreshSoon();
         },
         [](std::exception_ptr) {},  // a failed run keeps the last rows, none before the first
         repos::Pacing{source_.later, [this] { return !hidden_; }}));
@@ -260,6 +261,22 @@ void HomeDashboard::subscribe() {
   subscribeTo(queries.salesBy(from, to, source_.scope, true), rows_->products);
   subscribing_ = false;
   refresh();
+}
+
+// The charts' runs after a save come one by one on the event loop: drawn
+// once after the last of them rather than after each.
+void HomeDashboard::refreshSoon() {
+  if (!source_.later) {
+    refresh();
+    return;
+  }
+  if (refreshQueued_) return;
+  refreshQueued_ = true;
+  source_.later([shown = QPointer<HomeDashboard>(this)] {
+    if (!shown) return;
+    shown->refreshQueued_ = false;
+    shown->refresh();
+  });
 }
 
 void HomeDashboard::refresh() {

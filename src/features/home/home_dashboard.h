@@ -82,6 +82,7 @@ private:
   struct Cards;
   void subscribe();
   void refresh();
+  void refreshSoon();
   void refreshHeader();
   QString growthIdentity() const;
 
@@ -96,6 +97,7 @@ private:
   QToolButton* periodButton_ = nullptr;
   bool subscribing_ = false;
   bool hidden_ = false;  // shown until hidden
+  bool refreshQueued_ = false;
   std::vector<data::repositories::Subscription> subscriptions_;
 };
 
