@@ -38,12 +38,14 @@ public:
   Listening(std::weak_ptr<std::map<std::uint64_t, std::function<void()>>> listeners, std::uint64_t id)
       : listeners_(std::move(listeners)), id_(id) {}
   ~Listening() { stop(); }
-  Listening(Listening&& other) noexcept : listeners_(std::move(other.listeners_)), id_(std::exchange(other.id_, 0)) {}
+  Listening(Listening&& other) noexcept
+      : listeners_(std::move(other.listeners_)), id_(std::exchange(other.id_, 0)), paused_(std::move(other.paused_)) {}
   Listening& operator=(Listening&& other) noexcept {
     if (this != &other) {
       stop();
       listeners_ = std::move(other.listeners_);
       id_ = std::exchange(other.id_, 0);
+      paused_ = std::move(other.paused_);
     }
     return *this;
   }
@@ -54,11 +56,32 @@ public:
     if (id_ == 0) return;
     if (auto listeners = listeners_.lock()) listeners->erase(id_);
     id_ = 0;
+    paused_ = {};
+  }
+  // Stops listening for now, keeping the listener to resume with.
+  void pause() {
+    if (id_ == 0 || paused_) return;
+    const auto listeners = listeners_.lock();
+    if (!listeners) return;
+    const auto found = listeners->find(id_);
+    if (found == listeners->end()) return;
+    paused_ = std::move(found->second);
+    listeners->erase(found);
+  }
+  // Listens again; false when the notice is gone (or it was not paused).
+  bool resume() {
+    if (!paused_) return false;
+    const auto listeners = listeners_.lock();
+    if (!listeners) return false;
+    listeners->emplace(id_, std::move(paused_));
+    paused_ = {};
+    return true;
   }
 
 private:
   std::weak_ptr<std::map<std::uint64_t, std::function<void()>>> listeners_;
   std::uint64_t id_ = 0;
+  std::function<void()> paused_;
 };
 
 class Notice {
@@ -150,9 +173,11 @@ class LiveView {
 public:
   // `make` reads the current inputs and gives the query; a failure to make it
   // (no business, a bad key) is held like a failing run.
+  // `pacing`: its `later` and owner; whether anybody watches is the view's own.
   explicit LiveView(std::function<data::repositories::LiveQuery<T>()> make, std::vector<Notice*> inputs = {},
-                    data::repositories::Later later = {})
-      : make_(std::move(make)), later_(std::move(later)) {
+                    data::repositories::Pacing pacing = {})
+      : make_(std::move(make)), pacing_(std::move(pacing)) {
+    pacing_.watched = [this] { return !changed.empty(); };
     for (Notice* input : inputs) listenings_.push_back(input->listen([this] { rebuild(); }));
     rebuild();
   }
@@ -185,7 +210,7 @@ public:
             value_.setError(std::move(error));
             changed.tell();
           },
-          data::repositories::Pacing{later_, [this] { return !changed.empty(); }});
+          pacing_);
     } catch (...) {
       value_.setError(std::current_exception());
       changed.tell();
@@ -196,7 +221,7 @@ public:
 
 private:
   std::function<data::repositories::LiveQuery<T>()> make_;
-  data::repositories::Later later_;
+  data::repositories::Pacing pacing_;
   std::vector<Listening> listenings_;
   mutable data::repositories::Subscription subscription_;
   AsyncValue<T> value_;

@@ -175,7 +175,9 @@ private:
   repo::Queries& queries_;
   ViewInputs& inputs_;
   std::function<std::string()> today_;
-  repo::Later later_;
+  // Views outlive these views when a screen holds them: nothing of theirs runs late after.
+  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+  repo::Pacing pace_;
   domain::products::ProductSettings productSettings_;
   std::optional<bool> storedPartyPrices_;
   std::exception_ptr settingsError_;

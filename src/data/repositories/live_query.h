@@ -31,10 +31,15 @@ namespace tamvio::data::repositories {
 // Runs a task after the one under way (on the event loop).
 using Later = std::function<void(std::function<void()>)>;
 
-// How a subscriber wants its runs after a change; both empty: at once.
+// How a subscriber wants its runs after a change; all empty: at once.
 struct Pacing {
   Later later;                    // empty: inside the commit
   std::function<bool()> watched;  // empty: always; false: the run waits for catchUp
+  // With an owner (whatever the computation reads), nothing runs late once it is gone.
+  std::weak_ptr<const void> owner{};
+  bool owned = false;
+
+  bool ownerGone() const { return owned && owner.expired(); }
 };
 
 // What a subscription can be asked to do again.
@@ -157,13 +162,14 @@ private:
         const auto held = weak.lock();
         if (!held) return;
         held->scheduled = false;
+        if (held->pacing.ownerGone()) return;
         if (held->pacing.watched && !held->pacing.watched()) return;  // waits for catchUp
         held->catchUp();
       });
     }
 
     void catchUp() override {
-      if (stale) run(false);
+      if (stale && !pacing.ownerGone()) run(false);
     }
 
     void run(bool first) {

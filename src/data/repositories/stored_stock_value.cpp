@@ -97,13 +97,14 @@ std::int64_t stockValueOn(local::AppDatabase& database, const std::string& day,
 }
 
 StockValueBook::StockValueBook(local::AppDatabase& database, std::optional<std::string> reportFirm)
-    : database_(database), reportFirm_(std::move(reportFirm)) {
+    : database_(database), alive_(database.changes()), reportFirm_(std::move(reportFirm)) {
   const void* self = this;
   name_ = "book:" + std::to_string(reinterpret_cast<std::uintptr_t>(self));
 }
 
 StockValueBook::~StockValueBook() {
-  if (!following_) return;
+  // A view holding this book may outlive the database: its temporary tables went with it.
+  if (!following_ || alive_.expired()) return;
   try {
     sql::Connection& connection = database_.connection();
     sql::Statement book(connection, "DELETE FROM temp.stock_books WHERE name = ?1");

@@ -8,6 +8,7 @@
 // the business's id or tax mode changes, whichever code writes them.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ private:
   std::int64_t full(const std::string& day);
 
   local::AppDatabase& database_;
+  std::weak_ptr<local::ChangeHub> alive_;  // gone with the database
   std::optional<std::string> reportFirm_;
   std::string name_;  // this book's name in the connection's change list
   bool following_ = false;

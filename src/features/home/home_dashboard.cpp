@@ -253,7 +253,7 @@ void HomeDashboard::subscribe() {
           if (!subscribing_) refreshSoon();
         },
         [](std::exception_ptr) {},  // a failed run keeps the last rows, none before the first
-        repos::Pacing{source_.later, [this] { return !hidden_; }}));
+        repos::Pacing{.later = source_.later, .watched = [this] { return !hidden_; }, .owner = {}, .owned = false}));
   };
   subscribeTo(queries.dailyTrade(from, to, source_.scope), rows_->trade);
   subscribeTo(queries.salesBy(from, to, source_.scope), rows_->categories);

@@ -27,9 +27,8 @@ protected:
 
 private:
   struct Entry {
-    app::Notice* notice = nullptr;
     std::function<void()> listener;
-    app::Listening listening;
+    app::Listening listening;  // paused while hidden; safe when the notice went first
   };
   std::vector<Entry> entries_;
   // Listening starts at once: a widget counts as shown until it is hidden.

@@ -195,8 +195,10 @@ TEST_F(LiveViewsTest, ChangesRunAViewOnlyWhenSomebodyLooksAndOnlyOnce) {
                                          {"nobody listens, an event loop given", true, false}}) {
     SCOPED_TRACE(c.label);
     runs = 0;
-    LiveView<int> view(make, {}, c.paced ? repo::Later([&](std::function<void()> task) { loop.push_back(task); })
-                                         : repo::Later());
+    LiveView<int> view(make, {},
+                       repo::Pacing{.later = c.paced ? repo::Later([&](std::function<void()> task) { loop.push_back(task); })
+                                                     : repo::Later(),
+                                    .watched = {}, .owner = {}, .owned = false});
     ASSERT_EQ(runs, 1);  // the first result at once, whatever the pacing
     const int first = *view.value().value();
     int told = 0;
@@ -230,7 +232,9 @@ TEST_F(LiveViewsTest, ChangesRunAViewOnlyWhenSomebodyLooksAndOnlyOnce) {
   // The listener leaves before the event loop comes to the run: nothing runs
   // until somebody reads the view.
   runs = 0;
-  LiveView<int> view(make, {}, [&](std::function<void()> task) { loop.push_back(task); });
+  LiveView<int> view(make, {},
+                     repo::Pacing{.later = [&](std::function<void()> task) { loop.push_back(task); }, .watched = {},
+                                  .owner = {}, .owned = false});
   auto listening = view.changed.listen([] {});
   change();
   listening.stop();
@@ -239,6 +243,24 @@ TEST_F(LiveViewsTest, ChangesRunAViewOnlyWhenSomebodyLooksAndOnlyOnce) {
   EXPECT_TRUE(view.stale());
   view.value();
   EXPECT_EQ(runs, 2);
+}
+
+// A screen may hold a view past the business it came from: a run the
+// event loop still has for it, or a read of it, then computes nothing.
+TEST_F(LiveViewsTest, AViewHeldPastItsViewsRunsNothingLate) {
+  std::vector<std::function<void()>> loop;
+  auto paced = std::make_unique<LiveViews>(queries, inputs, [] { return std::string("2026-04-01"); },
+                                           [&](std::function<void()> task) { loop.push_back(std::move(task)); });
+  const auto sales = paced->documents("sale");
+  int told = 0;
+  auto listening = sales->changed.listen([&] { ++told; });
+  billFor("user-1");
+  ASSERT_EQ(loop.size(), 1u);
+  paced.reset();
+  for (auto& task : loop) task();
+  EXPECT_EQ(told, 0);
+  EXPECT_TRUE(sales->stale());
+  EXPECT_TRUE(sales->value().value()->empty());  // the last result, not a run over views that are gone
 }
 
 // Through the views of an open business: saving a bill with the home
