@@ -1,14 +1,19 @@
 // Saving a 10-line sale with a part payment through BillingRepository::createBill
 // against writing the same rows (invoice, lines, ledger entries, stock
-// movements, payment, allocation, outbox records; one transaction per bill)
+// movements, payment, allocation, outbox records, the two records' history
+// entries and the upsert of the highest stamp; one transaction per bill)
 // through hand-written prepared statements, on one database file that
 // already holds 10^5 earlier bills, in one run. Counters: bills per second of
-// each path and "ratio" = createBill time over raw time; then the time to
-// list the newest 200 bills from that file ("list_200_ms").
+// each path and "ratio" = createBill time over raw time, for rounds of 100
+// bills; the same one bill at a time, the two paths taking turns
+// ("one_*_ms": the median bill, "one_ratio"); then the time to list the
+// newest 200 bills from that file ("list_200_ms").
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "core/uuid.h"
 #include "data/local/app_database.h"
@@ -137,7 +142,13 @@ public:
         allocation_(db, "INSERT INTO payment_allocations (id, payment_id, invoice_id, amount_paise) "
                         "VALUES (?, ?, ?, 50000)"),
         outbox_(db, "INSERT INTO outbox (op_id, entity, entity_id, op_type, payload, hlc, user_id) "
-                    "VALUES (?, ?, ?, ?, ?, ?, 'user-1')") {}
+                    "VALUES (?, ?, ?, ?, ?, ?, 'user-1')"),
+        history_(db, "INSERT INTO local_state (key, value) VALUES (?, ?)"),
+        stamp_(db, "INSERT INTO local_state (key, value) VALUES ('highest_stamp', ?) "
+                   "ON CONFLICT (key) DO UPDATE SET value = max(value, excluded.value)") {}
+
+  // The history entries' texts, of the size createBill keeps.
+  std::string invoiceHistory, paymentHistory;
 
   void write(std::int64_t number, const std::string& invoicePayload, const std::string& paymentPayload) {
     const std::string date = "2026-04-01";
@@ -169,16 +180,20 @@ public:
                    date, std::int64_t(50000), std::int64_t(0)});
       run(entry_, {core::uuidV7(), paymentJournal, std::string("payment"), paymentId, std::string("receivables"),
                    party, date, std::int64_t(0), std::int64_t(50000)});
-      run(outbox_, {core::uuidV7(), std::string("invoice"), id, std::string("finalize"), invoicePayload,
+      const std::string invoiceOp = core::uuidV7(), paymentOp = core::uuidV7();
+      run(outbox_, {invoiceOp, std::string("invoice"), id, std::string("finalize"), invoicePayload,
                     std::string("0001775025000000-0000-a")});
-      run(outbox_, {core::uuidV7(), std::string("payment"), paymentId, std::string("create"), paymentPayload,
+      run(outbox_, {paymentOp, std::string("payment"), paymentId, std::string("create"), paymentPayload,
                     std::string("0001775025000000-0001-a")});
+      run(history_, {"history:invoice:" + id + ":" + invoiceOp, invoiceHistory});
+      run(history_, {"history:payment:" + paymentId + ":" + paymentOp, paymentHistory});
+      run(stamp_, {std::string("0001775025000000-0001-a")});
     });
   }
 
 private:
   sql::Connection& db_;
-  sql::Statement invoice_, line_, entry_, movement_, payment_, allocation_, outbox_;
+  sql::Statement invoice_, line_, entry_, movement_, payment_, allocation_, outbox_, history_, stamp_;
 };
 
 void measure(benchmark::State& state) {
@@ -195,6 +210,13 @@ void measure(benchmark::State& state) {
     while (select.step()) (select.text(0) == "invoice" ? invoicePayload : paymentPayload) = select.text(1);
   }
   RawBill raw(database.connection());
+  {
+    sql::Statement select(database.connection(), "SELECT key, value FROM local_state WHERE key LIKE 'history:%'");
+    while (select.step()) {
+      (select.text(0).starts_with("history:invoice:") ? raw.invoiceHistory : raw.paymentHistory) = select.text(1);
+    }
+  }
+  if (raw.invoiceHistory.empty() || raw.paymentHistory.empty()) state.SkipWithError("createBill kept no history");
 
   double viaRepository = 0, viaRaw = 0;
   std::int64_t rawNumber = 1;
@@ -210,6 +232,24 @@ void measure(benchmark::State& state) {
   state.counters["create_bill_per_s"] = bills / viaRepository;
   state.counters["raw_bill_per_s"] = bills / viaRaw;
   state.counters["ratio"] = viaRepository / viaRaw;
+
+  // One bill at a time, as the counter saves them: the paths take turns.
+  std::vector<double> oneRepository, oneRaw;
+  for (int i = 0; i < billsPerRound; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(repository.createBill(lines, request));
+    oneRepository.push_back(seconds(start) * 1e3);
+    start = std::chrono::steady_clock::now();
+    raw.write(rawNumber++, invoicePayload, paymentPayload);
+    oneRaw.push_back(seconds(start) * 1e3);
+  }
+  const auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  state.counters["one_create_bill_ms"] = median(oneRepository);
+  state.counters["one_raw_bill_ms"] = median(oneRaw);
+  state.counters["one_ratio"] = median(oneRepository) / median(oneRaw);
 
   // The bill list a screen opens on: the newest 200 sale bills with their
   // paid, returned and due amounts, read once from the same file.

@@ -3,6 +3,8 @@
 // the same moves by their integer key (the n log n floor). The moves are put
 // in order once, when their texts are mapped to numbers; the book then makes
 // one pass with short lot lists, and should grow no faster than that sort.
+// Each reports its first run of the process ("cold_ms") apart from the warm
+// iterations. Goal: the run of 10^6 moves, warm, at most 3x the sort.
 // The run from text moves adds the mapping (with its ordering), which a
 // caller pays once on entry.
 #include <benchmark/benchmark.h>
@@ -10,10 +12,12 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "domain/costing/fifo_book.h"
@@ -160,9 +164,21 @@ void report(benchmark::State& state, std::int64_t count, std::size_t peak) {
 }
 
 // Measures one call of `body` per iteration: its time and the most heap it
-// held beyond what was held before.
+// held beyond what was held before. The first call of a process (the heap
+// not yet grown to the run's size, nothing of the moves in the caches) is
+// timed apart, as "cold_ms", and left out of the iterations, which are warm.
+// (The library calls a benchmark more than once to size its runs: the cold
+// figure is the one of the very first call, kept by name and size.)
 template <class Body>
-void measured(benchmark::State& state, std::int64_t count, Body body) {
+void measured(benchmark::State& state, const char* name, std::int64_t count, Body body) {
+  static std::map<std::pair<std::string, std::int64_t>, double> coldRuns;
+  const auto key = std::make_pair(std::string(name), count);
+  if (!coldRuns.contains(key)) {
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    coldRuns[key] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["cold_ms"] = coldRuns[key];
   std::size_t peak = 0;
   for (auto _ : state) {
     const std::size_t before = heldBytes;
@@ -177,7 +193,7 @@ void fifoRun(benchmark::State& state) {
   const std::int64_t count = state.range(0);
   const FifoMoves& moves = cachedNumbered(count);
   const std::string& firstKey = cachedHistory(count).front().key;
-  measured(state, count, [&] {
+  measured(state, "fifoRun", count, [&] {
     FifoBook book = FifoBook::run(moves);
     benchmark::DoNotOptimize(book.stockMilli(firstKey));
   });
@@ -186,7 +202,7 @@ void fifoRun(benchmark::State& state) {
 void fifoRunFromText(benchmark::State& state) {
   const std::int64_t count = state.range(0);
   const std::vector<CostMove>& moves = cachedHistory(count);
-  measured(state, count, [&] {
+  measured(state, "fifoRunFromText", count, [&] {
     FifoBook book = FifoBook::run(moves);
     benchmark::DoNotOptimize(book.stockMilli(moves.front().key));
   });
@@ -197,7 +213,7 @@ void fifoRunFromText(benchmark::State& state) {
 void sortOnly(benchmark::State& state) {
   const std::int64_t count = state.range(0);
   const std::vector<FifoMove>& moves = cachedNumbered(count).moves();
-  measured(state, count, [&] {
+  measured(state, "sortOnly", count, [&] {
     std::vector<std::pair<std::uint64_t, std::uint32_t>> order;
     order.reserve(moves.size());
     for (std::uint32_t at = 0; at < moves.size(); ++at) order.emplace_back(moves[at].sortKey(), at);

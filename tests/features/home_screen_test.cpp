@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QCoreApplication>
 #include <QTest>
 #include <QToolButton>
@@ -28,6 +29,7 @@
 #include "data/repositories/billing_repository.h"
 #include "data/session/session.h"
 #include "data/sync/sync_timers.h"
+#include "features/home/home_dashboard.h"
 #include "features/home/home_screen.h"
 #include "l10n/app_localizations.h"
 #include "platform/credential_store.h"
@@ -383,6 +385,56 @@ TEST_F(HomeScreenTest, TheRepeatNoticeKeepsARefusedDateUntilGivenUp) {
   notice = find<QWidget>(*screen, "repeat-bills-made");
   EXPECT_TRUE(notice == nullptr || !notice->isVisibleTo(screen.get()));
   EXPECT_TRUE(repository->owedRepeatDates().empty());
+}
+
+// Saving a bill while home shows answers first: the figures run once after
+// the save, on the event loop. Under another page, home's figures do not run
+// at all; shown again, they run once and show the bills saved meanwhile.
+TEST_F(HomeScreenTest, FiguresRunAfterTheSaveAndNotWhileAnotherPageIsOnTop) {
+  eventLoop.emplace();
+  HomeContext home = context();
+  QStackedWidget window;
+  auto* screen = new HomeScreen(home, &window);
+  auto* billPage = new QWidget(&window);
+  window.addWidget(screen);
+  window.addWidget(billPage);
+  window.resize(1200, 900);
+  window.show();
+  ASSERT_TRUE(screen->showsDesktop());
+  const auto dashboard = graph->views().dashboard();
+  const auto tile = [&] { return valueOf(*screen, "tile-sales"); };
+  const auto monthShown = [&] { return find<HomeDashboard>(*screen, "home-dashboard")->view().trade.salesTotal; };
+  const auto sell = [&](std::int64_t rupees) {
+    data::repositories::BillLine line;
+    line.name = "Sugar";
+    line.unit = "kg";
+    line.qtyMilli = 1000;
+    line.unitPricePaise = rupees * 100;
+    graph->repository()->createBill({line}, data::repositories::BillRequest{});
+  };
+  const QString before = tile();
+  const std::int64_t monthBefore = monthShown();
+
+  sell(500);
+  EXPECT_EQ(tile(), before) << "the figures ran inside the save";
+  EXPECT_EQ(monthShown(), monthBefore);
+  ASSERT_FALSE(eventLoop->empty());
+  runEventLoop();
+  const QString afterOne = tile();
+  EXPECT_NE(afterOne, before);
+  EXPECT_EQ(monthShown(), monthBefore + 50000);
+
+  window.setCurrentWidget(billPage);
+  sell(700);
+  sell(300);
+  EXPECT_TRUE(eventLoop->empty()) << "a figure of the hidden home page was queued to run";
+  EXPECT_TRUE(dashboard->stale());
+  window.setCurrentWidget(screen);
+  EXPECT_FALSE(dashboard->stale());
+  EXPECT_EQ(tile(), QString::fromStdString(compact(sums().today)));
+  EXPECT_EQ(monthShown(), monthBefore + 150000);
+  runEventLoop();
+  EXPECT_EQ(monthShown(), monthBefore + 150000);
 }
 
 TEST_F(HomeScreenTest, AViewOnlyDeviceSaysSoAndOffersNoNewEntry) {

@@ -12,6 +12,9 @@
 //   it loads again or fails.
 // - LiveView<T>: the latest result of a live query, made again whenever one of
 //   the inputs it watches changes (the old subscription is cancelled first).
+//   Nobody listening, a change only marks it stale: it runs again once when
+//   it is read or listened to again. Given `later`, a change's run waits for
+//   the event loop, so that the change's own caller answers first.
 // - Family<K, V>: one shared view per key while somebody holds it.
 #include <cstdint>
 #include <exception>
@@ -35,12 +38,14 @@ public:
   Listening(std::weak_ptr<std::map<std::uint64_t, std::function<void()>>> listeners, std::uint64_t id)
       : listeners_(std::move(listeners)), id_(id) {}
   ~Listening() { stop(); }
-  Listening(Listening&& other) noexcept : listeners_(std::move(other.listeners_)), id_(std::exchange(other.id_, 0)) {}
+  Listening(Listening&& other) noexcept
+      : listeners_(std::move(other.listeners_)), id_(std::exchange(other.id_, 0)), paused_(std::move(other.paused_)) {}
   Listening& operator=(Listening&& other) noexcept {
     if (this != &other) {
       stop();
       listeners_ = std::move(other.listeners_);
       id_ = std::exchange(other.id_, 0);
+      paused_ = std::move(other.paused_);
     }
     return *this;
   }
@@ -51,11 +56,32 @@ public:
     if (id_ == 0) return;
     if (auto listeners = listeners_.lock()) listeners->erase(id_);
     id_ = 0;
+    paused_ = {};
+  }
+  // Stops listening for now, keeping the listener to resume with.
+  void pause() {
+    if (id_ == 0 || paused_) return;
+    const auto listeners = listeners_.lock();
+    if (!listeners) return;
+    const auto found = listeners->find(id_);
+    if (found == listeners->end()) return;
+    paused_ = std::move(found->second);
+    listeners->erase(found);
+  }
+  // Listens again; false when the notice is gone (or it was not paused).
+  bool resume() {
+    if (!paused_) return false;
+    const auto listeners = listeners_.lock();
+    if (!listeners) return false;
+    listeners->emplace(id_, std::move(paused_));
+    paused_ = {};
+    return true;
   }
 
 private:
   std::weak_ptr<std::map<std::uint64_t, std::function<void()>>> listeners_;
   std::uint64_t id_ = 0;
+  std::function<void()> paused_;
 };
 
 class Notice {
@@ -65,6 +91,7 @@ public:
     listeners_->emplace(id, std::move(listener));
     return Listening(listeners_, id);
   }
+  bool empty() const { return listeners_->empty(); }
   // A listener removed meanwhile is not told; one added meanwhile waits for the next time.
   void tell() const {
     std::vector<std::uint64_t> ids;
@@ -146,15 +173,25 @@ class LiveView {
 public:
   // `make` reads the current inputs and gives the query; a failure to make it
   // (no business, a bad key) is held like a failing run.
-  explicit LiveView(std::function<data::repositories::LiveQuery<T>()> make, std::vector<Notice*> inputs = {})
-      : make_(std::move(make)) {
+  // `pacing`: its `later` and owner; whether anybody watches is the view's own.
+  explicit LiveView(std::function<data::repositories::LiveQuery<T>()> make, std::vector<Notice*> inputs = {},
+                    data::repositories::Pacing pacing = {})
+      : make_(std::move(make)), pacing_(std::move(pacing)) {
+    pacing_.watched = [this] { return !changed.empty(); };
     for (Notice* input : inputs) listenings_.push_back(input->listen([this] { rebuild(); }));
     rebuild();
   }
   LiveView(const LiveView&) = delete;
   LiveView& operator=(const LiveView&) = delete;
 
-  const AsyncValue<T>& value() const { return value_; }
+  // Runs first what a change while nobody listened left waiting.
+  const AsyncValue<T>& value() const {
+    subscription_.catchUp();
+    return value_;
+  }
+  // A change came that has not been run yet (paused, or waiting for the event loop).
+  bool stale() const { return subscription_.stale(); }
+
   // Built once plus once per change of an input: for tests of the rebuild rules.
   int builds() const { return builds_; }
 
@@ -172,7 +209,8 @@ public:
           [this](std::exception_ptr error) {
             value_.setError(std::move(error));
             changed.tell();
-          });
+          },
+          pacing_);
     } catch (...) {
       value_.setError(std::current_exception());
       changed.tell();
@@ -183,8 +221,9 @@ public:
 
 private:
   std::function<data::repositories::LiveQuery<T>()> make_;
+  data::repositories::Pacing pacing_;
   std::vector<Listening> listenings_;
-  data::repositories::Subscription subscription_;
+  mutable data::repositories::Subscription subscription_;
   AsyncValue<T> value_;
   int builds_ = 0;
 };

@@ -16,14 +16,15 @@ using data::repositories::LiveQuery;
 
 // A keyless view: made on its first read, kept for the scope's life.
 template <typename T>
-ViewPtr<T> keep(ViewPtr<T>& slot, std::function<LiveQuery<T>()> make, std::vector<Notice*> inputs = {}) {
-  if (!slot) slot = std::make_shared<LiveView<T>>(std::move(make), std::move(inputs));
+ViewPtr<T> keep(const repo::Pacing& pacing, ViewPtr<T>& slot, std::function<LiveQuery<T>()> make,
+                std::vector<Notice*> inputs = {}) {
+  if (!slot) slot = std::make_shared<LiveView<T>>(std::move(make), std::move(inputs), pacing);
   return slot;
 }
 
 template <typename T>
-auto made(std::vector<Notice*> inputs, std::function<LiveQuery<T>()> make) {
-  return std::make_shared<LiveView<T>>(std::move(make), std::move(inputs));
+auto made(const repo::Pacing& pacing, std::vector<Notice*> inputs, std::function<LiveQuery<T>()> make) {
+  return std::make_shared<LiveView<T>>(std::move(make), std::move(inputs), pacing);
 }
 
 // A query that gives one value and never again.
@@ -34,25 +35,26 @@ LiveQuery<T> constant(data::local::AppDatabase& database, T value) {
 
 }  // namespace
 
-LiveViews::LiveViews(repo::Queries& queries, ViewInputs& inputs, std::function<std::string()> today)
+LiveViews::LiveViews(repo::Queries& queries, ViewInputs& inputs, std::function<std::string()> today,
+                     repo::Later later)
     : parties([this](const std::string& search) {
-        return made<std::vector<repo::PartyBalance>>({}, [this, search] { return queries_.parties(search); });
+        return made<std::vector<repo::PartyBalance>>(pace_, {}, [this, search] { return queries_.parties(search); });
       }),
       partyById([this](const std::string& id) {
-        return made<std::optional<data::local::Party>>({}, [this, id] { return queries_.party(id); });
+        return made<std::optional<data::local::Party>>(pace_, {}, [this, id] { return queries_.party(id); });
       }),
       partyLastPrices([this](const PartyLastPricesKey& key) {
-        return made<std::vector<repo::LastPrice>>(
+        return made<std::vector<repo::LastPrice>>(pace_,
             {}, [this, key] { return queries_.partyLastPrices(key.partyId, key.purchase); });
       }),
       partyOwnPrices([this](const std::string& id) {
-        return made<repo::PriceMap>({}, [this, id] { return queries_.partyOwnPrices(id); });
+        return made<repo::PriceMap>(pace_, {}, [this, id] { return queries_.partyOwnPrices(id); });
       }),
       ownPricesOfItem([this](const std::string& id) {
-        return made<std::vector<repo::PartyItemPrice>>({}, [this, id] { return queries_.ownPricesOfItem(id); });
+        return made<std::vector<repo::PartyItemPrice>>(pace_, {}, [this, id] { return queries_.ownPricesOfItem(id); });
       }),
       partyListPrices([this](const std::string& partyId) {
-        return made<std::vector<repo::LastPrice>>({&settingsChanged}, [this, partyId] {
+        return made<std::vector<repo::LastPrice>>(pace_, {&settingsChanged}, [this, partyId] {
           auto& database = queries_.database();
           if (!partyPricesOn()) return constant(database, std::vector<repo::LastPrice>{});
           return LiveQuery<std::vector<repo::LastPrice>>(
@@ -61,48 +63,48 @@ LiveViews::LiveViews(repo::Queries& queries, ViewInputs& inputs, std::function<s
         });
       }),
       batches([this](const std::string& itemId) {
-        return made<std::vector<domain::batches::BatchStock>>({&settingsChanged}, [this, itemId] {
+        return made<std::vector<domain::batches::BatchStock>>(pace_, {&settingsChanged}, [this, itemId] {
           return queries_.batches(itemId, productSettings().on("batch_oldest_first"));
         });
       }),
       items([this](const std::string& search) {
-        return made<std::vector<repo::ItemStock>>({}, [this, search] { return queries_.items(search); });
+        return made<std::vector<repo::ItemStock>>(pace_, {}, [this, search] { return queries_.items(search); });
       }),
       itemById([this](const std::string& id) {
-        return made<std::optional<repo::ItemStock>>({}, [this, id] { return queries_.item(id); });
+        return made<std::optional<repo::ItemStock>>(pace_, {}, [this, id] { return queries_.item(id); });
       }),
       variantsOf([this](const std::string& id) {
-        return made<std::vector<repo::ItemStock>>({}, [this, id] { return queries_.variantsOf(id); });
+        return made<std::vector<repo::ItemStock>>(pace_, {}, [this, id] { return queries_.variantsOf(id); });
       }),
       productHistory([this](const std::string& id) {
-        return made<std::vector<repo::ProductMove>>({}, [this, id] { return queries_.productHistory(id); });
+        return made<std::vector<repo::ProductMove>>(pace_, {}, [this, id] { return queries_.productHistory(id); });
       }),
       productLots([this](const std::string& id) {
-        return made<std::vector<repo::LotRow>>({}, [this, id] { return queries_.itemLots(id, today_()); });
+        return made<std::vector<repo::LotRow>>(pace_, {}, [this, id] { return queries_.itemLots(id, today_()); });
       }),
       itemCost([this](const std::string& id) {
-        return made<std::optional<std::int64_t>>({}, [this, id] { return queries_.itemCost(id); });
+        return made<std::optional<std::int64_t>>(pace_, {}, [this, id] { return queries_.itemCost(id); });
       }),
       stockByFirm([this](const std::string& id) {
-        return made<std::map<std::optional<std::string>, std::int64_t>>({}, [this, id] { return queries_.stockByFirm(id); });
+        return made<std::map<std::optional<std::string>, std::int64_t>>(pace_, {}, [this, id] { return queries_.stockByFirm(id); });
       }),
       stockByGodown([this](const std::string& id) {
-        return made<std::map<std::optional<std::string>, std::int64_t>>(
+        return made<std::map<std::optional<std::string>, std::int64_t>>(pace_,
             {}, [this, id] { return queries_.stockByGodown(id); });
       }),
       bill([this](const std::string& id) {
-        return made<std::optional<repo::BillDetail>>({}, [this, id] { return queries_.bill(id); });
+        return made<std::optional<repo::BillDetail>>(pace_, {}, [this, id] { return queries_.bill(id); });
       }),
       orderPending([this](const std::string& orderId) {
-        return made<std::vector<repo::OrderPending>>({}, [this, orderId] { return queries_.orderPendingLive(orderId); });
+        return made<std::vector<repo::OrderPending>>(pace_, {}, [this, orderId] { return queries_.orderPendingLive(orderId); });
       }),
       bills([this](const std::optional<std::string>& partyId) {
-        return made<std::vector<repo::BillSummary>>(
+        return made<std::vector<repo::BillSummary>>(pace_,
             {&inputs_.ownOnly.changed, &inputs_.firmScope.changed},
             [this, partyId] { return queries_.bills(scoped(repo::BillFilter{.partyId = partyId})); });
       }),
       documents([this](const std::string& kind) {
-        return made<std::vector<repo::BillSummary>>(
+        return made<std::vector<repo::BillSummary>>(pace_,
             {&inputs_.ownOnly.changed, &inputs_.firmScope.changed}, [this, kind] {
               repo::BillFilter filter;
               if (kind == "cancelled") {
@@ -114,7 +116,7 @@ LiveViews::LiveViews(repo::Queries& queries, ViewInputs& inputs, std::function<s
             });
       }),
       filteredDocuments([this](const DocumentsFilterKey& key) {
-        return made<std::vector<repo::BillKey>>(
+        return made<std::vector<repo::BillKey>>(pace_,
             {&inputs_.ownOnly.changed, &inputs_.firmScope.changed}, [this, key] {
               repo::BillFilter filter{.partyId = key.partyId,
                                       .from = key.from,
@@ -132,50 +134,50 @@ LiveViews::LiveViews(repo::Queries& queries, ViewInputs& inputs, std::function<s
             });
       }),
       expiringBatches([this](const std::string& date) {
-        return made<std::vector<repo::ExpiringBatch>>({}, [this, date] { return queries_.expiringBatches(date); });
+        return made<std::vector<repo::ExpiringBatch>>(pace_, {}, [this, date] { return queries_.expiringBatches(date); });
       }),
       statement([this](const std::string& partyId) {
-        return made<std::vector<repo::StatementRow>>({}, [this, partyId] { return queries_.statement(partyId); });
+        return made<std::vector<repo::StatementRow>>(pace_, {}, [this, partyId] { return queries_.statement(partyId); });
       }),
       payment([this](const std::string& id) {
-        return made<std::optional<repo::PaymentDetail>>({}, [this, id] { return queries_.payment(id); });
+        return made<std::optional<repo::PaymentDetail>>(pace_, {}, [this, id] { return queries_.payment(id); });
       }),
       money([this](const std::string& direction) {
-        return made<std::vector<repo::PaymentSummary>>({}, [this, direction] { return queries_.payments(direction); });
+        return made<std::vector<repo::PaymentSummary>>(pace_, {}, [this, direction] { return queries_.payments(direction); });
       }),
       moneyBalanceBefore([this](const std::tuple<std::string, std::optional<std::string>, std::string>& key) {
-        return made<std::int64_t>({}, [this, key] {
+        return made<std::int64_t>(pace_, {}, [this, key] {
           return queries_.moneyBalanceBefore(std::get<0>(key), std::get<1>(key), std::get<2>(key));
         });
       }),
       moneyEntries([this](const std::tuple<std::string, std::optional<std::string>, std::optional<std::string>,
                                            std::optional<std::string>>& key) {
-        return made<std::vector<repo::MoneyEntry>>({}, [this, key] {
+        return made<std::vector<repo::MoneyEntry>>(pace_, {}, [this, key] {
           return queries_.moneyEntries(std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key));
         });
       }),
       expenses([this](const std::string& month) {
-        return made<repo::ExpenseMonth>({}, [this, month] { return queries_.expenses(month); });
+        return made<repo::ExpenseMonth>(pace_, {}, [this, month] { return queries_.expenses(month); });
       }),
       staffDay([this](const std::string& date) {
-        return made<std::vector<repo::StaffDayRow>>({}, [this, date] { return queries_.staffDay(date); });
+        return made<std::vector<repo::StaffDayRow>>(pace_, {}, [this, date] { return queries_.staffDay(date); });
       }),
       staffMonth([this](const std::pair<std::string, std::string>& key) {
-        return made<std::optional<repo::StaffMonth>>(
+        return made<std::optional<repo::StaffMonth>>(pace_,
             {}, [this, key] { return queries_.staffMonth(key.first, key.second, today_()); });
       }),
       serialsInStock([this](const std::string& itemId) {
-        return made<std::vector<std::string>>({}, [this, itemId] { return queries_.serialsInStock(itemId); });
+        return made<std::vector<std::string>>(pace_, {}, [this, itemId] { return queries_.serialsInStock(itemId); });
       }),
       serialHistory([this](const SerialHistoryKey& key) {
-        return made<std::vector<repo::SerialMove>>(
+        return made<std::vector<repo::SerialMove>>(pace_,
             {}, [this, key] { return queries_.serialHistory(key.search, key.itemId); });
       }),
       categories([this](repo::CategoryOf of) {
-        return made<std::vector<std::string>>({}, [this, of] { return queries_.categories(of); });
+        return made<std::vector<std::string>>(pace_, {}, [this, of] { return queries_.categories(of); });
       }),
       reservations([this](const std::string& itemId) {
-        return made<std::vector<repo::Reservation>>({}, [this, itemId] {
+        return made<std::vector<repo::Reservation>>(pace_, {}, [this, itemId] {
           return LiveQuery<std::vector<repo::Reservation>>(queries_.database(), {"invoices", "invoice_lines"},
                                                            [this, itemId] {
                                                              return queries_.reservations(today_(), itemId);
@@ -183,27 +185,27 @@ LiveViews::LiveViews(repo::Queries& queries, ViewInputs& inputs, std::function<s
         });
       }),
       howPaid([this](const DateRangeKey& range) {
-        return made<std::vector<repo::HowPaidRow>>({&inputs_.homeFirm.changed}, [this, range] {
+        return made<std::vector<repo::HowPaidRow>>(pace_, {&inputs_.homeFirm.changed}, [this, range] {
           return queries_.howPaid(range.first, range.second, inputs_.homeFirm.get());
         });
       }),
       bestProducts([this](const DateRangeKey& range) {
-        return made<std::vector<repo::SalesByRow>>({&inputs_.homeFirm.changed}, [this, range] {
+        return made<std::vector<repo::SalesByRow>>(pace_, {&inputs_.homeFirm.changed}, [this, range] {
           return queries_.salesBy(range.first, range.second, inputs_.homeFirm.get(), true);
         });
       }),
       salesByCategory([this](const DateRangeKey& range) {
-        return made<std::vector<repo::SalesByRow>>({&inputs_.homeFirm.changed}, [this, range] {
+        return made<std::vector<repo::SalesByRow>>(pace_, {&inputs_.homeFirm.changed}, [this, range] {
           return queries_.salesBy(range.first, range.second, inputs_.homeFirm.get());
         });
       }),
       dailyTrade([this](const DateRangeKey& range) {
-        return made<std::vector<repo::DailyTradeRow>>({&inputs_.homeFirm.changed}, [this, range] {
+        return made<std::vector<repo::DailyTradeRow>>(pace_, {&inputs_.homeFirm.changed}, [this, range] {
           return queries_.dailyTrade(range.first, range.second, inputs_.homeFirm.get());
         });
       }),
       billProfit([this](const std::string& billId) {
-        return made<std::optional<repo::BillProfit>>({}, [this, billId] {
+        return made<std::optional<repo::BillProfit>>(pace_, {}, [this, billId] {
           const auto tables = queries_.bill(billId).tables();
           return LiveQuery<std::optional<repo::BillProfit>>(
               queries_.database(), tables, [this, billId]() -> std::optional<repo::BillProfit> {
@@ -216,7 +218,8 @@ LiveViews::LiveViews(repo::Queries& queries, ViewInputs& inputs, std::function<s
       }),
       queries_(queries),
       inputs_(inputs),
-      today_(std::move(today)) {}
+      today_(std::move(today)),
+      pace_{.later = std::move(later), .watched = {}, .owner = alive_, .owned = true} {}
 
 repo::BillFilter LiveViews::scoped(repo::BillFilter filter) const {
   filter.createdBy = inputs_.ownOnly.get();
@@ -237,7 +240,7 @@ std::vector<repo::BillSummary> LiveViews::findBills(std::string_view search) con
 
 ViewPtr<std::optional<data::local::BusinessData>> LiveViews::business() {
   if (!business_) {
-    business_ = keep<std::optional<data::local::BusinessData>>(business_, [this] { return queries_.business(); });
+    business_ = keep<std::optional<data::local::BusinessData>>(pace_, business_, [this] { return queries_.business(); });
     businessListening_ = business_->changed.listen([this] { businessChanged(); });
     businessChanged();
   }
@@ -296,23 +299,23 @@ domain::tax::GstMode LiveViews::firmGstMode(const std::optional<std::string>& fi
 }
 
 ViewPtr<std::vector<data::local::TaxRate>> LiveViews::taxRates() {
-  return keep<std::vector<data::local::TaxRate>>(taxRates_, [this] { return queries_.taxRates(); });
+  return keep<std::vector<data::local::TaxRate>>(pace_, taxRates_, [this] { return queries_.taxRates(); });
 }
 ViewPtr<std::vector<data::local::TdsTcsRate>> LiveViews::tdsTcsRates() {
-  return keep<std::vector<data::local::TdsTcsRate>>(tdsTcsRates_, [this] { return queries_.tdsTcsRates(); });
+  return keep<std::vector<data::local::TdsTcsRate>>(pace_, tdsTcsRates_, [this] { return queries_.tdsTcsRates(); });
 }
 ViewPtr<std::vector<data::local::TaxComponent>> LiveViews::taxComponents() {
-  return keep<std::vector<data::local::TaxComponent>>(taxComponents_, [this] { return queries_.taxComponents(); });
+  return keep<std::vector<data::local::TaxComponent>>(pace_, taxComponents_, [this] { return queries_.taxComponents(); });
 }
 ViewPtr<std::vector<data::local::Firm>> LiveViews::allFirms() {
-  return keep<std::vector<data::local::Firm>>(allFirms_, [this] { return queries_.firms(true); });
+  return keep<std::vector<data::local::Firm>>(pace_, allFirms_, [this] { return queries_.firms(true); });
 }
 ViewPtr<std::vector<data::local::Godown>> LiveViews::allGodowns() {
-  return keep<std::vector<data::local::Godown>>(allGodowns_, [this] { return queries_.godowns(true); });
+  return keep<std::vector<data::local::Godown>>(pace_, allGodowns_, [this] { return queries_.godowns(true); });
 }
 ViewPtr<std::vector<data::local::PriceList>> LiveViews::priceLists() {
   if (!priceLists_) {
-    keep<std::vector<data::local::PriceList>>(priceLists_, [this] { return queries_.priceLists(); });
+    keep<std::vector<data::local::PriceList>>(pace_, priceLists_, [this] { return queries_.priceLists(); });
     const auto update = [this] {
       const auto& lists = priceLists_->value().value();
       const bool has = lists && !lists->empty();
@@ -326,29 +329,29 @@ ViewPtr<std::vector<data::local::PriceList>> LiveViews::priceLists() {
   return priceLists_;
 }
 ViewPtr<std::vector<data::local::SyncRejection>> LiveViews::rejections() {
-  return keep<std::vector<data::local::SyncRejection>>(rejections_, [this] { return queries_.rejections(); });
+  return keep<std::vector<data::local::SyncRejection>>(pace_, rejections_, [this] { return queries_.rejections(); });
 }
 ViewPtr<std::int64_t> LiveViews::pending() {
-  return keep<std::int64_t>(pending_, [this] { return queries_.pendingChanges(); });
+  return keep<std::int64_t>(pace_, pending_, [this] { return queries_.pendingChanges(); });
 }
 ViewPtr<std::vector<repo::RepeatBillRow>> LiveViews::repeatBills() {
-  return keep<std::vector<repo::RepeatBillRow>>(repeatBills_, [this] { return queries_.repeatBills(); });
+  return keep<std::vector<repo::RepeatBillRow>>(pace_, repeatBills_, [this] { return queries_.repeatBills(); });
 }
 ViewPtr<std::vector<repo::MoneyAccountBalance>> LiveViews::moneyAccounts() {
-  return keep<std::vector<repo::MoneyAccountBalance>>(moneyAccounts_, [this] { return queries_.moneyAccounts(); });
+  return keep<std::vector<repo::MoneyAccountBalance>>(pace_, moneyAccounts_, [this] { return queries_.moneyAccounts(); });
 }
 ViewPtr<std::vector<data::local::StaffMember>> LiveViews::allStaff() {
-  return keep<std::vector<data::local::StaffMember>>(allStaff_, [this] { return queries_.allStaff(); });
+  return keep<std::vector<data::local::StaffMember>>(pace_, allStaff_, [this] { return queries_.allStaff(); });
 }
 ViewPtr<std::vector<repo::SerialProblem>> LiveViews::serialProblems() {
-  return keep<std::vector<repo::SerialProblem>>(serialProblems_, [this] { return queries_.serialProblems(); });
+  return keep<std::vector<repo::SerialProblem>>(pace_, serialProblems_, [this] { return queries_.serialProblems(); });
 }
 ViewPtr<std::vector<std::string>> LiveViews::brands() {
-  return keep<std::vector<std::string>>(brands_, [this] { return queries_.brands(); });
+  return keep<std::vector<std::string>>(pace_, brands_, [this] { return queries_.brands(); });
 }
 
 ViewPtr<std::optional<repo::StaffDayRow>> LiveViews::myStaff() {
-  return keep<std::optional<repo::StaffDayRow>>(
+  return keep<std::optional<repo::StaffDayRow>>(pace_,
       myStaff_,
       [this] {
         const auto& userId = inputs_.activeUserId.get();
@@ -359,13 +362,13 @@ ViewPtr<std::optional<repo::StaffDayRow>> LiveViews::myStaff() {
 }
 
 ViewPtr<repo::Dashboard> LiveViews::dashboard() {
-  return keep<repo::Dashboard>(
+  return keep<repo::Dashboard>(pace_,
       dashboard_, [this] { return queries_.dashboard(today_(), inputs_.homeFirm.get()); },
       {&inputs_.homeFirm.changed});
 }
 
 ViewPtr<std::vector<repo::ItemStock>> LiveViews::sellableItems() {
-  return keep<std::vector<repo::ItemStock>>(sellableItems_, [this] {
+  return keep<std::vector<repo::ItemStock>>(pace_, sellableItems_, [this] {
     const auto all = queries_.items("");
     return LiveQuery<std::vector<repo::ItemStock>>(queries_.database(), all.tables(), [all] {
       auto rows = runOnce(all);
@@ -376,15 +379,15 @@ ViewPtr<std::vector<repo::ItemStock>> LiveViews::sellableItems() {
 }
 
 ViewPtr<std::int64_t> LiveViews::stockValue() {
-  return keep<std::int64_t>(
+  return keep<std::int64_t>(pace_,
       stockValue_,
       [this] {
         // What the figure is worked out from: the movements, the items, the bill lines and the business.
         auto tables = queries_.dashboard(today_(), inputs_.homeFirm.get()).tables();
         tables.insert({"items", "invoice_lines", "business"});
-        return LiveQuery<std::int64_t>(queries_.database(), tables, [this] {
-          return repo::stockValueOn(queries_.database(), today_(), inputs_.homeFirm.get());
-        });
+        // Kept between runs: a save works out again only the items it moved.
+        auto book = std::make_shared<repo::StockValueBook>(queries_.database(), inputs_.homeFirm.get());
+        return LiveQuery<std::int64_t>(queries_.database(), tables, [this, book] { return book->valueOn(today_()); });
       },
       {&inputs_.homeFirm.changed});
 }

@@ -76,8 +76,10 @@ using DateRangeKey = std::pair<std::string, std::string>;  // from, to (yyyy-MM-
 
 class LiveViews {
 public:
-  // `today` gives the business date when a view that needs it is made.
-  LiveViews(repo::Queries& queries, ViewInputs& inputs, std::function<std::string()> today);
+  // `today` gives the business date when a view that needs it is made;
+  // `later`, when given, runs the views' recomputes after a change on the
+  // event loop instead of inside the commit.
+  LiveViews(repo::Queries& queries, ViewInputs& inputs, std::function<std::string()> today, repo::Later later = {});
   LiveViews(const LiveViews&) = delete;
   LiveViews& operator=(const LiveViews&) = delete;
 
@@ -188,6 +190,9 @@ private:
   repo::Queries& queries_;
   ViewInputs& inputs_;
   std::function<std::string()> today_;
+  // Views outlive these views when a screen holds them: nothing of theirs runs late after.
+  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+  repo::Pacing pace_;
   domain::products::ProductSettings productSettings_;
   std::optional<bool> storedPartyPrices_;
   std::exception_ptr settingsError_;

@@ -30,11 +30,11 @@ namespace local = data::local;
 // Everything that lives exactly as long as one open business id.
 struct ProviderGraph::Scope {
   Scope(std::string id, std::shared_ptr<local::AppDatabase> db, platform::Preferences& preferences,
-        std::function<std::string()> today)
+        std::function<std::string()> today, repo::Later later)
       : businessId(std::move(id)),
         database(std::move(db)),
         queries(*database),
-        views(queries, inputs, std::move(today)),
+        views(queries, inputs, std::move(today), std::move(later)),
         counterFirm(preferences, businessId),
         firmViewAll(preferences, businessId) {}
 
@@ -224,7 +224,8 @@ void ProviderGraph::onSession() {
 
 void ProviderGraph::openScope(const std::string& businessId) {
   scope_ = std::make_shared<Scope>(businessId, services_.openDatabase(businessId), services_.preferences,
-                                   [clock = services_.clock] { return core::BusinessDate::today(clock); });
+                                   [clock = services_.clock] { return core::BusinessDate::today(clock); },
+                                   services_.later);
   ++builds_.databases;
   Scope& s = *scope_;
   s.firms = std::make_shared<LiveView<std::vector<local::Firm>>>([&s] { return s.queries.firms(); });

@@ -110,6 +110,9 @@ public:
     core::LocalZone zone = core::systemZone();
     // Reads the HSN and SAC list (on a worker thread); empty: the shipped asset.
     std::function<domain::hsn::HsnIndex()> readHsnTable{};
+    // Runs a task on the event loop after the one under way: the live views'
+    // recomputes after a save wait for it; empty: they run inside the commit.
+    data::repositories::Later later{};
   };
 
   explicit ProviderGraph(Services services);
@@ -146,6 +149,8 @@ public:
   std::shared_ptr<data::local::AppDatabase> database();
   data::repositories::Queries& queries();
   LiveViews& views();
+  // What runs the views' recomputes after a change (empty: inside the commit).
+  const data::repositories::Later& later() const { return services_.later; }
   CounterFirm& counterFirm();
   FirmViewAll& firmViewAll();
   // The active firms this user may work in, by name (empty without a business).

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <QNetworkAccessManager>
 #include <QSaveFile>
+#include <QTimer>
 #include <memory>
 
 #include "app/errors/error_box.h"
@@ -117,12 +118,15 @@ int runBillingApp(QApplication& app, const StartupContext& context, const AddPag
   const std::filesystem::path businessFolder = data::local::documentsFolder().value_or(context.supportFolder);
   data::account::SessionNotifier notifier(preferences, credentials, api, businessFolder, clock);
   NotifierSession session(notifier);
-  ProviderGraph graph(ProviderGraph::Services{
+  ProviderGraph::Services graphServices{
       session, preferences, clock,
       [businessFolder](const std::string& businessId) {
         return std::shared_ptr<data::local::AppDatabase>(data::local::openBusinessDatabase(businessId, businessFolder));
       },
-      apiSyncEngines(api)});
+      apiSyncEngines(api)};
+  // A zero timer runs after the posted events, the repaint of a save's reply among them.
+  graphServices.later = [&app](std::function<void()> task) { QTimer::singleShot(0, &app, std::move(task)); };
+  ProviderGraph graph(std::move(graphServices));
   BackgroundWork background(BackgroundWork::Sources{
       graph, preferences, credentials, clock, [&notifier]() -> std::optional<std::string> {
         const auto* session = notifier.value();

@@ -9,6 +9,12 @@
 // computed or delivered (a listener that writes) makes one more run after it,
 // however many changes came, and a result computed while a newer change
 // arrived is dropped in favour of the next run (the last one wins).
+//
+// A subscriber may pace its runs: with `later`, a change only marks the
+// result stale and the run waits for the task `later` was given (after the
+// commit's caller has shown its reply), however many changes came; with
+// `watched`, a change while nobody looks only marks the result stale, and
+// `Subscription::catchUp` runs it once when somebody looks again.
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -22,6 +28,28 @@
 
 namespace tamvio::data::repositories {
 
+// Runs a task after the one under way (on the event loop).
+using Later = std::function<void(std::function<void()>)>;
+
+// How a subscriber wants its runs after a change; all empty: at once.
+struct Pacing {
+  Later later;                    // empty: inside the commit
+  std::function<bool()> watched;  // empty: always; false: the run waits for catchUp
+  // With an owner (whatever the computation reads), nothing runs late once it is gone.
+  std::weak_ptr<const void> owner{};
+  bool owned = false;
+
+  bool ownerGone() const { return owned && owner.expired(); }
+};
+
+// What a subscription can be asked to do again.
+struct Stale {
+  virtual ~Stale() = default;
+  // Runs once now when a change came since the last run; nothing otherwise.
+  virtual void catchUp() = 0;
+  bool stale = false;
+};
+
 // Stays subscribed while it lives; destroying or cancelling it unsubscribes.
 // Safe to outlive the database.
 class Subscription {
@@ -29,17 +57,20 @@ public:
   Subscription() = default;
   // `disposed` is set on cancelling, so that a run already under way
   // delivers nothing more.
-  Subscription(std::weak_ptr<local::ChangeHub> hub, std::uint64_t id, std::shared_ptr<bool> disposed = {})
-      : hub_(std::move(hub)), id_(id), disposed_(std::move(disposed)) {}
+  Subscription(std::weak_ptr<local::ChangeHub> hub, std::uint64_t id, std::shared_ptr<bool> disposed = {},
+               std::shared_ptr<Stale> runs = {})
+      : hub_(std::move(hub)), id_(id), disposed_(std::move(disposed)), runs_(std::move(runs)) {}
   ~Subscription() { cancel(); }
   Subscription(Subscription&& other) noexcept
-      : hub_(std::move(other.hub_)), id_(std::exchange(other.id_, 0)), disposed_(std::move(other.disposed_)) {}
+      : hub_(std::move(other.hub_)), id_(std::exchange(other.id_, 0)), disposed_(std::move(other.disposed_)),
+        runs_(std::move(other.runs_)) {}
   Subscription& operator=(Subscription&& other) noexcept {
     if (this != &other) {
       cancel();
       hub_ = std::move(other.hub_);
       id_ = std::exchange(other.id_, 0);
       disposed_ = std::move(other.disposed_);
+      runs_ = std::move(other.runs_);
     }
     return *this;
   }
@@ -48,16 +79,25 @@ public:
 
   void cancel() noexcept {
     if (disposed_) *disposed_ = true;
+    runs_.reset();
     if (id_ == 0) return;
     if (const auto hub = hub_.lock()) hub->remove(id_);
     id_ = 0;
   }
   bool active() const { return id_ != 0 && !hub_.expired(); }
+  // A change came that has not been run yet.
+  bool stale() const { return runs_ && runs_->stale; }
+  // The run a paced change still waits for, now; nothing when none waits.
+  void catchUp() {
+    const std::shared_ptr<Stale> runs = runs_;  // the run may cancel this subscription
+    if (runs && runs->stale) runs->catchUp();
+  }
 
 private:
   std::weak_ptr<local::ChangeHub> hub_;
   std::uint64_t id_ = 0;
   std::shared_ptr<bool> disposed_;
+  std::shared_ptr<Stale> runs_;
 };
 
 template <typename T>
@@ -75,34 +115,62 @@ public:
   // goes to onError; without one, a failing first computation throws here
   // (and nothing stays subscribed) and a failing later one is skipped, the
   // subscriber keeping its last result until the next change runs it again.
-  Subscription subscribe(OnValue onValue, OnError onError = {}) const {
-    auto emitter = std::make_shared<Emitter>(compute_, std::move(onValue), std::move(onError));
+  // The first run is never paced.
+  Subscription subscribe(OnValue onValue, OnError onError = {}, Pacing pacing = {}) const {
+    auto emitter = std::make_shared<Emitter>(compute_, std::move(onValue), std::move(onError), std::move(pacing));
     // Subscribed before the first run, so that a change made by the first
     // delivery itself is not missed.
     const auto hub = hub_.lock();
     Subscription subscription;
     if (hub) {
       subscription = Subscription(hub,
-                                  hub->add([tables = tables_, emitter](const std::set<std::string>& changed) {
-                                    if (touches(tables, changed)) emitter->run(false);
+                                  hub->add([tables = tables_, weak = std::weak_ptr<Emitter>(emitter)](
+                                               const std::set<std::string>& changed) {
+                                    if (!touches(tables, changed)) return;
+                                    if (const auto held = weak.lock()) held->changed();
                                   }),
-                                  emitter->disposed);
+                                  emitter->disposed, emitter);
     }
     emitter->run(true);
     return subscription;
   }
 
 private:
-  struct Emitter {
-    Emitter(std::function<T()> c, OnValue v, OnError e)
-        : compute(std::move(c)), onValue(std::move(v)), onError(std::move(e)) {}
+  struct Emitter : Stale, std::enable_shared_from_this<Emitter> {
+    Emitter(std::function<T()> c, OnValue v, OnError e, Pacing p)
+        : compute(std::move(c)), onValue(std::move(v)), onError(std::move(e)), pacing(std::move(p)) {}
 
     std::function<T()> compute;
     OnValue onValue;
     OnError onError;
+    Pacing pacing;
     std::shared_ptr<bool> disposed = std::make_shared<bool>(false);
     bool running = false;
     bool again = false;
+    bool scheduled = false;
+
+    void changed() {
+      stale = true;
+      if (pacing.watched && !pacing.watched()) return;
+      if (!pacing.later) {
+        run(false);
+        return;
+      }
+      if (scheduled) return;
+      scheduled = true;
+      pacing.later([weak = this->weak_from_this()] {
+        const auto held = weak.lock();
+        if (!held) return;
+        held->scheduled = false;
+        if (held->pacing.ownerGone()) return;
+        if (held->pacing.watched && !held->pacing.watched()) return;  // waits for catchUp
+        held->catchUp();
+      });
+    }
+
+    void catchUp() override {
+      if (stale && !pacing.ownerGone()) run(false);
+    }
 
     void run(bool first) {
       if (running) {
@@ -116,6 +184,7 @@ private:
       } done{running};
       do {
         again = false;
+        stale = false;
         if (*disposed) return;
         runOnce(first);
         first = false;

@@ -35,12 +35,12 @@ LiveQuery<std::vector<domain::batches::BatchStock>> Queries::batches(std::string
 
 LiveQuery<std::vector<ExpiringBatch>> Queries::expiringBatches(std::string date) const {
   static const std::string sql =
-      "SELECT b.id, b.number, b.expiry_on, b.item_id, i.name AS item_name, i.unit AS unit, s.stock "
-      "FROM batches b JOIN items i ON i.id = b.item_id "
-      "JOIN (SELECT batch_id, sum(qty_delta_milli) AS stock FROM stock_movements WHERE batch_id IS NOT NULL "
-      "GROUP BY batch_id) s ON s.batch_id = b.id "
-      "WHERE s.stock > 0 AND b.expiry_on IS NOT NULL AND b.expiry_on <= ? AND i.deleted_at IS NULL "
-      "ORDER BY b.expiry_on, i.name COLLATE NOCASE";
+      // The stock of each batch due by then from its item's movements, not a sum over every movement.
+      "SELECT * FROM (SELECT b.id, b.number, b.expiry_on, b.item_id, i.name AS item_name, i.unit AS unit, "
+      "(SELECT sum(m.qty_delta_milli) FROM stock_movements m WHERE m.item_id = b.item_id AND m.batch_id = b.id) "
+      "AS stock FROM batches b JOIN items i ON i.id = b.item_id "
+      "WHERE b.expiry_on IS NOT NULL AND b.expiry_on <= ? AND i.deleted_at IS NULL) "
+      "WHERE stock > 0 ORDER BY expiry_on, item_name COLLATE NOCASE";
   return liveView(*database_, tablesOf<local::Batche, local::StockMovement, local::Item>(),
                   [date = std::move(date)](sql::Connection& connection) {
                     return mapRows(connection, sql, {date}, [](const sql::Statement& row) {

@@ -124,8 +124,9 @@ LiveQuery<std::vector<HowPaidRow>> Queries::howPaid(std::string from, std::strin
       "(i.total_paise - i.tds_paise + i.tcs_paise) AS owed, " +
           byMode + " AND p.mode = 'cash'), 0) AS cash, " + byMode + " AND p.mode = 'upi'), 0) AS upi, " + byMode +
           " AND p.mode = 'bank'), 0) AS bank, " + byMode + "), 0) AS allocated, "
+          // `+r.type`: the returns are found by their bill, not among every credit note by type.
           "coalesce((SELECT sum(r.total_paise) FROM invoices r WHERE r.source_document_id = i.id "
-          "AND r.status = 'final' AND r.type = 'credit_note'), 0) AS returned "
+          "AND r.status = 'final' AND +r.type = 'credit_note'), 0) AS returned "
           "FROM invoices i JOIN invoice_series s ON s.id = i.series_id "
           "WHERE i.type = 'sale' AND i.status = 'final' AND i.invoice_date BETWEEN ? AND ?) "
           "GROUP BY prefix ORDER BY prefix",

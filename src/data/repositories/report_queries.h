@@ -82,6 +82,10 @@ public:
   // name. Without a place the value comes from the FIFO lots; at one place
   // (a place key) it is quantity x unit cost.
   std::vector<StockRow> stock(const std::string& day, const std::optional<std::string>& place = std::nullopt);
+  // The same rows of the given items only, from a book of their moves alone
+  // (each item is costed on its own, so these are the whole book's figures).
+  std::vector<StockRow> stockOfItems(const std::string& day, const std::vector<std::string>& itemIds,
+                                     const std::optional<std::string>& place = std::nullopt);
   // The FIFO book of every stock movement up to and including the day, built
   // once per day for this object; a failure to build it stays cached too.
   std::shared_ptr<const domain::costing::FifoBook> fifoBook(const std::string& day);
@@ -213,6 +217,10 @@ private:
   std::optional<std::string> reportFirm_;
   std::optional<std::string> onlyItem_;
   const CachedFifoBook& cachedBook(const std::string& day);
+  // Not cached; `onlyItems`: the moves of those items alone.
+  CachedFifoBook builtBook(const std::string& day, const std::vector<std::string>* onlyItems);
+  std::vector<StockRow> stockRows(const CachedFifoBook& built, const std::string& day,
+                                  const std::optional<std::string>& place, const std::vector<std::string>* onlyItems);
   // By day; filled by the FIFO cost reports.
   std::map<std::string, CachedFifoBook> fifoBooks_;
 };

@@ -154,7 +154,19 @@ std::string ReportQueries::gstMode() const {
 const CachedFifoBook& ReportQueries::cachedBook(const std::string& day) {
   auto found = fifoBooks_.find(day);
   if (found != fifoBooks_.end()) return found->second;
+  return fifoBooks_.emplace(day, builtBook(day, nullptr)).first->second;
+}
+
+// Each item's costing is its own (its keys, its lines): the book of some
+// items is the whole book's for them.
+CachedFifoBook ReportQueries::builtBook(const std::string& day, const std::vector<std::string>* onlyItems) {
   CachedFifoBook built;
+  // Queries narrowed to one item cost that item alone, whatever is asked.
+  std::vector<std::string> narrowed;
+  if (onlyItems == nullptr && onlyItem_) {
+    narrowed.push_back(*onlyItem_);
+    onlyItems = &narrowed;
+  }
   try {
     const std::vector<ResultRow> business = rows("SELECT id, gst_mode FROM business LIMIT 1");
     BusinessFacts facts;
@@ -177,9 +189,9 @@ const CachedFifoBook& ReportQueries::cachedBook(const std::string& day) {
         "'debit_note_cancel', 'credit_note') THEN m.source_id END "
         "LEFT JOIN invoice_lines pl ON pl.id = l.source_line_id "
         "WHERE m.occurred_on <= ? AND m.kind NOT LIKE 'transfer%'" +
-        std::string(onlyItem_ ? " AND m.item_id = ?" : "");
+        std::string(onlyItems ? " AND m.item_id IN (SELECT value FROM json_each(?))" : "");
     std::vector<sql::SqlValue> arguments{day};
-    if (onlyItem_) arguments.emplace_back(*onlyItem_);
+    if (onlyItems) arguments.emplace_back(nlohmann::json(*onlyItems).dump());
     std::vector<CostMove> moves;
     std::set<std::string> items;
     eachRow(database_->connection(), scoped(sql), arguments, [&](const sql::Statement& row) {
@@ -195,7 +207,7 @@ const CachedFifoBook& ReportQueries::cachedBook(const std::string& day) {
   } catch (...) {
     built.failure = std::current_exception();
   }
-  return fifoBooks_.emplace(day, std::move(built)).first->second;
+  return built;
 }
 
 std::shared_ptr<const FifoBook> ReportQueries::fifoBook(const std::string& day) {
@@ -213,19 +225,39 @@ std::optional<std::int64_t> ReportQueries::stockLotsUnitCost(const FifoBook& boo
   return IntMath::divHalfAway(IntMath::product(*value, 1000), left);
 }
 
-std::map<std::string, std::int64_t> ReportQueries::stockUnitCost(const std::string& day) {
-  const CachedFifoBook& cached = cachedBook(day);
+namespace {
+
+std::map<std::string, std::int64_t> fifoUnitCosts(const CachedFifoBook& cached) {
   if (cached.failure) std::rethrow_exception(cached.failure);
   std::map<std::string, std::int64_t> costs;
   for (const std::string& item : cached.itemIds) {
-    if (std::optional<std::int64_t> cost = stockLotsUnitCost(*cached.book, item)) costs.emplace(item, *cost);
+    if (std::optional<std::int64_t> cost = ReportQueries::stockLotsUnitCost(*cached.book, item)) {
+      costs.emplace(item, *cost);
+    }
   }
   return costs;
 }
 
+}  // namespace
+
+std::map<std::string, std::int64_t> ReportQueries::stockUnitCost(const std::string& day) {
+  return fifoUnitCosts(cachedBook(day));
+}
+
 std::vector<StockRow> ReportQueries::stock(const std::string& day, const std::optional<std::string>& place) {
-  const std::map<std::string, std::int64_t> unitCosts = stockUnitCost(day);
-  std::shared_ptr<const FifoBook> book = place ? nullptr : fifoBook(day);
+  return stockRows(cachedBook(day), day, place, nullptr);
+}
+
+std::vector<StockRow> ReportQueries::stockOfItems(const std::string& day, const std::vector<std::string>& itemIds,
+                                                  const std::optional<std::string>& place) {
+  return stockRows(builtBook(day, &itemIds), day, place, &itemIds);
+}
+
+std::vector<StockRow> ReportQueries::stockRows(const CachedFifoBook& built, const std::string& day,
+                                               const std::optional<std::string>& place,
+                                               const std::vector<std::string>* onlyItems) {
+  const std::map<std::string, std::int64_t> unitCosts = fifoUnitCosts(built);
+  const FifoBook* book = place ? nullptr : built.book.get();
   std::string placeFilter;
   std::vector<sql::SqlValue> arguments{day};
   if (place) {
@@ -234,14 +266,23 @@ std::vector<StockRow> ReportQueries::stock(const std::string& day, const std::op
     if (const auto mark = placeFilter.find('?'); mark != std::string::npos) placeFilter.replace(mark, 1, "?2");
     if (condition.id) arguments.emplace_back(*condition.id);
   }
+  std::string movementsOfItems;
+  std::string itemsOfItems;
+  if (onlyItems) {
+    arguments.emplace_back(nlohmann::json(*onlyItems).dump());
+    const std::string list = "(SELECT value FROM json_each(?" + std::to_string(arguments.size()) + "))";
+    movementsOfItems = " AND m.item_id IN " + list;
+    itemsOfItems = " AND i.id IN " + list;
+  }
   // One grouped pass over the movements rather than a sum per item.
   const std::string sql =
       "SELECT i.id, i.name, i.unit, i.category, i.brand, i.low_stock_milli, i.parent_item_id, coalesce(sm.q, 0) AS q "
       "FROM items i LEFT JOIN (SELECT m.item_id, sum(m.qty_delta_milli) AS q FROM stock_movements m "
       "WHERE m.occurred_on <= ?1" +
-      placeFilter +
+      placeFilter + movementsOfItems +
       " GROUP BY m.item_id) sm ON sm.item_id = i.id "
-      "WHERE i.deleted_at IS NULL AND i.track_stock = 1 AND i.option_1 IS NULL ORDER BY i.name COLLATE NOCASE";
+      "WHERE i.deleted_at IS NULL AND i.track_stock = 1 AND i.option_1 IS NULL" +
+      itemsOfItems + " ORDER BY i.name COLLATE NOCASE";
   std::vector<StockRow> result;
   for (const ResultRow& row : rows(sql, arguments)) {
     StockRow item{.itemId = text(row, "id"),

@@ -7,8 +7,11 @@
 // schema's triggers forget it whenever a movement, an item, a bill line or
 // the business's id or tax mode changes, whichever code writes them.
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/local/app_database.h"
 
@@ -16,5 +19,44 @@ namespace tamvio::data::repositories {
 
 std::int64_t stockValueOn(local::AppDatabase& database, const std::string& day,
                           const std::optional<std::string>& reportFirm);
+
+// The same figure kept in memory between changes, for a view that asks after
+// every save. Each item is costed on its own, so after the first full pass
+// only the items whose movements, item row or bill lines changed are worked
+// out again, from their own moves. The changes are followed through
+// temporary triggers of the connection: every write made on it is seen,
+// whichever code makes it. A change of the business's id or tax mode, or
+// another day, works everything out again. Asked inside a transaction, it
+// answers without keeping anything (what the transaction wrote may still be
+// rolled back).
+class StockValueBook {
+public:
+  StockValueBook(local::AppDatabase& database, std::optional<std::string> reportFirm);
+  ~StockValueBook();
+  StockValueBook(const StockValueBook&) = delete;
+  StockValueBook& operator=(const StockValueBook&) = delete;
+
+  std::int64_t valueOn(const std::string& day);
+  // How the last answer was found: -1 by a full pass (or the figure kept in
+  // the file), else the number of items worked out again.
+  int lastItemsRun() const { return lastItemsRun_; }
+
+private:
+  void follow();
+  std::vector<std::string> changes();
+  void forget(const std::vector<std::string>& changed);
+  std::int64_t full(const std::string& day);
+
+  local::AppDatabase& database_;
+  std::weak_ptr<local::ChangeHub> alive_;  // gone with the database
+  std::optional<std::string> reportFirm_;
+  std::string name_;  // this book's name in the connection's change list
+  bool following_ = false;
+  std::optional<std::string> day_;
+  bool figureOnly_ = false;  // the total came from the file: no item values to move forward
+  std::map<std::string, std::int64_t> values_;
+  std::int64_t total_ = 0;
+  int lastItemsRun_ = -1;
+};
 
 }  // namespace tamvio::data::repositories

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -203,6 +204,24 @@ void HomeDashboard::resizeEvent(QResizeEvent* event) {
   titleBox_->setSpacing(narrow ? 2 : 12);
 }
 
+void HomeDashboard::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  hidden_ = true;
+}
+
+void HomeDashboard::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!hidden_) return;
+  hidden_ = false;
+  const bool stale = std::any_of(subscriptions_.begin(), subscriptions_.end(),
+                                 [](const repos::Subscription& subscription) { return subscription.stale(); });
+  if (!stale) return;
+  subscribing_ = true;
+  for (repos::Subscription& subscription : subscriptions_) subscription.catchUp();
+  subscribing_ = false;
+  refresh();
+}
+
 void HomeDashboard::choosePeriod(DashPeriod period) {
   if (period == period_) return;
   period_ = period;
@@ -231,9 +250,10 @@ void HomeDashboard::subscribe() {
     subscriptions_.push_back(live.subscribe(
         [this, &slot](const Value& rows) {
           slot = rows;
-          if (!subscribing_) refresh();
+          if (!subscribing_) refreshSoon();
         },
-        [](std::exception_ptr) {}));  // a failed run keeps the last rows, none before the first
+        [](std::exception_ptr) {},  // a failed run keeps the last rows, none before the first
+        repos::Pacing{.later = source_.later, .watched = [this] { return !hidden_; }, .owner = {}, .owned = false}));
   };
   subscribeTo(queries.dailyTrade(from, to, source_.scope), rows_->trade);
   subscribeTo(queries.salesBy(from, to, source_.scope), rows_->categories);
@@ -241,6 +261,22 @@ void HomeDashboard::subscribe() {
   subscribeTo(queries.salesBy(from, to, source_.scope, true), rows_->products);
   subscribing_ = false;
   refresh();
+}
+
+// The charts' runs after a save come one by one on the event loop: drawn
+// once after the last of them rather than after each.
+void HomeDashboard::refreshSoon() {
+  if (!source_.later) {
+    refresh();
+    return;
+  }
+  if (refreshQueued_) return;
+  refreshQueued_ = true;
+  source_.later([shown = QPointer<HomeDashboard>(this)] {
+    if (!shown) return;
+    shown->refreshQueued_ = false;
+    shown->refresh();
+  });
 }
 
 void HomeDashboard::refresh() {

@@ -42,6 +42,8 @@ struct DashboardSource {
   std::string seriesCode;            // this device's, to mark its own counter
   ui::charts::ChartPalette palette{};
   ui::charts::ChartMotion motion{};
+  // Runs the figures' recomputes after a save on the event loop; empty: inside the commit.
+  data::repositories::Later later{};
 };
 
 // What the cards show, worked out from the latest rows.
@@ -64,6 +66,9 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Hidden, the figures pause; shown again, those changed meanwhile run once.
+  void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 public:
 
@@ -77,6 +82,7 @@ private:
   struct Cards;
   void subscribe();
   void refresh();
+  void refreshSoon();
   void refreshHeader();
   QString growthIdentity() const;
 
@@ -90,6 +96,8 @@ private:
   QBoxLayout* titleBox_ = nullptr;  // the title beside its dates, or above them on a narrow window
   QToolButton* periodButton_ = nullptr;
   bool subscribing_ = false;
+  bool hidden_ = false;  // shown until hidden
+  bool refreshQueued_ = false;
   std::vector<data::repositories::Subscription> subscriptions_;
 };
 

@@ -29,6 +29,7 @@
 #include "features/home/home_dashboard.h"
 #include "features/home/home_widgets.h"
 #include "features/home/repeat_notice.h"
+#include "features/home/while_shown.h"
 #include "l10n/app_localizations.h"
 #include "l10n/date_texts.h"
 #include "platform/preferences.h"
@@ -151,14 +152,14 @@ public:
 
 private:
   void follow() {
-    views_.clear();
+    views_->clear();
     staff_.reset();
     batches_.reset();
     try {
       app::LiveViews& views = context_.graph.views();
       staff_ = views.myStaff();
-      views_.push_back(staff_->changed.listen([this] { refreshMyDay(); }));
-      views_.push_back(views.settingsChanged.listen([this] { followBatches(); }));
+      views_->listen(staff_->changed, [this] { refreshMyDay(); });
+      views_->listen(views.settingsChanged, [this] { followBatches(); });
     } catch (const app::NoBusinessOpen&) {
     }
     followBatches();
@@ -166,7 +167,7 @@ private:
 
   // The limit moves with the business's batch warning days.
   void followBatches() {
-    batchListening_.stop();
+    batchListening_->clear();
     batches_.reset();
     try {
       app::LiveViews& views = context_.graph.views();
@@ -174,7 +175,7 @@ private:
       const std::string limit =
           core::DateText::of(today + std::chrono::days(views.productSettings().batchWarningDays()));
       batches_ = views.expiringBatches(limit);
-      batchListening_ = batches_->changed.listen([this] { refreshBatches(); });
+      batchListening_->listen(batches_->changed, [this] { refreshBatches(); });
     } catch (const app::NoBusinessOpen&) {
     }
     refresh();
@@ -295,8 +296,8 @@ private:
   QVBoxLayout* backup_ = nullptr;
   QVBoxLayout* readOnly_ = nullptr;
   std::vector<app::Listening> listenings_;
-  std::vector<app::Listening> views_;
-  app::Listening batchListening_;
+  WhileShown* views_ = new WhileShown(this);
+  WhileShown* batchListening_ = new WhileShown(this);
   app::ViewPtr<std::optional<repo::StaffDayRow>> staff_;
   app::ViewPtr<std::vector<repo::ExpiringBatch>> batches_;
 };
@@ -361,7 +362,7 @@ protected:
 
 private:
   void follow() {
-    views_.clear();
+    views_->clear();
     dashboard_.reset();
     items_.reset();
     stock_.reset();
@@ -371,7 +372,7 @@ private:
       items_ = views.items("");
       stock_ = views.stockValue();
       for (app::Notice* changed : {&dashboard_->changed, &items_->changed, &stock_->changed}) {
-        views_.push_back(changed->listen([this] { refreshTiles(); }));
+        views_->listen(*changed, [this] { refreshTiles(); });
       }
     } catch (const app::NoBusinessOpen&) {
     }
@@ -416,6 +417,7 @@ private:
                       .outlineVariant = palette().color(QPalette::Mid),
                       .surface = palette().color(QPalette::AlternateBase)};
     source.motion = context_.motion;
+    source.later = context_.graph.later();
     auto* dashboard = new HomeDashboard(std::move(source), this);
     dashboard->setObjectName("home-dashboard");
     dashboardSlot_->addWidget(dashboard);
@@ -573,7 +575,7 @@ private:
   QVBoxLayout* dashboardSlot_ = nullptr;
   std::optional<std::string> dashboardKey_;
   std::vector<app::Listening> listenings_;
-  std::vector<app::Listening> views_;
+  WhileShown* views_ = new WhileShown(this);
   app::ViewPtr<repo::Dashboard> dashboard_;
   app::ViewPtr<std::vector<repo::ItemStock>> items_;
   app::ViewPtr<std::int64_t> stock_;
@@ -721,11 +723,11 @@ public:
 
 private:
   void follow() {
-    viewListening_.stop();
+    viewListening_->clear();
     view_.reset();
     try {
       view_ = context_.graph.views().documents("sale");
-      viewListening_ = view_->changed.listen([this] { refresh(); });
+      viewListening_->listen(view_->changed, [this] { refresh(); });
     } catch (const app::NoBusinessOpen&) {
     }
     refresh();
@@ -766,7 +768,7 @@ private:
   QLabel* heading_ = nullptr;
   ui::AsyncView* bills_ = nullptr;
   std::vector<app::Listening> listenings_;
-  app::Listening viewListening_;
+  WhileShown* viewListening_ = new WhileShown(this);
   app::ViewPtr<std::vector<repo::BillSummary>> view_;
 };
 

@@ -171,5 +171,133 @@ TEST(DeviceChoices, EachBusinessKeepsItsOwnChoices) {
   EXPECT_EQ(preferences.value("counter_firm.a"), std::nullopt);
 }
 
+// A view nobody listens to only notes a change; a listened one, given an
+// event loop, runs once after the change's caller is done, however many
+// changes came. Counted on a view whose every run is seen.
+TEST_F(LiveViewsTest, ChangesRunAViewOnlyWhenSomebodyLooksAndOnlyOnce) {
+  std::vector<std::function<void()>> loop;  // the event loop: tasks run when the test says
+  const auto runLoop = [&] {
+    while (!loop.empty()) {
+      auto task = std::move(loop.front());
+      loop.erase(loop.begin());
+      task();
+    }
+  };
+  int runs = 0;
+  const auto make = [&] {
+    return repo::LiveQuery<int>(database, {"parties"}, [&] {
+      ++runs;
+      return static_cast<int>(runOnce(queries.parties("")).size());
+    });
+  };
+  const auto change = [&] { write("INSERT INTO parties (id, name, type) VALUES (lower(hex(randomblob(8))), 'P', 'customer')", "parties"); };
+  struct Case {
+    std::string label;
+    bool paced;     // an event loop was given
+    bool listened;  // somebody listens while the changes come
+  };
+  for (const Case& c : std::vector<Case>{{"listened, at once", false, true},
+                                         {"listened, on the event loop", true, true},
+                                         {"nobody listens", false, false},
+                                         {"nobody listens, an event loop given", true, false}}) {
+    SCOPED_TRACE(c.label);
+    runs = 0;
+    LiveView<int> view(make, {},
+                       repo::Pacing{.later = c.paced ? repo::Later([&](std::function<void()> task) { loop.push_back(task); })
+                                                     : repo::Later(),
+                                    .watched = {}, .owner = {}, .owned = false});
+    ASSERT_EQ(runs, 1);  // the first result at once, whatever the pacing
+    const int first = *view.value().value();
+    int told = 0;
+    Listening listening;
+    if (c.listened) listening = view.changed.listen([&] { ++told; });
+    change();
+    change();
+    change();
+    if (c.listened && !c.paced) {
+      EXPECT_EQ(runs, 4);  // one run per change, inside each commit
+      EXPECT_EQ(told, 3);
+      continue;
+    }
+    EXPECT_EQ(runs, 1) << "ran inside the commit";
+    EXPECT_TRUE(view.stale());
+    runLoop();
+    if (c.listened) {
+      EXPECT_EQ(runs, 2);  // once on the event loop for the three changes
+      EXPECT_EQ(told, 1);
+      EXPECT_EQ(*view.value().value(), first + 3);
+    } else {
+      EXPECT_EQ(runs, 1) << "a view nobody listens to ran";
+      EXPECT_EQ(*view.value().value(), first + 3);  // read: it runs now, once
+      EXPECT_EQ(runs, 2);
+      EXPECT_EQ(*view.value().value(), first + 3);
+      EXPECT_EQ(runs, 2);
+    }
+    EXPECT_FALSE(view.stale());
+  }
+
+  // The listener leaves before the event loop comes to the run: nothing runs
+  // until somebody reads the view.
+  runs = 0;
+  LiveView<int> view(make, {},
+                     repo::Pacing{.later = [&](std::function<void()> task) { loop.push_back(task); }, .watched = {},
+                                  .owner = {}, .owned = false});
+  auto listening = view.changed.listen([] {});
+  change();
+  listening.stop();
+  runLoop();
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(view.stale());
+  view.value();
+  EXPECT_EQ(runs, 2);
+}
+
+// A screen may hold a view past the business it came from: a run the
+// event loop still has for it, or a read of it, then computes nothing.
+TEST_F(LiveViewsTest, AViewHeldPastItsViewsRunsNothingLate) {
+  std::vector<std::function<void()>> loop;
+  auto paced = std::make_unique<LiveViews>(queries, inputs, [] { return std::string("2026-04-01"); },
+                                           [&](std::function<void()> task) { loop.push_back(std::move(task)); });
+  const auto sales = paced->documents("sale");
+  int told = 0;
+  auto listening = sales->changed.listen([&] { ++told; });
+  billFor("user-1");
+  ASSERT_EQ(loop.size(), 1u);
+  paced.reset();
+  for (auto& task : loop) task();
+  EXPECT_EQ(told, 0);
+  EXPECT_TRUE(sales->stale());
+  EXPECT_TRUE(sales->value().value()->empty());  // the last result, not a run over views that are gone
+}
+
+// Through the views of an open business: saving a bill with the home
+// figures listened to answers first; the figures run once after it, on the
+// event loop.
+TEST_F(LiveViewsTest, ASavedBillsFiguresRunAfterTheSaveOnTheEventLoop) {
+  std::vector<std::function<void()>> loop;
+  LiveViews paced{queries, inputs, [] { return std::string("2026-04-01"); },
+                  [&](std::function<void()> task) { loop.push_back(std::move(task)); }};
+  const auto dashboard = paced.dashboard();
+  const auto stock = paced.stockValue();
+  const auto sales = paced.documents("sale");
+  int told = 0;
+  auto l1 = dashboard->changed.listen([&] { ++told; });
+  auto l2 = sales->changed.listen([&] { ++told; });
+  const std::int64_t todayBefore = dashboard->value().value()->todayBills;
+  billFor("user-1");
+  billFor("user-1");
+  EXPECT_EQ(told, 0) << "a figure ran inside the save";
+  EXPECT_TRUE(dashboard->stale());
+  EXPECT_TRUE(stock->stale());  // nobody listens: it waits to be read
+  ASSERT_EQ(loop.size(), 2u);   // one run for each listened view, not one per bill
+  for (auto& task : loop) task();
+  EXPECT_EQ(told, 2);
+  EXPECT_GT(dashboard->value().value()->todayBills, todayBefore);
+  EXPECT_EQ(sales->value().value()->size(), 2u);
+  EXPECT_TRUE(stock->stale());
+  EXPECT_TRUE(stock->value().hasValue());  // read: it runs now
+  EXPECT_FALSE(stock->stale());
+}
+
 }  // namespace
 }  // namespace tamvio::app

@@ -3,8 +3,10 @@
 // signed-in owner of business A, with a sync factory that only records what
 // it was asked for; printed times are India's.
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,21 @@ struct GraphRig {
         },
         {},
         {},
-        core::fixedOffsetZone(std::chrono::minutes(330))});
+        core::fixedOffsetZone(std::chrono::minutes(330)),
+        {},
+        [this](std::function<void()> task) {
+          if (!eventLoop) return task();
+          eventLoop->push_back(std::move(task));
+        }});
+  }
+
+  // The tasks the views left for the event loop, run in order (with those they leave).
+  void runEventLoop() {
+    while (eventLoop && !eventLoop->empty()) {
+      auto task = std::move(eventLoop->front());
+      eventLoop->erase(eventLoop->begin());
+      task();
+    }
   }
 
   std::int64_t count(const char* sql) {
@@ -44,6 +60,8 @@ struct GraphRig {
     return statement.integer(0);
   }
 
+  // Given, the views' recomputes after a change wait here until runEventLoop; none: they run at once.
+  std::optional<std::vector<std::function<void()>>> eventLoop;
   FakeSession session;
   platform::InMemoryPreferences preferences;
   std::map<std::string, std::weak_ptr<data::local::AppDatabase>> opened;

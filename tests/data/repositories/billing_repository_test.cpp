@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <unistd.h>
 
 #include "../local/sql/query_plans.h"
 #include "billing_repository_fixture.h"
 #include "data/repositories/queries.h"
+#include "data/repositories/stored_stock_value.h"
 #include "domain/tax/tax_calculator.h"
 
 namespace tamvio::data::repositories::testing {
@@ -220,6 +223,109 @@ TEST_F(BillEndToEnd, ListKeysAndTheirPagesReadThroughIndexes) {
                           [](const std::string& text) { return text.find("i.rowid") != std::string::npos; }),
             3);
   (void)first;
+}
+
+// What the home screen watches reads through indexes too: each view's
+// statements walk no growing table (beyond the few that must read every row
+// of one, named below with why) and no sub-select about one document goes
+// through the index of every document of a type.
+TEST_F(BillEndToEnd, HomeViewsReadThroughIndexes) {
+  const auto repo = repository();
+  const std::string first = repo->createBill(tenLines(), partPaidSale());
+  BillRequest credit = partPaidSale();
+  credit.type = "credit_note";
+  credit.sourceDocumentId = first;
+  credit.receivedNowPaise = 0;
+  repo->createBill({line(1)}, credit);
+  Queries queries(database);
+  const std::string day = "2026-12-15";
+  const auto prepared = [&] {
+    std::set<std::string> texts;
+    for (sqlite3_stmt* statement = sqlite3_next_stmt(db().handle(), nullptr); statement;
+         statement = sqlite3_next_stmt(db().handle(), statement)) {
+      texts.emplace(sqlite3_sql(statement));
+    }
+    return texts;
+  };
+  const auto watch = [](const auto& live) { return live.subscribe([](const auto&) {}); };
+  struct View {
+    std::string name;
+    std::function<Subscription()> subscribe;
+    // Walks allowed by design: a statement holding the part, the table walked.
+    std::vector<std::pair<std::string, std::string>> walks = {};
+  };
+  const std::vector<View> views{
+      {"business", [&] { return watch(queries.business()); }},
+      {"dashboard", [&] { return watch(queries.dashboard(day)); }},
+      {"dashboard of a firm", [&] { return watch(queries.dashboard(day, "firm1:" + std::string(firmX))); }},
+      {"recent bills", [&] { return watch(queries.bills({.type = "sale"})); }},
+      // The item list and the stock value show every item.
+      // (The parent of variants sums its variants' stock through a walk of
+      // the items: no index on the parent yet.)
+      {"items", [&] { return watch(queries.items("")); }, {{"FROM items", "i"}, {"FROM items v", "v"}}},
+      // A shop has a handful of staff.
+      {"my staff record", [&] { return watch(queries.myStaff("user-1", day)); }, {{"FROM \"staff\"", "staff"}}},
+      // The batches that have an expiry, each with its own item's movements.
+      {"expiring batches", [&] { return watch(queries.expiringBatches("2027-01-14")); }, {{"FROM batches b", "b"}}},
+      // What the server refused and what waits to be sent: both empty once synced.
+      {"sync rejections", [&] { return watch(queries.rejections()); }, {{"sync_rejections", "sync_rejections"}}},
+      {"pending changes", [&] { return watch(queries.pendingChanges()); }, {{"FROM outbox", "outbox"}}},
+      {"sales and purchases", [&] { return watch(queries.dailyTrade("2026-12-01", "2026-12-31", std::nullopt)); }},
+      {"by category", [&] { return watch(queries.salesBy("2026-12-01", "2026-12-31", std::nullopt)); }},
+      {"best products", [&] { return watch(queries.salesBy("2026-12-01", "2026-12-31", std::nullopt, true)); }},
+      {"how paid", [&] { return watch(queries.howPaid("2026-12-01", "2026-12-31", std::nullopt)); }},
+      // FIFO costing reads every movement up to the day, and values every item.
+      {"stock value",
+       [&] {
+         stockValueOn(database, day, std::nullopt);
+         return Subscription();
+       },
+       {{"FROM stock_movements m JOIN items", "m"}, {"FROM items i LEFT JOIN", "i"}}},
+  };
+  std::set<std::string> seen = prepared();
+  for (const View& view : views) {
+    SCOPED_TRACE(view.name);
+    const Subscription subscription = view.subscribe();
+    std::set<std::string> own;
+    for (const std::string& text : prepared()) {
+      if (!seen.contains(text)) own.insert(text);
+    }
+    seen.insert(own.begin(), own.end());
+    // A correlated sub-select asks about one document: the index of every
+    // document of a type would read them all for each row outside.
+    for (const std::string& text : own) {
+      sql::Statement plan(db(), "EXPLAIN QUERY PLAN " + text);
+      std::map<std::int64_t, std::pair<std::int64_t, std::string>> lines;  // id: parent, text
+      while (plan.step()) lines[plan.integer(0)] = {plan.integer(1), plan.text(3)};
+      for (const auto& [id, entry] : lines) {
+        bool correlated = false;
+        for (auto up = lines.find(entry.first); up != lines.end(); up = lines.find(up->second.first)) {
+          correlated = correlated || up->second.second.starts_with("CORRELATED");
+          if (up->first == up->second.first) break;
+        }
+        if (correlated && entry.second.find("invoices_type_finalized") != std::string::npos) {
+          ADD_FAILURE() << entry.second << "\n  in " << text;
+        }
+      }
+    }
+    for (const auto& cost : sql::testing::growingCosts(db())) {
+      if (!own.contains(cost.sql)) continue;
+      // A sub-select's own rows (materialised or a co-routine) are no table of the file.
+      sql::Statement plan(db(), "EXPLAIN QUERY PLAN " + cost.sql);
+      bool derived = cost.line.starts_with("SCAN (");
+      while (plan.step()) {
+        const std::string line = plan.text(3);
+        for (const char* kind : {"MATERIALIZE ", "CO-ROUTINE "}) {
+          derived = derived || (line.starts_with(kind) && cost.line == "SCAN " + line.substr(std::string(kind).size()));
+        }
+      }
+      if (derived) continue;
+      const bool allowed = std::any_of(view.walks.begin(), view.walks.end(), [&](const auto& walk) {
+        return cost.sql.find(walk.first) != std::string::npos && cost.line.starts_with("SCAN " + walk.second);
+      });
+      if (!allowed) ADD_FAILURE() << cost.line << "\n  in " << cost.sql;
+    }
+  }
 }
 
 // ---- Refusals: each one ends the call and leaves every table as it was.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <map>
 #include <memory>
 #include <set>
@@ -416,6 +417,78 @@ TEST_F(SmallBusiness, TheKeptStockValueHoldsUntilItsMovementsItemsOrDaysChange) 
   business.run("DELETE FROM local_state WHERE key LIKE 'stock_value:%'");
   sql::inTransaction(db.connection(), [&] { stockValueOn(db, "2026-04-20", std::nullopt); });
   EXPECT_FALSE(db.stateValue("stock_value:"));
+}
+
+// The figure kept in memory moves with the items each change touched: after
+// every step of random histories (purchases and sales on days before, on and
+// after the asked day, returns, edits, cancels, bins and restores, opening
+// costs, the tax mode) it equals the figure worked out in full, for the
+// whole business and for a firm; and a sale works out only its own item.
+TEST_F(SmallBusiness, TheStockValueBookEqualsAFullPassOverRandomHistories) {
+  local::AppDatabase& db = business.database;
+  const std::string firm = "firm1:" + firstFirmId();
+  const auto worked = [&](const std::string& day, const std::optional<std::string>& place) {
+    ReportQueries reports(db, place);
+    std::int64_t total = 0;
+    for (const StockRow& row : reports.stock(day)) total += row.valuePaise().value_or(0);
+    return total;
+  };
+  const std::vector<std::string> names{"Rice", "Oil", "Pens", "Soap"};
+  for (const unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    const auto someDay = [&] { return "2026-04-" + std::to_string(10 + below(15)); };
+    StockValueBook whole(db, std::nullopt);
+    StockValueBook ofFirm(db, firm);
+    std::vector<std::string> documents;
+    std::string asked = "2026-04-20";
+    for (int step = 0; step < 60; ++step) {
+      const int roll = below(100);
+      std::string what;
+      bool oneItemSale = false;
+      const std::string lineId = "r" + std::to_string(seed) + "-" + std::to_string(step);
+      const std::string& name = names[std::size_t(below(int(names.size())))];
+      if (roll < 30) {
+        what = "a purchase";
+        documents.push_back(document("purchase", someDay(), {line(lineId, name, 1000 * (1 + below(20)), 50 + below(100))}));
+      } else if (roll < 65) {
+        const std::string day = below(3) == 0 ? someDay() : asked;
+        what = "a sale on " + day;
+        oneItemSale = day <= asked;
+        documents.push_back(document("sale", day, {line(lineId, name, 1000 * (1 + below(8)), 150)}));
+      } else if (roll < 75 && !documents.empty()) {
+        what = "a return";
+        const std::string& source = documents[std::size_t(below(int(documents.size())))];
+        if (business.docs.at(source).status != "final") continue;
+        sql::inTransaction(business.db(), [&] { business.note(source, someDay()); });
+      } else if (roll < 88 && !documents.empty()) {
+        what = "an edit, cancel, bin or restore";
+        const std::string& id = documents[std::size_t(below(int(documents.size())))];
+        if (business.docs.at(id).status != "final") continue;
+        sql::inTransaction(business.db(), [&] { business.change(id, someDay()); });
+      } else if (roll < 94) {
+        what = "an opening cost";
+        business.run("UPDATE items SET opening_unit_cost_paise = ? WHERE name = ?",
+                     {std::int64_t(100 + below(900)), name});
+      } else if (roll < 97) {
+        what = "the tax mode";
+        business.run(below(2) == 0 ? "UPDATE business SET gst_mode = 'composition'"
+                                   : "UPDATE business SET gst_mode = 'regular'");
+      } else {
+        what = "another day asked";
+        asked = someDay();
+      }
+      SCOPED_TRACE("step " + std::to_string(step) + ": " + what);
+      EXPECT_EQ(whole.valueOn(asked), worked(asked, std::nullopt));
+      EXPECT_EQ(ofFirm.valueOn(asked), worked(asked, firm));
+      if (oneItemSale && step > 0) {
+        EXPECT_EQ(whole.lastItemsRun(), 1);
+      }
+      EXPECT_EQ(whole.valueOn(asked), worked(asked, std::nullopt));  // asked again with no change
+      EXPECT_EQ(whole.lastItemsRun(), 0);
+    }
+  }
 }
 
 TEST_F(SmallBusiness, DebitNoteTakesItsGoodsFromThePurchaseItReturns) {

@@ -1,0 +1,176 @@
+// Saving a bill while the home screen shows, on a business of about 10^5
+// sale bills in a file (the generated report business): the real home
+// screen, drawn offscreen, watches every figure it shows (tiles, stock value,
+// recent bills, the four charts), and the views run their recomputes on the
+// event loop as the application does. Each iteration saves one three-line
+// cash sale through the repository ("save_ms": until createBill returns, the
+// moment the bill page can show its reply) and then lets the event loop run
+// until every recompute the save left is done and the screen redrawn
+// ("busy_after_ms": what the window's thread spends beyond the save itself).
+// The first save after opening is reported apart ("first_*"): it is the one
+// that finds the figures worked out for the opening. Goal: busy_after_ms
+// under 50. TAMVIO_HOME_BENCH_DAYS: fewer days, for a quick look.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/providers/live_views.h"
+#include "app/providers/provider_graph.h"
+#include "app/router/router.h"
+#include "data/repositories/billing_repository.h"
+#include "data/repositories/stored_stock_value.h"
+#include "features/home/home_context.h"
+#include "features/home/home_screen.h"
+#include "l10n/app_localizations.h"
+#include "platform/preferences.h"
+#include "report_shop.h"
+
+namespace {
+
+using namespace tamvio;
+
+QApplication& application() {
+  static int argc = 1;
+  static char name[] = "home_save_bench";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication* made = new QApplication(argc, argv);
+  return *made;
+}
+
+double millisSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The open business with its home screen shown, as after choosing it.
+struct ShownHome {
+  bench::OpenSession session{bench::OpenSession::owner({"billing", "settings", "owner", "reports", "purchases"})};
+  platform::InMemoryPreferences preferences;
+  core::Clock clock = core::fixedClock(core::fromMillis(1805000000000));  // 2027-03-14
+  std::unique_ptr<l10n::AppLocalizations> texts = l10n::localizationsFor("en");
+  int waiting = 0;  // recomputes handed to the event loop and not yet run
+  app::ProviderGraph graph{[this] {
+    app::ProviderGraph::Services services{
+        session, preferences, clock,
+        [](const std::string&) { return std::make_shared<data::local::AppDatabase>(bench::ReportShop::once().path); }};
+    services.later = [this](std::function<void()> task) {
+      ++waiting;
+      QTimer::singleShot(0, qApp, [this, task = std::move(task)] {
+        --waiting;
+        task();
+      });
+    };
+    return services;
+  }()};
+  app::Router router{app::Router::Sources{
+      [] {
+        return app::SessionState{.loading = false, .hasValue = true, .hasUsers = true, .activeUser = true,
+                                 .businessOpen = true};
+      },
+      [this] { return app::RouteContext{"2027-03-14", graph.rights()}; }}};
+  features::home::HomeContext context{.graph = graph,
+                                      .preferences = preferences,
+                                      .texts = [this]() -> const l10n::AppLocalizations& { return *texts; },
+                                      .router = [this]() -> app::Router& { return router; },
+                                      .clock = clock,
+                                      .motion = {nullptr, true}};
+  std::unique_ptr<features::home::HomeScreen> screen;
+  std::vector<data::repositories::BillLine> lines;
+
+  ShownHome() {
+    graph.bootstrap();
+    screen = std::make_unique<features::home::HomeScreen>(context);
+    screen->resize(1400, 900);
+    screen->show();
+    settle();
+    data::sql::Statement items(graph.database()->connection(),
+                               "SELECT id, name, unit, sale_price_paise FROM items WHERE track_stock = 1 AND "
+                               "deleted_at IS NULL AND option_1 IS NULL ORDER BY name LIMIT 3");
+    while (items.step()) {
+      data::repositories::BillLine line;
+      line.itemId = items.text(0);
+      line.name = items.text(1);
+      line.unit = items.text(2);
+      line.qtyMilli = 1000;
+      line.unitPricePaise = items.isNull(3) ? 10000 : items.integer(3);
+      lines.push_back(std::move(line));
+    }
+  }
+
+  // Runs the event loop until the recomputes are done and the screen is drawn.
+  void settle() {
+    do {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+    } while (waiting > 0);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+
+  // One save and what the window does after it: (save, busy after) in milliseconds.
+  std::pair<double, double> saveOne() {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(graph.repository()->createBill(lines, data::repositories::BillRequest{}));
+    const double save = millisSince(start);
+    const auto after = std::chrono::steady_clock::now();
+    settle();
+    return {save, millisSince(after)};
+  }
+};
+
+void saveWithHomeShowing(benchmark::State& state) {
+  application();
+  bench::ReportShop::once();
+  ShownHome home;
+  if (!home.screen->showsDesktop()) state.SkipWithError("the home screen is not in its desktop layout");
+  const auto [firstSave, firstAfter] = home.saveOne();
+  std::vector<double> saves, afters;
+  for (auto _ : state) {
+    const auto [save, after] = home.saveOne();
+    saves.push_back(save);
+    afters.push_back(after);
+  }
+  const auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+  };
+  state.counters["first_save_ms"] = firstSave;
+  state.counters["first_busy_after_ms"] = firstAfter;
+  state.counters["save_ms"] = median(saves);
+  state.counters["busy_after_ms"] = median(afters);
+  state.counters["busy_after_max_ms"] = afters.empty() ? 0.0 : *std::max_element(afters.begin(), afters.end());
+  state.counters["bills"] = static_cast<double>(bench::ReportShop::once().bills);
+
+  // Where the time after a save goes: each of home's reads once, as its view
+  // runs it after the save; and one redraw of the screen.
+  auto& queries = home.graph.queries();
+  const std::string today = "2027-03-14", from = "2027-03-01", to = "2027-03-31";
+  const auto part = [&](const char* name, auto&& read) {
+    home.saveOne();
+    const auto start = std::chrono::steady_clock::now();
+    read();
+    state.counters[std::string("part_") + name + "_ms"] = millisSince(start);
+  };
+  part("dashboard", [&] { benchmark::DoNotOptimize(app::runOnce(queries.dashboard(today))); });
+  part("recent_bills", [&] { benchmark::DoNotOptimize(app::runOnce(queries.bills({.type = "sale"}))); });
+  part("items", [&] { benchmark::DoNotOptimize(app::runOnce(queries.items(""))); });
+  part("trade", [&] { benchmark::DoNotOptimize(app::runOnce(queries.dailyTrade(from, to, std::nullopt))); });
+  part("categories", [&] { benchmark::DoNotOptimize(app::runOnce(queries.salesBy(from, to, std::nullopt))); });
+  part("how_paid", [&] { benchmark::DoNotOptimize(app::runOnce(queries.howPaid(from, to, std::nullopt))); });
+  part("products", [&] { benchmark::DoNotOptimize(app::runOnce(queries.salesBy(from, to, std::nullopt, true))); });
+  part("redraw", [&] { benchmark::DoNotOptimize(home.screen->grab()); });
+  // The kept stock value after a save: only the saved bill's items worked out again.
+  data::repositories::StockValueBook book(*home.graph.database(), std::nullopt);
+  book.valueOn(today);
+  part("stock_value", [&] { benchmark::DoNotOptimize(book.valueOn(today)); });
+  state.counters["stock_value_items_run"] = book.lastItemsRun();
+}
+BENCHMARK(saveWithHomeShowing)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
