@@ -14,7 +14,7 @@ namespace {
 constexpr std::array tables{TAMVIO_ALL_TABLES(TAMVIO_TABLE_INFO)};
 #undef TAMVIO_TABLE_INFO
 
-constexpr std::array<IndexInfo, 14> indexes{{
+constexpr std::array<IndexInfo, 15> indexes{{
     {"invoices_type_date", "CREATE INDEX invoices_type_date ON invoices (type, invoice_date)"},
     {"invoices_party", "CREATE INDEX invoices_party ON invoices (party_id)"},
     // A bill's lines in their order without sorting.
@@ -37,6 +37,9 @@ constexpr std::array<IndexInfo, 14> indexes{{
     {"ledger_entries_journal", "CREATE INDEX ledger_entries_journal ON ledger_entries (journal_id)"},
     // Line ids name stock rows whatever their case: a line's owner is found case-free.
     {"invoice_lines_folded_id", "CREATE INDEX invoice_lines_folded_id ON invoice_lines (lower(id))"},
+    // A parent's variants (their stock, their page, deleting them along)
+    // without a walk of every item per parent.
+    {"items_parent", "CREATE INDEX items_parent ON items (parent_item_id)"},
 }};
 
 // The stock value kept in local_state ("stock_value:" keys) is worked out

@@ -20,7 +20,7 @@ UpgradeAction reindex(std::vector<std::string_view> indexes) { return {Kind::Rep
 
 const std::vector<UpgradeStep>& upgradeSteps() {
   // The order matters: ascending to version 20, then descending from 53 to
-  // 21 (41 before 42), then the rebuild, then the indexes of 54 to 56, which
+  // 21 (41 before 42), then the rebuild, then the indexes of 54 to 57, which
   // need every column they cover in place. Guards skip columns of tables that
   // another step creates with all their columns.
   static const std::vector<UpgradeStep> steps{
@@ -123,6 +123,7 @@ const std::vector<UpgradeStep>& upgradeSteps() {
                      "invoice_lines_delete_forgets_stock_value", "business_insert_forgets_stock_value",
                      "business_update_forgets_stock_value", "business_delete_forgets_stock_value"})}},
       {56, false, {index({"invoice_lines_folded_id"})}},
+      {57, false, {index({"items_parent"})}},
   };
   return steps;
 }

@@ -52,7 +52,7 @@ std::int64_t scalar(Connection& db, const std::string& sql) {
 
 TEST(AppDatabase, ListsTheSchemaInCreationOrder) {
   const auto entities = AppDatabase::allSchemaEntities();
-  ASSERT_EQ(entities.size(), 62u);
+  ASSERT_EQ(entities.size(), 63u);
   EXPECT_EQ(entities.front().name(), "business");
   EXPECT_EQ(entities[35].name(), "gst_filings");
   EXPECT_EQ(entities[48].name(), "ledger_entries_journal");
@@ -64,12 +64,12 @@ TEST(AppDatabase, ListsTheSchemaInCreationOrder) {
   }
 }
 
-TEST(AppDatabase, ANewFileGetsTheWholeSchemaAtVersion56) {
+TEST(AppDatabase, ANewFileGetsTheWholeSchemaAtVersion57) {
   AppDatabase database(":memory:");
   Connection& db = database.connection();
-  EXPECT_EQ(db.userVersion(), 56);
+  EXPECT_EQ(db.userVersion(), 57);
   EXPECT_EQ(schemaNames(db, "table").size(), 36u);
-  EXPECT_EQ(schemaNames(db, "index").size(), 14u);
+  EXPECT_EQ(schemaNames(db, "index").size(), 15u);
   EXPECT_EQ(schemaNames(db, "trigger").size(), 12u);
   for (const TableInfo& table : AppDatabase::allTables()) {
     SCOPED_TRACE(std::string(table.name));
@@ -91,7 +91,7 @@ TEST(AppDatabase, SchemaTextOfANewFileIsUnchanged) {
   Statement dump(database.connection(), "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY rowid");
   std::string text;
   while (dump.step()) text += dump.text(0) + ";\n";
-  std::ifstream golden(std::string(TAMVIO_TEST_DATA) + "/schema_56.sql");
+  std::ifstream golden(std::string(TAMVIO_TEST_DATA) + "/schema_57.sql");
   std::stringstream expected;
   expected << golden.rdbuf();
   EXPECT_EQ(text, expected.str());

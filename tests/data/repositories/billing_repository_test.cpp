@@ -259,10 +259,9 @@ TEST_F(BillEndToEnd, HomeViewsReadThroughIndexes) {
       {"dashboard", [&] { return watch(queries.dashboard(day)); }},
       {"dashboard of a firm", [&] { return watch(queries.dashboard(day, "firm1:" + std::string(firmX))); }},
       {"recent bills", [&] { return watch(queries.bills({.type = "sale"})); }},
-      // The item list and the stock value show every item.
-      // (The parent of variants sums its variants' stock through a walk of
-      // the items: no index on the parent yet.)
-      {"items", [&] { return watch(queries.items("")); }, {{"FROM items", "i"}, {"FROM items v", "v"}}},
+      // The item list and the stock value show every item; a parent finds
+      // its variants through their index.
+      {"items", [&] { return watch(queries.items("")); }, {{"FROM items", "i"}}},
       // A shop has a handful of staff.
       {"my staff record", [&] { return watch(queries.myStaff("user-1", day)); }, {{"FROM \"staff\"", "staff"}}},
       // The batches that have an expiry, each with its own item's movements.
