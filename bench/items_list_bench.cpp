@@ -40,6 +40,7 @@
 #include "l10n/app_localizations.h"
 #include "platform/platform_services.h"
 #include "platform/preferences.h"
+#include "open_screens.h"
 #include "private_folder.h"
 #include "raw_insert.h"
 #include "report_shop.h"
@@ -123,34 +124,8 @@ struct ItemShop {
 };
 
 // One open business: the graph over the file, a router and the screen's context.
-struct OpenShop {
-  bench::OpenSession session{bench::OpenSession::owner({"items", "stock", "owner"})};
-  platform::InMemoryPreferences preferences;
-  core::Clock clock = core::fixedClock(core::fromMillis(1805000000000));
-  std::unique_ptr<l10n::AppLocalizations> texts = l10n::localizationsFor("en");
-  app::ProviderGraph graph{app::ProviderGraph::Services{
-      session, preferences, clock,
-      [](const std::string&) { return std::make_shared<data::local::AppDatabase>(ItemShop::once().path); }}};
-  app::Router router{app::Router::Sources{
-      [] {
-        return app::SessionState{.loading = false, .hasValue = true, .hasUsers = true, .activeUser = true,
-                                 .businessOpen = true};
-      },
-      [this] { return app::RouteContext{"2027-03-14", graph.rights()}; }}};
-  platform::FakePlatformServices services;
-  platform::InMemoryCredentialStore credentials;
-  QNetworkAccessManager http;
-  data::remote::ApiClient api{"http://127.0.0.1:9", http};
-  bench::PrivateFolder accountFolder{"tamvio-items-account"};
-  data::account::SessionNotifier account{preferences, credentials, api, accountFolder.path(), clock};
-  app::PageContext context{graph, account, services, preferences, clock,
-                           [this]() -> const l10n::AppLocalizations& { return *texts; },
-                           [this]() -> app::Router& { return router; }};
-
-  OpenShop() {
-    graph.bootstrap();
-    graph.views().business();
-  }
+struct OpenShop : bench::OpenScreens {
+  OpenShop() : OpenScreens({"items", "stock", "owner"}, ItemShop::once().path, 1805000000000, "2027-03-14") {}
 };
 
 // The list laid out at a desktop size and drawn once.

@@ -32,6 +32,7 @@
 #include "platform/credential_store.h"
 #include "platform/platform_services.h"
 #include "platform/preferences.h"
+#include "open_screens.h"
 #include "private_folder.h"
 #include "report_shop.h"
 
@@ -168,33 +169,10 @@ struct ItemShop {
 };
 
 // One open business over the file, with what a page is handed.
-struct OpenShop {
-  bench::OpenSession session{bench::OpenSession::owner({"billing", "stock", "items", "purchases", "reports", "owner"})};
-  platform::InMemoryPreferences preferences;
-  platform::InMemoryCredentialStore credentials;
-  platform::FakePlatformServices services;
-  core::Clock clock = core::fixedClock(core::fromMillis(1776234600000));  // 2026-04-15
-  std::unique_ptr<l10n::AppLocalizations> texts = l10n::localizationsFor("en");
-  app::ProviderGraph graph{app::ProviderGraph::Services{
-      session, preferences, clock,
-      [](const std::string&) { return std::make_shared<data::local::AppDatabase>(ItemShop::once().path); }}};
-  app::Router router{app::Router::Sources{
-      [] {
-        return app::SessionState{.loading = false, .hasValue = true, .hasUsers = true, .activeUser = true,
-                                 .businessOpen = true};
-      },
-      [this] { return app::RouteContext{"2026-04-15", graph.rights()}; }}};
-  QNetworkAccessManager http;
-  data::remote::ApiClient api{"http://127.0.0.1:9", http};
-  data::account::SessionNotifier notifier{preferences, credentials, api, std::filesystem::temp_directory_path(), clock};
-  app::PageContext context{graph, notifier, services, preferences, clock,
-                           [this]() -> const l10n::AppLocalizations& { return *texts; },
-                           [this]() -> app::Router& { return router; }};
-
-  OpenShop() {
-    graph.bootstrap();
-    graph.views().business();
-  }
+struct OpenShop : bench::OpenScreens {
+  OpenShop()
+      : OpenScreens({"billing", "stock", "items", "purchases", "reports", "owner"}, ItemShop::once().path,
+                    1776234600000, "2026-04-15") {}
 };
 
 std::unique_ptr<features::items::ProductScreen> drawnPage(OpenShop& open) {

@@ -1,0 +1,67 @@
+#pragma once
+// A business file opened through the provider graph as the program opens it,
+// with what a screen needs around it (router, account, page context), for the
+// benches that draw a real screen offscreen.
+#include <QNetworkAccessManager>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/providers/live_views.h"
+#include "app/providers/provider_graph.h"
+#include "app/root/page_context.h"
+#include "app/router/router.h"
+#include "core/clock.h"
+#include "data/account/session_notifier.h"
+#include "data/local/app_database.h"
+#include "data/remote/api_client.h"
+#include "l10n/app_localizations.h"
+#include "platform/credential_store.h"
+#include "platform/platform_services.h"
+#include "platform/preferences.h"
+#include "private_folder.h"
+#include "report_shop.h"
+
+namespace tamvio::bench {
+
+struct OpenScreens {
+  // `rights`: the owner's; `file`: the business's database; `nowMillis` and
+  // `today` the same moment, as the clock and the routes read it.
+  OpenScreens(std::vector<std::string> rights, std::filesystem::path file, std::int64_t nowMillis, std::string today)
+      : session(OpenSession::owner(std::move(rights))),
+        clock(core::fixedClock(core::fromMillis(nowMillis))),
+        graph(app::ProviderGraph::Services{
+            session, preferences, clock,
+            [file = std::move(file)](const std::string&) { return std::make_shared<data::local::AppDatabase>(file); }}),
+        router(app::Router::Sources{
+            [] {
+              return app::SessionState{.loading = false, .hasValue = true, .hasUsers = true, .activeUser = true,
+                                       .businessOpen = true};
+            },
+            [this, today = std::move(today)] { return app::RouteContext{today, graph.rights()}; }}) {
+    graph.bootstrap();
+    graph.views().business();
+  }
+  OpenScreens(const OpenScreens&) = delete;
+  OpenScreens& operator=(const OpenScreens&) = delete;
+
+  OpenSession session;
+  platform::InMemoryPreferences preferences;
+  core::Clock clock;
+  std::unique_ptr<l10n::AppLocalizations> texts = l10n::localizationsFor("en");
+  app::ProviderGraph graph;
+  app::Router router;
+  platform::FakePlatformServices services;
+  platform::InMemoryCredentialStore credentials;
+  QNetworkAccessManager http;
+  data::remote::ApiClient api{"http://127.0.0.1:9", http};
+  PrivateFolder accountFolder{"tamvio-bench-account"};
+  data::account::SessionNotifier account{preferences, credentials, api, accountFolder.path(), clock};
+  app::PageContext context{graph, account, services, preferences, clock,
+                           [this]() -> const l10n::AppLocalizations& { return *texts; },
+                           [this]() -> app::Router& { return router; }};
+};
+
+}  // namespace tamvio::bench
