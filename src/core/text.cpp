@@ -13,6 +13,27 @@ namespace tamvio::core {
 
 bool isWhiteSpace(char32_t c) { return c == 0xFEFF || u_isUWhiteSpace(static_cast<UChar32>(c)); }
 
+bool isLineBreak(char32_t c) {
+  return (c >= U'\n' && c <= U'\r') || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+bool hasLineBreak(std::string_view text) {
+  bool found = false;
+  forEachCodePoint(text, [&](char32_t c, std::size_t, std::size_t) { found = found || isLineBreak(c); });
+  return found;
+}
+
+std::size_t skipWhiteSpace(std::string_view text, std::size_t at) {
+  std::size_t end = text.size();
+  bool stopped = false;
+  forEachCodePoint(text.substr(std::min(at, text.size())), [&](char32_t c, std::size_t start, std::size_t) {
+    if (stopped || isWhiteSpace(c)) return;
+    stopped = true;
+    end = at + start;
+  });
+  return end;
+}
+
 namespace {
 
 bool isAscii(std::string_view text) {

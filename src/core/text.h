@@ -11,7 +11,10 @@
 
 namespace tamvio::core {
 
+// White space and line breaks of typed text: one rule for every reader of it.
 bool isWhiteSpace(char32_t c);
+// A character that ends a line: LF, VT, FF, CR, NEL, U+2028 and U+2029 (each is also white space).
+bool isLineBreak(char32_t c);
 
 // Calls f(codePoint, start, end) for each code point of UTF-8 text, with its
 // byte range; bytes that are not UTF-8 come as U+FFFD.
@@ -28,6 +31,9 @@ void forEachCodePoint(std::string_view text, F&& f) {
       static_cast<std::size_t>(i));
   }
 }
+bool hasLineBreak(std::string_view text);
+// The byte offset of the first character at or after `at` that is not white space.
+std::size_t skipWhiteSpace(std::string_view text, std::size_t at);
 // The number of characters (code points) of UTF-8 text, not its bytes.
 std::size_t characterCount(std::string_view text);
 // Without white space at both ends.

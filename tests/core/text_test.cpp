@@ -22,6 +22,18 @@ TEST(Text, TrimsAndCollapsesUnicodeWhiteSpace) {
   EXPECT_EQ(collapseWhiteSpace("  a \u00a0\t b  c "), "a b c");
 }
 
+TEST(Text, LineBreaksAreTheUnicodeOnesAndEachIsWhiteSpace) {
+  for (const char32_t c : {U'\n', U'\v', U'\f', U'\r', U'\u0085', U'\u2028', U'\u2029'}) {
+    EXPECT_TRUE(isLineBreak(c)) << std::uint32_t(c);
+    EXPECT_TRUE(isWhiteSpace(c)) << std::uint32_t(c);
+  }
+  for (const char32_t c : {U' ', U'\t', U'\u00a0', U'\u3000', U'\ufeff', U'a'}) EXPECT_FALSE(isLineBreak(c));
+  EXPECT_TRUE(hasLineBreak("one\u2028two"));
+  EXPECT_FALSE(hasLineBreak("one\u00a0two"));
+  EXPECT_EQ(skipWhiteSpace("\u00a0 \u3000x y", 0), 6u);
+  EXPECT_EQ(skipWhiteSpace("x \u2003", 1), 5u);
+}
+
 TEST(Text, ChangesCaseForEveryScript) {
   EXPECT_EQ(upperCase("abc-12"), "ABC-12");
   EXPECT_EQ(lowerCase("ABC-12"), "abc-12");

@@ -394,11 +394,21 @@ std::optional<TextMap> matchPattern(std::string_view pattern, std::string_view p
 
 }  // namespace
 
+std::string Location::normalPath(std::string_view path) {
+  std::string normal;
+  for (const std::string_view segment : segments(path)) {
+    normal += '/';
+    normal += segment;
+  }
+  return normal.empty() ? std::string("/") : normal;
+}
+
 Location Location::parse(std::string_view text) {
+  // A path of ours has no host: "//login" is the sign-in page, not a host "login".
+  while (text.starts_with("//")) text.remove_prefix(1);
   const QUrl url(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   Location location;
-  location.path = url.path(QUrl::FullyDecoded).toStdString();
-  if (location.path.empty()) location.path = "/";
+  location.path = normalPath(url.path(QUrl::FullyDecoded).toStdString());
   const QUrlQuery query(url);
   for (const auto& [name, value] : query.queryItems(QUrl::FullyDecoded)) {
     location.query.emplace(name.toStdString(), value.toStdString());  // the first of repeated names
@@ -452,10 +462,11 @@ Resolution resolve(const Location& location, const RouteContext& context) {
 
 bool isEntryPage(std::string_view path) {
   static constexpr std::array<std::string_view, 5> entries{"/splash", "/login", "/start", "/pin", "/lock"};
-  return std::find(entries.begin(), entries.end(), path) != entries.end();
+  return std::find(entries.begin(), entries.end(), Location::normalPath(path)) != entries.end();
 }
 
-std::optional<std::string> redirect(const SessionState& session, std::string_view path) {
+std::optional<std::string> redirect(const SessionState& session, std::string_view typedPath) {
+  const std::string path = Location::normalPath(typedPath);
   const auto to = [&](std::string_view target, std::initializer_list<std::string_view> stays = {}) {
     if (path == target) return std::optional<std::string>();
     for (const std::string_view stay : stays) {

@@ -20,8 +20,11 @@ struct Location {
   std::string path;  // "/bill/5", always beginning "/"
   TextMap query;     // decoded; an absent parameter is not given
 
-  // "/reports/sales?from=2024-04-01&to=..." (a missing path is "/").
+  // "/reports/sales?from=2024-04-01&to=..." (a missing path is "/"), its path normal.
   static Location parse(std::string_view text);
+  // One form of a path, so that entry pages compare as they match: a leading
+  // "/", no empty segments ("lock/" and "//lock" are "/lock"), "" is "/".
+  static std::string normalPath(std::string_view path);
   std::string text() const;
 
   friend bool operator==(const Location&, const Location&) = default;

@@ -4,6 +4,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <QtCore/QStringDecoder>
 #include <QtCore/QXmlStreamWriter>
 #include <charconv>
 #include <cmath>
@@ -22,7 +23,8 @@ constexpr const char* contentTypesNs = "http://schemas.openxmlformats.org/packag
 constexpr const char* relType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
 // Removes the control characters XML cannot hold; tab, line feed and
-// carriage return stay. The writer escapes &, <, > and quotes.
+// carriage return stay. A leading byte-order mark is text like any other:
+// the plain UTF-8 decoding would drop it. The writer escapes &, <, > and quotes.
 QString cleanText(const std::string& text) {
   std::string kept;
   kept.reserve(text.size());
@@ -31,7 +33,20 @@ QString cleanText(const std::string& text) {
     if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') continue;
     kept += c;
   }
-  return QString::fromStdString(kept);
+  QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+  return decode(kept);
+}
+
+// A reader turns a carriage return in text, alone or before a line feed,
+// into a line feed; one written as a character reference reads back as itself.
+void writeCellText(QXmlStreamWriter& xml, const QString& text) {
+  qsizetype from = 0;
+  for (qsizetype at = text.indexOf(u'\r'); at >= 0; at = text.indexOf(u'\r', from)) {
+    xml.writeCharacters(text.mid(from, at - from));
+    xml.writeEntityReference("#13");
+    from = at + 1;
+  }
+  xml.writeCharacters(text.mid(from));
 }
 
 // One part: the XML declaration, a line feed, then what `body` writes.
@@ -225,7 +240,7 @@ QByteArray worksheet(const XlsxSheet& sheet) {
           xml.writeStartElement("is");
           xml.writeStartElement("t");
           xml.writeAttribute("xml:space", "preserve");
-          xml.writeCharacters(cleanText(text->text));
+          writeCellText(xml, cleanText(text->text));
           xml.writeEndElement();
           xml.writeEndElement();
           xml.writeEndElement();

@@ -12,6 +12,7 @@
 #include "data/repositories/billing_repository_reads.h"
 #include "data/repositories/document_numbering.h"
 #include "data/repositories/repository_errors.h"
+#include "data/repositories/value_checks.h"
 
 namespace tamvio::data::repositories {
 namespace {
@@ -156,6 +157,7 @@ std::string BillingRepository::createTransfer(const std::string& date, const std
   if (!canWrite_) throw ReadOnlyDevice();
   if (fromGodownId == toGodownId) throw std::invalid_argument(samePlace);
   if (lines.empty()) throw std::invalid_argument(nothingToMove);
+  for (const TransferLineInput& line : lines) checks::positive(line.qtyMilli, "qty_milli");
   // Both places count: moving stock out of, or into, a firm the user may not
   // work in is refused.
   const std::optional<std::string> fromFirm = godownFirm(fromGodownId);

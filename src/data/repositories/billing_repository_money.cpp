@@ -16,6 +16,7 @@
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/billing_repository_reads.h"
 #include "data/repositories/repository_errors.h"
+#include "data/repositories/value_checks.h"
 #include "domain/billing/transaction_prefixes.h"
 
 namespace tamvio::data::repositories {
@@ -156,6 +157,7 @@ void BillingRepository::payment(const PaymentInput& input) {
     throw std::invalid_argument(moneyNeeded);
   }
   if (!in && input.extraPaise > input.amountPaise) throw std::invalid_argument(tcsWithinMoney);
+  checks::paymentMode(input.mode);
   std::string receiptNumber = input.receiptNumber ? core::trim(*input.receiptNumber) : std::string();
   if (core::characterCount(receiptNumber) > receiptNumberMost) throw std::invalid_argument(receiptTooLong);
 
@@ -252,6 +254,8 @@ std::string BillingRepository::addExpense(std::int64_t amountPaise, const std::s
                                           const std::optional<std::string>& accountId,
                                           const std::optional<std::string>& note) {
   require({"expenses"});
+  checks::positive(amountPaise, "amount_paise");
+  checks::paymentMode(mode);
   const ExpenseRecord record{
       .firmId = firmId_,
       .category = category,
@@ -275,6 +279,7 @@ void BillingRepository::cancelExpense(const std::string& expenseId) {
 std::string BillingRepository::addMoneyAccount(const std::optional<std::string>& bankLast4, const std::string& kind,
                                                const std::string& name, std::int64_t openingBalancePaise) {
   require({"settings"});
+  checks::moneyKind(kind, "kind");
   const MoneyAccountRecord record{
       .name = name,
       .kind = kind,
@@ -320,6 +325,8 @@ void BillingRepository::moveMoney(std::int64_t amountPaise, const std::optional<
                                   const std::optional<std::string>& toAccountId, const std::string& toKind) {
   require({"settings"});
   if (amountPaise < 1) throw std::invalid_argument(nothingToMove);
+  checks::moneyKind(fromKind, "from_kind");
+  checks::moneyKind(toKind, "to_kind");
   if (fromKind == toKind && fromAccountId == toAccountId) throw std::invalid_argument(sameAccount);
   const MoneyMovementRecord record{
       .kind = "transfer",
@@ -338,6 +345,7 @@ void BillingRepository::moveMoney(std::int64_t amountPaise, const std::optional<
 void BillingRepository::correctBalance(const std::optional<std::string>& accountId, std::int64_t actualPaise,
                                        const std::string& kind, const std::optional<std::string>& note) {
   require({"settings"});
+  checks::moneyKind(kind, "to_kind");
   const std::int64_t difference = core::IntMath::add(actualPaise, -moneyBalance(kind, accountId));
   if (difference == 0) return;
   const MoneyMovementRecord record{
@@ -355,6 +363,7 @@ void BillingRepository::correctBalance(const std::optional<std::string>& account
 void BillingRepository::containerReturn(const std::string& containerItemId, const std::string& partyId,
                                         std::int64_t qtyMilli) {
   require({"billing", "stock"});
+  checks::positive(qtyMilli, "qty_milli");
   const ContainerReturnRecord record{
       .partyId = partyId,
       .itemId = containerItemId,

@@ -2,11 +2,13 @@
 // in and out), salary advances, salaries and their cancelling.
 #include "core/business_date.h"
 #include "core/deterministic_id.h"
+#include "core/int_math.h"
 #include "data/local/records/money_records.h"
 #include "data/local/tables/attendance_table.h"
 #include "data/local/tables/staff_table.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/repository_errors.h"
+#include "data/repositories/value_checks.h"
 
 namespace tamvio::data::repositories {
 
@@ -64,6 +66,8 @@ void BillingRepository::clockOut(const std::string& staffId) {
 void BillingRepository::giveAdvance(std::int64_t amountPaise, const std::string& mode, const std::string& staffId,
                                     const std::optional<std::string>& accountId) {
   require({"attendance"});
+  checks::positive(amountPaise, "amount_paise");
+  checks::paymentMode(mode);
   const StaffPaymentRecord record{
       .staffId = staffId,
       .kind = "advance",
@@ -80,12 +84,17 @@ void BillingRepository::paySalary(const std::optional<std::string>& accountId, s
                                   std::int64_t amountPaise, const std::string& mode, const std::string& month,
                                   const std::string& staffId) {
   require({"attendance"});
+  // A salary wholly set against advances pays 0; paying and deducting nothing is no payment.
+  checks::notNegative(amountPaise, "amount_paise");
+  checks::notNegative(advanceDeductedPaise, "advance_deducted_paise");
+  checks::positive(core::IntMath::add(amountPaise, advanceDeductedPaise), "amount_paise");
+  checks::paymentMode(mode);
   const StaffPaymentRecord record{
       .staffId = staffId,
       .kind = "salary",
       .month = month,
       .amountPaise = amountPaise,
-      .advanceDeductedPaise = advanceDeductedPaise > 0 ? advanceDeductedPaise : 0,
+      .advanceDeductedPaise = advanceDeductedPaise,
       .mode = mode,
       .accountId = accountId,
       .paidOn = core::BusinessDate::of(now_()),

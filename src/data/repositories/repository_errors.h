@@ -119,6 +119,26 @@ private:
   bool isDelete_;
 };
 
+// An amount or quantity that must be above 0 was not: the field's payload name.
+class NotPositive : public core::DomainError {
+public:
+  explicit NotPositive(std::string field) : DomainError("not_positive"), field_(std::move(field)) {}
+  const std::string& field() const noexcept { return field_; }
+
+private:
+  std::string field_;
+};
+
+// A kind or payment mode outside its fixed list: the field's payload name.
+class UnknownKind : public core::DomainError {
+public:
+  explicit UnknownKind(std::string field) : DomainError("unknown_kind"), field_(std::move(field)) {}
+  const std::string& field() const noexcept { return field_; }
+
+private:
+  std::string field_;
+};
+
 // A tax group whose components do not make a valid group.
 class TaxGroupRefused : public core::DomainError {
 public:

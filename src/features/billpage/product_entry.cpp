@@ -9,12 +9,7 @@
 namespace tamvio::features::billpage {
 namespace {
 
-bool isEntrySpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 bool isEntryDigit(char c) { return c >= '0' && c <= '9'; }
-
-void skipEntrySpace(std::string_view text, std::size_t& at) {
-  while (at < text.size() && isEntrySpace(text[at])) ++at;
-}
 
 // Adds one digit to a count of thousandths; false when it would overflow.
 bool addEntryDigit(std::int64_t& value, char digit, std::int64_t weight) {
@@ -28,8 +23,7 @@ bool addEntryDigit(std::int64_t& value, char digit, std::int64_t weight) {
 
 QuantityAndName parseQuantity(std::string_view text) {
   const QuantityAndName whole{1000, core::trim(text)};
-  std::size_t at = 0;
-  skipEntrySpace(text, at);
+  std::size_t at = core::skipWhiteSpace(text, 0);
   if (at == text.size() || !isEntryDigit(text[at])) return whole;
   // The integer part in units, then up to three decimals: the value in
   // thousandths is exact, so there is nothing to round.
@@ -54,12 +48,11 @@ QuantityAndName parseQuantity(std::string_view text) {
     if (qty > std::numeric_limits<std::int64_t>::max() - fraction) return whole;
     qty += fraction;
   }
-  skipEntrySpace(text, at);
+  at = core::skipWhiteSpace(text, at);
   if (at == text.size() || text[at] != '*') return whole;
-  ++at;
-  const std::string_view rest = text.substr(at);
-  if (rest.find_first_of("\r\n") != std::string_view::npos) return whole;
-  return QuantityAndName{qty == 0 ? 1000 : qty, core::trim(rest)};
+  std::string name = core::trim(text.substr(at + 1));
+  if (core::hasLineBreak(name)) return whole;
+  return QuantityAndName{qty == 0 ? 1000 : qty, std::move(name)};
 }
 
 }  // namespace tamvio::features::billpage

@@ -18,7 +18,8 @@ struct QuantityAndName {
 };
 
 // White space, a number (digits, optionally a point and one to three digits),
-// white space, "*", white space and the name (no line break in it). A
+// white space, "*" and the trimmed name (no line break in it); white space and
+// line breaks are those of core/text.h, as for every typed name. A
 // quantity of 0 counts as 1. Any other text, or a number too large for a
 // quantity, is one of the whole trimmed text.
 QuantityAndName parseQuantity(std::string_view text);

@@ -42,7 +42,6 @@ AxisScale niceScale(std::int64_t maxPaise) {
 std::string shortRupees(std::int64_t paise) {
   const bool negative = paise < 0;
   const Wide magnitude = negative ? -Wide(paise) : Wide(paise);
-  const std::string sign = negative ? "-" : "";
   Wide unitPaise = 0;
   const char* unit = "";
   if (magnitude >= Wide(1000000000)) {
@@ -56,12 +55,19 @@ std::string shortRupees(std::int64_t paise) {
     unit = "K";
   }
   const auto digits = [](Wide value) { return std::to_string(static_cast<unsigned long long>(value)); };
-  if (unitPaise == 0) return "₹" + sign + digits(roundedQuotient(magnitude, 100));
-  if (magnitude >= 10 * unitPaise) return "₹" + sign + digits(roundedQuotient(magnitude, unitPaise)) + unit;
-  const Wide tenths = roundedQuotient(magnitude * 10, unitPaise);
-  std::string text = digits(tenths / 10);
-  if (tenths % 10 != 0) text += "." + digits(tenths % 10);
-  return "₹" + sign + text + unit;
+  std::string text;
+  if (unitPaise == 0) {
+    text = digits(roundedQuotient(magnitude, 100));
+  } else if (magnitude >= 10 * unitPaise) {
+    text = digits(roundedQuotient(magnitude, unitPaise)) + unit;
+  } else {
+    const Wide tenths = roundedQuotient(magnitude * 10, unitPaise);
+    text = digits(tenths / 10);
+    if (tenths % 10 != 0) text += "." + digits(tenths % 10);
+    text += unit;
+  }
+  // Less than half a rupee below zero shows as 0, never as "-0".
+  return std::string("₹") + (negative && text != "0" ? "-" : "") + text;
 }
 
 }  // namespace tamvio::ui::charts

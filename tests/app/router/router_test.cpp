@@ -73,6 +73,37 @@ TEST(Router, SessionChangesRedirectTheCurrentPageToABarePath) {
   EXPECT_EQ(rig.stackText(), "/reports/sales?from=2024-04-01&to=2024-04-30");
 }
 
+TEST(Router, PathsTakeOneFormBeforeTheyAreMatchedOrRedirected) {
+  const SessionState open{.loading = false, .hasValue = true, .hasUsers = true, .activeUser = true,
+                          .businessOpen = true};
+  SessionState locked = open;
+  locked.locked = true;
+  struct Case {
+    const char* label;
+    SessionState session;
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"open, the lock page with a trailing slash", open, "/lock/", "/"},
+      {"open, the PIN page without a leading slash", open, "pin", "/"},
+      {"open, the sign-in page with doubled slashes", open, "//login//", "/"},
+      {"open, a page with extra slashes keeps its query", open, "reports//sales/?from=2024-04-01",
+       "/reports/sales?from=2024-04-01"},
+      {"locked, a page without a leading slash", locked, "settings", "/lock"},
+      {"locked, the lock page with a trailing slash", locked, "/lock/", "/lock"},
+      {"locked, the sign-in page stays", locked, "login/", "/login"},
+  };
+  for (const Case& c : cases) {
+    RouterRig rig;
+    rig.session = c.session;
+    rig.router.go(c.typed);
+    EXPECT_EQ(rig.stackText(), c.shown) << c.label;
+  }
+  EXPECT_TRUE(isEntryPage("lock/"));
+  EXPECT_EQ(redirect(open, "/pin/"), "/");
+}
+
 TEST(Router, EachTabKeepsItsStack) {
   RouterRig rig;
   rig.router.switchTab(2);

@@ -115,6 +115,21 @@ TEST(XlsxWriter, OpenpyxlReadsSheetsTextsNumbersMoneyAndBoldAsWritten) {
   EXPECT_EQ(read[1]["cells"], nlohmann::json::parse(R"([["A1", "xy", "General", false]])"));
 }
 
+TEST(XlsxWriter, TextsReadBackUnchanged) {
+  const std::string python = pythonWithOpenpyxl();
+  if (python.empty()) GTEST_SKIP() << "python3 with openpyxl is not installed";
+  const std::vector<std::string> texts{
+      "a\rb",         "line\r\nend\r", "\xEF\xBB\xBFleading mark", "inner\xEF\xBB\xBFmark",
+      "  both ends  ", "\ttab first",   "\nline first",
+  };
+  XlsxSheet sheet{"Texts", {}, {}};
+  for (const std::string& text : texts) sheet.rows.push_back(Row{XlsxText{text}});
+  const nlohmann::json read = readWithOpenpyxl(python, XlsxWriter::build({sheet}));
+  ASSERT_EQ(read.size(), 1u);
+  ASSERT_EQ(read[0]["cells"].size(), texts.size()) << read[0]["cells"].dump();
+  for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(read[0]["cells"][i][1], texts[i]) << i;
+}
+
 TEST(XlsxWriter, PartsComeInTheirFixedOrder) {
   const std::string workbook = XlsxWriter::build({XlsxSheet{"A", {}, {}}, XlsxSheet{"B", {}, {}}});
   EXPECT_EQ(partNames(workbook),

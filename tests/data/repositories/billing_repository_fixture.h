@@ -45,6 +45,10 @@ inline std::string refusalOf(const std::function<void()>& call) {
     return text;
   } catch (const PeriodClosed& e) {
     return "period_closed " + e.closedUntil();
+  } catch (const NotPositive& e) {
+    return "not_positive " + e.field();
+  } catch (const UnknownKind& e) {
+    return "unknown_kind " + e.field();
   } catch (const core::DomainError& e) {
     return e.reason();
   } catch (const std::invalid_argument& e) {

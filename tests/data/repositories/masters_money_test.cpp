@@ -260,6 +260,61 @@ TEST_F(MoneyTest, MovesAreRefusedWithoutMoneyOrBetweenOneAccount) {
             R"("made_by_name":"Asha"})");
 }
 
+TEST_F(MoneyTest, NonsenseAmountsQuantitiesAndKindsAreRefusedWithNothingWritten) {
+  const auto repo = repository({.rights = {"settings", "expenses", "billing", "attendance", "stock", "collection"}});
+  const std::string staff = "0190a1b2-0000-7000-8000-00000000a001";
+  const std::string godown = "0190a1b2-0000-7000-8000-00000000d0a1";
+  struct Case {
+    std::string label;
+    std::string refusal;
+    std::function<void()> call;
+  };
+  const std::vector<Case> cases{
+      {"an expense of -500 paise", "not_positive amount_paise",
+       [&] { repo->addExpense(-500, "Tea", "2026-04-01", "cash"); }},
+      {"an expense of nothing", "not_positive amount_paise", [&] { repo->addExpense(0, "Tea", "2026-04-01", "cash"); }},
+      {"an expense paid in gold", "unknown_kind mode", [&] { repo->addExpense(500, "Tea", "2026-04-01", "gold"); }},
+      {"an advance of -300 paise", "not_positive amount_paise", [&] { repo->giveAdvance(-300, "cash", staff); }},
+      {"an advance of nothing", "not_positive amount_paise", [&] { repo->giveAdvance(0, "cash", staff); }},
+      {"an advance in a mode written otherwise", "unknown_kind mode", [&] { repo->giveAdvance(300, "Cash", staff); }},
+      {"a salary with a negative deduction", "not_positive advance_deducted_paise",
+       [&] { repo->paySalary(std::nullopt, -5000, 100000, "cash", "2026-03", staff); }},
+      {"a negative salary made up by a deduction", "not_positive amount_paise",
+       [&] { repo->paySalary(std::nullopt, 5000, -100, "cash", "2026-03", staff); }},
+      {"a salary of nothing with nothing deducted", "not_positive amount_paise",
+       [&] { repo->paySalary(std::nullopt, 0, 0, "cash", "2026-03", staff); }},
+      {"a salary by card", "unknown_kind mode",
+       [&] { repo->paySalary(std::nullopt, 0, 100000, "card", "2026-03", staff); }},
+      {"a return of -5 containers", "not_positive qty_milli",
+       [&] { repo->containerReturn(itemId(1), customerId, -5000); }},
+      {"a return of no containers", "not_positive qty_milli", [&] { repo->containerReturn(itemId(1), customerId, 0); }},
+      {"a money account of gold", "unknown_kind kind", [&] { repo->addMoneyAccount("", "gold", "Locker", 100); }},
+      {"a money account under a ledger account that holds no money", "unknown_kind kind",
+       [&] { repo->addMoneyAccount("", "receivables", "Dues", 0); }},
+      {"money moved into gold", "unknown_kind to_kind",
+       [&] { repo->moveMoney(100, std::nullopt, "cash", std::nullopt, std::nullopt, "gold"); }},
+      {"money moved out of nowhere", "unknown_kind from_kind",
+       [&] { repo->moveMoney(100, std::nullopt, "", std::nullopt, std::nullopt, "bank"); }},
+      {"a balance of gold corrected", "unknown_kind to_kind",
+       [&] { repo->correctBalance(std::nullopt, 100, "gold", std::nullopt); }},
+      {"a receipt in gold", "unknown_kind mode", [&] { repo->receivePayment(100, std::nullopt, "gold", customerId); }},
+      {"a transfer of -2 pieces", "not_positive qty_milli",
+       [&] { repo->createTransfer("2026-04-01", std::nullopt, {{.itemId = itemId(1), .qtyMilli = -2000}}, std::nullopt, godown); }},
+      {"a transfer whose second line moves nothing", "not_positive qty_milli",
+       [&] {
+         repo->createTransfer("2026-04-01", std::nullopt,
+                              {{.itemId = itemId(1), .qtyMilli = 1000}, {.itemId = itemId(2), .qtyMilli = 0}},
+                              std::nullopt, godown);
+       }},
+  };
+  for (const Case& c : cases) expectRefused(c.label, c.refusal, c.call);
+  EXPECT_EQ(integer("SELECT coalesce(sum(debit_paise - credit_paise), 0) FROM ledger_entries WHERE account = 'cash'"), 0);
+
+  // A salary wholly set against advances pays nothing and is still a payment.
+  repo->paySalary(std::nullopt, 5000, 0, "cash", "2026-03", staff);
+  EXPECT_EQ(lastPayload("staff_payment")["advance_deducted_paise"], 5000);
+}
+
 TEST_F(MoneyTest, ExpensesContainerReturnsAndRemindersReachTheBooks) {
   const auto repo = owner({.firmId = std::string(firmX)});
   const std::string expense = repo->addExpense(25000, "Rent", "2026-03-31", "cash", std::nullopt, "");

@@ -30,6 +30,18 @@ TEST(ParseQuantity, ReadsANumberAndStarInFrontOfTheName) {
       {"9223372036854775.808*over", 1000, "9223372036854775.808*over"},
       {"9223372036854775.807*max", std::int64_t{9223372036854775807}, "max"},
       {"", 1000, ""},
+      // White space and line breaks are those of the name's trimming.
+      {"3\u00a0*\u00a0sugar", 3000, "sugar"},  // no-break spaces around the star
+      {"\u30002\u2003*tea\u3000", 2000, "tea"},
+      {"\ufeff4*soap", 4000, "soap"},
+      {"2*two\u2028lines", 1000, "2*two\u2028lines"},
+      {"2*two\u2029lines", 1000, "2*two\u2029lines"},
+      {"2*two\u0085lines", 1000, "2*two\u0085lines"},
+      {"2*two\vlines", 1000, "2*two\vlines"},
+      {"2*two\flines", 1000, "2*two\flines"},
+      {"2*two\rlines", 1000, "2*two\rlines"},
+      {"2*ends in a break\u2028", 2000, "ends in a break"},  // trimmed first, as the name is
+      {"3\u200b*zero width", 1000, "3\u200b*zero width"},  // not white space
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parseQuantity(c.text), (QuantityAndName{c.qtyMilli, c.name})) << '"' << c.text << '"';

@@ -60,6 +60,9 @@ TEST(ShortRupees, WritesAmountsInThousandsLakhsAndCrores) {
       {999999999, "₹100L"},
       {1500000000, "₹1.5Cr"},
       {250000000000, "₹250Cr"},
+      {-1, "₹0"},
+      {-49, "₹0"},  // no "-0"
+      {-50, "₹-1"},
       {-150, "₹-2"},
       {-150000, "₹-1.5K"},
       {std::numeric_limits<std::int64_t>::min(), "₹-9223372037Cr"},
