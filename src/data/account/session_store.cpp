@@ -26,7 +26,7 @@ constexpr const char* secretKeys[] = {"token", "pin_hash", "pin_salt", "failed_p
 Json parseStored(const std::string& text, const char* key) {
   try {
     return Json::parse(text);
-  } catch (const Json::parse_error&) {
+  } catch (const Json::exception&) {  // a parse error, or a number beyond a double
     throw core::FormatError(std::string("stored ") + key + " is not JSON");
   }
 }

@@ -190,16 +190,67 @@ Bytes gzip(const Bytes& plain) {
               });
 }
 
-// The whole gzip stream, or NotABackup when it is broken or cut short.
-Bytes gunzip(const Bytes& packed) {
-  ZStream z(false);
-  return pump(z.stream, packed, packed.size() * 4, [&](bool allGiven) {
-    const int rc = inflate(&z.stream, Z_NO_FLUSH);
-    // No progress with all input given and room to write: the stream is cut short.
-    if (rc == Z_BUF_ERROR && allGiven) throw NotABackup();
-    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) throw NotABackup();
-    return rc;
-  });
+// Inflates a gzip stream step by step, never further than the caller asks:
+// how much a backup holds is only known once its first bytes are read.
+class Inflater {
+public:
+  explicit Inflater(const Bytes& packed) : z_(false), packed_(packed) {}
+
+  // Inflates into `out` until it holds `size` bytes or the stream ends.
+  // NotABackup when the stream is broken or cut short.
+  void fillTo(Bytes& out, std::size_t size) {
+    z_stream& stream = z_.stream;
+    while (!ended_ && out.size() < size) {
+      if (stream.avail_in == 0 && fed_ < packed_.size()) {
+        const std::size_t chunk = std::min(zslice, packed_.size() - fed_);
+        stream.next_in = const_cast<Bytef*>(packed_.data() + fed_);
+        stream.avail_in = static_cast<uInt>(chunk);
+        fed_ += chunk;
+      }
+      // Grows with what arrives, not with what is claimed.
+      const std::size_t at = out.size();
+      const std::size_t room = std::min({size - at, zslice, std::max<std::size_t>(at, 1 << 16)});
+      out.resize(at + room);
+      stream.next_out = out.data() + at;
+      stream.avail_out = static_cast<uInt>(room);
+      const int rc = inflate(&stream, Z_NO_FLUSH);
+      out.resize(at + room - stream.avail_out);
+      if (rc == Z_STREAM_END) {
+        ended_ = true;
+      } else if (rc == Z_BUF_ERROR) {
+        // No progress with all input given and room to write: cut short.
+        if (stream.avail_in == 0 && fed_ == packed_.size()) throw NotABackup();
+      } else if (rc != Z_OK) {
+        throw NotABackup();
+      }
+    }
+  }
+
+private:
+  ZStream z_;
+  const Bytes& packed_;
+  std::size_t fed_ = 0;
+  bool ended_ = false;
+};
+
+// Bytes 16-17 (page size, 1 meaning 65536), 24 (change counter), 28 (page
+// count) and 92 (the counter for which the page count holds) of a database
+// header; the page count of files written by any recent SQLite is valid.
+constexpr std::size_t databaseHeaderSize = 100;
+constexpr std::string_view databaseMagic{"SQLite format 3\0", 16};
+
+// The number of bytes the snapshot starting at `image` declares, or
+// NotABackup when it is no database or larger than any backup is allowed.
+std::size_t declaredSnapshotSize(const unsigned char* image) {
+  if (!std::equal(databaseMagic.begin(), databaseMagic.end(), image)) throw NotABackup();
+  const std::uint32_t sizeField = (std::uint32_t{image[16]} << 8) | image[17];
+  const std::uint32_t pageSize = sizeField == 1 ? 65536 : sizeField;
+  if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) throw NotABackup();
+  const std::uint32_t pages = getUint32(image + 28);
+  if (pages == 0 || getUint32(image + 24) != getUint32(image + 92)) throw NotABackup();
+  const std::uint64_t size = std::uint64_t{pageSize} * pages;
+  if (size > BackupFile::maxSnapshotSize) throw NotABackup();
+  return static_cast<std::size_t>(size);
 }
 
 std::string isoUtc(core::Moment moment) {
@@ -343,10 +394,19 @@ OpenedBackup BackupFile::open(const Bytes& file, const std::string& password) {
   const std::size_t cipherSize = file.size() - cipherAt - tagSize;
   const Bytes packed = decrypt(file.data() + cipherAt, cipherSize, file.data() + file.size() - tagSize,
                                key(password, file.data() + saltAt, iterations), file.data() + nonceAt);
-  Bytes plain = gunzip(packed);
+  Inflater inflater(packed);
+  Bytes plain;
+  inflater.fillTo(plain, 4);
   if (plain.size() < 4) throw NotABackup();
   const std::uint32_t headerSize = getUint32(plain.data());
-  if (headerSize > plain.size() - 4) throw NotABackup();
+  if (headerSize > maxHeaderSize) throw NotABackup();
+  const std::size_t snapshotAt = 4 + std::size_t{headerSize};
+  inflater.fillTo(plain, snapshotAt + databaseHeaderSize);
+  if (plain.size() < snapshotAt + databaseHeaderSize) throw NotABackup();
+  const std::size_t total = snapshotAt + declaredSnapshotSize(plain.data() + snapshotAt);
+  // One byte more than declared shows a stream that goes on past the snapshot.
+  inflater.fillTo(plain, total + 1);
+  if (plain.size() != total) throw NotABackup();
   const auto headerBegin = plain.begin() + 4;
   const auto headerEnd = headerBegin + headerSize;
   const Json json = Json::parse(headerBegin, headerEnd, nullptr, false);  // no exceptions: discarded on failure

@@ -46,6 +46,11 @@ public:
   // hold the program in key derivation for hours.
   static constexpr std::uint32_t maxIterations = 10'000'000;
   static constexpr std::size_t minimumSize = 57;
+  // Opening stops inflating at the size the snapshot's database header
+  // declares, and refuses as not a backup a header text or a declared
+  // database above these, so that a small crafted file cannot fill memory.
+  static constexpr std::size_t maxHeaderSize = 1 << 20;
+  static constexpr std::uint64_t maxSnapshotSize = std::uint64_t{2} << 30;
 
   // A consistent, compacted copy of the open database file, in memory.
   static Bytes snapshot(local::AppDatabase& database);
@@ -58,7 +63,8 @@ public:
                     std::uint32_t iterations = writtenIterations);
   // Checks in order: size and magic (NotABackup), version (BackupFromNewerApp),
   // iteration count (NotABackup), tag (WrongBackupPassword), contents
-  // (NotABackup), schema version (BackupFromNewerApp).
+  // (NotABackup: a broken stream, a snapshot that is no database or not of
+  // the size it declares), schema version (BackupFromNewerApp).
   static OpenedBackup open(const Bytes& file, const std::string& password);
 };
 

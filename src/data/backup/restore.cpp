@@ -1,5 +1,8 @@
 #include "data/backup/restore.h"
 
+#include <set>
+#include <string>
+
 #include "data/backup/backup_errors.h"
 #include "data/backup/sqlite_image.h"
 
@@ -8,6 +11,18 @@ namespace tamvio::data::backup {
 namespace {
 
 std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+// NotABackup unless the copy holds every table of the schema with every column.
+void requireEveryColumn(sql::Connection& copy) {
+  for (const local::TableInfo& table : local::AppDatabase::allTables()) {
+    std::set<std::string, std::less<>> present;
+    sql::Statement columns(copy, "SELECT name FROM pragma_table_info(?1)");
+    columns.bind(1, std::string(table.name));
+    while (columns.step()) present.insert(columns.text(0));
+    for (const sql::ColumnInfo& column : table.columns)
+      if (!present.contains(column.sql)) throw NotABackup();
+  }
+}
 
 // The snapshot loaded, checked and brought to the current schema, as an image.
 Bytes checkedImage(const Bytes& snapshot, const std::string& businessId) {
@@ -22,10 +37,17 @@ Bytes checkedImage(const Bytes& snapshot, const std::string& businessId) {
     throw NotABackup();
   }
   if (version > local::AppDatabase::schemaVersion) throw BackupFromNewerApp();
-  local::migrate(copy);
-  sql::Statement business(copy, "SELECT id, name FROM business");
-  if (!business.step()) throw NotABackup();
-  if (business.text(0) != businessId) throw BackupOfOtherBusiness(business.text(1));
+  // Tables that do not match the stated version fail the upgrade or miss a
+  // table or column the copy needs: either is a file of another shape.
+  try {
+    local::migrate(copy);
+    requireEveryColumn(copy);
+    sql::Statement business(copy, "SELECT id, name FROM business");
+    if (!business.step()) throw NotABackup();
+    if (business.text(0) != businessId) throw BackupOfOtherBusiness(business.text(1));
+  } catch (const sql::SqlError&) {
+    throw NotABackup();
+  }
   return serializeDatabase(copy);
 }
 

@@ -7,6 +7,7 @@
 #include <QtNetwork/QNetworkRequest>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "core/api_exception.h"
 #include "core/date_text.h"
@@ -66,20 +67,42 @@ struct DeleteLater {
   void operator()(QObject* object) const { object->deleteLater(); }
 };
 
+// Aborts the reply once, on the next turn of the event loop, so that it never
+// finishes inside one of its own signals.
+void abortSoon(QNetworkReply* reply, bool& aborting) {
+  if (std::exchange(aborting, true)) return;
+  QMetaObject::invokeMethod(reply, [reply] { reply->abort(); }, Qt::QueuedConnection);
+}
+
 // Waits until the reply has finished. Its answer must begin within `timeout`,
-// and its body may not go silent for longer than `idle`; either failing
-// aborts the reply. The abort is queued so that the reply never finishes
-// inside its own timer's signal.
-QCoro::Task<> finished(QNetworkReply* reply, milliseconds timeout, milliseconds idle) {
+// its body may not go silent for longer than `idle`, the whole of it must
+// arrive within `deadline`, and it may not state or bring more than
+// `answerLimit` bytes; any of these failing aborts the reply.
+QCoro::Task<> finished(QNetworkReply* reply, milliseconds timeout, milliseconds idle, milliseconds deadline,
+                       std::int64_t answerLimit) {
+  auto aborting = std::make_shared<bool>(false);
+  const auto abort = [reply, aborting] { abortSoon(reply, *aborting); };
   auto* timer = new QTimer(reply);
   timer->setSingleShot(true);
-  QObject::connect(timer, &QTimer::timeout, reply, [reply] { reply->abort(); }, Qt::QueuedConnection);
+  QObject::connect(timer, &QTimer::timeout, reply, abort);
+  auto* overall = new QTimer(reply);
+  overall->setSingleShot(true);
+  QObject::connect(overall, &QTimer::timeout, reply, abort);
   const auto restart = [timer, idle] { timer->start(idle); };
   QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, restart);
   QObject::connect(reply, &QNetworkReply::readyRead, timer, restart);
+  // Qt keeps the whole body in memory: the size is checked as it grows.
+  const auto checkSize = [reply, answerLimit, abort] {
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if ((length.isValid() && length.toLongLong() > answerLimit) || reply->bytesAvailable() > answerLimit) abort();
+  };
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, checkSize);
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, checkSize);
   timer->start(timeout);
+  overall->start(std::max(deadline, timeout));
   co_await reply;
   timer->stop();
+  overall->stop();
 }
 
 }  // namespace
@@ -93,7 +116,7 @@ ApiClient::ApiClient(std::string_view serviceUrl, QNetworkAccessManager& http, A
 
 QCoro::Task<Json> ApiClient::send(std::string method, std::string path, std::optional<Json> body,
                                   std::optional<std::string> tenant, std::optional<std::string> device,
-                                  std::optional<milliseconds> timeout) {
+                                  std::optional<milliseconds> timeout, std::int64_t answerLimit) {
   QNetworkRequest request(QUrl(QString::fromStdString(baseUrl_ + path)));
   request.setRawHeader("Accept", "application/json");
   QByteArray payload;
@@ -114,11 +137,13 @@ QCoro::Task<Json> ApiClient::send(std::string method, std::string path, std::opt
   std::unique_ptr<QNetworkReply, DeleteLater> reply(sendsBody ? http_.sendCustomRequest(request, verb, payload)
                                                               : http_.sendCustomRequest(request, verb));
   const milliseconds limit = timeout.value_or(options_.timeout);
-  co_await finished(reply.get(), limit, std::min(options_.bodyIdleTimeout, limit));
+  co_await finished(reply.get(), limit, std::min(options_.bodyIdleTimeout, limit), options_.requestDeadline,
+                    answerLimit);
 
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (!status.isValid() || isTransportFailure(reply->error())) throw core::ApiException(0, noConnection);
   const QByteArray answer = reply->readAll();
+  if (answer.size() > answerLimit) throw core::ApiException(0, noConnection);
   if (isCutOff(*reply, answer)) throw core::ApiException(0, noConnection);
   const std::optional<Json> json = bodyJson(decodedBody(answer, reply->rawHeader("Content-Type").toStdString()));
   const int code = status.toInt();
@@ -185,7 +210,9 @@ QCoro::Task<Json> ApiClient::joinBusiness(std::string businessId, std::string de
 }
 
 QCoro::Task<std::vector<Json>> ApiClient::devices(std::string tenant, std::string device) {
-  return listOf(send("GET", "/devices", std::nullopt, std::move(tenant), std::move(device)), "devices");
+  return listOf(send("GET", "/devices", std::nullopt, std::move(tenant), std::move(device), std::nullopt,
+                     listAnswerLimit),
+                "devices");
 }
 
 QCoro::Task<Json> ApiClient::updateDevice(std::string tenant, std::string device, std::string deviceId,
@@ -204,11 +231,13 @@ QCoro::Task<Json> ApiClient::takeOverDevice(std::string tenant, std::string devi
 }
 
 QCoro::Task<Json> ApiClient::usersOverview(std::string tenant, std::string device) {
-  return send("GET", "/users", std::nullopt, std::move(tenant), std::move(device));
+  return send("GET", "/users", std::nullopt, std::move(tenant), std::move(device), std::nullopt, listAnswerLimit);
 }
 
 QCoro::Task<std::vector<Json>> ApiClient::users(std::string tenant, std::string device) {
-  return listOf(send("GET", "/users", std::nullopt, std::move(tenant), std::move(device)), "users");
+  return listOf(
+      send("GET", "/users", std::nullopt, std::move(tenant), std::move(device), std::nullopt, listAnswerLimit),
+      "users");
 }
 
 QCoro::Task<Json> ApiClient::addUser(std::string tenant, std::string device, std::string phone,
@@ -272,7 +301,8 @@ std::string ApiClient::activityQuery(const ActivityFilter& filter) {
 }
 
 QCoro::Task<Json> ApiClient::activity(std::string tenant, std::string device, ActivityFilter filter) {
-  return send("GET", "/activity?" + activityQuery(filter), std::nullopt, std::move(tenant), std::move(device));
+  return send("GET", "/activity?" + activityQuery(filter), std::nullopt, std::move(tenant), std::move(device),
+              std::nullopt, listAnswerLimit);
 }
 
 QCoro::Task<SharedNumber> ApiClient::nextSharedNumber(std::string tenant, std::string device, std::string kind,
@@ -284,7 +314,8 @@ QCoro::Task<SharedNumber> ApiClient::nextSharedNumber(std::string tenant, std::s
 }
 
 QCoro::Task<std::vector<Json>> ApiClient::push(std::string tenant, std::string device, std::vector<Json> ops) {
-  return listOf(send("POST", "/sync/push", Json{{"ops", Json(std::move(ops))}}, std::move(tenant), std::move(device)),
+  return listOf(send("POST", "/sync/push", Json{{"ops", Json(std::move(ops))}}, std::move(tenant), std::move(device),
+                     std::nullopt, listAnswerLimit),
                 "results");
 }
 

@@ -2,8 +2,10 @@
 // The client of the account and sync server, and the application's only user
 // of the network. Every call goes through one generic send, which builds the
 // request (JSON body in UTF-8; headers naming the signed-in person, the
-// business and this computer), waits for the answer within time-outs, and
-// turns every failure into core::ApiException (status 0: no answer). Each
+// business and this computer), waits for the answer within time-outs and an
+// overall deadline, reads no more of it than the endpoint's size cap, and
+// turns every failure into core::ApiException (status 0: no answer; an answer
+// too slow or too large counts as none). Each
 // endpoint method picks its keys out of the answer and checks nothing more.
 //
 // One client lives for the whole run, on the UI thread's event loop; several
@@ -32,6 +34,9 @@ struct ApiClientOptions {
   std::chrono::milliseconds sharedNumberTimeout{5000};
   // The longest silence while a body is being read (never longer than the call's own time-out).
   std::chrono::milliseconds bodyIdleTimeout{30000};
+  // For the whole request, body included, so that a trickling answer ends
+  // (never shorter than the call's own time-out).
+  std::chrono::milliseconds requestDeadline{120000};
 };
 
 struct SharedNumber {
@@ -56,6 +61,11 @@ class ApiClient {
 public:
   static constexpr const char* apiPath = "/api/v1";
   static constexpr const char* appBuild = "19";  // application version 1.0.1
+  // The most an answer may hold: one record or a short list; a page of a
+  // list (activity, users, devices, push results); a page of pulled operations.
+  static constexpr std::int64_t recordAnswerLimit = std::int64_t{1} << 20;
+  static constexpr std::int64_t listAnswerLimit = std::int64_t{4} << 20;
+  static constexpr std::int64_t pullAnswerLimit = std::int64_t{32} << 20;
 
   // serviceUrl is the server's address without "/api/v1". Throws UnsafeServerUrl.
   ApiClient(std::string_view serviceUrl, QNetworkAccessManager& http, ApiClientOptions options = {});
@@ -70,12 +80,14 @@ public:
 
   // One request: method ("GET", "POST", ...), path under the base URL (with
   // any query, already encoded), and the body, business and device when the
-  // call names them. Returns the answer's JSON object ({} for a 2xx answer
-  // that holds none); throws core::ApiException.
+  // call names them, and the most bytes its answer may hold. Returns the
+  // answer's JSON object ({} for a 2xx answer that holds none); throws
+  // core::ApiException.
   QCoro::Task<Json> send(std::string method, std::string path, std::optional<Json> body = std::nullopt,
                          std::optional<std::string> tenant = std::nullopt,
                          std::optional<std::string> device = std::nullopt,
-                         std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+                         std::optional<std::chrono::milliseconds> timeout = std::nullopt,
+                         std::int64_t answerLimit = recordAnswerLimit);
 
   // Sign-in and the person's own data (no business headers).
   QCoro::Task<Json> requestOtp(std::string phone);

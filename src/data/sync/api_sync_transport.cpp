@@ -17,7 +17,7 @@ QCoro::Task<Json> ApiSyncTransport::pull(std::string tenant, std::string deviceI
                                          bool includeOwn) {
   remote::ApiClient& api = api_;
   co_return co_await api.send("GET", pullPath(cursor, limit, includeOwn), std::nullopt, std::move(tenant),
-                              std::move(deviceId));
+                              std::move(deviceId), std::nullopt, remote::ApiClient::pullAnswerLimit);
 }
 
 std::string ApiSyncTransport::pullPath(std::int64_t cursor, int limit, bool includeOwn) {

@@ -237,6 +237,10 @@ TEST_F(SessionTest, StoredValuesThatCannotBeReadFailTheLoad) {
       {"users", R"([{"id":"u"}])"},
       {"business", R"({"id":"b","name":"n"})"},
       {"pending_setup", R"(["x"])"},
+      // Numbers beyond a double are the JSON library's own failure, not a format error, unless caught.
+      {"users", R"([{"id":"u","failed_pins":1e400}])"},
+      {"business", R"({"id":"b","name":"n","opened":-1e400})"},
+      {"pending_setup", R"({"x":1e400})"},
   };
   for (const auto& [key, text] : cases) {
     SCOPED_TRACE(text);

@@ -141,6 +141,38 @@ TEST_F(BackupFileTest, MalformedFilesGiveTheirRefusal) {
   for (const Case& c : cases) EXPECT_EQ(openOutcome(c.file, c.password), c.expected) << c.label;
 }
 
+// The snapshot's own database header says how many bytes it holds: inflating
+// stops there, so a small file cannot unpack into gigabytes of memory.
+TEST_F(BackupFileTest, ASnapshotOfAnotherSizeThanItsDatabaseHeaderSaysIsNotABackup) {
+  const Bytes snapshot = BackupFile::snapshot(database);
+  ASSERT_GE(snapshot.size(), 100u);
+  const auto sealed = [&](const Bytes& inside) { return BackupFile::seal(header(), inside, "secret", 1); };
+  const auto withPageCount = [&](std::uint32_t pages) {
+    Bytes changed = snapshot;
+    for (int i = 0; i < 4; ++i) changed[28 + i] = static_cast<unsigned char>(pages >> (24 - 8 * i));
+    changed[16] = 0;  // page size 65536
+    changed[17] = 1;
+    return changed;
+  };
+  Bytes padded = snapshot;
+  padded.resize(snapshot.size() + (8u << 20), 0);  // compresses to a few kilobytes
+  Bytes text(snapshot.size(), 'x');
+
+  struct Case {
+    const char* label;
+    Bytes file;
+  };
+  const std::vector<Case> cases = {
+      {"zeros after the last page", sealed(padded)},
+      {"cut before the last page", sealed(Bytes(snapshot.begin(), snapshot.end() - 1))},
+      {"more pages than any shop's database", sealed(withPageCount(0xFFFFFFFFu))},
+      {"not a database", sealed(text)},
+      {"no database header at all", sealed(Bytes(snapshot.begin(), snapshot.begin() + 50))},
+  };
+  for (const Case& c : cases) EXPECT_EQ(openOutcome(c.file), "NotABackup") << c.label;
+  EXPECT_EQ(BackupFile::open(sealed(snapshot), "secret").snapshot, snapshot);
+}
+
 TEST_F(BackupFileTest, TheFileTakesItsIterationCountFromItselfAndDrawsNewSaltAndNonce) {
   const Bytes snapshot = BackupFile::snapshot(database);
   const Bytes first = BackupFile::seal(header(), snapshot, "secret", 1000);

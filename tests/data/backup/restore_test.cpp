@@ -69,6 +69,10 @@ TEST_F(RestoreTest, ASnapshotThatCannotBeRestoredChangesNothing) {
        "backup_from_newer_app"},
       {"another business", changedSnapshot(snapshot, "UPDATE business SET id = 'other', name = 'Other Traders'"),
        "backup_of_other_business"},
+      // Tables that do not match the version the snapshot states.
+      {"a table missing", changedSnapshot(snapshot, "DROP TABLE gst_filings"), "not_a_backup"},
+      {"a column missing", changedSnapshot(snapshot, "ALTER TABLE parties DROP COLUMN pincode"), "not_a_backup"},
+      {"an old version over today's tables", changedSnapshot(snapshot, "PRAGMA user_version = 8"), "not_a_backup"},
   };
   for (const Case& c : cases) {
     std::string reason = "restored";
