@@ -5,6 +5,7 @@
 
 #include "core/domain_error.h"
 #include "core/uuid.h"
+#include "data/account/person_record.h"
 
 namespace tamvio::data::account {
 namespace {
@@ -19,6 +20,8 @@ constexpr const char* activeUserKey = "active_user";
 constexpr const char* businessKey = "business";
 constexpr const char* localeKey = "locale";
 constexpr const char* pendingSetupKey = "pending_setup";
+// Credential entry present once every person's entry vouches for their record.
+constexpr const char* sealedKey = "session.records_sealed";
 
 // Keys of a user object that older versions stored beside the plain fields.
 constexpr const char* secretKeys[] = {"token", "pin_hash", "pin_salt", "failed_pins"};
@@ -67,18 +70,14 @@ QCoro::Task<Session> SessionStore::load() {
     preferences_.setValue(installIdKey, fields.installId);
   }
 
-  bool heldSecrets = false;
+  bool rewrite = false;
   if (const auto text = preferences_.value(usersKey)) {
     const Json users = parseStored(*text, usersKey);
     if (!users.is_array()) throw core::FormatError("stored users is not a list");
     for (const Json& object : users) {
-      DeviceUser user = DeviceUser::fromJson(object);
-      heldSecrets = heldSecrets || std::any_of(std::begin(secretKeys), std::end(secretKeys),
-                                               [&](const char* key) { return object.contains(key); });
-      std::string key = credentialKey(user.id);
-      const std::optional<std::string> secrets = co_await credentials_.read(std::move(key));
-      if (secrets) user = user.withSecrets(parseStored(*secrets, "credential entry"));
-      fields.users.push_back(std::move(user));
+      std::optional<LoadedPerson> loaded = co_await loadPerson(object);
+      rewrite = rewrite || !loaded || loaded->rewrite;
+      if (loaded) fields.users.push_back(std::move(loaded->person));
     }
   }
 
@@ -94,17 +93,49 @@ QCoro::Task<Session> SessionStore::load() {
   fields.locked = true;
 
   Session value(std::move(fields));
-  // Secrets found in the preferences file leave it now, not at some later save.
-  if (heldSecrets) co_await save(value);
+  // Dropped people and old forms leave the file now, not at some later save.
+  if (rewrite) co_await save(value);
   co_return value;
+}
+
+QCoro::Task<std::optional<SessionStore::LoadedPerson>> SessionStore::loadPerson(const Json& object) {
+  const DeviceUser plain = DeviceUser::fromJson(object);
+  std::string key = credentialKey(plain.id);
+  const std::optional<std::string> text = co_await credentials_.read(std::move(key));
+  // Nobody signed in here: a person written into the file by hand.
+  if (!text) co_return std::nullopt;
+  const Json entry = parseStored(*text, "credential entry");
+  LoadedPerson loaded{.person = plain.withSecrets(entry)};
+  loaded.rewrite = std::any_of(std::begin(secretKeys), std::end(secretKeys),
+                               [&](const char* secret) { return object.contains(secret); });
+  const auto digest = entry.find(recordDigestKey);
+  bool vouched = digest != entry.end() && digest->is_string() && digest->get<std::string>() == recordDigest(plain);
+  // An entry older than the digests: its record is taken as it stands, once.
+  if (digest == entry.end() && !co_await isSealed()) vouched = true;
+  if (digest == entry.end() || !vouched) loaded.rewrite = true;
+  if (!vouched) loaded.person = withoutRights(std::move(loaded.person));
+  co_return loaded;
+}
+
+QCoro::Task<bool> SessionStore::isSealed() {
+  if (!sealed_) {
+    const std::optional<std::string> marker = co_await credentials_.read(sealedKey);
+    sealed_ = marker.has_value();
+  }
+  co_return *sealed_;
 }
 
 QCoro::Task<void> SessionStore::save(Session value) {
   const std::set<std::string> before = storedUserIds(preferences_);
   for (const DeviceUser& user : value.users()) {
     std::string key = credentialKey(user.id);
-    std::string secret = user.secretsJson().dump();
-    co_await credentials_.write(std::move(key), std::move(secret));
+    Json entry = user.secretsJson();
+    entry[recordDigestKey] = recordDigest(user);
+    co_await credentials_.write(std::move(key), entry.dump());
+  }
+  if (sealed_ != true) {
+    co_await credentials_.write(sealedKey, "1");
+    sealed_ = true;
   }
 
   Json users = Json::array();

@@ -4,9 +4,14 @@
 // pending set-up), and each person's secrets (token, PIN verifier and salt,
 // wrong PIN count) in the protected credential store, one entry per person.
 //
-// Entries are named "session.user." and the person's id. A listed person
-// whose entry is missing loads with no token and an empty verifier, which no
-// PIN matches: the lock screen's wrong tries then remove them.
+// Entries are named "session.user." and the person's id. Anyone can edit the
+// preferences, so they are trusted only as far as the credential store
+// vouches for them: a listed person without an entry is dropped at load (and
+// secrets in the file are never read), and a person whose record no longer
+// matches the digest in their entry keeps no rights, view rights or grids
+// until the next refresh from the server. Entries written before the digests
+// are taken as they stand once; a marker entry then says that this has run.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +30,9 @@ public:
   SessionStore(platform::Preferences& preferences, platform::CredentialStore& credentials, core::Clock clock);
 
   // The stored state, always locked and without a pending sign-in; makes and
-  // writes the install id when there is none. A user object of an older
-  // version that still holds secrets has them moved into the credential
-  // store and out of the preferences here, before anything else runs.
+  // writes the install id when there is none. People dropped or trimmed by
+  // the checks above, and secrets an older version left in the file, are
+  // written out here, before anything else runs.
   // Throws core::FormatError for a stored value that cannot be read.
   QCoro::Task<session::Session> load();
 
@@ -43,9 +48,20 @@ public:
   void setTextList(const std::string& key, const std::vector<std::string>& texts);
 
 private:
+  struct LoadedPerson {
+    session::DeviceUser person;
+    bool rewrite = false;  // the stored form must change
+  };
+  // One stored user object, checked against its credential entry; none when
+  // it has no entry.
+  QCoro::Task<std::optional<LoadedPerson>> loadPerson(const session::Json& object);
+  // Whether entries without a digest are past their one migration.
+  QCoro::Task<bool> isSealed();
+
   platform::Preferences& preferences_;
   platform::CredentialStore& credentials_;
   core::Clock clock_;
+  std::optional<bool> sealed_ = {};  // unknown until read or written
 };
 
 }  // namespace tamvio::data::account

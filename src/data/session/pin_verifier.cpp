@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/sha256.h"
+
 namespace tamvio::data::session {
 namespace {
 
@@ -65,17 +67,7 @@ std::string PinVerifier::hashPin(std::string_view pin, std::string_view salt) co
 }
 
 std::string PinVerifier::legacyHash(std::string_view pin, std::string_view salt) {
-  const std::string input = std::string(salt) + ":" + std::string(pin);
-  std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
-  SHA256(reinterpret_cast<const unsigned char*>(input.data()), input.size(), digest.data());
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(2 * digest.size());
-  for (const unsigned char byte : digest) {
-    text.push_back(hex[byte >> 4]);
-    text.push_back(hex[byte & 0x0f]);
-  }
-  return text;
+  return core::sha256Hex(std::string(salt) + ":" + std::string(pin));
 }
 
 PinVerifier::Match PinVerifier::check(std::string_view pin, std::string_view salt, std::string_view verifier) const {

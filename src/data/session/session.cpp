@@ -108,7 +108,7 @@ DeviceUser DeviceUser::fromJson(const Json& json) {
   user.viewRights = rightsMap(json, "view_rights");
   if (const Json* grids = optionalObject(json, "grids"))
     for (const auto& [business, grid] : grids->items()) user.grids[business] = UserGrid::fromJson(grid);
-  return user.withSecrets(json);
+  return user;
 }
 
 Json DeviceUser::secretsJson() const {

@@ -42,10 +42,10 @@ struct DeviceUser {
   Json toJson() const;
   // Reads a preferences object. id and phone are required texts; name is a
   // text or null; rights, view_rights and grids are objects when present.
-  // An object written by an older version may still carry token, pin_hash,
-  // pin_salt and failed_pins: they are read, so that the store can move them
-  // into the credential store. Throws core::FormatError on a missing key or a
-  // value of the wrong kind.
+  // Secrets that an older version wrote beside them (token, pin_hash,
+  // pin_salt, failed_pins) are ignored: anyone can edit that file, so a
+  // verifier there would let a made-up person in. Throws core::FormatError on
+  // a missing key or a value of the wrong kind.
   static DeviceUser fromJson(const Json& json);
 
   // The person's credential store entry: token, pin_hash, pin_salt, failed_pins.

@@ -200,36 +200,6 @@ TEST_F(SessionTest, LogoutWithoutAConnectionStillSignsOut) {
   EXPECT_FALSE(state().activeUserId());
 }
 
-TEST_F(SessionTest, OlderStoredFormsMoveIntoTheCredentialStoreAtLoad) {
-  const std::string salt = session::PinVerifier::newSalt();
-  Json user{{"id", "u-old"}, {"phone", remote::testing::ownerPhone}, {"name", "Asha"},
-            {"token", "old-token"}, {"pin_hash", session::PinVerifier::legacyHash("4711", salt)},
-            {"pin_salt", salt}, {"failed_pins", 2}};
-  preferences.setValue("users", Json::array({user}).dump());
-  preferences.setValue("active_user", "u-old");
-
-  restart();
-  const std::string stored = preferences.value("users").value();
-  for (const char* gone : {"old-token", "pin_hash", "pin_salt", "failed_pins", "\"token\""})
-    EXPECT_EQ(stored.find(gone), std::string::npos) << gone;
-  const Json secrets = Json::parse(secretOf("u-old").value());
-  EXPECT_EQ(secrets["token"], "old-token");
-  EXPECT_EQ(secrets["failed_pins"], 2);
-  EXPECT_EQ(client->token(), "old-token");
-
-  // The older verifier opens once and is replaced at that unlock.
-  runTask(notifier->unlock("u-old", "4711"));
-  const DeviceUser now = state().users().front();
-  EXPECT_TRUE(now.pinHash.starts_with("pbkdf2_sha256$"));
-  EXPECT_NE(now.pinSalt, salt);
-  runTask(notifier->refreshSettled());
-  restart();
-  EXPECT_THROW(runTask(notifier->unlock("u-old", "0000")), WrongPin);
-  runTask(notifier->unlock("u-old", "4711"));
-  EXPECT_FALSE(state().locked());
-  runTask(notifier->refreshSettled());
-}
-
 TEST_F(SessionTest, StoredValuesThatCannotBeReadFailTheLoad) {
   const char* cases[][2] = {
       {"users", "not json"},

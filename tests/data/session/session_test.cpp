@@ -137,13 +137,11 @@ TEST(DeviceUser, ReadsMinimalAndOlderObjects) {
   EXPECT_TRUE(minimal.grids.empty());
   EXPECT_FALSE(minimal.name);
 
-  // An object of an older version still holds the secrets: they are read.
+  // Secrets an older version wrote into the file are not taken from there:
+  // only the credential store's entry sets them.
   const DeviceUser older = DeviceUser::fromJson(Json::parse(
       R"({"id":"u1","phone":"+919876543210","name":null,"token":"t","pin_hash":"h","pin_salt":"s","failed_pins":3})"));
-  EXPECT_EQ(older.token, "t");
-  EXPECT_EQ(older.pinHash, "h");
-  EXPECT_EQ(older.pinSalt, "s");
-  EXPECT_EQ(older.failedPins, 3);
+  EXPECT_EQ(older, minimal);
 }
 
 TEST(DeviceUser, RefusesMalformedObjects) {
@@ -157,11 +155,13 @@ TEST(DeviceUser, RefusesMalformedObjects) {
       R"({"id":"u1","phone":"+919876543210","rights":{"b1":"billing"}})",
       R"({"id":"u1","phone":"+919876543210","view_rights":{"b1":[1]}})",
       R"({"id":"u1","phone":"+919876543210","grids":"all"})",
-      R"({"id":"u1","phone":"+919876543210","failed_pins":"2"})",
-      R"({"id":"u1","phone":"+919876543210","failed_pins":1.5})",
-      R"({"id":"u1","phone":"+919876543210","token":false})",
   };
   for (const char* text : bad) EXPECT_THROW(DeviceUser::fromJson(Json::parse(text)), core::FormatError) << text;
+
+  const char* badSecrets[] = {R"({"failed_pins":"2"})", R"({"failed_pins":1.5})", R"({"failed_pins":-1})",
+                              R"({"token":false})", R"({"pin_hash":7})", R"([])"};
+  for (const char* text : badSecrets)
+    EXPECT_THROW(person("u1").withSecrets(Json::parse(text)), core::FormatError) << text;
 }
 
 TEST(StoredBusiness, AllKeysRequired) {

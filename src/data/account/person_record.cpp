@@ -1,0 +1,16 @@
+#include "data/account/person_record.h"
+
+#include "core/sha256.h"
+
+namespace tamvio::data::account {
+
+std::string recordDigest(const session::DeviceUser& user) { return core::sha256Hex(user.toJson().dump()); }
+
+session::DeviceUser withoutRights(session::DeviceUser user) {
+  user.rights.clear();
+  user.viewRights.clear();
+  user.grids.clear();
+  return user;
+}
+
+}  // namespace tamvio::data::account
