@@ -286,7 +286,8 @@ public:
   // "collection", "out" needs "purchases"; then "owner" or the grid's "delete".
   void deletePayment(const std::string& paymentId);
   void restorePayment(const std::string& paymentId);
-  // A binned party, item or staff member back from the recycle bin.
+  // A binned party, item or staff member back from the recycle bin; an item
+  // brings back the variants that went to the bin with it.
   void restore(std::string_view kind, const std::string& id);
 
   // Whether the server refused the record for its number (a bill's finalize

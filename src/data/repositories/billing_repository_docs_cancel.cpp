@@ -132,7 +132,20 @@ void BillingRepository::restore(std::string_view kind, const std::string& id) {
   } else {
     throw std::invalid_argument("Nothing to restore: " + std::string(kind));
   }
-  store_.record(op(std::string(kind), "restore", id, core::JsonObject::object()));
+  std::vector<local::SyncOp> records{op(std::string(kind), "restore", id, core::JsonObject::object())};
+  if (kind == "item") {
+    // The variants that went to the bin with their parent come back with it:
+    // their bin stamp is not older than the parent's. One binned before on
+    // its own has an older stamp and stays where it is.
+    sql::Statement variants(database_.connection(),
+                            "SELECT v.id FROM items v JOIN items p ON p.id = v.parent_item_id "
+                            "WHERE p.id = ?1 AND v.id <> ?1 AND p.deleted_at IS NOT NULL AND v.deleted_at IS NOT NULL "
+                            "AND json_extract(v.field_hlcs, '$.deleted_at') >= json_extract(p.field_hlcs, '$.deleted_at') "
+                            "ORDER BY v.rowid");
+    variants.bind(1, id);
+    while (variants.step()) records.push_back(op("item", "restore", variants.text(0), core::JsonObject::object()));
+  }
+  store_.recordAll(records);
 }
 
 }  // namespace tamvio::data::repositories

@@ -38,6 +38,7 @@
 #include "domain/tax/tax_switches.h"
 #include "features/items/adjust_stock_dialog.h"
 #include "features/items/adjust_stock_model.h"
+#include "features/items/delete_products.h"
 #include "features/items/hsn_search.h"
 #include "features/items/hsn_suggestions.h"
 #include "features/items/item_form_model.h"
@@ -50,6 +51,7 @@
 #include "l10n/date_texts.h"
 #include "platform/preferences.h"
 #include "ui/category_field.h"
+#include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
 #include "ui/segmented_switch.h"
@@ -169,6 +171,7 @@ struct ItemFormScreen::Parts {
 
   QScrollArea* scroll = nullptr;
   QLabel* title = nullptr;
+  QPushButton* remove = nullptr;
   QLabel* notFound = nullptr;
   QWidget* body = nullptr;
   ui::SegmentedSwitch* kind = nullptr;
@@ -418,7 +421,15 @@ void ItemFormScreen::build() {
 
   p.title = pickers::plainLabel(qtext(p.isNew() ? texts.addItem() : texts.editItem()), "titleLarge", nullptr, form);
   p.title->setObjectName("item-form-title");
-  column->addWidget(p.title);
+  auto* bar = new QHBoxLayout;
+  bar->addWidget(p.title, 1);
+  p.remove = signin::iconButton("delete", "item-delete");
+  p.remove->setParent(form);
+  ui::setTone(p.remove, "error");
+  p.remove->hide();
+  bar->addWidget(p.remove);
+  column->addLayout(bar);
+  connect(p.remove, &QPushButton::clicked, this, [this] { app::detached(deleteItem(), signin::reportUnhandled); });
   p.notFound = pickers::plainLabel(qtext(texts.itemNotFound()), "bodyLarge", "error", form);
   p.notFound->setObjectName("item-not-found");
   p.notFound->setWordWrap(true);
@@ -929,6 +940,9 @@ void ItemFormScreen::refresh() {
   p.notFound->hide();
   p.body->show();
   p.title->setText(qtext(p.isNew() ? texts.addItem() : texts.editItem()));
+  p.remove->setVisible(!p.isNew() && canDeleteProducts(p.context.graph));
+  p.remove->setToolTip(qtext(texts.delete_()));
+  p.remove->setAccessibleName(p.remove->toolTip());
   const ItemFormValues values = p.gather();
   const bool service = isService(values);
   const bool product = !service;
@@ -1398,6 +1412,25 @@ QCoro::Task<> ItemFormScreen::save() {
   if (p.onSaved) p.onSaved(result);
   emit saved(result ? qtext(*result) : QString());
   p.context.router().back();
+}
+
+QCoro::Task<> ItemFormScreen::deleteItem() {
+  Parts& p = *parts_;
+  if (p.isNew()) co_return;
+  std::optional<data::repositories::ItemStock> found;
+  try {
+    found = app::runOnce(p.context.graph.queries().item(*p.itemId));
+  } catch (...) {
+    ui::showError(this, p.texts(), std::current_exception());
+    co_return;
+  }
+  // Gone meanwhile: nothing left to delete here.
+  if (!found || found->item.deletedAt) co_return;
+  QPointer<ItemFormScreen> self(this);
+  app::PageContext& context = p.context;
+  std::vector<data::local::Item> products{found->item};
+  const bool deleted = co_await deleteProducts(this, context, std::move(products));
+  if (deleted && self) context.router().go("/items");
 }
 
 QCoro::Task<std::optional<std::string>> newItemIdFrom(ItemFormScreen* form) {

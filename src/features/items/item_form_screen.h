@@ -51,6 +51,7 @@ private:
   void showValues();
   void retranslate();
   QCoro::Task<> save();
+  QCoro::Task<> deleteItem();
   void pickUnits();
   void findHsn();
   void adjustStock();

@@ -24,6 +24,7 @@
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/product_line.h"
 #include "features/items/adjust_stock_dialog.h"
+#include "features/items/delete_products.h"
 #include "features/items/product_rules.h"
 #include "features/items/product_sections.h"
 #include "features/items/variants_section.h"
@@ -323,6 +324,16 @@ QWidget* ProductScreen::topActions(const ItemStock& shown) {
     line->addWidget(edit);
     connect(edit, &QPushButton::clicked, this, [this] { context_.router().push("/item/" + id_ + "/edit"); });
   }
+  if (canDeleteProducts(context_.graph)) {
+    QPushButton* remove = signin::iconButton("delete", "product-delete");
+    ui::setTone(remove, "error");
+    remove->setToolTip(qtext(texts.delete_()));
+    remove->setAccessibleName(remove->toolTip());
+    line->addWidget(remove);
+    connect(remove, &QPushButton::clicked, this, [this, item = shown.item] {
+      app::detached(deleteShown(item), signin::reportUnhandled);
+    });
+  }
   return row;
 }
 
@@ -581,6 +592,13 @@ QCoro::Task<void> ProductScreen::shareCsv() {
   }
   co_await sharing::saveOrShare(this, context_, bytes, "text/csv", name);
   (void)self;
+}
+
+QCoro::Task<void> ProductScreen::deleteShown(data::local::Item item) {
+  QPointer<ProductScreen> self(this);
+  std::vector<data::local::Item> products{std::move(item)};
+  const bool deleted = co_await deleteProducts(this, context_, std::move(products));
+  if (deleted && self) context_.router().replace("/items");
 }
 
 void ProductScreen::showReservations(const data::local::Item& item) {

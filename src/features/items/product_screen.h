@@ -1,9 +1,9 @@
 #pragma once
 // The page of one item ("/item/:id"): its facts, its stock over units, firms,
 // places, batches, serial numbers and purchase lots, its variants and its
-// history, and the actions on it (adjust stock, edit, switch stock tracking
-// on). Everything is read by the item's id, never from the whole item list,
-// and drawn again whenever one of the values it watches changes; the unit
+// history, and the actions on it (adjust stock, edit, delete, switch stock
+// tracking on). Everything is read by the item's id, never from the whole
+// item list, and drawn again whenever one of the values it watches changes; the unit
 // level chosen and the history search last as long as the page.
 #include <QtWidgets/QWidget>
 
@@ -64,6 +64,7 @@ private:
   void addLowerSections(QVBoxLayout* column, const data::repositories::ItemStock& shown);
   void trackStock();
   QCoro::Task<void> shareCsv();
+  QCoro::Task<void> deleteShown(data::local::Item item);
   void showReservations(const data::local::Item& item);
   void showSerial(const std::string& serial);
 

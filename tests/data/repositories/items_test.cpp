@@ -348,6 +348,35 @@ TEST_F(ItemsTest, DeletingAParentTakesItsLiveVariantsAlong) {
   expectReplayed();
 }
 
+// The parent back from the bin brings the variants that went with it, in
+// one transaction; the one binned before on its own stays in the bin, and
+// restoring a variant alone leaves the others where they are.
+TEST_F(ItemsTest, RestoringAParentBringsBackTheVariantsBinnedWithIt) {
+  const auto repo = as(catalogueRights);
+  const auto ids = repo->makeVariants("Size", "", itemId(1), {{"S", {}}, {"M", {}}, {"L", {}}});
+  ASSERT_EQ(ids.size(), 3u);
+  const auto live = [&](const std::string& id) {
+    return integer("SELECT count(*) FROM items WHERE deleted_at IS NULL AND id = ?", {id}) == 1;
+  };
+  repo->deleteItem(ids[2]);
+  repo->deleteItem(itemId(1));
+  snapshot();
+  repo->restore("item", itemId(1));
+  EXPECT_EQ(recordKinds(), (std::vector<std::string>{"item restore", "item restore", "item restore"}));
+  EXPECT_TRUE(live(itemId(1)));
+  EXPECT_TRUE(live(ids[0]));
+  EXPECT_TRUE(live(ids[1]));
+  EXPECT_FALSE(live(ids[2]));
+  expectReplayed();
+
+  // Binned together again, then one variant brought back by itself.
+  repo->deleteItem(itemId(1));
+  repo->restore("item", ids[0]);
+  EXPECT_TRUE(live(ids[0]));
+  EXPECT_FALSE(live(ids[1]));
+  EXPECT_FALSE(live(itemId(1)));
+}
+
 TEST_F(ItemsTest, InStoreBarcodesCountOnFromTheSeriesLettersHighest) {
   run("UPDATE items SET barcode = ? WHERE id = ?", {domain::barcode::Ean13::inStore("B", 41), itemId(4)});
   run("UPDATE items SET barcode = ?, deleted_at = 5 WHERE id = ?", {domain::barcode::Ean13::inStore("A", 90), itemId(5)});

@@ -167,6 +167,37 @@ TEST_F(ItemFormTest, ANameOnlyEditSendsNoUnitColumn) {
   EXPECT_EQ(stock.item.midSizeMilli, 3000);
 }
 
+// Delete shows only when editing, for a user who may delete products;
+// confirmed, the item goes to the bin and the app goes to the items list.
+TEST_F(ItemFormTest, DeleteWhileEditingBinsTheItemAndGoesToTheItems) {
+  const std::string id = itemNamed("Basmati Rice");
+  open();
+  EXPECT_FALSE(shows("item-delete"));
+  delete form;
+  domain::rights::UserGrid noDelete;
+  noDelete.permissions = domain::rights::Permissions{{"items", {"view", "create", "edit"}}};
+  signInAs({"items"}, std::make_shared<domain::rights::UserGrid>(noDelete));
+  open(id);
+  EXPECT_FALSE(shows("item-delete"));
+  delete form;
+
+  signInAs({"items"}, nullptr);
+  router->go("/items");
+  router->push("/item/" + id);
+  router->push("/item/" + id + "/edit");
+  open(id);
+  ASSERT_TRUE(shows("item-delete"));
+  EXPECT_EQ(find<QPushButton>("item-delete")->toolTip(), "Delete");
+  click("item-delete");
+  QDialog* dialog = nullptr;
+  runUntil([&] { return (dialog = shown<QDialog>("delete-products-dialog")) != nullptr; });
+  QTest::mouseClick(part<QPushButton>(dialog, "delete-products-confirm"), Qt::LeftButton);
+  runUntil([&] { return path() == "/items"; });
+  EXPECT_EQ(router->stack().size(), 1u);  // not back onto the page of the binned item
+  EXPECT_TRUE(read(id).item.deletedAt);
+  EXPECT_EQ(savedTimes, 0);
+}
+
 TEST_F(ItemFormTest, ASalePriceAboveTheMrpIsWarnedAndStillSaved) {
   switchOn({{"mrp", true}});
   open(std::nullopt, std::nullopt, "Biscuits");

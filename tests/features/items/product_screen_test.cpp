@@ -16,8 +16,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/providers/cells.h"
 #include "core/deterministic_id.h"
 #include "data/local/sql/table_read.h"
+#include "data/repositories/queries.h"
 #include "features/items/variants_section.h"
 #include "ui/message_bar.h"
 #include "../pickers/picker_rig.h"
@@ -271,6 +273,60 @@ TEST_F(ProductScreenTest, AnItemThatGoesAndComesBackRedrawsItsPage) {
   EXPECT_EQ(text("product-title"), "Basmati Rice");
   QTest::keyClicks(screen->findChild<QLineEdit*>("product-history-search"), "zzz");
   EXPECT_TRUE(has("product-history-empty"));
+}
+
+// Delete is offered only to a user who may delete products; confirmed, the
+// item goes to the bin and the page gives way to the items list, while
+// "Cancel" leaves both as they were.
+TEST_F(ProductScreenTest, DeleteFromThePageBinsTheItemAndGoesToTheItems) {
+  domain::rights::UserGrid noDelete;
+  noDelete.permissions = domain::rights::Permissions{{"items", {"view", "create", "edit"}}};
+  struct Case {
+    const char* label;
+    std::vector<std::string> rights;
+    std::vector<std::string> visible;
+    std::shared_ptr<const domain::rights::UserGrid> grid;
+    bool offered;
+  };
+  const std::vector<Case> cases{
+      {"the grid refuses delete", {"items"}, {"items"}, std::make_shared<domain::rights::UserGrid>(noDelete), false},
+      {"items only as a view-only right", {"stock"}, {"stock", "items"}, nullptr, false},
+      {"own items right, no grid", {"items"}, {"items"}, nullptr, true},
+  };
+  const std::string id = idOf("Basmati Rice");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    books();
+    session.change([&](app::SessionView& view) {
+      view.activeUser = std::make_shared<const app::SessionUser>(app::SessionUser{"user-2", "Ravi", "+919800000002"});
+      view.rights = c.rights;
+      view.visibleRights = c.visible;
+      view.grid = c.grid;
+    });
+    settle();
+    open(id);
+    EXPECT_EQ(has("product-delete"), c.offered);
+  }
+
+  router->go("/items");
+  router->push("/item/" + id);
+  const auto answer = [&](const char* button) {
+    click("product-delete");
+    QDialog* dialog = nullptr;
+    runUntil([&] { return (dialog = shown<QDialog>("delete-products-dialog")) != nullptr; });
+    EXPECT_EQ(dialog->windowTitle(), "Delete Basmati Rice?");
+    QTest::mouseClick(part<QPushButton>(dialog, button), Qt::LeftButton);
+    runUntil([] { return shown<QDialog>("delete-products-dialog") == nullptr; });
+    settle();
+  };
+  answer("delete-products-cancel");
+  EXPECT_EQ(path(), "/item/" + id);
+  EXPECT_FALSE(app::runOnce(graph->queries().item(id))->item.deletedAt);
+
+  answer("delete-products-confirm");
+  runUntil([&] { return path() == "/items"; });
+  EXPECT_EQ(router->stack().size(), 2u);  // the page was replaced, not stacked upon
+  EXPECT_TRUE(app::runOnce(graph->queries().item(id))->item.deletedAt);
 }
 
 // A long history is made as it scrolls into view, down to its last row.
