@@ -184,6 +184,7 @@ TEST_F(NumberingTest, SharedNumbersComeFromTheServer) {
   EXPECT_EQ(lastPayload("invoice")["number"], 41);
   EXPECT_EQ(lastPayload("invoice")["series_id"], "srv-1");
 
+  server.answer.number = 42;  // the server never hands out a number twice
   repository(shared)->createBill({line(1)});
   EXPECT_EQ(payloadsOf("invoice_series").size(), 1u) << "a series the device knows is not made again";
 
