@@ -7,6 +7,7 @@
 #include "core/date_text.h"
 #include "core/text.h"
 #include "data/local/business_files.h"
+#include "data/local/sql/connection.h"
 #include "data/repositories/repository_errors.h"
 #include "l10n/app_localizations.h"
 #include "l10n/date_texts.h"
@@ -62,6 +63,8 @@ std::string friendlyError(const l10n::AppLocalizations& texts, const std::except
   if (exactly<CredentialStoreUnavailable>(error)) return texts.credentialStoreUnavailable();
   if (const auto* folder = exactly<data::local::BusinessFolderUnavailable>(error))
     return texts.businessFolderUnavailable(folder->folder());
+  if (exactly<data::sql::DatabaseBusy>(error)) return texts.databaseBusy();
+  if (exactly<data::sql::DiskFull>(error)) return texts.diskFull();
   if (exactly<repo::ReadOnlyDevice>(error)) return texts.readOnly();
   if (exactly<repo::NeedsInternetToNumber>(error)) return texts.sharedNeedsInternet();
   if (exactly<repo::WaitingForRestoreSync>(error)) return texts.waitForRestoreSync();
@@ -121,7 +124,8 @@ bool showsTechnicalDetail(const std::exception_ptr& error) {
       error,
       [](const std::exception& e) {
         return !(exactly<ApiException>(e) || exactly<repo::NotAllowed>(e) || exactly<repo::ReadOnlyDevice>(e) ||
-                 exactly<repo::WaitingForRestoreSync>(e));
+                 exactly<repo::WaitingForRestoreSync>(e) || exactly<data::sql::DatabaseBusy>(e) ||
+                 exactly<data::sql::DiskFull>(e));
       },
       true);
 }

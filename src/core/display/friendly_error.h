@@ -15,7 +15,8 @@ namespace tamvio::core::display {
 // The first of these that applies: a server failure (no connection, too many
 // tries, the server's first field message, its message), the credential
 // store that cannot be reached, the folder of the business files that could
-// not be made (naming it), then one sentence per refusal of the books that a
+// not be made (naming it), a file held by another writer past the busy
+// timeout, a full disk, then one sentence per refusal of the books that a
 // user can meet (each matched on its exact class), else the generic
 // "Something went wrong" sentence.
 std::string friendlyError(const l10n::AppLocalizations& texts, const std::exception_ptr& error);

@@ -1,7 +1,10 @@
 #include "data/local/app_database.h"
 
 #include <array>
+#include <string>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "data/local/schema_upgrade.h"
 #include "data/local/tables/all_tables.h"
@@ -30,8 +33,10 @@ constexpr std::array<IndexInfo, 15> indexes{{
     {"attendance_staff_date", "CREATE INDEX attendance_staff_date ON attendance (staff_id, date)"},
     // The numbering read (highest number of a series), documents made from
     // another (billed as, returned), the bill lists' newest-first order, and
-    // the entries of one journal (reversals, charges of a cancel).
-    {"invoices_series_number", "CREATE INDEX invoices_series_number ON invoices (series_id, number)"},
+    // the entries of one journal (reversals, charges of a cancel). Unique:
+    // no two documents of a series carry one number (a file that already
+    // holds such twins keeps the plain index, see the upgrade).
+    {"invoices_series_number", "CREATE UNIQUE INDEX invoices_series_number ON invoices (series_id, number)"},
     {"invoices_source", "CREATE INDEX invoices_source ON invoices (source_document_id)"},
     {"invoices_type_finalized", "CREATE INDEX invoices_type_finalized ON invoices (type, finalized_at, number)"},
     {"ledger_entries_journal", "CREATE INDEX ledger_entries_journal ON ledger_entries (journal_id)"},
@@ -124,6 +129,23 @@ void rebuildItems(sql::Connection& connection) {
   connection.exec("ALTER TABLE \"items_rebuild\" RENAME TO \"items\";");
 }
 
+// Makes a unique index again by its current statement. Rows stored before it
+// was unique may already break it; they stay as they are and readable, under
+// the index's plain form, while new writes are kept apart by the numbering.
+void uniqueUnlessBroken(sql::Connection& connection, const IndexInfo& index) {
+  constexpr std::string_view unique = "CREATE UNIQUE INDEX ";
+  if (!index.createSql.starts_with(unique)) throw std::logic_error("the index " + std::string(index.name) + " is not unique");
+  connection.exec("DROP INDEX IF EXISTS " + quoted(index.name) + ";");
+  try {
+    sql::Transaction attempt(connection);
+    connection.exec(index.createSql);
+    attempt.commit();
+  } catch (const sql::SqlError& failure) {
+    if ((failure.code() & 0xff) != SQLITE_CONSTRAINT) throw;
+    connection.exec("CREATE INDEX " + std::string(index.createSql.substr(unique.size())));
+  }
+}
+
 void upgrade(sql::Connection& connection, std::int64_t from) {
   using Kind = UpgradeAction::Kind;
   for (const UpgradeStep& step : upgradeSteps()) {
@@ -152,6 +174,9 @@ void upgrade(sql::Connection& connection, std::int64_t from) {
             connection.exec("DROP INDEX IF EXISTS " + quoted(name) + ";");
             connection.exec(requireNamed(indexes, name).createSql);
           }
+          break;
+        case Kind::UniqueUnlessBroken:
+          for (std::string_view name : action.names) uniqueUnlessBroken(connection, requireNamed(indexes, name));
           break;
         case Kind::CreateTriggers:
           for (std::string_view name : action.names) connection.exec(requireNamed(triggers, name).createSql);

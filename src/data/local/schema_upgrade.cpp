@@ -15,12 +15,15 @@ UpgradeAction addTriggers(std::vector<std::string_view> triggers) {
   return {Kind::CreateTriggers, {}, std::move(triggers), 0};
 }
 UpgradeAction reindex(std::vector<std::string_view> indexes) { return {Kind::ReplaceIndexes, {}, std::move(indexes), 0}; }
+UpgradeAction uniqueUnlessBroken(std::vector<std::string_view> indexes) {
+  return {Kind::UniqueUnlessBroken, {}, std::move(indexes), 0};
+}
 
 }  // namespace
 
 const std::vector<UpgradeStep>& upgradeSteps() {
   // The order matters: ascending to version 20, then descending from 53 to
-  // 21 (41 before 42), then the rebuild, then the indexes of 54 to 57, which
+  // 21 (41 before 42), then the rebuild, then the indexes of 54 to 58, which
   // need every column they cover in place. Guards skip columns of tables that
   // another step creates with all their columns.
   static const std::vector<UpgradeStep> steps{
@@ -113,7 +116,8 @@ const std::vector<UpgradeStep>& upgradeSteps() {
       {21, false, {add("invoices", {"cash_customer_name", "cash_customer_phone", "billing_address"})}},
       {16, true, {{Kind::RebuildItems, "items", {}, 0}}},
       {54, false,
-       {index({"invoices_series_number", "invoices_source", "invoices_type_finalized", "ledger_entries_journal"})}},
+       {uniqueUnlessBroken({"invoices_series_number"}),
+        index({"invoices_source", "invoices_type_finalized", "ledger_entries_journal"})}},
       {55, false,
        {reindex({"invoice_lines_invoice", "ledger_entries_party", "stock_movements_item"}),
         addTriggers({"stock_movements_insert_forgets_stock_value", "stock_movements_update_forgets_stock_value",
@@ -124,6 +128,8 @@ const std::vector<UpgradeStep>& upgradeSteps() {
                      "business_update_forgets_stock_value", "business_delete_forgets_stock_value"})}},
       {56, false, {index({"invoice_lines_folded_id"})}},
       {57, false, {index({"items_parent"})}},
+      // No two documents of a series with one number, where the file holds none yet.
+      {58, false, {uniqueUnlessBroken({"invoices_series_number"})}},
   };
   return steps;
 }

@@ -12,8 +12,17 @@ namespace tamvio::data::local {
 
 struct UpgradeAction {
   // ReplaceIndexes drops an index (when there is one) and creates it again
-  // by its current statement.
-  enum class Kind { AddColumns, CreateTables, CreateIndexes, ReplaceIndexes, CreateTriggers, RebuildItems };
+  // by its current statement. UniqueUnlessBroken does the same for a unique
+  // index, but makes its plain form when the stored rows break it.
+  enum class Kind {
+    AddColumns,
+    CreateTables,
+    CreateIndexes,
+    ReplaceIndexes,
+    UniqueUnlessBroken,
+    CreateTriggers,
+    RebuildItems
+  };
   Kind kind;
   std::string_view table;                // AddColumns: the table
   std::vector<std::string_view> names;   // columns to add, or tables, indexes or triggers to create, in order

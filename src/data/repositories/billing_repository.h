@@ -558,7 +558,14 @@ private:
   // The first firm's id stands for documents without a firm.
   std::string firstFirmId() const;
 
-  TakenNumber numberFor(std::string_view kind, const std::optional<std::string>& firm);
+  // Numbering in two steps. askForNumber runs before the write transaction:
+  // it records the firm's code and, under shared numbering, asks the server
+  // (no network wait holds the file's write lock). numberFor then runs inside
+  // the transaction that records the document, so that the highest number it
+  // reads cannot be taken by another writer before the insert.
+  std::optional<SharedNumber> askForNumber(std::string_view kind, const std::optional<std::string>& firm);
+  TakenNumber numberFor(std::string_view kind, const std::optional<std::string>& firm,
+                        const std::optional<SharedNumber>& answer);
   // A receipt number from the server's shared numbers; NeedsInternetToNumber when the ask fails.
   SharedNumber sharedReceiptNumber(std::string_view kind, const std::optional<std::string>& firm);
   OwnSeries ownSeries(std::string_view kind, const std::optional<std::string>& firm, bool dryRun);

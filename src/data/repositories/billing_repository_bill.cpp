@@ -206,8 +206,11 @@ std::string BillingRepository::createBill(const std::vector<BillLine>& lines, co
   const std::vector<PaymentPart> parts =
       paymentParts(request, paidNow(request, kind, editing.has_value(), result.totalPaise, withheld));
 
+  const std::optional<SharedNumber> answer = editing ? std::nullopt : askForNumber(kind, firm);
+  // The number is read and the bill recorded under one write lock.
+  sql::Transaction transaction(connection);
   TakenNumber taken = editing ? TakenNumber{editing->seriesId, std::nullopt, editing->number, std::nullopt}
-                              : numberFor(kind, firm);
+                              : numberFor(kind, firm, answer);
 
   InvoiceRecord invoice;
   if (editing) {
@@ -294,6 +297,7 @@ std::string BillingRepository::createBill(const std::vector<BillLine>& lines, co
     records.push_back(op("payment", "create", newId(), payment.toJson()));
   }
   store_.recordAll(records);
+  transaction.commit();
   return id;
 }
 

@@ -84,15 +84,17 @@ Renumbered BillingRepository::renumberRefused(const std::string& opId) {
     const auto number = payload.find("number");
     from = DocumentNumbering::printed(oldSeries ? oldSeries->prefix : "",
                                       number != payload.end() && number->is_number_integer() ? number->get<std::int64_t>() : 0);
-    TakenNumber taken = numberFor(kind, firm);
-    if (taken.seriesRecord) store_.record(*taken.seriesRecord);
-    const auto newSeries = BillingRepositoryReads::seriesWithId(connection, taken.seriesId);
-    if (!newSeries) throw sql::MissingRow("no row " + taken.seriesId + " in invoice_series");
-    to = DocumentNumbering::printed(newSeries->prefix, taken.number);
-    payload["series_id"] = taken.seriesId;
-    payload["number"] = taken.number;
-    payload.erase("series_start");
+    const std::optional<SharedNumber> answer = askForNumber(kind, firm);
+    // The number is read and the bill moved to it under one write lock.
     sql::inTransaction(connection, [&] {
+      TakenNumber taken = numberFor(kind, firm, answer);
+      if (taken.seriesRecord) store_.record(*taken.seriesRecord);
+      const auto newSeries = BillingRepositoryReads::seriesWithId(connection, taken.seriesId);
+      if (!newSeries) throw sql::MissingRow("no row " + taken.seriesId + " in invoice_series");
+      to = DocumentNumbering::printed(newSeries->prefix, taken.number);
+      payload["series_id"] = taken.seriesId;
+      payload["number"] = taken.number;
+      payload.erase("series_start");
       sql::update(connection, local::InvoicesCompanion{.seriesId = taken.seriesId, .number = taken.number},
                   "\"id\" = ?1", {rejection.entityId});
       keepRenumbered(rejection, payload, from);

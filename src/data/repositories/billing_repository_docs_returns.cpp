@@ -206,7 +206,10 @@ std::string BillingRepository::createReturn(const std::string& billId,
   dated["invoice_date"] = today;
   if (core::ClosedPeriod::refuses("invoice", "finalize", dated, booksClosedUntil_)) throw PeriodClosed(*booksClosedUntil_);
 
-  TakenNumber taken = numberFor(kind, bill.firmId);
+  const std::optional<SharedNumber> answer = askForNumber(kind, bill.firmId);
+  // The number is read and the note recorded under one write lock.
+  sql::Transaction transaction(connection);
+  TakenNumber taken = numberFor(kind, bill.firmId, answer);
   const std::string id = newId();
   const std::optional<std::string> refundIn = !bill.partyId && !refundMode ? std::optional<std::string>("cash") : refundMode;
 
@@ -255,6 +258,7 @@ std::string BillingRepository::createReturn(const std::string& billId,
     records.push_back(op("payment", "create", newId(), refund.toJson()));
   }
   store_.recordAll(records);
+  transaction.commit();
   return id;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <vector>
 
 #include "core/text.h"
@@ -161,36 +162,48 @@ BillingRepository::OwnSeries BillingRepository::ownSeries(std::string_view kind,
   return OwnSeries{local::InvoiceSery{.id = std::move(id), .prefix = prefix, .ownerDeviceId = ""}, std::move(record)};
 }
 
-TakenNumber BillingRepository::numberFor(std::string_view kind, const std::optional<std::string>& firm) {
+std::optional<SharedNumber> BillingRepository::askForNumber(std::string_view kind,
+                                                            const std::optional<std::string>& firm) {
+  // Recorded now, so it is kept even when the document that needed it is refused.
+  const std::optional<std::string> code = firmCode(firm, false);
+  if (!sharedNumbers_ || previewing_) return std::nullopt;
+  const auto settings = transactionSettings();
+  const std::string prefix =
+      DocumentNumbering::withFirmCode(code, TransactionPrefixes::sharedPrefix(kind, TransactionPrefixes::parse(settings)));
+  const std::int64_t start = TransactionPrefixes::startFor(kind, settings);
+  SharedNumber answer = ask([&] { return sharedNumbers_(std::string(kind), prefix, start); });
+  if (!answer.seriesId || answer.seriesId->empty()) throw NeedsInternetToNumber();
+  return answer;
+}
+
+TakenNumber BillingRepository::numberFor(std::string_view kind, const std::optional<std::string>& firm,
+                                         const std::optional<SharedNumber>& answer) {
   sql::Connection& connection = database_.connection();
+  const auto settings = transactionSettings();
   if (!sharedNumbers_) {
     OwnSeries own = ownSeries(kind, firm, false);
-    const auto settings = transactionSettings();
     auto [number, start] = nextIn(connection, own.series.id, kind, settings);
     return TakenNumber{own.series.id, std::move(own.record), number, start};
   }
 
-  const auto settings = transactionSettings();
-  const std::string prefix = DocumentNumbering::withFirmCode(
-      firmCode(firm, false), TransactionPrefixes::sharedPrefix(kind, TransactionPrefixes::parse(settings)));
-  const std::int64_t start = TransactionPrefixes::startFor(kind, settings);
   if (previewing_) {
     // A preview never asks the server: it numbers from the local series.
+    const std::string prefix = DocumentNumbering::withFirmCode(
+        firmCode(firm, false), TransactionPrefixes::sharedPrefix(kind, TransactionPrefixes::parse(settings)));
     if (const auto existing = BillingRepositoryReads::seriesWithPrefix(connection, prefix)) {
       return TakenNumber{existing->id, std::nullopt, nextIn(connection, existing->id, kind, settings).first, {}};
     }
     std::string id = newId();
     local::SyncOp record = op("invoice_series", "create", id, seriesPayload(prefix, kind, false));
-    return TakenNumber{std::move(id), std::move(record), start, {}};
+    return TakenNumber{std::move(id), std::move(record), TransactionPrefixes::startFor(kind, settings), {}};
   }
 
-  const SharedNumber answer = ask([&] { return sharedNumbers_(std::string(kind), prefix, start); });
-  if (!answer.seriesId || answer.seriesId->empty()) throw NeedsInternetToNumber();
+  if (!answer || !answer->seriesId) throw std::logic_error("a shared number is taken without the server's answer");
   std::optional<local::SyncOp> record;
-  if (!BillingRepositoryReads::seriesWithId(connection, *answer.seriesId)) {
-    record = op("invoice_series", "create", *answer.seriesId, seriesPayload(answer.prefix, kind, true));
+  if (!BillingRepositoryReads::seriesWithId(connection, *answer->seriesId)) {
+    record = op("invoice_series", "create", *answer->seriesId, seriesPayload(answer->prefix, kind, true));
   }
-  return TakenNumber{*answer.seriesId, std::move(record), answer.number, {}};
+  return TakenNumber{*answer->seriesId, std::move(record), answer->number, {}};
 }
 
 std::string BillingRepository::nextNumber(std::string_view kind, const std::optional<std::string>& firmId) {

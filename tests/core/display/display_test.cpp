@@ -8,6 +8,7 @@
 #include "core/display/friendly_error.h"
 #include "core/text.h"
 #include "data/local/business_files.h"
+#include "data/local/sql/connection.h"
 #include "data/repositories/repository_errors.h"
 #include "domain/tax/gstin.h"
 #include "l10n/app_localizations.h"
@@ -80,6 +81,23 @@ TEST_F(Display, AFolderThatCouldNotBeMadeIsNamedWithWhatToDo) {
             "there and the disk is not full, then try again.");
   EXPECT_EQ(friendly(refused, hi.get()), hi->businessFolderUnavailable("/home/asha/Documents"));
   EXPECT_TRUE(showsTechnicalDetail(std::make_exception_ptr(refused)));  // the system's own words help a helper
+}
+
+// SQLite's own words ("database is locked", "database or disk is full") mean
+// nothing to a shop owner; the sentences say what to do, in every language.
+TEST_F(Display, ABusyFileAndAFullDiskSayWhatToDo) {
+  const data::sql::DatabaseBusy busy(5, "database is locked");
+  const data::sql::DiskFull full(13, "database or disk is full");
+  EXPECT_EQ(friendly(busy), "Another window is saving to this business's data. Wait a moment, then try again.");
+  EXPECT_EQ(friendly(full),
+            "The disk is full, so this could not be saved. Free some space on the disk, then try again.");
+  EXPECT_EQ(friendly(busy, hi.get()), hi->databaseBusy());
+  EXPECT_EQ(friendly(full, hi.get()), hi->diskFull());
+  EXPECT_NE(hi->databaseBusy(), en->databaseBusy());
+  EXPECT_FALSE(showsTechnicalDetail(std::make_exception_ptr(busy)));
+  EXPECT_FALSE(showsTechnicalDetail(std::make_exception_ptr(full)));
+  // Any other failure of the file stays the generic sentence, with its detail.
+  EXPECT_EQ(friendly(data::sql::SqlError(11, "database disk image is malformed")), en->somethingWrong());
 }
 
 TEST_F(Display, AClosedPeriodNamesItsDateInTheLanguage) {

@@ -64,10 +64,10 @@ TEST(AppDatabase, ListsTheSchemaInCreationOrder) {
   }
 }
 
-TEST(AppDatabase, ANewFileGetsTheWholeSchemaAtVersion57) {
+TEST(AppDatabase, ANewFileGetsTheWholeSchemaAtVersion58) {
   AppDatabase database(":memory:");
   Connection& db = database.connection();
-  EXPECT_EQ(db.userVersion(), 57);
+  EXPECT_EQ(db.userVersion(), 58);
   EXPECT_EQ(schemaNames(db, "table").size(), 36u);
   EXPECT_EQ(schemaNames(db, "index").size(), 15u);
   EXPECT_EQ(schemaNames(db, "trigger").size(), 12u);
@@ -91,7 +91,7 @@ TEST(AppDatabase, SchemaTextOfANewFileIsUnchanged) {
   Statement dump(database.connection(), "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY rowid");
   std::string text;
   while (dump.step()) text += dump.text(0) + ";\n";
-  std::ifstream golden(std::string(TAMVIO_TEST_DATA) + "/schema_57.sql");
+  std::ifstream golden(std::string(TAMVIO_TEST_DATA) + "/schema_58.sql");
   std::stringstream expected;
   expected << golden.rdbuf();
   EXPECT_EQ(text, expected.str());
@@ -145,7 +145,14 @@ void buildOldFile(Connection& db, std::int64_t version) {
   for (const IndexInfo& index : AppDatabase::allIndexes()) {
     if (missingIndexes.contains(index.name)) continue;
     const auto old = before55.find(index.name);
-    if (version < 55 && old != before55.end()) {
+    if (index.name == "invoices_series_number") {
+      // Made by 54, and plain (not unique) before 58.
+      if (version >= 58) {
+        db.exec(index.createSql);
+      } else if (version >= 54) {
+        db.exec("CREATE INDEX invoices_series_number ON invoices (series_id, number)");
+      }
+    } else if (version < 55 && old != before55.end()) {
       if (version >= 8) db.exec(old->second);
     } else {
       db.exec(index.createSql);
@@ -171,6 +178,36 @@ TEST(SchemaUpgrade, EveryOlderVersionReachesTheCurrentSchema) {
     EXPECT_EQ(schemaStatements(db, "trigger"), schemaStatements(fresh, "trigger"));
     for (const TableInfo& table : AppDatabase::allTables()) {
       ASSERT_EQ(tableShape(db, table.name), tableShape(fresh, table.name)) << table.name;
+    }
+  }
+}
+
+// Two documents of one series with one number are refused from version 58 on;
+// a file that already holds such twins keeps them, readable, under the plain index.
+TEST(SchemaUpgrade, TheSeriesNumberBecomesUniqueUnlessTheFileHoldsTwins) {
+  for (const std::int64_t version : {std::int64_t{20}, std::int64_t{57}}) {
+    for (const bool twins : {false, true}) {
+      SCOPED_TRACE(std::to_string(version) + (twins ? " with twins" : " without twins"));
+      Connection db(":memory:");
+      buildOldFile(db, version);
+      auto insertBill = [&db](const std::string& id, std::int64_t number) {
+        Statement insert(db, "INSERT INTO invoices (id, series_id, number, invoice_date, subtotal_paise, cgst_paise, "
+                             "sgst_paise, igst_paise, round_off_paise, total_paise, finalized_at) "
+                             "VALUES (?1, 's1', ?2, '2026-01-01', 0, 0, 0, 0, 0, 0, 0)");
+        insert.bind(1, id).bindInteger(2, number).run();
+      };
+      insertBill("a", 1);
+      insertBill("b", twins ? 1 : 2);
+      ASSERT_NO_THROW(migrate(db));
+      EXPECT_EQ(db.userVersion(), AppDatabase::schemaVersion);
+      EXPECT_EQ(scalar(db, "SELECT count(*) FROM invoices WHERE series_id = 's1'"), 2);
+      EXPECT_EQ(scalar(db, "SELECT count(*) FROM sqlite_master WHERE name = 'invoices_series_number'"), 1);
+      if (twins) {
+        EXPECT_NO_THROW(insertBill("c", 1));  // the old twins' file is not made unreadable or unwritable
+      } else {
+        EXPECT_THROW(insertBill("c", 1), sql::SqlError);
+        EXPECT_NO_THROW(insertBill("c", 3));
+      }
     }
   }
 }

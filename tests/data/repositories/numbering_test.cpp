@@ -184,6 +184,7 @@ TEST_F(NumberingTest, SharedNumbersComeFromTheServer) {
   EXPECT_EQ(lastPayload("invoice")["number"], 41);
   EXPECT_EQ(lastPayload("invoice")["series_id"], "srv-1");
 
+  server.answer.number = 42;  // the server never hands out a number twice
   repository(shared)->createBill({line(1)});
   EXPECT_EQ(payloadsOf("invoice_series").size(), 1u) << "a series the device knows is not made again";
 
@@ -192,6 +193,7 @@ TEST_F(NumberingTest, SharedNumbersComeFromTheServer) {
   EXPECT_EQ(server.kind + " " + server.prefix + " " + std::to_string(server.start), "purchase ST-PUR 50");
   EXPECT_EQ(lastPayload("invoice_series").dump(), R"({"prefix":"ST-PUR","document_type":"purchase","shared":true})");
 
+  server.answer.number = 8;
   repository(shared)->createBill({line(1)}, {.type = "quotation"});
   EXPECT_EQ(server.prefix, "QTN") << "shared numbering never uses an empty prefix";
   EXPECT_EQ(server.calls, 4);

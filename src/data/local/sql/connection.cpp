@@ -8,18 +8,31 @@
 
 namespace tamvio::data::sql {
 
+void throwSqlError(int code, const std::string& message) {
+  switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      throw DatabaseBusy(code, message);
+    case SQLITE_FULL:
+      throw DiskFull(code, message);
+    default:
+      throw SqlError(code, message);
+  }
+}
+
 // ---- Connection
 
-Connection::Connection(const std::string& path) {
+Connection::Connection(const std::string& path, std::chrono::milliseconds busyTimeout) {
   const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                  nullptr);
   if (rc != SQLITE_OK) {
     const std::string message = db_ ? sqlite3_errmsg(db_) : "cannot open the database";
     sqlite3_close(db_);
     db_ = nullptr;
-    throw SqlError(rc, message);
+    throwSqlError(rc, message);
   }
   sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, static_cast<int>(busyTimeout.count()));
   // Schema text read from a file must not run functions with side effects.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   try {
@@ -38,7 +51,7 @@ Connection::~Connection() {
 }
 
 
-void Connection::fail(int code) const { throw SqlError(code, sqlite3_errmsg(db_)); }
+void Connection::fail(int code) const { throwSqlError(code, sqlite3_errmsg(db_)); }
 
 void Connection::exec(std::string_view sql) {
   const std::string text(sql);
@@ -47,7 +60,7 @@ void Connection::exec(std::string_view sql) {
   if (rc != SQLITE_OK) {
     const std::string message = error ? error : sqlite3_errstr(rc);
     sqlite3_free(error);
-    throw SqlError(rc, message);
+    throwSqlError(rc, message);
   }
 }
 
@@ -82,7 +95,7 @@ void Connection::setChangeListener(std::function<void(const std::set<std::string
 
 Transaction::Transaction(Connection& connection) : connection_(connection), outermost_(connection.depth_ == 0) {
   if (outermost_) {
-    connection_.exec("BEGIN");
+    connection_.exec("BEGIN IMMEDIATE");
   } else {
     savepoint_ = "sp" + std::to_string(++connection_.savepointSerial_);
     connection_.exec("SAVEPOINT " + savepoint_);

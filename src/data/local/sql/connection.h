@@ -1,6 +1,7 @@
 #pragma once
 // A thin RAII layer over one SQLite connection. One thread uses it; statements
 // run one at a time. Every outside value reaches SQL as a bound parameter.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +29,22 @@ public:
 private:
   int code_;
 };
+
+// Another connection (another window or program on the same file) held the
+// write lock for longer than the busy timeout.
+class DatabaseBusy : public SqlError {
+public:
+  using SqlError::SqlError;
+};
+
+// The disk (or the user's quota on it) has no room for the write.
+class DiskFull : public SqlError {
+public:
+  using SqlError::SqlError;
+};
+
+// The error for a failed call: DatabaseBusy, DiskFull or a plain SqlError.
+[[noreturn]] void throwSqlError(int code, const std::string& message);
 
 class Connection;
 
@@ -113,8 +130,11 @@ public:
   // A file path, or ":memory:". The file is created when missing. Settings
   // for books that must lose nothing and stay quick on an old computer: a
   // write-ahead log synced in full at every commit, temporary tables and
-  // indexes in memory, and a page cache of 32 MiB.
-  explicit Connection(const std::string& path);
+  // indexes in memory, and a page cache of 32 MiB. A write that finds another
+  // connection writing waits for it up to busyTimeout, then fails with
+  // DatabaseBusy.
+  static constexpr std::chrono::milliseconds defaultBusyTimeout{5000};
+  explicit Connection(const std::string& path, std::chrono::milliseconds busyTimeout = defaultBusyTimeout);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -164,8 +184,11 @@ private:
   std::unordered_map<std::string, std::unique_ptr<Statement>, KeyHash, std::equal_to<>> cache_;
 };
 
-// A scoped transaction: the outermost is BEGIN ... COMMIT, nested ones are
-// savepoints. Nothing is kept unless commit() is called; the destructor rolls
+// A scoped transaction: the outermost is BEGIN IMMEDIATE ... COMMIT, nested
+// ones are savepoints. The outermost takes the write lock at once (waiting
+// for it up to the busy timeout), so what it reads cannot change under it
+// before it writes: a read of the highest number and the insert of the next
+// one do not interleave with another writer's. Nothing is kept unless commit() is called; the destructor rolls
 // back an uncommitted one (the whole transaction when it is the outermost).
 class Transaction {
 public:

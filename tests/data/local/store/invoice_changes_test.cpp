@@ -27,7 +27,12 @@ struct Story {
   Json first;
 };
 
-SyncOp sourceSale() { return finalize("inv-0", bill("sale", {saleLine}, referred)); }
+// Numbered apart from the documents made from it.
+SyncOp sourceSale() {
+  Json keys = referred;
+  keys["number"] = 100;
+  return finalize("inv-0", bill("sale", {saleLine}, keys));
+}
 
 // The records kept as changes that lost are exactly these (in any order).
 void expectSupersededIn(AppDatabase& database, std::vector<std::string> wanted) {

@@ -83,12 +83,13 @@ TEST_F(InvoiceTest, FinalizeWritesTheDocumentAndPostsByKind) {
 TEST_F(InvoiceTest, SaleLinesBilledFromAChallanMoveStockOnlyWhenTheChallanReserved) {
   applyTwice(finalize("dc-1", bill("delivery_challan", {LineDraft{"dl1", trackedItem, 2000}})));
   applyTwice(finalize("dc-2", bill("delivery_challan", {LineDraft{"dl2", trackedItem, 1000}},
-                                   {{"reserves_stock", true}})));
+                                   {{"reserves_stock", true}, {"number", 2}})));
   applyTwice(finalize("inv-1", bill("sale", {
                                                 LineDraft{"sl1", trackedItem, 2000, 10000, {{"source_line_id", "dl1"}}},
                                                 LineDraft{"sl2", trackedItem, 1000, 10000, {{"source_line_id", "dl2"}}},
                                                 LineDraft{"sl3", trackedItem, 3000},
-                                            })));
+                                            },
+                                    {{"number", 3}})));
   EXPECT_EQ(rowsText(database, "SELECT source_id, qty_delta_milli FROM stock_movements WHERE kind = 'invoice' "
                                "ORDER BY source_id"),
             "sl2=-1000 sl3=-3000");
@@ -113,7 +114,8 @@ TEST_F(InvoiceTest, ASaleFromAnOrderOrAQuotationMovesItsStock) {
     SCOPED_TRACE(row.label);
     resetBooks();
     applyTwice(finalize("src-1", bill(row.source, {LineDraft{"dl1", trackedItem, 2000}}, row.sourceKeys)));
-    applyTwice(finalize("inv-1", bill("sale", {LineDraft{"sl1", trackedItem, 2000, 10000, {{"source_line_id", "dl1"}}}})));
+    applyTwice(finalize("inv-1", bill("sale", {LineDraft{"sl1", trackedItem, 2000, 10000, {{"source_line_id", "dl1"}}}},
+                                      {{"number", 2}})));
     EXPECT_EQ(rowsText(database, "SELECT source_id, qty_delta_milli FROM stock_movements WHERE kind = 'invoice'"),
               row.saleMoves);
     EXPECT_EQ(stockText(database), "item-t=-2000") << "the goods leave once";
@@ -140,7 +142,7 @@ TEST_F(InvoiceTest, CreditNoteTakesBackItsShareOfTheBillsCommission) {
     if (row.referred) sale.update(Json{{"referrer_id", "agent-1"}, {"commission_paise", 1000}});
     applyTwice(finalize("inv-1", sale));
     applyTwice(finalize("cn-1", bill("credit_note", {LineDraft{"cl1", trackedItem, row.returnedQtyMilli, 50000}},
-                                     {{"source_document_id", "inv-1"}})));
+                                     {{"source_document_id", "inv-1"}, {"number", 2}})));
     EXPECT_EQ(rowsText(database, "SELECT account, source_id, party_id, sum(debit_paise - credit_paise) "
                                  "FROM ledger_entries WHERE source_type = 'commission_cancel' GROUP BY 1, 2, 3 "
                                  "ORDER BY 1, 2, 3"),

@@ -88,7 +88,8 @@ TEST_F(LineStockEffectTest, TheCarriedEffectHoldsOverTheSourceLineRule) {
   // stock; the record says the sale moves it, and the record holds
   applyTwice(finalize("dc-1", bill("delivery_challan", {LineDraft{"dl1", trackedItem, 2000}})));
   applyTwice(finalize(
-      "inv-1", carrying(bill("sale", {LineDraft{"sl1", trackedItem, 2000, 10000, {{"source_line_id", "dl1"}}}}),
+      "inv-1", carrying(bill("sale", {LineDraft{"sl1", trackedItem, 2000, 10000, {{"source_line_id", "dl1"}}}},
+                             {{"number", 2}}),
                         {true})));
   EXPECT_EQ(rowsText(database, "SELECT source_id, qty_delta_milli FROM stock_movements WHERE kind = 'invoice'"),
             "sl1=-2000");
@@ -107,7 +108,7 @@ TEST_F(LineStockEffectTest, ARecordWithoutTheEffectKeepsEachComputersOwnRule) {
 TEST_F(LineStockEffectTest, TheMakersRuleIsTheStoresRuleOnItsOwnItems) {
   applyTwice(finalize("dc-1", bill("delivery_challan", {LineDraft{"dl1", trackedItem, 2000}})));
   applyTwice(finalize("dc-2", bill("delivery_challan", {LineDraft{"dl2", trackedItem, 1000}},
-                                   {{"reserves_stock", true}})));
+                                   {{"reserves_stock", true}, {"number", 2}})));
   struct Case {
     std::string label;
     Json payload;

@@ -44,7 +44,7 @@ CREATE INDEX ledger_entries_account_date ON ledger_entries (account, entry_date)
 CREATE INDEX ledger_entries_party ON ledger_entries (party_id, firm_id, debit_paise, credit_paise);
 CREATE INDEX stock_movements_item ON stock_movements (item_id, qty_delta_milli);
 CREATE INDEX attendance_staff_date ON attendance (staff_id, date);
-CREATE INDEX invoices_series_number ON invoices (series_id, number);
+CREATE UNIQUE INDEX invoices_series_number ON invoices (series_id, number);
 CREATE INDEX invoices_source ON invoices (source_document_id);
 CREATE INDEX invoices_type_finalized ON invoices (type, finalized_at, number);
 CREATE INDEX ledger_entries_journal ON ledger_entries (journal_id);
