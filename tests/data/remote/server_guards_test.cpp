@@ -1,0 +1,38 @@
+// The stand-in server refuses what the real server refuses: calls that leave
+// out their device, old tokens, records pushed in another person's name, and
+// the like. Every rights test leans on these checks holding.
+#include <gtest/gtest.h>
+
+#include "api_client_test_fixture.h"
+
+namespace tamvio::data::remote::testing {
+namespace {
+
+class ServerGuardsTest : public ApiClientTest {
+protected:
+  void SetUp() override {
+    ApiClientTest::SetUp();
+    signIn(*client);
+    ownerDevice = createBusiness(*client, businessId)["id"];
+  }
+
+  std::string ownerDevice;
+};
+
+TEST_F(ServerGuardsTest, ARevokedDevicesPersonIsNotLetInByLeavingTheDeviceOut) {
+  auto second = clientWith({});
+  signIn(*second, ownerPhone, "install-2");
+  const std::string other = run(second->joinBusiness(businessId, "windows device", "windows"))["device"]["id"];
+  run(client->updateDevice(businessId, ownerDevice, other, std::nullopt, true));
+
+  for (const char* path : {"/sync/pull?cursor=0&limit=500", "/users", "/devices", "/activity?limit=50"}) {
+    EXPECT_EQ(apiFailureOf(second->send("GET", path, std::nullopt, businessId, std::nullopt)).status(), 403) << path;
+    EXPECT_EQ(apiFailureOf(second->send("GET", path, std::nullopt, businessId, other)).status(), 403) << path;
+    // The device that still belongs is let in only when it names itself.
+    EXPECT_EQ(apiFailureOf(client->send("GET", path, std::nullopt, businessId, std::nullopt)).status(), 403) << path;
+    EXPECT_NO_THROW(run(client->send("GET", path, std::nullopt, businessId, ownerDevice))) << path;
+  }
+}
+
+}  // namespace
+}  // namespace tamvio::data::remote::testing
