@@ -34,5 +34,17 @@ TEST_F(ServerGuardsTest, ARevokedDevicesPersonIsNotLetInByLeavingTheDeviceOut) {
   }
 }
 
+TEST_F(ServerGuardsTest, ATokenLapsesThirtyDaysAfterItsSignIn) {
+  constexpr std::int64_t dayMs = 24 * 3'600'000;
+  const auto me = [this] { return client->send("GET", "/me"); };
+  now += 30 * dayMs - 1;
+  EXPECT_NO_THROW(run(me()));  // used all along or not, the sign-in's age decides
+  now += 1;
+  EXPECT_EQ(apiFailureOf(me()).status(), 401);
+  EXPECT_EQ(apiFailureOf(client->send("GET", "/devices", std::nullopt, businessId, ownerDevice)).status(), 401);
+  signIn(*client);
+  EXPECT_NO_THROW(run(me()));
+}
+
 }  // namespace
 }  // namespace tamvio::data::remote::testing
