@@ -86,5 +86,13 @@ TEST_F(ServerGuardsTest, ARecordNamesOnlyAPersonWhoWorksOnThePushingDevice) {
   EXPECT_EQ(pushed(*client, cashierDevice, owner), "ok");
 }
 
+TEST_F(ServerGuardsTest, AnOversizedBodyIsRefusedUnreadAndTheServerGoesOn) {
+  const Json huge = {{"ops", Json::array()}, {"pad", std::string(17u << 20, 'x')}};
+  EXPECT_NO_THROW(apiFailureOf(client->send("POST", "/sync/push", huge, businessId, ownerDevice)));
+  for (const auto& request : server->requests()) EXPECT_LT(request.body.size(), 1u << 20) << request.target;
+  const Json small = {{"ops", Json::array()}, {"pad", std::string(1u << 20, 'x')}};
+  EXPECT_EQ(run(client->send("POST", "/sync/push", small, businessId, ownerDevice))["results"], Json::array());
+}
+
 }  // namespace
 }  // namespace tamvio::data::remote::testing
