@@ -14,6 +14,8 @@ constexpr std::int64_t hourMs = 60 * 60 * 1000;
 constexpr std::int64_t codeLifeMs = 10 * 60 * 1000;
 constexpr int codesPerHour = 5;
 constexpr int triesPerCode = 5;
+// A token works for thirty days from its sign-in; then the person signs in again.
+constexpr std::int64_t tokenLifeMs = 30 * 24 * hourMs;
 
 const char* const wrongCode = "The code is wrong or has expired. Ask for a new one.";
 
@@ -83,8 +85,8 @@ Caller Accounts::authenticate(const std::optional<std::string>& authorization) c
     throw ServerError(401, "Please sign in again.");
   }
   const std::string token = authorization->substr(scheme.size());
-  Statement session(db_, "SELECT user_id, install_id FROM tokens WHERE token = ?1");
-  session.bind(1, token);
+  Statement session(db_, "SELECT user_id, install_id FROM tokens WHERE token = ?1 AND created_ms > ?2");
+  session.bind(1, token).bind(2, core::toMillis(clock_()) - tokenLifeMs);
   if (token.empty() || !session.step()) throw ServerError(401, "Please sign in again.");
   return Caller{token, session.text(0), session.text(1)};
 }

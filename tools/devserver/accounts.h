@@ -3,7 +3,7 @@
 // five an hour per phone, valid ten minutes, five wrong tries each), and the
 // bearer tokens handed out for them. A token names a person and the
 // installation (computer) that signed in with it; every protected call is
-// checked against it.
+// checked against it. A token lapses thirty days after its sign-in.
 #include <functional>
 #include <optional>
 #include <string>
@@ -43,7 +43,7 @@ public:
   // The same check for a person already signed in (the take-over of a device).
   void spendCode(const std::string& userId, const std::string& code);
 
-  // The session named by an "Authorization: Bearer ..." header; 401 otherwise.
+  // The live session named by an "Authorization: Bearer ..." header; 401 otherwise.
   Caller authenticate(const std::optional<std::string>& authorization) const;
   void endSession(const std::string& token);
   // A session without a code, for tests that need a signed-in person.

@@ -95,7 +95,7 @@ std::vector<Route> apiRoutes(Accounts& accounts, Businesses& businesses, OpLog& 
       {"POST", "/devices",
        [&businesses, caller](const httplib::Request& request, const Json& body) {
          const Caller person = caller(request);
-         const BusinessCaller member = businesses.access(person, header(request, "X-Tenant-Id"), std::nullopt);
+         const BusinessCaller member = businesses.access(person, header(request, "X-Tenant-Id"), std::nullopt, true);
          return Json{{"device", businesses.join(person, member.businessId, body)}};
        }},
       {"GET", "/devices",

@@ -214,13 +214,18 @@ Json Businesses::join(const Caller& caller, const std::string& businessId, const
 }
 
 BusinessCaller Businesses::access(const Caller& caller, const std::optional<std::string>& tenant,
-                                  const std::optional<std::string>& device) const {
+                                  const std::optional<std::string>& device, bool tenantOnly) const {
   if (!tenant || tenant->empty()) throw ServerError(400, "The business is not named (X-Tenant-Id).");
   Statement member(db_, "SELECT role FROM members WHERE business_id = ?1 AND user_id = ?2");
   member.bind(1, *tenant).bind(2, caller.userId);
   if (!member.step()) throw ServerError(403, "You are not a user of this business.");
   BusinessCaller business{caller, *tenant, device.value_or(""), member.text(0), false};
-  if (!device) return business;  // a tenant-only call
+  if (!device) {
+    // Only registering this computer may leave the device out; any other
+    // call would let a removed device's person past the revoked mark.
+    if (!tenantOnly) throw ServerError(403, "This device is not named (X-Device-Id).");
+    return business;
+  }
   Statement row(db_, "SELECT install_id, can_write, revoked FROM devices WHERE id = ?1 AND business_id = ?2");
   row.bind(1, *device).bind(2, *tenant);
   if (!row.step()) throw ServerError(403, "This device is not registered in this business.");

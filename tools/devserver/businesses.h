@@ -40,9 +40,10 @@ public:
   Json join(const Caller& caller, const std::string& businessId, const Json& body);
 
   // The checks of every business call: a person of the business (403), on a
-  // device of the business (403) that is not revoked (403).
+  // device of the business (403) that is not revoked (403). The device must
+  // be named (403) unless the call is a tenant-only one.
   BusinessCaller access(const Caller& caller, const std::optional<std::string>& tenant,
-                        const std::optional<std::string>& device) const;
+                        const std::optional<std::string>& device, bool tenantOnly = false) const;
 
   Json devices(const BusinessCaller& caller) const;
   void updateDevice(const BusinessCaller& caller, const std::string& deviceId, const Json& body);

@@ -19,6 +19,8 @@ namespace tamvio::devserver {
 namespace {
 
 const char* const jsonType = "application/json; charset=utf-8";
+// A push of the most operations taken at once, each of a large document, fits well inside.
+constexpr std::size_t maxRequestBody = 16u << 20;
 // Marks a failure answered by our own endpoints, which the library's error
 // handler (called for every status from 400) must leave alone; it takes the mark off, so it is never sent.
 const char* const answeredMark = "X-Stand-In-Answered";
@@ -159,6 +161,9 @@ struct DevServer::Impl {
       else if (route.method == "PATCH") http.Patch(pattern, handler);
       else if (route.method == "DELETE") http.Delete(pattern, handler);
     }
+    // A body larger than any the client sends is refused before it is read
+    // (413): the library would otherwise hold whatever it is sent in memory.
+    http.set_payload_max_length(maxRequestBody);
     // One request per connection: a kept-alive connection would hold stop() up
     // for the library's keep-alive time-out (seconds per test).
     http.set_keep_alive_max_count(1);

@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <optional>
+#include <string_view>
 
 #include "core/text.h"
 
@@ -183,8 +185,8 @@ std::optional<std::int64_t> wholeNumber(std::string_view text) {
 
 class SheetRowsBuilder {
 public:
-  SheetRowsBuilder(const std::vector<std::string>& shared, std::size_t cellLimit)
-      : shared_(shared), cellLimit_(cellLimit) {}
+  SheetRowsBuilder(const std::vector<std::string>& shared, std::size_t byteLimit)
+      : shared_(shared), byteLimit_(byteLimit) {}
 
   void startRow(std::optional<std::int64_t> number) {
     const std::size_t at = number ? static_cast<std::size_t>(std::max<std::int64_t>(*number, 0)) : rows_.size() + 1;
@@ -196,18 +198,21 @@ public:
     rows_.emplace_back();
   }
 
-  void addCell(std::optional<std::size_t> columnIndex, std::string text) {
+  // Rows are not counted: the format's row limit bounds them to a few MiB.
+  // The cell's text is counted before it is copied into the row, so a shared
+  // string used by many cells stops at the budget rather than at the memory.
+  void addCell(std::optional<std::size_t> columnIndex, std::string_view text) {
     SheetRow& row = rows_.back();
     const std::size_t at = columnIndex ? *columnIndex : row.size();
     const std::size_t needed = std::max(at, row.size()) + 1;
     if (needed > SheetReader::maxColumns) throw UnreadableSheet("broken");
-    cells_ += needed - row.size();
-    if (cells_ > cellLimit_) throw UnreadableSheet("broken");
+    hold((needed - row.size()) * sizeof(std::string) + text.size());
     if (row.size() < at) row.resize(at);
-    row.push_back(std::move(text));
+    row.emplace_back(text);
   }
 
-  std::string cellText(const std::string& type, const std::string& value, const std::string& inlineText) const {
+  // The text a cell holds; a shared string is referred to, not copied.
+  std::string_view cellText(const std::string& type, const std::string& value, const std::string& inlineText) {
     if (type == "s") {
       const auto index = wholeNumber(value);
       if (!index || *index < 0 || static_cast<std::size_t>(*index) >= shared_.size()) return {};
@@ -216,20 +221,27 @@ public:
     if (type == "inlineStr") return inlineText;
     if (type == "b") return value == "1" ? "TRUE" : "FALSE";
     if (type == "str" || type == "e") return value;
-    return SheetReader::number(value);
+    number_ = SheetReader::number(value);
+    return number_;
   }
 
   SheetRows take() { return std::move(rows_); }
 
 private:
+  void hold(std::size_t bytes) {
+    if (bytes > byteLimit_ - held_) throw UnreadableSheet("broken");
+    held_ += bytes;
+  }
+
   const std::vector<std::string>& shared_;
-  std::size_t cellLimit_;
+  std::size_t byteLimit_;
   SheetRows rows_;
-  std::size_t cells_ = 0;
+  std::size_t held_ = 0;
+  std::string number_;
 };
 
-SheetRows worksheetRows(const QByteArray& part, const std::vector<std::string>& shared, std::size_t cellLimit) {
-  SheetRowsBuilder rows(shared, cellLimit);
+SheetRows worksheetRows(const QByteArray& part, const std::vector<std::string>& shared, std::size_t byteLimit) {
+  SheetRowsBuilder rows(shared, byteLimit);
   QXmlStreamReader xml(part);
   int depth = 0;
   int rowDepth = -1;   // depth of the open row element
@@ -362,12 +374,18 @@ SheetRows SheetReader::csv(std::string_view text) {
 }
 
 SheetRows SheetReader::xlsxSheet(std::string_view bytes, const SheetLimits& limits) {
-  const Package package(bytes, limits.partBytes);
-  std::vector<std::string> shared;
-  if (const auto part = package.part("xl/sharedStrings.xml")) shared = sharedStrings(*part);
-  const auto sheet = package.part(firstSheetPath(package));
-  if (!sheet) throw UnreadableSheet("broken");
-  return worksheetRows(*sheet, shared, limits.cells);
+  // The caps bound what a file may ask for; a machine short of memory still
+  // refuses the file rather than failing the program.
+  try {
+    const Package package(bytes, limits.partBytes);
+    std::vector<std::string> shared;
+    if (const auto part = package.part("xl/sharedStrings.xml")) shared = sharedStrings(*part);
+    const auto sheet = package.part(firstSheetPath(package));
+    if (!sheet) throw UnreadableSheet("broken");
+    return worksheetRows(*sheet, shared, limits.heldBytes);
+  } catch (const std::bad_alloc&) {
+    throw UnreadableSheet("broken");
+  }
 }
 
 std::string SheetReader::number(std::string_view value) {

@@ -6,9 +6,10 @@
 // the callers' business.
 //
 // A crafted workbook cannot exhaust memory: each part is inflated only up to
-// a cap, and row and column positions (which fill gaps with empty rows and
-// cells) are capped at the format's own limits and a total cell budget; past
-// a cap the file is "broken".
+// a cap, row and column positions (which fill gaps with empty rows and cells)
+// are capped at the format's own limits, and the cells held are capped in
+// bytes, so a large shared string used by many cells counts once per use;
+// past a cap, or when memory runs out, the file is "broken".
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -31,7 +32,7 @@ public:
 // What a workbook may make the reader hold; past either it is "broken".
 struct SheetLimits {
   std::size_t partBytes = 128u << 20;  // inflated size of one workbook part
-  std::size_t cells = 8'000'000;       // cells held, gaps included
+  std::size_t heldBytes = 256u << 20;  // cells held, gaps and texts included
 };
 
 class SheetReader {

@@ -4,8 +4,11 @@
 #include "data/import/sheet_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <zip.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -184,7 +187,7 @@ TEST(SheetReaderXlsx, TheFirstSheetIsFoundThroughTheRelations) {
 }
 
 TEST(SheetReaderXlsx, CraftedPositionsAndSizesAreBroken) {
-  const SheetLimits small{64 << 10, 100'000};
+  const SheetLimits small{64 << 10, 100'000 * sizeof(std::string)};
   const auto read = [&](const std::string& sheetData) {
     return reason([&] { SheetReader::xlsxSheet(zipOf({{"xl/worksheets/sheet1.xml", worksheet(sheetData)}}), small); });
   };
@@ -193,7 +196,7 @@ TEST(SheetReaderXlsx, CraftedPositionsAndSizesAreBroken) {
   EXPECT_EQ(read("<row r=\"99999999999999999999\"><c><v>1</v></c></row>"), "read");  // not a number: the next row
   EXPECT_EQ(read("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"), "broken");
   EXPECT_EQ(read("<row r=\"1\"><c r=\"ZZZZZZZZZZZZZZZ1\"><v>1</v></c></row>"), "broken");
-  // Rows each filled out to the last column: the cell budget ends it.
+  // Rows each filled out to the last column: the budget, paid per cell, ends it.
   std::string wide;
   for (int r = 1; r <= 7; ++r) wide += "<row><c r=\"XFD1\"><v>1</v></c></row>";
   EXPECT_EQ(read(wide), "broken");
@@ -201,6 +204,59 @@ TEST(SheetReaderXlsx, CraftedPositionsAndSizesAreBroken) {
   // A part that inflates beyond the cap, however small its stored size.
   EXPECT_EQ(read(std::string(small.partBytes, ' ')), "broken");
   EXPECT_EQ(read(std::string(small.partBytes - 200, ' ')), "read");
+}
+
+// A book of a few kilobytes: one large shared string and `uses` cells in one
+// column that each show it.
+std::string bookSharing(std::size_t stringBytes, std::size_t uses) {
+  std::string sheetData;
+  for (std::size_t r = 1; r <= uses; ++r) sheetData += "<row><c t=\"s\"><v>0</v></c></row>";
+  const std::string shared = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>" +
+                             std::string(stringBytes, 'x') + "</t></si></sst>";
+  return zipOf({{"xl/sharedStrings.xml", shared}, {"xl/worksheets/sheet1.xml", worksheet(sheetData)}});
+}
+
+TEST(SheetReaderXlsx, ASharedStringCountsEveryTimeACellShowsIt) {
+  // 300 uses of one MiB: far past the default budget, from a small file.
+  const std::string book = bookSharing(1 << 20, 300);
+  EXPECT_LT(book.size(), 64u << 10);
+  EXPECT_EQ(reason([&] { SheetReader::xlsxSheet(book); }), "broken");
+
+  // The budget is the bytes held: a cell and its text each count.
+  const std::size_t oneUse = sizeof(std::string) + 1000;
+  const struct {
+    std::size_t budget;
+    std::string expected;
+  } cases[] = {{10 * oneUse, "read"}, {10 * oneUse - 1, "broken"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(reason([&] { SheetReader::xlsxSheet(bookSharing(1000, 10), {1 << 20, c.budget}); }), c.expected)
+        << c.budget;
+  }
+}
+
+// Reads the book with the address space capped a little above what the
+// process holds now, and exits 0 when it is refused as broken.
+[[noreturn]] void readWithLittleMemory(const std::string& book) {
+  std::ifstream status("/proc/self/statm");
+  std::size_t pages = 0;
+  status >> pages;
+  const auto room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (96u << 20);
+  const rlimit cap{room, room};
+  setrlimit(RLIMIT_AS, &cap);
+  try {
+    SheetReader::xlsxSheet(book);
+  } catch (const UnreadableSheet& refused) {
+    std::_Exit(refused.reason() == "broken" ? 0 : 2);
+  }
+  std::_Exit(3);
+}
+
+// A workbook that asks for more than the process may take is refused like
+// any other broken file.
+TEST(SheetReaderXlsxDeathTest, RunningOutOfMemoryIsABrokenSheet) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string book = bookSharing(1 << 20, 200);
+  EXPECT_EXIT(readWithLittleMemory(book), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SheetReaderXlsx, APartThatIsNotXmlIsAFormatError) {

@@ -42,7 +42,7 @@ DeviceLogin DirectServer::createBusiness(const std::string& businessId, const st
 DeviceLogin DirectServer::join(const std::string& businessId, const std::string& phone, const std::string& installId) {
   if (phone != ownerPhone_) {
     const devserver::Caller owner = accounts_.openSession(accounts_.userForPhone(ownerPhone_, "Owner"), "install-1");
-    const devserver::BusinessCaller admin = businesses_.access(owner, businessId, std::nullopt);
+    const devserver::BusinessCaller admin = businesses_.access(owner, businessId, std::nullopt, /*tenantOnly=*/true);
     businesses_.addUser(admin, Json{{"phone", phone}, {"role", "secondary_admin"}});
   }
   const devserver::Caller person = accounts_.openSession(accounts_.userForPhone(phone, std::nullopt), installId);
