@@ -290,12 +290,13 @@ void addDocuments(Rig& rig, const std::string& defaultFirm) {
   sql::Connection& db = rig.database.connection();
   insertRow(db, "parties", {{"id", std::string("p")}});
   insertRow(db, "serial_entries", {{"id", std::string("s")}});
+  std::int64_t number = 0;  // one number each: a series holds a number once
   for (const std::string tag : {"f1", "f2", "none", "dflt"}) {
     const sql::SqlValue firm = tag == "none"   ? sql::SqlValue{}
                                : tag == "dflt" ? sql::SqlValue{defaultFirm}
                                                : sql::SqlValue{tag};
     const auto id = [&](const std::string& prefix) { return sql::SqlValue{prefix + tag}; };
-    insertRow(db, "invoices", {{"id", id("inv-")}, {"firm_id", firm}});
+    insertRow(db, "invoices", {{"id", id("inv-")}, {"firm_id", firm}, {"number", sql::SqlValue{++number}}});
     insertRow(db, "invoice_lines", {{"id", id("line-")}, {"invoice_id", id("inv-")}});
     insertRow(db, "invoice_versions", {{"id", id("ver-")}, {"invoice_id", id("inv-")}});
     insertRow(db, "payments", {{"id", id("pay-")}, {"firm_id", firm}});

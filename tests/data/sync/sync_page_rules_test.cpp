@@ -55,7 +55,8 @@ TEST(SyncPage, RecordsThatCannotApplyYetWaitAndTheRestOfThePageCommits) {
   EXPECT_EQ(rig.count("SELECT count(*) FROM local_state WHERE key LIKE 'parked:%'"), 1);  // inv-2 still waits
 
   // The bill that was refused and sent again at last: its cancel is applied too.
-  Json second = local::testing::bill("sale", {LineDraft{"l9", local::testing::trackedItem, 1000, 50000}});
+  Json second = local::testing::bill("sale", {LineDraft{"l9", local::testing::trackedItem, 1000, 50000}},
+                                     {{"number", 2}});
   rig.pullPages({page({local::testing::invoiceOp("inv-2", "finalize", second, stamp(6000))}, 6)});
   EXPECT_EQ(rig.rows("SELECT status FROM invoices WHERE id = 'inv-2'"), "cancelled");
   EXPECT_EQ(rig.count("SELECT count(*) FROM local_state WHERE key LIKE 'parked:%'"), 0);
