@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 #include "features/margins/margin_rules.h"
@@ -29,8 +30,21 @@ const char* toneName(MarginTone tone) {
   return "";
 }
 
+// A wrapping label asks for its whole line when there is room: a plain
+// wrapping label asks for a guessed width and wraps short texts early beside
+// the label that follows it.
+class WholeLineLabel : public QLabel {
+public:
+  using QLabel::QLabel;
+  QSize sizeHint() const override {
+    const QSize wrapped = QLabel::sizeHint();
+    const int whole = fontMetrics().horizontalAdvance(text()) + 2 * margin() + 1;
+    return {std::max(wrapped.width(), whole), wrapped.height()};
+  }
+};
+
 QLabel* marginLabel(const QString& text, const char* style, MarginTone tone, bool bold, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
+  auto* label = new WholeLineLabel(text, parent);
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
   ui::setTextStyle(label, style);
