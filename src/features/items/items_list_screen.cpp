@@ -47,7 +47,7 @@ constexpr int kFilterBarHeight = 48;
 constexpr int kFirstRows = 60;  // more than a tall window shows
 constexpr int kSelectionBarEndSpace = 140;  // keeps the bar's buttons clear of the frame's new-document button
 
-bool holdsRight(const std::vector<std::string>& rights, std::string_view right) {
+bool rightHeld(const std::vector<std::string>& rights, std::string_view right) {
   return std::find(rights.begin(), rights.end(), right) != rights.end();
 }
 
@@ -235,7 +235,7 @@ ItemsScreen::~ItemsScreen() = default;
 
 bool ItemsScreen::mayEditCatalogue() const {
   const auto& rights = p_->context.graph.editRights();
-  return holdsRight(rights, "items") || holdsRight(rights, "stock");
+  return rightHeld(rights, "items") || rightHeld(rights, "stock");
 }
 
 // Every live read of the open business, made again for another business.
@@ -501,8 +501,8 @@ void ItemsScreen::fillMenu() {
   Parts& p = *p_;
   const auto& texts = p.context.texts();
   const auto rights = p.context.graph.rights();
-  const bool items = holdsRight(rights, "items");
-  const bool stock = holdsRight(rights, "stock");
+  const bool items = rightHeld(rights, "items");
+  const bool stock = rightHeld(rights, "stock");
   const bool partyPrices = p.context.graph.views().partyPricesOn();
   p.menu->clear();
   const auto entry = [&](const std::string& label, const char* name, bool shown, const char* path) {

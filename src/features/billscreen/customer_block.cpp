@@ -1,0 +1,19 @@
+#include "features/billscreen/bill_blocks.h"
+#include "features/billscreen/bill_page_host.h"
+
+namespace tamvio::features::billpage {
+
+namespace {
+
+// Stands in until the block is built.
+class EmptyCustomerBlock : public BillBlock {
+public:
+  using BillBlock::BillBlock;
+  void rebuild() override {}
+};
+
+}  // namespace
+
+BillBlock* makeCustomerBlock(BillPageHost& host, QWidget* parent) { return new EmptyCustomerBlock(host, parent); }
+
+}  // namespace tamvio::features::billpage

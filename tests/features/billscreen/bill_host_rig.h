@@ -1,0 +1,83 @@
+#pragma once
+// A stand-in for the bill page around one block under test: the open drafts
+// of a BusinessRig's business, the tax preview worked out after every touch,
+// and the blocks told to rebuild, as the page does.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/providers/live_views.h"
+#include "app/providers/provider_graph.h"
+#include "features/billpage/open_bills.h"
+#include "features/billpage/row_rules.h"
+#include "features/billscreen/bill_page_host.h"
+#include "features/billscreen/bill_preview.h"
+#include "../business_rig.h"
+
+namespace tamvio::features::testing {
+
+class TestBillHost : public billpage::BillPageHost {
+public:
+  explicit TestBillHost(BusinessRig& rig) : rig_(rig) {}
+
+  // Opens a draft (a cash sale unless told otherwise) and makes it active.
+  billpage::BillDraft& open(const std::string& kind = "sale", std::optional<bool> cash = true) {
+    auto& draft = bills_.open(cash, kind);
+    touch();
+    return draft;
+  }
+  // Blocks told to rebuild after every touch, in order.
+  void add(billpage::BillBlock* block) { blocks_.push_back(block); }
+
+  app::PageContext& context() override { return *rig_.context; }
+  billpage::OpenBills& bills() override { return bills_; }
+  billpage::BillDraft* draft() override { return bills_.active(); }
+  void touch() override {
+    ++touches;
+    if (auto* active = bills_.active()) {
+      active->keepEmptyRow();
+      preview_ = billpage::billPreview(*rig_.graph, *active, rig_.texts->shippingPacking());
+    } else {
+      preview_.reset();
+    }
+    for (auto* block : blocks_) block->rebuild();
+  }
+  const domain::tax::InvoiceResult* preview() const override { return preview_ ? &*preview_ : nullptr; }
+  billpage::RowContext rowContext() override {
+    auto& views = rig_.graph->views();
+    billpage::PriceSources sources;
+    sources.listPrices = [&views](const std::string& partyId) {
+      const auto& value = views.partyListPrices(partyId)->value().value();
+      return value ? *value : std::vector<data::repositories::LastPrice>{};
+    };
+    sources.lastPrices = [&views](const std::string& partyId, bool supplierSide) {
+      const auto& value = views.partyLastPrices({partyId, supplierSide})->value().value();
+      return value ? *value : std::vector<data::repositories::LastPrice>{};
+    };
+    sources.batches = [&views](const std::string& itemId) {
+      const auto& value = views.batches(itemId)->value().value();
+      return value ? *value : std::vector<domain::batches::BatchStock>{};
+    };
+    return billpage::RowContext::of(*bills_.active(), views.productSettings(), sources);
+  }
+  std::optional<std::string> shownNumber() const override { return number; }
+  void loadNumber() override { ++numberLoads; }
+  bool saving() const override { return saving_; }
+  void setSaving(bool running) override { saving_ = running; }
+  bool shown() const override { return stillShown; }
+
+  int touches = 0;
+  int numberLoads = 0;
+  std::optional<std::string> number = std::string("1");
+  bool stillShown = true;
+
+private:
+  BusinessRig& rig_;
+  billpage::OpenBills bills_;
+  std::optional<domain::tax::InvoiceResult> preview_;
+  std::vector<billpage::BillBlock*> blocks_;
+  bool saving_ = false;
+};
+
+}  // namespace tamvio::features::testing
