@@ -78,6 +78,16 @@ Json OpLog::pushOne(const BusinessCaller& caller, const Json& raw) {
     return rejected(rawId, "The clock stamp is ahead of the server's clock.", "invalid_data");
   }
 
+  // The record's person is not taken on its word: it must be a person of the
+  // business who works on the pushing device (a removed person no longer is).
+  if (op.userId) {
+    Statement user(db_,
+                   "SELECT 1 FROM device_users d JOIN members m ON m.user_id = d.user_id AND m.business_id = ?1 "
+                   "WHERE d.device_id = ?2 AND d.user_id = ?3");
+    user.bind(1, caller.businessId).bind(2, caller.deviceId).bind(3, *op.userId);
+    if (!user.step()) return rejected(rawId, "The record names a person who does not work on this device.", "forbidden");
+  }
+
   Statement seen(db_, "SELECT 1 FROM ops WHERE business_id = ?1 AND op_id = ?2");
   seen.bind(1, caller.businessId).bind(2, op.opId);
   if (seen.step()) return Json{{"op_id", op.opId}, {"status", "ok"}};  // stored already: the same answer

@@ -54,5 +54,45 @@ TEST_F(ServerGuardsTest, AnOversizedBodyIsRefusedUnreadAndTheServerGoesOn) {
   EXPECT_EQ(run(client->send("POST", "/sync/push", small, businessId, ownerDevice))["results"], Json::array());
 }
 
+TEST_F(ServerGuardsTest, ARecordNamesOnlyAPersonWhoWorksOnThePushingDevice) {
+  const std::string owner = run(client->me())["user"]["id"];
+  const std::string cashier = server->addMember(businessId, "+919812345678", "cashier");
+  const std::string stranger = server->signIn("+919900000000", "install-9").userId;
+  auto cashierClient = clientWith({});
+  signIn(*cashierClient, "+919812345678", "install-2");
+  const std::string cashierDevice =
+      run(cashierClient->joinBusiness(businessId, "windows device", "windows"))["device"]["id"];
+
+  int n = 0;
+  const auto pushed = [&](ApiClient& by, const std::string& device, const std::optional<std::string>& userId) {
+    Json op = {{"op_id", core::uuidV7()}, {"entity", "party"}, {"entity_id", "p" + std::to_string(++n)},
+               {"op_type", "create"}, {"payload", Json::object()}, {"hlc", "0001770000000000-0000-a"}};
+    if (userId) op["user_id"] = *userId;
+    const Json result = run(by.push(businessId, device, {op})).at(0);
+    return result["status"] == "rejected" ? result["reason"].get<std::string>() : std::string("ok");
+  };
+  const struct {
+    ApiClient* by;
+    std::string device;
+    std::optional<std::string> userId;
+    std::string expected;
+  } cases[] = {
+      {client.get(), ownerDevice, owner, "ok"},
+      {client.get(), ownerDevice, std::nullopt, "ok"},
+      {client.get(), ownerDevice, cashier, "forbidden"},  // a person of the business, on another device
+      {client.get(), ownerDevice, stranger, "forbidden"},
+      {cashierClient.get(), cashierDevice, cashier, "ok"},
+      {cashierClient.get(), cashierDevice, owner, "forbidden"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pushed(*c.by, c.device, c.userId), c.expected) << c.userId.value_or("none");
+
+  // Once removed, the person's records queued on a device are refused.
+  run(client->removeUser(businessId, ownerDevice, cashier));
+  signIn(*client, ownerPhone, "install-2");  // the owner takes the cashier's computer
+  run(client->joinBusiness(businessId, "windows device", "windows"));
+  EXPECT_EQ(pushed(*client, cashierDevice, cashier), "forbidden");
+  EXPECT_EQ(pushed(*client, cashierDevice, owner), "ok");
+}
+
 }  // namespace
 }  // namespace tamvio::data::remote::testing
