@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "api_client_test_fixture.h"
+#include "core/deterministic_id.h"
 
 namespace tamvio::data::remote::testing {
 namespace {
@@ -92,6 +93,47 @@ TEST_F(ServerGuardsTest, ARecordNamesOnlyAPersonWhoWorksOnThePushingDevice) {
   run(client->joinBusiness(businessId, "windows device", "windows"));
   EXPECT_EQ(pushed(*client, cashierDevice, cashier), "forbidden");
   EXPECT_EQ(pushed(*client, cashierDevice, owner), "ok");
+}
+
+// A document record is checked against its person's rights, grid and firms, as the device checks them.
+TEST_F(ServerGuardsTest, ADocumentRecordNeedsItsPersonsRightsGridAndFirm) {
+  const std::string cashier = server->addMember(businessId, "+919812345678", "cashier");
+  const std::string keeper = server->addMember(businessId, "+919812345679", "stock_keeper");
+  // The keeper may view sale bills but not make them, and works only in the first firm.
+  const std::string firstFirm = core::DeterministicId::firstFirm(businessId);
+  run(client->changeUser(businessId, ownerDevice, keeper, std::nullopt, std::nullopt,
+                         Json{{"purchase_docs", {"full"}}, {"sale_invoice", {"view"}}}, "all",
+                         std::vector<std::string>{firstFirm}, Json::object()));
+  const auto deviceOf = [this](const std::string& phone, const char* install) {
+    auto by = clientWith({});
+    signIn(*by, phone, install);
+    const std::string device = run(by->joinBusiness(businessId, "windows device", "windows"))["device"]["id"];
+    return std::make_pair(std::move(by), device);
+  };
+  auto [cashierClient, cashierDevice] = deviceOf("+919812345678", "install-2");
+  auto [keeperClient, keeperDevice] = deviceOf("+919812345679", "install-3");
+
+  int n = 0;
+  const auto pushed = [&](ApiClient& by, const std::string& device, const std::string& userId, const char* opType,
+                          const std::string& id, Json payload) {
+    Json op = {{"op_id", core::uuidV7()}, {"entity", "invoice"}, {"entity_id", id}, {"op_type", opType},
+               {"payload", std::move(payload)}, {"hlc", "0001770000000000-000" + std::to_string(++n) + "-a"},
+               {"user_id", userId}};
+    const Json result = run(by.push(businessId, device, {op})).at(0);
+    return result["status"] == "rejected" ? result["reason"].get<std::string>() : std::string("ok");
+  };
+  const Json sale = {{"type", "sale"}};
+  const Json purchase = {{"type", "purchase"}};
+  const Json otherFirm = {{"type", "purchase"}, {"firm_id", "firm-2"}};
+  EXPECT_EQ(pushed(*cashierClient, cashierDevice, cashier, "create", "s1", sale), "ok");
+  EXPECT_EQ(pushed(*cashierClient, cashierDevice, cashier, "create", "p1", purchase), "forbidden");  // no purchases
+  EXPECT_EQ(pushed(*keeperClient, keeperDevice, keeper, "create", "p2", purchase), "ok");
+  EXPECT_EQ(pushed(*keeperClient, keeperDevice, keeper, "create", "s2", sale), "forbidden");  // no billing right
+  EXPECT_EQ(pushed(*keeperClient, keeperDevice, keeper, "create", "p3", otherFirm), "forbidden");  // outside its firms
+  // A later record takes the kind of the document's first one.
+  EXPECT_EQ(pushed(*cashierClient, cashierDevice, cashier, "cancel", "p2", Json::object()), "forbidden");
+  EXPECT_EQ(pushed(*keeperClient, keeperDevice, keeper, "cancel", "p2", Json::object()), "ok");
+  EXPECT_EQ(pushed(*client, ownerDevice, run(client->me())["user"]["id"], "create", "p4", otherFirm), "ok");
 }
 
 }  // namespace
