@@ -65,6 +65,8 @@ std::string friendlyError(const l10n::AppLocalizations& texts, const std::except
     return texts.businessFolderUnavailable(folder->folder());
   if (exactly<data::sql::DatabaseBusy>(error)) return texts.databaseBusy();
   if (exactly<data::sql::DiskFull>(error)) return texts.diskFull();
+  if (exactly<repo::NotPositive>(error)) return texts.notPositive();
+  if (exactly<repo::UnknownKind>(error)) return texts.unknownKind();
   if (exactly<repo::ReadOnlyDevice>(error)) return texts.readOnly();
   if (exactly<repo::NeedsInternetToNumber>(error)) return texts.sharedNeedsInternet();
   if (exactly<repo::WaitingForRestoreSync>(error)) return texts.waitForRestoreSync();

@@ -83,6 +83,13 @@ TEST_F(Display, AFolderThatCouldNotBeMadeIsNamedWithWhatToDo) {
   EXPECT_TRUE(showsTechnicalDetail(std::make_exception_ptr(refused)));  // the system's own words help a helper
 }
 
+// The repository's refusals of nonsense amounts and kinds say what to fix, not "Something went wrong".
+TEST_F(Display, ANonPositiveAmountAndAnUnknownKindSayWhatToFix) {
+  EXPECT_EQ(friendly(repo::NotPositive("amount_paise")), "Enter an amount or a quantity above zero.");
+  EXPECT_EQ(friendly(repo::UnknownKind("kind")), "The app does not know this choice. Pick one from the list.");
+  EXPECT_EQ(friendly(repo::NotPositive("qty_milli"), hi.get()), hi->notPositive());
+}
+
 // SQLite's own words ("database is locked", "database or disk is full") mean
 // nothing to a shop owner; the sentences say what to do, in every language.
 TEST_F(Display, ABusyFileAndAFullDiskSayWhatToDo) {
