@@ -164,9 +164,9 @@ bool OpLog::mayRecord(const BusinessCaller& caller, const data::local::SyncOp& o
                              : op.opType == "cancel" ? "cancel"
                              : op.opType == "delete" ? "delete"
                                                      : "edit";
-  const auto inFirm = grid.forFirm(firm);
-  return inFirm.canAny(domain::rights::UserGrid::documentRows(kind.empty() ? "sale" : kind), action) &&
-         (!firm || grid.canFirm(*firm));
+  // The firm scope narrows what a device pulls, not what it pushes: a bill made
+  // while the person still worked in that firm is not lost when the scope narrows.
+  return grid.forFirm(firm).canAny(domain::rights::UserGrid::documentRows(kind.empty() ? "sale" : kind), action);
 }
 
 Json OpLog::push(const BusinessCaller& caller, const Json& body) {

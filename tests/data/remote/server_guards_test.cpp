@@ -95,11 +95,11 @@ TEST_F(ServerGuardsTest, ARecordNamesOnlyAPersonWhoWorksOnThePushingDevice) {
   EXPECT_EQ(pushed(*client, cashierDevice, owner), "ok");
 }
 
-// A document record is checked against its person's rights, grid and firms, as the device checks them.
-TEST_F(ServerGuardsTest, ADocumentRecordNeedsItsPersonsRightsGridAndFirm) {
+// A document record is checked against its person's rights and grid, as the device checks them.
+TEST_F(ServerGuardsTest, ADocumentRecordNeedsItsPersonsRightsAndGrid) {
   const std::string cashier = server->addMember(businessId, "+919812345678", "cashier");
   const std::string keeper = server->addMember(businessId, "+919812345679", "stock_keeper");
-  // The keeper may view sale bills but not make them, and works only in the first firm.
+  // The keeper may view sale bills but not make them.
   const std::string firstFirm = core::DeterministicId::firstFirm(businessId);
   run(client->changeUser(businessId, ownerDevice, keeper, std::nullopt, std::nullopt,
                          Json{{"purchase_docs", {"full"}}, {"sale_invoice", {"view"}}}, "all",
@@ -129,7 +129,8 @@ TEST_F(ServerGuardsTest, ADocumentRecordNeedsItsPersonsRightsGridAndFirm) {
   EXPECT_EQ(pushed(*cashierClient, cashierDevice, cashier, "create", "p1", purchase), "forbidden");  // no purchases
   EXPECT_EQ(pushed(*keeperClient, keeperDevice, keeper, "create", "p2", purchase), "ok");
   EXPECT_EQ(pushed(*keeperClient, keeperDevice, keeper, "create", "s2", sale), "forbidden");  // no billing right
-  EXPECT_EQ(pushed(*keeperClient, keeperDevice, keeper, "create", "p3", otherFirm), "forbidden");  // outside its firms
+  // The firm scope narrows what the keeper pulls; a bill of another firm made before it narrowed still counts.
+  EXPECT_EQ(pushed(*keeperClient, keeperDevice, keeper, "create", "p3", otherFirm), "ok");
   // A later record takes the kind of the document's first one.
   EXPECT_EQ(pushed(*cashierClient, cashierDevice, cashier, "cancel", "p2", Json::object()), "forbidden");
   EXPECT_EQ(pushed(*keeperClient, keeperDevice, keeper, "cancel", "p2", Json::object()), "ok");
