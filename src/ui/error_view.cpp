@@ -3,7 +3,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
-#include "core/display/friendly_error.h"
+#include "ui/display/friendly_error.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 
@@ -16,14 +16,14 @@ ErrorView::ErrorView(const l10n::AppLocalizations& texts, const std::exception_p
   auto* column = new QVBoxLayout(this);
   column->setSpacing(8);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);  // only the height it needs
-  auto* message = new QLabel(QString::fromStdString(core::display::friendlyError(texts, error)), this);
+  auto* message = new QLabel(QString::fromStdString(ui::display::friendlyError(texts, error)), this);
   message->setObjectName("error-view-message");
   message->setTextFormat(Qt::PlainText);
   message->setWordWrap(true);
   message->setAlignment(Qt::AlignCenter);
   column->addWidget(message);
-  if (core::display::showsTechnicalDetail(error)) {
-    auto* detail = new QLabel(QString::fromStdString(core::display::technicalDetail(error)), this);
+  if (ui::display::showsTechnicalDetail(error)) {
+    auto* detail = new QLabel(QString::fromStdString(ui::display::technicalDetail(error)), this);
     detail->setObjectName("error-view-detail");
     detail->setTextFormat(Qt::PlainText);
     detail->setWordWrap(true);

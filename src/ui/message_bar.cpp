@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "core/display/friendly_error.h"
+#include "ui/display/friendly_error.h"
 #include "l10n/app_localizations.h"
 #include "ui/floating_action_button.h"
 
@@ -145,7 +145,7 @@ MessageBar* showMessage(QWidget* context, const l10n::AppLocalizations& texts, c
 }
 
 MessageBar* showError(QWidget* context, const l10n::AppLocalizations& texts, const std::exception_ptr& error) {
-  return showMessage(context, texts, QString::fromStdString(core::display::friendlyError(texts, error)));
+  return showMessage(context, texts, QString::fromStdString(ui::display::friendlyError(texts, error)));
 }
 
 }  // namespace tamvio::ui

@@ -2,7 +2,7 @@
 
 #include <QtWidgets/QComboBox>
 
-#include "core/display/form_checks.h"
+#include "domain/places/places.h"
 #include "l10n/app_localizations.h"
 #include "ui/field_label.h"
 
@@ -16,7 +16,7 @@ StatePicker::StatePicker(const l10n::AppLocalizations& texts, std::optional<std:
   field_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   // An entry's data is its code; the not-set entry carries none (a null QVariant).
   if (offerNotSet) field_->addItem(QString::fromStdString(texts.notSet()), QVariant());
-  for (const auto& [code, name] : core::display::indianStates())
+  for (const auto& [code, name] : domain::places::indianStates())
     field_->addItem(QString::fromStdString(name), QString::fromStdString(code));
   const int index = chosen ? field_->findData(QString::fromStdString(*chosen)) : (offerNotSet ? 0 : -1);
   field_->setCurrentIndex(index);

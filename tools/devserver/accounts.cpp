@@ -13,6 +13,8 @@ using data::sql::Statement;
 constexpr std::int64_t hourMs = 60 * 60 * 1000;
 constexpr std::int64_t codeLifeMs = 10 * 60 * 1000;
 constexpr int codesPerHour = 5;
+// A shop asks for a few codes a day; a caller asking for many numbers is trying them.
+constexpr int codesPerClientHour = 30;
 constexpr int triesPerCode = 5;
 // A token works for thirty days from its sign-in; then the person signs in again.
 constexpr std::int64_t tokenLifeMs = 30 * 24 * hourMs;
@@ -32,7 +34,7 @@ bool Accounts::isPhone(const std::string& phone) {
   return true;
 }
 
-std::string Accounts::requestCode(const std::string& phone) {
+std::string Accounts::requestCode(const std::string& phone, const std::string& client) {
   if (!isPhone(phone)) throw invalidField("phone", "Enter a 10-digit mobile number.");
   const std::int64_t now = core::toMillis(clock_());
   Statement recent(db_, "SELECT count(*) FROM otp_codes WHERE phone = ?1 AND issued_ms > ?2");
@@ -40,6 +42,12 @@ std::string Accounts::requestCode(const std::string& phone) {
   if (recent.integer(0) >= codesPerHour) {
     throw ServerError(429, "Too many codes were sent to this number. Try again in an hour.");
   }
+  Statement asked(db_, "SELECT count(*) FROM otp_requests WHERE client = ?1 AND issued_ms > ?2");
+  asked.bind(1, client).bind(2, now - hourMs).step();
+  if (asked.integer(0) >= codesPerClientHour) {
+    throw ServerError(429, "Too many codes were asked for from this computer. Try again in an hour.");
+  }
+  Statement(db_, "INSERT INTO otp_requests (client, issued_ms) VALUES (?1, ?2)").bind(1, client).bind(2, now).run();
   std::string code = randomDigits(6);
   Statement(db_, "INSERT INTO otp_codes (phone, code, issued_ms) VALUES (?1, ?2, ?3)")
       .bind(1, phone).bind(2, code).bind(3, now).run();

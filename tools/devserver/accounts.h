@@ -36,7 +36,8 @@ public:
 
   // Issues a code for the phone and hands it to the sink. 422 for a phone
   // that is not one, 429 when five codes were issued in the last hour.
-  std::string requestCode(const std::string& phone);
+  // `client` is the asking computer's address: codes are limited per number and per client.
+  std::string requestCode(const std::string& phone, const std::string& client = "");
   // Checks and spends the newest code of the phone (422 when wrong or
   // expired), makes the person when new and opens a session.
   Caller verifyCode(const std::string& phone, const std::string& code, const std::string& installId);

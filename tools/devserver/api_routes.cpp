@@ -60,8 +60,9 @@ std::vector<Route> apiRoutes(Accounts& accounts, Businesses& businesses, OpLog& 
 
   return {
       {"POST", "/auth/otp/request",
-       [&accounts, settings](const httplib::Request&, const Json& body) {
-         const std::string code = accounts.requestCode(requiredText(body, "phone", "Enter a 10-digit mobile number."));
+       [&accounts, settings](const httplib::Request& request, const Json& body) {
+         const std::string code = accounts.requestCode(requiredText(body, "phone", "Enter a 10-digit mobile number."),
+                                                       request.remote_addr);
          Json reply = {{"sent", true}};
          if (settings.sendDevCode) reply["dev_code"] = code;
          return reply;

@@ -13,26 +13,6 @@ namespace {
 
 using data::sql::Statement;
 
-// The plain rights that each built-in role holds; a custom role holds none
-// of them (its grid says what it may do). The client adds "owner" and
-// "admin" from the role itself.
-const std::vector<std::string>& rightsOf(const std::string& role) {
-  static const std::vector<std::string> none;
-  static const std::map<std::string, std::vector<std::string>> table = {
-      {"owner", {"billing", "stock", "parties", "items", "purchases", "collection", "orders", "attendance",
-                 "expenses", "reports", "settings", "users", "bill_history"}},
-      {"secondary_admin", {"billing", "stock", "parties", "items", "purchases", "collection", "orders",
-                           "attendance", "expenses", "reports", "settings", "users", "bill_history"}},
-      {"billing", {"billing", "parties", "collection", "orders"}},
-      {"cashier", {"billing", "collection"}},
-      {"stock_keeper", {"stock", "items", "purchases"}},
-      {"field_salesman", {"orders", "collection", "parties"}},
-      {"accountant", {"reports", "expenses", "collection", "purchases", "parties", "bill_history"}},
-  };
-  const auto found = table.find(role);
-  return found == table.end() ? none : found->second;
-}
-
 // No permission map: the person may do every action that their plain rights
 // allow (a present but empty map would allow nothing). The standard roles have
 // no ready-made grids, so this is every new person's grid until one is sent.
@@ -84,7 +64,6 @@ std::string seriesCode(std::int64_t n) {
   return code;
 }
 
-bool isAdminRole(const std::string& role) { return role == "owner" || role == "secondary_admin"; }
 
 // The grid keys of a person as they are served. The owner's grid never
 // narrows what the owner may do: no permission map, none per firm, whatever
@@ -106,6 +85,28 @@ bool narrows(const Json& body) {
 }
 
 }  // namespace
+
+// The plain rights that each built-in role holds; a custom role holds none
+// of them (its grid says what it may do). The client adds "owner" and
+// "admin" from the role itself.
+const std::vector<std::string>& rightsOf(const std::string& role) {
+  static const std::vector<std::string> none;
+  static const std::map<std::string, std::vector<std::string>> table = {
+      {"owner", {"billing", "stock", "parties", "items", "purchases", "collection", "orders", "attendance",
+                 "expenses", "reports", "settings", "users", "bill_history"}},
+      {"secondary_admin", {"billing", "stock", "parties", "items", "purchases", "collection", "orders",
+                           "attendance", "expenses", "reports", "settings", "users", "bill_history"}},
+      {"billing", {"billing", "parties", "collection", "orders"}},
+      {"cashier", {"billing", "collection"}},
+      {"stock_keeper", {"stock", "items", "purchases"}},
+      {"field_salesman", {"orders", "collection", "parties"}},
+      {"accountant", {"reports", "expenses", "collection", "purchases", "parties", "bill_history"}},
+  };
+  const auto found = table.find(role);
+  return found == table.end() ? none : found->second;
+}
+
+bool isAdminRole(const std::string& role) { return role == "owner" || role == "secondary_admin"; }
 
 Businesses::Businesses(data::sql::Connection& db, Accounts& accounts, core::Clock clock)
     : db_(db), accounts_(accounts), clock_(std::move(clock)) {}

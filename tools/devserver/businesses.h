@@ -15,6 +15,10 @@
 namespace tamvio::devserver {
 
 // The person, business and device of a business call, all checked.
+// The plain rights of a built-in role (none for a custom role: its grid says what it may do).
+const std::vector<std::string>& rightsOf(const std::string& role);
+bool isAdminRole(const std::string& role);
+
 struct BusinessCaller {
   Caller caller;
   std::string businessId;

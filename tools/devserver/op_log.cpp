@@ -10,6 +10,7 @@
 #include "core/hlc.h"
 #include "data/local/sql/connection.h"
 #include "data/local/store/sync_op.h"
+#include "domain/rights/user_grid.h"
 
 namespace tamvio::devserver {
 
@@ -78,6 +79,16 @@ Json OpLog::pushOne(const BusinessCaller& caller, const Json& raw) {
     return rejected(rawId, "The clock stamp is ahead of the server's clock.", "invalid_data");
   }
 
+  // The record's person is not taken on its word: it must be a person of the
+  // business who works on the pushing device (a removed person no longer is).
+  if (op.userId) {
+    Statement user(db_,
+                   "SELECT 1 FROM device_users d JOIN members m ON m.user_id = d.user_id AND m.business_id = ?1 "
+                   "WHERE d.device_id = ?2 AND d.user_id = ?3");
+    user.bind(1, caller.businessId).bind(2, caller.deviceId).bind(3, *op.userId);
+    if (!user.step()) return rejected(rawId, "The record names a person who does not work on this device.", "forbidden");
+  }
+
   Statement seen(db_, "SELECT 1 FROM ops WHERE business_id = ?1 AND op_id = ?2");
   seen.bind(1, caller.businessId).bind(2, op.opId);
   if (seen.step()) return Json{{"op_id", op.opId}, {"status", "ok"}};  // stored already: the same answer
@@ -85,18 +96,24 @@ Json OpLog::pushOne(const BusinessCaller& caller, const Json& raw) {
   // The firm of the document: named by this record (null: the default firm),
   // else the one an earlier record of the same document named.
   std::optional<std::string> firm;
-  if (op.payload.contains("firm_id")) {
+  const bool namesFirm = op.payload.contains("firm_id");
+  if (namesFirm) {
     const Json& named = op.payload["firm_id"];
     firm = named.is_string() && !named.get<std::string>().empty() ? named.get<std::string>()
                                                                    : core::DeterministicId::firstFirm(caller.businessId);
-    Statement(db_,
-              "INSERT INTO entity_firms (business_id, entity, entity_id, firm_id) VALUES (?1, ?2, ?3, ?4) "
-              "ON CONFLICT (business_id, entity, entity_id) DO UPDATE SET firm_id = excluded.firm_id")
-        .bind(1, caller.businessId).bind(2, op.entity).bind(3, op.entityId).bind(4, *firm).run();
   } else {
     Statement known(db_, "SELECT firm_id FROM entity_firms WHERE business_id = ?1 AND entity = ?2 AND entity_id = ?3");
     known.bind(1, caller.businessId).bind(2, op.entity).bind(3, op.entityId);
     if (known.step()) firm = known.text(0);
+  }
+  if (!mayRecord(caller, op, firm)) {
+    return rejected(rawId, "The person of this record may not make this change.", "forbidden");
+  }
+  if (namesFirm) {
+    Statement(db_,
+              "INSERT INTO entity_firms (business_id, entity, entity_id, firm_id) VALUES (?1, ?2, ?3, ?4) "
+              "ON CONFLICT (business_id, entity, entity_id) DO UPDATE SET firm_id = excluded.firm_id")
+        .bind(1, caller.businessId).bind(2, op.entity).bind(3, op.entityId).bind(4, *firm).run();
   }
 
   Statement insert(db_,
@@ -108,6 +125,48 @@ Json OpLog::pushOne(const BusinessCaller& caller, const Json& raw) {
   bindOptional(insert, 10, firm);
   insert.run();
   return Json{{"op_id", op.opId}, {"status", "ok"}};
+}
+
+// A document record is checked against the rights and grid of its person
+// (named by the record, else the one who pushes), as the device checked them
+// before recording it: the device's checks are a convenience, not a guard.
+bool OpLog::mayRecord(const BusinessCaller& caller, const data::local::SyncOp& op,
+                      const std::optional<std::string>& firm) const {
+  if (op.entity != "invoice") return true;
+  Statement member(db_, "SELECT role, grid FROM members WHERE business_id = ?1 AND user_id = ?2");
+  member.bind(1, caller.businessId).bind(2, op.userId.value_or(caller.caller.userId));
+  if (!member.step()) return false;
+  const std::string role = member.text(0);
+  if (role == "owner") return true;
+  const auto grid = domain::rights::UserGrid::fromJson(Json::parse(member.text(1)));
+
+  // The kind is in the document's first record; a later one leans on it.
+  std::string kind = op.payload.contains("type") && op.payload["type"].is_string() ? op.payload["type"].get<std::string>() : "";
+  if (kind.empty()) {
+    Statement first(db_,
+                    "SELECT json_extract(op, '$.payload.type') FROM ops WHERE business_id = ?1 AND entity = 'invoice' "
+                    "AND entity_id = ?2 AND json_extract(op, '$.payload.type') IS NOT NULL ORDER BY seq LIMIT 1");
+    first.bind(1, caller.businessId).bind(2, op.entityId);
+    if (first.step()) kind = first.text(0);
+  }
+  const auto& rights = rightsOf(role);
+  if (!isAdminRole(role) && !rights.empty()) {
+    const auto holds = [&rights](const char* right) { return std::ranges::find(rights, right) != rights.end(); };
+    const bool purchaseSide = kind == "purchase" || kind == "purchase_order" || kind == "debit_note";
+    const bool orders = kind == "quotation" || kind == "proforma" || kind == "sale_order";
+    const bool allowed = kind.empty() ? holds("billing") || holds("purchases") || holds("orders")
+                         : purchaseSide ? holds("purchases")
+                         : orders       ? holds("orders") || holds("billing")
+                                        : holds("billing");
+    if (!allowed) return false;
+  }
+  const std::string action = op.opType == "create"   ? "create"
+                             : op.opType == "cancel" ? "cancel"
+                             : op.opType == "delete" ? "delete"
+                                                     : "edit";
+  // The firm scope narrows what a device pulls, not what it pushes: a bill made
+  // while the person still worked in that firm is not lost when the scope narrows.
+  return grid.forFirm(firm).canAny(domain::rights::UserGrid::documentRows(kind.empty() ? "sale" : kind), action);
 }
 
 Json OpLog::push(const BusinessCaller& caller, const Json& body) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "data/local/store/sync_op.h"
 #include "devserver/businesses.h"
 
 namespace tamvio::devserver {
@@ -52,6 +53,8 @@ public:
 
 private:
   Json pushOne(const BusinessCaller& caller, const Json& op);
+  bool mayRecord(const BusinessCaller& caller, const data::local::SyncOp& op,
+                 const std::optional<std::string>& firm) const;
 
   data::sql::Connection& db_;
   core::Clock clock_;

@@ -15,6 +15,9 @@ CREATE TABLE IF NOT EXISTS otp_codes (
   id INTEGER PRIMARY KEY, phone TEXT NOT NULL, code TEXT NOT NULL, issued_ms INTEGER NOT NULL,
   wrong_tries INTEGER NOT NULL DEFAULT 0, used INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS otp_codes_phone ON otp_codes (phone, issued_ms);
+-- Who asked for codes (the caller's address): one caller may not send codes to number after number.
+CREATE TABLE IF NOT EXISTS otp_requests (client TEXT NOT NULL, issued_ms INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS otp_requests_client ON otp_requests (client, issued_ms);
 CREATE TABLE IF NOT EXISTS businesses (
   id TEXT PRIMARY KEY, name TEXT NOT NULL, state_code TEXT, gst_mode TEXT, gstin TEXT,
   owner_id TEXT NOT NULL, created_ms INTEGER NOT NULL, devices_made INTEGER NOT NULL DEFAULT 0);

@@ -4,7 +4,7 @@
 #include <functional>
 #include <utility>
 
-#include "core/display/form_checks.h"
+#include "domain/places/places.h"
 #include "core/int_math.h"
 #include "core/quantity.h"
 #include "core/text.h"
@@ -150,7 +150,7 @@ Block Layout::shopBlock() const {
   }
   if (facts_.show("tagline") && present(shop.tagline)) parts.push_back(text(*shop.tagline));
   if (facts_.show("address")) {
-    if (const auto line = core::display::addressLine(shop.address, shop.pincode)) parts.push_back(text(*line));
+    if (const auto line = domain::places::addressLine(shop.address, shop.pincode)) parts.push_back(text(*line));
   }
   parts.push_back(layout::space(0, 3));
   LabelledValues values;
@@ -174,7 +174,7 @@ Block Layout::partyBlock() const {
     if (present(inv.billingAddress)) {
       address = inv.billingAddress;
     } else if (detail.party) {
-      address = core::display::addressLine(detail.party->address, detail.party->pincode);
+      address = domain::places::addressLine(detail.party->address, detail.party->pincode);
     }
     if (present(address)) parts.push_back(text(*address));
   }
@@ -212,9 +212,9 @@ Block Layout::detailsBlock() const {
   if (facts_.gstShop()) {
     const auto& shop = facts_.detail().shop;
     const auto& inv = facts_.inv();
-    if (present(shop.stateCode)) values.emplace_back("Seller State", core::display::stateName(shop.stateCode));
+    if (present(shop.stateCode)) values.emplace_back("Seller State", domain::places::stateName(shop.stateCode));
     if (present(inv.placeOfSupply) && !placeOfSupply)
-      values.emplace_back("Buyer State", core::display::stateName(inv.placeOfSupply));
+      values.emplace_back("Buyer State", domain::places::stateName(inv.placeOfSupply));
   }
   return rows(values);
 }

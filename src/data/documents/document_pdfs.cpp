@@ -2,7 +2,7 @@
 // texts and the labels of statement rows and payment modes.
 #include "data/documents/document_pdfs.h"
 
-#include "core/display/form_checks.h"
+#include "domain/places/places.h"
 #include "core/money.h"
 #include "data/documents/document_texts_internal.h"
 #include "domain/printing/more_details.h"
@@ -20,7 +20,7 @@ Block DocumentPdfs::header(const local::BusinessData& business, std::string_view
                            const std::vector<std::string>& lines) {
   const std::string& name = internal::present(business.legalName) ? *business.legalName : business.name;
   std::vector<Block> left{text(name, {.size = 18, .bold = true})};
-  if (auto address = core::display::addressLine(business.address, business.pincode)) left.push_back(text(*address));
+  if (auto address = domain::places::addressLine(business.address, business.pincode)) left.push_back(text(*address));
   if (internal::present(business.phone)) left.push_back(text("Phone: " + *business.phone));
   if (internal::present(business.gstin)) left.push_back(text("GSTIN: " + *business.gstin));
   const std::vector<std::string> details = domain::printing::MoreDetails::printed(business.moreDetails);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "core/display/form_checks.h"
+#include "domain/places/places.h"
 #include "core/text.h"
 #include "data/print/bill_facts_cache.h"
 #include "domain/billing/bill_fields.h"
@@ -168,7 +168,7 @@ std::vector<std::string> BillFacts::shopLines() const {
   if (bothNames_ && shop.name != shopName()) lines.push_back(shop.name);
   if (show("tagline") && present(shop.tagline)) lines.push_back(*shop.tagline);
   if (show("address")) {
-    if (auto line = core::display::addressLine(shop.address, shop.pincode)) lines.push_back(std::move(*line));
+    if (auto line = domain::places::addressLine(shop.address, shop.pincode)) lines.push_back(std::move(*line));
   }
   std::vector<std::string> contacts;
   if (show("phone") && present(shop.phone)) contacts.push_back("Phone: " + *shop.phone);
@@ -177,7 +177,7 @@ std::vector<std::string> BillFacts::shopLines() const {
   if (show("gstin") && present(shop.gstin)) {
     std::string line = "GSTIN: " + *shop.gstin;
     if (gstShop_ && present(shop.stateCode))
-      line += std::string(separatorDot) + "State: " + core::display::stateName(shop.stateCode) + " (" +
+      line += std::string(separatorDot) + "State: " + domain::places::stateName(shop.stateCode) + " (" +
               *shop.stateCode + ")";
     lines.push_back(std::move(line));
   }
@@ -202,7 +202,7 @@ std::vector<std::string> BillFacts::partyLines() const {
     if (present(inv().billingAddress)) {
       lines.push_back(*inv().billingAddress);
     } else if (party) {
-      if (auto line = core::display::addressLine(party->address, party->pincode)) lines.push_back(std::move(*line));
+      if (auto line = domain::places::addressLine(party->address, party->pincode)) lines.push_back(std::move(*line));
     }
   }
   if (show("party_phone")) {
@@ -232,7 +232,7 @@ LabelledValues BillFacts::details() const {
   if (show("due_date") && present(inv().dueDate)) rows.emplace_back("Due date", date(*inv().dueDate));
   if (show("place_of_supply") && gstShop_ && present(inv().placeOfSupply))
     rows.emplace_back("Place of supply",
-                      core::display::stateName(inv().placeOfSupply) + " (" + *inv().placeOfSupply + ")");
+                      domain::places::stateName(inv().placeOfSupply) + " (" + *inv().placeOfSupply + ")");
   if ((inv().type == "credit_note" || inv().type == "debit_note") && present(summary.sourceNumber)) {
     std::string against = *summary.sourceNumber;
     if (present(summary.sourceDate)) against += " dated " + date(*summary.sourceDate);

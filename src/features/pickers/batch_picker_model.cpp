@@ -1,6 +1,6 @@
 #include "features/pickers/batch_picker_model.h"
 
-#include "core/display/form_checks.h"
+#include "ui/display/form_checks.h"
 #include "core/quantity.h"
 #include "core/text.h"
 #include "domain/batches/batch_rules.h"
@@ -34,7 +34,7 @@ std::string batchStockLine(const l10n::AppLocalizations& texts, const domain::ba
 
 NewBatchForm checkNewBatch(const l10n::AppLocalizations& texts, std::string_view number, std::string_view expiry) {
   NewBatchForm form;
-  form.numberError = core::display::requiredText(texts, number);
+  form.numberError = ui::display::requiredText(texts, number);
   form.number = core::trim(number);
   if (!core::trim(expiry).empty()) {
     form.expiryOn = BatchRules::expiryFromMonth(expiry);

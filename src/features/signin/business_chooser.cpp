@@ -15,8 +15,9 @@
 #include <QCoro/QCoroFuture>
 
 #include "app/root/page_context.h"
-#include "core/display/form_checks.h"
-#include "core/display/friendly_error.h"
+#include "domain/places/places.h"
+#include "ui/display/form_checks.h"
+#include "ui/display/friendly_error.h"
 #include "features/signin/sign_in_actions.h"
 #include "l10n/app_localizations.h"
 #include "ui/busy_indicator.h"
@@ -144,7 +145,7 @@ void BusinessChooser::setGstin(const QString& text) {
   }
   // A valid GSTIN of a known state names the state.
   const std::string typed = capitals.toStdString();
-  const auto code = core::display::stateFromGstin(typed);
+  const auto code = domain::places::stateFromGstin(typed);
   if (code && code != stateCode_) {
     stateCode_ = code;
     picker_->field()->setCurrentIndex(picker_->field()->findData(qtext(*code)));
@@ -200,7 +201,7 @@ void BusinessChooser::showState() {
   } else if (failure_) {
     auto* retry = makeButton(qtext(texts_.retry()), "outlined", "retry");
     connect(retry, &QPushButton::clicked, this, [this] { fetch(); });
-    shown_ = new ui::EmptyState(qtext(core::display::friendlyError(texts_, failure_)), "cloud_off", retry);
+    shown_ = new ui::EmptyState(qtext(ui::display::friendlyError(texts_, failure_)), "cloud_off", retry);
     shown_->setObjectName("businesses-failed");
     retry->setFocus();
   } else {
@@ -259,12 +260,12 @@ QWidget* BusinessChooser::makeList() {
 
 bool BusinessChooser::validate() {
   const std::string name = name_->text().toStdString();
-  const auto nameError = core::display::requiredText(texts_, name);
+  const auto nameError = ui::display::requiredText(texts_, name);
   showFieldError(nameError_, nameError);
   std::optional<std::string> gstinError;
   if (gst_->isChecked()) {
     const std::string gstin = gstin_->text().toStdString();
-    gstinError = core::display::gstinError(
+    gstinError = ui::display::gstinError(
         texts_, gstin, stateCode_ ? std::optional<std::string_view>(*stateCode_) : std::nullopt, true);
     showFieldError(gstinError_, gstinError);
   }

@@ -10,7 +10,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "app/theme/brand_mark.h"
-#include "core/display/friendly_error.h"
+#include "ui/display/friendly_error.h"
 #include "core/error_log.h"
 #include "data/account/session_errors.h"
 #include "features/signin/sign_in_actions.h"
@@ -212,7 +212,7 @@ QCoro::Task<bool> PinSetupScreen::entered(std::string pin) {
   } catch (...) {
     const std::exception_ptr failure = std::current_exception();
     // Server answers and refusals say all there is; the rest is kept for support.
-    if (log != nullptr && core::display::showsTechnicalDetail(failure)) log->record(core::ErrorLog::describe(failure));
+    if (log != nullptr && ui::display::showsTechnicalDetail(failure)) log->record(core::ErrorLog::describe(failure));
     if (self) showErrorOver(self, texts, failure);
   }
   if (self) {

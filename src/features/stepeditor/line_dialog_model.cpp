@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/display/form_checks.h"
+#include "ui/display/form_checks.h"
 #include "core/int_math.h"
 #include "core/money.h"
 #include "core/quantity.h"
@@ -91,9 +91,9 @@ LineChecks checkLine(const l10n::AppLocalizations& texts, const LineForm& form) 
   LineChecks checks;
   const auto quantity = core::Quantity::parseMilli(form.quantity);
   if (!quantity || *quantity < 1) checks.quantity = texts.required();
-  checks.price = core::display::amountText(texts, form.price, true);
+  checks.price = ui::display::amountText(texts, form.price, true);
   if (!core::trim(form.discount).empty()) {
-    checks.discount = core::display::amountText(texts, form.discount, true);
+    checks.discount = ui::display::amountText(texts, form.discount, true);
     const auto value = core::Money::parsePaise(form.discount);
     if (!checks.discount && form.percent && value && *value > kWholePercent) checks.discount = texts.invalidAmount();
   }
@@ -146,8 +146,8 @@ std::optional<core::JsonObject> editedDetails(const LineDialogSetup& setup, cons
 
 CustomLineChecks checkCustomLine(const l10n::AppLocalizations& texts, const CustomLineForm& form) {
   CustomLineChecks checks;
-  checks.name = core::display::requiredText(texts, form.name);
-  checks.price = core::display::amountText(texts, form.price, false);
+  checks.name = ui::display::requiredText(texts, form.name);
+  checks.price = ui::display::amountText(texts, form.price, false);
   const auto quantity = core::Quantity::parseMilli(form.quantity);
   if (!quantity || *quantity == 0) checks.quantity = texts.required();
   return checks;

@@ -23,7 +23,7 @@
 #include "app/router/route_table.h"
 #include "app/router/router.h"
 #include "core/business_date.h"
-#include "core/display/friendly_error.h"
+#include "ui/display/friendly_error.h"
 #include "core/error_log.h"
 #include "core/money.h"
 #include "core/quantity.h"
@@ -388,7 +388,7 @@ void NewBillScreen::drawParties() {
   const auto* parties = valueOf(foundParties_);
   if (foundParties_ && foundParties_->value().error()) {
     partyList_->addWidget(
-        stepLabel(core::display::friendlyError(texts, foundParties_->value().error()), "bodyMedium", "parties-error"));
+        stepLabel(ui::display::friendlyError(texts, foundParties_->value().error()), "bodyMedium", "parties-error"));
   } else if (parties != nullptr) {
     const auto grid = context_.graph.grid();
     for (const PartyBalance& row : *parties) {
@@ -673,7 +673,7 @@ QWidget* NewBillScreen::bottomBar(const std::vector<BillLine>& lines) {
   std::exception_ptr failure;
   const auto shown = preview(lines, &failure);
   if (!shown) {
-    auto* error = stepLabel(core::display::friendlyError(texts, failure), "bodyMedium", "bill-error");
+    auto* error = stepLabel(ui::display::friendlyError(texts, failure), "bodyMedium", "bill-error");
     error->setAlignment(Qt::AlignCenter);
     ui::setTone(error, "negative");
     column->addWidget(error);

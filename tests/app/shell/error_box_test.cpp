@@ -8,7 +8,7 @@
 #include "app/errors/error_hooks.h"
 #include "app/errors/error_report_screen.h"
 #include "app/errors/guarded_part.h"
-#include "core/display/friendly_error.h"
+#include "ui/display/friendly_error.h"
 #include "l10n/app_localizations.h"
 #include "shell_test_support.h"
 
@@ -219,7 +219,7 @@ TEST_F(ShellTest, TheReportPageFollowsTheLogAndCopiesSavesAndClearsIt) {
 
 // The detail line of the error view that stands for a failed set-up.
 TEST(TechnicalText, FoldsWhiteSpaceAndCutsAfter220Characters) {
-  using core::display::technicalText;
+  using ui::display::technicalText;
   EXPECT_EQ(technicalText("disk\n\tfull   now"), "disk full now");
   std::string cut(220, 'y');
   EXPECT_EQ(technicalText(cut), cut);

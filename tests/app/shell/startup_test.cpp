@@ -8,7 +8,7 @@
 #include "app/startup/bootstrap_gate.h"
 #include "app/startup/main_window.h"
 #include "app/theme/app_theme.h"
-#include "core/display/friendly_error.h"
+#include "ui/display/friendly_error.h"
 #include "l10n/app_localizations.h"
 #include "platform/preferences.h"
 #include "ui/busy_indicator.h"
@@ -59,8 +59,8 @@ TEST_F(BootstrapGateTest, AFailedFirstRunOffersTryAgainAndYourBusinesses) {
   gate_->setState(BootstrapGate::State::failed, failure);
   EXPECT_FALSE(pagesShown());
   EXPECT_EQ(find<QLabel>(*gate_, "error-view-message")->text().toStdString(),
-            core::display::friendlyError(*texts_, failure));
-  EXPECT_EQ(find<QLabel>(*gate_, "error-view-detail")->text().toStdString(), core::display::technicalDetail(failure));
+            ui::display::friendlyError(*texts_, failure));
+  EXPECT_EQ(find<QLabel>(*gate_, "error-view-detail")->text().toStdString(), ui::display::technicalDetail(failure));
   QPushButton* again = find(*gate_, "bootstrap-retry");
   EXPECT_EQ(again->text(), "Try again");
   QTest::mouseClick(again, Qt::LeftButton);

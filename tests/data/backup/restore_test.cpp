@@ -171,6 +171,7 @@ protected:
       devices.push_back(std::make_unique<SyncDevice>(folder.file(login.deviceId + ".sqlite"), businessId,
                                                      login.deviceId, core::Hlc::nodeIdFor(login.seriesCode),
                                                      transports.back()));
+      devices.back()->setUserId(login.caller.userId);
       addBusinessRow(devices.back()->database());
     }
   }

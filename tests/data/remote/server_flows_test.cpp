@@ -45,6 +45,15 @@ TEST_F(ApiClientTest, AtMostFiveCodesAnHourForEachPhone) {
   run(client->requestOtp(ownerPhone));
 }
 
+// One computer asking for codes for number after number is held back too, whatever the numbers.
+TEST_F(ApiClientTest, AtMostThirtyCodesAnHourForEachCaller) {
+  const auto phone = [](int i) { return "+9198" + std::to_string(10000000 + i); };
+  for (int i = 0; i < 30; ++i) run(client->requestOtp(phone(i)));
+  EXPECT_EQ(apiFailureOf(client->requestOtp(phone(30))).status(), 429);
+  now += hourMs;
+  run(client->requestOtp(phone(31)));
+}
+
 TEST_F(ApiClientTest, AMalformedPhoneIsAFieldError) {
   const core::ApiException failure = apiFailureOf(client->requestOtp("98765"));
   EXPECT_EQ(failure.status(), 422);

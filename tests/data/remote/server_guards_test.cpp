@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "api_client_test_fixture.h"
+#include "core/deterministic_id.h"
 
 namespace tamvio::data::remote::testing {
 namespace {
@@ -52,6 +53,88 @@ TEST_F(ServerGuardsTest, AnOversizedBodyIsRefusedUnreadAndTheServerGoesOn) {
   for (const auto& request : server->requests()) EXPECT_LT(request.body.size(), 1u << 20) << request.target;
   const Json small = {{"ops", Json::array()}, {"pad", std::string(1u << 20, 'x')}};
   EXPECT_EQ(run(client->send("POST", "/sync/push", small, businessId, ownerDevice))["results"], Json::array());
+}
+
+TEST_F(ServerGuardsTest, ARecordNamesOnlyAPersonWhoWorksOnThePushingDevice) {
+  const std::string owner = run(client->me())["user"]["id"];
+  const std::string cashier = server->addMember(businessId, "+919812345678", "cashier");
+  const std::string stranger = server->signIn("+919900000000", "install-9").userId;
+  auto cashierClient = clientWith({});
+  signIn(*cashierClient, "+919812345678", "install-2");
+  const std::string cashierDevice =
+      run(cashierClient->joinBusiness(businessId, "windows device", "windows"))["device"]["id"];
+
+  int n = 0;
+  const auto pushed = [&](ApiClient& by, const std::string& device, const std::optional<std::string>& userId) {
+    Json op = {{"op_id", core::uuidV7()}, {"entity", "party"}, {"entity_id", "p" + std::to_string(++n)},
+               {"op_type", "create"}, {"payload", Json::object()}, {"hlc", "0001770000000000-0000-a"}};
+    if (userId) op["user_id"] = *userId;
+    const Json result = run(by.push(businessId, device, {op})).at(0);
+    return result["status"] == "rejected" ? result["reason"].get<std::string>() : std::string("ok");
+  };
+  const struct {
+    ApiClient* by;
+    std::string device;
+    std::optional<std::string> userId;
+    std::string expected;
+  } cases[] = {
+      {client.get(), ownerDevice, owner, "ok"},
+      {client.get(), ownerDevice, std::nullopt, "ok"},
+      {client.get(), ownerDevice, cashier, "forbidden"},  // a person of the business, on another device
+      {client.get(), ownerDevice, stranger, "forbidden"},
+      {cashierClient.get(), cashierDevice, cashier, "ok"},
+      {cashierClient.get(), cashierDevice, owner, "forbidden"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pushed(*c.by, c.device, c.userId), c.expected) << c.userId.value_or("none");
+
+  // Once removed, the person's records queued on a device are refused.
+  run(client->removeUser(businessId, ownerDevice, cashier));
+  signIn(*client, ownerPhone, "install-2");  // the owner takes the cashier's computer
+  run(client->joinBusiness(businessId, "windows device", "windows"));
+  EXPECT_EQ(pushed(*client, cashierDevice, cashier), "forbidden");
+  EXPECT_EQ(pushed(*client, cashierDevice, owner), "ok");
+}
+
+// A document record is checked against its person's rights and grid, as the device checks them.
+TEST_F(ServerGuardsTest, ADocumentRecordNeedsItsPersonsRightsAndGrid) {
+  const std::string cashier = server->addMember(businessId, "+919812345678", "cashier");
+  const std::string keeper = server->addMember(businessId, "+919812345679", "stock_keeper");
+  // The keeper may view sale bills but not make them.
+  const std::string firstFirm = core::DeterministicId::firstFirm(businessId);
+  run(client->changeUser(businessId, ownerDevice, keeper, std::nullopt, std::nullopt,
+                         Json{{"purchase_docs", {"full"}}, {"sale_invoice", {"view"}}}, "all",
+                         std::vector<std::string>{firstFirm}, Json::object()));
+  const auto deviceOf = [this](const std::string& phone, const char* install) {
+    auto by = clientWith({});
+    signIn(*by, phone, install);
+    const std::string device = run(by->joinBusiness(businessId, "windows device", "windows"))["device"]["id"];
+    return std::make_pair(std::move(by), device);
+  };
+  auto [cashierClient, cashierDevice] = deviceOf("+919812345678", "install-2");
+  auto [keeperClient, keeperDevice] = deviceOf("+919812345679", "install-3");
+
+  int n = 0;
+  const auto pushed = [&](ApiClient& by, const std::string& device, const std::string& userId, const char* opType,
+                          const std::string& id, Json payload) {
+    Json op = {{"op_id", core::uuidV7()}, {"entity", "invoice"}, {"entity_id", id}, {"op_type", opType},
+               {"payload", std::move(payload)}, {"hlc", "0001770000000000-000" + std::to_string(++n) + "-a"},
+               {"user_id", userId}};
+    const Json result = run(by.push(businessId, device, {op})).at(0);
+    return result["status"] == "rejected" ? result["reason"].get<std::string>() : std::string("ok");
+  };
+  const Json sale = {{"type", "sale"}};
+  const Json purchase = {{"type", "purchase"}};
+  const Json otherFirm = {{"type", "purchase"}, {"firm_id", "firm-2"}};
+  EXPECT_EQ(pushed(*cashierClient, cashierDevice, cashier, "create", "s1", sale), "ok");
+  EXPECT_EQ(pushed(*cashierClient, cashierDevice, cashier, "create", "p1", purchase), "forbidden");  // no purchases
+  EXPECT_EQ(pushed(*keeperClient, keeperDevice, keeper, "create", "p2", purchase), "ok");
+  EXPECT_EQ(pushed(*keeperClient, keeperDevice, keeper, "create", "s2", sale), "forbidden");  // no billing right
+  // The firm scope narrows what the keeper pulls; a bill of another firm made before it narrowed still counts.
+  EXPECT_EQ(pushed(*keeperClient, keeperDevice, keeper, "create", "p3", otherFirm), "ok");
+  // A later record takes the kind of the document's first one.
+  EXPECT_EQ(pushed(*cashierClient, cashierDevice, cashier, "cancel", "p2", Json::object()), "forbidden");
+  EXPECT_EQ(pushed(*keeperClient, keeperDevice, keeper, "cancel", "p2", Json::object()), "ok");
+  EXPECT_EQ(pushed(*client, ownerDevice, run(client->me())["user"]["id"], "create", "p4", otherFirm), "ok");
 }
 
 }  // namespace

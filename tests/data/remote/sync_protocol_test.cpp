@@ -58,7 +58,7 @@ protected:
 
 TEST_F(SyncProtocolTest, RecordsReachTheOtherDeviceUnchangedAndPushesAreIdempotent) {
   SyncOp withUser = op("party", "p1", Json{{"name", "\xe0\xa4\xb0\xe0\xa4\xbe\xe0\xa4\xae Traders"}, {"due", 150000}});
-  withUser.userId = "u-1";
+  withUser.userId = run(client->me())["user"]["id"].get<std::string>();  // the person who pushes it
   const std::vector<SyncOp> ops = {withUser, op("item", "i1", Json{{"name", "Soap \xe2\x82\xb9"}})};
   const std::vector<Json> results = pushA(ops);
   ASSERT_EQ(results.size(), 2u);

@@ -38,6 +38,7 @@ public:
                                                       businessId_, login.deviceId,
                                                       core::Hlc::nodeIdFor(login.seriesCode), transports_.back(),
                                                       true, d == 1 ? 3 * 60000 : 0));
+      devices_.back()->setUserId(login.caller.userId);
     }
   }
 

@@ -107,12 +107,16 @@ void SyncDevice::shutDown() {
   database_.reset();
 }
 
-void SyncDevice::record(const local::SyncOp& op) { store_->record(op); }
+// Made here: a record names this device's person when the rig gave one.
+void SyncDevice::record(local::SyncOp op) {
+  if (userId_) op.userId = userId_;
+  store_->record(op);
+}
 
 local::SyncOp SyncDevice::make(const std::string& entity, const std::string& id, const std::string& opType,
                                local::Json payload) {
   local::SyncOp op{core::DeterministicId::uuid5(deviceId_ + ":made:" + std::to_string(made_++)), entity, id, opType,
-                   std::move(payload), clock_->next(), std::string("user-" + node_)};
+                   std::move(payload), clock_->next(), userId_};
   store_->record(op);
   sql::Statement queued(database_->connection(), "SELECT payload FROM outbox WHERE op_id = ?1");
   queued.bind(1, op.opId);

@@ -53,7 +53,7 @@ public:
   void shutDown();
   bool isOpen() const { return engine_ != nullptr; }
 
-  void record(const local::SyncOp& op);
+  void record(local::SyncOp op);
   // An own change stamped by this computer's clock, recorded as the
   // repository records it; the record as the outbox holds it.
   local::SyncOp make(const std::string& entity, const std::string& id, const std::string& opType,
@@ -74,6 +74,8 @@ public:
   SyncEngine& engine() { return *engine_; }
   ManualTimers& timers() { return *timers_; }
   core::Hlc& clock() { return *clock_; }
+  // The person the records made here name (the server takes only a person who works on the device).
+  void setUserId(std::optional<std::string> userId) { userId_ = std::move(userId); }
 
 private:
   std::string path_;
@@ -83,6 +85,7 @@ private:
   std::string node_;
   std::int64_t clockAhead_;
   std::int64_t made_ = 0;
+  std::optional<std::string> userId_;
   std::shared_ptr<SyncTransport> transport_;
   std::shared_ptr<core::Hlc> clock_;
   std::shared_ptr<ManualTimers> timers_ = frozenTimers();

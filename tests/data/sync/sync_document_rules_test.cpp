@@ -25,6 +25,7 @@ public:
       computers_.push_back(std::make_unique<SyncDevice>(
           folder_.file("computer" + std::to_string(computers_.size()) + ".sqlite"), businessId_, login.deviceId,
           core::Hlc::nodeIdFor(login.seriesCode), transport));
+      computers_.back()->setUserId(login.caller.userId);
     }
     local::testing::seedItems(a().database());
     local::testing::seedItems(b().database());

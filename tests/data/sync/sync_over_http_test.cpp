@@ -59,6 +59,7 @@ protected:
     clients.push_back(std::move(client));
     devices.push_back(std::make_unique<SyncDevice>(folder.file("device" + std::to_string(fileSerial++) + ".sqlite"), businessId,
                                                    grant.id, core::Hlc::nodeIdFor(grant.seriesCode), transport));
+    devices.back()->setUserId(caller.userId);
     return *devices.back();
   }
 
@@ -179,7 +180,7 @@ TEST_F(SyncOverHttp, ADeviceShutDownWhileItsPushIsOutCatchesUpAfterRestart) {
   SyncDevice& b = addDevice();
   for (int i = 0; i < 150; ++i) {
     a.record(SyncOp{"op-" + std::to_string(i), "party", "party-" + std::to_string(i), "create",
-                    Json{{"name", "Party " + std::to_string(i)}}, local::testing::stamp(1000 + i), "user-1"});
+                    Json{{"name", "Party " + std::to_string(i)}}, local::testing::stamp(1000 + i), owner.userId});
   }
   // The server takes the first batch, then holds its answer; meanwhile the business is closed.
   server->addFault(Fault::slow("/sync/push", std::chrono::milliseconds(300)));

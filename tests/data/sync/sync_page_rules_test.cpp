@@ -203,6 +203,7 @@ TEST(SyncServer, PushedStampsFarAheadOfTheServersClockAreRefused) {
     SCOPED_TRACE(c.label);
     Json op = partyOp(++n);
     op["hlc"] = c.hlc;
+    op["user_id"] = login.caller.userId;  // the server takes a record only from a person of the device
     const Json results = server.push(login, business, login.deviceId, Json::array({op}));
     EXPECT_EQ(results[0]["status"], c.status);
     if (c.status == "rejected") {

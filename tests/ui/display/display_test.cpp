@@ -4,8 +4,8 @@
 
 #include "core/api_exception.h"
 #include "core/credential_store_unavailable.h"
-#include "core/display/form_checks.h"
-#include "core/display/friendly_error.h"
+#include "ui/display/form_checks.h"
+#include "ui/display/friendly_error.h"
 #include "core/text.h"
 #include "data/local/business_files.h"
 #include "data/local/sql/connection.h"
@@ -13,10 +13,14 @@
 #include "domain/tax/gstin.h"
 #include "l10n/app_localizations.h"
 
-namespace tamvio::core::display {
+namespace tamvio::ui::display {
 namespace {
 
 namespace repo = data::repositories;
+using core::ApiException;
+using core::CredentialStoreUnavailable;
+using core::DomainError;
+using core::lowerCase;
 
 class Display : public ::testing::Test {
 protected:
@@ -81,6 +85,13 @@ TEST_F(Display, AFolderThatCouldNotBeMadeIsNamedWithWhatToDo) {
             "there and the disk is not full, then try again.");
   EXPECT_EQ(friendly(refused, hi.get()), hi->businessFolderUnavailable("/home/asha/Documents"));
   EXPECT_TRUE(showsTechnicalDetail(std::make_exception_ptr(refused)));  // the system's own words help a helper
+}
+
+// The repository's refusals of nonsense amounts and kinds say what to fix, not "Something went wrong".
+TEST_F(Display, ANonPositiveAmountAndAnUnknownKindSayWhatToFix) {
+  EXPECT_EQ(friendly(repo::NotPositive("amount_paise")), "Enter an amount or a quantity above zero.");
+  EXPECT_EQ(friendly(repo::UnknownKind("kind")), "The app does not know this choice. Pick one from the list.");
+  EXPECT_EQ(friendly(repo::NotPositive("qty_milli"), hi.get()), hi->notPositive());
 }
 
 // SQLite's own words ("database is locked", "database or disk is full") mean
@@ -187,24 +198,5 @@ TEST_F(Display, PinCodes) {
     EXPECT_EQ(pincodeError(*en, refused), "A PIN code has 6 digits, like 123456") << refused;
 }
 
-TEST_F(Display, StatesAndAddresses) {
-  ASSERT_EQ(indianStates().size(), 38u);
-  EXPECT_EQ(indianStates().front(), std::make_pair(std::string("35"), std::string("Andaman and Nicobar Islands")));
-  EXPECT_EQ(indianStates().back(), std::make_pair(std::string("96"), std::string("Other country")));
-  EXPECT_EQ(stateName("27"), "Maharashtra");
-  EXPECT_EQ(stateName("99"), "");
-  EXPECT_EQ(stateName(std::nullopt), "");
-
-  const std::string good = validGstin("27ABCDE1234F1Z");
-  EXPECT_EQ(stateFromGstin(" " + lowerCase(good)), "27");
-  EXPECT_EQ(stateFromGstin("27ABCDE1234F1Z"), std::nullopt);
-  EXPECT_EQ(stateFromGstin(validGstin("99ABCDE1234F1Z")), std::nullopt);
-
-  EXPECT_EQ(addressLine("12 MG Road", std::nullopt), "12 MG Road");
-  EXPECT_EQ(addressLine(std::nullopt, "400001"), "PIN 400001");
-  EXPECT_EQ(addressLine("12 MG Road", "400001"), "12 MG Road, PIN 400001");
-  EXPECT_EQ(addressLine(std::nullopt, std::nullopt), std::nullopt);
-}
-
 }  // namespace
-}  // namespace tamvio::core::display
+}  // namespace tamvio::ui::display

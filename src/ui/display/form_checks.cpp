@@ -1,4 +1,4 @@
-#include "core/display/form_checks.h"
+#include "ui/display/form_checks.h"
 
 #include "core/money.h"
 #include "core/regex.h"
@@ -7,9 +7,13 @@
 #include "domain/tax/gstin.h"
 #include "l10n/app_localizations.h"
 
-namespace tamvio::core::display {
+namespace tamvio::ui::display {
 namespace {
 
+using core::Money;
+using core::Regex;
+using core::trim;
+using core::upperCase;
 using domain::tax::GstStates;
 using domain::tax::Gstin;
 
@@ -47,39 +51,4 @@ std::optional<std::string> pincodeError(const l10n::AppLocalizations& texts, Tex
   return texts.invalidPincode();
 }
 
-std::optional<std::string> stateFromGstin(Text value) {
-  const std::string gstin = upperCase(trimmed(value));
-  if (!Gstin::isValid(gstin)) return std::nullopt;
-  const std::string_view code = Gstin::stateOf(gstin);
-  if (GstStates::of(code) == nullptr) return std::nullopt;
-  return std::string(code);
-}
-
-const std::vector<std::pair<std::string, std::string>>& indianStates() {
-  static const std::vector<std::pair<std::string, std::string>> states = [] {
-    std::vector<std::pair<std::string, std::string>> list;
-    for (const auto& state : GstStates::all()) list.emplace_back(state.code, state.name);
-    return list;
-  }();
-  return states;
-}
-
-std::string stateName(Text code) {
-  if (!code) return "";
-  for (const auto& [stateCode, name] : indianStates())
-    if (stateCode == *code) return name;
-  return "";
-}
-
-std::optional<std::string> addressLine(Text address, Text pincode) {
-  if (!address && !pincode) return std::nullopt;
-  std::string line = address ? std::string(*address) : std::string();
-  if (pincode) {
-    if (address) line += ", ";
-    line += "PIN ";
-    line += *pincode;
-  }
-  return line;
-}
-
-}  // namespace tamvio::core::display
+}  // namespace tamvio::ui::display

@@ -1,4 +1,4 @@
-#include "core/display/friendly_error.h"
+#include "ui/display/friendly_error.h"
 
 #include <typeinfo>
 
@@ -12,10 +12,15 @@
 #include "l10n/app_localizations.h"
 #include "l10n/date_texts.h"
 
-namespace tamvio::core::display {
+namespace tamvio::ui::display {
 namespace {
 
 namespace repo = data::repositories;
+using core::ApiException;
+using core::CredentialStoreUnavailable;
+using core::DateText;
+using core::forEachCodePoint;
+using core::isWhiteSpace;
 
 template <typename T>
 const T* exactly(const std::exception& error) {
@@ -65,6 +70,8 @@ std::string friendlyError(const l10n::AppLocalizations& texts, const std::except
     return texts.businessFolderUnavailable(folder->folder());
   if (exactly<data::sql::DatabaseBusy>(error)) return texts.databaseBusy();
   if (exactly<data::sql::DiskFull>(error)) return texts.diskFull();
+  if (exactly<repo::NotPositive>(error)) return texts.notPositive();
+  if (exactly<repo::UnknownKind>(error)) return texts.unknownKind();
   if (exactly<repo::ReadOnlyDevice>(error)) return texts.readOnly();
   if (exactly<repo::NeedsInternetToNumber>(error)) return texts.sharedNeedsInternet();
   if (exactly<repo::WaitingForRestoreSync>(error)) return texts.waitForRestoreSync();
@@ -130,4 +137,4 @@ bool showsTechnicalDetail(const std::exception_ptr& error) {
       true);
 }
 
-}  // namespace tamvio::core::display
+}  // namespace tamvio::ui::display

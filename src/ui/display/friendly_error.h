@@ -10,7 +10,7 @@ namespace tamvio::l10n {
 class AppLocalizations;
 }
 
-namespace tamvio::core::display {
+namespace tamvio::ui::display {
 
 // The first of these that applies: a server failure (no connection, too many
 // tries, the server's first field message, its message), the credential
@@ -31,4 +31,4 @@ std::string technicalText(std::string_view text);
 // failures and the refusals whose sentence says everything.
 bool showsTechnicalDetail(const std::exception_ptr& error);
 
-}  // namespace tamvio::core::display
+}  // namespace tamvio::ui::display

@@ -1,6 +1,5 @@
 #pragma once
-// The checks of common form fields, and the small helpers that name Indian
-// states and join an address. A check gives nothing when the value is
+// The checks of common form fields, in the user's language. A check gives nothing when the value is
 // acceptable and the text to show under the field otherwise; an absent
 // value counts as empty.
 #include <optional>
@@ -13,7 +12,7 @@ namespace tamvio::l10n {
 class AppLocalizations;
 }
 
-namespace tamvio::core::display {
+namespace tamvio::ui::display {
 
 using Text = std::optional<std::string_view>;
 
@@ -27,15 +26,4 @@ std::optional<std::string> gstinError(const l10n::AppLocalizations& texts, Text 
 // Empty, or six digits not starting with 0.
 std::optional<std::string> pincodeError(const l10n::AppLocalizations& texts, Text value);
 
-// The state code of a valid GSTIN (trimmed, upper-cased) whose state is known.
-std::optional<std::string> stateFromGstin(Text value);
-
-// Code and name of every state and territory, in the order they are offered.
-const std::vector<std::pair<std::string, std::string>>& indianStates();
-// The name of the state with the code; "" for none.
-std::string stateName(Text code);
-
-// "<address>, PIN <pin>", leaving out what is absent; nothing when both are.
-std::optional<std::string> addressLine(Text address, Text pincode);
-
-}  // namespace tamvio::core::display
+}  // namespace tamvio::ui::display
