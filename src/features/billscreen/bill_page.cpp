@@ -300,7 +300,7 @@ BillPage::BillPage(app::PageContext& context, BillPageArgs args, QWidget* parent
   p.previewButton = signin::makeButton(qtext(texts.bpPreview()), "outlined", "bp-preview");
   p.previewButton->setIcon(ui::glyphIcon("visibility", palette().color(QPalette::ButtonText)));
   p.create = signin::makeButton(QString(), nullptr, "bp-create");
-  p.create->setIcon(ui::glyphIcon("receipt", palette().color(QPalette::ButtonText)));
+  p.create->setIcon(ui::glyphIcon("receipt", palette().color(QPalette::HighlightedText)));
   connect(p.previewButton, &QPushButton::clicked, this, [this] {
     if (!saving_ && draft()) run(previewBill(*this, this));
   });
@@ -663,7 +663,7 @@ void BillPage::showTabs() {
     auto* choose = new QPushButton;
     choose->setObjectName(QString::fromStdString(key));
     choose->setCheckable(true);
-    choose->setProperty("kind", "text");
+    choose->setProperty("kind", "chip");
     connect(choose, &QPushButton::clicked, this, [this, at] {
       if (at >= bills().drafts().size()) return;
       bills().select(at);

@@ -121,6 +121,7 @@ TEST_F(BillPageTest, AVisitReusesTheUnstartedDraftOfItsKindAndAFromAlwaysAddsATa
   EXPECT_EQ(text("bp-title"), "Sale");
   EXPECT_EQ(text("bp-tab-0"), "Sale 1");
   EXPECT_EQ(text("bp-create"), "Create bill");
+  EXPECT_EQ(page->shownNumber(), rig.graph->repository()->nextNumber("sale"));
 
   // A party goes onto the unstarted draft, which is then named after it.
   const std::string party = customer();
@@ -133,6 +134,7 @@ TEST_F(BillPageTest, AVisitReusesTheUnstartedDraftOfItsKindAndAFromAlwaysAddsATa
   show({.kind = "quotation"});
   EXPECT_EQ(bills().drafts().size(), 2u);
   EXPECT_EQ(text("bp-create"), "Create price quote");
+  EXPECT_EQ(page->shownNumber(), rig.graph->repository()->nextNumber("quotation"));
   const std::string quote = save({itemLine(items().at(0), 2000, 5000)}, "quotation", std::nullopt);
   show({.kind = "quotation", .from = quote});
   show({.kind = "quotation", .from = quote});
