@@ -217,6 +217,18 @@ TEST_F(BillPageTest, ASaleOrderGivesItsPendingLinesWithDiscountsInProportion) {
   EXPECT_FALSE(bills().active()->cash);
 }
 
+TEST_F(BillPageTest, ADeliverySlipKeepsItsSerialsAndLinksEachRowToItsLine) {
+  repo::BillLine phone = itemLine(items().at(0), 2000, 90000);
+  phone.serials = {"IMEI-1", "IMEI-2"};
+  const std::string slip = save({phone}, "delivery_challan", std::nullopt);
+  show({.kind = "sale", .from = slip});
+  const auto rows = bills().active()->filled();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]->serials, (std::vector<std::string>{"IMEI-1", "IMEI-2"}));
+  EXPECT_EQ(rows[0]->sourceLineId, rig.graph->queries().billNow(slip)->lines.at(0).id);
+  EXPECT_TRUE(bills().active()->cash);  // the slip had no party
+}
+
 TEST_F(BillPageTest, ClosingTabsAsksOnlyForAStartedOneAndTheLastLeavesThePage) {
   show({.kind = "sale"});
   click("bp-tab-new");
