@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "adjust_shots.h"
+#include "bill_page_shots.h"
 #include "item_form_shots.h"
 #include "app/errors/error_box.h"
 #include "app/errors/error_report_screen.h"
@@ -169,6 +170,10 @@ std::vector<Screen> screens() {
       {"top-bar", {1200, 160}, topBarShot},
       {"search-dialog", {1000, 680}, searchDialogShot},
       {"needs-attention", {640, 560}, needsAttentionShot},
+      {"bill-page-sale-wide", {1280, 800}, billPageSaleShot},
+      {"bill-page-sale-900", {900, 900}, billPageSaleShot},
+      {"bill-page-purchase-wide", {1280, 800}, billPagePurchaseShot},
+      {"bill-page-purchase-narrow", {760, 1000}, billPagePurchaseShot},
       {"bill-view-wide", {1248, 1200}, billViewShot},
       {"bill-view-narrow", {420, 1500}, billViewShot},
       {"bill-view-cancelled", {720, 1000}, billViewCancelledShot},

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QTimer>
+
 #include "app/printing/bill_pdf_makers.h"
 #include "app/printing/stored_pictures.h"
 #include "app/providers/device_choices.h"
@@ -21,6 +23,7 @@
 #include "app/startup/application_folders.h"
 #include "domain/hsn/hsn_asset.h"
 #include "domain/tax/tax_groups.h"
+#include "features/billpage/open_bills.h"
 #include "print/document.h"
 
 namespace tamvio::app {
@@ -84,7 +87,9 @@ bool alreadyPrepared(local::AppDatabase& database, const std::string& businessId
 
 }  // namespace
 
-ProviderGraph::ProviderGraph(Services services) : services_(std::move(services)) {
+ProviderGraph::ProviderGraph(Services services)
+    : services_(std::move(services)), openBills_(std::make_unique<features::billpage::OpenBills>()) {
+  openBills_->onChange([this] { openBillsChanged.tell(); });
   sessionListening_ = services_.session.changed.listen([this] { onSession(); });
   onSession();
 }
@@ -193,6 +198,11 @@ void ProviderGraph::onSession() {
     if (!business || business->id != oldId) {
       closeScope();
       if (business) openScope(business->id);
+      // Widgets built for the closed drafts may still point at them until
+      // they are rebuilt or gone: free them after this event.
+      auto closed = std::make_shared<std::vector<std::unique_ptr<features::billpage::BillDraft>>>(
+          openBills_->businessOpened(business ? std::optional(business->id) : std::nullopt));
+      if (!closed->empty()) QTimer::singleShot(0, [closed] { closed->clear(); });
     } else if (scope_ && scope_->bootstrapStarted && business->name != oldName) {
       startBootstrap();
     }

@@ -55,6 +55,9 @@ class Queries;
 namespace tamvio::data::sync {
 class SyncEngine;
 }
+namespace tamvio::features::billpage {
+class OpenBills;
+}
 
 
 namespace tamvio::app {
@@ -143,6 +146,11 @@ public:
   const BillPdfMakers& billPdfMakers();
   // The HSN and SAC list: one for the run, read at its first use.
   HsnTable& hsnTable();
+  // The bill page's open drafts: one set for the run, never stored. Opening
+  // another business, or closing the open one, closes them all; the closed
+  // drafts are freed after the event under way, once the pages that showed
+  // them have let go (they hear openBillsChanged first).
+  features::billpage::OpenBills& openBills() { return *openBills_; }
 
   // ---- The open business (NoBusinessOpen when none is)
 
@@ -180,6 +188,7 @@ public:
   Notice syncChanged;        // another sync engine, or one may be made now
   Notice bootstrapChanged;
   Notice firmsChanged;       // the user's firms, the current firm or the home firm
+  Notice openBillsChanged;   // a draft opened, chosen, closed or changed in place
 
   // How many times each was made: for tests of the rebuild rules.
   struct Builds {
@@ -221,6 +230,7 @@ private:
   std::unique_ptr<print::Fonts> printFonts_;
   std::unique_ptr<BillPdfMakers> billPdfMakers_;
   std::unique_ptr<HsnTable> hsnTable_;
+  std::unique_ptr<features::billpage::OpenBills> openBills_;
 };
 
 }  // namespace tamvio::app

@@ -311,6 +311,9 @@ QString AppTheme::styleSheet() const {
                " border: 1px solid %2; border-radius: %3; font-size: %4; font-weight: 500;")
            .arg(cssColour(s.onSurface), cssColour(c.chipBorder), px(c.chipRadius), smallText));
   rule("QPushButton[kind=\"chip\"]:hover", "background: " + cssColour(mix(c.pageBackground, s.primary, 0.08)) + ";");
+  // A chip that is on (the active tab of the bill page).
+  rule("QPushButton[kind=\"chip\"]:checked", "background: " + cssColour(c.chipSelectedFill) +
+                                                 "; color: " + cssColour(c.chipSelectedContent) + ";");
   // Text fields.
   const QString fieldFill = c.fieldFill ? cssColour(*c.fieldFill) : "transparent";
   rule("QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QSpinBox, QDateEdit",

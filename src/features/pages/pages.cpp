@@ -16,6 +16,7 @@
 #include "features/signin/signin_pages.h"
 #include "features/shell/shell_pages.h"
 #include "features/home/home_pages.h"
+#include "features/billscreen/bill_page_pages.h"
 #include "features/billview/billview_pages.h"
 #include "features/documents/documents_pages.h"
 #include "features/repeat/repeat_pages.h"
@@ -33,6 +34,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addShellPages(pages, context);
   addHomePages(pages, context);
   addItemsPages(pages, context);
+  addBillPagePages(pages, context);
   addBillViewPages(pages, context, context.graph.billPdfMakers());
   addDocumentsPages(pages, context);
   addRepeatPages(pages, context);

@@ -16,6 +16,7 @@
 #include "data/local/sql/connection.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/queries.h"
+#include "features/billpage/open_bills.h"
 #include "platform/preferences.h"
 #include "../support/graph_rig.h"
 #include "../../widget_test_application.h"
@@ -100,6 +101,42 @@ TEST_F(GraphTest, ClosingTheBusinessWaitsForWorkInFlightAndEndsItsScope) {
   EXPECT_TRUE(graph->myFirmIds().empty());
   EXPECT_EQ(graph->hlc()->nodeIdFor(std::nullopt), "x");
   EXPECT_TRUE(opened[idB].expired());  // nobody held B's database: closed at once
+}
+
+TEST_F(GraphTest, OpenDraftsOutliveEverythingButAChangeOfBusiness) {
+  auto& bills = graph->openBills();
+  int told = 0;
+  const auto listening = graph->openBillsChanged.listen([&told] { ++told; });
+  struct Case {
+    const char* label;
+    std::function<void(SessionView&)> step;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"lock", [](SessionView& v) { v.locked = true; }, false},
+      {"take-over", [](SessionView& v) { v.business = businessOf(idA, "Asha Stores", false, "C"); }, false},
+      {"another business", [](SessionView& v) { v.business = businessOf(idB, "Bina Mart"); }, true},
+      {"back to the first", [](SessionView& v) { v.business = businessOf(idA, "Asha Stores"); }, true},
+      {"closed", [](SessionView& v) { v.business.reset(); }, true},
+  };
+  for (const Case& c : cases) {
+    bills.open(true, "sale");
+    bills.open(false, "purchase");
+    const auto before = bills.drafts().size();
+    told = 0;
+    session.change(c.step);
+    EXPECT_EQ(bills.drafts().empty(), c.closes) << c.label;
+    if (!c.closes) {
+      EXPECT_EQ(bills.drafts().size(), before) << c.label;
+    }
+    EXPECT_EQ(told > 0, c.closes) << c.label;  // the pages let go of closed drafts
+    EXPECT_EQ(&graph->openBills(), &bills) << c.label;
+    QCoreApplication::processEvents();  // the closed drafts are freed here
+    if (!c.closes) continue;
+    // The next draft starts afresh in the new business.
+    EXPECT_EQ(bills.open(std::nullopt, "sale").tab, 1) << c.label;
+    bills.close(bills.active());
+  }
 }
 
 TEST_F(GraphTest, BootstrapPreparesANewBusinessOnceEvenWhenRetried) {
