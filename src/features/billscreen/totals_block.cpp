@@ -203,7 +203,8 @@ public:
     paid_ = moneyField(140, "bp-paid", texts.bpReceived());
     paidText_ = new QLabel;
     paidText_->setObjectName("bp-paid-text");
-    received_.value->addWidget(signin::textLabel(qtext(texts.discountInRupees())));
+    paidPrefix_ = signin::textLabel(qtext(texts.discountInRupees()));
+    received_.value->addWidget(paidPrefix_);
     received_.value->addWidget(paid_);
     received_.value->addWidget(paidText_);
     balance_ = addValueLine(texts.bpBalance(), "bp-balance");
@@ -295,6 +296,7 @@ public:
       setLabel(received_.label, draft->kind == "purchase" ? texts.bpPaidNow() : texts.bpReceived());
       const bool split = draft->split();
       paid_->setVisible(!split);
+      paidPrefix_->setVisible(!split);
       paidText_->setVisible(split);
       if (split) {
         setLabel(paidText_, money(paidNowPaise));
@@ -686,6 +688,7 @@ private:
   QPushButton* usePoints_ = nullptr;
   QPushButton* undoPoints_ = nullptr;
   QLineEdit* paid_ = nullptr;
+  QLabel* paidPrefix_ = nullptr;
   QLabel* paidText_ = nullptr;
   QLineEdit* cashField_ = nullptr;
   bool inStep_ = false;

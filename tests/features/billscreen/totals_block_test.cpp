@@ -10,6 +10,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "app/errors/error_hooks.h"
+#include "data/repositories/bill_input.h"
 #include "data/repositories/billing_repository.h"
 #include "domain/loyalty/loyalty_settings.h"
 #include "domain/billing/additional_charges.h"
@@ -376,6 +377,57 @@ TEST(TotalsBlock, GstLinesAndRoundOff) {
   QTest::keyClick(round, Qt::Key_Space);
   EXPECT_FALSE(draft.roundOff);
   EXPECT_EQ(rig.text("bp-total"), "₹100.50");
+}
+
+// Points earned on an earlier sale are offered; using 100 takes 100.00 off, the undo button puts it back.
+TEST(TotalsBlock, PointsUsedAndGivenBack) {
+  TotalsRig rig;
+  auto& books = *rig.rig.graph->repository();
+  domain::loyalty::LoyaltySettings scheme;
+  scheme.on = true;
+  scheme.minPoints = 50;
+  books.saveLoyalty(scheme);
+  const std::string party = rig.party();
+  data::repositories::BillLine earlier;
+  earlier.name = "Rice";
+  earlier.unit = "kg";
+  earlier.qtyMilli = 1000;
+  earlier.unitPricePaise = 1400000;  // 14,000.00 earns 140 points
+  data::repositories::BillRequest request;
+  request.type = "sale";
+  request.partyId = party;
+  books.createBill({earlier}, request);
+
+  auto& draft = rig.sale(500000, false);
+  EXPECT_FALSE(rig.shows("bp-points-line"));  // no party
+  draft.partyId = party;
+  rig.host.touch();
+  ASSERT_TRUE(rig.shows("bp-points-line"));
+  EXPECT_EQ(rig.find<QWidget>("bp-points-line")->findChild<QLabel*>()->text().toStdString(), "Points: 140 (₹140.00)");
+  auto* use = rig.find<QPushButton>("bp-use-points");
+  ASSERT_TRUE(use->isEnabled());
+  QTest::keyClick(use, Qt::Key_Space);
+  auto* ask = TotalsRig::waitFor("bp-points-dialog");
+  ASSERT_NE(ask, nullptr);
+  auto* field = ask->findChild<QLineEdit*>("bp-points-field");
+  field->selectAll();
+  QTest::keyClicks(field, "100");
+  QTest::keyClick(field, Qt::Key_Return);
+  BusinessRig::runUntil([&] { return draft.pointsRedeemed != 0; });
+  EXPECT_EQ(draft.pointsValuePaise, 10000);
+  EXPECT_EQ(rig.text("bp-total"), "₹4,900.00");
+  EXPECT_EQ(rig.text("bp-points-undo"), "− ₹100.00");
+  EXPECT_EQ(rig.find<QWidget>("bp-points-line")->findChild<QLabel*>()->text().toStdString(), "100 points used");
+  QTest::keyClick(rig.find<QPushButton>("bp-points-undo"), Qt::Key_Space);
+  EXPECT_EQ(draft.pointsRedeemed, 0);
+  EXPECT_EQ(rig.text("bp-total"), "₹5,000.00");
+  EXPECT_TRUE(rig.shows("bp-use-points"));
+
+  // Below the minimum nothing can be used.
+  scheme.minPoints = 150;
+  books.saveLoyalty(scheme);
+  rig.host.touch();
+  EXPECT_FALSE(rig.find<QPushButton>("bp-use-points")->isEnabled());
 }
 
 // The points dialog stays open with its hint until a number within the minimum and the balance is typed.
