@@ -214,9 +214,9 @@ public:
     cashReceived_.value->addWidget(signin::textLabel(qtext(texts.discountInRupees())));
     cashReceived_.value->addWidget(cashField_);
     pending_ = addValueLine(texts.bpPending(), "bp-pending", "titleSmall");
-    ui::setTone(pending_.amount, "error");
+    ui::setTone(pending_.amount, "negative");
     change_ = addValueLine(texts.bpChangeToGive(), "bp-change", "titleSmall");
-    ui::setTone(change_.amount, "success");
+    ui::setTone(change_.amount, "positive");
     for (QLineEdit* field : {paid_, cashField_}) {
       connect(field, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (auto* draft = host_.draft()) {
