@@ -129,6 +129,17 @@ public:
     hint_->setVisible(split && !parts);
     if (split && !parts) hint_->setText(qtext(draft->cash ? texts.bpSplitHintCash() : texts.bpSplitHintCredit()));
     add_->setVisible(draft->payments.size() < maxPaymentRows);
+    // The keyboard goes through the rows in order, then to the add button.
+    QWidget* before = nullptr;
+    for (const auto& payment : draft->payments) {
+      const PayRow& row = shown_.at(payment.get());
+      for (QWidget* widget : {static_cast<QWidget*>(row.mode), static_cast<QWidget*>(row.account),
+                              static_cast<QWidget*>(row.amount), static_cast<QWidget*>(row.remove)}) {
+        if (before != nullptr) QWidget::setTabOrder(before, widget);
+        before = widget;
+      }
+    }
+    if (before != nullptr) QWidget::setTabOrder(before, add_);
   }
 
 private:

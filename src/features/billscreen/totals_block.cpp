@@ -313,6 +313,7 @@ public:
     change_.row->setVisible(change.has_value());
     if (pending) setLabel(pending_.amount, money(*pending));
     if (change) setLabel(change_.amount, money(*change));
+    orderTabs(*draft);
   }
 
 private:
@@ -434,6 +435,18 @@ private:
       found->second.line.row->deleteLater();
       chargeLines_.erase(found);
     }
+  }
+
+  // The keyboard goes down the column as it is shown, charges made later included.
+  void orderTabs(const BillDraft& draft) {
+    std::vector<QWidget*> chain{discountPct_, discountAmount_, shippingField_, shippingGst_};
+    for (const auto& entry : draft.charges) {
+      if (auto found = chargeLines_.find(entry.get()); found != chargeLines_.end()) chain.push_back(found->second.field);
+    }
+    chain.insert(chain.end(), {roundOn_, withholdRate_, withholdAmount_, usePoints_, undoPoints_, paid_, cashField_});
+    if (chain == tabChain_) return;
+    tabChain_ = chain;
+    for (std::size_t at = 1; at < chain.size(); ++at) QWidget::setTabOrder(chain[at - 1], chain[at]);
   }
 
   static std::int64_t goodsOrZero(const BillDraft& draft) {
@@ -692,6 +705,7 @@ private:
   QLabel* paidText_ = nullptr;
   QLineEdit* cashField_ = nullptr;
   bool inStep_ = false;
+  std::vector<QWidget*> tabChain_;
 
   std::shared_ptr<app::LiveView<std::optional<data::local::BusinessData>>> business_;
   std::shared_ptr<app::LiveView<std::vector<data::local::TaxRate>>> taxRates_;

@@ -228,6 +228,10 @@ TEST(PaymentsBlock, FourthRowIsTheLast) {
   std::vector<std::string> modes;
   for (const auto& payment : draft.payments) modes.push_back(payment->mode);
   EXPECT_EQ(modes, (std::vector<std::string>{"cash", "upi", "bank", "bank"}));
+  // Tab goes from one row's amount to the next row's payment type.
+  rig.find<QWidget>("bp-pay-remove-1")->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), rig.find<QWidget>("bp-pay-mode-2"));
   EXPECT_FALSE(rig.shows("bp-add-payment"));
   // On credit every row says its own amount and together they may not exceed the bill of 1,000.
   for (const char* name : {"bp-pay-amount-1", "bp-pay-amount-2", "bp-pay-amount-3", "bp-pay-amount-4"}) {
@@ -276,6 +280,10 @@ TEST(TotalsBlock, ChargesFollowTheSettings) {
   rig.rig.graph->repository()->saveCharges(setup);
   rig.host.touch();
   ASSERT_TRUE(rig.shows("bp-charge-1"));
+  // The keyboard reaches the charge right after shipping, as it is shown.
+  rig.find<QWidget>("bp-shipping-gst")->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), rig.find<QWidget>("bp-charge-1"));
   rig.type("bp-charge-1", "50");
   EXPECT_EQ(rig.text("bp-total"), "₹1,050.00");
 
