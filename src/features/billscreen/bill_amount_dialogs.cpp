@@ -23,9 +23,11 @@ namespace {
 
 using signin::qtext;
 
-// Cancel and Done at the dialog's end; Done runs `done`, which closes the dialog when it is content.
+// Cancel and Done at the dialog's end; Done or Enter in the field runs `done`,
+// which closes the dialog when it is content. The field starts focused, its text selected.
 void cancelOrDone(QDialog* dialog, QVBoxLayout* column, const l10n::AppLocalizations& texts, const char* prefix,
-                  std::function<void()> done) {
+                  QLineEdit* field, std::function<void()> done) {
+  QObject::connect(field, &QLineEdit::returnPressed, dialog, done);
   auto* row = new QHBoxLayout;
   row->addStretch(1);
   auto* cancel = signin::makeButton(qtext(texts.bpCancel()), "text", (std::string(prefix) + "-cancel").c_str());
@@ -36,6 +38,8 @@ void cancelOrDone(QDialog* dialog, QVBoxLayout* column, const l10n::AppLocalizat
   row->addWidget(cancel);
   row->addWidget(confirm);
   column->addLayout(row);
+  field->selectAll();
+  field->setFocus();
 }
 
 }  // namespace
@@ -65,10 +69,7 @@ QCoro::Task<std::optional<std::int64_t>> askAmount(QWidget* screen, const l10n::
     *result = core::Money::parsePaise(field->text().toStdString());
     dialog->accept();
   };
-  QObject::connect(field, &QLineEdit::returnPressed, dialog, finish);
-  cancelOrDone(dialog, column, texts, "bp-amount", finish);
-  field->selectAll();
-  field->setFocus();
+  cancelOrDone(dialog, column, texts, "bp-amount", field, finish);
   co_await sharing::openUntilClosed(dialog);
   co_return *result;
 }
@@ -101,10 +102,7 @@ QCoro::Task<std::optional<std::int64_t>> askPoints(QWidget* screen, const l10n::
     }
     dialog->accept();
   };
-  QObject::connect(field, &QLineEdit::returnPressed, dialog, finish);
-  cancelOrDone(dialog, column, texts, "bp-points", finish);
-  field->selectAll();
-  field->setFocus();
+  cancelOrDone(dialog, column, texts, "bp-points", field, finish);
   co_await sharing::openUntilClosed(dialog);
   co_return *result;
 }
