@@ -135,7 +135,12 @@ public:
   std::optional<bool> pricesIncludeTax{};
   std::vector<std::unique_ptr<BillRow>> rows;
   std::optional<domain::billing::LineDiscount> billDiscount{};
+  // The texts of the bill discount boxes and the shipping box as typed, so
+  // that a tab shows its own again when it comes back.
+  std::string billDiscountPctText{};
+  std::string billDiscountText{};
   std::int64_t shippingPaise = 0;
+  std::string shippingText{};
   std::int64_t shippingTaxRateBp = 0;
   bool roundOff = true;
   std::optional<std::string> notes{};

@@ -3,6 +3,7 @@
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
 #include "domain/tax/gstin.h"
+#include "domain/tax/tax_switches.h"
 #include "features/billpage/bill_draft.h"
 
 namespace tamvio::features::billpage {
@@ -25,6 +26,13 @@ std::optional<std::string> placeOf(app::ProviderGraph& graph, const BillDraft& d
     if (value && *value && (*value)->stateCode) return (*value)->stateCode;
   }
   return businessState(graph);
+}
+
+bool withholdSwitch(app::ProviderGraph& graph, const BillDraft& draft) {
+  const auto& business = graph.views().business()->value().value();
+  if (!business || !*business || !draft.carriesMoney()) return false;
+  const auto switches = domain::tax::TaxSwitches::of((*business)->gstMode, (*business)->taxSettings);
+  return draft.kind == "purchase" ? switches.tcs() : switches.tds();
 }
 
 std::optional<domain::tax::InvoiceResult> billPreview(app::ProviderGraph& graph, const BillDraft& draft,

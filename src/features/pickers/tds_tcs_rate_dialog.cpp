@@ -1,0 +1,115 @@
+#include "features/pickers/tds_tcs_rate_dialog.h"
+
+#include <memory>
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "app/providers/provider_graph.h"
+#include "app/root/page_context.h"
+#include "core/text.h"
+#include "data/repositories/billing_repository.h"
+#include "domain/tax/tds_tcs.h"
+#include "features/pickers/picker_parts.h"
+#include "features/sharing/modal_dialog.h"
+#include "features/signin/sign_in_widgets.h"
+#include "l10n/app_localizations.h"
+#include "ui/icon_glyph.h"
+#include "ui/message_bar.h"
+
+namespace tamvio::features::pickers {
+
+namespace {
+
+struct TypedRate {
+  std::string name;
+  std::int64_t milliPct = 0;
+};
+}  // namespace
+
+QCoro::Task<std::optional<std::string>> showTdsTcsRateDialog(QWidget* screen, app::PageContext& context,
+                                                             std::string kind,
+                                                             std::optional<data::local::TdsTcsRate> rate) {
+  const auto& texts = context.texts();
+  const std::string title = rate             ? texts.ttEditRate()
+                            : kind == "tcs" ? texts.ttAddTcsRate()
+                                            : texts.ttAddTdsRate();
+  QVBoxLayout* column = nullptr;
+  auto* dialog = sharing::modalDialog(screen, "tds-rate-dialog", qtext(title), &column);
+  dialog->setFixedWidth(380);
+  column->addWidget(signin::textLabel(qtext(title), "titleLarge"));
+  auto* name = new QLineEdit(rate ? qtext(rate->name) : QString());
+  name->setObjectName("tds-rate-name");
+  name->setMaxLength(80);
+  name->setAccessibleName(qtext(texts.colName()));
+  column->addWidget(name);
+  column->addWidget(signin::textLabel(qtext(texts.ttRateNameHint()), "bodySmall"));
+  column->addSpacing(8);
+  auto* percentRow = new QHBoxLayout;
+  auto* percent = new QLineEdit(rate ? qtext(domain::tax::TdsTcs::percentLabel(rate->rateMilliPct)) : QString());
+  percent->setObjectName("tds-rate-percent");
+  percent->setPlaceholderText(qtext(texts.tgRatePercent()));
+  percent->setAccessibleName(qtext(texts.tgRatePercent()));
+  percent->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  percentRow->addWidget(percent, 1);
+  percentRow->addWidget(signin::textLabel(QStringLiteral("%")));
+  column->addLayout(percentRow);
+  auto* bad = signin::textLabel(qtext(texts.ttRatePercentBad()), "bodySmall");
+  bad->setObjectName("tds-rate-percent-bad");
+  ui::setTone(bad, "error");
+  bad->hide();
+  column->addWidget(bad);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  auto* cancel = signin::makeButton(qtext(texts.bpCancel()), "text", "tds-rate-cancel");
+  auto* save = signin::makeButton(qtext(texts.save()), nullptr, "tds-rate-save");
+  buttons->addWidget(cancel);
+  buttons->addWidget(save);
+  column->addLayout(buttons);
+
+  auto typed = std::make_shared<std::optional<TypedRate>>();
+  auto valid = [name, percent]() -> std::optional<TypedRate> {
+    const auto milli = domain::tax::TdsTcs::parsePercent(percent->text().toStdString());
+    const std::string trimmed = core::trim(name->text().toStdString());
+    if (!milli || trimmed.empty()) return std::nullopt;
+    return TypedRate{trimmed, *milli};
+  };
+  auto check = [percent, bad, save, valid] {
+    const bool unreadable = !percent->text().isEmpty() && !domain::tax::TdsTcs::parsePercent(percent->text().toStdString());
+    bad->setVisible(unreadable);
+    save->setEnabled(valid().has_value());
+  };
+  auto finish = [dialog, typed, valid] {
+    if (auto ready = valid()) {
+      *typed = std::move(*ready);
+      dialog->accept();
+    }
+  };
+  QObject::connect(name, &QLineEdit::textChanged, dialog, check);
+  QObject::connect(percent, &QLineEdit::textChanged, dialog, check);
+  QObject::connect(percent, &QLineEdit::returnPressed, dialog, finish);
+  QObject::connect(save, &QPushButton::clicked, dialog, finish);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  check();
+  name->setFocus();
+
+  const QPointer<QWidget> guard(screen);
+  co_await sharing::openUntilClosed(dialog);
+  if (!*typed || !guard) co_return std::nullopt;
+  try {
+    co_return context.graph.repository()->saveTdsTcsRate(rate ? std::optional(rate->id) : std::nullopt,
+                                                         rate ? rate->isActive : true, kind, (*typed)->milliPct,
+                                                         (*typed)->name);
+  } catch (...) {
+    if (guard) ui::showError(guard, context.texts(), std::current_exception());
+  }
+  co_return std::nullopt;
+}
+
+}  // namespace tamvio::features::pickers
