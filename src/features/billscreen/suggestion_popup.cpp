@@ -41,8 +41,9 @@ void SuggestionPopup::show(const std::vector<Entry>& entries, const std::optiona
     item->setToolTip(entry.text);
     model_->appendRow(item);
   };
+  if (pinned && pinnedFirst_) add(*pinned);
   for (const Entry& entry : entries) add(entry);
-  if (pinned) add(*pinned);
+  if (pinned && !pinnedFirst_) add(*pinned);
   if (model_->rowCount() == 0) {
     hide();
     return;
@@ -63,12 +64,18 @@ bool SuggestionPopup::shown() const { return list_->isVisible(); }
 std::optional<int> SuggestionPopup::highlighted() const {
   const QModelIndex current = list_->currentIndex();
   if (!current.isValid()) return std::nullopt;
-  return current.row() < count_ ? current.row() : -1;
+  return indexOf(current.row());
+}
+
+int SuggestionPopup::indexOf(int row) const {
+  if (!hasPinned_) return row;
+  if (pinnedFirst_) return row - 1;  // the pinned row 0 is -1
+  return row < count_ ? row : -1;
 }
 
 void SuggestionPopup::take(int row) {
   hide();
-  if (picked) picked(row < count_ ? row : -1);
+  if (picked) picked(indexOf(row));
 }
 
 void SuggestionPopup::move(int step) {
@@ -102,8 +109,8 @@ bool SuggestionPopup::eventFilter(QObject* watched, QEvent* event) {
       case Qt::Key_Return:
       case Qt::Key_Enter:
       case Qt::Key_Tab:
-        if (const auto row = highlighted()) {
-          take(*row == -1 ? count_ : *row);
+        if (const QModelIndex current = list_->currentIndex(); current.isValid()) {
+          take(current.row());
           return true;
         }
         hide();
