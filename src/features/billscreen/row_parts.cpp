@@ -398,7 +398,32 @@ QCoro::Task<void> pickRecentPrice(BillPageHost& host, BillRow& row, QWidget* par
 
 // ---- The lines under a row
 
-RowInfo::RowInfo(BillPageHost& host, BillRow& row, QWidget* parent) : QWidget(parent), host_(host), row_(row) {
+// A keyed view held while its key stays: reading a value does not run the query again.
+template <typename T>
+struct HeldView {
+  std::string key;
+  std::shared_ptr<app::LiveView<T>> view;
+
+  template <typename Make>
+  const std::optional<T>& of(const std::string& wanted, Make make) {
+    if (!view || key != wanted) {
+      key = wanted;
+      view = make(wanted);
+    }
+    return view->value().value();
+  }
+};
+
+struct RowInfo::Watched {
+  HeldView<std::vector<domain::batches::BatchStock>> batches;
+  HeldView<std::vector<data::repositories::LastPrice>> listPrices;
+  HeldView<std::optional<data::local::Party>> party;
+};
+
+RowInfo::~RowInfo() = default;
+
+RowInfo::RowInfo(BillPageHost& host, BillRow& row, QWidget* parent)
+    : QWidget(parent), host_(host), row_(row), watched_(std::make_unique<Watched>()) {
   auto* flow = new ui::FlowLayout(this, 8, ui::FlowRows::fromLeft);
   flow->setContentsMargins(24, 0, 0, 0);
   const auto label = [&](const char* tone) {
@@ -484,7 +509,7 @@ void RowInfo::sync() {
   std::string batchLine = texts.chooseBatch();
   bool warned = false;
   if (batched && row_.batchId) {
-    const auto& held = views.batches(item->item.id)->value().value();
+    const auto& held = watched_->batches.of(item->item.id, [&](const std::string& id) { return views.batches(id); });
     const auto* batches = held ? &*held : nullptr;
     const auto found = batches == nullptr ? batches->end() : std::find_if(batches->begin(), batches->end(), [&](const auto& b) {
       return b.id == *row_.batchId;
@@ -515,7 +540,8 @@ void RowInfo::sync() {
   const bool customer = draft != nullptr && draft->partyId && !draft->supplierSide();
   std::optional<data::repositories::LastPrice> special;
   if (customer && item != nullptr && !row_.priceByHand) {
-    const auto& prices = views.partyListPrices(*draft->partyId)->value().value();
+    const auto& prices =
+        watched_->listPrices.of(*draft->partyId, [&](const std::string& id) { return views.partyListPrices(id); });
     if (prices) {
       for (const auto& price : *prices) {
         if (price.itemId == item->item.id && price.unitSizeMilli == row_.unitSizeMilli) {
@@ -533,7 +559,7 @@ void RowInfo::sync() {
   std::optional<data::local::Party> party;
   if (customer && item != nullptr && row_.priceByHand && ownPriceKind(draft->kind) && views.partyPricesOn() &&
       holdsRight(context.graph.editRights(), "items")) {
-    const auto& loaded = views.partyById(*draft->partyId)->value().value();
+    const auto& loaded = watched_->party.of(*draft->partyId, [&](const std::string& id) { return views.partyById(id); });
     if (loaded && *loaded && (*loaded)->type != "supplier") party = **loaded;
   }
   if (party) showIcon(saveOwn_, "push_pin");
@@ -575,7 +601,8 @@ QCoro::Task<void> RowInfo::saveOwnPrice() {
     co_return;
   }
   if (!guard || !host_.shown()) co_return;
-  const auto& party = context.graph.views().partyById(partyId)->value().value();
+  const auto& party =
+      watched_->party.of(partyId, [&](const std::string& id) { return context.graph.views().partyById(id); });
   const std::string name = party && *party ? (*party)->name : std::string();
   ui::showMessage(this, context.texts(), qs(context.texts().ownPriceSaved(name)));
 }

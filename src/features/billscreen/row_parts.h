@@ -74,6 +74,7 @@ private:
 class RowInfo : public QWidget {
 public:
   RowInfo(BillPageHost& host, BillRow& row, QWidget* parent = nullptr);
+  ~RowInfo() override;
   // Names the lines and buttons after the row's position.
   void setPosition(int position);
   void sync();
@@ -94,6 +95,8 @@ private:
   QLabel* special_ = nullptr;
   QPushButton* saveOwn_ = nullptr;
   int position_ = 0;
+  struct Watched;  // the views the lines read, kept while their keys stay
+  std::unique_ptr<Watched> watched_;
 };
 
 // Puts an item on a row as Enter or a picked suggestion does: the quantity,

@@ -308,5 +308,40 @@ TEST_F(ProductCellTest, RecentPricesScaleToTheRowsUnitAndKeepToItsTaxBasis) {
   EXPECT_EQ(row(0).priceText, "125");
 }
 
+// The lines under the rows: what a typed name becomes, the stock, and the
+// by-hand price saved as the party's own (per base unit of the item).
+TEST_F(ProductCellTest, RowLinesFollowTheRowsAndSaveTheOwnPrice) {
+  auto& books = *rig.graph->repository();
+  const std::string party = books.addParty("Ravi Traders", std::nullopt);
+  books.savePriceList(std::nullopt, "Hotel rate");  // party prices are in use
+  draft->partyId = party;
+  draft->cash = false;
+  enter(0, "widget thing");
+  enter(1, "8901000000011");
+  const auto line = [&](const char* name) -> QWidget* {
+    auto* found = column.findChild<QWidget*>(name);
+    return found != nullptr && found->isVisibleTo(&column) ? found : nullptr;
+  };
+  ASSERT_NE(line("bp-typed-0"), nullptr);
+  EXPECT_EQ(qobject_cast<QLabel*>(line("bp-typed-0"))->text().toStdString(), rig.texts->bpAddedOnSave());
+  EXPECT_EQ(line("bp-typed-1"), nullptr);
+  ASSERT_NE(line("bp-stock-1"), nullptr);
+  EXPECT_EQ(qobject_cast<QLabel*>(line("bp-stock-1"))->text().toStdString(), rig.texts->inStock("0"));
+  EXPECT_EQ(line("bp-save-own-1"), nullptr);  // the price is the product's own
+
+  row(1).pricePaise = 6000;
+  row(1).priceByHand = true;
+  row(1).unitSizeMilli = 2000;
+  host.touch();
+  auto* save = qobject_cast<QPushButton*>(line("bp-save-own-1"));
+  ASSERT_NE(save, nullptr);
+  EXPECT_EQ(save->text().toStdString(), rig.texts->saveAsOwnPrice("Ravi Traders"));
+  QTest::mouseClick(save, Qt::LeftButton);
+  settle();
+  const auto own = app::runOnce(rig.graph->queries().partyOwnPrices(party));
+  ASSERT_TRUE(own.contains(sugar));
+  EXPECT_EQ(own.at(sugar).pricePaise, 3000);  // 60.00 for two pieces is 30.00 a piece
+}
+
 }  // namespace
 }  // namespace tamvio::features::testing
