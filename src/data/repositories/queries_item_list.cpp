@@ -98,10 +98,10 @@ std::vector<ItemListRow> Queries::itemListHead(std::string_view search, std::int
 namespace {
 
 // One walk over the movements' (item, quantity) index: each item's own sum.
-std::unordered_map<std::string, std::int64_t> ownStock(sql::Connection& connection) {
+std::unordered_map<std::string, std::int64_t> ownStock(sql::Connection& connection, std::size_t expected = 1024) {
   static const std::string sql = "SELECT item_id, sum(qty_delta_milli) FROM stock_movements GROUP BY item_id";
   std::unordered_map<std::string, std::int64_t> own;
-  own.reserve(1024);
+  own.reserve(expected);
   eachRow(connection, sql, {}, [&](const sql::Statement& row) { own.emplace(row.text(0), row.integer(1)); });
   return own;
 }
@@ -148,7 +148,7 @@ LiveQuery<std::vector<ItemStock>> Queries::sellableItems() const {
                       });
                       rows->stale = false;
                     }
-                    const auto own = ownStock(connection);
+                    const auto own = ownStock(connection, rows->items.size());
                     std::vector<ItemStock> items = rows->items;
                     for (ItemStock& item : items) {
                       const auto found = own.find(item.item.id);
