@@ -424,17 +424,20 @@ RowInfo::~RowInfo() = default;
 
 RowInfo::RowInfo(BillPageHost& host, BillRow& row, QWidget* parent)
     : QWidget(parent), host_(host), row_(row), watched_(std::make_unique<Watched>()) {
-  auto* flow = new ui::FlowLayout(this, 8, ui::FlowRows::fromLeft);
-  flow->setContentsMargins(24, 0, 0, 0);
+  // Indented under the row's cells; the lines wrap as the width asks.
+  auto* indent = new QHBoxLayout(this);
+  indent->setContentsMargins(24, 0, 0, 0);
+  auto* lines = new QWidget(this);
+  indent->addWidget(lines);
+  auto* flow = new ui::FlowLayout(lines, 8, ui::FlowRows::fromLeft);
   const auto label = [&](const char* tone) {
-    auto* line = new QLabel(this);
+    auto* line = new QLabel(lines);
     if (tone != nullptr) ui::setTone(line, tone);
-    line->setWordWrap(true);
     flow->addWidget(line);
     return line;
   };
   const auto button = [&] {
-    auto* press = new QPushButton(this);
+    auto* press = new QPushButton(lines);
     press->setFlat(true);
     flow->addWidget(press);
     return press;

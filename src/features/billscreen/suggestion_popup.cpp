@@ -24,7 +24,8 @@ SuggestionPopup::SuggestionPopup(QLineEdit* editor, const QString& objectName)
   list_->setFocusProxy(editor_);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setUniformItemSizes(true);
+  // Few rows, of one line (the pinned entry) or two: each keeps its own height.
+  list_->setUniformItemSizes(false);
   list_->setModel(model_);
   list_->installEventFilter(this);
   connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { take(index.row()); });
@@ -48,9 +49,11 @@ void SuggestionPopup::show(const std::vector<Entry>& entries, const std::optiona
     hide();
     return;
   }
-  const int rowHeight = list_->sizeHintForRow(0);
+  // Rows of one line (a pinned entry) and of two differ: the shown ones are summed.
   const int rows = std::min(model_->rowCount(), kMostShown);
-  list_->setFixedSize(std::max(editor_->width(), kLeastWidth), rowHeight * rows + 2 * list_->frameWidth());
+  int height = 0;
+  for (int row = 0; row < rows; ++row) height += list_->sizeHintForRow(row);
+  list_->setFixedSize(std::max(editor_->width(), kLeastWidth), height + 2 * list_->frameWidth());
   list_->move(editor_->mapToGlobal(QPoint(0, editor_->height())));
   list_->clearSelection();
   list_->setCurrentIndex({});

@@ -187,6 +187,11 @@ TEST_F(ProductCellTest, DownAndEnterTakeASuggestionAfterTheAddEntry) {
   ASSERT_EQ(list->model()->rowCount(), 2);
   EXPECT_EQ(list->model()->index(0, 0).data().toString(), "Add product");
   EXPECT_TRUE(list->model()->index(1, 0).data().toString().startsWith("Kesar candy\n"));
+  // The item's two lines show whole under the one-line add entry.
+  const QRect add = list->visualRect(list->model()->index(0, 0));
+  const QRect item = list->visualRect(list->model()->index(1, 0));
+  EXPECT_GT(item.height(), add.height());
+  EXPECT_LE(item.bottom(), list->viewport()->rect().bottom());
   QTest::keyClick(list, Qt::Key_Down);
   QTest::keyClick(list, Qt::Key_Down);
   QTest::keyClick(list, Qt::Key_Return);
