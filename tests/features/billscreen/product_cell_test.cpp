@@ -348,5 +348,33 @@ TEST_F(ProductCellTest, RowLinesFollowTheRowsAndSaveTheOwnPrice) {
   EXPECT_EQ(own.at(sugar).pricePaise, 3000);  // 60.00 for two pieces is 30.00 a piece
 }
 
+// A sale takes the first batch to expire and shows it under the row; a
+// supplier bill asks for the batch, and a closed picker leaves the row
+// without one.
+TEST_F(ProductCellTest, BatchesComeFromTheRulesOnASaleAndFromThePickerOnAPurchase) {
+  const std::string syrup = add("Cough syrup", 9000, "8902000000001", [](NewItem& item) {
+    item.extra["track_batches"] = true;
+    item.openingBatches = {{"B-7", "2027-06-30", 5000}, {"B-3", "2027-01-31", 2000}};
+    item.openingStockMilli = 7000;
+  });
+  enter(0, "8902000000001");
+  ASSERT_TRUE(row(0).batchId);
+  auto* batch = column.findChild<QPushButton*>("bp-batch-0");
+  ASSERT_NE(batch, nullptr);
+  EXPECT_TRUE(batch->isVisibleTo(&column));
+  EXPECT_EQ(batch->text().toStdString(), rig.texts->batchLine("B-3") + " \u00b7 " + rig.texts->expShort("01/27"));
+
+  draft = &host.open("purchase", false);
+  settle();
+  enter(0, "8902000000001");
+  QDialog* picker = dialog("batch-picker");
+  ASSERT_NE(picker, nullptr);
+  QTest::mouseClick(picker->findChild<QPushButton*>("batch-cancel"), Qt::LeftButton);
+  settle();
+  ASSERT_TRUE(row(0).item);
+  EXPECT_EQ(row(0).item->item.id, syrup);
+  EXPECT_FALSE(row(0).batchId);
+}
+
 }  // namespace
 }  // namespace tamvio::features::testing
