@@ -2,8 +2,10 @@
 // A business file opened through the provider graph as the program opens it,
 // with what a screen needs around it (router, account, page context), for the
 // benches that draw a real screen offscreen.
+#include <QApplication>
 #include <QNetworkAccessManager>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,6 +27,23 @@
 #include "report_shop.h"
 
 namespace tamvio::bench {
+
+// The one application of a screen bench, offscreen unless told otherwise.
+inline QApplication& screenApplication() {
+  static int argc = 1;
+  static char name[] = "screen_bench";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication* made = new QApplication(argc, argv);
+  return *made;
+}
+
+// A made-up id of the n-th row of a kind, as the shops' files are written with.
+inline std::string idOf(const char* kind, int n) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%s-7b3c-7d4e-8f5a-%012d", kind, n);
+  return text;
+}
 
 struct OpenScreens {
   // `rights`: the owner's; `file`: the business's database; `nowMillis` and

@@ -30,6 +30,7 @@ QLayoutItem* FlowLayout::takeAt(int index) {
 QSize FlowLayout::sizeHint() const {
   int width = 0, height = 0;
   for (QLayoutItem* item : items_) {
+    if (item->isEmpty()) continue;  // a hidden widget takes no room and no gap
     width += item->sizeHint().width() + (width > 0 ? gap_ : 0);
     height = std::max(height, item->sizeHint().height());
   }
@@ -52,6 +53,7 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
   std::vector<std::vector<QLayoutItem*>> rows(1);
   int rowWidth = 0;
   for (QLayoutItem* item : items_) {
+    if (item->isEmpty()) continue;
     const int width = item->sizeHint().width();
     if (!rows.back().empty() && rowWidth + gap_ + width > rect.width()) {
       rows.emplace_back();

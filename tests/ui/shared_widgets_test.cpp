@@ -121,6 +121,25 @@ TEST_F(SharedWidgets, AFlowFromTheLeftGivesEveryItemOfARowItsHeight) {
   EXPECT_EQ(tiles[2]->geometry(), QRect(0, 92, 100, 60));
 }
 
+// A hidden item takes neither room nor a gap: the next one sits where it would have.
+TEST_F(SharedWidgets, AFlowLeavesNoGapForAHiddenItem) {
+  QWidget row;
+  auto* flow = new FlowLayout(&row, 12, FlowRows::fromLeft);
+  std::vector<QWidget*> tiles;
+  for (int i = 0; i < 4; ++i) {
+    auto* tile = new QWidget(&row);
+    tile->setMinimumSize(100, 40);
+    flow->addWidget(tile);
+    tiles.push_back(tile);
+  }
+  tiles[0]->hide();
+  tiles[2]->hide();
+  flow->setGeometry(QRect(0, 0, 300, flow->heightForWidth(300)));
+  EXPECT_EQ(tiles[1]->geometry(), QRect(0, 0, 100, 40));
+  EXPECT_EQ(tiles[3]->geometry(), QRect(112, 0, 100, 40));
+  EXPECT_EQ(flow->sizeHint().width(), 212);
+}
+
 TEST_F(SharedWidgets, AFlowToTheRightEndsEachRowAtTheRightEdge) {
   QWidget row;
   auto* flow = new FlowLayout(&row, 8, FlowRows::toRight);

@@ -368,14 +368,7 @@ ViewPtr<repo::Dashboard> LiveViews::dashboard() {
 }
 
 ViewPtr<std::vector<repo::ItemStock>> LiveViews::sellableItems() {
-  return keep<std::vector<repo::ItemStock>>(pace_, sellableItems_, [this] {
-    const auto all = queries_.items("");
-    return LiveQuery<std::vector<repo::ItemStock>>(queries_.database(), all.tables(), [all] {
-      auto rows = runOnce(all);
-      std::erase_if(rows, [](const repo::ItemStock& row) { return row.item.option1.has_value(); });
-      return rows;
-    });
-  });
+  return keep<std::vector<repo::ItemStock>>(pace_, sellableItems_, [this] { return queries_.sellableItems(); });
 }
 
 ViewPtr<std::int64_t> LiveViews::stockValue() {

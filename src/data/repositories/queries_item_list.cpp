@@ -95,19 +95,67 @@ std::vector<ItemListRow> Queries::itemListHead(std::string_view search, std::int
   return mapRows(database_->connection(), sql, {containsPattern(search), core::trim(search), limit}, itemListRowOf);
 }
 
+namespace {
+
+// One walk over the movements' (item, quantity) index: each item's own sum.
+std::unordered_map<std::string, std::int64_t> ownStock(sql::Connection& connection, std::size_t expected = 1024) {
+  static const std::string sql = "SELECT item_id, sum(qty_delta_milli) FROM stock_movements GROUP BY item_id";
+  std::unordered_map<std::string, std::int64_t> own;
+  own.reserve(expected);
+  eachRow(connection, sql, {}, [&](const sql::Statement& row) { own.emplace(row.text(0), row.integer(1)); });
+  return own;
+}
+
+}  // namespace
+
 LiveQuery<StockTotals> Queries::stockTotals() const {
-  // One walk over the movements' (item, quantity) index.
-  static const std::string ownSql = "SELECT item_id, sum(qty_delta_milli) FROM stock_movements GROUP BY item_id";
   static const std::string variantSql =
       "SELECT id, parent_item_id FROM items WHERE parent_item_id IS NOT NULL AND deleted_at IS NULL "
       "AND id <> parent_item_id";
   return liveView(*database_, tablesOf<local::Item, local::StockMovement>(), [](sql::Connection& connection) {
     StockTotals totals;
-    totals.own.reserve(1024);
-    eachRow(connection, ownSql, {}, [&](const sql::Statement& row) { totals.own.emplace(row.text(0), row.integer(1)); });
+    totals.own = ownStock(connection);
     addVariantsToParents(connection, totals, variantSql, {});
     return totals;
   });
+}
+
+LiveQuery<std::vector<ItemStock>> Queries::sellableItems() const {
+  static const std::string rowsSql =
+      "SELECT i.*, coalesce((SELECT t.rate_bp FROM tax_rates t WHERE t.id = i.tax_rate_id), 0) AS rate FROM items i "
+      "WHERE i.deleted_at IS NULL AND i.option_1 IS NULL ORDER BY i.name COLLATE NOCASE";
+  // The rows of the last read, read again only after the items or tax rates changed.
+  struct Rows {
+    std::vector<ItemStock> items;
+    bool stale = true;
+    Subscription changes;
+  };
+  auto rows = std::make_shared<Rows>();
+  const std::shared_ptr<local::ChangeHub>& hub = database_->changes();
+  // Added before any subscriber of the view: the hub tells it first.
+  rows->changes = Subscription(hub, hub->add([held = std::weak_ptr<Rows>(rows)](const std::set<std::string>& changed) {
+    const auto shared = held.lock();
+    if (shared && (changed.contains(std::string(local::Item::tableName)) ||
+                   changed.contains(std::string(local::TaxRate::tableName)))) {
+      shared->stale = true;
+    }
+  }));
+  return liveView(*database_, tablesOf<local::Item, local::StockMovement, local::TaxRate>(),
+                  [rows](sql::Connection& connection) {
+                    if (rows->stale) {
+                      rows->items = mapRows(connection, rowsSql, {}, [](const sql::Statement& row) {
+                        return ItemStock{sql::mapRow<local::Item>(row), 0, integerOf(row, "rate")};
+                      });
+                      rows->stale = false;
+                    }
+                    const auto own = ownStock(connection, rows->items.size());
+                    std::vector<ItemStock> items = rows->items;
+                    for (ItemStock& item : items) {
+                      const auto found = own.find(item.item.id);
+                      item.stockMilli = found == own.end() ? 0 : found->second;
+                    }
+                    return items;
+                  });
 }
 
 StockTotals Queries::stockOf(const std::vector<std::string>& itemIds) const {

@@ -24,7 +24,8 @@ SuggestionPopup::SuggestionPopup(QLineEdit* editor, const QString& objectName)
   list_->setFocusProxy(editor_);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setUniformItemSizes(true);
+  // Few rows, of one line (the pinned entry) or two: each keeps its own height.
+  list_->setUniformItemSizes(false);
   list_->setModel(model_);
   list_->installEventFilter(this);
   connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { take(index.row()); });
@@ -41,15 +42,18 @@ void SuggestionPopup::show(const std::vector<Entry>& entries, const std::optiona
     item->setToolTip(entry.text);
     model_->appendRow(item);
   };
+  if (pinned && pinnedFirst_) add(*pinned);
   for (const Entry& entry : entries) add(entry);
-  if (pinned) add(*pinned);
+  if (pinned && !pinnedFirst_) add(*pinned);
   if (model_->rowCount() == 0) {
     hide();
     return;
   }
-  const int rowHeight = list_->sizeHintForRow(0);
+  // Rows of one line (a pinned entry) and of two differ: the shown ones are summed.
   const int rows = std::min(model_->rowCount(), kMostShown);
-  list_->setFixedSize(std::max(editor_->width(), kLeastWidth), rowHeight * rows + 2 * list_->frameWidth());
+  int height = 0;
+  for (int row = 0; row < rows; ++row) height += list_->sizeHintForRow(row);
+  list_->setFixedSize(std::max(editor_->width(), kLeastWidth), height + 2 * list_->frameWidth());
   list_->move(editor_->mapToGlobal(QPoint(0, editor_->height())));
   list_->clearSelection();
   list_->setCurrentIndex({});
@@ -63,12 +67,18 @@ bool SuggestionPopup::shown() const { return list_->isVisible(); }
 std::optional<int> SuggestionPopup::highlighted() const {
   const QModelIndex current = list_->currentIndex();
   if (!current.isValid()) return std::nullopt;
-  return current.row() < count_ ? current.row() : -1;
+  return indexOf(current.row());
+}
+
+int SuggestionPopup::indexOf(int row) const {
+  if (!hasPinned_) return row;
+  if (pinnedFirst_) return row - 1;  // the pinned row 0 is -1
+  return row < count_ ? row : -1;
 }
 
 void SuggestionPopup::take(int row) {
   hide();
-  if (picked) picked(row < count_ ? row : -1);
+  if (picked) picked(indexOf(row));
 }
 
 void SuggestionPopup::move(int step) {
@@ -102,8 +112,8 @@ bool SuggestionPopup::eventFilter(QObject* watched, QEvent* event) {
       case Qt::Key_Return:
       case Qt::Key_Enter:
       case Qt::Key_Tab:
-        if (const auto row = highlighted()) {
-          take(*row == -1 ? count_ : *row);
+        if (const QModelIndex current = list_->currentIndex(); current.isValid()) {
+          take(current.row());
           return true;
         }
         hide();

@@ -3,7 +3,8 @@
 // the customer box of the bill page. The edit keeps the keyboard: typing goes
 // on in it while the list shows; Up and Down move through the list, Enter and
 // Tab take the highlighted entry (or the edit's own Enter runs when none is),
-// Escape closes it. A pinned entry ("Add new …") stays last whatever matches.
+// Escape closes it. A pinned entry ("Add new …") stays last whatever matches,
+// or first where the list asks for it.
 #include <functional>
 #include <optional>
 #include <vector>
@@ -32,6 +33,8 @@ public:
   void show(const std::vector<Entry>& entries, const std::optional<Entry>& pinned = std::nullopt);
   void hide();
   bool shown() const;
+  // The pinned entry leads the list instead of closing it.
+  void setPinnedFirst(bool first) { pinnedFirst_ = first; }
   // The highlighted entry: its index among the entries, -1 for the pinned one; none without one.
   std::optional<int> highlighted() const;
   QListView* list() const { return list_; }
@@ -45,11 +48,13 @@ protected:
 private:
   void take(int row);
   void move(int step);
+  int indexOf(int row) const;  // a row of the list as the index `picked` tells
 
   QLineEdit* editor_;
   QListView* list_;
   QStandardItemModel* model_;
   bool hasPinned_ = false;
+  bool pinnedFirst_ = false;
   int count_ = 0;
 };
 

@@ -31,6 +31,7 @@
 #include "data/repositories/product_line.h"
 #include "domain/tax/tax_calculator.h"
 #include "domain/billing/margins.h"
+#include "features/billscreen/scale_labels.h"
 #include "features/margins/margin_rules.h"
 #include "features/margins/margin_widgets.h"
 #include "features/pickers/account_picker.h"
@@ -56,6 +57,7 @@
 namespace tamvio::features::stepeditor {
 namespace {
 
+using billpage::scaleFormatOf;
 using data::repositories::PartyBalance;
 using data::repositories::ProductLine;
 
@@ -65,7 +67,6 @@ constexpr int kStepButtonWidth = 40;
 constexpr int kNoteLimit = 500;
 constexpr int kWarningListWidth = 460;
 // This computer's weighing-scale label format (a JSON object), kept by the settings.
-constexpr const char* kScaleLabels = "scale_labels";
 // Whether this computer scans barcodes ("true"), kept by the settings.
 constexpr const char* kBarcodeScanner = "barcode_scanner";
 
@@ -134,16 +135,6 @@ QCoro::Task<bool> askStep(QWidget* screen, const char* name, const std::string& 
   });
   co_await sharing::openUntilClosed(dialog);
   co_return *chosen;
-}
-
-std::optional<domain::barcode::ScaleFormat> scaleFormatOf(const platform::Preferences& preferences) {
-  const auto stored = preferences.value(kScaleLabels);
-  if (!stored) return std::nullopt;
-  try {
-    return domain::barcode::ScaleFormat::parse(core::jsonObjectText(*stored));
-  } catch (const std::exception&) {
-    return std::nullopt;  // a damaged setting reads no labels
-  }
 }
 
 template <typename T>

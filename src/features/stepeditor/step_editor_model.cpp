@@ -5,7 +5,6 @@
 #include "core/int_math.h"
 #include "core/text.h"
 #include "data/repositories/product_line.h"
-#include "domain/barcode/scale_reading.h"
 #include "domain/batches/batch_rules.h"
 #include "domain/units/unit_conversion.h"
 #include "features/counter/counter_cart.h"
@@ -247,46 +246,13 @@ std::vector<BillLine> StepEditor::lines(const std::vector<ItemStock>& products,
 
 // ---- Scanning
 
-bool nameMatches(std::string_view name, std::string_view search) {
-  if (search.empty()) return true;
-  return core::lowerCase(name).find(core::lowerCase(search)) != std::string::npos;
-}
-
 std::string scannedName(std::string_view text) { return parseQuantity(text).name; }
-
-std::optional<ScanHit> scaleMatch(std::string_view text, const std::vector<ItemStock>& products,
-                                  const std::optional<domain::barcode::ScaleFormat>& format) {
-  if (!format) return std::nullopt;
-  const auto reading = domain::barcode::ScaleReading::read(text, *format);
-  if (!reading) return std::nullopt;
-  for (const ItemStock& product : products) {
-    if (!reading->matches(product.item.barcode)) continue;
-    const std::int64_t unitSize = ProductLine::defaultSize(product.item);
-    const auto quantity = reading->qtyMilli(format->value, unitSize, product.item.unit,
-                                            ProductLine::salePrice(product.item, 1000, unitSize));
-    if (!quantity || *quantity <= 0) return std::nullopt;
-    return ScanHit{&product, *quantity};
-  }
-  return std::nullopt;
-}
 
 std::optional<ScanHit> findScanned(std::string_view text, const std::vector<ItemStock>& products,
                                    const std::optional<domain::barcode::ScaleFormat>& scale, bool* emptyText) {
-  const QuantityAndName typed = parseQuantity(text);
-  if (emptyText != nullptr) *emptyText = typed.name.empty();
-  if (typed.name.empty()) return std::nullopt;
-  for (const ItemStock& product : products) {
-    if (product.item.barcode && *product.item.barcode == typed.name) return ScanHit{&product, typed.qtyMilli};
-  }
-  if (auto label = scaleMatch(typed.name, products, scale)) return label;
-  const ItemStock* only = nullptr;
-  for (const ItemStock& product : products) {
-    if (!nameMatches(product.item.name, typed.name)) continue;
-    if (only != nullptr) return std::nullopt;
-    only = &product;
-  }
-  if (only == nullptr) return std::nullopt;
-  return ScanHit{only, typed.qtyMilli};
+  if (emptyText != nullptr) *emptyText = parseQuantity(text).name.empty();
+  // Returns hold no serial numbers to look up.
+  return billpage::findProduct(text, products, scale, true, {});
 }
 
 // ---- Saving

@@ -26,6 +26,7 @@
 #include "domain/billing/line_discount.h"
 #include "domain/products/product_settings.h"
 #include "domain/repeat/repeat_schedule.h"
+#include "features/billpage/product_entry.h"
 #include "features/stepeditor/line_dialog_model.h"
 
 namespace tamvio::features::stepeditor {
@@ -152,11 +153,9 @@ private:
 
 // ---- Scanning
 
-// What Enter in the product box found: the product and the quantity.
-struct ScanHit {
-  const ItemStock* product = nullptr;
-  std::int64_t qtyMilli = 1000;
-};
+using billpage::nameMatches;
+using billpage::scaleMatch;
+using billpage::ScanHit;
 // The product of the text ("3*" before it asks for 3): the barcode equal to
 // it, else the item of a weighing-scale label (whose quantity wins), else the
 // only product whose name holds it. None when nothing or several match, and
@@ -165,11 +164,6 @@ std::optional<ScanHit> findScanned(std::string_view text, const std::vector<Item
                                    const std::optional<domain::barcode::ScaleFormat>& scale, bool* emptyText = nullptr);
 // The product text after any "3*" (what "Not found" names).
 std::string scannedName(std::string_view text);
-// The item a scale label names and its quantity in the item's default unit.
-std::optional<ScanHit> scaleMatch(std::string_view text, const std::vector<ItemStock>& products,
-                                  const std::optional<domain::barcode::ScaleFormat>& format);
-// Whether a product's name holds the search text, case ignored (an empty text matches all).
-bool nameMatches(std::string_view name, std::string_view search);
 
 // ---- Saving
 

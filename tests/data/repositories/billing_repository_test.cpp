@@ -225,6 +225,44 @@ TEST_F(BillEndToEnd, ListKeysAndTheirPagesReadThroughIndexes) {
   (void)first;
 }
 
+// The sellable list follows a stock movement by summing the movements: no
+// statement it runs then walks the items (at 10^5 items that read took
+// seconds on every sale). A change of an item reads the rows again.
+TEST_F(BillEndToEnd, SellableListReadsOnlyTheStockAfterAMovement) {
+  const auto repo = repository({.rights = {"items", "stock"}});
+  Queries queries(database);
+  std::vector<ItemStock> shown;
+  const Subscription sellable = queries.sellableItems().subscribe([&](const auto& rows) { shown = rows; });
+  const auto stockOf = [&](const std::string& id) {
+    const auto found = std::find_if(shown.begin(), shown.end(), [&](const ItemStock& row) { return row.item.id == id; });
+    return found == shown.end() ? std::optional<ItemStock>() : *found;
+  };
+  ASSERT_TRUE(stockOf(itemId(1)));
+  const std::int64_t before = stockOf(itemId(1))->stockMilli;
+  std::set<std::string> ran;
+  const auto record = [](unsigned, void* into, void* statement, void*) {
+    static_cast<std::set<std::string>*>(into)->emplace(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+    return 0;
+  };
+  sqlite3_trace_v2(db().handle(), SQLITE_TRACE_STMT, record, &ran);
+  repo->adjustStock(itemId(1), 5000, "counted", std::nullopt);
+  sqlite3_trace_v2(db().handle(), 0, nullptr, nullptr);
+  EXPECT_EQ(stockOf(itemId(1))->stockMilli, before + 5000);
+  for (const std::string& text : ran) {
+    if (text.starts_with("EXPLAIN") || text.find("items") == std::string::npos) continue;
+    sql::Statement plan(db(), "EXPLAIN QUERY PLAN " + text);
+    while (plan.step()) {
+      const std::string line = plan.text(3);
+      if (line == "SCAN i" || line.starts_with("SCAN i ") || line.starts_with("SCAN items")) {
+        ADD_FAILURE() << line << "\n  in " << text;
+      }
+    }
+  }
+  repo->updateItem(itemId(1), core::JsonObject{{"name", "Renamed item"}});
+  EXPECT_EQ(stockOf(itemId(1))->item.name, "Renamed item");
+  EXPECT_EQ(stockOf(itemId(1))->stockMilli, before + 5000);
+}
+
 // What the home screen watches reads through indexes too: each view's
 // statements walk no growing table (beyond the few that must read every row
 // of one, named below with why) and no sub-select about one document goes

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "features/billpage/bill_draft.h"
 
 namespace tamvio::features::billpage {
@@ -97,6 +99,118 @@ TEST(FreeNameRows, TypingAnotherNameDropsTheProduct) {
   EXPECT_FALSE(row.item.has_value());
   EXPECT_EQ(row.typedName, "Kettle 2");
   EXPECT_EQ(row.qtyMilli, 2000);
+}
+
+ItemStock stocked(const char* id, const char* name, std::optional<std::string> barcode = std::nullopt) {
+  ItemStock product;
+  product.item.id = id;
+  product.item.name = name;
+  product.item.barcode = std::move(barcode);
+  return product;
+}
+
+TEST(ProductEntry, EnterFindsBarcodeBeforeNameAndSerialsOnlyOnTheCustomerSide) {
+  const std::vector<ItemStock> items = {stocked("cable", "USB cable", "C123"), stocked("phone", "Phone C123 case"),
+                                        stocked("pone", "Phone X"), stocked("tab", "Tablet")};
+  std::vector<std::string> asked;
+  const SerialOwner owner = [&asked](const std::string& serial) -> std::optional<std::string> {
+    asked.push_back(serial);
+    if (serial == "IMEI7") return "tab";
+    if (serial == "GONE1") return "binned";  // an item the list does not hold
+    return std::nullopt;
+  };
+  struct Case {
+    const char* text;
+    bool supplierSide;
+    const char* item;  // "" for none
+    std::int64_t qtyMilli;
+    bool fromSerial;
+  };
+  const Case cases[] = {
+      {"C123", false, "cable", 1000, false},      // a barcode wins over the name holding it
+      {"2*C123", false, "cable", 2000, false},
+      {"tablet", false, "tab", 1000, false},      // the one name, case ignored
+      {"phone", false, "", 0, false},             // two names: a free name
+      {" imei 7 ", false, "tab", 1000, true},     // a serial, normalised
+      {"3*imei7", false, "tab", 3000, true},
+      {"imei7", true, "", 0, false},              // not looked up on a purchase
+      {"gone1", false, "", 0, false},             // its item is not sellable
+      {"3*", false, "", 0, false},
+  };
+  for (const Case& c : cases) {
+    const auto hit = findProduct(c.text, items, std::nullopt, c.supplierSide, owner);
+    if (std::string(c.item).empty()) {
+      EXPECT_FALSE(hit) << c.text;
+      continue;
+    }
+    ASSERT_TRUE(hit) << c.text;
+    EXPECT_EQ(hit->product->item.id, c.item) << c.text;
+    EXPECT_EQ(hit->qtyMilli, c.qtyMilli) << c.text;
+    EXPECT_EQ(hit->fromSerial, c.fromSerial) << c.text;
+  }
+  // Names that match more than once are never taken for serial numbers.
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "PHONE"), 0);
+}
+
+TEST(ProductEntry, SuggestionsHoldNameOrExactBarcodeMatchesInListOrder) {
+  std::vector<ItemStock> items;
+  for (int i = 0; i < 12; ++i) {
+    items.push_back(stocked(("id" + std::to_string(i)).c_str(), ("Item " + std::to_string(i)).c_str()));
+  }
+  items.push_back(stocked("soap", "Soap", "8901"));
+  const auto ids = [](const std::vector<const ItemStock*>& found) {
+    std::vector<std::string> out;
+    for (const ItemStock* product : found) out.push_back(product->item.id);
+    return out;
+  };
+  EXPECT_EQ(productSuggestions("", items, std::nullopt).size(), 10u);
+  EXPECT_EQ(ids(productSuggestions("2*", items, std::nullopt)).front(), "id0");
+  EXPECT_EQ(ids(productSuggestions("ITEM 1", items, std::nullopt)), (std::vector<std::string>{"id1", "id10", "id11"}));
+  EXPECT_EQ(ids(productSuggestions("3*8901", items, std::nullopt)), std::vector<std::string>{"soap"});
+  EXPECT_TRUE(productSuggestions("890", items, std::nullopt).empty());  // a barcode matches only whole
+  // Once the row holds the item named exactly, the list stays closed.
+  EXPECT_TRUE(productSuggestions("Soap", items, std::string("Soap")).empty());
+  EXPECT_EQ(ids(productSuggestions("Soa", items, std::string("Soap"))), std::vector<std::string>{"soap"});
+}
+
+TEST(ProductEntry, SerialsSetTheQuantityOnlyWhenTheyFillWholeUnits) {
+  struct Case {
+    std::size_t count;
+    std::int64_t unitSizeMilli;
+    std::optional<std::int64_t> qtyMilli;
+  };
+  const Case cases[] = {
+      {3, 1000, 3000}, {3, 2000, 1500}, {3, 7000, std::nullopt}, {0, 1000, std::nullopt}, {4, 500, 8000},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(serialQuantity(c.count, c.unitSizeMilli), c.qtyMilli) << c.count << " in " << c.unitSizeMilli;
+  }
+}
+
+TEST(ProductEntry, PricesMoveBetweenUnitSizes) {
+  struct Case {
+    std::int64_t price, from, to, recent, ownPrice;
+  };
+  // recent: the price from `from` for a row in `to` (half away from zero);
+  // ownPrice: a row's price in `from` per base unit `to` (half up).
+  const Case cases[] = {
+      {1250, 1000, 10000, 12500, 12500},  // a pcs price for a box of 10
+      {1000, 3000, 1000, 333, 333},
+      {1001, 2000, 1000, 501, 501},        // 500.5 rounds up
+      {999, 1000, 1000, 999, 999},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(priceForSize(c.price, c.from, c.to), c.recent) << c.price << " " << c.from << "->" << c.to;
+    EXPECT_EQ(pricePerBase(c.price, c.from, c.to), c.ownPrice) << c.price << " " << c.from << "->" << c.to;
+  }
+  data::local::Item item;
+  EXPECT_EQ(baseSizeOf(item), 1000);
+  item.baseSizeMilli = 12000;
+  EXPECT_EQ(baseSizeOf(item), 1000);  // a size without its unit counts for nothing
+  item.baseUnit = "dozen";
+  EXPECT_EQ(baseSizeOf(item), 12000);
+  item.baseSizeMilli = 0;
+  EXPECT_EQ(baseSizeOf(item), 1000);
 }
 
 }  // namespace
