@@ -224,6 +224,25 @@ TEST(BillGrid, TheTaxBasisOfThePricesSwitchesFromTheHeader) {
   EXPECT_EQ(basis->currentIndex(), 1);
 }
 
+TEST(BillGrid, ChoosingATaxRateKeepsThePriceAndTheLineFollows) {
+  GridRig rig;
+  rig.freeName(0, "Tea", "118");
+  auto* rate = rig.find<QComboBox>("bp-gst-0");
+  ASSERT_NE(rate, nullptr);
+  int eighteen = -1;
+  for (int i = 0; i < rate->count(); ++i) {
+    if (rate->itemData(i, Qt::UserRole + 1).toString() == "18%") eighteen = i;
+  }
+  ASSERT_GE(eighteen, 0);
+  emit rate->activated(eighteen);
+  const BillRow& row = *rig.draft->rows.front();
+  EXPECT_EQ(row.taxRateBp, 1800);
+  EXPECT_EQ(rig.field("bp-price-", 0)->text(), "118");
+  ASSERT_NE(rig.host.preview(), nullptr);
+  EXPECT_EQ(rig.host.preview()->lines[0].taxablePaise, 10000);  // with tax: 118 holds 18 of GST
+  EXPECT_EQ(rate->currentIndex(), eighteen);
+}
+
 TEST(BillGrid, ANarrowWindowScrollsSidewaysAndKeepsTheWidths) {
   GridRig narrow(600);
   GridRig wide(1600);
