@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/money.h"
 #include "core/text.h"
 #include "domain/billing/line_month.h"
+#include "domain/tax/tax_calculator.h"
+#include "features/billpage/grid_columns.h"
 #include "features/billpage/row_rules.h"
 
 namespace tamvio::features::billpage {
@@ -31,6 +34,16 @@ std::optional<core::JsonObject> detailOf(const BillRow& row, const char* key) {
 std::string detailText(const BillRow& row, const char* key) {
   const auto value = detailOf(row, key);
   return value && value->is_string() ? value->get<std::string>() : std::string();
+}
+
+// "MM/YY" of a stored "yyyy-MM-dd"; empty when missing or too short.
+std::string monthOf(const std::optional<std::string>& date) {
+  if (!date || date->size() < 7) return {};
+  return date->substr(5, 2) + "/" + date->substr(2, 2);
+}
+
+std::string moneyText(std::optional<std::int64_t> paise) {
+  return paise ? core::Money(*paise).format() : std::string();
 }
 
 std::optional<core::JsonObject> textOrNone(const std::string& text) {
@@ -132,6 +145,44 @@ bool detailCellRefuses(std::string_view key, std::string_view text) {
   if (key == "mrp") return !RowRules::paise(typed).has_value();
   if (key == "expiry" || key == "mfg") return !LineMonth::parse(typed).has_value();
   return false;
+}
+
+}  // namespace tamvio::features::billpage
+
+namespace tamvio::features::billpage {
+
+std::string rowCellText(const BillRow& row, std::string_view key, const domain::tax::LineResult* line,
+                        const std::vector<domain::batches::BatchStock>& batches,
+                        const domain::products::ProductSettings& settings) {
+  const data::local::Item* item = row.item ? &row.item->item : nullptr;
+  if (key == "code") return item ? item->barcode.value_or("") : "";
+  if (key == "hsn") return detailCellStart(row, key, settings);
+  if (key == "batch" || key == "expiry" || key == "mfg") {
+    const auto batch = std::find_if(batches.begin(), batches.end(), [&row](const domain::batches::BatchStock& b) {
+      return row.batchId && b.id == *row.batchId;
+    });
+    if (batch == batches.end()) return {};
+    if (key == "batch") return batch->number;
+    return monthOf(key == "expiry" ? batch->expiryOn : batch->mfgOn);
+  }
+  if (key == "mrp") {
+    const auto mrp = detailOf(row, "mrp_paise");
+    return mrp && mrp->is_number_integer() ? core::Money(mrp->get<std::int64_t>()).format() : std::string();
+  }
+  if (key == "model_no") return item ? item->modelNo.value_or("") : "";
+  if (key == "brand") return item ? item->brand.value_or("") : "";
+  if (key == "description" || fieldSlot(key)) return detailCellStart(row, key, settings);
+  if (key == "serials") {
+    std::string joined;
+    for (const std::string& serial : row.serials) joined += (joined.empty() ? "" : ", ") + serial;
+    return joined;
+  }
+  if (line == nullptr) return {};
+  if (key == "gst_amt") return core::Money(line->cgstPaise + line->sgstPaise + line->igstPaise).format();
+  if (key == "taxable") return core::Money(line->taxablePaise).format();
+  if (key == "price_before_tax") return moneyText(perUnitPaise(line->taxablePaise, row.qtyMilli));
+  if (key == "final_price") return moneyText(perUnitPaise(line->totalPaise, row.qtyMilli));
+  return {};
 }
 
 }  // namespace tamvio::features::billpage

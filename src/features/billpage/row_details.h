@@ -7,8 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "domain/batches/batch_stock.h"
 #include "domain/products/product_settings.h"
 #include "features/billpage/bill_draft.h"
+
+namespace tamvio::domain::tax {
+struct LineResult;
+}
 
 namespace tamvio::features::billpage {
 
@@ -27,5 +34,12 @@ void typeDetailCell(BillRow& row, std::string_view key, std::string_view text,
 // A non-blank text the cell cannot take: an MRP that is no amount, a month
 // that is no month and year.
 bool detailCellRefuses(std::string_view key, std::string_view text);
+
+// The read-only text of a grid cell: what the row, its item, its batch (among
+// `batches` of the item) or its tax line (null when it has none) holds for
+// the column; empty for a column it has nothing for.
+std::string rowCellText(const BillRow& row, std::string_view key, const domain::tax::LineResult* line,
+                        const std::vector<domain::batches::BatchStock>& batches,
+                        const domain::products::ProductSettings& settings);
 
 }  // namespace tamvio::features::billpage

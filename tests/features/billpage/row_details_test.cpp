@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "domain/tax/tax_calculator.h"
+
 namespace tamvio::features::billpage {
 namespace {
 
@@ -99,6 +101,43 @@ TEST(RowDetailCells, RefuseAnMrpOrMonthThatDoesNotRead) {
       {"expiry", "march", true}, {"mfg", "00/25", true}, {"model_no", "anything", false},
   };
   for (const auto& [key, text, refused] : cases) EXPECT_EQ(detailCellRefuses(key, text), refused) << key << " " << text;
+}
+
+TEST(RowCellTexts, ShowWhatTheRowItsBatchAndItsLineHold) {
+  const auto settings = slotSettings();
+  BillRow row = detailedRow(true, true);
+  row.item->item.barcode = "8901234";
+  row.item->item.brand = "Loom";
+  row.batchId = "b2";
+  row.serials = {"S1", "S2"};
+  row.qtyMilli = 3000;
+  row.details = core::JsonObject{{"mrp_paise", 12050}, {"description", "Blue"},
+                                 {"fields", core::JsonObject::array({{{"name", "Size"}, {"value", "XL"}}})}};
+  const std::vector<domain::batches::BatchStock> batches{{"b1", "OLD", "2024-01-31", 0, {}, {}},
+                                                         {"b2", "B-77", "2025-03-31", 0, {}, "2024-11"}};
+  const domain::tax::LineResult line{1000, 1800, 90, 90, 0, 1180};
+  struct Case {
+    const char* key;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"code", "8901234"},        {"hsn", "6205"},          {"batch", "B-77"},       {"expiry", "03/25"},
+      {"mfg", "11/24"},           {"mrp", "₹120.50"},      {"model_no", "SH-1"},    {"brand", "Loom"},
+      {"description", "Blue"},    {"serials", "S1, S2"},    {"field_3", "XL"},       {"field_1", ""},
+      {"source_no", ""},          {"gst_amt", "₹1.80"},    {"taxable", "₹10.00"},  {"price_before_tax", "₹3.33"},
+      {"final_price", "₹3.93"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rowCellText(row, c.key, &line, batches, settings), c.text) << c.key;
+
+  row.qtyMilli = 0;
+  for (const char* key : {"price_before_tax", "final_price"}) {
+    EXPECT_EQ(rowCellText(row, key, &line, batches, settings), "") << "no quantity: " << key;
+  }
+  for (const char* key : {"gst_amt", "taxable"}) {
+    EXPECT_EQ(rowCellText(row, key, nullptr, batches, settings), "") << "no line: " << key;
+  }
+  row.batchId = "gone";
+  EXPECT_EQ(rowCellText(row, "batch", &line, batches, settings), "");
 }
 
 }  // namespace

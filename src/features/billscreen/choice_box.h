@@ -1,0 +1,25 @@
+#pragma once
+// A drop-down whose closed box shows a short text of the chosen entry ("18%",
+// "kg") while its list shows the long one ("GST 18%", "Kilograms (kg)").
+#include <QtWidgets/QComboBox>
+
+#include <string>
+
+namespace tamvio::features::billpage {
+
+// A catalogue or row text (UTF-8) for a widget.
+inline QString toQ(const std::string& text) { return QString::fromStdString(text); }
+
+class ChoiceBox : public QComboBox {
+public:
+  using QComboBox::QComboBox;
+  static constexpr int shortRole = Qt::UserRole + 1;
+
+  // Adds an entry: `menu` in the list, `chosen` in the closed box.
+  void addChoice(const QString& menu, const QString& chosen, const QVariant& value);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace tamvio::features::billpage

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "features/billpage/bill_draft.h"
+#include "features/billpage/row_rules.h"
+#include "features/billscreen/bill_blocks.h"
+#include "bill_host_rig.h"
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace tamvio::features::testing {
+namespace {
+
+using billpage::BillDraft;
+using billpage::BillRow;
+
+data::repositories::ItemStock soldIn(const std::string& unit, std::int64_t pricePaise) {
+  data::repositories::ItemStock stock;
+  stock.item.id = "grid-item-" + unit;
+  stock.item.name = "Loose " + unit;
+  stock.item.unit = unit;
+  stock.item.kind = "product";
+  stock.item.salePricePaise = pricePaise;
+  stock.item.priceIncludesTax = true;
+  return stock;
+}
+
+// The grid alone in a window, over a draft of the sample shop on file.
+struct GridRig {
+  explicit GridRig(int width = 1280) {
+    auto* layout = new QVBoxLayout(&window);
+    grid = billpage::makeBillGrid(host, &window);
+    layout->addWidget(grid);
+    layout->addStretch(1);
+    host.add(grid);
+    window.resize(width, 700);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    draft = &host.open("sale", true);
+  }
+
+  template <typename T = QWidget>
+  T* find(const QString& name) const {
+    return window.findChild<T*>(name);
+  }
+  QLineEdit* field(const char* prefix, int position) const {
+    return find<QLineEdit>(QString::fromLatin1(prefix) + QString::number(position));
+  }
+  // Types into a cell as a person would: focus it, select what stands there, type.
+  void type(const char* prefix, int position, const QString& text) const {
+    QLineEdit* cell = field(prefix, position);
+    cell->setFocus();
+    cell->selectAll();
+    QTest::keyClicks(cell, text);
+  }
+  // Names a free product on the row and presses Enter.
+  void freeName(int position, const QString& name, const QString& price) const {
+    type("bp-product-", position, name);
+    QTest::keyClick(field("bp-product-", position), Qt::Key_Return);
+    type("bp-price-", position, price);
+  }
+  void pick(BillRow& row, const data::repositories::ItemStock& item) {
+    billpage::RowRules::choose(row, item, host.rowContext());
+    host.touch();
+  }
+
+  BusinessRig rig{BusinessRig::Books::onFile};
+  TestBillHost host{rig};
+  QWidget window;
+  billpage::BillBlock* grid = nullptr;
+  BillDraft* draft = nullptr;
+};
+
+TEST(BillGrid, TabGoesThroughARowAndOnToTheNextRowsProduct) {
+  GridRig rig;
+  rig.freeName(0, "Tea", "120");
+  ASSERT_EQ(rig.draft->rows.size(), 2U);
+  std::vector<QString> visited;
+  rig.field("bp-product-", 0)->setFocus();
+  for (int i = 0; i < 12 && QApplication::focusWidget() != nullptr; ++i) {
+    visited.push_back(QApplication::focusWidget()->objectName());
+    if (visited.back() == "bp-product-1") break;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  // Never customised, a regular GST shop: HSN and the GST pair (before the discounts); the unit of
+  // a free name is a drop-down.
+  EXPECT_EQ(visited, (std::vector<QString>{"bp-product-0", "bp-hsn-0", "bp-qty-0", "bp-unit-0", "bp-price-0",
+                                           "bp-gst-0", "bp-discount-pct-0", "bp-discount-0", "bp-amount-0",
+                                           "bp-product-1"}));
+}
+
+TEST(BillGrid, AKgItemIsTypedInGramsAndTheLineCarriesThem) {
+  GridRig rig;
+  BillRow& row = *rig.draft->rows.front();
+  rig.pick(row, soldIn("kg", 6000));  // ₹60 a kg
+  auto* unit = rig.find<QComboBox>("bp-unit-0");
+  ASSERT_NE(unit, nullptr);
+  ASSERT_TRUE(unit->isVisible());
+  const int grams = unit->findText("g");
+  ASSERT_GE(grams, 0);
+  unit->setFocus();
+  unit->setCurrentIndex(grams);
+  emit unit->activated(grams);
+  rig.type("bp-qty-", 0, "250");
+
+  EXPECT_EQ(row.qtyMilli, 250);  // 0.25 kg
+  EXPECT_EQ(row.unitSizeMilli, 1000);
+  EXPECT_EQ(row.shownUnit, "g");
+  EXPECT_EQ(row.shownPer, 1000);
+  ASSERT_NE(rig.host.preview(), nullptr);
+  EXPECT_EQ(rig.host.preview()->totalPaise, 1500);
+  EXPECT_EQ(rig.field("bp-amount-", 0)->text(), "15");
+  const auto lines = rig.draft->lines("Shipping");
+  ASSERT_EQ(lines.size(), 1U);
+  EXPECT_EQ(lines.front().details->at("shown_unit"), "g");
+  EXPECT_EQ(lines.front().details->at("shown_per"), 1000);
+
+  const int kg = unit->findText("kg");
+  emit unit->activated(kg);  // the typed 250 stays and now counts in kg
+  EXPECT_EQ(rig.field("bp-qty-", 0)->text(), "250");
+  EXPECT_EQ(row.qtyMilli, 250000);
+  EXPECT_FALSE(row.shownUnit.has_value());
+}
+
+TEST(BillGrid, ARebuildKeepsTheCellItsFocusAndItsCursorWhileTyping) {
+  GridRig rig;
+  rig.freeName(0, "Tea", "");
+  QLineEdit* price = rig.field("bp-price-", 0);
+  price->setFocus();
+  QTest::keyClicks(price, "12");
+  const int touches = rig.host.touches;
+  QTest::keyClicks(price, "5");
+  EXPECT_GT(rig.host.touches, touches);  // every key rebuilt the grid
+  EXPECT_EQ(rig.field("bp-price-", 0), price);
+  EXPECT_TRUE(price->hasFocus());
+  EXPECT_EQ(price->text(), "125");
+  EXPECT_EQ(price->cursorPosition(), 3);
+  QTest::keyClick(price, Qt::Key_Left);
+  QTest::keyClicks(price, ".5");  // typed in the middle: the cursor stays where the person put it
+  EXPECT_EQ(price->text(), "12.55");
+  EXPECT_EQ(price->cursorPosition(), 4);
+  EXPECT_EQ(rig.draft->rows.front()->pricePaise, 1255);
+}
+
+TEST(BillGrid, TheAmountCellFollowsTheTotalOnlyWithoutFocus) {
+  GridRig rig;
+  rig.freeName(0, "Tea", "100");
+  rig.type("bp-qty-", 0, "3");
+  QLineEdit* amount = rig.field("bp-amount-", 0);
+  EXPECT_EQ(amount->text(), "300");  // followed while the focus was elsewhere
+
+  rig.type("bp-amount-", 0, "250");
+  BillRow& row = *rig.draft->rows.front();
+  EXPECT_TRUE(row.priceByHand);
+  EXPECT_EQ(rig.field("bp-price-", 0)->text(), QString::fromStdString(billpage::RowRules::plain(row.pricePaise)));
+  ASSERT_NE(rig.host.preview(), nullptr);
+  EXPECT_EQ(rig.host.preview()->totalPaise, 25000);
+  EXPECT_EQ(amount->text(), "250");
+
+  QTest::keyClicks(amount, "x");  // not an amount: nothing changes, the text stays
+  EXPECT_EQ(amount->text(), "250x");
+  EXPECT_EQ(rig.host.preview()->totalPaise, 25000);
+
+  rig.type("bp-qty-", 0, "2");  // the amount cell lost the focus: it follows the line again
+  ASSERT_NE(rig.host.preview(), nullptr);
+  EXPECT_EQ(amount->text(), QString::fromStdString(billpage::RowRules::plain(rig.host.preview()->lines[0].totalPaise)));
+}
+
+TEST(BillGrid, ARowTooLargeToWorkOutSaysSoUnderItsCellsAndGetsNoPreview) {
+  GridRig rig;
+  rig.freeName(0, "Gold", "999999999999");
+  rig.type("bp-discount-pct-", 0, "5");
+  EXPECT_NO_THROW(rig.type("bp-qty-", 0, "999999999"));
+  EXPECT_EQ(rig.host.preview(), nullptr);
+  auto* message = rig.find<QLabel>("bp-row-message-0");
+  ASSERT_NE(message, nullptr);
+  EXPECT_TRUE(message->isVisible());
+  EXPECT_EQ(message->text(), QString::fromStdString(rig.rig.texts->bpTooLarge()));
+  EXPECT_NO_THROW(rig.type("bp-discount-", 0, "10"));
+  EXPECT_NO_THROW(rig.type("bp-amount-", 0, "100"));
+
+  rig.type("bp-qty-", 0, "2");
+  rig.type("bp-price-", 0, "100");
+  EXPECT_FALSE(message->isVisible());
+  EXPECT_NE(rig.host.preview(), nullptr);
+}
+
+TEST(BillGrid, RemovingTheMiddleRowKeepsTheOthersAndRenumbers) {
+  GridRig rig;
+  rig.freeName(0, "Tea", "10");
+  rig.freeName(1, "Milk", "20");
+  rig.freeName(2, "Salt", "30");
+  ASSERT_EQ(rig.draft->rows.size(), 4U);
+  QLineEdit* salt = rig.field("bp-product-", 2);
+  QTest::mouseClick(rig.find<QToolButton>("bp-delete-1"), Qt::LeftButton);
+
+  ASSERT_EQ(rig.draft->rows.size(), 3U);
+  EXPECT_EQ(rig.draft->rows[1]->typedName, "Salt");
+  EXPECT_EQ(rig.field("bp-product-", 1), salt);  // the same cell, under its new position
+  EXPECT_EQ(rig.field("bp-price-", 1)->text(), "30");
+  EXPECT_EQ(rig.field("bp-product-", 3), nullptr);
+  ASSERT_NE(rig.host.preview(), nullptr);
+  EXPECT_EQ(rig.host.preview()->totalPaise, 4000);
+  EXPECT_EQ(rig.find<QLabel>("bp-total-amount")->text(), "₹40.00");
+  EXPECT_FALSE(rig.find<QToolButton>("bp-delete-2")->isVisible());  // the empty last row has none
+}
+
+TEST(BillGrid, TheTaxBasisOfThePricesSwitchesFromTheHeader) {
+  GridRig rig;
+  auto* basis = rig.find<QComboBox>("bp-price-tax");
+  ASSERT_NE(basis, nullptr);
+  EXPECT_EQ(basis->currentIndex(), 0);  // a sale counts with tax while undecided
+  emit basis->activated(1);
+  EXPECT_EQ(rig.draft->pricesIncludeTax, false);
+  EXPECT_EQ(basis->currentIndex(), 1);
+}
+
+TEST(BillGrid, ChoosingATaxRateKeepsThePriceAndTheLineFollows) {
+  GridRig rig;
+  rig.freeName(0, "Tea", "118");
+  auto* rate = rig.find<QComboBox>("bp-gst-0");
+  ASSERT_NE(rate, nullptr);
+  int eighteen = -1;
+  for (int i = 0; i < rate->count(); ++i) {
+    if (rate->itemData(i, Qt::UserRole + 1).toString() == "18%") eighteen = i;
+  }
+  ASSERT_GE(eighteen, 0);
+  emit rate->activated(eighteen);
+  const BillRow& row = *rig.draft->rows.front();
+  EXPECT_EQ(row.taxRateBp, 1800);
+  EXPECT_EQ(rig.field("bp-price-", 0)->text(), "118");
+  ASSERT_NE(rig.host.preview(), nullptr);
+  EXPECT_EQ(rig.host.preview()->lines[0].taxablePaise, 10000);  // with tax: 118 holds 18 of GST
+  EXPECT_EQ(rate->currentIndex(), eighteen);
+}
+
+TEST(BillGrid, ANarrowWindowScrollsSidewaysAndKeepsTheWidths) {
+  GridRig narrow(600);
+  GridRig wide(1600);
+  QLineEdit* small = narrow.field("bp-qty-", 0);
+  QLineEdit* large = wide.field("bp-qty-", 0);
+  EXPECT_EQ(small->parentWidget()->width(), large->parentWidget()->width());
+  EXPECT_GT(narrow.field("bp-product-", 0)->width(), 200);
+  EXPECT_GT(wide.field("bp-product-", 0)->width(), narrow.field("bp-product-", 0)->width());
+}
+
+}  // namespace
+}  // namespace tamvio::features::testing
