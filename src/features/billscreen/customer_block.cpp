@@ -136,8 +136,8 @@ public:
     creditLimit_->setTextFormat(Qt::PlainText);
     creditLimit_->setWordWrap(true);
     ui::setTextStyle(creditLimit_, "bodySmall");
-    balanceLayout_->addStretch(1);
-    balanceLayout_->addWidget(creditLimit_);
+    creditLimit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    balanceLayout_->addWidget(creditLimit_, 1);  // the room beside the balance, wrapping only when short of it
     nameColumn->addWidget(balanceRow_);
 
     phoneBox_ = new QWidget(this);
@@ -323,7 +323,8 @@ private:
     if (const auto* parties = partyList()) {
       for (const PartyBalance* entry : partySuggestions(*parties, text)) {
         shownParties_.push_back(entry->party.id);
-        entries.push_back({blockText(entry->party.name), blockText(suggestionDetail(*entry))});
+        entries.push_back({blockText(entry->party.name), blockText(suggestionDetail(*entry)),
+                           blockText("bp-party-" + entry->party.name)});
       }
     }
     popup_->show(entries);

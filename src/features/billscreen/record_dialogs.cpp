@@ -58,6 +58,9 @@ QVBoxLayout* scrollingForm(QDialog* dialog, QVBoxLayout* column, int width) {
   inner->setContentsMargins(0, 0, 0, 0);
   inner->setSpacing(4);
   scroll->setWidget(form);
+  // The dialog's own background shows through.
+  scroll->viewport()->setAutoFillBackground(false);
+  form->setAutoFillBackground(false);
   column->addWidget(scroll);
   return inner;
 }

@@ -39,6 +39,7 @@ void SuggestionPopup::show(const std::vector<Entry>& entries, const std::optiona
   const auto add = [this](const Entry& entry) {
     auto* item = new QStandardItem(entry.detail.isEmpty() ? entry.text : entry.text + "\n" + entry.detail);
     item->setToolTip(entry.text);
+    if (!entry.key.isEmpty()) item->setData(entry.key, keyRole);
     model_->appendRow(item);
   };
   for (const Entry& entry : entries) add(entry);

@@ -19,6 +19,7 @@
 #include "features/billpage/bill_draft.h"
 #include "features/billscreen/bill_blocks.h"
 #include "features/billscreen/party_choice.h"
+#include "features/billscreen/suggestion_popup.h"
 #include "../pickers/picker_rig.h"
 #include "bill_host_rig.h"
 
@@ -61,14 +62,15 @@ protected:
   }
   QLineEdit* nameBox() { return at<QLineEdit>("bp-customer"); }
   static QListView* suggestions() { return shown<QListView>("bp-party-suggestions"); }
+  // The element keys of the entries offered.
   static std::vector<std::string> offered() {
-    std::vector<std::string> names;
+    std::vector<std::string> keys;
     if (QListView* list = suggestions()) {
       for (int row = 0; row < list->model()->rowCount(); ++row) {
-        names.push_back(list->model()->index(row, 0).data().toString().section('\n', 0, 0).toStdString());
+        keys.push_back(list->model()->index(row, 0).data(SuggestionPopup::keyRole).toString().toStdString());
       }
     }
-    return names;
+    return keys;
   }
   void typeName(const QString& text) {
     nameBox()->setFocus();
@@ -91,11 +93,11 @@ TEST_F(CustomerBlockTest, TypingOffersPartiesByNameOrPhoneAndEnterChoosesOne) {
   BillDraft& draft = openSale();
   EXPECT_EQ(at<QLabel>("bp-customer-label")->text(), "Customer *");
   typeName("ZEEN");
-  EXPECT_EQ(offered(), (std::vector<std::string>{"Zeenat Foods", "Zeenat Textiles"}));
+  EXPECT_EQ(offered(), (std::vector<std::string>{"bp-party-Zeenat Foods", "bp-party-Zeenat Textiles"}));
   EXPECT_EQ(draft.nameText, "ZEEN");
   EXPECT_FALSE(draft.partyId);
   QTest::keyClicks(nameBox(), "at t");
-  EXPECT_EQ(offered(), std::vector<std::string>{"Zeenat Textiles"});
+  EXPECT_EQ(offered(), std::vector<std::string>{"bp-party-Zeenat Textiles"});
 
   chooseWithKeys(1);
   EXPECT_EQ(draft.partyId, textiles);
@@ -117,7 +119,7 @@ TEST_F(CustomerBlockTest, TypingOffersPartiesByNameOrPhoneAndEnterChoosesOne) {
   QTest::keyClick(nameBox(), Qt::Key_Backspace);
   EXPECT_FALSE(draft.partyId);
   QTest::keyClicks(nameBox(), "00000");
-  EXPECT_EQ(offered(), std::vector<std::string>{"Zeenat Foods"});
+  EXPECT_EQ(offered(), std::vector<std::string>{"bp-party-Zeenat Foods"});
 }
 
 TEST_F(CustomerBlockTest, TypingOnUnlinksAndOnlyUntouchedAddressesAreReplaced) {
