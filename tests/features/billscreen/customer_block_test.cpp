@@ -12,10 +12,12 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
 #include <QCoro/QCoroFuture>
 
+#include "domain/billing/transaction_prefixes.h"
 #include "features/billpage/bill_draft.h"
 #include "features/billscreen/bill_blocks.h"
 #include "features/billscreen/party_choice.h"
@@ -187,6 +189,76 @@ TEST_F(CustomerBlockTest, LabelsAndShippingBoxFollowTheKind) {
     EXPECT_EQ(at<QWidget>("bp-shipping-address")->isVisibleTo(block), c.shipping) << c.kind;
   }
   EXPECT_TRUE(at<QToolButton>("bp-shipping-label")->isVisibleTo(block));  // the owner holds "settings"
+}
+
+// Over its limit the credit line is red; the phone box shows "-" for a party without one.
+TEST_F(CustomerBlockTest, BalanceAboveTheLimitShowsInRed) {
+  data::repositories::PartyOptions owing;
+  owing.creditLimitPaise = 100000;
+  owing.openingYouGetPaise = 250000;
+  const std::string id = books().addParty("Yusuf Hardware", std::nullopt, owing);
+  BillDraft& draft = openSale();
+  finish(setParty(host, draft, id));
+  auto* limit = at<QLabel>("bp-credit-limit");
+  EXPECT_EQ(limit->text(), "Owes ₹2,500.00 of ₹1,000.00 limit");
+  EXPECT_EQ(limit->property("tone").toString(), "negative");
+  EXPECT_EQ(at<QLineEdit>("bp-phone")->text(), "-");
+}
+
+// The party's active TDS rate is preset only while TDS is on.
+TEST_F(CustomerBlockTest, ChoosingPresetsThePartysActiveTdsRate) {
+  struct Case {
+    bool tdsOn;
+    bool rateActive;
+    bool presets;
+  };
+  for (const Case& c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
+    books().saveTaxSettings({{"tds", c.tdsOn}});
+    const std::string rate = books().saveTdsTcsRate(std::nullopt, c.rateActive, "tds", 2000, "194C contractors");
+    data::repositories::PartyOptions withRate;
+    withRate.tdsRateId = rate;
+    const std::string id = books().addParty("Builder " + rate.substr(0, 8), std::nullopt, withRate);
+    BillDraft& draft = openSale();
+    draft.pointsRedeemed = 30;
+    finish(setParty(host, draft, id));
+    EXPECT_EQ(draft.pointsRedeemed, 0);
+    EXPECT_EQ(draft.withholdRateId.has_value(), c.presets) << c.tdsOn << c.rateActive;
+    EXPECT_EQ(draft.withholdMilliPct, c.presets ? 2000 : 0);
+  }
+}
+
+// The box's name is the business's: stored trimmed, the default text stores none,
+// and the edit button shows only with the "settings" right.
+TEST_F(CustomerBlockTest, NamingTheShippingBox) {
+  openSale();
+  auto* label = at<QLabel>("bp-shipping-address-label");
+  EXPECT_EQ(label->text(), "Shipping address");
+  const auto rename = [&](const QString& typed) {
+    QTest::mouseClick(at<QToolButton>("bp-shipping-label"), Qt::LeftButton);
+    runUntil([] { return shown<QDialog>("bp-shipping-label-dialog") != nullptr; });
+    QDialog* dialog = shown<QDialog>("bp-shipping-label-dialog");
+    auto* box = part<QLineEdit>(dialog, "bp-shipping-label-text");
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, typed);
+    QTest::mouseClick(part<QPushButton>(dialog, "bp-shipping-label-save"), Qt::LeftButton);
+    runUntil([] { return shown<QDialog>("bp-shipping-label-dialog") == nullptr; });
+    settle();
+  };
+  const auto stored = [&] {
+    const auto& business = graph->views().business()->value().value();
+    return domain::billing::TransactionPrefixes::shippingLabel((*business)->transactionSettings);
+  };
+  rename("  Site address ");
+  runUntil([&] { return label->text() == "Site address"; });
+  EXPECT_EQ(stored(), "Site address");
+  rename(" Shipping address ");
+  runUntil([&] { return label->text() == "Shipping address"; });
+  EXPECT_EQ(stored(), std::nullopt);
+
+  signInAs({"billing"}, nullptr);
+  host.touch();
+  EXPECT_FALSE(at<QToolButton>("bp-shipping-label")->isVisibleTo(block));
 }
 
 // An answer that arrives after another party was chosen, after the draft was
