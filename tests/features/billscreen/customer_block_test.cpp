@@ -227,6 +227,22 @@ TEST_F(CustomerBlockTest, ChoosingPresetsThePartysActiveTdsRate) {
   }
 }
 
+// Choosing or clearing the party prices the filled rows again (a price not set by hand follows the rules).
+TEST_F(CustomerBlockTest, RowsArePricedAgainWhenThePartyChanges) {
+  const auto& items = graph->views().sellableItems()->value().value();
+  ASSERT_TRUE(items && !items->empty());
+  BillDraft& draft = openSale();
+  BillRow& row = *draft.rows.back();
+  row.item = items->front();
+  draft.keepEmptyRow();
+  for (const std::optional<std::string>& party : {std::optional<std::string>(textiles), std::optional<std::string>()}) {
+    row.pricePaise = 1;
+    finish(setParty(host, draft, party));
+    EXPECT_NE(row.pricePaise, 1) << party.value_or("none");
+    EXPECT_GT(row.pricePaise, 0) << party.value_or("none");
+  }
+}
+
 // The box's name is the business's: stored trimmed, the default text stores none,
 // and the edit button shows only with the "settings" right.
 TEST_F(CustomerBlockTest, NamingTheShippingBox) {
