@@ -157,6 +157,8 @@ const std::map<std::string, std::set<std::string>>& englishWordsOf() {
       {"unitShortName", {"thl"}},
       // Garment sizes as their labels print them.
       {"variantValuesHint", {"S", "M", "L", "XL"}},
+      // A vehicle number as its number plate shows it.
+      {"vehicleNoHint", {"MH12", "AB"}},
       // Hindi, Gujarati and Marathi keep the English word here.
       {"gstOffHint", {"Settings"}},
   };

@@ -5,6 +5,7 @@
 #include "domain/tax/gstin.h"
 #include "domain/tax/tax_switches.h"
 #include "features/billpage/bill_draft.h"
+#include "features/billpage/customer_rules.h"
 
 namespace tamvio::features::billpage {
 
@@ -19,13 +20,13 @@ std::optional<std::string> businessState(app::ProviderGraph& graph) {
 }  // namespace
 
 std::optional<std::string> placeOf(app::ProviderGraph& graph, const BillDraft& draft) {
-  if (draft.placeOfSupply) return draft.placeOfSupply;
-  if (draft.partyId) {
-    const auto party = graph.views().partyById(*draft.partyId);
-    const auto& value = party->value().value();
-    if (value && *value && (*value)->stateCode) return (*value)->stateCode;
+  std::optional<std::string> partyState;
+  if (!draft.placeOfSupply && draft.partyId) {
+    const auto parties = graph.views().parties(std::string());
+    const auto& value = parties->value().value();
+    if (const auto* listed = listedParty(value ? &*value : nullptr, draft.partyId)) partyState = listed->party.stateCode;
   }
-  return businessState(graph);
+  return placeOfSupply(draft, partyState, businessState(graph));
 }
 
 bool withholdSwitch(app::ProviderGraph& graph, const BillDraft& draft) {

@@ -40,6 +40,7 @@ void SuggestionPopup::show(const std::vector<Entry>& entries, const std::optiona
   const auto add = [this](const Entry& entry) {
     auto* item = new QStandardItem(entry.detail.isEmpty() ? entry.text : entry.text + "\n" + entry.detail);
     item->setToolTip(entry.text);
+    if (!entry.key.isEmpty()) item->setData(entry.key, keyRole);
     model_->appendRow(item);
   };
   if (pinned && pinnedFirst_) add(*pinned);

@@ -23,7 +23,9 @@ public:
   struct Entry {
     QString text;
     QString detail;  // a second line (price, stock, phone); may be empty
+    QString key{};   // the entry's element key, kept under keyRole; may be empty
   };
+  static constexpr int keyRole = Qt::UserRole + 1;
 
   // The popup belongs to `editor`; `objectName` names its list for tests.
   SuggestionPopup(QLineEdit* editor, const QString& objectName);

@@ -18,6 +18,8 @@
 namespace tamvio::features::documents {
 namespace {
 
+namespace repo = data::repositories;
+
 constexpr int idRole = Qt::UserRole + 1;
 
 class DocumentsScreenTest : public ::testing::Test, public testing::DocumentsRig {
