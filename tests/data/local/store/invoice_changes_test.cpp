@@ -376,6 +376,14 @@ TEST_F(InvoiceChangesTest, ACancelMirrorsWhatTheVersionActuallyPosted) {
 TEST_F(InvoiceChangesTest, EditAndCancelChangeOnlyAFinalBill) {
   const Json first = bill("sale", {saleLine, serialLine}, referred);
   const Json changed = bill("sale", {LineDraft{"l1", trackedItem, 4000, 50000}});
+  // a cancel that names no record it was made on undoes what was stamped
+  // before it: the edit that loses to it is stamped after it
+  const SyncOp editAfterCancel = [&] {
+    SyncOp record = edit("inv-1", 1, changed);
+    record.hlc = stamp(3500);
+    record.opId = "op-invoice-inv-1-edit-" + record.hlc;
+    return record;
+  }();
   struct Case {
     std::string label;
     std::vector<SyncOp> history;
@@ -387,7 +395,7 @@ TEST_F(InvoiceChangesTest, EditAndCancelChangeOnlyAFinalBill) {
        {finalize("inv-1", first), cancel("inv-1")},
        {invoiceOp("inv-1", "cancel", {{"cancelled_at", "2026-04-03T10:00:00Z"}}, stamp(5000)),
         bin("inv-1", "restore", 1)},
-       {edit("inv-1", 1, changed), bin("inv-1", "delete", 1)}},
+       {editAfterCancel, bin("inv-1", "delete", 1)}},
       {"binned",
        {finalize("inv-1", first), bin("inv-1", "delete", 1)},
        {edit("inv-1", 2, changed), bin("inv-1", "delete", 2)},
