@@ -6,6 +6,7 @@
 
 #include "../local/store/store_fixture.h"
 #include "core/deterministic_id.h"
+#include "data/local/tables/outbox_table.h"
 
 namespace tamvio::data::sync::testing {
 
@@ -121,6 +122,19 @@ local::SyncOp SyncDevice::make(const std::string& entity, const std::string& id,
   sql::Statement queued(database_->connection(), "SELECT payload FROM outbox WHERE op_id = ?1");
   queued.bind(1, op.opId);
   if (queued.step()) op.payload = local::Json::parse(queued.text(0));
+  return op;
+}
+
+local::SyncOp SyncDevice::makeWithoutBaseRecord(const std::string& entity, const std::string& id,
+                                                const std::string& opType, local::Json payload) {
+  const local::SyncOp op{core::DeterministicId::uuid5(deviceId_ + ":made:" + std::to_string(made_++)), entity, id,
+                         opType, std::move(payload), clock_->next(), std::string("user-" + node_)};
+  sql::inTransaction(database_->connection(), [&] {
+    store_->apply(op);
+    local::OutboxCompanion row{.opId = op.opId, .entity = op.entity, .entityId = op.entityId, .opType = op.opType,
+                               .payload = op.payload.dump(), .hlc = op.hlc, .userId = op.userId};
+    sql::insert(database_->connection(), row);
+  });
   return op;
 }
 

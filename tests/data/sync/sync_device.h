@@ -58,6 +58,10 @@ public:
   // repository records it; the record as the outbox holds it.
   local::SyncOp make(const std::string& entity, const std::string& id, const std::string& opType,
                      local::Json payload);
+  // The same, as other clients record it: the record names the version it
+  // was made on ("base_version") but not the record, here as it is sent.
+  local::SyncOp makeWithoutBaseRecord(const std::string& entity, const std::string& id, const std::string& opType,
+                                      local::Json payload);
   // The status and version of a row of a versioned table; none when it lacks the row.
   std::optional<std::pair<std::string, std::int64_t>> stateOf(const std::string& table, const std::string& id);
   // syncNow; the record of its end.

@@ -100,6 +100,35 @@ TEST(SyncDocumentRules, AGoodsLineMovesStockAsItsMakerDecided) {
   shop.expectAlike();
 }
 
+// Goods records as other clients send them name only the version they were
+// made on: an edit on one computer and a cancel, then a second cancel on
+// another day, on the other, while apart. Each computer places them by the
+// records it holds, not by which came first, so both end with one standing
+// edit cancelled on the first cancel's day, and the second cancel refused.
+TEST(SyncDocumentRules, GoodsChangesThatNameOnlyTheirVersionEndAlike) {
+  TwoComputers shop;
+  const Json content = goodsContent("L1", 5000);
+  shop.a().make("goods_in", "goods-1", "create", content);
+  shop.syncBoth();
+  Json edited = goodsContent("L1", 3000);
+  edited["base_version"] = 1;
+  const SyncOp edit = shop.a().makeWithoutBaseRecord("goods_in", "goods-1", "edit", edited);
+  shop.b().clock().observe(edit.hlc);  // the cancels are stamped after the edit, as a later wall clock would
+  shop.b().makeWithoutBaseRecord("goods_in", "goods-1", "cancel",
+                                 {{"lines", content["lines"]}, {"total_paise", 5000}, {"party_id", "sup-1"},
+                                  {"invoice_date", "2026-03-10"}, {"cancelled_at", "2026-03-31T20:00:00Z"}});
+  shop.b().makeWithoutBaseRecord("goods_in", "goods-1", "cancel",
+                                 {{"lines", content["lines"]}, {"total_paise", 5000}, {"party_id", "sup-1"},
+                                  {"invoice_date", "2026-03-10"}, {"cancelled_at", "2026-04-20T10:00:00Z"}});
+  shop.syncBoth();
+  for (SyncDevice* computer : {&shop.a(), &shop.b()}) {
+    EXPECT_EQ(computer->count("SELECT sum(qty_delta_milli) FROM stock_movements"), 0);
+    EXPECT_EQ(computer->count("SELECT count(*) FROM ledger_entries WHERE entry_date = '2026-04-20'"), 0);
+    EXPECT_EQ(computer->count("SELECT count(*) FROM sync_rejections WHERE reason = 'superseded'"), 1);
+  }
+  shop.expectAlike();
+}
+
 // While apart, each computer takes the whole line of one bill back, and one
 // of them also cancels the bill: once synced both hold one return, the bill
 // standing, the stock and the customer's balance counted once.

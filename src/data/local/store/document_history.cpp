@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <tuple>
 
 #include "core/deterministic_id.h"
@@ -35,6 +34,10 @@ void bindHistoryRange(sql::Statement& statement, std::string_view entity, const 
   statement.bind(2, to);
 }
 
+bool isChange(std::string_view opType) {
+  return opType == "edit" || opType == "delete" || opType == "restore" || opType == "cancel";
+}
+
 HistoryEntry parsedEntry(std::string_view text) {
   Json json = Json::parse(text);
   HistoryEntry entry{
@@ -45,7 +48,11 @@ HistoryEntry parsedEntry(std::string_view text) {
       .userId = std::nullopt,
       .body = HistoryEntry::bodyOf(std::move(json.at("payload"))),
   };
-  if (json.contains("base_op")) entry.baseOp = json["base_op"].get<std::string>();
+  if (json.contains("base_op")) {
+    entry.baseOp = json["base_op"].get<std::string>();
+  } else {
+    entry.placedByVersion = isChange(entry.opType);
+  }
   entry.linesNamedByDocument = json.contains(std::string(linesNamedKey));
   if (json.contains("user_id")) entry.userId = json["user_id"].get<std::string>();
   return entry;
@@ -76,7 +83,7 @@ void keep(StoreContext& context, std::string_view entity, const std::string& ent
   json["op_id"] = entry.opId;
   json["op_type"] = entry.opType;
   json["hlc"] = entry.hlc;
-  if (entry.baseOp) json["base_op"] = *entry.baseOp;
+  if (entry.baseOp && !entry.placedByVersion) json["base_op"] = *entry.baseOp;
   if (entry.userId) json["user_id"] = *entry.userId;
   if (entry.linesNamedByDocument) json[std::string(linesNamedKey)] = "document";
   // the payload goes last: spliced in as its own dump, not copied into the object first
@@ -123,8 +130,9 @@ public:
   History(std::vector<HistoryEntry>& entries, std::string_view createType, const DocumentRules* rules = nullptr)
       : entries_(entries), rules_(rules) {
     for (const HistoryEntry& entry : entries_) {
-      if (entry.opType == createType && !entry.baseOp) root_ = &entry;
+      if (entry.opType == createType && !entry.baseOp && !entry.placedByVersion) root_ = &entry;
     }
+    place();
   }
 
   const HistoryEntry* root() const { return root_; }
@@ -137,6 +145,16 @@ public:
   }
 
   const HistoryEntry* baseOf(const HistoryEntry& entry) const { return entry.baseOp ? find(*entry.baseOp) : nullptr; }
+
+  // The records the entry stands on, from the one it was made on back to the
+  // creating record: what its rows were worked out from.
+  std::vector<std::string> placeOf(const HistoryEntry& entry) const {
+    std::vector<std::string> place;
+    for (const HistoryEntry* base = baseOf(entry); base && place.size() <= entries_.size(); base = baseOf(*base)) {
+      place.push_back(base->opId);
+    }
+    return place;
+  }
 
   // Empty when the creating record is missing or lost to other documents.
   std::vector<const HistoryEntry*> chain() const {
@@ -188,6 +206,60 @@ public:
   }
 
 private:
+  static std::int64_t baseVersionOf(const HistoryEntry& entry) {
+    return strict::intOrNull(entry.payload(), "base_version").value_or(1);
+  }
+
+  // Gives each record without a base of its own the one the records held
+  // place it on (none when they reach no such version). The walk follows the
+  // rule of the chain with every record placed so far, leaving out cancels
+  // without a base and the rules of other documents, so the places are a
+  // function of this document's records alone.
+  void place() {
+    bool any = false;
+    for (HistoryEntry& entry : entries_) {
+      if (!entry.placedByVersion) continue;
+      entry.baseOp.reset();
+      any = true;
+    }
+    if (!any || !root_) return;
+    std::vector<const HistoryEntry*> walk{root_};
+    for (std::int64_t version = 1;; ++version) {
+      const HistoryEntry& current = *walk.back();
+      for (HistoryEntry& entry : entries_) {
+        if (entry.placedByVersion && entry.opType != "cancel" && baseVersionOf(entry) == version) {
+          entry.baseOp = current.opId;
+        }
+      }
+      const State state = stateAfter(current);
+      const HistoryEntry* next = nullptr;
+      for (const HistoryEntry& entry : entries_) {
+        if (entry.baseOp != current.opId || !canFollow(entry.opType, state)) continue;
+        if (!next || beats(entry, *next)) next = &entry;
+      }
+      if (!next) break;
+      walk.push_back(next);
+    }
+    // A cancel undoes the version its maker held: the last one stamped before
+    // it. Of such cancels the first stands; the others find the document
+    // cancelled already and change nothing.
+    HistoryEntry* firstCancel = nullptr;
+    for (HistoryEntry& entry : entries_) {
+      if (entry.placedByVersion && entry.opType == "cancel" && (!firstCancel || beats(entry, *firstCancel))) {
+        firstCancel = &entry;
+      }
+    }
+    if (!firstCancel) return;
+    const HistoryEntry* on = root_;
+    for (const HistoryEntry* step : walk) {
+      if (stateAfter(*step) == State::live && step->hlc < firstCancel->hlc) on = step;
+    }
+    for (HistoryEntry& entry : entries_) {
+      if (!entry.placedByVersion || entry.opType != "cancel") continue;
+      entry.baseOp = &entry == firstCancel ? on->opId : firstCancel->opId;
+    }
+  }
+
   std::vector<HistoryEntry>& entries_;
   const DocumentRules* rules_;
   const HistoryEntry* root_ = nullptr;
@@ -213,10 +285,45 @@ BookedPosting tagged(const BookedPosting& booked, const std::string& tag) {
   return result;
 }
 
+// The ids of rows a record wrote: the ledger rows by their journal, the stock rows (and their serials) by their own.
+struct WrittenRows {
+  std::vector<std::string> journals;
+  std::vector<std::string> movements;
+};
+
+// Takes out the rows named: those of a record whose place changed.
+void erase(StoreContext& context, const WrittenRows& rows) {
+  if (!rows.journals.empty()) {
+    auto statement = context.connection.cached("history.eraseLedger", [] {
+      return "DELETE FROM ledger_entries WHERE journal_id IN (SELECT value FROM json_each(?1))";
+    });
+    statement->bind(1, idSet(rows.journals));
+    statement->run();
+    context.connection.markChanged("ledger_entries");
+  }
+  if (rows.movements.empty()) return;
+  auto movements = context.connection.cached("history.eraseStock", [] {
+    return "DELETE FROM stock_movements WHERE id IN (SELECT value FROM json_each(?1))";
+  });
+  movements->bind(1, idSet(rows.movements));
+  movements->run();
+  for (const std::string& id : rows.movements) {
+    auto serials = context.connection.cached("history.eraseSerials", [] {
+      return "DELETE FROM serial_entries WHERE id >= ?1 || ':' AND id < ?1 || ';'";
+    });
+    serials->bind(1, id);
+    serials->run();
+  }
+  context.connection.markChanged("stock_movements");
+  context.connection.markChanged("serial_entries");
+}
+
 class Books {
 public:
-  Books(StoreContext& context, const DocumentRules& rules, const History& history, std::string documentId)
-      : context_(context), rules_(rules), history_(history), documentId_(std::move(documentId)) {}
+  // With `written`, nothing is written: the ids of the rows that would be are noted there.
+  Books(StoreContext& context, const DocumentRules& rules, const History& history, std::string documentId,
+        WrittenRows* written = nullptr)
+      : context_(context), rules_(rules), history_(history), documentId_(std::move(documentId)), written_(written) {}
 
   // What the record's maker wrote.
   void make(const HistoryEntry& entry) {
@@ -274,16 +381,29 @@ private:
     PostedRowIds ids = rules_.rowIds(*history_.root(), *live.content);
     for (std::string& id : ids.journals) id = withTags(live.tags, id);
     for (std::string& id : ids.movements) id = withTags(live.tags, id);
-    copyRows(context_, ids.journals, ids.movements, [&tag](const std::string& id) { return taggedId(tag, id); },
-             mirrored, documentId_);
+    const RowIdMap copyId = [&tag](const std::string& id) { return taggedId(tag, id); };
+    if (written_) {
+      for (const std::string& id : ids.journals) written_->journals.push_back(copyId(id));
+      for (const std::string& id : ids.movements) written_->movements.push_back(copyId(id));
+      return;
+    }
+    copyRows(context_, ids.journals, ids.movements, copyId, mirrored, documentId_);
   }
 
-  void write(const BookedPosting& booked) { post(context_, booked.posting, booked.target); }
+  void write(const BookedPosting& booked) {
+    if (!written_) {
+      post(context_, booked.posting, booked.target);
+      return;
+    }
+    if (booked.posting.journal) written_->journals.push_back(booked.posting.journal->id());
+    for (const auto& movement : booked.posting.stockMovements) written_->movements.push_back(movement.id);
+  }
 
   StoreContext& context_;
   const DocumentRules& rules_;
   const History& history_;
   std::string documentId_;
+  WrittenRows* written_;
 };
 
 void refuseSuperseded(StoreContext& context, std::string_view entity, const std::string& entityId,
@@ -304,9 +424,20 @@ void refuseSuperseded(StoreContext& context, std::string_view entity, const std:
   context.connection.markChanged("sync_rejections");
 }
 
-// The record the change was made on when it names none: the chain's record
-// of its base version (a cancel: the chain's last, or the one before it when
-// that is a delete).
+// A record back on the chain (its place changed) stands again.
+void standAgain(StoreContext& context, const HistoryEntry& entry) {
+  auto statement = context.connection.cached("history.standAgain", [] {
+    return "DELETE FROM sync_rejections WHERE op_id = ?1 AND reason = ?2";
+  });
+  statement->bind(1, entry.opId);
+  statement->bind(2, std::string(supersededReason));
+  statement->run();
+  context.connection.markChanged("sync_rejections");
+}
+
+// The record an own change was made on, which it names when sent: the
+// chain's record of its base version (a cancel: the chain's last, or the one
+// before it when that is a delete).
 std::optional<std::string> chainBase(const std::vector<const HistoryEntry*>& chain, const SyncOp& op) {
   if (chain.empty()) return std::nullopt;
   if (op.opType == "cancel") {
@@ -334,7 +465,7 @@ void writeStateOf(const DocumentRules& rules, const History& history, const std:
 // The op type of the creating record: the one made on no other.
 std::string createTypeOf(const std::vector<HistoryEntry>& entries) {
   for (const HistoryEntry& e : entries) {
-    if (!e.baseOp) return e.opType;
+    if (!e.baseOp && !e.placedByVersion) return e.opType;
   }
   return {};
 }
@@ -361,7 +492,7 @@ bool hasHistory(StoreContext& context, std::string_view entity, const std::strin
 
 std::optional<HistoryEntry> creatingRecord(StoreContext& context, std::string_view entity, const std::string& entityId) {
   for (HistoryEntry& entry : loadHistory(context, entity, entityId)) {
-    if (!entry.baseOp) return std::move(entry);
+    if (!entry.baseOp && !entry.placedByVersion) return std::move(entry);
   }
   return std::nullopt;
 }
@@ -375,11 +506,11 @@ void forgetHistory(StoreContext& context, std::string_view entity, const std::st
 }
 
 void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules& rules) {
-  std::vector<HistoryEntry> entries = loadHistory(context, rules.entity, op.entityId);
-  const auto held = [&](const std::string& opId) {
-    return std::any_of(entries.begin(), entries.end(), [&](const HistoryEntry& e) { return e.opId == opId; });
+  std::vector<HistoryEntry> held = loadHistory(context, rules.entity, op.entityId);
+  const auto holds = [&](const std::string& opId) {
+    return std::any_of(held.begin(), held.end(), [&](const HistoryEntry& e) { return e.opId == opId; });
   };
-  if (held(op.opId)) return;
+  if (holds(op.opId)) return;
   HistoryEntry entry{
       .opId = op.opId,
       .opType = op.opType,
@@ -388,35 +519,68 @@ void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules
       .userId = op.userId,
       .body = HistoryEntry::bodyOf(op.payload),
   };
-  std::set<std::string> onChainBefore;
   if (op.opType == rules.createType) {
-    if (!entries.empty()) return;  // a second creating record of the id changes nothing
+    if (!held.empty()) return;  // a second creating record of the id changes nothing
     entry.linesNamedByDocument = rules.linesNamedByDocument;
   } else {
-    if (entries.empty()) throw NotYetApplicable("no history of " + op.entityId);
-    const History before(entries, rules.createType, &rules);
-    const std::vector<const HistoryEntry*> chain = before.chain();
-    for (const HistoryEntry* e : chain) onChainBefore.insert(e->opId);
+    if (held.empty()) throw NotYetApplicable("no history of " + op.entityId);
     entry.baseOp = strict::textOrNull(op.payload, baseOpKey);
-    if (!entry.baseOp) entry.baseOp = chainBase(chain, op);
-    if (!entry.baseOp || !held(*entry.baseOp)) {
-      throw NotYetApplicable("the record " + op.opId + " was made on a version not held yet");
+    if (entry.baseOp && !holds(*entry.baseOp)) {
+      throw NotYetApplicable("the record " + op.opId + " was made on a record not held yet");
     }
+    entry.placedByVersion = !entry.baseOp;
   }
-  entries.reserve(entries.size() + 1);
-  entries.push_back(entry);
+  std::vector<HistoryEntry> entries = held;
+  entries.push_back(std::move(entry));
+  const History before(held, rules.createType, &rules);
   const History history(entries, rules.createType, &rules);
+  const std::vector<const HistoryEntry*> chainBefore = before.chain();
   const std::vector<const HistoryEntry*> chain = history.chain();
-  const auto onChain = [&](const HistoryEntry& e) { return std::find(chain.begin(), chain.end(), &e) != chain.end(); };
+  const auto on = [](const std::vector<const HistoryEntry*>& steps, const HistoryEntry& e) {
+    return std::find(steps.begin(), steps.end(), &e) != steps.end();
+  };
 
-  Books books(context, rules, history, op.entityId);
-  books.make(entries.back());
-  for (const HistoryEntry& e : entries) {
-    const bool isNew = &e == &entries.back();
-    if (onChain(e) || !(isNew || onChainBefore.contains(e.opId))) continue;
-    books.undo(e);
-    refuseSuperseded(context, rules.entity, op.entityId, e);
+  // What each record wrote stays unless its place changed (then its rows are
+  // taken out and written again, after the records it stands on) or it left
+  // or came back on the chain (its undoing written or taken out).
+  WrittenRows stale;
+  Books written(context, rules, before, op.entityId, &stale);
+  std::vector<std::pair<std::size_t, const HistoryEntry*>> remade;  // by depth
+  std::vector<const HistoryEntry*> undone, refused, standing;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const HistoryEntry& e = entries[i];
+    const bool isOn = on(chain, e);
+    const std::vector<std::string> place = history.placeOf(e);
+    if (i == held.size()) {
+      remade.emplace_back(place.size(), &e);
+      if (!isOn) {
+        undone.push_back(&e);
+        refused.push_back(&e);
+      }
+      continue;
+    }
+    const HistoryEntry& was = held[i];
+    const bool wasOn = on(chainBefore, was);
+    if (before.placeOf(was) != place) {
+      written.make(was);
+      if (!wasOn) written.undo(was);
+      remade.emplace_back(place.size(), &e);
+      if (!isOn) undone.push_back(&e);
+    } else if (wasOn && !isOn) {
+      undone.push_back(&e);
+    } else if (!wasOn && isOn) {
+      written.undo(was);
+    }
+    if (wasOn && !isOn) refused.push_back(&e);
+    if (!wasOn && isOn) standing.push_back(&e);
   }
+  erase(context, stale);
+  std::stable_sort(remade.begin(), remade.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  Books books(context, rules, history, op.entityId);
+  for (const auto& [depth, e] : remade) books.make(*e);
+  for (const HistoryEntry* e : undone) books.undo(*e);
+  for (const HistoryEntry* e : refused) refuseSuperseded(context, rules.entity, op.entityId, *e);
+  for (const HistoryEntry* e : standing) standAgain(context, *e);
   writeStateOf(rules, history, chain, entries.size());
   keep(context, rules.entity, op.entityId, entries.back());
 }

@@ -6,9 +6,12 @@
 // "history:" + entity + ":" + document id + ":" + op id.
 //
 // The rule. Every record but the creating one names the record it was made
-// on ("base_op"; a record without one is given the record of its
-// "base_version" on the chain held when it is first applied, a cancel the
-// chain's last live one). The chain starts at the creating record; at each
+// on ("base_op"). A record without one is placed by the records held, never
+// by when it came: by its "base_version" on the walk of the records from the
+// creating one (at each step the first of those placed on it, as below,
+// cancels without a base left out), the first such cancel on the walk's last
+// live record stamped before it, any other on that cancel. The chain starts
+// at the creating record; at each
 // step the next record is, among those made on the current one that can
 // follow it (edit, delete or cancel after a live version; restore after a
 // deleted one), the first by: cancel, then delete, then edit or restore; then
@@ -23,7 +26,9 @@
 // undoing: the reversal of its own version and the posting of the version it
 // was made on again. Each set of rows has ids derived from the record's op id
 // (the creating record keeps the plain ids), so the rows are a function of the
-// records held, and the books net to the current version of the chain.
+// records held, and the books net to the current version of the chain. A
+// record that a newcomer places elsewhere (or that comes back on the chain)
+// has the rows of its old place taken out and those of the new one written.
 #include <any>
 #include <functional>
 #include <memory>
@@ -51,6 +56,9 @@ struct HistoryEntry {
   std::string opType;
   std::string hlc;
   std::optional<std::string> baseOp;  // none for the creating record
+  // A change that names no record it was made on: baseOp is where the
+  // records held place it, worked out afresh whenever they change.
+  bool placedByVersion = false;
   std::optional<std::string> userId;
   std::shared_ptr<const Body> body;
   // The creating record of a document whose stock rows are named by the

@@ -84,6 +84,65 @@ void deleteLinesNotIn(StoreContext& context, const std::string& invoiceId,
   context.connection.markChanged("invoice_lines");
 }
 
+// The members of `wanted` whose values the stored row does not hold already:
+// all that a write of it has to change.
+template <typename Companion>
+Companion changedColumns(const typename Companion::RowType& stored, const Companion& wanted) {
+  const Companion held = Companion::of(stored);  // a nullable column holding nothing is absent
+  std::vector<const void*> heldFields;
+  std::vector<const void*> wantedFields;
+  Companion::forEachField(held, [&](const auto&, const auto& field) { heldFields.push_back(&field); });
+  Companion::forEachField(wanted, [&](const auto&, const auto& field) { wantedFields.push_back(&field); });
+  Companion changed;
+  std::size_t i = 0;
+  Companion::forEachField(changed, [&](const auto&, auto& field) {
+    using Field = std::remove_cvref_t<decltype(field)>;
+    const Field& want = *static_cast<const Field*>(wantedFields[i]);
+    const Field& have = *static_cast<const Field*>(heldFields[i]);
+    ++i;
+    if (!want.present()) return;
+    using Stored = std::remove_cvref_t<decltype(want.value())>;
+    const bool same = have.present() ? want.value() == have.value() : want.value() == Stored{};
+    if (!same) field = want;
+  });
+  return changed;
+}
+
+// Writes the row and lines the chain leaves over those stored: only the
+// columns and lines that differ, the lines it no longer has taken out.
+void writeChangedInvoice(StoreContext& context, const std::optional<StoredInvoice>& stored,
+                         const InvoicesCompanion& row, const std::vector<InvoiceLinesCompanion>& lines) {
+  if (!stored) {  // the rows went with their firm and the history stayed
+    sql::insert(context.connection, row, sql::OnConflict::Update);
+    writeLines(context, lines);
+    return;
+  }
+  const InvoicesCompanion changed = changedColumns(stored->header, row);
+  if (!(changed == InvoicesCompanion{})) sql::update(context.connection, changed, "\"id\" = ?1", {stored->header.id});
+  std::map<std::string, const InvoiceLine*> held;
+  for (const InvoiceLine& line : stored->lines) held.emplace(line.id, &line);
+  for (const InvoiceLinesCompanion& line : lines) {
+    const auto found = held.find(line.id.value());
+    if (found == held.end()) {
+      sql::insert(context.connection, line, sql::OnConflict::Update);
+      continue;
+    }
+    const InvoiceLinesCompanion lineChanges = changedColumns(*found->second, line);
+    if (!(lineChanges == InvoiceLinesCompanion{})) {
+      sql::update(context.connection, lineChanges, "\"id\" = ?1", {line.id.value()});
+    }
+    held.erase(found);
+  }
+  for (const auto& [id, line] : held) {
+    auto statement = context.connection.cached("invoice.deleteLine", [] {
+      return "DELETE FROM invoice_lines WHERE id = ?1";
+    });
+    statement->bind(1, id);
+    statement->run();
+    context.connection.markChanged("invoice_lines");
+  }
+}
+
 void updateInvoice(StoreContext& context, const InvoicesCompanion& row, const std::string& invoiceId) {
   sql::update(context.connection, row, "\"id\" = ?1", {invoiceId});
 }
@@ -247,9 +306,7 @@ void writeInvoiceState(StoreContext& context, ReadRecords& read, const std::stri
     row.version = ++version;
   }
   row.editedAfterFiling = editedAfterFiling;
-  sql::insert(context.connection, row, sql::OnConflict::Update);
-  deleteLinesNotIn(context, invoiceId, lines);
-  writeLines(context, lines);
+  writeChangedInvoice(context, readInvoice(context, invoiceId), row, lines);
   // snapshots written for edits that a later record took off the chain (no
   // version can be higher than the count of records held)
   for (std::int64_t v = 1; v <= static_cast<std::int64_t>(held); ++v) {

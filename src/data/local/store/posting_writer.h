@@ -2,8 +2,9 @@
 // The one writer of the books: ledger entries, stock movements and serial
 // entries. Every row has an id derived from its document and version, and
 // every write is an insert that does nothing when the id exists, so applying
-// a record twice leaves the rows of one application. Rows are never updated
-// or deleted; a replaced version is cancelled by mirror rows.
+// a record twice leaves the rows of one application. Rows are never updated;
+// a replaced version is cancelled by mirror rows. Only the history of a
+// document takes out the rows of a record it places anew (document_history.h).
 #include <cstdint>
 #include <functional>
 #include <optional>

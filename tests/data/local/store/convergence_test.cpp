@@ -138,9 +138,14 @@ TEST(Convergence, DevicesReceivingOneHistoryInAnyOrderKeepTheSameBooks) {
 
 // One computer of the shop: its file, its store (made again on a restart, as
 // the program does at open) and its clock, which may run ahead of the others.
+// One that sends goods records as other clients do names only the version
+// each was made on, never the record.
 class Computer {
 public:
-  Computer(std::string node, std::int64_t skewMillis) : node_(std::move(node)), skew_(skewMillis) { restart(); }
+  Computer(std::string node, std::int64_t skewMillis, bool goodsWithoutBaseRecord = false)
+      : node_(std::move(node)), skew_(skewMillis), goodsWithoutBaseRecord_(goodsWithoutBaseRecord) {
+    restart();
+  }
 
   void restart() {
     store_ = std::make_unique<LocalStore>(database, [] { return fixedNow(); });
@@ -154,6 +159,10 @@ public:
     wall_ += 7;
     SyncOp op{core::DeterministicId::uuid5(node_ + ":op:" + std::to_string(serial_++)), entity, id, opType,
               std::move(payload), hlc_->next(), std::string("user-" + node_)};
+    if (goodsWithoutBaseRecord_ && entity.starts_with("goods_")) {
+      sql::inTransaction(database.connection(), [&] { store_->apply(op); });
+      return op;
+    }
     store_->record(op);
     // the store keeps the record as it queued it (with the version it was made on)
     sql::Statement queued(database.connection(), "SELECT payload FROM outbox WHERE op_id = ?1");
@@ -227,6 +236,7 @@ public:
 private:
   std::string node_;
   std::int64_t skew_;
+  bool goodsWithoutBaseRecord_;
   std::int64_t wall_ = 1775000000000;
   std::uint64_t serial_ = 0;
   std::unique_ptr<LocalStore> store_;
@@ -281,11 +291,13 @@ TEST(Convergence, ComputersChangingTheSameDocumentsWhileApartEndAlike) {
       }
     }
 
-    // two or three computers; one clock runs minutes ahead of the others
+    // two or three computers; one clock runs minutes ahead of the others; on
+    // half the seeds one of them sends its goods records as other clients do
     const int count = 2 + seed % 2;
     std::vector<std::unique_ptr<Computer>> computers;
     for (int c = 0; c < count; ++c) {
-      computers.push_back(std::make_unique<Computer>(std::string(1, char('a' + c)), c == 1 ? 4 * 60000 : 0));
+      computers.push_back(std::make_unique<Computer>(std::string(1, char('a' + c)), c == 1 ? 4 * 60000 : 0,
+                                                     seed % 4 < 2 && c == seed % count));
       computers.back()->receive(shared, random);
     }
 

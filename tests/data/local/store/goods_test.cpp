@@ -99,6 +99,41 @@ protected:
   static SequenceCase row(std::string label, std::vector<SyncOp> records, const Books& books) {
     return {std::move(label), std::move(records), books.stock, books.ledger, books.serials};
   }
+
+  struct ConcurrentCase {
+    std::string label;
+    std::vector<SyncOp> changes;
+    Books books;
+    std::vector<std::string> superseded;
+  };
+
+  // In every order of arrival, twice over, the books end the same and net to
+  // the winner; the losers are refused records.
+  void expectAlikeInEveryOrder(const SyncOp& first, const ConcurrentCase& row) {
+    SCOPED_TRACE(row.label);
+    const auto byId = [](const SyncOp& a, const SyncOp& b) { return a.opId < b.opId; };
+    std::vector<SyncOp> order = row.changes;
+    std::sort(order.begin(), order.end(), byId);
+    std::optional<std::string> expected;
+    do {
+      clearDocuments();
+      apply(first);
+      for (const SyncOp& record : order) apply(record);
+      for (const SyncOp& record : order) apply(record);
+      const std::string dump = canonicalDump(database);
+      if (!expected) expected = dump;
+      ASSERT_EQ(firstDifference(dump, *expected), "") << "another order of arrival ended otherwise";
+    } while (std::next_permutation(order.begin(), order.end(), byId));
+    EXPECT_EQ(stock(), row.books.stock);
+    EXPECT_EQ(ledger(), row.books.ledger);
+    EXPECT_EQ(serials(), row.books.serials);
+    expectJournalsBalance();
+    std::vector<std::string> wanted = row.superseded;
+    std::sort(wanted.begin(), wanted.end());
+    std::string text;
+    for (const std::string& id : wanted) text += (text.empty() ? "" : "; ") + id;
+    EXPECT_EQ(rows("SELECT op_id FROM sync_rejections WHERE reason = 'superseded' ORDER BY op_id"), text);
+  }
 };
 
 TEST_F(GoodsRecords, CreatePostsVersionOneOnce) {
@@ -235,14 +270,8 @@ TEST_F(GoodsRecords, ConcurrentChangesEndAlikeInEveryOrder) {
   const SyncOp binB = on(remove("goods_in", 1), first, "b", 5500);
   const SyncOp restoreB = on(restore("goods_in", 2), binB, "b", 5600);
   const SyncOp editAfterB = on(edit("goods_in", 2), editB, "b", 7000);
-  struct Case {
-    std::string label;
-    std::vector<SyncOp> changes;
-    Books books;
-    std::vector<std::string> superseded;
-  };
   const Books inSmaller{"item-b@g1 4000", "purchases/- 4000; receivables/sup-1 -4000", ""};
-  const std::vector<Case> cases = {
+  const std::vector<ConcurrentCase> cases = {
       {"two edits: the higher stamp", {editA, editB}, inSmaller, {editA.opId}},
       {"an edit on the winner follows it", {editA, editB, editAfterB}, inEdited, {editA.opId}},
       {"an edit and a cancel: the cancel", {editB, cancelA}, noBooks, {editB.opId}},
@@ -252,34 +281,46 @@ TEST_F(GoodsRecords, ConcurrentChangesEndAlikeInEveryOrder) {
       {"two cancels: the first", {cancelA, cancelB}, noBooks, {cancelA.opId}},
       {"a bin and a restore", {binB, restoreB}, inFirst, {}},
   };
-  const auto byId = [](const SyncOp& a, const SyncOp& b) { return a.opId < b.opId; };
-  for (const Case& row : cases) {
-    SCOPED_TRACE(row.label);
-    std::vector<SyncOp> order = row.changes;
-    std::sort(order.begin(), order.end(), byId);
-    std::optional<std::string> expected;
-    do {
-      clearDocuments();
-      apply(first);
-      for (const SyncOp& record : order) apply(record);
-      for (const SyncOp& record : order) apply(record);
-      const std::string dump = canonicalDump(database);
-      if (!expected) expected = dump;
-      ASSERT_EQ(firstDifference(dump, *expected), "") << "another order of arrival ended otherwise";
-    } while (std::next_permutation(order.begin(), order.end(), byId));
-    EXPECT_EQ(stock(), row.books.stock);
-    EXPECT_EQ(ledger(), row.books.ledger);
-    EXPECT_EQ(serials(), row.books.serials);
-    expectJournalsBalance();
-    std::vector<std::string> wanted = row.superseded;
-    std::sort(wanted.begin(), wanted.end());
-    EXPECT_EQ(rows("SELECT op_id FROM sync_rejections WHERE reason = 'superseded' ORDER BY op_id"),
-              [&] {
-                std::string text;
-                for (const std::string& id : wanted) text += (text.empty() ? "" : "; ") + id;
-                return text;
-              }());
-  }
+  for (const ConcurrentCase& row : cases) expectAlikeInEveryOrder(first, row);
+}
+
+// The same kind of changes as other clients send them, naming only the
+// version they were made on ("base_version"; a cancel names none): each is
+// placed by the records held, whatever came first, so every order of arrival
+// ends alike. A cancel undoes the version stamped last before it.
+TEST_F(GoodsRecords, ChangesThatNameOnlyTheirVersionEndAlikeInEveryOrder) {
+  const SyncOp first = create("goods_in");
+  const auto by = [](SyncOp record, const std::string& node, std::int64_t at) {
+    record.hlc = stamp(at, 0, node);
+    record.opId = "op-" + record.opType + "-" + node + "-" + std::to_string(at);
+    return record;
+  };
+  const Json smaller = with(firstContent(), {{"lines", Json::array({line("L5", "item-b", 4000)})},
+                                             {"total_paise", 4000}, {"tcs_paise", 0}});
+  const SyncOp editA = by(edit("goods_in", 1), "a", 5000);
+  const SyncOp editB = by(edit("goods_in", 1, 0, smaller), "b", 6000);
+  const SyncOp editOnVersion2 = by(edit("goods_in", 2), "b", 7000);
+  const SyncOp cancelBefore = by(cancel("goods_in"), "b", 4000);
+  const SyncOp cancelAfter = by(cancel("goods_in", 0, editedContent()), "b", 6500);
+  const SyncOp cancelLast =
+      by(record("goods_in", "cancel", with(firstContent(), {{"cancelled_at", "2026-04-20T10:00:00Z"}}), 0), "c", 8000);
+  const SyncOp binB = by(remove("goods_in", 1), "b", 5500);
+  const SyncOp restoreB = by(restore("goods_in", 2), "b", 5600);
+  const SyncOp editAfterRestore = by(edit("goods_in", 3), "a", 7500);
+  const Books inSmaller{"item-b@g1 4000", "purchases/- 4000; receivables/sup-1 -4000", ""};
+  const std::vector<ConcurrentCase> cases = {
+      {"an edit and a cancel stamped after it: the edit's version cancelled", {editA, cancelAfter}, noBooks, {}},
+      {"an edit and a cancel stamped before it: the cancel", {editA, cancelBefore}, noBooks, {editA.opId}},
+      {"two edits: the higher stamp", {editA, editB}, inSmaller, {editA.opId}},
+      {"an edit of version 2 follows the edit that made it", {editA, editB, editOnVersion2}, inEdited, {editA.opId}},
+      {"an edit and a bin: the bin", {editA, binB}, noBooks, {editA.opId}},
+      {"a bin, its restore and an edit of version 3", {binB, restoreB, editAfterRestore}, inEdited, {}},
+      {"two cancels after an edit: the first", {editA, cancelAfter, cancelLast}, noBooks, {cancelLast.opId}},
+  };
+  for (const ConcurrentCase& row : cases) expectAlikeInEveryOrder(first, row);
+  // the first cancel's day stands, whichever came first (the last case's)
+  EXPECT_EQ(rows("SELECT DISTINCT entry_date FROM ledger_entries WHERE source_type = 'purchase_cancel'"),
+            "2026-04-01");
 }
 
 // Line ids are unique within a document only: documents of other clients

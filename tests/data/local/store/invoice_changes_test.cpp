@@ -169,6 +169,38 @@ TEST_F(InvoiceChangesTest, AnEditMirrorsTheOldVersionAndPostsTheNew) {
   }
 }
 
+// A pulled edit writes only what it changes: the lines it keeps as they
+// were are not written again, nor the columns of the bill it leaves alone;
+// a dropped line goes, and the bill ends as a whole write would leave it.
+TEST_F(InvoiceChangesTest, AnEditWritesOnlyTheRowsAndColumnsItChanges) {
+  const LineDraft kept{"l3", trackedItem, 1000, 20000};
+  applyAll({finalize("inv-1", bill("sale", {saleLine, kept, serialLine}))});
+  db().exec("CREATE TEMP TABLE touched (what TEXT)");
+  db().exec("CREATE TEMP TRIGGER line_written AFTER UPDATE ON invoice_lines "
+            "BEGIN INSERT INTO touched VALUES ('line ' || NEW.id); END");
+  db().exec("CREATE TEMP TRIGGER line_added AFTER INSERT ON invoice_lines "
+            "BEGIN INSERT INTO touched VALUES ('new line ' || NEW.id); END");
+  db().exec("CREATE TEMP TRIGGER line_dropped AFTER DELETE ON invoice_lines "
+            "BEGIN INSERT INTO touched VALUES ('dropped line ' || OLD.id); END");
+  db().exec("CREATE TEMP TRIGGER party_written AFTER UPDATE OF party_id, series_id, number ON invoices "
+            "BEGIN INSERT INTO touched VALUES ('bill party or number'); END");
+  // l1 sells more, l3 stays as it was, l2 goes
+  const LineDraft more{"l1", trackedItem, 3000, 50000};
+  const Json edited = bill("sale", {more, kept});
+  applyTwice(edit("inv-1", 1, edited));
+  EXPECT_EQ(rowsText(database, "SELECT what, count(*) FROM touched GROUP BY what ORDER BY what"),
+            "dropped line l2=1 line l1=1");
+  EXPECT_EQ(rowsText(database, "SELECT id, position, qty_milli FROM invoice_lines WHERE invoice_id = 'inv-1' "
+                               "ORDER BY position"),
+            "l1/1=3000 l3/2=1000");
+  db().exec("DELETE FROM touched");
+  // the same content again (version 3): only the header's version and edit marks change
+  applyTwice(edit("inv-1", 2, edited));
+  EXPECT_EQ(rowsText(database, "SELECT what FROM touched"), "");
+  EXPECT_EQ(invoiceColumn("inv-1", "version"), "3");
+  expectBooksOf({finalize("inv-1", edited)});
+}
+
 TEST_F(InvoiceChangesTest, AnEditOfTheDateMovesTheWholePosting) {
   applyTwice(finalize("inv-1", bill("sale", {saleLine})));
   applyTwice(edit("inv-1", 1, bill("sale", {saleLine}, {{"invoice_date", "2026-03-15"}})));
@@ -376,6 +408,14 @@ TEST_F(InvoiceChangesTest, ACancelMirrorsWhatTheVersionActuallyPosted) {
 TEST_F(InvoiceChangesTest, EditAndCancelChangeOnlyAFinalBill) {
   const Json first = bill("sale", {saleLine, serialLine}, referred);
   const Json changed = bill("sale", {LineDraft{"l1", trackedItem, 4000, 50000}});
+  // a cancel that names no record it was made on undoes what was stamped
+  // before it: the edit that loses to it is stamped after it
+  const SyncOp editAfterCancel = [&] {
+    SyncOp record = edit("inv-1", 1, changed);
+    record.hlc = stamp(3500);
+    record.opId = "op-invoice-inv-1-edit-" + record.hlc;
+    return record;
+  }();
   struct Case {
     std::string label;
     std::vector<SyncOp> history;
@@ -387,7 +427,7 @@ TEST_F(InvoiceChangesTest, EditAndCancelChangeOnlyAFinalBill) {
        {finalize("inv-1", first), cancel("inv-1")},
        {invoiceOp("inv-1", "cancel", {{"cancelled_at", "2026-04-03T10:00:00Z"}}, stamp(5000)),
         bin("inv-1", "restore", 1)},
-       {edit("inv-1", 1, changed), bin("inv-1", "delete", 1)}},
+       {editAfterCancel, bin("inv-1", "delete", 1)}},
       {"binned",
        {finalize("inv-1", first), bin("inv-1", "delete", 1)},
        {edit("inv-1", 2, changed), bin("inv-1", "delete", 2)},
