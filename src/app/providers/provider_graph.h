@@ -60,7 +60,9 @@ class SyncEngine;
 namespace tamvio::app {
 
 class CounterFirm;
+class CounterGodown;
 class FirmViewAll;
+class LastSalesman;
 class HsnTable;
 class LiveViews;
 class PrintSettingsNotifier;
@@ -143,6 +145,8 @@ public:
   const BillPdfMakers& billPdfMakers();
   // The HSN and SAC list: one for the run, read at its first use.
   HsnTable& hsnTable();
+  // The salesman of the last bill saved with one on this computer, whatever business is open.
+  LastSalesman& lastSalesman();
 
   // ---- The open business (NoBusinessOpen when none is)
 
@@ -152,6 +156,7 @@ public:
   // What runs the views' recomputes after a change (empty: inside the commit).
   const data::repositories::Later& later() const { return services_.later; }
   CounterFirm& counterFirm();
+  CounterGodown& counterGodown();
   FirmViewAll& firmViewAll();
   // The active firms this user may work in, by name (empty without a business).
   std::vector<std::string> myFirmIds() const;
@@ -221,6 +226,7 @@ private:
   std::unique_ptr<print::Fonts> printFonts_;
   std::unique_ptr<BillPdfMakers> billPdfMakers_;
   std::unique_ptr<HsnTable> hsnTable_;
+  std::unique_ptr<LastSalesman> lastSalesman_;
 };
 
 }  // namespace tamvio::app
