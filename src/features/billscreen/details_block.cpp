@@ -337,11 +337,11 @@ private:
     const int at = grid_->rowCount();
     auto* label = new QLabel(this);
     label->setObjectName(control->objectName() + "-label");
-    label->setWordWrap(true);
-    label->setMaximumWidth(labelWidth);
+    label->setWordWrap(true);  // a long label takes two lines in its fixed column
+    label->setFixedWidth(labelWidth);
     label->setBuddy(control);
     ui::setTextStyle(label, "bodySmall");
-    grid_->addWidget(label, at, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid_->addWidget(label, at, 0, Qt::AlignVCenter);
     grid_->addWidget(control, at, 1);
     return Row{label, control};
   }
