@@ -6,6 +6,7 @@
 
 #include "core/date_text.h"
 #include "core/text.h"
+#include "domain/posting/posting_rules.h"
 #include "features/billpage/bill_draft.h"
 
 namespace tamvio::features::billpage {
@@ -126,6 +127,34 @@ void chooseFirm(BillDraft& draft, const std::string& firmId) {
 std::optional<std::string> godownOf(BillDraft& draft, const std::optional<std::string>& counterGodown) {
   if (!draft.godownChosen) draft.godownId = counterGodown;
   return draft.godownId;
+}
+
+std::vector<Referrer> referrersOf(const std::vector<data::repositories::PartyBalance>& parties) {
+  std::vector<Referrer> referrers;
+  for (const auto& row : parties) {
+    const auto& party = row.party;
+    if (party.commissionKind) {
+      referrers.push_back({party.id, party.name, *party.commissionKind, party.commissionValue.value_or(0)});
+    }
+  }
+  return referrers;
+}
+
+void chooseReferrer(BillDraft& draft, std::optional<std::string> partyId) {
+  draft.referrerId = std::move(partyId);
+  draft.typedCommission.reset();
+}
+
+std::int64_t commission(const BillDraft& draft, std::int64_t subtotalPaise, const std::vector<Referrer>& referrers) {
+  if (draft.kind != "sale" || !draft.referrerId) return 0;
+  std::int64_t amount = 0;
+  const auto found = std::find_if(referrers.begin(), referrers.end(),
+                                  [&draft](const Referrer& referrer) { return referrer.id == *draft.referrerId; });
+  if (found != referrers.end()) {
+    amount = domain::posting::PostingRules::commissionFor(found->kind, found->value, subtotalPaise);
+  }
+  if (draft.typedCommission) amount = *draft.typedCommission;
+  return std::clamp<std::int64_t>(amount, 0, std::max<std::int64_t>(subtotalPaise, 0));
 }
 
 std::vector<std::string> fieldSuggestions(const std::vector<std::string>& earlier, const std::string& typed) {

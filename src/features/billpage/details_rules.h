@@ -3,10 +3,13 @@
 // bill date and what follows from it (payment terms, due date, valid-until
 // date), and how the salesman, the firm and the godown settle on a draft.
 // Plain values over the draft; dates are business dates "yyyy-MM-dd".
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "data/repositories/party_balance_rows.h"
 
 namespace tamvio::features::billpage {
 
@@ -87,6 +90,25 @@ void chooseFirm(BillDraft& draft, const std::string& firmId);
 // The draft's godown when it is settled, else the counter godown, which is
 // kept on the draft without settling it.
 std::optional<std::string> godownOf(BillDraft& draft, const std::optional<std::string>& counterGodown);
+
+// A party that earns a commission when it refers a sale.
+struct Referrer {
+  std::string id;
+  std::string name;
+  std::string kind;        // "percent" (value in basis points) or a flat amount (value in paise)
+  std::int64_t value = 0;
+};
+
+// The parties of the list (by name) whose commission kind is set.
+std::vector<Referrer> referrersOf(const std::vector<data::repositories::PartyBalance>& parties);
+// The referrer chosen on a sale (none: "No one"); a commission typed for the one before goes.
+void chooseReferrer(BillDraft& draft, std::optional<std::string> partyId);
+// The referrer's commission on a sale of the given subtotal, in paise:
+//  1. not a sale, or no referrer: 0;
+//  2. a referrer among `referrers`: its kind and value on the subtotal; one that is not: 0;
+//  3. a commission typed by hand replaces that amount;
+//  4. never below 0 nor above the subtotal.
+std::int64_t commission(const BillDraft& draft, std::int64_t subtotalPaise, const std::vector<Referrer>& referrers);
 
 // Up to 8 earlier values containing the typed text (trimmed, any case) but
 // not equal to it; every earlier value while nothing is typed.

@@ -22,11 +22,14 @@
 #include "data/local/tables/business_table.h"
 #include "data/repositories/billing_repository.h"
 #include "domain/billing/transaction_prefixes.h"
+#include "domain/tax/gst_states.h"
+#include "domain/tax/tax_switches.h"
 #include "features/billpage/bill_draft.h"
 #include "features/billpage/details_rules.h"
 #include "features/billscreen/bill_blocks.h"
 #include "features/billscreen/bill_field_box.h"
 #include "features/billscreen/bill_page_host.h"
+#include "features/billscreen/bill_preview.h"
 #include "features/billscreen/day_picker.h"
 #include "features/staff/salesman_dropdown.h"
 #include "l10n/app_localizations.h"
@@ -163,6 +166,16 @@ public:
     });
     dueRow_ = addRow(due_);
 
+    state_ = dropDown("bp-state", this);
+    for (const auto& state : domain::tax::GstStates::all()) {
+      state_->addItem(qtext(std::string(state.name)), qtext(std::string(state.code)));
+    }
+    connect(state_, &QComboBox::activated, this, [this](int index) {
+      const std::string code = state_->itemData(index).toString().toStdString();
+      change([&](BillDraft& d) { d.placeOfSupply = code; });
+    });
+    stateRow_ = addRow(state_);
+
     deliverBy_ = dateButton("bp-deliver-by", "calendar_today", this);
     connect(deliverBy_, &QPushButton::clicked, this, [this] {
       pickDay(deliverBy_, plusDays(today(), deliverByDays), today(), plusDays(today(), daysAhead),
@@ -193,6 +206,15 @@ public:
     godown_->setObjectName("bp-godown");
     godownRow_ = addRow(godown_);
 
+    referrer_ = dropDown("bp-referrer", this);
+    connect(referrer_, &QComboBox::activated, this, [this](int index) {
+      const QVariant id = referrer_->itemData(index);
+      change([&](BillDraft& d) {
+        chooseReferrer(d, id.isNull() ? std::nullopt : std::optional(id.toString().toStdString()));
+      });
+    });
+    referrerRow_ = addRow(referrer_);
+
     fields_ = new QWidget(this);
     fieldColumn_ = new QVBoxLayout(fields_);
     fieldColumn_->setContentsMargins(0, 0, 0, 0);
@@ -210,6 +232,8 @@ public:
     listenings_.push_back(views.allFirms()->changed.listen(again));
     listenings_.push_back(graph.firmsChanged.listen(again));
     listenings_.push_back(graph.counterGodown().changed().listen(again));
+    parties_ = views.parties("");
+    listenings_.push_back(parties_->changed.listen(again));
     rebuild();
   }
 
@@ -284,6 +308,21 @@ public:
     showRow(dueRow_, rows.due, texts.dueDate());
     if (rows.due) setTextIfChanged(due_, shownDay(dueDateOf(*draft, now, settings.businessTermsDays), ""));
 
+    // 5. The state of supply, when the business asks for it.
+    bool askState = false;
+    if (business) {
+      try {
+        askState = domain::tax::TaxSwitches::of(business->gstMode, business->taxSettings).placeOfSupply();
+      } catch (const std::exception&) {
+        askState = false;  // unreadable switches: the row stays away, the preview decides the tax
+      }
+    }
+    showRow(stateRow_, askState, texts.bpStateOfSupply());
+    if (askState) {
+      const auto place = placeOf(graph, *draft);
+      selectData(state_, place ? QVariant(qtext(*place)) : QVariant());
+    }
+
     // 6, 7. Deliver by on a sale order, valid until on a quotation.
     showRow(deliverByRow_, rows.deliverBy, texts.deliverBy());
     setTextIfChanged(deliverBy_, shownDay(draft->validUntil, texts.optional()));
@@ -321,6 +360,18 @@ public:
         }
       }
       setTextIfChanged(godown_, name);
+    }
+
+    // 12. Referred by, on a sale, when some party earns a commission.
+    const auto referrers = referrersNow();
+    const bool referred = draft->kind == "sale" && !referrers.empty();
+    showRow(referrerRow_, referred, texts.referredBy());
+    if (referred) {
+      std::vector<std::pair<QVariant, QString>> entries{{QVariant(), qtext(texts.noReferrer())}};
+      for (const auto& referrer : referrers) entries.emplace_back(qtext(referrer.id), qtext(referrer.name));
+      fillIfChanged(referrer_, entries);
+      const int index = draft->referrerId ? referrer_->findData(qtext(*draft->referrerId)) : 0;
+      selectData(referrer_, referrer_->itemData(index < 0 ? 0 : index));
     }
 
     // 13. The business's own fields of this kind, in slot order.
@@ -389,6 +440,11 @@ private:
     }
   }
 
+  std::vector<Referrer> referrersNow() const {
+    const auto& parties = parties_->value().value();
+    return parties ? referrersOf(*parties) : std::vector<Referrer>{};
+  }
+
   std::string today() const { return core::BusinessDate::today(host_.context().clock); }
 
   std::optional<int> businessTerms() {
@@ -419,8 +475,13 @@ private:
   Row salesmanRow_{};
   QComboBox* firm_;
   Row firmRow_{};
+  QComboBox* state_;
+  Row stateRow_{};
   QLabel* godown_;
   Row godownRow_{};
+  QComboBox* referrer_;
+  Row referrerRow_{};
+  app::ViewPtr<std::vector<data::repositories::PartyBalance>> parties_;
   QWidget* fields_;
   QVBoxLayout* fieldColumn_;
   std::map<std::string, BillFieldBox*> boxes_;

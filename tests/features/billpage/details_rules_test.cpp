@@ -179,6 +179,40 @@ TEST(DetailsRules, FirmAndGodownSettling) {
   EXPECT_EQ(godownOf(edited, "g1"), "g2");
 }
 
+// 2.5 % of 1,000.00 is 25.00; a flat 500.00 on 300.00 is 300.00; a typed amount wins, within the subtotal.
+TEST(DetailsRules, ReferrerCommission) {
+  const std::vector<Referrer> referrers{{"r1", "Ravi", "percent", 250}, {"r2", "Sunil", "amount", 50000}};
+  struct Case {
+    std::string label;
+    std::string kind;
+    std::optional<std::string> referrer;
+    std::optional<std::int64_t> typed;
+    std::int64_t subtotal;
+    std::int64_t expected;
+  };
+  for (const Case& c : {
+           Case{"percent", "sale", "r1", std::nullopt, 100000, 2500},
+           Case{"flat, capped at the subtotal", "sale", "r2", std::nullopt, 30000, 30000},
+           Case{"flat", "sale", "r2", std::nullopt, 90000, 50000},
+           Case{"typed", "sale", "r1", 1234, 100000, 1234},
+           Case{"typed above the subtotal", "sale", "r1", 200000, 100000, 100000},
+           Case{"no referrer", "sale", std::nullopt, 1234, 100000, 0},
+           Case{"no longer a referrer", "sale", "gone", std::nullopt, 100000, 0},
+           Case{"not a sale", "quotation", "r1", std::nullopt, 100000, 0},
+       }) {
+    BillDraft draft(false, c.kind, 1);
+    draft.referrerId = c.referrer;
+    draft.typedCommission = c.typed;
+    EXPECT_EQ(commission(draft, c.subtotal, referrers), c.expected) << c.label;
+  }
+  BillDraft draft(false, "sale", 1);
+  draft.referrerId = "r1";
+  draft.typedCommission = 999;
+  chooseReferrer(draft, "r2");
+  EXPECT_EQ(draft.typedCommission, std::nullopt);  // changing the referrer drops a typed commission
+  EXPECT_EQ(commission(draft, 100000, referrers), 50000);
+}
+
 TEST(DetailsRules, FieldSuggestions) {
   const std::vector<std::string> earlier{"Gate 2", "gate", "Back Gate", "Front", "GATE 9", "Gate 3",
                                          "Gate 4", "Gate 5", "Gate 6", "Gate 7", "Gate 8"};

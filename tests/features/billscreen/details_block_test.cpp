@@ -272,6 +272,30 @@ TEST(DetailsBlock, RowsOfOtherKinds) {
   EXPECT_EQ(purchase.supplierBillDate, "2026-04-14");
 }
 
+// The state of supply is stored as its code; choosing a referrer drops a typed commission.
+TEST(DetailsBlock, StateOfSupplyAndReferrer) {
+  DetailsRig rig;
+  const std::string ravi = rig.books().addParty("Ravi Agent", std::nullopt);
+  rig.books().updateParty(ravi, Json{{"commission_kind", "percent"}, {"commission_value", 250}});
+  rig.show();
+  EXPECT_EQ(rig.text("bp-state"), "Maharashtra");  // the business's state
+  rig.press("bp-state", {Qt::Key_Home});
+  EXPECT_EQ(rig.draft->placeOfSupply, "35");
+  EXPECT_EQ(rig.text("bp-state"), "Andaman and Nicobar Islands");
+
+  auto* referrer = rig.find<QComboBox>("bp-referrer");
+  ASSERT_NE(referrer, nullptr);
+  EXPECT_EQ(referrer->currentText(), "No one");
+  rig.draft->typedCommission = 5000;
+  rig.press("bp-referrer", {Qt::Key_End});
+  EXPECT_EQ(referrer->currentText(), "Ravi Agent");
+  EXPECT_EQ(rig.draft->referrerId, ravi);
+  EXPECT_EQ(rig.draft->typedCommission, std::nullopt);
+
+  rig.host.open("quotation");
+  EXPECT_FALSE(rig.shows("bp-referrer"));
+}
+
 // The shop's own fields are written back to the draft; number and amount boxes refuse what does not fit.
 TEST(DetailsBlock, CustomFieldsWrittenBack) {
   DetailsRig rig;
