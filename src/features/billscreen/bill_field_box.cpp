@@ -18,6 +18,7 @@
 #include "features/billscreen/bill_page_host.h"
 #include "features/billscreen/day_picker.h"
 #include "features/billscreen/suggestion_popup.h"
+#include "features/signin/sign_in_widgets.h"
 #include "l10n/app_localizations.h"
 #include "ui/field_label.h"
 #include "ui/icon_glyph.h"
@@ -31,7 +32,7 @@ using domain::billing::BillFieldType;
 
 constexpr int textLimit = 100;
 
-QString qtext(const std::string& text) { return QString::fromStdString(text); }
+using signin::qtext;
 
 }  // namespace
 
@@ -171,7 +172,8 @@ void BillFieldBox::pickDate() {
   } catch (const std::exception&) {
     initial = today;
   }
-  pickDay(dateButton_, initial, "2000-01-01", "2100-01-01", [this](const std::string& day) { setValue(day); });
+  pickDay(dateButton_, host_.context().texts().localeName(), initial, "2000-01-01", "2100-01-01",
+          [this](const std::string& day) { setValue(day); });
 }
 
 void BillFieldBox::offerEarlier() {

@@ -13,10 +13,11 @@ QDate dayOf(const std::string& text) { return QDate::fromString(QString::fromStd
 
 }  // namespace
 
-void pickDay(QWidget* anchor, const std::string& initial, const std::string& first, const std::string& last,
-             std::function<void(const std::string& day)> picked) {
+void pickDay(QWidget* anchor, const std::string& localeName, const std::string& initial, const std::string& first,
+             const std::string& last, std::function<void(const std::string& day)> picked) {
   auto* calendar = new QCalendarWidget(anchor);
   calendar->setObjectName("bp-calendar");
+  calendar->setLocale(QLocale(QString::fromStdString(localeName)));
   calendar->setWindowFlags(Qt::Popup);
   calendar->setAttribute(Qt::WA_DeleteOnClose);
   calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);

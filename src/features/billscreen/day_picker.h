@@ -10,7 +10,8 @@ class QWidget;
 
 namespace tamvio::features::billpage {
 
-void pickDay(QWidget* anchor, const std::string& initial, const std::string& first, const std::string& last,
-             std::function<void(const std::string& day)> picked);
+// `localeName` names the language of the month and day names.
+void pickDay(QWidget* anchor, const std::string& localeName, const std::string& initial, const std::string& first,
+             const std::string& last, std::function<void(const std::string& day)> picked);
 
 }  // namespace tamvio::features::billpage

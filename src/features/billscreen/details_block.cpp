@@ -32,6 +32,7 @@
 #include "features/billscreen/bill_preview.h"
 #include "features/billscreen/day_picker.h"
 #include "features/staff/salesman_dropdown.h"
+#include "features/signin/sign_in_widgets.h"
 #include "l10n/app_localizations.h"
 #include "ui/icon_glyph.h"
 
@@ -49,7 +50,7 @@ constexpr int deliverByDays = 3;
 constexpr int validDays = 15;
 const std::string firstDay = "2020-01-01";
 
-QString qtext(const std::string& text) { return QString::fromStdString(text); }
+using signin::qtext;
 
 // Labels and buttons show the draft at once; a text box not while the user types in it.
 template <typename W>
@@ -138,14 +139,14 @@ public:
     supplierDate_ = dateButton("supplier-bill-date", "calendar_today", this);
     connect(supplierDate_, &QPushButton::clicked, this, [this] {
       auto& draft = *host_.draft();
-      pickDay(supplierDate_, draft.supplierBillDate.value_or(billDateOf(draft, today())), firstDay, today(),
+      pickDay(supplierDate_, locale(), draft.supplierBillDate.value_or(billDateOf(draft, today())), firstDay, today(),
               [this](const std::string& day) { change([&](BillDraft& d) { d.supplierBillDate = day; }); });
     });
     supplierDateRow_ = addRow(supplierDate_);
 
     date_ = dateButton("bp-date", "calendar_today", this);
     connect(date_, &QPushButton::clicked, this, [this] {
-      pickDay(date_, billDateOf(*host_.draft(), today()), firstDay, plusDays(today(), daysAhead),
+      pickDay(date_, locale(), billDateOf(*host_.draft(), today()), firstDay, plusDays(today(), daysAhead),
               [this](const std::string& day) { change([&](BillDraft& d) { setBillDate(d, day); }); });
     });
     dateRow_ = addRow(date_);
@@ -161,7 +162,7 @@ public:
       auto& draft = *host_.draft();
       const auto due = dueDateOf(draft, today(), businessTerms());
       const std::string billDate = billDateOf(draft, today());
-      pickDay(due_, due.value_or(billDate), billDate, plusDays(today(), daysAhead),
+      pickDay(due_, locale(), due.value_or(billDate), billDate, plusDays(today(), daysAhead),
               [this](const std::string& day) { change([&](BillDraft& d) { pickDueDate(d, day); }); });
     });
     dueRow_ = addRow(due_);
@@ -178,13 +179,13 @@ public:
 
     deliverBy_ = dateButton("bp-deliver-by", "calendar_today", this);
     connect(deliverBy_, &QPushButton::clicked, this, [this] {
-      pickDay(deliverBy_, plusDays(today(), deliverByDays), today(), plusDays(today(), daysAhead),
+      pickDay(deliverBy_, locale(), plusDays(today(), deliverByDays), today(), plusDays(today(), daysAhead),
               [this](const std::string& day) { change([&](BillDraft& d) { d.validUntil = day; }); });
     });
     deliverByRow_ = addRow(deliverBy_);
     validUntil_ = dateButton("bp-valid-until", "calendar_today", this);
     connect(validUntil_, &QPushButton::clicked, this, [this] {
-      pickDay(validUntil_, plusDays(today(), validDays), today(), plusDays(today(), daysAhead),
+      pickDay(validUntil_, locale(), plusDays(today(), validDays), today(), plusDays(today(), daysAhead),
               [this](const std::string& day) { change([&](BillDraft& d) { d.validUntil = day; }); });
     });
     validUntilRow_ = addRow(validUntil_);
@@ -444,6 +445,8 @@ private:
     const auto& parties = parties_->value().value();
     return parties ? referrersOf(*parties) : std::vector<Referrer>{};
   }
+
+  std::string locale() const { return host_.context().texts().localeName(); }
 
   std::string today() const { return core::BusinessDate::today(host_.context().clock); }
 

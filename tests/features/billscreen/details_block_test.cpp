@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDialog>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #pragma pop_macro("slots")
 #include "features/billpage/bill_draft.h"
 #include "features/billscreen/bill_blocks.h"
+#include "features/billscreen/note_button.h"
 #include "bill_host_rig.h"
 #include "../screen_driver.h"
 
@@ -342,6 +345,43 @@ TEST(DetailsBlock, CustomFieldsWrittenBack) {
   rig.draft->fieldTexts["4"] = "Upstairs";
   rig.host.touch();
   EXPECT_EQ(rig.text("bp-field-4"), "Upstairs");
+}
+
+// The note is written in its dialog: Done keeps it trimmed (none when blank), Cancel changes nothing.
+TEST(DetailsBlock, NoteButton) {
+  DetailsRig rig;
+  rig.show();
+  auto* note = new billpage::NoteButton(rig.host, &rig.window);
+  note->resize(300, note->sizeHint().height());
+  note->show();
+  EXPECT_EQ(note->text(), "Add a note to this bill");
+  const auto write = [&](const QString& typed, const char* button) {
+    note->setFocus();
+    QTest::keyClick(note, Qt::Key_Space);
+    settle();
+    auto* dialog = rig.window.findChild<QDialog*>("bp-note-dialog");
+    ASSERT_NE(dialog, nullptr);
+    auto* field = dialog->findChild<QPlainTextEdit*>("bp-note-text");
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    field->selectAll();
+    if (typed.isEmpty()) QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, typed);
+    auto* press = dialog->findChild<QPushButton*>(button);
+    ASSERT_NE(press, nullptr);
+    press->setFocus();
+    QTest::keyClick(press, Qt::Key_Space);
+    settle();
+  };
+  write("  Back gate  ", "bp-note-done");
+  EXPECT_EQ(rig.draft->notes, "Back gate");
+  EXPECT_EQ(note->text(), "Back gate");
+  write("Front door", "bp-note-cancel");
+  EXPECT_EQ(rig.draft->notes, "Back gate");
+  write(QString(510, 'x'), "bp-note-done");
+  EXPECT_EQ(rig.draft->notes, std::string(500, 'x'));
+  write("", "bp-note-done");
+  EXPECT_EQ(rig.draft->notes, std::nullopt);
+  EXPECT_EQ(note->text(), "Add a note to this bill");
 }
 
 }  // namespace
