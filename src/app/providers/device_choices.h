@@ -1,8 +1,11 @@
 #pragma once
-// Two choices of this computer for one business, kept in its preferences and
-// never synced: the firm used for counter billing ("counter_firm." and the
-// business id) and whether the home figures show all firms together
-// ("firm_view_all." and the business id). Each business keeps its own pair.
+// Choices of this computer, kept in its preferences and never synced. For one
+// business: the firm used for counter billing ("counter_firm." and the
+// business id), the godown its counter sales take goods from
+// ("counter_godown." and the business id) and whether the home figures show
+// all firms together ("firm_view_all." and the business id); each business
+// keeps its own. For every business and user: the salesman of the last bill
+// saved with one ("last_salesman").
 // `set` writes the preference before it changes the value, so a rebuild that
 // reads the preference again sees the new choice; a failing write leaves the
 // value as it was.
@@ -17,20 +20,38 @@ class Preferences;
 
 namespace tamvio::app {
 
-class CounterFirm {
+// An id this computer remembers under one preference key; none: nothing stored.
+class RememberedId {
 public:
-  // The business id is empty when no business is open.
-  CounterFirm(platform::Preferences& preferences, const std::string& businessId);
+  RememberedId(platform::Preferences& preferences, std::string key);
 
   const std::optional<std::string>& value() const { return value_.get(); }
   // None removes the choice.
-  void set(const std::optional<std::string>& firmId);
+  void set(const std::optional<std::string>& id);
   Notice& changed() { return value_.changed; }
 
 private:
   platform::Preferences& preferences_;
   std::string key_;
   Cell<std::optional<std::string>> value_;
+};
+
+class CounterFirm : public RememberedId {
+public:
+  // The business id is empty when no business is open.
+  CounterFirm(platform::Preferences& preferences, const std::string& businessId);
+};
+
+// None: the main godown.
+class CounterGodown : public RememberedId {
+public:
+  CounterGodown(platform::Preferences& preferences, const std::string& businessId);
+};
+
+// Set after a bill with a salesman was saved, never with none.
+class LastSalesman : public RememberedId {
+public:
+  explicit LastSalesman(platform::Preferences& preferences);
 };
 
 class FirmViewAll {

@@ -39,6 +39,7 @@ struct ProviderGraph::Scope {
         queries(*database),
         views(queries, inputs, std::move(today), std::move(later)),
         counterFirm(preferences, businessId),
+        counterGodown(preferences, businessId),
         firmViewAll(preferences, businessId) {}
 
   std::string businessId;
@@ -48,6 +49,7 @@ struct ProviderGraph::Scope {
   ViewInputs inputs;
   LiveViews views;
   CounterFirm counterFirm;
+  CounterGodown counterGodown;
   FirmViewAll firmViewAll;
   ViewPtr<std::vector<local::Firm>> firms;  // the active ones, by name
   std::vector<Listening> listenings;
@@ -95,6 +97,11 @@ ProviderGraph::ProviderGraph(Services services)
 }
 
 ProviderGraph::~ProviderGraph() { closeScope(); }
+
+LastSalesman& ProviderGraph::lastSalesman() {
+  if (!lastSalesman_) lastSalesman_ = std::make_unique<LastSalesman>(services_.preferences);
+  return *lastSalesman_;
+}
 
 PrintSettingsNotifier& ProviderGraph::printSettings() {
   if (!printSettings_) {
@@ -147,6 +154,7 @@ std::shared_ptr<local::AppDatabase> ProviderGraph::database() { return scope().d
 repo::Queries& ProviderGraph::queries() { return scope().queries; }
 LiveViews& ProviderGraph::views() { return scope().views; }
 CounterFirm& ProviderGraph::counterFirm() { return scope().counterFirm; }
+CounterGodown& ProviderGraph::counterGodown() { return scope().counterGodown; }
 FirmViewAll& ProviderGraph::firmViewAll() { return scope().firmViewAll; }
 WorkHold ProviderGraph::hold() { return WorkHold{scope().database, scope().alive}; }
 

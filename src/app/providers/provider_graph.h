@@ -63,7 +63,9 @@ class OpenBills;
 namespace tamvio::app {
 
 class CounterFirm;
+class CounterGodown;
 class FirmViewAll;
+class LastSalesman;
 class HsnTable;
 class LiveViews;
 class PrintSettingsNotifier;
@@ -151,6 +153,8 @@ public:
   // drafts are freed after the event under way, once the pages that showed
   // them have let go (they hear openBillsChanged first).
   features::billpage::OpenBills& openBills() { return *openBills_; }
+  // The salesman of the last bill saved with one on this computer, whatever business is open.
+  LastSalesman& lastSalesman();
 
   // ---- The open business (NoBusinessOpen when none is)
 
@@ -160,6 +164,7 @@ public:
   // What runs the views' recomputes after a change (empty: inside the commit).
   const data::repositories::Later& later() const { return services_.later; }
   CounterFirm& counterFirm();
+  CounterGodown& counterGodown();
   FirmViewAll& firmViewAll();
   // The active firms this user may work in, by name (empty without a business).
   std::vector<std::string> myFirmIds() const;
@@ -231,6 +236,7 @@ private:
   std::unique_ptr<BillPdfMakers> billPdfMakers_;
   std::unique_ptr<HsnTable> hsnTable_;
   std::unique_ptr<features::billpage::OpenBills> openBills_;
+  std::unique_ptr<LastSalesman> lastSalesman_;
 };
 
 }  // namespace tamvio::app

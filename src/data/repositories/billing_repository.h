@@ -192,6 +192,8 @@ public:
   std::string newId() const;
   // Whether the user holds the right; the device is not looked at.
   bool can(std::string_view right) const;
+  // New bills get their numbers from the server when they are saved.
+  bool sharesNumbers() const { return static_cast<bool>(sharedNumbers_); }
 
   // Saves a new document, or a new version of a saved one (request.editing),
   // with the payments made with it; returns the document's id. Steps:

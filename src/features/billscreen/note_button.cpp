@@ -1,0 +1,107 @@
+#include "features/billscreen/note_button.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QPlainTextEdit>
+
+#include <algorithm>
+#include <memory>
+
+#include <QCoro/QCoroTask>
+
+#include "app/errors/error_hooks.h"
+#include "app/root/page_context.h"
+#include "core/text.h"
+#include "features/billpage/bill_draft.h"
+#include "features/billscreen/bill_page_host.h"
+#include "features/repeat/schedule_dialog.h"
+#include "features/signin/sign_in_widgets.h"
+#include "features/sharing/modal_dialog.h"
+#include "l10n/app_localizations.h"
+#include "ui/icon_glyph.h"
+
+namespace tamvio::features::billpage {
+
+namespace {
+
+constexpr int noteLimit = 500;
+constexpr int noteWidth = 420;
+constexpr int noteLines = 3;
+
+using signin::qtext;
+
+// The note as written, or nothing when the dialog was cancelled.
+QCoro::Task<std::optional<std::string>> writeNote(QWidget* parent, const l10n::AppLocalizations& texts,
+                                                  std::string current) {
+  QVBoxLayout* column = nullptr;
+  QPointer<QDialog> dialog = sharing::modalDialog(parent, "bp-note-dialog", qtext(texts.billNote()), &column);
+  auto* field = new QPlainTextEdit(dialog);
+  field->setObjectName("bp-note-text");
+  field->setPlaceholderText(qtext(texts.billNoteHint()));
+  field->setPlainText(qtext(current));
+  field->setTabChangesFocus(true);
+  field->setFixedWidth(noteWidth);
+  field->setFixedHeight(field->fontMetrics().lineSpacing() * noteLines + 2 * field->frameWidth() + 8);
+  // At most 500 characters: what is typed beyond them is cut off.
+  QObject::connect(field, &QPlainTextEdit::textChanged, field, [field] {
+    const QString text = field->toPlainText();
+    if (text.size() <= noteLimit) return;
+    const QSignalBlocker quiet(field);
+    field->setPlainText(text.left(noteLimit));
+    field->moveCursor(QTextCursor::End);
+  });
+  column->addWidget(field);
+  auto written = std::make_shared<std::optional<std::string>>();
+  repeat::addCancelOrGo(dialog, column, texts, "bp-note-cancel", texts.done(), "bp-note-done",
+                        [field, written] { *written = core::trim(field->toPlainText().toStdString()); });
+  field->setFocus();
+  co_await sharing::openUntilClosed(dialog);
+  co_return *written;
+}
+
+}  // namespace
+
+NoteButton::NoteButton(BillPageHost& host, QWidget* parent) : QPushButton(parent), host_(host) {
+  setObjectName("bp-note");
+  setProperty("kind", "outlined");
+  setIcon(ui::glyphIcon("notes", palette().color(QPalette::ButtonText)));
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  connect(this, &QPushButton::clicked, this, [this] { edit(); });
+  sync();
+}
+
+void NoteButton::sync() {
+  const BillDraft* draft = host_.draft();
+  const QString note = draft && draft->notes ? qtext(*draft->notes) : QString();
+  const QString shown = note.isEmpty() ? qtext(host_.context().texts().addBillNote()) : note.simplified();
+  setToolTip(note);
+  // One line, cut with an ellipsis to the width the layout gives.
+  const int room = std::max(0, width() - iconSize().width() - 24);
+  const QString line = fontMetrics().elidedText(shown, Qt::ElideRight, room);
+  if (text() != line) setText(line);
+}
+
+void NoteButton::resizeEvent(QResizeEvent* event) {
+  QPushButton::resizeEvent(event);
+  sync();
+}
+
+void NoteButton::edit() {
+  BillDraft* draft = host_.draft();
+  if (!draft) return;
+  QPointer<NoteButton> guard(this);
+  app::detached(
+      [](QPointer<NoteButton> self, BillPageHost& host, std::string current) -> QCoro::Task<> {
+        const auto written = co_await writeNote(self, host.context().texts(), std::move(current));
+        if (!self || !written || !host.shown() || !host.draft()) co_return;
+        host.draft()->notes = written->empty() ? std::nullopt : std::optional(*written);
+        host.touch();
+        self->sync();
+      }(guard, host_, draft->notes.value_or("")),
+      [guard, &host = host_](const std::exception_ptr& failure) {
+        if (guard) signin::showErrorOver(guard->window(), host.context().texts(), failure);
+      });
+}
+
+}  // namespace tamvio::features::billpage
