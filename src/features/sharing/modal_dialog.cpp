@@ -3,6 +3,8 @@
 #include <QtCore/QFuture>
 #include <QtCore/QPromise>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 #include <QCoro/QCoroFuture>
 
@@ -19,6 +21,21 @@ QDialog* modalDialog(QWidget* parent, const char* objectName, const QString& tit
   (*column)->setContentsMargins(24, 16, 24, 24);
   (*column)->setSpacing(8);
   return dialog;
+}
+
+AnswerButtons addAnswerButtons(QDialog* dialog, QVBoxLayout* column, const QString& no, const char* noKey,
+                               const QString& yes, const char* yesKey) {
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  auto* keep = new QPushButton(no, dialog);
+  keep->setObjectName(noKey);
+  keep->setProperty("kind", "text");
+  auto* go = new QPushButton(yes, dialog);
+  go->setObjectName(yesKey);
+  buttons->addWidget(keep);
+  buttons->addWidget(go);
+  column->addLayout(buttons);
+  return {keep, go};
 }
 
 QCoro::Task<void> openUntilClosed(QDialog* dialog) {

@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 
 class QDialog;
+class QPushButton;
 class QString;
 class QVBoxLayout;
 class QWidget;
@@ -11,6 +12,15 @@ namespace tamvio::features::sharing {
 
 // With the object name and window title, and a column of the usual margins.
 QDialog* modalDialog(QWidget* parent, const char* objectName, const QString& title, QVBoxLayout** column);
+
+// The closing row of a question: right-aligned, a text button that says no,
+// then the filled one that says yes, with their object names.
+struct AnswerButtons {
+  QPushButton* no;
+  QPushButton* yes;
+};
+AnswerButtons addAnswerButtons(QDialog* dialog, QVBoxLayout* column, const QString& no, const char* noKey,
+                               const QString& yes, const char* yesKey);
 
 // Opens the dialog and completes once it is gone.
 QCoro::Task<void> openUntilClosed(QDialog* dialog);
