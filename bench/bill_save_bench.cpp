@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/providers/live_views.h"
+#include "core/deterministic_id.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/queries.h"
 #include "features/billpage/open_bills.h"
@@ -85,13 +86,17 @@ private:
   bool saving_ = false;
 };
 
-// Stock-tracked plain products (no batches, serials or schedules), each
-// sold once at its own price: a sale that asks nothing.
+// Plain products (no batches, serials or schedules) with stock to spare in
+// the main place, sold at their own price or more: a sale that asks nothing.
 std::vector<data::repositories::ItemStock> products(bench::OpenScreens& open) {
+  auto& queries = open.graph.queries();
+  const std::string mainFirm = core::DeterministicId::uuid5("firm:" + open.graph.activeBusiness()->id);
   std::vector<data::repositories::ItemStock> found;
-  for (auto& stock : app::runOnce(open.graph.queries().items())) {
+  for (auto& stock : app::runOnce(queries.items())) {
     const auto& item = stock.item;
-    if (item.trackBatches || item.trackSerials || item.drugSchedule || item.option1 || stock.stockMilli < 1000000) continue;
+    if (item.trackBatches || item.trackSerials || item.drugSchedule || item.option1) continue;
+    // Enough in the main place for every line, so that no stock question comes up.
+    if (item.trackStock && queries.stockHere(item.id, open.graph.currentFirmId(), std::nullopt, mainFirm) < 100000) continue;
     found.push_back(stock);
   }
   return found;
@@ -137,7 +142,7 @@ double pageSave(benchmark::State& state, bench::OpenScreens& open, BenchHost& ho
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     for (QWidget* top : QApplication::topLevelWidgets()) {
       if (qobject_cast<QDialog*>(top) != nullptr && top->isVisible()) {
-        state.SkipWithError("the sale asked a question");
+        state.SkipWithError(("the sale asked a question: " + top->objectName().toStdString()).c_str());
         return 0;
       }
     }

@@ -579,29 +579,33 @@ TEST(BillSaving, EditingAFiledMonthSaysSo) {
   EXPECT_EQ(s.count("SELECT version FROM invoices WHERE id = ?", id), 1);
 }
 
-// A bill made from a delivery slip keeps its source; its rows are billed
-// from the slip's lines.
-TEST(BillSaving, AChallanBecomesABill) {
-  SavingRig s;
-  const auto repository = s.rig.graph->repository();
-  const ItemStock sugar = s.item("Sugar");
-  const data::repositories::BillLine line = s.sugarLine(3000);
-  data::repositories::BillRequest slip;
-  slip.type = "delivery_challan";
-  slip.partyId = s.partyId("Sunita Deshmukh");
-  const std::string challan = repository->createBill({line}, slip);
-  const auto slipLines = app::runOnce(s.rig.graph->queries().bill(challan))->lines;
+// A bill made from a delivery slip or a sale order keeps its source and its
+// rows' source lines; the order's own reservation does not count against it.
+TEST(BillSaving, AnOrderOrAChallanBecomesABill) {
+  for (const std::string kind : {"delivery_challan", "sale_order"}) {
+    SavingRig s;
+    const auto repository = s.rig.graph->repository();
+    const ItemStock sugar = s.item("Sugar");
+    data::repositories::BillRequest source;
+    source.type = kind;
+    source.partyId = s.partyId("Sunita Deshmukh");
+    // All the sugar there is, held back for this customer.
+    const std::string from = repository->createBill({s.sugarLine(sugar.stockMilli)}, source);
+    const auto sourceLines = app::runOnce(s.rig.graph->queries().bill(from))->lines;
 
-  BillDraft& draft = s.host.open("sale", false);
-  draft.partyId = slip.partyId;
-  draft.fromDocumentId = challan;
-  s.addRow(draft, sugar, "", 3000, 4800).sourceLineId = slipLines.front().id;
-  s.save();
-  ASSERT_TRUE(s.finished());
-  const auto saved = s.shownBill();
-  ASSERT_TRUE(saved.has_value()) << s.message();
-  EXPECT_EQ(saved->summary.invoice.sourceDocumentId, challan);
-  EXPECT_EQ(saved->lines.front().sourceLineId, slipLines.front().id);
+    BillDraft& draft = s.host.open("sale", false);
+    draft.partyId = source.partyId;
+    draft.fromDocumentId = from;
+    s.addRow(draft, s.item("Sugar"), "", sugar.stockMilli, 4800).sourceLineId = sourceLines.front().id;
+    s.save();
+    ASSERT_TRUE(s.finished()) << kind;
+    EXPECT_EQ(s.dialog("reserved-check"), nullptr) << kind;
+    const auto saved = s.shownBill();
+    ASSERT_TRUE(saved.has_value()) << kind << ": " << s.message();
+    EXPECT_EQ(saved->summary.invoice.sourceDocumentId, from) << kind;
+    EXPECT_EQ(saved->lines.front().sourceLineId, sourceLines.front().id) << kind;
+    EXPECT_EQ(s.invoiceRecords(saved->summary.invoice.id), 1) << kind;
+  }
 }
 
 }  // namespace
