@@ -7,14 +7,20 @@
 // writes and the same read without the page: createBill with the lines and
 // request the page would send, then the bill read back. Five runs each;
 // "cold" is the first save after the business is opened (the page's views
-// made and filled for the first time), "warm" a save on the same open
-// business afterwards. Counters: min, median and max in milliseconds.
+// made and filled for the first time, except the item costs, which the page
+// holds from the moment it opens as its margin lines need them), "warm" a
+// save on the same open business afterwards. Counters: min, median and max
+// in milliseconds; "busy_after": the views' recomputes a page save leaves on
+// the event loop (as the application runs them), after the bill's view was
+// asked for; "part_*_ms": single reads the checks rest on, the costs' first
+// working out among them.
 // Goal: under 1 s with the checks. TAMVIO_HOME_BENCH_DAYS: fewer days, for a
 // quick look.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -59,7 +65,9 @@ double millisSince(std::chrono::steady_clock::time_point start) {
 // The page as the save sees it: the open drafts, the preview on every touch.
 class BenchHost : public features::billpage::BillPageHost {
 public:
-  explicit BenchHost(bench::OpenScreens& open) : open_(open) {}
+  // The page holds the costs its margin lines show from the moment it opens;
+  // the save reads what they are then.
+  explicit BenchHost(bench::OpenScreens& open) : open_(open), costs_(open.graph.views().averageCosts()) {}
   app::PageContext& context() override { return open_.context; }
   features::billpage::OpenBills& bills() override { return bills_; }
   BillDraft* draft() override { return bills_.active(); }
@@ -84,6 +92,7 @@ private:
   features::billpage::OpenBills bills_;
   std::optional<domain::tax::InvoiceResult> preview_;
   bool saving_ = false;
+  app::ViewPtr<std::map<std::string, std::int64_t>> costs_;
 };
 
 // Plain products (no batches, serials or schedules) with stock to spare in
@@ -170,35 +179,79 @@ double directSave(bench::OpenScreens& open, BenchHost& host, const std::vector<d
   return took;
 }
 
+// The views' recomputes after a save run on the event loop, as in the
+// application; they are let run after each measured save, outside its time.
+int waiting = 0;
+void later(std::function<void()> task) {
+  ++waiting;
+  QTimer::singleShot(0, qApp, [task = std::move(task)] {
+    --waiting;
+    task();
+  });
+}
+double drain() {
+  const auto start = std::chrono::steady_clock::now();
+  do {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  } while (waiting > 0);
+  return millisSince(start);
+}
+
 const std::vector<std::string> rights{"billing", "settings", "owner", "reports", "purchases", "items", "stock"};
 
 void saveAHundredLineSale(benchmark::State& state) {
   application();
   const std::string& file = bench::ReportShop::once().path;
-  Range pageCold, pageWarm, directCold, directWarm;
+  Range pageCold, pageWarm, directCold, directWarm, busyAfter;
   for (auto _ : state) {
     for (int run = 0; run < runs; ++run) {
       {
-        bench::OpenScreens open(rights, file, nowMillis, today);
+        bench::OpenScreens open(rights, file, nowMillis, today, later);
         BenchHost host(open);
         const auto items = products(open);
         if (items.empty()) {
           state.SkipWithError("no plain products in the business");
           return;
         }
+        drain();
         pageCold.values.push_back(pageSave(state, open, host, items));
+        busyAfter.values.push_back(drain());
         pageWarm.values.push_back(pageSave(state, open, host, items));
+        busyAfter.values.push_back(drain());
       }
       {
-        bench::OpenScreens open(rights, file, nowMillis, today);
+        bench::OpenScreens open(rights, file, nowMillis, today, later);
         BenchHost host(open);
         const auto items = products(open);
+        drain();
         directCold.values.push_back(directSave(open, host, items));
+        drain();
         directWarm.values.push_back(directSave(open, host, items));
+        drain();
       }
     }
   }
+  // Where the page's time goes: the reads of the checks, once each on an open business.
+  {
+    bench::OpenScreens open(rights, file, nowMillis, today, later);
+    auto& queries = open.graph.queries();
+    const auto items = products(open);
+    const auto part = [&](const char* name, auto&& read) {
+      const auto start = std::chrono::steady_clock::now();
+      read();
+      state.counters[std::string("part_") + name + "_ms"] = millisSince(start);
+    };
+    part("parties", [&] { benchmark::DoNotOptimize(app::runOnce(queries.parties())); });
+    part("average_costs", [&] { benchmark::DoNotOptimize(app::runOnce(queries.averageCosts())); });
+    part("items", [&] { benchmark::DoNotOptimize(app::runOnce(queries.items())); });
+    part("reservations", [&] {
+      for (int n = 0; n < lineCount && n < static_cast<int>(items.size()); ++n) {
+        benchmark::DoNotOptimize(queries.reservations(today, items[static_cast<std::size_t>(n)].item.id));
+      }
+    });
+  }
   pageCold.report(state, "page_cold");
+  busyAfter.report(state, "busy_after");
   pageWarm.report(state, "page_warm");
   directCold.report(state, "direct_cold");
   directWarm.report(state, "direct_warm");

@@ -556,7 +556,7 @@ QCoro::Task<bool> checkBeforeSave(BillPageHost& host, QWidget* page, const BillD
   if (marginKind) {
     const margins::ShowMargins shown(context.preferences);
     if (margins::marginsOn(margins::seesCost(graph.grid(), graph.rights()), shown.value())) {
-      const auto costs = app::runOnce(queries.averageCosts());
+      const auto costs = currentOf(views.averageCosts());
       const auto margin = domain::billing::BillMargin::of(margins::marginsFor(lines, result, costs, views.firmGstMode(firm)));
       if (!margin.belowCost.empty()) {
         std::vector<std::string> names;
