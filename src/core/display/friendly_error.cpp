@@ -78,8 +78,8 @@ std::string friendlyError(const l10n::AppLocalizations& texts, const std::except
     return returns->isDelete() ? texts.billHasReturnsDelete() : texts.billHasReturns();
   if (exactly<repo::SlipBilled>(error)) return texts.slipBilledDelete();
   if (const auto* edit = exactly<repo::BillNotEditable>(error)) {
-    if (edit->reason() == "returned") return texts.billEditReturned();
-    if (edit->reason() == "billed") return texts.billEditBilled();
+    if (edit->cause() == "returned") return texts.billEditReturned();
+    if (edit->cause() == "billed") return texts.billEditBilled();
     return texts.billChangedMeanwhile();
   }
   if (exactly<repo::BecomesService>(error)) return texts.becomesService();

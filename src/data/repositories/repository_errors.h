@@ -125,11 +125,11 @@ private:
 // from it).
 class BillNotEditable : public core::DomainError {
 public:
-  explicit BillNotEditable(std::string reason) : DomainError("bill_not_editable"), reason_(std::move(reason)) {}
-  const std::string& reason() const noexcept { return reason_; }
+  explicit BillNotEditable(std::string cause) : DomainError("bill_not_editable"), cause_(std::move(cause)) {}
+  const std::string& cause() const noexcept { return cause_; }
 
 private:
-  std::string reason_;
+  std::string cause_;
 };
 
 // An amount or quantity that must be above 0 was not: the field's payload name.

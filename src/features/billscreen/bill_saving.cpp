@@ -130,13 +130,7 @@ QCoro::Task<bool> ask(QWidget* page, const char* key, std::string title, QWidget
   column->addLayout(head);
   body->setParent(dialog);
   column->addWidget(body);
-  const auto [keep, go] = sharing::addAnswerButtons(dialog, column, qt(no), noKey, qt(yes), yesKey);
-  auto chosen = std::make_shared<bool>(false);
-  QObject::connect(keep, &QPushButton::clicked, dialog, &QDialog::reject);
-  QObject::connect(go, &QPushButton::clicked, dialog, [dialog, chosen] {
-    *chosen = true;
-    dialog->accept();
-  });
+  const auto chosen = sharing::answerOf(dialog, sharing::addAnswerButtons(dialog, column, qt(no), noKey, qt(yes), yesKey));
   co_await sharing::openUntilClosed(dialog);
   co_return *chosen;
 }

@@ -38,6 +38,16 @@ AnswerButtons addAnswerButtons(QDialog* dialog, QVBoxLayout* column, const QStri
   return {keep, go};
 }
 
+std::shared_ptr<bool> answerOf(QDialog* dialog, const AnswerButtons& buttons) {
+  auto answer = std::make_shared<bool>(false);
+  QObject::connect(buttons.no, &QPushButton::clicked, dialog, &QDialog::reject);
+  QObject::connect(buttons.yes, &QPushButton::clicked, dialog, [dialog, answer] {
+    *answer = true;
+    dialog->accept();
+  });
+  return answer;
+}
+
 QCoro::Task<void> openUntilClosed(QDialog* dialog) {
   auto closed = std::make_shared<QPromise<void>>();
   closed->start();

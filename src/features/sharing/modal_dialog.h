@@ -1,5 +1,7 @@
 #pragma once
 // A window-modal dialog that deletes itself when closed, and a wait for that.
+#include <memory>
+
 #include <QCoro/QCoroTask>
 
 class QDialog;
@@ -21,6 +23,8 @@ struct AnswerButtons {
 };
 AnswerButtons addAnswerButtons(QDialog* dialog, QVBoxLayout* column, const QString& no, const char* noKey,
                                const QString& yes, const char* yesKey);
+// Closes the dialog from either button; the answer turns true only for yes.
+std::shared_ptr<bool> answerOf(QDialog* dialog, const AnswerButtons& buttons);
 
 // Opens the dialog and completes once it is gone.
 QCoro::Task<void> openUntilClosed(QDialog* dialog);

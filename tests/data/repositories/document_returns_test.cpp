@@ -348,15 +348,13 @@ TEST_F(DocumentStateTest, AnEditOfABillThatMovedOnIsRefused) {
     request.editing = sql::requireById<local::Invoice>(db(), id);
     return request;
   };
-  const auto refusal = [&](const std::function<void()>& call) {
+  const auto refusal = [&](const std::function<void()>& call) -> std::string {
     try {
       call();
     } catch (const BillNotEditable& e) {
-      return e.reason();
-    } catch (const core::DomainError& e) {
-      return e.reason();
+      return e.cause();
     }
-    return std::string("no refusal");
+    return "no refusal";
   };
 
   const std::string bill = sale(*repository);

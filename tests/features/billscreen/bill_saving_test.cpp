@@ -20,6 +20,7 @@
 #include "features/billscreen/bill_saving.h"
 #include "ui/message_bar.h"
 #include "bill_host_rig.h"
+#include "../billpage/draft_rows.h"
 #include "../screen_driver.h"
 
 namespace tamvio::features::testing {
@@ -83,13 +84,8 @@ public:
   }
   BillRow& addRow(BillDraft& draft, std::optional<ItemStock> stock, const std::string& typed, std::int64_t qtyMilli,
                   std::int64_t pricePaise, std::int64_t rateBp = 0) {
-    BillRow& row = *draft.rows.back();
     if (stock) rateBp = stock->rateBp;
-    row.item = std::move(stock);
-    row.typedName = typed;
-    row.qtyMilli = qtyMilli;
-    row.pricePaise = pricePaise;
-    row.taxRateBp = rateBp;
+    BillRow& row = billpage::testing::fillRow(draft, std::move(stock), typed, qtyMilli, pricePaise, rateBp);
     host.touch();
     return row;
   }
