@@ -48,12 +48,18 @@ inline std::string idOf(const char* kind, int n) {
 struct OpenScreens {
   // `rights`: the owner's; `file`: the business's database; `nowMillis` and
   // `today` the same moment, as the clock and the routes read it.
-  OpenScreens(std::vector<std::string> rights, std::filesystem::path file, std::int64_t nowMillis, std::string today)
+  // `later`: where the views' recomputes after a change run (empty: inside the commit).
+  OpenScreens(std::vector<std::string> rights, std::filesystem::path file, std::int64_t nowMillis, std::string today,
+              data::repositories::Later later = {})
       : session(OpenSession::owner(std::move(rights))),
         clock(core::fixedClock(core::fromMillis(nowMillis))),
-        graph(app::ProviderGraph::Services{
-            session, preferences, clock,
-            [file = std::move(file)](const std::string&) { return std::make_shared<data::local::AppDatabase>(file); }}),
+        graph([&] {
+          app::ProviderGraph::Services services{
+              session, preferences, clock,
+              [file = std::move(file)](const std::string&) { return std::make_shared<data::local::AppDatabase>(file); }};
+          services.later = std::move(later);
+          return services;
+        }()),
         router(app::Router::Sources{
             [] {
               return app::SessionState{.loading = false, .hasValue = true, .hasUsers = true, .activeUser = true,

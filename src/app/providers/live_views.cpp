@@ -346,6 +346,9 @@ ViewPtr<std::vector<data::local::StaffMember>> LiveViews::allStaff() {
 ViewPtr<std::vector<repo::SerialProblem>> LiveViews::serialProblems() {
   return keep<std::vector<repo::SerialProblem>>(pace_, serialProblems_, [this] { return queries_.serialProblems(); });
 }
+ViewPtr<std::map<std::string, std::int64_t>> LiveViews::averageCosts() {
+  return keep<std::map<std::string, std::int64_t>>(pace_, averageCosts_, [this] { return queries_.averageCosts(); });
+}
 ViewPtr<std::vector<std::string>> LiveViews::brands() {
   return keep<std::vector<std::string>>(pace_, brands_, [this] { return queries_.brands(); });
 }

@@ -121,6 +121,10 @@ public:
   // The stock value of the home firm as of today, worked out again after every
   // change of what the dashboard reads.
   ViewPtr<std::int64_t> stockValue();
+  // The unit cost of each item in paise (FIFO lots, else average, else the
+  // typed cost): costly on a large file, so held and worked out again only
+  // after a change, never while a bill is saved.
+  ViewPtr<std::map<std::string, std::int64_t>> averageCosts();
 
   // ---- Keyed views
 
@@ -218,6 +222,7 @@ private:
   ViewPtr<repo::Dashboard> dashboard_;
   ViewPtr<std::vector<repo::ItemStock>> sellableItems_;
   ViewPtr<std::int64_t> stockValue_;
+  ViewPtr<std::map<std::string, std::int64_t>> averageCosts_;
 };
 
 // The first result of a live query, and no subscription kept.

@@ -200,8 +200,11 @@ public:
   //  1. a database restored from a backup and not yet synced: WaitingForRestoreSync;
   //  2. an edit: the owner, or a grid with a permission map that allows "edit"
   //     in the document's firm (else NotAllowed ["owner"]); only a final bill
-  //     other than a credit or debit note; PeriodClosed for a saved date on or
-  //     before the closed-until date;
+  //     other than a credit or debit note; BillNotEditable when the stored
+  //     bill is no longer the version the edit was made from ("changed"), has
+  //     final returns ("returned") or a bill or order made from it
+  //     ("billed"); PeriodClosed for a saved date on or before the
+  //     closed-until date;
   //  3. rights by kind (ReadOnlyDevice first), the grid's "create" for a new
   //     document, the party rules, the firm restriction (NotAllowed ["billing"]);
   //  4. tax context, batch and supply-kind details, tax (InvalidTaxInput);

@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "data/local/records/invoice_record.h"
 #include "data/local/records/payment_record.h"
+#include "data/local/sql/table_read.h"
 #include "data/local/store/invoice_rows.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/billing_repository_reads.h"
@@ -133,6 +134,24 @@ std::vector<PaymentPart> paymentParts(const BillRequest& request, std::int64_t p
   return request.receivedParts;
 }
 
+// The draft was filled from the saved bill as it was then: a bill saved
+// again, cancelled or binned since, or one that returns or a later bill now
+// rest on, is not replaced by it.
+void refuseStaleEdit(sql::Connection& connection, const local::Invoice& editing) {
+  const std::optional<local::Invoice> stored = sql::findById<local::Invoice>(connection, editing.id);
+  if (stored && (stored->version != editing.version || stored->status != editing.status)) {
+    throw BillNotEditable("changed");
+  }
+  sql::Statement later(connection,
+                       "SELECT type FROM invoices WHERE source_document_id = ? AND status = 'final' AND "
+                       "(type IN ('credit_note', 'debit_note', 'sale', 'purchase') OR (? = 'quotation' AND "
+                       "type = 'sale_order')) ORDER BY type IN ('credit_note', 'debit_note') DESC LIMIT 1");
+  later.bind(1, editing.id).bind(2, editing.type);
+  if (!later.step()) return;
+  const std::string type = later.text(0);
+  throw BillNotEditable(type == "credit_note" || type == "debit_note" ? "returned" : "billed");
+}
+
 }  // namespace
 
 std::string BillingRepository::createBill(const std::vector<BillLine>& lines, const BillRequest& request) {
@@ -206,6 +225,7 @@ std::string BillingRepository::createBill(const std::vector<BillLine>& lines, co
   const std::vector<PaymentPart> parts =
       paymentParts(request, paidNow(request, kind, editing.has_value(), result.totalPaise, withheld));
 
+  if (editing) refuseStaleEdit(connection, *editing);
   const std::optional<SharedNumber> answer = editing ? std::nullopt : askForNumber(kind, firm);
   // The number is read and the bill recorded under one write lock.
   sql::Transaction transaction(connection);

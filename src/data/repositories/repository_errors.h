@@ -119,6 +119,19 @@ private:
   bool isDelete_;
 };
 
+// A saved bill that may not be edited as the draft asks: "changed" (saved
+// again, cancelled or binned since the draft was filled from it), "returned"
+// (final returns were made against it) or "billed" (a bill or order was made
+// from it).
+class BillNotEditable : public core::DomainError {
+public:
+  explicit BillNotEditable(std::string cause) : DomainError("bill_not_editable"), cause_(std::move(cause)) {}
+  const std::string& cause() const noexcept { return cause_; }
+
+private:
+  std::string cause_;
+};
+
 // An amount or quantity that must be above 0 was not: the field's payload name.
 class NotPositive : public core::DomainError {
 public:

@@ -1,13 +1,24 @@
 #pragma once
-// The road from the active draft to a saved document: the bill preview and
-// the save behind the create button and the shortcuts.
+// The road from the active draft to a saved document: the checks before
+// saving, the bill preview and the save behind the create button and the
+// shortcuts.
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <QCoro/QCoroTask>
 
+#include "data/repositories/bill_detail.h"
+#include "data/repositories/bill_input.h"
+#include "domain/tax/tax_calculator.h"
 #include "features/billscreen/bill_page_host.h"
 
 class QWidget;
+
+namespace tamvio::l10n {
+class AppLocalizations;
+}
 
 namespace tamvio::features::billpage {
 
@@ -18,5 +29,21 @@ QCoro::Task<void> saveBill(BillPageHost& host, QWidget* page, std::optional<Bill
                            BillAction first = BillAction::save);
 // The bill as it would print; may end in a save.
 QCoro::Task<void> previewBill(BillPageHost& host, QWidget* page);
+// The bill exactly as saving the active draft would make it, with nothing
+// kept: what the preview shows. None when a check stopped it (told) or the
+// page is gone.
+QCoro::Task<std::optional<data::repositories::BillDetail>> billAsSaved(BillPageHost& host, QWidget* page);
+
+// Credit limit, below cost, stock in the bill's place, reserved stock,
+// batches and serial numbers, in that order, each on fresh data. True when
+// the save may go on; false when the user keeps editing, a check stops the
+// save (its message shown) or the page or the draft is gone.
+QCoro::Task<bool> checkBeforeSave(BillPageHost& host, QWidget* page, const BillDraft& draft,
+                                  std::vector<data::repositories::BillLine> lines, domain::tax::InvoiceResult result,
+                                  std::int64_t paidNowPaise);
+
+// "Over the credit limit" (key "credit-limit"): true only for "Save anyway".
+QCoro::Task<bool> confirmCreditLimit(QWidget* page, const l10n::AppLocalizations& texts, std::int64_t limitPaise,
+                                     std::string name, std::int64_t excessPaise, std::int64_t owesPaise);
 
 }  // namespace tamvio::features::billpage

@@ -3,6 +3,8 @@
 #include <QtCore/QFuture>
 #include <QtCore/QPromise>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 #include <QCoro/QCoroFuture>
 
@@ -19,6 +21,31 @@ QDialog* modalDialog(QWidget* parent, const char* objectName, const QString& tit
   (*column)->setContentsMargins(24, 16, 24, 24);
   (*column)->setSpacing(8);
   return dialog;
+}
+
+AnswerButtons addAnswerButtons(QDialog* dialog, QVBoxLayout* column, const QString& no, const char* noKey,
+                               const QString& yes, const char* yesKey) {
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  auto* keep = new QPushButton(no, dialog);
+  keep->setObjectName(noKey);
+  keep->setProperty("kind", "text");
+  auto* go = new QPushButton(yes, dialog);
+  go->setObjectName(yesKey);
+  buttons->addWidget(keep);
+  buttons->addWidget(go);
+  column->addLayout(buttons);
+  return {keep, go};
+}
+
+std::shared_ptr<bool> answerOf(QDialog* dialog, const AnswerButtons& buttons) {
+  auto answer = std::make_shared<bool>(false);
+  QObject::connect(buttons.no, &QPushButton::clicked, dialog, &QDialog::reject);
+  QObject::connect(buttons.yes, &QPushButton::clicked, dialog, [dialog, answer] {
+    *answer = true;
+    dialog->accept();
+  });
+  return answer;
 }
 
 QCoro::Task<void> openUntilClosed(QDialog* dialog) {

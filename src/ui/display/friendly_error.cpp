@@ -84,6 +84,11 @@ std::string friendlyError(const l10n::AppLocalizations& texts, const std::except
   if (const auto* returns = exactly<repo::BillHasReturns>(error))
     return returns->isDelete() ? texts.billHasReturnsDelete() : texts.billHasReturns();
   if (exactly<repo::SlipBilled>(error)) return texts.slipBilledDelete();
+  if (const auto* edit = exactly<repo::BillNotEditable>(error)) {
+    if (edit->cause() == "returned") return texts.billEditReturned();
+    if (edit->cause() == "billed") return texts.billEditBilled();
+    return texts.billChangedMeanwhile();
+  }
   if (exactly<repo::BecomesService>(error)) return texts.becomesService();
   if (exactly<repo::HasStockForVariants>(error)) return texts.variantsHasStock();
   if (const auto* closed = exactly<repo::PeriodClosed>(error))
@@ -131,6 +136,7 @@ bool showsTechnicalDetail(const std::exception_ptr& error) {
       error,
       [](const std::exception& e) {
         return !(exactly<ApiException>(e) || exactly<repo::NotAllowed>(e) || exactly<repo::ReadOnlyDevice>(e) ||
+                 exactly<repo::BillNotEditable>(e) ||
                  exactly<repo::WaitingForRestoreSync>(e) || exactly<data::sql::DatabaseBusy>(e) ||
                  exactly<data::sql::DiskFull>(e));
       },

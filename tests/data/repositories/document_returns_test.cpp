@@ -337,6 +337,49 @@ TEST_F(DocumentStateTest, ReturnsAndBilledSlipsBlock) {
   EXPECT_EQ(refusal([&] { repository->deleteBill(fromSlip); }), "no refusal");
 }
 
+// An edit replaces the bill as it was when the draft was filled: a bill
+// saved again since, or one that returns or a later bill rest on, refuses it
+// and records nothing.
+TEST_F(DocumentStateTest, AnEditOfABillThatMovedOnIsRefused) {
+  const auto repository = owner();
+  const auto editOf = [&](const std::string& id) {
+    BillRequest request;
+    request.partyId = customerId;
+    request.editing = sql::requireById<local::Invoice>(db(), id);
+    return request;
+  };
+  const auto refusal = [&](const std::function<void()>& call) -> std::string {
+    try {
+      call();
+    } catch (const BillNotEditable& e) {
+      return e.cause();
+    }
+    return "no refusal";
+  };
+
+  const std::string bill = sale(*repository);
+  const BillRequest first = editOf(bill);
+  const BillRequest second = editOf(bill);
+  EXPECT_EQ(refusal([&] { repository->createBill({line(2)}, first); }), "no refusal");
+  const std::int64_t version = integer("SELECT version FROM invoices WHERE id = ?", {bill});
+  EXPECT_EQ(refusal([&] { repository->createBill({line(3)}, second); }), "changed");
+  EXPECT_EQ(integer("SELECT version FROM invoices WHERE id = ?", {bill}), version);
+
+  repository->createReturn(bill, {{lineIdOf(bill, 0), 1000}}, "", std::nullopt, std::nullopt);
+  EXPECT_EQ(refusal([&] { repository->createBill({line(3)}, editOf(bill)); }), "returned");
+
+  BillRequest slip;
+  slip.type = "delivery_challan";
+  slip.partyId = customerId;
+  const std::string challan = repository->createBill({line(3)}, slip);
+  BillRequest billed;
+  billed.partyId = customerId;
+  billed.sourceDocumentId = challan;
+  repository->createBill({line(3)}, billed);
+  EXPECT_EQ(refusal([&] { repository->createBill({line(1)}, editOf(challan)); }), "billed");
+  EXPECT_EQ(integer("SELECT count(*) FROM invoices WHERE id = ? AND version = 1", {challan}), 1);
+}
+
 TEST_F(DocumentStateTest, WhoMayChangeWhatIsSaved) {
   constexpr const char* firmX = "0190a1b2-0000-7000-8000-0000000000f1";
   run("INSERT INTO firms (id, name, state_code, gstin) VALUES (?, 'Sunrise Traders', '27', '27AAPFU0939F1ZV')",
