@@ -184,13 +184,6 @@ struct Ready {
   std::optional<std::string> salesman;
 };
 
-bool withholdSwitch(app::ProviderGraph& graph, const BillDraft& draft) {
-  const auto business = businessOf(graph);
-  if (!business) return false;
-  const auto switches = core::jsonObjectText(business->taxSettings);
-  return core::storedTrue(switches, draft.kind == "purchase" ? "tcs" : "tds");
-}
-
 bool salesmanKind(const std::string& kind) {
   return kind == "sale" || kind == "quotation" || kind == "proforma" || kind == "delivery_challan" ||
          kind == "sale_order";

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/repositories/billing_repository.h"
 #include "app/errors/error_hooks.h"
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"

@@ -13,8 +13,6 @@
 
 namespace tamvio::features::pickers {
 
-QString qtext(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
-
 QLabel* plainLabel(const QString& text, const char* textStyle, const char* tone, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setTextFormat(Qt::PlainText);

@@ -15,6 +15,7 @@
 #include "app/providers/cells.h"
 #include "app/providers/provider_graph.h"
 #include "features/sharing/modal_dialog.h"
+#include "ui/qt_text.h"
 
 class QBoxLayout;
 class QLabel;
@@ -23,7 +24,7 @@ class QVBoxLayout;
 
 namespace tamvio::features::pickers {
 
-QString qtext(const std::string& utf8);
+using ui::qtext;
 
 // A plain-text label in one of the theme's text styles and tones (null: none).
 QLabel* plainLabel(const QString& text, const char* textStyle, const char* tone, QWidget* parent);

@@ -4,14 +4,14 @@
 
 #include <QString>
 
+#include "ui/qt_text.h"
+
 class QPushButton;
 class QWidget;
 
 namespace tamvio::features {
 
-inline QString qtext(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using ui::qtext;
 
 // A button drawn by the layout it is given: as large as that layout needs.
 QPushButton* laidOutButton(QWidget* parent);

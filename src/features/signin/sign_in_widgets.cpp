@@ -16,10 +16,6 @@
 
 namespace tamvio::features::signin {
 
-QString qtext(const std::string& utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
 QLabel* textLabel(const QString& text, const char* textStyle, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setTextFormat(Qt::PlainText);

@@ -11,6 +11,8 @@
 #include <QtCore/QString>
 #include <QCoro/QCoroTask>
 
+#include "ui/qt_text.h"
+
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -25,7 +27,7 @@ namespace tamvio::features::signin {
 // Goes to a path of the router.
 using Go = std::function<void(std::string_view path)>;
 
-QString qtext(const std::string& utf8);
+using ui::qtext;
 
 // A word-wrapped label of plain text in one of the theme's text styles (none: body).
 QLabel* textLabel(const QString& text, const char* textStyle = nullptr, QWidget* parent = nullptr);
