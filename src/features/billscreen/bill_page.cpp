@@ -273,9 +273,9 @@ BillPage::BillPage(app::PageContext& context, BillPageArgs args, QWidget* parent
   p.payments = makePaymentsBlock(*this);
   p.totals = makeTotalsBlock(*this);
   // Found by these names where a block has none of its own.
-  for (auto [block, name] : {std::pair{p.customer, "bp-customer-block"}, std::pair{p.details, "bp-details-block"},
-                             std::pair{p.grid, "bp-grid-block"}, std::pair{p.payments, "bp-payments-block"},
-                             std::pair{p.totals, "bp-totals-block"}}) {
+  for (auto [block, name] : {std::pair{p.customer, "bp-customer-block"}, std::pair{p.details, "bp-details"},
+                             std::pair{p.grid, "bp-grid-block"}, std::pair{p.payments, "bp-payments"},
+                             std::pair{p.totals, "bp-totals"}}) {
     if (block->objectName().isEmpty()) block->setObjectName(name);
   }
   p.topPair = new QBoxLayout(QBoxLayout::LeftToRight);

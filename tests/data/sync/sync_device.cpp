@@ -128,7 +128,7 @@ local::SyncOp SyncDevice::make(const std::string& entity, const std::string& id,
 local::SyncOp SyncDevice::makeWithoutBaseRecord(const std::string& entity, const std::string& id,
                                                 const std::string& opType, local::Json payload) {
   const local::SyncOp op{core::DeterministicId::uuid5(deviceId_ + ":made:" + std::to_string(made_++)), entity, id,
-                         opType, std::move(payload), clock_->next(), std::string("user-" + node_)};
+                         opType, std::move(payload), clock_->next(), userId_};
   sql::inTransaction(database_->connection(), [&] {
     store_->apply(op);
     local::OutboxCompanion row{.opId = op.opId, .entity = op.entity, .entityId = op.entityId, .opType = op.opType,

@@ -82,7 +82,7 @@ struct GridRig {
 
 TEST(BillGrid, TabGoesThroughARowAndOnToTheNextRowsProduct) {
   GridRig rig;
-  rig.freeName(0, "Tea", "120");
+  rig.freeName(0, "Kulhad tea", "120");
   ASSERT_EQ(rig.draft->rows.size(), 2U);
   std::vector<QString> visited;
   rig.field("bp-product-", 0)->setFocus();
@@ -133,7 +133,7 @@ TEST(BillGrid, AKgItemIsTypedInGramsAndTheLineCarriesThem) {
 
 TEST(BillGrid, ARebuildKeepsTheCellItsFocusAndItsCursorWhileTyping) {
   GridRig rig;
-  rig.freeName(0, "Tea", "");
+  rig.freeName(0, "Kulhad tea", "");
   QLineEdit* price = rig.field("bp-price-", 0);
   price->setFocus();
   QTest::keyClicks(price, "12");
@@ -153,7 +153,7 @@ TEST(BillGrid, ARebuildKeepsTheCellItsFocusAndItsCursorWhileTyping) {
 
 TEST(BillGrid, TheAmountCellFollowsTheTotalOnlyWithoutFocus) {
   GridRig rig;
-  rig.freeName(0, "Tea", "100");
+  rig.freeName(0, "Kulhad tea", "100");
   rig.type("bp-qty-", 0, "3");
   QLineEdit* amount = rig.field("bp-amount-", 0);
   EXPECT_EQ(amount->text(), "300");  // followed while the focus was elsewhere
@@ -177,7 +177,7 @@ TEST(BillGrid, TheAmountCellFollowsTheTotalOnlyWithoutFocus) {
 
 TEST(BillGrid, ARowTooLargeToWorkOutSaysSoUnderItsCellsAndGetsNoPreview) {
   GridRig rig;
-  rig.freeName(0, "Gold", "999999999999");
+  rig.freeName(0, "Gold coin", "999999999999");
   rig.type("bp-discount-pct-", 0, "5");
   EXPECT_NO_THROW(rig.type("bp-qty-", 0, "999999999"));
   EXPECT_EQ(rig.host.preview(), nullptr);
@@ -196,15 +196,15 @@ TEST(BillGrid, ARowTooLargeToWorkOutSaysSoUnderItsCellsAndGetsNoPreview) {
 
 TEST(BillGrid, RemovingTheMiddleRowKeepsTheOthersAndRenumbers) {
   GridRig rig;
-  rig.freeName(0, "Tea", "10");
-  rig.freeName(1, "Milk", "20");
-  rig.freeName(2, "Salt", "30");
+  rig.freeName(0, "Kulhad tea", "10");
+  rig.freeName(1, "Camel milk", "20");
+  rig.freeName(2, "Rock salt lump", "30");
   ASSERT_EQ(rig.draft->rows.size(), 4U);
   QLineEdit* salt = rig.field("bp-product-", 2);
   QTest::mouseClick(rig.find<QToolButton>("bp-delete-1"), Qt::LeftButton);
 
   ASSERT_EQ(rig.draft->rows.size(), 3U);
-  EXPECT_EQ(rig.draft->rows[1]->typedName, "Salt");
+  EXPECT_EQ(rig.draft->rows[1]->typedName, "Rock salt lump");
   EXPECT_EQ(rig.field("bp-product-", 1), salt);  // the same cell, under its new position
   EXPECT_EQ(rig.field("bp-price-", 1)->text(), "30");
   EXPECT_EQ(rig.field("bp-product-", 3), nullptr);
@@ -226,7 +226,7 @@ TEST(BillGrid, TheTaxBasisOfThePricesSwitchesFromTheHeader) {
 
 TEST(BillGrid, ChoosingATaxRateKeepsThePriceAndTheLineFollows) {
   GridRig rig;
-  rig.freeName(0, "Tea", "118");
+  rig.freeName(0, "Kulhad tea", "118");
   auto* rate = rig.find<QComboBox>("bp-gst-0");
   ASSERT_NE(rate, nullptr);
   int eighteen = -1;

@@ -271,9 +271,9 @@ TEST_F(BillPageTest, BlocksStandSideBySideOnAWideWindowAndStackOnANarrowOne) {
     show({.kind = "sale"}, width);
     const bool wide = width >= 900;
     auto* customer = find("bp-customer-block");
-    auto* details = find("bp-details-block");
-    auto* totals = find("bp-totals-block");
-    auto* payments = find("bp-payments-block");
+    auto* details = find("bp-details");
+    auto* totals = find("bp-totals");
+    auto* payments = find("bp-payments");
     ASSERT_TRUE(customer && details && totals && payments);
     if (wide) {
       EXPECT_EQ(details->width(), 380);
