@@ -44,21 +44,17 @@ public:
     for (auto* block : blocks_) block->rebuild();
   }
   const domain::tax::InvoiceResult* preview() const override { return preview_ ? &*preview_ : nullptr; }
+  // The page holds the views it reads; so does the rig, and it waits for a view's first answer.
   billpage::RowContext rowContext() override {
     auto& views = rig_.graph->views();
     billpage::PriceSources sources;
-    sources.listPrices = [&views](const std::string& partyId) {
-      const auto& value = views.partyListPrices(partyId)->value().value();
-      return value ? *value : std::vector<data::repositories::LastPrice>{};
+    sources.listPrices = [this, &views](const std::string& partyId) {
+      return valueOf(views.partyListPrices(partyId));
     };
-    sources.lastPrices = [&views](const std::string& partyId, bool supplierSide) {
-      const auto& value = views.partyLastPrices({partyId, supplierSide})->value().value();
-      return value ? *value : std::vector<data::repositories::LastPrice>{};
+    sources.lastPrices = [this, &views](const std::string& partyId, bool supplierSide) {
+      return valueOf(views.partyLastPrices({partyId, supplierSide}));
     };
-    sources.batches = [&views](const std::string& itemId) {
-      const auto& value = views.batches(itemId)->value().value();
-      return value ? *value : std::vector<domain::batches::BatchStock>{};
-    };
+    sources.batches = [this, &views](const std::string& itemId) { return valueOf(views.batches(itemId)); };
     return billpage::RowContext::of(*bills_.active(), views.productSettings(), sources);
   }
   std::optional<std::string> shownNumber() const override { return number; }
@@ -73,7 +69,16 @@ public:
   bool stillShown = true;
 
 private:
+  template <typename T>
+  T valueOf(const std::shared_ptr<app::LiveView<T>>& view) {
+    held_.push_back(view);
+    BusinessRig::runUntil([&view] { return !view->value().loading(); }, std::chrono::seconds(5));
+    const auto& value = view->value().value();
+    return value ? *value : T{};
+  }
+
   BusinessRig& rig_;
+  std::vector<std::shared_ptr<void>> held_;
   billpage::OpenBills bills_;
   std::optional<domain::tax::InvoiceResult> preview_;
   std::vector<billpage::BillBlock*> blocks_;
