@@ -34,12 +34,15 @@ int main(int argc, char** argv) {
   const std::filesystem::path logFolder = folder / "error-log";
   std::filesystem::remove_all(logFolder);
 
+  // SHOTS_ONLY=<part of a name> renders only the screens whose name holds it (while working on one screen).
+  const std::string only = qEnvironmentVariable("SHOTS_ONLY").toStdString();
   int written = 0;
   for (const std::string_view language : l10n::supportedLocales) {
     const auto texts = l10n::localizationsFor(language);
     for (const bool dark : {false, true}) {
       (dark ? app::AppTheme::dark(app::AppLook::royal) : app::AppTheme::light(app::AppLook::royal)).applyTo(application);
       for (const shots::Screen& screen : shots::screens()) {
+        if (!only.empty() && std::string_view(screen.name).find(only) == std::string_view::npos) continue;
         std::filesystem::remove_all(logFolder);  // each screen starts with an empty log
         core::ErrorLog log({[&] { return logFolder; }, core::fixedClock(core::parseMoment("2025-03-07T03:35:00Z")),
                             core::fixedOffsetZone(std::chrono::minutes{330})});
@@ -48,8 +51,11 @@ int main(int argc, char** argv) {
         widget->setAttribute(Qt::WA_DontShowOnScreen);
         if (!screen.size.isEmpty()) widget->resize(screen.size);
         widget->show();
-        QApplication::processEvents();
-        QApplication::sendPostedEvents();
+        // A few rounds: screens that lay out again once their parts have grown (the bill grid) settle first.
+        for (int round = 0; round < 3; ++round) {
+          QApplication::processEvents();
+          QApplication::sendPostedEvents();
+        }
         const std::string name = std::string(screen.name) + "-" + std::string(language) + (dark ? "-dark" : "-light") + ".png";
         if (!widget->grab().save(QString::fromStdString((folder / name).string()))) {
           std::cerr << "shots: could not write " << (folder / name) << "\n";

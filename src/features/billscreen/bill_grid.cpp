@@ -234,6 +234,7 @@ public:
     frame_ = new QFrame;
     frame_->setObjectName(QStringLiteral("bp-grid-frame"));
     frame_->setStyleSheet(QStringLiteral("#bp-grid-frame { border: 1px solid palette(mid); border-radius: 8px; }"));
+    frame_->installEventFilter(this);
     frameLayout_ = new QVBoxLayout(frame_);
     // Border and padding: GridCols::frame in all.
     frameLayout_->setContentsMargins(GridCols::frame / 2 - 1, 1, GridCols::frame / 2 - 1, 1);
@@ -272,6 +273,14 @@ protected:
   void resizeEvent(QResizeEvent* event) override {
     BillBlock::resizeEvent(event);
     fitHeight();
+  }
+  // The lines grow after they are built (the style's field heights, wrapped texts, lines under a row shown):
+  // the grid follows as soon as the frame lays them out again.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const bool relayout = watched == frame_ && event->type() == QEvent::LayoutRequest && !fitting_;
+    const bool handled = BillBlock::eventFilter(watched, event);
+    if (relayout) fitHeight();
+    return handled;
   }
 
 private:
@@ -410,6 +419,8 @@ private:
 
   // The grid is as tall as its lines, with room for the sideways scroll bar when it shows.
   void fitHeight() {
+    if (fitting_) return;
+    fitting_ = true;
     // The rows' own layouts first (new rows, cells shown or hidden), then the frame's.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     frame_->layout()->activate();
@@ -420,9 +431,11 @@ private:
       height += scroll_->horizontalScrollBar()->sizeHint().height();
     }
     if (scroll_->height() != height) scroll_->setFixedHeight(height);
+    fitting_ = false;
   }
 
   QScrollArea* scroll_ = nullptr;
+  bool fitting_ = false;  // fitHeight's own layout passes do not start it again
   QFrame* frame_ = nullptr;
   QVBoxLayout* frameLayout_ = nullptr;
   GridHeader* header_ = nullptr;
