@@ -49,15 +49,6 @@ constexpr const char* today = "2027-03-14";
 constexpr int lineCount = 100;
 constexpr int runs = 5;
 
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "bill_save_bench";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* made = new QApplication(argc, argv);
-  return *made;
-}
-
 double millisSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -200,7 +191,7 @@ double drain() {
 const std::vector<std::string> rights{"billing", "settings", "owner", "reports", "purchases", "items", "stock"};
 
 void saveAHundredLineSale(benchmark::State& state) {
-  application();
+  bench::screenApplication();
   const std::string& file = bench::ReportShop::once().path;
   Range pageCold, pageWarm, directCold, directWarm, busyAfter;
   for (auto _ : state) {
