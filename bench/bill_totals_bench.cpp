@@ -52,12 +52,14 @@ struct Shop {
   Shop() {
     data::local::AppDatabase database(path);
     sqlite3* db = database.connection().handle();
-    bench::exec(db, (std::string("INSERT INTO business (id, name, gst_mode, state_code, tax_settings, transaction_settings) VALUES ('") +
-                 data::repositories::testing::reportBusinessId +
-                 "', 'Shop', 'regular', '27', '{\"tds\": true}', "
-                 "'{\"charges\": {\"on\": true, \"list\": [{\"name\": \"Making\", \"on\": true, \"kind\": "
-                 "\"percent\"}, {\"name\": \"Packing\", \"on\": true}]}}')")
-                            .c_str());
+    std::string business =
+        "INSERT INTO business (id, name, gst_mode, state_code, tax_settings, transaction_settings) VALUES ('";
+    business += data::repositories::testing::reportBusinessId;
+    business +=
+        "', 'Shop', 'regular', '27', '{\"tds\": true}', "
+        "'{\"charges\": {\"on\": true, \"list\": [{\"name\": \"Making\", \"on\": true, \"kind\": "
+        "\"percent\"}, {\"name\": \"Packing\", \"on\": true}]}}')";
+    bench::exec(db, business.c_str());
     bench::exec(db, "INSERT INTO tax_rates (id, label, rate_bp) VALUES ('t5', 'GST 5', 500), ('t18', 'GST 18', 1800)");
     bench::exec(db, "INSERT INTO tds_tcs_rates (id, kind, name, rate_milli_pct) VALUES ('r1', 'tds', 'Contracts', 1000)");
     bench::exec(db, "INSERT INTO parties (id, name) VALUES ('party', 'Ravi Traders')");
