@@ -77,6 +77,7 @@ public:
   bool saving() const override { return saving_; }
   void setSaving(bool running) override { saving_ = running; }
   bool shown() const override { return true; }
+  bool marginsShown() const override { return false; }  // measured without the margin displays
 
 private:
   bench::OpenScreens& open_;

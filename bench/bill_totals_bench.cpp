@@ -90,6 +90,7 @@ public:
   bool saving() const override { return false; }
   void setSaving(bool) override {}
   bool shown() const override { return true; }
+  bool marginsShown() const override { return false; }  // measured without the margin displays
 
   std::vector<features::billpage::BillBlock*> blocks;
 

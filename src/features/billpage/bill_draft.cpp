@@ -50,6 +50,9 @@ BillLine extraLine(std::string name, std::int64_t pricePaise, std::int64_t rateB
 
 bool supplierSideKind(const std::string& kind) { return kind == "purchase" || kind == "purchase_order"; }
 bool carriesMoneyKind(const std::string& kind) { return kind == "sale" || kind == "purchase"; }
+bool marginKind(const std::string& kind) {
+  return kind == "sale" || kind == "quotation" || kind == "proforma" || kind == "sale_order";
+}
 
 // ---- BillRow
 

@@ -29,6 +29,7 @@ namespace tamvio::features::billpage {
 
 bool supplierSideKind(const std::string& kind);  // purchase, purchase_order
 bool carriesMoneyKind(const std::string& kind);  // sale, purchase
+bool marginKind(const std::string& kind);  // sale, quotation, proforma, sale_order: what they earn shows
 
 struct BillRow {
   BillRow() = default;
@@ -173,6 +174,7 @@ public:
 
   bool supplierSide() const { return supplierSideKind(kind); }
   bool carriesMoney() const { return carriesMoneyKind(kind); }
+  bool showsMargin() const { return marginKind(kind); }
   bool split() const { return payments.size() > 1; }
   // pricesIncludeTax, or while undecided: with tax on the customer side, without on the supplier side.
   bool includesTax() const { return pricesIncludeTax.value_or(!supplierSide()); }

@@ -147,6 +147,7 @@ struct BillPage::Parts {
   std::optional<std::pair<std::string, bool>> partyKey;
   std::vector<Watch> partyWatches;
   std::map<std::string, Watch> batchWatches;
+  std::optional<Watch> costs;  // held while margins show
   std::vector<app::Listening> listenings;
   bool again = false;
 };
@@ -338,6 +339,9 @@ void BillPage::touch() {
 }
 
 const domain::tax::InvoiceResult* BillPage::preview() const { return parts_->preview ? &*parts_->preview : nullptr; }
+
+// Made only for a user who sees costs.
+bool BillPage::marginsShown() const { return parts_->showMargins && parts_->showMargins->value(); }
 
 RowContext BillPage::rowContext() {
   auto& views = context_.graph.views();
@@ -612,6 +616,11 @@ void BillPage::watch() {
     }
   }
   p.batchWatches = std::move(batches);
+  if (!marginsShown()) {
+    p.costs.reset();
+  } else if (!p.costs) {
+    p.costs = watchOf(views.averageCosts(), changed);
+  }
 }
 
 void BillPage::build() {

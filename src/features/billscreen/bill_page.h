@@ -61,6 +61,7 @@ public:
   bool saving() const override { return saving_; }
   void setSaving(bool running) override;
   bool shown() const override { return !hidden_; }
+  bool marginsShown() const override;
 
 protected:
   void showEvent(QShowEvent* event) override;

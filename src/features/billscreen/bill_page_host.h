@@ -50,6 +50,10 @@ public:
   // False once the page is gone or hidden: an awaited step checks it before
   // it touches the page's state again.
   virtual bool shown() const = 0;
+  // Costs and margins show to this user on this computer: the user sees
+  // costs and the page's margin toggle is on. Every margin display of the
+  // page follows this one state, and the page rebuilds when it flips.
+  virtual bool marginsShown() const = 0;
 };
 
 // One block of the page, rebuilt from the active draft after every change.

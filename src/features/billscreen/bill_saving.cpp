@@ -538,9 +538,7 @@ QCoro::Task<bool> checkBeforeSave(BillPageHost& host, QWidget* page, const BillD
   }
 
   // 2. Below cost, while margins show.
-  const bool marginKind =
-      draft.kind == "sale" || draft.kind == "quotation" || draft.kind == "proforma" || draft.kind == "sale_order";
-  if (marginKind) {
+  if (draft.showsMargin()) {
     const margins::ShowMargins shown(context.preferences);
     if (margins::marginsOn(margins::seesCost(graph.grid(), graph.rights()), shown.value())) {
       const auto costs = currentOf(views.averageCosts());

@@ -291,7 +291,9 @@ void GridRow::setPosition(std::size_t position) {
   const QString at = QString::number(position);
   const auto name = [&at](const char* prefix) { return QString::fromLatin1(prefix) + at; };
   if (sno_ != nullptr) sno_->setText(QString::number(position + 1));
-  if (product_ != nullptr) product_->setObjectName(name("bp-product-"));
+  // The product cell and the lines under the row name their own parts.
+  if (product_ != nullptr) product_->setPosition(static_cast<int>(position));
+  info_->setPosition(static_cast<int>(position));
   if (qty_ != nullptr) qty_->setObjectName(name("bp-qty-"));
   if (unit_ != nullptr) {
     unit_->setObjectName(name("bp-unit-"));
@@ -337,7 +339,7 @@ void GridRow::sync(const domain::tax::LineResult* line) {
   const auto message = rowCellMessage(row_, host_.context().texts());
   message_->setVisible(message.has_value());
   if (message) follow(message_, *message);
-  info_->sync();
+  info_->sync(line);
 }
 
 void GridRow::syncUnit() {

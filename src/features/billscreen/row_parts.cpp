@@ -25,7 +25,10 @@
 #include "core/quantity.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/product_line.h"
+#include "domain/billing/margins.h"
 #include "domain/serials/serials.h"
+#include "domain/tax/gst_mode.h"
+#include "domain/tax/tax_calculator.h"
 #include "domain/units/unit_conversion.h"
 #include "features/billpage/bill_checks.h"
 #include "features/billpage/bill_draft.h"
@@ -35,6 +38,8 @@
 #include "features/billscreen/bill_page_host.h"
 #include "features/billscreen/scale_labels.h"
 #include "features/billscreen/suggestion_popup.h"
+#include "features/margins/margin_rules.h"
+#include "features/margins/margin_widgets.h"
 #include "features/pickers/batch_picker.h"
 #include "features/pickers/batch_picker_model.h"
 #include "features/pickers/serial_picker.h"
@@ -58,14 +63,40 @@ bool holdsRight(const std::vector<std::string>& rights, const char* right) {
   return std::find(rights.begin(), rights.end(), right) != rights.end();
 }
 
-// The second line of a suggestion: price, stock (when tracked), barcode.
-QString optionDetail(const l10n::AppLocalizations& texts, const data::local::Item& item, std::int64_t stockMilli) {
+using CostMap = std::map<std::string, std::int64_t>;
+
+// The second line of a suggestion: price, what one base unit cost (given
+// only while margins show), stock (when tracked), barcode.
+QString optionDetail(const l10n::AppLocalizations& texts, const data::local::Item& item, std::int64_t stockMilli,
+                     const CostMap* costs) {
   std::vector<std::string> parts{core::Money(item.salePricePaise).format()};
+  if (costs != nullptr) {
+    if (const auto cost = costs->find(item.id); cost != costs->end()) {
+      parts.push_back(texts.purchaseLine(core::Money(margins::costPerUnit(cost->second, baseSizeOf(item))).format()));
+    }
+  }
   if (item.trackStock) parts.push_back(texts.inStock(core::Quantity::format(stockMilli)));
   if (item.barcode && !item.barcode->empty()) parts.push_back(*item.barcode);
   std::string detail;
   for (const std::string& part : parts) detail += (detail.empty() ? "" : " · ") + part;
   return qs(detail);
+}
+
+// The cost map while it has loaded; null before.
+const CostMap* loadedCosts(const std::shared_ptr<app::LiveView<CostMap>>& costs) {
+  if (!costs) return nullptr;
+  const auto& value = costs->value().value();
+  return value ? &*value : nullptr;
+}
+
+// The cost map, held while margins show; dropped otherwise.
+const CostMap* costsWhileShown(BillPageHost& host, std::shared_ptr<app::LiveView<CostMap>>& held) {
+  if (!host.marginsShown()) {
+    held.reset();
+    return nullptr;
+  }
+  if (!held) held = host.context().graph.views().averageCosts();
+  return loadedCosts(held);
 }
 
 // A live item by id, read by its key rather than from the whole list.
@@ -146,10 +177,11 @@ void ProductCell::suggest() {
   const std::optional<std::string> itemName =
       row_.item ? std::optional<std::string>(row_.item->item.name) : std::nullopt;
   offered_.clear();
+  const CostMap* costs = costsWhileShown(host_, costs_);
   std::vector<SuggestionPopup::Entry> entries;
   for (const ItemStock* product : productSuggestions(text().toStdString(), items(), itemName)) {
     offered_.push_back(*product);
-    entries.push_back({qs(product->item.name), optionDetail(texts, product->item, product->stockMilli)});
+    entries.push_back({qs(product->item.name), optionDetail(texts, product->item, product->stockMilli, costs)});
   }
   std::optional<SuggestionPopup::Entry> add;
   // A chosen product named in full closes the list, its add entry too.
@@ -418,6 +450,8 @@ struct RowInfo::Watched {
   HeldView<std::vector<domain::batches::BatchStock>> batches;
   HeldView<std::vector<data::repositories::LastPrice>> listPrices;
   HeldView<std::optional<data::local::Party>> party;
+  std::shared_ptr<app::LiveView<CostMap>> costs;
+  std::optional<margins::LineMarginWords> margin;  // what the margin line shows now
 };
 
 RowInfo::~RowInfo() = default;
@@ -448,6 +482,10 @@ RowInfo::RowInfo(BillPageHost& host, BillRow& row, QWidget* parent)
   stock_ = label("muted");
   special_ = label("primary");
   saveOwn_ = button();
+  margin_ = new QWidget(lines);
+  auto* marginLine = new QHBoxLayout(margin_);
+  marginLine->setContentsMargins(0, 0, 0, 0);
+  flow->addWidget(margin_);
   connect(batch_, &QPushButton::clicked, this, [this] { run(chooseBatch()); });
   connect(serials_, &QPushButton::clicked, this, [this] {
     if (BillDraft* draft = host_.draft()) run(chooseSerials(host_, *draft, row_, this));
@@ -465,6 +503,7 @@ void RowInfo::setPosition(int position) {
   serials_->setObjectName("bp-serials-" + at);
   stock_->setObjectName("bp-stock-" + at);
   saveOwn_->setObjectName("bp-save-own-" + at);
+  margin_->setObjectName("bp-margin-" + at);
 }
 
 void RowInfo::run(QCoro::Task<void> task) {
@@ -496,7 +535,7 @@ bool ownPriceKind(const std::string& kind) {
 
 }  // namespace
 
-void RowInfo::sync() {
+void RowInfo::sync(const domain::tax::LineResult* line) {
   BillDraft* draft = host_.draft();
   app::PageContext& context = host_.context();
   const auto& texts = context.texts();
@@ -568,7 +607,46 @@ void RowInfo::sync() {
   if (party) showIcon(saveOwn_, "push_pin");
   showLine(saveOwn_, party.has_value(), party ? texts.saveAsOwnPrice(party->name) : std::string());
 
-  setVisible(typed || batched || serial || stocked || special || party);
+  const bool margined = syncMargin(draft, line);
+
+  setVisible(typed || batched || serial || stocked || special || party || margined);
+}
+
+// What the row earns, for a user who sees costs while this computer shows
+// them. An empty row has nothing to cost and shows no line.
+bool RowInfo::syncMargin(const BillDraft* draft, const domain::tax::LineResult* line) {
+  const bool margined = draft != nullptr && draft->showsMargin() && !row_.isEmpty() && host_.marginsShown();
+  margin_->setVisible(margined);
+  if (!margined) {
+    watched_->costs.reset();
+    return false;
+  }
+  app::PageContext& context = host_.context();
+  std::optional<std::int64_t> unitCost;
+  if (row_.item) {
+    if (!watched_->costs) watched_->costs = context.graph.views().averageCosts();
+    if (const CostMap* costs = loadedCosts(watched_->costs)) {
+      if (const auto cost = costs->find(row_.item->item.id); cost != costs->end()) {
+        unitCost = margins::costPerUnit(cost->second, row_.unitSizeMilli);
+      }
+    }
+  }
+  std::optional<domain::billing::LineMargin> margin;
+  if (unitCost && line != nullptr) {
+    const auto& business = context.graph.views().business()->value().value();
+    const auto mode = business && *business ? domain::tax::findGstMode((*business)->gstMode) : std::nullopt;
+    margin = domain::billing::LineMargin::of(mode.value_or(domain::tax::GstMode::none),
+                                             draft->pricesIncludeTax.value_or(true), row_.qtyMilli, *line, *unitCost);
+  }
+  const bool sold = row_.qtyMilli > 0;
+  const auto& texts = context.texts();
+  auto words = margins::lineMarginWords(texts, margin, unitCost, sold);
+  if (watched_->margin != words) {
+    watched_->margin = std::move(words);
+    delete margin_->findChild<margins::LineMarginText*>();
+    margin_->layout()->addWidget(new margins::LineMarginText(texts, margin, unitCost, sold, margin_));
+  }
+  return true;
 }
 
 QCoro::Task<void> RowInfo::chooseBatch() {

@@ -4,6 +4,7 @@
 // serial and recent-price choices the row's buttons open.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ class QPushButton;
 namespace tamvio::app {
 template <typename T>
 class LiveView;
+}
+namespace tamvio::domain::tax {
+struct LineResult;
 }
 
 namespace tamvio::features::billpage {
@@ -64,6 +68,7 @@ private:
   bool mayAddProducts() const;
 
   std::shared_ptr<app::LiveView<std::vector<data::repositories::ItemStock>>> sellable_;
+  std::shared_ptr<app::LiveView<std::map<std::string, std::int64_t>>> costs_;  // held while margins show
   SuggestionPopup* popup_ = nullptr;
   QAction* clear_ = nullptr;
   std::vector<data::repositories::ItemStock> offered_;  // what the list shows, in its order
@@ -77,7 +82,8 @@ public:
   ~RowInfo() override;
   // Names the lines and buttons after the row's position.
   void setPosition(int position);
-  void sync();
+  // `line` is the row's line in the page's preview, null when it has none.
+  void sync(const domain::tax::LineResult* line = nullptr);
 
 protected:
   BillPageHost& host_;
@@ -87,6 +93,7 @@ private:
   void run(QCoro::Task<void> task);
   QCoro::Task<void> chooseBatch();
   QCoro::Task<void> saveOwnPrice();
+  bool syncMargin(const BillDraft* draft, const domain::tax::LineResult* line);
 
   QLabel* typed_ = nullptr;
   QPushButton* batch_ = nullptr;
@@ -94,6 +101,7 @@ private:
   QLabel* stock_ = nullptr;
   QLabel* special_ = nullptr;
   QPushButton* saveOwn_ = nullptr;
+  QWidget* margin_ = nullptr;  // holds the row's margin text
   int position_ = 0;
   struct Watched;  // the views the lines read, kept while their keys stay
   std::unique_ptr<Watched> watched_;

@@ -1,7 +1,8 @@
 // The column of money lines under the grid: the bill discount, shipping and
 // the additional charges the user types, the GST parts, round-off and total
 // worked out by the page, the TDS or TCS withheld, the party's loyalty
-// points, and what is received, pending or to be given back.
+// points, what the bill earns over its cost, and what is received, pending
+// or to be given back.
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -28,6 +29,7 @@
 #include "core/int_math.h"
 #include "core/money.h"
 #include "data/repositories/queries.h"
+#include "domain/billing/margins.h"
 #include "domain/billing/transaction_prefixes.h"
 #include "domain/tax/gst_states.h"
 #include "domain/tax/tax_calculator.h"
@@ -40,6 +42,8 @@
 #include "features/billscreen/bill_blocks.h"
 #include "features/billscreen/bill_page_host.h"
 #include "features/billscreen/bill_preview.h"
+#include "features/margins/margin_rules.h"
+#include "features/margins/margin_widgets.h"
 #include "features/pickers/tds_tcs_rate_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/app_localizations.h"
@@ -199,6 +203,12 @@ public:
       }
     });
 
+    margin_ = new QWidget;
+    margin_->setObjectName("bp-margin-bar");
+    auto* marginArea = new QVBoxLayout(margin_);
+    marginArea->setContentsMargins(0, 0, 0, 8);
+    column_->addWidget(margin_);
+
     received_ = addLine({}, "bp-received-line");
     paid_ = moneyField(140, "bp-paid", texts.bpReceived());
     paidText_ = new QLabel;
@@ -285,6 +295,7 @@ public:
     if (shown) showWithholding(*draft, kind, switchOn, withheld, owedPaise);
 
     showPoints(*draft, business);
+    showMargin(*draft, result, business);
 
     const bool moneyKind = draft->carriesMoney();
     const bool oneCashRow = draft->payments.size() == 1 && draft->payments.front()->mode == "cash";
@@ -339,6 +350,32 @@ private:
     // The box typed in last decides; the other keeps its text.
     draft->billDiscount = billDiscountOf(text.toStdString(), percent);
     host_.touch();
+  }
+
+  // The bill's profit or loss while margins show, over the lines the preview priced.
+  void showMargin(const BillDraft& draft, const domain::tax::InvoiceResult* result,
+                  const std::optional<data::local::BusinessData>& business) {
+    const bool on = result != nullptr && draft.showsMargin() && host_.marginsShown();
+    if (!on) {
+      costs_.reset();
+      margin_->setVisible(false);
+      return;
+    }
+    if (!costs_) costs_ = host_.context().graph.views().averageCosts();
+    static const std::map<std::string, std::int64_t> loading;
+    const auto& costs = costs_->value().value();
+    const auto& texts = host_.context().texts();
+    const auto mode = business ? domain::tax::findGstMode(business->gstMode) : std::nullopt;
+    const auto margin = domain::billing::BillMargin::of(
+        margins::marginsFor(draft.lines(texts.shippingPacking()), *result, costs ? *costs : loading,
+                            mode.value_or(domain::tax::GstMode::none)));
+    auto words = margins::billMarginWords(texts, margin);
+    if (marginWords_ != words) {
+      marginWords_ = std::move(words);
+      delete margin_->findChild<margins::BillMarginBar*>();
+      margin_->layout()->addWidget(new margins::BillMarginBar(texts, margin, margin_));
+    }
+    margin_->setVisible(marginWords_->shown);
   }
 
   std::optional<data::local::BusinessData> businessRow() {
@@ -707,6 +744,9 @@ private:
   bool inStep_ = false;
   std::vector<QWidget*> tabChain_;
 
+  QWidget* margin_ = nullptr;  // holds the bill's margin bar
+  std::optional<margins::BillMarginWords> marginWords_;  // what it shows now
+  std::shared_ptr<app::LiveView<std::map<std::string, std::int64_t>>> costs_;  // held while margins show
   std::shared_ptr<app::LiveView<std::optional<data::local::BusinessData>>> business_;
   std::shared_ptr<app::LiveView<std::vector<data::local::TaxRate>>> taxRates_;
   std::shared_ptr<app::LiveView<std::vector<data::local::TdsTcsRate>>> tdsRates_;

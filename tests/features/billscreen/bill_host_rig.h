@@ -13,13 +13,15 @@
 #include "features/billpage/row_rules.h"
 #include "features/billscreen/bill_page_host.h"
 #include "features/billscreen/bill_preview.h"
+#include "features/margins/margin_rules.h"
 #include "../business_rig.h"
 
 namespace tamvio::features::testing {
 
 class TestBillHost : public billpage::BillPageHost {
 public:
-  explicit TestBillHost(BusinessRig& rig) : rig_(rig) {}
+  explicit TestBillHost(BusinessRig& rig)
+      : showMargins(rig.preferences), rig_(rig), marginsFlipped_(showMargins.changed().listen([this] { touch(); })) {}
 
   // Opens a draft (a cash sale unless told otherwise) and makes it active.
   billpage::BillDraft& open(const std::string& kind = "sale", std::optional<bool> cash = true) {
@@ -62,11 +64,16 @@ public:
   bool saving() const override { return saving_; }
   void setSaving(bool running) override { saving_ = running; }
   bool shown() const override { return stillShown; }
+  // As the page decides it: the signed-in user's rights and grid, and this computer's choice.
+  bool marginsShown() const override {
+    return margins::marginsOn(margins::seesCost(rig_.graph->grid(), rig_.graph->rights()), showMargins.value());
+  }
 
   int touches = 0;
   int numberLoads = 0;
   std::optional<std::string> number = std::string("1");
   bool stillShown = true;
+  margins::ShowMargins showMargins;  // what the page's margin toggle flips; every flip rebuilds
 
 private:
   template <typename T>
@@ -83,6 +90,7 @@ private:
   std::optional<domain::tax::InvoiceResult> preview_;
   std::vector<billpage::BillBlock*> blocks_;
   bool saving_ = false;
+  app::Listening marginsFlipped_;
 };
 
 }  // namespace tamvio::features::testing

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -298,6 +299,39 @@ TEST_F(BillPageTest, TheCreditCashSwitchSetsTheSaleDraftAndHidesForOtherKinds) {
   show({.kind = "purchase"});
   EXPECT_FALSE(find("bp-credit-cash")->isVisible());
   EXPECT_EQ(text("bp-title"), "New supplier bill");
+}
+
+// The top bar's eye and the blocks follow one choice: the row's margin and the bill's bar go and come with it.
+TEST_F(BillPageTest, TheMarginToggleOfTheTopBarHidesTheRowsMarginAndTheBillsBar) {
+  repo::NewItem ghee;
+  ghee.name = "Ghee 1 l";
+  ghee.salePricePaise = 50000;
+  ghee.extra["purchase_price_paise"] = 60000;
+  rig.graph->repository()->addItem(ghee);
+  show({.kind = "sale"});
+  BusinessRig::runUntil([&] {
+    const auto& sellable = rig.graph->views().sellableItems()->value().value();
+    return sellable && std::any_of(sellable->begin(), sellable->end(),
+                                   [](const repo::ItemStock& item) { return item.item.name == "Ghee 1 l"; });
+  });
+  auto* product = find<QLineEdit>("bp-product-0");
+  ASSERT_NE(product, nullptr);
+  product->setFocus();
+  QTest::keyClicks(product, "ghee");
+  QTest::keyClick(product, Qt::Key_Return);
+  const auto shows = [this](const char* name) {
+    auto* widget = find(name);
+    return widget != nullptr && widget->isVisibleTo(page.get());
+  };
+  // The costs arrive after the row is filled; the page shows them when they do.
+  BusinessRig::runUntil([&] { return shows("bill-below-cost"); });
+  EXPECT_TRUE(shows("bp-margin-0"));
+  click("margin-toggle");
+  EXPECT_FALSE(shows("bp-margin-0"));
+  EXPECT_FALSE(shows("bp-margin-bar"));
+  click("margin-toggle");
+  EXPECT_TRUE(shows("bp-margin-0"));
+  EXPECT_TRUE(shows("bp-margin-bar"));
 }
 
 }  // namespace
