@@ -6,16 +6,17 @@ namespace tamvio::devserver {
 
 const RecordGuard* recordGuard(std::string_view entity, std::string_view opType) {
   using Special = RecordGuard::Special;
+  static const std::vector<std::string_view> paymentBinRows = {"sale_invoice", "sale_docs", "sale_order", "counter",
+                                                               "purchase_docs"};
   // A specific kind of change comes before the entity's catch-all.
   static const std::vector<RecordGuard> guards = {
       {.entity = "invoice", .special = Special::document},
       {.entity = "invoice_series"},  // numbering: any document may start a series
+      // A payment goes to the bin on its own or with its document, a sale order's too.
       {.entity = "payment", .opType = "delete", .rights = {"billing", "collection", "purchases"},
-       .gridRows = {"sale_invoice", "sale_docs", "counter", "purchase_docs"}, .gridAction = "delete",
-       .gridNeedsMap = true},
+       .gridRows = paymentBinRows, .gridAction = "delete", .gridNeedsMap = true},
       {.entity = "payment", .opType = "restore", .rights = {"billing", "collection", "purchases"},
-       .gridRows = {"sale_invoice", "sale_docs", "counter", "purchase_docs"}, .gridAction = "delete",
-       .gridNeedsMap = true},
+       .gridRows = paymentBinRows, .gridAction = "delete", .gridNeedsMap = true},
       {.entity = "payment", .rights = {"billing", "collection", "purchases"}},
       {.entity = "item", .opType = "create", .rights = {"items", "stock"}, .gridRows = {"items", "stock"},
        .gridAction = "create"},
