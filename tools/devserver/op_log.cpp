@@ -10,6 +10,7 @@
 #include "core/hlc.h"
 #include "data/local/sql/connection.h"
 #include "data/local/store/sync_op.h"
+#include "devserver/record_guards.h"
 #include "domain/rights/user_grid.h"
 
 namespace tamvio::devserver {
@@ -52,6 +53,26 @@ std::string isoMoment(std::int64_t millis) {
 // whose clock runs a little fast is fine; one far ahead would drag every
 // device's clock with it.
 constexpr std::int64_t allowedLeadMillis = 5 * 60 * 1000;
+
+// The plain rights decide for a built-in role; a custom role holds none, and
+// its grid alone says what it may do. What only the owner may do stays so.
+bool holdsAny(const std::string& role, const std::vector<std::string_view>& wanted) {
+  if (wanted.empty()) return true;
+  if (std::ranges::find(wanted, "owner") != wanted.end()) return role == "owner";
+  const auto& held = rightsOf(role);
+  if (held.empty() && !isAdminRole(role)) return true;
+  return std::ranges::any_of(wanted, [&held](std::string_view right) { return std::ranges::find(held, right) != held.end(); });
+}
+
+// "2026-03-31": the business's date (Indian Standard Time) of a moment.
+std::string businessDate(std::int64_t millis) {
+  using namespace std::chrono;
+  const year_month_day date{floor<days>(sys_time<milliseconds>{milliseconds{millis} + seconds{19800}})};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()));
+  return text;
+}
 
 Json rejected(const std::string& opId, const std::string& problem, const char* reason = "invalid_op") {
   return Json{{"op_id", opId}, {"status", "rejected"}, {"reason", reason},
@@ -106,7 +127,7 @@ Json OpLog::pushOne(const BusinessCaller& caller, const Json& raw) {
     known.bind(1, caller.businessId).bind(2, op.entity).bind(3, op.entityId);
     if (known.step()) firm = known.text(0);
   }
-  if (!mayRecord(caller, op, firm)) {
+  if (!mayRecord(caller, op, firm, stamp->millis)) {
     return rejected(rawId, "The person of this record may not make this change.", "forbidden");
   }
   if (namesFirm) {
@@ -127,19 +148,35 @@ Json OpLog::pushOne(const BusinessCaller& caller, const Json& raw) {
   return Json{{"op_id", op.opId}, {"status", "ok"}};
 }
 
-// A document record is checked against the rights and grid of its person
-// (named by the record, else the one who pushes), as the device checked them
-// before recording it: the device's checks are a convenience, not a guard.
+// Every record is checked against the rights and grid of its person (named by
+// the record, else the one who pushes), as the device checked them before
+// recording it: the device's checks are a convenience, not a guard.
 bool OpLog::mayRecord(const BusinessCaller& caller, const data::local::SyncOp& op,
-                      const std::optional<std::string>& firm) const {
-  if (op.entity != "invoice") return true;
+                      const std::optional<std::string>& firm, std::int64_t stampMillis) const {
+  const std::string person = op.userId.value_or(caller.caller.userId);
   Statement member(db_, "SELECT role, grid FROM members WHERE business_id = ?1 AND user_id = ?2");
-  member.bind(1, caller.businessId).bind(2, op.userId.value_or(caller.caller.userId));
+  member.bind(1, caller.businessId).bind(2, person);
   if (!member.step()) return false;
   const std::string role = member.text(0);
   if (role == "owner") return true;
+  const RecordGuard* guard = recordGuard(op.entity, op.opType);
+  if (!guard) return false;  // no device records it
   const auto grid = domain::rights::UserGrid::fromJson(Json::parse(member.text(1)));
+  if (guard->special == RecordGuard::Special::document) return mayRecordDocument(caller, op, firm, role, grid);
 
+  if (!holdsAny(role, guard->rights) &&
+      !(guard->special == RecordGuard::Special::ownStaffDay && isOwnStaffDay(caller, op, person, stampMillis))) {
+    return false;
+  }
+  if (guard->gridRows.empty()) return true;
+  if (guard->gridNeedsMap && !grid.permissions) return false;
+  // The firm scope narrows what a device pulls, not what it pushes.
+  return grid.forFirm(firm).canAny(guard->gridRows, guard->gridAction);
+}
+
+bool OpLog::mayRecordDocument(const BusinessCaller& caller, const data::local::SyncOp& op,
+                              const std::optional<std::string>& firm, const std::string& role,
+                              const domain::rights::UserGrid& grid) const {
   // The kind is in the document's first record; a later one leans on it.
   std::string kind = op.payload.contains("type") && op.payload["type"].is_string() ? op.payload["type"].get<std::string>() : "";
   if (kind.empty()) {
@@ -149,24 +186,37 @@ bool OpLog::mayRecord(const BusinessCaller& caller, const data::local::SyncOp& o
     first.bind(1, caller.businessId).bind(2, op.entityId);
     if (first.step()) kind = first.text(0);
   }
-  const auto& rights = rightsOf(role);
-  if (!isAdminRole(role) && !rights.empty()) {
-    const auto holds = [&rights](const char* right) { return std::ranges::find(rights, right) != rights.end(); };
-    const bool purchaseSide = kind == "purchase" || kind == "purchase_order" || kind == "debit_note";
-    const bool orders = kind == "quotation" || kind == "proforma" || kind == "sale_order";
-    const bool allowed = kind.empty() ? holds("billing") || holds("purchases") || holds("orders")
-                         : purchaseSide ? holds("purchases")
-                         : orders       ? holds("orders") || holds("billing")
-                                        : holds("billing");
-    if (!allowed) return false;
+  const bool purchaseSide = kind == "purchase" || kind == "purchase_order" || kind == "debit_note";
+  const bool orders = kind == "quotation" || kind == "proforma" || kind == "sale_order";
+  const bool allowed = kind.empty() ? holdsAny(role, {"billing", "purchases", "orders"})
+                       : purchaseSide ? holdsAny(role, {"purchases"})
+                       : orders       ? holdsAny(role, {"orders", "billing"})
+                                      : holdsAny(role, {"billing"});
+  if (!allowed) return false;
+  const auto rows = domain::rights::UserGrid::documentRows(kind.empty() ? "sale" : kind);
+  // To the bin and back is the grid's delete, and only a grid that names it allows it.
+  if (op.opType == "delete" || op.opType == "restore") {
+    return grid.permissions && grid.forFirm(firm).canAny(rows, "delete");
   }
-  const std::string action = op.opType == "create"   ? "create"
-                             : op.opType == "cancel" ? "cancel"
-                             : op.opType == "delete" ? "delete"
-                                                     : "edit";
+  const std::string action = op.opType == "create" ? "create" : op.opType == "cancel" ? "cancel" : "edit";
   // The firm scope narrows what a device pulls, not what it pushes: a bill made
   // while the person still worked in that firm is not lost when the scope narrows.
-  return grid.forFirm(firm).canAny(domain::rights::UserGrid::documentRows(kind.empty() ? "sale" : kind), action);
+  return grid.forFirm(firm).canAny(rows, action);
+}
+
+// A person without the attendance right marks only the staff row linked to
+// them, and only on the day the record was made.
+bool OpLog::isOwnStaffDay(const BusinessCaller& caller, const data::local::SyncOp& op, const std::string& person,
+                          std::int64_t stampMillis) const {
+  const auto text = [&op](const char* key) {
+    return op.payload.contains(key) && op.payload[key].is_string() ? op.payload[key].get<std::string>() : "";
+  };
+  if (text("date") != businessDate(stampMillis)) return false;
+  Statement link(db_,
+                 "SELECT json_extract(op, '$.payload.user_id') FROM ops WHERE business_id = ?1 AND entity = 'staff' "
+                 "AND entity_id = ?2 AND json_type(op, '$.payload.user_id') IS NOT NULL ORDER BY seq DESC LIMIT 1");
+  link.bind(1, caller.businessId).bind(2, text("staff_id"));
+  return link.step() && !link.isNull(0) && link.text(0) == person;
 }
 
 Json OpLog::push(const BusinessCaller& caller, const Json& body) {

@@ -14,6 +14,10 @@
 #include "data/local/store/sync_op.h"
 #include "devserver/businesses.h"
 
+namespace tamvio::domain::rights {
+struct UserGrid;
+}
+
 namespace tamvio::devserver {
 
 struct PullRequest {
@@ -54,7 +58,12 @@ public:
 private:
   Json pushOne(const BusinessCaller& caller, const Json& op);
   bool mayRecord(const BusinessCaller& caller, const data::local::SyncOp& op,
-                 const std::optional<std::string>& firm) const;
+                 const std::optional<std::string>& firm, std::int64_t stampMillis) const;
+  bool mayRecordDocument(const BusinessCaller& caller, const data::local::SyncOp& op,
+                         const std::optional<std::string>& firm, const std::string& role,
+                         const domain::rights::UserGrid& grid) const;
+  bool isOwnStaffDay(const BusinessCaller& caller, const data::local::SyncOp& op, const std::string& person,
+                     std::int64_t stampMillis) const;
 
   data::sql::Connection& db_;
   core::Clock clock_;

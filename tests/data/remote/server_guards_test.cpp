@@ -3,6 +3,9 @@
 // the like. Every rights test leans on these checks holding.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
+
 #include "api_client_test_fixture.h"
 #include "core/deterministic_id.h"
 
@@ -135,6 +138,110 @@ TEST_F(ServerGuardsTest, ADocumentRecordNeedsItsPersonsRightsAndGrid) {
   EXPECT_EQ(pushed(*cashierClient, cashierDevice, cashier, "cancel", "p2", Json::object()), "forbidden");
   EXPECT_EQ(pushed(*keeperClient, keeperDevice, keeper, "cancel", "p2", Json::object()), "ok");
   EXPECT_EQ(pushed(*client, ownerDevice, run(client->me())["user"]["id"], "create", "p4", otherFirm), "ok");
+}
+
+// Every record the device makes is checked against the rights it asks for, and
+// the grid where it asks the grid; the owner passes.
+TEST_F(ServerGuardsTest, EveryRecordNeedsTheRightsItsDeviceAsksFor) {
+  const std::string owner = run(client->me())["user"]["id"];
+  const std::string cashier = server->addMember(businessId, "+919812345678", "cashier");
+  const std::string keeper = server->addMember(businessId, "+919812345679", "stock_keeper");
+  const std::string admin = server->addMember(businessId, "+919812345680", "secondary_admin");
+  const std::string accountant = server->addMember(businessId, "+919812345681", "accountant");
+  // The keeper edits items but makes or bins none, and may bin supplier payments.
+  run(client->changeUser(businessId, ownerDevice, keeper, std::nullopt, std::nullopt,
+                         Json{{"purchase_docs", {"full"}}, {"items", {"view", "edit"}}, {"stock", {"view"}}}, "all",
+                         std::nullopt, Json::object()));
+  std::map<std::string, std::pair<std::unique_ptr<ApiClient>, std::string>> devices;
+  int install = 1;
+  for (const auto& [person, phone] : {std::pair{cashier, "+919812345678"}, std::pair{keeper, "+919812345679"},
+                                      std::pair{admin, "+919812345680"}, std::pair{accountant, "+919812345681"}}) {
+    auto by = clientWith({});
+    signIn(*by, phone, ("install-" + std::to_string(++install)).c_str());
+    std::string device = run(by->joinBusiness(businessId, "windows device", "windows"))["device"]["id"];
+    devices.emplace(person, std::make_pair(std::move(by), std::move(device)));
+  }
+
+  // The accountant's staff row, and a day's record of it.
+  constexpr const char* stampDay = "2026-02-02";  // the stamps' date in India
+  int n = 0;
+  const auto pushed = [&](const std::string& person, const std::string& entity, const char* opType, Json payload) {
+    ApiClient& by = person == owner ? *client : *devices.at(person).first;
+    const std::string& device = person == owner ? ownerDevice : devices.at(person).second;
+    char hlc[32];
+    std::snprintf(hlc, sizeof hlc, "0001770000000000-%04d-a", ++n);
+    const Json op = {{"op_id", core::uuidV7()}, {"entity", entity}, {"entity_id", entity + std::to_string(n)},
+                     {"op_type", opType}, {"payload", std::move(payload)}, {"hlc", hlc}, {"user_id", person}};
+    const Json result = run(by.push(businessId, device, {op})).at(0);
+    return result["status"] == "rejected" ? result["reason"].get<std::string>() : std::string("ok");
+  };
+  ASSERT_EQ(pushed(owner, "staff", "create", {{"name", "Asha"}, {"user_id", accountant}}), "ok");
+  const std::string accountantsRow = "staff" + std::to_string(n);
+  const Json ownDay = {{"staff_id", accountantsRow}, {"date", stampDay}, {"status", "present"}};
+  const Json otherDay = {{"staff_id", accountantsRow}, {"date", "2026-02-01"}, {"status", "present"}};
+  const Json othersRow = {{"staff_id", "staff-9"}, {"date", stampDay}, {"status", "present"}};
+
+  const struct {
+    std::string person;
+    std::string entity;
+    const char* opType;
+    Json payload;
+    const char* expected;
+  } cases[] = {
+      {owner, "gst_filing", "create", Json::object(), "ok"},
+      {owner, "no_such_record", "create", Json::object(), "ok"},
+      {admin, "gst_filing", "create", Json::object(), "forbidden"},  // the owner's alone
+      {admin, "money_account", "create", Json::object(), "ok"},
+      {admin, "no_such_record", "create", Json::object(), "forbidden"},
+      {cashier, "party", "create", Json::object(), "ok"},  // billing may add a customer
+      {cashier, "party", "update", Json::object(), "forbidden"},
+      {cashier, "party", "restore", Json::object(), "forbidden"},
+      {cashier, "invoice_series", "create", Json::object(), "ok"},
+      {cashier, "invoice", "create", {{"type", "sale"}}, "ok"},
+      {cashier, "invoice", "delete", {{"type", "sale"}}, "forbidden"},  // the bin needs a grid that names it
+      {cashier, "invoice", "restore", {{"type", "sale"}}, "forbidden"},  // any bill may start a series
+      {cashier, "payment", "create", Json::object(), "ok"},
+      {cashier, "payment", "delete", Json::object(), "forbidden"},  // no grid names it
+      {cashier, "repeat_bill", "update", Json::object(), "ok"},
+      {cashier, "service_reminder", "create", Json::object(), "ok"},
+      {cashier, "container_return", "create", Json::object(), "ok"},
+      {cashier, "item", "create", Json::object(), "forbidden"},
+      {cashier, "item_price", "create", Json::object(), "forbidden"},
+      {cashier, "price_list", "create", Json::object(), "forbidden"},
+      {cashier, "expense", "create", Json::object(), "forbidden"},
+      {cashier, "stock_adjustment", "create", Json::object(), "forbidden"},
+      {cashier, "business", "update", Json::object(), "forbidden"},
+      {cashier, "firm", "create", Json::object(), "forbidden"},
+      {cashier, "tax_rate", "update", Json::object(), "forbidden"},
+      {cashier, "tax_component", "create", Json::object(), "forbidden"},
+      {cashier, "tds_tcs_rate", "create", Json::object(), "forbidden"},
+      {cashier, "money_movement", "create", Json::object(), "forbidden"},
+      {cashier, "staff_payment", "create", Json::object(), "forbidden"},
+      {keeper, "item", "create", Json::object(), "forbidden"},  // rights hold, the grid does not
+      {keeper, "item", "update", Json::object(), "ok"},
+      {keeper, "item", "delete", Json::object(), "forbidden"},
+      {keeper, "item", "restore", Json::object(), "ok"},  // the device asks no grid here
+      {keeper, "party", "create", Json::object(), "forbidden"},  // purchases may, the grid names no parties
+      {keeper, "payment", "delete", Json::object(), "ok"},
+      {keeper, "invoice", "restore", {{"type", "purchase"}}, "ok"},
+      {keeper, "batch", "create", Json::object(), "ok"},
+      {keeper, "godown", "create", Json::object(), "ok"},
+      {keeper, "stock_transfer", "cancel", Json::object(), "ok"},
+      {keeper, "repeat_bill", "create", Json::object(), "forbidden"},
+      {accountant, "expense", "cancel", Json::object(), "ok"},
+      {accountant, "party", "update", Json::object(), "ok"},
+      {accountant, "staff", "create", Json::object(), "forbidden"},
+      {accountant, "attendance", "create", ownDay, "ok"},  // their own row, on the day
+      {accountant, "attendance", "create", otherDay, "forbidden"},
+      {accountant, "attendance", "create", othersRow, "forbidden"},
+      {cashier, "attendance", "create", ownDay, "forbidden"},  // someone else's row
+  };
+  const std::map<std::string, std::string> roles = {
+      {owner, "owner"}, {cashier, "cashier"}, {keeper, "keeper"}, {admin, "admin"}, {accountant, "accountant"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(pushed(c.person, c.entity, c.opType, c.payload), c.expected)
+        << c.entity << " " << c.opType << " by " << roles.at(c.person);
+  }
 }
 
 }  // namespace

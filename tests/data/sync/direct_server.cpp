@@ -1,8 +1,11 @@
 #include "direct_server.h"
 
+#include <string_view>
+
 #include "core/api_exception.h"
 #include "devserver/server_error.h"
 #include "devserver/server_schema.h"
+#include "domain/rights/user_grid.h"
 
 namespace tamvio::data::sync::testing {
 
@@ -43,7 +46,11 @@ DeviceLogin DirectServer::join(const std::string& businessId, const std::string&
   if (phone != ownerPhone_) {
     const devserver::Caller owner = accounts_.openSession(accounts_.userForPhone(ownerPhone_, "Owner"), "install-1");
     const devserver::BusinessCaller admin = businesses_.access(owner, businessId, std::nullopt, /*tenantOnly=*/true);
-    businesses_.addUser(admin, Json{{"phone", phone}, {"role", "secondary_admin"}});
+    // A device bins and restores documents only for a person whose grid names
+    // the delete: every row in full.
+    Json permissions = Json::object();
+    for (const std::string_view row : domain::rights::UserGrid::rowNames) permissions[std::string(row)] = {"full"};
+    businesses_.addUser(admin, Json{{"phone", phone}, {"role", "secondary_admin"}, {"permissions", permissions}});
   }
   const devserver::Caller person = accounts_.openSession(accounts_.userForPhone(phone, std::nullopt), installId);
   const Json grant = businesses_.join(person, businessId, Json{{"device_name", "windows device"}, {"platform", "windows"}});
