@@ -60,8 +60,9 @@ public:
     while (line_->count() > 0) delete line_->takeAt(0);
     for (const std::string& key : keys_) {
       Cell& cell = cellOf(key);
-      cell.heading->setText(elided(cell.heading, (choices_.facts().editable ? "\u2261 " : "") +
-                                                     choices_.shownHeading(texts_, key)));
+      const std::string heading = choices_.shownHeading(texts_, key);
+      cell.heading->setText(elided(cell.heading, (choices_.facts().editable ? "\u2261 " : "") + heading));
+      cell.box->setAccessibleName(toQ(heading));
       line_->addWidget(cell.box);
       cell.box->show();
     }

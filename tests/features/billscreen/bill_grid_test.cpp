@@ -16,6 +16,7 @@
 #include "features/billpage/row_rules.h"
 #include "features/billscreen/bill_blocks.h"
 #include "features/billscreen/table_columns_dialog.h"
+#include "ui/message_bar.h"
 #include "bill_host_rig.h"
 
 QT_BEGIN_NAMESPACE
@@ -367,6 +368,26 @@ TEST(BillGridColumns, CancelOrClosingChangesNothing) {
     EXPECT_EQ(rig.headings(), headings);
     EXPECT_NE(rig.field("bp-discount-", 0), nullptr);
   }
+}
+
+TEST(BillGridColumns, ASaveTheRepositoryRefusesIsShownAndChangesNothing) {
+  ColumnsRig rig;
+  ui::MessageBarHost bars{&rig.window};
+  const auto before = rig.storedSetup();
+  QDialog* dialog = rig.openDialog();
+  ASSERT_NE(dialog, nullptr);
+  QTest::keyClick(dialog->findChild<QCheckBox*>("pt-on-discount"), Qt::Key_Space);
+  rig.rig.signInAs({"sales", "billing"}, nullptr);  // the settings right taken away meanwhile
+  QTest::mouseClick(dialog->findChild<QPushButton*>("pt-done"), Qt::LeftButton);
+  const auto shown = [&] {
+    for (auto* label : rig.window.findChildren<QLabel*>("message-bar-text")) {
+      if (label->isVisible() && !label->text().isEmpty()) return true;
+    }
+    return false;
+  };
+  BusinessRig::runUntil(shown);
+  EXPECT_EQ(rig.storedSetup(), before);
+  EXPECT_NE(rig.field("bp-discount-", 0), nullptr);
 }
 
 TEST(BillGridColumns, ColumnsMoveByDragAndByKeysAndRefuseWhatTheRuleRefuses) {
