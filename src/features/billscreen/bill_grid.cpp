@@ -1,5 +1,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
@@ -11,12 +12,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/errors/error_hooks.h"
 #include "app/providers/live_views.h"
 #include "app/providers/look_notifier.h"
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
 #include "core/money.h"
 #include "core/quantity.h"
+#include "data/repositories/billing_repository.h"
 #include "domain/printing/table_columns.h"
 #include "domain/tax/tax_calculator.h"
 #include "features/billpage/bill_draft.h"
@@ -27,9 +30,11 @@
 #include "features/billscreen/choice_box.h"
 #include "features/billscreen/grid_row.h"
 #include "features/billscreen/row_parts.h"
+#include "features/billscreen/table_columns_dialog.h"
 #include "features/billview/bill_view_rules.h"
 #include "l10n/app_localizations.h"
 #include "ui/icon_glyph.h"
+#include "ui/message_bar.h"
 
 namespace tamvio::features::billpage {
 
@@ -51,6 +56,18 @@ public:
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::AlternateBase);
     const auto& texts = host_.context().texts();
+    customise = new QToolButton(this);
+    customise->setObjectName(QStringLiteral("bp-columns"));
+    customise->setIcon(ui::glyphIcon(QStringLiteral("add_circle"), palette().color(QPalette::ButtonText)));
+    customise->setToolTip(toQ(texts.ptTitle()));
+    customise->setAccessibleName(toQ(texts.ptTitle()));
+    customise->setAutoRaise(true);
+    customise->hide();
+    // The headings are painted; a screen reader reads them from here.
+    setObjectName(QStringLiteral("bp-grid-header"));
+    QStringList headings;
+    for (const TableColumn& column : columns_) headings << toQ(billview::columnHeading(texts, column, fieldNames_));
+    setAccessibleName(headings.join(QStringLiteral(", ")));
     if (std::find(cols_.keys.begin(), cols_.keys.end(), "price") != cols_.keys.end()) {
       priceTax_ = new ChoiceBox(this);
       priceTax_->setObjectName(QStringLiteral("bp-price-tax"));
@@ -70,7 +87,10 @@ public:
     setFixedHeight(headerPad + lines + control + headerPad);
   }
 
-  void sync(const BillDraft* draft) {
+  QToolButton* customise = nullptr;
+
+  void sync(const BillDraft* draft, bool mayCustomise) {
+    customise->setVisible(mayCustomise);
     if (priceTax_ == nullptr || draft == nullptr) return;
     const int index = draft->includesTax() ? 0 : 1;
     if (priceTax_->currentIndex() != index) {
@@ -81,6 +101,9 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent*) override {
+    const int side = std::min(GridCols::trailing, customise->sizeHint().height());
+    customise->setGeometry(width() - GridCols::trailing + (GridCols::trailing - side) / 2, height() - headerPad - side,
+                           side, side);
     if (priceTax_ == nullptr) return;
     const auto spans = cols_.spans(width() - GridCols::trailing);
     for (std::size_t i = 0; i < cols_.keys.size(); ++i) {
@@ -264,7 +287,7 @@ public:
       draft_ = draft;
     }
     syncRows(draft);
-    header_->sync(draft);
+    header_->sync(draft, mayCustomise());
     if (draft != nullptr) totals_->sync(gridTotals(*draft, host_.preview()));
     fitHeight();
   }
@@ -284,13 +307,21 @@ protected:
   }
 
 private:
-  GridCols columnsNow(const BillDraft* draft, std::vector<TableColumn>& columns,
-                      std::vector<std::optional<std::string>>& fieldNames) {
+  const data::local::BusinessData* businessRow() const {
+    const auto& business = host_.context().graph.views().business()->value().value();
+    return business && *business ? &**business : nullptr;
+  }
+
+  bool mayCustomise() const {
+    const auto rights = host_.context().graph.rights();
+    return businessRow() != nullptr && std::find(rights.begin(), rights.end(), "settings") != rights.end();
+  }
+
+  // The business's print setup and custom field names, and the facts of the open draft.
+  domain::printing::PrintSetup setupNow(const BillDraft* draft, GridColumnFacts& facts) {
     auto& graph = host_.context().graph;
     auto& views = graph.views();
-    const auto& business = views.business()->value().value();
-    const data::local::BusinessData* row = business && *business ? &**business : nullptr;
-    GridColumnFacts facts;
+    const data::local::BusinessData* row = businessRow();
     domain::printing::PrintSetup setup;
     try {
       if (row != nullptr) {
@@ -306,6 +337,29 @@ private:
       const auto firm = draft->firmChosen ? draft->firmId : graph.currentFirmId();
       facts.regularGst = views.firmGstMode(firm) == domain::tax::GstMode::regular;
     }
+    return setup;
+  }
+
+  // The columns dialog over the business's setup; what it gives is saved at
+  // once, into the setup as it stands then.
+  QCoro::Task<void> customiseColumns() {
+    QPointer<BillGrid> guard(this);
+    GridColumnFacts facts;
+    const auto setup = setupNow(host_.draft(), facts);
+    const auto& items = host_.context().graph.views().productSettings();
+    auto chosen = co_await showTableColumnsDialog(this, host_.context().texts(), true, setup.tableColumns(items),
+                                                  facts.fieldNames, facts.regularGst, items);
+    if (!guard || !chosen || !host_.shown()) co_return;
+    GridColumnFacts now;
+    const auto current = setupNow(host_.draft(), now);
+    host_.context().graph.repository()->savePrintSetup(current.copyWith({.columns = std::move(*chosen)}));
+  }
+
+  GridCols columnsNow(const BillDraft* draft, std::vector<TableColumn>& columns,
+                      std::vector<std::optional<std::string>>& fieldNames) {
+    auto& views = host_.context().graph.views();
+    GridColumnFacts facts;
+    const auto setup = setupNow(draft, facts);
     fieldNames = facts.fieldNames;
     columns = gridColumns(setup, views.productSettings(), facts);
     GridCols cols;
@@ -328,6 +382,11 @@ private:
     header_ = new GridHeader(host_, cols_, columns_, fieldNames_, frame_);
     totals_ = new TotalsLine(cols_, host_.context().texts(), frame_);
     connect(totals_->addRow, &QToolButton::clicked, this, [this] { addRow(); });
+    connect(header_->customise, &QToolButton::clicked, this, [this] {
+      app::detached(customiseColumns(), [guard = QPointer<QWidget>(this), this](std::exception_ptr error) {
+        if (guard && host_.shown()) ui::showError(this, host_.context().texts(), error);
+      });
+    });
     frameLayout_->insertWidget(0, header_);
     frameLayout_->addWidget(totals_);
     header_->show();

@@ -20,6 +20,7 @@
 #include "domain/medicines/prescription.h"
 #include "domain/printing/table_columns.h"
 #include "domain/tax/gst_states.h"
+#include "features/billpage/column_choices.h"
 #include "l10n/app_localizations.h"
 
 namespace tamvio::features::billview {
@@ -245,40 +246,7 @@ std::optional<ProfitLine> profitLine(const BillFlags& flags, const Viewer& viewe
 std::string columnHeading(const l10n::AppLocalizations& texts, const domain::printing::TableColumn& column,
                           const std::vector<std::optional<std::string>>& fieldNames) {
   if (column.label) return *column.label;
-  const std::string& key = column.key;
-  if (key == "sno") return texts.ptCol_sno();
-  if (key == "name") return texts.bpProduct();
-  if (key == "qty") return texts.qty();
-  if (key == "unit") return texts.ifUnit();
-  if (key == "price") return texts.ptCol_price();
-  if (key == "discount") return texts.ptCol_discount();
-  if (key == "discount_pct") return texts.ptCol_discount_pct();
-  if (key == "gst_pct") return texts.ifGst();
-  if (key == "gst_amt") return texts.ptCol_gst_amt();
-  if (key == "amount") return texts.amount();
-  if (key == "code") return texts.ptCol_code();
-  if (key == "hsn") return texts.psShow_hsn();
-  if (key == "batch") return texts.psShow_batch();
-  if (key == "expiry") return texts.psShow_expiry();
-  if (key == "mfg") return texts.ptCol_mfg();
-  if (key == "mrp") return texts.psShow_mrp();
-  if (key == "model_no") return texts.psShow_model_no();
-  if (key == "brand") return texts.brand();
-  if (key == "description") return texts.psShow_description();
-  if (key == "serials") return texts.ptCol_serials();
-  if (key == "source_no") return texts.ptCol_source_no();
-  if (key == "price_before_tax") return texts.ptCol_price_before_tax();
-  if (key == "taxable") return texts.ptCol_taxable();
-  if (key == "final_price") return texts.ptCol_final_price();
-  if (key.starts_with("field_")) {
-    const auto slot = core::parseWholeNumber(std::string_view(key).substr(6));
-    if (slot && *slot >= 1) {
-      const auto index = static_cast<std::size_t>(*slot - 1);
-      if (index < fieldNames.size() && fieldNames[index]) return *fieldNames[index];
-      return texts.ptYourField(*slot);
-    }
-  }
-  return key;
+  return billpage::columnTitle(texts, column.key, fieldNames);
 }
 
 ProductTable productTable(const data::print::BillFacts& facts, const l10n::AppLocalizations& texts) {

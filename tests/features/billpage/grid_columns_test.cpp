@@ -4,6 +4,7 @@
 
 #include "domain/tax/tax_calculator.h"
 #include "features/billpage/bill_draft.h"
+#include "column_keys.h"
 
 namespace tamvio::features::billpage {
 namespace {
@@ -11,14 +12,6 @@ namespace {
 using domain::printing::PrintSetup;
 using domain::printing::TableColumn;
 using domain::products::ProductSettings;
-
-using Keys = std::vector<std::string>;
-
-Keys keysOf(const std::vector<TableColumn>& columns) {
-  Keys keys;
-  for (const TableColumn& column : columns) keys.push_back(column.key);
-  return keys;
-}
 
 PrintSetup storing(std::vector<TableColumn> columns) {
   PrintSetup setup;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,9 +11,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "domain/printing/print_setup.h"
 #include "features/billpage/bill_draft.h"
 #include "features/billpage/row_rules.h"
 #include "features/billscreen/bill_blocks.h"
+#include "features/billscreen/table_columns_dialog.h"
+#include "ui/message_bar.h"
 #include "bill_host_rig.h"
 
 QT_BEGIN_NAMESPACE
@@ -251,6 +257,190 @@ TEST(BillGrid, ANarrowWindowScrollsSidewaysAndKeepsTheWidths) {
   EXPECT_EQ(small->parentWidget()->width(), large->parentWidget()->width());
   EXPECT_GT(narrow.field("bp-product-", 0)->width(), 200);
   EXPECT_GT(wide.field("bp-product-", 0)->width(), narrow.field("bp-product-", 0)->width());
+}
+
+// The columns dialog of the grid's header, and the business's print setup it saves.
+struct ColumnsRig : GridRig {
+  QDialog* openDialog() {
+    auto* button = find<QToolButton>("bp-columns");
+    EXPECT_NE(button, nullptr);
+    if (button == nullptr) return nullptr;
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto* dialog = find<QDialog>("pt-dialog");
+    if (dialog != nullptr) settle(dialog);
+    return dialog;
+  }
+  static void settle(QDialog* dialog) {
+    dialog->resize(1048, 640);
+    QCoreApplication::processEvents();
+    dialog->layout()->activate();
+  }
+  std::optional<std::string> storedSetup() const {
+    const auto& business = rig.graph->views().business()->value().value();
+    return business && *business ? (*business)->printSettings : std::nullopt;
+  }
+  QString headings() const { return find("bp-grid-header")->accessibleName(); }
+};
+
+// Order of the sample table's cells, left to right.
+std::vector<QString> sampleOrder(QDialog* dialog) {
+  auto* sample = dialog->findChild<QWidget*>("pt-sample");
+  std::vector<std::pair<int, QString>> cells;
+  for (auto* cell : sample->findChildren<QFrame*>(Qt::FindDirectChildrenOnly)) {
+    if (cell->isVisible()) cells.emplace_back(cell->x(), cell->objectName().mid(8));
+  }
+  std::sort(cells.begin(), cells.end());
+  std::vector<QString> keys;
+  for (const auto& [x, key] : cells) keys.push_back(key);
+  return keys;
+}
+
+// Presses on one sample cell and lets go over the left edge of another.
+void drag(QDialog* dialog, const QString& from, const QString& onto) {
+  auto* cell = dialog->findChild<QWidget*>("pt-cell-" + from);
+  auto* target = dialog->findChild<QWidget*>("pt-cell-" + onto);
+  const QPoint drop = cell->mapFromGlobal(target->mapToGlobal(QPoint(2, target->height() / 2)));
+  QTest::mousePress(cell, Qt::LeftButton, {}, cell->rect().center());
+  QTest::mouseMove(cell, drop);
+  QTest::mouseRelease(cell, Qt::LeftButton, {}, drop);
+}
+
+using Outcome = std::optional<std::optional<std::vector<domain::printing::TableColumn>>>;
+QCoro::Task<void> keepOutcome(QCoro::Task<std::optional<std::vector<domain::printing::TableColumn>>> dialog,
+                              Outcome& outcome) {
+  outcome = co_await std::move(dialog);
+}
+
+TEST(BillGridColumns, OnlyAUserWithTheSettingsRightGetsTheButton) {
+  ColumnsRig rig;
+  auto* button = rig.find<QToolButton>("bp-columns");
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->isVisible());
+  EXPECT_EQ(button->toolTip(), "Customise product table");
+  rig.rig.signInAs({"sales", "billing"}, nullptr);
+  rig.host.touch();
+  EXPECT_FALSE(rig.find<QToolButton>("bp-columns")->isVisible());
+}
+
+TEST(BillGridColumns, ASwitchedOffAndARenamedColumnReachTheGridOnceSaved) {
+  ColumnsRig rig;
+  ASSERT_NE(rig.field("bp-discount-", 0), nullptr);
+  QDialog* dialog = rig.openDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->findChild<QCheckBox*>("pt-on-qty")->isEnabled());  // always on
+  auto* discount = dialog->findChild<QCheckBox*>("pt-on-discount");
+  ASSERT_TRUE(discount->isChecked());
+  discount->setFocus();
+  QTest::keyClick(discount, Qt::Key_Space);
+  auto* heading = dialog->findChild<QLineEdit*>("pt-heading-qty");
+  heading->setFocus();
+  QTest::keyClicks(heading, "  Qty (kg) ");
+  EXPECT_EQ(dialog->findChild<QLabel*>("pt-cell-heading-qty")->text(), QString::fromUtf8("\u2261 Qty (kg)"));
+  QTest::mouseClick(dialog->findChild<QPushButton*>("pt-done"), Qt::LeftButton);
+  BusinessRig::runUntil([&] { return rig.find<QDialog>("pt-dialog") == nullptr && rig.field("bp-discount-", 0) == nullptr; });
+
+  EXPECT_EQ(rig.field("bp-discount-", 0), nullptr);
+  EXPECT_NE(rig.field("bp-discount-pct-", 0), nullptr);
+  EXPECT_TRUE(rig.headings().contains("Qty (kg)")) << rig.headings().toStdString();
+  const auto setup = domain::printing::PrintSetup::parse(rig.storedSetup());
+  ASSERT_TRUE(setup.columns.has_value());
+  const auto qty = std::find_if(setup.columns->begin(), setup.columns->end(), [](const auto& c) { return c.key == "qty"; });
+  ASSERT_NE(qty, setup.columns->end());
+  EXPECT_EQ(qty->label, std::optional<std::string>("Qty (kg)"));
+}
+
+TEST(BillGridColumns, CancelOrClosingChangesNothing) {
+  ColumnsRig rig;
+  const auto before = rig.storedSetup();
+  const QString headings = rig.headings();
+  for (const bool cancel : {true, false}) {
+    QDialog* dialog = rig.openDialog();
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClick(dialog->findChild<QCheckBox*>("pt-on-discount"), Qt::Key_Space);
+    QTest::keyClicks(dialog->findChild<QLineEdit*>("pt-heading-qty"), "Qty");
+    if (cancel) {
+      QTest::mouseClick(dialog->findChild<QPushButton*>("pt-cancel"), Qt::LeftButton);
+    } else {
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    }
+    BusinessRig::runUntil([&] { return rig.find<QDialog>("pt-dialog") == nullptr; });
+    EXPECT_EQ(rig.storedSetup(), before);
+    EXPECT_EQ(rig.headings(), headings);
+    EXPECT_NE(rig.field("bp-discount-", 0), nullptr);
+  }
+}
+
+TEST(BillGridColumns, ASaveTheRepositoryRefusesIsShownAndChangesNothing) {
+  ColumnsRig rig;
+  ui::MessageBarHost bars{&rig.window};
+  const auto before = rig.storedSetup();
+  QDialog* dialog = rig.openDialog();
+  ASSERT_NE(dialog, nullptr);
+  QTest::keyClick(dialog->findChild<QCheckBox*>("pt-on-discount"), Qt::Key_Space);
+  rig.rig.signInAs({"sales", "billing"}, nullptr);  // the settings right taken away meanwhile
+  QTest::mouseClick(dialog->findChild<QPushButton*>("pt-done"), Qt::LeftButton);
+  const auto shown = [&] {
+    for (auto* label : rig.window.findChildren<QLabel*>("message-bar-text")) {
+      if (label->isVisible() && !label->text().isEmpty()) return true;
+    }
+    return false;
+  };
+  BusinessRig::runUntil(shown);
+  EXPECT_EQ(rig.storedSetup(), before);
+  EXPECT_NE(rig.field("bp-discount-", 0), nullptr);
+}
+
+TEST(BillGridColumns, ColumnsMoveByDragAndByKeysAndRefuseWhatTheRuleRefuses) {
+  ColumnsRig rig;
+  QDialog* dialog = rig.openDialog();
+  ASSERT_NE(dialog, nullptr);
+  const std::vector<QString> start = sampleOrder(dialog);
+  ASSERT_GE(start.size(), 4U);
+  ASSERT_EQ(start.front(), "sno");
+  ASSERT_EQ(start.back(), "amount");
+
+  drag(dialog, "sno", "sno");  // let go where it was
+  EXPECT_EQ(sampleOrder(dialog), start);
+  auto* first = dialog->findChild<QWidget*>("pt-cell-sno");
+  first->setFocus();
+  QTest::keyClick(first, Qt::Key_Left, Qt::ControlModifier);  // already first
+  EXPECT_EQ(sampleOrder(dialog), start);
+
+  drag(dialog, "amount", "sno");
+  std::vector<QString> expected = start;
+  std::rotate(expected.begin(), expected.end() - 1, expected.end());
+  EXPECT_EQ(sampleOrder(dialog), expected);
+
+  auto* amount = dialog->findChild<QWidget*>("pt-cell-amount");
+  QTest::keyClick(amount, Qt::Key_Right, Qt::ControlModifier);
+  std::swap(expected[0], expected[1]);
+  EXPECT_EQ(sampleOrder(dialog), expected);
+  EXPECT_EQ(QApplication::focusWidget(), amount);  // the moved heading keeps the focus
+  QTest::mouseClick(dialog->findChild<QPushButton*>("pt-cancel"), Qt::LeftButton);
+}
+
+TEST(BillGridColumns, ReadOnlyTheDialogNeitherEditsNorMovesNorGivesAnything) {
+  ColumnsRig rig;
+  const std::vector<domain::printing::TableColumn> columns{
+      {"sno", true, {}}, {"name", true, {}}, {"brand", true, {}}, {"qty", true, {}}, {"amount", true, {}}};
+  Outcome outcome;
+  auto task = keepOutcome(billpage::showTableColumnsDialog(&rig.window, *rig.rig.texts, false, columns, {}, false,
+                                                           domain::products::ProductSettings{}),
+                          outcome);
+  auto* dialog = rig.find<QDialog>("pt-dialog");
+  ASSERT_NE(dialog, nullptr);
+  ColumnsRig::settle(dialog);
+  EXPECT_FALSE(dialog->findChild<QCheckBox*>("pt-on-brand")->isEnabled());
+  EXPECT_FALSE(dialog->findChild<QLineEdit*>("pt-heading-brand")->isEnabled());
+  EXPECT_FALSE(dialog->findChild<QPushButton*>("pt-done")->isEnabled());
+  const auto start = sampleOrder(dialog);
+  drag(dialog, "amount", "sno");
+  EXPECT_EQ(sampleOrder(dialog), start);
+  QTest::mouseClick(dialog->findChild<QPushButton*>("pt-done"), Qt::LeftButton);  // disabled: nothing
+  EXPECT_FALSE(outcome.has_value());
+  QTest::mouseClick(dialog->findChild<QPushButton*>("pt-cancel"), Qt::LeftButton);
+  BusinessRig::runUntil([&] { return outcome.has_value(); });
+  EXPECT_EQ(*outcome, std::nullopt);
 }
 
 }  // namespace
