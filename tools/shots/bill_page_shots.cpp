@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 
 #include "app/providers/live_views.h"
+#include "features/billpage/bill_draft.h"
 #include "features/billpage/open_bills.h"
+#include "features/billpage/row_rules.h"
 #include "features/billscreen/bill_page.h"
 #include "shot_business.h"
 
@@ -19,12 +21,36 @@ std::optional<std::string> firstParty(ShotBusiness* page, bool supplier) {
   return std::nullopt;
 }
 
-QWidget* billPageOn(ShotBusiness* page, features::billpage::BillPageArgs args) {
+features::billpage::BillPage* billPageOn(ShotBusiness* page, features::billpage::BillPageArgs args) {
   auto* screen = new features::billpage::BillPage(page->context(), std::move(args), page);
   page->column()->addWidget(screen);
   // The page opens its draft after the first frame.
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-  return page;
+  return screen;
+}
+
+// The first products of the sample shop on the draft, as chosen in the grid,
+// two of each, then a product typed by name.
+void fillRows(features::billpage::BillPage* screen, std::size_t count) {
+  namespace billpage = features::billpage;
+  billpage::BillDraft* draft = screen->draft();
+  if (draft == nullptr) return;
+  const auto items = app::runOnce(screen->context().graph.queries().items());
+  for (std::size_t at = 0; at < count && at < items.size(); ++at) {
+    billpage::BillRow& row = *draft->rows.back();
+    billpage::RowRules::choose(row, items[at], screen->rowContext());
+    row.qtyMilli = 2000;
+    row.qtyText = "2";
+    billpage::RowRules::refresh(row, screen->rowContext());
+    screen->touch();
+  }
+  billpage::BillRow& typed = *draft->rows.back();
+  typed.typedName = "Gift wrap roll";
+  typed.productText = typed.typedName;
+  typed.pricePaise = 3500;
+  typed.priceText = "35";
+  typed.priceByHand = true;
+  screen->touch();
 }
 
 }  // namespace
@@ -32,12 +58,55 @@ QWidget* billPageOn(ShotBusiness* page, features::billpage::BillPageArgs args) {
 QWidget* billPageSaleShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
   page->graph().openBills().open(false, "purchase");
-  return billPageOn(page, {.kind = "sale", .party = firstParty(page, false), .cash = false});
+  billPageOn(page, {.kind = "sale", .party = firstParty(page, false), .cash = false});
+  return page;
 }
 
 QWidget* billPagePurchaseShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
-  return billPageOn(page, {.kind = "purchase", .party = firstParty(page, true)});
+  billPageOn(page, {.kind = "purchase", .party = firstParty(page, true)});
+  return page;
+}
+
+QWidget* billPageFullSaleShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  auto* screen = billPageOn(page, {.kind = "sale", .party = firstParty(page, false), .cash = false});
+  fillRows(screen, 3);
+  if (auto* draft = screen->draft()) {
+    draft->notes = "Delivered to the back gate";
+    draft->transport.vehicleNo = "MH12 AB 1234";
+    draft->transport.mode = "road";
+    draft->paidText = "500";
+    screen->touch();
+  }
+  return page;
+}
+
+QWidget* billPageFullPurchaseShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  fillRows(billPageOn(page, {.kind = "purchase", .party = firstParty(page, true)}), 2);
+  return page;
+}
+
+QWidget* billPageEditShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  const auto items = app::runOnce(page->graph().queries().items());
+  std::vector<data::repositories::BillLine> lines;
+  for (std::size_t at = 0; at < 2 && at < items.size(); ++at) {
+    data::repositories::BillLine line;
+    line.itemId = items[at].item.id;
+    line.name = items[at].item.name;
+    line.unit = items[at].item.unit;
+    line.qtyMilli = 3000;
+    line.unitPricePaise = items[at].item.salePricePaise;
+    lines.push_back(line);
+  }
+  data::repositories::BillRequest request;
+  request.type = "sale";
+  request.partyId = firstParty(page, false);
+  const std::string id = page->graph().repository()->createBill(lines, request);
+  billPageOn(page, {.kind = "sale", .id = id});
+  return page;
 }
 
 }  // namespace tamvio::shots

@@ -10,5 +10,11 @@ namespace tamvio::shots {
 QWidget* billPageSaleShot(ShotContext& context);
 // A supplier bill.
 QWidget* billPagePurchaseShot(ShotContext& context);
+// A sale with rows, a note, transport details and money received.
+QWidget* billPageFullSaleShot(ShotContext& context);
+// A supplier bill with rows.
+QWidget* billPageFullPurchaseShot(ShotContext& context);
+// A saved sale open for editing.
+QWidget* billPageEditShot(ShotContext& context);
 
 }  // namespace tamvio::shots

@@ -390,6 +390,10 @@ void BillPage::run(QCoro::Task<void> task) {
 
 QCoro::Task<void> BillPage::start() {
   QPointer<BillPage> guard(this);
+  // A message left by the screen before this one says nothing about this bill.
+  if (auto* bars = ui::MessageBarHost::of(this); bars != nullptr && bars->current() != nullptr) {
+    bars->current()->dismiss();
+  }
   OpenBills& open = bills();
   if (args_.id) {
     const auto& drafts = open.drafts();

@@ -15,7 +15,9 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
+#include "app/providers/device_choices.h"
 #include "app/providers/live_views.h"
+#include "app/providers/staff_places.h"
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
 #include "app/router/router.h"
@@ -41,11 +43,12 @@
 #include "features/billpage/bill_checks.h"
 #include "features/billpage/bill_draft.h"
 #include "features/billpage/bill_money.h"
+#include "features/billpage/details_rules.h"
 #include "features/billpage/open_bills.h"
 #include "features/billpage/row_rules.h"
 #include "features/billpage/save_rules.h"
 #include "features/billscreen/bill_preview.h"
-#include "features/billscreen/prescription_dialog.h"
+#include "features/billscreen/record_dialogs.h"
 #include "features/margins/margin_rules.h"
 #include "features/margins/margin_widgets.h"
 #include "features/pickers/serial_picker_model.h"
@@ -67,7 +70,6 @@ using data::repositories::BillRequest;
 using domain::tax::InvoiceResult;
 
 constexpr int kListWidth = 460;
-constexpr const char* kLastSalesman = "last_salesman";
 
 QString qt(const std::string& text) { return QString::fromStdString(text); }
 
@@ -139,10 +141,6 @@ std::optional<data::local::BusinessData> businessOf(app::ProviderGraph& graph) {
   return currentOf(graph.views().business());
 }
 
-std::optional<std::string> firmOf(app::ProviderGraph& graph, const BillDraft& draft) {
-  return draft.firmChosen && draft.firmId ? draft.firmId : graph.currentFirmId();
-}
-
 // What the edited bill's saved lines took out of the draft's place, by item.
 std::map<std::string, std::int64_t> heldInPlace(app::ProviderGraph& graph, const BillDraft& draft) {
   std::map<std::string, std::int64_t> held;
@@ -182,17 +180,8 @@ struct Ready {
   std::int64_t withheldPaise = 0;
   std::int64_t owedPaise = 0;
   std::optional<std::string> salesman;
+  std::optional<std::string> godown;  // for the godown kinds
 };
-
-bool salesmanKind(const std::string& kind) {
-  return kind == "sale" || kind == "quotation" || kind == "proforma" || kind == "delivery_challan" ||
-         kind == "sale_order";
-}
-
-bool hasActiveStaff(app::ProviderGraph& graph, const std::string& today) {
-  const auto staff = currentOf(graph.views().allStaff());
-  return std::ranges::any_of(staff, [&today](const auto& member) { return !member.leftOn || *member.leftOn >= today; });
-}
 
 QCoro::Task<bool> whoOwes(BillPageHost& host, QWidget* page, BillDraft& draft, std::int64_t owedPaise) {
   if (!asksWhoOwes(draft, owedPaise)) co_return true;
@@ -267,8 +256,8 @@ QCoro::Task<std::optional<Ready>> getReady(BillPageHost& host, QWidget* page, Bi
       break;
   }
   const std::string today = core::BusinessDate::today(host.context().clock);
-  if (salesmanKind(draft.kind) && hasActiveStaff(graph, today)) {
-    ready.salesman = draft.salesmanId;
+  if (salesmanKind(draft.kind) && !app::activeStaffNow(graph, today).empty()) {
+    ready.salesman = salesmanOf(draft, true, [&] { return app::defaultSalesman(graph, today); });
     const auto business = businessOf(graph);
     const bool asked = business && domain::billing::TransactionPrefixes::askSalesman(business->transactionSettings);
     if (saving && !ready.salesman && asked) {
@@ -276,6 +265,7 @@ QCoro::Task<std::optional<Ready>> getReady(BillPageHost& host, QWidget* page, Bi
       co_return std::nullopt;
     }
   }
+  if (godownKind(draft.kind)) ready.godown = godownOf(draft, app::counterGodown(graph, firmOf(draft, graph.currentFirmId())));
   ready.withheldPaise = withholding(draft, &ready.result, withholdSwitch(graph, draft));
   ready.owedPaise = owed(draft, &ready.result, ready.withheldPaise);
   if (draft.split() && !draft.paymentParts(paidNow(draft, ready.owedPaise))) {
@@ -479,14 +469,13 @@ std::string makeBill(BillingRepository& repository, BillPageHost& host, const Bi
   request.salesmanId = ready.salesman;
   if (draft.kind == "sale") {
     request.referrerId = draft.referrerId;
-    if (draft.referrerId) request.commissionPaise = draft.typedCommission.value_or(0);
+    request.commissionPaise = commission(draft, ready.result.subtotalPaise, referrersOf(app::runOnce(graph.queries().parties())));
   }
-  const bool godownKind = draft.kind == "sale" || draft.kind == "purchase" || draft.kind == "delivery_challan";
-  if (godownKind) {
-    request.godownId = draft.godownId;
+  request.firmId = firmOf(draft, graph.currentFirmId());
+  if (godownKind(draft.kind)) {
+    request.godownId = ready.godown;
     request.transport = draft.transport;
   }
-  request.firmId = draft.firmChosen && draft.firmId ? draft.firmId : graph.currentFirmId();
   if (draft.kind == "sale") request.prescription = draft.prescription;
   if (draft.kind == "sale" && party) request.pointsRedeemed = draft.pointsRedeemed;
   if (ready.withheldPaise >= 1) {
@@ -525,7 +514,7 @@ QCoro::Task<bool> checkBeforeSave(BillPageHost& host, QWidget* page, const BillD
   const auto& texts = context.texts();
   QPointer<QWidget> guard(page);
   const auto gone = [&] { return !stillOpen(host, guard, &draft); };
-  const std::optional<std::string> firm = firmOf(graph, draft);
+  const std::optional<std::string> firm = firmOf(draft, graph.currentFirmId());
   const std::string today = core::BusinessDate::today(context.clock);
 
   // 1. Credit limit; an edited bill's saved total is in the balance already.
@@ -664,7 +653,7 @@ QCoro::Task<void> saveBill(BillPageHost& host, QWidget* page, std::optional<Bill
 
   const ScheduledRows scheduled = scheduledRows(*draft);
   if (!scheduled.names.empty()) {
-    auto asking = showPrescriptionDialog(page, texts, draft->prescription, scheduled.names, scheduled.schedules);
+    auto asking = showPrescriptionDialog(page, context, draft->prescription, scheduled.names, scheduled.schedules);
     auto answer = co_await asking;
     if (!answer || !stillOpen(host, guard, draft)) co_return;
     draft->prescription = std::move(*answer);
@@ -689,7 +678,7 @@ QCoro::Task<void> saveBill(BillPageHost& host, QWidget* page, std::optional<Bill
     if (guard) ui::showError(page, texts, std::current_exception());
     co_return;
   }
-  if (ready->salesman) context.preferences.setValue(kLastSalesman, *ready->salesman);
+  if (ready->salesman) graph.lastSalesman().set(ready->salesman);
   if (action == BillAction::print && saved && guard) {
     QCoro::Task<void> printing = sharing::printBill(page, context, graph.billPdfMakers(), *saved);
     co_await printing;

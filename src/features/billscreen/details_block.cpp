@@ -1,7 +1,9 @@
 // The details block: a column of labelled rows with the bill's number and
-// dates, the payment terms and due date, the salesman, the firm, the godown
-// and the business's own bill fields. It keeps nothing of its own: every
-// choice lives on the draft, so it survives switching between open bills.
+// dates, the payment terms and due date, the salesman, the firm, the godown,
+// the transport details and the business's own bill fields. It keeps nothing
+// of its own: every choice lives on the draft, so it survives switching
+// between open bills.
+#include <QtCore/QPointer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
@@ -12,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/errors/error_hooks.h"
 #include "app/providers/device_choices.h"
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
@@ -31,10 +34,13 @@
 #include "features/billscreen/bill_page_host.h"
 #include "features/billscreen/bill_preview.h"
 #include "features/billscreen/day_picker.h"
+#include "features/billscreen/note_button.h"
+#include "features/billscreen/record_dialogs.h"
 #include "features/staff/salesman_dropdown.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/app_localizations.h"
 #include "ui/icon_glyph.h"
+#include "ui/message_bar.h"
 
 namespace tamvio::features::billpage {
 
@@ -207,6 +213,12 @@ public:
     godown_->setObjectName("bp-godown");
     godownRow_ = addRow(godown_);
 
+    transport_ = new LineButton(this);
+    transport_->setObjectName("bp-transport");
+    transport_->setIcon(ui::glyphIcon("local_shipping", palette().color(QPalette::ButtonText)));
+    connect(transport_, &QPushButton::clicked, this, [this] { editTransport(); });
+    transportRow_ = addRow(transport_);
+
     referrer_ = dropDown("bp-referrer", this);
     connect(referrer_, &QComboBox::activated, this, [this](int index) {
       const QVariant id = referrer_->itemData(index);
@@ -363,6 +375,15 @@ public:
       setTextIfChanged(godown_, name);
     }
 
+    // 11. Transport, its printed values without their labels.
+    const bool carried = godownKind(draft->kind);
+    showRow(transportRow_, carried, texts.transportTitle());
+    if (carried) {
+      QStringList values;
+      for (const auto& [label, value] : draft->transport.printed()) values << qtext(value);
+      transport_->setLine(draft->transport.isEmpty() ? qtext(texts.transportAdd()) : values.join(" \u00b7 "));
+    }
+
     // 12. Referred by, on a sale, when some party earns a commission.
     const auto referrers = referrersNow();
     const bool referred = draft->kind == "sale" && !referrers.empty();
@@ -441,6 +462,22 @@ private:
     }
   }
 
+  // A record returned by the dialog becomes the draft's; backing out changes nothing.
+  void editTransport() {
+    BillDraft* draft = host_.draft();
+    if (!draft) return;
+    app::detached(
+        [](QPointer<DetailsBlock> self, BillPageHost& host, BillDraft* asked) -> QCoro::Task<> {
+          auto chosen = co_await showTransportDialog(self, host.context(), asked->transport);
+          if (!self || !chosen || !host.shown() || host.draft() != asked) co_return;
+          asked->transport = std::move(*chosen);
+          host.touch();
+        }(QPointer<DetailsBlock>(this), host_, draft),
+        [guard = QPointer<QWidget>(this), this](const std::exception_ptr& failure) {
+          if (guard && host_.shown()) ui::showError(this, host_.context().texts(), failure);
+        });
+  }
+
   std::vector<Referrer> referrersNow() const {
     const auto& parties = parties_->value().value();
     return parties ? referrersOf(*parties) : std::vector<Referrer>{};
@@ -482,6 +519,8 @@ private:
   Row stateRow_{};
   QLabel* godown_;
   Row godownRow_{};
+  LineButton* transport_;
+  Row transportRow_{};
   QComboBox* referrer_;
   Row referrerRow_{};
   app::ViewPtr<std::vector<data::repositories::PartyBalance>> parties_;

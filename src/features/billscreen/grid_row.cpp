@@ -23,7 +23,6 @@
 #include "features/billscreen/choice_box.h"
 #include "features/billscreen/row_parts.h"
 #include "features/items/shop_unit_dialogs.h"
-#include "features/pickers/serial_picker_model.h"
 #include "l10n/app_localizations.h"
 #include "ui/elided_label.h"
 #include "ui/icon_glyph.h"
@@ -117,19 +116,6 @@ GridRow::GridRow(BillPageHost& host, const GridCols& cols, BillRow& row, QWidget
   QHBoxLayout* line = columnLine(cols_, [this](const std::string& key) { return makeCell(key); }, deleteBox, this);
   outer->addLayout(line);
 
-  serials_ = new QToolButton(this);
-  serials_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  serials_->setAutoRaise(true);
-  serials_->setFocusPolicy(Qt::ClickFocus);
-  serials_->hide();
-  connect(serials_, &QToolButton::clicked, this, [this] {
-    BillDraft* draft = host_.draft();
-    if (draft == nullptr) return;
-    app::detached(chooseSerials(host_, *draft, row_, this), [guard = QPointer<QWidget>(this), this](std::exception_ptr e) {
-      if (guard) ui::showError(this, host_.context().texts(), e);
-    });
-  });
-  outer->addWidget(serials_, 0, Qt::AlignLeft);
   message_ = new QLabel(this);
   message_->setWordWrap(true);
   ui::setTone(message_, "error");
@@ -293,7 +279,7 @@ void GridRow::setPosition(std::size_t position) {
   if (sno_ != nullptr) sno_->setText(QString::number(position + 1));
   // The product cell and the lines under the row name their own parts.
   if (product_ != nullptr) product_->setPosition(static_cast<int>(position));
-  info_->setPosition(static_cast<int>(position));
+  if (info_ != nullptr) info_->setPosition(static_cast<int>(position));
   if (qty_ != nullptr) qty_->setObjectName(name("bp-qty-"));
   if (unit_ != nullptr) {
     unit_->setObjectName(name("bp-unit-"));
@@ -482,24 +468,12 @@ void GridRow::syncOther(const std::string& key, const domain::tax::LineResult* l
 }
 
 void GridRow::syncSerials() {
+  // The serial button of the row's information carries the key while it shows; the typed cell otherwise.
   const BillDraft* draft = host_.draft();
-  const bool shown = draft != nullptr && serialRow(*draft, row_);
-  serials_->setVisible(shown);
-  // The button and the typed serial numbers' cell never show together; the one shown carries the key.
+  const bool button = draft != nullptr && serialRow(*draft, row_);
   const QString key = QStringLiteral("bp-serials-") + QString::number(position_);
   const auto detail = details_.find("serials");
-  if (detail != details_.end()) detail->second->setObjectName(shown ? key + QStringLiteral("-typed") : key);
-  serials_->setObjectName(shown ? key : key + QStringLiteral("-button"));
-  if (!shown) return;
-  const auto& texts = host_.context().texts();
-  const bool none = row_.serials.empty();
-  const QString text = none ? toQ(texts.serialsButton() + ": " + texts.serialsAddLater())
-                            : toQ(pickers::serialsText(texts, row_.serials));
-  if (serials_->text() != text) {
-    serials_->setText(text);
-    serials_->setIcon(ui::glyphIcon(none ? QStringLiteral("warning") : QStringLiteral("qr_code_2"),
-                                    palette().color(QPalette::ButtonText)));
-  }
+  if (detail != details_.end()) detail->second->setObjectName(button ? key + QStringLiteral("-typed") : key);
 }
 
 std::vector<QWidget*> GridRow::tabCells() const {

@@ -96,7 +96,6 @@ private:
   std::map<std::string, QLineEdit*> details_;  // detail cells by key
   std::map<std::string, QLabel*> checks_;     // a detail cell's refusal under it
   QToolButton* delete_ = nullptr;
-  QToolButton* serials_ = nullptr;
   QLabel* message_ = nullptr;
   RowInfo* info_ = nullptr;
 };

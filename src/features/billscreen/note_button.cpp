@@ -62,11 +62,30 @@ QCoro::Task<std::optional<std::string>> writeNote(QWidget* parent, const l10n::A
 
 }  // namespace
 
-NoteButton::NoteButton(BillPageHost& host, QWidget* parent) : QPushButton(parent), host_(host) {
+LineButton::LineButton(QWidget* parent) : QPushButton(parent) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void LineButton::setLine(const QString& line) {
+  line_ = line.simplified();
+  fit();
+}
+
+void LineButton::resizeEvent(QResizeEvent* event) {
+  QPushButton::resizeEvent(event);
+  fit();
+}
+
+void LineButton::fit() {
+  const int room = std::max(0, width() - iconSize().width() - 24);
+  const QString shown = fontMetrics().elidedText(line_, Qt::ElideRight, room);
+  if (text() != shown) setText(shown);
+}
+
+NoteButton::NoteButton(BillPageHost& host, QWidget* parent) : LineButton(parent), host_(host) {
   setObjectName("bp-note");
   setProperty("kind", "outlined");
   setIcon(ui::glyphIcon("notes", palette().color(QPalette::ButtonText)));
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   connect(this, &QPushButton::clicked, this, [this] { edit(); });
   sync();
 }
@@ -74,17 +93,8 @@ NoteButton::NoteButton(BillPageHost& host, QWidget* parent) : QPushButton(parent
 void NoteButton::sync() {
   const BillDraft* draft = host_.draft();
   const QString note = draft && draft->notes ? qtext(*draft->notes) : QString();
-  const QString shown = note.isEmpty() ? qtext(host_.context().texts().addBillNote()) : note.simplified();
   setToolTip(note);
-  // One line, cut with an ellipsis to the width the layout gives.
-  const int room = std::max(0, width() - iconSize().width() - 24);
-  const QString line = fontMetrics().elidedText(shown, Qt::ElideRight, room);
-  if (text() != line) setText(line);
-}
-
-void NoteButton::resizeEvent(QResizeEvent* event) {
-  QPushButton::resizeEvent(event);
-  sync();
+  setLine(note.isEmpty() ? qtext(host_.context().texts().addBillNote()) : note);
 }
 
 void NoteButton::edit() {

@@ -8,14 +8,26 @@ namespace tamvio::features::billpage {
 
 class BillPageHost;
 
-class NoteButton : public QPushButton {
+// A button showing one line, cut with an ellipsis to the width the layout gives.
+class LineButton : public QPushButton {
+public:
+  explicit LineButton(QWidget* parent = nullptr);
+  void setLine(const QString& line);
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  void fit();
+
+  QString line_;
+};
+
+class NoteButton : public LineButton {
 public:
   explicit NoteButton(BillPageHost& host, QWidget* parent = nullptr);
   // Shows the draft's note again.
   void sync();
-
-protected:
-  void resizeEvent(QResizeEvent* event) override;
 
 private:
   void edit();

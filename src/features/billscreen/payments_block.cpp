@@ -1,7 +1,8 @@
 // How the money of a sale or purchase is paid now: up to four payment rows,
 // each with its payment type, the money account it goes to and, once the
 // payment is split, its own amount (the last row of a cash bill takes the
-// rest). While a saved bill is edited its payments stay as they are.
+// rest). While a saved bill is edited its payments stay as they are. The
+// bill's note button comes last on every kind.
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "features/billscreen/bill_blocks.h"
 #include "features/billscreen/bill_page_host.h"
 #include "features/billscreen/bill_preview.h"
+#include "features/billscreen/note_button.h"
 #include "features/pickers/account_picker.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/app_localizations.h"
@@ -74,6 +76,8 @@ public:
     addRowLine->addWidget(add_);
     addRowLine->addStretch(1);
     column->addLayout(addRowLine);
+    note_ = new NoteButton(host_, this);
+    column->addWidget(note_);
     column->addStretch(1);
   }
 
@@ -85,6 +89,8 @@ public:
     stay_->setVisible(editing);
     heading_->setVisible(rows);
     forgetOtherRows(rows ? draft : nullptr);
+    note_->setVisible(draft != nullptr);
+    if (draft != nullptr && !note_->hasFocus()) note_->sync();
     if (!rows) {
       hint_->hide();
       add_->hide();
@@ -140,6 +146,7 @@ public:
       }
     }
     if (before != nullptr) QWidget::setTabOrder(before, add_);
+    QWidget::setTabOrder(add_, note_);
   }
 
 private:
@@ -259,6 +266,7 @@ private:
   QVBoxLayout* rows_ = nullptr;
   QLabel* hint_ = nullptr;
   QPushButton* add_ = nullptr;
+  NoteButton* note_ = nullptr;
   std::map<const BillPayment*, PayRow> shown_;
 };
 

@@ -37,6 +37,7 @@
 #include "features/billpage/bill_draft.h"
 #include "features/billpage/bill_money.h"
 #include "features/billpage/bill_totals.h"
+#include "features/billpage/details_rules.h"
 #include "features/billpage/row_rules.h"
 #include "features/billscreen/bill_amount_dialogs.h"
 #include "features/billscreen/bill_blocks.h"
@@ -203,6 +204,11 @@ public:
       }
     });
 
+    commission_ = addLine({}, "bp-commission-line");
+    commissionAmount_ = signin::makeButton({}, "text", "bp-commission");
+    commissionAmount_->setIcon(ui::glyphIcon(QStringLiteral("edit"), palette().color(QPalette::ButtonText)));
+    commission_.value->addWidget(commissionAmount_);
+    connect(commissionAmount_, &QPushButton::clicked, this, [this] { typeCommission(); });
     margin_ = new QWidget;
     margin_->setObjectName("bp-margin-bar");
     auto* marginArea = new QVBoxLayout(margin_);
@@ -296,6 +302,7 @@ public:
 
     showPoints(*draft, business);
     showMargin(*draft, result, business);
+    showCommission(*draft, result);
 
     const bool moneyKind = draft->carriesMoney();
     const bool oneCashRow = draft->payments.size() == 1 && draft->payments.front()->mode == "cash";
@@ -642,6 +649,48 @@ private:
     }(this));
   }
 
+  // The referrer's commission, to those who see costs.
+  void showCommission(const BillDraft& draft, const domain::tax::InvoiceResult* result) {
+    const bool shown = result != nullptr && draft.kind == "sale" && draft.referrerId && seesCost();
+    commission_.row->setVisible(shown);
+    if (!shown) return;
+    if (!parties_) {
+      parties_ = host_.context().graph.views().parties("");
+      partiesChanged_ = parties_->changed.listen([this] { rebuild(); });
+    }
+    const auto& listed = parties_->value().value();
+    const std::vector<Referrer> referrers = listed ? referrersOf(*listed) : std::vector<Referrer>{};
+    std::string name;
+    for (const auto& referrer : referrers) {
+      if (referrer.id == *draft.referrerId) name = referrer.name;
+    }
+    setLabel(commission_.label, host_.context().texts().commissionTo(name));
+    shownCommission_ = commission(draft, result->subtotalPaise, referrers);
+    setButton(commissionAmount_, money(shownCommission_));
+  }
+
+  bool seesCost() const {
+    auto& graph = host_.context().graph;
+    try {
+      return margins::seesCost(graph.grid(), graph.rights());
+    } catch (const std::exception&) {
+      return false;  // no business open: nothing to cost
+    }
+  }
+
+  void typeCommission() {
+    run([](TotalsBlock* block) -> QCoro::Task<void> {
+      const QPointer<QWidget> guard(block);
+      BillDraft* draft = block->host_.draft();
+      if (draft == nullptr) co_return;
+      const auto& texts = block->host_.context().texts();
+      const auto typed = co_await askAmount(block, texts, texts.commissionTo(""), block->shownCommission_);
+      if (!typed || !guard || !block->host_.shown() || block->host_.draft() != draft) co_return;
+      draft->typedCommission = *typed;
+      block->host_.touch();
+    }(this));
+  }
+
   std::int64_t withheldNow(const BillDraft& draft) {
     return withholding(draft, host_.preview(), withholdSwitch(host_.context().graph, draft));
   }
@@ -721,7 +770,7 @@ private:
 
   QVBoxLayout* column_ = nullptr;
   const BillDraft* shownDraft_ = nullptr;
-  MoneyLine discount_, shipping_, cgst_, sgst_, igst_, round_, total_, withhold_, pays_, points_, received_,
+  MoneyLine discount_, shipping_, cgst_, sgst_, igst_, round_, total_, withhold_, pays_, points_, commission_, received_,
       balance_, cashReceived_, pending_, change_;
   QLineEdit* discountPct_ = nullptr;
   QLineEdit* discountAmount_ = nullptr;
@@ -737,6 +786,10 @@ private:
   std::vector<data::local::TdsTcsRate> rates_;
   QPushButton* usePoints_ = nullptr;
   QPushButton* undoPoints_ = nullptr;
+  QPushButton* commissionAmount_ = nullptr;
+  std::int64_t shownCommission_ = 0;
+  app::ViewPtr<std::vector<data::repositories::PartyBalance>> parties_;
+  app::Listening partiesChanged_;
   QLineEdit* paid_ = nullptr;
   QLabel* paidPrefix_ = nullptr;
   QLabel* paidText_ = nullptr;

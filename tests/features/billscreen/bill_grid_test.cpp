@@ -17,6 +17,7 @@
 #include "features/billscreen/bill_blocks.h"
 #include "features/billscreen/table_columns_dialog.h"
 #include "ui/message_bar.h"
+#include "features/billscreen/row_parts.h"
 #include "bill_host_rig.h"
 
 QT_BEGIN_NAMESPACE
@@ -198,6 +199,28 @@ TEST(BillGrid, ARowTooLargeToWorkOutSaysSoUnderItsCellsAndGetsNoPreview) {
   rig.type("bp-price-", 0, "100");
   EXPECT_FALSE(message->isVisible());
   EXPECT_NE(rig.host.preview(), nullptr);
+}
+
+// A row of a serial-tracked item has one serial button, in the lines under
+// the row, keyed by the row's own position.
+TEST(BillGrid, ASerialRowHasOneSerialButtonUnderIt) {
+  GridRig g;
+  data::repositories::ItemStock phone = soldIn("pcs", 1200000);
+  phone.item.trackSerials = true;
+  phone.item.trackStock = true;
+  g.pick(*g.draft->rows[0], phone);
+  g.pick(*g.draft->rows[1], phone);
+  QApplication::processEvents();
+  for (const int position : {0, 1}) {
+    const QString key = QStringLiteral("bp-serials-") + QString::number(position);
+    std::vector<QWidget*> shown;
+    for (QWidget* found : g.window.findChildren<QWidget*>(key)) {
+      if (found->isVisibleTo(&g.window)) shown.push_back(found);
+    }
+    ASSERT_EQ(shown.size(), 1U) << key.toStdString();
+    EXPECT_NE(dynamic_cast<billpage::RowInfo*>(shown.front()->parentWidget()->parentWidget()), nullptr);
+    EXPECT_EQ(shown.front()->property("text").toString(), "Serial / IMEI: Numbers not entered");
+  }
 }
 
 TEST(BillGrid, RemovingTheMiddleRowKeepsTheOthersAndRenumbers) {

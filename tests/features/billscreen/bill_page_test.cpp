@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -14,16 +15,19 @@
 
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
+#include "data/local/sql/connection.h"
 #include "data/repositories/billing_repository.h"
 #include "features/billpage/bill_draft.h"
 #include "features/billpage/open_bills.h"
 #include "l10n/app_localizations.h"
+#include "ui/message_bar.h"
+#include "../billpage/draft_rows.h"
 #include "../business_rig.h"
 
 namespace tamvio::features::billpage {
 namespace {
 
-using testing::BusinessRig;
+using features::testing::BusinessRig;
 namespace repo = data::repositories;
 
 class BillPageTest : public ::testing::Test {
@@ -332,6 +336,54 @@ TEST_F(BillPageTest, TheMarginToggleOfTheTopBarHidesTheRowsMarginAndTheBillsBar)
   click("margin-toggle");
   EXPECT_TRUE(shows("bp-margin-0"));
   EXPECT_TRUE(shows("bp-margin-bar"));
+}
+
+// A message bar showing when the page shows says nothing about its bill: it goes.
+TEST_F(BillPageTest, ShowingThePageHidesTheMessageBar) {
+  page = std::make_unique<BillPage>(*rig.context, BillPageArgs{.kind = "sale"});
+  QPointer<ui::MessageBar> bar = ui::showMessage(page.get(), *rig.texts, "Bill saved");
+  ASSERT_NE(bar, nullptr);
+  page->resize(1280, 760);
+  page->show();
+  ASSERT_TRUE(bar->isVisible());
+  settle();
+  EXPECT_TRUE(!bar || !bar->isVisible());
+  EXPECT_NE(bills().active(), nullptr);
+}
+
+// Ctrl+S saves the bill and opens its view, and pressed twice saves one bill;
+// Ctrl+P saves, prints and opens the view too.
+TEST_F(BillPageTest, CtrlSSavesOneBillAndCtrlPPrintsIt) {
+  const auto invoices = [this] {
+    data::sql::Statement select(rig.graph->database()->connection(), "SELECT count(*) FROM invoices");
+    select.step();
+    return select.integer(0);
+  };
+  for (const Qt::Key key : {Qt::Key_S, Qt::Key_P}) {
+    rig.router->go("/");
+    show({.kind = "sale", .party = customer(), .cash = false});
+    BillDraft* draft = bills().active();
+    ASSERT_NE(draft, nullptr);
+    billpage::testing::fillRow(*draft, std::nullopt, "Gift hamper", 1000, 50000, 0);
+    page->touch();
+    QApplication::setActiveWindow(page.get());
+    auto* product = find("bp-product-1");
+    ASSERT_NE(product, nullptr);
+    product->setFocus();
+    settle();
+    const std::int64_t before = invoices();
+    const std::size_t printed = rig.services.printed.size();
+    QTest::keyClick(product, key, Qt::ControlModifier);
+    if (key == Qt::Key_S) {
+      QWidget* focused = QApplication::focusWidget();
+      QTest::keyClick(focused != nullptr ? focused : page.get(), key, Qt::ControlModifier);
+    }
+    BusinessRig::runUntil([&] { return rig.path().rfind("/bill/", 0) == 0; });
+    settle();
+    EXPECT_EQ(invoices(), before + 1) << key;
+    EXPECT_EQ(rig.services.printed.size(), printed + (key == Qt::Key_P ? 1 : 0)) << key;
+    EXPECT_TRUE(bills().drafts().empty()) << key;
+  }
 }
 
 }  // namespace

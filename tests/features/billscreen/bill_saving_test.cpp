@@ -16,7 +16,10 @@
 #include "data/repositories/bill_detail.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/queries.h"
+#include "app/providers/device_choices.h"
+#include "app/providers/staff_places.h"
 #include "features/billpage/bill_draft.h"
+#include "features/billpage/details_rules.h"
 #include "features/billscreen/bill_saving.h"
 #include "ui/message_bar.h"
 #include "bill_host_rig.h"
@@ -441,24 +444,70 @@ TEST(BillSaving, AnH1MedicineAsksThePrescription) {
   const auto before = s.tables();
 
   s.save();
-  s.press("bp-prescription", "rx-keep-editing");
+  s.press("prescription-dialog", "rx-keep-editing");
   ASSERT_TRUE(s.finished());
   EXPECT_EQ(s.tables(), before);
 
   s.save();
-  QDialog* rx = s.dialog("bp-prescription");
+  QDialog* rx = s.dialog("prescription-dialog");
   ASSERT_NE(rx, nullptr);
-  s.press("bp-prescription", "rx-done");  // the names are needed
-  ASSERT_NE(s.dialog("bp-prescription"), nullptr);
+  s.press("prescription-dialog", "rx-done");  // the names are needed
+  ASSERT_NE(s.dialog("prescription-dialog"), nullptr);
   QTest::keyClicks(rx->findChild<QLineEdit*>("rx-doctor"), "Dr Joshi");
   QTest::keyClicks(rx->findChild<QLineEdit*>("rx-patient"), "Meera");
-  s.press("bp-prescription", "rx-done");
+  s.press("prescription-dialog", "rx-done");
   ASSERT_TRUE(s.finished());
   const auto saved = s.shownBill();
   ASSERT_TRUE(saved.has_value()) << s.message();
   const auto stored = domain::medicines::Prescription::parse(saved->summary.invoice.prescription);
   EXPECT_EQ(stored.doctor, "Dr Joshi");
   EXPECT_EQ(stored.patient, "Meera");
+}
+
+// The saved bill takes the salesman, firm and godown as the details block
+// settles them even when the block never showed, the referrer's commission
+// worked out from the subtotal, and the salesman used becomes the last one.
+TEST(BillSaving, DetailsSettleAsTheDetailsBlockShowsThem) {
+  SavingRig s;
+  s.rig.session.change([](app::SessionView& view) {  // the owner, who sets up referrers, staff and godowns
+    view.rights = data::session::Rights::all();
+    view.visibleRights = view.rights;
+  });
+  const auto books = s.rig.graph->repository();  // held: the session change made it anew
+  const std::string meena = books->saveStaff({{"name", "Meena Kale"}});
+  const std::string ravi = books->saveStaff({{"name", "Ravi More"}});
+  s.rig.graph->lastSalesman().set(meena);
+  const std::string agent = books->addParty("Kiran Agent", std::nullopt);
+  books->updateParty(agent, {{"commission_kind", "percent"}, {"commission_value", 250}});
+  books->setMultiFirm(true);
+  books->setMultiGodown(true);
+  const std::optional<std::string> firm = s.rig.graph->currentFirmId();
+  const std::string back = books->saveGodown({{"name", "Back Room"}, {"firm_id", firm.value()}}, std::nullopt);
+  s.rig.graph->counterGodown().set(back);
+  BusinessRig::runUntil([&] { return !app::activeStaffNow(*s.rig.graph, "2026-04-15").empty(); });
+
+  const auto saveOne = [&](std::optional<std::string> chosen) {
+    BillDraft& draft = s.host.open("sale", false);
+    draft.partyId = s.partyId("Sunita Deshmukh");
+    draft.referrerId = agent;
+    if (chosen) billpage::chooseSalesman(draft, chosen);
+    s.addRow(draft, std::nullopt, "Gift hamper", 1000, 100000);
+    s.save();
+    EXPECT_TRUE(s.finished());
+    const auto saved = s.shownBill();
+    EXPECT_TRUE(saved.has_value()) << s.message();
+    return saved ? saved->summary.invoice : data::local::Invoice{};
+  };
+  const data::local::Invoice first = saveOne(std::nullopt);
+  EXPECT_EQ(first.salesmanId, meena);
+  EXPECT_EQ(first.referrerId, agent);
+  EXPECT_EQ(first.commissionPaise, 2500);  // 2.5 % of 1,000.00
+  EXPECT_EQ(first.godownId, back);
+  EXPECT_EQ(first.firmId, firm);
+
+  const data::local::Invoice second = saveOne(ravi);
+  EXPECT_EQ(second.salesmanId, ravi);
+  EXPECT_EQ(s.rig.graph->lastSalesman().value(), ravi);
 }
 
 // Split payments: 500 typed for cash, the rest by UPI.

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -348,6 +349,43 @@ TEST(DetailsBlock, CustomFieldsWrittenBack) {
 }
 
 // The note is written in its dialog: Done keeps it trimmed (none when blank), Cancel changes nothing.
+// The transport row opens the dialog on the draft's record; only "Done" changes it.
+TEST(DetailsBlock, TransportRowKeepsWhatTheDialogReturns) {
+  DetailsRig rig;
+  rig.show();
+  rig.block->resize(380, 700);  // as wide as the page makes it
+  settle();
+  EXPECT_EQ(rig.text("bp-transport-label"), "Transport");
+  EXPECT_EQ(rig.text("bp-transport"), "Add transport details");
+  const auto fill = [&](const QString& vehicle, const char* button) {
+    QApplication::setActiveWindow(&rig.window);  // back from the dialog before
+    rig.press("bp-transport", {Qt::Key_Space});
+    QPointer<QDialog> dialog = rig.find<QDialog>("transport-dialog");
+    ASSERT_NE(dialog, nullptr);
+    auto* box = dialog->findChild<QLineEdit*>("tr-vehicle");
+    box->selectAll();
+    QTest::keyClicks(box, vehicle);
+    auto* mode = dialog->findChild<QComboBox*>("tr-mode");
+    mode->setFocus();
+    QTest::keyClick(mode, Qt::Key_Down);
+    auto* press = dialog->findChild<QPushButton*>(button);
+    ASSERT_NE(press, nullptr);
+    press->setFocus();
+    QTest::keyClick(press, Qt::Key_Space);
+    settle();
+    EXPECT_TRUE(!dialog || !dialog->isVisible());
+  };
+  fill(" mh12 ab 1234 ", "tr-done");
+  EXPECT_EQ(rig.draft->transport.vehicleNo, "MH12 AB 1234");
+  EXPECT_EQ(rig.draft->transport.mode, "road");
+  EXPECT_EQ(rig.text("bp-transport"), QString::fromUtf8("MH12 AB 1234 \u00b7 Road"));
+  fill("KA01", "tr-cancel");
+  EXPECT_EQ(rig.draft->transport.vehicleNo, "MH12 AB 1234");
+
+  rig.host.open("quotation", false);
+  EXPECT_FALSE(rig.shows("bp-transport"));
+}
+
 TEST(DetailsBlock, NoteButton) {
   DetailsRig rig;
   rig.show();

@@ -260,12 +260,26 @@ TEST(PaymentsBlock, OnlyOnMoneyKindsAndNotWhileEditing) {
   EXPECT_FALSE(rig.shows("bp-pay-mode-1"));
   EXPECT_FALSE(rig.shows("bp-add-payment"));
   EXPECT_FALSE(rig.shows("bp-received-line"));
+  // The note button is the block's on every kind, below whatever else it shows.
+  const auto noteLast = [&](const char* above) {
+    auto* note = rig.payments->findChild<QWidget*>("bp-note");
+    ASSERT_NE(note, nullptr);
+    rig.payments->layout()->activate();
+    EXPECT_TRUE(note->isVisibleTo(&rig.page));
+    if (above != nullptr) {
+      EXPECT_GT(note->y(), rig.payments->findChild<QWidget*>(above)->y()) << above;
+    }
+  };
+  noteLast(nullptr);
   auto& edited = rig.sale(120000, false);
   edited.editing = data::local::Invoice{};
   rig.host.touch();
   EXPECT_TRUE(rig.shows("bp-payments-stay"));
   EXPECT_FALSE(rig.shows("bp-pay-mode-1"));
   EXPECT_EQ(rig.text("bp-balance"), "₹1,200.00");  // nothing is paid now while editing
+  noteLast("bp-payments-stay");
+  rig.sale(120000, false);
+  noteLast("bp-add-payment");
 }
 
 // The charges of the settings show and price the bill; a kind change clears the typed value.
@@ -436,6 +450,44 @@ TEST(TotalsBlock, PointsUsedAndGivenBack) {
   books.saveLoyalty(scheme);
   rig.host.touch();
   EXPECT_FALSE(rig.find<QPushButton>("bp-use-points")->isEnabled());
+}
+
+// The referrer's commission: 2.5 % of the subtotal, then the amount typed by
+// hand; a flat commission stops at the subtotal; no line without a referrer.
+TEST(TotalsBlock, CommissionToTheReferrer) {
+  TotalsRig rig;
+  rig.rig.session.change([](app::SessionView& view) {  // the owner, who sets up referrers, staff and godowns
+    view.rights = data::session::Rights::all();
+    view.visibleRights = view.rights;
+  });
+  auto& books = *rig.rig.graph->repository();
+  const std::string agent = books.addParty("Kiran Agent", std::nullopt);
+  books.updateParty(agent, {{"commission_kind", "percent"}, {"commission_value", 250}});
+  auto& draft = rig.sale(100000, false);
+  EXPECT_FALSE(rig.shows("bp-commission-line"));
+  draft.referrerId = agent;
+  rig.host.touch();
+  BusinessRig::runUntil([&] { return rig.shows("bp-commission-line") && rig.text("bp-commission") == "₹25.00"; });
+  EXPECT_EQ(rig.find<QWidget>("bp-commission-line")->findChild<QLabel*>()->text().toStdString(),
+            "Commission to Kiran Agent");
+
+  QTest::keyClick(rig.find<QPushButton>("bp-commission"), Qt::Key_Space);
+  auto* ask = TotalsRig::waitFor("bp-amount-dialog");
+  ASSERT_NE(ask, nullptr);
+  auto* field = ask->findChild<QLineEdit*>("bp-amount-field");
+  EXPECT_EQ(field->text(), "25");
+  field->selectAll();
+  QTest::keyClicks(field, "40");
+  QTest::keyClick(field, Qt::Key_Return);
+  BusinessRig::runUntil([&] { return draft.typedCommission.has_value(); });
+  EXPECT_EQ(draft.typedCommission, 4000);
+  EXPECT_EQ(rig.text("bp-commission"), "₹40.00");
+
+  books.updateParty(agent, {{"commission_kind", "flat"}, {"commission_value", 500000}});
+  draft.typedCommission.reset();
+  rig.host.touch();
+  BusinessRig::runUntil([&] { return rig.text("bp-commission") == "₹1,000.00"; });
+  EXPECT_EQ(rig.text("bp-commission"), "₹1,000.00");  // never above the subtotal
 }
 
 // The points dialog stays open with its hint until a number within the minimum and the balance is typed.
