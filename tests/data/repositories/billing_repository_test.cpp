@@ -12,6 +12,7 @@
 #include "../local/sql/query_plans.h"
 #include "billing_repository_fixture.h"
 #include "data/repositories/queries.h"
+#include "data/repositories/report_queries.h"
 #include "data/repositories/stored_stock_value.h"
 #include "domain/tax/tax_calculator.h"
 
@@ -270,10 +271,10 @@ TEST_F(BillEndToEnd, SellableListReadsOnlyTheStockAfterAMovement) {
   EXPECT_EQ(stockOf(itemId(1))->stockMilli, before + 5000);
 }
 
-// The unit costs and the sellable list follow a stock movement by reading
-// the moved item alone: no statement they run then walks the movements, the
-// bill lines or the items (at 10^5 items the full reads took 100-500 ms on
-// every save), and the figures still move.
+// The unit costs, the sellable list and the kept stock value follow a stock
+// movement by reading the moved item alone: no statement they run then walks
+// the movements, the bill lines or the items (at 10^5 items the full reads
+// took 100-500 ms on every save), and the figures still move.
 TEST_F(BillEndToEnd, KeptCostsAndStockReadOnlyTheMovedItem) {
   const auto repo = repository({.rights = {"items", "stock"}});
   Queries queries(database);
@@ -286,8 +287,18 @@ TEST_F(BillEndToEnd, KeptCostsAndStockReadOnlyTheMovedItem) {
     return found == shown.end() ? std::int64_t{-1} : found->stockMilli;
   };
   const std::int64_t before = stockOf(itemId(1));
-  const std::set<std::string> ran =
-      statementsRunBy(db(), [&] { repo->adjustStock(itemId(1), 5000, "counted", std::nullopt); });
+  StockValueBook stockValue(database, std::nullopt);
+  stockValue.valueOn("2099-12-31");
+  std::int64_t valueAfter = 0;
+  const std::set<std::string> ran = statementsRunBy(db(), [&] {
+    repo->adjustStock(itemId(1), 5000, "counted", std::nullopt);
+    valueAfter = stockValue.valueOn("2099-12-31");
+  });
+  EXPECT_EQ(stockValue.lastItemsRun(), 1);
+  ReportQueries reports(database, std::nullopt);
+  std::int64_t fullValue = 0;
+  for (const StockRow& row : reports.stock("2099-12-31")) fullValue += row.valuePaise().value_or(0);
+  EXPECT_EQ(valueAfter, fullValue);
   EXPECT_EQ(stockOf(itemId(1)), before + 5000);
   for (const std::string& text : ran) {
     if (text.starts_with("EXPLAIN") || !text.starts_with("SELECT")) continue;
