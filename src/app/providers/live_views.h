@@ -122,8 +122,8 @@ public:
   // change of what the dashboard reads.
   ViewPtr<std::int64_t> stockValue();
   // The unit cost of each item in paise (FIFO lots, else average, else the
-  // typed cost): costly on a large file, so held and worked out again only
-  // after a change, never while a bill is saved.
+  // typed cost): held, and after a change worked out again only for the
+  // items the change touched, never while a bill is saved.
   ViewPtr<std::map<std::string, std::int64_t>> averageCosts();
 
   // ---- Keyed views

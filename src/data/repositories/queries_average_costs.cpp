@@ -3,6 +3,7 @@
 #include "data/repositories/queries.h"
 #include "data/repositories/query_support.h"
 #include "data/repositories/report_queries.h"
+#include "data/repositories/touched_items.h"
 
 namespace tamvio::data::repositories {
 
@@ -16,19 +17,47 @@ std::map<std::string, std::int64_t> ReportQueries::nextUnitCosts(const std::stri
   return costs;
 }
 
+namespace {
+
+// The unit cost of the given items (all of them: none), typed cost under
+// average under the FIFO next cost. Each item is costed from its own rows.
+std::map<std::string, std::int64_t> unitCosts(local::AppDatabase& database,
+                                              const std::optional<std::vector<std::string>>& items) {
+  ReportQueries reports(database, std::nullopt);
+  if (items) reports.narrowToItems(*items);
+  const std::string allDays = "9999-12-31";
+  std::map<std::string, std::int64_t> costs = reports.typedCost();
+  for (const auto& [item, cost] : reports.averageCost(allDays)) costs[item] = cost;
+  for (const auto& [item, cost] : reports.nextUnitCosts(allDays)) costs[item] = cost;
+  return costs;
+}
+
+}  // namespace
+
 LiveQuery<std::map<std::string, std::int64_t>> Queries::averageCosts() const {
+  // The costs of the last run, moved forward by the items each commit touched.
+  struct Kept {
+    explicit Kept(local::AppDatabase& database) : touched(database) {}
+    TouchedItems touched;
+    std::optional<std::map<std::string, std::int64_t>> costs;
+  };
+  auto kept = std::make_shared<Kept>(*database_);
   return LiveQuery<std::map<std::string, std::int64_t>>(
       *database_,
       tablesOf<local::Invoice, local::InvoiceLine, local::BusinessData, local::Item, local::TaxRate,
                local::StockMovement>(),
-      [database = database_] {
-        // Nothing is kept between runs: each one reads the rows as they are now.
-        ReportQueries reports(*database, std::nullopt);
-        const std::string allDays = "9999-12-31";
-        std::map<std::string, std::int64_t> costs = reports.typedCost();
-        for (const auto& [item, cost] : reports.averageCost(allDays)) costs[item] = cost;
-        for (const auto& [item, cost] : reports.nextUnitCosts(allDays)) costs[item] = cost;
-        return costs;
+      [database = database_, kept] {
+        // Inside a transaction what is read may still be rolled back: nothing is kept.
+        if (database->connection().inTransaction()) return unitCosts(*database, std::nullopt);
+        const std::vector<std::string> changed = kept->touched.changes();
+        if (!kept->costs || TouchedItems::everything(changed)) {
+          kept->costs = unitCosts(*database, std::nullopt);
+        } else if (!changed.empty()) {
+          for (const std::string& item : changed) kept->costs->erase(item);
+          kept->costs->merge(unitCosts(*database, changed));
+        }
+        kept->touched.forget(changed);
+        return *kept->costs;
       });
 }
 

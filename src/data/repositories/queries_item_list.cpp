@@ -4,6 +4,7 @@
 #include "data/local/tables/all_tables.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/query_support.h"
+#include "data/repositories/touched_items.h"
 
 namespace tamvio::data::repositories {
 
@@ -106,6 +107,29 @@ std::unordered_map<std::string, std::int64_t> ownStock(sql::Connection& connecti
   return own;
 }
 
+// The own stock of every item, moved forward by the items touched since the
+// last read. Inside a transaction nothing is kept: its writes may still be rolled back.
+template <typename Kept>
+const std::unordered_map<std::string, std::int64_t>& keptStock(sql::Connection& connection, Kept& kept) {
+  if (connection.inTransaction()) {
+    kept.passing = ownStock(connection, kept.items.size());
+    return kept.passing;
+  }
+  const std::vector<std::string> changed = kept.touched.changes();
+  if (!kept.own || TouchedItems::everything(changed)) {
+    kept.own = ownStock(connection, kept.items.size());
+  } else if (!changed.empty()) {
+    static const std::string sql =
+        "SELECT item_id, sum(qty_delta_milli) FROM stock_movements WHERE item_id IN (SELECT value FROM json_each(?1)) "
+        "GROUP BY item_id";
+    for (const std::string& item : changed) kept.own->erase(item);
+    eachRow(connection, sql, {nlohmann::json(changed).dump()},
+            [&](const sql::Statement& row) { kept.own->insert_or_assign(row.text(0), row.integer(1)); });
+  }
+  kept.touched.forget(changed);
+  return *kept.own;
+}
+
 }  // namespace
 
 LiveQuery<StockTotals> Queries::stockTotals() const {
@@ -124,13 +148,18 @@ LiveQuery<std::vector<ItemStock>> Queries::sellableItems() const {
   static const std::string rowsSql =
       "SELECT i.*, coalesce((SELECT t.rate_bp FROM tax_rates t WHERE t.id = i.tax_rate_id), 0) AS rate FROM items i "
       "WHERE i.deleted_at IS NULL AND i.option_1 IS NULL ORDER BY i.name COLLATE NOCASE";
-  // The rows of the last read, read again only after the items or tax rates changed.
+  // The rows of the last read, read again only after the items or tax rates
+  // changed; each item's own stock, summed again only for the items a commit touched.
   struct Rows {
+    explicit Rows(local::AppDatabase& database) : touched(database) {}
     std::vector<ItemStock> items;
     bool stale = true;
     Subscription changes;
+    TouchedItems touched;
+    std::optional<std::unordered_map<std::string, std::int64_t>> own;
+    std::unordered_map<std::string, std::int64_t> passing;  // read inside a transaction, not kept
   };
-  auto rows = std::make_shared<Rows>();
+  auto rows = std::make_shared<Rows>(*database_);
   const std::shared_ptr<local::ChangeHub>& hub = database_->changes();
   // Added before any subscriber of the view: the hub tells it first.
   rows->changes = Subscription(hub, hub->add([held = std::weak_ptr<Rows>(rows)](const std::set<std::string>& changed) {
@@ -148,7 +177,7 @@ LiveQuery<std::vector<ItemStock>> Queries::sellableItems() const {
                       });
                       rows->stale = false;
                     }
-                    const auto own = ownStock(connection, rows->items.size());
+                    const std::unordered_map<std::string, std::int64_t>& own = keptStock(connection, *rows);
                     std::vector<ItemStock> items = rows->items;
                     for (ItemStock& item : items) {
                       const auto found = own.find(item.item.id);

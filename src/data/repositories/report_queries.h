@@ -58,7 +58,8 @@ public:
   const std::optional<std::string>& reportFirm() const { return reportFirm_; }
   // Reads only this item's movements and lines for the cost book and the
   // unit costs, so one product's lots and cost need not read the whole shop.
-  void narrowToItem(std::string itemId) { onlyItem_ = std::move(itemId); }
+  void narrowToItem(std::string itemId) { onlyItems_ = std::vector<std::string>{std::move(itemId)}; }
+  void narrowToItems(std::vector<std::string> itemIds) { onlyItems_ = std::move(itemIds); }
 
   // The SQL narrowed to the report firm (Queries::scopedTo); NotAFirm when
   // the report firm is not a firm key.
@@ -215,7 +216,7 @@ private:
 
   local::AppDatabase* database_;
   std::optional<std::string> reportFirm_;
-  std::optional<std::string> onlyItem_;
+  std::optional<std::vector<std::string>> onlyItems_;
   const CachedFifoBook& cachedBook(const std::string& day);
   // Not cached; `onlyItems`: the moves of those items alone.
   CachedFifoBook builtBook(const std::string& day, const std::vector<std::string>* onlyItems);

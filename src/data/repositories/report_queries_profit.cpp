@@ -3,6 +3,8 @@
 // the purchase price typed on the item).
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "core/int_math.h"
 #include "data/repositories/report_queries.h"
 #include "data/repositories/report_sql.h"
@@ -51,15 +53,15 @@ std::map<std::string, std::int64_t> ReportQueries::averageCost(const std::string
       cost + " AS cost, CASE WHEN i.type = 'purchase' THEN 1 ELSE -1 END * " + report_sql::baseQty("l") +
       " AS q FROM invoice_lines l JOIN invoices i ON i.id = l.invoice_id "
       "WHERE i.type IN ('purchase', 'debit_note') AND i.status = 'final' AND i.invoice_date <= ?1 "
-      "AND l.item_id IS NOT NULL" + std::string(onlyItem_ ? " AND l.item_id = ?2 " : " ") +
+      "AND l.item_id IS NOT NULL" + std::string(onlyItems_ ? " AND l.item_id IN (SELECT value FROM json_each(?2)) " : " ") +
       "UNION ALL "
       "SELECT m.item_id, (m.qty_delta_milli * it.opening_unit_cost_paise + " + base + " / 2) / " + base +
       ", m.qty_delta_milli FROM stock_movements m JOIN items it ON it.id = m.item_id "
       "WHERE m.kind = 'opening' AND m.qty_delta_milli > 0 AND it.opening_unit_cost_paise IS NOT NULL "
-      "AND m.occurred_on <= ?1" + std::string(onlyItem_ ? " AND m.item_id = ?2" : "") +
+      "AND m.occurred_on <= ?1" + std::string(onlyItems_ ? " AND m.item_id IN (SELECT value FROM json_each(?2))" : "") +
       ") GROUP BY item_id HAVING sum(q) > 0";
   std::vector<sql::SqlValue> arguments{day};
-  if (onlyItem_) arguments.emplace_back(*onlyItem_);
+  if (onlyItems_) arguments.emplace_back(nlohmann::json(*onlyItems_).dump());
   std::map<std::string, std::int64_t> costs;
   for (const ResultRow& row : rows(sql, arguments)) {
     costs.emplace(text(row, "item_id"),
@@ -73,8 +75,9 @@ std::map<std::string, std::int64_t> ReportQueries::typedCost() const {
   for (const ResultRow& row : rows("SELECT it.id, " + typedUnitSql(gstMode()) +
                                    " AS unit FROM items it LEFT JOIN tax_rates tr ON tr.id = it.tax_rate_id "
                                    "WHERE it.purchase_price_paise IS NOT NULL" +
-                                   std::string(onlyItem_ ? " AND it.id = ?" : ""),
-                                   onlyItem_ ? std::vector<sql::SqlValue>{*onlyItem_} : std::vector<sql::SqlValue>{})) {
+                                   std::string(onlyItems_ ? " AND it.id IN (SELECT value FROM json_each(?))" : ""),
+                                   onlyItems_ ? std::vector<sql::SqlValue>{nlohmann::json(*onlyItems_).dump()}
+                                              : std::vector<sql::SqlValue>{})) {
     costs.emplace(text(row, "id"), intColumn(row, "unit"));
   }
   return costs;

@@ -161,12 +161,8 @@ const CachedFifoBook& ReportQueries::cachedBook(const std::string& day) {
 // items is the whole book's for them.
 CachedFifoBook ReportQueries::builtBook(const std::string& day, const std::vector<std::string>* onlyItems) {
   CachedFifoBook built;
-  // Queries narrowed to one item cost that item alone, whatever is asked.
-  std::vector<std::string> narrowed;
-  if (onlyItems == nullptr && onlyItem_) {
-    narrowed.push_back(*onlyItem_);
-    onlyItems = &narrowed;
-  }
+  // Queries narrowed to some items cost those items alone, whatever is asked.
+  if (onlyItems == nullptr && onlyItems_) onlyItems = &*onlyItems_;
   try {
     const std::vector<ResultRow> business = rows("SELECT id, gst_mode FROM business LIMIT 1");
     BusinessFacts facts;

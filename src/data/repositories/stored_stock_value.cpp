@@ -1,6 +1,5 @@
 #include "data/repositories/stored_stock_value.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include <nlohmann/json.hpp>
@@ -67,22 +66,6 @@ void keepStockValue(local::AppDatabase& database, const std::string& key, const 
 
 std::int64_t stockRowValue(const StockRow& row) { return row.valuePaise().value_or(0); }
 
-// What makes an item's figure change: its movements, its row, the bill lines
-// of it (their amounts cost purchases and returns); "*" for everything.
-constexpr const char* stockBookTriggers[][4] = {
-    {"stock_movements", "INSERT", "NEW.item_id", ""},
-    {"stock_movements", "UPDATE", "OLD.item_id", "NEW.item_id"},
-    {"stock_movements", "DELETE", "OLD.item_id", ""},
-    {"items", "INSERT", "NEW.id", ""},
-    {"items", "UPDATE", "OLD.id", "NEW.id"},
-    {"items", "DELETE", "OLD.id", ""},
-    {"invoice_lines", "UPDATE", "OLD.item_id", "NEW.item_id"},
-    {"invoice_lines", "DELETE", "OLD.item_id", ""},
-    {"business", "INSERT", "'*'", ""},
-    {"business", "UPDATE OF id, gst_mode", "'*'", ""},
-    {"business", "DELETE", "'*'", ""},
-};
-
 }  // namespace
 
 std::int64_t stockValueOn(local::AppDatabase& database, const std::string& day,
@@ -97,67 +80,7 @@ std::int64_t stockValueOn(local::AppDatabase& database, const std::string& day,
 }
 
 StockValueBook::StockValueBook(local::AppDatabase& database, std::optional<std::string> reportFirm)
-    : database_(database), alive_(database.changes()), reportFirm_(std::move(reportFirm)) {
-  const void* self = this;
-  name_ = "book:" + std::to_string(reinterpret_cast<std::uintptr_t>(self));
-}
-
-StockValueBook::~StockValueBook() {
-  // A view holding this book may outlive the database: its temporary tables went with it.
-  if (!following_ || alive_.expired()) return;
-  try {
-    sql::Connection& connection = database_.connection();
-    sql::Statement book(connection, "DELETE FROM temp.stock_books WHERE name = ?1");
-    book.bindAll({name_});
-    book.run();
-    sql::Statement changes(connection, "DELETE FROM temp.stock_book_changes WHERE book = ?1");
-    changes.bindAll({name_});
-    changes.run();
-  } catch (const std::exception&) {
-    // The database closed first: its temporary tables went with it.
-  }
-}
-
-void StockValueBook::follow() {
-  if (following_) return;
-  sql::Connection& connection = database_.connection();
-  const auto run = [&](const std::string& text, std::vector<sql::SqlValue> arguments = {}) {
-    sql::Statement statement(connection, text);
-    statement.bindAll(arguments);
-    statement.run();
-  };
-  run("CREATE TEMP TABLE IF NOT EXISTS stock_books (name TEXT PRIMARY KEY) WITHOUT ROWID");
-  run("CREATE TEMP TABLE IF NOT EXISTS stock_book_changes (book TEXT NOT NULL, item_id TEXT NOT NULL, "
-      "PRIMARY KEY (book, item_id)) WITHOUT ROWID");
-  int n = 0;
-  for (const auto& [table, event, item, otherItem] : stockBookTriggers) {
-    const std::string other = *otherItem ? std::string(" UNION SELECT ") + otherItem : std::string();
-    run("CREATE TEMP TRIGGER IF NOT EXISTS stock_book_follows_" + std::string(table) + "_" + std::to_string(n++) +
-        " AFTER " + event + " ON main." + table +
-        // No OR IGNORE: the statement that fires the trigger would impose its own conflict rule.
-        " BEGIN INSERT INTO stock_book_changes (book, item_id) SELECT b.name, x.item FROM stock_books b, "
-        "(SELECT " + item + " AS item" + other + ") x WHERE x.item IS NOT NULL AND NOT EXISTS "
-        "(SELECT 1 FROM stock_book_changes c WHERE c.book = b.name AND c.item_id = x.item); END");
-  }
-  run("INSERT OR IGNORE INTO temp.stock_books (name) VALUES (?1)", {name_});
-  following_ = true;
-}
-
-std::vector<std::string> StockValueBook::changes() {
-  std::vector<std::string> changed;
-  eachRow(database_.connection(), "SELECT item_id FROM temp.stock_book_changes WHERE book = ?1", {name_},
-          [&](const sql::Statement& row) { changed.push_back(row.text(0)); });
-  return changed;
-}
-
-void StockValueBook::forget(const std::vector<std::string>& changed) {
-  if (changed.empty()) return;
-  sql::Statement statement(database_.connection(),
-                           "DELETE FROM temp.stock_book_changes WHERE book = ?1 AND item_id IN "
-                           "(SELECT value FROM json_each(?2))");
-  statement.bindAll({name_, nlohmann::json(changed).dump()});
-  statement.run();
-}
+    : database_(database), reportFirm_(std::move(reportFirm)), touched_(database) {}
 
 std::int64_t StockValueBook::full(const std::string& day) {
   const std::string key = stockValueKey(reportFirm_);
@@ -186,12 +109,10 @@ std::int64_t StockValueBook::full(const std::string& day) {
 
 std::int64_t StockValueBook::valueOn(const std::string& day) {
   if (database_.connection().inTransaction()) return stockValueOn(database_, day, reportFirm_);
-  follow();
-  const std::vector<std::string> changed = changes();
-  const bool everything = std::find(changed.begin(), changed.end(), "*") != changed.end();
-  if (!day_ || *day_ != day || everything || (figureOnly_ && !changed.empty())) {
+  const std::vector<std::string> changed = touched_.changes();
+  if (!day_ || *day_ != day || TouchedItems::everything(changed) || (figureOnly_ && !changed.empty())) {
     const std::int64_t total = full(day);
-    forget(changed);
+    touched_.forget(changed);
     return total;
   }
   lastItemsRun_ = static_cast<int>(changed.size());
@@ -209,7 +130,7 @@ std::int64_t StockValueBook::valueOn(const std::string& day) {
       values_.emplace(item, found->second);
     }
   }
-  forget(changed);
+  touched_.forget(changed);
   return total_;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/local/app_database.h"
+#include "data/repositories/touched_items.h"
 
 namespace tamvio::data::repositories {
 
@@ -22,17 +23,14 @@ std::int64_t stockValueOn(local::AppDatabase& database, const std::string& day,
 
 // The same figure kept in memory between changes, for a view that asks after
 // every save. Each item is costed on its own, so after the first full pass
-// only the items whose movements, item row or bill lines changed are worked
-// out again, from their own moves. The changes are followed through
-// temporary triggers of the connection: every write made on it is seen,
-// whichever code makes it. A change of the business's id or tax mode, or
-// another day, works everything out again. Asked inside a transaction, it
+// only the items the writes touched (TouchedItems) are worked out again, from
+// their own moves. A change that touches everything, or another day, works
+// everything out again. Asked inside a transaction, it
 // answers without keeping anything (what the transaction wrote may still be
 // rolled back).
 class StockValueBook {
 public:
   StockValueBook(local::AppDatabase& database, std::optional<std::string> reportFirm);
-  ~StockValueBook();
   StockValueBook(const StockValueBook&) = delete;
   StockValueBook& operator=(const StockValueBook&) = delete;
 
@@ -42,16 +40,11 @@ public:
   int lastItemsRun() const { return lastItemsRun_; }
 
 private:
-  void follow();
-  std::vector<std::string> changes();
-  void forget(const std::vector<std::string>& changed);
   std::int64_t full(const std::string& day);
 
   local::AppDatabase& database_;
-  std::weak_ptr<local::ChangeHub> alive_;  // gone with the database
   std::optional<std::string> reportFirm_;
-  std::string name_;  // this book's name in the connection's change list
-  bool following_ = false;
+  TouchedItems touched_;
   std::optional<std::string> day_;
   bool figureOnly_ = false;  // the total came from the file: no item values to move forward
   std::map<std::string, std::int64_t> values_;

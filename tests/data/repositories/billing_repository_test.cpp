@@ -12,6 +12,7 @@
 #include "../local/sql/query_plans.h"
 #include "billing_repository_fixture.h"
 #include "data/repositories/queries.h"
+#include "data/repositories/report_queries.h"
 #include "data/repositories/stored_stock_value.h"
 #include "domain/tax/tax_calculator.h"
 
@@ -225,6 +226,19 @@ TEST_F(BillEndToEnd, ListKeysAndTheirPagesReadThroughIndexes) {
   (void)first;
 }
 
+// Every statement the connection ran while `act` ran, each once.
+std::set<std::string> statementsRunBy(sql::Connection& connection, const std::function<void()>& act) {
+  std::set<std::string> ran;
+  const auto record = [](unsigned, void* into, void* statement, void*) {
+    static_cast<std::set<std::string>*>(into)->emplace(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+    return 0;
+  };
+  sqlite3_trace_v2(connection.handle(), SQLITE_TRACE_STMT, record, &ran);
+  act();
+  sqlite3_trace_v2(connection.handle(), 0, nullptr, nullptr);
+  return ran;
+}
+
 // The sellable list follows a stock movement by summing the movements: no
 // statement it runs then walks the items (at 10^5 items that read took
 // seconds on every sale). A change of an item reads the rows again.
@@ -239,14 +253,8 @@ TEST_F(BillEndToEnd, SellableListReadsOnlyTheStockAfterAMovement) {
   };
   ASSERT_TRUE(stockOf(itemId(1)));
   const std::int64_t before = stockOf(itemId(1))->stockMilli;
-  std::set<std::string> ran;
-  const auto record = [](unsigned, void* into, void* statement, void*) {
-    static_cast<std::set<std::string>*>(into)->emplace(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
-    return 0;
-  };
-  sqlite3_trace_v2(db().handle(), SQLITE_TRACE_STMT, record, &ran);
-  repo->adjustStock(itemId(1), 5000, "counted", std::nullopt);
-  sqlite3_trace_v2(db().handle(), 0, nullptr, nullptr);
+  const std::set<std::string> ran =
+      statementsRunBy(db(), [&] { repo->adjustStock(itemId(1), 5000, "counted", std::nullopt); });
   EXPECT_EQ(stockOf(itemId(1))->stockMilli, before + 5000);
   for (const std::string& text : ran) {
     if (text.starts_with("EXPLAIN") || text.find("items") == std::string::npos) continue;
@@ -261,6 +269,55 @@ TEST_F(BillEndToEnd, SellableListReadsOnlyTheStockAfterAMovement) {
   repo->updateItem(itemId(1), core::JsonObject{{"name", "Renamed item"}});
   EXPECT_EQ(stockOf(itemId(1))->item.name, "Renamed item");
   EXPECT_EQ(stockOf(itemId(1))->stockMilli, before + 5000);
+}
+
+// The unit costs, the sellable list and the kept stock value follow a stock
+// movement by reading the moved item alone: no statement they run then walks
+// the movements, the bill lines or the items (at 10^5 items the full reads
+// took 100-500 ms on every save), and the figures still move.
+TEST_F(BillEndToEnd, KeptCostsAndStockReadOnlyTheMovedItem) {
+  const auto repo = repository({.rights = {"items", "stock"}});
+  Queries queries(database);
+  std::map<std::string, std::int64_t> costs;
+  std::vector<ItemStock> shown;
+  const Subscription costsShown = queries.averageCosts().subscribe([&](const auto& value) { costs = value; });
+  const Subscription sellable = queries.sellableItems().subscribe([&](const auto& rows) { shown = rows; });
+  const auto stockOf = [&](const std::string& id) {
+    const auto found = std::find_if(shown.begin(), shown.end(), [&](const ItemStock& row) { return row.item.id == id; });
+    return found == shown.end() ? std::int64_t{-1} : found->stockMilli;
+  };
+  const std::int64_t before = stockOf(itemId(1));
+  StockValueBook stockValue(database, std::nullopt);
+  stockValue.valueOn("2099-12-31");
+  std::int64_t valueAfter = 0;
+  const std::set<std::string> ran = statementsRunBy(db(), [&] {
+    repo->adjustStock(itemId(1), 5000, "counted", std::nullopt);
+    valueAfter = stockValue.valueOn("2099-12-31");
+  });
+  EXPECT_EQ(stockValue.lastItemsRun(), 1);
+  ReportQueries reports(database, std::nullopt);
+  std::int64_t fullValue = 0;
+  for (const StockRow& row : reports.stock("2099-12-31")) fullValue += row.valuePaise().value_or(0);
+  EXPECT_EQ(valueAfter, fullValue);
+  EXPECT_EQ(stockOf(itemId(1)), before + 5000);
+  for (const std::string& text : ran) {
+    if (text.starts_with("EXPLAIN") || !text.starts_with("SELECT")) continue;
+    sql::Statement plan(db(), "EXPLAIN QUERY PLAN " + text);
+    while (plan.step()) {
+      const std::string line = plan.text(3);
+      for (const char* table : {"stock_movements", "invoice_lines", "items", "m", "l", "it", "i"}) {
+        if (line == std::string("SCAN ") + table || line.starts_with(std::string("SCAN ") + table + " ")) {
+          ADD_FAILURE() << line << "\n  in " << text;
+        }
+      }
+    }
+  }
+  Queries fresh(database);
+  std::map<std::string, std::int64_t> whole;
+  {
+    const Subscription once = fresh.averageCosts().subscribe([&](const auto& value) { whole = value; });
+  }
+  EXPECT_EQ(costs, whole);
 }
 
 // What the home screen watches reads through indexes too: each view's

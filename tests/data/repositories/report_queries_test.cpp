@@ -491,6 +491,73 @@ TEST_F(SmallBusiness, TheStockValueBookEqualsAFullPassOverRandomHistories) {
   }
 }
 
+// The unit costs and the sellable list's stock are moved forward by the items
+// each commit touched: after every kind of change they equal what a fresh
+// read of the whole file gives.
+TEST_F(SmallBusiness, KeptCostsAndSellableStockEqualAFreshReadAfterEachChange) {
+  local::AppDatabase& db = business.database;
+  const auto first = []<typename T>(const LiveQuery<T>& query) {
+    std::optional<T> value;
+    const Subscription once = query.subscribe([&](const T& now) {
+      if (!value) value = now;
+    });
+    return *value;
+  };
+  const auto stockOf = [](const std::vector<ItemStock>& rows) {
+    std::map<std::string, std::int64_t> stock;
+    for (const ItemStock& row : rows) stock[row.item.id] = row.stockMilli;
+    return stock;
+  };
+  Queries kept(db);
+  std::map<std::string, std::int64_t> costs;
+  std::vector<ItemStock> sellable;
+  const Subscription costsShown = kept.averageCosts().subscribe([&](const auto& value) { costs = value; });
+  const Subscription sellableShown = kept.sellableItems().subscribe([&](const auto& value) { sellable = value; });
+  // Written as the application writes: in a transaction, whose commit tells the views of the table.
+  const auto write = [&](std::string_view table, const std::string& text, const std::vector<sql::SqlValue>& values = {}) {
+    sql::inTransaction(business.db(), [&] {
+      business.run(text, values);
+      business.db().markChanged(table);
+    });
+  };
+  std::string bought;
+  const std::vector<std::pair<std::string, std::function<void()>>> changes{
+      {"a purchase", [&] { bought = document("purchase", "2026-04-05", {line("k1", "Oil", 5000, 100)}); }},
+      {"a sale", [&] { document("sale", "2026-04-06", {line("k2", "Oil", 2000, 150)}); }},
+      {"a purchase of goods kept without stock",
+       [&] { document("purchase", "2026-04-06", {line("k3", "Repair", 2000, 9000)}); }},
+      {"a second purchase at another price", [&] { document("purchase", "2026-04-07", {line("k4", "Oil", 5000, 300)}); }},
+      {"an item's typed price", [&] { write("items", "UPDATE items SET purchase_price_paise = 2500 WHERE name = 'Oil'"); }},
+      {"an opening cost", [&] { write("items", "UPDATE items SET opening_unit_cost_paise = 4500 WHERE name = 'Rice'"); }},
+      {"a stock count", [&] {
+         write("stock_movements", "UPDATE stock_movements SET qty_delta_milli = qty_delta_milli + 1000 WHERE item_id = ? "
+                       "AND kind = 'opening'", {item("Pens").id});
+       }},
+      {"a purchase cancelled", [&] { write("invoices", "UPDATE invoices SET status = 'cancelled' WHERE id = ?", {bought}); }},
+      {"a tax rate", [&] { write("tax_rates", "UPDATE tax_rates SET rate_bp = 500"); }},
+      {"the tax mode", [&] { write("business", "UPDATE business SET gst_mode = 'composition'"); }},
+      {"another business", [&] { write("business", "UPDATE business SET id = ?", {ReportBusiness::uid("another business")}); }},
+      {"a sale rolled back", [&] {
+         try {
+           sql::inTransaction(business.db(), [&] {
+             business.run("UPDATE stock_movements SET qty_delta_milli = 0 WHERE item_id = ?", {item("Oil").id});
+             business.db().markChanged("stock_movements");
+             throw std::runtime_error("the save failed");
+           });
+         } catch (const std::runtime_error&) {
+         }
+       }},
+      {"an item gone", [&] { write("stock_movements", "DELETE FROM stock_movements WHERE item_id = ?", {item("Soap").id}); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    change();
+    Queries fresh(db);
+    EXPECT_EQ(costs, first(fresh.averageCosts()));
+    EXPECT_EQ(stockOf(sellable), stockOf(first(fresh.sellableItems())));
+  }
+}
+
 TEST_F(SmallBusiness, DebitNoteTakesItsGoodsFromThePurchaseItReturns) {
   document("purchase", "2026-04-02", {line("p1", "Oil", 5000, 100)});
   const std::string second = document("purchase", "2026-04-03", {line("p2", "Oil", 5000, 200)});

@@ -1,0 +1,41 @@
+#pragma once
+// The items that writes on the connection touched since a reader last asked,
+// for the kept figures that are worked out item by item (the stock value,
+// the unit costs, the stock of the sellable list). Followed through
+// temporary triggers, so every write made on the connection is seen,
+// whichever code makes it: the item's movements, its row, its bill lines and
+// the documents holding them. A change of the business's id or tax mode, or
+// of a tax rate, touches everything ("*"). A rolled-back write leaves nothing
+// behind: the list is written in the same transaction.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/local/app_database.h"
+
+namespace tamvio::data::repositories {
+
+class TouchedItems {
+public:
+  explicit TouchedItems(local::AppDatabase& database);
+  ~TouchedItems();
+  TouchedItems(const TouchedItems&) = delete;
+  TouchedItems& operator=(const TouchedItems&) = delete;
+
+  // What was touched since the last `forget`; "*" among them: everything.
+  // Following starts on the first call, which gives what was touched after it.
+  std::vector<std::string> changes();
+  static bool everything(const std::vector<std::string>& changed);
+  // Called once the reader has worked the changes in.
+  void forget(const std::vector<std::string>& changed);
+
+private:
+  void follow();
+
+  local::AppDatabase& database_;
+  std::weak_ptr<local::ChangeHub> alive_;  // gone with the database
+  std::string name_;  // this reader's name in the connection's change list
+  bool following_ = false;
+};
+
+}  // namespace tamvio::data::repositories
