@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/text.h"
+#include "domain/rights/held_rights.h"
 #include "features/billpage/bill_draft.h"
 
 namespace tamvio::features::billpage {
@@ -44,7 +45,7 @@ bool serialRow(const BillDraft& draft, const BillRow& row) {
 }
 
 bool typedBecomesProduct(const BillDraft&, const std::vector<std::string>& rights) {
-  const auto holds = [&rights](const char* right) { return std::ranges::find(rights, right) != rights.end(); };
+  const auto holds = [&rights](const char* right) { return domain::rights::holdsRight(rights, right); };
   return holds("items") || holds("stock");
 }
 

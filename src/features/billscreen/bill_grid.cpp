@@ -59,20 +59,20 @@ public:
     customise = new QToolButton(this);
     customise->setObjectName(QStringLiteral("bp-columns"));
     customise->setIcon(ui::glyphIcon(QStringLiteral("add_circle"), palette().color(QPalette::ButtonText)));
-    customise->setToolTip(toQ(texts.ptTitle()));
-    customise->setAccessibleName(toQ(texts.ptTitle()));
+    customise->setToolTip(qtext(texts.ptTitle()));
+    customise->setAccessibleName(qtext(texts.ptTitle()));
     customise->setAutoRaise(true);
     customise->hide();
     // The headings are painted; a screen reader reads them from here.
     setObjectName(QStringLiteral("bp-grid-header"));
     QStringList headings;
-    for (const TableColumn& column : columns_) headings << toQ(billview::columnHeading(texts, column, fieldNames_));
+    for (const TableColumn& column : columns_) headings << qtext(billview::columnHeading(texts, column, fieldNames_));
     setAccessibleName(headings.join(QStringLiteral(", ")));
     if (std::find(cols_.keys.begin(), cols_.keys.end(), "price") != cols_.keys.end()) {
       priceTax_ = new ChoiceBox(this);
       priceTax_->setObjectName(QStringLiteral("bp-price-tax"));
-      priceTax_->addChoice(toQ(texts.withTax()), toQ(texts.withTax()), true);
-      priceTax_->addChoice(toQ(texts.withoutTax()), toQ(texts.withoutTax()), false);
+      priceTax_->addChoice(qtext(texts.withTax()), qtext(texts.withTax()), true);
+      priceTax_->addChoice(qtext(texts.withoutTax()), qtext(texts.withoutTax()), false);
       connect(priceTax_, &QComboBox::activated, this, [this](int index) {
         BillDraft* draft = host_.draft();
         if (draft == nullptr) return;
@@ -133,7 +133,7 @@ protected:
         const bool tax = TableColumns::isTaxPair(columns_[first].key);
         painter.setFont(bold);
         const QRect title(left, headerPad, right - left, bottom - smallLine - headerPad * 2);
-        painter.drawText(title, Qt::AlignHCenter | Qt::AlignBottom, toQ(tax ? texts.ptTax() : texts.psShow_discount()));
+        painter.drawText(title, Qt::AlignHCenter | Qt::AlignBottom, qtext(tax ? texts.ptTax() : texts.psShow_discount()));
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawLine(left, bottom - smallLine - 3, right, bottom - smallLine - 3);
         painter.setPen(palette().color(QPalette::WindowText));
@@ -143,7 +143,7 @@ protected:
           const std::string sub =
               column.label ? *column.label : column.key.ends_with("pct") ? std::string("%") : texts.amount();
           painter.drawText(QRect(spans[member].first, bottom - smallLine, spans[member].second, smallLine),
-                           Qt::AlignCenter, toQ(sub));
+                           Qt::AlignCenter, qtext(sub));
         }
         continue;
       }
@@ -155,7 +155,7 @@ protected:
       const QRect box(left, headingBottom - lines, right - left, lines);
       const Qt::Alignment side = GridCols::numeric(column.key) ? Qt::AlignRight : Qt::AlignLeft;
       painter.drawText(box, side | Qt::AlignBottom | Qt::TextWordWrap,
-                       toQ(billview::columnHeading(texts, column, fieldNames_)));
+                       qtext(billview::columnHeading(texts, column, fieldNames_)));
     }
   }
 
@@ -205,10 +205,10 @@ private:
       addRow->setObjectName(QStringLiteral("bp-add-row"));
       addRow->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
       addRow->setIcon(ui::glyphIcon(QStringLiteral("add"), palette().color(QPalette::ButtonText)));
-      addRow->setText(toQ(texts.bpAddRow()));
+      addRow->setText(qtext(texts.bpAddRow()));
       layout->addWidget(addRow, 0, Qt::AlignVCenter);
       layout->addStretch(1);
-      auto* total = new QLabel(toQ(texts.totalMoney()).toUpper(), box);
+      auto* total = new QLabel(qtext(texts.totalMoney()).toUpper(), box);
       QFont bold = total->font();
       bold.setBold(true);
       total->setFont(bold);
@@ -237,7 +237,7 @@ private:
 
   void set(const std::string& key, const std::string& text) {
     const auto label = labels_.find(key);
-    if (label != labels_.end() && label->second->text() != toQ(text)) label->second->setText(toQ(text));
+    if (label != labels_.end() && label->second->text() != qtext(text)) label->second->setText(qtext(text));
   }
 
   std::map<std::string, QLabel*> labels_;

@@ -4,11 +4,12 @@
 #include <QtWidgets/QComboBox>
 
 #include <string>
+#include "ui/qt_text.h"
 
 namespace tamvio::features::billpage {
 
 // A catalogue or row text (UTF-8) for a widget.
-inline QString toQ(const std::string& text) { return QString::fromStdString(text); }
+using ui::qtext;
 
 class ChoiceBox : public QComboBox {
 public:

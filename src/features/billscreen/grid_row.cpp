@@ -34,17 +34,17 @@ namespace {
 
 // The text of a cell the user is not typing in follows the row.
 void follow(QLineEdit* field, const std::string& text) {
-  const QString shown = toQ(text);
+  const QString shown = qtext(text);
   if (!field->hasFocus() && field->text() != shown) field->setText(shown);
 }
 
 void follow(ui::ElidedLabel* label, const std::string& text) {
-  const QString shown = toQ(text);
+  const QString shown = qtext(text);
   if (label->fullText() != shown) label->setFullText(shown);
 }
 
 void follow(QLabel* label, const std::string& text) {
-  const QString shown = toQ(text);
+  const QString shown = qtext(text);
   if (label->text() != shown) label->setText(shown);
 }
 
@@ -110,7 +110,7 @@ GridRow::GridRow(BillPageHost& host, const GridCols& cols, BillRow& row, QWidget
   auto* deleteBox = new QWidget(this);
   auto* deleteLayout = new QHBoxLayout(deleteBox);
   deleteLayout->setContentsMargins(0, 0, 0, 0);
-  delete_ = smallButton(QStringLiteral("delete_outline"), toQ(host_.context().texts().remove()), deleteBox);
+  delete_ = smallButton(QStringLiteral("delete_outline"), qtext(host_.context().texts().remove()), deleteBox);
   connect(delete_, &QToolButton::clicked, this, [this] { remove(); });
   deleteLayout->addWidget(delete_);
   QHBoxLayout* line = columnLine(cols_, [this](const std::string& key) { return makeCell(key); }, deleteBox, this);
@@ -182,7 +182,7 @@ QWidget* GridRow::makeCell(const std::string& key) {
     row->setSpacing(0);
     layout->addWidget(holder);
     price_ = moneyField(holder, "₹ ");
-    history_ = smallButton(QStringLiteral("history"), toQ(texts.lastPrices()), holder);
+    history_ = smallButton(QStringLiteral("history"), qtext(texts.lastPrices()), holder);
     row->addWidget(history_);
     connect(price_, &QLineEdit::textEdited, this, [this](const QString& text) {
       typeRowPrice(row_, text.toStdString());
@@ -239,7 +239,7 @@ QWidget* GridRow::makeCell(const std::string& key) {
       return box;
     }
     auto* detail = new QLineEdit(box);
-    if (key == "expiry" || key == "mfg") detail->setPlaceholderText(toQ(texts.bpMonthYear()));
+    if (key == "expiry" || key == "mfg") detail->setPlaceholderText(qtext(texts.bpMonthYear()));
     static const std::map<std::string, int, std::less<>> limits{
         {"hsn", 8}, {"model_no", 60}, {"description", 500}, {"batch", 50}, {"serials", 500}};
     if (const auto limit = limits.find(key); limit != limits.end()) {
@@ -261,7 +261,7 @@ QWidget* GridRow::makeCell(const std::string& key) {
       if (key == "hsn") {
         typed.erase(std::remove_if(typed.begin(), typed.end(), [](char c) { return c < '0' || c > '9'; }),
                     typed.end());
-        if (typed != text.toStdString()) details_[key]->setText(toQ(typed));
+        if (typed != text.toStdString()) details_[key]->setText(qtext(typed));
       }
       const auto& settings = host_.context().graph.views().productSettings();
       row_.cellText(key, typed) = typed;
@@ -293,8 +293,8 @@ void GridRow::setPosition(std::size_t position) {
   if (discount_ != nullptr) discount_->setObjectName(name("bp-discount-"));
   if (tax_ != nullptr) tax_->setObjectName(name("bp-gst-"));
   if (amount_ != nullptr) amount_->setObjectName(name("bp-amount-"));
-  for (auto& [key, field] : details_) field->setObjectName(toQ("bp-" + key + "-") + at);
-  for (auto& [key, label] : texts_) label->setObjectName(toQ("bp-" + key + "-text-") + at);
+  for (auto& [key, field] : details_) field->setObjectName(qtext("bp-" + key + "-") + at);
+  for (auto& [key, label] : texts_) label->setObjectName(qtext("bp-" + key + "-text-") + at);
   delete_->setObjectName(name("bp-delete-"));
   message_->setObjectName(name("bp-row-message-"));
 }
@@ -335,10 +335,10 @@ void GridRow::syncUnit() {
   std::string current;
   if (!row_.item && !row_.isEmpty() && !row_.sourceLineId) {
     ids.emplace_back("+");
-    shown.emplace_back(toQ("+ " + texts.addUnit()), QStringLiteral("+"));
+    shown.emplace_back(qtext("+ " + texts.addUnit()), QStringLiteral("+"));
     for (const auto& choice : typedRowUnits(host_.context().graph.views().productSettings(), row_)) {
       ids.push_back(choice.code);
-      shown.emplace_back(toQ(choice.label), toQ(choice.code));
+      shown.emplace_back(qtext(choice.label), qtext(choice.code));
     }
     current = row_.unitName();
   } else if (row_.item) {
@@ -346,13 +346,13 @@ void GridRow::syncUnit() {
     if (choices.size() >= 2) {
       for (const RowUnitChoice& choice : choices) {
         ids.push_back(choice.id());
-        shown.emplace_back(toQ(choice.name), toQ(choice.name));
+        shown.emplace_back(qtext(choice.name), qtext(choice.name));
       }
       current = rowUnitId(row_);
       if (std::find(ids.begin(), ids.end(), current) == ids.end()) {
         // A unit the item no longer has: shown and kept until another is picked.
         ids.push_back(current);
-        shown.emplace_back(toQ(row_.unitName()), toQ(row_.unitName()));
+        shown.emplace_back(qtext(row_.unitName()), qtext(row_.unitName()));
       }
     }
   }
@@ -417,12 +417,12 @@ void GridRow::syncTax() {
   for (const RowTaxChoice& choice : choices) values.push_back(choice.rateBp);
   bool same = values == taxRates_;
   for (std::size_t i = 0; same && i < choices.size(); ++i) {
-    same = tax_->itemText(static_cast<int>(i)) == toQ(choices[i].menuText);
+    same = tax_->itemText(static_cast<int>(i)) == qtext(choices[i].menuText);
   }
   if (!same) {
     const QSignalBlocker quiet(tax_);
     tax_->clear();
-    for (const RowTaxChoice& choice : choices) tax_->addChoice(toQ(choice.menuText), toQ(choice.chosenText), {});
+    for (const RowTaxChoice& choice : choices) tax_->addChoice(qtext(choice.menuText), qtext(choice.chosenText), {});
     taxRates_ = values;
   }
   const auto at = std::find(values.begin(), values.end(), row_.taxRateBp);

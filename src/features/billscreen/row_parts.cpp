@@ -18,14 +18,15 @@
 #include "app/errors/error_hooks.h"
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
-#include "app/router/router.h"
 #include "app/root/page_context.h"
+#include "app/router/router.h"
 #include "core/business_date.h"
 #include "core/money.h"
 #include "core/quantity.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/product_line.h"
 #include "domain/billing/margins.h"
+#include "domain/rights/held_rights.h"
 #include "domain/serials/serials.h"
 #include "domain/tax/gst_mode.h"
 #include "domain/tax/tax_calculator.h"
@@ -40,6 +41,7 @@
 #include "features/billscreen/suggestion_popup.h"
 #include "features/margins/margin_rules.h"
 #include "features/margins/margin_widgets.h"
+#include "ui/qt_text.h"
 #include "features/pickers/batch_picker.h"
 #include "features/pickers/batch_picker_model.h"
 #include "features/pickers/serial_picker.h"
@@ -52,16 +54,14 @@
 
 namespace tamvio::features::billpage {
 
+using domain::rights::holdsRight;
+using ui::qtext;
+
 namespace {
 
 using data::repositories::ItemStock;
 using data::repositories::ProductLine;
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-bool holdsRight(const std::vector<std::string>& rights, const char* right) {
-  return std::find(rights.begin(), rights.end(), right) != rights.end();
-}
 
 using CostMap = std::map<std::string, std::int64_t>;
 
@@ -79,7 +79,7 @@ QString optionDetail(const l10n::AppLocalizations& texts, const data::local::Ite
   if (item.barcode && !item.barcode->empty()) parts.push_back(*item.barcode);
   std::string detail;
   for (const std::string& part : parts) detail += (detail.empty() ? "" : " · ") + part;
-  return qs(detail);
+  return qtext(detail);
 }
 
 // The cost map while it has loaded; null before.
@@ -122,10 +122,10 @@ ProductCell::ProductCell(BillPageHost& host, BillRow& row, QWidget* parent)
     : QLineEdit(parent), host_(host), row_(row), sellable_(host.context().graph.views().sellableItems()),
       popup_(new SuggestionPopup(this, "bp-product-options")) {
   const auto& texts = host_.context().texts();
-  setPlaceholderText(qs(texts.bpTypeProduct()));
-  setText(qs(row_.productText));
+  setPlaceholderText(qtext(texts.bpTypeProduct()));
+  setText(qtext(row_.productText));
   clear_ = addAction(ui::glyphIcon("close", palette().color(QPalette::PlaceholderText)), QLineEdit::TrailingPosition);
-  clear_->setToolTip(qs(texts.clear()));
+  clear_->setToolTip(qtext(texts.clear()));
   clear_->setVisible(!row_.productText.empty() || row_.item.has_value());
   connect(clear_, &QAction::triggered, this, [this] { clearRow(); });
   popup_->setPinnedFirst(true);
@@ -153,7 +153,7 @@ void ProductCell::setPosition(int position) {
 }
 
 void ProductCell::sync() {
-  const auto shown = qs(row_.productText);
+  const auto shown = qtext(row_.productText);
   if (!hasFocus() && text() != shown) setText(shown);
   clear_->setVisible(!text().isEmpty() || row_.item.has_value());
 }
@@ -181,12 +181,12 @@ void ProductCell::suggest() {
   std::vector<SuggestionPopup::Entry> entries;
   for (const ItemStock* product : productSuggestions(text().toStdString(), items(), itemName)) {
     offered_.push_back(*product);
-    entries.push_back({qs(product->item.name), optionDetail(texts, product->item, product->stockMilli, costs)});
+    entries.push_back({qtext(product->item.name), optionDetail(texts, product->item, product->stockMilli, costs)});
   }
   std::optional<SuggestionPopup::Entry> add;
   // A chosen product named in full closes the list, its add entry too.
   if (mayAddProducts() && !(row_.item && row_.item->item.name == text().toStdString())) {
-    add = SuggestionPopup::Entry{qs(texts.addItem()), {}};
+    add = SuggestionPopup::Entry{qtext(texts.addItem()), {}};
   }
   popup_->show(entries, add);
 }
@@ -210,7 +210,7 @@ void ProductCell::addProduct() {
   std::string path = "/item/new";
   if (!name.empty()) {
     QUrlQuery query;
-    query.addQueryItem("name", qs(name));
+    query.addQueryItem("name", qtext(name));
     path += "?" + query.toString(QUrl::FullyEncoded).toStdString();
   }
   host_.context().router().push(path);
@@ -272,7 +272,7 @@ QCoro::Task<void> ProductCell::choose(ItemStock item, std::int64_t qtyMilli, std
   co_await chooseProduct(host_, *draft, row_, std::move(item), qtyMilli, std::move(serial), this);
   if (!guard) co_return;
   if (!rowShown(host_, *draft, row_)) co_return;
-  setText(qs(row_.productText));
+  setText(qtext(row_.productText));
   sync();
   if (entered) entered();
 }
@@ -388,10 +388,10 @@ QCoro::Task<void> pickRecentPrice(BillPageHost& host, BillRow& row, QWidget* par
   if (!guard || !rowShown(host, *draft, row)) co_return;
   QVBoxLayout* column = nullptr;
   QPointer<QDialog> dialog =
-      sharing::modalDialog(parent, "recent-prices", qs(texts.lastPrices() + ": " + row.item->item.name), &column);
+      sharing::modalDialog(parent, "recent-prices", qtext(texts.lastPrices() + ": " + row.item->item.name), &column);
   auto chosen = std::make_shared<std::optional<data::repositories::RecentPrice>>();
   if (entries.empty()) {
-    auto* none = new QLabel(qs(texts.noLastPrices()), dialog);
+    auto* none = new QLabel(qtext(texts.noLastPrices()), dialog);
     none->setObjectName("recent-prices-none");
     column->addWidget(none);
   }
@@ -401,13 +401,13 @@ QCoro::Task<void> pickRecentPrice(BillPageHost& host, BillRow& row, QWidget* par
     press->setObjectName("recent-price-" + QString::number(i));
     press->setFlat(true);
     auto* line = new QHBoxLayout(press);
-    line->addWidget(new QLabel(qs(dayMonthYear(entry.billDate) + " · " + entry.number), press), 1);
+    line->addWidget(new QLabel(qtext(dayMonthYear(entry.billDate) + " · " + entry.number), press), 1);
     std::string price = core::Money(entry.unitPricePaise).format() + " / " + entry.unit;
     if (entry.priceIncludesTax != withTax) {
       price += " (" + (entry.priceIncludesTax ? texts.withTax() : texts.withoutTax()) + ")";
       press->setEnabled(false);  // a price on the other tax basis is shown, not taken
     }
-    auto* amount = new QLabel(qs(price), press);
+    auto* amount = new QLabel(qtext(price), press);
     amount->setObjectName("recent-price-amount-" + QString::number(i));
     ui::setTextStyle(amount, "titleSmall");
     line->addWidget(amount);
@@ -517,7 +517,7 @@ namespace {
 void showLine(QWidget* widget, bool shown, const std::string& text) {
   widget->setVisible(shown);
   if (!shown) return;
-  const QString wanted = qs(text);
+  const QString wanted = qtext(text);
   if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && label->text() != wanted) label->setText(wanted);
   if (auto* press = qobject_cast<QPushButton*>(widget); press != nullptr && press->text() != wanted) press->setText(wanted);
 }
@@ -685,7 +685,7 @@ QCoro::Task<void> RowInfo::saveOwnPrice() {
   const auto& party =
       watched_->party.of(partyId, [&](const std::string& id) { return context.graph.views().partyById(id); });
   const std::string name = party && *party ? (*party)->name : std::string();
-  ui::showMessage(this, context.texts(), qs(context.texts().ownPriceSaved(name)));
+  ui::showMessage(this, context.texts(), qtext(context.texts().ownPriceSaved(name)));
 }
 
 }  // namespace tamvio::features::billpage

@@ -32,7 +32,7 @@ constexpr int dragDistance = 4;
 int cellWidth(const std::string& key) { return key == "name" ? 180 : 110; }
 
 QString elided(const QLabel* label, const std::string& text) {
-  return label->fontMetrics().elidedText(toQ(text), Qt::ElideRight, label->width() > 0 ? label->width() : 100);
+  return label->fontMetrics().elidedText(qtext(text), Qt::ElideRight, label->width() > 0 ? label->width() : 100);
 }
 
 // The one-row sample: a cell per visible column in the working order, its
@@ -62,7 +62,7 @@ public:
       Cell& cell = cellOf(key);
       const std::string heading = choices_.shownHeading(texts_, key);
       cell.heading->setText(elided(cell.heading, (choices_.facts().editable ? "\u2261 " : "") + heading));
-      cell.box->setAccessibleName(toQ(heading));
+      cell.box->setAccessibleName(qtext(heading));
       line_->addWidget(cell.box);
       cell.box->show();
     }
@@ -115,15 +115,15 @@ private:
     if (found != cells_.end()) return found->second;
     Cell cell;
     cell.box = new QFrame(this);
-    cell.box->setObjectName(toQ("pt-cell-" + key));
+    cell.box->setObjectName(qtext("pt-cell-" + key));
     cell.box->setFixedWidth(cellWidth(key));
     cell.box->setFocusPolicy(choices_.facts().editable ? Qt::StrongFocus : Qt::NoFocus);
-    cell.box->setStyleSheet(toQ("#pt-cell-" + key + " { border-right: 1px solid palette(mid); }"));
+    cell.box->setStyleSheet(qtext("#pt-cell-" + key + " { border-right: 1px solid palette(mid); }"));
     auto* column = new QVBoxLayout(cell.box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     cell.heading = new QLabel(cell.box);
-    cell.heading->setObjectName(toQ("pt-cell-heading-" + key));
+    cell.heading->setObjectName(qtext("pt-cell-heading-" + key));
     cell.heading->setAutoFillBackground(true);
     cell.heading->setBackgroundRole(QPalette::AlternateBase);
     cell.heading->setContentsMargins(6, 4, 6, 4);
@@ -191,9 +191,9 @@ private:
 
 QString groupHeading(const l10n::AppLocalizations& texts, ColumnGroup group) {
   switch (group) {
-    case ColumnGroup::product: return toQ(texts.ptGroupProduct());
-    case ColumnGroup::more: return toQ(texts.ptGroupMore());
-    case ColumnGroup::amounts: return toQ(texts.ptGroupAmounts());
+    case ColumnGroup::product: return qtext(texts.ptGroupProduct());
+    case ColumnGroup::more: return qtext(texts.ptGroupMore());
+    case ColumnGroup::amounts: return qtext(texts.ptGroupAmounts());
   }
   return {};
 }
@@ -202,10 +202,10 @@ QString noteText(const l10n::AppLocalizations& texts, ColumnNote note, const std
   switch (note) {
     case ColumnNote::needsSetting: {
       const auto setting = domain::printing::TableColumns::needs(key);
-      return toQ(texts.ptNeedsSetting(settingName(texts, setting ? *setting : "custom_fields")));
+      return qtext(texts.ptNeedsSetting(settingName(texts, setting ? *setting : "custom_fields")));
     }
-    case ColumnNote::alwaysOn: return toQ(texts.ptAlwaysOn());
-    case ColumnNote::neededForGst: return toQ(texts.psNeededForGst());
+    case ColumnNote::alwaysOn: return qtext(texts.ptAlwaysOn());
+    case ColumnNote::neededForGst: return qtext(texts.psNeededForGst());
     case ColumnNote::none: return {};
   }
   return {};
@@ -215,12 +215,12 @@ QString noteText(const l10n::AppLocalizations& texts, ColumnNote note, const std
 QWidget* columnRow(ColumnChoices& choices, const l10n::AppLocalizations& texts, const std::string& key,
                    SampleTable* sample) {
   const ColumnRowState state = choices.row(key);
-  const QString title = toQ(columnTitle(texts, key, choices.facts().fieldNames));
+  const QString title = qtext(columnTitle(texts, key, choices.facts().fieldNames));
   auto* row = new QWidget;
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(0, 0, 0, 0);
   auto* tick = new QCheckBox(row);
-  tick->setObjectName(toQ("pt-on-" + key));
+  tick->setObjectName(qtext("pt-on-" + key));
   tick->setAccessibleName(title);
   tick->setChecked(state.ticked);
   tick->setEnabled(state.tickable);
@@ -233,8 +233,8 @@ QWidget* columnRow(ColumnChoices& choices, const l10n::AppLocalizations& texts, 
   field->setSpacing(2);
   auto* label = signin::textLabel(title, "bodySmall", row);
   field->addWidget(label);
-  auto* heading = new QLineEdit(toQ(choices.heading(key)), row);
-  heading->setObjectName(toQ("pt-heading-" + key));
+  auto* heading = new QLineEdit(qtext(choices.heading(key)), row);
+  heading->setObjectName(qtext("pt-heading-" + key));
   heading->setPlaceholderText(title);
   heading->setAccessibleName(title);
   heading->setMaxLength(20);
@@ -247,7 +247,7 @@ QWidget* columnRow(ColumnChoices& choices, const l10n::AppLocalizations& texts, 
   field->addWidget(heading);
   if (state.note != ColumnNote::none) {
     auto* note = signin::textLabel(noteText(texts, state.note, key), "bodySmall", row);
-    note->setObjectName(toQ("pt-note-" + key));
+    note->setObjectName(qtext("pt-note-" + key));
     field->addWidget(note);
   }
   line->addLayout(field, 1);
@@ -261,11 +261,11 @@ QCoro::Task<std::optional<std::vector<domain::printing::TableColumn>>> showTable
     std::vector<domain::printing::TableColumn> columns, std::vector<std::optional<std::string>> fieldNames,
     bool gstShop, domain::products::ProductSettings items) {
   QVBoxLayout* outer = nullptr;
-  auto* dialog = sharing::modalDialog(screen, "pt-dialog", toQ(texts.ptTitle()), &outer);
+  auto* dialog = sharing::modalDialog(screen, "pt-dialog", qtext(texts.ptTitle()), &outer);
   // Lives as long as the dialog's widgets that refer to it.
   auto choices = std::make_shared<ColumnChoices>(
       std::move(columns), ColumnChoiceFacts{editable, gstShop, std::move(fieldNames), std::move(items)});
-  outer->addWidget(signin::textLabel(toQ(texts.ptTitle()), "titleLarge"));
+  outer->addWidget(signin::textLabel(qtext(texts.ptTitle()), "titleLarge"));
   auto* scroll = new QScrollArea(dialog);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
@@ -273,7 +273,7 @@ QCoro::Task<std::optional<std::vector<domain::printing::TableColumn>>> showTable
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(signin::textLabel(toQ(texts.ptHint()), "bodySmall"));
+  column->addWidget(signin::textLabel(qtext(texts.ptHint()), "bodySmall"));
   auto* sampleScroll = new QScrollArea(content);
   sampleScroll->setFrameShape(QFrame::NoFrame);
   sampleScroll->setWidgetResizable(true);
@@ -298,8 +298,8 @@ QCoro::Task<std::optional<std::vector<domain::printing::TableColumn>>> showTable
   column->addWidget(groups);
   scroll->setWidget(content);
   outer->addWidget(scroll, 1);
-  const auto buttons = sharing::addAnswerButtons(dialog, outer, toQ(texts.bpCancel()), "pt-cancel",
-                                                 toQ(texts.done()), "pt-done");
+  const auto buttons = sharing::addAnswerButtons(dialog, outer, qtext(texts.bpCancel()), "pt-cancel",
+                                                 qtext(texts.done()), "pt-done");
   buttons.yes->setEnabled(editable);
   auto result = std::make_shared<std::optional<std::vector<domain::printing::TableColumn>>>();
   QObject::connect(buttons.no, &QPushButton::clicked, dialog, &QDialog::reject);

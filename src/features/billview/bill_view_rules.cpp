@@ -19,20 +19,17 @@
 #include "domain/billing/transport.h"
 #include "domain/medicines/prescription.h"
 #include "domain/printing/table_columns.h"
+#include "domain/rights/held_rights.h"
 #include "domain/tax/gst_states.h"
 #include "features/billpage/column_choices.h"
 #include "l10n/app_localizations.h"
 
 namespace tamvio::features::billview {
+
+using domain::rights::holdsAnyRight;
+using domain::rights::holdsRight;
+
 namespace {
-
-bool holds(const std::vector<std::string>& rights, std::string_view right) {
-  return std::find(rights.begin(), rights.end(), right) != rights.end();
-}
-
-bool holdsAny(const std::vector<std::string>& rights, std::initializer_list<std::string_view> wanted) {
-  return std::any_of(wanted.begin(), wanted.end(), [&](std::string_view right) { return holds(rights, right); });
-}
 
 bool isNote(std::string_view kind) { return kind == "credit_note" || kind == "debit_note"; }
 
@@ -82,8 +79,8 @@ std::string textOf(const nlohmann::json& object, const char* key) {
 
 bool maySee(std::string_view kind, const std::vector<std::string>& rights) {
   const auto wanted = data::repositories::viewRightsFor(kind);
-  return holds(rights, "owner") ||
-         std::any_of(wanted.begin(), wanted.end(), [&](std::string_view right) { return holds(rights, right); });
+  return holdsRight(rights, "owner") ||
+         std::any_of(wanted.begin(), wanted.end(), [&](std::string_view right) { return holdsRight(rights, right); });
 }
 
 BillFlags billFlags(const BillSummary* summary, const Viewer& viewer) {
@@ -94,13 +91,13 @@ BillFlags billFlags(const BillSummary* summary, const Viewer& viewer) {
   flags.closedDoc = status == "cancelled" || flags.inBin;
   const auto kindRights = data::repositories::rightsFor(flags.kind);
   flags.mayChange = viewer.canWrite && std::any_of(kindRights.begin(), kindRights.end(), [&](const std::string& right) {
-                      return holds(viewer.rights, right);
+                      return holdsRight(viewer.rights, right);
                     });
-  flags.mayConvert = viewer.canWrite && holds(viewer.rights, flags.kind == "purchase_order" ? "purchases" : "billing");
-  flags.mayTakeMoney = viewer.canWrite && holdsAny(viewer.rights, {"billing", "collection"});
+  flags.mayConvert = viewer.canWrite && holdsRight(viewer.rights, flags.kind == "purchase_order" ? "purchases" : "billing");
+  flags.mayTakeMoney = viewer.canWrite && holdsAnyRight(viewer.rights, {"billing", "collection"});
   const UserGrid firmGrid = viewer.grid.forFirm(summary != nullptr ? summary->invoice.firmId : std::nullopt);
   const auto rows = UserGrid::documentRows(flags.kind);
-  const bool owner = holds(viewer.rights, "owner");
+  const bool owner = holdsRight(viewer.rights, "owner");
   flags.mayBin = owner || (firmGrid.permissions.has_value() && firmGrid.canAny(rows, "delete"));
   flags.mayEdit = owner || (firmGrid.permissions.has_value() && firmGrid.canAny(rows, "edit"));
   flags.mayShare = !flags.inBin && firmGrid.canAny(rows, "share");
@@ -233,7 +230,7 @@ std::string percentText(std::int64_t hundredths) {
 std::optional<ProfitLine> profitLine(const BillFlags& flags, const Viewer& viewer,
                                      const std::optional<data::repositories::BillProfit>& profit,
                                      const l10n::AppLocalizations& texts) {
-  if (flags.kind != "sale" || flags.closedDoc || !viewer.seesCost || !holds(viewer.rights, "reports")) {
+  if (flags.kind != "sale" || flags.closedDoc || !viewer.seesCost || !holdsRight(viewer.rights, "reports")) {
     return std::nullopt;
   }
   if (!profit || !profit->costPaise) return std::nullopt;

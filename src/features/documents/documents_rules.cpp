@@ -6,16 +6,14 @@
 #include "core/money.h"
 #include "core/text.h"
 #include "domain/billing/transaction_prefixes.h"
+#include "domain/rights/held_rights.h"
 #include "l10n/app_localizations.h"
 
 namespace tamvio::features::documents {
-namespace {
 
-bool holds(const std::vector<std::string>& rights, std::initializer_list<const char*> any) {
-  return std::any_of(any.begin(), any.end(), [&](const char* right) {
-    return std::find(rights.begin(), rights.end(), right) != rights.end();
-  });
-}
+using domain::rights::holdsAnyRight;
+
+namespace {
 
 std::string money(std::int64_t paise) { return core::Money(paise).format(); }
 
@@ -73,26 +71,26 @@ std::optional<NewDocument> newDocument(const l10n::AppLocalizations& texts, std:
     if (!allowed) return std::nullopt;
     return NewDocument{route, std::move(label)};
   };
-  if (type == "sale") return offer(holds(rights, {"billing"}), "/bill/new", texts.newBill());
-  if (type == "quotation") return offer(holds(rights, {"orders", "billing"}), "/quotation/new", texts.newQuotation());
-  if (type == "sale_order") return offer(holds(rights, {"orders", "billing"}), "/sale-order/new", texts.newSaleOrder());
-  if (type == "delivery_challan") return offer(holds(rights, {"billing"}), "/challan/new", texts.newChallan());
-  if (type == "purchase") return offer(holds(rights, {"purchases"}), "/purchase/new", texts.newPurchase());
-  if (type == "purchase_order") return offer(holds(rights, {"purchases"}), "/order/new", texts.newSupplierOrder());
-  if (type == "proforma") return offer(holds(rights, {"orders", "billing"}), "/proforma/new", texts.newAdvanceBill());
+  if (type == "sale") return offer(holdsAnyRight(rights, {"billing"}), "/bill/new", texts.newBill());
+  if (type == "quotation") return offer(holdsAnyRight(rights, {"orders", "billing"}), "/quotation/new", texts.newQuotation());
+  if (type == "sale_order") return offer(holdsAnyRight(rights, {"orders", "billing"}), "/sale-order/new", texts.newSaleOrder());
+  if (type == "delivery_challan") return offer(holdsAnyRight(rights, {"billing"}), "/challan/new", texts.newChallan());
+  if (type == "purchase") return offer(holdsAnyRight(rights, {"purchases"}), "/purchase/new", texts.newPurchase());
+  if (type == "purchase_order") return offer(holdsAnyRight(rights, {"purchases"}), "/order/new", texts.newSupplierOrder());
+  if (type == "proforma") return offer(holdsAnyRight(rights, {"orders", "billing"}), "/proforma/new", texts.newAdvanceBill());
   // A GST-regular business starts its customer returns from a bill.
   if (type == "credit_note") {
-    return offer(holds(rights, {"billing"}) && gstMode != "regular", "/return/new", texts.returnWithoutBill());
+    return offer(holdsAnyRight(rights, {"billing"}) && gstMode != "regular", "/return/new", texts.returnWithoutBill());
   }
   return std::nullopt;
 }
 
 bool offersRepeatBills(std::string_view type, const std::vector<std::string>& rights) {
-  return type == "sale" && holds(rights, {"billing"});
+  return type == "sale" && holdsAnyRight(rights, {"billing"});
 }
 
 bool offersBillsFromOrders(std::string_view type, const std::vector<std::string>& editRights, bool canWrite) {
-  return type == "sale_order" && canWrite && holds(editRights, {"billing"});
+  return type == "sale_order" && canWrite && holdsAnyRight(editRights, {"billing"});
 }
 
 ListSummary summarise(const std::vector<repo::BillKey>& documents) {

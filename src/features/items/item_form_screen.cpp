@@ -35,6 +35,7 @@
 #include "data/repositories/item_stock.h"
 #include "data/repositories/queries.h"
 #include "data/session/active_business.h"
+#include "domain/rights/held_rights.h"
 #include "domain/tax/tax_switches.h"
 #include "features/items/adjust_stock_dialog.h"
 #include "features/items/adjust_stock_model.h"
@@ -58,6 +59,8 @@
 
 namespace tamvio::features::items {
 
+using domain::rights::holdsRight;
+
 namespace {
 
 using pickers::qtext;
@@ -65,10 +68,6 @@ using pickers::qtext;
 constexpr int kFormWideFrom = 600;
 constexpr int kLevelWidth = 120;
 constexpr int kTaxChoiceWidth = 150;
-
-bool holdsRight(const std::vector<std::string>& rights, const char* right) {
-  return std::find(rights.begin(), rights.end(), right) != rights.end();
-}
 
 std::string fieldText(const QLineEdit* field) { return field->text().toStdString(); }
 

@@ -26,6 +26,7 @@
 #include "app/router/router.h"
 #include "core/deterministic_id.h"
 #include "data/repositories/queries.h"
+#include "domain/rights/held_rights.h"
 #include "features/items/delete_products.h"
 #include "features/items/items_list_model.h"
 #include "features/margins/margin_rules.h"
@@ -39,6 +40,8 @@
 
 namespace tamvio::features::items {
 
+using domain::rights::holdsRight;
+
 namespace {
 
 namespace repo = data::repositories;
@@ -46,10 +49,6 @@ namespace repo = data::repositories;
 constexpr int kFilterBarHeight = 48;
 constexpr int kFirstRows = 60;  // more than a tall window shows
 constexpr int kSelectionBarEndSpace = 140;  // keeps the bar's buttons clear of the frame's new-document button
-
-bool rightHeld(const std::vector<std::string>& rights, std::string_view right) {
-  return std::find(rights.begin(), rights.end(), right) != rights.end();
-}
 
 // One entry of the place drop-down: a stock place key and its label (empty for the main godown).
 struct PlaceEntry {
@@ -235,7 +234,7 @@ ItemsScreen::~ItemsScreen() = default;
 
 bool ItemsScreen::mayEditCatalogue() const {
   const auto& rights = p_->context.graph.editRights();
-  return rightHeld(rights, "items") || rightHeld(rights, "stock");
+  return holdsRight(rights, "items") || holdsRight(rights, "stock");
 }
 
 // Every live read of the open business, made again for another business.
@@ -501,8 +500,8 @@ void ItemsScreen::fillMenu() {
   Parts& p = *p_;
   const auto& texts = p.context.texts();
   const auto rights = p.context.graph.rights();
-  const bool items = rightHeld(rights, "items");
-  const bool stock = rightHeld(rights, "stock");
+  const bool items = holdsRight(rights, "items");
+  const bool stock = holdsRight(rights, "stock");
   const bool partyPrices = p.context.graph.views().partyPricesOn();
   p.menu->clear();
   const auto entry = [&](const std::string& label, const char* name, bool shown, const char* path) {

@@ -4,10 +4,13 @@
 
 #include "core/int_math.h"
 #include "core/money.h"
+#include "domain/rights/held_rights.h"
 #include "l10n/app_localizations.h"
 #include "platform/preferences.h"
 
 namespace tamvio::features::margins {
+
+using domain::rights::holdsRight;
 
 using core::IntMath;
 using domain::billing::BillMargin;
@@ -15,22 +18,18 @@ using domain::billing::LineMargin;
 
 namespace {
 
-bool holds(const std::vector<std::string>& rights, const char* right) {
-  return std::find(rights.begin(), rights.end(), right) != rights.end();
-}
-
 std::string money(std::int64_t paise) { return core::Money(paise).format(); }
 
 }  // namespace
 
 bool seesCost(const domain::rights::UserGrid& grid, const std::vector<std::string>& rights) {
-  return grid.can("item_purchase_price", "view") && (holds(rights, "purchases") || holds(rights, "reports"));
+  return grid.can("item_purchase_price", "view") && (holdsRight(rights, "purchases") || holdsRight(rights, "reports"));
 }
 
 bool seesSalePrice(const domain::rights::UserGrid& grid) { return grid.can("item_sale_price", "view"); }
 
 bool seesProfit(const domain::rights::UserGrid& grid, const std::vector<std::string>& rights) {
-  return seesCost(grid, rights) && holds(rights, "reports");
+  return seesCost(grid, rights) && holdsRight(rights, "reports");
 }
 
 bool marginsOn(bool seesCost, std::optional<bool> shown) { return seesCost && shown.value_or(true); }

@@ -11,12 +11,13 @@
 #include "app/root/shell_slots.h"
 #include "features/shell/nav_groups.h"
 #include "l10n/app_localizations.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features {
 
 namespace {
 
-QString qtext(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+using ui::qtext;
 
 }  // namespace
 

@@ -9,21 +9,21 @@
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
 #include "app/router/route_table.h"
+#include "domain/rights/held_rights.h"
 #include "l10n/app_localizations.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features {
+
+using domain::rights::holdsRight;
 
 namespace {
 
 using Words = std::vector<std::string>;
 
-QString qtext(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+using ui::qtext;
 
 std::string lowered(const std::string& text) { return qtext(text).toLower().toStdString(); }
-
-bool hasRight(const std::vector<std::string>& rights, std::string_view name) {
-  return std::find(rights.begin(), rights.end(), name) != rights.end();
-}
 
 // A settings entry that opens the settings page filtered by its own label.
 NavDestination filteredSettings(std::string label, Words words) {
@@ -44,7 +44,7 @@ bool NavDestination::matches(const std::string& query) const {
 }
 
 bool hasAnyRight(const std::vector<std::string>& rights, std::initializer_list<std::string_view> names) {
-  return std::any_of(names.begin(), names.end(), [&](std::string_view name) { return hasRight(rights, name); });
+  return std::any_of(names.begin(), names.end(), [&](std::string_view name) { return holdsRight(rights, name); });
 }
 
 std::vector<NavGroup> navGroups(const l10n::AppLocalizations& t, const std::vector<std::string>& rights,
@@ -146,19 +146,19 @@ std::vector<NavDestination> settingsEntries(const l10n::AppLocalizations& t, con
   add(true, {"/settings/transactions", "", t.trTitle(),
              {"prefix", "charges", "tax invoice", "bill of supply", "heading", t.trSubtitle(), t.askSalesman(),
               t.dnTitle()}});
-  add(hasRight(rights, "settings"),
+  add(holdsRight(rights, "settings"),
       {"/settings/firms", "", t.firmsGodownsTitle(), {"firm", "company", "godown", "branch"}});
-  add(hasRight(rights, "stock") && multiGodown, {"/settings/godowns", "", t.godownsTitle(), {"warehouse", t.transfersTitle()}});
+  add(holdsRight(rights, "stock") && multiGodown, {"/settings/godowns", "", t.godownsTitle(), {"warehouse", t.transfersTitle()}});
   add(true, {"/settings/loyalty", "", t.loyaltyTitle(), {"points"}});
   add(hasAnyRight(rights, {"items", "parties", "attendance"}),
       {"/settings/recycle-bin", "", t.binTitle(), {"deleted", "restore"}});
-  add(hasRight(rights, "users"), {"/settings/backup", "", t.backupTitle(), {"restore"}});
-  add(hasRight(rights, "users"), {"/settings/close-year", "", t.closeYearTitle(), {t.rYearEnd()}});
-  add(hasRight(rights, "owner"), {"/settings/gst-filed", "", t.gstFiledTitle(), {"GSTR-1", "GSTR-3B"}});
+  add(holdsRight(rights, "users"), {"/settings/backup", "", t.backupTitle(), {"restore"}});
+  add(holdsRight(rights, "users"), {"/settings/close-year", "", t.closeYearTitle(), {t.rYearEnd()}});
+  add(holdsRight(rights, "owner"), {"/settings/gst-filed", "", t.gstFiledTitle(), {"GSTR-1", "GSTR-3B"}});
   add(hasAnyRight(rights, {"owner", "bill_history"}),
       {"/reports/bill-history", "", t.rBillHistory(), {t.bhEdited(), t.bhCancelled()}});
-  add(hasRight(rights, "users"), {"/settings/users", "", t.users(), {"staff login", "rights"}});
-  add(hasRight(rights, "users"), {"/settings/devices", "", t.devices(), {"computer"}});
+  add(holdsRight(rights, "users"), {"/settings/users", "", t.users(), {"staff login", "rights"}});
+  add(holdsRight(rights, "users"), {"/settings/devices", "", t.devices(), {"computer"}});
   add(true, filteredSettings(t.look(), {"theme", "colour", "color", t.textSize()}));
   add(true, filteredSettings(t.printing(), {"paper", t.printer()}));
   add(true, filteredSettings(t.barcodeScanner(), {}));
