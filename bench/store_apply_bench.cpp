@@ -2,10 +2,13 @@
 // in one transaction with its cursor, as the sync engine applies a page,
 // against writing the rows that page leaves with raw prepared statements, on
 // the same kind of file with the same connection settings, in one run.
-// Counters: ops/s of the store and "ratio" = store time over raw time. The
-// files live in a private temporary folder, removed at the end.
+// Counters: ops/s of the store and "ratio" = store time over raw time, over
+// all runs; the first run's ratio ("cold_ratio") and the range of the others
+// ("warm_ratio_min", "warm_ratio_max"). The files live in a private
+// temporary folder, removed at the end.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -75,7 +78,9 @@ void applyPulledPage(benchmark::State& state) {
   const std::vector<SyncOp> ops = page();
   std::vector<TableRows> result;
   double store = 0, raw = 0;
+  std::vector<double> ratios;  // each run's, the first (cold) one first
   for (auto _ : state) {
+    const double storeBefore = store, rawBefore = raw;
     {
       auto database = freshFile(path);
       local::LocalStore localStore(*database, tamvio::core::systemClock());
@@ -104,11 +109,18 @@ void applyPulledPage(benchmark::State& state) {
       });
       raw += seconds(start);
     }
+    ratios.push_back((store - storeBefore) / (raw - rawBefore));
   }
   const double runs = static_cast<double>(state.iterations());
   state.counters["store_ops_per_s"] = static_cast<double>(ops.size()) * runs / store;
   state.counters["raw_ms_per_page"] = raw / runs * 1e3;
   state.counters["ratio"] = store / raw;
+  // the first run (fresh statements, file pages not yet cached) apart from the others
+  state.counters["cold_ratio"] = ratios.front();
+  if (ratios.size() > 1) {
+    state.counters["warm_ratio_min"] = *std::min_element(ratios.begin() + 1, ratios.end());
+    state.counters["warm_ratio_max"] = *std::max_element(ratios.begin() + 1, ratios.end());
+  }
 }
 BENCHMARK(applyPulledPage)->Iterations(5)->Unit(benchmark::kMillisecond);
 

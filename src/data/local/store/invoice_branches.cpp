@@ -10,6 +10,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 
 #include "core/business_date.h"
@@ -69,19 +70,15 @@ std::string snapshotText(const StoredInvoice& invoice) {
   return text;
 }
 
-void deleteLinesNotIn(StoreContext& context, const std::string& invoiceId,
-                      const std::vector<InvoiceLinesCompanion>& kept) {
-  std::vector<std::string> ids;
-  for (const InvoiceLinesCompanion& line : kept) ids.push_back(line.id.value());
-  auto statement = context.connection.cached("invoice.deleteDroppedLines", [] {
-    // NOT EXISTS over the kept ids reads their short list per line, where NOT IN would build an index of it
-    return "DELETE FROM invoice_lines WHERE invoice_id = ?1 "
-           "AND NOT EXISTS (SELECT 1 FROM json_each(?2) WHERE value = invoice_lines.id)";
-  });
-  statement->bind(1, invoiceId);
-  statement->bind(2, Json(ids).dump());
-  statement->run();
-  context.connection.markChanged("invoice_lines");
+// Whether a value written to a column reads back as the stored one.
+template <typename T>
+bool sameAsStored(const T& wanted, const T& stored) {
+  return wanted == stored;
+}
+inline bool sameAsStored(core::Moment wanted, core::Moment stored) { return sql::toSql(wanted) == sql::toSql(stored); }
+template <typename T>
+bool sameAsStored(const std::optional<T>& wanted, const std::optional<T>& stored) {
+  return wanted.has_value() == stored.has_value() && (!wanted || sameAsStored(*wanted, *stored));
 }
 
 // The members of `wanted` whose values the stored row does not hold already:
@@ -102,10 +99,25 @@ Companion changedColumns(const typename Companion::RowType& stored, const Compan
     ++i;
     if (!want.present()) return;
     using Stored = std::remove_cvref_t<decltype(want.value())>;
-    const bool same = have.present() ? want.value() == have.value() : want.value() == Stored{};
+    const bool same = have.present() ? sameAsStored(want.value(), have.value()) : sameAsStored(want.value(), Stored{});
     if (!same) field = want;
   });
   return changed;
+}
+
+// A row as the table would keep it equals the stored one: a column holds
+// whole seconds of a moment.
+template <typename Row>
+bool rowSameAsStored(const Row& wanted, const Row& stored) {
+  bool same = true;
+  std::vector<const void*> storedFields;
+  Row::forEachField(stored, [&](const auto&, const auto& field) { storedFields.push_back(&field); });
+  std::size_t i = 0;
+  Row::forEachField(wanted, [&](const auto&, const auto& field) {
+    using Field = std::remove_cvref_t<decltype(field)>;
+    same = same && sameAsStored(field, *static_cast<const Field*>(storedFields[i++]));
+  });
+  return same;
 }
 
 // Writes the row and lines the chain leaves over those stored: only the
@@ -155,13 +167,64 @@ void requireVersion(const StoredInvoice& stored, std::int64_t base) {
   }
 }
 
+// The ASCII case folding of SQLite's lower(), by which line ids are matched.
+std::string foldedId(std::string id) {
+  for (char& c : id) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return id;
+}
+
+// What a document holds in the tables, read once per record and shared by
+// the checks and the write of its new state: its row and lines (on first
+// use) and the snapshots of its replaced versions (when the state is
+// written). Forgotten once the state is written: the tables changed.
+class StoredDocument {
+public:
+  StoredDocument(StoreContext& context, std::string invoiceId)
+      : context_(context), invoiceId_(std::move(invoiceId)) {}
+
+  const std::optional<StoredInvoice>& invoice() {
+    if (!invoice_) invoice_.emplace(readInvoice(context_, invoiceId_));
+    return *invoice_;
+  }
+
+  // The snapshots kept of versions 1 to `count`, by id.
+  std::map<std::string, InvoiceVersion> versions(std::int64_t count) const {
+    std::vector<std::string> ids;
+    for (std::int64_t v = 1; v <= count; ++v) ids.push_back(core::DeterministicId::invoiceVersion(invoiceId_, v));
+    std::map<std::string, InvoiceVersion> kept;
+    for (InvoiceVersion& version : sql::selectRows<InvoiceVersion>(
+             context_.connection, "WHERE id IN (SELECT value FROM json_each(?1))", {idSet(ids)})) {
+      std::string id = version.id;
+      kept.emplace(std::move(id), std::move(version));
+    }
+    return kept;
+  }
+
+  void forget() { invoice_.reset(); }
+
+private:
+  StoreContext& context_;
+  std::string invoiceId_;
+  std::optional<std::optional<StoredInvoice>> invoice_;
+};
+
 // A line id is its document's for ever, whatever its case (the ids of its
 // stock rows fold case): a record naming a line of another document would
-// take that line (and its stock) over.
+// take that line (and its stock) over. Lines the document holds already
+// (`own`) are its own: only the others are looked for.
 void refuseForeignLines(StoreContext& context, const std::string& invoiceId,
-                        const std::vector<InvoiceLinesCompanion>& lines) {
+                        const std::vector<InvoiceLinesCompanion>& lines, const StoredInvoice* own = nullptr) {
+  std::set<std::string> held;
+  if (own) {
+    for (const InvoiceLine& line : own->lines) held.insert(foldedId(line.id));
+  }
   std::vector<std::string> ids;
-  for (const InvoiceLinesCompanion& line : lines) ids.push_back(line.id.value());
+  for (const InvoiceLinesCompanion& line : lines) {
+    if (!held.contains(foldedId(line.id.value()))) ids.push_back(line.id.value());
+  }
+  if (ids.empty()) return;
   auto statement = context.connection.cached("invoice.foreignLines", [] {
     return "SELECT l.id FROM json_each(?2) CROSS JOIN invoice_lines AS l ON lower(l.id) = lower(json_each.value) "
            "WHERE l.invoice_id <> ?1 LIMIT 1";
@@ -242,7 +305,7 @@ std::vector<BookedPosting> booked(std::vector<domain::posting::Posting> postings
 }
 
 // The document's row, lines and replaced versions as the chain leaves them.
-void writeInvoiceState(StoreContext& context, ReadRecords& read, const std::string& invoiceId,
+void writeInvoiceState(StoreContext& context, ReadRecords& read, StoredDocument& stored, const std::string& invoiceId,
                        const std::vector<const HistoryEntry*>& chain, std::size_t held) {
   const HistoryEntry& root = *chain.front();
   InvoicesCompanion row = finalizedRow(read.of(root), root.payload(), root.userId, invoiceId);
@@ -253,7 +316,7 @@ void writeInvoiceState(StoreContext& context, ReadRecords& read, const std::stri
     return;
   }
   std::int64_t version = 1;
-  std::vector<std::int64_t> replaced;  // the versions an edit on the chain replaced
+  std::vector<InvoiceVersionsCompanion> replaced;  // the versions an edit on the chain replaced
   bool editedAfterFiling = false;
   // as the change's maker found it; a record that does not say, by the filings held here
   const auto filed = [&](const std::optional<bool>& fixed, std::vector<std::string> dates) {
@@ -265,18 +328,15 @@ void writeInvoiceState(StoreContext& context, ReadRecords& read, const std::stri
     if (step.opType == "edit") {
       const records::InvoiceRecord& record = read.of(step);
       const core::Moment editedAt = momentOrNow(context, record.editedAt, "edited_at");
-      sql::insert(context.connection,
-                  InvoiceVersionsCompanion{
-                      .id = core::DeterministicId::invoiceVersion(invoiceId, version),
-                      .invoiceId = invoiceId,
-                      .version = version,
-                      .snapshot = snapshotText(storedForm(row, lines)),
-                      .replacedBy = step.userId,
-                      .replacedByName = record.madeByName,
-                      .replacedAt = editedAt,
-                  },
-                  sql::OnConflict::Update);
-      replaced.push_back(version);
+      replaced.push_back(InvoiceVersionsCompanion{
+          .id = core::DeterministicId::invoiceVersion(invoiceId, version),
+          .invoiceId = invoiceId,
+          .version = version,
+          .snapshot = snapshotText(storedForm(row, lines)),
+          .replacedBy = step.userId,
+          .replacedByName = record.madeByName,
+          .replacedAt = editedAt,
+      });
       row = row.copyWith(invoiceHeader(record));
       row.editedAt = std::optional<core::Moment>(editedAt);
       row.editedBy = step.userId;
@@ -306,18 +366,30 @@ void writeInvoiceState(StoreContext& context, ReadRecords& read, const std::stri
     row.version = ++version;
   }
   row.editedAfterFiling = editedAfterFiling;
-  writeChangedInvoice(context, readInvoice(context, invoiceId), row, lines);
-  // snapshots written for edits that a later record took off the chain (no
-  // version can be higher than the count of records held)
-  for (std::int64_t v = 1; v <= static_cast<std::int64_t>(held); ++v) {
-    if (std::find(replaced.begin(), replaced.end(), v) != replaced.end()) continue;
+  writeChangedInvoice(context, stored.invoice(), row, lines);
+  // the snapshots of the chain's edits that differ from those kept; those
+  // kept for edits that a later record took off the chain go (no version
+  // can be higher than the count of records held)
+  std::map<std::string, InvoiceVersion> kept = stored.versions(static_cast<std::int64_t>(held));
+  bool changed = false;
+  for (const InvoiceVersionsCompanion& snapshot : replaced) {
+    const auto found = kept.find(snapshot.id.value());
+    const bool same = found != kept.end() && rowSameAsStored(snapshot.toRow(), found->second);
+    if (found != kept.end()) kept.erase(found);
+    if (same) continue;
+    sql::insert(context.connection, snapshot, sql::OnConflict::Update);
+    changed = true;
+  }
+  for (const auto& [id, lost] : kept) {
     auto statement = context.connection.cached("invoice.dropLostVersion", [] {
       return "DELETE FROM invoice_versions WHERE id = ?1";
     });
-    statement->bind(1, core::DeterministicId::invoiceVersion(invoiceId, v));
+    statement->bind(1, id);
     statement->run();
+    changed = true;
   }
-  context.connection.markChanged("invoice_versions");
+  if (changed) context.connection.markChanged("invoice_versions");
+  stored.forget();
 }
 
 // ---- Returns against a bill, decided alike on every computer.
@@ -394,7 +466,8 @@ bool returnLoses(StoreContext& context, ReadRecords& read, const HistoryEntry& r
 }
 
 DocumentRules invoiceRules(StoreContext& context, const std::string& invoiceId,
-                           const std::optional<std::string>& ignoring = std::nullopt);
+                           const std::optional<std::string>& ignoring = std::nullopt,
+                           std::shared_ptr<StoredDocument> stored = nullptr);
 
 // Takes a held document again; one whose rows went with its firm (its kept
 // records wait for their own finalize to come again) is left alone.
@@ -424,8 +497,9 @@ void reconsiderAfterBill(StoreContext& context, const std::string& billId) {
 }
 
 DocumentRules invoiceRules(StoreContext& context, const std::string& invoiceId,
-                           const std::optional<std::string>& ignoring) {
+                           const std::optional<std::string>& ignoring, std::shared_ptr<StoredDocument> stored) {
   const auto read = std::make_shared<ReadRecords>();
+  if (!stored) stored = std::make_shared<StoredDocument>(context, invoiceId);
   return DocumentRules{
       .entity = "invoice",
       .createType = "finalize",
@@ -459,8 +533,8 @@ DocumentRules invoiceRules(StoreContext& context, const std::string& invoiceId,
                           invoice);
           },
       .writeState =
-          [&context, invoiceId, read](const std::vector<const HistoryEntry*>& chain, std::size_t held) {
-            writeInvoiceState(context, *read, invoiceId, chain, held);
+          [&context, invoiceId, read, stored](const std::vector<const HistoryEntry*>& chain, std::size_t held) {
+            writeInvoiceState(context, *read, *stored, invoiceId, chain, held);
           },
       .rootRefused =
           [&context, invoiceId, read, ignoring](const HistoryEntry& root) {
@@ -472,9 +546,9 @@ DocumentRules invoiceRules(StoreContext& context, const std::string& invoiceId,
                    !returnsOf(context, invoiceId, ignoring).empty();
           },
       .writeRefused =
-          [&context, invoiceId, read](const HistoryEntry& root, std::size_t held) {
+          [&context, invoiceId, read, stored](const HistoryEntry& root, std::size_t held) {
             // as finalized, written over whatever stood (held + 1: never as a new row)
-            writeInvoiceState(context, *read, invoiceId, {&root}, held + 1);
+            writeInvoiceState(context, *read, *stored, invoiceId, {&root}, held + 1);
             updateInvoice(context, InvoicesCompanion{.status = std::string(cancelledStatus)}, invoiceId);
           },
   };
@@ -498,17 +572,20 @@ void finalizeInvoice(StoreContext& context, const SyncOp& op) {
 // A change of a document that keeps its history; false for one that keeps none.
 bool changeByHistory(StoreContext& context, const SyncOp& op) {
   if (!hasHistory(context, "invoice", op.entityId)) return false;
+  // the rows the document holds, read once for the checks and the write of its state
+  const auto stored = std::make_shared<StoredDocument>(context, op.entityId);
   // every record is read whole first, so that a malformed one is refused alike everywhere
   if (op.opType == "edit") {
     const records::InvoiceRecord record = records::InvoiceRecord::fromJson(op.payload);
     (void)momentOrNow(context, record.editedAt, "edited_at");
-    refuseForeignLines(context, op.entityId, invoiceLines(op.entityId, record));
+    const std::optional<StoredInvoice>& own = stored->invoice();
+    refuseForeignLines(context, op.entityId, invoiceLines(op.entityId, record), own ? &*own : nullptr);
   } else if (op.opType == "cancel") {
     (void)momentOf(records::InvoiceCancelRecord::fromJson(op.payload).cancelledAt, "cancelled_at");
   } else {
     (void)momentOrNow(context, records::InvoiceBinRecord::fromJson(op.payload).deletedAt, "deleted_at");
   }
-  applyToHistory(context, op, invoiceRules(context, op.entityId));
+  applyToHistory(context, op, invoiceRules(context, op.entityId, std::nullopt, stored));
   return true;
 }
 
@@ -541,8 +618,6 @@ void editInvoice(StoreContext& context, const SyncOp& op) {
               },
               sql::OnConflict::Ignore);
   reverseStoredVersion(context, *stored);
-  deleteLinesNotIn(context, op.entityId, lines);
-  writeLines(context, lines);
 
   row.version = old.version + 1;
   row.editedAt = std::optional<core::Moment>(editedAt);
@@ -550,8 +625,11 @@ void editInvoice(StoreContext& context, const SyncOp& op) {
   row.editedByName = madeBy;
   row.editedAfterFiling = old.editedAfterFiling || record.touchesFiledMonth.value_or(filedMonth(
                                                        context, {old.invoiceDate, row.invoiceDate.value()}));
-  updateInvoice(context, row, op.entityId);
-  postStoredVersion(context, storedInvoice(context, op.entityId), fixedStockEffects(record));
+  // the stored row with the record's header over it: written where it
+  // differs, and posted as it now stands without reading it back
+  const InvoicesCompanion edited = InvoicesCompanion::of(old).copyWith(row);
+  writeChangedInvoice(context, stored, edited, lines);
+  postStoredVersion(context, storedForm(edited, lines), fixedStockEffects(record));
 }
 
 // The cancellation of a final document, once; the version stays. A cancel

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <optional>
+#include <random>
 
 #include "core/deterministic_id.h"
 #include "core/text.h"
+#include "data/local/store/document_history.h"
 #include "invoice_fixture.h"
 #include "stock_books.h"
 
@@ -325,6 +327,69 @@ TEST_F(GoodsRecords, ChangesThatNameOnlyTheirVersionEndAlikeInEveryOrder) {
 
 // Line ids are unique within a document only: documents of other clients
 // may use the same ones. Each document's stock stands on its own, in every
+
+// Sets of such changes at random (edits, bins and restores of versions 1 to
+// 3, cancels on several days, stamps in any order), each set received in
+// many orders with repeats: every order ends with the books of the first,
+// and those net to the version that stands (nothing once cancelled or binned).
+TEST_F(GoodsRecords, RandomChangesThatNameOnlyTheirVersionEndAlikeInAnyOrder) {
+  const SyncOp first = create("goods_in");
+  std::mt19937_64 random(39);
+  const auto pick = [&](std::uint64_t below) { return static_cast<std::int64_t>(random() % below); };
+  for (int set = 0; set < 60; ++set) {
+    SCOPED_TRACE("set " + std::to_string(set));
+    std::vector<SyncOp> changes;
+    const std::int64_t size = 2 + pick(5);
+    for (std::int64_t i = 0; i < size; ++i) {
+      const std::int64_t base = 1 + pick(3);
+      const std::int64_t at = 2000 + 100 * pick(60) + i;
+      const std::string node(1, char('a' + pick(3)));
+      const Json content = with(firstContent(), {{"lines", Json::array({line("L1", "item-s", 1000 * (1 + pick(4))),
+                                                                        line("L" + std::to_string(2 + pick(3)),
+                                                                             "item-b", 1000 * (1 + pick(4)))})},
+                                                 {"total_paise", 100 * (1 + pick(90))},
+                                                 {"tcs_paise", 10 * pick(3)}});
+      SyncOp change;
+      switch (pick(4)) {
+        case 0: change = edit("goods_in", base, at, content); break;
+        case 1: change = remove("goods_in", base, at, content); break;
+        case 2: change = restore("goods_in", base, at, content); break;
+        default:
+          change = record("goods_in", "cancel",
+                          with(content, {{"cancelled_at", "2026-04-1" + std::to_string(pick(9)) + "T10:00:00Z"}}), at);
+      }
+      change.hlc = stamp(at, 0, node);
+      change.opId = "op-" + std::to_string(set) + "-" + std::to_string(i);
+      changes.push_back(std::move(change));
+    }
+    std::optional<std::string> expected;
+    for (int order = 0; order < 12; ++order) {
+      std::vector<SyncOp> arrival = changes;
+      std::shuffle(arrival.begin(), arrival.end(), random);
+      if (pick(2)) arrival.push_back(arrival[static_cast<std::size_t>(pick(arrival.size()))]);
+      clearDocuments();
+      apply(first);
+      for (const SyncOp& change : arrival) apply(change);
+      const std::string dump = canonicalDump(database);
+      if (!expected) expected = dump;
+      ASSERT_EQ(firstDifference(dump, *expected), "") << "order " << order << " ended otherwise";
+      expectJournalsBalance();
+    }
+    // the books net to the standing version: its total, or nothing
+    const std::function<core::Moment()> now = [] { return fixedNow(); };
+    StoreContext context{database, db(), now};
+    const std::optional<DocumentStanding> standing = standingOf(context, "goods_in", documentId);
+    ASSERT_TRUE(standing.has_value());
+    const std::int64_t purchases = count("SELECT coalesce(sum(debit_paise - credit_paise), 0) FROM ledger_entries "
+                                         "WHERE account = 'purchases'");
+    if (standing->lastOpType == "cancel" || standing->lastOpType == "delete") {
+      EXPECT_EQ(purchases, 0) << standing->lastOpType;
+      EXPECT_EQ(stock(), "");
+    } else {
+      EXPECT_NE(purchases, 0) << standing->lastOpType;
+    }
+  }
+}
 // order of arrival.
 TEST_F(GoodsRecords, DocumentsThatShareALineIdEachKeepTheirStock) {
   const auto document = [](const std::string& entity, const std::string& id, const std::string& lineId,

@@ -184,19 +184,25 @@ TEST_F(InvoiceChangesTest, AnEditWritesOnlyTheRowsAndColumnsItChanges) {
             "BEGIN INSERT INTO touched VALUES ('dropped line ' || OLD.id); END");
   db().exec("CREATE TEMP TRIGGER party_written AFTER UPDATE OF party_id, series_id, number ON invoices "
             "BEGIN INSERT INTO touched VALUES ('bill party or number'); END");
+  for (const char* change : {"INSERT", "UPDATE", "DELETE"}) {
+    const std::string row = std::string(change) == "DELETE" ? "OLD" : "NEW";
+    db().exec("CREATE TEMP TRIGGER snapshot_" + std::string(change) + " AFTER " + change + " ON invoice_versions " +
+              "BEGIN INSERT INTO touched VALUES ('" + change + " snapshot ' || " + row + ".version); END");
+  }
   // l1 sells more, l3 stays as it was, l2 goes
   const LineDraft more{"l1", trackedItem, 3000, 50000};
   const Json edited = bill("sale", {more, kept});
   applyTwice(edit("inv-1", 1, edited));
   EXPECT_EQ(rowsText(database, "SELECT what, count(*) FROM touched GROUP BY what ORDER BY what"),
-            "dropped line l2=1 line l1=1");
+            "INSERT snapshot 1=1 dropped line l2=1 line l1=1");
   EXPECT_EQ(rowsText(database, "SELECT id, position, qty_milli FROM invoice_lines WHERE invoice_id = 'inv-1' "
                                "ORDER BY position"),
             "l1/1=3000 l3/2=1000");
   db().exec("DELETE FROM touched");
-  // the same content again (version 3): only the header's version and edit marks change
+  // the same content again (version 3): only the header's version and edit
+  // marks change, and the one new snapshot is written (the first stays as it is)
   applyTwice(edit("inv-1", 2, edited));
-  EXPECT_EQ(rowsText(database, "SELECT what FROM touched"), "");
+  EXPECT_EQ(rowsText(database, "SELECT what, count(*) FROM touched GROUP BY what"), "INSERT snapshot 2=1");
   EXPECT_EQ(invoiceColumn("inv-1", "version"), "3");
   expectBooksOf({finalize("inv-1", edited)});
 }

@@ -166,6 +166,14 @@ TEST_F(InvoiceTest, ALineIdAnotherDocumentOwnsIsRefusedWhateverItsCase) {
   }
   EXPECT_EQ(count("SELECT count(*) FROM invoices"), 1);
   EXPECT_EQ(count("SELECT sum(qty_delta_milli) FROM stock_movements"), 4000);
+  // an edit may keep its own lines in any case, never take another's
+  apply(finalize("inv-2", bill("sale", {LineDraft{"l2", trackedItem, 1000, 1000}}, {{"number", 2}})));
+  EXPECT_THROW(apply(edit("inv-2", 1, bill("sale", {LineDraft{"L2", trackedItem, 1000, 1000},
+                                                     LineDraft{"L1", trackedItem, 1000, 1000}}))),
+               RefusedRecord);
+  apply(edit("inv-2", 1, bill("sale", {LineDraft{"L2", trackedItem, 2000, 1000}})));
+  EXPECT_EQ(count("SELECT version FROM invoices WHERE id = 'inv-2'"), 2);
+  EXPECT_EQ(count("SELECT sum(qty_delta_milli) FROM stock_movements"), 2000);
 }
 
 TEST_F(InvoiceTest, FinalizeOfAnExistingInvoiceChangesNothing) {
