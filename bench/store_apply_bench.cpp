@@ -72,6 +72,31 @@ std::unique_ptr<local::AppDatabase> freshFile(const std::filesystem::path& path)
   return database;
 }
 
+// The two paths, each a function of its own so that an instruction count
+// (callgrind) reads them apart: the page through the store, with its cursor
+// and highest stamp, and the same rows written raw, each in one transaction.
+[[gnu::noinline]] void applyThroughStore(local::AppDatabase& database, local::LocalStore& localStore,
+                                         const std::vector<SyncOp>& ops) {
+  sql::inTransaction(database.connection(), [&] {
+    for (const SyncOp& op : ops) localStore.apply(op);
+    localStore.raiseHighestStamp(ops.back().hlc);  // once per page, as a pull keeps it
+    database.setState("pull_cursor", "500");
+  });
+}
+
+[[gnu::noinline]] void writeRaw(sql::Connection& connection, const std::vector<TableRows>& result) {
+  sql::inTransaction(connection, [&] {
+    for (const TableRows& table : result) {
+      sql::Statement insert(connection, table.insertSql);
+      for (const auto& row : table.rows) {
+        insert.reset();
+        insert.bindAll(row);
+        insert.run();
+      }
+    }
+  });
+}
+
 void applyPulledPage(benchmark::State& state) {
   const PrivateFolder folder("tamvio-apply-bench");
   const auto path = folder.file("apply.sqlite");
@@ -85,11 +110,7 @@ void applyPulledPage(benchmark::State& state) {
       auto database = freshFile(path);
       local::LocalStore localStore(*database, tamvio::core::systemClock());
       const auto start = std::chrono::steady_clock::now();
-      sql::inTransaction(database->connection(), [&] {
-        for (const SyncOp& op : ops) localStore.apply(op);
-        localStore.raiseHighestStamp(ops.back().hlc);  // once per page, as a pull keeps it
-        database->setState("pull_cursor", "500");
-      });
+      applyThroughStore(*database, localStore, ops);
       store += seconds(start);
       if (result.empty()) result = rowsOf(*database);
     }
@@ -97,16 +118,7 @@ void applyPulledPage(benchmark::State& state) {
       auto database = freshFile(path);
       sql::Connection& connection = database->connection();
       const auto start = std::chrono::steady_clock::now();
-      sql::inTransaction(connection, [&] {
-        for (const TableRows& table : result) {
-          sql::Statement insert(connection, table.insertSql);
-          for (const auto& row : table.rows) {
-            insert.reset();
-            insert.bindAll(row);
-            insert.run();
-          }
-        }
-      });
+      writeRaw(connection, result);
       raw += seconds(start);
     }
     ratios.push_back((store - storeBefore) / (raw - rawBefore));

@@ -176,9 +176,8 @@ std::string foldedId(std::string id) {
 }
 
 // What a document holds in the tables, read once per record and shared by
-// the checks and the write of its new state: its row and lines (on first
-// use) and the snapshots of its replaced versions (when the state is
-// written). Forgotten once the state is written: the tables changed.
+// the checks and the write of its new state: its row and lines, on first
+// use. Forgotten once the state is written: the tables changed.
 class StoredDocument {
 public:
   StoredDocument(StoreContext& context, std::string invoiceId)
@@ -187,19 +186,6 @@ public:
   const std::optional<StoredInvoice>& invoice() {
     if (!invoice_) invoice_.emplace(readInvoice(context_, invoiceId_));
     return *invoice_;
-  }
-
-  // The snapshots kept of versions 1 to `count`, by id.
-  std::map<std::string, InvoiceVersion> versions(std::int64_t count) const {
-    std::vector<std::string> ids;
-    for (std::int64_t v = 1; v <= count; ++v) ids.push_back(core::DeterministicId::invoiceVersion(invoiceId_, v));
-    std::map<std::string, InvoiceVersion> kept;
-    for (InvoiceVersion& version : sql::selectRows<InvoiceVersion>(
-             context_.connection, "WHERE id IN (SELECT value FROM json_each(?1))", {idSet(ids)})) {
-      std::string id = version.id;
-      kept.emplace(std::move(id), std::move(version));
-    }
-    return kept;
   }
 
   void forget() { invoice_.reset(); }
@@ -367,26 +353,24 @@ void writeInvoiceState(StoreContext& context, ReadRecords& read, StoredDocument&
   }
   row.editedAfterFiling = editedAfterFiling;
   writeChangedInvoice(context, stored.invoice(), row, lines);
-  // the snapshots of the chain's edits that differ from those kept; those
-  // kept for edits that a later record took off the chain go (no version
-  // can be higher than the count of records held)
-  std::map<std::string, InvoiceVersion> kept = stored.versions(static_cast<std::int64_t>(held));
+  // the snapshots of the chain's edits, where they differ from those kept
   bool changed = false;
   for (const InvoiceVersionsCompanion& snapshot : replaced) {
-    const auto found = kept.find(snapshot.id.value());
-    const bool same = found != kept.end() && rowSameAsStored(snapshot.toRow(), found->second);
-    if (found != kept.end()) kept.erase(found);
-    if (same) continue;
+    const std::optional<InvoiceVersion> kept = sql::findById<InvoiceVersion>(context.connection, snapshot.id.value());
+    if (kept && rowSameAsStored(snapshot.toRow(), *kept)) continue;
     sql::insert(context.connection, snapshot, sql::OnConflict::Update);
     changed = true;
   }
-  for (const auto& [id, lost] : kept) {
+  // those kept for edits that a later record took off the chain go (no
+  // version can be higher than the count of records held)
+  for (std::int64_t v = 1; v <= static_cast<std::int64_t>(held); ++v) {
+    if (std::any_of(replaced.begin(), replaced.end(), [v](const auto& r) { return r.version.value() == v; })) continue;
     auto statement = context.connection.cached("invoice.dropLostVersion", [] {
       return "DELETE FROM invoice_versions WHERE id = ?1";
     });
-    statement->bind(1, id);
+    statement->bind(1, core::DeterministicId::invoiceVersion(invoiceId, v));
     statement->run();
-    changed = true;
+    changed = changed || context.connection.changes() > 0;
   }
   if (changed) context.connection.markChanged("invoice_versions");
   stored.forget();
