@@ -31,8 +31,9 @@ constexpr int recordCount = 10000;
 constexpr int pageSize = data::sync::SyncEngine::pullPageSize;
 
 // Parties (a fifth with an opening balance, which posts a journal) and items
-// (every other one with opening stock), as another device would have made them.
-std::vector<SyncOp> records() {
+// (every other one with opening stock), as another device of the person
+// would have made them (the server takes only records its members made).
+std::vector<SyncOp> records(const std::string& userId) {
   std::vector<SyncOp> ops;
   for (int i = 0; i < recordCount; ++i) {
     const std::string stamp = core::Hlc::stampText(1'775'000'000'000 + i, 0, "b");
@@ -53,7 +54,7 @@ std::vector<SyncOp> records() {
       payload["opening_balance_date"] = "2026-04-01";
     }
     ops.push_back(SyncOp{core::DeterministicId::uuid5("bench-op:" + std::to_string(i)), entity, id, "create",
-                         payload, stamp, std::string("user-1")});
+                         payload, stamp, userId});
   }
   return ops;
 }
@@ -101,7 +102,8 @@ struct LoopbackServer {
     pusher->setToken(owner.token);
     puller = std::make_unique<data::remote::ApiClient>(server.baseUrl(), http);
     puller->setToken(reader.token);
-    const std::vector<SyncOp> ops = records();
+    userId = owner.userId;
+    const std::vector<SyncOp> ops = records(userId);
     for (std::size_t from = 0; from < ops.size(); from += 500) {
       std::vector<Json> batch;
       for (std::size_t i = from; i < std::min(ops.size(), from + 500); ++i) batch.push_back(ops[i].toJson());
@@ -116,13 +118,22 @@ struct LoopbackServer {
   std::unique_ptr<data::remote::ApiClient> pusher;
   std::unique_ptr<data::remote::ApiClient> puller;
   std::string pullerId;
+  std::string userId;
 };
+
+// How many of the records reached the store: the pull must bring them all,
+// or the comparison measures nothing.
+std::int64_t heldRecords(data::local::AppDatabase& database) {
+  data::sql::Statement count(database.connection(),
+                             "SELECT (SELECT count(*) FROM parties) + (SELECT count(*) FROM items)");
+  return count.step() ? count.integer(0) : 0;
+}
 
 double storeSecondsPerRecord = 0;
 
 // Baseline: the records, already parsed, applied page by page in one transaction each.
 void storeApplyOfTenThousandRecords(benchmark::State& state) {
-  const std::vector<SyncOp> ops = records();
+  const std::vector<SyncOp> ops = records("user-1");
   double seconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -161,6 +172,7 @@ void pullOfTenThousandRecordsOverLoopback(benchmark::State& state) {
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
     if (engine->status().phase != data::sync::SyncPhase::idle) state.SkipWithError("the pull failed");
+    if (heldRecords(database) != recordCount) state.SkipWithError("the pull did not bring every record");
     engine.reset();
     state.ResumeTiming();
   }

@@ -22,7 +22,7 @@ using local::SyncOp;
 
 class Schedule {
 public:
-  explicit Schedule(std::uint64_t seed) : random_(seed), generator_(seed) {
+  explicit Schedule(std::uint64_t seed) : random_(seed), generator_(seed), seed_(seed) {
     businessId_ = core::DeterministicId::uuid5("business:" + std::to_string(seed));
     const int deviceCount = 2 + static_cast<int>(seed % 2);
     for (int d = 0; d < deviceCount; ++d) {
@@ -46,6 +46,13 @@ public:
     const local::testing::History history = generator_.generate(4);
     // Items first, on every device, before any bill reads them.
     for (const SyncOp& op : history.itemCreates) devices_[pick(devices_.size())]->record(op);
+    // goods documents of the owner's computers, changed while apart as well
+    for (const SyncOp& op : generator_.goodsAndTransfers()) {
+      if (op.entity != "stock_transfer") {
+        devices_[pick(2)]->record(op);
+        goods_.push_back(op);
+      }
+    }
     settle();
 
     std::deque<std::vector<SyncOp>> blocks;
@@ -126,21 +133,34 @@ private:
     for (const SyncOp& op : block) device.record(op);
   }
 
-  // Every open computer changes the same bills and payments on its own,
-  // between syncs, restarts and faults: edits, cancels, bins and restores,
-  // and returns against the bills, which it cancels, bins and restores too.
+  // Every open computer changes the same bills, payments and goods
+  // documents on its own, between syncs, restarts and faults: edits,
+  // cancels, bins and restores, and returns against the bills, which it
+  // cancels, bins and restores too. Goods documents are changed on the
+  // owner's computers only; on a third of the seeds the first of them, on
+  // another third both, send those changes as other clients do, naming only
+  // the version each was made on.
   void changeWhileApart(const std::vector<std::vector<SyncOp>>& blocks) {
     local::testing::SharedDocuments documents;
     for (const auto& block : blocks) documents.finalizes.push_back(block.front());
+    documents.goods = goods_;
     int serial = 0;
     for (int round = 0; round < 3; ++round) {
-      for (auto& device : devices_) {
+      for (std::size_t d = 0; d < devices_.size(); ++d) {
+        SyncDevice* device = devices_[d].get();
         if (!device->isOpen()) continue;
+        const bool withoutBaseRecord = d < 2 && (seed_ % 3 == 2 || (seed_ % 3 == 1 && d == 0));
         const local::testing::DocumentView view{
             .stateOf = [&](const std::string& table, const std::string& id) { return device->stateOf(table, id); },
             .make =
                 [&](const std::string& entity, const std::string& id, const std::string& opType, local::Json payload) {
-                  device->make(entity, id, opType, std::move(payload));
+                  const bool goods = entity == "goods_in" || entity == "goods_out";
+                  if (goods && d >= 2) return;
+                  if (goods && withoutBaseRecord) {
+                    device->makeWithoutBaseRecord(entity, id, opType, std::move(payload));
+                  } else {
+                    device->make(entity, id, opType, std::move(payload));
+                  }
                 },
         };
         for (int i = 1 + static_cast<int>(pick(3)); i > 0; --i) {
@@ -198,6 +218,8 @@ private:
 
   std::mt19937_64 random_;
   local::testing::HistoryGenerator generator_;
+  std::uint64_t seed_;
+  std::vector<SyncOp> goods_;  // creates of the goods documents
   TempFolder folder_;
   DirectServer server_;
   std::string businessId_;

@@ -6,6 +6,7 @@
 
 #include "../local/store/store_fixture.h"
 #include "core/deterministic_id.h"
+#include "data/local/store/document_history.h"
 #include "data/local/tables/outbox_table.h"
 
 namespace tamvio::data::sync::testing {
@@ -140,6 +141,15 @@ local::SyncOp SyncDevice::makeWithoutBaseRecord(const std::string& entity, const
 
 std::optional<std::pair<std::string, std::int64_t>> SyncDevice::stateOf(const std::string& table,
                                                                         const std::string& id) {
+  if (table == "goods_in" || table == "goods_out") {  // no rows of their own: where their records leave them
+    const std::function<core::Moment()> now = [] { return local::testing::fixedNow(); };
+    local::StoreContext context{*database_, database_->connection(), now};
+    const std::optional<local::DocumentStanding> standing = local::standingOf(context, table, id);
+    if (!standing) return std::nullopt;
+    const std::string& last = standing->lastOpType;
+    return std::make_pair(std::string(last == "cancel" ? "cancelled" : last == "delete" ? "deleted" : "final"),
+                          standing->version);
+  }
   sql::Statement select(database_->connection(), "SELECT status, version FROM \"" + table + "\" WHERE id = ?1");
   select.bind(1, id);
   if (!select.step()) return std::nullopt;

@@ -62,7 +62,8 @@ public:
   // was made on ("base_version") but not the record, here as it is sent.
   local::SyncOp makeWithoutBaseRecord(const std::string& entity, const std::string& id, const std::string& opType,
                                       local::Json payload);
-  // The status and version of a row of a versioned table; none when it lacks the row.
+  // The status and version of a row of a versioned table, or of a goods
+  // document by its records; none when it lacks it.
   std::optional<std::pair<std::string, std::int64_t>> stateOf(const std::string& table, const std::string& id);
   // syncNow; the record of its end.
   std::shared_ptr<Finished<void>> sync();

@@ -292,12 +292,14 @@ TEST(Convergence, ComputersChangingTheSameDocumentsWhileApartEndAlike) {
     }
 
     // two or three computers; one clock runs minutes ahead of the others; on
-    // half the seeds one of them sends its goods records as other clients do
+    // a quarter of the seeds one of them sends its goods records as other
+    // clients do, on another quarter all of them do
     const int count = 2 + seed % 2;
     std::vector<std::unique_ptr<Computer>> computers;
     for (int c = 0; c < count; ++c) {
+      const bool goodsWithoutBaseRecord = seed % 4 == 0 || (seed % 4 == 1 && c == seed % count);
       computers.push_back(std::make_unique<Computer>(std::string(1, char('a' + c)), c == 1 ? 4 * 60000 : 0,
-                                                     seed % 4 < 2 && c == seed % count));
+                                                     goodsWithoutBaseRecord));
       computers.back()->receive(shared, random);
     }
 
