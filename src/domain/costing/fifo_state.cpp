@@ -36,11 +36,7 @@ void FifoState::fit() {
   const FifoTexts& texts = *texts_;
   growTo(keys_, texts.keys.size());
   growTo(items_, texts.items.size());
-  if (outCosts_.size() < texts.sources.size()) {
-    growTo(outCosts_, texts.sources.size());
-    wentOut_.resize(outCosts_.size());
-    sourceItems_.resize(outCosts_.size());
-  }
+  growTo(sources_, texts.sources.size());
 }
 
 void FifoState::saveKey(std::uint32_t key) {
@@ -56,16 +52,17 @@ void FifoState::saveItem(std::uint32_t item) {
 void FifoState::saveSource(std::uint32_t source) {
   Trial& trial = *trial_;
   if (source >= trial.sources || !trial.sourcesSeen.insert(source).second) return;
-  SavedSource saved{source, outCosts_[source], wentOut_[source] != 0, sourceItems_[source], std::nullopt};
+  SavedSource saved{source, sources_[source], std::nullopt};
   if (const auto found = returns_.find(source); found != returns_.end()) saved.returned = found->second;
   trial.savedSources.push_back(saved);
 }
 
-OutCost& FifoState::returnOf(std::uint32_t source) {
+OutCost& FifoState::returnOf(std::uint32_t source, std::uint32_t item) {
   if (trial_) [[unlikely]] {
     saveSource(source);
     if (source >= trial_->sources && !returns_.contains(source)) trial_->newReturns.push_back(source);
   }
+  sources_[source].item = item;
   return returns_[source];
 }
 
@@ -73,7 +70,7 @@ void FifoState::beginTrial() {
   fit();
   trial_.emplace();
   trial_->keys = keys_.size();
-  trial_->sources = outCosts_.size();
+  trial_->sources = sources_.size();
   trial_->items = items_.size();
 }
 
@@ -83,9 +80,7 @@ void FifoState::rollBack() {
   for (auto& [key, state] : trial.savedKeys) keys_[key] = std::move(state);
   for (auto& [item, keys] : trial.savedItems) items_[item] = std::move(keys);
   for (const SavedSource& saved : trial.savedSources) {
-    outCosts_[saved.source] = saved.outCost;
-    wentOut_[saved.source] = saved.wentOut ? 1 : 0;
-    sourceItems_[saved.source] = saved.item;
+    sources_[saved.source] = saved.state;
     if (saved.returned) {
       returns_[saved.source] = *saved.returned;
     } else {
@@ -96,9 +91,7 @@ void FifoState::rollBack() {
   // What lies beyond the sizes is new since the trial began: gone with it.
   keys_.resize(trial.keys);
   items_.resize(trial.items);
-  outCosts_.resize(trial.sources);
-  wentOut_.resize(trial.sources);
-  sourceItems_.resize(trial.sources);
+  sources_.resize(trial.sources);
   trial_.reset();
 }
 
@@ -108,12 +101,10 @@ void FifoState::forgetItem(std::uint32_t item) {
     if (texts.keyItems[key] == item) keys_[key] = KeyState{};
   }
   if (item < items_.size()) items_[item] = ItemKeys{};
-  for (std::uint32_t source = 0; source < outCosts_.size(); ++source) {
-    if (sourceItems_[source] != item || !wentOut_[source]) continue;
-    outCosts_[source] = OutCost{};
-    wentOut_[source] = 0;
+  for (SourceState& source : sources_) {
+    if (source.item == item && source.wentOut) source = SourceState{};
   }
-  std::erase_if(returns_, [&](const auto& entry) { return sourceItems_[entry.first] == item; });
+  std::erase_if(returns_, [&](const auto& entry) { return sources_[entry.first].item == item; });
 }
 
 std::optional<std::int64_t> FifoState::atLastUnitCost(std::uint32_t key, std::int64_t qtyMilli) const {
@@ -165,7 +156,7 @@ void FifoState::addLot(const FifoMove& move, KeyState& state, std::int64_t qty, 
   while (!shortfalls.empty() && a >= 1) {
     Shortfall& oldest = shortfalls.front();
     const std::int64_t t = std::min(oldest.qtyMilli, a);
-    OutCost& outCost = outCostOf(oldest.source);
+    OutCost& outCost = outCostOf(oldest.source, texts_->keyItems[move.key]);
     if (cost) {
       const std::int64_t share = scaled(*cost, t, a);
       addTo(outCost, share);
@@ -198,7 +189,7 @@ void FifoState::lotIn(const FifoMove& move, KeyState& state) {
 void FifoState::out(const FifoMove& move, KeyState& state) {
   const bool batch = move.batch != FifoMove::noBatch;
   const Taken taken = take(state, move.qtyMilli, batch ? Prefer::batch : Prefer::none, move.batch);
-  OutCost& outCost = outCostOf(move.source);
+  OutCost& outCost = outCostOf(move.source, texts_->keyItems[move.key]);
   outCost.qtyMilli = IntMath::add(outCost.qtyMilli, move.qtyMilli);
   outCost.costPaise = IntMath::add(outCost.costPaise, taken.costPaise);
   if (taken.unknown) outCost.unknown = true;
@@ -216,9 +207,9 @@ void FifoState::out(const FifoMove& move, KeyState& state) {
 void FifoState::outUndo(const FifoMove& move, KeyState& state) {
   const std::uint32_t returned = move.undoOf;
   OutCost* sold = nullptr;
-  if (wentOut_[returned]) {
+  if (sources_[returned].wentOut) {
     if (trial_) [[unlikely]] saveSource(returned);
-    sold = &outCosts_[returned];
+    sold = &sources_[returned].outCost;
   }
   Queue<Shortfall>& shortfalls = state.shortfalls;
   std::int64_t missing = 0;
@@ -243,7 +234,7 @@ void FifoState::outUndo(const FifoMove& move, KeyState& state) {
   const std::uint32_t returnLabel = texts_->returnLabel;
   const bool returnsOtherLine = move.undoOf != move.source;
   if (returnsOtherLine || !sold) {
-    OutCost& returnCost = returnOf(move.source);
+    OutCost& returnCost = returnOf(move.source, texts_->keyItems[move.key]);
     returnCost.qtyMilli = IntMath::add(returnCost.qtyMilli, qty);
     addTo(returnCost, cost);
     addLot(move, state, qty, cost, returnLabel);
@@ -281,12 +272,8 @@ void FifoState::outUndo(const FifoMove& move, KeyState& state) {
 }
 
 void FifoState::apply(const FifoMove& move) {
-  if (move.key >= keys_.size() || move.source >= outCosts_.size() || move.undoOf >= outCosts_.size()) fit();
+  if (move.key >= keys_.size() || move.source >= sources_.size() || move.undoOf >= sources_.size()) fit();
   KeyState& state = keyState(move.key);
-  if (sourceItems_[move.source] != texts_->keyItems[move.key]) {
-    if (trial_) [[unlikely]] saveSource(move.source);
-    sourceItems_[move.source] = texts_->keyItems[move.key];
-  }
   switch (move.step) {
     case CostStep::lotIn: lotIn(move, state); break;
     // What cannot be taken back is ignored; the cost taken goes nowhere.
@@ -313,8 +300,8 @@ void FifoState::applyInOrder(const std::vector<FifoMove>& all, const std::vector
       const KeyState* state = &keys_[move.key];
       __builtin_prefetch(state);
       __builtin_prefetch(reinterpret_cast<const char*>(state + 1) - 1);
-      __builtin_prefetch(&outCosts_[move.source]);
-      if (move.undoOf != move.source) __builtin_prefetch(&outCosts_[move.undoOf]);
+      __builtin_prefetch(&sources_[move.source]);
+      if (move.undoOf != move.source) __builtin_prefetch(&sources_[move.undoOf]);
     }
     if (i + ahead / 4 < count) {
       const KeyState& state = keys_[all[order[i + ahead / 4]].key];
@@ -323,18 +310,18 @@ void FifoState::applyInOrder(const std::vector<FifoMove>& all, const std::vector
     }
     if (i + ahead / 8 < count) {
       const KeyState& state = keys_[all[order[i + ahead / 8]].key];
-      if (!state.shortfalls.empty()) __builtin_prefetch(&outCosts_[state.shortfalls.begin()->source]);
+      if (!state.shortfalls.empty()) __builtin_prefetch(&sources_[state.shortfalls.begin()->source]);
     }
     apply(all[order[i]]);
   }
 }
 
 void FifoState::closeShortfalls() {
-  for (const ItemKeys& item : items_) {
-    for (const std::uint32_t key : item.shortfallKeys) {
+  for (std::uint32_t item = 0; item < items_.size(); ++item) {
+    for (const std::uint32_t key : items_[item].shortfallKeys) {
       const KeyState& state = keys_[key];
       for (const Shortfall& shortfall : state.shortfalls) {
-        addTo(outCostOf(shortfall.source),
+        addTo(outCostOf(shortfall.source, item),
               state.lastUnitCost ? std::optional(scaled(shortfall.qtyMilli, *state.lastUnitCost, 1000)) : std::nullopt);
       }
     }

@@ -76,7 +76,7 @@ public:
   }
   // Whether anything went out under the source, and at what cost.
   const OutCost* outCost(std::uint32_t source) const {
-    return source < wentOut_.size() && wentOut_[source] ? &outCosts_[source] : nullptr;
+    return source < sources_.size() && sources_[source].wentOut ? &sources_[source].outCost : nullptr;
   }
   // The cost of goods that came back under each return line, by source.
   const std::unordered_map<std::uint32_t, OutCost>& returns() const { return returns_; }
@@ -145,12 +145,17 @@ private:
     std::vector<std::uint32_t> lotKeys;
     std::vector<std::uint32_t> shortfallKeys;
   };
+  // What went out under one source: kept together, so that a move meets
+  // one place in memory for its source.
+  struct SourceState {
+    OutCost outCost;
+    std::uint32_t item = 0;  // whose moves wrote it
+    bool wentOut = false;    // whether outCost holds a figure
+  };
   // What one source held before a trial first changed it.
   struct SavedSource {
     std::uint32_t source = 0;
-    OutCost outCost;
-    bool wentOut = false;
-    std::uint32_t item = 0;
+    SourceState state;
     std::optional<OutCost> returned;
   };
   struct Trial {
@@ -173,12 +178,14 @@ private:
     if (trial_) [[unlikely]] saveItem(item);
     return items_[item];
   }
-  OutCost& outCostOf(std::uint32_t source) {
+  OutCost& outCostOf(std::uint32_t source, std::uint32_t item) {
     if (trial_) [[unlikely]] saveSource(source);
-    wentOut_[source] = true;
-    return outCosts_[source];
+    SourceState& state = sources_[source];
+    state.wentOut = true;
+    state.item = item;
+    return state.outCost;
   }
-  OutCost& returnOf(std::uint32_t source);
+  OutCost& returnOf(std::uint32_t source, std::uint32_t item);
   void saveKey(std::uint32_t key);
   void saveItem(std::uint32_t item);
   void saveSource(std::uint32_t source);
@@ -193,9 +200,7 @@ private:
 
   const FifoTexts* texts_;
   std::vector<KeyState> keys_;
-  std::vector<OutCost> outCosts_;      // by source
-  std::vector<std::uint8_t> wentOut_;  // by source: whether outCosts_ holds a figure
-  std::vector<std::uint32_t> sourceItems_;  // by source: the item whose moves wrote it
+  std::vector<SourceState> sources_;
   std::vector<ItemKeys> items_;        // by item
   std::unordered_map<std::uint32_t, OutCost> returns_;  // few: only lines that return other lines
   std::optional<Trial> trial_;
