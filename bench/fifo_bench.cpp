@@ -6,7 +6,8 @@
 // Each reports its first run of the process ("cold_ms") apart from the warm
 // iterations. Goal: the run of 10^6 moves, warm, at most 3x the sort.
 // The run from text moves adds the mapping (with its ordering), which a
-// caller pays once on entry.
+// caller pays once on entry; "as read" numbers each move's texts one at a
+// time, as the reports do with the rows of their query.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <new>
 #include <string>
 #include <utility>
@@ -208,6 +210,33 @@ void fifoRunFromText(benchmark::State& state) {
   });
 }
 
+// As the reports run it: each move's texts numbered as its row is read
+// (here from the text moves, standing in for the rows), then the run.
+void fifoRunAsRead(benchmark::State& state) {
+  const std::int64_t count = state.range(0);
+  const std::vector<CostMove>& moves = cachedHistory(count);
+  measured(state, "fifoRunAsRead", count, [&] {
+    tamvio::domain::costing::FifoMovesBuilder builder;
+    for (const CostMove& move : moves) {
+      const std::size_t bar = move.key.find('|');
+      builder.add({.id = move.id,
+                   .item = std::string_view(move.key).substr(0, bar),
+                   .firm = bar == std::string::npos ? std::nullopt
+                                                    : std::optional(std::string_view(move.key).substr(bar + 1)),
+                   .date = move.date,
+                   .step = move.step,
+                   .qtyMilli = move.qtyMilli,
+                   .source = move.source,
+                   .undoOf = move.undoOf ? std::optional<std::string_view>(*move.undoOf) : std::nullopt,
+                   .costPaise = move.costPaise,
+                   .batchId = move.batchId ? std::optional<std::string_view>(*move.batchId) : std::nullopt,
+                   .label = move.label});
+    }
+    FifoBook book = FifoBook::run(builder.build());
+    benchmark::DoNotOptimize(book.stockMilli(moves.front().key));
+  });
+}
+
 // The baseline: only a plain sort of the same moves into processing order
 // by their integer key.
 void sortOnly(benchmark::State& state) {
@@ -224,6 +253,7 @@ void sortOnly(benchmark::State& state) {
 
 BENCHMARK(fifoRun)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 BENCHMARK(fifoRunFromText)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(fifoRunAsRead)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 BENCHMARK(sortOnly)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 
 }  // namespace

@@ -216,7 +216,7 @@ void BM_SellableListNowAfterStockMovement(benchmark::State& state) {
     state.PauseTiming();
     moveStock(open, ++n);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(sellable->value().value()->size());
+    benchmark::DoNotOptimize((*sellable->value().value())->size());
   }
 }
 

@@ -370,8 +370,9 @@ ViewPtr<repo::Dashboard> LiveViews::dashboard() {
       {&inputs_.homeFirm.changed});
 }
 
-ViewPtr<std::vector<repo::ItemStock>> LiveViews::sellableItems() {
-  return keep<std::vector<repo::ItemStock>>(pace_, sellableItems_, [this] { return queries_.sellableItems(); });
+ViewPtr<std::shared_ptr<const repo::ItemStockList>> LiveViews::sellableItems() {
+  return keep<std::shared_ptr<const repo::ItemStockList>>(pace_, sellableItems_,
+                                                          [this] { return queries_.sellableItems(); });
 }
 
 ViewPtr<std::int64_t> LiveViews::stockValue() {

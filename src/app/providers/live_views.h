@@ -117,7 +117,7 @@ public:
   // Today's figures of the home firm.
   ViewPtr<repo::Dashboard> dashboard();
   // Items that are not the parent of variants.
-  ViewPtr<std::vector<repo::ItemStock>> sellableItems();
+  ViewPtr<std::shared_ptr<const repo::ItemStockList>> sellableItems();
   // The stock value of the home firm as of today, worked out again after every
   // change of what the dashboard reads.
   ViewPtr<std::int64_t> stockValue();
@@ -220,7 +220,7 @@ private:
   ViewPtr<std::vector<std::string>> brands_;
   ViewPtr<std::optional<repo::StaffDayRow>> myStaff_;
   ViewPtr<repo::Dashboard> dashboard_;
-  ViewPtr<std::vector<repo::ItemStock>> sellableItems_;
+  ViewPtr<std::shared_ptr<const repo::ItemStockList>> sellableItems_;
   ViewPtr<std::int64_t> stockValue_;
   ViewPtr<std::map<std::string, std::int64_t>> averageCosts_;
 };

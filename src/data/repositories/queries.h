@@ -154,9 +154,10 @@ public:
   LiveQuery<std::optional<ItemStock>> item(std::string itemId) const;
   // Items not deleted that are not the parent of variants, with their own
   // stock and tax rate, by name without regard to case. A stock movement
-  // sums the movements again and keeps the rows read last: only a change of
-  // the items or tax rates reads the rows.
-  LiveQuery<std::vector<ItemStock>> sellableItems() const;
+  // sums again the movements of the items it touched and makes their rows
+  // anew; the list shares every other row with the last one. Only a change
+  // of the items or tax rates reads the rows.
+  LiveQuery<std::shared_ptr<const ItemStockList>> sellableItems() const;
   // The live variants of a product, by name without regard to case.
   LiveQuery<std::vector<ItemStock>> variantsOf(std::string parentId) const;
   // The items list: only the columns a row shows, for the same items and in

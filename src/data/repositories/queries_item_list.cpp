@@ -112,13 +112,17 @@ std::unordered_map<std::string, std::int64_t> ownStock(sql::Connection& connecti
 template <typename Kept>
 const std::unordered_map<std::string, std::int64_t>& keptStock(sql::Connection& connection, Kept& kept) {
   if (connection.inTransaction()) {
-    kept.passing = ownStock(connection, kept.items.size());
+    kept.passing = ownStock(connection, kept.expectedItems());
     return kept.passing;
   }
   const std::vector<std::string> changed = kept.touched.changes();
+  kept.changedStock.clear();
+  kept.allStock = false;
   if (!kept.own || TouchedItems::everything(changed)) {
-    kept.own = ownStock(connection, kept.items.size());
+    kept.own = ownStock(connection, kept.expectedItems());
+    kept.allStock = true;
   } else if (!changed.empty()) {
+    kept.changedStock = changed;
     static const std::string sql =
         "SELECT item_id, sum(qty_delta_milli) FROM stock_movements WHERE item_id IN (SELECT value FROM json_each(?1)) "
         "GROUP BY item_id";
@@ -144,20 +148,26 @@ LiveQuery<StockTotals> Queries::stockTotals() const {
   });
 }
 
-LiveQuery<std::vector<ItemStock>> Queries::sellableItems() const {
+LiveQuery<std::shared_ptr<const ItemStockList>> Queries::sellableItems() const {
   static const std::string rowsSql =
       "SELECT i.*, coalesce((SELECT t.rate_bp FROM tax_rates t WHERE t.id = i.tax_rate_id), 0) AS rate FROM items i "
       "WHERE i.deleted_at IS NULL AND i.option_1 IS NULL ORDER BY i.name COLLATE NOCASE";
   // The rows of the last read, read again only after the items or tax rates
-  // changed; each item's own stock, summed again only for the items a commit touched.
+  // changed; each item's own stock, summed again only for the items a commit
+  // touched, whose rows alone are made anew: the other rows are shared with
+  // the last list.
   struct Rows {
     explicit Rows(local::AppDatabase& database) : touched(database) {}
-    std::vector<ItemStock> items;
+    std::shared_ptr<const ItemStockList> list;
+    std::unordered_map<std::string, std::size_t> at;  // by item id: its place in the list
     bool stale = true;
     Subscription changes;
     TouchedItems touched;
     std::optional<std::unordered_map<std::string, std::int64_t>> own;
     std::unordered_map<std::string, std::int64_t> passing;  // read inside a transaction, not kept
+    std::vector<std::string> changedStock;  // the items keptStock summed again
+    bool allStock = false;                  // or every item's
+    std::size_t expectedItems() const { return list ? list->size() : 1024; }
   };
   auto rows = std::make_shared<Rows>(*database_);
   const std::shared_ptr<local::ChangeHub>& hub = database_->changes();
@@ -170,20 +180,50 @@ LiveQuery<std::vector<ItemStock>> Queries::sellableItems() const {
     }
   }));
   return liveView(*database_, tablesOf<local::Item, local::StockMovement, local::TaxRate>(),
-                  [rows](sql::Connection& connection) {
-                    if (rows->stale) {
-                      rows->items = mapRows(connection, rowsSql, {}, [](const sql::Statement& row) {
-                        return ItemStock{sql::mapRow<local::Item>(row), 0, integerOf(row, "rate")};
-                      });
-                      rows->stale = false;
-                    }
+                  [rows](sql::Connection& connection) -> std::shared_ptr<const ItemStockList> {
+                    const bool inTransaction = connection.inTransaction();
+                    const bool hadOwn = rows->own.has_value();
                     const std::unordered_map<std::string, std::int64_t>& own = keptStock(connection, *rows);
-                    std::vector<ItemStock> items = rows->items;
-                    for (ItemStock& item : items) {
-                      const auto found = own.find(item.item.id);
-                      item.stockMilli = found == own.end() ? 0 : found->second;
+                    const auto stockOf = [&](const std::string& id) {
+                      const auto found = own.find(id);
+                      return found == own.end() ? std::int64_t{0} : found->second;
+                    };
+                    if (rows->stale || !rows->list || inTransaction || !hadOwn) {
+                      std::vector<ItemStockList::Row> read;
+                      std::unordered_map<std::string, std::size_t> at;
+                      eachRow(connection, rowsSql, {}, [&](const sql::Statement& row) {
+                        auto item = std::make_shared<ItemStock>(
+                            ItemStock{sql::mapRow<local::Item>(row), 0, integerOf(row, "rate")});
+                        item->stockMilli = stockOf(item->item.id);
+                        at.emplace(item->item.id, read.size());
+                        read.push_back(std::move(item));
+                      });
+                      auto list = std::make_shared<const ItemStockList>(std::move(read));
+                      // A read inside a transaction is handed on, not kept.
+                      if (inTransaction) return list;
+                      rows->list = std::move(list);
+                      rows->at = std::move(at);
+                      rows->stale = false;
+                      return rows->list;
                     }
-                    return items;
+                    if (rows->changedStock.empty() && !rows->allStock) return rows->list;
+                    std::vector<ItemStockList::Row> shared = rows->list->rows();
+                    const auto follow = [&](ItemStockList::Row& row) {
+                      const std::int64_t stock = stockOf(row->item.id);
+                      if (row->stockMilli == stock) return;
+                      auto moved = std::make_shared<ItemStock>(*row);
+                      moved->stockMilli = stock;
+                      row = std::move(moved);
+                    };
+                    if (rows->allStock) {
+                      for (ItemStockList::Row& row : shared) follow(row);
+                    } else {
+                      for (const std::string& id : rows->changedStock) {
+                        if (const auto found = rows->at.find(id); found != rows->at.end()) follow(shared[found->second]);
+                      }
+                    }
+                    rows->list = std::make_shared<const ItemStockList>(std::move(shared));
+                    return rows->list;
                   });
 }
 

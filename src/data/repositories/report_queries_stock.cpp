@@ -1,13 +1,14 @@
 // The stock side of the reports: the FIFO book built from the stock
 // movements, unit costs and stock value, serials and batches near expiry.
+#include <algorithm>
 #include <chrono>
-#include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "core/date_text.h"
 #include "core/deterministic_id.h"
 #include "core/int_math.h"
+#include "data/repositories/cost_moves.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/query_support.h"
 #include "data/repositories/report_queries.h"
@@ -17,8 +18,6 @@
 namespace tamvio::data::repositories {
 
 using core::IntMath;
-using domain::costing::CostMove;
-using domain::costing::CostStep;
 using domain::costing::FifoBook;
 using namespace report_values;
 
@@ -32,119 +31,6 @@ std::optional<std::int64_t> StockRow::valuePaise() const {
   if (unitCostPaise) return costOfQuantity(qtyMilli, *unitCostPaise);
   return std::nullopt;
 }
-
-namespace {
-
-// One stock movement as the book's statement reads it, by column position.
-struct MovementRow {
-  std::string id, itemId, kind, date;
-  std::optional<std::string> firmId, sourceId, batchId, undoneLine;
-  std::int64_t q = 0;
-  std::optional<std::int64_t> lineAmount, lineQty, sourceLineAmount, sourceLineQty, openingCost, priceBase;
-
-  explicit MovementRow(const sql::Statement& row) {
-    const auto optionalText = [&](int column) {
-      return row.isNull(column) ? std::nullopt : std::optional<std::string>(row.text(column));
-    };
-    const auto optionalInteger = [&](int column) {
-      return row.isNull(column) ? std::nullopt : std::optional<std::int64_t>(row.integer(column));
-    };
-    id = row.text(0);
-    itemId = row.text(1);
-    firmId = optionalText(2);
-    q = row.isNull(3) ? 0 : row.integer(3);
-    kind = row.text(4);
-    sourceId = optionalText(5);
-    batchId = optionalText(6);
-    date = row.text(7);
-    undoneLine = optionalText(8);
-    lineAmount = optionalInteger(9);
-    lineQty = optionalInteger(10);
-    sourceLineAmount = optionalInteger(11);
-    sourceLineQty = optionalInteger(12);
-    openingCost = optionalInteger(13);
-    priceBase = optionalInteger(14);
-  }
-};
-
-// The part of a line's amount that a movement of |q| carries; none without
-// an amount or a line quantity.
-std::optional<std::int64_t> shareOfLine(std::optional<std::int64_t> paise, std::optional<std::int64_t> qty,
-                                        std::int64_t q) {
-  if (!paise || !qty || *qty == 0) return std::nullopt;
-  const core::BigInt numerator = IntMath::product(*paise, q);
-  // The line quantity is positive on every stored line; a negative one keeps the sign rule.
-  return *qty > 0 ? IntMath::divHalfAway(numerator, *qty) : IntMath::divHalfAway(-numerator, -*qty);
-}
-
-// One stock movement of the book's statement as a cost move; none for a movement of nothing.
-std::optional<CostMove> costMove(MovementRow&& row, const std::string& firstFirmId) {
-  const std::int64_t q = row.q;
-  if (q == 0) return std::nullopt;
-  const std::int64_t size = q < 0 ? -q : q;
-  if (row.firmId == firstFirmId) row.firmId.reset();
-  CostMove move{.id = row.id,
-                .key = FifoBook::firmKey(row.itemId, row.firmId),
-                .date = std::move(row.date),
-                .qtyMilli = size,
-                .source = row.sourceId ? std::move(*row.sourceId) : row.id,
-                .undoOf = std::nullopt,
-                .costPaise = std::nullopt,
-                .batchId = std::move(row.batchId),
-                .label = "purchase"};
-  const std::string& kind = row.kind;
-  const bool in = q > 0;
-  auto lotIn = [&](std::optional<std::int64_t> cost, const char* label) {
-    move.step = CostStep::lotIn;
-    move.costPaise = cost;
-    move.label = label;
-  };
-  if (kind == "purchase" || kind == "purchase_cancel") {
-    if (in) lotIn(shareOfLine(row.lineAmount, row.lineQty, size), "purchase");
-    else move.step = CostStep::lotUndo;
-  } else if (kind == "opening") {
-    if (in) {
-      const std::optional<std::int64_t> unitCost = row.openingCost;
-      // The price base is at least 1 by the statement's own rule.
-      const std::int64_t base = row.priceBase.value_or(1000);
-      lotIn(unitCost ? std::optional(IntMath::divHalfAway(IntMath::product(size, *unitCost), base)) : std::nullopt,
-            "opening");
-    } else {
-      move.step = CostStep::lotUndo;
-    }
-  } else if (kind == "debit_note" || kind == "debit_note_cancel") {
-    if (in) {
-      lotIn(shareOfLine(row.sourceLineAmount, row.sourceLineQty, size), "purchase");
-    } else {
-      move.step = CostStep::lotUndo;
-      move.undoOf = std::move(row.undoneLine);
-    }
-  } else if (kind == "credit_note") {
-    if (in) {
-      move.step = CostStep::outUndo;
-      move.undoOf = std::move(row.undoneLine);
-    } else {
-      move.step = CostStep::out;
-    }
-  } else if (kind == "adjustment") {
-    if (in) lotIn(std::nullopt, "adjustment");
-    else move.step = CostStep::out;
-  } else if (kind == "invoice" || kind == "invoice_cancel" || kind == "challan" || kind == "challan_cancel" ||
-             kind == "credit_note_cancel") {
-    move.step = in ? CostStep::outUndo : CostStep::out;
-  } else {
-    if (in) lotIn(std::nullopt, "return");
-    else move.step = CostStep::out;
-  }
-  return move;
-}
-
-struct BusinessFacts {
-  std::string gstMode = "none";
-  std::string firstFirmId;
-};
-
-}  // namespace
 
 std::string ReportQueries::gstMode() const {
   const std::vector<ResultRow> business = rows("SELECT gst_mode FROM business LIMIT 1");
@@ -164,42 +50,21 @@ CachedFifoBook ReportQueries::builtBook(const std::string& day, const std::vecto
   // Queries narrowed to some items cost those items alone, whatever is asked.
   if (onlyItems == nullptr && onlyItems_) onlyItems = &*onlyItems_;
   try {
-    const std::vector<ResultRow> business = rows("SELECT id, gst_mode FROM business LIMIT 1");
-    BusinessFacts facts;
-    if (!business.empty()) {
-      facts.gstMode = text(business.front(), "gst_mode");
-      facts.firstFirmId = core::DeterministicId::firstFirm(text(business.front(), "id"));
-    }
-    const bool regular = facts.gstMode == "regular";
-    // Only purchases and returns read their line: the join key is null for
-    // every other movement, so the sales (nearly all of them) cost no lookup.
-    const std::string sql =
-        std::string("SELECT m.id, m.item_id, m.firm_id, m.qty_delta_milli AS q, m.kind, m.source_id, m.batch_id, "
-                    "m.occurred_on, l.source_line_id AS src, ") +
-        (regular ? "l.taxable_paise" : "l.total_paise") + " AS amt, " + report_sql::baseQty("l") + " AS lq, " +
-        (regular ? "pl.taxable_paise" : "pl.total_paise") + " AS pamt, " + report_sql::baseQty("pl") +
-        " AS plq, it.opening_unit_cost_paise AS oc, " + report_sql::priceBase("it") +
-        " AS bs "
-        "FROM stock_movements m JOIN items it ON it.id = m.item_id "
-        "LEFT JOIN invoice_lines l ON l.id = CASE WHEN m.kind IN ('purchase', 'purchase_cancel', 'debit_note', "
-        "'debit_note_cancel', 'credit_note') THEN m.source_id END "
-        "LEFT JOIN invoice_lines pl ON pl.id = l.source_line_id "
-        "WHERE m.occurred_on <= ? AND m.kind NOT LIKE 'transfer%'" +
-        std::string(onlyItems ? " AND m.item_id IN (SELECT value FROM json_each(?))" : "");
+    const CostFacts facts = CostFacts::of(database_->connection());
+    const std::string sql = cost_moves::select(facts) + "WHERE m.occurred_on <= ? AND m.kind NOT LIKE 'transfer%'" +
+                            std::string(onlyItems ? " AND m.item_id IN (SELECT value FROM json_each(?))" : "");
     std::vector<sql::SqlValue> arguments{day};
     if (onlyItems) arguments.emplace_back(nlohmann::json(*onlyItems).dump());
-    std::vector<CostMove> moves;
-    std::set<std::string> items;
-    eachRow(database_->connection(), scoped(sql), arguments, [&](const sql::Statement& row) {
-      MovementRow movement(row);
-      std::string item = movement.itemId;
-      if (std::optional<CostMove> move = costMove(std::move(movement), facts.firstFirmId)) {
-        items.insert(std::move(item));
-        moves.push_back(std::move(*move));
-      }
-    });
-    built.book = std::make_shared<const FifoBook>(FifoBook::run(moves));
-    built.itemIds.assign(items.begin(), items.end());
+    domain::costing::FifoMovesBuilder moves;
+    eachRow(database_->connection(), scoped(sql), arguments,
+            [&](const sql::Statement& row) { cost_moves::addMove(moves, row, facts); });
+    const domain::costing::FifoMoves numbered = moves.build();
+    // Every item with a move: those the book has a number for.
+    const domain::costing::TextIds& items = numbered.texts()->items;
+    built.itemIds.reserve(items.size());
+    for (std::uint32_t item = 0; item < items.size(); ++item) built.itemIds.emplace_back(items[item]);
+    std::sort(built.itemIds.begin(), built.itemIds.end());
+    built.book = std::make_shared<const FifoBook>(FifoBook::run(numbered));
   } catch (...) {
     built.failure = std::current_exception();
   }
@@ -213,12 +78,7 @@ std::shared_ptr<const FifoBook> ReportQueries::fifoBook(const std::string& day) 
 }
 
 std::optional<std::int64_t> ReportQueries::stockLotsUnitCost(const FifoBook& book, std::string_view itemId) {
-  std::int64_t left = 0;
-  for (const domain::costing::CostLot& lot : book.lotsOf(itemId)) left += lot.qtyLeftMilli;
-  if (left <= 0) return book.nextUnitCost(itemId);
-  const std::optional<std::int64_t> value = book.stockValue(itemId);
-  if (!value) return std::nullopt;
-  return IntMath::divHalfAway(IntMath::product(*value, 1000), left);
+  return book.unitCostOfStock(itemId);
 }
 
 namespace {

@@ -7,10 +7,10 @@
 // schema's triggers forget it whenever a movement, an item, a bill line or
 // the business's id or tax mode changes, whichever code writes them.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/local/app_database.h"
@@ -22,34 +22,55 @@ std::int64_t stockValueOn(local::AppDatabase& database, const std::string& day,
                           const std::optional<std::string>& reportFirm);
 
 // The same figure kept in memory between changes, for a view that asks after
-// every save. Each item is costed on its own, so after the first full pass
-// only the items the writes touched (TouchedItems) are worked out again, from
-// their own moves. A change that touches everything, or another day, works
-// everything out again. Asked inside a transaction, it
-// answers without keeping anything (what the transaction wrote may still be
-// rolled back).
+// every save. The FIFO state of every item is kept as it stands at the start
+// of the day asked, with each item's moves of that day beside it: the day's
+// moves are costed again on top of the kept state (a trial, rolled back),
+// because a new move of the day may sort before the day's others. So a new
+// movement of the day costs its item's moves of that day only. A movement
+// dated before the day, a changed or removed movement, a change of the
+// item's row or of a bill line its costs read, works that item out again
+// from all its moves; a later day asked moves the state forward by the
+// moves in between; an earlier day, a change of the business's tax mode or
+// id, or of a tax rate, works everything out again. Each item is costed on
+// its own (its keys, its lines). Asked inside a transaction, it answers
+// without keeping anything (what the transaction wrote may still be rolled
+// back).
 class StockValueBook {
 public:
+  // How the last answer was found.
+  struct Run {
+    bool full = false;          // every movement read, or the figure kept in the file
+    int itemsWorkedOut = 0;     // items whose whole history was read again
+    int itemsMovedOn = 0;       // items costed again from the kept state by the day's moves
+    std::int64_t movesRead = 0; // movement rows read
+
+    friend bool operator==(const Run&, const Run&) = default;
+  };
+
   StockValueBook(local::AppDatabase& database, std::optional<std::string> reportFirm);
+  ~StockValueBook();
   StockValueBook(const StockValueBook&) = delete;
   StockValueBook& operator=(const StockValueBook&) = delete;
 
   std::int64_t valueOn(const std::string& day);
-  // How the last answer was found: -1 by a full pass (or the figure kept in
-  // the file), else the number of items worked out again.
-  int lastItemsRun() const { return lastItemsRun_; }
+  const Run& lastRun() const { return lastRun_; }
+  // -1 after a full pass (or the figure kept in the file), else the number
+  // of items worked out again or moved on.
+  int lastItemsRun() const { return lastRun_.full ? -1 : lastRun_.itemsWorkedOut + lastRun_.itemsMovedOn; }
 
 private:
+  struct Figures;
+
   std::int64_t full(const std::string& day);
+  std::int64_t movedOn(const std::string& day, const std::vector<TouchedItems::Touch>& touches);
 
   local::AppDatabase& database_;
   std::optional<std::string> reportFirm_;
   TouchedItems touched_;
-  std::optional<std::string> day_;
-  bool figureOnly_ = false;  // the total came from the file: no item values to move forward
-  std::map<std::string, std::int64_t> values_;
-  std::int64_t total_ = 0;
-  int lastItemsRun_ = -1;
+  std::unique_ptr<Figures> kept_;
+  // The figure the file kept, while nothing is kept in memory: its day and value.
+  std::optional<std::pair<std::string, std::int64_t>> fromFile_;
+  Run lastRun_;
 };
 
 }  // namespace tamvio::data::repositories

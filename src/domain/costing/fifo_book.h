@@ -7,13 +7,11 @@
 // built in one pass over all moves up to a date and then only read; nothing
 // of it is stored.
 //
-// The run works on numbers only (FifoMoves); texts are mapped once on entry
-// and back only when a question is answered.
+// The run works on numbers only (FifoMoves, FifoState); texts are mapped
+// once on entry and back only when a question is answered.
 //
 // Every division is a real quotient rounded half away from zero, computed
 // exactly in integers.
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -24,6 +22,7 @@
 
 #include "domain/costing/cost_move.h"
 #include "domain/costing/fifo_moves.h"
+#include "domain/costing/fifo_state.h"
 
 namespace tamvio::domain::costing {
 
@@ -53,6 +52,10 @@ public:
   // stock with a known cost; else the last unit cost of the key without firm;
   // else the first known one among the item's keys; else none.
   std::optional<std::int64_t> nextUnitCost(std::string_view itemId) const;
+  // The cost per unit of what is left of the item (every firm's lots); the
+  // next unit cost when nothing is left; none when a lot holding stock has
+  // no cost.
+  std::optional<std::int64_t> unitCostOfStock(std::string_view itemId) const;
   // The cost of what went out under the source; none when nothing went out
   // under it or its cost is unknown.
   std::optional<std::int64_t> outCost(std::string_view source) const;
@@ -60,84 +63,14 @@ public:
   const std::unordered_map<std::string, OutCost>& returnCosts() const { return returnCosts_; }
 
 private:
-  class Runner;
+  FifoBook(std::shared_ptr<const FifoTexts> texts, FifoState state)
+      : texts_(std::move(texts)), state_(std::move(state)) {}
 
-  struct Lot {
-    std::uint32_t source = 0;
-    std::uint32_t label = 0;
-    std::uint32_t day = 0;
-    std::uint32_t batch = FifoMove::noBatch;
-    std::int64_t qtyLeftMilli = 0;
-    std::int64_t costLeftPaise = 0;
-    bool costKnown = false;
-  };
-  struct Shortfall {
-    std::uint32_t source = 0;
-    std::int64_t qtyMilli = 0;
-  };
-
-  // A list used from its front: what is taken off the front stays until it
-  // is the larger part of the list.
-  template <class T>
-  class Queue {
-  public:
-    T* begin() { return items_.data() + head_; }
-    T* end() { return items_.data() + items_.size(); }
-    const T* begin() const { return items_.data() + head_; }
-    const T* end() const { return items_.data() + items_.size(); }
-    bool empty() const { return head_ == items_.size(); }
-    T& front() { return items_[head_]; }
-    void push_back(const T& item) {
-      // Most lists stay short: room for a few at once saves the first regrowths.
-      if (items_.capacity() == 0) items_.reserve(4);
-      items_.push_back(item);
-    }
-    void pop_front() {
-      ++head_;
-      if (head_ == items_.size()) {
-        items_.clear();
-        head_ = 0;
-      } else if (head_ >= 16 && 2 * head_ >= items_.size()) {
-        items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
-        head_ = 0;
-      }
-    }
-    template <class Predicate>
-    void eraseIf(Predicate predicate) {
-      items_.erase(std::remove_if(items_.begin() + static_cast<std::ptrdiff_t>(head_), items_.end(), predicate),
-                   items_.end());
-    }
-
-  private:
-    std::vector<T> items_;
-    std::size_t head_ = 0;
-  };
-
-  struct KeyState {
-    Queue<Lot> lots;
-    Queue<Shortfall> shortfalls;
-    std::optional<std::int64_t> lastUnitCost;
-    bool hadLots = false;
-    bool hadShortfalls = false;
-  };
-  // The keys of one item, each list in the order the keys first got a lot
-  // or a shortfall. Keys stay even when their lists empty: their order is
-  // part of what the book answers.
-  struct ItemKeys {
-    std::vector<std::uint32_t> lotKeys;
-    std::vector<std::uint32_t> shortfallKeys;
-  };
-
-  const ItemKeys* itemKeys(std::string_view itemId) const;
-  CostLot lotOf(const Lot& lot) const;
+  std::optional<std::uint32_t> itemNumber(std::string_view itemId) const;
+  CostLot lotOf(const FifoState::Lot& lot) const;
 
   std::shared_ptr<const FifoTexts> texts_;
-  std::vector<KeyState> keys_;
-  std::vector<OutCost> outCosts_;  // by source
-  std::vector<bool> wentOut_;       // by source: whether outCosts_ holds a figure
-  std::vector<std::uint32_t> lotKeyOrder_;
-  std::vector<std::uint32_t> shortfallKeyOrder_;
-  std::unordered_map<std::string_view, ItemKeys> items_;  // views of the texts' keys
+  FifoState state_;
   std::unordered_map<std::string, OutCost> returnCosts_;
 };
 

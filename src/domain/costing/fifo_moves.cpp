@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 namespace tamvio::domain::costing {
@@ -33,6 +34,60 @@ void sortByUpperHalf(std::vector<std::uint64_t>& values) {
   }
 }
 
+// Renumbers the moves' days (numbered as met in `dates`) in text order, and
+// makes those dates the texts' days.
+void numberDaysInTextOrder(const TextIds& dates, FifoTexts& texts, std::vector<FifoMove>& moves) {
+  std::vector<std::uint32_t> byText(dates.size());
+  std::iota(byText.begin(), byText.end(), 0u);
+  std::sort(byText.begin(), byText.end(), [&](std::uint32_t a, std::uint32_t b) { return dates[a] < dates[b]; });
+  std::vector<std::uint32_t> dayOf(dates.size());
+  texts.days.clear();
+  texts.days.reserve(dates.size());
+  for (std::uint32_t day = 0; day < byText.size(); ++day) {
+    dayOf[byText[day]] = day;
+    texts.days.emplace_back(dates[byText[day]]);
+  }
+  for (FifoMove& m : moves) m.day = dayOf[m.day];
+}
+
+// The id text only orders moves of one date and step: sort by those as an
+// integer (the move's index below it), then each short run by id text; each
+// move's id becomes its place in that order. `ask(i)` is told, a little
+// ahead, of each index the runs will meet (they meet the moves out of their
+// order), for a caller to ask for its id text.
+template <class IdOf, class Ask>
+std::vector<std::uint32_t> rankByDateStepAndId(std::vector<FifoMove>& moves, IdOf idOf, Ask ask) {
+  const std::size_t count = moves.size();
+  constexpr std::size_t ahead = 8;
+  std::vector<std::uint64_t> order(count);
+  for (std::size_t i = 0; i < count; ++i) order[i] = (moves[i].sortKey() & ~0xFFFFFFFFull) | i;
+  sortByUpperHalf(order);
+  const auto indexOf = [](std::uint64_t entry) { return static_cast<std::uint32_t>(entry); };
+  std::size_t asked = 0;
+  const auto askUpTo = [&](std::size_t end) {
+    for (; asked < std::min(end, count); ++asked) {
+      ask(indexOf(order[asked]), asked >= 2 * ahead ? std::optional(indexOf(order[asked - 2 * ahead])) : std::nullopt);
+      __builtin_prefetch(&moves[indexOf(order[asked])], 1);
+    }
+  };
+  std::vector<std::uint32_t> ranked(count);
+  for (std::size_t run = 0; run < count;) {
+    const std::uint64_t group = order[run] >> 32;
+    std::size_t end = run + 1;
+    while (end < count && order[end] >> 32 == group) ++end;
+    askUpTo(end + 4 * ahead);
+    if (end - run > 1) {
+      std::sort(order.begin() + static_cast<std::ptrdiff_t>(run), order.begin() + static_cast<std::ptrdiff_t>(end),
+                [&](std::uint64_t a, std::uint64_t b) { return idOf(indexOf(a)) < idOf(indexOf(b)); });
+    }
+    for (; run < end; ++run) {
+      moves[indexOf(order[run])].id = static_cast<std::uint32_t>(run);
+      ranked[run] = indexOf(order[run]);
+    }
+  }
+  return ranked;
+}
+
 }  // namespace
 
 FifoMoves FifoMoves::of(const std::vector<CostMove>& moves) {
@@ -41,7 +96,6 @@ FifoMoves FifoMoves::of(const std::vector<CostMove>& moves) {
   std::size_t sourceBytes = 0;
   for (const CostMove& move : moves) sourceBytes += move.source.size() + (move.undoOf ? move.undoOf->size() : 0);
   texts->sources.reserve(count, sourceBytes);
-  texts->returnLabel = texts->others.add("return");
   TextIds dates;  // numbered as met, renumbered in text order below
 
   // The moves in the order given, which is the order they lie in memory; but
@@ -67,7 +121,7 @@ FifoMoves FifoMoves::of(const std::vector<CostMove>& moves) {
     FifoMove& m = result.moves_[i];
     m.day = dates.add(move.date);
     m.step = move.step;
-    m.key = texts->keys.add(move.key);
+    m.key = texts->key(move.key);
     m.source = texts->sources.add(move.source, sourceHash);
     m.undoOf = move.undoOf ? texts->sources.add(*move.undoOf) : m.source;
     if (move.batchId) m.batch = texts->others.add(*move.batchId);
@@ -76,51 +130,53 @@ FifoMoves FifoMoves::of(const std::vector<CostMove>& moves) {
     m.qtyMilli = move.qtyMilli;
     m.costPaise = move.costPaise.value_or(0);
   }
-
-  std::vector<std::uint32_t> byText(dates.size());
-  std::iota(byText.begin(), byText.end(), 0u);
-  std::sort(byText.begin(), byText.end(), [&](std::uint32_t a, std::uint32_t b) { return dates[a] < dates[b]; });
-  std::vector<std::uint32_t> dayOf(dates.size());
-  texts->days.reserve(dates.size());
-  for (std::uint32_t day = 0; day < byText.size(); ++day) {
-    dayOf[byText[day]] = day;
-    texts->days.emplace_back(dates[byText[day]]);
-  }
-  for (FifoMove& m : result.moves_) m.day = dayOf[m.day];
-
-  // The id text only orders moves of one date and step: sort by those as an
-  // integer (the move's index below it), then each short run by id text. The
-  // runs meet the moves out of their order, so each move and its id text are
-  // asked for a little ahead.
-  std::vector<std::uint64_t> order(count);
-  for (std::size_t i = 0; i < count; ++i) order[i] = (result.moves_[i].sortKey() & ~0xFFFFFFFFull) | i;
-  sortByUpperHalf(order);
-  const auto indexOf = [](std::uint64_t entry) { return static_cast<std::uint32_t>(entry); };
-  std::size_t asked = 0;
-  const auto askUpTo = [&](std::size_t end) {
-    for (; asked < std::min(end, count); ++asked) {
-      if (asked >= 2 * ahead) __builtin_prefetch(moves[indexOf(order[asked - 2 * ahead])].id.data());
-      __builtin_prefetch(&moves[indexOf(order[asked])].id);
-      __builtin_prefetch(&result.moves_[indexOf(order[asked])], 1);
-    }
-  };
-  result.order_.resize(count);
-  for (std::size_t run = 0; run < count;) {
-    const std::uint64_t group = order[run] >> 32;
-    std::size_t end = run + 1;
-    while (end < count && order[end] >> 32 == group) ++end;
-    askUpTo(end + 4 * ahead);
-    if (end - run > 1) {
-      std::sort(order.begin() + static_cast<std::ptrdiff_t>(run), order.begin() + static_cast<std::ptrdiff_t>(end),
-                [&](std::uint64_t a, std::uint64_t b) { return moves[indexOf(a)].id < moves[indexOf(b)].id; });
-    }
-    for (; run < end; ++run) {
-      result.moves_[indexOf(order[run])].id = static_cast<std::uint32_t>(run);
-      result.order_[run] = indexOf(order[run]);
-    }
-  }
-
+  numberDaysInTextOrder(dates, *texts, result.moves_);
+  result.order_ = rankByDateStepAndId(
+      result.moves_, [&](std::uint32_t at) -> std::string_view { return moves[at].id; },
+      [&](std::uint32_t at, std::optional<std::uint32_t> earlier) {
+        if (earlier) __builtin_prefetch(moves[*earlier].id.data());
+        __builtin_prefetch(&moves[at].id);
+      });
   result.texts_ = std::move(texts);
+  return result;
+}
+
+FifoMovesBuilder::FifoMovesBuilder(std::shared_ptr<FifoTexts> texts) : texts_(std::move(texts)) {}
+
+FifoMove& FifoMovesBuilder::add(const MoveText& move) {
+  FifoTexts& texts = *texts_;
+  FifoMove& m = moves_.emplace_back();
+  m.day = dates_.add(move.date);
+  m.step = move.step;
+  if (move.firm) {
+    key_.assign(move.item);
+    key_ += '|';
+    key_.append(*move.firm);
+    m.key = texts.key(key_);
+  } else {
+    m.key = texts.key(move.item);
+  }
+  m.source = texts.sources.add(move.source);
+  m.undoOf = move.undoOf ? texts.sources.add(*move.undoOf) : m.source;
+  if (move.batchId) m.batch = texts.others.add(*move.batchId);
+  m.label = texts.others.add(move.label);
+  m.costKnown = move.costPaise.has_value();
+  m.qtyMilli = move.qtyMilli;
+  m.costPaise = move.costPaise.value_or(0);
+  ids_.append(move.id);
+  idEnds_.push_back(ids_.size());
+  return m;
+}
+
+FifoMoves FifoMovesBuilder::build() {
+  FifoMoves result;
+  result.moves_ = std::move(moves_);
+  moves_.clear();
+  numberDaysInTextOrder(dates_, *texts_, result.moves_);
+  result.order_ = rankByDateStepAndId(
+      result.moves_, [&](std::uint32_t at) { return idOf(at); },
+      [&](std::uint32_t at, std::optional<std::uint32_t>) { __builtin_prefetch(ids_.data() + (at == 0 ? 0 : idEnds_[at - 1])); });
+  result.texts_ = texts_;
   return result;
 }
 

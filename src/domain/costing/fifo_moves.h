@@ -6,7 +6,9 @@
 // over the moves, to answer in text.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "domain/costing/cost_move.h"
@@ -27,11 +29,41 @@ constexpr std::uint32_t stepRank(CostStep step) {
 }
 
 struct FifoTexts {
+  FifoTexts() { returnLabel = others.add("return"); }
+
   TextIds keys;
+  TextIds items;  // the item of each key (the text before the first "|")
+  std::vector<std::uint32_t> keyItems;  // by key: its item's number
   TextIds sources;  // sources and the lines undone
   TextIds others;   // labels and batches
-  std::vector<std::string> days;  // the dates, in text order
+  // The dates of the moves numbered last, in text order (a state carried on
+  // over several lists of moves answers with the texts, not the dates).
+  std::vector<std::string> days;
   std::uint32_t returnLabel = 0;  // "return", the label of goods coming back
+
+  // The key's number, given it (and its item one) when new.
+  std::uint32_t key(std::string_view text) { return key(text, TextIds::hashOf(text)); }
+  std::uint32_t key(std::string_view text, std::uint32_t hash) {
+    const std::uint32_t number = keys.add(text, hash);
+    if (number == keyItems.size()) keyItems.push_back(items.add(text.substr(0, text.find('|'))));
+    return number;
+  }
+};
+
+// One move as texts, for numbering it as it is read: the views need live
+// only while it is added.
+struct MoveText {
+  std::string_view id;
+  std::string_view item;
+  std::optional<std::string_view> firm;  // none: the item's own key
+  std::string_view date;
+  CostStep step = CostStep::lotIn;
+  std::int64_t qtyMilli = 0;
+  std::string_view source;
+  std::optional<std::string_view> undoOf;
+  std::optional<std::int64_t> costPaise;
+  std::optional<std::string_view> batchId;
+  std::string_view label;
 };
 
 struct FifoMove {
@@ -69,9 +101,38 @@ public:
   const std::vector<std::uint32_t>& order() const { return order_; }
 
 private:
+  friend class FifoMovesBuilder;
+
   std::vector<FifoMove> moves_;
   std::vector<std::uint32_t> order_;
   std::shared_ptr<const FifoTexts> texts_;
+};
+
+// Moves numbered one at a time as they are read (rows of a query, say),
+// without a text copy of each: into new texts, or into texts kept from an
+// earlier list, so that numbers stay the same across lists.
+class FifoMovesBuilder {
+public:
+  explicit FifoMovesBuilder(std::shared_ptr<FifoTexts> texts = std::make_shared<FifoTexts>());
+
+  // The move's texts numbered; its id and date kept for ordering.
+  FifoMove& add(const MoveText& move);
+  std::size_t size() const { return moves_.size(); }
+  std::string_view idOf(std::size_t at) const {
+    const std::size_t start = at == 0 ? 0 : idEnds_[at - 1];
+    return std::string_view(ids_).substr(start, idEnds_[at] - start);
+  }
+  // The moves in the order added, ranked and ordered as FifoMoves::of does;
+  // the texts' days become those of these moves. The ids stay readable.
+  FifoMoves build();
+
+private:
+  std::shared_ptr<FifoTexts> texts_;
+  std::vector<FifoMove> moves_;
+  std::string ids_;
+  std::vector<std::size_t> idEnds_;  // where each id ends in ids_
+  TextIds dates_;  // numbered as met, renumbered in text order by build
+  std::string key_;  // the key being looked up
 };
 
 }  // namespace tamvio::domain::costing

@@ -95,7 +95,7 @@ bool nameMatches(std::string_view name, std::string_view search) {
   return core::lowerCase(name).find(core::lowerCase(search)) != std::string::npos;
 }
 
-std::optional<ScanHit> scaleMatch(std::string_view text, const std::vector<ItemStock>& products,
+std::optional<ScanHit> scaleMatch(std::string_view text, const ItemStockList& products,
                                   const std::optional<domain::barcode::ScaleFormat>& format) {
   using data::repositories::ProductLine;
   if (!format) return std::nullopt;
@@ -112,7 +112,7 @@ std::optional<ScanHit> scaleMatch(std::string_view text, const std::vector<ItemS
   return std::nullopt;
 }
 
-std::vector<const ItemStock*> productSuggestions(std::string_view text, const std::vector<ItemStock>& items,
+std::vector<const ItemStock*> productSuggestions(std::string_view text, const ItemStockList& items,
                                                  const std::optional<std::string>& rowItemName, std::size_t most) {
   std::vector<const ItemStock*> found;
   if (rowItemName && *rowItemName == text) return found;
@@ -129,7 +129,7 @@ std::vector<const ItemStock*> productSuggestions(std::string_view text, const st
   return found;
 }
 
-std::optional<ScanHit> findProduct(std::string_view text, const std::vector<ItemStock>& items,
+std::optional<ScanHit> findProduct(std::string_view text, const ItemStockList& items,
                                    const std::optional<domain::barcode::ScaleFormat>& scale, bool supplierSide,
                                    const SerialOwner& serialOwner) {
   const QuantityAndName typed = parseQuantity(text);

@@ -16,6 +16,7 @@ namespace tamvio::features::billpage {
 
 struct BillRow;
 using data::repositories::ItemStock;
+using data::repositories::ItemStockList;
 
 struct QuantityAndName {
   std::int64_t qtyMilli = 1000;  // thousandths of the unit
@@ -49,7 +50,7 @@ struct ScanHit {
 };
 
 // The item a scale label names and its quantity in the item's default unit.
-std::optional<ScanHit> scaleMatch(std::string_view text, const std::vector<ItemStock>& products,
+std::optional<ScanHit> scaleMatch(std::string_view text, const ItemStockList& products,
                                   const std::optional<domain::barcode::ScaleFormat>& format);
 
 // Whether a product's name holds the search text, case ignored (an empty text matches all).
@@ -58,7 +59,7 @@ bool nameMatches(std::string_view name, std::string_view search);
 // The suggestions of a product cell's text, in the order of `items`: none
 // while the row's item is named exactly; else the items whose name holds the
 // search text (case ignored) or whose barcode is it exactly, at most `most`.
-std::vector<const ItemStock*> productSuggestions(std::string_view text, const std::vector<ItemStock>& items,
+std::vector<const ItemStock*> productSuggestions(std::string_view text, const ItemStockList& items,
                                                  const std::optional<std::string>& rowItemName, std::size_t most = 10);
 
 // The item a serial number in stock belongs to: an item id, none when no item
@@ -70,7 +71,7 @@ using SerialOwner = std::function<std::optional<std::string>(const std::string& 
 // wins); the one item whose name holds it; on the customer side a serial
 // number in stock (normalised first). None for an empty search text and when
 // nothing is found (the row then takes a free name).
-std::optional<ScanHit> findProduct(std::string_view text, const std::vector<ItemStock>& items,
+std::optional<ScanHit> findProduct(std::string_view text, const ItemStockList& items,
                                    const std::optional<domain::barcode::ScaleFormat>& scale, bool supplierSide,
                                    const SerialOwner& serialOwner);
 

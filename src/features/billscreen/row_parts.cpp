@@ -164,10 +164,10 @@ void ProductCell::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
 }
 
-const std::vector<ItemStock>& ProductCell::items() {
-  static const std::vector<ItemStock> none;
+const ItemStockList& ProductCell::items() {
+  static const ItemStockList none;
   const auto& value = sellable_->value().value();
-  return value ? *value : none;
+  return value && *value ? **value : none;
 }
 
 bool ProductCell::mayAddProducts() const { return holdsRight(host_.context().graph.rights(), "items"); }

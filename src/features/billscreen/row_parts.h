@@ -64,10 +64,10 @@ private:
   QCoro::Task<void> submit();
   QCoro::Task<void> choose(data::repositories::ItemStock item, std::int64_t qtyMilli,
                            std::optional<std::string> serial);
-  const std::vector<data::repositories::ItemStock>& items();
+  const data::repositories::ItemStockList& items();
   bool mayAddProducts() const;
 
-  std::shared_ptr<app::LiveView<std::vector<data::repositories::ItemStock>>> sellable_;
+  std::shared_ptr<app::LiveView<std::shared_ptr<const data::repositories::ItemStockList>>> sellable_;
   std::shared_ptr<app::LiveView<std::map<std::string, std::int64_t>>> costs_;  // held while margins show
   SuggestionPopup* popup_ = nullptr;
   QAction* clear_ = nullptr;

@@ -310,10 +310,10 @@ void NewBillScreen::loadTemplate() {
   fillOnce();
 }
 
-const std::vector<ItemStock>& NewBillScreen::products() const {
-  static const std::vector<ItemStock> none;
+const ItemStockList& NewBillScreen::products() const {
+  static const ItemStockList none;
   const auto* rows = valueOf(sellable_);
-  return rows == nullptr ? none : *rows;
+  return rows == nullptr || *rows == nullptr ? none : **rows;
 }
 
 std::vector<domain::batches::BatchStock> NewBillScreen::batchesOf(const std::string& itemId) {

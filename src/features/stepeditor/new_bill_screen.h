@@ -64,7 +64,7 @@ private:
   QWidget* bottomBar(const std::vector<BillLine>& lines);
   QWidget* partyTile();
 
-  const std::vector<ItemStock>& products() const;
+  const ItemStockList& products() const;
   std::vector<domain::batches::BatchStock> batchesOf(const std::string& itemId);
   std::vector<BillLine> currentLines();
   std::optional<domain::tax::InvoiceResult> preview(const std::vector<BillLine>& lines, std::exception_ptr* failure);
@@ -93,7 +93,7 @@ private:
   bool saving_ = false;
   bool scanner_ = false;
 
-  app::ViewPtr<std::vector<ItemStock>> sellable_;
+  app::ViewPtr<std::shared_ptr<const ItemStockList>> sellable_;
   app::ViewPtr<std::vector<data::repositories::PartyBalance>> allParties_;
   app::ViewPtr<std::vector<data::repositories::PartyBalance>> foundParties_;
   app::ViewPtr<std::vector<data::repositories::RepeatBillRow>> templates_;

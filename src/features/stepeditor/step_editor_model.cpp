@@ -211,7 +211,7 @@ bool StepEditor::hasLines() const {
          std::any_of(qty_.begin(), qty_.end(), [](const auto& entry) { return entry.second > 0; });
 }
 
-std::vector<BillLine> StepEditor::lines(const std::vector<ItemStock>& products,
+std::vector<BillLine> StepEditor::lines(const ItemStockList& products,
                                         const domain::products::ProductSettings& settings,
                                         const BatchesOf& batchesOf) const {
   std::vector<BillLine> lines;
@@ -248,7 +248,7 @@ std::vector<BillLine> StepEditor::lines(const std::vector<ItemStock>& products,
 
 std::string scannedName(std::string_view text) { return parseQuantity(text).name; }
 
-std::optional<ScanHit> findScanned(std::string_view text, const std::vector<ItemStock>& products,
+std::optional<ScanHit> findScanned(std::string_view text, const ItemStockList& products,
                                    const std::optional<domain::barcode::ScaleFormat>& scale, bool* emptyText) {
   if (emptyText != nullptr) *emptyText = parseQuantity(text).name.empty();
   // Returns hold no serial numbers to look up.
@@ -258,7 +258,7 @@ std::optional<ScanHit> findScanned(std::string_view text, const std::vector<Item
 // ---- Saving
 
 SaveCheck checkForSave(const l10n::AppLocalizations& texts, const StepEditor& editor,
-                       const std::vector<ItemStock>& products, const BatchesOf& batchesOf,
+                       const ItemStockList& products, const BatchesOf& batchesOf,
                        const SerialsInStockOf& inStockOf) {
   if (editor.incoming()) {
     for (const ItemStock& product : products) {

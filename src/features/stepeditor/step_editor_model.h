@@ -33,6 +33,7 @@ namespace tamvio::features::stepeditor {
 
 using data::repositories::BillLine;
 using data::repositories::ItemStock;
+using data::repositories::ItemStockList;
 
 enum class StepMode { creditNote, repeat };
 
@@ -130,7 +131,7 @@ public:
   // ---- The document
   bool hasLines() const;
   // One line per product with a quantity (in the products' order), then the extra lines.
-  std::vector<BillLine> lines(const std::vector<ItemStock>& products, const domain::products::ProductSettings& settings,
+  std::vector<BillLine> lines(const ItemStockList& products, const domain::products::ProductSettings& settings,
                               const BatchesOf& batchesOf) const;
 
 private:
@@ -160,7 +161,7 @@ using billpage::ScanHit;
 // it, else the item of a weighing-scale label (whose quantity wins), else the
 // only product whose name holds it. None when nothing or several match, and
 // for an empty product text (`emptyText` then tells).
-std::optional<ScanHit> findScanned(std::string_view text, const std::vector<ItemStock>& products,
+std::optional<ScanHit> findScanned(std::string_view text, const ItemStockList& products,
                                    const std::optional<domain::barcode::ScaleFormat>& scale, bool* emptyText = nullptr);
 // The product text after any "3*" (what "Not found" names).
 std::string scannedName(std::string_view text);
@@ -180,7 +181,7 @@ struct SaveWarnings {
 using SaveCheck = std::variant<SaveStop, SaveWarnings>;
 using SerialsInStockOf = std::function<std::vector<std::string>(const std::string& itemId)>;
 SaveCheck checkForSave(const l10n::AppLocalizations& texts, const StepEditor& editor,
-                       const std::vector<ItemStock>& products, const BatchesOf& batchesOf,
+                       const ItemStockList& products, const BatchesOf& batchesOf,
                        const SerialsInStockOf& inStockOf);
 
 // The lines whose price becomes their product's after a return is saved:

@@ -138,7 +138,7 @@ TEST_F(LiveViewsTest, GstModeOfAFirmWithoutGstinIsNone) {
 TEST_F(LiveViewsTest, DerivedViewsFollowTheirInputs) {
   run("UPDATE items SET option_1 = 'Size' WHERE id = ?", {rt::itemId(1)});
   const auto sellable = views.sellableItems();
-  EXPECT_EQ(sellable->value().value()->size(), 9u);  // the parent of variants is left out
+  EXPECT_EQ((*sellable->value().value())->size(), 9u);  // the parent of variants is left out
 
   EXPECT_EQ(*views.myStaff()->value().value(), std::nullopt);  // nobody active
   const auto dashboard = views.dashboard();

@@ -246,7 +246,7 @@ TEST_F(BillEndToEnd, SellableListReadsOnlyTheStockAfterAMovement) {
   const auto repo = repository({.rights = {"items", "stock"}});
   Queries queries(database);
   std::vector<ItemStock> shown;
-  const Subscription sellable = queries.sellableItems().subscribe([&](const auto& rows) { shown = rows; });
+  const Subscription sellable = queries.sellableItems().subscribe([&](const auto& rows) { shown.assign(rows->begin(), rows->end()); });
   const auto stockOf = [&](const std::string& id) {
     const auto found = std::find_if(shown.begin(), shown.end(), [&](const ItemStock& row) { return row.item.id == id; });
     return found == shown.end() ? std::optional<ItemStock>() : *found;
@@ -281,7 +281,7 @@ TEST_F(BillEndToEnd, KeptCostsAndStockReadOnlyTheMovedItem) {
   std::map<std::string, std::int64_t> costs;
   std::vector<ItemStock> shown;
   const Subscription costsShown = queries.averageCosts().subscribe([&](const auto& value) { costs = value; });
-  const Subscription sellable = queries.sellableItems().subscribe([&](const auto& rows) { shown = rows; });
+  const Subscription sellable = queries.sellableItems().subscribe([&](const auto& rows) { shown.assign(rows->begin(), rows->end()); });
   const auto stockOf = [&](const std::string& id) {
     const auto found = std::find_if(shown.begin(), shown.end(), [&](const ItemStock& row) { return row.item.id == id; });
     return found == shown.end() ? std::int64_t{-1} : found->stockMilli;

@@ -422,8 +422,10 @@ TEST_F(SmallBusiness, TheKeptStockValueHoldsUntilItsMovementsItemsOrDaysChange) 
 // The figure kept in memory moves with the items each change touched: after
 // every step of random histories (purchases and sales on days before, on and
 // after the asked day, returns, edits, cancels, bins and restores, opening
-// costs, the tax mode) it equals the figure worked out in full, for the
-// whole business and for a firm; and a sale works out only its own item.
+// costs, the tax mode, later and earlier days asked) it equals the figure
+// worked out in full, for the whole business and for a firm. A document of
+// the asked day moves its item on by that day's moves alone, reading only
+// its own new movement; one dated before works its item out again.
 TEST_F(SmallBusiness, TheStockValueBookEqualsAFullPassOverRandomHistories) {
   local::AppDatabase& db = business.database;
   const std::string firm = "firm1:" + firstFirmId();
@@ -434,7 +436,7 @@ TEST_F(SmallBusiness, TheStockValueBookEqualsAFullPassOverRandomHistories) {
     return total;
   };
   const std::vector<std::string> names{"Rice", "Oil", "Pens", "Soap"};
-  for (const unsigned seed : {1u, 2u, 3u}) {
+  for (const unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     const auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
@@ -443,47 +445,52 @@ TEST_F(SmallBusiness, TheStockValueBookEqualsAFullPassOverRandomHistories) {
     StockValueBook ofFirm(db, firm);
     std::vector<std::string> documents;
     std::string asked = "2026-04-20";
-    for (int step = 0; step < 60; ++step) {
+    for (int step = 0; step < 80; ++step) {
       const int roll = below(100);
       std::string what;
-      bool oneItemSale = false;
+      std::optional<std::string> dated;  // a new document's day
       const std::string lineId = "r" + std::to_string(seed) + "-" + std::to_string(step);
       const std::string& name = names[std::size_t(below(int(names.size())))];
       if (roll < 30) {
-        what = "a purchase";
-        documents.push_back(document("purchase", someDay(), {line(lineId, name, 1000 * (1 + below(20)), 50 + below(100))}));
+        dated = below(2) == 0 ? someDay() : asked;
+        what = "a purchase on " + *dated;
+        documents.push_back(document("purchase", *dated, {line(lineId, name, 1000 * (1 + below(20)), 50 + below(100))}));
       } else if (roll < 65) {
-        const std::string day = below(3) == 0 ? someDay() : asked;
-        what = "a sale on " + day;
-        oneItemSale = day <= asked;
-        documents.push_back(document("sale", day, {line(lineId, name, 1000 * (1 + below(8)), 150)}));
+        dated = below(3) == 0 ? someDay() : asked;
+        what = "a sale on " + *dated;
+        documents.push_back(document("sale", *dated, {line(lineId, name, 1000 * (1 + below(8)), 150)}));
       } else if (roll < 75 && !documents.empty()) {
         what = "a return";
         const std::string& source = documents[std::size_t(below(int(documents.size())))];
         if (business.docs.at(source).status != "final") continue;
-        sql::inTransaction(business.db(), [&] { business.note(source, someDay()); });
+        sql::inTransaction(business.db(), [&] { business.note(source, below(2) == 0 ? asked : someDay()); });
       } else if (roll < 88 && !documents.empty()) {
         what = "an edit, cancel, bin or restore";
         const std::string& id = documents[std::size_t(below(int(documents.size())))];
         if (business.docs.at(id).status != "final") continue;
         sql::inTransaction(business.db(), [&] { business.change(id, someDay()); });
-      } else if (roll < 94) {
+      } else if (roll < 93) {
         what = "an opening cost";
         business.run("UPDATE items SET opening_unit_cost_paise = ? WHERE name = ?",
                      {std::int64_t(100 + below(900)), name});
-      } else if (roll < 97) {
+      } else if (roll < 95) {
         what = "the tax mode";
         business.run(below(2) == 0 ? "UPDATE business SET gst_mode = 'composition'"
                                    : "UPDATE business SET gst_mode = 'regular'");
       } else {
-        what = "another day asked";
-        asked = someDay();
+        asked = below(3) == 0 ? someDay() : "2026-04-" + std::to_string(std::min(28, std::stoi(asked.substr(8)) + 1 + below(3)));
+        what = "the day " + asked + " asked";
       }
       SCOPED_TRACE("step " + std::to_string(step) + ": " + what);
       EXPECT_EQ(whole.valueOn(asked), worked(asked, std::nullopt));
       EXPECT_EQ(ofFirm.valueOn(asked), worked(asked, firm));
-      if (oneItemSale && step > 0) {
-        EXPECT_EQ(whole.lastItemsRun(), 1);
+      if (dated && step > 0 && !whole.lastRun().full) {
+        const StockValueBook::Run& run = whole.lastRun();
+        if (*dated == asked) {
+          EXPECT_EQ(run, (StockValueBook::Run{.itemsMovedOn = 1, .movesRead = 1}));
+        } else {
+          EXPECT_EQ(run.itemsWorkedOut, *dated < asked ? 1 : 0);
+        }
       }
       EXPECT_EQ(whole.valueOn(asked), worked(asked, std::nullopt));  // asked again with no change
       EXPECT_EQ(whole.lastItemsRun(), 0);
@@ -503,14 +510,14 @@ TEST_F(SmallBusiness, KeptCostsAndSellableStockEqualAFreshReadAfterEachChange) {
     });
     return *value;
   };
-  const auto stockOf = [](const std::vector<ItemStock>& rows) {
+  const auto stockOf = [](const auto& rows) {
     std::map<std::string, std::int64_t> stock;
     for (const ItemStock& row : rows) stock[row.item.id] = row.stockMilli;
     return stock;
   };
   Queries kept(db);
   std::map<std::string, std::int64_t> costs;
-  std::vector<ItemStock> sellable;
+  std::shared_ptr<const ItemStockList> sellable;
   const Subscription costsShown = kept.averageCosts().subscribe([&](const auto& value) { costs = value; });
   const Subscription sellableShown = kept.sellableItems().subscribe([&](const auto& value) { sellable = value; });
   // Written as the application writes: in a transaction, whose commit tells the views of the table.
@@ -554,7 +561,7 @@ TEST_F(SmallBusiness, KeptCostsAndSellableStockEqualAFreshReadAfterEachChange) {
     change();
     Queries fresh(db);
     EXPECT_EQ(costs, first(fresh.averageCosts()));
-    EXPECT_EQ(stockOf(sellable), stockOf(first(fresh.sellableItems())));
+    EXPECT_EQ(stockOf(*sellable), stockOf(*first(fresh.sellableItems())));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "domain/costing/fifo_book.h"
+#include "domain/costing/fifo_state.h"
 
 namespace tamvio::domain::costing {
 namespace {
@@ -185,6 +186,71 @@ TEST(FifoProperties, TheOrderOfTheInputDoesNotMatter) {
     Random random(seed);
     for (std::size_t i = shuffled.size(); i > 1; --i) std::swap(shuffled[i - 1], shuffled[random.next() % i]);
     EXPECT_EQ(answers(FifoBook::run(shuffled), history), expected);
+  }
+}
+
+// Everything a state answers of the history's items, as text.
+std::string stateAnswers(const FifoState& state, const FifoTexts& texts, const History& history) {
+  auto text = [](const std::optional<std::int64_t>& value) { return value ? std::to_string(*value) : "?"; };
+  std::string all;
+  for (const auto& [item, qty] : history.plainStock) {
+    const std::optional<std::uint32_t> number = texts.items.find(item);
+    if (!number) continue;
+    const auto own = texts.keys.find(item);
+    std::size_t lots = 0;
+    state.eachLot(*number, [&](const FifoState::Lot&) { ++lots; });
+    all += item + " " + std::to_string(state.stockMilli(*number)) + " " + text(state.stockValue(*number)) + " " +
+           text(state.nextUnitCost(*number, own)) + " " + text(state.unitCostOfStock(*number, own)) + " " +
+           std::to_string(lots) + "\n";
+  }
+  return all;
+}
+
+// The state carried on day by day answers as a run over the same days
+// does: with each day first tried and rolled back (the trial leaves no
+// trace), and with an item forgotten and its moves applied again.
+TEST(FifoProperties, AStateCarriedOnEqualsAFreshRun) {
+  for (std::uint64_t seed = 31; seed <= 36; ++seed) {
+    SCOPED_TRACE(seed);
+    const History history = generate(seed, 90);
+    const FifoMoves all = FifoMoves::of(history.moves);
+    const FifoTexts& texts = *all.texts();
+    std::vector<std::vector<std::uint32_t>> byDay(texts.days.size());
+    for (const std::uint32_t at : all.order()) byDay[all.moves()[at].day].push_back(at);
+    FifoState carried(texts);
+    std::vector<std::uint32_t> sofar;
+    for (std::size_t day = 0; day < byDay.size(); ++day) {
+      SCOPED_TRACE(texts.days[day]);
+      const std::string before = stateAnswers(carried, texts, history);
+      carried.beginTrial();
+      for (const std::uint32_t at : byDay[day]) carried.apply(all.moves()[at]);
+      sofar.insert(sofar.end(), byDay[day].begin(), byDay[day].end());
+      FifoState fresh(texts);
+      fresh.applyInOrder(all.moves(), sofar);
+      const std::string expected = stateAnswers(fresh, texts, history);
+      EXPECT_EQ(stateAnswers(carried, texts, history), expected);
+      carried.rollBack();
+      EXPECT_EQ(stateAnswers(carried, texts, history), before);
+      for (const std::uint32_t at : byDay[day]) carried.apply(all.moves()[at]);
+      if (day % 10 == 9) {
+        // One item worked out again from its own moves.
+        const std::uint32_t item = static_cast<std::uint32_t>(day / 10 % texts.items.size());
+        carried.forgetItem(item);
+        std::vector<std::uint32_t> own;
+        for (const std::uint32_t at : sofar) {
+          if (texts.keyItems[all.moves()[at].key] == item) own.push_back(at);
+        }
+        carried.applyInOrder(all.moves(), own);
+      }
+      EXPECT_EQ(stateAnswers(carried, texts, history), expected);
+      for (const std::string& source : history.sources) {
+        const auto number = texts.sources.find(source);
+        const OutCost* was = number ? fresh.outCost(*number) : nullptr;
+        const OutCost* now = number ? carried.outCost(*number) : nullptr;
+        ASSERT_EQ(was == nullptr, now == nullptr) << source;
+        if (was) EXPECT_EQ(*was, *now) << source;
+      }
+    }
   }
 }
 

@@ -110,8 +110,9 @@ ItemStock stocked(const char* id, const char* name, std::optional<std::string> b
 }
 
 TEST(ProductEntry, EnterFindsBarcodeBeforeNameAndSerialsOnlyOnTheCustomerSide) {
-  const std::vector<ItemStock> items = {stocked("cable", "USB cable", "C123"), stocked("phone", "Phone C123 case"),
+  const std::vector<ItemStock> rows = {stocked("cable", "USB cable", "C123"), stocked("phone", "Phone C123 case"),
                                         stocked("pone", "Phone X"), stocked("tab", "Tablet")};
+  const ItemStockList items(rows);
   std::vector<std::string> asked;
   const SerialOwner owner = [&asked](const std::string& serial) -> std::optional<std::string> {
     asked.push_back(serial);
@@ -153,11 +154,12 @@ TEST(ProductEntry, EnterFindsBarcodeBeforeNameAndSerialsOnlyOnTheCustomerSide) {
 }
 
 TEST(ProductEntry, SuggestionsHoldNameOrExactBarcodeMatchesInListOrder) {
-  std::vector<ItemStock> items;
+  std::vector<ItemStock> rows;
   for (int i = 0; i < 12; ++i) {
-    items.push_back(stocked(("id" + std::to_string(i)).c_str(), ("Item " + std::to_string(i)).c_str()));
+    rows.push_back(stocked(("id" + std::to_string(i)).c_str(), ("Item " + std::to_string(i)).c_str()));
   }
-  items.push_back(stocked("soap", "Soap", "8901"));
+  rows.push_back(stocked("soap", "Soap", "8901"));
+  const ItemStockList items(rows);
   const auto ids = [](const std::vector<const ItemStock*>& found) {
     std::vector<std::string> out;
     for (const ItemStock* product : found) out.push_back(product->item.id);

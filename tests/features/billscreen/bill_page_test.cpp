@@ -70,7 +70,7 @@ protected:
 
   std::vector<repo::ItemStock> items() {
     const auto& value = rig.graph->views().sellableItems()->value().value();
-    return value ? *value : std::vector<repo::ItemStock>{};
+    return value && *value ? std::vector<repo::ItemStock>((*value)->begin(), (*value)->end()) : std::vector<repo::ItemStock>{};
   }
 
   // A party of the sample shop: its wholesaler, or a customer.
@@ -315,7 +315,7 @@ TEST_F(BillPageTest, TheMarginToggleOfTheTopBarHidesTheRowsMarginAndTheBillsBar)
   show({.kind = "sale"});
   BusinessRig::runUntil([&] {
     const auto& sellable = rig.graph->views().sellableItems()->value().value();
-    return sellable && std::any_of(sellable->begin(), sellable->end(),
+    return sellable && std::any_of((*sellable)->begin(), (*sellable)->end(),
                                    [](const repo::ItemStock& item) { return item.item.name == "Ghee 1 l"; });
   });
   auto* product = find<QLineEdit>("bp-product-0");

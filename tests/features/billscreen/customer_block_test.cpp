@@ -229,11 +229,12 @@ TEST_F(CustomerBlockTest, ChoosingPresetsThePartysActiveTdsRate) {
 
 // Choosing or clearing the party prices the filled rows again (a price not set by hand follows the rules).
 TEST_F(CustomerBlockTest, RowsArePricedAgainWhenThePartyChanges) {
-  const auto& items = graph->views().sellableItems()->value().value();
-  ASSERT_TRUE(items && !items->empty());
+  const auto& value = graph->views().sellableItems()->value().value();
+  ASSERT_TRUE(value && !(*value)->empty());
+  const auto& items = *value;
   BillDraft& draft = openSale();
   BillRow& row = *draft.rows.back();
-  row.item = items->front();
+  row.item = (*items)[0];
   draft.keepEmptyRow();
   for (const std::optional<std::string>& party : {std::optional<std::string>(textiles), std::optional<std::string>()}) {
     row.pricePaise = 1;

@@ -153,10 +153,11 @@ TEST(StepEditorModel, TheLineDialogLeavesOnlyRealOverrides) {
 }
 
 TEST(StepEditorModel, EnterFindsBarcodeThenScaleLabelThenTheOnlyName) {
-  std::vector<ItemStock> products = {product("sugar", "Sugar"), product("salt", "Salt"), product("rice", "Basmati rice")};
-  products[0].item.barcode = "8901234";
-  products[1].item.barcode = "00042";  // also a scale code
-  products[1].item.unit = "kg";
+  std::vector<ItemStock> rows = {product("sugar", "Sugar"), product("salt", "Salt"), product("rice", "Basmati rice")};
+  rows[0].item.barcode = "8901234";
+  rows[1].item.barcode = "00042";  // also a scale code
+  rows[1].item.unit = "kg";
+  const ItemStockList products(rows);
   const domain::barcode::ScaleFormat scale;  // prefix 20, 5 code digits, weight
   struct Case {
     const char* text;
@@ -192,7 +193,7 @@ TEST(StepEditorModel, EnterFindsBarcodeThenScaleLabelThenTheOnlyName) {
 
 TEST(StepEditorModel, LinesAreTheProductsInListOrderThenTheExtraLines) {
   const domain::products::ProductSettings settings;
-  const std::vector<ItemStock> products = {serialPiece(), batched(), product("soap", "Soap")};
+  const ItemStockList products(std::vector<ItemStock>{serialPiece(), batched(), product("soap", "Soap")});
   for (const StepMode mode : {StepMode::creditNote, StepMode::repeat}) {
     StepEditor editor(mode, "party");
     BillLine charge;
@@ -223,7 +224,7 @@ TEST(StepEditorModel, LinesAreTheProductsInListOrderThenTheExtraLines) {
 
 TEST(StepEditorModel, ChecksBeforeSavingAReturn) {
   const auto& texts = englishTexts();
-  const std::vector<ItemStock> products = {serialPiece(), batched()};
+  const ItemStockList products(std::vector<ItemStock>{serialPiece(), batched()});
   const SerialsInStockOf inStock = [](const std::string&) { return std::vector<std::string>{"R9"}; };
   struct Case {
     const char* what;

@@ -1,0 +1,47 @@
+#pragma once
+// The stock movements as FIFO moves, numbered as their rows are read: one
+// statement text for every reader (the reports' cost book, the kept stock
+// value), each row's texts mapped to numbers without a text copy of the move.
+// Only purchases and returns read their line: the join key is null for every
+// other movement, so the sales (nearly all of them) cost no lookup.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/local/app_database.h"
+#include "domain/costing/fifo_moves.h"
+
+namespace tamvio::data::repositories {
+
+// What a movement's cost depends on beyond its own row and lines.
+struct CostFacts {
+  bool regular = false;     // a regular GST business costs purchases without tax
+  std::string firstFirmId;  // movements of the first firm cost under the item's own key
+
+  static CostFacts of(sql::Connection& connection);
+};
+
+namespace cost_moves {
+
+// SELECT ... FROM stock_movements m JOIN items ... : the columns `addMove`
+// reads, for a WHERE of the caller's (on m). Transfers are read too: they
+// move stock between places and cost nothing (see `isTransfer`).
+std::string select(const CostFacts& facts);
+
+// The row's item, quantity, date and kind, by the statement's columns.
+std::string_view itemOf(const sql::Statement& row);
+std::int64_t qtyOf(const sql::Statement& row);
+std::string_view dateOf(const sql::Statement& row);
+bool isTransfer(const sql::Statement& row);
+// The line that the row's line was made from (a return's or a debit note's
+// source line): its amount or id feeds the cost. None for other rows.
+std::optional<std::string_view> sourceLineOf(const sql::Statement& row);
+
+// The row as a move of the builder; false (and nothing added) for a
+// movement of nothing or a transfer.
+bool addMove(domain::costing::FifoMovesBuilder& builder, const sql::Statement& row, const CostFacts& facts);
+
+}  // namespace cost_moves
+
+}  // namespace tamvio::data::repositories
