@@ -75,7 +75,7 @@ QString summaryName(const domain::reports::SummaryLine& line) {
 // A table as tall as its shown rows: the page scrolls, the table only sideways.
 void fitTable(QTableView* view) {
   const int rows = view->model()->rowCount();
-  const int height = view->horizontalHeader()->height() + rows * kRowHeight + 2 * view->frameWidth() +
+  const int height = view->horizontalHeader()->sizeHint().height() + rows * kRowHeight + 2 * view->frameWidth() +
                      (view->horizontalScrollBar()->isVisible() ? view->horizontalScrollBar()->height() : 0);
   view->setFixedHeight(height);
 }
@@ -144,6 +144,10 @@ ReportScreen::~ReportScreen() = default;
 
 int ReportScreen::runsStarted() const { return p_->started; }
 void ReportScreen::setRunGate(Gate gate) { p_->gate = std::move(gate); }
+void ReportScreen::setBuilder(Builder builder) {
+  p_->builder = std::move(builder);
+  reload();
+}
 
 void ReportScreen::build() {
   Parts& p = *p_;
@@ -347,9 +351,13 @@ QCoro::Task<void> ReportScreen::run(std::uint64_t number) {
     }
     const auto& texts = p_->context.texts();
     const RunChoices choices = runChoices(texts, false);
-    auto database = p_->context.graph.database();
-    Doc built = co_await buildReport(*database, p_->in.reportKey, choices, texts);
-    doc = std::make_shared<const Doc>(std::move(built));
+    if (p_->builder) {
+      doc = std::make_shared<const Doc>(p_->builder(choices, texts));
+    } else {
+      auto database = p_->context.graph.database();
+      Doc built = co_await buildReport(*database, p_->in.reportKey, choices, texts);
+      doc = std::make_shared<const Doc>(std::move(built));
+    }
   } catch (...) {
     failure = std::current_exception();
   }
@@ -365,6 +373,9 @@ void ReportScreen::showResult() {
   const auto& texts = p.context.texts();
   if (p.shown != nullptr) {
     p.result->removeWidget(p.shown);
+    p.shown->setObjectName({});  // a search by name finds only the new document
+    for (QObject* inner : p.shown->findChildren<QObject*>()) inner->setObjectName({});
+    p.shown->hide();
     p.shown->deleteLater();
     p.shown = nullptr;
   }
@@ -588,6 +599,7 @@ void ReportScreen::changeEvent(QEvent* event) {
 QCoro::Task<Doc> ReportScreen::english() {
   const auto texts = l10n::lookupAppLocalizations("en");
   const RunChoices choices = runChoices(*texts, true);
+  if (p_->builder) co_return p_->builder(choices, *texts);
   auto database = p_->context.graph.database();
   co_return co_await buildReport(*database, p_->in.reportKey, choices, *texts);
 }

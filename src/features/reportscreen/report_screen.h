@@ -58,6 +58,10 @@ public:
   // Holds each run before its builder starts until the gate opens (tests).
   using Gate = std::function<QCoro::Task<void>()>;
   void setRunGate(Gate gate);
+  // Builds the documents in place of the catalogue's builder (tests and
+  // benches that need tables the catalogue's builders do not make yet).
+  using Builder = std::function<Doc(const RunChoices&, const l10n::AppLocalizations&)>;
+  void setBuilder(Builder builder);
 
 protected:
   void changeEvent(QEvent* event) override;

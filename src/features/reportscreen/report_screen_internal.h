@@ -82,6 +82,7 @@ struct ReportScreen::Parts {
   int started = 0;
   bool scheduled = false;
   Gate gate;
+  Builder builder;
   std::shared_ptr<const Doc> doc;
   std::exception_ptr failure;
   bool hasResult = false;

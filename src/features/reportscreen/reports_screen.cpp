@@ -232,7 +232,14 @@ void ReportsScreen::rebuildBar() {
   p.barFlow->addWidget(p.searchBox);
 }
 
+// The search box moves between the forms; the person typing keeps the focus in it.
 void ReportsScreen::rebuild() {
+  const bool typing = p_->searchBox->hasFocus();
+  rebuildForms();
+  if (typing) p_->searchBox->setFocus();
+}
+
+void ReportsScreen::rebuildForms() {
   Parts& p = *p_;
   const auto& texts = p.context.texts();
   app::ProviderGraph& graph = p.context.graph;

@@ -31,6 +31,7 @@ protected:
 private:
   struct Parts;
   void rebuild();
+  void rebuildForms();
   void rebuildBar();
   void choose(const std::string& key);
   void searchFor(const QString& text);

@@ -21,6 +21,8 @@
 #include <QCoro/QCoroFuture>
 
 #include "../business_rig.h"
+#include "app/providers/live_views.h"
+#include "data/repositories/queries.h"
 #include "../language_check.h"
 #include "core/business_date.h"
 #include "features/reportscreen/report_period.h"
@@ -78,6 +80,32 @@ protected:
     return range.from == range.to ? shown(range.from) : shown(range.from) + " to " + shown(range.to);
   }
 
+  // A document of the shop's bills, one row each with its bill, in the
+  // language it is given, under the period the screen chose.
+  ReportScreen::Builder billsBuilder() {
+    const auto bills = app::runOnce(graph->queries().bills({}));
+    return [bills](const RunChoices& choices, const l10n::AppLocalizations& t) {
+      using namespace domain::reports;
+      ReportDoc doc{t.rSales(), choices.periodLabel};
+      std::int64_t total = 0;
+      ReportSection section{t.rSaleTransactions(), {t.colName(), t.colCash()}, {}, std::vector<std::string>{}, true};
+      for (const auto& bill : bills) {
+        section.rows.push_back({Cell(TextCell{bill.billNumber}), Cell(MoneyCell{bill.invoice.totalPaise})});
+        section.billIds->push_back(bill.invoice.id);
+        total += bill.invoice.totalPaise;
+      }
+      doc.summary.push_back({t.rSales(), Cell(MoneyCell{total}), true, Tone::good, std::string("total")});
+      doc.sections.push_back(std::move(section));
+      return doc;
+    };
+  }
+  std::unique_ptr<ReportScreen> billsReport(const std::string& key, bool embedded = true) {
+    auto screen = report(key, embedded);
+    screen->setBuilder(billsBuilder());
+    settle();
+    return screen;
+  }
+
   SharedPeriod shared;
 };
 
@@ -89,6 +117,7 @@ TEST_F(ReportScreenTest, APeriodChangedDuringARunShowsOnlyTheLaterRun) {
   inputs.reportKey = "sales";
   inputs.embedded = true;
   auto screen = std::make_unique<ReportScreen>(*context, shared, inputs);
+  screen->setBuilder(billsBuilder());
   // The first run waits until the test lets it go; later ones go straight on.
   screen->setRunGate([held, &gated]() -> QCoro::Task<void> {
     if (++gated == 1) co_await held->future();
@@ -109,7 +138,7 @@ TEST_F(ReportScreenTest, APeriodChangedDuringARunShowsOnlyTheLaterRun) {
 }
 
 TEST_F(ReportScreenTest, OnlyItsOwnInputsRunTheReportAgain) {
-  auto screen = report("sales");
+  auto screen = billsReport("sales");
   waitForResult(*screen);
   const int runs = screen->runsStarted();
   const QString before = subtitle(*screen);
@@ -150,7 +179,7 @@ TEST_F(ReportScreenTest, OnlyItsOwnInputsRunTheReportAgain) {
 
 TEST_F(ReportScreenTest, AHindiScreenSharesEnglishFiles) {
   texts = l10n::localizationsFor("hi");
-  auto screen = report("sales");
+  auto screen = billsReport("sales");
   waitForResult(*screen);
   const auto hindi = l10n::localizationsFor("hi");
   const auto english = l10n::localizationsFor("en");
@@ -227,6 +256,9 @@ TEST_F(ReportScreenTest, TheKeyboardAloneChoosesOpensAndDownloads) {
   EXPECT_EQ(preferences.value("reports.last"), "daybook");
 
   // A period chip from the keyboard runs the report again for its days.
+  auto* embedded = screen->findChild<ReportScreen*>();
+  ASSERT_NE(embedded, nullptr);
+  embedded->setBuilder(billsBuilder());
   waitForResult(*screen);
   auto* week = child<QPushButton>(*screen, "period-week");
   week->setFocus();
