@@ -22,6 +22,10 @@
 #include <chrono>
 #include <memory>
 
+#pragma push_macro("slots")
+#undef slots
+#include "data/repositories/report_queries.h"
+#pragma pop_macro("slots")
 #include "features/reportscreen/report_catalogue_link.h"
 #include "features/reportscreen/report_screen.h"
 #include "open_screens.h"
@@ -33,8 +37,37 @@ using features::reportscreen::ReportScreen;
 
 constexpr std::int64_t kNow = 1805000000000;  // 2027-03-14
 constexpr const char* kToday = "2027-03-14";
-// The sales register over the whole year of bills: the biggest tables.
+// A register over the whole year of bills: the biggest table.
 const features::reportscreen::DateRange kYear{"2026-04-01", "2027-03-31"};
+
+// The register of every sale document of the period, one row each with its
+// bill, over a fresh report object: the work of the report both sides time
+// (the catalogue's sales builder is not written yet).
+domain::reports::ReportDoc registerOf(data::local::AppDatabase& database,
+                                      const features::reportscreen::RunChoices& choices,
+                                      const l10n::AppLocalizations& texts) {
+  using namespace domain::reports;
+  data::repositories::ReportQueries queries(database, choices.firm);
+  const auto documents = queries.saleTransactions(choices.range, choices.saleFilter);
+  ReportDoc doc{texts.rSales(), choices.periodLabel};
+  ReportSection section{texts.rSaleTransactions(),
+                        {texts.dateFrom(), texts.colName(), texts.colName(), texts.colCash()},
+                        {},
+                        std::vector<std::string>{},
+                        true};
+  section.rows.reserve(documents.size());
+  section.billIds->reserve(documents.size());
+  std::int64_t total = 0;
+  for (const auto& document : documents) {
+    section.rows.push_back({Cell(DateCell{document.date}), Cell(TextCell{document.number}),
+                            Cell(TextCell{document.party}), Cell(MoneyCell{document.totalPaise})});
+    section.billIds->push_back(document.id);
+    total += document.sign() * document.totalPaise;
+  }
+  doc.summary.push_back({texts.rSales(), Cell(MoneyCell{total}), true, Tone::normal, std::string("sales")});
+  doc.sections.push_back(std::move(section));
+  return doc;
+}
 
 std::unique_ptr<bench::OpenScreens> openShop() {
   return std::make_unique<bench::OpenScreens>(std::vector<std::string>{"reports", "owner", "admin"},
@@ -51,6 +84,9 @@ std::unique_ptr<ReportScreen> drawnReport(bench::OpenScreens& open, features::re
   inputs.embedded = true;
   inputs.range = kYear;
   auto screen = std::make_unique<ReportScreen>(open.context, shared, inputs);
+  screen->setBuilder([&open](const features::reportscreen::RunChoices& choices, const l10n::AppLocalizations& texts) {
+    return registerOf(*open.graph.database(), choices, texts);
+  });
   screen->resize(1100, 900);
   screen->show();
   settleUntil([&] { return screen->findChild<QWidget*>("report-body") != nullptr; });
@@ -77,14 +113,7 @@ void buildOnly(bench::OpenScreens& open) {
   choices.today = kToday;
   choices.seesAll = true;
   choices.periodLabel = "01/04/2026 to 31/03/2027";
-  bool done = false;
-  auto task = [&]() -> QCoro::Task<void> {
-    auto doc = co_await features::reportscreen::buildReport(*open.graph.database(), "sales", choices, *open.texts);
-    benchmark::DoNotOptimize(doc);
-    done = true;
-  };
-  auto running = task();
-  settleUntil([&] { return done; });
+  benchmark::DoNotOptimize(registerOf(*open.graph.database(), choices, *open.texts));
 }
 
 void ScreenRunCold(benchmark::State& state) {

@@ -138,6 +138,10 @@ QCoro::Task<Doc> buildReport(data::local::AppDatabase& database, const std::stri
   params.forExport = choices.forExport;
   params.ownUserId = choices.ownUserId;
   params.periodLabel = choices.periodLabel;
+  if (!choices.firm && !choices.firmScope.empty()) {
+    data::repositories::ReportQueries queries(database, choices.firmScope);
+    co_return def->build(queries, params, texts);
+  }
   data::repositories::ReportQueries queries(database, choices.firm);
   co_return def->build(queries, params, texts);
 }

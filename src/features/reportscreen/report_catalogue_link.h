@@ -74,6 +74,7 @@ struct RunChoices {
   DateRange range;
   std::string today;
   std::optional<std::string> firm;
+  std::vector<std::string> firmScope;  // without one firm: a limited user's firms
   bool seesAll = false;
   std::optional<std::string> category;
   bool lowOnly = false;

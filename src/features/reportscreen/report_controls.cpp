@@ -127,8 +127,10 @@ static FirmSight firmSight(app::ProviderGraph& graph) {
     sight.places = firmPlaces(rows, first);
     const auto& named = graph.baseGrid().firmIds;
     sight.limited = named && !named->empty();
-    if (sight.limited && rows.size() == 1) {
-      sight.onlyFirm = (rows.front().id == first ? "firm1:" : "firm:") + rows.front().id;
+    if (sight.limited) {
+      for (const FirmRow& row : rows) sight.scope.push_back((row.id == first ? "firm1:" : "firm:") + row.id);
+      // No firm of theirs is active: nothing rather than everything.
+      if (sight.scope.empty()) sight.scope.push_back("firm:" + named->front());
     }
   } catch (const app::NoBusinessOpen&) {
   }
@@ -289,14 +291,13 @@ void ReportScreen::buildControls() {
 
   // ---- The sale filters (with the period on the standalone page)
   QWidget* saleRow = p.in.embedded ? p.saleHolder : periodRow;
-  if (def.saleFilters || def.accountFilter || (p.in.embedded && p.in.reportKey == "gst-purchases") ||
-      (sight.limited && sight.places.size() >= 2 && !def.stockFilters)) {
+  if (def.saleFilters || def.accountFilter || (p.in.embedded && p.in.reportKey == "gst-purchases")) {
     ui::FlowLayout* sale = flowOf(saleRow);
     if (def.saleFilters || def.accountFilter) {
       const repo::SaleFilterChoices none;
       const repo::SaleFilterChoices& choices = p.saleChoices ? *p.saleChoices : none;
       const auto controls = saleControls(p.saleChoices, countsOf(choices, sight.places.size(), p.accounts.size()),
-                                         p.saleFilter, def.accountFilter, sight.limited);
+                                         p.saleFilter, def.accountFilter);
       const auto activeSeries = p.context.graph.activeBusiness();
       const std::optional<std::string> seriesCode = activeSeries ? activeSeries->seriesCode : std::nullopt;
       const auto pick = [&](const char* name, const std::string& unfiltered, const std::vector<ChoiceEntry>& entries,
@@ -397,17 +398,6 @@ void ReportScreen::buildControls() {
         }
       }
     }
-    // A user limited to some firms chooses among them here; "All firms" would show others' figures.
-    if (sight.limited && sight.places.size() >= 2 && !def.stockFilters) {
-      auto* box = chooser("report-firm", std::nullopt, sight.places, reportFirm(p.firm, sight, p.in.reportKey), saleRow);
-      connect(box, &QComboBox::activated, this, [this, box](int index) {
-        p_->firm = pickedValue(box, index, false);
-        p_->running = false;
-        QTimer::singleShot(0, this, [this] { buildControls(); });
-        scheduleRun();
-      });
-      sale->addWidget(box);
-    }
     if (p.in.embedded && p.in.reportKey == "gst-purchases") {
       auto* check = chip(qtext(texts.gstr2bCheck()), "open-gstr2b", false, saleRow);
       check->setCheckable(false);
@@ -432,7 +422,7 @@ void ReportScreen::buildControls() {
     });
     stock->addWidget(low);
     if (!sight.places.empty() && !def.saleFilters) {
-      const bool all = offersAllFirms(sight, p.in.reportKey);
+      const bool all = offersAllFirms(p.in.reportKey);
       auto* box = chooser("report-firm", all ? std::optional<std::string>(texts.allFirms()) : std::nullopt,
                           sight.places, reportFirm(p.firm, sight, p.in.reportKey), row);
       connect(box, &QComboBox::activated, this, [this, box, all](int index) {
@@ -658,7 +648,9 @@ RunChoices ReportScreen::runChoices(const l10n::AppLocalizations& texts, bool fo
   choices.sort = p.sort;
   choices.range = p.range;
   choices.today = core::BusinessDate::today(p.context.clock);
-  choices.firm = reportFirm(p.firm, firmSight(graph), p.in.reportKey);
+  const FirmSight sight = firmSight(graph);
+  choices.firm = reportFirm(p.firm, sight, p.in.reportKey);
+  choices.firmScope = firmScope(choices.firm, sight);
   choices.seesAll = holdsRight(graph.rights(), "reports");
   choices.category = p.category;
   choices.lowOnly = p.lowOnly;

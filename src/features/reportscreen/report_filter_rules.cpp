@@ -37,12 +37,16 @@ std::vector<ChoiceEntry> firmPlaces(const std::vector<FirmRow>& myFirms, const s
 std::optional<std::string> reportFirm(const std::optional<std::string>& chosen, const FirmSight& sight,
                                       std::string_view reportKey) {
   if (chosen && offered(sight.places, *chosen)) return chosen;
-  if ((isGst(reportKey) || sight.limited) && !sight.places.empty()) return sight.places.front().value;
-  if (sight.limited) return sight.onlyFirm;
+  if (isGst(reportKey) && !sight.places.empty()) return sight.places.front().value;
   return std::nullopt;
 }
 
-bool offersAllFirms(const FirmSight& sight, std::string_view reportKey) { return !isGst(reportKey) && !sight.limited; }
+std::vector<std::string> firmScope(const std::optional<std::string>& reportFirm, const FirmSight& sight) {
+  if (reportFirm || !sight.limited) return {};
+  return sight.scope;
+}
+
+bool offersAllFirms(std::string_view reportKey) { return !isGst(reportKey); }
 
 ChoiceCounts countsOf(const repo::SaleFilterChoices& choices, std::size_t firmPlaces, std::size_t moneyAccounts) {
   return {choices.counters.size(), firmPlaces,          choices.godowns.size(), choices.salesmen.size(),
@@ -55,14 +59,14 @@ bool anySet(const repo::SaleFilter& filter) {
 }
 
 std::vector<SaleControl> saleControls(const std::optional<repo::SaleFilterChoices>& choices, const ChoiceCounts& counts,
-                                      const repo::SaleFilter& filter, bool accountOnly, bool firmLimited) {
+                                      const repo::SaleFilter& filter, bool accountOnly) {
   std::vector<SaleControl> shown;
   if (accountOnly) {
     shown.push_back(SaleControl::account);
   } else {
     if (!choices) return shown;
     if (counts.counters >= 2) shown.push_back(SaleControl::counter);
-    if (counts.firmPlaces > 0 && !firmLimited) shown.push_back(SaleControl::firm);
+    if (counts.firmPlaces > 0) shown.push_back(SaleControl::firm);
     if (counts.places >= 2) shown.push_back(SaleControl::place);
     if (counts.salesmen >= 1) shown.push_back(SaleControl::salesman);
     if (counts.people >= 2) shown.push_back(SaleControl::person);

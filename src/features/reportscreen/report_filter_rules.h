@@ -41,24 +41,25 @@ struct FirmRow {
 };
 std::vector<ChoiceEntry> firmPlaces(const std::vector<FirmRow>& myFirms, const std::string& firstFirmId);
 
-// Who looks at the firms: every firm of the user (`places`, possibly none)
-// and whether their rights grid names firms (then "All firms" would show
-// firms they may not see).
+// Who looks at the firms: the firms of the user as chooser entries (none
+// below two), and, when their rights grid names firms, every one of their
+// firm keys: "All firms" then means all of theirs, never the whole business.
 struct FirmSight {
   std::vector<ChoiceEntry> places;
   bool limited = false;
-  // The user's one firm as a place key, when limited to a single firm of a
-  // business with several (then `places` is empty).
-  std::optional<std::string> onlyFirm{};
+  std::vector<std::string> scope{};  // a limited user's firm keys, one or more
 };
 
 // The firm the report's queries are narrowed to: the chosen firm when it is
-// offered; else the first firm for a "gst" report or a limited user; else
-// none (the whole business).
+// offered; else the first firm for a "gst" report; else none (every firm the
+// user may see).
 std::optional<std::string> reportFirm(const std::optional<std::string>& chosen, const FirmSight& sight,
                                       std::string_view reportKey);
-// Whether the chooser offers "All firms": not for "gst" reports, not for limited users.
-bool offersAllFirms(const FirmSight& sight, std::string_view reportKey);
+// The firms the queries are narrowed to when no one firm is: a limited
+// user's own; empty for the whole business.
+std::vector<std::string> firmScope(const std::optional<std::string>& reportFirm, const FirmSight& sight);
+// Whether the chooser offers "All firms": not for "gst" reports.
+bool offersAllFirms(std::string_view reportKey);
 
 // The sale filter choosers shown, in order.
 enum class SaleControl { counter, firm, place, salesman, person, mode, account, kind, clear };
@@ -73,9 +74,9 @@ struct ChoiceCounts {
 };
 // Without choices (not loaded, or failed) nothing is shown; `accountOnly`
 // shows the account chooser alone. The clear button follows while any part
-// is set. A limited user's firm is chosen by the report firm chooser instead.
+// is set.
 std::vector<SaleControl> saleControls(const std::optional<repo::SaleFilterChoices>& choices, const ChoiceCounts& counts,
-                                      const repo::SaleFilter& filter, bool accountOnly, bool firmLimited);
+                                      const repo::SaleFilter& filter, bool accountOnly);
 ChoiceCounts countsOf(const repo::SaleFilterChoices& choices, std::size_t firmPlaces, std::size_t moneyAccounts);
 // Any part but the counter's series is set.
 bool anySet(const repo::SaleFilter& filter);

@@ -36,12 +36,12 @@ TEST(ReportFilterRules, ChoosersFollowTheirThresholds) {
        {SC::counter, SC::firm, SC::place, SC::salesman, SC::person, SC::mode, SC::account, SC::kind}},
       {"a set filter adds clear", loaded, {2, 0, 1, 0, 1, 1, 2}, counterB, false, false,
        {SC::counter, SC::kind, SC::clear}},
-      {"a limited user picks the firm elsewhere", loaded, {1, 2, 1, 0, 1, 1, 2}, none, false, true, {SC::kind}},
+      {"a limited user's firms", loaded, {1, 2, 1, 0, 1, 1, 2}, none, false, true, {SC::firm, SC::kind}},
       {"account alone, without choices", std::nullopt, {}, none, true, false, {SC::account}},
       {"account alone with clear", std::nullopt, {}, counterB, true, false, {SC::account, SC::clear}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(saleControls(c.choices, c.counts, c.filter, c.accountOnly, c.limited), c.shown) << c.label;
+    EXPECT_EQ(saleControls(c.choices, c.counts, c.filter, c.accountOnly), c.shown) << c.label;
   }
   repo::SaleFilter seriesOnly;
   seriesOnly.counterSeries = {"s-a"};
@@ -108,8 +108,8 @@ TEST(ReportFilterRules, ReportFirmNeverWholeBusinessForALimitedUser) {
   EXPECT_TRUE(firmPlaces({{"f1", "Asha Stores"}}, "f1").empty());
 
   const FirmSight all{places, false};
-  const FirmSight limited{places, true};
-  const FirmSight single{{}, true, "firm:f2"};
+  const FirmSight limited{places, true, {"firm1:f1", "firm:f2"}};
+  const FirmSight single{{}, true, {"firm:f2"}};
   const FirmSight oneFirmShop{{}, false};
   struct Case {
     const char* label;
@@ -117,20 +117,26 @@ TEST(ReportFilterRules, ReportFirmNeverWholeBusinessForALimitedUser) {
     FirmSight sight;
     const char* key;
     std::optional<std::string> firm;
+    std::vector<std::string> scope;
   };
   const Case cases[] = {
-      {"whole business", std::nullopt, all, "stock", std::nullopt},
-      {"chosen firm", "firm:f2", all, "stock", "firm:f2"},
-      {"a firm no longer offered", "firm:f9", all, "stock", std::nullopt},
-      {"gst falls back to the first", std::nullopt, all, "gst-purchases", "firm1:f1"},
-      {"limited falls back to their first", std::nullopt, limited, "profit", "firm1:f1"},
-      {"limited to one firm", std::nullopt, single, "profit", "firm:f2"},
-      {"one-firm shop", std::nullopt, oneFirmShop, "gst", std::nullopt},
+      {"whole business", std::nullopt, all, "stock", std::nullopt, {}},
+      {"chosen firm", "firm:f2", all, "stock", "firm:f2", {}},
+      {"a firm no longer offered", "firm:f9", all, "stock", std::nullopt, {}},
+      {"gst falls back to the first", std::nullopt, all, "gst-purchases", "firm1:f1", {}},
+      {"limited: all their firms", std::nullopt, limited, "profit", std::nullopt, {"firm1:f1", "firm:f2"}},
+      {"limited: one of theirs chosen", "firm:f2", limited, "profit", "firm:f2", {}},
+      {"limited to one firm of several", std::nullopt, single, "profit", std::nullopt, {"firm:f2"}},
+      {"a firm not theirs", "firm:f1", single, "stock", std::nullopt, {"firm:f2"}},
+      {"one-firm shop", std::nullopt, oneFirmShop, "gst", std::nullopt, {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(reportFirm(c.chosen, c.sight, c.key), c.firm) << c.label;
-  EXPECT_TRUE(offersAllFirms(all, "stock"));
-  EXPECT_FALSE(offersAllFirms(all, "gst"));
-  EXPECT_FALSE(offersAllFirms(limited, "stock"));
+  for (const Case& c : cases) {
+    const auto firm = reportFirm(c.chosen, c.sight, c.key);
+    EXPECT_EQ(firm, c.firm) << c.label;
+    EXPECT_EQ(firmScope(firm, c.sight), c.scope) << c.label;
+  }
+  EXPECT_TRUE(offersAllFirms("stock"));
+  EXPECT_FALSE(offersAllFirms("gst"));
 }
 
 TEST(ReportFilterRules, PartySuggestionsByNameOrPhoneAtMostThirty) {

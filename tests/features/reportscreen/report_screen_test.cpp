@@ -34,7 +34,10 @@ namespace {
 
 class ReportScreenTest : public ::testing::Test, public testing::BusinessRig {
 protected:
-  ReportScreenTest() : BusinessRig(Books::onFile) {}
+  // The owner with the reports right (and the others the reports ask for).
+  ReportScreenTest() : BusinessRig(Books::onFile) {
+    signInAs({"billing", "settings", "owner", "admin", "reports", "stock", "attendance"}, nullptr, "user-1");
+  }
 
   template <typename Screen>
   std::unique_ptr<Screen> shown(std::unique_ptr<Screen> screen, int width = 1100) {
