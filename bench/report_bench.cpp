@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "../tests/data/repositories/report_business.h"
+#include "report_year.h"
 #include "data/repositories/report_queries.h"
 
 namespace {
@@ -20,17 +20,7 @@ using tamvio::data::repositories::testing::ReportBusiness;
 
 const DateRange year{"2026-04-01", "2027-03-31"};
 
-// Built once for every benchmark: 365 days of 275 sales (fewer days with
-// TAMVIO_REPORT_BENCH_DAYS, for a quick look).
-ReportBusiness& business() {
-  static std::unique_ptr<ReportBusiness> built = [] {
-    auto made = std::make_unique<ReportBusiness>();
-    const char* days = std::getenv("TAMVIO_REPORT_BENCH_DAYS");
-    made->generate(20260401, days ? std::atoi(days) : 365, 275);
-    return made;
-  }();
-  return *built;
-}
+ReportBusiness& business() { return tamvio::bench::reportYear(); }
 
 void dayBookForAYear(benchmark::State& state) {
   ReportBusiness& shop = business();

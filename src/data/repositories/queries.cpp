@@ -55,17 +55,26 @@ PlaceCondition Queries::placeSql(std::string_view place, std::string_view alias)
 
 std::string Queries::scopedTo(std::string_view sql, const std::optional<std::string>& place) {
   if (!place) return std::string(sql);
-  const bool firmKey = place->starts_with(firstFirmPrefix) || place->starts_with(firmPrefix);
-  const PlaceCondition where = placeSql(*place);
-  if (!firmKey || !where.id || !isFirmId(*where.id)) throw NotAFirm(*place);
+  return scopedTo(sql, std::vector<std::string>{*place});
+}
 
+std::string Queries::scopedTo(std::string_view sql, const std::vector<std::string>& places) {
+  if (places.empty()) return std::string(sql);
+  // Each id is checked to be a canonical UUID before it is spliced in.
   std::string filter;
-  for (char c : where.condition) {
-    if (c == '?') {
-      filter += "'" + *where.id + "'";
-    } else {
-      filter += c;
+  for (const std::string& place : places) {
+    const bool firmKey = place.starts_with(firstFirmPrefix) || place.starts_with(firmPrefix);
+    const PlaceCondition where = placeSql(place);
+    if (!firmKey || !where.id || !isFirmId(*where.id)) throw NotAFirm(place);
+    if (places.size() > 1) filter += filter.empty() ? "(" : " OR (";
+    for (char c : where.condition) {
+      if (c == '?') {
+        filter += "'" + *where.id + "'";
+      } else {
+        filter += c;
+      }
     }
+    if (places.size() > 1) filter += ")";
   }
 
   static const core::Regex table(

@@ -100,6 +100,9 @@ public:
   // unchanged without a key. NotAFirm unless the key is a firm key whose id
   // is a canonical lower-case UUID.
   static std::string scopedTo(std::string_view sql, const std::optional<std::string>& place);
+  // The same narrowed to the documents of any of the firm keys; unchanged
+  // for an empty list.
+  static std::string scopedTo(std::string_view sql, const std::vector<std::string>& places);
 
   // ---- Document lists and payment detail
 

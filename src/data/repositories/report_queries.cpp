@@ -4,7 +4,13 @@
 
 namespace tamvio::data::repositories {
 
-std::string ReportQueries::scoped(std::string_view sql) const { return Queries::scopedTo(sql, reportFirm_); }
+ReportQueries::ReportQueries(local::AppDatabase& database, std::vector<std::string> firms)
+    : database_(&database), firmScope_(std::move(firms)) {
+  if (firmScope_.empty()) throw std::invalid_argument("A report narrowed to firms needs at least one firm");
+  if (firmScope_.size() == 1) reportFirm_ = firmScope_.front();
+}
+
+std::string ReportQueries::scoped(std::string_view sql) const { return Queries::scopedTo(sql, firmScope_); }
 
 std::vector<ResultRow> ReportQueries::rows(std::string_view sql, const std::vector<sql::SqlValue>& arguments) const {
   const std::string text = scoped(sql);

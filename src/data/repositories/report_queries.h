@@ -52,17 +52,26 @@ struct CachedFifoBook {
 class ReportQueries {
 public:
   ReportQueries(local::AppDatabase& database, std::optional<std::string> reportFirm)
-      : database_(&database), reportFirm_(std::move(reportFirm)) {}
+      : database_(&database), reportFirm_(std::move(reportFirm)) {
+    if (reportFirm_) firmScope_.push_back(*reportFirm_);
+  }
+  // Narrowed to the documents of any of these firm keys, as for a user whose
+  // rights name only some firms. An empty list would be the whole business:
+  // std::invalid_argument.
+  ReportQueries(local::AppDatabase& database, std::vector<std::string> firms);
 
   local::AppDatabase& database() const { return *database_; }
+  // The one report firm; none for the whole business or for several firms.
   const std::optional<std::string>& reportFirm() const { return reportFirm_; }
+  // Every firm key the documents are narrowed to; empty for the whole business.
+  const std::vector<std::string>& firmScope() const { return firmScope_; }
   // Reads only this item's movements and lines for the cost book and the
   // unit costs, so one product's lots and cost need not read the whole shop.
   void narrowToItem(std::string itemId) { onlyItems_ = std::vector<std::string>{std::move(itemId)}; }
   void narrowToItems(std::vector<std::string> itemIds) { onlyItems_ = std::move(itemIds); }
 
-  // The SQL narrowed to the report firm (Queries::scopedTo); NotAFirm when
-  // the report firm is not a firm key.
+  // The SQL narrowed to the report firm or firms (Queries::scopedTo);
+  // NotAFirm when one is not a firm key.
   std::string scoped(std::string_view sql) const;
   // Runs the narrowed SQL once with the arguments bound in order (?1, ?2 by
   // position, plain ? in turn). Each argument must be an integer or a text:
@@ -216,6 +225,7 @@ private:
 
   local::AppDatabase* database_;
   std::optional<std::string> reportFirm_;
+  std::vector<std::string> firmScope_;
   std::optional<std::vector<std::string>> onlyItems_;
   const CachedFifoBook& cachedBook(const std::string& day);
   // Not cached; `onlyItems`: the moves of those items alone.

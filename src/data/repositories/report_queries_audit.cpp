@@ -210,7 +210,7 @@ std::vector<domain::tax::PurchaseInvoice> ReportQueries::purchaseInvoices(const 
   for (const ResultRow& row :
        rows("SELECT p.gstin, p.name, coalesce(i.supplier_bill_number, " + report_sql::billNumber("s", "i") +
                 ") AS number, coalesce(i.supplier_bill_date, i.invoice_date) AS d, "
-                "i.subtotal_paise, i.igst_paise, i.cgst_paise, i.sgst_paise "
+                "i.subtotal_paise, i.igst_paise, i.cgst_paise, i.sgst_paise, i.tax_in_cost "
                 "FROM invoices i JOIN invoice_series s ON s.id = i.series_id JOIN parties p ON p.id = i.party_id "
                 "WHERE i.type = ? AND i.status = 'final' AND p.gstin IS NOT NULL AND i.invoice_date BETWEEN ? AND ? "
                 "ORDER BY d, number",
@@ -222,7 +222,8 @@ std::vector<domain::tax::PurchaseInvoice> ReportQueries::purchaseInvoices(const 
                                                  .igstPaise = intColumn(row, "igst_paise"),
                                                  .cgstPaise = intColumn(row, "cgst_paise"),
                                                  .sgstPaise = intColumn(row, "sgst_paise"),
-                                                 .name = optText(row, "name")});
+                                                 .name = optText(row, "name"),
+                                                 .taxInCost = intColumn(row, "tax_in_cost") != 0});
   }
   return bills;
 }

@@ -201,9 +201,22 @@ SalesReport ReportQueries::sales(const DateRange& range, const SaleFilter& filte
                             .group = "coalesce(i.party_id, 'walkin:' || lower(trim(coalesce(i.cash_customer_name, ''))))",
                             .join = "LEFT JOIN parties p ON p.id = i.party_id"});
   report.byUser = grouped({.name = "max(i.created_by_name)", .group = "i.created_by"});
-  report.byCounter = grouped({.name = "max(substr(s.prefix, instr(s.prefix, '-') + 1))",
-                              .group = "i.series_id",
-                              .join = "JOIN invoice_series s ON s.id = i.series_id"});
+  // Counters are named by the one rule the counter filter uses (the letter
+  // of each series prefix), so that a row names a counter the filter offers
+  // and two series of one counter make one row.
+  for (const Total& series : grouped({.name = "max(s.prefix)",
+                                      .group = "i.series_id",
+                                      .join = "JOIN invoice_series s ON s.id = i.series_id"})) {
+    const std::string letter = counterLetter(series.label);
+    auto at = std::find_if(report.byCounter.begin(), report.byCounter.end(),
+                           [&](const Total& t) { return t.label == letter; });
+    if (at == report.byCounter.end()) at = report.byCounter.insert(report.byCounter.end(), Total{.label = letter});
+    at->qtyMilli += series.qtyMilli;
+    at->amountPaise += series.amountPaise;
+    at->taxPaise += series.taxPaise;
+  }
+  std::stable_sort(report.byCounter.begin(), report.byCounter.end(),
+                   [](const Total& a, const Total& b) { return a.amountPaise > b.amountPaise; });
   return report;
 }
 

@@ -23,6 +23,9 @@ struct PurchaseInvoice {
   std::int64_t cgstPaise = 0;
   std::int64_t sgstPaise = 0;
   std::optional<std::string> name;  // the supplier's
+  // The business counts this bill's tax in the cost of its goods: it claims
+  // no input credit on it.
+  bool taxInCost = false;
 
   friend bool operator==(const PurchaseInvoice&, const PurchaseInvoice&) = default;
 };

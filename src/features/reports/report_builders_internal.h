@@ -47,4 +47,8 @@ TAMVIO_REPORT_BUILDER(expenses);
 
 #undef TAMVIO_REPORT_BUILDER
 
+// The period just before `range`, which the registers compare with: months
+// back for a period starting on a month's first day, else as many days back.
+DateRange previousRange(const DateRange& range);
+
 }  // namespace tamvio::features::reports::builders

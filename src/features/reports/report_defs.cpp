@@ -1,6 +1,7 @@
 // The table of the 28 reports, in the order the reports list offers them.
 #include "features/reports/report_defs.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "core/date_text.h"
@@ -115,6 +116,16 @@ std::chrono::year_month_day ReportDates::first() {
 
 std::chrono::year_month_day ReportDates::last(std::chrono::year_month_day day) {
   return std::chrono::year_month_day{std::chrono::sys_days{day} + std::chrono::days{365}};
+}
+
+ReportQueries reportQueriesFor(data::local::AppDatabase& database, const std::optional<std::string>& firm,
+                               const std::vector<std::string>& userFirms) {
+  if (userFirms.empty()) return ReportQueries(database, firm);
+  if (!firm) return ReportQueries(database, userFirms);
+  if (std::find(userFirms.begin(), userFirms.end(), *firm) == userFirms.end()) {
+    throw std::invalid_argument("The chosen firm is not one of the user's firms");
+  }
+  return ReportQueries(database, firm);
 }
 
 domain::billing::BillFieldMap readBillFields(std::optional<std::string_view> text) {

@@ -130,6 +130,15 @@ struct ReportDates {
   static std::chrono::year_month_day last(std::chrono::year_month_day day);
 };
 
+// The report queries of one run, made fresh so that their FIFO cache lives
+// for that run. `firm` is the firm chosen on the screen (a firm place key);
+// `userFirms` the firm keys of the firms the user's rights name, empty when
+// they name none (the user sees every firm). A user limited to some firms
+// never gets the whole business: without a choice the queries cover their
+// firms, and a chosen firm outside them is refused (std::invalid_argument).
+ReportQueries reportQueriesFor(data::local::AppDatabase& database, const std::optional<std::string>& firm,
+                               const std::vector<std::string>& userFirms);
+
 // The business's bill fields from its stored text; a text that is not JSON
 // reads as no fields (as a missing one does), so a damaged column never
 // stops the reports.

@@ -112,6 +112,27 @@ TEST_F(GeneratedBusiness, OneBookPerDayServesEveryReportOfTheObject) {
   EXPECT_NE(reports.fifoBook("2026-05-01").get(), book.get());
 }
 
+// A user whose rights name some firms gets the documents of those firms
+// only: both halves listed are the whole business, one listed is that firm.
+TEST_F(GeneratedBusiness, ReportsNarrowedToAListOfFirmsCoverExactlyThoseFirms) {
+  const std::string first = *halves()[0], second = *halves()[1];
+  ReportQueries whole(db(), std::nullopt);
+  ReportQueries both(db(), std::vector<std::string>{first, second});
+  ReportQueries onlyFirst(db(), std::vector<std::string>{first});
+  ReportQueries firstAlone(db(), first);
+  EXPECT_EQ(both.profit(may).netSalesPaise, whole.profit(may).netSalesPaise);
+  EXPECT_EQ(both.sales(may, {}).totalPaise, whole.sales(may, {}).totalPaise);
+  EXPECT_EQ(both.dayBook(may).rows.size(), whole.dayBook(may).rows.size());
+  EXPECT_EQ(onlyFirst.profit(may).netSalesPaise, netSales(may, first));
+  EXPECT_EQ(onlyFirst.sales(may, {}).totalPaise, firstAlone.sales(may, {}).totalPaise);
+  EXPECT_LT(onlyFirst.sales(may, {}).totalPaise, whole.sales(may, {}).totalPaise);
+  EXPECT_EQ(onlyFirst.reportFirm(), first);
+  EXPECT_FALSE(both.reportFirm());
+  EXPECT_THROW(ReportQueries(db(), std::vector<std::string>{}), std::invalid_argument);
+  ReportQueries notAFirm(db(), std::vector<std::string>{first, testing::godownId});
+  EXPECT_THROW(notAFirm.profit(may), NotAFirm);
+}
+
 TEST_F(GeneratedBusiness, ProfitNetSalesAndFirmHalvesAddUp) {
   ReportQueries whole(db(), std::nullopt);
   const ProfitReport report = whole.profit(may);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,7 +127,8 @@ TEST_F(SaleDocuments, SummaryCountsFinalBillsCancelledAndReturnsApart) {
   EXPECT_EQ(report.byItem[1], (Total{"Bag", std::nullopt, 1000, 47200, 7200}));
   EXPECT_EQ(report.byDay, (std::vector<Total>{{"2026-05-10", std::nullopt, 1, 118000, 18000}}));
   EXPECT_EQ(report.byUser, (std::vector<Total>{{"Ravi", std::nullopt, 1, 118000, 18000}}));
-  EXPECT_EQ(report.byCounter, (std::vector<Total>{{"INV", std::nullopt, 1, 118000, 18000}}));
+  // A prefix without a counter letter is counter "A", as in the counter filter.
+  EXPECT_EQ(report.byCounter, (std::vector<Total>{{"A", std::nullopt, 1, 118000, 18000}}));
 
   const SalesReport returns = reports().sales(mayRange, {.kind = "returns"});
   EXPECT_EQ(returns.billCount, 0);
@@ -183,6 +185,19 @@ TEST_F(SaleDocuments, PaymentFiltersAndChoices) {
   EXPECT_EQ(choices.users, (std::vector<NamedChoice>{{"u1", "Anil"}, {"u2", "Zoya"}}));
   EXPECT_EQ(choices.modes, (std::vector<std::string>{"cash", "upi", "bank"}));
   EXPECT_TRUE(reports().saleFilterChoices(true).counters.empty());
+
+  // "By counter" names each counter by the filter's letter: "INV" and "ABC"
+  // are both counter "A", so they make one row that the filter's "A" finds.
+  std::set<std::string> counters, letters;
+  for (const Total& counter : reports().sales(mayRange, {}).byCounter) counters.insert(counter.label);
+  for (const CounterChoice& choice : choices.counters) letters.insert(choice.letter);
+  EXPECT_EQ(counters, letters);
+  for (const CounterChoice& choice : choices.counters) {
+    const SalesReport one = reports().sales(mayRange, {.counter = choice.letter, .counterSeries = choice.seriesIds});
+    ASSERT_EQ(one.byCounter.size(), 1u) << choice.letter;
+    EXPECT_EQ(one.byCounter[0].label, choice.letter);
+    EXPECT_EQ(one.byCounter[0].qtyMilli, one.billCount) << choice.letter;
+  }
 }
 
 TEST_F(SaleDocuments, TransactionsNumberPartyAndPayments) {
