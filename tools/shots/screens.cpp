@@ -28,6 +28,7 @@
 #include "picker_shots.h"
 #include "product_shots.h"
 #include "repeat_shots.h"
+#include "reports_shots.h"
 #include "return_shots.h"
 #include "step_editor_shots.h"
 #include "signin_shots.h"
@@ -235,6 +236,15 @@ std::vector<Screen> screens() {
       {"item-form-new-narrow-end", {420, 1400}, itemFormNewEndShot},
       {"item-form-edit-wide", {1280, 1800}, itemFormEditShot},
       {"item-form-edit-narrow", {420, 1400}, itemFormEditShot},
+      // The reports list with the sales report embedded and while searching; reports on their own page.
+      {"reports-menu-wide", {1100, 1200}, reportsMenuShot},
+      {"reports-menu-640", {640, 1400}, reportsMenuShot},
+      {"reports-search-wide", {1100, 900}, reportsSearchShot},
+      {"reports-search-640", {640, 1000}, reportsSearchShot},
+      {"report-stock-wide", {1100, 1200}, reportStockShot},
+      {"report-stock-640", {640, 1400}, reportStockShot},
+      {"report-sales-640", {640, 1400}, reportSalesShot},
+      {"report-staff-wide", {1100, 900}, reportStaffShot},
   };
 }
 

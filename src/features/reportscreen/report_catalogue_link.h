@@ -1,0 +1,110 @@
+#pragma once
+// What the report screens read of the report catalogue, in the screens'
+// terms: a report's texts, rights, period shape, filters and choices, and
+// running its builder with the screen's choices. The one place that knows
+// the catalogue's own types.
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QtCore/QByteArray>
+
+#include <QCoro/QCoroTask>
+
+#include "data/repositories/date_range.h"
+#include "data/repositories/sale_filter.h"
+#include "domain/reports/report_doc.h"
+#include "features/reportscreen/report_list_rules.h"
+#include "features/reportscreen/report_period.h"
+
+namespace tamvio::l10n {
+class AppLocalizations;
+}
+namespace tamvio::data::local {
+class AppDatabase;
+}
+namespace tamvio::app {
+class ProviderGraph;
+}
+
+namespace tamvio::features::reportscreen {
+
+using Doc = domain::reports::ReportDoc;
+
+struct ScreenTick {
+  std::string key;
+  std::string label;
+  bool needsReportsRight = false;
+};
+struct ScreenChoice {
+  std::string key;
+  std::string label;
+};
+
+// One report of the catalogue with its texts in one language.
+struct ReportShape {
+  std::string key;
+  std::string title;
+  std::string hint;
+  std::string icon;
+  std::vector<std::string> rights;
+  PeriodShape period = PeriodShape::range;
+  bool stockFilters = false;
+  bool needsParty = false;
+  bool needsBillField = false;
+  bool saleFilters = false;
+  bool accountFilter = false;
+  bool categoryBrandChoices = false;
+  bool workbook = false;  // a workbook export of its own
+  std::vector<ScreenTick> ticks;
+  std::vector<ScreenChoice> sortChoices;
+};
+
+// The report of that key (compared exactly), none for a key of no report.
+std::optional<ReportShape> reportShape(const std::string& key, const l10n::AppLocalizations& texts);
+// Every report, in catalogue order, as the reports list reads them.
+std::vector<ListedReport> listedReports();
+std::vector<ReportShape> reportShapes(const l10n::AppLocalizations& texts);
+
+// The screen's choices for one run (the catalogue's parameters).
+struct RunChoices {
+  std::set<std::string> ticks;
+  std::string sort;
+  DateRange range;
+  std::string today;
+  std::optional<std::string> firm;
+  std::vector<std::string> firmScope;  // without one firm: a limited user's firms
+  bool seesAll = false;
+  std::optional<std::string> category;
+  bool lowOnly = false;
+  std::optional<std::string> place;
+  std::optional<std::string> brand;
+  std::optional<std::string> billFieldKey;
+  std::optional<std::string> billFieldsText;  // the business's bill fields as stored
+  data::repositories::SaleFilter saleFilter;
+  std::string filterLabel;
+  std::optional<std::string> partyId;
+  bool forExport = false;
+  std::optional<std::string> ownUserId;
+  std::string periodLabel;
+};
+
+// The sale filter choices of sales (else purchases) over every firm.
+data::repositories::SaleFilterChoices saleFilterChoices(data::local::AppDatabase& database, bool purchases);
+
+// The writers: the PDF with the open business's letterhead, the workbook of one sheet.
+QByteArray reportPdf(app::ProviderGraph& graph, const Doc& doc);
+QByteArray reportWorkbook(const Doc& doc);
+// Whether this build has the workbook writer.
+bool hasWorkbookWriter();
+
+// A list stored in the preferences as a JSON array of texts; empty for none or anything else.
+std::vector<std::string> storedList(const std::optional<std::string>& text);
+std::string listText(const std::vector<std::string>& list);
+
+// Runs the report's builder over a fresh report-query object narrowed to the firm.
+QCoro::Task<Doc> buildReport(data::local::AppDatabase& database, const std::string& key, const RunChoices& choices,
+                             const l10n::AppLocalizations& texts);
+
+}  // namespace tamvio::features::reportscreen

@@ -1,0 +1,678 @@
+#include "features/reportscreen/report_screen.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QEvent>
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QToolButton>
+
+#include <algorithm>
+
+#include "app/errors/error_hooks.h"
+#include "app/providers/provider_graph.h"
+#include "app/providers/sync_status.h"
+#include "app/root/page_context.h"
+#include "app/router/router.h"
+#include "core/business_date.h"
+#include "core/moment.h"
+#include "data/sync/sync_status.h"
+#include "domain/rights/held_rights.h"
+#include "features/pickers/picker_parts.h"
+#include "features/reportscreen/report_screen_internal.h"
+#include "features/sharing/save_or_share.h"
+#include "features/signin/sign_in_widgets.h"
+#include "l10n/app_localizations.h"
+#include "platform/platform_services.h"
+#include "platform/preferences.h"
+#include "ui/busy_indicator.h"
+#include "ui/card.h"
+#include "ui/empty_state.h"
+#include "ui/error_view.h"
+#include "ui/flow_layout.h"
+#include "ui/icon_glyph.h"
+#include "ui/message_bar.h"
+#include "ui/narrow.h"
+
+namespace tamvio::features::reportscreen {
+
+using domain::rights::holdsRight;
+using pickers::qtext;
+
+namespace {
+
+constexpr int kRowHeight = 30;
+constexpr int kCardGap = 12;
+
+QLabel* textLabel(const QString& text, const char* style, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  if (style != nullptr) ui::setTextStyle(label, style);
+  return label;
+}
+
+const char* toneOf(domain::reports::Tone tone) {
+  switch (tone) {
+    case domain::reports::Tone::good:
+      return "positive";
+    case domain::reports::Tone::bad:
+      return "negative";
+    case domain::reports::Tone::normal:
+      break;
+  }
+  return nullptr;
+}
+
+QString summaryName(const domain::reports::SummaryLine& line) {
+  return line.key ? QString::fromStdString("sum-" + *line.key) : QString();
+}
+
+// A table as tall as its shown rows: the page scrolls, the table only sideways.
+void fitTable(QTableView* view) {
+  const int rows = view->model()->rowCount();
+  const int height = view->horizontalHeader()->sizeHint().height() + rows * kRowHeight + 2 * view->frameWidth() +
+                     (view->horizontalScrollBar()->isVisible() ? view->horizontalScrollBar()->height() : 0);
+  view->setFixedHeight(height);
+}
+
+}  // namespace
+
+std::string languageOf(const app::PageContext& context) { return context.texts().localeName(); }
+
+ReportScreen::ReportScreen(app::PageContext& context, SharedPeriod& shared, ReportScreenInputs inputs, QWidget* parent)
+    : QWidget(parent), p_(std::make_unique<Parts>(context, shared, std::move(inputs))) {
+  setObjectName(p_->in.embedded ? "report-embedded" : "report-screen");
+  new ui::MessageBarHost(this);
+  Parts& p = *p_;
+  const std::string today = core::BusinessDate::today(context.clock);
+  p.def = reportShape(p.in.reportKey, context.texts());
+  p.allowed = p.def && std::any_of(p.def->rights.begin(), p.def->rights.end(), [&](const std::string& right) {
+                return holdsRight(context.graph.rights(), right);
+              });
+  const StartingPeriod start = startingPeriod(
+      {p.in.reportKey, p.in.embedded, p.def ? p.def->period : PeriodShape::range, p.in.range}, p.shared.value, today);
+  p.sharedAtStart = start.shared;
+  p.preset = start.preset;
+  p.range = start.range;
+  p.lowOnly = p.in.lowOnly;
+  p.partyId = p.in.partyId;
+  build();
+  if (!p.def || !p.allowed) return;
+  watchLists();
+
+  // The remembered ticks and sort order: a second run once they are read.
+  if (!p.def->ticks.empty() || !p.def->sortChoices.empty()) {
+    QPointer<ReportScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+      if (!self) return;
+      Parts& p = *self->p_;
+      try {
+        const std::string key = p.in.reportKey;
+        p.ticks = storedList(p.context.preferences.value("report_ticks." + key));
+        p.sort = p.context.preferences.value("report_sort." + key).value_or("");
+        p.running = false;
+        self->rebuildFilters();
+        self->scheduleRun();
+      } catch (...) {
+        // The defaults stay.
+      }
+    });
+  }
+  // The sale filter choices, once, over every firm.
+  if (p.def->saleFilters) {
+    QPointer<ReportScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+      if (!self) return;
+      Parts& p = *self->p_;
+      try {
+        p.saleChoices = saleFilterChoices(*p.context.graph.database(), p.in.reportKey == "purchases");
+        self->rebuildFilters();
+      } catch (...) {
+        // No choices: no sale filter controls.
+      }
+    });
+  }
+  scheduleRun();
+}
+
+ReportScreen::~ReportScreen() = default;
+
+int ReportScreen::runsStarted() const { return p_->started; }
+void ReportScreen::setRunGate(Gate gate) { p_->gate = std::move(gate); }
+void ReportScreen::setBuilder(Builder builder) {
+  p_->builder = std::move(builder);
+  reload();
+}
+
+void ReportScreen::build() {
+  Parts& p = *p_;
+  const auto& texts = p.context.texts();
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+
+  if (!p.def || !p.allowed) {
+    if (p.in.header != nullptr) outer->addWidget(p.in.header);
+    auto* empty = p.def ? new ui::EmptyState(qtext(texts.noReportsAccess()), "lock", nullptr, this)
+                        : new ui::EmptyState(qtext(texts.reportsNoMatch()), "search_off", nullptr, this);
+    empty->setObjectName(p.def ? "report-locked" : "report-unknown");
+    outer->addWidget(empty, 1);
+    return;
+  }
+
+  if (!p.in.embedded) {
+    // The title bar: the title and the actions.
+    auto* bar = new QWidget(this);
+    bar->setObjectName("report-title-bar");
+    auto* row = new QHBoxLayout(bar);
+    p.title = textLabel(qtext(p.def->title), "titleLarge", bar);
+    p.title->setObjectName("report-title");
+    p.title->setWordWrap(false);
+    row->addWidget(p.title, 1);
+    const auto action = [&](const char* glyph, const char* name, const std::string& tip) {
+      auto* button = new QToolButton(bar);
+      button->setObjectName(name);
+      button->setIcon(ui::glyphIcon(glyph, palette().color(QPalette::ButtonText)));
+      button->setToolTip(qtext(tip));
+      button->setAccessibleName(qtext(tip));
+      button->setAutoRaise(true);
+      row->addWidget(button);
+      return button;
+    };
+    connect(action("refresh", "report-refresh", texts.refresh()), &QToolButton::clicked, this, [this] { reload(); });
+    if (p.def->workbook) {
+      connect(action("grid_on", "share-xlsx", texts.excelFile()), &QToolButton::clicked, this,
+              [this] { app::detached(exportXlsx(), signin::reportUnhandled); });
+    }
+    connect(action("table_chart", "share-csv", texts.shareCsv()), &QToolButton::clicked, this,
+            [this] { app::detached(exportCsv(), signin::reportUnhandled); });
+    connect(action("picture_as_pdf", "share-pdf", texts.sharePdf()), &QToolButton::clicked, this,
+            [this] { app::detached(exportPdf(), signin::reportUnhandled); });
+    if (p.in.reportKey == "gst-purchases") {
+      auto* check = pickers::pickerButton(qtext(texts.gstr2bCheck()), "text", "open-gstr2b", bar);
+      check->setIcon(ui::glyphIcon("check", palette().color(QPalette::ButtonText)));
+      connect(check, &QPushButton::clicked, this, [this] {
+        p_->context.router().push("/gstr2b?from=" + p_->range.from + "&to=" + p_->range.to);
+      });
+      row->addWidget(check);
+    }
+    outer->addWidget(bar);
+  }
+
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName("report-scroll");
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* page = new QWidget;
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(16, 12, 16, 16);
+  column->setSpacing(12);
+
+  p.periodHolder = new QWidget(page);
+  p.periodHolder->setObjectName("report-period");
+  column->addWidget(p.periodHolder);
+
+  if (p.in.embedded) {
+    if (p.in.header != nullptr) column->addWidget(p.in.header);
+    if (p.in.groupTitle) {
+      auto* crumb = textLabel(qtext(texts.rightReports() + " › " + *p.in.groupTitle), "labelMedium", page);
+      crumb->setObjectName("report-breadcrumb");
+      ui::setTone(crumb, "muted");
+      column->addWidget(crumb);
+    }
+    auto* titleRow = new QWidget(page);
+    auto* flow = new ui::FlowLayout(titleRow, 12, ui::FlowRows::fromLeft);
+    flow->setContentsMargins(0, 0, 0, 0);
+    p.title = textLabel(qtext(p.def->title), "headlineSmall", titleRow);
+    p.title->setObjectName("report-title");
+    p.title->setWordWrap(false);
+    ui::setTextStyle(p.title, "headlineSmall");
+    p.title->setStyleSheet("font-weight: 700;");
+    flow->addWidget(p.title);
+    p.search = new QLineEdit(titleRow);
+    p.search->setObjectName("report-search-all");
+    p.search->setPlaceholderText(qtext(texts.rSearchReport()));
+    p.search->setClearButtonEnabled(true);
+    p.search->setMinimumWidth(240);
+    p.search->addAction(ui::glyphIcon("search", palette().color(QPalette::PlaceholderText)),
+                        QLineEdit::LeadingPosition);
+    connect(p.search, &QLineEdit::textChanged, this, [this](const QString& text) { searchAll(text); });
+    flow->addWidget(p.search);
+    column->addWidget(titleRow);
+    p.saleHolder = new QWidget(page);
+    p.saleHolder->setObjectName("report-sale-filters");
+    column->addWidget(p.saleHolder);
+  }
+
+  p.stockHolder = new QWidget(page);
+  p.stockHolder->setObjectName("report-stock-filters");
+  column->addWidget(p.stockHolder);
+  p.choicesHolder = new QWidget(page);
+  p.choicesHolder->setObjectName("report-choices");
+  column->addWidget(p.choicesHolder);
+  p.partyHolder = new QWidget(page);
+  column->addWidget(p.partyHolder);
+  p.fieldHolder = new QWidget(page);
+  column->addWidget(p.fieldHolder);
+
+  p.syncLine = textLabel({}, "bodySmall", page);
+  p.syncLine->setObjectName("report-sync-line");
+  ui::setTone(p.syncLine, "muted");
+  column->addWidget(p.syncLine);
+
+  p.result = new QStackedWidget(page);
+  p.result->setObjectName("report-result");
+  p.busy = new QWidget(p.result);
+  auto* busyColumn = new QVBoxLayout(p.busy);
+  busyColumn->addWidget(new ui::BusyIndicator(36, p.busy), 0, Qt::AlignHCenter | Qt::AlignTop);
+  p.result->addWidget(p.busy);
+  column->addWidget(p.result);
+  column->addStretch(1);
+
+  scroll->setWidget(new ui::Narrow(page, 1100));
+  outer->addWidget(scroll, 1);
+
+  buildControls();
+  updateSyncLine();
+  if (p.context.syncStatus != nullptr) {
+    p.listenings.push_back(p.context.syncStatus->changed.listen([this] { updateSyncLine(); }));
+  }
+}
+
+void ReportScreen::updateSyncLine() {
+  Parts& p = *p_;
+  if (p.syncLine == nullptr) return;
+  const auto& texts = p.context.texts();
+  std::string line = texts.figuresFromDevice();
+  const auto status = p.context.syncStatus != nullptr ? p.context.syncStatus->status() : std::nullopt;
+  if (status && status->lastSync) {
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(core::toMillis(*status->lastSync));
+    const QString time = QLocale(qtext(texts.localeName())).toString(at.time(), QLocale::ShortFormat);
+    line = texts.lastSynced(time.toStdString()) + " · " + line;
+  }
+  p.syncLine->setText(qtext(line));
+}
+
+void ReportScreen::setRange(const DateRange& range, Preset preset) {
+  Parts& p = *p_;
+  p.range = range;
+  p.preset = preset;
+  if (writesSharedPeriod(p.in.embedded, p.def->period)) {
+    p.shared.value = ReportPeriod{std::string(presetName(preset)), range};
+  }
+  p.running = false;
+  rebuildPeriod();
+  scheduleRun();
+}
+
+void ReportScreen::reload() {
+  p_->running = false;
+  scheduleRun();
+}
+
+// A run starts at the next turn of the event loop, once, whatever changed in this one.
+void ReportScreen::scheduleRun() {
+  Parts& p = *p_;
+  if (p.scheduled) return;
+  p.scheduled = true;
+  QPointer<ReportScreen> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (!self) return;
+    self->p_->scheduled = false;
+    self->runIfNeeded();
+  });
+}
+
+void ReportScreen::runIfNeeded() {
+  Parts& p = *p_;
+  if (!p.def || !p.allowed) return;
+  const std::string language = languageOf(p.context);
+  if (p.running && p.runLocale == language) return;
+  p.running = true;
+  p.runLocale = language;
+  ++p.started;
+  app::detached(run(p.runs.start()), signin::reportUnhandled);
+}
+
+QCoro::Task<void> ReportScreen::run(std::uint64_t number) {
+  QPointer<ReportScreen> self(this);
+  std::shared_ptr<const Doc> doc;
+  std::exception_ptr failure;
+  try {
+    if (p_->gate) {
+      co_await p_->gate();
+      if (!self) co_return;
+    }
+    const auto& texts = p_->context.texts();
+    const RunChoices choices = runChoices(texts, false);
+    if (p_->builder) {
+      doc = std::make_shared<const Doc>(p_->builder(choices, texts));
+    } else {
+      auto database = p_->context.graph.database();
+      Doc built = co_await buildReport(*database, p_->in.reportKey, choices, texts);
+      doc = std::make_shared<const Doc>(std::move(built));
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!self || !p_->runs.isLatest(number)) co_return;
+  p_->doc = std::move(doc);
+  p_->failure = failure;
+  p_->hasResult = true;
+  showResult();
+}
+
+void ReportScreen::showResult() {
+  Parts& p = *p_;
+  const auto& texts = p.context.texts();
+  if (p.shown != nullptr) {
+    p.result->removeWidget(p.shown);
+    p.shown->setObjectName({});  // a search by name finds only the new document
+    for (QObject* inner : p.shown->findChildren<QObject*>()) inner->setObjectName({});
+    p.shown->hide();
+    p.shown->deleteLater();
+    p.shown = nullptr;
+  }
+  p.tables.clear();
+  p.cards = nullptr;
+  p.cardItems.clear();
+  if (p.failure) {
+    p.shown = new ui::ErrorView(texts, p.failure, {}, p.result);
+    p.shown->setObjectName("report-error");
+  } else {
+    const Doc& doc = *p.doc;
+    auto* body = new QWidget(p.result);
+    body->setObjectName("report-body");
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto* subtitle = textLabel(qtext(doc.subtitle), "titleMedium", body);
+    subtitle->setObjectName("report-subtitle");
+    column->addWidget(subtitle);
+
+    if (!doc.summary.empty()) {
+      if (summaryAsCards(p.in.embedded, doc.summary.size())) {
+        p.cards = new QWidget(body);
+        p.cards->setObjectName("report-summary-cards");
+        for (const auto& line : doc.summary) {
+          auto* card = new ui::Card(p.cards);
+          auto* label = textLabel(qtext(line.label), "bodySmall", card);
+          label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
+          card->content()->addWidget(label);
+          auto* value = textLabel(qtext(line.cell.display()), "titleLarge", card);
+          value->setStyleSheet("font-weight: 700;");
+          if (const char* tone = toneOf(line.tone)) ui::setTone(value, tone);
+          value->setObjectName(summaryName(line));
+          card->content()->addWidget(value);
+          p.cardItems.push_back(card);
+        }
+        column->addWidget(p.cards);
+      } else {
+        auto* card = new ui::Card(body);
+        card->setObjectName("report-summary-list");
+        for (const auto& line : doc.summary) {
+          auto* row = new QHBoxLayout;
+          auto* label = textLabel(qtext(line.label), line.big ? "titleMedium" : "bodyLarge", card);
+          row->addWidget(label, 1);
+          auto* value = textLabel(qtext(line.cell.display()), line.big ? "titleLarge" : "bodyLarge", card);
+          value->setWordWrap(false);
+          value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+          if (line.big) value->setStyleSheet("font-weight: 700;");
+          if (const char* tone = toneOf(line.tone)) ui::setTone(value, tone);
+          value->setObjectName(summaryName(line));
+          row->addWidget(value);
+          card->content()->addLayout(row);
+        }
+        column->addWidget(card);
+      }
+    }
+    if (doc.isEmpty()) {
+      auto* empty = new ui::EmptyState(qtext(texts.noDataForPeriod()), "bar_chart", nullptr, body);
+      empty->setObjectName("report-empty");
+      column->addWidget(empty);
+    }
+    for (std::size_t i = 0; i < doc.sections.size(); ++i) {
+      const auto& section = doc.sections[i];
+      if (section.rows.empty()) continue;
+      ShownTable table;
+      table.title = section.title;
+      auto* head = new QWidget(body);
+      auto* headRow = new ui::FlowLayout(head, 12, ui::FlowRows::fromLeft);
+      headRow->setContentsMargins(0, 0, 0, 0);
+      auto* title = textLabel(qtext(section.title), "titleMedium", head);
+      title->setWordWrap(false);
+      headRow->addWidget(title);
+      if (!p.in.embedded && section.searchable) {
+        auto* field = new QLineEdit(head);
+        field->setObjectName(qtext("report-search-" + section.title));
+        field->setPlaceholderText(qtext(texts.rSearchRows()));
+        field->setClearButtonEnabled(true);
+        field->setMinimumWidth(260);
+        field->addAction(ui::glyphIcon("search", palette().color(QPalette::PlaceholderText)),
+                         QLineEdit::LeadingPosition);
+        const auto known = p.sectionSearch.find(section.title);
+        if (known != p.sectionSearch.end()) field->setText(known->second);
+        connect(field, &QLineEdit::textChanged, this,
+                [this, key = section.title](const QString& text) { searchSection(key, text); });
+        headRow->addWidget(field);
+      }
+      column->addWidget(head);
+      table.view = new QTableView(body);
+      table.view->setObjectName(qtext("report-table-" + std::to_string(i)));
+      table.model = new ReportTableModel(p.doc, i, table.view);
+      table.view->setModel(table.model);
+      table.view->setSelectionBehavior(QAbstractItemView::SelectRows);
+      table.view->setSelectionMode(QAbstractItemView::SingleSelection);
+      table.view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+      table.view->setWordWrap(false);
+      table.view->verticalHeader()->hide();
+      table.view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+      table.view->verticalHeader()->setDefaultSectionSize(kRowHeight);
+      table.view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      table.view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+      table.view->horizontalHeader()->setStretchLastSection(true);
+      table.view->setAlternatingRowColors(true);
+      if (table.model->opensBills()) {
+        table.view->setCursor(Qt::PointingHandCursor);
+        connect(table.view, &QTableView::activated, this, [this](const QModelIndex& index) { openRow(index); });
+        connect(table.view, &QTableView::clicked, this, [this](const QModelIndex& index) { openRow(index); });
+      }
+      column->addWidget(table.view);
+      table.more = textLabel({}, "bodySmall", body);
+      table.more->setObjectName(qtext("report-more-" + std::to_string(i)));
+      column->addWidget(table.more);
+      p.tables.push_back(table);
+    }
+    for (const std::string& note : doc.notes) {
+      auto* label = textLabel(qtext(note), "bodySmall", body);
+      label->setObjectName("report-note");
+      column->addWidget(label);
+    }
+    p.shown = body;
+  }
+  p.result->addWidget(p.shown);
+  p.result->setCurrentWidget(p.shown);
+  // The searches typed before this run apply to its rows.
+  for (ShownTable& table : p.tables) {
+    const QString text = p.in.embedded ? p.searchAll : [&] {
+      const auto known = p.sectionSearch.find(table.title);
+      return known == p.sectionSearch.end() ? QString() : known->second;
+    }();
+    const std::size_t matching = table.model->search(text.toStdString());
+    table.view->resizeColumnsToContents();
+    table.view->horizontalHeader()->setStretchLastSection(true);
+    fitTable(table.view);
+    table.more->setVisible(matching > kShownRows);
+    table.more->setText(qtext(texts.showingFirst(static_cast<std::int64_t>(kShownRows),
+                                                 static_cast<std::int64_t>(matching))));
+  }
+  layoutCards();
+}
+
+void ReportScreen::layoutCards() {
+  Parts& p = *p_;
+  if (p.cards == nullptr || p.cardItems.empty()) return;
+  const int width = std::max(p.result->width(), 200);
+  const int columns = cardColumns(width, p.cardItems.size());
+  const int cardWidth = (width - (columns - 1) * kCardGap) / columns;
+  int x = 0;
+  int y = 0;
+  int rowHeight = 0;
+  int inRow = 0;
+  for (QWidget* card : p.cardItems) {
+    card->setFixedWidth(cardWidth);
+    const int height = card->heightForWidth(cardWidth) > 0 ? card->heightForWidth(cardWidth) : card->sizeHint().height();
+    if (inRow == columns) {
+      x = 0;
+      y += rowHeight + kCardGap;
+      rowHeight = 0;
+      inRow = 0;
+    }
+    card->setGeometry(x, y, cardWidth, height);
+    rowHeight = std::max(rowHeight, height);
+    x += cardWidth + kCardGap;
+    ++inRow;
+  }
+  p.cards->setFixedHeight(y + rowHeight);
+}
+
+void ReportScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  QTimer::singleShot(0, this, [self = QPointer<ReportScreen>(this)] {
+    if (self) self->layoutCards();
+  });
+}
+
+void ReportScreen::searchAll(const QString& text) {
+  Parts& p = *p_;
+  p.searchAll = text;
+  const auto& texts = p.context.texts();
+  for (ShownTable& table : p.tables) {
+    const std::size_t matching = table.model->search(text.toStdString());
+    fitTable(table.view);
+    table.more->setVisible(matching > kShownRows);
+    table.more->setText(qtext(texts.showingFirst(static_cast<std::int64_t>(kShownRows),
+                                                 static_cast<std::int64_t>(matching))));
+  }
+}
+
+void ReportScreen::searchSection(const std::string& title, const QString& text) {
+  Parts& p = *p_;
+  p.sectionSearch[title] = text;
+  const auto& texts = p.context.texts();
+  for (ShownTable& table : p.tables) {
+    if (table.title != title) continue;
+    const std::size_t matching = table.model->search(text.toStdString());
+    fitTable(table.view);
+    table.more->setVisible(matching > kShownRows);
+    table.more->setText(qtext(texts.showingFirst(static_cast<std::int64_t>(kShownRows),
+                                                 static_cast<std::int64_t>(matching))));
+  }
+}
+
+void ReportScreen::openRow(const QModelIndex& index) {
+  const QString id = index.data(ReportTableModel::billIdRole).toString();
+  if (id.isEmpty()) return;
+  p_->context.router().push("/bill/" + id.toStdString());
+}
+
+void ReportScreen::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange && p_->def && p_->allowed) {
+    Parts& p = *p_;
+    p.def = reportShape(p.in.reportKey, p.context.texts());
+    if (p.title != nullptr && p.def) p.title->setText(qtext(p.def->title));
+    buildControls();
+    updateSyncLine();
+    scheduleRun();  // a run in the new language
+  }
+}
+
+// ---- Files
+
+QCoro::Task<Doc> ReportScreen::english() {
+  const auto texts = l10n::lookupAppLocalizations("en");
+  const RunChoices choices = runChoices(*texts, true);
+  if (p_->builder) co_return p_->builder(choices, *texts);
+  auto database = p_->context.graph.database();
+  co_return co_await buildReport(*database, p_->in.reportKey, choices, *texts);
+}
+
+QCoro::Task<QByteArray> ReportScreen::pdfBytes() {
+  QPointer<ReportScreen> self(this);
+  const Doc doc = co_await english();
+  if (!self) throw std::runtime_error("The report screen closed.");
+  co_return reportPdf(p_->context.graph, doc);
+}
+
+QCoro::Task<void> ReportScreen::exportCsv() {
+  QPointer<ReportScreen> self(this);
+  QByteArray bytes;
+  const QString name = qtext(fileBase(p_->in.reportKey, p_->lowOnly, p_->range) + ".csv");
+  try {
+    const Doc doc = co_await english();
+    if (!self) co_return;
+    const std::string csv = doc.toCsv();
+    bytes = QByteArray(csv.data(), static_cast<qsizetype>(csv.size()));
+  } catch (...) {
+    if (self) ui::showError(this, p_->context.texts(), std::current_exception());
+    co_return;
+  }
+  co_await sharing::saveOrShare(this, p_->context, bytes, "text/csv", name);
+}
+
+QCoro::Task<void> ReportScreen::exportPdf() {
+  QPointer<ReportScreen> self(this);
+  QByteArray bytes;
+  const QString name = qtext(fileBase(p_->in.reportKey, p_->lowOnly, p_->range) + ".pdf");
+  try {
+    bytes = co_await pdfBytes();
+    if (!self) co_return;
+  } catch (...) {
+    if (self) ui::showError(this, p_->context.texts(), std::current_exception());
+    co_return;
+  }
+  co_await sharing::saveOrShare(this, p_->context, bytes, "application/pdf", name);
+}
+
+QCoro::Task<void> ReportScreen::exportXlsx() {
+  QPointer<ReportScreen> self(this);
+  QByteArray bytes;
+  const QString name = qtext(fileBase(p_->in.reportKey, p_->lowOnly, p_->range) + ".xlsx");
+  try {
+    const Doc doc = co_await english();
+    if (!self) co_return;
+    bytes = reportWorkbook(doc);
+  } catch (...) {
+    if (self) ui::showError(this, p_->context.texts(), std::current_exception());
+    co_return;
+  }
+  co_await sharing::saveOrShare(this, p_->context, bytes,
+                                "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", name);
+}
+
+QCoro::Task<void> ReportScreen::print() {
+  QPointer<ReportScreen> self(this);
+  QByteArray bytes;
+  try {
+    bytes = co_await pdfBytes();
+    if (!self) co_return;
+  } catch (...) {
+    if (self) ui::showError(this, p_->context.texts(), std::current_exception());
+    co_return;
+  }
+  const QString job = qtext(fileBase(p_->in.reportKey, p_->lowOnly, p_->range));
+  try {
+    p_->context.services.print(this, [bytes] { return bytes; }, job, {});
+  } catch (...) {
+    if (self) ui::showError(this, p_->context.texts(), std::current_exception());
+  }
+}
+
+}  // namespace tamvio::features::reportscreen

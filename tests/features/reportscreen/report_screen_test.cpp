@@ -1,0 +1,369 @@
+// The report screen and the reports list over the sample shop in a database
+// file, driven as a person would: chips, menus, keys and the search boxes.
+// What runs a report again and what must not, a run overtaken by a later
+// one, English files from a Hindi screen, reports outside the user's rights,
+// and the whole round from the keyboard.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPromise>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <QCoro/QCoroFuture>
+
+#include "../business_rig.h"
+#include "app/providers/live_views.h"
+#include "data/repositories/queries.h"
+#include "../language_check.h"
+#include "core/business_date.h"
+#include "features/reportscreen/report_period.h"
+#include "features/reportscreen/report_screen.h"
+#include "features/reportscreen/reports_screen.h"
+
+namespace tamvio::features::reportscreen {
+namespace {
+
+class ReportScreenTest : public ::testing::Test, public testing::BusinessRig {
+protected:
+  // The owner with the reports right (and the others the reports ask for).
+  ReportScreenTest() : BusinessRig(Books::onFile) {
+    signInAs({"billing", "settings", "owner", "admin", "reports", "stock", "attendance"}, nullptr, "user-1");
+  }
+
+  template <typename Screen>
+  std::unique_ptr<Screen> shown(std::unique_ptr<Screen> screen, int width = 1100) {
+    screen->resize(width, 900);
+    screen->show();
+    QApplication::setActiveWindow(screen.get());
+    settle();
+    return screen;
+  }
+  std::unique_ptr<ReportScreen> report(const std::string& key, bool embedded = true, int width = 1100) {
+    ReportScreenInputs inputs;
+    inputs.reportKey = key;
+    inputs.embedded = embedded;
+    return shown(std::make_unique<ReportScreen>(*context, shared, inputs), width);
+  }
+  static void settle() {
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+  }
+  template <typename T = QWidget>
+  static T* child(QWidget& in, const char* name) {
+    auto* found = in.findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  static QString subtitle(QWidget& screen) {
+    auto* label = screen.findChild<QLabel*>("report-subtitle");
+    return label != nullptr ? label->text() : QString();
+  }
+  static int shownRows(QWidget& screen) {
+    int rows = 0;
+    for (auto* table : screen.findChildren<QTableView*>()) {
+      if (!table->objectName().isEmpty()) rows += table->model()->rowCount();
+    }
+    return rows;
+  }
+  void waitForResult(QWidget& screen) {
+    runUntil([&] { return screen.findChild<QWidget*>("report-body") != nullptr; });
+  }
+  std::string today() const { return core::BusinessDate::today(clock); }
+  std::string label(Preset preset) const {
+    const DateRange range = rangeFor(preset, today(), {});
+    const auto shown = [](const std::string& day) { return day.substr(8, 2) + "/" + day.substr(5, 2) + "/" + day.substr(0, 4); };
+    return range.from == range.to ? shown(range.from) : shown(range.from) + " to " + shown(range.to);
+  }
+
+  // A document of the shop's bills, one row each with its bill, in the
+  // language it is given, under the period the screen chose.
+  ReportScreen::Builder billsBuilder() {
+    const auto bills = app::runOnce(graph->queries().bills({}));
+    return [bills](const RunChoices& choices, const l10n::AppLocalizations& t) {
+      using namespace domain::reports;
+      ReportDoc doc{t.rSales(), choices.periodLabel};
+      std::int64_t total = 0;
+      ReportSection section{t.rSaleTransactions(), {t.colName(), t.colCash()}, {}, std::vector<std::string>{}, true};
+      for (const auto& bill : bills) {
+        section.rows.push_back({Cell(TextCell{bill.billNumber}), Cell(MoneyCell{bill.invoice.totalPaise})});
+        section.billIds->push_back(bill.invoice.id);
+        total += bill.invoice.totalPaise;
+      }
+      doc.summary.push_back({t.rSales(), Cell(MoneyCell{total}), true, Tone::good, std::string("total")});
+      doc.sections.push_back(std::move(section));
+      return doc;
+    };
+  }
+  std::unique_ptr<ReportScreen> billsReport(const std::string& key, bool embedded = true) {
+    auto screen = report(key, embedded);
+    screen->setBuilder(billsBuilder());
+    settle();
+    return screen;
+  }
+
+  SharedPeriod shared;
+};
+
+TEST_F(ReportScreenTest, APeriodChangedDuringARunShowsOnlyTheLaterRun) {
+  auto held = std::make_shared<QPromise<void>>();
+  held->start();
+  int gated = 0;
+  ReportScreenInputs inputs;
+  inputs.reportKey = "sales";
+  inputs.embedded = true;
+  auto screen = std::make_unique<ReportScreen>(*context, shared, inputs);
+  screen->setBuilder(billsBuilder());
+  // The first run waits until the test lets it go; later ones go straight on.
+  screen->setRunGate([held, &gated]() -> QCoro::Task<void> {
+    if (++gated == 1) co_await held->future();
+  });
+  screen = shown(std::move(screen));
+  runUntil([&] { return gated == 1; });
+  QTest::mouseClick(child<QPushButton>(*screen, "period-lastMonth"), Qt::LeftButton);
+  runUntil([&] { return screen->findChild<QWidget*>("report-body") != nullptr; });
+  EXPECT_TRUE(subtitle(*screen).startsWith(QString::fromStdString(label(Preset::lastMonth)))) << subtitle(*screen).toStdString();
+  held->finish();  // the first run ends last, with this month's figures
+  settle();
+  settle();
+  EXPECT_TRUE(subtitle(*screen).startsWith(QString::fromStdString(label(Preset::lastMonth))));
+  EXPECT_EQ(screen->runsStarted(), 2);
+  // The embedded range report carried its period over.
+  ASSERT_TRUE(shared.value.has_value());
+  EXPECT_EQ(shared.value->preset, "lastMonth");
+}
+
+TEST_F(ReportScreenTest, OnlyItsOwnInputsRunTheReportAgain) {
+  auto screen = billsReport("sales");
+  waitForResult(*screen);
+  const int runs = screen->runsStarted();
+  const QString before = subtitle(*screen);
+
+  // New data and a finished sync change nothing until Refresh.
+  data::repositories::BillLine line;
+  line.name = "Tea";
+  line.unit = "pcs";
+  line.qtyMilli = 1000;
+  line.unitPricePaise = 1000;
+  data::repositories::BillRequest request;
+  request.receivedParts = {{"cash", 1000, std::nullopt}};
+  graph->repository()->createBill({line}, request);
+  syncStatus->changed.tell();
+  settle();
+  EXPECT_EQ(screen->runsStarted(), runs);
+
+  // Typing in the search filters the rows already there.
+  const int all = shownRows(*screen);
+  ASSERT_GT(all, 1);
+  QTest::keyClicks(child<QLineEdit>(*screen, "report-search-all"), "zzzz-nothing");
+  settle();
+  EXPECT_EQ(shownRows(*screen), 0);
+  EXPECT_EQ(screen->runsStarted(), runs);
+  child<QLineEdit>(*screen, "report-search-all")->clear();
+  settle();
+  EXPECT_EQ(shownRows(*screen), all);
+  EXPECT_EQ(screen->runsStarted(), runs);
+
+  QTest::mouseClick(child<QPushButton>(*screen, "report-refresh"), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(screen->runsStarted(), runs + 1);
+  QTest::mouseClick(child<QPushButton>(*screen, "period-today"), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(screen->runsStarted(), runs + 2);
+  EXPECT_EQ(before.isEmpty(), false);
+}
+
+TEST_F(ReportScreenTest, AHindiScreenSharesEnglishFiles) {
+  texts = l10n::localizationsFor("hi");
+  auto screen = billsReport("sales");
+  waitForResult(*screen);
+  const auto hindi = l10n::localizationsFor("hi");
+  const auto english = l10n::localizationsFor("en");
+  EXPECT_EQ(child<QLabel>(*screen, "report-title")->text().toStdString(), hindi->rSales());
+  auto* menu = child<QPushButton>(*screen, "report-download")->menu();
+  ASSERT_NE(menu, nullptr);
+  menu->findChild<QAction*>("share-csv")->trigger();
+  runUntil([] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->objectName() == "share-or-save" && top->isVisible()) return true;
+    }
+    return false;
+  });
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->objectName() == "share-or-save" && top->isVisible()) {
+      top->findChild<QPushButton*>("share-or-save-share")->click();
+    }
+  }
+  runUntil([this] { return !services.shared.empty(); });
+  const QByteArray csv = services.shared.back().content;
+  const std::string text = csv.toStdString();
+  EXPECT_EQ(text.rfind("\xEF\xBB\xBF" + english->rSales() + "\n", 0), 0u) << text.substr(0, 80);
+  EXPECT_EQ(text.find(hindi->rSales()), std::string::npos);
+  const DateRange month = rangeFor(Preset::month, today(), {});
+  EXPECT_EQ(services.shared.back().fileName.toStdString(), "sales-" + month.from + "-to-" + month.to + ".csv");
+}
+
+TEST_F(ReportScreenTest, ReportsOutsideTheRightsAreLockedAndUnknownKeysEmpty) {
+  signInAs({"billing"}, nullptr);
+  settle();
+  auto profit = report("profit", false);
+  EXPECT_NE(profit->findChild<QWidget*>("report-locked"), nullptr);
+  EXPECT_EQ(profit->findChild<QWidget*>("report-result"), nullptr);
+  EXPECT_EQ(profit->runsStarted(), 0);
+  auto counter = report("counter", false);
+  waitForResult(*counter);
+  EXPECT_EQ(counter->findChild<QWidget*>("report-locked"), nullptr);
+  auto unknown = report("Sales", false);
+  EXPECT_NE(unknown->findChild<QWidget*>("report-unknown"), nullptr);
+  EXPECT_EQ(unknown->runsStarted(), 0);
+}
+
+TEST_F(ReportScreenTest, TheKeyboardAloneChoosesOpensAndDownloads) {
+  auto screen = shown(std::make_unique<ReportsScreen>(*context, shared));
+  settle();
+  // A group's menu opens from the keyboard and its first entry is chosen with Enter.
+  auto* inventory = child<QPushButton>(*screen, "report-group-inventory");
+  inventory->setFocus();
+  QTimer::singleShot(0, [] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      QTest::keyClick(menu, Qt::Key_Down);
+      QTest::keyClick(menu, Qt::Key_Return);
+    }
+  });
+  QTest::keyClick(inventory, Qt::Key_Space);
+  settle();
+  runUntil([&] {
+    auto* title = screen->findChild<QLabel*>("report-title");
+    return title != nullptr && title->text() == QString::fromStdString(texts->rStock());
+  });
+
+  // A search, then Enter, opens the first card.
+  auto* search = child<QLineEdit>(*screen, "reports-search");
+  search->setFocus();
+  QTest::keyClicks(search, "day register");
+  settle();
+  EXPECT_NE(screen->findChild<QWidget*>("report-daybook"), nullptr);
+  QTest::keyClick(search, Qt::Key_Return);
+  settle();
+  runUntil([&] {
+    auto* title = screen->findChild<QLabel*>("report-title");
+    return title != nullptr && title->text() == QString::fromStdString(texts->rDayBook());
+  });
+  EXPECT_EQ(preferences.value("reports.last"), "daybook");
+
+  // A period chip from the keyboard runs the report again for its days.
+  auto* embedded = screen->findChild<ReportScreen*>();
+  ASSERT_NE(embedded, nullptr);
+  embedded->setBuilder(billsBuilder());
+  waitForResult(*screen);
+  auto* week = child<QPushButton>(*screen, "period-week");
+  week->setFocus();
+  QTest::keyClick(week, Qt::Key_Space);
+  settle();
+  runUntil([&] { return subtitle(*screen).startsWith(QString::fromStdString(label(Preset::week))); });
+  EXPECT_TRUE(child<QPushButton>(*screen, "period-week")->isChecked());
+  EXPECT_TRUE(child<QPushButton>(*screen, "period-week")->hasFocus());
+
+  // Enter on a row of bills opens that bill.
+  QTest::mouseClick(child<QPushButton>(*screen, "period-all"), Qt::LeftButton);
+  settle();
+  waitForResult(*screen);
+  QTableView* bills = nullptr;
+  for (auto* table : screen->findChildren<QTableView*>()) {
+    if (!table->objectName().isEmpty() && table->model()->rowCount() > 0 &&
+        table->model()->index(0, 0).data(Qt::UserRole + 1).isValid()) {
+      bills = table;
+      break;
+    }
+  }
+  ASSERT_NE(bills, nullptr);
+  bills->setFocus();
+  bills->setCurrentIndex(bills->model()->index(0, 0));
+  const std::string id = bills->model()->index(0, 0).data(Qt::UserRole + 1).toString().toStdString();
+  QTest::keyClick(bills, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(path(), "/bill/" + id);
+
+  // The Download menu opens from the keyboard with its four entries.
+  auto* download = child<QPushButton>(*screen, "report-download");
+  download->setFocus();
+  QStringList entries;
+  QTimer::singleShot(0, [&entries] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* action : menu->actions()) entries << action->objectName();
+      QTest::keyClick(menu, Qt::Key_Escape);
+    }
+  });
+  QTest::keyClick(download, Qt::Key_Space);
+  settle();
+  EXPECT_EQ(entries, (QStringList{"share-csv", "share-pdf", "report-print"}));
+}
+
+// Nothing cut off: every label and button is at least as wide as its text
+// needs and lies inside the window.
+std::vector<std::string> cutOff(QWidget* top) {
+  std::vector<std::string> cut;
+  const QRect window = top->rect();
+  for (QWidget* widget : top->findChildren<QWidget*>()) {
+    if (!widget->isVisibleTo(top) || widget->objectName().isEmpty()) continue;
+    QString text;
+    bool wraps = false;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+      text = label->text();
+      wraps = label->wordWrap();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+      text = button->text();
+    } else {
+      continue;
+    }
+    if (text.isEmpty()) continue;
+    const QRect at(widget->mapTo(top, QPoint(0, 0)), widget->size());
+    const bool narrow = !wraps && widget->width() < widget->minimumSizeHint().width();
+    const bool outside = at.right() > window.right() + 1;
+    const bool shortRows = wraps && widget->hasHeightForWidth() && widget->height() < widget->heightForWidth(widget->width());
+    if (narrow || outside || shortRows) cut.push_back(widget->objectName().toStdString() + ": " + text.toStdString());
+  }
+  return cut;
+}
+
+TEST_F(ReportScreenTest, EveryLanguageFitsAt640And1100) {
+  for (const std::string language : {"en", "hi", "bn", "gu", "mr"}) {
+    texts = l10n::localizationsFor(language);
+    for (const int width : {640, 1100}) {
+      for (const char* key : {"sales", "stock", "staff"}) {
+        for (const bool embedded : {true, false}) {
+          auto screen = report(key, embedded, width);
+          waitForResult(*screen);
+          EXPECT_TRUE(cutOff(screen.get()).empty())
+              << key << (embedded ? " embedded" : "") << " in " << language << " at " << width << ": "
+              << ::testing::PrintToString(cutOff(screen.get()));
+          if (language != "en") {
+            // The controls speak the language; the figures are the builders' own.
+            for (const char* part : {"report-period", "report-sale-filters", "report-stock-filters"}) {
+              auto* holder = screen->findChild<QWidget*>(part);
+              if (holder == nullptr || !holder->isVisible()) continue;
+              const auto left = testing::englishLeftIn(testing::shownTexts(holder), language);
+              EXPECT_TRUE(left.empty()) << key << " " << part << " in " << language << ": "
+                                        << ::testing::PrintToString(left);
+            }
+          }
+        }
+      }
+      auto list = shown(std::make_unique<ReportsScreen>(*context, shared), width);
+      child<QLineEdit>(*list, "reports-search")->setText("s");
+      settle();
+      EXPECT_TRUE(cutOff(list.get()).empty()) << "the list in " << language << " at " << width << ": "
+                                              << ::testing::PrintToString(cutOff(list.get()));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tamvio::features::reportscreen
