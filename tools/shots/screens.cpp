@@ -26,6 +26,7 @@
 #include "hsn_shots.h"
 #include "items_list_shots.h"
 #include "picker_shots.h"
+#include "places_shots.h"
 #include "product_shots.h"
 #include "repeat_shots.h"
 #include "return_shots.h"
@@ -235,6 +236,20 @@ std::vector<Screen> screens() {
       {"item-form-new-narrow-end", {420, 1400}, itemFormNewEndShot},
       {"item-form-edit-wide", {1280, 1800}, itemFormEditShot},
       {"item-form-edit-narrow", {420, 1400}, itemFormEditShot},
+      // Firms, godowns and stock transfers, wide and narrow, and their dialogs at the size they take.
+      {"firms-wide", {1100, 900}, firmsShot},
+      {"firms-narrow", {420, 1000}, firmsShot},
+      {"firm-dialog", {}, firmDialogShot},
+      {"godowns-wide", {1100, 900}, godownsShot},
+      {"godowns-narrow", {420, 1100}, godownsShot},
+      {"godowns-empty", {640, 700}, godownsEmptyShot},
+      {"godown-form", {}, godownFormShot},
+      {"transfers-wide", {1100, 700}, transfersShot},
+      {"transfers-narrow", {420, 800}, transfersShot},
+      {"transfer-view", {}, transferViewShot},
+      {"transfer-form-wide", {1100, 900}, transferFormShot},
+      {"transfer-form-narrow", {420, 1000}, transferFormShot},
+      {"transfer-form-empty", {640, 600}, transferFormEmptyShot},
   };
 }
 

@@ -242,6 +242,7 @@ public:
     listenings_.push_back(views.business()->changed.listen(again));
     listenings_.push_back(views.allStaff()->changed.listen(again));
     listenings_.push_back(views.allGodowns()->changed.listen(again));
+    listenings_.push_back(views.godowns()->changed.listen(again));
     listenings_.push_back(views.allFirms()->changed.listen(again));
     listenings_.push_back(graph.firmsChanged.listen(again));
     listenings_.push_back(graph.counterGodown().changed().listen(again));

@@ -32,16 +32,29 @@ std::optional<std::string> amountText(const l10n::AppLocalizations& texts, Text 
   return std::nullopt;
 }
 
-std::optional<std::string> gstinError(const l10n::AppLocalizations& texts, Text value, Text chosenState,
-                                      bool required) {
+std::optional<std::string> gstinShapeError(const l10n::AppLocalizations& texts, Text value, bool required) {
   static const Regex shape = Regex::whole("[0-9]{2}[0-9A-Z]{13}");
   const std::string gstin = upperCase(trimmed(value));
   if (gstin.empty()) return required ? std::optional(texts.invalidGstin()) : std::nullopt;
   if (!shape.matches(gstin)) return texts.invalidGstin();
   if (!Gstin::isValid(gstin)) return texts.gstinTypo();
+  return std::nullopt;
+}
+
+std::optional<std::string> gstinError(const l10n::AppLocalizations& texts, Text value, Text chosenState,
+                                      bool required) {
+  if (auto shape = gstinShapeError(texts, value, required)) return shape;
+  const std::string gstin = upperCase(trimmed(value));
+  if (gstin.empty()) return std::nullopt;
   if (!chosenState) return texts.chooseStateFirst();
   if (Gstin::stateOf(gstin) != *chosenState) return texts.gstinStateMismatch();
   return std::nullopt;
+}
+
+std::optional<std::string> mobileError(const l10n::AppLocalizations& texts, Text value) {
+  static const Regex mobile = Regex::whole("(\\+91)?[6-9][0-9]{9}");
+  if (mobile.matches(trimmed(value))) return std::nullopt;
+  return texts.invalidPhone();
 }
 
 std::optional<std::string> pincodeError(const l10n::AppLocalizations& texts, Text value) {

@@ -1,0 +1,42 @@
+// The godown counter sales take goods from: the remembered one only while it
+// is offered and belongs to the document's firm (this computer's current
+// firm when none is given); it stops counting without being erased.
+#include "app/providers/device_choices.h"
+#include "app/providers/staff_places.h"
+#include "places_rig.h"
+
+namespace tamvio::features::testing {
+namespace {
+
+class CounterGodownTest : public PlacesRig {};
+
+TEST_F(CounterGodownTest, TheRememberedGodownCountsOnlyWhileOfferedAndOfTheFirm) {
+  twoFirmsAndGodowns();
+  graph->counterGodown().set(depot);  // of the second firm
+  graph->counterFirm().set(second);
+  letItSettle();
+  EXPECT_EQ(app::counterGodown(*graph), depot);  // this computer's firm decides
+  EXPECT_EQ(app::counterGodown(*graph, firstFirm()), std::nullopt);
+  EXPECT_EQ(app::counterGodown(*graph, second), depot);
+
+  graph->counterFirm().set(firstFirm());
+  letItSettle();
+  EXPECT_EQ(app::counterGodown(*graph), std::nullopt);
+  graph->counterFirm().set(second);
+  letItSettle();
+
+  books().saveGodown({{"is_active", false}}, depot);
+  letItSettle();
+  EXPECT_EQ(app::counterGodown(*graph), std::nullopt);
+  books().saveGodown({{"is_active", true}}, depot);
+  letItSettle();
+  EXPECT_EQ(app::counterGodown(*graph), depot);  // counts again
+
+  books().setMultiGodown(false);
+  letItSettle();
+  EXPECT_EQ(app::counterGodown(*graph), std::nullopt);
+  EXPECT_EQ(graph->counterGodown().value(), depot);  // still remembered
+}
+
+}  // namespace
+}  // namespace tamvio::features::testing
