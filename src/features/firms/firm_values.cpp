@@ -1,24 +1,15 @@
 #include "features/firms/firm_values.h"
 
 #include "core/text.h"
+#include "features/godowns/changed_values.h"
 #include "ui/display/form_checks.h"
 
 namespace tamvio::features::firms {
 
-namespace {
-
 using domain::printing::MoreDetails;
-
-core::JsonObject textOrNone(const std::string& text) {
-  const std::string trimmed = core::trim(text);
-  return trimmed.empty() ? core::JsonObject(nullptr) : core::JsonObject(trimmed);
-}
-
-core::JsonObject stored(const std::optional<std::string>& value) {
-  return value ? core::JsonObject(*value) : core::JsonObject(nullptr);
-}
-
-}  // namespace
+using godowns::dropUnchanged;
+using godowns::storedText;
+using godowns::textOrNone;
 
 FirmErrors checkFirm(const l10n::AppLocalizations& texts, const FirmInput& input) {
   FirmErrors errors;
@@ -45,13 +36,13 @@ core::JsonObject firmValues(const FirmInput& input, const std::optional<data::lo
     return values;
   }
   const data::local::Firm& firm = *existing;
-  const std::pair<const char*, core::JsonObject> was[] = {
-      {"name", core::JsonObject(firm.name)}, {"gstin", stored(firm.gstin)},     {"state_code", stored(firm.stateCode)},
-      {"address", stored(firm.address)},     {"pincode", stored(firm.pincode)}, {"phone", stored(firm.phone)},
-      {"is_active", core::JsonObject(firm.isActive)}};
-  for (const auto& [key, value] : was) {
-    if (values[key] == value) values.erase(key);
-  }
+  dropUnchanged(values, {{"name", core::JsonObject(firm.name)},
+                         {"gstin", storedText(firm.gstin)},
+                         {"state_code", storedText(firm.stateCode)},
+                         {"address", storedText(firm.address)},
+                         {"pincode", storedText(firm.pincode)},
+                         {"phone", storedText(firm.phone)},
+                         {"is_active", core::JsonObject(firm.isActive)}});
   if (input.moreDetails != MoreDetails::parse(firm.moreDetails)) values["more_details"] = detailsValue;
   return values;
 }

@@ -20,6 +20,7 @@
 #include "data/repositories/billing_repository.h"
 #include "features/firms/firm_values.h"
 #include "features/godowns/may_change.h"
+#include "features/godowns/place_form.h"
 #include "features/godowns/places_page.h"
 #include "features/pickers/picker_parts.h"
 #include "features/signin/sign_in_widgets.h"
@@ -197,7 +198,7 @@ void FirmsScreen::redraw() {
     const auto& current = graph.currentFirmId();
     computerFirmChoice_->setCurrentIndex(current ? computerFirmChoice_->findData(qtext(*current)) : -1);
   }
-  add_->setText(qtext(texts.firmAdd()));
+  add_->setLabel(qtext(texts.firmAdd()));
   add_->setVisible(multiFirm && edit);
 }
 
@@ -221,31 +222,12 @@ void FirmsScreen::edit(const std::optional<local::Firm>& firm) {
 
 QCoro::Task<void> showFirmDialog(QWidget* view, app::PageContext& context, std::optional<local::Firm> firm) {
   const auto& texts = context.texts();
-  auto* dialog = new QDialog(view);
-  QBoxLayout* buttons = nullptr;
-  QVBoxLayout* column = pickers::pickerFrame(dialog, "firm-dialog", qtext(firm ? firm->name : texts.firmAdd()),
-                                             kFirmDialogWidth, &buttons);
-  new ui::MessageBarHost(dialog);
-  const auto field = [&](const char* name, const QString& label, const std::optional<std::string>& start,
-                         int most) {
-    auto* edit = new QLineEdit(start ? qtext(*start) : QString(), dialog);
-    edit->setObjectName(name);
-    edit->setPlaceholderText(label);
-    edit->setAccessibleName(label);
-    if (most > 0) edit->setMaxLength(most);
-    column->addWidget(edit);
-    return edit;
-  };
-  const auto note = [&](const char* name) {
-    auto* label = plainLabel({}, "bodySmall", "error", dialog);
-    label->setObjectName(name);
-    label->setWordWrap(true);
-    label->hide();
-    column->addWidget(label);
-    return label;
-  };
-  auto* name = field("firm-name", qtext(texts.fgFirmName()), firm ? std::optional(firm->name) : std::nullopt, 100);
-  QLabel* nameError = note("firm-name-error");
+  godowns::PlaceForm form =
+      godowns::placeForm(view, "firm-dialog", qtext(firm ? firm->name : texts.firmAdd()), kFirmDialogWidth);
+  QDialog* dialog = form.dialog;
+  auto* name = godowns::formField(form, "firm-name", qtext(texts.fgFirmName()),
+                                  firm ? std::optional(firm->name) : std::nullopt, 100);
+  QLabel* nameError = godowns::formNote(form, "firm-name-error");
   auto state = std::make_shared<std::optional<std::string>>(firm ? firm->stateCode : std::nullopt);
   auto* statePicker =
       new ui::StatePicker(texts, *state, false, [state](std::optional<std::string> code) { *state = std::move(code); },
@@ -254,40 +236,29 @@ QCoro::Task<void> showFirmDialog(QWidget* view, app::PageContext& context, std::
   statePicker->field()->setObjectName("firm-state-choice");
   statePicker->field()->setAccessibleName(qtext(texts.state()));
   statePicker->field()->setToolTip(qtext(texts.state()));
-  column->addWidget(statePicker);
-  auto* gstin = field("firm-gstin", qtext(texts.gstin()), firm ? firm->gstin : std::nullopt, 15);
-  QObject::connect(gstin, &QLineEdit::textEdited, gstin, [gstin](const QString& text) {
-    if (text != text.toUpper()) {
-      const int at = gstin->cursorPosition();
-      gstin->setText(text.toUpper());
-      gstin->setCursorPosition(at);
-    }
-  });
-  QLabel* gstinError = note("firm-gstin-error");
-  auto* address = field("firm-address", qtext(texts.fgAddress()), firm ? firm->address : std::nullopt, 0);
-  auto* pincode = field("firm-pincode", qtext(texts.pincode()), firm ? firm->pincode : std::nullopt, 6);
+  form.column->addWidget(statePicker);
+  auto* gstin = godowns::formField(form, "firm-gstin", qtext(texts.gstin()), firm ? firm->gstin : std::nullopt, 15);
+  godowns::typeInCapitals(gstin);
+  QLabel* gstinError = godowns::formNote(form, "firm-gstin-error");
+  auto* address = godowns::formField(form, "firm-address", qtext(texts.fgAddress()), firm ? firm->address : std::nullopt);
+  auto* pincode = godowns::formField(form, "firm-pincode", qtext(texts.pincode()), firm ? firm->pincode : std::nullopt, 6);
   pincode->setInputMethodHints(Qt::ImhDigitsOnly);
-  auto* phone = field("firm-phone", qtext(texts.phoneLabel()), firm ? firm->phone : std::nullopt, 0);
+  auto* phone = godowns::formField(form, "firm-phone", qtext(texts.phoneLabel()), firm ? firm->phone : std::nullopt);
   phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-  QLabel* phoneError = note("firm-phone-error");
+  QLabel* phoneError = godowns::formNote(form, "firm-phone-error");
   auto* details = new ui::MoreDetailsEditor(
       texts, firm ? domain::printing::MoreDetails::parse(firm->moreDetails) : std::vector<domain::printing::MoreDetail>{},
       qtext(texts.moreDetailsFirmHint()), dialog);
-  column->addWidget(details);
+  form.column->addWidget(details);
   QCheckBox* active = nullptr;
   if (firm) {
     active = new QCheckBox(qtext(texts.firmInUse()), dialog);
     active->setObjectName("firm-in-use");
     active->setChecked(firm->isActive);
-    column->addWidget(active);
+    form.column->addWidget(active);
   }
-  auto* cancel = pickers::pickerButton(qtext(texts.filesCancel()), "text", "firm-dialog-cancel", dialog);
-  auto* save = pickers::pickerButton(qtext(texts.save()), nullptr, "firm-dialog-save", dialog);
-  save->setDefault(true);
-  buttons->addWidget(cancel);
-  buttons->addWidget(save);
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  QObject::connect(save, &QPushButton::clicked, dialog, [=, &context] {
+  godowns::finish(form, texts);
+  QObject::connect(form.save, &QPushButton::clicked, dialog, [=, &context] {
     const FirmInput input{name->text().toStdString(), *state, gstin->text().toStdString(),
                           address->text().toStdString(), pincode->text().toStdString(), phone->text().toStdString(),
                           active == nullptr || active->isChecked(), details->details()};
@@ -306,7 +277,6 @@ QCoro::Task<void> showFirmDialog(QWidget* view, app::PageContext& context, std::
     }
   });
   name->setFocus();
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
   co_await sharing::openUntilClosed(dialog);
 }
 

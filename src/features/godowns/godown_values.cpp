@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/text.h"
+#include "features/godowns/changed_values.h"
 #include "ui/display/form_checks.h"
 
 namespace tamvio::features::godowns {
@@ -10,15 +11,6 @@ namespace tamvio::features::godowns {
 namespace {
 
 namespace local = data::local;
-
-core::JsonObject textOrNone(const std::string& text) {
-  const std::string trimmed = core::trim(text);
-  return trimmed.empty() ? core::JsonObject(nullptr) : core::JsonObject(trimmed);
-}
-
-core::JsonObject stored(const std::optional<std::string>& value) {
-  return value ? core::JsonObject(*value) : core::JsonObject(nullptr);
-}
 
 }  // namespace
 
@@ -54,7 +46,7 @@ core::JsonObject godownValues(const GodownInput& input, const std::optional<loca
   values["name"] = core::trim(input.name);
   values["kind"] = input.kind;
   const auto firm = input.firmId ? input.firmId : firstFirmInUse;
-  values["firm_id"] = stored(firm);
+  values["firm_id"] = storedText(firm);
   values["phone"] = textOrNone(input.phone);
   values["email"] = textOrNone(input.email);
   values["gstin"] = textOrNone(core::upperCase(input.gstin));
@@ -63,15 +55,15 @@ core::JsonObject godownValues(const GodownInput& input, const std::optional<loca
   if (!existing) return values;
   values["is_active"] = input.active;
   const local::Godown& godown = *existing;
-  const std::pair<const char*, core::JsonObject> was[] = {
-      {"name", core::JsonObject(godown.name)},       {"kind", core::JsonObject(godown.kind)},
-      {"firm_id", stored(godown.firmId)},            {"phone", stored(godown.phone)},
-      {"email", stored(godown.email)},               {"gstin", stored(godown.gstin)},
-      {"pincode", stored(godown.pincode)},           {"address", stored(godown.address)},
-      {"is_active", core::JsonObject(godown.isActive)}};
-  for (const auto& [key, value] : was) {
-    if (values[key] == value) values.erase(key);
-  }
+  dropUnchanged(values, {{"name", core::JsonObject(godown.name)},
+                         {"kind", core::JsonObject(godown.kind)},
+                         {"firm_id", storedText(godown.firmId)},
+                         {"phone", storedText(godown.phone)},
+                         {"email", storedText(godown.email)},
+                         {"gstin", storedText(godown.gstin)},
+                         {"pincode", storedText(godown.pincode)},
+                         {"address", storedText(godown.address)},
+                         {"is_active", core::JsonObject(godown.isActive)}});
   return values;
 }
 

@@ -20,6 +20,7 @@
 #include "features/godowns/godown_dropdown.h"
 #include "features/godowns/godown_values.h"
 #include "features/godowns/may_change.h"
+#include "features/godowns/place_form.h"
 #include "features/godowns/places_page.h"
 #include "features/pickers/picker_parts.h"
 #include "features/sharing/modal_dialog.h"
@@ -212,36 +213,16 @@ QCoro::Task<std::optional<std::string>> showGodownForm(QWidget* view, app::PageC
   std::copy_if(all.begin(), all.end(), std::back_inserter(inUse), [](const local::Firm& firm) { return firm.isActive; });
   const std::optional<std::string> firstInUse = inUse.empty() ? std::nullopt : std::optional(inUse.front().id);
 
-  auto* dialog = new QDialog(view);
-  QBoxLayout* buttons = nullptr;
-  QVBoxLayout* column = pickers::pickerFrame(dialog, "godown-form", qtext(godown ? godown->name : texts.addGodown()),
-                                             kGodownFormWidth, &buttons);
-  new ui::MessageBarHost(dialog);
-  const auto label = [&](const QString& text) {
+  PlaceForm form = placeForm(view, "godown-form", qtext(godown ? godown->name : texts.addGodown()), kGodownFormWidth);
+  QDialog* dialog = form.dialog;
+  const auto label = [&](const QString& text, const char* name) {
     auto* above = plainLabel(text, "labelMedium", "muted", dialog);
-    column->addWidget(above);
-    return above;
-  };
-  const auto field = [&](const char* name, const QString& text, const std::optional<std::string>& start, int most) {
-    auto* edit = new QLineEdit(start ? qtext(*start) : QString(), dialog);
-    edit->setObjectName(name);
-    edit->setPlaceholderText(text);
-    edit->setAccessibleName(text);
-    if (most > 0) edit->setMaxLength(most);
-    column->addWidget(edit);
-    return edit;
-  };
-  const auto note = [&](const char* name) {
-    auto* error = plainLabel({}, "bodySmall", "error", dialog);
-    error->setObjectName(name);
-    error->setWordWrap(true);
-    error->hide();
-    column->addWidget(error);
-    return error;
+    above->setObjectName(name);
+    form.column->addWidget(above);
   };
   const QString optional = QStringLiteral(" ") + qtext(texts.optional());
 
-  label(qtext(texts.godownFirm()))->setObjectName("godown-firm-label");
+  label(qtext(texts.godownFirm()), "godown-firm-label");
   auto* firm = new QComboBox(dialog);
   firm->setObjectName("godown-firm");
   firm->setAccessibleName(qtext(texts.godownFirm()));
@@ -255,53 +236,43 @@ QCoro::Task<std::optional<std::string>> showGodownForm(QWidget* view, app::PageC
     firm->setItemData(firm->count() - 1, shown, Qt::ToolTipRole);
   }
   if (choices.shown) firm->setCurrentIndex(firm->findData(qtext(*choices.shown)));
-  column->addWidget(firm);
+  form.column->addWidget(firm);
 
-  label(qtext(texts.godownType()))->setObjectName("godown-kind-label");
+  label(qtext(texts.godownType()), "godown-kind-label");
   auto* kind = new QComboBox(dialog);
   kind->setObjectName("godown-kind");
   kind->setAccessibleName(qtext(texts.godownType()));
   kind->addItem(qtext(texts.fgKindGodown()), QStringLiteral("godown"));
   kind->addItem(qtext(texts.godownKindVan()), QStringLiteral("van"));
   kind->setCurrentIndex(godown && godown->kind == "van" ? 1 : 0);
-  column->addWidget(kind);
+  form.column->addWidget(kind);
 
-  auto* name = field("godown-name", qtext(texts.colName()), godown ? std::optional(godown->name) : std::nullopt, 60);
-  QLabel* nameError = note("godown-name-error");
-  auto* phone = field("godown-phone", qtext(texts.phoneLabel()) + optional, godown ? godown->phone : std::nullopt, 16);
+  auto* name = formField(form, "godown-name", qtext(texts.colName()), godown ? std::optional(godown->name) : std::nullopt, 60);
+  QLabel* nameError = formNote(form, "godown-name-error");
+  auto* phone = formField(form, "godown-phone", qtext(texts.phoneLabel()) + optional, godown ? godown->phone : std::nullopt, 16);
   phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-  auto* email = field("godown-email", qtext(texts.psEmail()) + optional, godown ? godown->email : std::nullopt, 0);
+  auto* email = formField(form, "godown-email", qtext(texts.psEmail()) + optional, godown ? godown->email : std::nullopt, 0);
   email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
   auto* more = plainLabel(qtext(texts.godownMoreInfo()), "titleSmall", nullptr, dialog);
   more->setObjectName("godown-more-info");
-  column->addWidget(more);
-  auto* gstin = field("godown-gstin", qtext(texts.gstin()), godown ? godown->gstin : std::nullopt, 15);
-  QObject::connect(gstin, &QLineEdit::textEdited, gstin, [gstin](const QString& text) {
-    if (text == text.toUpper()) return;
-    const int at = gstin->cursorPosition();
-    gstin->setText(text.toUpper());
-    gstin->setCursorPosition(at);
-  });
-  QLabel* gstinError = note("godown-gstin-error");
-  auto* pincode = field("godown-pincode", qtext(texts.pincode()), godown ? godown->pincode : std::nullopt, 6);
+  form.column->addWidget(more);
+  auto* gstin = formField(form, "godown-gstin", qtext(texts.gstin()), godown ? godown->gstin : std::nullopt, 15);
+  typeInCapitals(gstin);
+  QLabel* gstinError = formNote(form, "godown-gstin-error");
+  auto* pincode = formField(form, "godown-pincode", qtext(texts.pincode()), godown ? godown->pincode : std::nullopt, 6);
   pincode->setInputMethodHints(Qt::ImhDigitsOnly);
-  auto* address = field("godown-address", qtext(texts.fgAddress()), godown ? godown->address : std::nullopt, 0);
+  auto* address = formField(form, "godown-address", qtext(texts.fgAddress()), godown ? godown->address : std::nullopt);
   QCheckBox* active = nullptr;
   if (godown) {
     active = new QCheckBox(qtext(texts.godownInUse()), dialog);
     active->setObjectName("godown-in-use");
     active->setChecked(godown->isActive);
-    column->addWidget(active);
+    form.column->addWidget(active);
   }
-  auto* cancel = pickers::pickerButton(qtext(texts.filesCancel()), "text", "godown-form-cancel", dialog);
-  auto* save = pickers::pickerButton(qtext(texts.save()), nullptr, "godown-form-save", dialog);
-  save->setDefault(true);
-  buttons->addWidget(cancel);
-  buttons->addWidget(save);
+  finish(form, texts);
 
   auto result = std::make_shared<std::optional<std::string>>();
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  QObject::connect(save, &QPushButton::clicked, dialog, [=, &context] {
+  QObject::connect(form.save, &QPushButton::clicked, dialog, [=, &context] {
     const QVariant chosenFirm = firm->currentIndex() < 0 ? QVariant() : firm->currentData();
     const GodownInput input{name->text().toStdString(),
                             kind->currentData().toString().toStdString(),
@@ -330,7 +301,6 @@ QCoro::Task<std::optional<std::string>> showGodownForm(QWidget* view, app::PageC
     }
   });
   name->setFocus();
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
   co_await sharing::openUntilClosed(dialog);
   co_return *result;
 }

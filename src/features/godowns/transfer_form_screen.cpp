@@ -1,6 +1,7 @@
 #include "features/godowns/transfer_form_screen.h"
 
 #include <QtCore/QEvent>
+#include <algorithm>
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QHBoxLayout>
@@ -31,7 +32,7 @@
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/app_localizations.h"
 #include "ui/card.h"
-#include "ui/day_picker.h"
+#include "features/billscreen/day_picker.h"
 #include "ui/elided_label.h"
 #include "ui/empty_state.h"
 #include "ui/icon_glyph.h"
@@ -70,57 +71,57 @@ TransferFormScreen::TransferFormScreen(app::PageContext& context, QWidget* paren
   empty_->setObjectName("transfer-form-empty");
   body_->addWidget(empty_);
 
-  form_view_ = new QWidget;
-  form_view_->setObjectName("transfer-form-body");
-  body_->addWidget(form_view_);
-  auto* column = new QVBoxLayout(form_view_);
+  formView_ = new QWidget;
+  formView_->setObjectName("transfer-form-body");
+  body_->addWidget(formView_);
+  auto* column = new QVBoxLayout(formView_);
   column->setContentsMargins(0, 0, 0, 0);
 
-  date_ = glyphButton("calendar_today", "text", "transfer-date", form_view_);
+  date_ = glyphButton("calendar_today", "text", "transfer-date", formView_);
   column->addWidget(date_, 0, Qt::AlignLeft);
   connect(date_, &QPushButton::clicked, this, [this] { pickDate(); });
 
   auto* places = new QHBoxLayout;
   auto* fromColumn = new QVBoxLayout;
-  fromLabel_ = plainLabel({}, "labelMedium", "muted", form_view_);
+  fromLabel_ = plainLabel({}, "labelMedium", "muted", formView_);
   fromLabel_->setObjectName("transfer-from-label");
   from_ = new GodownDropdown(
       context_, [this](std::optional<std::string> id) {
         form_.chooseFrom(id, offered());
         placesChanged();
       },
-      form_view_);
+      formView_);
   from_->setObjectName("transfer-from");
   fromColumn->addWidget(fromLabel_);
   fromColumn->addWidget(from_);
   auto* toColumn = new QVBoxLayout;
-  toLabel_ = plainLabel({}, "labelMedium", "muted", form_view_);
+  toLabel_ = plainLabel({}, "labelMedium", "muted", formView_);
   toLabel_->setObjectName("transfer-to-label");
   to_ = new GodownDropdown(
       context_, [this](std::optional<std::string> id) {
         form_.chooseTo(id, offered());
         placesChanged();
       },
-      form_view_);
+      formView_);
   to_->setObjectName("transfer-to");
   toColumn->addWidget(toLabel_);
   toColumn->addWidget(to_);
   places->addLayout(fromColumn, 1);
-  places->addWidget(ui::iconLabel("arrow_forward", 20, "muted", form_view_), 0, Qt::AlignBottom);
+  places->addWidget(ui::iconLabel("arrow_forward", 20, "muted", formView_), 0, Qt::AlignBottom);
   places->addLayout(toColumn, 1);
   column->addLayout(places);
 
-  addGodown_ = glyphButton("add", "text", "transfer-add-godown", form_view_);
+  addGodown_ = glyphButton("add", "text", "transfer-add-godown", formView_);
   column->addWidget(addGodown_, 0, Qt::AlignRight);
   connect(addGodown_, &QPushButton::clicked, this,
           [this] { app::detached(newGodown(), signin::reportUnhandled); });
 
-  search_ = new QLineEdit(form_view_);
+  search_ = new QLineEdit(formView_);
   search_->setObjectName("transfer-search");
   search_->addAction(ui::glyphIcon("search", search_->palette().color(QPalette::PlaceholderText)),
                      QLineEdit::LeadingPosition);
   column->addWidget(search_);
-  suggestionList_ = new QListWidget(form_view_);
+  suggestionList_ = new QListWidget(formView_);
   suggestionList_->setObjectName("transfer-suggestions");
   suggestionList_->setUniformItemSizes(true);
   suggestionList_->setTextElideMode(Qt::ElideRight);
@@ -139,13 +140,13 @@ TransferFormScreen::TransferFormScreen(app::PageContext& context, QWidget* paren
   });
   connect(suggestionList_, &QListWidget::itemClicked, suggestionList_, &QListWidget::itemActivated);
 
-  lines_ = new QWidget(form_view_);
+  lines_ = new QWidget(formView_);
   lines_->setObjectName("transfer-lines");
   auto* lineColumn = new QVBoxLayout(lines_);
   lineColumn->setContentsMargins(0, 0, 0, 0);
   column->addWidget(lines_);
 
-  note_ = new QLineEdit(form_view_);
+  note_ = new QLineEdit(formView_);
   note_->setObjectName("transfer-note");
   note_->setMaxLength(255);
   column->addWidget(note_);
@@ -154,7 +155,7 @@ TransferFormScreen::TransferFormScreen(app::PageContext& context, QWidget* paren
     if (save_->isEnabled()) app::detached(save(), signin::reportUnhandled);
   });
 
-  save_ = glyphButton("swap_horiz", nullptr, "transfer-save", form_view_);
+  save_ = glyphButton("swap_horiz", nullptr, "transfer-save", formView_);
   column->addWidget(save_, 0, Qt::AlignRight);
   connect(save_, &QPushButton::clicked, this, [this] { app::detached(save(), signin::reportUnhandled); });
 
@@ -238,7 +239,7 @@ void TransferFormScreen::placesChanged() {
     body_->setCurrentWidget(empty_);
     return;
   }
-  body_->setCurrentWidget(form_view_);
+  body_->setCurrentWidget(formView_);
   form_.applyDefaults(godowns, app::counterGodown(context_.graph));
   if (pendingTo_ && std::any_of(godowns.begin(), godowns.end(), [&](const auto& g) { return g.id == *pendingTo_; })) {
     form_.to = *pendingTo_;
@@ -275,6 +276,7 @@ void TransferFormScreen::showSuggestions() {
 void TransferFormScreen::showLines() {
   const auto& texts = context_.texts();
   pickers::clearChildren(lines_);
+  std::vector<QWidget*> chain{suggestionList_};
   auto* column = static_cast<QVBoxLayout*>(lines_->layout());
   while (column->count() > 0) delete column->takeAt(0);
   for (std::size_t i = 0; i < form_.lines.size(); ++i) {
@@ -327,7 +329,12 @@ void TransferFormScreen::showLines() {
       showLines();
       search_->setFocus();
     });
+    chain.push_back(quantity);
+    chain.push_back(remove);
   }
+  // The lines are made after the note: Tab walks them between the search and the note.
+  chain.push_back(note_);
+  for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
   showSaveState();
 }
 
@@ -337,7 +344,7 @@ void TransferFormScreen::pickDate() {
   const std::string today = core::BusinessDate::today(context_.clock);
   const std::string first = std::to_string(std::stoi(today.substr(0, 4)) - 5) + "-01-01";
   const QPointer<TransferFormScreen> shown(this);
-  ui::pickDay(date_, context_.texts().localeName(), form_.date, first, today, [shown](const std::string& day) {
+  billpage::pickDay(date_, context_.texts().localeName(), form_.date, first, today, [shown](const std::string& day) {
     if (!shown) return;
     shown->form_.date = day;
     shown->retext();

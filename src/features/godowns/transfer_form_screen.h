@@ -62,7 +62,7 @@ private:
   QPushButton* manage_ = nullptr;
   QStackedLayout* body_ = nullptr;
   QWidget* empty_ = nullptr;
-  QWidget* form_view_ = nullptr;
+  QWidget* formView_ = nullptr;
   QPushButton* date_ = nullptr;
   QLabel* fromLabel_ = nullptr;
   QLabel* toLabel_ = nullptr;

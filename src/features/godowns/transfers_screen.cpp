@@ -128,8 +128,7 @@ void TransfersScreen::redraw() {
   const auto& texts = context_.texts();
   title_->setText(qtext(texts.transfersTitle()));
   manage_->setText(qtext(texts.manageGodowns()));
-  add_->setText(qtext(texts.transferNew()));
-  add_->setIcon(ui::glyphIcon("swap_horiz", add_->palette().color(QPalette::ButtonText)));
+  add_->setLabel(qtext(texts.transferNew()));
   add_->setVisible(mayChange(context_.graph, "stock"));
 
   if (state_ != nullptr) {

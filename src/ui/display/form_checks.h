@@ -23,11 +23,11 @@ std::optional<std::string> amountText(const l10n::AppLocalizations& texts, Text 
 // shape, check character, a chosen state, the GSTIN's state against it.
 std::optional<std::string> gstinError(const l10n::AppLocalizations& texts, Text value, Text chosenState,
                                       bool required = false);
-// The first three steps alone: a GSTIN of any state passes.
+// Empty, or six digits not starting with 0.
+std::optional<std::string> pincodeError(const l10n::AppLocalizations& texts, Text value);
+// The first three steps of `gstinError` alone: a GSTIN of any state passes.
 std::optional<std::string> gstinShapeError(const l10n::AppLocalizations& texts, Text value, bool required = false);
 // Ten digits starting with 6, 7, 8 or 9, "+91" allowed in front; blank fails.
 std::optional<std::string> mobileError(const l10n::AppLocalizations& texts, Text value);
-// Empty, or six digits not starting with 0.
-std::optional<std::string> pincodeError(const l10n::AppLocalizations& texts, Text value);
 
 }  // namespace tamvio::ui::display

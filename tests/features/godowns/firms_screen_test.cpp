@@ -7,6 +7,7 @@
 
 #include "app/providers/live_views.h"
 #include "places_rig.h"
+#include "ui/card.h"
 
 namespace tamvio::features::testing {
 namespace {

@@ -32,8 +32,8 @@ TEST_F(GodownsScreenTest, MainGodownCardsGodownCardsAndTheEmptyView) {
   // The counter's chooser offers what is in use; "Main Godown" clears the choice.
   auto* counter = find<QComboBox>("godowns-counter");
   ASSERT_NE(counter, nullptr);
-  EXPECT_EQ(entries(counter), (std::vector<std::string>{"Main Godown", "Back room", "Van"}));
-  choose(counter, "Van");
+  EXPECT_EQ(entries(counter), (std::vector<std::string>{"Main Godown", "Back room", "Delivery van"}));
+  choose(counter, "Delivery van");
   EXPECT_EQ(graph->counterGodown().value(), van);
   EXPECT_EQ(preferences.value(std::string("counter_godown.") + shopId), van);
   choose(counter, "Main Godown");

@@ -34,7 +34,7 @@ protected:
     second = books().saveFirm({{"name", "Asha Medicals"}, {"state_code", "27"}, {"phone", "9876543210"}}, std::nullopt);
     books().setMultiGodown(true);
     back = books().saveGodown({{"name", "Back room"}, {"kind", "godown"}, {"firm_id", firstFirm()}}, std::nullopt);
-    van = books().saveGodown({{"name", "Van"}, {"kind", "van"}, {"firm_id", firstFirm()}}, std::nullopt);
+    van = books().saveGodown({{"name", "Delivery van"}, {"kind", "van"}, {"firm_id", firstFirm()}}, std::nullopt);
     depot = books().saveGodown({{"name", "Depot"}, {"kind", "godown"}, {"firm_id", second}}, std::nullopt);
     letItSettle();
   }

@@ -53,9 +53,9 @@ TEST_F(TransfersTest, TheFormStartsFromTheCounterGodownAndToFollowsTheSourcesFir
   auto* from = find<godowns::GodownDropdown>("transfer-from");
   auto* to = find<godowns::GodownDropdown>("transfer-to");
   ASSERT_NE(from, nullptr);
-  EXPECT_EQ(from->currentText(), "Van");  // counter godown -> main godown
+  EXPECT_EQ(from->currentText(), "Delivery van");  // counter godown -> main godown
   EXPECT_EQ(to->currentText(), "Main Godown");
-  EXPECT_EQ(entries(from), (std::vector<std::string>{"Back room", "Depot", "Van"}));  // "To" shows the main godown
+  EXPECT_EQ(entries(from), (std::vector<std::string>{"Back room", "Delivery van", "Depot"}));  // "To" shows the main godown
 
   choose(to, "Back room");
   choose(from, "Depot");  // firm B: firm A's back room cannot be shown, so "To" goes back to the main godown
@@ -111,7 +111,7 @@ TEST_F(TransfersTest, TheListShowsTransfersAndACancelPutsTheGoodsBack) {
   // Newest first: number, places, then the date, the line count and the note.
   EXPECT_TRUE(rows[0].starts_with("TRF-") && rows[0].ends_with("-0002 \u00b7 Main Godown \u2192 Depot\n12/04/2026 \u00b7 1 products"))
       << rows[0];
-  EXPECT_TRUE(rows[1].ends_with("-0001 \u00b7 Main Godown \u2192 Van\n10/04/2026 \u00b7 1 products \u00b7 For the van"))
+  EXPECT_TRUE(rows[1].ends_with("-0001 \u00b7 Main Godown \u2192 Delivery van\n10/04/2026 \u00b7 1 products \u00b7 For the van"))
       << rows[1];
 
   auto* list = find<QListWidget>("transfers-list");
