@@ -4,11 +4,26 @@
 
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
+#include "core/deterministic_id.h"
+#include "data/session/active_business.h"
 #include "features/godowns/place_rules.h"
 #include "l10n/app_localizations.h"
 #include "ui/qt_text.h"
 
 namespace tamvio::features::godowns {
+
+std::vector<PlaceEntry> firmPlaces(app::ProviderGraph& graph) {
+  const auto& all = graph.views().allFirms()->value().value();
+  std::vector<data::local::Firm> mine;
+  for (const std::string& id : graph.myFirmIds()) {
+    if (!all) break;
+    for (const auto& firm : *all) {
+      if (firm.id == id) mine.push_back(firm);
+    }
+  }
+  const auto business = graph.activeBusiness();
+  return firmPlaces(mine, core::DeterministicId::firstFirm(business ? business->id : std::string()));
+}
 
 GodownDropdown::GodownDropdown(app::PageContext& context, OnChange onChange, QWidget* parent)
     : QComboBox(parent), context_(context), onChange_(std::move(onChange)) {

@@ -9,15 +9,23 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/providers/cells.h"
 #include "app/providers/live_views.h"
 
 namespace tamvio::app {
+class ProviderGraph;
 struct PageContext;
 }
 
 namespace tamvio::features::godowns {
+
+struct PlaceEntry;
+
+// The firm entries of a place chooser for the user now: their active firms in
+// name order, none for fewer than two (see place_rules.h).
+std::vector<PlaceEntry> firmPlaces(app::ProviderGraph& graph);
 
 class GodownDropdown : public QComboBox {
 public:

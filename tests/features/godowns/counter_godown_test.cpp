@@ -3,6 +3,8 @@
 // firm when none is given); it stops counting without being erased.
 #include "app/providers/device_choices.h"
 #include "app/providers/staff_places.h"
+#include "features/godowns/godown_dropdown.h"
+#include "features/godowns/place_rules.h"
 #include "places_rig.h"
 
 namespace tamvio::features::testing {
@@ -36,6 +38,18 @@ TEST_F(CounterGodownTest, TheRememberedGodownCountsOnlyWhileOfferedAndOfTheFirm)
   letItSettle();
   EXPECT_EQ(app::counterGodown(*graph), std::nullopt);
   EXPECT_EQ(graph->counterGodown().value(), depot);  // still remembered
+}
+
+// The firm entries of place choosers: the user's firms, "firm1:" for the one
+// made from the profile; none for a user of one firm.
+TEST_F(CounterGodownTest, FirmPlacesFollowTheUsersFirms) {
+  twoFirmsAndGodowns();
+  EXPECT_EQ(godowns::firmPlaces(*graph), (std::vector<godowns::PlaceEntry>{{"firm:" + second, "Asha Medicals"},
+                                                                          {"firm1:" + firstFirm(), "Asha Stores"}}));
+  auto grid = std::make_shared<domain::rights::UserGrid>();
+  grid->firmIds = std::vector<std::string>{second};
+  signInAs({"stock"}, grid);
+  EXPECT_TRUE(godowns::firmPlaces(*graph).empty());
 }
 
 }  // namespace
