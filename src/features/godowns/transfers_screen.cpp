@@ -22,6 +22,7 @@
 #include "features/godowns/place_rules.h"
 #include "features/godowns/places_page.h"
 #include "features/godowns/transfer_lines.h"
+#include "features/godowns/transfer_slip.h"
 #include "features/pickers/picker_parts.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
@@ -229,7 +230,7 @@ QCoro::Task<void> showTransfer(QWidget* screen, app::PageContext& context, local
     note->setWordWrap(true);
     column->addWidget(note);
   }
-  enum class Choice { none, cancel };
+  enum class Choice { none, cancel, slip };
   auto choice = std::make_shared<Choice>(Choice::none);
   const auto closeWith = [dialog, choice](Choice picked) {
     *choice = picked;
@@ -240,6 +241,9 @@ QCoro::Task<void> showTransfer(QWidget* screen, app::PageContext& context, local
     QObject::connect(cancel, &QPushButton::clicked, dialog, [closeWith] { closeWith(Choice::cancel); });
     buttons->addWidget(cancel);
   }
+  auto* slip = pickers::pickerButton(qtext(texts.transferSlip()), "text", "transfer-view-slip", dialog);
+  QObject::connect(slip, &QPushButton::clicked, dialog, [closeWith] { closeWith(Choice::slip); });
+  buttons->addWidget(slip);
   auto* done = pickers::pickerButton(qtext(texts.done()), nullptr, "transfer-view-done", dialog);
   done->setDefault(true);
   QObject::connect(done, &QPushButton::clicked, dialog, &QDialog::reject);
@@ -248,7 +252,9 @@ QCoro::Task<void> showTransfer(QWidget* screen, app::PageContext& context, local
   co_await sharing::openUntilClosed(dialog);
   if (!shown) co_return;
 
-  if (*choice == Choice::cancel) {
+  if (*choice == Choice::slip) {
+    co_await shareTransferSlip(shown, context, transfer, godowns, texted);
+  } else if (*choice == Choice::cancel) {
     if (!co_await confirmCancel(shown, texts) || !shown) co_return;
     try {
       context.graph.repository()->cancelTransfer(transfer.id);
