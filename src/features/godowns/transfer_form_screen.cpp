@@ -3,6 +3,7 @@
 #include <QtCore/QEvent>
 #include <algorithm>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -129,16 +130,11 @@ TransferFormScreen::TransferFormScreen(app::PageContext& context, QWidget* paren
   column->addWidget(suggestionList_);
   connect(search_, &QLineEdit::textChanged, this, [this] { showSuggestions(); });
   // Enter in the search takes the first suggestion; Down goes into the list.
-  connect(search_, &QLineEdit::returnPressed, this, [this] {
-    if (!suggested_.empty()) app::detached(add(suggestions_.at(suggested_.front()).item), signin::reportUnhandled);
-  });
-  connect(suggestionList_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-    const int row = suggestionList_->row(item);
-    if (row >= 0 && row < static_cast<int>(suggested_.size())) {
-      app::detached(add(suggestions_.at(suggested_[static_cast<std::size_t>(row)]).item), signin::reportUnhandled);
-    }
-  });
-  connect(suggestionList_, &QListWidget::itemClicked, suggestionList_, &QListWidget::itemActivated);
+  connect(search_, &QLineEdit::returnPressed, this, [this] { pickSuggestion(0); });
+  // A click may also activate the row: the first of the two picks, the other finds the pick under way.
+  connect(suggestionList_, &QListWidget::clicked, this, [this](const QModelIndex& index) { pickSuggestion(index.row()); });
+  connect(suggestionList_, &QListWidget::activated, this,
+          [this](const QModelIndex& index) { pickSuggestion(index.row()); });
 
   lines_ = new QWidget(formView_);
   lines_->setObjectName("transfer-lines");
@@ -351,9 +347,16 @@ void TransferFormScreen::pickDate() {
   });
 }
 
-QCoro::Task<void> TransferFormScreen::add(local::Item item) {
-  if (busy_) co_return;
+// After the event under way: the list the row belongs to is cleared by the add.
+void TransferFormScreen::pickSuggestion(int row) {
+  if (busy_ || row < 0 || row >= static_cast<int>(suggested_.size())) return;
   busy_ = true;
+  const local::Item item = suggestions_.at(suggested_[static_cast<std::size_t>(row)]).item;
+  QTimer::singleShot(0, this, [this, item] { app::detached(add(item), signin::reportUnhandled); });
+}
+
+// Runs with `busy_` set by the pick; clears it when done.
+QCoro::Task<void> TransferFormScreen::add(local::Item item) {
   const QPointer<TransferFormScreen> shown(this);
   TransferLine line{item};
   if (item.trackBatches) {

@@ -48,6 +48,7 @@ private:
   void showLines();
   void showSaveState();
   void pickDate();
+  void pickSuggestion(int row);
   QCoro::Task<void> add(data::local::Item item);
   QCoro::Task<void> newGodown();
   QCoro::Task<void> save();

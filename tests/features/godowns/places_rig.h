@@ -42,7 +42,7 @@ protected:
   // The visible dialog of that name, once it shows; null when it never does.
   static QDialog* dialog(const char* name) {
     QDialog* found = nullptr;
-    QTest::qWaitFor(
+    const bool shown = QTest::qWaitFor(
         [&] {
           for (QWidget* top : QApplication::topLevelWidgets()) {
             if (top->objectName() == name && top->isVisible()) found = qobject_cast<QDialog*>(top);
@@ -50,7 +50,7 @@ protected:
           return found != nullptr;
         },
         5000);
-    return found;
+    return shown ? found : nullptr;
   }
   static bool gone(const char* name) {
     return QTest::qWaitFor(

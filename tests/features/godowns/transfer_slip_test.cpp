@@ -4,7 +4,9 @@
 // lines coming back as text.
 #include "features/godowns/transfer_slip.h"
 
+#include "app/errors/error_hooks.h"
 #include "app/providers/live_views.h"
+#include "features/godowns/transfers_screen.h"
 #include "pdf_tools.h"
 #include "places_rig.h"
 
@@ -38,7 +40,9 @@ TEST_F(TransferSlipTest, TheViewsSlipIsAPdfOfTheTransferSharedUnderItsNumber) {
   const std::string id = books().createTransfer("2026-04-12", std::nullopt, {{itemId("Sugar"), 2500}},
                                                 std::string("Shelf 3"), gujarati);
   // A number as another device might have synced it.
-  graph->database()->connection().exec("UPDATE stock_transfers SET number = '../TRF/7' WHERE id = '" + id + "'");
+  data::sql::Statement rename(graph->database()->connection(), "UPDATE stock_transfers SET number = '../TRF/7' WHERE id = ?1");
+  rename.bind(1, id);
+  rename.step();
   show(1100, "/transfers");
   letItSettle();
   const auto& transfers = *graph->views().transfers()->value().value();
