@@ -2,8 +2,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
-#include <QtGui/QKeySequence>
-#include <QtGui/QShortcut>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
@@ -95,9 +94,6 @@ StaffFormScreen::StaffFormScreen(app::PageContext& context, std::optional<std::s
   body_ = new ui::AsyncView(texts);
   body_->setObjectName("staff-form-body");
   column->addWidget(body_, 1);
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  escape->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(escape, &QShortcut::activated, this, [this] { leave(); });
 
   askUsers_ = domain::rights::holdsRight(context_.graph.rights(), "users");
   if (askUsers_) app::detached(loadUsers(), signin::reportUnhandled);
@@ -407,6 +403,12 @@ QCoro::Task<void> StaffFormScreen::remove() {
     co_return;
   }
   context_.router().go("/staff");
+}
+
+// The frame's Escape goes back as well; this serves a form shown without it.
+void StaffFormScreen::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) return leave();
+  QWidget::keyPressEvent(event);
 }
 
 void StaffFormScreen::leave() {

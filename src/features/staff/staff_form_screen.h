@@ -16,6 +16,7 @@
 #include "features/staff/staff_rules.h"
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -39,6 +40,9 @@ public:
 
   void save();
   QCoro::Task<void> remove();
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void load();

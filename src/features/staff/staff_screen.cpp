@@ -162,11 +162,14 @@ StaffScreen::StaffScreen(app::PageContext& context, QWidget* parent)
   new ui::MessageBarHost(this);
   const auto& texts = context_.texts();
   auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(8, 8, 8, 0);
   auto* title = signin::textLabel(qtext(texts.rightAttendance()), "titleLarge");
   title->setObjectName("staff-title");
   column->addWidget(title);
 
   auto* bar = new QHBoxLayout;
+  bar->setContentsMargins(0, 0, 0, 0);
+  bar->setSpacing(0);
   previous_ = signin::iconButton("chevron_left", "staff-previous-day");
   previous_->setToolTip(qtext(texts.staffPreviousDay()));
   dayButton_ = signin::makeButton({}, "text", "staff-day");

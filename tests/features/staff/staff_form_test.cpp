@@ -43,7 +43,7 @@ TEST_F(StaffForm, ANewMemberWithOnlyANameIsSavedWithEnter) {
   EXPECT_EQ(textOf("staff-name-error"), "Required");
   QTest::keyClicks(QApplication::focusWidget(), "Kiran More");
   key(Qt::Key_Return);
-  EXPECT_EQ(path(), "/staff");
+  EXPECT_EQ(where(), "/staff");
   EXPECT_EQ(lastPayload("staff"),
             R"({"name":"Kiran More","phone":null,"pay_type":"monthly","rate_paise":0,"incentive_bp":null,)"
             R"("weekly_off":7,"weekly_offs":[7],"joined_on":"2026-04-15","left_on":null,"user_id":null})");
@@ -58,12 +58,12 @@ TEST_F(StaffForm, TabWalksTheFieldsInOrderAndEscapeLeavesWithoutSaving) {
     key(Qt::Key_Tab);
     order.push_back(focused());
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"staff-name", "staff-phone", "segment-monthly", "staff-rate",
+  EXPECT_EQ(order, (std::vector<std::string>{"staff-name", "staff-phone", "staff-pay-type", "staff-rate",
                                              "staff-incentive", "off-day-1"}));
   typeInto("staff-name", "Half typed");
   const auto before = outboxRows();
   key(Qt::Key_Escape);
-  EXPECT_EQ(path(), "/staff");
+  EXPECT_EQ(where(), "/staff");
   EXPECT_EQ(outboxRows(), before);
 }
 
@@ -79,14 +79,14 @@ TEST_F(StaffForm, AnEditSendsOnlyWhatChangedAndNothingWhenNothingDid) {
   field("staff-name")->setFocus();
   key(Qt::Key_Return);
   EXPECT_EQ(outboxRows(), before);  // closed with nothing recorded
-  EXPECT_EQ(path(), "/staff/" + anil);
+  EXPECT_EQ(where(), "/staff/" + anil);
 
   root->router().push("/staff/" + anil + "/edit");
   letItSettle();
   press("off-day-1");  // Monday as well as Sunday
   typeInto("staff-incentive", "2.5");
   press("save-staff");
-  EXPECT_EQ(path(), "/staff/" + anil);
+  EXPECT_EQ(where(), "/staff/" + anil);
   EXPECT_EQ(lastPayload("staff"), R"({"incentive_bp":250,"weekly_off":1,"weekly_offs":[1,7]})");
 
   root->router().push("/staff/" + anil + "/edit");
@@ -129,7 +129,7 @@ TEST_F(StaffForm, DeleteAsksWithTheNameAsTypedAndGoesToTheList) {
             "Remove Raju Kale from staff? Their past attendance and payments are kept.");
   QTest::mouseClick(inDialog<QAbstractButton>(ask, "delete-staff-confirm"), Qt::LeftButton);
   letItSettle();
-  EXPECT_EQ(path(), "/staff");
+  EXPECT_EQ(where(), "/staff");
   EXPECT_EQ(staffId("Raju"), "(no Raju)");
 }
 

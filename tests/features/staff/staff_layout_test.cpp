@@ -32,15 +32,15 @@ TEST_P(StaffLayout, NoTextIsCutOffOnAnyStaffPageOrDialog) {
   for (const int width : {420, 640, 1100}) {
     const std::string at = " at " + std::to_string(width);
     open("/staff", width);
-    fits("the attendance page" + at, root.get());
+    fits("the attendance page" + at, page());
     press("staff-previous-day");
     press("staff-previous-day");
     press("staff-previous-day");
-    fits("a weekly off" + at, root.get());
+    fits("a weekly off" + at, page());
 
     root->router().push("/staff/" + anil);
     letItSettle();
-    fits("the member's month" + at, root.get());
+    fits("the member's month" + at, page());
     press("pay-salary");
     fitsDialog("the salary dialog" + at, "salary-dialog");
     press("give-advance");
@@ -48,12 +48,12 @@ TEST_P(StaffLayout, NoTextIsCutOffOnAnyStaffPageOrDialog) {
 
     root->router().push("/staff/" + anil + "/edit");
     letItSettle();
-    fits("the staff form" + at, root.get());
+    fits("the staff form" + at, page());
     press("delete-staff");
     fitsDialog("the delete question" + at, "delete-staff-dialog");
     root->router().push("/staff/new");
     letItSettle();
-    fits("a new member's form" + at, root.get());
+    fits("a new member's form" + at, page());
   }
 }
 

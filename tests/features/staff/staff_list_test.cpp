@@ -130,7 +130,7 @@ TEST_F(StaffList, AShopWithoutStaffShowsOnlyTheEmptyTextAndTheAddButton) {
   }
   EXPECT_TRUE(saysSo);
   press("add-staff");
-  EXPECT_EQ(path(), "/staff/new");
+  EXPECT_EQ(where(), "/staff/new");
 }
 
 }  // namespace

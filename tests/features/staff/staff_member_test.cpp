@@ -108,7 +108,9 @@ TEST_F(StaffMonthPage, PayingTakesOffTheAdvanceAndCancellingPutsItBack) {
   EXPECT_FALSE(find<QAbstractButton>("pay-salary")->isEnabled());
 
   std::string paymentId;
-  for (const auto& payment : app::runOnce(graph->queries().staffMonth(sunita, "2026-03", "2026-04-15"))->payments) {
+  const auto month = app::runOnce(graph->queries().staffMonth(sunita, "2026-03", "2026-04-15"));
+  ASSERT_TRUE(month);
+  for (const auto& payment : month->payments) {
     if (payment.kind == "salary") paymentId = payment.id;
   }
   press("cancel-payment-" + paymentId);
@@ -171,7 +173,9 @@ TEST_F(StaffMonthPage, AViewOnlyDeviceSeesTheFiguresWithNothingToChange) {
     EXPECT_EQ(find<QWidget>(hidden), nullptr) << hidden;
   EXPECT_NE(find<QWidget>("salary-slip"), nullptr);
   for (auto* button : root->findChildren<QAbstractButton*>()) {
-    if (button->isVisible()) EXPECT_FALSE(button->objectName().startsWith("cancel-payment-"));
+    if (button->isVisible()) {
+      EXPECT_FALSE(button->objectName().startsWith("cancel-payment-"));
+    }
   }
   clickDay("2026-04-14");
   EXPECT_EQ(sheet(), nullptr);

@@ -54,6 +54,11 @@ protected:
     return last.step() ? last.text(0) : "(none)";
   }
 
+  // Where the application's router is.
+  std::string where() const { return root->router().location().path; }
+  // The page the router shows.
+  QWidget* page() const { return root->findChild<app::RouterView*>()->currentPage(); }
+
   void open(const std::string& path, int width = 1100) {
     root->resize(width, 900);
     root->show();
