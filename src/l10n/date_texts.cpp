@@ -12,7 +12,7 @@
 namespace tamvio::l10n {
 namespace {
 
-constexpr std::size_t kPatterns = 5;
+constexpr std::size_t kPatterns = 6;
 
 std::size_t indexOf(DatePattern pattern) { return static_cast<std::size_t>(pattern); }
 
@@ -55,6 +55,7 @@ DateTexts::DateTexts(std::string_view locale) : localeName_(languageOf(locale)),
   make(DatePattern::weekday, best("E"));
   make(DatePattern::month, best("MMM"));
   make(DatePattern::dayMonthYear, icu::UnicodeString("dd MMM yy", -1, US_INV));
+  make(DatePattern::yearMonth, best("yMMMM"));
 }
 
 DateTexts::~DateTexts() = default;

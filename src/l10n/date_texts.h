@@ -13,14 +13,15 @@
 
 namespace tamvio::l10n {
 
-// The date forms the screens use. The first four are forms of the language
-// (its own order and punctuation); the last is one fixed pattern.
+// The date forms the screens use. All but `dayMonthYear` are forms of the
+// language (its own order and punctuation); that one is a fixed pattern.
 enum class DatePattern {
   yearMonthDay,  // "yMMMd": "Feb 29, 2024", "29 फ़र॰ 2024"
   monthDay,      // "MMMd": "Feb 29"
   weekday,       // "E": the short day name, "Thu"
   month,         // "MMM": the short month name, "Feb"
   dayMonthYear,  // "dd MMM yy": "29 Feb 24", "29 ফেব 24"
+  yearMonth,     // "yMMMM": "February 2024", "फ़रवरी 2024"
 };
 
 class DateTexts {

@@ -1,9 +1,10 @@
 #pragma once
-// The visible texts under a widget that do not get the room they need: a
-// label narrower than its text (or, wrapping, lower than its lines) and a
-// button narrower than its text. The layout checks of every page share it.
+// Whether every visible text under a page or dialog gets the room it needs:
+// a label's whole text (or wrapped lines), a button's text; the layout tests
+// of every area share this one check.
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QWidget>
 
 #include <string>
 #include <vector>
@@ -12,21 +13,20 @@
 
 namespace tamvio::features::testing {
 
+// The visible texts under `top` that do not get the room they need.
 inline std::vector<std::string> cutTexts(QWidget* top) {
   settle();
   std::vector<std::string> cut;
-  const auto named = [](const QWidget* widget, const QString& text) {
-    return widget->objectName().toStdString() + ": " + text.toStdString();
-  };
   for (QLabel* label : top->findChildren<QLabel*>()) {
     if (!label->isVisible() || label->text().isEmpty()) continue;
     const bool fits = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
                                         : label->sizeHint().width() <= label->width();
-    if (!fits) cut.push_back(named(label, label->text()));
+    if (!fits) cut.push_back(label->objectName().toStdString() + ": " + label->text().toStdString());
   }
   for (QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
     if (!button->isVisible() || button->text().isEmpty()) continue;
-    if (button->sizeHint().width() > button->width()) cut.push_back(named(button, button->text()));
+    if (button->sizeHint().width() > button->width())
+      cut.push_back(button->objectName().toStdString() + ": " + button->text().toStdString());
   }
   return cut;
 }

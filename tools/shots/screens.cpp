@@ -32,6 +32,7 @@
 #include "return_shots.h"
 #include "step_editor_shots.h"
 #include "signin_shots.h"
+#include "staff_shots.h"
 #include "topbar_shots.h"
 #include "l10n/app_localizations.h"
 #include "ui/balance_text.h"
@@ -250,6 +251,19 @@ std::vector<Screen> screens() {
       {"transfer-form-wide", {1100, 900}, transferFormShot},
       {"transfer-form-narrow", {420, 1000}, transferFormShot},
       {"transfer-form-empty", {640, 600}, transferFormEmptyShot},
+      // The staff pages wide and narrow, and their dialogs at the size they take themselves.
+      {"staff-list-wide", {1100, 720}, staffListShot},
+      {"staff-list-narrow", {420, 900}, staffListShot},
+      {"staff-list-weekly-off", {640, 720}, staffOffDayShot},
+      {"staff-form-new-wide", {1100, 1100}, staffFormNewShot},
+      {"staff-form-new-narrow", {420, 1300}, staffFormNewShot},
+      {"staff-form-edit-640", {640, 1300}, staffFormEditShot},
+      {"staff-month-wide", {1100, 1300}, staffMonthShot},
+      {"staff-month-narrow", {420, 1500}, staffMonthShot},
+      {"staff-salary-dialog", {}, salaryDialogShot},
+      {"staff-advance-dialog", {}, advanceDialogShot},
+      {"staff-mark-day", {}, markDaySheetShot},
+      {"staff-delete", {}, deleteStaffShot},
   };
 }
 

@@ -32,6 +32,15 @@ std::optional<std::string> amountText(const l10n::AppLocalizations& texts, Text 
   return std::nullopt;
 }
 
+std::optional<std::string> requiredValidator(const l10n::AppLocalizations& texts, Text value) {
+  return requiredText(texts, value);
+}
+
+std::optional<std::string> optionalAmountValidator(const l10n::AppLocalizations& texts, Text value) {
+  if (trimmed(value).empty()) return std::nullopt;
+  return amountText(texts, value, true);
+}
+
 std::optional<std::string> gstinError(const l10n::AppLocalizations& texts, Text value, Text chosenState,
                                       bool required) {
   if (auto shape = gstinShapeError(texts, value, required)) return shape;

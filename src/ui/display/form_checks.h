@@ -19,6 +19,10 @@ using Text = std::optional<std::string_view>;
 std::optional<std::string> requiredText(const l10n::AppLocalizations& texts, Text value);
 // An amount as typed ("120", "1,250.50"); zero only when allowed.
 std::optional<std::string> amountText(const l10n::AppLocalizations& texts, Text value, bool allowZero = false);
+// The validators the forms share: a field that must not be blank, and an
+// amount field that may be left empty (a typed amount may be 0).
+std::optional<std::string> requiredValidator(const l10n::AppLocalizations& texts, Text value);
+std::optional<std::string> optionalAmountValidator(const l10n::AppLocalizations& texts, Text value);
 // Trimmed and upper-cased first. Steps: empty (refused only when required),
 // shape, check character, a chosen state, the GSTIN's state against it.
 std::optional<std::string> gstinError(const l10n::AppLocalizations& texts, Text value, Text chosenState,
