@@ -33,7 +33,7 @@
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/app_localizations.h"
 #include "ui/card.h"
-#include "features/billscreen/day_picker.h"
+#include "ui/day_picker.h"
 #include "ui/elided_label.h"
 #include "ui/empty_state.h"
 #include "ui/icon_glyph.h"
@@ -340,11 +340,14 @@ void TransferFormScreen::pickDate() {
   const std::string today = core::BusinessDate::today(context_.clock);
   const std::string first = std::to_string(std::stoi(today.substr(0, 4)) - 5) + "-01-01";
   const QPointer<TransferFormScreen> shown(this);
-  billpage::pickDay(date_, context_.texts().localeName(), form_.date, first, today, [shown](const std::string& day) {
-    if (!shown) return;
-    shown->form_.date = day;
-    shown->retext();
-  });
+  ui::pickDay(
+      date_, context_.texts().localeName(), form_.date, first, today,
+      [shown](const std::string& day) {
+        if (!shown) return;
+        shown->form_.date = day;
+        shown->retext();
+      },
+      "transfer-date-picker");
 }
 
 // After the event under way: the list the row belongs to is cleared by the add.
