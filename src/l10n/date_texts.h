@@ -14,6 +14,7 @@
 namespace tamvio::l10n {
 
 // The date forms the screens use. All but "dd MMM yy" are forms of the
+// The date forms the screens use. All but `dayMonthYear` are forms of the
 // language (its own order and punctuation); that one is a fixed pattern.
 enum class DatePattern {
   yearMonthDay,  // "yMMMd": "Feb 29, 2024", "29 फ़र॰ 2024"
@@ -22,6 +23,7 @@ enum class DatePattern {
   month,         // "MMM": the short month name, "Feb"
   dayMonthYear,  // "dd MMM yy": "29 Feb 24", "29 ফেব 24"
   yearMonth,     // "yMMMM": the month's full name and the year, "February 2024"
+  yearMonth,     // "yMMMM": "February 2024", "फ़रवरी 2024"
 };
 
 class DateTexts {

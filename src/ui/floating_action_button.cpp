@@ -9,11 +9,19 @@ constexpr int kFabMargin = 16;
 }
 
 FloatingActionButton::FloatingActionButton(const QString& glyph, const QString& text, QWidget* floatsOn)
-    : QPushButton(text.isEmpty() ? glyph : glyph + "  " + text, floatsOn) {
+    : QPushButton(text.isEmpty() ? glyph : glyph + "  " + text, floatsOn), glyph_(glyph) {
   setObjectName("fab");
   if (!text.isEmpty()) setAccessibleName(text);
   setCursor(Qt::PointingHandCursor);
   floatsOn->installEventFilter(this);
+  place();
+}
+
+void FloatingActionButton::setLabel(const QString& text) {
+  const QString shown = text.isEmpty() ? glyph_ : glyph_ + "  " + text;
+  if (shown == this->text()) return;
+  setText(shown);
+  setAccessibleName(text);
   place();
 }
 

@@ -10,12 +10,15 @@ class FloatingActionButton : public QPushButton {
 public:
   // An empty text gives the round button with only its glyph.
   FloatingActionButton(const QString& glyph, const QString& text, QWidget* floatsOn);
+  // Another text beside the same glyph (a change of language), placed again.
+  void setLabel(const QString& text);
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void place();
+  QString glyph_;
 };
 
 }  // namespace tamvio::ui

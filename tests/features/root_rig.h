@@ -45,6 +45,7 @@ protected:
     rootContext->syncStatus = syncStatus.get();
     rootContext->versionNotice = versionNotice.get();
     rootContext->typingPauses = typingPauses.factory();
+    rootContext->api = api.get();
     addPages(pages, *rootContext);
     root = std::make_unique<app::BillingRoot>(*graph, pages, clock);
     app::AppTheme::light(app::AppLook::royal).applyTo(*root);

@@ -53,6 +53,24 @@ TEST(DateTexts, EachLanguageWritesItsOwnNamesWithWesternDigits) {
   }
 }
 
+// The month and year (the staff pages' month names) in each language.
+TEST(DateTexts, TheMonthAndYearReadInEachLanguage) {
+  const struct {
+    const char* locale;
+    const char* february2024;
+    const char* march2025;
+  } rows[] = {
+      {"en", "February 2024", "March 2025"},   {"hi", "फ़रवरी 2024", "मार्च 2025"},
+      {"bn", "ফেব্রুয়ারী 2024", "মার্চ 2025"}, {"gu", "ફેબ્રુઆરી 2024", "માર્ચ 2025"},
+      {"mr", "फेब्रुवारी 2024", "मार्च 2025"},
+  };
+  for (const auto& row : rows) {
+    const DateTexts dates(row.locale);
+    EXPECT_EQ(dates.format(DatePattern::yearMonth, 2024y / February / 1d), row.february2024) << row.locale;
+    EXPECT_EQ(dates.format(DatePattern::yearMonth, 2025y / March / 31d), row.march2025) << row.locale;
+  }
+}
+
 // Bengali, Devanagari and Gujarati digits are three bytes in UTF-8: E0 A7 A6..AF,
 // E0 A5 A6..AF and E0 AB A6..AF.
 bool hasNativeDigit(const std::string& text) {
@@ -70,7 +88,8 @@ TEST(DateTexts, NoLanguageWritesItsOwnDigitsOnAnyDayOfAYear) {
     SCOPED_TRACE(std::string(code));
     const DateTexts dates(code);
     for (sys_days day = sys_days(2024y / January / 1d); day <= sys_days(2024y / December / 31d); day += days(1)) {
-      const std::string text = allPatterns(dates, year_month_day(day));
+      const std::string text = allPatterns(dates, year_month_day(day)) + " | " +
+                               dates.format(DatePattern::yearMonth, year_month_day(day));
       if (hasNativeDigit(text)) {
         ADD_FAILURE() << text;
         break;

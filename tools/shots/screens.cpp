@@ -26,12 +26,14 @@
 #include "hsn_shots.h"
 #include "items_list_shots.h"
 #include "picker_shots.h"
+#include "places_shots.h"
 #include "product_shots.h"
 #include "repeat_shots.h"
 #include "reports_shots.h"
 #include "return_shots.h"
 #include "step_editor_shots.h"
 #include "signin_shots.h"
+#include "staff_shots.h"
 #include "topbar_shots.h"
 #include "l10n/app_localizations.h"
 #include "ui/balance_text.h"
@@ -245,6 +247,33 @@ std::vector<Screen> screens() {
       {"report-stock-640", {640, 1400}, reportStockShot},
       {"report-sales-640", {640, 1400}, reportSalesShot},
       {"report-staff-wide", {1100, 900}, reportStaffShot},
+      // Firms, godowns and stock transfers, wide and narrow, and their dialogs at the size they take.
+      {"firms-wide", {1100, 900}, firmsShot},
+      {"firms-narrow", {420, 1000}, firmsShot},
+      {"firm-dialog", {}, firmDialogShot},
+      {"godowns-wide", {1100, 900}, godownsShot},
+      {"godowns-narrow", {420, 1100}, godownsShot},
+      {"godowns-empty", {640, 700}, godownsEmptyShot},
+      {"godown-form", {}, godownFormShot},
+      {"transfers-wide", {1100, 700}, transfersShot},
+      {"transfers-narrow", {420, 800}, transfersShot},
+      {"transfer-view", {}, transferViewShot},
+      {"transfer-form-wide", {1100, 900}, transferFormShot},
+      {"transfer-form-narrow", {420, 1000}, transferFormShot},
+      {"transfer-form-empty", {640, 600}, transferFormEmptyShot},
+      // The staff pages wide and narrow, and their dialogs at the size they take themselves.
+      {"staff-list-wide", {1100, 720}, staffListShot},
+      {"staff-list-narrow", {420, 900}, staffListShot},
+      {"staff-list-weekly-off", {640, 720}, staffOffDayShot},
+      {"staff-form-new-wide", {1100, 1100}, staffFormNewShot},
+      {"staff-form-new-narrow", {420, 1300}, staffFormNewShot},
+      {"staff-form-edit-640", {640, 1300}, staffFormEditShot},
+      {"staff-month-wide", {1100, 1300}, staffMonthShot},
+      {"staff-month-narrow", {420, 1500}, staffMonthShot},
+      {"staff-salary-dialog", {}, salaryDialogShot},
+      {"staff-advance-dialog", {}, advanceDialogShot},
+      {"staff-mark-day", {}, markDaySheetShot},
+      {"staff-delete", {}, deleteStaffShot},
   };
 }
 

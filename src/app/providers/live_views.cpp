@@ -85,6 +85,9 @@ LiveViews::LiveViews(repo::Queries& queries, ViewInputs& inputs, std::function<s
       itemCost([this](const std::string& id) {
         return made<std::optional<std::int64_t>>(pace_, {}, [this, id] { return queries_.itemCost(id); });
       }),
+      stockInPlace([this](const std::string& place) {
+        return made<std::map<std::string, std::int64_t>>(pace_, {}, [this, place] { return queries_.stockInPlace(place); });
+      }),
       stockByFirm([this](const std::string& id) {
         return made<std::map<std::optional<std::string>, std::int64_t>>(pace_, {}, [this, id] { return queries_.stockByFirm(id); });
       }),
@@ -223,10 +226,14 @@ LiveViews::LiveViews(repo::Queries& queries, ViewInputs& inputs, std::function<s
 
 repo::BillFilter LiveViews::scoped(repo::BillFilter filter) const {
   filter.createdBy = inputs_.ownOnly.get();
-  if (const auto& scope = inputs_.firmScope.get()) {
-    filter.firms = repo::VisibleFirms{scope->defaultFirmId, scope->firmIds};
-  }
+  filter.firms = visibleFirms();
   return filter;
+}
+
+std::optional<repo::VisibleFirms> LiveViews::visibleFirms() const {
+  const auto& scope = inputs_.firmScope.get();
+  if (!scope) return std::nullopt;
+  return repo::VisibleFirms{scope->defaultFirmId, scope->firmIds};
 }
 
 std::vector<std::optional<repo::BillSummary>> LiveViews::billsAt(const std::vector<std::int64_t>& rowIds) const {
@@ -251,6 +258,10 @@ ViewPtr<std::optional<data::local::BusinessData>> LiveViews::business() {
 // the settings; the views over them fail with it too.
 void LiveViews::businessChanged() {
   const auto& row = business_->value().value();
+  if (const bool multiGodown = row && *row && (*row)->multiGodown; multiGodown != multiGodown_) {
+    multiGodown_ = multiGodown;
+    multiGodownChanged_.tell();
+  }
   domain::products::ProductSettings settings;
   std::optional<bool> stored;
   std::exception_ptr failure;
@@ -311,7 +322,22 @@ ViewPtr<std::vector<data::local::Firm>> LiveViews::allFirms() {
   return keep<std::vector<data::local::Firm>>(pace_, allFirms_, [this] { return queries_.firms(true); });
 }
 ViewPtr<std::vector<data::local::Godown>> LiveViews::allGodowns() {
-  return keep<std::vector<data::local::Godown>>(pace_, allGodowns_, [this] { return queries_.godowns(true); });
+  return keep<std::vector<data::local::Godown>>(pace_,
+      allGodowns_, [this] { return queries_.godowns(true, visibleFirms()); }, {&inputs_.firmScope.changed});
+}
+ViewPtr<std::vector<data::local::Godown>> LiveViews::godowns() {
+  business();  // keeps the flag current
+  return keep<std::vector<data::local::Godown>>(pace_,
+      godowns_,
+      [this] {
+        if (!multiGodown_) return constant(queries_.database(), std::vector<data::local::Godown>{});
+        return queries_.godowns(false, visibleFirms());
+      },
+      {&inputs_.firmScope.changed, &multiGodownChanged_});
+}
+ViewPtr<std::vector<repo::TransferSummary>> LiveViews::transfers() {
+  return keep<std::vector<repo::TransferSummary>>(pace_,
+      transfers_, [this] { return queries_.transfers(visibleFirms()); }, {&inputs_.firmScope.changed});
 }
 ViewPtr<std::vector<data::local::PriceList>> LiveViews::priceLists() {
   if (!priceLists_) {

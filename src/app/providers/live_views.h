@@ -102,8 +102,15 @@ public:
   ViewPtr<std::vector<data::local::TdsTcsRate>> tdsTcsRates();
   ViewPtr<std::vector<data::local::TaxComponent>> taxComponents();
   ViewPtr<std::vector<data::local::Firm>> allFirms();
-  // Every godown, closed ones too, by name.
+  // Every godown, closed ones too, by name; for a user limited to some firms
+  // only those firms' godowns (one without a firm counts as the first firm's).
   ViewPtr<std::vector<data::local::Godown>> allGodowns();
+  // The godowns offered for choosing: the active ones of `allGodowns` while
+  // the business keeps several godowns; one empty list while it does not or
+  // while the business row is not known.
+  ViewPtr<std::vector<data::local::Godown>> godowns();
+  // The 200 newest transfers, narrowed to the user's firms like the godowns.
+  ViewPtr<std::vector<repo::TransferSummary>> transfers();
   ViewPtr<std::vector<data::local::PriceList>> priceLists();
   ViewPtr<std::vector<data::local::SyncRejection>> rejections();
   ViewPtr<std::int64_t> pending();
@@ -145,6 +152,9 @@ public:
   // One item's FIFO lots left today and its unit cost, from its own rows.
   Family<std::string, LiveView<std::vector<repo::LotRow>>> productLots;
   Family<std::string, LiveView<std::optional<std::int64_t>>> itemCost;
+  // Stock per item in one place (a place key, see Queries): an item moved
+  // there is present even when its sum is 0.
+  Family<std::string, LiveView<std::map<std::string, std::int64_t>>> stockInPlace;
   // One item's stock per firm id and per godown id (none: rows without one).
   Family<std::string, LiveView<std::map<std::optional<std::string>, std::int64_t>>> stockByFirm;
   Family<std::string, LiveView<std::map<std::optional<std::string>, std::int64_t>>> stockByGodown;
@@ -189,6 +199,7 @@ public:
 
 private:
   repo::BillFilter scoped(repo::BillFilter filter) const;
+  std::optional<repo::VisibleFirms> visibleFirms() const;
   void businessChanged();
 
   repo::Queries& queries_;
@@ -210,6 +221,11 @@ private:
   ViewPtr<std::vector<data::local::TaxComponent>> taxComponents_;
   ViewPtr<std::vector<data::local::Firm>> allFirms_;
   ViewPtr<std::vector<data::local::Godown>> allGodowns_;
+  ViewPtr<std::vector<data::local::Godown>> godowns_;
+  ViewPtr<std::vector<repo::TransferSummary>> transfers_;
+  // The business's multi_godown flag as last read; told only when it turns.
+  bool multiGodown_ = false;
+  Notice multiGodownChanged_;
   ViewPtr<std::vector<data::local::PriceList>> priceLists_;
   ViewPtr<std::vector<data::local::SyncRejection>> rejections_;
   ViewPtr<std::int64_t> pending_;

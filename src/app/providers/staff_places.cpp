@@ -67,11 +67,7 @@ std::vector<local::Godown> offeredGodowns(const std::optional<local::BusinessDat
   return offered;
 }
 
-std::vector<local::Godown> offeredGodowns(ProviderGraph& graph) {
-  auto& views = graph.views();
-  const auto& business = views.business()->value().value();
-  return offeredGodowns(business ? *business : std::nullopt, valueNow(views.allGodowns()));
-}
+std::vector<local::Godown> offeredGodowns(ProviderGraph& graph) { return valueNow(graph.views().godowns()); }
 
 std::optional<std::string> counterGodown(const std::optional<std::string>& remembered,
                                          const std::optional<std::string>& firmId,
@@ -86,5 +82,7 @@ std::optional<std::string> counterGodown(const std::optional<std::string>& remem
 std::optional<std::string> counterGodown(ProviderGraph& graph, const std::optional<std::string>& firmId) {
   return counterGodown(graph.counterGodown().value(), firmId, offeredGodowns(graph));
 }
+
+std::optional<std::string> counterGodown(ProviderGraph& graph) { return counterGodown(graph, graph.currentFirmId()); }
 
 }  // namespace tamvio::app

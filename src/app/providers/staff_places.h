@@ -35,6 +35,7 @@ std::vector<data::local::StaffMember> activeStaffNow(ProviderGraph& graph, const
 // while the business uses several godowns, else none.
 std::vector<data::local::Godown> offeredGodowns(const std::optional<data::local::BusinessData>& business,
                                                 const std::vector<data::local::Godown>& all);
+// The graph's godowns offered for choosing now (its `godowns` view).
 std::vector<data::local::Godown> offeredGodowns(ProviderGraph& graph);
 // The remembered counter godown when it is offered and belongs to the firm
 // (any firm when the firm is none); else none, the main godown.
@@ -43,5 +44,7 @@ std::optional<std::string> counterGodown(const std::optional<std::string>& remem
                                          const std::vector<data::local::Godown>& offered);
 // The same over the graph for a document of the firm.
 std::optional<std::string> counterGodown(ProviderGraph& graph, const std::optional<std::string>& firmId);
+// The same for this computer's current firm (none while the business keeps one firm).
+std::optional<std::string> counterGodown(ProviderGraph& graph);
 
 }  // namespace tamvio::app

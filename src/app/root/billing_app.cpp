@@ -159,6 +159,7 @@ int runBillingApp(QApplication& app, const StartupContext& context, const AddPag
   pageContext.syncStatus = &syncStatus;
   pageContext.versionNotice = &versionNotice;
   pageContext.errorLog = context.errorLog;
+  pageContext.api = &api;
   PageFactory pages;
   if (context.errorLog != nullptr) {
     pages.add("ErrorReportScreen", [&pageContext, &log = *context.errorLog, &services](const PageRequest&) {

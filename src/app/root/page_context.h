@@ -21,6 +21,9 @@ class Preferences;
 namespace tamvio::data::account {
 class SessionNotifier;
 }
+namespace tamvio::data::remote {
+class ApiClient;
+}
 namespace tamvio::ui {
 class DismissTimer;
 }
@@ -58,6 +61,9 @@ struct PageContext {
   VersionNoticeFeed* versionNotice = nullptr;
   // The run's error log, for failures a page shows and also records; none in tests that need none.
   core::ErrorLog* errorLog = nullptr;
+  // The server client, for the pages that ask the server themselves (the
+  // business's users); none where a page is built without a server.
+  data::remote::ApiClient* api = nullptr;
   // The timers of pauses in typing; none: the event loop's own.
   std::function<std::unique_ptr<ui::DismissTimer>()> typingPauses{};
 };

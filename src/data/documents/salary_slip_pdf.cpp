@@ -1,6 +1,4 @@
 // A staff member's salary slip for one month.
-#include <algorithm>
-
 #include "data/documents/document_pdfs.h"
 #include "data/documents/document_texts_internal.h"
 
@@ -57,8 +55,7 @@ std::string DocumentPdfs::salarySlip(const print::Fonts& fonts, const local::Bus
   }
 
   content.push_back(divider());
-  const std::int64_t stillToPay = std::max<std::int64_t>(salary.salaryPaise - staffMonth.salaryPaidPaise, 0);
-  content.push_back(slipRow("Still to pay", rs(stillToPay), true));
+  content.push_back(slipRow("Still to pay", rs(staffMonth.toPayPaise()), true));
   if (staffMonth.advancePaise > 0)
     content.push_back(slipRow("Advance still to be taken off", rs(staffMonth.advancePaise)));
 

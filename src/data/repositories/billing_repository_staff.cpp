@@ -16,6 +16,18 @@ using local::records::StaffPaymentRecord;
 
 std::string BillingRepository::saveStaff(const core::JsonObject& values, const std::optional<std::string>& staffId) {
   require({"attendance"});
+  // Linking a member to a user lets that user mark the member's days: a
+  // change of the link needs the user's own right "users" (a view-only one
+  // does not count; the repository holds only the user's own rights).
+  if (const auto link = values.find("user_id"); link != values.end()) {
+    std::optional<std::string> stored;
+    if (staffId) {
+      if (const auto row = sql::findById<local::StaffMember>(database_.connection(), *staffId)) stored = row->userId;
+    }
+    const std::optional<std::string> wanted =
+        link->is_string() ? std::optional(link->get<std::string>()) : std::nullopt;
+    if (wanted != stored && !can("users")) throw NotAllowed({"users"});
+  }
   std::string id = staffId ? *staffId : newId();
   store_.record(op("staff", staffId ? "update" : "create", id, values));
   return id;

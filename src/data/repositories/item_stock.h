@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/local/tables/items_table.h"
+#include "data/local/tables/stock_transfer_lines_table.h"
 #include "data/local/tables/stock_transfers_table.h"
 
 namespace tamvio::data::repositories {
@@ -96,6 +97,17 @@ struct TransferSummary {
   std::int64_t lineCount = 0;
 
   friend bool operator==(const TransferSummary&, const TransferSummary&) = default;
+};
+
+// One line of a transfer as its view shows it.
+struct TransferLineRow {
+  local::StockTransferLine line;
+  std::string itemName;  // empty when the item is gone
+  std::string unit;      // empty when the item is gone
+  std::optional<std::string> batchNumber{};  // none without a batch, or when it is gone
+  std::vector<std::string> serials{};
+
+  friend bool operator==(const TransferLineRow&, const TransferLineRow&) = default;
 };
 
 // Where `Queries::categories` looks: a closed choice, never a table name as text.

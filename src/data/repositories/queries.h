@@ -185,9 +185,15 @@ public:
   // group that nets to 0 keeps its entry.
   LiveQuery<std::map<std::optional<std::string>, std::int64_t>> stockByGodown(std::string itemId) const;
   LiveQuery<std::map<std::optional<std::string>, std::int64_t>> stockByFirm(std::string itemId) const;
-  LiveQuery<std::vector<local::Godown>> godowns(bool all = false) const;
-  // The 200 newest transfers of every status.
-  LiveQuery<std::vector<TransferSummary>> transfers() const;
+  // Narrowed, when given, to the godowns of the visible firms (a godown
+  // without a firm counts as the first firm's).
+  LiveQuery<std::vector<local::Godown>> godowns(bool all = false,
+                                                const std::optional<VisibleFirms>& firms = std::nullopt) const;
+  // The 200 newest transfers of every status; narrowed, when given, to the
+  // visible firms' transfers (one without a firm counts as the first firm's).
+  LiveQuery<std::vector<TransferSummary>> transfers(const std::optional<VisibleFirms>& firms = std::nullopt) const;
+  // One transfer's lines in the order they were entered.
+  std::vector<TransferLineRow> transferLines(const std::string& transferId) const;
   LiveQuery<std::vector<std::string>> brands() const;
   LiveQuery<std::vector<std::string>> categories(CategoryOf of) const;
   // Newest deleted first.

@@ -1,5 +1,7 @@
 // The item list with stock and tax rate, stock by place, godown and firm,
 // godowns, transfers, brands, categories and deleted items.
+#include <nlohmann/json.hpp>
+
 #include "core/text.h"
 #include "data/local/tables/all_tables.h"
 #include "data/repositories/queries.h"
@@ -125,22 +127,51 @@ LiveQuery<std::map<std::optional<std::string>, std::int64_t>> Queries::stockByFi
   });
 }
 
-LiveQuery<std::vector<local::Godown>> Queries::godowns(bool all) const {
-  return liveView(*database_, tablesOf<local::Godown>(), [all](sql::Connection& connection) {
-    return sql::selectRows<local::Godown>(
-        connection, all ? "ORDER BY name COLLATE NOCASE" : "WHERE is_active = 1 ORDER BY name COLLATE NOCASE");
+LiveQuery<std::vector<local::Godown>> Queries::godowns(bool all, const std::optional<VisibleFirms>& firms) const {
+  return liveView(*database_, tablesOf<local::Godown>(), [all, firms](sql::Connection& connection) {
+    // Aliased "i" for the firm scope; the columns need no alias.
+    std::string clauses = all ? "i WHERE 1 = 1" : "i WHERE i.is_active = 1";
+    std::vector<sql::SqlValue> arguments;
+    if (firms) appendFirmScope(clauses, arguments, *firms);
+    clauses += " ORDER BY i.name COLLATE NOCASE";
+    return sql::selectRows<local::Godown>(connection, clauses, arguments);
   });
 }
 
-LiveQuery<std::vector<TransferSummary>> Queries::transfers() const {
-  return liveView(*database_, tablesOf<local::StockTransfer, local::StockTransferLine>(), [](sql::Connection& connection) {
-    return mapRows(connection,
-                   "SELECT t.*, (SELECT count(*) FROM stock_transfer_lines l WHERE l.transfer_id = t.id) AS lines "
-                   "FROM stock_transfers t ORDER BY t.transfer_date DESC, t.number DESC LIMIT 200",
-                   {}, [](const sql::Statement& row) {
-                     return TransferSummary{sql::mapRow<local::StockTransfer>(row), integerOf(row, "lines")};
-                   });
+LiveQuery<std::vector<TransferSummary>> Queries::transfers(const std::optional<VisibleFirms>& firms) const {
+  return liveView(*database_, tablesOf<local::StockTransfer, local::StockTransferLine>(), [firms](sql::Connection& connection) {
+    std::string sql =
+        "SELECT i.*, (SELECT count(*) FROM stock_transfer_lines l WHERE l.transfer_id = i.id) AS lines "
+        "FROM stock_transfers i WHERE 1 = 1";
+    std::vector<sql::SqlValue> arguments;
+    if (firms) appendFirmScope(sql, arguments, *firms);
+    sql += " ORDER BY i.transfer_date DESC, i.number DESC LIMIT 200";
+    return mapRows(connection, sql, arguments, [](const sql::Statement& row) {
+      return TransferSummary{sql::mapRow<local::StockTransfer>(row), integerOf(row, "lines")};
+    });
   });
+}
+
+std::vector<TransferLineRow> Queries::transferLines(const std::string& transferId) const {
+  return mapRows(database_->connection(),
+                 "SELECT l.*, coalesce(it.name, '') AS item_name, coalesce(it.unit, '') AS item_unit, "
+                 "b.number AS batch_number FROM stock_transfer_lines l "
+                 "LEFT JOIN items it ON it.id = l.item_id LEFT JOIN batches b ON b.id = l.batch_id "
+                 "WHERE l.transfer_id = ? ORDER BY l.position, l.rowid",
+                 {transferId}, [](const sql::Statement& row) {
+                   TransferLineRow line{sql::mapRow<local::StockTransferLine>(row), textOf(row, "item_name"),
+                                        textOf(row, "item_unit"), optionalText(row, "batch_number")};
+                   // A list that cannot be read shows no serials rather than failing the view.
+                   if (line.line.serials) {
+                     const auto parsed = nlohmann::json::parse(*line.line.serials, nullptr, false);
+                     if (parsed.is_array()) {
+                       for (const auto& serial : parsed) {
+                         if (serial.is_string()) line.serials.push_back(serial.get<std::string>());
+                       }
+                     }
+                   }
+                   return line;
+                 });
 }
 
 LiveQuery<std::vector<std::string>> Queries::brands() const {

@@ -30,12 +30,11 @@ struct StaffMonth {
   // Every payment of the member, newest first.
   std::vector<local::StaffPayment> payments;
 
+  // The month's salary not yet paid: earned less paid, never below 0.
+  std::int64_t toPayPaise() const { return std::max<std::int64_t>(salary.salaryPaise - salaryPaidPaise, 0); }
   // The advance to take off this month's salary payment: no more than the
   // salary still unpaid.
-  std::int64_t suggestedDeductionPaise() const {
-    const std::int64_t unpaid = std::max<std::int64_t>(salary.salaryPaise - salaryPaidPaise, 0);
-    return std::min(advancePaise, unpaid);
-  }
+  std::int64_t suggestedDeductionPaise() const { return std::min(advancePaise, toPayPaise()); }
 
   friend bool operator==(const StaffMonth&, const StaffMonth&) = default;
 };

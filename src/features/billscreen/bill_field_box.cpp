@@ -16,7 +16,7 @@
 #include "features/billpage/bill_draft.h"
 #include "features/billpage/details_rules.h"
 #include "features/billscreen/bill_page_host.h"
-#include "features/billscreen/day_picker.h"
+#include "ui/day_picker.h"
 #include "features/billscreen/suggestion_popup.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/app_localizations.h"
@@ -172,7 +172,7 @@ void BillFieldBox::pickDate() {
   } catch (const std::exception&) {
     initial = today;
   }
-  pickDay(dateButton_, host_.context().texts().localeName(), initial, "2000-01-01", "2100-01-01",
+  ui::pickDay(dateButton_, host_.context().texts().localeName(), initial, "2000-01-01", "2100-01-01",
           [this](const std::string& day) { setValue(day); });
 }
 

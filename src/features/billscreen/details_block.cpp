@@ -33,7 +33,7 @@
 #include "features/billscreen/bill_field_box.h"
 #include "features/billscreen/bill_page_host.h"
 #include "features/billscreen/bill_preview.h"
-#include "features/billscreen/day_picker.h"
+#include "ui/day_picker.h"
 #include "features/billscreen/note_button.h"
 #include "features/billscreen/record_dialogs.h"
 #include "features/staff/salesman_dropdown.h"
@@ -145,14 +145,14 @@ public:
     supplierDate_ = dateButton("supplier-bill-date", "calendar_today", this);
     connect(supplierDate_, &QPushButton::clicked, this, [this] {
       auto& draft = *host_.draft();
-      pickDay(supplierDate_, locale(), draft.supplierBillDate.value_or(billDateOf(draft, today())), firstDay, today(),
+      ui::pickDay(supplierDate_, locale(), draft.supplierBillDate.value_or(billDateOf(draft, today())), firstDay, today(),
               [this](const std::string& day) { change([&](BillDraft& d) { d.supplierBillDate = day; }); });
     });
     supplierDateRow_ = addRow(supplierDate_);
 
     date_ = dateButton("bp-date", "calendar_today", this);
     connect(date_, &QPushButton::clicked, this, [this] {
-      pickDay(date_, locale(), billDateOf(*host_.draft(), today()), firstDay, plusDays(today(), daysAhead),
+      ui::pickDay(date_, locale(), billDateOf(*host_.draft(), today()), firstDay, plusDays(today(), daysAhead),
               [this](const std::string& day) { change([&](BillDraft& d) { setBillDate(d, day); }); });
     });
     dateRow_ = addRow(date_);
@@ -168,7 +168,7 @@ public:
       auto& draft = *host_.draft();
       const auto due = dueDateOf(draft, today(), businessTerms());
       const std::string billDate = billDateOf(draft, today());
-      pickDay(due_, locale(), due.value_or(billDate), billDate, plusDays(today(), daysAhead),
+      ui::pickDay(due_, locale(), due.value_or(billDate), billDate, plusDays(today(), daysAhead),
               [this](const std::string& day) { change([&](BillDraft& d) { pickDueDate(d, day); }); });
     });
     dueRow_ = addRow(due_);
@@ -185,13 +185,13 @@ public:
 
     deliverBy_ = dateButton("bp-deliver-by", "calendar_today", this);
     connect(deliverBy_, &QPushButton::clicked, this, [this] {
-      pickDay(deliverBy_, locale(), plusDays(today(), deliverByDays), today(), plusDays(today(), daysAhead),
+      ui::pickDay(deliverBy_, locale(), plusDays(today(), deliverByDays), today(), plusDays(today(), daysAhead),
               [this](const std::string& day) { change([&](BillDraft& d) { d.validUntil = day; }); });
     });
     deliverByRow_ = addRow(deliverBy_);
     validUntil_ = dateButton("bp-valid-until", "calendar_today", this);
     connect(validUntil_, &QPushButton::clicked, this, [this] {
-      pickDay(validUntil_, locale(), plusDays(today(), validDays), today(), plusDays(today(), daysAhead),
+      ui::pickDay(validUntil_, locale(), plusDays(today(), validDays), today(), plusDays(today(), daysAhead),
               [this](const std::string& day) { change([&](BillDraft& d) { d.validUntil = day; }); });
     });
     validUntilRow_ = addRow(validUntil_);
@@ -242,6 +242,7 @@ public:
     listenings_.push_back(views.business()->changed.listen(again));
     listenings_.push_back(views.allStaff()->changed.listen(again));
     listenings_.push_back(views.allGodowns()->changed.listen(again));
+    listenings_.push_back(views.godowns()->changed.listen(again));
     listenings_.push_back(views.allFirms()->changed.listen(again));
     listenings_.push_back(graph.firmsChanged.listen(again));
     listenings_.push_back(graph.counterGodown().changed().listen(again));

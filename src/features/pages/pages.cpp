@@ -24,6 +24,8 @@
 #include "features/stepeditor/stepeditor_pages.h"
 #include "features/items/items_pages.h"
 #include "features/reportscreen/reports_pages.h"
+#include "features/godowns/godowns_pages.h"
+#include "features/staff/staff_pages.h"
 
 #include <QHBoxLayout>
 
@@ -42,6 +44,8 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addReturnPages(pages, context);
   addStepEditorPages(pages, context);
   addReportsPages(pages, context);
+  addGodownsPages(pages, context);
+  addStaffPages(pages, context);
   if (context.shell == nullptr) return;
   app::ShellSlots& shell = *context.shell;
   shell.showSwitchBusiness = [&context](QWidget* parent) {

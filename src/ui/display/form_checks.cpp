@@ -32,13 +32,20 @@ std::optional<std::string> amountText(const l10n::AppLocalizations& texts, Text 
   return std::nullopt;
 }
 
+std::optional<std::string> requiredValidator(const l10n::AppLocalizations& texts, Text value) {
+  return requiredText(texts, value);
+}
+
+std::optional<std::string> optionalAmountValidator(const l10n::AppLocalizations& texts, Text value) {
+  if (trimmed(value).empty()) return std::nullopt;
+  return amountText(texts, value, true);
+}
+
 std::optional<std::string> gstinError(const l10n::AppLocalizations& texts, Text value, Text chosenState,
                                       bool required) {
-  static const Regex shape = Regex::whole("[0-9]{2}[0-9A-Z]{13}");
+  if (auto shape = gstinShapeError(texts, value, required)) return shape;
   const std::string gstin = upperCase(trimmed(value));
-  if (gstin.empty()) return required ? std::optional(texts.invalidGstin()) : std::nullopt;
-  if (!shape.matches(gstin)) return texts.invalidGstin();
-  if (!Gstin::isValid(gstin)) return texts.gstinTypo();
+  if (gstin.empty()) return std::nullopt;
   if (!chosenState) return texts.chooseStateFirst();
   if (Gstin::stateOf(gstin) != *chosenState) return texts.gstinStateMismatch();
   return std::nullopt;
@@ -49,6 +56,21 @@ std::optional<std::string> pincodeError(const l10n::AppLocalizations& texts, Tex
   const std::string code = trimmed(value);
   if (code.empty() || pincode.matches(code)) return std::nullopt;
   return texts.invalidPincode();
+}
+
+std::optional<std::string> gstinShapeError(const l10n::AppLocalizations& texts, Text value, bool required) {
+  static const Regex shape = Regex::whole("[0-9]{2}[0-9A-Z]{13}");
+  const std::string gstin = upperCase(trimmed(value));
+  if (gstin.empty()) return required ? std::optional(texts.invalidGstin()) : std::nullopt;
+  if (!shape.matches(gstin)) return texts.invalidGstin();
+  if (!Gstin::isValid(gstin)) return texts.gstinTypo();
+  return std::nullopt;
+}
+
+std::optional<std::string> mobileError(const l10n::AppLocalizations& texts, Text value) {
+  static const Regex mobile = Regex::whole("(\\+91)?[6-9][0-9]{9}");
+  if (mobile.matches(trimmed(value))) return std::nullopt;
+  return texts.invalidPhone();
 }
 
 }  // namespace tamvio::ui::display

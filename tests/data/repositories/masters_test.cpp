@@ -188,6 +188,38 @@ TEST_F(StaffTest, AdvancesSalariesAndCancels) {
   expectReplayMatches();
 }
 
+// Linking a member to an app user lets that user mark the member's days:
+// only a user whose own rights hold "users" may change the link. Sending
+// the link unchanged (as a form does when it saves other fields) is no change.
+TEST_F(StaffTest, OnlyAUserWithTheUsersRightChangesTheAppUserLink) {
+  const auto keeper = repository({.rights = {"attendance"}});
+  const auto admin = repository({.rights = {"attendance", "users"}});
+  const std::string anil = admin->saveStaff(Json{{"name", "Anil"}, {"user_id", "user-7"}});
+  const auto linked = [&] { return text("SELECT ifnull(user_id, '(none)') FROM staff WHERE id = ?", {anil}); };
+  ASSERT_EQ(linked(), "user-7");
+
+  const struct {
+    const char* label;
+    Json values;
+    bool newMember;
+  } refused[] = {
+      {"linking a new member", Json{{"name", "Ravi"}, {"user_id", "user-8"}}, true},
+      {"linking another user", Json{{"user_id", "user-8"}}, false},
+      {"removing the link", Json{{"user_id", nullptr}}, false},
+  };
+  for (const auto& row : refused) {
+    expectRefused(row.label, "not_allowed users",
+                  [&] { keeper->saveStaff(row.values, row.newMember ? std::nullopt : std::optional(anil)); });
+  }
+  EXPECT_EQ(linked(), "user-7");
+
+  keeper->saveStaff(Json{{"name", "Anil Pawar"}, {"user_id", "user-7"}}, anil);  // the same link: no change
+  keeper->saveStaff(Json{{"name", "Ravi"}, {"user_id", nullptr}});                // a new member, unlinked
+  admin->saveStaff(Json{{"user_id", nullptr}}, anil);
+  EXPECT_EQ(linked(), "(none)");
+  expectReplayMatches();
+}
+
 // ---- Firms, godowns and transfers
 
 constexpr const char* godownA = "0190a1b2-0000-7000-8000-00000000d0a1";

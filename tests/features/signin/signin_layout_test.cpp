@@ -11,6 +11,7 @@
 
 #include "features/signin/business_chooser.h"
 #include "features/signin/pin_screens.h"
+#include "../cut_texts.h"
 #include "../language_check.h"
 #include "signin_rig.h"
 
@@ -62,23 +63,6 @@ TEST(PinPad, FourDigitsSubmitOnceAndOnlyItsKeysEnterDigits) {
   answer->finish();
   QTRY_VERIFY(key("pin-back")->isEnabled());
   EXPECT_EQ(pad.digits(), "5678");  // taken: the parent's page goes away
-}
-
-// The visible texts under `top` that do not get the room they need.
-std::vector<std::string> cutTexts(QWidget* top) {
-  settle();
-  std::vector<std::string> cut;
-  for (QLabel* label : top->findChildren<QLabel*>()) {
-    if (!label->isVisible() || label->text().isEmpty()) continue;
-    const bool fits = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
-                                        : label->sizeHint().width() <= label->width();
-    if (!fits) cut.push_back(utf8(label->objectName()) + ": " + utf8(label->text()));
-  }
-  for (QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
-    if (!button->isVisible() || button->text().isEmpty()) continue;
-    if (button->sizeHint().width() > button->width()) cut.push_back(utf8(button->objectName()) + ": " + utf8(button->text()));
-  }
-  return cut;
 }
 
 class LayoutTest : public SignInTest {

@@ -167,6 +167,28 @@ TEST_F(Display, RequiredAndAmountFields) {
   EXPECT_EQ(amountText(*en, "abc"), "Enter an amount like 120 or 120.50");
 }
 
+// The shared form validators: a blank is refused only where the field is
+// required; an optional amount may be empty or 0 but must read as an amount.
+TEST_F(Display, RequiredAndOptionalAmountValidators) {
+  const struct {
+    std::optional<std::string_view> value;
+    std::optional<std::string> required, optionalAmount;
+  } rows[] = {
+      {std::nullopt, "Required", std::nullopt},
+      {"  ", "Required", std::nullopt},
+      {"0", std::nullopt, std::nullopt},
+      {" ₹1,200 ", std::nullopt, std::nullopt},
+      {"12.345", std::nullopt, "Enter an amount like 120 or 120.50"},
+      {"-5", std::nullopt, "Enter an amount like 120 or 120.50"},
+      {"1234567890123", std::nullopt, "Enter an amount like 120 or 120.50"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.value.value_or("(none)")));
+    EXPECT_EQ(requiredValidator(*en, row.value), row.required);
+    EXPECT_EQ(optionalAmountValidator(*en, row.value), row.optionalAmount);
+  }
+}
+
 TEST_F(Display, GstinChecksInOrder) {
   const std::string good = validGstin("27ABCDE1234F1Z");
   std::string typo = good;

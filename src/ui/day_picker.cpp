@@ -1,11 +1,11 @@
-#include "features/billscreen/day_picker.h"
+#include "ui/day_picker.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QCalendarWidget>
 
-#include "features/billpage/details_rules.h"
+#include <algorithm>
 
-namespace tamvio::features::billpage {
+namespace tamvio::ui {
 
 namespace {
 
@@ -14,15 +14,18 @@ QDate dayOf(const std::string& text) { return QDate::fromString(QString::fromStd
 }  // namespace
 
 void pickDay(QWidget* anchor, const std::string& localeName, const std::string& initial, const std::string& first,
-             const std::string& last, std::function<void(const std::string& day)> picked) {
+             const std::string& last, std::function<void(const std::string& day)> picked, const char* objectName) {
   auto* calendar = new QCalendarWidget(anchor);
-  calendar->setObjectName("bp-calendar");
+  calendar->setObjectName(objectName);
   calendar->setLocale(QLocale(QString::fromStdString(localeName)));
   calendar->setWindowFlags(Qt::Popup);
   calendar->setAttribute(Qt::WA_DeleteOnClose);
   calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-  calendar->setDateRange(dayOf(first), dayOf(std::max(first, last)));
-  calendar->setSelectedDate(dayOf(clampDay(initial, first, last)));
+  // An empty range (last before first) shows the first day alone.
+  const std::string lastDay = std::max(first, last);
+  calendar->setDateRange(dayOf(first), dayOf(lastDay));
+  // "yyyy-MM-dd" texts order as their days do.
+  calendar->setSelectedDate(dayOf(std::clamp(initial, first, lastDay)));
   QPointer<QWidget> back(anchor);
   QObject::connect(calendar, &QCalendarWidget::activated, calendar,
                    [calendar, back, picked = std::move(picked)](QDate chosen) {
@@ -35,4 +38,4 @@ void pickDay(QWidget* anchor, const std::string& localeName, const std::string& 
   calendar->setFocus();
 }
 
-}  // namespace tamvio::features::billpage
+}  // namespace tamvio::ui

@@ -1,0 +1,63 @@
+#include "features/godowns/place_form.h"
+
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include "features/pickers/picker_parts.h"
+#include "l10n/app_localizations.h"
+#include "ui/message_bar.h"
+
+namespace tamvio::features::godowns {
+
+PlaceForm placeForm(QWidget* view, const char* name, const QString& title, int width) {
+  PlaceForm form;
+  form.dialog = new QDialog(view);
+  form.column = pickers::pickerFrame(form.dialog, name, title, width, &form.buttons);
+  form.dialog->setAttribute(Qt::WA_DeleteOnClose);
+  new ui::MessageBarHost(form.dialog);
+  return form;
+}
+
+void finish(PlaceForm& form, const l10n::AppLocalizations& texts) {
+  const QString name = form.dialog->objectName();
+  form.cancel = pickers::pickerButton(pickers::qtext(texts.filesCancel()), "text", name + "-cancel", form.dialog);
+  form.save = pickers::pickerButton(pickers::qtext(texts.save()), nullptr, name + "-save", form.dialog);
+  form.save->setDefault(true);
+  form.buttons->addWidget(form.cancel);
+  form.buttons->addWidget(form.save);
+  QObject::connect(form.cancel, &QPushButton::clicked, form.dialog, &QDialog::reject);
+}
+
+QLineEdit* formField(PlaceForm& form, const char* name, const QString& label, const std::optional<std::string>& start,
+                     int most) {
+  auto* edit = new QLineEdit(start ? pickers::qtext(*start) : QString(), form.dialog);
+  edit->setObjectName(name);
+  edit->setPlaceholderText(label);
+  edit->setAccessibleName(label);
+  if (most > 0) edit->setMaxLength(most);
+  form.column->addWidget(edit);
+  return edit;
+}
+
+QLabel* formNote(PlaceForm& form, const char* name) {
+  auto* label = pickers::plainLabel({}, "bodySmall", "error", form.dialog);
+  label->setObjectName(name);
+  label->setWordWrap(true);
+  label->hide();
+  form.column->addWidget(label);
+  return label;
+}
+
+void typeInCapitals(QLineEdit* field) {
+  QObject::connect(field, &QLineEdit::textEdited, field, [field](const QString& text) {
+    if (text == text.toUpper()) return;
+    const int at = field->cursorPosition();
+    field->setText(text.toUpper());
+    field->setCursorPosition(at);
+  });
+}
+
+}  // namespace tamvio::features::godowns

@@ -1,0 +1,44 @@
+#include "features/godowns/places_page.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+#include "features/pickers/picker_parts.h"
+#include "ui/message_bar.h"
+#include "ui/narrow.h"
+
+namespace tamvio::features::godowns {
+
+namespace {
+// Room under the last card for the floating button.
+constexpr int kEndSpace = 72;
+}  // namespace
+
+PlacesPage makePlacesPage(QWidget* screen, const char* prefix, int maxWidth) {
+  const QString name(prefix);
+  PlacesPage page;
+  new ui::MessageBarHost(screen);
+  auto* outer = new QVBoxLayout(screen);
+  auto* head = new QHBoxLayout;
+  page.title = pickers::plainLabel({}, "titleLarge", nullptr, screen);
+  page.title->setObjectName(name + "-title");
+  page.title->setWordWrap(true);
+  head->addWidget(page.title, 1);
+  page.actions = new QHBoxLayout;
+  head->addLayout(page.actions);
+  outer->addLayout(head);
+  page.content = new QWidget;
+  page.content->setObjectName(name + "-content");
+  page.column = new QVBoxLayout(page.content);
+  page.column->setContentsMargins(0, 0, 0, kEndSpace);
+  page.scroll = new QScrollArea(screen);
+  page.scroll->setWidgetResizable(true);
+  page.scroll->setFrameShape(QFrame::NoFrame);
+  page.scroll->setWidget(new ui::Narrow(page.content, maxWidth));
+  outer->addWidget(page.scroll, 1);
+  return page;
+}
+
+}  // namespace tamvio::features::godowns

@@ -1,0 +1,418 @@
+#include "features/staff/staff_form_screen.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "app/errors/error_hooks.h"
+#include "app/providers/live_views.h"
+#include "app/providers/provider_graph.h"
+#include "app/root/page_context.h"
+#include "app/router/router.h"
+#include "core/business_date.h"
+#include "core/date_text.h"
+#include "data/remote/api_client.h"
+#include "data/repositories/billing_repository.h"
+#include "data/session/active_business.h"
+#include "domain/rights/held_rights.h"
+#include "features/sharing/modal_dialog.h"
+#include "features/signin/sign_in_widgets.h"
+#include "features/staff/staff_labels.h"
+#include "l10n/app_localizations.h"
+#include "ui/async_view.h"
+#include "ui/day_picker.h"
+#include "ui/flow_layout.h"
+#include "ui/icon_glyph.h"
+#include "ui/message_bar.h"
+#include "ui/segmented_switch.h"
+
+namespace tamvio::features::staff {
+namespace {
+
+using signin::qtext;
+
+QLabel* fieldLabel(const QString& text, const char* name) {
+  auto* label = signin::textLabel(text, "labelLarge");
+  label->setObjectName(name);
+  return label;
+}
+
+QLabel* errorLabel(const char* name) {
+  auto* label = signin::textLabel({}, "bodySmall");
+  label->setObjectName(name);
+  ui::setTone(label, "error");
+  label->hide();
+  return label;
+}
+
+void showNote(QLabel* note, const std::optional<std::string>& text) {
+  note->setText(text ? qtext(*text) : QString());
+  note->setVisible(text.has_value());
+}
+
+QLineEdit* lineEdit(const char* name) {
+  auto* edit = new QLineEdit;
+  edit->setObjectName(name);
+  return edit;
+}
+
+// A field with a fixed text before or after it ("₹ ", "%").
+QWidget* withAffix(QLineEdit* edit, const QString& prefix, const QString& suffix) {
+  auto* box = new QWidget;
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 0);
+  if (!prefix.isEmpty()) row->addWidget(new QLabel(prefix));
+  row->addWidget(edit, 1);
+  if (!suffix.isEmpty()) row->addWidget(new QLabel(suffix));
+  return box;
+}
+
+}  // namespace
+
+StaffFormScreen::StaffFormScreen(app::PageContext& context, std::optional<std::string> id, QWidget* parent)
+    : QWidget(parent), context_(context), id_(std::move(id)) {
+  setObjectName("staff-form-screen");
+  new ui::MessageBarHost(this);
+  const auto& texts = context_.texts();
+  QPushButton* remove = nullptr;
+  if (id_) {
+    remove = signin::iconButton("delete", "delete-staff");
+    remove->setToolTip(qtext(texts.delete_()));
+    connect(remove, &QPushButton::clicked, this, [this] { app::detached(this->remove(), signin::reportUnhandled); });
+  }
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(signin::appBar(qtext(id_ ? texts.editStaff() : texts.addStaff()), [this] { leave(); }, remove));
+  body_ = new ui::AsyncView(texts);
+  body_->setObjectName("staff-form-body");
+  column->addWidget(body_, 1);
+
+  askUsers_ = domain::rights::holdsRight(context_.graph.rights(), "users");
+  if (askUsers_) app::detached(loadUsers(), signin::reportUnhandled);
+  load();
+}
+
+StaffFormScreen::~StaffFormScreen() { *alive_ = false; }
+
+void StaffFormScreen::load() {
+  const std::string today = core::BusinessDate::today(context_.clock);
+  if (!id_) {
+    fields_ = newMemberFields(today);
+    body_->showData(makeForm());
+    QTimer::singleShot(0, name_, [name = QPointer<QLineEdit>(name_)] {
+      if (name) name->setFocus();
+    });
+    return;
+  }
+  try {
+    // Read once: the form does not follow later changes of the member.
+    const auto month = app::runOnce(context_.graph.queries().staffMonth(*id_, today.substr(0, 7), today));
+    if (!month) return;  // no such member: the progress indicator stays
+    loaded_ = month->staff;
+    fields_ = fieldsOf(*loaded_);
+    body_->showData(makeForm());
+  } catch (...) {
+    body_->showError(std::current_exception());
+  }
+}
+
+QWidget* StaffFormScreen::makeForm() {
+  const auto& texts = context_.texts();
+  auto* form = new QWidget;
+  form->setObjectName("staff-form");
+  QVBoxLayout* column = signin::pageColumn(form, 640);
+
+  column->addWidget(fieldLabel(qtext(texts.colName()), "staff-name-label"));
+  name_ = lineEdit("staff-name");
+  name_->setText(qtext(fields_.name));
+  column->addWidget(name_);
+  nameError_ = errorLabel("staff-name-error");
+  column->addWidget(nameError_);
+
+  column->addWidget(fieldLabel(qtext(texts.phone() + " " + texts.optional()), "staff-phone-label"));
+  phone_ = lineEdit("staff-phone");
+  phone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+  phone_->setText(qtext(fields_.phone));
+  column->addWidget(phone_);
+
+  payType_ = new ui::SegmentedSwitch({{"monthly", qtext(texts.payMonthly())}, {"daily", qtext(texts.payDaily())}});
+  payType_->setObjectName("staff-pay-type");
+  payType_->setValue(qtext(fields_.payType));
+  column->addWidget(payType_);
+  rateLabel_ = fieldLabel({}, "staff-rate-label");
+  column->addWidget(rateLabel_);
+  rate_ = lineEdit("staff-rate");
+  rate_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  rate_->setText(qtext(fields_.rate));
+  column->addWidget(withAffix(rate_, QStringLiteral("₹ "), {}));
+  rateError_ = errorLabel("staff-rate-error");
+  column->addWidget(rateError_);
+  const auto showRateLabel = [this] {
+    const auto& t = context_.texts();
+    rateLabel_->setText(qtext(fields_.payType == "daily" ? t.wagePerDay() : t.salaryPerMonth()));
+  };
+  showRateLabel();
+  connect(payType_, &ui::SegmentedSwitch::valueChanged, this, [this, showRateLabel](const QString& value) {
+    fields_.payType = value.toStdString();
+    showRateLabel();
+  });
+
+  column->addWidget(fieldLabel(qtext(texts.colIncentive() + " " + texts.optional()), "staff-incentive-label"));
+  incentive_ = lineEdit("staff-incentive");
+  incentive_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  incentive_->setText(qtext(fields_.incentive));
+  column->addWidget(withAffix(incentive_, {}, QStringLiteral("%")));
+  auto* incentiveHint = signin::textLabel(qtext(texts.incentiveHint()), "bodySmall");
+  incentiveHint->setObjectName("staff-incentive-hint");
+  ui::setTone(incentiveHint, "muted");
+  column->addWidget(incentiveHint);
+  incentiveError_ = errorLabel("staff-incentive-error");
+  column->addWidget(incentiveError_);
+
+  column->addWidget(fieldLabel(qtext(texts.weeklyOffDay()), "staff-off-label"));
+  offHint_ = signin::textLabel({}, "bodySmall");
+  offHint_->setObjectName("staff-off-hint");
+  ui::setTone(offHint_, "muted");
+  column->addWidget(offHint_);
+  auto* chips = new QWidget;
+  auto* flow = new ui::FlowLayout(chips, 8, ui::FlowRows::fromLeft);
+  offDays_.clear();
+  for (int day = 1; day <= 7; ++day) {
+    auto* chip = signin::makeButton(qtext(weekdayName(texts, day)), "chip", nullptr);
+    chip->setObjectName(QString("off-day-%1").arg(day));
+    chip->setCheckable(true);
+    connect(chip, &QPushButton::toggled, this, [this, day](bool on) {
+      if (on) fields_.offDays.insert(day);
+      else fields_.offDays.erase(day);
+      showOffDays();
+    });
+    flow->addWidget(chip);
+    offDays_.push_back(chip);
+  }
+  column->addWidget(chips);
+  showOffDays();
+
+  column->addWidget(fieldLabel(qtext(texts.joinedOn()), "staff-joined-label"));
+  joined_ = signin::makeButton({}, "outlined", "staff-joined");
+  joined_->setIcon(ui::glyphIcon("calendar_today", joined_->palette().color(QPalette::ButtonText)));
+  connect(joined_, &QPushButton::clicked, this, [this] { pickDate(true); });
+  column->addWidget(joined_, 0, Qt::AlignLeft);
+  if (id_) {
+    column->addWidget(fieldLabel(qtext(texts.leftOn()), "staff-left-label"));
+    auto* leftRow = new QHBoxLayout;
+    left_ = signin::makeButton({}, "outlined", "staff-left");
+    left_->setIcon(ui::glyphIcon("calendar_today", left_->palette().color(QPalette::ButtonText)));
+    connect(left_, &QPushButton::clicked, this, [this] { pickDate(false); });
+    clearLeft_ = signin::iconButton("close", "staff-left-clear");
+    clearLeft_->setToolTip(qtext(texts.notSet()));
+    connect(clearLeft_, &QPushButton::clicked, this, [this] {
+      fields_.leftOn.reset();
+      showDates();
+    });
+    leftRow->addWidget(left_);
+    leftRow->addWidget(clearLeft_);
+    leftRow->addStretch(1);
+    column->addLayout(leftRow);
+  }
+  showDates();
+
+  if (askUsers_) {
+    userBox_ = new QWidget;
+    userBox_->setObjectName("staff-user-box");
+    new QVBoxLayout(userBox_);
+    userBox_->layout()->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(userBox_);
+    showUsers();
+  }
+
+  saveButton_ = signin::makeButton(qtext(texts.save()), nullptr, "save-staff");
+  connect(saveButton_, &QPushButton::clicked, this, [this] { save(); });
+  column->addWidget(saveButton_);
+  column->addStretch(1);
+  for (QLineEdit* edit : {name_, phone_, rate_, incentive_}) {
+    connect(edit, &QLineEdit::returnPressed, this, [this] { save(); });
+  }
+  return form;
+}
+
+void StaffFormScreen::showOffDays() {
+  const auto& texts = context_.texts();
+  for (int day = 1; day <= 7; ++day) {
+    QPushButton* chip = offDays_[static_cast<std::size_t>(day - 1)];
+    const bool on = fields_.offDays.contains(day);
+    if (chip->isChecked() != on) {
+      const QSignalBlocker quiet(chip);
+      chip->setChecked(on);
+    }
+  }
+  offHint_->setText(qtext(fields_.offDays.empty() ? texts.noWeeklyOff() : texts.weeklyOffHint()));
+}
+
+void StaffFormScreen::showDates() {
+  const auto& texts = context_.texts();
+  const auto shown = [&texts](const std::optional<std::string>& day) {
+    return qtext(day ? core::DateText::shown(*day) : texts.notSet());
+  };
+  joined_->setText(shown(fields_.joinedOn));
+  if (left_ != nullptr) {
+    left_->setText(shown(fields_.leftOn));
+    clearLeft_->setVisible(fields_.leftOn.has_value());
+  }
+}
+
+void StaffFormScreen::pickDate(bool joining) {
+  const std::string today = core::BusinessDate::today(context_.clock);
+  QPushButton* anchor = joining ? joined_ : left_;
+  const std::optional<std::string>& current = joining ? fields_.joinedOn : fields_.leftOn;
+  QPointer<StaffFormScreen> self(this);
+  ui::pickDay(
+      anchor, context_.texts().localeName(), current.value_or(today), "2000-01-01", addDays(today, 366),
+      [self, joining](const std::string& day) {
+        if (!self) return;
+        (joining ? self->fields_.joinedOn : self->fields_.leftOn) = day;
+        self->showDates();
+      },
+      joining ? "staff-joined-picker" : "staff-left-picker");
+}
+
+QCoro::Task<void> StaffFormScreen::loadUsers() {
+  const auto alive = alive_;
+  users_ = Users::loading;
+  const auto business = context_.graph.activeBusiness();
+  std::vector<Json> users;
+  bool failed = context_.api == nullptr || business == nullptr;
+  if (!failed) {
+    try {
+      users = co_await context_.api->users(business->id, business->deviceId);
+    } catch (...) {
+      failed = true;
+    }
+  }
+  if (!*alive) co_return;
+  users_ = failed ? Users::failed : Users::listed;
+  userChoices_ = userChoices(users);
+  if (userBox_ != nullptr) showUsers();
+}
+
+void StaffFormScreen::showUsers() {
+  const auto& texts = context_.texts();
+  QLayout* layout = userBox_->layout();
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (item->widget() != nullptr) item->widget()->deleteLater();
+    delete item;
+  }
+  switch (users_) {
+    case Users::none:
+    case Users::loading: {
+      auto* bar = new QProgressBar;
+      bar->setObjectName("staff-users-loading");
+      bar->setRange(0, 0);
+      bar->setTextVisible(false);
+      bar->setMaximumHeight(4);
+      layout->addWidget(bar);
+      return;
+    }
+    case Users::failed: {
+      auto* note = signin::textLabel(qtext(texts.linkUserOffline()), "bodySmall");
+      note->setObjectName("staff-users-offline");
+      ui::setTone(note, "muted");
+      layout->addWidget(note);
+      return;
+    }
+    case Users::listed: break;
+  }
+  layout->addWidget(fieldLabel(qtext(texts.appUser()), "staff-user-label"));
+  auto* box = new QComboBox;
+  box->setObjectName("staff-user");
+  box->addItem(qtext(texts.noAppUser()), QVariant());
+  for (const auto& [id, label] : userChoices_) box->addItem(qtext(label), qtext(id));
+  const int at = fields_.userId ? box->findData(qtext(*fields_.userId)) : 0;
+  box->setCurrentIndex(at < 0 ? 0 : at);
+  connect(box, &QComboBox::activated, this, [this, box](int index) {
+    const QVariant id = box->itemData(index);
+    fields_.userId = id.isNull() ? std::nullopt : std::optional(id.toString().toStdString());
+  });
+  layout->addWidget(box);
+  auto* hint = signin::textLabel(qtext(texts.appUserHint()), "bodySmall");
+  hint->setObjectName("staff-user-hint");
+  ui::setTone(hint, "muted");
+  layout->addWidget(hint);
+}
+
+void StaffFormScreen::readFields() {
+  fields_.name = name_->text().toStdString();
+  fields_.phone = phone_->text().toStdString();
+  fields_.rate = rate_->text().toStdString();
+  fields_.incentive = incentive_->text().toStdString();
+}
+
+void StaffFormScreen::save() {
+  if (saving_ || name_ == nullptr) return;
+  const auto& texts = context_.texts();
+  readFields();
+  const StaffFormErrors errors = checkFields(texts, fields_);
+  showNote(nameError_, errors.name);
+  showNote(rateError_, errors.rate);
+  showNote(incentiveError_, errors.incentive);
+  if (errors.any()) return;
+  Json changes = changeSet(fields_, askUsers_);
+  if (loaded_) {
+    changes = changedFrom(changes, *loaded_);
+    if (changes.empty()) return leave();
+  }
+  saving_ = true;
+  saveButton_->setEnabled(false);
+  try {
+    context_.graph.repository()->saveStaff(changes, id_);
+  } catch (...) {
+    saving_ = false;
+    saveButton_->setEnabled(true);
+    ui::showError(this, texts, std::current_exception());
+    return;
+  }
+  saving_ = false;
+  saveButton_->setEnabled(true);
+  leave();
+}
+
+QCoro::Task<void> StaffFormScreen::remove() {
+  const auto alive = alive_;
+  const auto& texts = context_.texts();
+  QVBoxLayout* column = nullptr;
+  auto* dialog = sharing::modalDialog(this, "delete-staff-dialog", qtext(texts.delete_()), &column);
+  auto* question = signin::textLabel(qtext(texts.deleteStaffConfirm(name_ ? name_->text().toStdString() : "")));
+  question->setObjectName("delete-staff-text");
+  column->addWidget(question);
+  const auto buttons = sharing::addAnswerButtons(dialog, column, qtext(texts.filesCancel()), "delete-staff-cancel",
+                                                 qtext(texts.delete_()), "delete-staff-confirm");
+  const auto yes = sharing::answerOf(dialog, buttons);
+  co_await sharing::openUntilClosed(dialog);
+  if (!*alive || !*yes || !id_) co_return;
+  try {
+    context_.graph.repository()->deleteStaff(*id_);
+  } catch (...) {
+    ui::showError(this, context_.texts(), std::current_exception());
+    co_return;
+  }
+  context_.router().go("/staff");
+}
+
+// The frame's Escape goes back as well; this serves a form shown without it.
+void StaffFormScreen::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) return leave();
+  QWidget::keyPressEvent(event);
+}
+
+void StaffFormScreen::leave() {
+  if (!context_.router().back()) context_.router().go("/staff");
+}
+
+}  // namespace tamvio::features::staff

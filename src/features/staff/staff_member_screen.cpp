@@ -1,0 +1,410 @@
+#include "features/staff/staff_member_screen.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QPainter>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+#include "app/errors/error_hooks.h"
+#include "app/providers/provider_graph.h"
+#include "app/root/page_context.h"
+#include "app/router/router.h"
+#include "core/business_date.h"
+#include "core/date_text.h"
+#include "core/money.h"
+#include "data/documents/document_pdfs.h"
+#include "data/repositories/billing_repository.h"
+#include "data/session/active_business.h"
+#include "domain/rights/held_rights.h"
+#include "features/sharing/modal_dialog.h"
+#include "features/sharing/save_or_share.h"
+#include "features/signin/sign_in_widgets.h"
+#include "features/staff/month_calendar.h"
+#include "features/staff/salary_dialogs.h"
+#include "features/staff/staff_labels.h"
+#include "features/staff/staff_rules.h"
+#include "l10n/app_localizations.h"
+#include "platform/platform_services.h"
+#include "ui/async_view.h"
+#include "ui/bottom_sheet.h"
+#include "ui/card.h"
+#include "ui/empty_state.h"
+#include "ui/icon_glyph.h"
+#include "ui/message_bar.h"
+#include "ui/narrow.h"
+
+namespace tamvio::features::staff {
+namespace {
+
+namespace repo = data::repositories;
+using signin::qtext;
+
+// A row of a label at the left and an amount at the right.
+QWidget* amountRow(const QString& label, QLabel** amount, const char* name, const char* style = "bodyLarge",
+                   QLabel** labelOut = nullptr) {
+  auto* row = new QWidget;
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(0, 0, 0, 0);
+  auto* words = signin::textLabel(label, style);
+  words->setObjectName(QString(name) + "-label");
+  line->addWidget(words, 1);
+  *amount = signin::textLabel({}, style);
+  (*amount)->setObjectName(name);
+  (*amount)->setWordWrap(false);
+  line->addWidget(*amount, 0, Qt::AlignRight | Qt::AlignVCenter);
+  if (labelOut != nullptr) *labelOut = words;
+  return row;
+}
+
+// A dot of the status colour, for the rows of the mark-day sheet.
+QIcon dot(const QColor& colour, int side) {
+  QPixmap picture(side, side);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colour);
+  painter.drawEllipse(0, 0, side, side);
+  return QIcon(picture);
+}
+
+// The mark-day sheet: the date, then the four statuses; the day's mark is selected.
+QCoro::Task<std::optional<std::string>> askStatus(QWidget* page, const l10n::AppLocalizations& texts,
+                                                  const std::string& date, const std::optional<std::string>& current) {
+  auto* sheet = new ui::BottomSheet(page->window());
+  sheet->setObjectName("mark-day-sheet");
+  sheet->setAttribute(Qt::WA_DeleteOnClose);
+  auto* title = signin::textLabel(qtext(core::DateText::shown(date)), "titleMedium");
+  title->setObjectName("mark-day-date");
+  sheet->content()->addWidget(title);
+  auto chosen = std::make_shared<std::optional<std::string>>();
+  QPushButton* first = nullptr;
+  for (const std::string_view status : kStatuses) {
+    auto* row = signin::makeButton(qtext(statusLabel(texts, status)), "text", nullptr);
+    row->setObjectName(qtext("mark-day-" + std::string(status)));
+    row->setIcon(dot(statusColor(page->palette(), status), 20));
+    row->setStyleSheet("text-align: left;");
+    const bool selected = current == status;
+    row->setProperty("kind", selected ? "outlined" : "text");
+    row->setProperty("selected", selected);
+    if (selected || first == nullptr) first = row;
+    QObject::connect(row, &QPushButton::clicked, sheet, [sheet, chosen, status = std::string(status)] {
+      *chosen = status;
+      sheet->accept();
+    });
+    sheet->content()->addWidget(row);
+  }
+  if (first != nullptr) first->setFocus();
+  co_await sharing::openUntilClosed(sheet);
+  co_return *chosen;
+}
+
+}  // namespace
+
+StaffMemberScreen::StaffMemberScreen(app::PageContext& context, std::string id, QWidget* parent)
+    : QWidget(parent), context_(context), id_(std::move(id)), today_(core::BusinessDate::today(context.clock)),
+      month_(today_.substr(0, 7)), dates_(context.texts().localeName()) {
+  setObjectName("staff-member-screen");
+  new ui::MessageBarHost(this);
+  const auto& texts = context_.texts();
+  auto* actions = new QWidget;
+  auto* actionRow = new QHBoxLayout(actions);
+  actionRow->setContentsMargins(0, 0, 0, 0);
+  slip_ = signin::iconButton("description", "salary-slip");
+  slip_->setToolTip(qtext(texts.salarySlip()));
+  edit_ = signin::iconButton("edit", "edit-staff");
+  edit_->setToolTip(qtext(texts.edit()));
+  actionRow->addWidget(slip_);
+  actionRow->addWidget(edit_);
+  connect(slip_, &QPushButton::clicked, this, [this] { run([this] { return salarySlip(); }); });
+  connect(edit_, &QPushButton::clicked, this, [this] { context_.router().push("/staff/" + id_ + "/edit"); });
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  QWidget* bar = signin::appBar(qtext(texts.staff()), [this] {
+    if (!context_.router().back()) context_.router().go("/staff");
+  }, actions);
+  title_ = bar->findChild<QLabel*>("app-bar-title");
+  column->addWidget(bar);
+  body_ = new ui::AsyncView(texts);
+  body_->setObjectName("staff-member-body");
+  column->addWidget(body_, 1);
+  repositoryListening_ = context_.graph.repositoryChanged.listen([this] { redraw(); });
+  showMonth(month_);
+}
+
+StaffMemberScreen::~StaffMemberScreen() { *alive_ = false; }
+
+bool StaffMemberScreen::mayChange() const {
+  const auto business = context_.graph.activeBusiness();
+  return business != nullptr && business->canWrite &&
+         domain::rights::holdsRight(context_.graph.editRights(), "attendance");
+}
+
+void StaffMemberScreen::showMonth(std::string month) {
+  month_ = std::min(std::move(month), today_.substr(0, 7));
+  content_ = nullptr;
+  calendar_ = nullptr;
+  try {
+    view_ = context_.graph.views().staffMonth({id_, month_});
+    listening_ = view_->changed.listen([this] { redraw(); });
+  } catch (...) {
+    body_->showError(std::current_exception());
+    return;
+  }
+  redraw();
+}
+
+void StaffMemberScreen::run(std::function<QCoro::Task<void>()> action) {
+  QPointer<StaffMemberScreen> self(this);
+  app::detached(
+      [](std::function<QCoro::Task<void>()> act) -> QCoro::Task<void> { co_await act(); }(std::move(action)),
+      [self](std::exception_ptr failure) {
+        if (self) ui::showError(self, self->context_.texts(), failure);
+      });
+}
+
+QWidget* StaffMemberScreen::makeContent() {
+  const auto& texts = context_.texts();
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(16, 8, 16, 24);
+  column->setSpacing(12);
+
+  auto* switcher = new QHBoxLayout;
+  auto* previous = signin::iconButton("chevron_left", "month-previous");
+  previous->setToolTip(qtext(texts.staffPreviousMonth()));
+  monthLabel_ = signin::textLabel({}, "titleMedium");
+  monthLabel_->setObjectName("month-label");
+  monthLabel_->setAlignment(Qt::AlignCenter);
+  nextMonth_ = signin::iconButton("chevron_right", "month-next");
+  nextMonth_->setToolTip(qtext(texts.staffNextMonth()));
+  switcher->addWidget(previous);
+  switcher->addWidget(monthLabel_, 1);
+  switcher->addWidget(nextMonth_);
+  column->addLayout(switcher);
+  connect(previous, &QPushButton::clicked, this, [this] { showMonth(shiftMonth(month_, -1)); });
+  connect(nextMonth_, &QPushButton::clicked, this, [this] { showMonth(shiftMonth(month_, 1)); });
+
+  std::vector<std::string> heads;
+  for (int day = 1; day <= 7; ++day) heads.push_back(qtext(weekdayName(texts, day)).left(2).toStdString());
+  calendar_ = new MonthCalendar(std::move(heads), [this](const DayCell& cell) {
+    run([this, date = cell.date, status = cell.status] { return markDay(date, status); });
+  });
+  calendar_->setObjectName("staff-calendar");
+  column->addWidget(calendar_);
+  summary_ = signin::textLabel({}, "bodyMedium");
+  summary_->setObjectName("days-summary");
+  column->addWidget(summary_);
+
+  auto* card = new ui::Card;
+  card->setObjectName("salary-card");
+  card->content()->addWidget(amountRow({}, &earned_, "salary-earned", "bodyLarge", &earnedLabel_));
+  paidRow_ = amountRow(qtext(texts.salaryPaid()), &paid_, "salary-paid");
+  card->content()->addWidget(paidRow_);
+  advanceRow_ = amountRow(qtext(texts.advanceLeft()), &advance_, "salary-advance");
+  card->content()->addWidget(advanceRow_);
+  auto* line = new QFrame;
+  line->setFrameShape(QFrame::HLine);
+  card->content()->addWidget(line);
+  card->content()->addWidget(amountRow(qtext(texts.toPay()), &due_, "salary-due", "titleLarge"));
+  column->addWidget(card);
+
+  actions_ = new QWidget;
+  auto* buttons = new QHBoxLayout(actions_);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  pay_ = signin::makeButton(qtext(texts.paySalary()), nullptr, "pay-salary");
+  auto* advance = signin::makeButton(qtext(texts.giveAdvance()), "outlined", "give-advance");
+  buttons->addWidget(pay_, 1);
+  buttons->addWidget(advance, 1);
+  column->addWidget(actions_);
+  connect(pay_, &QPushButton::clicked, this, [this] { run([this] { return paySalary(); }); });
+  connect(advance, &QPushButton::clicked, this, [this] { run([this] { return giveAdvance(); }); });
+
+  auto* heading = signin::textLabel(qtext(texts.moneyGiven()), "titleMedium");
+  heading->setObjectName("money-given");
+  column->addWidget(heading);
+  auto* list = new QWidget;
+  payments_ = new QVBoxLayout(list);
+  payments_->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(list);
+  column->addStretch(1);
+
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName("staff-member-scroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidget(new ui::Narrow(content, 640));
+  return scroll;
+}
+
+void StaffMemberScreen::redraw() {
+  const auto& texts = context_.texts();
+  const auto& value = view_->value();
+  const bool change = mayChange();
+  edit_->setVisible(change);
+  if (value.error()) {
+    content_ = nullptr;
+    calendar_ = nullptr;
+    slip_->setVisible(false);
+    return body_->showError(value.error());
+  }
+  if (!value.hasValue() || (value.loading() && content_ == nullptr)) {
+    slip_->setVisible(false);
+    if (content_ == nullptr) body_->showLoading();
+    return;
+  }
+  const auto& month = *value.value();
+  current_ = month;
+  if (!month) {
+    content_ = nullptr;
+    calendar_ = nullptr;
+    slip_->setVisible(false);
+    title_->setText(qtext(texts.staff()));
+    body_->showData(new ui::EmptyState(qtext(texts.somethingWrong()), "inbox"));
+    return;
+  }
+  slip_->setVisible(true);
+  title_->setText(qtext(month->staff.name));
+  if (content_ == nullptr || body_->shown() != content_) {
+    content_ = makeContent();
+    body_->showData(content_);
+  }
+  const std::string label = monthLabel(dates_, month_);
+  monthLabel_->setText(qtext(label));
+  nextMonth_->setEnabled(month_ < today_.substr(0, 7));
+  calendar_->setMonth(leadingBlanks(month_), monthCells(month_, month->staff, month->days, today_), change);
+  summary_->setText(qtext(daysSummary(texts, *month)));
+  earnedLabel_->setText(qtext(texts.salaryFor(label)));
+  earned_->setText(qtext(core::Money(month->salary.salaryPaise).format()));
+  paid_->setText(qtext(core::Money(month->salaryPaidPaise).format()));
+  paidRow_->setVisible(month->salaryPaidPaise >= 1);
+  advance_->setText(qtext(core::Money(month->advancePaise).format()));
+  advanceRow_->setVisible(month->advancePaise > 0);
+  due_->setText(qtext(core::Money(month->toPayPaise()).format()));
+  actions_->setVisible(change);
+  pay_->setEnabled(month->toPayPaise() > 0);
+  fillPayments(*month);
+}
+
+void StaffMemberScreen::fillPayments(const repo::StaffMonth& month) {
+  const auto& texts = context_.texts();
+  while (QLayoutItem* item = payments_->takeAt(0)) {
+    if (item->widget() != nullptr) item->widget()->deleteLater();
+    delete item;
+  }
+  if (month.payments.empty()) {
+    auto* nothing = signin::textLabel(qtext(texts.nothingYet()), "bodyMedium");
+    nothing->setObjectName("no-payments");
+    ui::setTone(nothing, "muted");
+    payments_->addWidget(nothing);
+    return;
+  }
+  const bool change = mayChange();
+  for (const auto& payment : month.payments) {
+    const bool cancelled = payment.status == "cancelled";
+    auto* row = new QWidget;
+    row->setObjectName(qtext("payment-" + payment.id));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 4, 0, 4);
+    auto* words = new QVBoxLayout;
+    words->setSpacing(2);
+    const std::string titleText =
+        payment.kind == "advance" ? texts.advance() : texts.salaryFor(monthLabel(dates_, payment.month.value_or(month_)));
+    auto* title = signin::textLabel(qtext(titleText), "bodyLarge");
+    title->setObjectName(qtext("payment-title-" + payment.id));
+    words->addWidget(title);
+    std::vector<std::string> lines{core::DateText::shown(payment.paidOn) + " · " + modeName(texts, payment.mode)};
+    if (payment.advanceDeductedPaise > 0)
+      lines.push_back(texts.advanceTakenOff(core::Money(payment.advanceDeductedPaise).format()));
+    if (cancelled) lines.push_back(texts.cancelled());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      auto* detail = signin::textLabel(qtext(lines[i]), "bodySmall");
+      detail->setObjectName(qtext("payment-line-" + std::to_string(i) + "-" + payment.id));
+      ui::setTone(detail, "muted");
+      words->addWidget(detail);
+    }
+    line->addLayout(words, 1);
+    auto* amount = signin::textLabel(qtext(core::Money(payment.amountPaise).format()), "bodyLarge");
+    amount->setObjectName(qtext("payment-amount-" + payment.id));
+    amount->setWordWrap(false);
+    line->addWidget(amount, 0, Qt::AlignVCenter);
+    if (cancelled) {
+      for (QLabel* struck : {title, amount}) {
+        QFont font = struck->font();
+        font.setStrikeOut(true);
+        struck->setFont(font);
+      }
+    } else if (change) {
+      auto* cancel = signin::iconButton("block", nullptr);
+      cancel->setObjectName(qtext("cancel-payment-" + payment.id));
+      cancel->setToolTip(qtext(texts.cancelPayment()));
+      connect(cancel, &QPushButton::clicked, this,
+              [this, id = payment.id] { run([this, id] { return cancelPayment(id); }); });
+      line->addWidget(cancel, 0, Qt::AlignVCenter);
+    }
+    payments_->addWidget(row);
+  }
+}
+
+QCoro::Task<void> StaffMemberScreen::markDay(std::string date, std::optional<std::string> current) {
+  const auto alive = alive_;
+  const auto status = co_await askStatus(this, context_.texts(), date, current);
+  if (!*alive || !status) co_return;
+  context_.graph.repository()->markDay(id_, date, repo::DayMarks{.status = *status});
+}
+
+QCoro::Task<void> StaffMemberScreen::paySalary() {
+  if (!current_) co_return;
+  const auto alive = alive_;
+  const std::string month = month_;
+  const auto payment = co_await askSalary(this, context_, *current_);
+  if (!*alive || !payment) co_return;
+  context_.graph.repository()->paySalary(payment->accountId, payment->takenOffPaise, payment->handOverPaise,
+                                         payment->mode, month, id_);
+}
+
+QCoro::Task<void> StaffMemberScreen::giveAdvance() {
+  const auto alive = alive_;
+  const auto advance = co_await askAdvance(this, context_);
+  if (!*alive || !advance) co_return;
+  context_.graph.repository()->giveAdvance(advance->amountPaise, advance->mode, id_, advance->accountId);
+}
+
+QCoro::Task<void> StaffMemberScreen::cancelPayment(std::string paymentId) {
+  const auto alive = alive_;
+  const auto& texts = context_.texts();
+  QVBoxLayout* column = nullptr;
+  auto* dialog = sharing::modalDialog(this, "cancel-payment-dialog", qtext(texts.cancelPayment()), &column);
+  column->addWidget(signin::textLabel(qtext(texts.cancelPayment()), "titleLarge"));
+  auto* question = signin::textLabel(qtext(texts.cancelStaffPaymentConfirm()));
+  question->setObjectName("cancel-payment-text");
+  column->addWidget(question);
+  const auto buttons = sharing::addAnswerButtons(dialog, column, qtext(texts.keepPayment()), "keep-payment",
+                                                 qtext(texts.cancelPayment()), "confirm-cancel-payment");
+  const auto yes = sharing::answerOf(dialog, buttons);
+  co_await sharing::openUntilClosed(dialog);
+  if (!*alive || !*yes) co_return;
+  context_.graph.repository()->cancelStaffPayment(paymentId);
+}
+
+QCoro::Task<void> StaffMemberScreen::salarySlip() {
+  if (!current_) co_return;
+  const repo::StaffMonth month = *current_;
+  const std::string key = month_;
+  const auto& business = context_.graph.views().business()->value().require();
+  if (!business) throw std::runtime_error("The business record is not there.");
+  const std::string label = monthLabel(dates_, key);
+  const std::string pdf =
+      data::documents::DocumentPdfs::salarySlip(context_.graph.printFonts(), *business, month, key, label);
+  // The member's name comes from any device: it is cleaned before it names a file.
+  const QString name = platform::cleanFileName(qtext("salary-" + month.staff.name + "-" + key + ".pdf"));
+  co_await sharing::saveOrShare(this, context_, QByteArray(pdf.data(), static_cast<qsizetype>(pdf.size())),
+                                QStringLiteral("application/pdf"), name);
+}
+
+}  // namespace tamvio::features::staff

@@ -1,0 +1,107 @@
+#pragma once
+// The staff pages in the whole application over the sample shop on a
+// database file (three staff members, two weeks of marks, an advance),
+// driven by object names; with the records they leave in the outbox.
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtTest/QTest>
+
+#include <string>
+#include <vector>
+
+#include "../root_rig.h"
+#include "app/providers/live_views.h"
+#include "data/local/sql/connection.h"
+#include "data/repositories/queries.h"
+#include "ui/message_bar.h"
+
+namespace tamvio::features::testing {
+
+class StaffPages : public RootRig {
+protected:
+  StaffPages() : RootRig(Books::onFile) {}
+
+  data::repositories::BillingRepository& books() { return *graph->repository(); }
+  std::string staffId(const std::string& name) {
+    for (const auto& member : app::runOnce(graph->queries().allStaff())) {
+      if (member.name == name) return member.id;
+    }
+    return "(no " + name + ")";
+  }
+  // Each member's mark of the day ("-" for none), in list order.
+  std::string marksOf(const std::string& day) {
+    std::string out;
+    for (const auto& row : app::runOnce(graph->queries().staffDay(day))) {
+      out += (out.empty() ? "" : ", ") + row.staff.name + " " + (row.attendance ? row.attendance->status : "-");
+    }
+    return out;
+  }
+  std::int64_t outboxRows() {
+    data::sql::Statement count(graph->database()->connection(), "SELECT count(*) FROM outbox");
+    count.step();
+    return count.integer(0);
+  }
+  // The payload of the newest record of the entity.
+  std::string lastPayload(const std::string& entity) {
+    data::sql::Statement last(graph->database()->connection(),
+                        "SELECT payload FROM outbox WHERE entity = ? ORDER BY rowid DESC LIMIT 1");
+    last.bind(1, data::sql::SqlValue(entity));
+    return last.step() ? last.text(0) : "(none)";
+  }
+
+  // Where the application's router is.
+  std::string where() const { return root->router().location().path; }
+  // The page the router shows.
+  QWidget* page() const { return root->findChild<app::RouterView*>()->currentPage(); }
+
+  void open(const std::string& path, int width = 1100) {
+    root->resize(width, 900);
+    root->show();
+    QApplication::setActiveWindow(root.get());
+    root->router().go(path);
+    letItSettle();
+  }
+  void press(const char* name) {
+    auto* button = find<QAbstractButton>(name);
+    ASSERT_NE(button, nullptr) << name;
+    ASSERT_TRUE(button->isEnabled()) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+    letItSettle();
+  }
+  void press(const std::string& name) { press(name.c_str()); }
+  std::string textOf(const std::string& name) const {
+    if (auto* label = find<QLabel>(name.c_str())) return label->text().toStdString();
+    if (auto* button = find<QAbstractButton>(name.c_str())) return button->text().toStdString();
+    return "(not shown)";
+  }
+  QDialog* dialog(const char* name) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->objectName() == name && top->isVisible()) return qobject_cast<QDialog*>(top);
+    }
+    for (auto* found : root->findChildren<QDialog*>(name)) {
+      if (found->isVisible()) return found;
+    }
+    return nullptr;
+  }
+  template <typename T = QWidget>
+  T* inDialog(QDialog* top, const char* name) {
+    for (T* found : top->findChildren<T*>(name)) {
+      if (found->isVisible()) return found;
+    }
+    return nullptr;
+  }
+  // The message bar now shown on the page, if any.
+  std::string barText() {
+    for (auto* bar : root->findChildren<ui::MessageBar*>()) {
+      if (bar->isVisible()) return bar->text().toStdString();
+    }
+    return "";
+  }
+};
+
+}  // namespace tamvio::features::testing
