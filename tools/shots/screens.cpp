@@ -28,6 +28,7 @@
 #include "picker_shots.h"
 #include "product_shots.h"
 #include "repeat_shots.h"
+#include "file_pages_shots.h"
 #include "return_shots.h"
 #include "step_editor_shots.h"
 #include "signin_shots.h"
@@ -235,6 +236,18 @@ std::vector<Screen> screens() {
       {"item-form-new-narrow-end", {420, 1400}, itemFormNewEndShot},
       {"item-form-edit-wide", {1280, 1800}, itemFormEditShot},
       {"item-form-edit-narrow", {420, 1400}, itemFormEditShot},
+      // The pages of files in and out: the GSTR-2B check, the sheet import, the activity log.
+      {"gstr2b-start-wide", {900, 600}, gstr2bStartShot},
+      {"gstr2b-result-wide", {900, 1000}, gstr2bResultShot},
+      {"gstr2b-result-narrow", {420, 1100}, gstr2bResultShot},
+      {"import-start-wide", {900, 600}, importStartShot},
+      {"import-review-wide", {1100, 1300}, importReviewShot},
+      {"import-review-640", {640, 1500}, importReviewShot},
+      {"import-review-narrow", {420, 1700}, importReviewShot},
+      {"import-done", {900, 500}, importDoneShot},
+      {"activity-wide", {1100, 1000}, activityShot},
+      {"activity-narrow", {420, 1300}, activityShot},
+      {"activity-offline", {900, 600}, activityOfflineShot},
   };
 }
 

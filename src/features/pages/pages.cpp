@@ -23,6 +23,8 @@
 #include "features/returns/return_pages.h"
 #include "features/stepeditor/stepeditor_pages.h"
 #include "features/items/items_pages.h"
+#include "features/reports/reports_pages.h"
+#include "features/import/import_pages.h"
 
 #include <QHBoxLayout>
 
@@ -40,6 +42,8 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addRepeatPages(pages, context);
   addReturnPages(pages, context);
   addStepEditorPages(pages, context);
+  addReportsPages(pages, context);
+  addImportPages(pages, context);
   if (context.shell == nullptr) return;
   app::ShellSlots& shell = *context.shell;
   shell.showSwitchBusiness = [&context](QWidget* parent) {
