@@ -3,31 +3,31 @@
 namespace tamvio::domain::reports {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isNumberDigit(char c) { return c >= '0' && c <= '9'; }
+bool isNumberBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 }  // namespace
 
 bool CsvField::readsAsNumber(std::string_view text) {
   std::size_t at = 0;
   std::size_t end = text.size();
-  while (at < end && isBlank(text[at])) ++at;
-  while (end > at && isBlank(text[end - 1])) --end;
+  while (at < end && isNumberBlank(text[at])) ++at;
+  while (end > at && isNumberBlank(text[end - 1])) --end;
   if (at < end && (text[at] == '+' || text[at] == '-')) ++at;
   const std::string_view rest = text.substr(at, end - at);
   if (rest == "Infinity" || rest == "NaN") return true;
   std::size_t digits = 0;
-  while (at < end && isDigit(text[at])) ++at, ++digits;
+  while (at < end && isNumberDigit(text[at])) ++at, ++digits;
   if (at < end && text[at] == '.') {
     ++at;
-    while (at < end && isDigit(text[at])) ++at, ++digits;
+    while (at < end && isNumberDigit(text[at])) ++at, ++digits;
   }
   if (digits == 0) return false;
   if (at < end && (text[at] == 'e' || text[at] == 'E')) {
     ++at;
     if (at < end && (text[at] == '+' || text[at] == '-')) ++at;
     std::size_t exponent = 0;
-    while (at < end && isDigit(text[at])) ++at, ++exponent;
+    while (at < end && isNumberDigit(text[at])) ++at, ++exponent;
     if (exponent == 0) return false;
   }
   return at == end;

@@ -248,6 +248,8 @@ void ImportScreen::chooseFile() {
     state_.rows.reset();
     state_.results.clear();
     state_.error = texts.importBroken();
+  } catch (...) {
+    ui::showError(this, texts, std::current_exception());
   }
   redraw();
 }

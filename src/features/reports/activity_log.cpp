@@ -45,7 +45,8 @@ domain::reports::ReportDoc activityDoc(const l10n::AppLocalizations& english, co
   domain::reports::ReportDoc doc{.title = english.whoDidWhat(),
                                  .subtitle = range ? range->first + " - " + range->second : std::string()};
   domain::reports::ReportSection section{.title = english.whoDidWhat(),
-                                         .headers = {english.date(), english.colName(), english.colCounter(), "What"}};
+                                         .headers = {english.date(), english.colName(), english.colCounter(), "What"},
+                                         .rows = {}};
   for (const ActivityEntry& entry : entries) {
     section.rows.push_back({domain::reports::TextCell{timeText(entry)},
                             domain::reports::TextCell{entry.userName.value_or("")},

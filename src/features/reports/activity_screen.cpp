@@ -284,7 +284,7 @@ void ActivityScreen::redraw() {
       offline = error.status() == 0;
     } catch (...) {
     }
-    failureLine_->setText(qtext(offline ? texts.whoDidWhatOffline() : ui::friendlyError(texts, failure_)));
+    failureLine_->setText(qtext(offline ? texts.whoDidWhatOffline() : ui::display::friendlyError(texts, failure_)));
   }
   failureLine_->setVisible(failure_ != nullptr);
   empty_->setVisible(!failure_ && !loading_ && entries_.empty());

@@ -21,7 +21,7 @@ std::optional<XlsxCell> cellOf(const domain::reports::Cell& cell) {
 }  // namespace
 
 data::exporting::XlsxSheet docSheet(const domain::reports::ReportDoc& doc) {
-  data::exporting::XlsxSheet sheet{.name = doc.title};
+  data::exporting::XlsxSheet sheet{.name = doc.title, .rows = {}, .widths = {}};
   sheet.rows.push_back(Row{XlsxText{doc.title, true}});
   if (!doc.subtitle.empty()) sheet.rows.push_back(Row{XlsxText{doc.subtitle, false}});
   sheet.rows.emplace_back();

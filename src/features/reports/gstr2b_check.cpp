@@ -74,7 +74,8 @@ domain::reports::ReportDoc Gstr2bCheck::document(const l10n::AppLocalizations& t
     domain::reports::ReportSection section{
         .title = title(texts, kind),
         .headers = {texts.colParty(), "GSTIN", texts.colNumber(), texts.date(), texts.gstr2bBooksTax(),
-                    texts.gstr2bPortalTax()}};
+                    texts.gstr2bPortalTax()},
+        .rows = {}};
     for (const InvoiceMatch& match : matches) {
       if (match.kind != kind) continue;
       const PurchaseInvoice& invoice = either(match);

@@ -9,7 +9,11 @@
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
 #include "core/domain_error.h"
+// The cost books name a member "slots", which Qt's keyword macro would eat.
+#pragma push_macro("slots")
+#undef slots
 #include "data/repositories/report_queries.h"
+#pragma pop_macro("slots")
 #include "features/reports/gstr2b_check.h"
 #include "features/reports/picked_file.h"
 #include "features/sharing/save_or_share.h"
@@ -70,6 +74,10 @@ void Gstr2bScreen::openFile() {
     return;
   } catch (const PickedFileUnreadable&) {
     ui::showMessage(this, texts, qtext(texts.gstr2bBadFile()));
+    return;
+  } catch (...) {
+    // The books could not be read: said, not thrown out of the button.
+    ui::showError(this, texts, std::current_exception());
     return;
   }
   redraw();

@@ -21,13 +21,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-QWidget* shownDialog(const char* name) {
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (top->objectName() == name && top->isVisible()) return top;
-  }
-  return nullptr;
-}
-
 class ActivityPage : public RootRig {
 protected:
   ActivityPage() : RootRig(Books::onFile) {}

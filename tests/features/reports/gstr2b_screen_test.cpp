@@ -85,13 +85,6 @@ QByteArray statement(const std::string& gstin) {
       {"inum": "1001", "dt": "11-04-2026", "txval": 50.00, "igst": 9.00}]}]}}})");
 }
 
-QWidget* shownDialog(const char* name) {
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (top->objectName() == name && top->isVisible()) return top;
-  }
-  return nullptr;
-}
-
 TEST_F(Gstr2bPage, MatchesTheBooksWithThePortalFileAndSharesItsFourSections) {
   show(900, "/gstr2b?from=2026-04-01&to=2026-04-30");
   ASSERT_EQ(shownPage(), "gstr2b-screen");

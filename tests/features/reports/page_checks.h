@@ -34,6 +34,14 @@ inline std::vector<std::string> cutTexts(QWidget* top) {
   return cut;
 }
 
+// The window of that object name now shown (a dialog), or null.
+inline QWidget* shownDialog(const char* name) {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->objectName() == name && top->isVisible()) return top;
+  }
+  return nullptr;
+}
+
 // Presses Tab until the control of that name has the focus; false when a
 // whole round of the focus chain never reaches it.
 inline bool tabTo(QWidget* window, const QString& name, int most = 200) {

@@ -52,10 +52,12 @@ TEST(SheetExports, CsvKeepsTheFirstSheetWholeAndLaterOnesFromTheirHeader) {
   const XlsxSheet first{.name = "B2B",
                         .rows = {Row{XlsxText{"GST workbook", true}}, Row{XlsxText{"April 2026"}}, Row{},
                                  Row{XlsxText{"Party"}, XlsxText{"Value"}},
-                                 Row{XlsxText{"=cmd"}, XlsxNumber{-12.5, true}}, Row{}, Row{XlsxText{"a,b"}}}};
+                                 Row{XlsxText{"=cmd"}, XlsxNumber{-12.5, true}}, Row{}, Row{XlsxText{"a,b"}}},
+                        .widths = {}};
   const XlsxSheet second{.name = "HSN summary",
-                         .rows = {Row{XlsxText{"HSN"}}, Row{}, Row{XlsxText{"Code"}}, Row{XlsxText{"0713"}}}};
-  const XlsxSheet noTable{.name = "=Notes", .rows = {Row{XlsxText{"Just a title"}}}};
+                         .rows = {Row{XlsxText{"HSN"}}, Row{}, Row{XlsxText{"Code"}}, Row{XlsxText{"0713"}}},
+                         .widths = {}};
+  const XlsxSheet noTable{.name = "=Notes", .rows = {Row{XlsxText{"Just a title"}}}, .widths = {}};
   EXPECT_EQ(SheetExports::csv({first, second, noTable}),
             bom +
                 "GST workbook\nApril 2026\n\nParty,Value\n'=cmd,-12.50\n\n\"a,b\"\n"
@@ -67,9 +69,10 @@ TEST(SheetExports, PdfGivesAPagePerSheetWithATable) {
   const print::Fonts fonts;
   const XlsxSheet table{.name = "Sales",
                         .rows = {Row{XlsxText{"Sales", true}}, Row{}, Row{XlsxText{"Bill"}, XlsxText{"Total"}},
-                                 Row{XlsxText{"INV-0001"}, XlsxNumber{1180.0, true}}}};
-  const XlsxSheet headerOnly{.name = "Products", .rows = {Row{XlsxText{"Products"}}, Row{}, Row{XlsxText{"Name"}}}};
-  const XlsxSheet noTable{.name = "Notes", .rows = {Row{XlsxText{"Notes"}}}};
+                                 Row{XlsxText{"INV-0001"}, XlsxNumber{1180.0, true}}},
+                        .widths = {}};
+  const XlsxSheet headerOnly{.name = "Products", .rows = {Row{XlsxText{"Products"}}, Row{}, Row{XlsxText{"Name"}}}, .widths = {}};
+  const XlsxSheet noTable{.name = "Notes", .rows = {Row{XlsxText{"Notes"}}}, .widths = {}};
   const auto pages = [](const std::string& pdf) {
     std::size_t count = 0;
     for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1)) {
