@@ -145,7 +145,7 @@ std::vector<Route> apiRoutes(Accounts& accounts, Businesses& businesses, OpLog& 
          const BusinessCaller member = business(request);
          ActivityQuery query;
          query.before = integerParam(request, "before");
-         query.limit = integerParam(request, "limit").value_or(50);
+         query.limit = integerParam(request, "limit").value_or(100);
          query.userId = param(request, "user_id");
          query.deviceId = param(request, "device_id");
          query.kind = param(request, "kind");

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <limits>
+#include <map>
+#include <vector>
 
 #include "core/deterministic_id.h"
 #include "core/hlc.h"
@@ -265,8 +267,36 @@ Json OpLog::pull(const BusinessCaller& caller, const PullRequest& request,
               {"firm_scope", firmScope ? Json(*firmScope) : Json(nullptr)}};
 }
 
+namespace {
+
+// The page's kinds of record, each a set of entities; a kind the page does
+// not offer finds nothing.
+const std::map<std::string, std::vector<std::string>, std::less<>>& activityKindEntities() {
+  static const std::map<std::string, std::vector<std::string>, std::less<>> kinds = {
+      {"bills", {"invoice", "repeat_bill", "container_return"}},
+      {"payments", {"payment", "money_movement", "money_account"}},
+      {"products", {"item", "item_price", "batch", "party_price", "price_list", "price_list_price"}},
+      {"parties", {"party", "service_reminder"}},
+      {"stock", {"stock_adjustment", "stock_transfer", "godown"}},
+      {"staff", {"staff", "attendance", "staff_payment"}},
+      {"expenses", {"expense"}},
+      {"settings", {"business", "firm", "tax_component", "tax_rate", "tds_tcs_rate", "invoice_series", "gst_filing"}},
+  };
+  return kinds;
+}
+
+}  // namespace
+
 Json OpLog::activity(const BusinessCaller& caller, const ActivityQuery& query) const {
+  // The log names every change of everyone: only the owner and admins read it.
+  if (!isAdminRole(caller.role)) throw ServerError(403, "Only the owner or an admin can do this.");
   const std::int64_t limit = std::clamp<std::int64_t>(query.limit, 1, maxActivityPage);
+  std::optional<std::string> entities;  // a JSON list for json_each, bound as a parameter
+  if (query.kind) {
+    const auto& kinds = activityKindEntities();
+    const auto found = kinds.find(*query.kind);
+    entities = found == kinds.end() ? Json::array().dump() : Json(found->second).dump();
+  }
   // Dates are the business's: Indian Standard Time, 19800 seconds ahead of UTC.
   Statement rows(db_,
                  "SELECT o.seq, o.op, o.received_ms, o.device_id, d.series_code, coalesce(o.user_id, o.pusher_id), "
@@ -274,7 +304,7 @@ Json OpLog::activity(const BusinessCaller& caller, const ActivityQuery& query) c
                  "LEFT JOIN users u ON u.id = coalesce(o.user_id, o.pusher_id) "
                  "WHERE o.business_id = ?1 AND (?2 IS NULL OR o.seq < ?2) "
                  "AND (?3 IS NULL OR coalesce(o.user_id, o.pusher_id) = ?3) AND (?4 IS NULL OR o.device_id = ?4) "
-                 "AND (?5 IS NULL OR o.entity = ?5) "
+                 "AND (?5 IS NULL OR o.entity IN (SELECT value FROM json_each(?5))) "
                  "AND (?6 IS NULL OR date(o.received_ms / 1000 + 19800, 'unixepoch') >= ?6) "
                  "AND (?7 IS NULL OR date(o.received_ms / 1000 + 19800, 'unixepoch') <= ?7) "
                  "ORDER BY o.seq DESC LIMIT ?8");
@@ -282,7 +312,7 @@ Json OpLog::activity(const BusinessCaller& caller, const ActivityQuery& query) c
   bindOptional(rows, 2, query.before);
   bindOptional(rows, 3, query.userId);
   bindOptional(rows, 4, query.deviceId);
-  bindOptional(rows, 5, query.kind);
+  bindOptional(rows, 5, entities);
   bindOptional(rows, 6, query.from);
   bindOptional(rows, 7, query.to);
   Json entries = Json::array();

@@ -28,10 +28,10 @@ struct PullRequest {
 
 struct ActivityQuery {
   std::optional<std::int64_t> before;
-  std::int64_t limit = 50;
+  std::int64_t limit = 100;
   std::optional<std::string> userId;
   std::optional<std::string> deviceId;
-  std::optional<std::string> kind;  // an entity name
+  std::optional<std::string> kind;  // one of the page's eight kinds ("bills", "payments", ...)
   std::optional<std::string> from;  // yyyy-MM-dd, Indian Standard Time
   std::optional<std::string> to;
 };

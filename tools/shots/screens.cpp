@@ -30,6 +30,7 @@
 #include "product_shots.h"
 #include "repeat_shots.h"
 #include "reports_shots.h"
+#include "file_pages_shots.h"
 #include "return_shots.h"
 #include "step_editor_shots.h"
 #include "signin_shots.h"
@@ -274,6 +275,18 @@ std::vector<Screen> screens() {
       {"staff-advance-dialog", {}, advanceDialogShot},
       {"staff-mark-day", {}, markDaySheetShot},
       {"staff-delete", {}, deleteStaffShot},
+      // The pages of files in and out: the GSTR-2B check, the sheet import, the activity log.
+      {"gstr2b-start-wide", {900, 600}, gstr2bStartShot},
+      {"gstr2b-result-wide", {900, 1000}, gstr2bResultShot},
+      {"gstr2b-result-narrow", {420, 1100}, gstr2bResultShot},
+      {"import-start-wide", {900, 600}, importStartShot},
+      {"import-review-wide", {1100, 1300}, importReviewShot},
+      {"import-review-640", {640, 1500}, importReviewShot},
+      {"import-review-narrow", {420, 1700}, importReviewShot},
+      {"import-done", {900, 500}, importDoneShot},
+      {"activity-wide", {1100, 1000}, activityShot},
+      {"activity-narrow", {420, 1300}, activityShot},
+      {"activity-offline", {900, 600}, activityOfflineShot},
   };
 }
 

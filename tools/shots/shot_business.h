@@ -74,6 +74,8 @@ public:
   app::PageContext& context() { return *context_; }
   app::ProviderGraph& graph() { return *graph_; }
   QVBoxLayout* column() { return column_; }
+  // The desktop as the shot's screens see it: the file a picker answers with.
+  platform::FakePlatformServices& services() { return services_; }
 
   // A dialog drawn inside the page instead of as a window of its own.
   void embed(QWidget* dialog, QRect where) {

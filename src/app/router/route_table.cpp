@@ -100,6 +100,8 @@ constexpr std::string_view usersR[] = {"users"};
 constexpr std::string_view settingsR[] = {"settings"};
 constexpr std::string_view binR[] = {"items", "parties", "attendance"};
 constexpr std::string_view ownerR[] = {"owner"};
+// The GSTR-2B check reads the purchase books, as the reports do.
+constexpr std::string_view reportsR[] = {"reports"};
 
 #define ANY(list) (&anyOf<list, std::size(list)>)
 
@@ -300,7 +302,7 @@ const Route routes[] = {
     {"/settings/loyalty", F, -1, &plain<loyalty>, &always},
     {"/settings/close-year", F, -1, &plain<closeYear>, ANY(usersR)},
     {"/settings/gst-filed", F, -1, &plain<gstFiled>, ANY(ownerR)},
-    {"/gstr2b", F, -1, &gstr2b, &always},
+    {"/gstr2b", F, -1, &gstr2b, ANY(reportsR)},
     {"/price-lists/:id", F, -1, &plain<priceList>, &always, leftOut},
     {"/transfers", F, -1, &plain<transfers>, ANY(stockR)},
     {"/transfers/new", F, -1, &plain<transferForm>, ANY(stockR)},

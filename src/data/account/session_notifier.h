@@ -64,6 +64,9 @@ public:
   // nullptr until built, and when loading failed.
   const session::Session* value() const { return value_ ? &*value_ : nullptr; }
   std::exception_ptr error() const { return error_; }
+  // The server client the session signs in with (its token follows the
+  // active person): the pages that read server data call it.
+  remote::ApiClient& api() const { return api_; }
 
   // Sign-in, PIN and lock.
   // Asks the server for a one-time code; the code itself only from a server on this computer.

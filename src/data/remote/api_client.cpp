@@ -291,7 +291,7 @@ std::string ApiClient::activityQuery(const ActivityFilter& filter) {
     query += encoded(value);
   };
   if (filter.before) add("before", std::to_string(*filter.before));
-  add("limit", "50");
+  add("limit", std::to_string(activityPage));
   if (filter.userId) add("user_id", *filter.userId);
   if (filter.deviceId) add("device_id", *filter.deviceId);
   if (filter.kind) add("kind", *filter.kind);

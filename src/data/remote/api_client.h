@@ -51,7 +51,7 @@ struct SharedNumber {
 struct ActivityFilter {
   std::optional<std::int64_t> before;  // the next_before of the previous page
   std::optional<std::chrono::year_month_day> from;
-  std::optional<std::string> kind;  // an entity
+  std::optional<std::string> kind;  // "bills", "payments", "products", "parties", "stock", "staff", "expenses" or "settings"
   std::optional<std::string> deviceId;
   std::optional<std::chrono::year_month_day> to;
   std::optional<std::string> userId;
@@ -66,6 +66,10 @@ public:
   static constexpr std::int64_t recordAnswerLimit = std::int64_t{1} << 20;
   static constexpr std::int64_t listAnswerLimit = std::int64_t{4} << 20;
   static constexpr std::int64_t pullAnswerLimit = std::int64_t{32} << 20;
+  // Entries of one activity page: the server's documented page, so "Show
+  // more" asks half as often; 100 entries with their details stay far under
+  // listAnswerLimit.
+  static constexpr int activityPage = 100;
 
   // serviceUrl is the server's address without "/api/v1". Throws UnsafeServerUrl.
   ApiClient(std::string_view serviceUrl, QNetworkAccessManager& http, ApiClientOptions options = {});
@@ -120,7 +124,7 @@ public:
   QCoro::Task<Json> saveRole(std::string tenant, std::string device, std::string role, Json permissions,
                              std::string scope);
 
-  // The server's activity log, one page of 50.
+  // The server's activity log, one page of activityPage entries.
   QCoro::Task<Json> activity(std::string tenant, std::string device, ActivityFilter filter);
   // The query of an activity page, in its fixed order (before, limit, user_id, device_id, kind, from, to).
   static std::string activityQuery(const ActivityFilter& filter);

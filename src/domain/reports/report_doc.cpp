@@ -5,6 +5,7 @@
 #include "core/date_text.h"
 #include "core/money.h"
 #include "core/quantity.h"
+#include "domain/reports/csv_field.h"
 
 namespace tamvio::domain::reports {
 namespace {
@@ -19,42 +20,6 @@ template <class... Kinds>
 OfKind(Kinds...) -> OfKind<Kinds...>;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-// An optional sign, then digits with an optional fraction or a fraction
-// alone, and an optional exponent, or Infinity or NaN; blanks around it.
-bool readsAsNumber(std::string_view text) {
-  std::size_t at = 0;
-  std::size_t end = text.size();
-  while (at < end && isBlank(text[at])) ++at;
-  while (end > at && isBlank(text[end - 1])) --end;
-  if (at < end && (text[at] == '+' || text[at] == '-')) ++at;
-  const std::string_view rest = text.substr(at, end - at);
-  if (rest == "Infinity" || rest == "NaN") return true;
-  std::size_t digits = 0;
-  while (at < end && isDigit(text[at])) ++at, ++digits;
-  if (at < end && text[at] == '.') {
-    ++at;
-    while (at < end && isDigit(text[at])) ++at, ++digits;
-  }
-  if (digits == 0) return false;
-  if (at < end && (text[at] == 'e' || text[at] == 'E')) {
-    ++at;
-    if (at < end && (text[at] == '+' || text[at] == '-')) ++at;
-    std::size_t exponent = 0;
-    while (at < end && isDigit(text[at])) ++at, ++exponent;
-    if (exponent == 0) return false;
-  }
-  return at == end;
-}
-
-// A spreadsheet runs these as formulas; TAB and CR join them because some
-// programs skip a leading blank before reading the formula.
-bool startsLikeFormula(std::string_view text) {
-  if (text.empty()) return false;
-  const char first = text.front();
-  return first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' || first == '\r';
-}
 
 std::string rupees(std::int64_t paise) {
   const std::uint64_t size = paise < 0 ? 0 - static_cast<std::uint64_t>(paise) : static_cast<std::uint64_t>(paise);
@@ -141,19 +106,10 @@ bool ReportDoc::isEmpty() const {
 }
 
 std::string ReportDoc::csvQuote(std::string_view text) {
-  std::string field;
   // A code cell's own TAB before its digits is no formula: it keeps them text.
   const bool codeTab = !text.empty() && text.front() == '\t' && longDigitCode(text.substr(1));
-  if (startsLikeFormula(text) && !codeTab && !readsAsNumber(text)) field += '\'';
-  field += text;
-  if (field.find_first_of("\",\r\n") == std::string::npos) return field;
-  std::string quoted = "\"";
-  for (char c : field) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  quoted += '"';
-  return quoted;
+  if (codeTab) return CsvField::quoted(text);
+  return CsvField::plain(text);
 }
 
 std::string ReportDoc::toCsv() const {

@@ -26,6 +26,8 @@
 #include "features/reportscreen/reports_pages.h"
 #include "features/godowns/godowns_pages.h"
 #include "features/staff/staff_pages.h"
+#include "features/reports/reports_pages.h"
+#include "features/import/import_pages.h"
 
 #include <QHBoxLayout>
 
@@ -46,6 +48,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addReportsPages(pages, context);
   addGodownsPages(pages, context);
   addStaffPages(pages, context);
+  addImportPages(pages, context);
   if (context.shell == nullptr) return;
   app::ShellSlots& shell = *context.shell;
   shell.showSwitchBusiness = [&context](QWidget* parent) {

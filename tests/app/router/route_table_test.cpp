@@ -142,6 +142,9 @@ TEST(RouteTable, PagesTheMenuWouldHideAreNotAllowed) {
       {"/counter", {"collection"}, false},
       {"/staff/s1", {"billing"}, false},
       {"/money-accounts/entries", {"settings"}, true},
+      // The GSTR-2B check reads the purchase books.
+      {"/gstr2b?from=2024-04-01&to=2024-04-30", {"billing", "purchases"}, false},
+      {"/gstr2b", {"reports"}, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pageOf(c.path, c.rights) != "not allowed", c.allowed) << c.path;

@@ -35,7 +35,7 @@ TEST_F(ApiClientTest, EveryEndpointSendsItsMethodPathHeadersAndBody) {
   ActivityFilter everyFilter;
   everyFilter.before = 7;
   everyFilter.from = std::chrono::year{2026} / 4 / 1;
-  everyFilter.kind = "invoice";
+  everyFilter.kind = "bills";
   everyFilter.deviceId = "d-1";
   everyFilter.to = std::chrono::year{2026} / 4 / 30;
   everyFilter.userId = "u 1";
@@ -109,12 +109,12 @@ TEST_F(ApiClientTest, EveryEndpointSendsItsMethodPathHeadersAndBody) {
       {"saveRole names the role in the path, encoded",
        [&] { attempt(c.saveRole(b, device, "Counter staff", grid, "all")); }, "PUT", "/users/roles/Counter%20staff",
        Names::business, Json{{"permissions", grid}, {"scope", "all"}}},
-      {"activity without filters", [&] { attempt(c.activity(b, device, {})); }, "GET", "/activity?limit=50",
+      {"activity without filters", [&] { attempt(c.activity(b, device, {})); }, "GET", "/activity?limit=100",
        Names::business, std::nullopt},
       {"activity with before", [&] { attempt(c.activity(b, device, beforeOnly)); }, "GET",
-       "/activity?before=1234&limit=50", Names::business, std::nullopt},
+       "/activity?before=1234&limit=100", Names::business, std::nullopt},
       {"activity with every filter, in the fixed order", [&] { attempt(c.activity(b, device, everyFilter)); }, "GET",
-       "/activity?before=7&limit=50&user_id=u%201&device_id=d-1&kind=invoice&from=2026-04-01&to=2026-04-30",
+       "/activity?before=7&limit=100&user_id=u%201&device_id=d-1&kind=bills&from=2026-04-01&to=2026-04-30",
        Names::business, std::nullopt},
       {"nextSharedNumber", [&] { attempt(c.nextSharedNumber(b, device, "sale", "INV-A", std::nullopt)); }, "POST",
        "/numbers/next", Names::business, Json{{"kind", "sale"}, {"prefix", "INV-A"}}},
@@ -123,8 +123,8 @@ TEST_F(ApiClientTest, EveryEndpointSendsItsMethodPathHeadersAndBody) {
       {"push", [&] { attempt(c.push(b, device, {op})); }, "POST", "/sync/push", Names::business,
        Json{{"ops", Json::array({op})}}},
       {"pull, as the sync engine composes it",
-       [&] { attempt(c.send("GET", "/sync/pull?cursor=0&limit=500&include_own=1", std::nullopt, b, device)); },
-       "GET", "/sync/pull?cursor=0&limit=500&include_own=1", Names::business, std::nullopt},
+       [&] { attempt(c.send("GET", "/sync/pull?cursor=0&limit=1000&include_own=1", std::nullopt, b, device)); },
+       "GET", "/sync/pull?cursor=0&limit=1000&include_own=1", Names::business, std::nullopt},
       {"logout", [&] { attempt(c.logout()); }, "POST", "/auth/logout", Names::none, std::nullopt},
   };
   for (const Row& row : rows) {

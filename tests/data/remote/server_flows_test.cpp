@@ -162,6 +162,8 @@ TEST_F(ApiClientTest, UsersAndRoles) {
   run(cashier->renameMe(businessId, cashierDevice, userId, "Ravi Kumar"));
   EXPECT_EQ(run(cashier->users(businessId, cashierDevice))[1]["name"], "Ravi Kumar");
   EXPECT_EQ(apiFailureOf(cashier->saveRole(businessId, cashierDevice, "x", grid, "all")).status(), 403);
+  // The log names everyone's changes: only the owner and admins read it.
+  EXPECT_EQ(apiFailureOf(cashier->activity(businessId, cashierDevice, {})).status(), 403);
 
   // Removed, the business is reported to them as retired.
   run(client->removeUser(businessId, device, userId));
@@ -205,7 +207,7 @@ TEST_F(ApiClientTest, ActivityPagesNewestFirstWithThePreviousValues) {
   signIn(*client);
   const std::string device = createBusiness(*client, businessId)["id"];
   std::vector<Json> ops;
-  for (int i = 0; i < 51; ++i) {
+  for (int i = 0; i < 101; ++i) {
     ops.push_back(Json{{"op_id", core::uuidV7()}, {"entity", "party"}, {"entity_id", "p1"},
                        {"op_type", i == 0 ? "create" : "update"}, {"payload", {{"name", "Asha " + std::to_string(i)}}},
                        {"hlc", "0001770000000000-" + std::to_string(1000 + i) + "-a"}});
@@ -213,14 +215,14 @@ TEST_F(ApiClientTest, ActivityPagesNewestFirstWithThePreviousValues) {
   run(client->push(businessId, device, ops));
 
   const Json first = run(client->activity(businessId, device, {}));
-  ASSERT_EQ(first["entries"].size(), 50u);
+  ASSERT_EQ(first["entries"].size(), 100u);
   const Json& newest = first["entries"][0];
   EXPECT_EQ(newest["op_type"], "update");
-  EXPECT_EQ(newest["details"], (Json{{"name", "Asha 50"}}));
-  EXPECT_EQ(newest["before"], (Json{{"name", "Asha 49"}}));
+  EXPECT_EQ(newest["details"], (Json{{"name", "Asha 100"}}));
+  EXPECT_EQ(newest["before"], (Json{{"name", "Asha 99"}}));
   EXPECT_EQ(newest["series_code"], "A");
   EXPECT_EQ(newest["device_id"], device);
-  EXPECT_EQ(newest["hlc"], "0001770000000000-1050-a");
+  EXPECT_EQ(newest["hlc"], "0001770000000000-1100-a");
   EXPECT_EQ(newest["received_at"], "2026-02-02T02:40:00.000Z");
 
   ActivityFilter older;
@@ -231,9 +233,14 @@ TEST_F(ApiClientTest, ActivityPagesNewestFirstWithThePreviousValues) {
   EXPECT_EQ(second["entries"][0]["before"], Json::object());
   EXPECT_EQ(second["next_before"], nullptr);
 
-  ActivityFilter otherKind;
-  otherKind.kind = "invoice";
-  EXPECT_EQ(run(client->activity(businessId, device, otherKind))["entries"], Json::array());
+  // The page's kinds stand for sets of entities; an entity's own name is no kind.
+  ActivityFilter kind;
+  kind.kind = "parties";
+  EXPECT_EQ(run(client->activity(businessId, device, kind))["entries"].size(), 100u);
+  for (const char* other : {"bills", "invoice", "party"}) {
+    kind.kind = other;
+    EXPECT_EQ(run(client->activity(businessId, device, kind))["entries"], Json::array()) << other;
+  }
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST_F(ServerGuardsTest, ARevokedDevicesPersonIsNotLetInByLeavingTheDeviceOut) {
   const std::string other = run(second->joinBusiness(businessId, "windows device", "windows"))["device"]["id"];
   run(client->updateDevice(businessId, ownerDevice, other, std::nullopt, true));
 
-  for (const char* path : {"/sync/pull?cursor=0&limit=500", "/users", "/devices", "/activity?limit=50"}) {
+  for (const char* path : {"/sync/pull?cursor=0&limit=500", "/users", "/devices", "/activity?limit=100"}) {
     EXPECT_EQ(apiFailureOf(second->send("GET", path, std::nullopt, businessId, std::nullopt)).status(), 403) << path;
     EXPECT_EQ(apiFailureOf(second->send("GET", path, std::nullopt, businessId, other)).status(), 403) << path;
     // The device that still belongs is let in only when it names itself.

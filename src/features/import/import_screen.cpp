@@ -1,0 +1,421 @@
+#include "features/import/import_screen.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include "app/errors/error_hooks.h"
+#include "app/providers/hsn_table.h"
+#include "app/providers/provider_graph.h"
+#include "app/root/page_context.h"
+#include "app/router/router.h"
+#include "core/domain_error.h"
+#include "data/import/sheet_reader.h"
+#include "data/repositories/billing_repository.h"
+#include "features/import/import_rows_model.h"
+#include "features/reports/picked_file.h"
+#include "features/reports/sheet_writer.h"
+#include "features/sharing/save_or_share.h"
+#include "features/signin/sign_in_widgets.h"
+#include "l10n/app_localizations.h"
+#include "platform/platform_services.h"
+#include "ui/flow_layout.h"
+#include "ui/icon_glyph.h"
+#include "ui/message_bar.h"
+
+namespace tamvio::features::import {
+namespace {
+
+using signin::qtext;
+
+// Room for the review list: a page of rows, scrolled within.
+constexpr int kListHeight = 420;
+
+std::string unreadableText(const l10n::AppLocalizations& texts, const std::string& reason) {
+  if (reason == "xls") return texts.importXls();
+  if (reason == "empty") return texts.importEmpty();
+  return texts.importBroken();
+}
+
+QCheckBox* switchRow(QVBoxLayout* column, const QString& title, const QString& hint, const char* name) {
+  auto* box = new QCheckBox(title);
+  box->setObjectName(name);
+  column->addWidget(box);
+  auto* under = signin::textLabel(hint, "bodySmall");
+  ui::setTone(under, "muted");
+  under->setContentsMargins(24, 0, 0, 0);
+  column->addWidget(under);
+  return box;
+}
+
+}  // namespace
+
+ImportScreen::ImportScreen(app::PageContext& context, ImportKind kind, QWidget* parent)
+    : QWidget(parent), context_(context) {
+  setObjectName("import-screen");
+  new ui::MessageBarHost(this);
+  state_.kind = kind;
+  state_.mayBuy = holds("purchases");
+  const auto& texts = context_.texts();
+  const bool products = kind == ImportKind::products;
+  QWidget* bar = signin::appBar(qtext(products ? texts.importProductsTitle() : texts.importPartiesTitle()), nullptr);
+  bar->setObjectName("import-bar");
+  QVBoxLayout* page = signin::pageColumn(this, 900, bar);
+  views_ = new QStackedWidget;
+  views_->setObjectName("import-views");
+  page->addWidget(views_);
+  page->addStretch(1);
+
+  doneView_ = new QWidget;
+  doneView_->setObjectName("import-done-view");
+  auto* done = new QVBoxLayout(doneView_);
+  done->addWidget(ui::iconLabel("check_circle", 64, "primary", doneView_), 0, Qt::AlignHCenter);
+  doneText_ = signin::textLabel({}, "titleMedium");
+  doneText_->setObjectName("import-done");
+  doneText_->setAlignment(Qt::AlignHCenter);
+  done->addWidget(doneText_);
+  auto* doneButtons = new QHBoxLayout;
+  doneButtons->addStretch(1);
+  auto* close = signin::makeButton(qtext(texts.done()), nullptr, "import-close");
+  connect(close, &QPushButton::clicked, this, [this] { context_.router().back(); });
+  doneButtons->addWidget(close);
+  auto* another = signin::makeButton(qtext(texts.importAnother()), "outlined", "import-another");
+  connect(another, &QPushButton::clicked, this, [this] {
+    state_.forget();
+    redraw();
+  });
+  doneButtons->addWidget(another);
+  doneButtons->addStretch(1);
+  done->addLayout(doneButtons);
+  done->addStretch(1);
+  views_->addWidget(doneView_);
+
+  workingView_ = new QWidget;
+  workingView_->setObjectName("import-working-view");
+  auto* working = new QVBoxLayout(workingView_);
+  progressBar_ = new QProgressBar;
+  progressBar_->setObjectName("import-progress");
+  progressBar_->setTextVisible(false);
+  working->addWidget(progressBar_);
+  workingText_ = signin::textLabel({}, "bodyMedium");
+  workingText_->setObjectName("import-working");
+  working->addWidget(workingText_);
+  working->addStretch(1);
+  views_->addWidget(workingView_);
+
+  mainView_ = new QWidget;
+  mainView_->setObjectName("import-main-view");
+  auto* main = new QVBoxLayout(mainView_);
+  main->setContentsMargins(0, 0, 0, 0);
+  buildStart(main);
+  buildReview(main);
+  views_->addWidget(mainView_);
+
+  if (products) {
+    // The HSN list loads while the page is open, so that filling codes is quick.
+    auto& table = context_.graph.hsnTable();
+    (void)table.index();
+    listenings_.push_back(table.changed.listen([this] {
+      if (state_.fillHsn) recheck();
+    }));
+    try {
+      items_ = context_.graph.views().items("");
+    } catch (const std::exception&) {
+      items_.reset();  // codes are then filled from the list's usual codes alone
+    }
+  }
+  redraw();
+}
+
+ImportScreen::~ImportScreen() = default;
+
+bool ImportScreen::holds(const char* right) const {
+  const auto rights = context_.graph.rights();
+  return std::find(rights.begin(), rights.end(), right) != rights.end();
+}
+
+void ImportScreen::buildStart(QVBoxLayout* column) {
+  const auto& texts = context_.texts();
+  column->addWidget(signin::textLabel(qtext(texts.importIntro()), "bodyMedium"));
+  auto* buttons = new QWidget;
+  auto* row = new ui::FlowLayout(buttons, 8, ui::FlowRows::fromLeft);
+  row->setContentsMargins(0, 0, 0, 0);
+  choose_ = signin::makeButton(qtext(texts.importChooseFile()), nullptr, "import-choose");
+  choose_->setIcon(ui::glyphIcon("upload", choose_->palette().color(QPalette::ButtonText)));
+  connect(choose_, &QPushButton::clicked, this, [this] { chooseFile(); });
+  row->addWidget(choose_);
+  auto* sample = signin::makeButton(qtext(texts.importSampleSheet()), "outlined", "import-sample");
+  sample->setIcon(ui::glyphIcon("download", sample->palette().color(QPalette::ButtonText)));
+  connect(sample, &QPushButton::clicked, this, [this] { app::detached(saveSample(), signin::reportUnhandled); });
+  row->addWidget(sample);
+  column->addWidget(buttons);
+  error_ = signin::textLabel({}, "bodyMedium");
+  error_->setObjectName("import-error");
+  ui::setTone(error_, "error");
+  column->addWidget(error_);
+}
+
+void ImportScreen::buildReview(QVBoxLayout* column) {
+  const auto& texts = context_.texts();
+  review_ = new QWidget;
+  review_->setObjectName("import-review");
+  auto* review = new QVBoxLayout(review_);
+  review->setContentsMargins(0, 8, 0, 0);
+  review->addWidget(signin::textLabel(qtext(texts.importColumns()), "titleSmall"));
+  columns_ = new QWidget;
+  columns_->setObjectName("import-columns");
+  auto* columnsFlow = new ui::FlowLayout(columns_, 8, ui::FlowRows::fromLeft);
+  columnsFlow->setContentsMargins(0, 0, 0, 0);
+  review->addWidget(columns_);
+  needName_ = signin::textLabel(qtext(texts.importNeedName()), "bodyMedium");
+  needName_->setObjectName("import-need-name");
+  ui::setTone(needName_, "error");
+  review->addWidget(needName_);
+  if (state_.kind == ImportKind::products) {
+    fillHsn_ = switchRow(review, qtext(texts.importFillHsn()), qtext(texts.importFillHsnHint()), "import-fill-hsn");
+    connect(fillHsn_, &QCheckBox::toggled, this, [this](bool on) {
+      state_.fillHsn = on;
+      recheck();
+    });
+  }
+  update_ = switchRow(review, qtext(texts.importUpdateExisting()), qtext(texts.importUpdateHint()),
+                      "import-update-existing");
+  connect(update_, &QCheckBox::toggled, this, [this](bool on) {
+    // Only which rows are ready changes: no new check.
+    state_.updateExisting = on;
+    redraw();
+  });
+  counts_ = signin::textLabel({}, "bodyMedium");
+  counts_->setObjectName("import-counts");
+  review->addWidget(counts_);
+  switches_ = signin::textLabel({}, "bodySmall");
+  switches_->setObjectName("import-switches");
+  review->addWidget(switches_);
+  auto* actions = new QWidget;
+  auto* actionRow = new ui::FlowLayout(actions, 8, ui::FlowRows::fromLeft);
+  actionRow->setContentsMargins(0, 0, 0, 0);
+  go_ = signin::makeButton({}, nullptr, "import-go");
+  connect(go_, &QPushButton::clicked, this, [this] { runImport(); });
+  actionRow->addWidget(go_);
+  saveProblems_ = signin::makeButton(qtext(texts.importSaveProblems()), "outlined", "import-save-problems");
+  connect(saveProblems_, &QPushButton::clicked, this,
+          [this] { app::detached(saveProblems(), signin::reportUnhandled); });
+  actionRow->addWidget(saveProblems_);
+  review->addWidget(actions);
+  list_ = new QListView;
+  list_->setObjectName("import-rows");
+  list_->setUniformItemSizes(true);
+  list_->setSelectionMode(QAbstractItemView::NoSelection);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->setWordWrap(false);
+  list_->setTextElideMode(Qt::ElideRight);
+  list_->setMinimumHeight(kListHeight);
+  model_ = new ImportRowsModel(list_);
+  list_->setModel(model_);
+  review->addWidget(list_);
+  column->addWidget(review_);
+}
+
+void ImportScreen::chooseFile() {
+  const auto path = context_.services.openFile(this, {platform::FileFilter{"Excel / CSV", {"*.xlsx", "*.csv", "*.xls"}}});
+  if (!path) return;
+  const auto& texts = context_.texts();
+  const std::string name = path->section('/', -1).toStdString();
+  try {
+    const std::string bytes = reports::readPickedFile(*path, maxFileBytes);
+    auto rows = data::import::SheetReader::read(bytes, name);
+    auto fetched = context_.graph.repository()->importContext(state_.kind);
+    state_.read(std::move(rows), name, std::move(fetched));
+    fillMissingHsn();
+  } catch (const data::import::UnreadableSheet& unreadable) {
+    state_.rows.reset();
+    state_.results.clear();
+    state_.error = unreadableText(texts, unreadable.reason());
+  } catch (const core::FormatError&) {
+    // A workbook part that is not well-formed: the file is damaged, not the program.
+    state_.rows.reset();
+    state_.results.clear();
+    state_.error = texts.importBroken();
+  } catch (const reports::PickedFileUnreadable&) {
+    state_.rows.reset();
+    state_.results.clear();
+    state_.error = texts.importBroken();
+  } catch (...) {
+    ui::showError(this, texts, std::current_exception());
+  }
+  redraw();
+}
+
+void ImportScreen::recheck() {
+  state_.check();
+  fillMissingHsn();
+  redraw();
+}
+
+void ImportScreen::fillMissingHsn() {
+  if (!state_.fillHsn || state_.kind != ImportKind::products) return;
+  const auto& table = context_.graph.hsnTable().index();
+  if (!table.value() || table.error()) return;
+  domain::hsn::ShopCodes shop;
+  if (items_ && items_->value().value()) shop = app::shopHsnCodes(*items_->value().value());
+  for (ImportRow& row : state_.results) {
+    if (!row.problems.empty() || row.partOfLine) continue;
+    if (row.values.contains("hsn_sac") && !row.values["hsn_sac"].is_null()) continue;
+    const auto name = row.values.value("name", std::string());
+    const auto hits = (*table.value())->search(name, 1, shop);
+    if (hits.empty() || !(hits.front().fromShop || hits.front().usual)) continue;
+    row.values["hsn_sac"] = hits.front().code.code;
+    row.notes.push_back(domain::import::ImportNote::hsnFilled);
+  }
+}
+
+void ImportScreen::runImport() {
+  const auto repository = context_.graph.repository();
+  const auto needed = switchesNeeded(state_, [this](std::string_view key) {
+    return context_.graph.views().productSettings().on(key);
+  });
+  state_.progress = 0;
+  redraw();
+  QPointer<ImportScreen> self(this);
+  try {
+    if (!needed.empty() && holds("settings")) {
+      core::JsonObject switches = context_.graph.views().productSettings().switches();
+      for (const std::string& key : needed) switches[key] = true;
+      repository->saveProductSettings(data::repositories::ProductSettingsChange{.switches = switches});
+    }
+    const auto result = repository->importRows(
+        state_.kind, state_.results,
+        [this, self](int done) {
+          if (!self) return;
+          state_.progress = done;
+          redraw();
+          emit importProgressed(done);
+          // The bar is drawn between batches; the person's input waits for the end.
+          QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        },
+        state_.updateExisting);
+    if (self) state_.done = ImportState::Done{result.added, result.updated};
+  } catch (...) {
+    if (self) ui::showError(this, context_.texts(), std::current_exception());
+  }
+  if (!self) return;
+  state_.progress.reset();
+  redraw();
+}
+
+void ImportScreen::redrawColumns() {
+  const auto& texts = context_.texts();
+  auto* flow = columns_->layout();
+  while (QLayoutItem* item = flow->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  if (!state_.rows || state_.rows->empty()) return;
+  const auto& header = state_.rows->front();
+  const auto fields = state_.fields();
+  for (std::size_t c = 0; c < header.size(); ++c) {
+    if (header[c].find_first_not_of(" \t\r\n") == std::string::npos) continue;  // a blank header gets no menu
+    auto* cell = new QWidget;
+    auto* stack = new QVBoxLayout(cell);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(2);
+    auto* label = signin::textLabel(qtext(header[c]), "labelMedium");
+    stack->addWidget(label);
+    auto* menu = new QComboBox;
+    menu->setObjectName(QString("import-column-%1").arg(c));
+    menu->setAccessibleName(qtext(header[c]));
+    label->setBuddy(menu);
+    menu->addItem(qtext(texts.importLeaveOut()), QString());
+    for (const auto key : fields) menu->addItem(qtext(fieldLabel(texts, key)), qtext(std::string(key)));
+    const auto chosen = state_.columns.find(static_cast<int>(c));
+    if (chosen != state_.columns.end()) menu->setCurrentIndex(menu->findData(qtext(chosen->second)));
+    const int column = static_cast<int>(c);
+    connect(menu, &QComboBox::activated, this, [this, menu, column](int index) {
+      const std::string field = menu->itemData(index).toString().toStdString();
+      // Deferred: the choice rebuilds the menus, this one included.
+      QMetaObject::invokeMethod(this, [this, column, field] {
+        state_.choose(column, field);
+        fillMissingHsn();
+        redraw();
+      }, Qt::QueuedConnection);
+    });
+    stack->addWidget(menu);
+    flow->addWidget(cell);
+  }
+}
+
+void ImportScreen::redraw() {
+  const auto& texts = context_.texts();
+  if (state_.done) {
+    doneText_->setText(qtext(texts.importDone(state_.done->added, state_.done->updated)));
+    views_->setCurrentWidget(doneView_);
+    return;
+  }
+  const ImportCounts counts = state_.counts();
+  if (state_.progress) {
+    if (counts.importable == 0) {
+      progressBar_->setRange(0, 0);
+    } else {
+      progressBar_->setRange(0, counts.importable);
+      progressBar_->setValue(std::min(*state_.progress, counts.importable));
+    }
+    workingText_->setText(qtext(texts.importWorking(*state_.progress, counts.importable)));
+    views_->setCurrentWidget(workingView_);
+    return;
+  }
+  views_->setCurrentWidget(mainView_);
+  choose_->setText(qtext(state_.rows && !state_.fileName.empty() ? state_.fileName : texts.importChooseFile()));
+  error_->setText(qtext(state_.error.value_or("")));
+  error_->setVisible(state_.error.has_value());
+  review_->setVisible(state_.rows.has_value());
+  if (!state_.rows) return;
+  redrawColumns();
+  needName_->setVisible(!state_.hasName());
+  if (fillHsn_) {
+    const QSignalBlocker quiet(fillHsn_);
+    fillHsn_->setChecked(state_.fillHsn);
+  }
+  {
+    const QSignalBlocker quiet(update_);
+    update_->setChecked(state_.updateExisting);
+  }
+  counts_->setText(qtext(texts.importCounts(counts.ready, counts.problems, counts.existing)));
+  const auto needed = switchesNeeded(state_, [this](std::string_view key) {
+    return context_.graph.views().productSettings().on(key);
+  });
+  std::string labels;
+  for (const std::string& key : needed) labels += (labels.empty() ? "" : ", ") + switchLabel(texts, key);
+  switches_->setText(qtext(texts.importSwitchesOn(labels)));
+  switches_->setVisible(!needed.empty());
+  go_->setText(qtext(texts.importButton(counts.importable)));
+  go_->setEnabled(counts.importable > 0);
+  saveProblems_->setVisible(counts.problems > 0);
+  const QPalette palette = list_->palette();
+  model_->show(&texts, state_.kind, state_.shownOrder(), state_.updateExisting,
+               ImportRowsModel::Look{ui::glyphIcon("error", QColor(0xB3, 0x26, 0x1E)),
+                                     ui::glyphIcon("check_circle", palette.color(QPalette::Highlight)),
+                                     ui::glyphIcon("sync_alt", QColor(0xB2, 0x6A, 0x00)),
+                                     palette.color(QPalette::Disabled, QPalette::Text)});
+}
+
+QCoro::Task<void> ImportScreen::saveProblems() {
+  const std::string csv = reports::SheetWriter::csv(problemRows(context_.texts(), state_));
+  co_await sharing::saveAs(this, context_, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())),
+                           "import-problems.csv");
+}
+
+QCoro::Task<void> ImportScreen::saveSample() {
+  const std::string csv = reports::SheetWriter::csv(sampleRows(state_.kind));
+  co_await sharing::saveAs(this, context_, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())),
+                           qtext(sampleFileName(state_.kind)));
+}
+
+}  // namespace tamvio::features::import

@@ -1,0 +1,127 @@
+#include "features/reports/gstr2b_screen.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "app/errors/error_hooks.h"
+#include "app/providers/provider_graph.h"
+#include "app/root/page_context.h"
+#include "core/domain_error.h"
+// The cost books name a member "slots", which Qt's keyword macro would eat.
+#pragma push_macro("slots")
+#undef slots
+#include "data/repositories/report_queries.h"
+#pragma pop_macro("slots")
+#include "features/reports/gstr2b_check.h"
+#include "features/reports/picked_file.h"
+#include "features/sharing/save_or_share.h"
+#include "features/signin/sign_in_widgets.h"
+#include "l10n/app_localizations.h"
+#include "platform/platform_services.h"
+#include "ui/icon_glyph.h"
+#include "ui/message_bar.h"
+
+namespace tamvio::features::reports {
+namespace {
+
+using signin::qtext;
+
+}  // namespace
+
+Gstr2bScreen::Gstr2bScreen(app::PageContext& context, data::repositories::DateRange period, QWidget* parent)
+    : QWidget(parent), context_(context), period_(std::move(period)) {
+  setObjectName("gstr2b-screen");
+  new ui::MessageBarHost(this);
+  const auto& texts = context_.texts();
+  share_ = signin::iconButton("table_view", "gstr2b-share");
+  share_->setToolTip(qtext(texts.shareCsv()));
+  share_->setAccessibleName(share_->toolTip());
+  connect(share_, &QPushButton::clicked, this, [this] { app::detached(shareCsv(), signin::reportUnhandled); });
+  QWidget* bar = signin::appBar(qtext(texts.gstr2bCheck()), nullptr, share_);
+  bar->setObjectName("gstr2b-bar");
+  QVBoxLayout* column = signin::pageColumn(this, 640, bar);
+  auto* hint = signin::textLabel(qtext(texts.gstr2bHint()), "bodySmall");
+  hint->setObjectName("gstr2b-hint");
+  ui::setTone(hint, "muted");
+  column->addWidget(hint);
+  auto* open = signin::makeButton(qtext(texts.gstr2bOpen()), "outlined", "gstr2b-open");
+  open->setIcon(ui::glyphIcon("upload", open->palette().color(QPalette::ButtonText)));
+  connect(open, &QPushButton::clicked, this, [this] { openFile(); });
+  column->addWidget(open, 0, Qt::AlignLeft);
+  sections_ = new QWidget;
+  sections_->setObjectName("gstr2b-sections");
+  new QVBoxLayout(sections_);
+  sections_->layout()->setContentsMargins(0, 8, 0, 0);
+  column->addWidget(sections_);
+  column->addStretch(1);
+  redraw();
+}
+
+void Gstr2bScreen::openFile() {
+  const auto& texts = context_.texts();
+  const auto path = context_.services.openFile(this, {platform::FileFilter{"GSTR-2B (JSON)", {"*.json"}}});
+  if (!path) return;
+  try {
+    const std::string text = readPickedFile(*path, maxFileBytes);
+    const auto portal = domain::tax::Gstr2b::parse(text);
+    const data::repositories::ReportQueries queries(*context_.graph.database(), std::nullopt);
+    const auto books = queries.purchaseInvoices(period_);
+    matches_ = domain::tax::Gstr2b::match(books, portal);
+  } catch (const core::FormatError&) {
+    ui::showMessage(this, texts, qtext(texts.gstr2bBadFile()));
+    return;
+  } catch (const PickedFileUnreadable&) {
+    ui::showMessage(this, texts, qtext(texts.gstr2bBadFile()));
+    return;
+  } catch (...) {
+    // The books could not be read: said, not thrown out of the button.
+    ui::showError(this, texts, std::current_exception());
+    return;
+  }
+  redraw();
+}
+
+void Gstr2bScreen::redraw() {
+  const auto& texts = context_.texts();
+  share_->setVisible(matches_.has_value());
+  auto* layout = static_cast<QVBoxLayout*>(sections_->layout());
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  if (!matches_) return;
+  int index = 0;
+  for (const domain::tax::MatchKind kind : gstr2bKinds) {
+    auto* heading = signin::textLabel(qtext(Gstr2bCheck::heading(texts, kind, *matches_)), "titleSmall");
+    heading->setObjectName(QString("gstr2b-heading-%1").arg(index));
+    layout->addWidget(heading);
+    int line = 0;
+    for (const auto& match : *matches_) {
+      if (match.kind != kind) continue;
+      auto* entry = new QWidget;
+      entry->setObjectName(QString("gstr2b-entry-%1-%2").arg(index).arg(line++));
+      auto* lines = new QVBoxLayout(entry);
+      lines->setContentsMargins(8, 2, 0, 2);
+      lines->setSpacing(0);
+      lines->addWidget(signin::textLabel(qtext(Gstr2bCheck::firstLine(match)), "bodyMedium"));
+      auto* second = signin::textLabel(qtext(Gstr2bCheck::secondLine(texts, match)), "bodySmall");
+      ui::setTone(second, "muted");
+      lines->addWidget(second);
+      layout->addWidget(entry);
+    }
+    layout->addSpacing(8);
+    ++index;
+  }
+}
+
+QCoro::Task<void> Gstr2bScreen::shareCsv() {
+  if (!matches_) co_return;
+  // The page's own language: the accountant reads what the owner read.
+  const std::string csv = Gstr2bCheck::document(context_.texts(), period_, *matches_).toCsv();
+  co_await sharing::saveOrShare(this, context_, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())), "text/csv",
+                                qtext(Gstr2bCheck::fileName(period_)));
+}
+
+}  // namespace tamvio::features::reports

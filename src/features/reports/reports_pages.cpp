@@ -1,0 +1,30 @@
+#include "features/reports/reports_pages.h"
+
+#include "app/router/router_view.h"
+#include "data/account/session_notifier.h"
+#include "features/reports/activity_screen.h"
+#include "features/reports/gstr2b_screen.h"
+
+namespace tamvio::features {
+namespace {
+
+std::optional<std::string> argument(const app::PageRequest& request, const char* name) {
+  const auto found = request.args.find(name);
+  if (found == request.args.end()) return std::nullopt;
+  return found->second;
+}
+
+}  // namespace
+
+void addReportsPages(app::PageFactory& pages, app::PageContext& context) {
+  pages.add("Gstr2bScreen", [&context](const app::PageRequest& request) {
+    return new reports::Gstr2bScreen(
+        context, data::repositories::DateRange{request.args.at("from"), request.args.at("to")}, nullptr);
+  });
+  pages.add("ActivityScreen", [&context](const app::PageRequest& request) {
+    return new reports::ActivityScreen(context, reports::serverActivity(context.account.api()), argument(request, "user"),
+                                       argument(request, "name"), nullptr);
+  });
+}
+
+}  // namespace tamvio::features

@@ -1,0 +1,201 @@
+// The sheet import as a person uses it: opened by its route over a database
+// file, a sheet picked, its columns corrected, imported in batches with the
+// progress told, and the files that cannot be read told apart.
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QPushButton>
+
+#include "../root_rig.h"
+#include "../reports/page_checks.h"
+#include "data/repositories/billing_repository.h"
+#include "features/import/import_screen.h"
+
+namespace tamvio::features::testing {
+namespace {
+
+// A ZIP of the given parts, as a workbook is packed.
+std::string zipOf(const std::vector<std::pair<std::string, std::string>>& parts) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+  zip_source_keep(buffer);
+  for (const auto& [name, text] : parts) {
+    zip_file_add(archive, name.c_str(), zip_source_buffer(archive, text.data(), text.size(), 0), ZIP_FL_ENC_UTF_8);
+  }
+  zip_close(archive);
+  zip_source_open(buffer);
+  zip_source_seek(buffer, 0, SEEK_END);
+  std::string out(static_cast<std::size_t>(zip_source_tell(buffer)), '\0');
+  zip_source_seek(buffer, 0, SEEK_SET);
+  zip_source_read(buffer, out.data(), out.size());
+  zip_source_close(buffer);
+  zip_source_free(buffer);
+  return out;
+}
+
+class ImportPage : public RootRig {
+protected:
+  ImportPage() : RootRig(Books::onFile) {}
+
+  void pick(const std::string& name, const std::string& bytes) {
+    const QString path = folder.path() + "/" + QString::fromStdString(name);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    file.close();
+    services.openFileAnswer = path;
+    QTest::mouseClick(find<QPushButton>("import-choose"), Qt::LeftButton);
+    letItSettle();
+  }
+  std::string text(const char* name) const {
+    auto* label = find<QLabel>(name);
+    return label ? label->text().toStdString() : "(none)";
+  }
+  import::ImportScreen* screen() const { return root->findChild<import::ImportScreen*>("import-screen"); }
+
+  QTemporaryDir folder;
+};
+
+TEST_F(ImportPage, FourHundredFiftyRowsGoInBatchesOfTwoHundred) {
+  show(900, "/import/products");
+  ASSERT_EQ(shownPage(), "import-screen");
+  std::string sheet = "Name,Sale price,Stock\n";
+  for (int i = 1; i <= 450; ++i) sheet += "Imported product " + std::to_string(i) + ",12.50,3\n";
+  pick("products.csv", sheet);
+  EXPECT_EQ(text("import-counts"), "450 ready · 0 with problems · 0 already there");
+  auto* go = find<QPushButton>("import-go");
+  ASSERT_NE(go, nullptr);
+  EXPECT_EQ(go->text(), "Import 450 rows");
+
+  std::vector<int> told;
+  QObject::connect(screen(), &import::ImportScreen::importProgressed, [&told](int done) { told.push_back(done); });
+  QTest::mouseClick(go, Qt::LeftButton);
+  letItSettle();
+  EXPECT_EQ(told, (std::vector<int>{200, 400, 450}));
+  EXPECT_EQ(text("import-done"), "450 added, 0 updated");
+  auto count = graph->database()->connection().cached(
+      "test.imported", [] { return "SELECT count(*) FROM items WHERE name LIKE 'Imported product %'"; });
+  ASSERT_TRUE(count->step());
+  EXPECT_EQ(count->integer(0), 450);
+
+  // Another file: back to the start, the switches as they were.
+  QTest::mouseClick(find<QPushButton>("import-another"), Qt::LeftButton);
+  letItSettle();
+  EXPECT_NE(find<QPushButton>("import-choose"), nullptr);
+  EXPECT_EQ(find<QWidget>("import-review"), nullptr);
+}
+
+TEST_F(ImportPage, AColumnGivenAFieldTakenByAnotherClearsTheOther) {
+  show(900, "/import/products");
+  pick("mixed.csv", "Item,Product name,Rate\nSoap,Bathing soap,40\n,Oil,90\n");
+  auto* first = find<QComboBox>("import-column-0");
+  auto* second = find<QComboBox>("import-column-1");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->currentData().toString(), "name");
+  EXPECT_EQ(second->currentData().toString(), "");
+  EXPECT_EQ(text("import-counts"), "1 ready · 1 with problems · 0 already there");
+
+  const int nameAt = second->findData("name");
+  second->setCurrentIndex(nameAt);
+  emit second->activated(nameAt);
+  letItSettle();
+  EXPECT_EQ(find<QComboBox>("import-column-0")->currentData().toString(), "");
+  EXPECT_EQ(find<QComboBox>("import-column-1")->currentData().toString(), "name");
+  EXPECT_EQ(text("import-counts"), "2 ready · 0 with problems · 0 already there");
+
+  // Leaving the name out: no rows, nothing to import, and the page says why.
+  auto* now = find<QComboBox>("import-column-1");
+  now->setCurrentIndex(0);
+  emit now->activated(0);
+  letItSettle();
+  EXPECT_EQ(text("import-need-name"), "Choose which column has the name.");
+  EXPECT_FALSE(find<QPushButton>("import-go")->isEnabled());
+}
+
+TEST_F(ImportPage, FilesThatCannotBeReadAreToldApartOnTheStartView) {
+  show(900, "/import/parties");
+  pick("stock.XLS", "anything");
+  EXPECT_EQ(text("import-error"), "This is an old Excel file (.xls). Open it in Excel and save it as .xlsx first.");
+  pick("empty.csv", " , \n");
+  EXPECT_EQ(text("import-error"), "This file has no rows to import.");
+  pick("noname", "PK not a zip");
+  EXPECT_EQ(text("import-error"), "This file could not be read. Save it again from Excel as .xlsx or .csv.");
+  // A workbook with a damaged part: the same sentence, no error window.
+  pick("damaged.xlsx", zipOf({{"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row>"}}));
+  EXPECT_EQ(text("import-error"), "This file could not be read. Save it again from Excel as .xlsx or .csv.");
+  // Bigger than the page reads: refused before it is read.
+  pick("huge.csv", std::string(static_cast<std::size_t>(import::ImportScreen::maxFileBytes) + 1, 'a'));
+  EXPECT_EQ(text("import-error"), "This file could not be read. Save it again from Excel as .xlsx or .csv.");
+  ASSERT_EQ(services.openFileFilters.back().size(), 1u);
+  EXPECT_EQ(services.openFileFilters.back()[0].name, "Excel / CSV");
+}
+
+TEST_F(ImportPage, ProblemRowsAreSavedWithTheirProblemWithFormulasDisarmed) {
+  show(900, "/import/parties");
+  pick("people.csv", "Name,Mobile\nRavi,9876543210\n,9876543211\n=HYPERLINK(\"x\"),12\n");
+  EXPECT_EQ(text("import-counts"), "1 ready · 2 with problems · 0 already there");
+  const QString target = folder.path() + "/import-problems.csv";
+  services.saveFileAnswer = target;
+  QTest::mouseClick(find<QPushButton>("import-save-problems"), Qt::LeftButton);
+  BusinessRig::runUntil([&] { return QFile::exists(target); });
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().toStdString(),
+            "\xEF\xBB\xBFName,Mobile,Problem\r\n,9876543211,No name\r\n"
+            "\"'=HYPERLINK(\"\"x\"\")\",12,Not a 10-digit mobile number\r\n");
+  EXPECT_EQ(services.savedNames.back(), "import-problems.csv");
+}
+
+TEST_F(ImportPage, KeyboardAloneReadsAChoosesAColumnAndImports) {
+  show(900, "/import/products");
+  QApplication::setActiveWindow(root.get());
+  const QString path = folder.path() + "/keys.csv";
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("Product,Notes\nKey soap,x\n");
+  file.close();
+  services.openFileAnswer = path;
+  ASSERT_TRUE(tabTo(root.get(), "import-choose"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  letItSettle();
+  ASSERT_TRUE(tabTo(root.get(), "import-update-existing"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  letItSettle();
+  EXPECT_TRUE(screen()->state().updateExisting);
+  ASSERT_TRUE(tabTo(root.get(), "import-go"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  letItSettle();
+  EXPECT_EQ(text("import-done"), "1 added, 0 updated");
+  ASSERT_TRUE(tabTo(root.get(), "import-another"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  letItSettle();
+  EXPECT_TRUE(screen()->state().updateExisting);  // kept for the next file
+}
+
+TEST_F(ImportPage, EveryLanguageFitsAtBothWidths) {
+  std::string sheet = "Name,Sale price,Stock,Secondary unit,Secondary in one base,Mobile\n";
+  sheet += "Rice,50,10,,,\n,5,x,,,\nBox of tea,120,2,pcs,12,\n";
+  for (const char* language : {"en", "hi", "bn", "gu", "mr"}) {
+    speak(language);
+    for (const int width : {640, 900}) {
+      root->router().go("/");
+      show(width, "/import/products");
+      pick("sheet.csv", sheet);
+      const auto cut = cutTexts(root->findChild<QWidget*>("import-screen"));
+      EXPECT_TRUE(cut.empty()) << language << " at " << width << ": " << ::testing::PrintToString(cut);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tamvio::features::testing

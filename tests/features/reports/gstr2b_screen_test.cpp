@@ -1,0 +1,190 @@
+// The GSTR-2B check as a person uses it: opened by its route over a
+// database file with purchase bills, the portal's file picked, the four
+// sections counted, the CSV shared in the page's language; a file that is
+// not a statement leaves the result as it was.
+#include <gtest/gtest.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+#include "../root_rig.h"
+#include "page_checks.h"
+#include "data/repositories/billing_repository.h"
+#include "domain/tax/gstin.h"
+
+namespace tamvio::features::testing {
+namespace {
+
+using data::repositories::BillLine;
+using data::repositories::BillRequest;
+
+std::string validGstin(std::string firstFourteen) {
+  return firstFourteen + domain::tax::Gstin::checkDigit(firstFourteen);
+}
+
+class Gstr2bPage : public RootRig {
+protected:
+  Gstr2bPage() : RootRig(Books::onFile) {}
+
+  void SetUp() override {
+    RootRig::SetUp();
+    auto& books = *graph->repository();
+    data::repositories::PartyOptions supplier;
+    supplier.gstin = gstin;
+    supplier.stateCode = "27";
+    const std::string party = books.addParty("Sharma Traders", std::nullopt, supplier);
+    for (const auto& [number, price] : {std::pair{"INV/0042", 10000}, {"55", 20000}, {"77", 5000}}) {
+      BillLine line;
+      line.name = "Rice";
+      line.unit = "kg";
+      line.qtyMilli = 1000;
+      line.unitPricePaise = price;
+      line.taxRateBp = 1800;
+      line.priceIncludesTax = false;
+      BillRequest request;
+      request.type = "purchase";
+      request.partyId = party;
+      request.supplierBillNumber = number;
+      request.date = "2026-04-10";
+      books.createBill({line}, request);
+    }
+  }
+
+  void pick(const QByteArray& text) {
+    const QString path = folder.path() + "/gstr2b.json";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+    services.openFileAnswer = path;
+    QTest::mouseClick(find<QPushButton>("gstr2b-open"), Qt::LeftButton);
+    letItSettle();
+  }
+
+  std::vector<std::string> headings() const {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 4; ++i) {
+      auto* label = find<QLabel>(("gstr2b-heading-" + std::to_string(i)).c_str());
+      texts.push_back(label ? label->text().toStdString() : "(none)");
+    }
+    return texts;
+  }
+
+  const std::string gstin = validGstin("27AAACA1111A1Z");
+  QTemporaryDir folder;
+};
+
+QByteArray statement(const std::string& gstin) {
+  return QByteArray::fromStdString(R"({"data": {"docdata": {"b2b": [{"ctin": ")" + gstin +
+                                   R"(", "trdnm": "Sharma Traders Pvt", "inv": [
+      {"inum": "inv-42", "dt": "10-04-2026", "txval": 100.00, "cgst": 9.00, "sgst": 9.00},
+      {"inum": "55", "dt": "10-04-2026", "txval": 200.00, "cgst": 20.00, "sgst": 20.00},
+      {"inum": "1001", "dt": "11-04-2026", "txval": 50.00, "igst": 9.00}]}]}}})");
+}
+
+TEST_F(Gstr2bPage, MatchesTheBooksWithThePortalFileAndSharesItsFourSections) {
+  show(900, "/gstr2b?from=2026-04-01&to=2026-04-30");
+  ASSERT_EQ(shownPage(), "gstr2b-screen");
+  EXPECT_EQ(find<QPushButton>("gstr2b-share"), nullptr);  // nothing to share before a file
+
+  services.openFileAnswer.reset();
+  QTest::mouseClick(find<QPushButton>("gstr2b-open"), Qt::LeftButton);
+  letItSettle();
+  EXPECT_EQ(headings()[0], "(none)");  // a cancelled dialog changes nothing
+
+  pick(statement(gstin));
+  EXPECT_EQ(headings(), (std::vector<std::string>{"Matched (1)", "Amounts differ (1)", "Not in your books (1)",
+                                                  "Not filed by the supplier (1)"}));
+  ASSERT_EQ(services.openFileFilters.size(), 2u);
+  EXPECT_EQ(services.openFileFilters[1][0].name, "GSTR-2B (JSON)");
+  auto* line = find<QWidget>("gstr2b-entry-0-0");
+  ASSERT_NE(line, nullptr);
+  std::vector<std::string> lines;
+  for (auto* label : line->findChildren<QLabel*>()) lines.push_back(label->text().toStdString());
+  EXPECT_EQ(lines, (std::vector<std::string>{"INV/0042 · Sharma Traders Pvt",
+                                             "Your GST: ₹18.00 · Portal GST: ₹18.00"}));
+
+  // Not a statement: said in the message bar, the result stays.
+  pick("{\"data\": {}}");
+  ASSERT_NE(find<QLabel>("message-bar-text"), nullptr);
+  EXPECT_EQ(find<QLabel>("message-bar-text")->text(), "That is not a GSTR-2B JSON file");
+  EXPECT_EQ(headings()[0], "Matched (1)");
+  pick("not json at all");
+  EXPECT_EQ(headings()[0], "Matched (1)");
+
+  QTest::mouseClick(find<QPushButton>("gstr2b-share"), Qt::LeftButton);
+  BusinessRig::runUntil([] { return shownDialog("share-or-save") != nullptr; });
+  QTest::mouseClick(shownDialog("share-or-save")->findChild<QPushButton*>("share-or-save-share"), Qt::LeftButton);
+  BusinessRig::runUntil([this] { return !services.shared.empty(); });
+  EXPECT_EQ(services.shared[0].fileName, "gstr2b-check-2026-04-01.csv");
+  EXPECT_EQ(services.shared[0].mimeType, "text/csv");
+  const std::string csv = services.shared[0].content.toStdString();
+  EXPECT_NE(csv.find("Check with GSTR-2B\n2026-04-01 – 2026-04-30\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\nMatched\nCustomer / supplier,GSTIN,Bill no.,Date,Your GST,Portal GST\n"
+                     "Sharma Traders Pvt," + gstin + ",INV/0042,10/04/2026,18.00,18.00\n"),
+            std::string::npos) << csv;
+  // Not in the books: no "Your GST"; not filed: no "Portal GST".
+  EXPECT_NE(csv.find("Sharma Traders Pvt," + gstin + ",1001,11/04/2026,,9.00\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("Sharma Traders," + gstin + ",77,10/04/2026,9.00,\n"), std::string::npos) << csv;
+}
+
+TEST_F(Gstr2bPage, AHindiPageSharesItsCsvInHindi) {
+  speak("hi");
+  show(640, "/gstr2b?from=2026-04-01&to=2026-04-30");
+  pick(statement(gstin));
+  const auto hindi = l10n::localizationsFor("hi");
+  EXPECT_EQ(headings()[0], hindi->gstr2bMatched() + " (1)");
+  QTest::mouseClick(find<QPushButton>("gstr2b-share"), Qt::LeftButton);
+  BusinessRig::runUntil([] { return shownDialog("share-or-save") != nullptr; });
+  QTest::mouseClick(shownDialog("share-or-save")->findChild<QPushButton*>("share-or-save-share"), Qt::LeftButton);
+  BusinessRig::runUntil([this] { return !services.shared.empty(); });
+  const std::string csv = services.shared[0].content.toStdString();
+  EXPECT_NE(csv.find(hindi->gstr2bCheck() + "\n"), std::string::npos);
+  EXPECT_NE(csv.find(hindi->colParty() + ",GSTIN,"), std::string::npos);
+  EXPECT_NE(csv.find(hindi->gstr2bNote()), std::string::npos);
+}
+
+TEST_F(Gstr2bPage, NeedsTheReportsRight) {
+  signInAs({"billing", "purchases"}, nullptr);
+  show(900, "/gstr2b");
+  EXPECT_EQ(shownPage(), "page-not-allowed");
+}
+
+TEST_F(Gstr2bPage, KeyboardAloneOpensAFileAndSharesIt) {
+  show(900, "/gstr2b?from=2026-04-01&to=2026-04-30");
+  QApplication::setActiveWindow(root.get());
+  const QString path = folder.path() + "/keys.json";
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(statement(gstin));
+  file.close();
+  services.openFileAnswer = path;
+  ASSERT_TRUE(tabTo(root.get(), "gstr2b-open"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  letItSettle();
+  EXPECT_EQ(headings()[1], "Amounts differ (1)");
+  ASSERT_TRUE(tabTo(root.get(), "gstr2b-share"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  BusinessRig::runUntil([] { return shownDialog("share-or-save") != nullptr; });
+  shownDialog("share-or-save")->close();
+  letItSettle();
+}
+
+TEST_F(Gstr2bPage, EveryLanguageFitsAtBothWidths) {
+  for (const char* language : {"en", "hi", "bn", "gu", "mr"}) {
+    speak(language);
+    for (const int width : {640, 900}) {
+      root->router().go("/");
+      show(width, "/gstr2b?from=2026-04-01&to=2026-04-30");
+      pick(statement(gstin));
+      const auto cut = cutTexts(root->findChild<QWidget*>("gstr2b-screen"));
+      EXPECT_TRUE(cut.empty()) << language << " at " << width << ": " << ::testing::PrintToString(cut);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tamvio::features::testing

@@ -1,0 +1,56 @@
+#pragma once
+// What the file pages are checked for at every width and in every
+// language: no text shown cut (a button's words wider than the button, a
+// one-line label wider than its room), and every control reachable by Tab.
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+
+#include <string>
+#include <vector>
+
+namespace tamvio::features::testing {
+
+inline std::vector<std::string> cutTexts(QWidget* top) {
+  std::vector<std::string> cut;
+  const auto name = [](QWidget* w, const QString& text) {
+    return w->objectName().toStdString() + " \"" + text.toStdString() + "\"";
+  };
+  for (auto* button : top->findChildren<QAbstractButton*>()) {
+    if (!button->isVisibleTo(top) || button->text().isEmpty()) continue;
+    if (button->width() < button->minimumSizeHint().width()) cut.push_back(name(button, button->text()));
+  }
+  for (auto* label : top->findChildren<QLabel*>()) {
+    if (!label->isVisibleTo(top) || label->text().isEmpty() || label->wordWrap()) continue;
+    if (label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width() + 1) {
+      cut.push_back(name(label, label->text()));
+    }
+  }
+  for (auto* box : top->findChildren<QComboBox*>()) {
+    if (box->isVisibleTo(top) && box->width() < box->minimumSizeHint().width()) cut.push_back(name(box, box->currentText()));
+  }
+  return cut;
+}
+
+// The window of that object name now shown (a dialog), or null.
+inline QWidget* shownDialog(const char* name) {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->objectName() == name && top->isVisible()) return top;
+  }
+  return nullptr;
+}
+
+// Presses Tab until the control of that name has the focus; false when a
+// whole round of the focus chain never reaches it.
+inline bool tabTo(QWidget* window, const QString& name, int most = 200) {
+  for (int i = 0; i < most; ++i) {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused != nullptr && focused->objectName() == name) return true;
+    QTest::keyClick(focused != nullptr ? focused : window, Qt::Key_Tab);
+  }
+  return false;
+}
+
+}  // namespace tamvio::features::testing
