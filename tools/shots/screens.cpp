@@ -28,6 +28,7 @@
 #include "picker_shots.h"
 #include "product_shots.h"
 #include "repeat_shots.h"
+#include "setup_shots.h"
 #include "return_shots.h"
 #include "step_editor_shots.h"
 #include "signin_shots.h"
@@ -235,6 +236,16 @@ std::vector<Screen> screens() {
       {"item-form-new-narrow-end", {420, 1400}, itemFormNewEndShot},
       {"item-form-edit-wide", {1280, 1800}, itemFormEditShot},
       {"item-form-edit-narrow", {420, 1400}, itemFormEditShot},
+      // The bill setup: the taxes page at three widths around its 1100 line, its dialogs, the extra details editor.
+      {"taxes-wide", {1280, 1100}, taxesShot},
+      {"taxes-1099", {1099, 2600}, taxesShot},
+      {"taxes-narrow", {640, 2900}, taxesShot},
+      {"gstin-dialog", {}, gstinDialogShot},
+      {"tax-rate-dialog", {}, taxRateDialogShot},
+      {"rename-rate-dialog", {}, renameRateDialogShot},
+      {"tax-group-dialog", {}, taxGroupDialogShot},
+      {"tds-rate-dialog", {}, tdsRateDialogShot},
+      {"more-details-editor", {640, 520}, moreDetailsShot},
   };
 }
 

@@ -23,6 +23,7 @@
 #include "features/returns/return_pages.h"
 #include "features/stepeditor/stepeditor_pages.h"
 #include "features/items/items_pages.h"
+#include "features/setup/setup_pages.h"
 
 #include <QHBoxLayout>
 
@@ -40,6 +41,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addRepeatPages(pages, context);
   addReturnPages(pages, context);
   addStepEditorPages(pages, context);
+  addSetupPages(pages, context);
   if (context.shell == nullptr) return;
   app::ShellSlots& shell = *context.shell;
   shell.showSwitchBusiness = [&context](QWidget* parent) {

@@ -1,0 +1,13 @@
+#include "features/setup/setup_pages.h"
+
+#include "app/root/page_context.h"
+#include "app/router/router_view.h"
+#include "features/setup/taxes_screen.h"
+
+namespace tamvio::features {
+
+void addSetupPages(app::PageFactory& pages, app::PageContext& context) {
+  pages.add("TaxesScreen", [&context](const app::PageRequest&) { return new setup::TaxesScreen(context); });
+}
+
+}  // namespace tamvio::features
