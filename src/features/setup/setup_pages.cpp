@@ -3,11 +3,14 @@
 #include "app/root/page_context.h"
 #include "app/router/router_view.h"
 #include "features/setup/taxes_screen.h"
+#include "features/setup/transactions_screen.h"
 
 namespace tamvio::features {
 
 void addSetupPages(app::PageFactory& pages, app::PageContext& context) {
   pages.add("TaxesScreen", [&context](const app::PageRequest&) { return new setup::TaxesScreen(context); });
+  pages.add("TransactionsScreen",
+            [&context](const app::PageRequest&) { return new setup::TransactionsScreen(context); });
 }
 
 }  // namespace tamvio::features
