@@ -246,6 +246,9 @@ std::vector<Screen> screens() {
       {"tax-group-dialog", {}, taxGroupDialogShot},
       {"tds-rate-dialog", {}, tdsRateDialogShot},
       {"more-details-editor", {640, 520}, moreDetailsShot},
+      {"transactions-wide", {1000, 1500}, transactionsShot},
+      {"transactions-narrow", {420, 2300}, transactionsShot},
+      {"loyalty", {800, 700}, loyaltyShot},
   };
 }
 

@@ -14,9 +14,11 @@
 #include "data/repositories/billing_repository.h"
 #include "data/local/sql/connection.h"
 #include "features/pickers/tds_tcs_rate_dialog.h"
+#include "features/setup/loyalty_screen.h"
 #include "features/setup/more_details_editor.h"
 #include "features/setup/tax_dialogs.h"
 #include "features/setup/taxes_screen.h"
+#include "features/setup/transactions_screen.h"
 #include "picker_shots.h"
 #include "shot_business.h"
 
@@ -118,6 +120,27 @@ QWidget* moreDetailsShot(ShotContext& shot) {
   page->column()->setContentsMargins(24, 24, 24, 24);
   page->column()->addWidget(editor);
   page->column()->addStretch(1);
+  return page;
+}
+
+// Quotations from 401; the sale series has started, so its first number is fixed.
+QWidget* transactionsShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  page->graph().repository()->saveTransactionPrefixes({{"quotation", "QT"}}, {{"quotation", 401}});
+  page->column()->addWidget(new features::setup::TransactionsScreen(page->context()));
+  return page;
+}
+
+// Points on, earning one per 200 rupees.
+QWidget* loyaltyShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  domain::loyalty::LoyaltySettings settings;
+  settings.on = true;
+  settings.since = "2026-04-01";
+  settings.spendPerPointPaise = 20000;
+  settings.minPoints = 10;
+  page->graph().repository()->saveLoyalty(settings);
+  page->column()->addWidget(new features::setup::LoyaltyScreen(page->context()));
   return page;
 }
 

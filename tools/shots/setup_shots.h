@@ -13,5 +13,7 @@ QWidget* renameRateDialogShot(ShotContext& context);
 QWidget* taxGroupDialogShot(ShotContext& context);
 QWidget* tdsRateDialogShot(ShotContext& context);
 QWidget* moreDetailsShot(ShotContext& context);
+QWidget* transactionsShot(ShotContext& context);
+QWidget* loyaltyShot(ShotContext& context);
 
 }  // namespace tamvio::shots
