@@ -27,6 +27,7 @@
 #include "data/repositories/repository_errors.h"
 #include "domain/billing/transaction_prefixes.h"
 #include "features/pickers/picker_parts.h"
+#include "features/setup/bill_fields_section.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/app_localizations.h"
@@ -226,6 +227,8 @@ void TransactionsScreen::redraw() {
   }
   column->addLayout(grid);
 
+  column->addSpacing(16);
+  column->addWidget(new BillFieldsSection(context_, edit));
   column->addSpacing(16);
   struct Switch {
     const char* key;
