@@ -87,7 +87,8 @@ void BillingRepository::savePrintSetup(const domain::printing::PrintSetup& setup
   require({"settings"});
   Json stored = storedObject(storedBusiness(database_.connection()).printSettings);
   for (const char* own : {"regular", "thermal", "columns", "copies", "bill_name"}) stored.erase(own);
-  for (const auto& [key, value] : setup.toJson().items()) stored[key] = value;
+  const Json own = setup.toJson();
+  for (const auto& [key, value] : own.items()) stored[key] = value;
   updateBusiness(single("print_settings", std::move(stored)));
 }
 

@@ -114,7 +114,8 @@ TEST_F(SettingsTest, SettingsSavesKeepTheKeysOfOtherAreas) {
   EXPECT_EQ(records[1].payload.dump(), R"({"tax_settings":{"tds":true,"hsn":false,"place_of_supply":false}})");
   // The setup's members replace the stored ones: bill_name back to "firm" is left out, so it is gone.
   Json print = Json{{"label_size", "small"}};
-  for (const auto& [key, value] : domain::printing::PrintSetup{}.toJson().items()) print[key] = value;
+  const Json defaults = domain::printing::PrintSetup{}.toJson();
+  for (const auto& [key, value] : defaults.items()) print[key] = value;
   EXPECT_EQ(records[2].payload.dump(), (Json{{"print_settings", print}}.dump()));
   // A stored text that does not read is replaced, not a failure.
   run("UPDATE business SET tax_settings = 'not json'");
