@@ -31,6 +31,7 @@
 #include "repeat_shots.h"
 #include "reports_shots.h"
 #include "file_pages_shots.h"
+#include "setup_shots.h"
 #include "return_shots.h"
 #include "step_editor_shots.h"
 #include "signin_shots.h"
@@ -287,6 +288,19 @@ std::vector<Screen> screens() {
       {"activity-wide", {1100, 1000}, activityShot},
       {"activity-narrow", {420, 1300}, activityShot},
       {"activity-offline", {900, 600}, activityOfflineShot},
+      // The bill setup: the taxes page at three widths around its 1100 line, its dialogs, the extra details editor.
+      {"taxes-wide", {1280, 1100}, taxesShot},
+      {"taxes-1099", {1099, 2600}, taxesShot},
+      {"taxes-narrow", {640, 2900}, taxesShot},
+      {"gstin-dialog", {}, gstinDialogShot},
+      {"tax-rate-dialog", {}, taxRateDialogShot},
+      {"rename-rate-dialog", {}, renameRateDialogShot},
+      {"tax-group-dialog", {}, taxGroupDialogShot},
+      {"tds-rate-dialog", {}, tdsRateDialogShot},
+      {"more-details-editor", {640, 520}, moreDetailsShot},
+      {"transactions-wide", {1000, 1500}, transactionsShot},
+      {"transactions-narrow", {420, 2300}, transactionsShot},
+      {"loyalty", {800, 700}, loyaltyShot},
   };
 }
 

@@ -410,8 +410,9 @@ public:
   // their own methods and checks.
   void updateBusiness(const core::JsonObject& columns);
   void saveLoyalty(const domain::loyalty::LoyaltySettings& settings);
+  // The setup's own members replace the stored ones; other members stay.
   void savePrintSetup(const domain::printing::PrintSetup& setup);
-  // The whole set of tax switches, as the tax pages keep it.
+  // The given tax switches set on the stored ones; switches not given stay.
   void saveTaxSettings(const std::vector<std::pair<std::string, bool>>& switches);
   void saveBillFields(const std::map<std::string, domain::billing::BillField, std::less<>>& fields);
   void saveProductSettings(const ProductSettingsChange& change);

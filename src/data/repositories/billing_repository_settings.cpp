@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/deterministic_id.h"
+#include "core/json_object.h"
 #include "core/text.h"
 #include "data/local/sql/missing_row.h"
 #include "data/repositories/billing_repository.h"
@@ -33,6 +34,24 @@ constexpr auto settingsColumns = std::to_array<std::string_view>({
     "batch_warning_days", "print_settings", "email", "tagline", "bank_name", "bank_account", "bank_ifsc", "logo",
     "signature", "more_details", "tax_settings", "transaction_settings", "bill_fields", "loyalty_settings",
 });
+
+// A settings column as stored now, as an object: several areas own keys of
+// one column, so each writer changes only its own keys on the stored object
+// and keeps the others. A text that does not read counts as an empty object.
+Json storedObject(const std::optional<std::string>& text) {
+  try {
+    return core::jsonObjectText(text);
+  } catch (const Json::exception&) {
+    return Json::object();
+  }
+}
+
+// The business row now; MissingRow before set-up.
+data::local::BusinessData storedBusiness(sql::Connection& connection) {
+  auto business = BillingRepositoryReads::business(connection);
+  if (!business) throw sql::MissingRow("no row in business");
+  return std::move(*business);
+}
 
 Json single(std::string_view column, Json value) {
   Json columns = Json::object();
@@ -62,14 +81,22 @@ void BillingRepository::saveLoyalty(const domain::loyalty::LoyaltySettings& sett
   updateBusiness(single("loyalty_settings", settings.toJson()));
 }
 
+// The setup's own members replace the stored ones (a member the setup leaves
+// out, such as columns never chosen, is removed); members of other areas stay.
 void BillingRepository::savePrintSetup(const domain::printing::PrintSetup& setup) {
-  updateBusiness(single("print_settings", setup.toJson()));
+  require({"settings"});
+  Json stored = storedObject(storedBusiness(database_.connection()).printSettings);
+  for (const char* own : {"regular", "thermal", "columns", "copies", "bill_name"}) stored.erase(own);
+  const Json own = setup.toJson();
+  for (const auto& [key, value] : own.items()) stored[key] = value;
+  updateBusiness(single("print_settings", std::move(stored)));
 }
 
 void BillingRepository::saveTaxSettings(const std::vector<std::pair<std::string, bool>>& switches) {
-  Json map = Json::object();
-  for (const auto& [name, on] : switches) map[name] = on;
-  updateBusiness(single("tax_settings", std::move(map)));
+  require({"settings"});
+  Json stored = storedObject(storedBusiness(database_.connection()).taxSettings);
+  for (const auto& [name, on] : switches) stored[name] = on;
+  updateBusiness(single("tax_settings", std::move(stored)));
 }
 
 void BillingRepository::saveBillFields(const std::map<std::string, domain::billing::BillField, std::less<>>& fields) {
@@ -82,7 +109,13 @@ void BillingRepository::saveBillFields(const std::map<std::string, domain::billi
 void BillingRepository::saveProductSettings(const ProductSettingsChange& change) {
   Json columns = Json::object();
   if (change.batchWarningDays) columns["batch_warning_days"] = *change.batchWarningDays;
-  if (change.switches) columns["item_settings"] = *change.switches;
+  if (change.switches) {
+    // Switches this change does not name (another area's among them) stay as stored.
+    require({"settings"});
+    Json stored = storedObject(storedBusiness(database_.connection()).itemSettings);
+    for (const auto& [name, on] : change.switches->items()) stored[name] = on;
+    columns["item_settings"] = std::move(stored);
+  }
   if (change.customFields) columns["item_custom_fields"] = ProductSettings::slotsJson(*change.customFields);
   if (change.units) columns["custom_units"] = ProductSettings::unitsJson(*change.units);
   if (change.conversions) columns["unit_conversions"] = ProductSettings::conversionsJson(*change.conversions);
@@ -91,10 +124,8 @@ void BillingRepository::saveProductSettings(const ProductSettingsChange& change)
 
 void BillingRepository::saveTransactionSettings(const domain::billing::TransactionSettingsChange& change) {
   require({"settings"});
-  const auto business = BillingRepositoryReads::business(database_.connection());
-  if (!business) throw sql::MissingRow("no row in business");
   updateBusiness(single("transaction_settings",
-                        domain::billing::TransactionPrefixes::merged(business->transactionSettings, change)));
+                        domain::billing::TransactionPrefixes::merged(storedBusiness(database_.connection()).transactionSettings, change)));
 }
 
 void BillingRepository::saveShippingLabel(const std::string& label) {

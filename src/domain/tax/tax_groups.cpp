@@ -4,6 +4,7 @@
 
 #include "core/deterministic_id.h"
 #include "core/text.h"
+#include "domain/tax/percent_text_internal.h"
 
 namespace tamvio::domain::tax {
 
@@ -51,6 +52,12 @@ std::optional<TaxGroupProblem> TaxGroups::problem(std::int64_t groupRateBp, cons
   const bool allZero = std::all_of(parts.begin(), parts.end(), [](const TaxPart& p) { return p.rateMilliPct == 0; });
   if (!allZero) return TaxGroupProblem::zeroOnly;
   return std::nullopt;
+}
+
+std::optional<std::int64_t> TaxGroups::parseComponentPercent(std::string_view text) {
+  const auto value = internal::typedMilliPercent(text, false);
+  if (!value || *value > 100000) return std::nullopt;
+  return value;
 }
 
 std::string TaxGroups::problemText(const l10n::AppLocalizations& texts, TaxGroupProblem problem,

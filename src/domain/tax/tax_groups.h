@@ -45,6 +45,11 @@ struct TaxGroups {
   // rate x 10, else noIgst. For rate 0: any part not at 0 gives zeroOnly.
   static std::optional<TaxGroupProblem> problem(std::int64_t groupRateBp, const std::vector<TaxPart>& parts,
                                                 bool activeIgstExists);
+  // A typed component rate in thousandths of a percent: one to three digits,
+  // optionally a point and one to three decimals, blanks around; 0 to 100 %
+  // (0 is a rate: the exempt one). No comma, no sign. Not the TDS and TCS
+  // reading, which also takes a comma and refuses 0.
+  static std::optional<std::int64_t> parseComponentPercent(std::string_view text);
   // The catalogue text of a problem of a group of that rate.
   static std::string problemText(const l10n::AppLocalizations& texts, TaxGroupProblem problem,
                                  std::int64_t groupRateBp);

@@ -28,6 +28,7 @@
 #include "features/staff/staff_pages.h"
 #include "features/reports/reports_pages.h"
 #include "features/import/import_pages.h"
+#include "features/setup/setup_pages.h"
 
 #include <QHBoxLayout>
 
@@ -49,6 +50,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addGodownsPages(pages, context);
   addStaffPages(pages, context);
   addImportPages(pages, context);
+  addSetupPages(pages, context);
   if (context.shell == nullptr) return;
   app::ShellSlots& shell = *context.shell;
   shell.showSwitchBusiness = [&context](QWidget* parent) {

@@ -1,6 +1,9 @@
 #include "ui/display/friendly_error.h"
 
+#include <stdexcept>
+#include <string_view>
 #include <typeinfo>
+#include <utility>
 
 #include "core/api_exception.h"
 #include "core/credential_store_unavailable.h"
@@ -39,6 +42,24 @@ std::string closedUntilText(const l10n::AppLocalizations& texts, const std::stri
 std::string ownText(const std::exception& error) {
   if (const auto* api = exactly<ApiException>(error)) return api->toString();
   return error.what();
+}
+
+using CatalogueText = const std::string& (l10n::AppLocalizations::*)() const noexcept;
+
+// Refusals that carry a finished English sentence (an argument the screens
+// never send, refused by the repository all the same): the one rule that
+// turns each known sentence into its catalogue text, in the user's language.
+constexpr std::pair<std::string_view, CatalogueText> kRefusalSentences[] = {
+    {"A rate is TDS or TCS.", &l10n::AppLocalizations::setupTdsTcsKindOnly},
+    {"A rate needs a name and a % above 0.", &l10n::AppLocalizations::setupRateNeedsNameAndPercent},
+    {"A tax rate in this group does not exist.", &l10n::AppLocalizations::setupGroupPartMissing},
+};
+
+const std::string* refusalSentence(const l10n::AppLocalizations& texts, std::string_view sentence) {
+  for (const auto& [english, text] : kRefusalSentences) {
+    if (english == sentence) return &(texts.*text)();
+  }
+  return nullptr;
 }
 
 template <typename F>
@@ -93,6 +114,9 @@ std::string friendlyError(const l10n::AppLocalizations& texts, const std::except
   if (exactly<repo::HasStockForVariants>(error)) return texts.variantsHasStock();
   if (const auto* closed = exactly<repo::PeriodClosed>(error))
     return texts.periodClosed(closedUntilText(texts, closed->closedUntil()));
+  if (exactly<std::invalid_argument>(error)) {
+    if (const std::string* known = refusalSentence(texts, error.what())) return *known;
+  }
   return texts.somethingWrong();
 }
 

@@ -96,6 +96,34 @@ TEST_F(SettingsTest, TheWritersRecordTheirColumnsAlone) {
   expectReplayed();
 }
 
+// Several areas own keys of one settings column: each save changes only the
+// keys it was given (or, for the print setup, its own members) on the column
+// as stored at that moment, so another area's key survives.
+TEST_F(SettingsTest, SettingsSavesKeepTheKeysOfOtherAreas) {
+  run(R"(UPDATE business SET item_settings = '{"gold_rates":true,"batches":false}',)"
+      R"( tax_settings = '{"tds":true,"hsn":false}',)"
+      R"( print_settings = '{"label_size":"small","regular":{"design":"bold"},"bill_name":"both"}')");
+  const auto repo = as({"settings"});
+  snapshot();
+  repo->saveProductSettings({.switches = Json{{"batches", true}, {"serials", false}}});
+  repo->saveTaxSettings({{"place_of_supply", false}});
+  repo->savePrintSetup(domain::printing::PrintSetup{});
+  const auto records = outbox();
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].payload.dump(), R"({"item_settings":{"gold_rates":true,"batches":true,"serials":false}})");
+  EXPECT_EQ(records[1].payload.dump(), R"({"tax_settings":{"tds":true,"hsn":false,"place_of_supply":false}})");
+  // The setup's members replace the stored ones: bill_name back to "firm" is left out, so it is gone.
+  Json print = Json{{"label_size", "small"}};
+  const Json defaults = domain::printing::PrintSetup{}.toJson();
+  for (const auto& [key, value] : defaults.items()) print[key] = value;
+  EXPECT_EQ(records[2].payload.dump(), (Json{{"print_settings", print}}.dump()));
+  // A stored text that does not read is replaced, not a failure.
+  run("UPDATE business SET tax_settings = 'not json'");
+  repo->saveTaxSettings({{"tcs", true}});
+  EXPECT_EQ(outbox().back().payload.dump(), R"({"tax_settings":{"tcs":true}})");
+  expectReplayed();
+}
+
 TEST_F(SettingsTest, MarkingAReturnFiledNamesOneRowPerPeriodAndReturn) {
   const auto owner = as({"owner"}, {.booksClosedUntil = "2026-12-31"});
   snapshot();

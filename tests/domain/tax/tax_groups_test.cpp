@@ -74,5 +74,22 @@ TEST(TaxGroups, ProblemTextNamesTheGroupPercentage) {
             "The group's percentage must be CGST plus SGST.");
 }
 
+// The component reading takes a point only and accepts 0 (the exempt rate);
+// the TDS and TCS reading (tds_tcs_test) differs on both.
+TEST(TaxGroups, ParseComponentPercentTakesPointOnlyAndZero) {
+  struct Row { const char* text; std::optional<std::int64_t> value; };
+  const std::vector<Row> rows{
+      {"18", 18000},           {" 2.5 ", 2500},         {"0.125", 125},          {"0.005", 5},
+      {"100", 100000},         {"0", 0},                {"0.0", 0},              {"100.001", std::nullopt},
+      {"100.5", std::nullopt}, {"101", std::nullopt},   {"1000", std::nullopt},  {"18,5", std::nullopt},
+      {"5.", std::nullopt},    {".5", std::nullopt},    {"1.2345", std::nullopt}, {"-1", std::nullopt},
+      {"+1", std::nullopt},    {"", std::nullopt},      {"\u00A09\u3000", 9000},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    EXPECT_EQ(TaxGroups::parseComponentPercent(r.text), r.value);
+  }
+}
+
 }  // namespace
 }  // namespace tamvio::domain::tax

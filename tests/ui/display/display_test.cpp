@@ -129,6 +129,25 @@ TEST_F(Display, EverythingElseIsTheGenericSentence) {
   EXPECT_EQ(friendlyError(*en, std::exception_ptr()), generic);
 }
 
+// The repository's finished English refusals are told in the user's language;
+// the same words in another class, or other words, stay generic.
+TEST_F(Display, KnownRefusalSentencesHaveTheirCatalogueTexts) {
+  struct Row { const char* sentence; std::string english; std::string hindi; };
+  const std::vector<Row> rows{
+      {"A rate is TDS or TCS.", en->setupTdsTcsKindOnly(), hi->setupTdsTcsKindOnly()},
+      {"A rate needs a name and a % above 0.", en->setupRateNeedsNameAndPercent(), hi->setupRateNeedsNameAndPercent()},
+      {"A tax rate in this group does not exist.", en->setupGroupPartMissing(), hi->setupGroupPartMissing()},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.sentence);
+    EXPECT_EQ(friendly(std::invalid_argument(r.sentence)), r.english);
+    EXPECT_EQ(friendly(std::invalid_argument(r.sentence), hi.get()), r.hindi);
+    EXPECT_NE(r.hindi, r.english);
+    EXPECT_EQ(friendly(std::runtime_error(r.sentence)), en->somethingWrong());
+  }
+  EXPECT_EQ(friendly(std::invalid_argument("A rate is TDS or TCS")), en->somethingWrong());
+}
+
 TEST_F(Display, TechnicalDetailIsOneLineOfAtMost220Characters) {
   EXPECT_EQ(technicalText("a \n\t b  c"), "a b c");
   EXPECT_EQ(technicalText(std::string(220, 'x')), std::string(220, 'x'));

@@ -1,0 +1,18 @@
+#include "features/setup/setup_pages.h"
+
+#include "app/root/page_context.h"
+#include "app/router/router_view.h"
+#include "features/setup/loyalty_screen.h"
+#include "features/setup/taxes_screen.h"
+#include "features/setup/transactions_screen.h"
+
+namespace tamvio::features {
+
+void addSetupPages(app::PageFactory& pages, app::PageContext& context) {
+  pages.add("TaxesScreen", [&context](const app::PageRequest&) { return new setup::TaxesScreen(context); });
+  pages.add("LoyaltyScreen", [&context](const app::PageRequest&) { return new setup::LoyaltyScreen(context); });
+  pages.add("TransactionsScreen",
+            [&context](const app::PageRequest&) { return new setup::TransactionsScreen(context); });
+}
+
+}  // namespace tamvio::features
