@@ -13,7 +13,6 @@
 
 namespace tamvio::l10n {
 
-// The date forms the screens use. All but "dd MMM yy" are forms of the
 // The date forms the screens use. All but `dayMonthYear` are forms of the
 // language (its own order and punctuation); that one is a fixed pattern.
 enum class DatePattern {
@@ -22,8 +21,7 @@ enum class DatePattern {
   weekday,       // "E": the short day name, "Thu"
   month,         // "MMM": the short month name, "Feb"
   dayMonthYear,  // "dd MMM yy": "29 Feb 24", "29 ফেব 24"
-  yearMonth,     // "yMMMM": the month's full name and the year, "February 2024"
-  yearMonth,     // "yMMMM": "February 2024", "फ़रवरी 2024"
+  yearMonth,     // "yMMMM": the month's full name and the year, "February 2024", "फ़रवरी 2024"
 };
 
 class DateTexts {

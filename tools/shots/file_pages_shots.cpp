@@ -9,8 +9,8 @@
 #include "data/repositories/billing_repository.h"
 #include "domain/tax/gstin.h"
 #include "features/import/import_screen.h"
-#include "features/reports/activity_screen.h"
-#include "features/reports/gstr2b_screen.h"
+#include "features/files/activity_screen.h"
+#include "features/files/gstr2b_screen.h"
 #include "shot_business.h"
 
 namespace tamvio::shots {

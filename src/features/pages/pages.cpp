@@ -26,7 +26,7 @@
 #include "features/reportscreen/reports_pages.h"
 #include "features/godowns/godowns_pages.h"
 #include "features/staff/staff_pages.h"
-#include "features/reports/reports_pages.h"
+#include "features/files/file_pages.h"
 #include "features/import/import_pages.h"
 #include "features/setup/setup_pages.h"
 
@@ -49,6 +49,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addReportsPages(pages, context);
   addGodownsPages(pages, context);
   addStaffPages(pages, context);
+  addFilePages(pages, context);
   addImportPages(pages, context);
   addSetupPages(pages, context);
   if (context.shell == nullptr) return;

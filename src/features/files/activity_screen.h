@@ -17,8 +17,8 @@
 
 #include "data/remote/api_client.h"
 
-#include "features/reports/activity_log.h"
-#include "features/reports/activity_text.h"
+#include "features/files/activity_log.h"
+#include "features/files/activity_text.h"
 
 class QButtonGroup;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "features/reports/activity_log.h"
+#include "features/files/activity_log.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "features/reports/doc_sheets.h"
+#include "features/files/doc_sheets.h"
 
 namespace tamvio::features::reports {
 namespace {

@@ -1,4 +1,4 @@
-#include "features/reports/gstr2b_check.h"
+#include "features/files/gstr2b_check.h"
 
 #include "core/money.h"
 #include "l10n/app_localizations.h"

@@ -14,7 +14,7 @@
 #include "core/uuid.h"
 #include "data/remote/api_client.h"
 #include "devserver/dev_server.h"
-#include "features/reports/activity_screen.h"
+#include "features/files/activity_screen.h"
 
 namespace tamvio::features::testing {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// The report area's own pages: the GSTR-2B check and the activity log.
+// The pages of files in and out: the GSTR-2B check and the activity log.
 #include "app/root/page_context.h"
 
 namespace tamvio::app {
@@ -8,6 +8,6 @@ class PageFactory;
 
 namespace tamvio::features {
 
-void addReportsPages(app::PageFactory& pages, app::PageContext& context);
+void addFilePages(app::PageFactory& pages, app::PageContext& context);
 
 }  // namespace tamvio::features

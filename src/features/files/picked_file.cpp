@@ -1,4 +1,4 @@
-#include "features/reports/picked_file.h"
+#include "features/files/picked_file.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

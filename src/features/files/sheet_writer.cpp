@@ -1,4 +1,4 @@
-#include "features/reports/sheet_writer.h"
+#include "features/files/sheet_writer.h"
 
 #include "domain/reports/csv_field.h"
 

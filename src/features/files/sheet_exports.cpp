@@ -1,4 +1,4 @@
-#include "features/reports/sheet_exports.h"
+#include "features/files/sheet_exports.h"
 
 #include <charconv>
 #include <cmath>

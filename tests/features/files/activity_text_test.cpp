@@ -1,7 +1,7 @@
 // The log's sentences: every verb, every entity's parts and the kinds of
 // bill, with the names the books know; and the entry read from the
 // server's JSON.
-#include "features/reports/activity_text.h"
+#include "features/files/activity_text.h"
 
 #include <gtest/gtest.h>
 

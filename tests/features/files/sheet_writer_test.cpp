@@ -1,8 +1,8 @@
 // The two sheet writers: plain rows (CR LF, every field through the shared
 // formula guard) and workbook sheets as one CSV (LF, the report style) or
 // one PDF.
-#include "features/reports/sheet_exports.h"
-#include "features/reports/sheet_writer.h"
+#include "features/files/sheet_exports.h"
+#include "features/files/sheet_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "features/reports/gstr2b_screen.h"
+#include "features/files/gstr2b_screen.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QLabel>
@@ -14,8 +14,8 @@
 #undef slots
 #include "data/repositories/report_queries.h"
 #pragma pop_macro("slots")
-#include "features/reports/gstr2b_check.h"
-#include "features/reports/picked_file.h"
+#include "features/files/gstr2b_check.h"
+#include "features/files/picked_file.h"
 #include "features/sharing/save_or_share.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/app_localizations.h"

@@ -1,4 +1,4 @@
-#include "features/reports/activity_text.h"
+#include "features/files/activity_text.h"
 
 #include <cstdio>
 #include <stdexcept>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "domain/reports/report_doc.h"
-#include "features/reports/activity_text.h"
+#include "features/files/activity_text.h"
 
 namespace tamvio::features::reports {
 

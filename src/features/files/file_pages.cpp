@@ -1,9 +1,9 @@
-#include "features/reports/reports_pages.h"
+#include "features/files/file_pages.h"
 
 #include "app/router/router_view.h"
 #include "data/account/session_notifier.h"
-#include "features/reports/activity_screen.h"
-#include "features/reports/gstr2b_screen.h"
+#include "features/files/activity_screen.h"
+#include "features/files/gstr2b_screen.h"
 
 namespace tamvio::features {
 namespace {
@@ -16,7 +16,7 @@ std::optional<std::string> argument(const app::PageRequest& request, const char*
 
 }  // namespace
 
-void addReportsPages(app::PageFactory& pages, app::PageContext& context) {
+void addFilePages(app::PageFactory& pages, app::PageContext& context) {
   pages.add("Gstr2bScreen", [&context](const app::PageRequest& request) {
     return new reports::Gstr2bScreen(
         context, data::repositories::DateRange{request.args.at("from"), request.args.at("to")}, nullptr);

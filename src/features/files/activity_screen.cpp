@@ -1,4 +1,4 @@
-#include "features/reports/activity_screen.h"
+#include "features/files/activity_screen.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>
@@ -23,8 +23,8 @@
 #include "data/repositories/queries.h"
 #include "data/session/active_business.h"
 #include "features/documents/documents_dialogs.h"
-#include "features/reports/doc_sheets.h"
-#include "features/reports/sheet_exports.h"
+#include "features/files/doc_sheets.h"
+#include "features/files/sheet_exports.h"
 #include "features/sharing/save_or_share.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/app_localizations.h"
