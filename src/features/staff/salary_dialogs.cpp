@@ -20,6 +20,7 @@
 #include "ui/display/form_checks.h"
 #include "ui/icon_glyph.h"
 #include "ui/segmented_switch.h"
+#include "features/pickers/picker_parts.h"
 
 namespace tamvio::features::staff {
 namespace {
@@ -57,10 +58,7 @@ AmountField amountField(QVBoxLayout* column, const QString& label, const char* n
   return {edit, error};
 }
 
-void showNote(QLabel* note, const std::optional<std::string>& text) {
-  note->setText(text ? qtext(*text) : QString());
-  note->setVisible(text.has_value());
-}
+using pickers::showNote;
 
 // The three modes and the account picker of the mode's kind, made again
 // when the mode changes (which clears the chosen account).

@@ -33,6 +33,7 @@
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/segmented_switch.h"
+#include "features/pickers/picker_parts.h"
 
 namespace tamvio::features::staff {
 namespace {
@@ -53,10 +54,7 @@ QLabel* errorLabel(const char* name) {
   return label;
 }
 
-void showNote(QLabel* note, const std::optional<std::string>& text) {
-  note->setText(text ? qtext(*text) : QString());
-  note->setVisible(text.has_value());
-}
+using pickers::showNote;
 
 QLineEdit* lineEdit(const char* name) {
   auto* edit = new QLineEdit;
