@@ -39,6 +39,7 @@ void fillRows(features::billpage::BillPage* screen, std::size_t count) {
   for (std::size_t at = 0; at < count && at < items.size(); ++at) {
     billpage::BillRow& row = *draft->rows.back();
     billpage::RowRules::choose(row, items[at], screen->rowContext());
+    row.productText = items[at].item.name;  // what the cell shows once a product is picked
     row.qtyMilli = 2000;
     row.qtyText = "2";
     billpage::RowRules::refresh(row, screen->rowContext());
