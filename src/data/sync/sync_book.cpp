@@ -160,6 +160,10 @@ void SyncBook::dropOtherFirms(const Json& keptFirmIds) {
   runDelete(connection, "stock_transfer_lines", childrenOf("stock_transfer_lines", "transfer_id", "stock_transfers"),
             arguments);
   runDelete(connection, "stock_transfers", whereOutside("stock_transfers"), arguments);
+  // goods documents keep no rows of their own to tell which firm they are
+  // in (their ledger rows have none): all go, and the re-read brings back
+  // those of the firms kept
+  store_.forgetGoodsDocuments();
 }
 
 namespace {

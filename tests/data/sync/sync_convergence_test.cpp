@@ -129,6 +129,13 @@ private:
     for (std::size_t d = 0; d < devices_.size(); ++d) {
       if (devices_[d]->isOpen() && !(narrowedMember(d))) able.push_back(d);
     }
+    // every computer that may take it is shut down: the first of them starts again
+    for (std::size_t d = 0; able.empty() && d < devices_.size(); ++d) {
+      if (!narrowedMember(d)) {
+        devices_[d]->open();
+        able.push_back(d);
+      }
+    }
     SyncDevice& device = *devices_[able[pick(able.size())]];
     for (const SyncOp& op : block) device.record(op);
   }

@@ -505,6 +505,21 @@ void forgetHistory(StoreContext& context, std::string_view entity, const std::st
   statement->run();
 }
 
+std::vector<std::string> documentsWithHistory(StoreContext& context, std::string_view entity) {
+  const std::string from = "history:" + std::string(entity) + ":";
+  std::string to = from;
+  to.back() = ';';
+  auto statement = context.connection.cached("history.documents", [] {
+    return "SELECT DISTINCT substr(key, length(?1) + 1, instr(substr(key, length(?1) + 1), ':') - 1) "
+           "FROM \"local_state\" WHERE \"key\" >= ?1 AND \"key\" < ?2";
+  });
+  statement->bind(1, from);
+  statement->bind(2, to);
+  std::vector<std::string> ids;
+  while (statement->step()) ids.push_back(statement->text(0));
+  return ids;
+}
+
 void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules& rules) {
   std::vector<HistoryEntry> held = loadHistory(context, rules.entity, op.entityId);
   const auto holds = [&](const std::string& opId) {

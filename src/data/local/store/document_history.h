@@ -153,6 +153,9 @@ std::optional<HistoryEntry> creatingRecord(StoreContext& context, std::string_vi
 // Drops the document's history (its rows are gone).
 void forgetHistory(StoreContext& context, std::string_view entity, const std::string& entityId);
 
+// The ids of the documents of the entity that keep a history.
+std::vector<std::string> documentsWithHistory(StoreContext& context, std::string_view entity);
+
 // Applies the record to the document's history: returns at once for a record
 // held already; throws NotYetApplicable when the document or the record it
 // was made on is not held yet. Writes the new rows of the books, the

@@ -188,4 +188,29 @@ constexpr BranchEntry branches[] = {
 
 std::span<const BranchEntry> goodsBranches() { return branches; }
 
+void forgetGoodsBooks(StoreContext& context) {
+  for (const std::string_view entity : {"goods_in", "goods_out"}) {
+    for (const std::string& id : documentsWithHistory(context, entity)) {
+      auto ledger = context.connection.cached("goods.forgetLedger", [] {
+        return "DELETE FROM ledger_entries WHERE source_id = ?1";
+      });
+      ledger->bind(1, id);
+      ledger->run();
+      // stock rows are named by the document and the line, lower-cased
+      auto stock = context.connection.cached("goods.forgetStock", [] {
+        return "DELETE FROM stock_movements WHERE source_id >= lower(?1) || ':' AND source_id < lower(?1) || ';'";
+      });
+      stock->bind(1, id);
+      stock->run();
+      auto serials = context.connection.cached("goods.forgetSerials", [] {
+        return "DELETE FROM serial_entries WHERE invoice_id = ?1";
+      });
+      serials->bind(1, id);
+      serials->run();
+      forgetHistory(context, entity, id);
+    }
+  }
+  for (const char* table : {"ledger_entries", "stock_movements", "serial_entries"}) context.connection.markChanged(table);
+}
+
 }  // namespace tamvio::data::local

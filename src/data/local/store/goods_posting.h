@@ -42,4 +42,8 @@ GoodsPosting goodsPosting(StoreContext& context, const SyncOp& op, bool linesNam
 // this one decided; a record without a list of lines as it is.
 SyncOp withGoodsStockEffects(StoreContext& context, const SyncOp& op);
 
+// Takes out every goods document's ledger, stock and serial rows and its
+// kept records (see LocalStore::forgetGoodsDocuments).
+void forgetGoodsBooks(StoreContext& context);
+
 }  // namespace tamvio::data::local

@@ -11,6 +11,7 @@
 #include "core/hlc.h"
 #include "data/local/store/branches.h"
 #include "data/local/store/document_history.h"
+#include "data/local/store/goods_posting.h"
 #include "data/local/tables/outbox_table.h"
 
 namespace tamvio::data::local {
@@ -132,6 +133,11 @@ void LocalStore::recordAll(const std::vector<SyncOp>& ops) {
     // No savepoint per record: a failure anywhere rolls the whole batch back.
     for (const SyncOp& op : ops) applyAndQueue(op);
   });
+}
+
+void LocalStore::forgetGoodsDocuments() {
+  StoreContext context{database_, database_.connection(), now_, histories_.get()};
+  forgetGoodsBooks(context);
 }
 
 }  // namespace tamvio::data::local

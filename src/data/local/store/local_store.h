@@ -69,6 +69,12 @@ public:
   // Raises the kept highest stamp to the stamp; inside the caller's transaction.
   void raiseHighestStamp(const std::string& stamp);
 
+  // Takes out the rows and kept records of every goods document: they keep
+  // no rows of their own, so once some of their postings went with a firm
+  // left out of this computer's scope, a re-read from the start writes them
+  // again whole (a record already kept would be taken as applied).
+  void forgetGoodsDocuments();
+
 private:
   AppDatabase& database_;
   Clock now_;
