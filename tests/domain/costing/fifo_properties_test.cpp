@@ -248,7 +248,9 @@ TEST(FifoProperties, AStateCarriedOnEqualsAFreshRun) {
         const OutCost* was = number ? fresh.outCost(*number) : nullptr;
         const OutCost* now = number ? carried.outCost(*number) : nullptr;
         ASSERT_EQ(was == nullptr, now == nullptr) << source;
-        if (was) EXPECT_EQ(*was, *now) << source;
+        if (was) {
+          EXPECT_EQ(*was, *now) << source;
+        }
       }
     }
   }
