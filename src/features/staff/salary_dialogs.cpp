@@ -16,6 +16,7 @@
 #include "features/pickers/account_picker.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
+#include "features/pickers/picker_parts.h"
 #include "l10n/app_localizations.h"
 #include "ui/display/form_checks.h"
 #include "ui/icon_glyph.h"
@@ -57,10 +58,7 @@ AmountField amountField(QVBoxLayout* column, const QString& label, const char* n
   return {edit, error};
 }
 
-void showNote(QLabel* note, const std::optional<std::string>& text) {
-  note->setText(text ? qtext(*text) : QString());
-  note->setVisible(text.has_value());
-}
+using pickers::showNote;
 
 // The three modes and the account picker of the mode's kind, made again
 // when the mode changes (which clears the chosen account).

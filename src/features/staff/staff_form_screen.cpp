@@ -26,6 +26,7 @@
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "features/staff/staff_labels.h"
+#include "features/pickers/picker_parts.h"
 #include "l10n/app_localizations.h"
 #include "ui/async_view.h"
 #include "ui/day_picker.h"
@@ -53,10 +54,7 @@ QLabel* errorLabel(const char* name) {
   return label;
 }
 
-void showNote(QLabel* note, const std::optional<std::string>& text) {
-  note->setText(text ? qtext(*text) : QString());
-  note->setVisible(text.has_value());
-}
+using pickers::showNote;
 
 QLineEdit* lineEdit(const char* name) {
   auto* edit = new QLineEdit;

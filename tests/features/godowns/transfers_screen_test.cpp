@@ -48,6 +48,7 @@ TEST_F(TransfersTest, WithoutGodownsTheFormAndTheListSayAddAGodownFirst) {
 
 TEST_F(TransfersTest, TheFormStartsFromTheCounterGodownAndToFollowsTheSourcesFirm) {
   twoFirmsAndGodowns();
+  graph->counterFirm().set(firstFirm());  // the van's firm
   graph->counterGodown().set(van);
   show(1100, "/transfers/new");
   auto* from = find<godowns::GodownDropdown>("transfer-from");
