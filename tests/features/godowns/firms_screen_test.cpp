@@ -95,10 +95,11 @@ TEST_F(FirmsScreenTest, TheDialogChecksSavesWithEnterCancelsWithEscapeAndSendsOn
   letItSettle();
 
   // The new firm's card opens its dialog; only the address changes.
-  const auto& all = *graph->views().allFirms()->value().value();
+  const auto all = *graph->views().allFirms()->value().value();  // a copy: the view moves on with each save
   const auto made = std::find_if(all.begin(), all.end(), [](const auto& firm) { return firm.name == "Asha Medicals"; });
   ASSERT_NE(made, all.end());
-  auto* card = find<ui::TapCard>(("firm-" + made->id).c_str());
+  const std::string cardName = "firm-" + made->id;
+  auto* card = find<ui::TapCard>(cardName.c_str());
   ASSERT_NE(card, nullptr);
   card->tap();
   form = dialog("firm-dialog");
@@ -111,7 +112,7 @@ TEST_F(FirmsScreenTest, TheDialogChecksSavesWithEnterCancelsWithEscapeAndSendsOn
 
   // Escape leaves without saving.
   const auto before = outboxCount();
-  card = find<ui::TapCard>(("firm-" + made->id).c_str());
+  card = find<ui::TapCard>(cardName.c_str());
   card->tap();
   form = dialog("firm-dialog");
   ASSERT_NE(form, nullptr);
