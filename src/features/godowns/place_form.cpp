@@ -29,6 +29,7 @@ void finish(PlaceForm& form, const l10n::AppLocalizations& texts) {
   form.buttons->addWidget(form.cancel);
   form.buttons->addWidget(form.save);
   QObject::connect(form.cancel, &QPushButton::clicked, form.dialog, &QDialog::reject);
+  pickers::fitHeight(form.dialog);  // wrapped hints get the lines they need
 }
 
 QLineEdit* formField(PlaceForm& form, const char* name, const QString& label, const std::optional<std::string>& start,

@@ -6,6 +6,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "features/pickers/picker_parts.h"
+#include "ui/flow_layout.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
 
@@ -26,9 +27,12 @@ PlacesPage makePlacesPage(QWidget* screen, const char* prefix, int maxWidth) {
   page.title->setObjectName(name + "-title");
   page.title->setWordWrap(true);
   head->addWidget(page.title, 1);
-  page.actions = new QHBoxLayout;
-  head->addLayout(page.actions);
   outer->addLayout(head);
+  // The actions under the title, wrapping onto a second row where they do not fit.
+  auto* actions = new QWidget(screen);
+  actions->setObjectName(name + "-actions");
+  page.actions = new ui::FlowLayout(actions, 8, ui::FlowRows::toRight);
+  outer->addWidget(actions);
   page.content = new QWidget;
   page.content->setObjectName(name + "-content");
   page.column = new QVBoxLayout(page.content);

@@ -43,7 +43,7 @@ namespace repo = data::repositories;
 using pickers::plainLabel;
 using pickers::qtext;
 
-constexpr int kTransferViewWidth = 480;
+constexpr int kTransferViewWidth = 600;  // three buttons in every language
 
 std::vector<local::Godown> everyGodown(app::PageContext& context) {
   const auto& value = context.graph.views().allGodowns()->value().value();

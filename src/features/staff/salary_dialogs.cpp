@@ -16,6 +16,7 @@
 #include "features/pickers/account_picker.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
+#include "features/pickers/picker_parts.h"
 #include "l10n/app_localizations.h"
 #include "ui/display/form_checks.h"
 #include "ui/icon_glyph.h"

@@ -26,6 +26,7 @@
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "features/staff/staff_labels.h"
+#include "features/pickers/picker_parts.h"
 #include "l10n/app_localizations.h"
 #include "ui/async_view.h"
 #include "ui/day_picker.h"

@@ -69,16 +69,16 @@ TEST_F(FirmsScreenTest, TheDialogChecksSavesWithEnterCancelsWithEscapeAndSendsOn
   QDialog* form = dialog("firm-dialog");
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->windowTitle(), "Add firm");
-  EXPECT_TRUE(in(form, "firm-name")->hasFocus());
+  EXPECT_EQ(form->focusWidget(), in(form, "firm-name"));
   EXPECT_EQ(in(form, "firm-in-use"), nullptr);  // only for an existing firm
   QTest::keyClicks(in(form, "firm-name"), "Asha Medicals");
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget()->objectName(), "firm-state-choice");
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget()->objectName(), "firm-gstin");
-  QTest::keyClicks(QApplication::focusWidget(), "27aapfu0939f1zv");
+  QTest::keyClick(form->focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(form->focusWidget()->objectName(), "firm-state-choice");
+  QTest::keyClick(form->focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(form->focusWidget()->objectName(), "firm-gstin");
+  QTest::keyClicks(form->focusWidget(), "27aapfu0939f1zv");
   EXPECT_EQ(in<QLineEdit>(form, "firm-gstin")->text(), "27AAPFU0939F1ZV");
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // no state chosen, no mobile number
+  QTest::keyClick(form->focusWidget(), Qt::Key_Return);  // no state chosen, no mobile number
   letItSettle();
   ASSERT_TRUE(form->isVisible());
   EXPECT_EQ(in<QLabel>(form, "firm-gstin-error")->text(), "Choose your state first");
@@ -95,10 +95,11 @@ TEST_F(FirmsScreenTest, TheDialogChecksSavesWithEnterCancelsWithEscapeAndSendsOn
   letItSettle();
 
   // The new firm's card opens its dialog; only the address changes.
-  const auto& all = *graph->views().allFirms()->value().value();
+  const auto all = *graph->views().allFirms()->value().value();  // a copy: the view moves on with each save
   const auto made = std::find_if(all.begin(), all.end(), [](const auto& firm) { return firm.name == "Asha Medicals"; });
   ASSERT_NE(made, all.end());
-  auto* card = find<ui::TapCard>(("firm-" + made->id).c_str());
+  const std::string cardName = "firm-" + made->id;
+  auto* card = find<ui::TapCard>(cardName.c_str());
   ASSERT_NE(card, nullptr);
   card->tap();
   form = dialog("firm-dialog");
@@ -111,7 +112,7 @@ TEST_F(FirmsScreenTest, TheDialogChecksSavesWithEnterCancelsWithEscapeAndSendsOn
 
   // Escape leaves without saving.
   const auto before = outboxCount();
-  card = find<ui::TapCard>(("firm-" + made->id).c_str());
+  card = find<ui::TapCard>(cardName.c_str());
   card->tap();
   form = dialog("firm-dialog");
   ASSERT_NE(form, nullptr);
@@ -124,8 +125,11 @@ TEST_F(FirmsScreenTest, TheDialogChecksSavesWithEnterCancelsWithEscapeAndSendsOn
 TEST_F(FirmsScreenTest, WithoutTheRightThePageIsReadOnlyButThisComputersFirmCanBeChosen) {
   books().setMultiFirm(true);
   books().saveFirm({{"name", "Asha Medicals"}, {"phone", "9876543210"}}, std::nullopt);
+  // "settings" only to view: the page shows, nothing on it changes.
   signInAs({"billing"}, nullptr);
+  session.change([](app::SessionView& view) { view.visibleRights = {"billing", "settings"}; });
   show(1100, "/settings/firms");
+  ASSERT_EQ(shownPage(), "firms-screen");
   EXPECT_FALSE(find<QCheckBox>("firms-multi-firm")->isEnabled());
   EXPECT_FALSE(find<QCheckBox>("firms-multi-godown")->isEnabled());
   EXPECT_EQ(find("firms-add"), nullptr);

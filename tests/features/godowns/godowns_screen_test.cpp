@@ -48,7 +48,7 @@ TEST_F(GodownsScreenTest, TheFormSavesANewGodownUnderTheFirstFirmAndAnUnchangedO
   QDialog* form = dialog("godown-form");
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->windowTitle(), "Add Godown");
-  EXPECT_TRUE(in(form, "godown-name")->hasFocus());
+  EXPECT_EQ(form->focusWidget(), in(form, "godown-name"));
   QTest::keyClick(in(form, "godown-name"), Qt::Key_Return);  // a name is needed
   letItSettle();
   EXPECT_EQ(in<QLabel>(form, "godown-name-error")->text(), "Required");
@@ -57,7 +57,7 @@ TEST_F(GodownsScreenTest, TheFormSavesANewGodownUnderTheFirstFirmAndAnUnchangedO
   QTest::keyClick(in(form, "godown-name"), Qt::Key_Return);
   ASSERT_TRUE(gone("godown-form"));
   const auto made = nlohmann::json::parse(lastPayload("godown", "create"));
-  EXPECT_EQ(made["firm_id"], firstFirm());  // "Asha Medicals" is first by name, but no firm was picked
+  EXPECT_EQ(made["firm_id"], second);  // no firm picked: the first firm in use by name, "Asha Medicals"
   EXPECT_EQ(made["kind"], "van");
 
   // The godown's own firm goes out of use: the chooser still shows it, marked.

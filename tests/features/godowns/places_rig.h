@@ -112,7 +112,8 @@ protected:
   std::string lastPayload(const char* entity, const char* type) {
     data::sql::Statement select(graph->database()->connection(),
                                 "SELECT payload FROM outbox WHERE entity = ?1 AND op_type = ?2 ORDER BY seq DESC LIMIT 1");
-    select.bind(1, std::string(entity)).bind(2, std::string(type));
+    const std::string kind(entity), op(type);  // bound texts must outlive the statement's run
+    select.bind(1, kind).bind(2, op);
     return select.step() ? select.text(0) : std::string();
   }
 

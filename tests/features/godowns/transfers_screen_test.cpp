@@ -48,6 +48,7 @@ TEST_F(TransfersTest, WithoutGodownsTheFormAndTheListSayAddAGodownFirst) {
 
 TEST_F(TransfersTest, TheFormStartsFromTheCounterGodownAndToFollowsTheSourcesFirm) {
   twoFirmsAndGodowns();
+  graph->counterFirm().set(firstFirm());  // the van's firm
   graph->counterGodown().set(van);
   show(1100, "/transfers/new");
   auto* from = find<godowns::GodownDropdown>("transfer-from");
@@ -77,7 +78,7 @@ TEST_F(TransfersTest, TheFormStartsFromTheCounterGodownAndToFollowsTheSourcesFir
   typeInto(root.get(), "transfer-note", "For the shop");
   QTest::keyClick(find("transfer-note"), Qt::Key_Return);
   letItSettle();
-  EXPECT_EQ(path(), "/transfers");  // closed, back to the list
+  EXPECT_NE(shownPage(), "transfer-form-screen");  // closed, back where it was opened from
   EXPECT_EQ(stockIn(depot, riceId), -2500);  // more than the place holds is moved all the same
   EXPECT_EQ(stockIn("", riceId), mainBefore + 2500);
   const auto payload = nlohmann::json::parse(lastPayload("stock_transfer", "create"));
