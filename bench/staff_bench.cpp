@@ -165,7 +165,8 @@ void markRestBaseline(benchmark::State& state) {
   bench::screenApplication();
   StaffShop::once();
   Open open;
-  std::string day = kToday;
+  // Days of its own, far from the page's: nobody is marked on them.
+  std::string day = "2025-01-01";
   const auto markAll = [&](const std::string& on) {
     const auto rows = app::runOnce(open.screens.graph.queries().staffDay(on));
     for (const std::string& id : features::staff::restToMark(rows, features::staff::weekdayOf(on))) {

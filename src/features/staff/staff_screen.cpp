@@ -189,7 +189,7 @@ StaffScreen::StaffScreen(app::PageContext& context, QWidget* parent)
   body_ = new ui::AsyncView(texts);
   body_->setObjectName("staff-body");
   column->addWidget(body_, 1);
-  auto* add = new ui::FloatingActionButton("person_add", qtext(texts.addStaff()), this);
+  auto* add = new ui::FloatingActionButton("+", qtext(texts.addStaff()), this);
   add->setObjectName("add-staff");
   connect(add, &QPushButton::clicked, this, [this] { context_.router().push("/staff/new"); });
   showDay(day_);
@@ -213,6 +213,7 @@ void StaffScreen::showDay(std::string day) {
   day_ = std::min(std::move(day), today_);  // never after today
   dayButton_->setText(qtext(dayButtonText(context_.texts(), day_, today_)));
   next_->setEnabled(day_ < today_);
+  shown_.clear();  // another weekday: every card is shown afresh
   try {
     rows_ = context_.graph.views().staffDay(day_);
     listening_ = rows_->changed.listen([this] { redraw(); });
@@ -257,6 +258,10 @@ void StaffScreen::redraw() {
   }
   const auto& texts = context_.texts();
   const auto& rows = *value.value();
+  // Rows as shown before: a card whose row is the same is left as it is.
+  std::map<std::string, const repo::StaffDayRow*> before;
+  for (const auto& row : shown_) before.emplace(row.staff.id, &row);
+  const std::vector<repo::StaffDayRow> previous = std::move(shown_);
   shown_ = rows;
   if (rows.empty()) {
     list_ = nullptr;
@@ -283,7 +288,8 @@ void StaffScreen::redraw() {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto& row = rows[i];
     StaffCard*& card = cardsById_[row.staff.id];
-    if (card == nullptr) {
+    const bool fresh = card == nullptr;
+    if (fresh) {
       const std::string id = row.staff.id;
       card = new StaffCard(
           texts, id, [this, id] { context_.router().push("/staff/" + id); },
@@ -292,7 +298,8 @@ void StaffScreen::redraw() {
     // Index 0 is "Mark the rest present": the cards follow it in list order.
     const int at = static_cast<int>(i) + 1;
     if (cards_->indexOf(card) != at) cards_->insertWidget(at, card);
-    card->present(texts, row, weekday);
+    const auto was = before.find(row.staff.id);
+    if (fresh || was == before.end() || !(*was->second == row)) card->present(texts, row, weekday);
   }
   markRest_->setVisible(!restToMark(rows, weekday).empty());
 }
