@@ -31,7 +31,9 @@ protected:
     server->start();
     owner = server->signIn("+919800000001", "install-1");
     const auto first = server->createBusiness(owner, shopId, "Asha Stores");
-    const auto second = server->joinBusiness(owner, shopId);
+    // The same person on a second computer: a second counter.
+    const auto elsewhere = server->signIn("+919800000001", "install-2");
+    const auto second = server->joinBusiness(elsewhere, shopId);
     device = first.id;
     client = std::make_unique<data::remote::ApiClient>(server->baseUrl(), *http);
     client->setToken(owner.token);
@@ -40,7 +42,9 @@ protected:
       parties.push_back(op("party", "p1", i == 0 ? "create" : "update", {{"name", "Ravi " + std::to_string(i)}}, i));
     }
     push(first.id, parties);
+    client->setToken(elsewhere.token);
     push(second.id, {op("item", "i1", "create", {{"name", "Soap"}, {"sale_price_paise", 4000}}, 200)});
+    client->setToken(owner.token);
     session.change([&](app::SessionView& view) {
       view.business = std::make_shared<const data::session::ActiveBusiness>(
           data::session::ActiveBusiness{shopId, "Asha Stores", first.id, true, first.seriesCode});

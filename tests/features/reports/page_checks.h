@@ -45,11 +45,27 @@ inline QWidget* shownDialog(const char* name) {
 // Presses Tab until the control of that name has the focus; false when a
 // whole round of the focus chain never reaches it.
 inline bool tabTo(QWidget* window, const QString& name, int most = 200) {
+  QApplication::setActiveWindow(window);
+  if (QApplication::focusWidget() == nullptr) {
+    // The first control of the window's focus chain, as the first Tab would give it.
+    QWidget* next = window;
+    for (int i = 0; i < 2000; ++i) {
+      next = next->nextInFocusChain();
+      if (next == window) break;
+      if (next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+        next->setFocus(Qt::TabFocusReason);
+        break;
+      }
+    }
+  }
+  QStringList walked;
   for (int i = 0; i < most; ++i) {
     QWidget* focused = QApplication::focusWidget();
     if (focused != nullptr && focused->objectName() == name) return true;
+    walked << (focused != nullptr ? focused->objectName() : QStringLiteral("(none)"));
     QTest::keyClick(focused != nullptr ? focused : window, Qt::Key_Tab);
   }
+  qWarning("Tab never reached %s; it went %s", qPrintable(name), qPrintable(walked.mid(0, 40).join(' ')));
   return false;
 }
 
