@@ -188,11 +188,14 @@ TEST_F(ActivityPage, KeyboardAloneFiltersAndPagesBack) {
   show(900, "/reports/activity");
   settle();
   QApplication::setActiveWindow(root.get());
-  ASSERT_TRUE(tabTo(root.get(), "activity-kind-parties"));
+  // Tab reaches the chosen kind; the arrows move among the kinds, as among radio buttons.
+  ASSERT_TRUE(tabTo(root->findChild<QWidget*>("activity-screen"), "activity-kind-all"));
+  for (int i = 0; i < 4; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  ASSERT_EQ(QApplication::focusWidget()->objectName(), "activity-kind-parties");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   settle();
   EXPECT_EQ(shownEntries(), 100);
-  ASSERT_TRUE(tabTo(root.get(), "activity-more"));
+  ASSERT_TRUE(tabTo(root->findChild<QWidget*>("activity-screen"), "activity-more"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   settle();
   EXPECT_EQ(shownEntries(), 101);

@@ -162,11 +162,12 @@ TEST_F(Gstr2bPage, KeyboardAloneOpensAFileAndSharesIt) {
   file.write(statement(gstin));
   file.close();
   services.openFileAnswer = path;
-  ASSERT_TRUE(tabTo(root.get(), "gstr2b-open"));
+  ASSERT_TRUE(tabTo(root->findChild<QWidget*>("gstr2b-screen"), "gstr2b-open"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   letItSettle();
   EXPECT_EQ(headings()[1], "Amounts differ (1)");
-  ASSERT_TRUE(tabTo(root.get(), "gstr2b-share"));
+  // The share action stands in the title bar, before the open button.
+  ASSERT_TRUE(tabTo(root->findChild<QWidget*>("gstr2b-screen"), "gstr2b-share", true));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   BusinessRig::runUntil([] { return shownDialog("share-or-save") != nullptr; });
   shownDialog("share-or-save")->close();
