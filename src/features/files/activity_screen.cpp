@@ -157,16 +157,17 @@ void ActivityScreen::build() {
   std::vector<std::string> kinds{""};
   for (const char* kind : activityKinds) kinds.emplace_back(kind);
   for (const std::string& kind : kinds) {
-    auto* chip = signin::makeButton(qtext(kindLabel(texts, kind)), "outlined", nullptr);
+    // "&" is a mnemonic mark on a button: doubled, it shows as itself.
+    auto* chip = signin::makeButton(qtext(kindLabel(texts, kind)).replace("&", "&&"), "chip", nullptr);
     chip->setObjectName(qtext(kind.empty() ? std::string("activity-kind-all") : "activity-kind-" + kind));
     chip->setCheckable(true);
     chip->setChecked(kind.empty());
-    chip->setProperty("kind", qtext(kind));
+    chip->setProperty("activityKind", qtext(kind));
     kinds_->addButton(chip);
     chipRow->addWidget(chip);
   }
   connect(kinds_, &QButtonGroup::buttonClicked, this, [this](QAbstractButton* chip) {
-    const QString kind = chip->property("kind").toString();
+    const QString kind = chip->property("activityKind").toString();
     const auto chosen = kind.isEmpty() ? std::nullopt : std::optional<std::string>(kind.toStdString());
     if (chosen == filters_.kind) return;
     filters_.kind = chosen;

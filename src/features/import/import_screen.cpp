@@ -149,7 +149,7 @@ void ImportScreen::buildStart(QVBoxLayout* column) {
   auto* row = new ui::FlowLayout(buttons, 8, ui::FlowRows::fromLeft);
   row->setContentsMargins(0, 0, 0, 0);
   choose_ = signin::makeButton(qtext(texts.importChooseFile()), nullptr, "import-choose");
-  choose_->setIcon(ui::glyphIcon("upload", choose_->palette().color(QPalette::ButtonText)));
+  choose_->setIcon(ui::glyphIcon("upload", choose_->palette().color(QPalette::HighlightedText)));
   connect(choose_, &QPushButton::clicked, this, [this] { chooseFile(); });
   row->addWidget(choose_);
   auto* sample = signin::makeButton(qtext(texts.importSampleSheet()), "outlined", "import-sample");
@@ -327,7 +327,8 @@ void ImportScreen::redrawColumns() {
     auto* stack = new QVBoxLayout(cell);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(2);
-    auto* label = signin::textLabel(qtext(header[c]), "labelMedium");
+    // With its menu as buddy the label reads "&" as a mnemonic mark: doubled, it shows as typed.
+    auto* label = signin::textLabel(qtext(header[c]).replace("&", "&&"), "labelMedium");
     stack->addWidget(label);
     auto* menu = new QComboBox;
     menu->setObjectName(QString("import-column-%1").arg(c));

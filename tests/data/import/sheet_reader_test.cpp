@@ -2,6 +2,7 @@
 // and quoting rules, and the first worksheet of workbooks written by other
 // programs, gaps, cell kinds and crafted positions included.
 #include "data/import/sheet_reader.h"
+#include "zip_parts.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -16,6 +17,7 @@ namespace tamvio::data::import {
 namespace {
 
 using Rows = SheetRows;
+using testing::zipOf;
 
 std::string reason(const std::function<void()>& call) {
   try {
@@ -24,28 +26,6 @@ std::string reason(const std::function<void()>& call) {
     return refused.reason();
   }
   return "read";
-}
-
-// A ZIP container of the given parts, deflated.
-std::string zipOf(const std::vector<std::pair<std::string, std::string>>& parts) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-  zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-  zip_source_keep(buffer);
-  for (const auto& [name, text] : parts) {
-    zip_source_t* source = zip_source_buffer(archive, text.data(), text.size(), 0);
-    zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-  }
-  zip_close(archive);
-  zip_source_open(buffer);
-  zip_source_seek(buffer, 0, SEEK_END);
-  std::string out(static_cast<std::size_t>(zip_source_tell(buffer)), '\0');
-  zip_source_seek(buffer, 0, SEEK_SET);
-  zip_source_read(buffer, out.data(), out.size());
-  zip_source_close(buffer);
-  zip_source_free(buffer);
-  return out;
 }
 
 std::string worksheet(const std::string& sheetData) {

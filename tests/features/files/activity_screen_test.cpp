@@ -31,7 +31,9 @@ protected:
     server->start();
     owner = server->signIn("+919800000001", "install-1");
     const auto first = server->createBusiness(owner, shopId, "Asha Stores");
-    const auto second = server->joinBusiness(owner, shopId);
+    // The same person on a second computer: a second counter.
+    const auto elsewhere = server->signIn("+919800000001", "install-2");
+    const auto second = server->joinBusiness(elsewhere, shopId);
     device = first.id;
     client = std::make_unique<data::remote::ApiClient>(server->baseUrl(), *http);
     client->setToken(owner.token);
@@ -40,7 +42,9 @@ protected:
       parties.push_back(op("party", "p1", i == 0 ? "create" : "update", {{"name", "Ravi " + std::to_string(i)}}, i));
     }
     push(first.id, parties);
+    client->setToken(elsewhere.token);
     push(second.id, {op("item", "i1", "create", {{"name", "Soap"}, {"sale_price_paise", 4000}}, 200)});
+    client->setToken(owner.token);
     session.change([&](app::SessionView& view) {
       view.business = std::make_shared<const data::session::ActiveBusiness>(
           data::session::ActiveBusiness{shopId, "Asha Stores", first.id, true, first.seriesCode});
@@ -184,11 +188,14 @@ TEST_F(ActivityPage, KeyboardAloneFiltersAndPagesBack) {
   show(900, "/reports/activity");
   settle();
   QApplication::setActiveWindow(root.get());
-  ASSERT_TRUE(tabTo(root.get(), "activity-kind-parties"));
+  // Tab reaches the chosen kind; the arrows move among the kinds, as among radio buttons.
+  ASSERT_TRUE(tabTo(root->findChild<QWidget*>("activity-screen"), "activity-kind-all"));
+  for (int i = 0; i < 4; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  ASSERT_EQ(QApplication::focusWidget()->objectName(), "activity-kind-parties");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   settle();
   EXPECT_EQ(shownEntries(), 100);
-  ASSERT_TRUE(tabTo(root.get(), "activity-more"));
+  ASSERT_TRUE(tabTo(root->findChild<QWidget*>("activity-screen"), "activity-more"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   settle();
   EXPECT_EQ(shownEntries(), 101);

@@ -48,7 +48,7 @@ protected:
       request.type = "purchase";
       request.partyId = party;
       request.supplierBillNumber = number;
-      request.date = "2026-04-10";
+      request.date = "2025-11-20";  // a month the sample books have no supplier bill in
       books.createBill({line}, request);
     }
   }
@@ -80,13 +80,13 @@ protected:
 QByteArray statement(const std::string& gstin) {
   return QByteArray::fromStdString(R"({"data": {"docdata": {"b2b": [{"ctin": ")" + gstin +
                                    R"(", "trdnm": "Sharma Traders Pvt", "inv": [
-      {"inum": "inv-42", "dt": "10-04-2026", "txval": 100.00, "cgst": 9.00, "sgst": 9.00},
-      {"inum": "55", "dt": "10-04-2026", "txval": 200.00, "cgst": 20.00, "sgst": 20.00},
-      {"inum": "1001", "dt": "11-04-2026", "txval": 50.00, "igst": 9.00}]}]}}})");
+      {"inum": "inv-42", "dt": "20-11-2025", "txval": 100.00, "cgst": 9.00, "sgst": 9.00},
+      {"inum": "55", "dt": "20-11-2025", "txval": 200.00, "cgst": 20.00, "sgst": 20.00},
+      {"inum": "1001", "dt": "21-11-2025", "txval": 50.00, "igst": 9.00}]}]}}})");
 }
 
 TEST_F(Gstr2bPage, MatchesTheBooksWithThePortalFileAndSharesItsFourSections) {
-  show(900, "/gstr2b?from=2026-04-01&to=2026-04-30");
+  show(900, "/gstr2b?from=2025-11-01&to=2025-11-30");
   ASSERT_EQ(shownPage(), "gstr2b-screen");
   EXPECT_EQ(find<QPushButton>("gstr2b-share"), nullptr);  // nothing to share before a file
 
@@ -119,21 +119,21 @@ TEST_F(Gstr2bPage, MatchesTheBooksWithThePortalFileAndSharesItsFourSections) {
   BusinessRig::runUntil([] { return shownDialog("share-or-save") != nullptr; });
   QTest::mouseClick(shownDialog("share-or-save")->findChild<QPushButton*>("share-or-save-share"), Qt::LeftButton);
   BusinessRig::runUntil([this] { return !services.shared.empty(); });
-  EXPECT_EQ(services.shared[0].fileName, "gstr2b-check-2026-04-01.csv");
+  EXPECT_EQ(services.shared[0].fileName, "gstr2b-check-2025-11-01.csv");
   EXPECT_EQ(services.shared[0].mimeType, "text/csv");
   const std::string csv = services.shared[0].content.toStdString();
-  EXPECT_NE(csv.find("Check with GSTR-2B\n2026-04-01 – 2026-04-30\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("Check with GSTR-2B\n2025-11-01 – 2025-11-30\n"), std::string::npos) << csv;
   EXPECT_NE(csv.find("\nMatched\nCustomer / supplier,GSTIN,Bill no.,Date,Your GST,Portal GST\n"
-                     "Sharma Traders Pvt," + gstin + ",INV/0042,10/04/2026,18.00,18.00\n"),
+                     "Sharma Traders Pvt," + gstin + ",INV/0042,20/11/2025,18.00,18.00\n"),
             std::string::npos) << csv;
   // Not in the books: no "Your GST"; not filed: no "Portal GST".
-  EXPECT_NE(csv.find("Sharma Traders Pvt," + gstin + ",1001,11/04/2026,,9.00\n"), std::string::npos) << csv;
-  EXPECT_NE(csv.find("Sharma Traders," + gstin + ",77,10/04/2026,9.00,\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("Sharma Traders Pvt," + gstin + ",1001,21/11/2025,,9.00\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("Sharma Traders," + gstin + ",77,20/11/2025,9.00,\n"), std::string::npos) << csv;
 }
 
 TEST_F(Gstr2bPage, AHindiPageSharesItsCsvInHindi) {
   speak("hi");
-  show(640, "/gstr2b?from=2026-04-01&to=2026-04-30");
+  show(640, "/gstr2b?from=2025-11-01&to=2025-11-30");
   pick(statement(gstin));
   const auto hindi = l10n::localizationsFor("hi");
   EXPECT_EQ(headings()[0], hindi->gstr2bMatched() + " (1)");
@@ -154,7 +154,7 @@ TEST_F(Gstr2bPage, NeedsTheReportsRight) {
 }
 
 TEST_F(Gstr2bPage, KeyboardAloneOpensAFileAndSharesIt) {
-  show(900, "/gstr2b?from=2026-04-01&to=2026-04-30");
+  show(900, "/gstr2b?from=2025-11-01&to=2025-11-30");
   QApplication::setActiveWindow(root.get());
   const QString path = folder.path() + "/keys.json";
   QFile file(path);
@@ -162,11 +162,12 @@ TEST_F(Gstr2bPage, KeyboardAloneOpensAFileAndSharesIt) {
   file.write(statement(gstin));
   file.close();
   services.openFileAnswer = path;
-  ASSERT_TRUE(tabTo(root.get(), "gstr2b-open"));
+  ASSERT_TRUE(tabTo(root->findChild<QWidget*>("gstr2b-screen"), "gstr2b-open"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   letItSettle();
   EXPECT_EQ(headings()[1], "Amounts differ (1)");
-  ASSERT_TRUE(tabTo(root.get(), "gstr2b-share"));
+  // The share action stands in the title bar, before the open button.
+  ASSERT_TRUE(tabTo(root->findChild<QWidget*>("gstr2b-screen"), "gstr2b-share", true));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   BusinessRig::runUntil([] { return shownDialog("share-or-save") != nullptr; });
   shownDialog("share-or-save")->close();
@@ -178,7 +179,7 @@ TEST_F(Gstr2bPage, EveryLanguageFitsAtBothWidths) {
     speak(language);
     for (const int width : {640, 900}) {
       root->router().go("/");
-      show(width, "/gstr2b?from=2026-04-01&to=2026-04-30");
+      show(width, "/gstr2b?from=2025-11-01&to=2025-11-30");
       pick(statement(gstin));
       const auto cut = cutTexts(root->findChild<QWidget*>("gstr2b-screen"));
       EXPECT_TRUE(cut.empty()) << language << " at " << width << ": " << ::testing::PrintToString(cut);

@@ -42,14 +42,32 @@ inline QWidget* shownDialog(const char* name) {
   return nullptr;
 }
 
-// Presses Tab until the control of that name has the focus; false when a
-// whole round of the focus chain never reaches it.
-inline bool tabTo(QWidget* window, const QString& name, int most = 200) {
+// Presses Tab (Shift+Tab backwards) until the control of that name has the focus; false when a
+// whole round of the focus chain never reaches it. The walk starts in the
+// page (the frame's side menu keeps Tab among its own rows).
+inline bool tabTo(QWidget* page, const QString& name, bool backwards = false, int most = 200) {
+  QApplication::setActiveWindow(page->window());
+  QWidget* window = page->window();
+  if (QApplication::focusWidget() == nullptr || !page->isAncestorOf(QApplication::focusWidget())) {
+    // The page's first control, as the first Tab into it would give it.
+    QWidget* next = page;
+    for (int i = 0; i < 5000; ++i) {
+      next = next->nextInFocusChain();
+      if (next == page) break;
+      if (page->isAncestorOf(next) && next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+        next->setFocus(Qt::TabFocusReason);
+        break;
+      }
+    }
+  }
+  QStringList walked;
   for (int i = 0; i < most; ++i) {
     QWidget* focused = QApplication::focusWidget();
     if (focused != nullptr && focused->objectName() == name) return true;
-    QTest::keyClick(focused != nullptr ? focused : window, Qt::Key_Tab);
+    walked << (focused != nullptr ? focused->objectName() : QStringLiteral("(none)"));
+    QTest::keyClick(focused != nullptr ? focused : window, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
   }
+  qWarning("Tab never reached %s; it went %s", qPrintable(name), qPrintable(walked.mid(0, 40).join(' ')));
   return false;
 }
 

@@ -2,7 +2,6 @@
 // file, a sheet picked, its columns corrected, imported in batches with the
 // progress told, and the files that cannot be read told apart.
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -13,6 +12,7 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
 
+#include "../../data/import/zip_parts.h"
 #include "../root_rig.h"
 #include "../reports/page_checks.h"
 #include "data/repositories/billing_repository.h"
@@ -21,26 +21,7 @@
 namespace tamvio::features::testing {
 namespace {
 
-// A ZIP of the given parts, as a workbook is packed.
-std::string zipOf(const std::vector<std::pair<std::string, std::string>>& parts) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-  zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-  zip_source_keep(buffer);
-  for (const auto& [name, text] : parts) {
-    zip_file_add(archive, name.c_str(), zip_source_buffer(archive, text.data(), text.size(), 0), ZIP_FL_ENC_UTF_8);
-  }
-  zip_close(archive);
-  zip_source_open(buffer);
-  zip_source_seek(buffer, 0, SEEK_END);
-  std::string out(static_cast<std::size_t>(zip_source_tell(buffer)), '\0');
-  zip_source_seek(buffer, 0, SEEK_SET);
-  zip_source_read(buffer, out.data(), out.size());
-  zip_source_close(buffer);
-  zip_source_free(buffer);
-  return out;
-}
+using data::import::testing::zipOf;
 
 class ImportPage : public RootRig {
 protected:
@@ -165,18 +146,18 @@ TEST_F(ImportPage, KeyboardAloneReadsAChoosesAColumnAndImports) {
   file.write("Product,Notes\nKey soap,x\n");
   file.close();
   services.openFileAnswer = path;
-  ASSERT_TRUE(tabTo(root.get(), "import-choose"));
+  ASSERT_TRUE(tabTo(root->findChild<QWidget*>("import-screen"), "import-choose"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   letItSettle();
-  ASSERT_TRUE(tabTo(root.get(), "import-update-existing"));
+  ASSERT_TRUE(tabTo(root->findChild<QWidget*>("import-screen"), "import-update-existing"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   letItSettle();
   EXPECT_TRUE(screen()->state().updateExisting);
-  ASSERT_TRUE(tabTo(root.get(), "import-go"));
+  ASSERT_TRUE(tabTo(root->findChild<QWidget*>("import-screen"), "import-go"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   letItSettle();
   EXPECT_EQ(text("import-done"), "1 added, 0 updated");
-  ASSERT_TRUE(tabTo(root.get(), "import-another"));
+  ASSERT_TRUE(tabTo(root->findChild<QWidget*>("import-screen"), "import-another"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   letItSettle();
   EXPECT_TRUE(screen()->state().updateExisting);  // kept for the next file
