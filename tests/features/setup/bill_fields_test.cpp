@@ -102,7 +102,7 @@ TEST_F(BillFieldsSectionTest, ARemovedFieldsSlotIsNotReusedWhileBillsHoldItsValu
 }
 
 TEST_F(BillFieldsSectionTest, AChoiceFieldNeedsGoodOptions) {
-  run("UPDATE business SET bill_fields = NULL");
+  business(R"({"bill_fields":null})");
   auto* section = openSection();
   click(section, "bill-field-add");
   QDialog* dialog = dialogNamed("bill-field-dialog");

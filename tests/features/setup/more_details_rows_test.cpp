@@ -45,7 +45,7 @@ TEST(MoreDetailsRows, ChangedFromComparesEveryEntryInPlace) {
   EXPECT_FALSE(rows.changedFrom(stored));
   rows.row(0).print = false;
   EXPECT_TRUE(rows.changedFrom(stored));
-  EXPECT_TRUE(MoreDetailsRows(nullptr).changedFrom(stored));
+  EXPECT_TRUE(MoreDetailsRows(std::nullopt).changedFrom(stored));
   EXPECT_FALSE(MoreDetailsRows("not json").changedFrom(std::nullopt));
 }
 
@@ -72,7 +72,7 @@ TEST(MoreDetailsRows, ChecksOfNameAndValue) {
 }
 
 TEST(MoreDetailsRows, SuggestionsLeaveOutNamesInUseAndStopAtSix) {
-  MoreDetailsRows rows(nullptr);
+  MoreDetailsRows rows(std::nullopt);
   EXPECT_EQ(rows.suggestions(), moreDetailSuggestions());
   rows.add();
   rows.row(0).name = "  pan no. ";
