@@ -112,6 +112,9 @@ void TransactionsScreen::redraw() {
   auto* column = static_cast<QVBoxLayout*>(list_->layout());
   while (column->count() > 0) delete column->takeAt(0);
   startBoxes_.clear();
+  prefixButtons_.clear();
+  prefixNotes_.clear();
+  startNotes_.clear();
   if (!loaded) {
     saveButton_->setEnabled(false);
     auto* waiting = new ui::BusyIndicator;
@@ -208,6 +211,9 @@ void TransactionsScreen::redraw() {
     startColumn->addWidget(startNote);
     across->addLayout(startColumn, 2);
     startBoxes_[kind] = start;
+    prefixButtons_[kind] = prefix;
+    prefixNotes_[kind] = prefixNote;
+    startNotes_[kind] = startNote;
     connect(start, &QLineEdit::textEdited, this, [this, kind](const QString& text) {
       startTexts_[kind] = text.toStdString();
       draft_->typeStart(kind, text.toStdString());
@@ -279,11 +285,10 @@ void TransactionsScreen::refreshRows() {
   const auto& texts = context_.texts();
   for (const auto& numbered : TransactionPrefixes::kinds()) {
     const std::string kind(numbered.kind);
-    const QString key = "numbering-" + qtext(kind);
-    auto* prefix = list_->findChild<QPushButton*>(key + "-prefix");
-    auto* note = list_->findChild<QLabel*>(key + "-note");
-    auto* startNote = list_->findChild<QLabel*>(key + "-start-note");
-    if (prefix == nullptr || note == nullptr || startNote == nullptr) continue;
+    if (prefixButtons_.count(kind) == 0) continue;
+    QPushButton* prefix = prefixButtons_[kind];
+    QLabel* note = prefixNotes_[kind];
+    QLabel* startNote = startNotes_[kind];
     const std::string chosen = draft_->chosen(kind);
     prefix->setText(qtext(chosen.empty() ? texts.trNone() : chosen));
     if (const auto clash = draft_->clashOf(kind)) {

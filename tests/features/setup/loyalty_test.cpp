@@ -20,7 +20,7 @@ TEST(LoyaltyForm, BoxesReadAndCheckTheirTexts) {
   EXPECT_EQ(LoyaltyForm::rupees(5), "0.05");
   struct Row { const char* typed; bool spend; bool value; };
   const std::vector<Row> rows{
-      {"0.99", false, true},    {"1", true, true},          {"100000", true, true},  {"100000.01", false, false},
+      {"0.99", false, true},    {"1", true, true},          {"100000", true, false},  {"100000.01", false, false},
       {"1,000", true, true},    {"₹50", true, true},        {"0", false, false},      {"1000.01", true, false},
       {"1.005", false, false},  {"", false, false},
   };

@@ -29,7 +29,9 @@ TEST(MoreDetailsRows, ValueTrimsDropsEmptyRowsAndUpperCasesAPan) {
                                          {"PAN No.", "PQRSX9876K", true},
                                          {"Drug Licence No.", "DL-20B-123", true}};
   EXPECT_EQ(rows.value(), expected);
-  EXPECT_FALSE(rows.add("CIN")) << "no seventh row";
+  EXPECT_TRUE(rows.add("CIN"));
+  EXPECT_TRUE(rows.add("IEC"));
+  EXPECT_FALSE(rows.add("Own")) << "no seventh row";
   EXPECT_EQ(rows.rows().size(), 6u);
 }
 
