@@ -17,6 +17,7 @@
 #include "core/text.h"
 #include "data/repositories/billing_repository.h"
 #include "features/pickers/picker_parts.h"
+#include "features/setup/setup_parts.h"
 #include "features/setup/bill_field_rules.h"
 #include "features/setup/numbering_draft.h"
 #include "features/sharing/modal_dialog.h"
@@ -33,12 +34,6 @@ using domain::billing::BillFieldType;
 using pickers::qtext;
 
 namespace {
-
-QLabel* label(const QString& text, const char* style, const char* tone = nullptr) {
-  auto* made = pickers::plainLabel(text, style, tone, nullptr);
-  made->setWordWrap(true);
-  return made;
-}
 
 const char* typeIcon(BillFieldType type) {
   switch (type) {
@@ -59,19 +54,19 @@ QCoro::Task<std::optional<BillFieldEdit>> askBillField(QWidget* page, const l10n
   QVBoxLayout* column = nullptr;
   QDialog* dialog = sharing::modalDialog(page, "bill-field-dialog", title, &column);
   dialog->setFixedWidth(420);
-  column->addWidget(label(title, "titleLarge"));
-  column->addWidget(label(qtext(texts.bfName()), "labelMedium", "muted"));
+  column->addWidget(setupLabel(title, "titleLarge"));
+  column->addWidget(setupLabel(qtext(texts.bfName()), "labelMedium", "muted"));
   auto* name = new QLineEdit(qtext(field ? field->name : ""), dialog);
   name->setObjectName("bill-field-name");
   name->setPlaceholderText(qtext(texts.bfNameHint()));
   name->setAccessibleName(qtext(texts.bfName()));
   name->setMaxLength(30);
   column->addWidget(name);
-  auto* nameError = label(qtext(texts.bfName()), "bodySmall", "error");
+  auto* nameError = setupLabel(qtext(texts.bfName()), "bodySmall", "error");
   nameError->setObjectName("bill-field-name-error");
   nameError->hide();
   column->addWidget(nameError);
-  column->addWidget(label(qtext(texts.colType()), "labelMedium", "muted"));
+  column->addWidget(setupLabel(qtext(texts.colType()), "labelMedium", "muted"));
   auto* type = new QComboBox(dialog);
   type->setObjectName("bill-field-type");
   type->setAccessibleName(qtext(texts.colType()));
@@ -84,24 +79,24 @@ QCoro::Task<std::optional<BillFieldEdit>> askBillField(QWidget* page, const l10n
   type->setEnabled(!typeLocked);
   column->addWidget(type);
   if (typeLocked) {
-    auto* locked = label(qtext(texts.bfTypeLocked()), "bodySmall", "muted");
+    auto* locked = setupLabel(qtext(texts.bfTypeLocked()), "bodySmall", "muted");
     locked->setObjectName("bill-field-type-locked");
     column->addWidget(locked);
   }
   auto* optionsBox = new QWidget(dialog);
   auto* optionsColumn = new QVBoxLayout(optionsBox);
   optionsColumn->setContentsMargins(0, 0, 0, 0);
-  optionsColumn->addWidget(label(qtext(texts.bfOptions()), "labelMedium", "muted"));
+  optionsColumn->addWidget(setupLabel(qtext(texts.bfOptions()), "labelMedium", "muted"));
   auto* options = new QLineEdit(qtext(field ? core::join(field->options, ", ") : ""), optionsBox);
   options->setObjectName("bill-field-options");
   options->setPlaceholderText(qtext(texts.bfOptionsHint()));
   options->setAccessibleName(qtext(texts.bfOptions()));
   optionsColumn->addWidget(options);
-  auto* optionsNote = label(qtext(texts.bfOptionsHint()), "bodySmall", "muted");
+  auto* optionsNote = setupLabel(qtext(texts.bfOptionsHint()), "bodySmall", "muted");
   optionsNote->setObjectName("bill-field-options-note");
   optionsColumn->addWidget(optionsNote);
   column->addWidget(optionsBox);
-  column->addWidget(label(qtext(texts.bfShowOn()), "titleSmall"));
+  column->addWidget(setupLabel(qtext(texts.bfShowOn()), "titleSmall"));
   std::vector<std::pair<std::string, QCheckBox*>> kinds;
   for (const std::string& kind : billFieldKinds()) {
     auto* tick = new QCheckBox(qtext(documentKindName(texts, kind)), dialog);
@@ -205,8 +200,8 @@ void BillFieldsSection::redraw() {
   const auto& texts = context_.texts();
   pickers::clearChildren(this);
   while (column_->count() > 0) delete column_->takeAt(0);
-  column_->addWidget(label(qtext(texts.bfTitle()), "titleMedium"));
-  column_->addWidget(label(qtext(texts.bfHint()), "bodySmall", "muted"));
+  column_->addWidget(setupLabel(qtext(texts.bfTitle()), "titleMedium"));
+  column_->addWidget(setupLabel(qtext(texts.bfHint()), "bodySmall", "muted"));
   const auto fields = stored();
   for (const auto& [slot, field] : fields) {
     auto* card = new ui::Card;
@@ -215,10 +210,10 @@ void BillFieldsSection::redraw() {
     across->addWidget(ui::iconLabel(typeIcon(field.type), 22, "muted", nullptr), 0, Qt::AlignTop);
     auto* words = new QVBoxLayout;
     words->setSpacing(0);
-    auto* title = label(qtext(field.name), "titleSmall");
+    auto* title = setupLabel(qtext(field.name), "titleSmall");
     title->setObjectName(qtext("bill-field-" + slot + "-title"));
     words->addWidget(title);
-    auto* subtitle = label(qtext(billFieldSubtitle(texts, field)), "bodySmall", "muted");
+    auto* subtitle = setupLabel(qtext(billFieldSubtitle(texts, field)), "bodySmall", "muted");
     subtitle->setObjectName(qtext("bill-field-" + slot + "-subtitle"));
     words->addWidget(subtitle);
     across->addLayout(words, 1);

@@ -8,10 +8,9 @@ namespace tamvio::features::setup {
 
 std::string LoyaltyForm::rupees(std::int64_t paise) {
   const std::string whole = std::to_string(paise / 100);
-  if (paise % 100 == 0) return whole;
-  std::string cents = std::to_string(paise % 100);
-  if (cents.size() < 2) cents.insert(0, "0");
-  return whole + "." + cents;
+  const std::int64_t cents = paise % 100 < 0 ? -(paise % 100) : paise % 100;
+  if (cents == 0) return whole;
+  return whole + (cents < 10 ? ".0" : ".") + std::to_string(cents);
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include "core/business_date.h"
 #include "data/repositories/billing_repository.h"
 #include "features/pickers/picker_parts.h"
+#include "features/setup/setup_parts.h"
 #include "features/setup/loyalty_form.h"
 #include "l10n/app_localizations.h"
 #include "ui/busy_indicator.h"
@@ -29,12 +30,6 @@ using pickers::qtext;
 
 namespace {
 
-QLabel* label(const QString& text, const char* style, const char* tone = nullptr) {
-  auto* made = pickers::plainLabel(text, style, tone, nullptr);
-  made->setWordWrap(true);
-  return made;
-}
-
 }  // namespace
 
 LoyaltyScreen::LoyaltyScreen(app::PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
@@ -43,7 +38,7 @@ LoyaltyScreen::LoyaltyScreen(app::PageContext& context, QWidget* parent) : QWidg
   new ui::MessageBarHost(this);
   auto* column = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
-  bar->addWidget(label(qtext(texts.loyaltyTitle()), "titleLarge"), 1);
+  bar->addWidget(setupLabel(qtext(texts.loyaltyTitle()), "titleLarge"), 1);
   save_ = pickers::pickerButton(qtext(texts.save()), nullptr, "loyalty-save", this);
   save_->setIcon(ui::glyphIcon("check", save_->palette().color(QPalette::ButtonText)));
   bar->addWidget(save_);
@@ -59,8 +54,8 @@ LoyaltyScreen::LoyaltyScreen(app::PageContext& context, QWidget* parent) : QWidg
   auto* switchRow = new QHBoxLayout;
   auto* words = new QVBoxLayout;
   words->setSpacing(0);
-  words->addWidget(label(qtext(texts.loyaltyOn()), "bodyLarge"));
-  words->addWidget(label(qtext(texts.loyaltyOnHint()), "bodySmall", "muted"));
+  words->addWidget(setupLabel(qtext(texts.loyaltyOn()), "bodyLarge"));
+  words->addWidget(setupLabel(qtext(texts.loyaltyOnHint()), "bodySmall", "muted"));
   switchRow->addLayout(words, 1);
   on_ = new QCheckBox;
   on_->setObjectName("loyalty-on");
@@ -71,16 +66,16 @@ LoyaltyScreen::LoyaltyScreen(app::PageContext& context, QWidget* parent) : QWidg
   auto* boxColumn = new QVBoxLayout(boxes_);
   boxColumn->setContentsMargins(0, 8, 0, 0);
   const auto box = [&](const std::string& title, const char* name, bool rupee, QLabel*& error) {
-    boxColumn->addWidget(label(qtext(title), "labelMedium", "muted"));
+    boxColumn->addWidget(setupLabel(qtext(title), "labelMedium", "muted"));
     auto* line = new QHBoxLayout;
-    if (rupee) line->addWidget(label(QStringLiteral("₹ "), "bodyLarge"));
+    if (rupee) line->addWidget(setupLabel(QStringLiteral("₹ "), "bodyLarge"));
     auto* edit = new QLineEdit;
     edit->setObjectName(name);
     edit->setAccessibleName(qtext(title));
     edit->setInputMethodHints(rupee ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly);
     line->addWidget(edit, 1);
     boxColumn->addLayout(line);
-    error = label(qtext(texts.invalidAmount()), "bodySmall", "error");
+    error = setupLabel(qtext(texts.invalidAmount()), "bodySmall", "error");
     error->setObjectName(QString(name) + "-error");
     error->hide();
     boxColumn->addWidget(error);
@@ -90,7 +85,7 @@ LoyaltyScreen::LoyaltyScreen(app::PageContext& context, QWidget* parent) : QWidg
   spend_ = box(texts.loyaltySpendPerPoint(), "loyalty-spend", true, spendError_);
   value_ = box(texts.loyaltyPointValue(), "loyalty-value", true, valueError_);
   minimum_ = box(texts.loyaltyMinPoints(), "loyalty-min", false, minimumError_);
-  boxColumn->addWidget(label(qtext(texts.loyaltyNote()), "bodySmall", "muted"));
+  boxColumn->addWidget(setupLabel(qtext(texts.loyaltyNote()), "bodySmall", "muted"));
   rows->addWidget(boxes_);
   rows->addStretch(1);
   auto* scroll = new QScrollArea(this);

@@ -202,6 +202,7 @@ QCoro::Task<std::optional<std::string>> askComponentLabel(QWidget* page, const l
     *result = core::trim(name->text().toStdString());
     dialog->accept();
   });
+  QObject::connect(name, &QLineEdit::returnPressed, save, &QPushButton::click);
   name->setFocus();
   name->selectAll();
   const QPointer<QWidget> guard(page);

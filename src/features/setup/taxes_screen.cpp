@@ -25,6 +25,7 @@
 #include "domain/tax/tax_switches.h"
 #include "domain/tax/tds_tcs.h"
 #include "features/pickers/picker_parts.h"
+#include "features/setup/setup_parts.h"
 #include "features/pickers/tds_tcs_rate_dialog.h"
 #include "features/setup/tax_dialogs.h"
 #include "features/setup/tax_setup_rules.h"
@@ -47,21 +48,15 @@ using pickers::qtext;
 
 namespace {
 
-QFrame* divider(QFrame::Shape shape) {
+QFrame* taxesDivider(QFrame::Shape shape) {
   auto* line = new QFrame;
   line->setFrameShape(shape);
   line->setProperty("role", "divider");
   return line;
 }
 
-QLabel* label(const QString& text, const char* style, const char* tone = nullptr) {
-  auto* made = pickers::plainLabel(text, style, tone, nullptr);
-  made->setWordWrap(true);
-  return made;
-}
-
 // A row: the title over an optional subtitle on the left, the given widgets on the right.
-QWidget* row(const QString& name, const QString& title, const QString& subtitle, std::vector<QWidget*> trailing,
+QWidget* taxesRow(const QString& name, const QString& title, const QString& subtitle, std::vector<QWidget*> trailing,
              bool dimmed = false, const char* titleStyle = "bodyLarge") {
   auto* line = new QWidget;
   line->setObjectName(name);
@@ -69,11 +64,11 @@ QWidget* row(const QString& name, const QString& title, const QString& subtitle,
   across->setContentsMargins(0, 4, 0, 4);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
-  QLabel* head = label(title, titleStyle, dimmed ? "muted" : nullptr);
+  QLabel* head = setupLabel(title, titleStyle, dimmed ? "muted" : nullptr);
   head->setObjectName(name + "-title");
   texts->addWidget(head);
   if (!subtitle.isEmpty()) {
-    QLabel* under = label(subtitle, "bodySmall", "muted");
+    QLabel* under = setupLabel(subtitle, "bodySmall", "muted");
     under->setObjectName(name + "-subtitle");
     texts->addWidget(under);
   }
@@ -102,16 +97,16 @@ void sectionHead(QVBoxLayout* column, const QString& name, const QString& title,
   head->setObjectName(name);
   auto* across = new QHBoxLayout(head);
   across->setContentsMargins(0, 8, 0, 0);
-  auto* text = label(title, "titleMedium");
+  auto* text = setupLabel(title, "titleMedium");
   text->setObjectName(name + "-title");
   across->addWidget(text, 1);
   if (add != nullptr) across->addWidget(add);
   column->addWidget(head);
-  if (!hint.isEmpty()) column->addWidget(label(hint, "bodySmall", "muted"));
-  column->addWidget(divider(QFrame::HLine));
+  if (!hint.isEmpty()) column->addWidget(setupLabel(hint, "bodySmall", "muted"));
+  column->addWidget(taxesDivider(QFrame::HLine));
 }
 
-std::string rateText(std::int64_t milliPct) { return TaxGroups::percent(milliPct) + "%"; }
+std::string taxesRateText(std::int64_t milliPct) { return TaxGroups::percent(milliPct) + "%"; }
 
 }  // namespace
 
@@ -119,7 +114,7 @@ TaxesScreen::TaxesScreen(app::PageContext& context, QWidget* parent) : QWidget(p
   setObjectName("taxes-screen");
   new ui::MessageBarHost(this);
   auto* column = new QVBoxLayout(this);
-  title_ = label({}, "titleLarge");
+  title_ = setupLabel({}, "titleLarge");
   title_->setObjectName("taxes-title");
   column->addWidget(title_);
   body_ = new QWidget(this);
@@ -251,9 +246,9 @@ void TaxesScreen::redraw() {
     fillGroups(c);
     c->addStretch(1);
     three->addWidget(scrollOf(first), 1);
-    three->addWidget(divider(QFrame::VLine));
+    three->addWidget(taxesDivider(QFrame::VLine));
     three->addWidget(scrollOf(second), 1);
-    three->addWidget(divider(QFrame::VLine));
+    three->addWidget(taxesDivider(QFrame::VLine));
     three->addWidget(scrollOf(third), 1);
     outer->addWidget(across, 1);
   } else {
@@ -261,9 +256,9 @@ void TaxesScreen::redraw() {
     QVBoxLayout* a = columnOf(only);
     fillGst(a);
     fillTdsTcs(a);
-    a->addWidget(divider(QFrame::HLine));
+    a->addWidget(taxesDivider(QFrame::HLine));
     fillRates(a);
-    a->addWidget(divider(QFrame::HLine));
+    a->addWidget(taxesDivider(QFrame::HLine));
     fillGroups(a);
     a->addSpacing(16);
     a->addWidget(otherTaxes());
@@ -285,9 +280,9 @@ void TaxesScreen::fillGst(QVBoxLayout* column) {
   const auto& texts = context_.texts();
   const data::local::BusinessData& business = **business_->value().value();
   const bool edit = canEdit();
-  column->addWidget(label(qtext(texts.tgGstSettings()), "titleMedium"));
-  column->addWidget(divider(QFrame::HLine));
-  column->addWidget(label(qtext(texts.tgRegistration()), "titleSmall"));
+  column->addWidget(setupLabel(qtext(texts.tgGstSettings()), "titleMedium"));
+  column->addWidget(taxesDivider(QFrame::HLine));
+  column->addWidget(setupLabel(qtext(texts.tgRegistration()), "titleSmall"));
   auto* mode = new ui::SegmentedSwitch({{"none", qtext(texts.tgNotRegistered())},
                                         {"regular", qtext(texts.tgRegular())},
                                         {"composition", qtext(texts.tgComposition())}});
@@ -299,7 +294,7 @@ void TaxesScreen::fillGst(QVBoxLayout* column) {
     app::detached(chooseMode(value.toStdString()), signin::reportUnhandled);
   });
   if (business.gstMode == "composition") {
-    auto* hint = label(qtext(texts.tgCompositionHint()), "bodySmall", "muted");
+    auto* hint = setupLabel(qtext(texts.tgCompositionHint()), "bodySmall", "muted");
     hint->setObjectName("gst-composition-hint");
     column->addWidget(hint);
   }
@@ -311,7 +306,7 @@ void TaxesScreen::fillGst(QVBoxLayout* column) {
               [this] { app::detached(changeGstin(), signin::reportUnhandled); });
       trailing.push_back(change);
     }
-    column->addWidget(row("gstin-row", qtext(texts.gstin() + ": " + *business.gstin),
+    column->addWidget(taxesRow("gstin-row", qtext(texts.gstin() + ": " + *business.gstin),
                           qtext(texts.state() + ": " + domain::places::stateName(business.stateCode)), trailing));
   }
   const bool regular = business.gstMode == "regular";
@@ -325,7 +320,7 @@ void TaxesScreen::fillGst(QVBoxLayout* column) {
   std::vector<QWidget*> hsnTrailing;
   if (regular) hsnTrailing.push_back(ui::iconLabel("lock", 18, "muted", nullptr));
   hsnTrailing.push_back(hsn);
-  column->addWidget(row("tax-hsn-row", qtext(texts.tgHsn()), regular ? qtext(texts.tgHsnLocked()) : QString(),
+  column->addWidget(taxesRow("tax-hsn-row", qtext(texts.tgHsn()), regular ? qtext(texts.tgHsnLocked()) : QString(),
                         hsnTrailing));
   connect(hsn, &QCheckBox::toggled, this, [this](bool on) { setSwitch("hsn", on); });
   auto* place = new QCheckBox;
@@ -334,7 +329,7 @@ void TaxesScreen::fillGst(QVBoxLayout* column) {
   place->setChecked(switches.placeOfSupply);
   place->setEnabled(edit && regular);
   column->addWidget(
-      row("tax-place-of-supply-row", qtext(texts.tgPlaceOfSupply()), qtext(texts.tgPlaceOfSupplyHint()), {place}));
+      taxesRow("tax-place-of-supply-row", qtext(texts.tgPlaceOfSupply()), qtext(texts.tgPlaceOfSupplyHint()), {place}));
   connect(place, &QCheckBox::toggled, this, [this](bool on) { setSwitch("place_of_supply", on); });
 }
 
@@ -383,15 +378,15 @@ QWidget* TaxesScreen::otherTaxes() {
   auto* card = new ui::Card;
   card->setObjectName("other-taxes");
   auto* head = new QHBoxLayout;
-  head->addWidget(label(qtext(texts.tgOtherTaxes()), "titleMedium"), 1);
-  auto* chip = label(qtext(texts.tgComingLater()), "labelSmall", "muted");
+  head->addWidget(setupLabel(qtext(texts.tgOtherTaxes()), "titleMedium"), 1);
+  auto* chip = setupLabel(qtext(texts.tgComingLater()), "labelSmall", "muted");
   chip->setWordWrap(false);
   head->addWidget(chip);
   card->content()->addLayout(head);
   for (const std::string& text : {texts.tgCess(), texts.tgReverseCharge()}) {
     auto* line = new QHBoxLayout;
     line->addWidget(ui::iconLabel("schedule", 18, "muted", nullptr), 0, Qt::AlignTop);
-    line->addWidget(label(qtext(text), "bodyMedium", "muted"), 1);
+    line->addWidget(setupLabel(qtext(text), "bodyMedium", "muted"), 1);
     card->content()->addLayout(line);
   }
   return card;
@@ -405,8 +400,8 @@ void TaxesScreen::fillTdsTcs(QVBoxLayout* column) {
   const bool edit = canEdit();
   const auto switches = readSwitches(business);
   column->addSpacing(16);
-  column->addWidget(label(qtext(texts.ttTitle()), "titleMedium"));
-  column->addWidget(divider(QFrame::HLine));
+  column->addWidget(setupLabel(qtext(texts.ttTitle()), "titleMedium"));
+  column->addWidget(taxesDivider(QFrame::HLine));
   const std::vector<TdsTcsRate> rates =
       tdsTcsRates_ && tdsTcsRates_->value().hasValue() ? *tdsTcsRates_->value().value() : std::vector<TdsTcsRate>{};
   struct Part {
@@ -425,7 +420,7 @@ void TaxesScreen::fillTdsTcs(QVBoxLayout* column) {
     toggle->setAccessibleName(qtext(part.title));
     toggle->setChecked(part.on);
     toggle->setEnabled(edit);
-    column->addWidget(row(key + "-switch-row", qtext(part.title), qtext(part.hint), {toggle}));
+    column->addWidget(taxesRow(key + "-switch-row", qtext(part.title), qtext(part.hint), {toggle}));
     connect(toggle, &QCheckBox::toggled, this, [this, kind = part.kind](bool on) {
       setSwitch(kind == "tds" ? "tds" : "tcs", on);
     });
@@ -436,13 +431,13 @@ void TaxesScreen::fillTdsTcs(QVBoxLayout* column) {
     indented->setSpacing(0);
     const auto ofKind = tdsTcsRatesOf(rates, part.kind, false);
     if (ofKind.empty()) {
-      auto* empty = label(qtext(part.empty), "bodySmall", "muted");
+      auto* empty = setupLabel(qtext(part.empty), "bodySmall", "muted");
       empty->setObjectName(key + "-empty");
       indented->addWidget(empty);
     }
     for (const TdsTcsRate& rate : ofKind) {
       const QString name = key + "-rate-" + qtext(rate.id);
-      auto* percent = label(qtext(rateText(rate.rateMilliPct)), "titleSmall", rate.isActive ? nullptr : "muted");
+      auto* percent = setupLabel(qtext(taxesRateText(rate.rateMilliPct)), "titleSmall", rate.isActive ? nullptr : "muted");
       percent->setWordWrap(false);
       percent->setObjectName(name + "-percent");
       std::vector<QWidget*> trailing{percent};
@@ -463,7 +458,7 @@ void TaxesScreen::fillTdsTcs(QVBoxLayout* column) {
         trailing.push_back(onOff);
       }
       indented->addWidget(
-          row(name, qtext(rate.name), rate.isActive ? QString() : qtext(texts.tgOff()), trailing, !rate.isActive));
+          taxesRow(name, qtext(rate.name), rate.isActive ? QString() : qtext(texts.tgOff()), trailing, !rate.isActive));
     }
     if (edit) {
       auto* add = addButtonOf(qtext(part.add), key + "-add");
@@ -494,7 +489,7 @@ void TaxesScreen::fillRates(QVBoxLayout* column) {
   if (!components_ || !components_->value().hasValue()) return;
   for (const TaxComponent& component : *components_->value().value()) {
     const QString name = "tax-component-" + qtext(component.id);
-    auto* percent = label(qtext(rateText(component.rateMilliPct)), "titleSmall", component.isActive ? nullptr : "muted");
+    auto* percent = setupLabel(qtext(taxesRateText(component.rateMilliPct)), "titleSmall", component.isActive ? nullptr : "muted");
     percent->setWordWrap(false);
     percent->setObjectName(name + "-percent");
     std::vector<QWidget*> trailing{percent};
@@ -513,7 +508,7 @@ void TaxesScreen::fillRates(QVBoxLayout* column) {
     }
     std::string subtitle = componentKindName(texts, component.kind);
     if (!component.isActive) subtitle += " · " + texts.tgOff();
-    column->addWidget(row(name, qtext(component.label), qtext(subtitle), trailing, !component.isActive));
+    column->addWidget(taxesRow(name, qtext(component.label), qtext(subtitle), trailing, !component.isActive));
   }
 }
 
@@ -560,7 +555,7 @@ void TaxesScreen::fillGroups(QVBoxLayout* column) {
       trailing.push_back(change);
       trailing.push_back(onOff);
     }
-    column->addWidget(row(name, qtext(group.label), qtext(groupSubtitle(texts, group, components)), trailing,
+    column->addWidget(taxesRow(name, qtext(group.label), qtext(groupSubtitle(texts, group, components)), trailing,
                           !group.isActive, "titleSmall"));
   }
 }

@@ -19,7 +19,7 @@ TaxSwitches switchesOf(std::string_view mode, const std::optional<std::string>& 
   }
 }
 
-bool value(const std::function<bool()>& read, bool fallback) {
+bool switchValue(const std::function<bool()>& read, bool fallback) {
   try {
     return read();
   } catch (const std::exception&) {
@@ -34,10 +34,10 @@ ShownTaxSwitches readSwitches(const data::local::BusinessData& business) {
   // The regular mode's reading gives the stored state-of-supply switch, which the page shows in every mode.
   const TaxSwitches stored = switchesOf("regular", business.taxSettings);
   ShownTaxSwitches shown;
-  shown.hsn = value([&] { return inForce.hsn(); }, true);
-  shown.placeOfSupply = value([&] { return stored.placeOfSupply(); }, true);
-  shown.tds = value([&] { return inForce.tds(); }, false);
-  shown.tcs = value([&] { return inForce.tcs(); }, false);
+  shown.hsn = switchValue([&] { return inForce.hsn(); }, true);
+  shown.placeOfSupply = switchValue([&] { return stored.placeOfSupply(); }, true);
+  shown.tds = switchValue([&] { return inForce.tds(); }, false);
+  shown.tcs = switchValue([&] { return inForce.tcs(); }, false);
   return shown;
 }
 

@@ -27,6 +27,7 @@
 #include "data/repositories/repository_errors.h"
 #include "domain/billing/transaction_prefixes.h"
 #include "features/pickers/picker_parts.h"
+#include "features/setup/setup_parts.h"
 #include "features/setup/bill_fields_section.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
@@ -46,12 +47,6 @@ namespace {
 
 constexpr int kTwoAcrossFrom = 600;
 
-QLabel* label(const QString& text, const char* style, const char* tone = nullptr) {
-  auto* made = pickers::plainLabel(text, style, tone, nullptr);
-  made->setWordWrap(true);
-  return made;
-}
-
 }  // namespace
 
 TransactionsScreen::TransactionsScreen(app::PageContext& context, QWidget* parent)
@@ -60,7 +55,7 @@ TransactionsScreen::TransactionsScreen(app::PageContext& context, QWidget* paren
   new ui::MessageBarHost(this);
   auto* column = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
-  auto* title = label(qtext(context_.texts().trTitle()), "titleLarge");
+  auto* title = setupLabel(qtext(context_.texts().trTitle()), "titleLarge");
   title->setObjectName("transactions-title");
   bar->addWidget(title, 1);
   saveButton_ = pickers::pickerButton(qtext(context_.texts().save()), nullptr, "transactions-save", this);
@@ -117,6 +112,9 @@ void TransactionsScreen::redraw() {
   auto* column = static_cast<QVBoxLayout*>(list_->layout());
   while (column->count() > 0) delete column->takeAt(0);
   startBoxes_.clear();
+  prefixButtons_.clear();
+  prefixNotes_.clear();
+  startNotes_.clear();
   if (!loaded) {
     saveButton_->setEnabled(false);
     auto* waiting = new ui::BusyIndicator;
@@ -139,9 +137,9 @@ void TransactionsScreen::redraw() {
   auto* cardRow = new QHBoxLayout;
   cardRow->addWidget(ui::iconLabel("sell", 22, "muted", nullptr), 0, Qt::AlignTop);
   auto* cardTexts = new QVBoxLayout;
-  cardTexts->addWidget(label(qtext(texts.sharedNumbering()), "titleSmall"));
+  cardTexts->addWidget(setupLabel(qtext(texts.sharedNumbering()), "titleSmall"));
   auto repository = context_.graph.repository();
-  auto* mode = label(qtext(repository && repository->sharesNumbers() ? texts.sharedNumberingOn() : texts.sharedNumberingOff()),
+  auto* mode = setupLabel(qtext(repository && repository->sharesNumbers() ? texts.sharedNumberingOn() : texts.sharedNumberingOff()),
                      "bodySmall", "muted");
   mode->setObjectName("numbering-mode-text");
   cardTexts->addWidget(mode);
@@ -149,8 +147,8 @@ void TransactionsScreen::redraw() {
   card->content()->addLayout(cardRow);
   column->addWidget(card);
   column->addSpacing(12);
-  column->addWidget(label(qtext(texts.trPrefixes()), "titleMedium"));
-  column->addWidget(label(qtext(texts.trPrefixesHint()), "bodySmall", "muted"));
+  column->addWidget(setupLabel(qtext(texts.trPrefixes()), "titleMedium"));
+  column->addWidget(setupLabel(qtext(texts.trPrefixesHint()), "bodySmall", "muted"));
 
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(16);
@@ -166,7 +164,7 @@ void TransactionsScreen::redraw() {
     across->setSpacing(8);
     auto* prefixColumn = new QVBoxLayout;
     prefixColumn->setSpacing(2);
-    prefixColumn->addWidget(label(qtext(documentKindName(texts, kind)), "labelMedium", "muted"));
+    prefixColumn->addWidget(setupLabel(qtext(documentKindName(texts, kind)), "labelMedium", "muted"));
     auto* prefix = pickers::pickerButton({}, "outlined", key + "-prefix", nullptr);
     prefix->setToolTip(qtext(documentKindName(texts, kind)));
     prefix->setEnabled(edit);
@@ -191,14 +189,14 @@ void TransactionsScreen::redraw() {
             [this, kind] { app::detached(ownPrefix(kind), signin::reportUnhandled); });
     prefix->setMenu(menu);
     prefixColumn->addWidget(prefix);
-    auto* prefixNote = label({}, "bodySmall");
+    auto* prefixNote = setupLabel({}, "bodySmall");
     prefixNote->setObjectName(key + "-note");
     prefixColumn->addWidget(prefixNote);
     across->addLayout(prefixColumn, 3);
 
     auto* startColumn = new QVBoxLayout;
     startColumn->setSpacing(2);
-    startColumn->addWidget(label(qtext(texts.trStartFrom()), "labelMedium", "muted"));
+    startColumn->addWidget(setupLabel(qtext(texts.trStartFrom()), "labelMedium", "muted"));
     auto* start = new QLineEdit;
     start->setObjectName(key + "-start");
     start->setAccessibleName(qtext(texts.trStartFrom()));
@@ -208,11 +206,14 @@ void TransactionsScreen::redraw() {
     const bool fixed = started_.count(kind) != 0;
     start->setEnabled(edit && !fixed);
     startColumn->addWidget(start);
-    auto* startNote = label({}, "bodySmall");
+    auto* startNote = setupLabel({}, "bodySmall");
     startNote->setObjectName(key + "-start-note");
     startColumn->addWidget(startNote);
     across->addLayout(startColumn, 2);
     startBoxes_[kind] = start;
+    prefixButtons_[kind] = prefix;
+    prefixNotes_[kind] = prefixNote;
+    startNotes_[kind] = startNote;
     connect(start, &QLineEdit::textEdited, this, [this, kind](const QString& text) {
       startTexts_[kind] = text.toStdString();
       draft_->typeStart(kind, text.toStdString());
@@ -260,8 +261,8 @@ void TransactionsScreen::redraw() {
     across->setContentsMargins(0, 4, 0, 4);
     auto* words = new QVBoxLayout;
     words->setSpacing(0);
-    words->addWidget(label(qtext(one.title), "bodyLarge"));
-    words->addWidget(label(qtext(one.hint), "bodySmall", "muted"));
+    words->addWidget(setupLabel(qtext(one.title), "bodyLarge"));
+    words->addWidget(setupLabel(qtext(one.hint), "bodySmall", "muted"));
     across->addLayout(words, 1);
     auto* box = new QCheckBox;
     box->setObjectName(name);
@@ -284,11 +285,10 @@ void TransactionsScreen::refreshRows() {
   const auto& texts = context_.texts();
   for (const auto& numbered : TransactionPrefixes::kinds()) {
     const std::string kind(numbered.kind);
-    const QString key = "numbering-" + qtext(kind);
-    auto* prefix = list_->findChild<QPushButton*>(key + "-prefix");
-    auto* note = list_->findChild<QLabel*>(key + "-note");
-    auto* startNote = list_->findChild<QLabel*>(key + "-start-note");
-    if (prefix == nullptr || note == nullptr || startNote == nullptr) continue;
+    if (prefixButtons_.count(kind) == 0) continue;
+    QPushButton* prefix = prefixButtons_[kind];
+    QLabel* note = prefixNotes_[kind];
+    QLabel* startNote = startNotes_[kind];
     const std::string chosen = draft_->chosen(kind);
     prefix->setText(qtext(chosen.empty() ? texts.trNone() : chosen));
     if (const auto clash = draft_->clashOf(kind)) {
@@ -338,7 +338,7 @@ QCoro::Task<void> TransactionsScreen::ownPrefix(std::string kind) {
   const auto& texts = context_.texts();
   QVBoxLayout* column = nullptr;
   QDialog* dialog = sharing::modalDialog(this, "own-prefix-dialog", qtext(texts.trYourOwn()), &column);
-  column->addWidget(label(qtext(texts.trYourOwn()), "titleLarge"));
+  column->addWidget(setupLabel(qtext(texts.trYourOwn()), "titleLarge"));
   auto* box = new QLineEdit(qtext(draft_->chosen(kind)), dialog);
   box->setObjectName("own-prefix-box");
   box->setFixedWidth(320);
@@ -346,7 +346,7 @@ QCoro::Task<void> TransactionsScreen::ownPrefix(std::string kind) {
   box->setInputMethodHints(Qt::ImhUppercaseOnly);
   box->setAccessibleName(qtext(texts.trYourOwn()));
   column->addWidget(box);
-  auto* hint = label(qtext(texts.trOwnHint()), "bodySmall", "muted");
+  auto* hint = setupLabel(qtext(texts.trOwnHint()), "bodySmall", "muted");
   hint->setObjectName("own-prefix-hint");
   column->addWidget(hint);
   auto* buttons = new QHBoxLayout;

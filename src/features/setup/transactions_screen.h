@@ -54,6 +54,10 @@ private:
   std::optional<NumberingDraft> draft_;
   std::set<std::string> started_;
   std::map<std::string, QLineEdit*> startBoxes_;
+  // The parts of the rows now shown (the ones of an earlier drawing are on their way out under the same names).
+  std::map<std::string, QPushButton*> prefixButtons_;
+  std::map<std::string, QLabel*> prefixNotes_;
+  std::map<std::string, QLabel*> startNotes_;
   std::map<std::string, std::string> startTexts_;  // what each box holds, kept across redraws
   QWidget* list_ = nullptr;
   QPushButton* saveButton_ = nullptr;

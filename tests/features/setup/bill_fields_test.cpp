@@ -52,7 +52,9 @@ TEST(BillFieldRules, OptionsAreSplitTrimmedAndChecked) {
   EXPECT_FALSE(optionsOk(typedOptions("a,b,c,d,e,f,g,h,i,j,k")));
   EXPECT_TRUE(optionsOk(typedOptions("a,b,c,d,e,f,g,h,i,j")));
   EXPECT_FALSE(optionsOk({std::string(31, 'x')}));
-  EXPECT_TRUE(optionsOk({"पुराना ग्राहक जिसका नाम लंबा है"}) ) << "thirty characters, not bytes";
+  std::string thirty;
+  for (int i = 0; i < 30; ++i) thirty += "\u00e9";
+  EXPECT_TRUE(optionsOk({thirty})) << "thirty characters, not bytes";
   EXPECT_FALSE(optionsOk({"Cash", "Cash"}));
   EXPECT_TRUE(optionsOk({"Cash", "cash"})) << "an exact comparison";
 }
@@ -60,6 +62,7 @@ TEST(BillFieldRules, OptionsAreSplitTrimmedAndChecked) {
 class BillFieldsSectionTest : public testing::SetupRig {
 protected:
   BillFieldsSection* openSection() {
+    new ui::MessageBarHost(&page);  // the numbering page's own host, where the section tells its saves
     auto* section = new BillFieldsSection(*context, true, &page);
     section->resize(600, 700);
     section->show();
@@ -102,7 +105,7 @@ TEST_F(BillFieldsSectionTest, ARemovedFieldsSlotIsNotReusedWhileBillsHoldItsValu
 }
 
 TEST_F(BillFieldsSectionTest, AChoiceFieldNeedsGoodOptions) {
-  run("UPDATE business SET bill_fields = NULL");
+  business(R"({"bill_fields":null})");
   auto* section = openSection();
   click(section, "bill-field-add");
   QDialog* dialog = dialogNamed("bill-field-dialog");

@@ -20,7 +20,7 @@ TEST(LoyaltyForm, BoxesReadAndCheckTheirTexts) {
   EXPECT_EQ(LoyaltyForm::rupees(5), "0.05");
   struct Row { const char* typed; bool spend; bool value; };
   const std::vector<Row> rows{
-      {"0.99", false, true},    {"1", true, true},          {"100000", true, true},  {"100000.01", false, false},
+      {"0.99", false, true},    {"1", true, true},          {"100000", true, false},  {"100000.01", false, false},
       {"1,000", true, true},    {"₹50", true, true},        {"0", false, false},      {"1000.01", true, false},
       {"1.005", false, false},  {"", false, false},
   };
@@ -59,7 +59,7 @@ TEST(LoyaltyForm, SinceIsSetOnceWhenPointsAreFirstOn) {
 class LoyaltyScreenTest : public testing::SetupRig {};
 
 TEST_F(LoyaltyScreenTest, ANegativeMinimumIsRefusedAndSavingStoresOneUpdate) {
-  run("UPDATE business SET loyalty_settings = NULL");
+  business(R"({"loyalty_settings":null})");
   auto* screen = open<LoyaltyScreen>(900);
   auto* on = visible<QCheckBox>(screen, "loyalty-on");
   ASSERT_NE(on, nullptr);
@@ -85,7 +85,7 @@ TEST_F(LoyaltyScreenTest, ANegativeMinimumIsRefusedAndSavingStoresOneUpdate) {
 }
 
 TEST_F(LoyaltyScreenTest, NoTextIsCutOffInAnyLanguage) {
-  run(R"(UPDATE business SET loyalty_settings = '{"on":true}')");
+  business(R"({"loyalty_settings":{"on":true}})");
   for (const char* language : {"en", "hi", "bn", "gu", "mr"}) {
     speak(language);
     for (const int width : {420, 640, 1100}) {

@@ -29,7 +29,9 @@ TEST(MoreDetailsRows, ValueTrimsDropsEmptyRowsAndUpperCasesAPan) {
                                          {"PAN No.", "PQRSX9876K", true},
                                          {"Drug Licence No.", "DL-20B-123", true}};
   EXPECT_EQ(rows.value(), expected);
-  EXPECT_FALSE(rows.add("CIN")) << "no seventh row";
+  EXPECT_TRUE(rows.add("CIN"));
+  EXPECT_TRUE(rows.add("IEC"));
+  EXPECT_FALSE(rows.add("Own")) << "no seventh row";
   EXPECT_EQ(rows.rows().size(), 6u);
 }
 
@@ -45,7 +47,7 @@ TEST(MoreDetailsRows, ChangedFromComparesEveryEntryInPlace) {
   EXPECT_FALSE(rows.changedFrom(stored));
   rows.row(0).print = false;
   EXPECT_TRUE(rows.changedFrom(stored));
-  EXPECT_TRUE(MoreDetailsRows(nullptr).changedFrom(stored));
+  EXPECT_TRUE(MoreDetailsRows(std::nullopt).changedFrom(stored));
   EXPECT_FALSE(MoreDetailsRows("not json").changedFrom(std::nullopt));
 }
 
@@ -72,7 +74,7 @@ TEST(MoreDetailsRows, ChecksOfNameAndValue) {
 }
 
 TEST(MoreDetailsRows, SuggestionsLeaveOutNamesInUseAndStopAtSix) {
-  MoreDetailsRows rows(nullptr);
+  MoreDetailsRows rows(std::nullopt);
   EXPECT_EQ(rows.suggestions(), moreDetailSuggestions());
   rows.add();
   rows.row(0).name = "  pan no. ";

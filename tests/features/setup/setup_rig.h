@@ -25,6 +25,16 @@ class SetupRig : public pickers::testing::PickerRig {
 protected:
   SetupRig() { column_ = new QVBoxLayout(&page); column_->setContentsMargins(0, 0, 0, 0); }
 
+  // A few rounds: what a resumed dialog task draws is shown by a queued call of its own.
+  static void settle() {
+    for (int round = 0; round < 4; ++round) PickerRig::settle();
+  }
+  // Sets business columns as another device or page would: through the repository, so the page hears of it.
+  void business(const std::string& json) {
+    books().updateBusiness(nlohmann::ordered_json::parse(json));
+    settle();
+  }
+
   template <typename Screen>
   Screen* open(int width) {
     page.resize(width, 900);

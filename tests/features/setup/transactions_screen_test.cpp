@@ -54,7 +54,7 @@ TEST_F(TransactionsScreenTest, APrefixChosenFromTheMenuChangesTheSampleAndEnable
 // prefixes in one business update of transaction_settings alone, other keys kept.
 TEST_F(TransactionsScreenTest, StartFromIsCheckedAndSavedWithThePrefixes) {
   run("DELETE FROM invoices");
-  run(R"(UPDATE business SET transaction_settings = '{"shipping_label":"Deliver to","prefixes":{"sale":"INV"}}')");
+  business(R"({"transaction_settings":{"shipping_label":"Deliver to","prefixes":{"sale":"INV"}}})");
   openPage();
   for (const char* bad : {"0", "12a", "1000000"}) {
     SCOPED_TRACE(bad);
@@ -93,7 +93,7 @@ TEST_F(TransactionsScreenTest, AStartedSeriesKeepsItsNumberUntilANewPrefix) {
 }
 
 TEST_F(TransactionsScreenTest, SwitchesWriteOneKeyAtOnce) {
-  run(R"(UPDATE business SET transaction_settings = '{"charges":{"on":true}}')");
+  business(R"({"transaction_settings":{"charges":{"on":true}}})");
   openPage();
   struct Row { const char* name; bool was; const char* payload; };
   const std::vector<Row> rows{
