@@ -30,7 +30,7 @@
 #include "ui/floating_action_button.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
-#include "ui/more_details_editor.h"
+#include "features/setup/more_details_editor.h"
 #include "ui/state_picker.h"
 #include "features/sharing/modal_dialog.h"
 
@@ -246,9 +246,10 @@ QCoro::Task<void> showFirmDialog(QWidget* view, app::PageContext& context, std::
   auto* phone = godowns::formField(form, "firm-phone", qtext(texts.phoneLabel()), firm ? firm->phone : std::nullopt);
   phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
   QLabel* phoneError = godowns::formNote(form, "firm-phone-error");
-  auto* details = new ui::MoreDetailsEditor(
-      texts, firm ? domain::printing::MoreDetails::parse(firm->moreDetails) : std::vector<domain::printing::MoreDetail>{},
-      qtext(texts.moreDetailsFirmHint()), dialog);
+  // The rows live as long as the dialog's save button needs them.
+  auto detailRows = std::make_shared<setup::MoreDetailsRows>(
+      firm && firm->moreDetails ? std::optional<std::string_view>(*firm->moreDetails) : std::nullopt);
+  auto* details = new setup::MoreDetailsEditor(texts, *detailRows, qtext(texts.moreDetailsFirmHint()), dialog);
   form.column->addWidget(details);
   QCheckBox* active = nullptr;
   if (firm) {
@@ -261,12 +262,12 @@ QCoro::Task<void> showFirmDialog(QWidget* view, app::PageContext& context, std::
   QObject::connect(form.save, &QPushButton::clicked, dialog, [=, &context] {
     const FirmInput input{name->text().toStdString(), *state, gstin->text().toStdString(),
                           address->text().toStdString(), pincode->text().toStdString(), phone->text().toStdString(),
-                          active == nullptr || active->isChecked(), details->details()};
+                          active == nullptr || active->isChecked(), detailRows->value()};
     const FirmErrors errors = checkFirm(context.texts(), input);
     pickers::showNote(nameError, errors.name);
     pickers::showNote(gstinError, errors.gstin);
     pickers::showNote(phoneError, errors.phone);
-    const bool detailsFine = details->check();
+    const bool detailsFine = details->validate();
     pickers::fitHeight(dialog);
     if (errors.any() || !detailsFine) return;
     try {
