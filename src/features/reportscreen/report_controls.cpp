@@ -30,7 +30,7 @@
 #pragma pop_macro("slots")
 #include "domain/rights/held_rights.h"
 #include "domain/tax/tax_switches.h"
-#include "features/billscreen/day_picker.h"
+#include "ui/day_picker.h"
 #include "features/pickers/account_picker.h"
 #include "features/pickers/picker_parts.h"
 #include "features/reportscreen/report_screen_internal.h"
@@ -715,7 +715,7 @@ void ReportScreen::pickDay() {
   if (anchor == nullptr) return;
   const std::string today = core::BusinessDate::today(p.context.clock);
   QPointer<ReportScreen> self(this);
-  billpage::pickDay(anchor, p.context.texts().localeName(), p.range.to, std::string(kFirstPickable), lastPickable(today),
+  ui::pickDay(anchor, p.context.texts().localeName(), p.range.to, std::string(kFirstPickable), lastPickable(today),
                     [self](const std::string& day) {
                       if (self) self->setRange({day, day}, Preset::custom);
                     });
@@ -727,7 +727,7 @@ void ReportScreen::pickEnd(bool isFrom) {
   if (anchor == nullptr) return;
   const std::string today = core::BusinessDate::today(p.context.clock);
   QPointer<ReportScreen> self(this);
-  billpage::pickDay(anchor, p.context.texts().localeName(), isFrom ? p.range.from : p.range.to,
+  ui::pickDay(anchor, p.context.texts().localeName(), isFrom ? p.range.from : p.range.to,
                     std::string(kFirstPickable), lastPickable(today), [self, isFrom](const std::string& day) {
                       if (self) self->setRange(pickedEnd(isFrom, day, self->p_->range), Preset::custom);
                     });
