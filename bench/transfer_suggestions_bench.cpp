@@ -137,7 +137,7 @@ void FoundNowhereWarm(benchmark::State& state) { keystrokeWarm(state, "qqq"); }
 void plainSearch(benchmark::State& state, const std::string& text) {
   bench::screenApplication();
   OpenShop open;
-  const auto& items = *open.graph.views().sellableItems()->value().value();
+  const auto& items = **open.graph.views().sellableItems()->value().value();
   std::size_t found = 0;
   for (auto _ : state) {
     const std::string wanted = core::lowerCase(core::trim(text));

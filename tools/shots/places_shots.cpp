@@ -37,7 +37,7 @@ ShotBusiness* placesShop(ShotContext& shot) {
   books->saveGodown({{"name", "Old store"}, {"kind", "godown"}, {"firm_id", first}, {"is_active", false}}, std::nullopt);
   books->saveGodown({{"name", "Medicals depot"}, {"kind", "godown"}, {"firm_id", second}}, std::nullopt);
   std::string sugar, rice;
-  for (const auto& row : *page->graph().views().sellableItems()->value().value()) {
+  for (const auto& row : **page->graph().views().sellableItems()->value().value()) {
     if (row.item.name == "Sugar") sugar = row.item.id;
     if (row.item.name == "Basmati Rice") rice = row.item.id;
   }

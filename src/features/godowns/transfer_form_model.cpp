@@ -45,19 +45,19 @@ std::vector<data::repositories::TransferLineInput> TransferForm::inputs() const 
   return made;
 }
 
-void TransferSuggestions::setItems(std::vector<data::repositories::ItemStock> items) {
-  items_ = std::move(items);
+void TransferSuggestions::setItems(std::shared_ptr<const data::repositories::ItemStockList> items) {
+  items_ = items ? std::move(items) : std::make_shared<const data::repositories::ItemStockList>();
   lowerNames_.clear();
-  lowerNames_.reserve(items_.size());
-  for (const auto& row : items_) lowerNames_.push_back(row.item.trackStock ? core::lowerCase(row.item.name) : "");
+  lowerNames_.reserve(items_->size());
+  for (const auto& row : *items_) lowerNames_.push_back(row.item.trackStock ? core::lowerCase(row.item.name) : "");
 }
 
 std::vector<std::size_t> TransferSuggestions::find(std::string_view text, std::size_t limit) const {
   std::vector<std::size_t> found;
   const std::string wanted = core::lowerCase(core::trim(text));
   if (wanted.empty()) return found;
-  for (std::size_t i = 0; i < items_.size() && found.size() < limit; ++i) {
-    const local::Item& item = items_[i].item;
+  for (std::size_t i = 0; i < items_->size() && found.size() < limit; ++i) {
+    const local::Item& item = (*items_)[i].item;
     if (!item.trackStock) continue;
     if (lowerNames_[i].find(wanted) != std::string::npos || (item.barcode && *item.barcode == wanted)) {
       found.push_back(i);

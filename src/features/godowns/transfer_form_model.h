@@ -5,6 +5,7 @@
 // switched off, one of another firm than the source) is reset to what it
 // shows, so no transfer goes where the form does not say.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,13 +70,15 @@ private:
 // lower-case names are worked out once per list, not per keystroke.
 class TransferSuggestions {
 public:
-  void setItems(std::vector<data::repositories::ItemStock> items);
+  // The list is shared, not copied: the sellable list hands on the same rows.
+  void setItems(std::shared_ptr<const data::repositories::ItemStockList> items);
   // Positions in the items; none for a blank text.
   std::vector<std::size_t> find(std::string_view text, std::size_t limit = 8) const;
-  const data::repositories::ItemStock& at(std::size_t position) const { return items_[position]; }
+  const data::repositories::ItemStock& at(std::size_t position) const { return (*items_)[position]; }
 
 private:
-  std::vector<data::repositories::ItemStock> items_;
+  std::shared_ptr<const data::repositories::ItemStockList> items_ =
+      std::make_shared<const data::repositories::ItemStockList>();
   std::vector<std::string> lowerNames_;  // empty for items that keep no stock
 };
 

@@ -163,7 +163,7 @@ TransferFormScreen::TransferFormScreen(app::PageContext& context, QWidget* paren
   listenings_.push_back(context_.graph.counterGodown().changed().listen(again));
   listenings_.push_back(items_->changed.listen([this] {
     const auto& value = items_->value().value();
-    suggestions_.setItems(value ? *value : std::vector<data::repositories::ItemStock>{});
+    suggestions_.setItems(value ? *value : nullptr);
     showSuggestions();
   }));
   if (const auto& value = items_->value().value()) suggestions_.setItems(*value);

@@ -77,7 +77,7 @@ private:
   QLineEdit* note_ = nullptr;
   QPushButton* save_ = nullptr;
   app::ViewPtr<std::vector<data::local::Godown>> godowns_;
-  app::ViewPtr<std::vector<data::repositories::ItemStock>> items_;
+  app::ViewPtr<std::shared_ptr<const data::repositories::ItemStockList>> items_;
   std::vector<app::Listening> listenings_;
 };
 

@@ -151,7 +151,7 @@ TEST(TransferSuggestionsTest, StockItemsByNameOrExactBarcodeAtMostEight) {
   add("Soap", true, "8901234567890");
   add("साबुन", true);
   TransferSuggestions suggestions;
-  suggestions.setItems(items);
+  suggestions.setItems(std::make_shared<const data::repositories::ItemStockList>(items));
   const auto names = [&](std::string_view text) {
     std::vector<std::string> found;
     for (const std::size_t at : suggestions.find(text)) found.push_back(suggestions.at(at).item.name);

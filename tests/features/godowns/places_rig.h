@@ -99,7 +99,7 @@ protected:
   }
 
   std::string itemId(const std::string& name) {
-    for (const auto& row : *graph->views().sellableItems()->value().value()) {
+    for (const auto& row : **graph->views().sellableItems()->value().value()) {
       if (row.item.name == name) return row.item.id;
     }
     return {};

@@ -14,7 +14,7 @@
 
 #include "../../data/import/zip_parts.h"
 #include "../root_rig.h"
-#include "../reports/page_checks.h"
+#include "../files/page_checks.h"
 #include "data/repositories/billing_repository.h"
 #include "features/import/import_screen.h"
 
