@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "open_screens.h"
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
 #include "app/router/router.h"
@@ -55,18 +56,12 @@ struct ShownHome {
   platform::InMemoryPreferences preferences;
   core::Clock clock = core::fixedClock(core::fromMillis(1805000000000));  // 2027-03-14
   std::unique_ptr<l10n::AppLocalizations> texts = l10n::localizationsFor("en");
-  int waiting = 0;  // recomputes handed to the event loop and not yet run
+  bench::DeferredRecomputes recomputes;
   app::ProviderGraph graph{[this] {
     app::ProviderGraph::Services services{
         session, preferences, clock,
         [](const std::string&) { return std::make_shared<data::local::AppDatabase>(bench::ReportShop::once().path); }};
-    services.later = [this](std::function<void()> task) {
-      ++waiting;
-      QTimer::singleShot(0, qApp, [this, task = std::move(task)] {
-        --waiting;
-        task();
-      });
-    };
+    services.later = recomputes.later();
     return services;
   }()};
   app::Router router{app::Router::Sources{
@@ -105,13 +100,7 @@ struct ShownHome {
   }
 
   // Runs the event loop until the recomputes are done and the screen is drawn.
-  void settle() {
-    do {
-      QCoreApplication::processEvents(QEventLoop::AllEvents);
-    } while (waiting > 0);
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-  }
+  void settle() const { recomputes.settle(); }
 
   // One save and what the window does after it: (save, busy after) in milliseconds.
   std::pair<double, double> saveOne() {

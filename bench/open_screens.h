@@ -4,9 +4,11 @@
 // benches that draw a real screen offscreen.
 #include <QApplication>
 #include <QNetworkAccessManager>
+#include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +46,29 @@ inline std::string idOf(const char* kind, int n) {
   std::snprintf(text, sizeof text, "%s-7b3c-7d4e-8f5a-%012d", kind, n);
   return text;
 }
+
+// Recomputes after a change handed to the event loop, as the program does, and
+// a wait until they have all run and the screen has drawn.
+struct DeferredRecomputes {
+  int waiting = 0;  // handed to the event loop and not yet run
+
+  data::repositories::Later later() {
+    return [this](std::function<void()> task) {
+      ++waiting;
+      QTimer::singleShot(0, qApp, [this, task = std::move(task)] {
+        --waiting;
+        task();
+      });
+    };
+  }
+  void settle() const {
+    do {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+    } while (waiting > 0);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+};
 
 struct OpenScreens {
   // `rights`: the owner's; `file`: the business's database; `nowMillis` and

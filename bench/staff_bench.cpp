@@ -69,22 +69,9 @@ struct StaffShop {
 };
 
 struct Open {
-  int waiting = 0;
-  bench::OpenScreens screens{{"attendance", "owner"}, StaffShop::once().path, kNow, kToday,
-                             [this](std::function<void()> task) {
-                               ++waiting;
-                               QTimer::singleShot(0, qApp, [this, task = std::move(task)] {
-                                 --waiting;
-                                 task();
-                               });
-                             }};
-  void settle() {
-    do {
-      QCoreApplication::processEvents(QEventLoop::AllEvents);
-    } while (waiting > 0);
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-  }
+  bench::DeferredRecomputes recomputes;
+  bench::OpenScreens screens{{"attendance", "owner"}, StaffShop::once().path, kNow, kToday, recomputes.later()};
+  void settle() const { recomputes.settle(); }
 };
 
 // Runs the task on the event loop to its end.
