@@ -1,6 +1,5 @@
 // The sale filter and the summary the sales and purchases reports open with.
 #include <algorithm>
-#include <regex>
 
 #include "data/repositories/queries.h"
 #include "data/repositories/report_queries.h"
@@ -80,10 +79,11 @@ std::vector<sql::SqlValue> joined(std::vector<sql::SqlValue> head, const std::ve
 // The counter letter of a series prefix: one or two capitals that make it
 // up or follow its last dash, else "A".
 std::string counterLetter(const std::string& prefix) {
-  static const std::regex pattern("(?:^|-)([A-Z]{1,2})$");
-  std::smatch match;
-  if (std::regex_search(prefix, match, pattern)) return match[1].str();
-  return "A";
+  const auto dash = prefix.rfind('-');
+  const std::string last = dash == std::string::npos ? prefix : prefix.substr(dash + 1);
+  const bool letters = !last.empty() && last.size() <= 2 &&
+                       std::all_of(last.begin(), last.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  return letters ? last : "A";
 }
 
 }  // namespace
