@@ -585,5 +585,47 @@ TEST_F(ShellTest, ThePhoneMenuListsTheGroupsAndGoesToTabs) {
   EXPECT_NE(menu.findChild<QPushButton*>("menu-backup"), nullptr);
 }
 
+// Tab walks the menu's rows in order and then leaves it, reaching the page
+// before it comes back; Shift+Tab from the page comes back by the menu's last row.
+TEST_F(ShellTest, TabLeavesTheMenuForThePageAndShiftTabComesBack) {
+  setRights(everyRight);
+  auto* pages = new QStackedWidget;
+  frame = std::make_unique<DesktopFrame>(
+      FrameSource{*rig.graph, rig.preferences, router, texts, &shellSlots, look.get()}, pages);
+  frame->resize(1280, 760);
+  frame->show();
+  QApplication::setActiveWindow(frame.get());
+  // A page comes after the frame, as the router pushes one, and the menu's
+  // rows are made again after it.
+  auto* field = new QLineEdit;
+  field->setObjectName("page-field");
+  pages->setCurrentIndex(pages->addWidget(field));
+  setRights({"billing", "items", "reports"});
+  settle();
+  QWidget* menu = find("side-menu");
+  const auto inMenu = [menu] { return menu->isAncestorOf(QApplication::focusWidget()); };
+  // Presses the key until the focus is where `stop` says, and says whether it got there.
+  const auto pressUntil = [&](Qt::Key key, const std::function<bool()>& stop) {
+    for (int step = 0; step < 80; ++step) {
+      press(key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+      if (stop()) return true;
+    }
+    return false;
+  };
+  find("side-new-bill")->setFocus(Qt::TabFocusReason);
+  QWidget* lastInMenu = nullptr;
+  ASSERT_TRUE(pressUntil(Qt::Key_Tab, [&] {
+    if (inMenu()) lastInMenu = QApplication::focusWidget();
+    return !inMenu();
+  }));
+  EXPECT_EQ(lastInMenu->objectName(), "nav-settings");
+  const auto onPageOrMenu = [&] { return inMenu() || QApplication::focusWidget() == field; };
+  ASSERT_TRUE(onPageOrMenu() || pressUntil(Qt::Key_Tab, onPageOrMenu));
+  EXPECT_EQ(QApplication::focusWidget(), field);
+
+  ASSERT_TRUE(pressUntil(Qt::Key_Backtab, inMenu));
+  EXPECT_EQ(QApplication::focusWidget(), lastInMenu);
+}
+
 }  // namespace
 }  // namespace tamvio::features

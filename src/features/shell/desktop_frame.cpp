@@ -1,5 +1,6 @@
 #include "features/shell/desktop_frame.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -108,6 +109,35 @@ DesktopFrame::DesktopFrame(FrameSource source, QWidget* view, QWidget* parent)
 }
 
 DesktopFrame::~DesktopFrame() = default;
+
+namespace {
+
+// The widgets in `box` that Tab stops at, in the window's chain order.
+void addTabStopsIn(QWidget& box, const QWidget& frame, std::vector<QWidget*>& stops) {
+  for (QWidget* w = box.nextInFocusChain(); w != &box; w = w->nextInFocusChain()) {
+    if (box.isAncestorOf(w) && w->isVisibleTo(&frame) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+      stops.push_back(w);
+    }
+  }
+}
+
+}  // namespace
+
+// Menu rows are made anew on every redraw and pages come and go, so the
+// window's chain does not follow what is shown: Tab goes round the menu, the
+// top bar and the page, in that order.
+bool DesktopFrame::focusNextPrevChild(bool next) {
+  if (!showsMenu()) return QWidget::focusNextPrevChild(next);
+  std::vector<QWidget*> stops = sideMenu_->tabStops();
+  addTabStopsIn(*topColumn_, *this, stops);
+  addTabStopsIn(*shell_, *this, stops);
+  const auto at = std::find(stops.begin(), stops.end(), QApplication::focusWidget());
+  if (at == stops.end()) return QWidget::focusNextPrevChild(next);
+  const auto place = static_cast<std::size_t>(at - stops.begin());
+  const std::size_t to = next ? (place + 1) % stops.size() : (place + stops.size() - 1) % stops.size();
+  stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
 
 bool DesktopFrame::showsMenu() const { return framed_ && isWideLayout(*this); }
 

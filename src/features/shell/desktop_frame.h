@@ -35,6 +35,7 @@ public:
 protected:
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
 private:
   void follow();   // the router moved, or the window changed width

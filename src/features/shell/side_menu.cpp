@@ -364,9 +364,7 @@ void SideMenu::redraw() {
   }
 }
 
-// The rows are made anew on every redraw, so the window's Tab chain does not
-// follow them: within the menu, Tab and Shift+Tab go in the menu's order.
-bool SideMenu::focusNextPrevChild(bool next) {
+std::vector<QWidget*> SideMenu::tabStops() const {
   std::vector<QWidget*> stops{newBill_, search_, clear_};
   for (QLayout* layout : {static_cast<QLayout*>(listLayout_), static_cast<QLayout*>(bottomLayout_)}) {
     for (int i = 0; i < layout->count(); ++i) {
@@ -376,6 +374,14 @@ bool SideMenu::focusNextPrevChild(bool next) {
   std::erase_if(stops, [this](QWidget* stop) {
     return !stop->isVisibleTo(this) || !stop->isEnabled() || !(stop->focusPolicy() & Qt::TabFocus);
   });
+  return stops;
+}
+
+// The rows are made anew on every redraw, so the window's Tab chain does not
+// follow them: within the menu, Tab and Shift+Tab go in the menu's order; past
+// either end the frame around it takes over.
+bool SideMenu::focusNextPrevChild(bool next) {
+  const std::vector<QWidget*> stops = tabStops();
   const auto at = std::find(stops.begin(), stops.end(), QApplication::focusWidget());
   if (at != stops.end()) {
     const auto to = next ? at + 1 : at;

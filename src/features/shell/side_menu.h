@@ -54,6 +54,8 @@ public:
   void toggle(const std::string& groupId);
   // Insertion-ordered.
   const std::vector<std::string>& openGroups() const { return openGroups_; }
+  // What Tab stops at in the menu, in its order: the new-bill button, the search and the rows shown.
+  std::vector<QWidget*> tabStops() const;
 
 protected:
   void paintEvent(QPaintEvent* event) override;
