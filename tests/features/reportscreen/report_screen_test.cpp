@@ -223,6 +223,33 @@ TEST_F(ReportScreenTest, ReportsOutsideTheRightsAreLockedAndUnknownKeysEmpty) {
   auto unknown = report("Sales", false);
   EXPECT_NE(unknown->findChild<QWidget*>("report-unknown"), nullptr);
   EXPECT_EQ(unknown->runsStarted(), 0);
+
+  // Bill history needs the owner or its own right; a view-only right opens it too.
+  struct Case {
+    const char* label;
+    std::vector<std::string> rights;
+    std::vector<std::string> viewOnly;
+    bool locked;
+  };
+  const Case cases[] = {
+      {"reports alone", {"reports"}, {}, true},
+      {"its own right", {"billing", "bill_history"}, {}, false},
+      {"the owner", {"owner"}, {}, false},
+      {"its right to view", {"billing"}, {"bill_history"}, false},
+  };
+  for (const Case& c : cases) {
+    session.change([&](app::SessionView& view) {
+      view.rights = c.rights;
+      view.visibleRights = c.rights;
+      view.visibleRights.insert(view.visibleRights.end(), c.viewOnly.begin(), c.viewOnly.end());
+    });
+    settle();
+    auto history = report("bill-history", false);
+    EXPECT_EQ(history->findChild<QWidget*>("report-locked") != nullptr, c.locked) << c.label;
+    if (c.locked) {
+      EXPECT_EQ(history->runsStarted(), 0) << c.label;
+    }
+  }
 }
 
 // Off until mended: offscreen, Space on a group button and on Download does
@@ -234,13 +261,20 @@ TEST_F(ReportScreenTest, DISABLED_TheKeyboardAloneChoosesOpensAndDownloads) {
   auto* inventory = child<QPushButton>(*screen, "report-group-inventory");
   inventory->setFocus();
   QTimer::singleShot(0, [] {
+    fprintf(stderr, "DBG popup=%p focus=%s\n", (void*)QApplication::activePopupWidget(), QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "-");
     if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* a : menu->actions()) fprintf(stderr, "DBG action %s\n", qPrintable(a->objectName()));
       QTest::keyClick(menu, Qt::Key_Down);
+      fprintf(stderr, "DBG active=%s\n", menu->activeAction() ? qPrintable(menu->activeAction()->objectName()) : "-");
       QTest::keyClick(menu, Qt::Key_Return);
+      fprintf(stderr, "DBG visible=%d\n", menu->isVisible());
     }
   });
+  fprintf(stderr, "DBG before focus=%s active=%p\n", QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "-", (void*)QApplication::activeWindow());
   QTest::keyClick(inventory, Qt::Key_Space);
+  fprintf(stderr, "DBG after\n");
   settle();
+  fprintf(stderr, "DBG title=%s active=%p\n", screen->findChild<QLabel*>("report-title") ? qPrintable(screen->findChild<QLabel*>("report-title")->text()) : "-", (void*)QApplication::activeWindow());
   runUntil([&] {
     auto* title = screen->findChild<QLabel*>("report-title");
     return title != nullptr && title->text() == QString::fromStdString(texts->rStock());
@@ -252,8 +286,10 @@ TEST_F(ReportScreenTest, DISABLED_TheKeyboardAloneChoosesOpensAndDownloads) {
   QTest::keyClicks(search, "day register");
   settle();
   EXPECT_NE(screen->findChild<QWidget*>("report-daybook"), nullptr);
+  fprintf(stderr, "DBG search text=%s\n", qPrintable(search->text()));
   QTest::keyClick(search, Qt::Key_Return);
   settle();
+  fprintf(stderr, "DBG title2=%s\n", screen->findChild<QLabel*>("report-title") ? qPrintable(screen->findChild<QLabel*>("report-title")->text()) : "-");
   runUntil([&] {
     auto* title = screen->findChild<QLabel*>("report-title");
     return title != nullptr && title->text() == QString::fromStdString(texts->rDayBook());
@@ -267,8 +303,11 @@ TEST_F(ReportScreenTest, DISABLED_TheKeyboardAloneChoosesOpensAndDownloads) {
   waitForResult(*screen);
   auto* week = child<QPushButton>(*screen, "period-week");
   week->setFocus();
+  fprintf(stderr, "DBG week before focus=%s hasFocus=%d\n", QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "-", week->hasFocus());
   QTest::keyClick(week, Qt::Key_Space);
+  fprintf(stderr, "DBG week after focus=%s\n", QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "-");
   settle();
+  fprintf(stderr, "DBG week settled focus=%s\n", QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "-");
   runUntil([&] { return subtitle(*screen).startsWith(QString::fromStdString(label(Preset::week))); });
   EXPECT_TRUE(child<QPushButton>(*screen, "period-week")->isChecked());
   EXPECT_TRUE(child<QPushButton>(*screen, "period-week")->hasFocus());
