@@ -252,31 +252,41 @@ TEST_F(ReportScreenTest, ReportsOutsideTheRightsAreLockedAndUnknownKeysEmpty) {
   }
 }
 
-// Off until mended: offscreen, Space on a group button and on Download does
-// not open their menus, and the rebuilt period chip does not get the focus back.
-TEST_F(ReportScreenTest, DISABLED_TheKeyboardAloneChoosesOpensAndDownloads) {
+// Widgets a form replaced are hidden and wait for their deletion, which this
+// rig's loop never runs: the shown one of a name is the one the person sees.
+template <typename T = QWidget>
+T* shownChild(QWidget& in, const char* name) {
+  for (T* found : in.findChildren<T*>(name)) {
+    if (found->isVisible()) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(ReportScreenTest, TheKeyboardAloneChoosesOpensAndDownloads) {
   auto screen = shown(std::make_unique<ReportsScreen>(*context, shared));
   settle();
+  const auto shownTitle = [&]() -> QLabel* {
+    for (auto* title : screen->findChildren<QLabel*>("report-title")) {
+      if (title->isVisible()) return title;
+    }
+    return nullptr;
+  };
   // A group's menu opens from the keyboard and its first entry is chosen with Enter.
   auto* inventory = child<QPushButton>(*screen, "report-group-inventory");
   inventory->setFocus();
   QTimer::singleShot(0, [] {
-    fprintf(stderr, "DBG popup=%p focus=%s\n", (void*)QApplication::activePopupWidget(), QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "-");
     if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-      for (QAction* a : menu->actions()) fprintf(stderr, "DBG action %s\n", qPrintable(a->objectName()));
       QTest::keyClick(menu, Qt::Key_Down);
-      fprintf(stderr, "DBG active=%s\n", menu->activeAction() ? qPrintable(menu->activeAction()->objectName()) : "-");
       QTest::keyClick(menu, Qt::Key_Return);
-      fprintf(stderr, "DBG visible=%d\n", menu->isVisible());
     }
   });
-  fprintf(stderr, "DBG before focus=%s active=%p\n", QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "-", (void*)QApplication::activeWindow());
   QTest::keyClick(inventory, Qt::Key_Space);
-  fprintf(stderr, "DBG after\n");
   settle();
-  fprintf(stderr, "DBG title=%s active=%p\n", screen->findChild<QLabel*>("report-title") ? qPrintable(screen->findChild<QLabel*>("report-title")->text()) : "-", (void*)QApplication::activeWindow());
+  // The offscreen platform leaves no window active once a popup closes; a
+  // desktop gives the activation back to the window.
+  QApplication::setActiveWindow(screen.get());
   runUntil([&] {
-    auto* title = screen->findChild<QLabel*>("report-title");
+    auto* title = shownTitle();
     return title != nullptr && title->text() == QString::fromStdString(texts->rStock());
   });
 
@@ -286,44 +296,46 @@ TEST_F(ReportScreenTest, DISABLED_TheKeyboardAloneChoosesOpensAndDownloads) {
   QTest::keyClicks(search, "day register");
   settle();
   EXPECT_NE(screen->findChild<QWidget*>("report-daybook"), nullptr);
-  fprintf(stderr, "DBG search text=%s\n", qPrintable(search->text()));
   QTest::keyClick(search, Qt::Key_Return);
   settle();
-  fprintf(stderr, "DBG title2=%s\n", screen->findChild<QLabel*>("report-title") ? qPrintable(screen->findChild<QLabel*>("report-title")->text()) : "-");
   runUntil([&] {
-    auto* title = screen->findChild<QLabel*>("report-title");
+    auto* title = shownTitle();
     return title != nullptr && title->text() == QString::fromStdString(texts->rDayBook());
   });
   EXPECT_EQ(preferences.value("reports.last"), "daybook");
 
   // A period chip from the keyboard runs the report again for its days.
-  auto* embedded = screen->findChild<ReportScreen*>();
+  auto* embedded = shownChild<ReportScreen>(*screen, "report-embedded");
   ASSERT_NE(embedded, nullptr);
   embedded->setBuilder(billsBuilder());
-  waitForResult(*screen);
-  auto* week = child<QPushButton>(*screen, "period-week");
+  waitForResult(*embedded);
+  auto* week = shownChild<QPushButton>(*screen, "period-week");
+  ASSERT_NE(week, nullptr);
   week->setFocus();
-  fprintf(stderr, "DBG week before focus=%s hasFocus=%d\n", QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "-", week->hasFocus());
   QTest::keyClick(week, Qt::Key_Space);
-  fprintf(stderr, "DBG week after focus=%s\n", QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "-");
   settle();
-  fprintf(stderr, "DBG week settled focus=%s\n", QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "-");
-  runUntil([&] { return subtitle(*screen).startsWith(QString::fromStdString(label(Preset::week))); });
-  EXPECT_TRUE(child<QPushButton>(*screen, "period-week")->isChecked());
-  EXPECT_TRUE(child<QPushButton>(*screen, "period-week")->hasFocus());
+  runUntil([&] {
+    auto* shownSubtitle = shownChild<QLabel>(*screen, "report-subtitle");
+    return shownSubtitle != nullptr && shownSubtitle->text().startsWith(QString::fromStdString(label(Preset::week)));
+  });
+  EXPECT_TRUE(shownChild<QPushButton>(*screen, "period-week")->isChecked());
+  EXPECT_TRUE(shownChild<QPushButton>(*screen, "period-week")->hasFocus());
 
   // Enter on a row of bills opens that bill.
-  QTest::mouseClick(child<QPushButton>(*screen, "period-all"), Qt::LeftButton);
+  QTest::mouseClick(shownChild<QPushButton>(*screen, "period-all"), Qt::LeftButton);
   settle();
   waitForResult(*screen);
   QTableView* bills = nullptr;
-  for (auto* table : screen->findChildren<QTableView*>()) {
-    if (!table->objectName().isEmpty() && table->model()->rowCount() > 0 &&
-        table->model()->index(0, 0).data(Qt::UserRole + 1).isValid()) {
-      bills = table;
-      break;
+  runUntil([&] {
+    for (auto* table : screen->findChildren<QTableView*>()) {
+      if (table->isVisible() && !table->objectName().isEmpty() && table->model()->rowCount() > 0 &&
+          table->model()->index(0, 0).data(Qt::UserRole + 1).isValid()) {
+        bills = table;
+        return true;
+      }
     }
-  }
+    return false;
+  });
   ASSERT_NE(bills, nullptr);
   bills->setFocus();
   bills->setCurrentIndex(bills->model()->index(0, 0));
@@ -332,8 +344,9 @@ TEST_F(ReportScreenTest, DISABLED_TheKeyboardAloneChoosesOpensAndDownloads) {
   settle();
   EXPECT_EQ(path(), "/bill/" + id);
 
-  // The Download menu opens from the keyboard with its four entries.
-  auto* download = child<QPushButton>(*screen, "report-download");
+  // The Download menu opens from the keyboard with its entries.
+  auto* download = shownChild<QPushButton>(*screen, "report-download");
+  ASSERT_NE(download, nullptr);
   download->setFocus();
   QStringList entries;
   QTimer::singleShot(0, [&entries] {
@@ -408,3 +421,4 @@ TEST_F(ReportScreenTest, EveryLanguageFitsAt640And1100) {
 
 }  // namespace
 }  // namespace tamvio::features::reportscreen
+
