@@ -65,7 +65,9 @@ protected:
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour_);
     painter.drawEllipse(rect().adjusted(1, 1, -1, -1));
-    painter.setPen(Qt::white);
+    // White on the status colours; on a pale not-marked circle white cannot
+    // be read, so the letter takes the text colour there.
+    painter.setPen(colour_.lightnessF() > 0.7 ? palette().color(QPalette::WindowText) : QColor(Qt::white));
     QFont bold = font();
     bold.setBold(true);
     painter.setFont(bold);
