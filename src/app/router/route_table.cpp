@@ -76,11 +76,6 @@ std::vector<std::string_view> moneyRights(const RouteMatch& match) {
   return {"billing", "collection", "reports"};
 }
 
-std::vector<std::string_view> reportRights(const RouteMatch& match) {
-  if (match.params.at("key") == "bill-history") return {"owner", "bill_history"};
-  return {};
-}
-
 constexpr std::string_view billingR[] = {"billing"};
 constexpr std::string_view saleR[] = {"billing", "collection", "reports"};
 // A document of any kind: the view checks the document's own kind.
@@ -345,7 +340,7 @@ const Route routes[] = {
     {"/items/barcodes", F, -1, &plain<barcodes>, &always, leftOut},
     {"/import/:kind", F, -1, &import, &always},
     {"/settings", F, -1, &settings, &always},
-    {"/reports/:key", F, -1, &report, &reportRights},
+    {"/reports/:key", F, -1, &report, &always},  // the screen checks the report's own rights
     {"/expenses", F, -1, &plain<expenses>, ANY(expensesR), leftOut},
     {"/staff", F, -1, &plain<staff>, ANY(attendanceR)},
     {"/staff/new", F, -1, &plain<staffForm>, ANY(attendanceR)},

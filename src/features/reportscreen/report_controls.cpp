@@ -619,7 +619,17 @@ void ReportScreen::buildControls() {
     if (holder != nullptr) holder->setVisible(!holder->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
   }
   if (!focusName.isEmpty()) {
-    if (auto* again = findChild<QWidget*>(focusName)) again->setFocus();
+    if (auto* again = findChild<QWidget*>(focusName)) {
+      // A new control of a shown row is shown only once the event loop runs,
+      // and a control not shown cannot take the focus: show it now, or the
+      // focus stays where hiding the old one sent it.
+      const QWidget* row = again->parentWidget();
+      if (!again->isVisible() && !again->testAttribute(Qt::WA_WState_ExplicitShowHide) && row != nullptr &&
+          row->isVisible()) {
+        again->show();
+      }
+      again->setFocus();
+    }
   }
 }
 

@@ -65,7 +65,9 @@ protected:
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour_);
     painter.drawEllipse(rect().adjusted(1, 1, -1, -1));
-    painter.setPen(Qt::white);
+    // White on the status colours; on a pale not-marked circle white cannot
+    // be read, so the letter takes the text colour there.
+    painter.setPen(colour_.lightnessF() > 0.7 ? palette().color(QPalette::WindowText) : QColor(Qt::white));
     QFont bold = font();
     bold.setBold(true);
     painter.setFont(bold);
@@ -108,6 +110,7 @@ public:
     for (const std::string_view status : kStatuses) {
       auto* chip = signin::makeButton(qtext(statusLabel(texts, status)), "chip", nullptr);
       chip->setObjectName(qtext("mark-" + std::string(status) + "-" + id));
+      chip->setProperty("status", qtext(std::string(status)));  // its tint comes from the list's sheet
       chip->setCheckable(true);
       // A tap marks, the chosen chip included; the check follows the record.
       connect(chip, &QPushButton::clicked, this, [this, chip, mark, status = std::string(status)] {
@@ -131,20 +134,11 @@ public:
     if (subtitle_->text() != subtitleText) subtitle_->setText(subtitleText);
     subtitle_->setVisible(subtitle.has_value());
     status_ = status.value_or("");
+    // Only the check changes: the tint is a rule of the list's sheet, so a
+    // mark repaints the chip without restyling it or laying out the list.
     for (std::size_t i = 0; i < kStatuses.size(); ++i) {
       const bool on = kStatuses[i] == status_;
-      if (chips_[i]->isChecked() != on || chips_[i]->property("tinted").toBool() != on) {
-        chips_[i]->setChecked(on);
-        chips_[i]->setProperty("tinted", on);
-        QColor tint = statusColor(palette(), kStatuses[i]);
-        tint.setAlphaF(0.25);
-        chips_[i]->setStyleSheet(on ? QString("QPushButton { background: rgba(%1, %2, %3, %4); }")
-                                          .arg(tint.red())
-                                          .arg(tint.green())
-                                          .arg(tint.blue())
-                                          .arg(tint.alpha())
-                                    : QString());
-      }
+      if (chips_[i]->isChecked() != on) chips_[i]->setChecked(on);
     }
   }
 
@@ -224,8 +218,24 @@ void StaffScreen::showDay(std::string day) {
   redraw();
 }
 
+// The tint of a chosen chip, one rule per status for every card at once:
+// its status's colour at 25 %.
+static QString chipTints(const QPalette& palette) {
+  QString sheet;
+  for (const std::string_view status : kStatuses) {
+    const QColor tint = statusColor(palette, status);
+    sheet += QString("QPushButton[kind=\"chip\"][status=\"%1\"]:checked { background: rgba(%2, %3, %4, 25%); }\n")
+                 .arg(qtext(std::string(status)))
+                 .arg(tint.red())
+                 .arg(tint.green())
+                 .arg(tint.blue());
+  }
+  return sheet;
+}
+
 QWidget* StaffScreen::makeList() {
   auto* content = new QWidget;
+  content->setStyleSheet(chipTints(palette()));
   cards_ = new QVBoxLayout(content);
   cards_->setContentsMargins(0, 0, 0, 0);
   markRest_ = signin::makeButton(qtext(context_.texts().markRestPresent()), "text", "mark-rest");
@@ -258,24 +268,44 @@ void StaffScreen::redraw() {
   }
   const auto& texts = context_.texts();
   const auto& rows = *value.value();
-  // Rows as shown before: a card whose row is the same is left as it is.
-  std::map<std::string, const repo::StaffDayRow*> before;
-  for (const auto& row : shown_) before.emplace(row.staff.id, &row);
-  const std::vector<repo::StaffDayRow> previous = std::move(shown_);
-  shown_ = rows;
   if (rows.empty()) {
     list_ = nullptr;
     cardsById_.clear();
+    shown_.clear();
     body_->showData(new ui::EmptyState(qtext(texts.noStaffYet()), "badge"));
     return;
   }
   if (list_ == nullptr || body_->shown() != list_) {
     cardsById_.clear();
+    shown_.clear();
     list_ = makeList();
     body_->showData(list_);
   }
   const int weekday = weekdayOf(day_);
-  // Cards of members no longer listed go; the others are kept and updated.
+  const bool sameMembers =
+      cardsById_.size() == rows.size() && std::equal(rows.begin(), rows.end(), shown_.begin(), shown_.end(),
+                                                     [](const repo::StaffDayRow& now, const repo::StaffDayRow& was) {
+                                                       return now.staff.id == was.staff.id;
+                                                     });
+  if (sameMembers) {
+    // The usual change, a mark: the same members in the same order, and only
+    // the cards whose row changed are touched.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (!(rows[i] == shown_[i])) cardsById_.at(rows[i].staff.id)->present(texts, rows[i], weekday);
+    }
+  } else {
+    placeCards(rows, weekday);
+  }
+  shown_ = rows;
+  markRest_->setVisible(!restToMark(rows, weekday).empty());
+}
+
+// Members came, went or moved: cards of members no longer listed go, the
+// others are kept, put in list order and shown afresh where their row changed.
+void StaffScreen::placeCards(const std::vector<repo::StaffDayRow>& rows, int weekday) {
+  const auto& texts = context_.texts();
+  std::map<std::string, const repo::StaffDayRow*> before;
+  for (const auto& row : shown_) before.emplace(row.staff.id, &row);
   std::map<std::string, StaffCard*> kept;
   for (const auto& row : rows) {
     if (auto found = cardsById_.find(row.staff.id); found != cardsById_.end()) {
@@ -297,11 +327,11 @@ void StaffScreen::redraw() {
     }
     // Index 0 is "Mark the rest present": the cards follow it in list order.
     const int at = static_cast<int>(i) + 1;
-    if (cards_->indexOf(card) != at) cards_->insertWidget(at, card);
+    QLayoutItem* there = cards_->itemAt(at);
+    if (there == nullptr || there->widget() != card) cards_->insertWidget(at, card);
     const auto was = before.find(row.staff.id);
     if (fresh || was == before.end() || !(*was->second == row)) card->present(texts, row, weekday);
   }
-  markRest_->setVisible(!restToMark(rows, weekday).empty());
 }
 
 void StaffScreen::mark(const std::string& staffId, const std::string& status) {

@@ -47,6 +47,7 @@ private:
   void pick();
   void showDay(std::string day);
   void redraw();
+  void placeCards(const std::vector<data::repositories::StaffDayRow>& rows, int weekday);
   void mark(const std::string& staffId, const std::string& status);
   QWidget* makeList();
 

@@ -120,8 +120,9 @@ TEST(RouteTable, PagesTheMenuWouldHideAreNotAllowed) {
       {"/settings/devices", {"billing"}, false},
       {"/settings/gst-filed", {"users"}, false},
       {"/settings/gst-filed", {"owner"}, true},
-      {"/reports/bill-history", {"reports"}, false},
-      {"/reports/bill-history", {"bill_history"}, true},
+      // A report opens for anyone: its screen shows the locked state unless
+      // the rights hold one of the report's own.
+      {"/reports/bill-history", {"reports"}, true},
       {"/documents/sale", {"collection"}, true},
       {"/documents/purchase", {"billing", "collection", "reports"}, false},
       {"/documents/purchase", {"purchases"}, true},

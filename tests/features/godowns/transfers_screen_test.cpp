@@ -143,6 +143,67 @@ TEST_F(TransfersTest, TheListShowsTransfersAndACancelPutsTheGoodsBack) {
   EXPECT_TRUE(gone("transfer-view"));
 }
 
+// A device that may not change the business: the save and a cancel confirmed
+// after the device went view-only are refused with the sentence that says
+// why, nothing is recorded, and the form keeps its lines.
+TEST_F(TransfersTest, AViewOnlyDeviceIsRefusedSavingAndCancellingAndSaysSo) {
+  twoFirmsAndGodowns();
+  const std::string sugar = itemId("Sugar");
+  books().createTransfer("2026-04-10", std::nullopt, {{sugar, 3000}}, std::nullopt, van);
+  const auto writable = [this](bool canWrite) {
+    session.change([canWrite](app::SessionView& view) {
+      view.business = app::testing::businessOf(shopId, "Asha Stores", canWrite);
+    });
+    letItSettle();
+  };
+  const char* const viewOnly = "View only: this device can't make changes.";
+
+  show(1100, "/transfers/new");
+  addProduct("sugar");
+  writable(false);
+  auto before = outboxCount();
+  press(root.get(), "transfer-save");
+  ASSERT_NE(find<QLabel>("message-bar-text"), nullptr);
+  EXPECT_EQ(find<QLabel>("message-bar-text")->text(), viewOnly);
+  EXPECT_EQ(outboxCount(), before);
+  EXPECT_EQ(shownPage(), "transfer-form-screen");
+  EXPECT_NE(find("transfer-line-0-qty"), nullptr);
+  EXPECT_TRUE(find<QPushButton>("transfer-save")->isEnabled());  // ready to try again
+
+  writable(true);
+  show(1100, "/transfers");
+  auto* list = find<QListWidget>("transfers-list");
+  ASSERT_NE(list, nullptr);
+  list->setFocus();
+  list->setCurrentRow(0);
+  QTest::keyClick(list, Qt::Key_Return);
+  QDialog* view = dialog("transfer-view");
+  ASSERT_NE(view, nullptr);
+  press(view, "transfer-view-cancel");
+  QDialog* ask = dialog("transfer-cancel-dialog");
+  ASSERT_NE(ask, nullptr);
+  writable(false);  // went view-only while the question was open
+  before = outboxCount();
+  press(ask, "transfer-cancel-confirm");
+  letItSettle();
+  ASSERT_NE(find<QLabel>("message-bar-text"), nullptr);
+  EXPECT_EQ(find<QLabel>("message-bar-text")->text(), viewOnly);
+  EXPECT_EQ(outboxCount(), before);
+  EXPECT_EQ(stockIn(van, sugar), 3000);
+  ASSERT_EQ(transferRows().size(), 1u);
+  EXPECT_EQ(transferRows()[0].find("Cancelled"), std::string::npos);
+
+  // Opened on the view-only device, the view offers no cancel at all.
+  list = find<QListWidget>("transfers-list");
+  list->setCurrentRow(0);
+  QTest::keyClick(list, Qt::Key_Return);
+  view = dialog("transfer-view");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(in(view, "transfer-view-cancel"), nullptr);
+  QTest::keyClick(view, Qt::Key_Escape);
+  EXPECT_TRUE(gone("transfer-view"));
+}
+
 TEST_F(TransfersTest, AUserLimitedToOneFirmSeesOnlyThatFirmsTransfers) {
   twoFirmsAndGodowns();
   const std::string sugar = itemId("Sugar");

@@ -223,13 +223,54 @@ TEST_F(ReportScreenTest, ReportsOutsideTheRightsAreLockedAndUnknownKeysEmpty) {
   auto unknown = report("Sales", false);
   EXPECT_NE(unknown->findChild<QWidget*>("report-unknown"), nullptr);
   EXPECT_EQ(unknown->runsStarted(), 0);
+
+  // Bill history needs the owner or its own right; a view-only right opens it too.
+  struct Case {
+    const char* label;
+    std::vector<std::string> rights;
+    std::vector<std::string> viewOnly;
+    bool locked;
+  };
+  const Case cases[] = {
+      {"reports alone", {"reports"}, {}, true},
+      {"its own right", {"billing", "bill_history"}, {}, false},
+      {"the owner", {"owner"}, {}, false},
+      {"its right to view", {"billing"}, {"bill_history"}, false},
+  };
+  for (const Case& c : cases) {
+    session.change([&](app::SessionView& view) {
+      view.rights = c.rights;
+      view.visibleRights = c.rights;
+      view.visibleRights.insert(view.visibleRights.end(), c.viewOnly.begin(), c.viewOnly.end());
+    });
+    settle();
+    auto history = report("bill-history", false);
+    EXPECT_EQ(history->findChild<QWidget*>("report-locked") != nullptr, c.locked) << c.label;
+    if (c.locked) {
+      EXPECT_EQ(history->runsStarted(), 0) << c.label;
+    }
+  }
 }
 
-// Off until mended: offscreen, Space on a group button and on Download does
-// not open their menus, and the rebuilt period chip does not get the focus back.
-TEST_F(ReportScreenTest, DISABLED_TheKeyboardAloneChoosesOpensAndDownloads) {
+// Widgets a form replaced are hidden and wait for their deletion, which this
+// rig's loop never runs: the shown one of a name is the one the person sees.
+template <typename T = QWidget>
+T* shownChild(QWidget& in, const char* name) {
+  for (T* found : in.findChildren<T*>(name)) {
+    if (found->isVisible()) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(ReportScreenTest, TheKeyboardAloneChoosesOpensAndDownloads) {
   auto screen = shown(std::make_unique<ReportsScreen>(*context, shared));
   settle();
+  const auto shownTitle = [&]() -> QLabel* {
+    for (auto* title : screen->findChildren<QLabel*>("report-title")) {
+      if (title->isVisible()) return title;
+    }
+    return nullptr;
+  };
   // A group's menu opens from the keyboard and its first entry is chosen with Enter.
   auto* inventory = child<QPushButton>(*screen, "report-group-inventory");
   inventory->setFocus();
@@ -241,8 +282,11 @@ TEST_F(ReportScreenTest, DISABLED_TheKeyboardAloneChoosesOpensAndDownloads) {
   });
   QTest::keyClick(inventory, Qt::Key_Space);
   settle();
+  // The offscreen platform leaves no window active once a popup closes; a
+  // desktop gives the activation back to the window.
+  QApplication::setActiveWindow(screen.get());
   runUntil([&] {
-    auto* title = screen->findChild<QLabel*>("report-title");
+    auto* title = shownTitle();
     return title != nullptr && title->text() == QString::fromStdString(texts->rStock());
   });
 
@@ -255,36 +299,43 @@ TEST_F(ReportScreenTest, DISABLED_TheKeyboardAloneChoosesOpensAndDownloads) {
   QTest::keyClick(search, Qt::Key_Return);
   settle();
   runUntil([&] {
-    auto* title = screen->findChild<QLabel*>("report-title");
+    auto* title = shownTitle();
     return title != nullptr && title->text() == QString::fromStdString(texts->rDayBook());
   });
   EXPECT_EQ(preferences.value("reports.last"), "daybook");
 
   // A period chip from the keyboard runs the report again for its days.
-  auto* embedded = screen->findChild<ReportScreen*>();
+  auto* embedded = shownChild<ReportScreen>(*screen, "report-embedded");
   ASSERT_NE(embedded, nullptr);
   embedded->setBuilder(billsBuilder());
-  waitForResult(*screen);
-  auto* week = child<QPushButton>(*screen, "period-week");
+  waitForResult(*embedded);
+  auto* week = shownChild<QPushButton>(*screen, "period-week");
+  ASSERT_NE(week, nullptr);
   week->setFocus();
   QTest::keyClick(week, Qt::Key_Space);
   settle();
-  runUntil([&] { return subtitle(*screen).startsWith(QString::fromStdString(label(Preset::week))); });
-  EXPECT_TRUE(child<QPushButton>(*screen, "period-week")->isChecked());
-  EXPECT_TRUE(child<QPushButton>(*screen, "period-week")->hasFocus());
+  runUntil([&] {
+    auto* shownSubtitle = shownChild<QLabel>(*screen, "report-subtitle");
+    return shownSubtitle != nullptr && shownSubtitle->text().startsWith(QString::fromStdString(label(Preset::week)));
+  });
+  EXPECT_TRUE(shownChild<QPushButton>(*screen, "period-week")->isChecked());
+  EXPECT_TRUE(shownChild<QPushButton>(*screen, "period-week")->hasFocus());
 
   // Enter on a row of bills opens that bill.
-  QTest::mouseClick(child<QPushButton>(*screen, "period-all"), Qt::LeftButton);
+  QTest::mouseClick(shownChild<QPushButton>(*screen, "period-all"), Qt::LeftButton);
   settle();
   waitForResult(*screen);
   QTableView* bills = nullptr;
-  for (auto* table : screen->findChildren<QTableView*>()) {
-    if (!table->objectName().isEmpty() && table->model()->rowCount() > 0 &&
-        table->model()->index(0, 0).data(Qt::UserRole + 1).isValid()) {
-      bills = table;
-      break;
+  runUntil([&] {
+    for (auto* table : screen->findChildren<QTableView*>()) {
+      if (table->isVisible() && !table->objectName().isEmpty() && table->model()->rowCount() > 0 &&
+          table->model()->index(0, 0).data(Qt::UserRole + 1).isValid()) {
+        bills = table;
+        return true;
+      }
     }
-  }
+    return false;
+  });
   ASSERT_NE(bills, nullptr);
   bills->setFocus();
   bills->setCurrentIndex(bills->model()->index(0, 0));
@@ -293,8 +344,9 @@ TEST_F(ReportScreenTest, DISABLED_TheKeyboardAloneChoosesOpensAndDownloads) {
   settle();
   EXPECT_EQ(path(), "/bill/" + id);
 
-  // The Download menu opens from the keyboard with its four entries.
-  auto* download = child<QPushButton>(*screen, "report-download");
+  // The Download menu opens from the keyboard with its entries.
+  auto* download = shownChild<QPushButton>(*screen, "report-download");
+  ASSERT_NE(download, nullptr);
   download->setFocus();
   QStringList entries;
   QTimer::singleShot(0, [&entries] {
@@ -369,3 +421,4 @@ TEST_F(ReportScreenTest, EveryLanguageFitsAt640And1100) {
 
 }  // namespace
 }  // namespace tamvio::features::reportscreen
+
