@@ -81,6 +81,8 @@ TEST_F(RightsFromServer, TheOwnerAndEveryStandardRoleGetNoPermissionMap) {
     EXPECT_TRUE(holds(state().rights(), c.right));
   }
 
+  // Over the wire the map stays absent; only the owner reads everyone's.
+  signInAs(ownerPhone, "4711");
   const Json overview = run(client->usersOverview(shopId, deviceId));
   ASSERT_EQ(overview["users"].size(), std::size(cases));
   for (const Json& user : overview["users"]) {
