@@ -91,12 +91,6 @@ AdminServer canned(bool offline) {
   return server;
 }
 
-features::settings::RoleDefinition roleOf(const char* name) {
-  for (const Json& role : overview()["roles"])
-    if (role["role"] == name) return features::settings::RoleDefinition::fromJson(role);
-  return {};
-}
-
 std::vector<features::settings::RoleDefinition> allRoles() {
   std::vector<features::settings::RoleDefinition> roles;
   for (const Json& role : overview()["roles"]) roles.push_back(features::settings::RoleDefinition::fromJson(role));
@@ -104,6 +98,12 @@ std::vector<features::settings::RoleDefinition> allRoles() {
 }
 
 void ignore(std::exception_ptr) {}
+
+// Opens the dialog of the task and leaves it open for the picture.
+void opened(QCoro::Task<bool> dialog) {
+  app::detached([](QCoro::Task<bool> inner) -> QCoro::Task<void> { co_await std::move(inner); }(std::move(dialog)),
+                ignore);
+}
 
 QWidget* usersPage(ShotContext& shot, bool offline) {
   auto* page = new ShotBusiness(shot);
@@ -121,26 +121,23 @@ QWidget* userAddDialogShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
   auto draft = features::settings::UserDraft::adding();
   draft.chooseRole("billing", allRoles());
-  app::detached(features::settings::editPerson(page, page->context(), canned(false),
-                                               *page->graph().activeBusiness(), draft, allRoles(), {}),
-                ignore);
+  opened(features::settings::editPerson(page, page->context(), canned(false), *page->graph().activeBusiness(), draft,
+                                        allRoles(), {}));
   return embedded(page, "user-dialog", 720);
 }
 
 QWidget* userEditDialogShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
   const auto draft = features::settings::UserDraft::editing(overview()["users"][1]);
-  app::detached(features::settings::editPerson(page, page->context(), canned(false),
-                                               *page->graph().activeBusiness(), draft, allRoles(), {}),
-                ignore);
+  opened(features::settings::editPerson(page, page->context(), canned(false), *page->graph().activeBusiness(), draft,
+                                        allRoles(), {}));
   return embedded(page, "user-dialog", 480);
 }
 
 QWidget* rolesDialogShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
-  app::detached(features::settings::editRoleTicks(page, page->context(), canned(false),
-                                                  *page->graph().activeBusiness(), allRoles()),
-                ignore);
+  opened(features::settings::editRoleTicks(page, page->context(), canned(false), *page->graph().activeBusiness(),
+                                           allRoles()));
   return embedded(page, "roles-dialog", 720);
 }
 

@@ -18,7 +18,10 @@ QCoro::Task<Json> sendDraft(data::remote::ApiClient& api, std::string tenant, st
 }
 
 QCoro::Task<Json> listDevices(data::remote::ApiClient& api, std::string tenant, std::string device) {
-  co_return Json{{"devices", co_await api.devices(std::move(tenant), std::move(device))}};
+  std::vector<Json> devices = co_await api.devices(std::move(tenant), std::move(device));
+  Json answer = Json::object();
+  answer["devices"] = std::move(devices);
+  co_return answer;
 }
 
 }  // namespace

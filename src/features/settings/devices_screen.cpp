@@ -1,5 +1,7 @@
 #include "features/settings/devices_screen.h"
 
+#include <stdexcept>
+
 #include <QtCore/QPointer>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
@@ -12,6 +14,7 @@
 #include "app/root/page_context.h"
 #include "data/session/active_business.h"
 #include "features/settings/admin_widgets.h"
+#include "features/settings/admin_json.h"
 #include "features/settings/server_answer_view.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/app_localizations.h"
@@ -23,16 +26,6 @@ namespace tamvio::features::settings {
 namespace {
 
 using signin::qtext;
-
-std::string textOf(const nlohmann::ordered_json& object, const char* key) {
-  const auto found = object.find(key);
-  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-bool flagOf(const nlohmann::ordered_json& object, const char* key) {
-  const auto found = object.find(key);
-  return found != object.end() && found->is_boolean() && found->get<bool>();
-}
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "features/settings/admin_json.h"
+
 namespace tamvio::features::settings {
 namespace {
 
@@ -12,15 +14,6 @@ std::vector<std::string> textsOf(const Json& value) {
   for (const Json& element : value)
     if (element.is_string()) texts.push_back(element.get<std::string>());
   return texts;
-}
-
-std::string textOf(const Json& object, const char* key) {
-  const auto found = object.find(key);
-  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-bool holds(const std::vector<std::string>& list, const std::string& text) {
-  return std::find(list.begin(), list.end(), text) != list.end();
 }
 
 std::vector<std::string> rowOf(const Json& grid, const std::string& key) {

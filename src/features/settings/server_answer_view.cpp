@@ -81,7 +81,7 @@ void ServerAnswerView::redraw() {
       retry->setObjectName(name_ + "-retry");
       connect(retry, &QPushButton::clicked, this, [this] { reload(); });
     }
-    next = new ui::EmptyState(qtext(ui::friendlyError(texts_(), failure_)), "cloud_off", retry);
+    next = new ui::EmptyState(qtext(ui::display::friendlyError(texts_(), failure_)), "cloud_off", retry);
     next->setObjectName(name_ + "-failed");
   }
   if (shown_ != nullptr) {

@@ -74,6 +74,37 @@ void clearLayout(QLayout* layout) {
   }
 }
 
+// The dialog's column of fields inside a scroll area that grows with them up to a limit.
+QVBoxLayout* scrollingFields(godowns::PlaceForm& form, int width, const char* name, int spacing) {
+  auto* scroll = new pickers::FitScroll(pickers::contentWidth(width), 560, form.dialog);
+  auto* content = new QWidget;
+  content->setObjectName(name);
+  auto* fields = new QVBoxLayout(content);
+  fields->setContentsMargins(0, 0, 0, 0);
+  fields->setSpacing(spacing);
+  scroll->setWidget(content);
+  form.column->addWidget(scroll, 1);
+  return fields;
+}
+
+// Sends the dialog's change with its save button off; true once the server
+// took it. A refusal shows in the dialog's own bar and the dialog stays.
+QCoro::Task<bool> sendFrom(QPointer<QDialog> dialog, QPushButton* save, const l10n::AppLocalizations& texts,
+                           QCoro::Task<Json> sending) {
+  save->setEnabled(false);
+  bool sent = false;
+  try {
+    co_await std::move(sending);
+    sent = true;
+  } catch (...) {
+    if (dialog) ui::showError(dialog, texts, std::current_exception());
+  }
+  if (!dialog) co_return false;
+  save->setEnabled(true);
+  if (sent) dialog->accept();
+  co_return sent;
+}
+
 // The form of adding or changing a person; lives as long as its dialog and
 // the save under way.
 class PersonForm : public std::enable_shared_from_this<PersonForm> {
@@ -129,14 +160,8 @@ QDialog* PersonForm::build(QWidget* page) {
   const int width = widthOver(page, kWideDialog);
   form_ = godowns::placeForm(page, "user-dialog", qtext(adding ? texts.addUser() : texts.editUser()), width);
   dialog_ = form_.dialog;
-  auto* scroll = new pickers::FitScroll(pickers::contentWidth(width), 560, form_.dialog);
-  auto* content = new QWidget;
-  content->setObjectName("user-dialog-fields");
-  auto* fields = new QVBoxLayout(content);
-  fields->setContentsMargins(0, 0, 0, 0);
-  fields->setSpacing(6);
-  scroll->setWidget(content);
-  form_.column->addWidget(scroll, 1);
+  QVBoxLayout* fields = scrollingFields(form_, width, "user-dialog-fields", 6);
+  QWidget* content = fields->parentWidget();
 
   fields->addWidget(fieldCaption(texts.usersNameLabel(), content));
   name_ = new QLineEdit(qtext(draft_.name), content);
@@ -318,18 +343,8 @@ QCoro::Task<void> PersonForm::save() {
     ui::showMessage(form_.dialog, texts, qtext(texts.chooseOneFirm()));
     co_return;
   }
-  form_.save->setEnabled(false);
-  QPointer<QDialog> dialog = dialog_;
-  try {
-    auto sending = server_.saveUser(business_.id, business_.deviceId, draft_);
-    co_await std::move(sending);
-    saved_ = true;
-  } catch (...) {
-    if (dialog) ui::showError(dialog, context_.texts(), std::current_exception());
-  }
-  if (!dialog) co_return;
-  form_.save->setEnabled(true);
-  if (saved_) dialog->accept();
+  auto sending = sendFrom(dialog_, form_.save, texts, server_.saveUser(business_.id, business_.deviceId, draft_));
+  saved_ = co_await std::move(sending);
 }
 
 // The standard ticks of the roles: one role on show at a time.
@@ -369,14 +384,8 @@ QDialog* RolesForm::build(QWidget* page) {
   const int width = widthOver(page, kWideDialog);
   form_ = godowns::placeForm(page, "roles-dialog", qtext(texts.rolesTitle()), width);
   dialog_ = form_.dialog;
-  auto* scroll = new pickers::FitScroll(pickers::contentWidth(width), 560, form_.dialog);
-  auto* content = new QWidget;
-  content->setObjectName("roles-dialog-fields");
-  auto* fields = new QVBoxLayout(content);
-  fields->setContentsMargins(0, 0, 0, 0);
-  fields->setSpacing(8);
-  scroll->setWidget(content);
-  form_.column->addWidget(scroll, 1);
+  QVBoxLayout* fields = scrollingFields(form_, width, "roles-dialog-fields", 8);
+  QWidget* content = fields->parentWidget();
   auto* hint = pickers::plainLabel(qtext(texts.rolesHint()), "bodyMedium", nullptr, content);
   hint->setWordWrap(true);
   fields->addWidget(hint);
@@ -439,18 +448,9 @@ void RolesForm::select(std::size_t index) {
 QCoro::Task<void> RolesForm::save() {
   auto keep = shared_from_this();
   if (roles_.empty()) co_return;
-  form_.save->setEnabled(false);
-  QPointer<QDialog> dialog = dialog_;
-  try {
-    auto sending = server_.saveRole(business_.id, business_.deviceId, roles_[selected_].role, grid_, scope_);
-    co_await std::move(sending);
-    saved_ = true;
-  } catch (...) {
-    if (dialog) ui::showError(dialog, context_.texts(), std::current_exception());
-  }
-  if (!dialog) co_return;
-  form_.save->setEnabled(true);
-  if (saved_) dialog->accept();
+  auto sending = sendFrom(dialog_, form_.save, context_.texts(),
+                          server_.saveRole(business_.id, business_.deviceId, roles_[selected_].role, grid_, scope_));
+  saved_ = co_await std::move(sending);
 }
 
 }  // namespace

@@ -3,13 +3,10 @@
 #include <algorithm>
 
 #include "core/text.h"
+#include "features/settings/admin_json.h"
 
 namespace tamvio::features::settings {
 namespace {
-
-bool holds(const std::vector<std::string>& list, const std::string& text) {
-  return std::find(list.begin(), list.end(), text) != list.end();
-}
 
 bool isMobile(const std::string& digits) {
   return digits.size() == 10 && digits[0] >= '6' && digits[0] <= '9' &&

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <stdexcept>
+
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>
 #include <QtWidgets/QHBoxLayout>
@@ -18,6 +20,7 @@
 #include "data/account/session_notifier.h"
 #include "data/session/active_business.h"
 #include "features/settings/admin_widgets.h"
+#include "features/settings/admin_json.h"
 #include "features/settings/rights_grid_editor.h"
 #include "features/settings/server_answer_view.h"
 #include "features/settings/user_dialogs.h"
@@ -33,11 +36,6 @@ namespace {
 
 using signin::qtext;
 using Json = nlohmann::ordered_json;
-
-std::string textOf(const Json& object, const char* key) {
-  const auto found = object.find(key);
-  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
 
 // The name, else the phone: how a person is shown and asked about.
 std::string shownName(const Json& user) {

@@ -3,6 +3,7 @@
 // sample shop on file: the owner signed in on this computer, the page's calls
 // made through a client holding the owner's token.
 #include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -13,6 +14,7 @@
 #include "devserver/dev_server.h"
 #include "features/settings/admin_server.h"
 #include "features/settings/devices_screen.h"
+#include "features/settings/server_answer_view.h"
 #include "features/settings/users_screen.h"
 
 namespace tamvio::features::testing {
@@ -84,8 +86,13 @@ protected:
     auto* button = within->findChild<QAbstractButton*>(name);
     ASSERT_NE(button, nullptr) << name;
     ASSERT_TRUE(button->isVisible()) << name;
-    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton, {}, pressPoint(button));
     letItSettle();
+  }
+  // A check box takes a click only on its box and its words, not across its whole width.
+  static QPoint pressPoint(QWidget* button) {
+    if (qobject_cast<QCheckBox*>(button) != nullptr) return QPoint(std::min(8, button->width() / 2), button->height() / 2);
+    return button->rect().center();
   }
   QString labelText(const std::string& name) const {
     auto* label = find<QLabel>(name.c_str());

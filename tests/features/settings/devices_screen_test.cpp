@@ -35,7 +35,7 @@ protected:
 
 TEST_F(DevicesPage, ThisDevicesCardCannotBeChangedAndTheSwitchFollowsTheServer) {
   open();
-  EXPECT_EQ(labelText(card(device.id, "-title")).toStdString(), "windows device · this device");
+  EXPECT_EQ(labelText(card(device.id, "-title")).toStdString(), "test device · this device");
   EXPECT_EQ(labelText(card(device.id, "-line")).toStdString(), "Bills INV-A · 1 person");
   EXPECT_EQ(find(card(device.id, "-remove").c_str()), nullptr);
   auto* mine = find<QCheckBox>(card(device.id, "-can-bill").c_str());
@@ -47,19 +47,23 @@ TEST_F(DevicesPage, ThisDevicesCardCannotBeChangedAndTheSwitchFollowsTheServer) 
 
   auto* counter = find<QCheckBox>(card(counterId, "-can-bill").c_str());
   ASSERT_NE(counter, nullptr);
-  QTest::mouseClick(counter, Qt::LeftButton);
+  QTest::mouseClick(counter, Qt::LeftButton, {}, pressPoint(counter));
   EXPECT_TRUE(counter->isChecked());  // not on the tap itself
-  settle("devices");
-  counter = find<QCheckBox>(card(counterId, "-can-bill").c_str());
-  ASSERT_NE(counter, nullptr);
-  EXPECT_FALSE(counter->isChecked());
-  EXPECT_EQ(call(client->devices(shopId, device.id))[2]["can_write"], false);
+  const auto ticked = [this](bool on) {
+    auto* box = find<QCheckBox>(card(counterId, "-can-bill").c_str());
+    return box != nullptr && box->isChecked() == on;
+  };
+  BusinessRig::runUntil([&] { return ticked(false); });
+  EXPECT_EQ(call(settings::adminServer(*client).devices(shopId, device.id))["devices"][2]["can_write"], false);
   // The keyboard alone turns it back on; the focus stays on it over the reload.
+  QApplication::setActiveWindow(root.get());
+  counter = find<QCheckBox>(card(counterId, "-can-bill").c_str());
   counter->setFocus();
   QTest::keyClick(counter, Qt::Key_Space);
+  BusinessRig::runUntil([&] { return ticked(true); });
   settle("devices");
-  counter = find<QCheckBox>(card(counterId, "-can-bill").c_str());
-  EXPECT_TRUE(counter->isChecked());
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), card(counterId, "-can-bill"));
 }
 
 TEST_F(DevicesPage, ARemovalAsksFirstAndLeavesARemovedCard) {
@@ -77,7 +81,7 @@ TEST_F(DevicesPage, ARemovalAsksFirstAndLeavesARemovedCard) {
   click(root.get(), card(phoneId, "-remove").c_str());
   BusinessRig::runUntil([] { return shownDialog("remove-device-dialog") != nullptr; });
   click(shownDialog("remove-device-dialog"), "remove-device-dialog-yes");
-  settle("devices");
+  BusinessRig::runUntil([&] { return find(card(phoneId, "-removed").c_str()) != nullptr; });
   EXPECT_EQ(labelText(card(phoneId, "-removed")).toStdString(), "Removed");
   EXPECT_EQ(find(card(phoneId, "-remove").c_str()), nullptr);
   EXPECT_EQ(find(card(phoneId, "-can-bill").c_str()), nullptr);
@@ -97,15 +101,22 @@ TEST_F(DevicesPage, APersonWhoMayNotManageDevicesSeesTheServersRefusal) {
   });
   letItSettle();
   open();
-  ASSERT_NE(find("devices-failed"), nullptr);
-  EXPECT_EQ(find("devices-retry"), nullptr);
+  // The list is shown; a change is the server's to refuse, and the switch keeps the server's flag.
+  auto* other = find<QCheckBox>(card(counterId, "-can-bill").c_str());
+  ASSERT_NE(other, nullptr);
+  QTest::mouseClick(other, Qt::LeftButton, {}, pressPoint(other));
+  BusinessRig::runUntil([this] { return find<QLabel>("message-bar-text") != nullptr; });
+  EXPECT_EQ(labelText("message-bar-text").toStdString(), "Only the owner or an admin can do this.");
+  EXPECT_TRUE(find<QCheckBox>(card(counterId, "-can-bill").c_str())->isChecked());
+
   // Removing a person leaves a device nobody uses: "0 people".
   client->setToken(owner.token);
+  call(client->removeUser(shopId, device.id, cashier.userId));
   session.change([&](app::SessionView& view) {
     view.business = std::make_shared<const data::session::ActiveBusiness>(
         data::session::ActiveBusiness{shopId, "Asha Stores", device.id, true, "A"});
   });
-  call(client->removeUser(shopId, device.id, cashier.userId));
+  BusinessRig::runUntil([&] { return find(card(counter, "-line").c_str()) != nullptr; });
   settle("devices");
   EXPECT_EQ(labelText(card(counter, "-line")).toStdString(), "Bills INV-D · 0 people");
 }

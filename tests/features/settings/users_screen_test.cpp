@@ -24,8 +24,10 @@ protected:
     BusinessRig::runUntil([name] { return shownDialog(name) != nullptr; });
     return static_cast<QDialog*>(shownDialog(name));
   }
+  // The dialog closed and the page's reload after it (if any) drawn.
   void waitGone(const char* name) {
     BusinessRig::runUntil([name] { return shownDialog(name) == nullptr; });
+    letItSettle();
     settle("users");
   }
   void choose(QDialog* dialog, const char* combo, const char* value) {
@@ -48,7 +50,8 @@ protected:
     QTest::keyClicks(edit, text);
   }
   Json personWithPhone(const std::string& phone) {
-    for (const Json& user : call(client->usersOverview(shopId, device.id))["users"])
+    const Json overview = call(client->usersOverview(shopId, device.id));
+    for (const Json& user : overview["users"])
       if (user["phone"] == phone) return user;
     return Json();
   }
@@ -78,7 +81,7 @@ TEST_F(UsersPage, AddsChangesAndRemovesAPersonAsTheServerAnswers) {
   EXPECT_FALSE(locked->isEnabled());
   auto* share = dialog->findChild<QCheckBox*>("grid-tick-sale_invoice-share");
   ASSERT_NE(share, nullptr);
-  QTest::mouseClick(share, Qt::LeftButton);  // off
+  QTest::mouseClick(share, Qt::LeftButton, {}, pressPoint(share));  // off
   click(dialog, "segment-own");
   click(dialog, "user-dialog-save");
   waitGone("user-dialog");
@@ -118,8 +121,7 @@ TEST_F(UsersPage, AddsChangesAndRemovesAPersonAsTheServerAnswers) {
   EXPECT_EQ(requestsTo("DELETE", "/users/"), deletes);
   click(root.get(), (card + "-remove").c_str());
   click(waitDialog("remove-user-dialog"), "remove-user-dialog-yes");
-  waitGone("remove-user-dialog");
-  EXPECT_EQ(find(card.c_str()), nullptr);
+  BusinessRig::runUntil([&] { return find(card.c_str()) == nullptr; });
   EXPECT_FALSE(personWithPhone("+919812345678").is_object());
 }
 
@@ -189,10 +191,12 @@ TEST_F(UsersPage, ARoleChangeDropsEveryFirmsOwnTicksAndAtLeastOneFirmMustStay) {
   EXPECT_EQ(dialog->findChild<QCheckBox*>("user-own-ticks"), nullptr);
 
   // Not all firms, then none: refused before anything is sent.
-  QTest::mouseClick(all, Qt::LeftButton);
+  type(dialog, "user-name", "Mohan");
+  QTest::mouseClick(all, Qt::LeftButton, {}, pressPoint(all));
   letItSettle();
   for (auto* box : dialog->findChildren<QCheckBox*>())
-    if (box->objectName().startsWith("user-firm-") && box->isChecked()) QTest::mouseClick(box, Qt::LeftButton);
+    if (box->objectName().startsWith("user-firm-") && box->isChecked())
+      QTest::mouseClick(box, Qt::LeftButton, {}, pressPoint(box));
   letItSettle();
   const std::size_t patches = requestsTo("PATCH", "/users/");
   click(dialog, "user-dialog-save");
@@ -251,8 +255,12 @@ TEST_F(UsersPage, TheRolesDialogSavesOnlyTheRoleOnShow) {
   waitGone("roles-dialog");
   const Json roles = call(client->usersOverview(shopId, device.id))["roles"];
   for (const Json& role : roles) {
-    if (role["role"] == "stock_keeper") EXPECT_EQ(role["permissions"]["sale_invoice"], Json::array({"view"}));
-    if (role["role"] == "secondary_admin") EXPECT_EQ(role["permissions"]["items"], Json::array({"full"}));
+    if (role["role"] == "stock_keeper") {
+      EXPECT_EQ(role["permissions"]["sale_invoice"], Json::array({"view"}));
+    }
+    if (role["role"] == "secondary_admin") {
+      EXPECT_EQ(role["permissions"]["items"], Json::array({"full"}));
+    }
   }
 }
 
