@@ -93,7 +93,8 @@ AdminServer canned(bool offline) {
 
 std::vector<features::settings::RoleDefinition> allRoles() {
   std::vector<features::settings::RoleDefinition> roles;
-  for (const Json& role : overview()["roles"]) roles.push_back(features::settings::RoleDefinition::fromJson(role));
+  const Json reply = overview();
+  for (const Json& role : reply["roles"]) roles.push_back(features::settings::RoleDefinition::fromJson(role));
   return roles;
 }
 
@@ -128,7 +129,8 @@ QWidget* userAddDialogShot(ShotContext& shot) {
 
 QWidget* userEditDialogShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
-  const auto draft = features::settings::UserDraft::editing(overview()["users"][1]);
+  const Json reply = overview();
+  const auto draft = features::settings::UserDraft::editing(reply["users"][1]);
   opened(features::settings::editPerson(page, page->context(), canned(false), *page->graph().activeBusiness(), draft,
                                         allRoles(), {}));
   return embedded(page, "user-dialog", 480);

@@ -70,7 +70,7 @@ UsersScreen::UsersScreen(app::PageContext& context, AdminServer server, QWidget*
   // Room under the last card, so that the floating button covers none of it.
   column->addSpacing(88);
   column->addStretch(1);
-  add_ = new ui::FloatingActionButton("person_add", qtext(texts.addUser()), this);
+  add_ = new ui::FloatingActionButton("+", qtext(texts.addUser()), this);
   add_->setObjectName("users-add");
   add_->hide();
   connect(add_, &QPushButton::clicked, this, [this] { app::detached(edit(std::nullopt), signin::reportUnhandled); });
