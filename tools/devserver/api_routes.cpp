@@ -109,6 +109,7 @@ std::vector<Route> apiRoutes(Accounts& accounts, Businesses& businesses, OpLog& 
          const std::string other = requiredText(body, "device_id", "Name the device to take over.");
          const std::string code = requiredText(body, "code", "Enter the code.");
          businesses.grant(other);  // an unknown device fails before the code is spent
+         businesses.requireAdmin(member);  // and so does a caller who may not move devices
          accounts.spendCode(member.caller.userId, code);
          return Json{{"device", businesses.takeOver(member, other)}};
        }},

@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "core/uuid.h"
 #include "data/local/sql/connection.h"
+#include "domain/rights/standard_grids.h"
 
 namespace tamvio::devserver {
 
@@ -82,6 +83,88 @@ bool narrows(const Json& body) {
   const auto firms = body.find("firm_permissions");
   return (permissions != body.end() && !permissions->is_null()) ||
          (firms != body.end() && !(firms->is_object() && firms->empty()));
+}
+
+
+// The rows every role's ticks are shown in, by group, with the actions each
+// offers. Which ticks a role may not change differs per role (lockedFor).
+struct RowOffer {
+  const char* key;
+  const char* group;
+  std::vector<std::string> actions;
+};
+const std::vector<RowOffer>& rowOffers() {
+  const std::vector<std::string> documents{"view", "create", "edit", "share", "cancel", "delete"};
+  static const std::vector<RowOffer> rows{
+      {"sale_invoice", "sale", documents},
+      {"sale_docs", "sale", documents},
+      {"sale_order", "sale", documents},
+      {"counter", "sale", {"full"}},
+      {"purchase_docs", "purchase", documents},
+      {"parties", "party", {"view", "create", "edit", "delete"}},
+      {"party_balance", "party", {"view"}},
+      {"loyalty", "party", {"view", "edit"}},
+      {"items", "items", {"view", "create", "edit", "delete"}},
+      {"stock", "items", {"view", "create", "edit", "delete"}},
+      {"item_sale_price", "items", {"view", "edit"}},
+      {"item_purchase_price", "items", {"view", "edit"}},
+      {"expenses", "expenses_reports", {"view", "create", "edit", "delete"}},
+      {"reports", "expenses_reports", {"view", "share"}},
+      {"attendance", "admin", {"view", "create", "edit", "delete"}},
+      {"settings", "admin", {"full"}},
+      {"users", "admin", {"full"}},
+      {"bill_history", "admin", {"view"}},
+  };
+  return rows;
+}
+
+Json gridJson(const domain::rights::Permissions& rows) {
+  Json grid = Json::object();
+  for (const auto& [row, actions] : rows) grid[row] = actions;
+  return grid;
+}
+
+// Every row of the grid with the same actions.
+Json everyRow(const std::vector<std::string>& actions) {
+  Json grid = Json::object();
+  for (const RowOffer& row : rowOffers()) grid[row.key] = actions;
+  return grid;
+}
+
+// A built-in role's definition as the users page shows it: its standard
+// ticks (or the business's own, once saved), and either presets (admins and
+// CAs choose among a few) or the rows to tick one by one.
+Json roleDefinition(const std::string& role, const std::optional<Json>& saved) {
+  Json definition = {{"role", role},
+                     {"permissions", gridJson(domain::rights::standardPermissions(role).value_or(
+                                         domain::rights::Permissions{}))},
+                     {"scope", std::string(domain::rights::standardScope(role))}};
+  if (saved) {
+    if (saved->contains("permissions")) definition["permissions"] = (*saved)["permissions"];
+    if (saved->contains("scope")) definition["scope"] = (*saved)["scope"];
+  }
+  if (role == "secondary_admin") {
+    Json noDelete = everyRow({"view", "create", "edit", "share"});
+    for (const char* row : {"counter", "settings", "users"}) noDelete[row] = Json::array({"full"});
+    definition["presets"] = Json{{"delete", everyRow({"full"})}, {"no_delete", noDelete}};
+    return definition;
+  }
+  if (role == "accountant") {
+    definition["presets"] = Json{{"view", everyRow({"view"})}, {"full", everyRow({"full"})}};
+    return definition;
+  }
+  Json rows = Json::array();
+  for (const RowOffer& offer : rowOffers()) {
+    Json row = {{"key", offer.key},   {"group", offer.group},           {"actions", offer.actions},
+                {"locked_on", Json::array()}, {"locked_off", Json::array()}};
+    const std::string key = offer.key;
+    if (role == "billing" && key == "sale_invoice") row["locked_on"] = Json::array({"view"});
+    if (role == "billing" && key == "reports") row["limited"] = true;
+    if (role == "stock_keeper" && key == "items") row["locked_on"] = Json::array({"view"});
+    rows.push_back(std::move(row));
+  }
+  definition["rows"] = std::move(rows);
+  return definition;
 }
 
 }  // namespace
@@ -265,6 +348,9 @@ Json Businesses::devices(const BusinessCaller& caller) const {
 
 void Businesses::updateDevice(const BusinessCaller& caller, const std::string& deviceId, const Json& body) {
   requireAdmin(caller);
+  // Switching off or removing the computer one works on would lock this very
+  // call's sender out halfway; another admin's computer must do it.
+  if (deviceId == caller.deviceId) throw ServerError(403, "You cannot change the device you are using.");
   Statement row(db_, "SELECT 1 FROM devices WHERE id = ?1 AND business_id = ?2");
   row.bind(1, deviceId).bind(2, caller.businessId);
   if (!row.step()) throw ServerError(404, "No such device here.");
@@ -283,6 +369,7 @@ void Businesses::updateDevice(const BusinessCaller& caller, const std::string& d
 }
 
 Json Businesses::takeOver(const BusinessCaller& caller, const std::string& otherDeviceId) {
+  requireAdmin(caller);
   Statement other(db_, "SELECT revoked FROM devices WHERE id = ?1 AND business_id = ?2");
   other.bind(1, otherDeviceId).bind(2, caller.businessId);
   if (!other.step()) throw invalidField("device_id", "No such device here.");
@@ -299,6 +386,8 @@ Json Businesses::takeOver(const BusinessCaller& caller, const std::string& other
 }
 
 Json Businesses::usersAndRoles(const BusinessCaller& caller) const {
+  // Every person's phone and ticks: for those who manage people only.
+  requireAdmin(caller);
   Json users = Json::array();
   Statement people(db_,
                    "SELECT m.user_id, u.name, u.phone, m.role, m.grid FROM members m JOIN users u ON u.id = m.user_id "
@@ -312,14 +401,21 @@ Json Businesses::usersAndRoles(const BusinessCaller& caller) const {
     putGrid(user, people.text(3), Json::parse(people.text(4)));
     users.push_back(user);
   }
-  Json roles = Json::array();
+  std::map<std::string, Json> savedRoles;
   Statement saved(db_, "SELECT role, grid FROM roles WHERE business_id = ?1 ORDER BY role");
   saved.bind(1, caller.businessId);
-  while (saved.step()) {
-    Json role = {{"role", saved.text(0)}};
-    const Json grid = Json::parse(saved.text(1));
-    for (const auto& [key, value] : grid.items()) role[key] = value;
-    roles.push_back(role);
+  while (saved.step()) savedRoles[saved.text(0)] = Json::parse(saved.text(1));
+  Json roles = Json::array();
+  for (const char* role : {"secondary_admin", "billing", "accountant", "stock_keeper", "field_salesman", "staff"}) {
+    const auto found = savedRoles.find(role);
+    roles.push_back(roleDefinition(role, found == savedRoles.end() ? std::nullopt : std::optional<Json>(found->second)));
+    if (found != savedRoles.end()) savedRoles.erase(found);
+  }
+  // Roles of the business's own naming keep their saved ticks, without rows.
+  for (const auto& [role, grid] : savedRoles) {
+    Json definition = {{"role", role}};
+    for (const auto& [key, value] : grid.items()) definition[key] = value;
+    roles.push_back(definition);
   }
   return Json{{"users", users}, {"roles", roles}};
 }

@@ -68,8 +68,10 @@ public:
   // {"id", "can_write", "series_code"}.
   Json grant(const std::string& deviceId) const;
 
-private:
+  // Refuses (403) a caller whose role does not manage people and devices.
   void requireAdmin(const BusinessCaller& caller) const;
+
+private:
   Json entry(const std::string& businessId, const std::string& userId, const std::string& installId) const;
   std::string newDevice(const std::string& businessId, const Caller& caller, const Json& body, bool fullAccess);
 

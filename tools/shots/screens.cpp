@@ -31,6 +31,7 @@
 #include "repeat_shots.h"
 #include "reports_shots.h"
 #include "file_pages_shots.h"
+#include "admin_shots.h"
 #include "setup_shots.h"
 #include "return_shots.h"
 #include "step_editor_shots.h"
@@ -288,6 +289,18 @@ std::vector<Screen> screens() {
       {"activity-wide", {1100, 1000}, activityShot},
       {"activity-narrow", {420, 1300}, activityShot},
       {"activity-offline", {900, 600}, activityOfflineShot},
+      // The business's people and devices, with their dialogs.
+      {"users-wide", {1100, 900}, usersShot},
+      {"users-640", {640, 1000}, usersShot},
+      {"users-narrow", {480, 1100}, usersShot},
+      {"users-failed", {900, 600}, usersFailedShot},
+      {"user-add-dialog", {}, userAddDialogShot},
+      {"user-edit-dialog-narrow", {}, userEditDialogShot},
+      {"roles-dialog", {}, rolesDialogShot},
+      {"your-name-dialog", {}, yourNameDialogShot},
+      {"devices-wide", {1100, 800}, devicesShot},
+      {"devices-narrow", {480, 1000}, devicesShot},
+      {"remove-device-dialog", {}, removeDeviceShot},
       // The bill setup: the taxes page at three widths around its 1100 line, its dialogs, the extra details editor.
       {"taxes-wide", {1280, 1100}, taxesShot},
       {"taxes-1099", {1099, 2600}, taxesShot},

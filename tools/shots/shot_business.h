@@ -1,6 +1,8 @@
 #pragma once
 // The sample shop open in a provider graph without sync, and the page context
 // the screens of a shot are handed; a page that lives as long as the shot.
+#include <QApplication>
+#include <QDialog>
 #include <QNetworkAccessManager>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -102,5 +104,23 @@ private:
   std::unique_ptr<app::PageContext> context_;
   QVBoxLayout* column_ = nullptr;
 };
+
+// The dialog of that name, opened over the page, drawn inside it at the
+// width given, with the page cut to fit it.
+inline QWidget* embedded(ShotBusiness* page, const char* name, int width) {
+  QApplication::processEvents();
+  QDialog* dialog = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->objectName() == name) dialog = qobject_cast<QDialog*>(top);
+  }
+  if (dialog == nullptr) dialog = page->findChild<QDialog*>(name);
+  if (dialog == nullptr) return page;
+  dialog->hide();
+  page->embed(dialog, QRect(QPoint(24, 24), QSize(width, dialog->sizeHint().height())));
+  QApplication::processEvents();
+  dialog->resize(width, dialog->layout()->totalHeightForWidth(width));
+  page->resize(width + 48, dialog->height() + 48);
+  return page;
+}
 
 }  // namespace tamvio::shots

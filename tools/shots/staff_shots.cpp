@@ -32,23 +32,6 @@ void someOfToday(ShotBusiness& page) {
   books.markDay(staff[1].id, "2026-04-15", {.status = std::string("half_day")});
 }
 
-// A dialog that opens on its own drawn inside the page at its own height.
-QWidget* embedded(ShotBusiness* page, const char* name, int width) {
-  QApplication::processEvents();
-  QDialog* dialog = nullptr;
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (top->objectName() == name) dialog = qobject_cast<QDialog*>(top);
-  }
-  if (dialog == nullptr) dialog = page->findChild<QDialog*>(name);
-  if (dialog == nullptr) return page;
-  dialog->hide();
-  page->embed(dialog, QRect(QPoint(24, 24), QSize(width, dialog->sizeHint().height())));
-  QApplication::processEvents();
-  dialog->resize(width, dialog->layout()->totalHeightForWidth(width));
-  page->resize(width + 48, dialog->height() + 48);
-  return page;
-}
-
 }  // namespace
 
 QWidget* staffListShot(ShotContext& shot) {

@@ -8,6 +8,7 @@
 #include "core/uuid.h"
 #include "data/local/business_files.h"
 #include "data/remote/api_client.h"
+#include "domain/rights/standard_grids.h"
 
 namespace tamvio::data::account {
 namespace {
@@ -53,7 +54,7 @@ void takeServerRights(DeviceUser& user, const Json& entries) {
     const std::string businessId = id->get<std::string>();
     user.rights[businessId] = Rights::of(entry);
     user.viewRights[businessId] = Rights::viewOf(entry);
-    user.grids[businessId] = domain::rights::UserGrid::fromJson(entry);
+    user.grids[businessId] = domain::rights::gridOfEntry(entry);
   }
 }
 

@@ -6,8 +6,10 @@
 // convenience of this device, not a protection: the server must enforce the
 // same grid on what it accepts and sends.
 //
-// Absent permissions (null) mean no grid was set and allow everything; a
-// present but empty grid allows nothing.
+// Absent permissions (null) allow everything; a present but empty grid allows
+// nothing. Only the owner may hold no map: a person's grid from the server is
+// read with gridOfEntry (standard_grids.h), which gives any other role its
+// standard ticks in place of a missing map.
 #include <map>
 #include <optional>
 #include <span>

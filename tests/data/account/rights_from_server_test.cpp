@@ -1,12 +1,14 @@
 // What a person may do in a business as the stand-in server grants it and
 // this computer takes it up after a refresh of rights: the owner and every
-// standard role come without a permission map, so their plain rights alone
-// decide; a map sent for a person is kept as sent; and an owner row stored
-// with an empty map by an earlier server still reads as the owner's.
+// standard role come without a permission map, which opens everything only to
+// the owner and gives any other role its standard ticks; a map sent for a
+// person is kept as sent; and an owner row stored with an empty map by an
+// earlier server still reads as the owner's.
 #include <algorithm>
 
 #include "data/local/sql/connection.h"
 #include "data/session/session.h"
+#include "domain/rights/standard_grids.h"
 #include "domain/rights/user_grid.h"
 #include "session_fixture.h"
 
@@ -71,12 +73,16 @@ TEST_F(RightsFromServer, TheOwnerAndEveryStandardRoleGetNoPermissionMap) {
     ASSERT_EQ(state().activeUser()->phone, c.phone);
     const std::optional<UserGrid> grid = storedGrid(state(), shopId);
     ASSERT_TRUE(grid);
-    EXPECT_EQ(grid->toJson(), UserGrid{}.toJson());  // no map, every firm, all documents
-    EXPECT_TRUE(grid->can("sale_invoice", "create"));
-    EXPECT_TRUE(grid->can("party_balance", "view"));
+    // No map sent: everything for the owner only, else the role's standard ticks; every firm, all documents.
+    EXPECT_EQ(grid->permissions, domain::rights::standardPermissions(c.role));
+    EXPECT_EQ(grid->scope, "all");
+    EXPECT_FALSE(grid->firmIds);
+    EXPECT_EQ(grid->can("stock", "delete"), c.role == "owner" || c.role == "secondary_admin" || c.role == "stock_keeper");
     EXPECT_TRUE(holds(state().rights(), c.right));
   }
 
+  // Over the wire the map stays absent; only the owner reads everyone's.
+  signInAs(ownerPhone, "4711");
   const Json overview = run(client->usersOverview(shopId, deviceId));
   ASSERT_EQ(overview["users"].size(), std::size(cases));
   for (const Json& user : overview["users"]) {
@@ -111,7 +117,7 @@ TEST_F(RightsFromServer, AMapSentForAPersonIsKeptAndTheOwnersCannotBeNarrowed) {
   EXPECT_FALSE(grid->can("party_balance", "view"));
   EXPECT_TRUE(grid->ownOnly());
 
-  // A null map lifts the grid again.
+  // A null map gives the role's standard ticks again, never more.
   auto owner = clientWith({});
   owner->setToken(ownerToken);
   run(owner->changeUser(shopId, deviceId, staffId, std::nullopt, std::nullopt, Json(nullptr), "all",
@@ -119,7 +125,9 @@ TEST_F(RightsFromServer, AMapSentForAPersonIsKeptAndTheOwnersCannotBeNarrowed) {
   runTask(notifier->refreshRights());
   grid = storedGrid(state(), shopId);
   ASSERT_TRUE(grid);
-  EXPECT_EQ(grid->toJson(), UserGrid{}.toJson());
+  EXPECT_EQ(grid->permissions, domain::rights::standardPermissions("cashier"));
+  EXPECT_TRUE(grid->can("sale_invoice", "create"));
+  EXPECT_FALSE(grid->can("stock", "delete"));
 }
 
 TEST_F(RightsFromServer, AnOwnerRowStoredWithAnEmptyMapIsServedWithNone) {

@@ -152,7 +152,15 @@ TEST_F(ApiClientTest, UsersAndRoles) {
   ASSERT_EQ(overview["users"].size(), 2u);
   EXPECT_EQ(overview["users"][1]["role"], "billing");
   EXPECT_EQ(overview["users"][1]["firm_ids"], nullptr);
-  EXPECT_EQ(overview["roles"], Json::array({Json{{"role", "Counter staff"}, {"permissions", grid}, {"scope", "own"}}}));
+  // The six roles people are given, each with its ticks to show, then the business's own.
+  const Json& roles = overview["roles"];
+  ASSERT_EQ(roles.size(), 7u);
+  const char* offered[] = {"secondary_admin", "billing", "accountant", "stock_keeper", "field_salesman", "staff"};
+  for (std::size_t i = 0; i < std::size(offered); ++i) {
+    EXPECT_EQ(roles[i]["role"], offered[i]);
+    EXPECT_TRUE(roles[i].contains("rows") || roles[i].contains("presets")) << offered[i];
+  }
+  EXPECT_EQ(roles[6], (Json{{"role", "Counter staff"}, {"permissions", grid}, {"scope", "own"}}));
 
   // The new person signs in, sees the business, renames themself, and may not manage others.
   auto cashier = clientWith({});
@@ -160,7 +168,9 @@ TEST_F(ApiClientTest, UsersAndRoles) {
   ASSERT_EQ(run(cashier->me())["businesses"].size(), 1u);
   const std::string cashierDevice = run(cashier->joinBusiness(businessId, "windows device", "windows"))["device"]["id"];
   run(cashier->renameMe(businessId, cashierDevice, userId, "Ravi Kumar"));
-  EXPECT_EQ(run(cashier->users(businessId, cashierDevice))[1]["name"], "Ravi Kumar");
+  EXPECT_EQ(run(client->users(businessId, device))[1]["name"], "Ravi Kumar");
+  // Everyone's phone numbers are for those who manage people.
+  EXPECT_EQ(apiFailureOf(cashier->users(businessId, cashierDevice)).status(), 403);
   EXPECT_EQ(apiFailureOf(cashier->saveRole(businessId, cashierDevice, "x", grid, "all")).status(), 403);
   // The log names everyone's changes: only the owner and admins read it.
   EXPECT_EQ(apiFailureOf(cashier->activity(businessId, cashierDevice, {})).status(), 403);

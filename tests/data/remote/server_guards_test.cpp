@@ -246,3 +246,43 @@ TEST_F(ServerGuardsTest, EveryRecordNeedsTheRightsItsDeviceAsksFor) {
 
 }  // namespace
 }  // namespace tamvio::data::remote::testing
+
+namespace tamvio::data::remote::testing {
+namespace {
+
+// People and devices are managed only by those who hold "users", and never
+// from the device being changed: a billing person could otherwise take the
+// owner's counter over, read every phone number, or an admin switch off the
+// very computer it calls from.
+TEST_F(ServerGuardsTest, OnlyThoseWhoManagePeopleMoveListOrChangeDevicesAndNeverTheirOwn) {
+  const std::string cashierPhone = "+919800000031";
+  server->addMember(businessId, cashierPhone, "billing");
+  auto cashier = clientWith({});
+  signIn(*cashier, cashierPhone, "install-9");
+  const std::string counter = run(cashier->joinBusiness(businessId, "counter 2", "windows"))["device"]["id"];
+
+  EXPECT_EQ(apiFailureOf(cashier->usersOverview(businessId, counter)).status(), 403);
+  EXPECT_EQ(apiFailureOf(cashier->users(businessId, counter)).status(), 403);
+  EXPECT_EQ(apiFailureOf(cashier->updateDevice(businessId, counter, ownerDevice, false, false)).status(), 403);
+  run(cashier->requestOtp(cashierPhone));
+  const std::string code = server->lastCode(cashierPhone).value();
+  EXPECT_EQ(apiFailureOf(cashier->takeOverDevice(businessId, counter, ownerDevice, code)).status(), 403);
+  // The owner still works on its own device, which still can bill.
+  const std::vector<Json> devices = run(client->devices(businessId, ownerDevice));
+  ASSERT_EQ(devices.size(), 2u);
+  EXPECT_EQ(devices[0]["id"], ownerDevice);
+  EXPECT_EQ(devices[0]["can_write"], true);
+
+  // The owner may change the other counter, not its own.
+  EXPECT_EQ(apiFailureOf(client->updateDevice(businessId, ownerDevice, ownerDevice, false, false)).status(), 403);
+  EXPECT_EQ(apiFailureOf(client->updateDevice(businessId, ownerDevice, ownerDevice, std::nullopt, true)).status(), 403);
+  run(client->updateDevice(businessId, ownerDevice, counter, false, false));
+  const std::vector<Json> after = run(client->devices(businessId, ownerDevice));
+  EXPECT_EQ(after[0]["can_write"], true);
+  EXPECT_EQ(after[0]["revoked"], false);
+  EXPECT_EQ(after[1]["can_write"], false);
+  EXPECT_EQ(run(client->usersOverview(businessId, ownerDevice))["users"].size(), 2u);
+}
+
+}  // namespace
+}  // namespace tamvio::data::remote::testing

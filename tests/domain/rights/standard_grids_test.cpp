@@ -1,0 +1,56 @@
+#include "domain/rights/standard_grids.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+namespace tamvio::domain::rights {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A server entry that leaves the map out must not open every action: only the
+// owner does everything without one.
+TEST(GridOfEntry, AMissingMapGivesTheRolesStandardTicksAndOnlyTheOwnerEverything) {
+  struct Row {
+    const char* label;
+    const char* entry;
+    bool createSale;
+    bool deleteStock;
+    bool viewReports;
+  };
+  const std::vector<Row> rows{
+      {"owner without a map", R"({"role": "owner"})", true, true, true},
+      {"owner with a narrowing map", R"({"role": "owner", "permissions": {}, "firm_permissions": {"f": {}}})", true,
+       true, true},
+      {"billing without a map", R"({"role": "billing", "permissions": null})", true, false, false},
+      {"cashier without a map", R"({"role": "cashier"})", true, false, false},
+      {"stock keeper without a map", R"({"role": "stock_keeper"})", false, true, false},
+      {"accountant without a map", R"({"role": "accountant"})", false, false, true},
+      {"secondary admin without a map", R"({"role": "secondary_admin"})", true, true, true},
+      {"custom role without a map", R"({"role": "staff"})", false, false, false},
+      {"unknown role without a map", R"({"role": "manager"})", false, false, false},
+      {"no role without a map", R"({"scope": "all"})", false, false, false},
+      {"billing with its own map", R"({"role": "billing", "permissions": {"stock": ["delete"]}})", false, true,
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    const UserGrid grid = gridOfEntry(Json::parse(row.entry));
+    EXPECT_EQ(grid.can("sale_invoice", "create"), row.createSale);
+    EXPECT_EQ(grid.can("stock", "delete"), row.deleteStock);
+    EXPECT_EQ(grid.can("reports", "view"), row.viewReports);
+  }
+}
+
+TEST(GridOfEntry, KeepsScopeAndFirmsOfTheEntry) {
+  const UserGrid grid =
+      gridOfEntry(Json::parse(R"({"role": "billing", "scope": "own", "firm_ids": ["f1"], "firm_permissions": {}})"));
+  EXPECT_TRUE(grid.ownOnly());
+  EXPECT_TRUE(grid.canFirm("f1"));
+  EXPECT_FALSE(grid.canFirm("f2"));
+}
+
+}  // namespace
+}  // namespace tamvio::domain::rights
