@@ -249,8 +249,8 @@ TEST(ScaleLabels, MatchTheFirstProductOfTheCodeAndReadItsWeightOrPrice) {
   ItemStock withBase = weighed("777", "bag", 250000);
   withBase.item.baseUnit = "kg";
   withBase.item.baseSizeMilli = 50000;
-  const ItemStockList items{weighed("0123", "kg", 25000), weighed("123", "kg", 99), weighed("42", "G", 500),
-                            weighed("9", "kg", 0), wholesale, withBase};
+  const ItemStockList items(std::vector<ItemStock>{weighed("0123", "kg", 25000), weighed("123", "kg", 99),
+                                                   weighed("42", "G", 500), weighed("9", "kg", 0), wholesale, withBase});
   struct Case {
     const char* what;
     std::string text;

@@ -18,7 +18,6 @@
 #include "features/settings/theme_screen.h"
 #include "features/settings/tile_row.h"
 #include "l10n/app_localizations.h"
-#include "ui/segmented_switch.h"
 
 namespace tamvio::features::settings {
 namespace {
@@ -68,6 +67,7 @@ TEST_F(SettingsScreenTest, TypingNarrowsTheTilesAndSaysWhenNothingIsFound) {
 }
 
 TEST_F(SettingsScreenTest, TilesFollowTheRightsAndTheBusinessWithoutAnyAction) {
+  business(R"({"gstin": null, "upi_id": null})");
   openSettings();
   EXPECT_EQ(subtitle("business"), "GSTIN not added yet");
   EXPECT_EQ(visible<QWidget>(screen, "settings-tile-godowns"), nullptr);
@@ -110,6 +110,8 @@ TEST_F(SettingsScreenTest, PaymentTermsSaveOnlyAChangedChoice) {
 }
 
 TEST_F(SettingsScreenTest, LogOutAsksWithTheChangesStillWaiting) {
+  server->mode = features::testing::ScriptedServer::Mode::offline;
+  business(R"({"tagline": "Fresh every day"})");
   openSettings();
   const std::string waiting = text("SELECT count(*) FROM outbox");
   ASSERT_NE(waiting, "0");
@@ -153,7 +155,6 @@ TEST_F(SettingsScreenTest, TheScannerSwitchAndTheScaleDialogKeepThisComputersCho
     if (!use->isChecked()) QTest::mouseClick(use, Qt::LeftButton);
     retype(dialog, "scale-prefix", test.prefix);
     part<QComboBox>(dialog, "scale-code-digits")->setCurrentIndex(test.digitsIndex);
-    part<ui::SegmentedSwitch>(dialog, "scale-value")->setValue(test.price ? "price" : "weight");
     QTest::mouseClick(part<QPushButton>(dialog, test.price ? "segment-price" : "segment-weight"), Qt::LeftButton);
     const std::string sample = part<QLabel>(dialog, "scale-sample")->text().toStdString();
     EXPECT_EQ(sample, test.sample ? test.sample : texts->scaleBadFormat()) << test.what;
@@ -202,6 +203,9 @@ TEST_F(SettingsScreenTest, TheThemePageSavesTheLookTheModeAndTheTextSize) {
   for (int i = 0; i < 5; ++i) click(theme, "text-smaller");
   EXPECT_EQ(part<QLabel>(theme, "text-size-value")->text(), "85%");
   EXPECT_FALSE(part<QPushButton>(theme, "text-smaller")->isEnabled());
+  theme->hide();
+  screen->show();
+  settle();
   EXPECT_EQ(subtitle("theme"), "Ocean teal and coral · Dark · Text size 85%");
   context->look = nullptr;
 }
