@@ -72,8 +72,10 @@ QWidget* profileDialogShot(ShotContext& shot) {
   return dialogFrom(page, settingsOn(page, ""), "settings-tile-business", "profile-dialog");
 }
 
+// The dialog with labels on: its fields and the sample label.
 QWidget* scaleDialogShot(ShotContext& shot) {
   auto* page = filledShop(shot);
+  page->context().preferences.setValue("scale_labels", R"({"prefix":"20","code_digits":5,"value":"weight"})");
   return dialogFrom(page, settingsOn(page, ""), "settings-tile-scale-labels", "scale-dialog");
 }
 

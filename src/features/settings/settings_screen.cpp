@@ -223,7 +223,7 @@ void SettingsScreen::build() {
   connect(theme, &QPushButton::clicked, this, [this] { open("/settings/theme"); });
   add(TileId::barcodeScanner, new BarcodeScannerTile(*scanner_, t));
   add(TileId::scaleLabels, new ScaleLabelsTile(*scale_, t));
-  auto* printing = new TileRow("print", qtext(t.printing()), qtext(t.printer()));
+  auto* printing = new TileRow("print", qtext(t.printing()), QString());
   printing->showForward();
   add(TileId::printing, printing);
   connect(printing, &QPushButton::clicked, this, [this] {

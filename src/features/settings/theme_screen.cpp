@@ -7,6 +7,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include <cmath>
@@ -45,13 +46,17 @@ public:
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setCheckable(true);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     QFont bold = font();
     bold.setWeight(QFont::DemiBold);
     setFont(bold);
   }
 
+  // At least two lines for the name; the row makes its swatches as high as its highest.
   QSize sizeHint() const override {
-    const int text = QFontMetrics(font()).boundingRect(QRect(0, 0, kSwatchWidth - 40, 1000), Qt::TextWordWrap, name_).height();
+    const QFontMetrics metrics(font());
+    const int text = std::max(2 * metrics.lineSpacing(),
+                              metrics.boundingRect(QRect(0, 0, kSwatchWidth - 44, 1000), Qt::TextWordWrap, name_).height());
     return {kSwatchWidth, 8 + kPanelHeight + 8 + text + 10};
   }
   QSize minimumSizeHint() const override { return sizeHint(); }
@@ -90,7 +95,7 @@ protected:
     painter.fillRect(QRectF(panel.right() - 30, panel.bottom() - 26, 18, 18), accent);
     painter.restore();
     painter.setPen(this->palette().color(QPalette::WindowText));
-    const QRect text(10, 8 + kPanelHeight + 6, width() - (current ? 44 : 20), height() - kPanelHeight - 14);
+    const QRect text(10, 8 + kPanelHeight + 6, kSwatchWidth - 44, height() - kPanelHeight - 14);
     painter.drawText(text, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, name_);
     if (current) {
       const QRectF tick(width() - 30, 8 + kPanelHeight + 6, 20, 20);
@@ -108,14 +113,15 @@ private:
   QString name_;
 };
 
-QPushButton* sizeButton(const QString& icon, const QString& tip, const char* name, QWidget* parent) {
-  auto* button = new QPushButton(parent);
+// A square button with the glyph alone (the kit's push buttons are as wide as a word).
+QToolButton* sizeButton(const QString& icon, const QString& tip, const char* name, QWidget* parent) {
+  auto* button = new QToolButton(parent);
   button->setObjectName(name);
-  button->setProperty("kind", "outlined");
-  button->setFont(ui::iconFont(20));
-  button->setText(icon);
+  button->setIcon(ui::glyphIcon(icon, parent->palette().color(QPalette::ButtonText)));
+  button->setIconSize(QSize(24, 24));
   button->setToolTip(tip);
   button->setAccessibleName(tip);
+  button->setFixedSize(48, 40);
   return button;
 }
 
@@ -224,8 +230,8 @@ LookTile::LookTile(app::LookNotifier& look, const l10n::AppLocalizations& t, QWi
   column->addWidget(sizeLine_);
   sizeLine_->hide();
   column->addStretch(1);
-  connect(smaller_, &QPushButton::clicked, this, [this] { look_.stepText(-1); });
-  connect(bigger_, &QPushButton::clicked, this, [this] { look_.stepText(+1); });
+  connect(smaller_, &QToolButton::clicked, this, [this] { look_.stepText(-1); });
+  connect(bigger_, &QToolButton::clicked, this, [this] { look_.stepText(+1); });
   connect(normal_, &QPushButton::clicked, this, [this] { look_.save(std::nullopt, std::nullopt, 1.0); });
   listening_ = look.changed.listen([this] { refresh(); });
   refresh();

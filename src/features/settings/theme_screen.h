@@ -16,6 +16,7 @@
 
 class QLabel;
 class QPushButton;
+class QToolButton;
 
 namespace tamvio::l10n {
 class AppLocalizations;
@@ -63,8 +64,8 @@ private:
   ui::SegmentedSwitch* mode_ = nullptr;
   std::vector<QPushButton*> modeParts_;
   QLabel* size_ = nullptr;
-  QPushButton* smaller_ = nullptr;
-  QPushButton* bigger_ = nullptr;
+  QToolButton* smaller_ = nullptr;
+  QToolButton* bigger_ = nullptr;
   QPushButton* normal_ = nullptr;
   QWidget* sizeControls_ = nullptr;
   QWidget* sizeRow_ = nullptr;

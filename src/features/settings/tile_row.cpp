@@ -1,5 +1,6 @@
 #include "features/settings/tile_row.h"
 
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -7,6 +8,31 @@
 #include "ui/icon_glyph.h"
 
 namespace tamvio::features::settings {
+namespace {
+
+// The text as it fits in `lines` lines of the width, the last one cut with "…".
+QString inLines(const QString& text, const QFont& font, int width, int lines) {
+  if (width <= 0 || lines <= 0) return text;
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  int start = 0;
+  for (int line = 0; line < lines; ++line) {
+    QTextLine made = layout.createLine();
+    if (!made.isValid()) {
+      layout.endLayout();
+      return text;  // it fits
+    }
+    made.setLineWidth(width);
+    if (line == lines - 1) start = made.textStart();
+  }
+  const bool more = layout.createLine().isValid();
+  layout.endLayout();
+  if (!more) return text;
+  const QString last = QFontMetrics(font).elidedText(text.mid(start), Qt::ElideRight, width);
+  return text.left(start) + last;
+}
+
+}  // namespace
 
 TileRow::TileRow(const QString& icon, const QString& title, const QString& subtitle, QWidget* parent)
     : QPushButton(parent) {
@@ -50,15 +76,22 @@ void TileRow::setSubtitle(const QString& subtitle, int maxLines) {
   fullSubtitle_ = subtitle;
   maxLines_ = maxLines;
   subtitle_->setVisible(!subtitle.isEmpty());
-  if (subtitle_->text() != subtitle) subtitle_->setText(subtitle);
-  if (maxLines > 0) {
-    // Held to its lines; the whole text stays readable in the tool tip.
-    subtitle_->setMaximumHeight(subtitle_->fontMetrics().lineSpacing() * maxLines);
-    subtitle_->setToolTip(subtitle);
-  } else {
-    subtitle_->setMaximumHeight(QWIDGETSIZE_MAX);
-  }
+  // Held to its lines; the whole text stays readable in the tool tip.
+  subtitle_->setToolTip(maxLines > 0 ? subtitle : QString());
+  fitSubtitle();
   setAccessibleDescription(subtitle);
+}
+
+void TileRow::fitSubtitle() {
+  const QString shown =
+      maxLines_ > 0 ? inLines(fullSubtitle_, subtitle_->font(), subtitle_->contentsRect().width(), maxLines_)
+                    : fullSubtitle_;
+  if (subtitle_->text() != shown) subtitle_->setText(shown);
+}
+
+void TileRow::resizeEvent(QResizeEvent* event) {
+  QPushButton::resizeEvent(event);
+  fitSubtitle();
 }
 
 void TileRow::setTrailing(QWidget* control) {

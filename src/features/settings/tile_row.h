@@ -28,7 +28,12 @@ public:
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
 
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
 private:
+  void fitSubtitle();
+
   QHBoxLayout* row_;
   QLabel* title_;
   QLabel* subtitle_;

@@ -198,11 +198,11 @@ TEST_F(SettingsScreenTest, TheThemePageSavesTheLookTheModeAndTheTextSize) {
   EXPECT_FALSE(part<QPushButton>(theme, "text-normal")->isEnabled());
   for (int i = 0; i < 5; ++i) click(theme, "text-bigger");
   EXPECT_EQ(part<QLabel>(theme, "text-size-value")->text(), "150%");
-  EXPECT_FALSE(part<QPushButton>(theme, "text-bigger")->isEnabled());
+  EXPECT_FALSE(part<QAbstractButton>(theme, "text-bigger")->isEnabled());
   click(theme, "text-normal");
   for (int i = 0; i < 5; ++i) click(theme, "text-smaller");
   EXPECT_EQ(part<QLabel>(theme, "text-size-value")->text(), "85%");
-  EXPECT_FALSE(part<QPushButton>(theme, "text-smaller")->isEnabled());
+  EXPECT_FALSE(part<QAbstractButton>(theme, "text-smaller")->isEnabled());
   theme->hide();
   screen->show();
   settle();
@@ -231,6 +231,33 @@ TEST_F(SettingsRoute, TheRouteOpensOnItsSearchAndPushesTheTilesPages) {
   EXPECT_EQ(find<QLineEdit>("settings-search")->text(), "gst");
   show(1280, "/settings/theme");
   EXPECT_EQ(shownPage(), "theme-screen");
+}
+
+}  // namespace
+}  // namespace tamvio::features::settings
+
+namespace tamvio::features::settings {
+namespace {
+
+// Every text of the settings and theme pages whole, in each language, narrow to wide.
+TEST_F(SettingsScreenTest, NoTextIsCutInAnyLanguageOrWidth) {
+  for (const char* language : {"en", "hi", "bn", "gu", "mr"}) {
+    speak(language);
+    for (const int width : {480, 640, 1100}) {
+      auto* shown = openSettings("", width);
+      page.resize(width, 2600);
+      settle();
+      EXPECT_EQ(cutTexts(shown), std::vector<std::string>{}) << language << " at " << width;
+      auto* theme = new ThemeScreen(*context, &page);
+      page.layout()->addWidget(theme);
+      shown->hide();
+      settle();
+      EXPECT_EQ(cutTexts(theme), std::vector<std::string>{}) << "theme in " << language << " at " << width;
+      delete theme;
+      delete shown;
+      screen = nullptr;
+    }
+  }
 }
 
 }  // namespace
