@@ -109,6 +109,20 @@ TEST_F(SettingsScreenTest, PaymentTermsSaveOnlyAChangedChoice) {
   EXPECT_NE(businessUpdates()[0].find(R"("payment_terms_days":null)"), std::string::npos);
 }
 
+TEST_F(SettingsScreenTest, TheLanguagesAreNamedInTheirOwnScriptsAndAChoiceIsStored) {
+  openSettings();
+  auto* language = visible<QComboBox>(screen, "settings-language");
+  ASSERT_NE(language, nullptr);
+  QStringList shown;
+  for (int i = 0; i < language->count(); ++i) shown << language->itemText(i);
+  EXPECT_EQ(shown.join("|").toStdString(), "English|हिन्दी|मराठी|ગુજરાતી|বাংলা");
+  EXPECT_EQ(language->currentIndex(), 0);
+  language->setFocus();
+  QTest::keyClick(language, Qt::Key_Down);  // the keyboard alone: the next language
+  settle();
+  runUntil([&] { return preferences.value("locale") == "hi"; });
+}
+
 TEST_F(SettingsScreenTest, LogOutAsksWithTheChangesStillWaiting) {
   server->mode = features::testing::ScriptedServer::Mode::offline;
   business(R"({"tagline": "Fresh every day"})");
