@@ -253,6 +253,10 @@ void SettingsScreen::build() {
 
 void SettingsScreen::refreshRejections(const std::vector<data::local::SyncRejection>& rejections) {
   const auto& t = context_.texts();
+  std::vector<std::string> ids;
+  for (const auto& rejection : rejections) ids.push_back(rejection.opId);
+  if (ids == shownRejections_) return;  // made again only when the list changed, not on every key
+  shownRejections_ = std::move(ids);
   pickers::clearChildren(attentionRows_);
   for (const auto& rejection : rejections) {
     auto* row = new QWidget(attentionRows_);

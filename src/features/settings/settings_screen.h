@@ -76,6 +76,7 @@ private:
   QWidget* attentionRows_ = nullptr;
   QComboBox* language_ = nullptr;
   std::vector<SettingsTile> allowed_;
+  std::vector<std::string> shownRejections_;  // the op ids the rows below the attention tile show
 
   app::ViewPtr<std::optional<data::local::BusinessData>> business_;
   app::ViewPtr<std::int64_t> pending_;
