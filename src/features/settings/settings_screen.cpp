@@ -201,7 +201,7 @@ void SettingsScreen::build() {
   rowsColumn->setContentsMargins(52, 0, 12, 8);
   attentionColumn->addWidget(attentionRows_);
   attentionRows_->hide();
-  connect(attentionTile, &QPushButton::clicked, this, [this] { attentionRows_->setVisible(!attentionRows_->isVisible()); });
+  connect(attentionTile, &QPushButton::clicked, this, [this] { attentionRows_->setVisible(attentionRows_->isHidden()); });
   add(TileId::needsAttention, attention);
 
   addDivider(TileId::language);

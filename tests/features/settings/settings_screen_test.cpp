@@ -123,6 +123,29 @@ TEST_F(SettingsScreenTest, TheLanguagesAreNamedInTheirOwnScriptsAndAChoiceIsStor
   runUntil([&] { return preferences.value("locale") == "hi"; });
 }
 
+TEST_F(SettingsScreenTest, SyncNowSendsTheChangesAndRefusedOnesShowUnderTheirOwnTile) {
+  server->refuse = [](const features::testing::Json& op) { return op["entity"] == "business" ? "forbidden" : ""; };
+  openSettings();
+  const std::string before = text("SELECT count(*) FROM sync_rejections");  // the sample shop's own, sent at start
+  business(R"({"tagline": "Fresh every day"})");
+  clickTile("sync-now");
+  runUntil([&] { return text("SELECT count(*) FROM sync_rejections") != before; });
+  ASSERT_NE(visible<QWidget>(screen, "settings-tile-needs-attention"), nullptr);
+  settle();
+  const auto refused = std::stoll(text("SELECT count(*) FROM sync_rejections"));
+  ASSERT_GE(refused, 1);
+  auto* tile = visible<TileRow>(screen, "needs-attention-tile");
+  ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(tile->titleLabel()->text().toStdString(), texts->needsAttention(refused));
+  auto* rows = screen->findChild<QWidget*>("needs-attention-rows");
+  EXPECT_TRUE(rows->isHidden()) << rows->isVisible();
+  QTest::mouseClick(tile, Qt::LeftButton);
+  settle();
+  ASSERT_NE(visible<QWidget>(screen, "needs-attention-rows"), nullptr);
+  EXPECT_EQ(qsizetype(screen->findChildren<QWidget*>("needs-attention-row").size()), refused);
+  EXPECT_EQ(subtitle("sync-now").rfind(texts->synced(), 0), 0u) << subtitle("sync-now");
+}
+
 TEST_F(SettingsScreenTest, LogOutAsksWithTheChangesStillWaiting) {
   server->mode = features::testing::ScriptedServer::Mode::offline;
   business(R"({"tagline": "Fresh every day"})");
