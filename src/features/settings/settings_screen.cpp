@@ -104,6 +104,16 @@ SettingsScreen::SettingsScreen(app::PageContext& context, std::string query,
     query_ = text.toStdString();
     redraw();
   });
+  // Enter in the search opens the first tile found, as the menu's search does.
+  connect(search_, &QLineEdit::returnPressed, this, [this] {
+    if (query_.empty()) return;
+    for (const SettingsTile& tile : allowed_) {
+      if (auto* row = qobject_cast<QPushButton*>(tiles_[tile.id]); row != nullptr && row->isVisible()) {
+        row->click();
+        return;
+      }
+    }
+  });
   listenings_.push_back(context_.graph.session().changed.listen([this] { redraw(); }));
   listenings_.push_back(context_.graph.repositoryChanged.listen([this] { watch(); }));
   if (context_.syncStatus != nullptr) listenings_.push_back(context_.syncStatus->changed.listen([this] { redraw(); }));

@@ -1,5 +1,6 @@
 #include "features/settings/tile_row.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -87,6 +88,14 @@ void TileRow::fitSubtitle() {
       maxLines_ > 0 ? inLines(fullSubtitle_, subtitle_->font(), subtitle_->contentsRect().width(), maxLines_)
                     : fullSubtitle_;
   if (subtitle_->text() != shown) subtitle_->setText(shown);
+}
+
+void TileRow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    click();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
 }
 
 void TileRow::resizeEvent(QResizeEvent* event) {

@@ -30,6 +30,8 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Enter presses the row as Space does (a page's buttons take only Space).
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void fitSubtitle();

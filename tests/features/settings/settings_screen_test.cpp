@@ -266,6 +266,16 @@ TEST_F(SettingsRoute, TheRouteOpensOnItsSearchAndPushesTheTilesPages) {
   features::testing::letItSettle();
   EXPECT_EQ(shownPage(), "settings-screen");
   EXPECT_EQ(find<QLineEdit>("settings-search")->text(), "gst");
+  // From the keyboard: Enter in the search opens the first tile found.
+  root->router().back();
+  features::testing::letItSettle();
+  auto* search = find<QLineEdit>("settings-search");
+  search->setFocus();
+  search->selectAll();
+  QTest::keyClicks(search, "loyal");
+  QTest::keyClick(search, Qt::Key_Return);
+  features::testing::letItSettle();
+  EXPECT_EQ(shownPage(), "loyalty-screen");
   show(1280, "/settings/theme");
   EXPECT_EQ(shownPage(), "theme-screen");
 }
