@@ -32,6 +32,7 @@
 #include "reports_shots.h"
 #include "file_pages_shots.h"
 #include "admin_shots.h"
+#include "settings_shots.h"
 #include "setup_shots.h"
 #include "return_shots.h"
 #include "step_editor_shots.h"
@@ -314,6 +315,16 @@ std::vector<Screen> screens() {
       {"transactions-wide", {1000, 1500}, transactionsShot},
       {"transactions-narrow", {420, 2300}, transactionsShot},
       {"loyalty", {800, 700}, loyaltyShot},
+      // The settings page and its own pages and dialogs.
+      {"settings-wide", {1100, 2300}, settingsShot},
+      {"settings-640", {640, 2500}, settingsShot},
+      {"settings-narrow", {480, 2700}, settingsShot},
+      {"settings-search", {640, 700}, settingsSearchShot},
+      {"theme-wide", {1100, 800}, themeShot},
+      {"theme-narrow", {480, 1000}, themeShot},
+      {"profile-dialog", {1000, 900}, profileDialogShot},
+      {"scale-dialog", {1000, 800}, scaleDialogShot},
+      {"payment-terms-dialog", {1000, 700}, paymentTermsDialogShot},
   };
 }
 

@@ -104,8 +104,10 @@ std::optional<ScanHit> scaleMatch(std::string_view text, const ItemStockList& pr
   for (const ItemStock& product : products) {
     if (!reading->matches(product.item.barcode)) continue;
     const std::int64_t unitSize = ProductLine::defaultSize(product.item);
+    // The scale priced the label at the shop's own price: a wholesale price
+    // for large quantities must not turn its rupees into another weight.
     const auto quantity = reading->qtyMilli(format->value, unitSize, product.item.unit,
-                                            ProductLine::salePrice(product.item, 1000, unitSize));
+                                            ProductLine::perUnit(product.item, product.item.salePricePaise, unitSize));
     if (!quantity || *quantity <= 0) return std::nullopt;
     return ScanHit{&product, *quantity};
   }

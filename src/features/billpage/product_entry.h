@@ -49,7 +49,10 @@ struct ScanHit {
   bool fromSerial = false;  // found by a serial number in stock
 };
 
-// The item a scale label names and its quantity in the item's default unit.
+// The item a scale label names and its quantity in the item's default unit: the
+// first product whose barcode is the label's code as a number, its weight
+// or its price (at the retail sale price) read as a quantity. The bill page
+// and the step editor read labels with this one routine.
 std::optional<ScanHit> scaleMatch(std::string_view text, const ItemStockList& products,
                                   const std::optional<domain::barcode::ScaleFormat>& format);
 

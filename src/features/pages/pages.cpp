@@ -30,6 +30,7 @@
 #include "features/import/import_pages.h"
 #include "features/setup/setup_pages.h"
 #include "features/settings/admin_pages.h"
+#include "features/settings/settings_pages.h"
 
 #include <QHBoxLayout>
 
@@ -54,6 +55,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addImportPages(pages, context);
   addSetupPages(pages, context);
   addAdminPages(pages, context);
+  addSettingsPages(pages, context);
   if (context.shell == nullptr) return;
   app::ShellSlots& shell = *context.shell;
   shell.showSwitchBusiness = [&context](QWidget* parent) {

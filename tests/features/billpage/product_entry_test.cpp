@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "domain/barcode/ean13.h"
 #include "features/billpage/bill_draft.h"
 
 namespace tamvio::features::billpage {
@@ -213,6 +214,74 @@ TEST(ProductEntry, PricesMoveBetweenUnitSizes) {
   EXPECT_EQ(baseSizeOf(item), 12000);
   item.baseSizeMilli = 0;
   EXPECT_EQ(baseSizeOf(item), 1000);
+}
+
+}  // namespace
+}  // namespace tamvio::features::billpage
+
+namespace tamvio::features::billpage {
+namespace {
+
+std::string label(const std::string& twelve) {
+  return twelve + char('0' + domain::barcode::Ean13::checkDigit(twelve));
+}
+
+ItemStock weighed(const char* barcode, const char* unit, std::int64_t pricePaise) {
+  ItemStock row;
+  row.item.id = std::string("item-") + barcode;
+  row.item.name = std::string("Loose ") + barcode;
+  row.item.kind = "product";
+  row.item.barcode = barcode;
+  row.item.unit = unit;
+  row.item.salePricePaise = pricePaise;
+  return row;
+}
+
+TEST(ScaleLabels, MatchTheFirstProductOfTheCodeAndReadItsWeightOrPrice) {
+  using domain::barcode::ScaleFormat;
+  using domain::barcode::ScaleValue;
+  const ScaleFormat weight{"20", 5, ScaleValue::weight};
+  const ScaleFormat price{"20", 5, ScaleValue::price};
+  ItemStock wholesale = weighed("555", "kg", 25000);
+  // A price label was worked out at the shop's price: a wholesale price must not change the quantity.
+  wholesale.item.wholesalePricePaise = 20000;
+  wholesale.item.wholesaleMinQtyMilli = 1;
+  ItemStock withBase = weighed("777", "bag", 250000);
+  withBase.item.baseUnit = "kg";
+  withBase.item.baseSizeMilli = 50000;
+  const ItemStockList items(std::vector<ItemStock>{weighed("0123", "kg", 25000), weighed("123", "kg", 99),
+                                                   weighed("42", "G", 500), weighed("9", "kg", 0), wholesale, withBase});
+  struct Case {
+    const char* what;
+    std::string text;
+    std::optional<ScaleFormat> format;
+    const char* item;  // null: no match
+    std::int64_t qtyMilli;
+  };
+  const std::string dal = label("200012301250");
+  const std::vector<Case> cases{
+      {"a weight label, the first of two codes", dal, weight, "item-0123", 1250},
+      {"the same digits as a price", dal, price, "item-0123", 50},
+      {"no layout", dal, std::nullopt, nullptr, 0},
+      {"a wrong check digit", dal.substr(0, 12) + char('0' + (dal[12] - '0' + 1) % 10), weight, nullptr, 0},
+      {"another prefix", label("210012301250"), weight, nullptr, 0},
+      {"no product with the code", label("200099901250"), weight, nullptr, 0},
+      {"grams in a capital unit", label("200004201250"), weight, "item-42", 1250000},
+      {"no sale price for a price label", label("200000901250"), price, nullptr, 0},
+      {"a weight of nothing", label("200012300000"), weight, nullptr, 0},
+      {"the retail price, not the wholesale one", label("200055501250"), price, "item-555", 50},
+      {"weight in the base unit's size", label("200077725000"), weight, "item-777", 500},
+  };
+  for (const Case& test : cases) {
+    const auto hit = scaleMatch(test.text, items, test.format);
+    if (test.item == nullptr) {
+      EXPECT_FALSE(hit.has_value()) << test.what;
+      continue;
+    }
+    ASSERT_TRUE(hit.has_value()) << test.what;
+    EXPECT_EQ(hit->product->item.id, test.item) << test.what;
+    EXPECT_EQ(hit->qtyMilli, test.qtyMilli) << test.what;
+  }
 }
 
 }  // namespace

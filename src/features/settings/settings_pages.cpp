@@ -1,0 +1,18 @@
+#include "features/settings/settings_pages.h"
+
+#include "app/root/page_context.h"
+#include "app/router/router_view.h"
+#include "features/settings/settings_screen.h"
+#include "features/settings/theme_screen.h"
+
+namespace tamvio::features {
+
+void addSettingsPages(app::PageFactory& pages, app::PageContext& context) {
+  pages.add("SettingsScreen", [&context](const app::PageRequest& request) {
+    const auto query = request.args.find("q");
+    return new settings::SettingsScreen(context, query == request.args.end() ? std::string() : query->second);
+  });
+  pages.add("ThemeScreen", [&context](const app::PageRequest&) { return new settings::ThemeScreen(context); });
+}
+
+}  // namespace tamvio::features
