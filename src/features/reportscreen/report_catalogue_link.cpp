@@ -104,11 +104,6 @@ QByteArray reportPdf(app::ProviderGraph& graph, const Doc& doc) {
   return {pdf.data(), static_cast<qsizetype>(pdf.size())};
 }
 
-QByteArray reportWorkbook(const Doc& doc) {
-  const std::string xlsx = cat::toXlsx(doc);
-  return {xlsx.data(), static_cast<qsizetype>(xlsx.size())};
-}
-
 bool hasWorkbookWriter() { return true; }
 
 namespace {

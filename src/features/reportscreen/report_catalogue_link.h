@@ -104,9 +104,8 @@ struct RunChoices {
 // The sale filter choices of sales (else purchases) over every firm.
 data::repositories::SaleFilterChoices saleFilterChoices(data::local::AppDatabase& database, bool purchases);
 
-// The writers: the PDF with the open business's letterhead, the workbook of one sheet.
+// The PDF with the open business's letterhead.
 QByteArray reportPdf(app::ProviderGraph& graph, const Doc& doc);
-QByteArray reportWorkbook(const Doc& doc);
 // Whether this build has the workbook writer.
 bool hasWorkbookWriter();
 

@@ -113,7 +113,7 @@ TEST_F(ExportPage, TheKeyboardAloneReachesEveryControl) {
   for (const char* name : {"export-period", "export-everything", "export-make"}) {
     EXPECT_TRUE(tabTo(page(), name)) << name;
   }
-  ASSERT_TRUE(tabTo(page(), "export-everything"));
+  ASSERT_TRUE(tabTo(page(), "export-everything", true));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   EXPECT_TRUE(find<QCheckBox>("export-everything")->isChecked());
 }

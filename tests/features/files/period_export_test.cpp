@@ -92,7 +92,8 @@ protected:
     const std::string id = "doc-" + std::to_string(++number_);
     business.run("INSERT INTO invoices (id, type, series_id, number, status, party_id, cash_customer_name, "
                  "invoice_date, subtotal_paise, cgst_paise, sgst_paise, igst_paise, round_off_paise, total_paise, "
-                 "notes) VALUES (?, ?, ?, ?, ?, ?, ?, '2026-05-10', 123450, 1000, 1000, 0, -50, 125400, ?)",
+                 "notes, finalized_at) VALUES (?, ?, ?, ?, ?, ?, ?, '2026-05-10', 123450, 1000, 1000, 0, -50, 125400, ?, "
+                 "1775000000)",
                  {id, type, series, number ? number : std::int64_t{number_}, status,
                   party ? data::sql::SqlValue(*party) : data::sql::SqlValue(),
                   walkIn ? data::sql::SqlValue(*walkIn) : data::sql::SqlValue(), std::string("=1+2, \"ok\"")});

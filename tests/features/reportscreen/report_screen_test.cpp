@@ -183,11 +183,12 @@ TEST_F(ReportScreenTest, OnlyItsOwnInputsRunTheReportAgain) {
 
 TEST_F(ReportScreenTest, AHindiScreenSharesEnglishFiles) {
   texts = l10n::localizationsFor("hi");
-  auto screen = billsReport("sales");
+  // A report without a workbook export of its own: its CSV is the document's.
+  auto screen = billsReport("profit");
   waitForResult(*screen);
   const auto hindi = l10n::localizationsFor("hi");
   const auto english = l10n::localizationsFor("en");
-  EXPECT_EQ(child<QLabel>(*screen, "report-title")->text().toStdString(), hindi->rSales());
+  EXPECT_EQ(child<QLabel>(*screen, "report-title")->text().toStdString(), hindi->rProfit());
   auto* menu = child<QPushButton>(*screen, "report-download")->menu();
   ASSERT_NE(menu, nullptr);
   menu->findChild<QAction*>("share-csv")->trigger();
@@ -208,7 +209,7 @@ TEST_F(ReportScreenTest, AHindiScreenSharesEnglishFiles) {
   EXPECT_EQ(text.rfind("\xEF\xBB\xBF" + english->rSales() + "\n", 0), 0u) << text.substr(0, 80);
   EXPECT_EQ(text.find(hindi->rSales()), std::string::npos);
   const DateRange month = rangeFor(Preset::month, today(), {});
-  EXPECT_EQ(services.shared.back().fileName.toStdString(), "sales-" + month.from + "-to-" + month.to + ".csv");
+  EXPECT_EQ(services.shared.back().fileName.toStdString(), "profit-" + month.from + "-to-" + month.to + ".csv");
 }
 
 // The window of that object name now shown (a dialog), or null.
