@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "../../data/repositories/report_business.h"
+#include "../../widget_test_application.h"
 #include "data/repositories/bill_detail.h"
 #include "features/files/period_export.h"
 
@@ -72,9 +73,11 @@ protected:
   QTemporaryDir folder;
   std::filesystem::path target;
   int number_ = 0;
+  int docs_ = 0;
   int pdfs_ = 0;
 
   void SetUp() override {
+    tamvio::testing::offscreenApplication();  // the export's steps wait on the event loop
     business.catalogue();
     target = std::filesystem::path(folder.path().toStdString()) / "Asha Stores 2026-05-01 to 2026-05-31.zip";
   }
@@ -89,12 +92,12 @@ protected:
   std::string doc(const std::string& type, const std::string& status, const std::string& series,
                   const std::optional<std::string>& party = std::nullopt,
                   const std::optional<std::string>& walkIn = std::nullopt, std::int64_t number = 0) {
-    const std::string id = "doc-" + std::to_string(++number_);
+    const std::string id = "doc-" + std::to_string(++docs_);
     business.run("INSERT INTO invoices (id, type, series_id, number, status, party_id, cash_customer_name, "
                  "invoice_date, subtotal_paise, cgst_paise, sgst_paise, igst_paise, round_off_paise, total_paise, "
                  "notes, finalized_at) VALUES (?, ?, ?, ?, ?, ?, ?, '2026-05-10', 123450, 1000, 1000, 0, -50, 125400, ?, "
                  "1775000000)",
-                 {id, type, series, number ? number : std::int64_t{number_}, status,
+                 {id, type, series, number ? number : std::int64_t{docs_}, status,
                   party ? data::sql::SqlValue(*party) : data::sql::SqlValue(),
                   walkIn ? data::sql::SqlValue(*walkIn) : data::sql::SqlValue(), std::string("=1+2, \"ok\"")});
     return id;
