@@ -10,6 +10,7 @@
 #include "domain/tax/gstin.h"
 #include "features/import/import_screen.h"
 #include "features/files/activity_screen.h"
+#include "features/files/export_screen.h"
 #include "features/files/gstr2b_screen.h"
 #include "shot_business.h"
 
@@ -113,6 +114,12 @@ QWidget* gstr2bResultShot(ShotContext& shot) {
   auto* screen = gstr2bPage(page);
   page->services().openFileAnswer = shotFile("gstr2b.json", statement());
   screen->openFile();
+  return page;
+}
+
+QWidget* exportShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  page->column()->addWidget(new features::files::ExportScreen(page->context(), page));
   return page;
 }
 

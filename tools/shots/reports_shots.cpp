@@ -5,6 +5,7 @@
 
 #include "features/reportscreen/report_screen.h"
 #include "features/reportscreen/reports_screen.h"
+#include "features/reportscreen/workbook_options_dialog.h"
 #include "shot_business.h"
 
 namespace tamvio::shots {
@@ -48,6 +49,20 @@ QWidget* reportsSearchShot(ShotContext& shot) {
   settle();
   screen->findChild<QLineEdit*>("reports-search")->setText("gst");
   settle();
+  return page;
+}
+
+// The sales workbook's options dialog, drawn inside the page at its own height.
+QWidget* workbookOptionsShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  const auto shape = features::reportscreen::reportShape("sales", shot.texts);
+  auto* dialog = new features::reportscreen::WorkbookOptionsDialog(shot.texts, shape->workbookOptions,
+                                                                   {"date", "items", "status"}, "xlsx", page);
+  const int width = dialog->width();
+  page->embed(dialog, QRect(QPoint(24, 24), QSize(width, dialog->sizeHint().height())));
+  QApplication::processEvents();
+  dialog->resize(width, dialog->layout()->totalHeightForWidth(width));
+  page->resize(width + 48, dialog->height() + 48);
   return page;
 }
 

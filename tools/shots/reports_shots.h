@@ -12,5 +12,6 @@ QWidget* reportsSearchShot(ShotContext& context);
 QWidget* reportStockShot(ShotContext& context);
 QWidget* reportSalesShot(ShotContext& context);
 QWidget* reportStaffShot(ShotContext& context);
+QWidget* workbookOptionsShot(ShotContext& context);
 
 }  // namespace tamvio::shots

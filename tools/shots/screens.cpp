@@ -251,6 +251,7 @@ std::vector<Screen> screens() {
       {"report-stock-640", {640, 1400}, reportStockShot},
       {"report-sales-640", {640, 1400}, reportSalesShot},
       {"report-staff-wide", {1100, 900}, reportStaffShot},
+      {"report-workbook-options", {}, workbookOptionsShot},
       // Firms, godowns and stock transfers, wide and narrow, and their dialogs at the size they take.
       {"firms-wide", {1100, 900}, firmsShot},
       {"firms-narrow", {420, 1000}, firmsShot},
@@ -278,10 +279,12 @@ std::vector<Screen> screens() {
       {"staff-advance-dialog", {}, advanceDialogShot},
       {"staff-mark-day", {}, markDaySheetShot},
       {"staff-delete", {}, deleteStaffShot},
-      // The pages of files in and out: the GSTR-2B check, the sheet import, the activity log.
+      // The pages of files in and out: the GSTR-2B check, the period export, the sheet import, the activity log.
       {"gstr2b-start-wide", {900, 600}, gstr2bStartShot},
       {"gstr2b-result-wide", {900, 1000}, gstr2bResultShot},
       {"gstr2b-result-narrow", {420, 1100}, gstr2bResultShot},
+      {"export-wide", {900, 600}, exportShot},
+      {"export-narrow", {420, 700}, exportShot},
       {"import-start-wide", {900, 600}, importStartShot},
       {"import-review-wide", {1100, 1300}, importReviewShot},
       {"import-review-640", {640, 1500}, importReviewShot},

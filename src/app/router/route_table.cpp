@@ -303,7 +303,7 @@ const Route routes[] = {
     {"/transfers/new", F, -1, &plain<transferForm>, ANY(stockR)},
     {"/settings/users", F, -1, &plain<users>, ANY(usersR)},
     {"/reports/activity", F, -1, &activity, ANY(usersR)},
-    {"/reports/export", F, -1, &plain<exportPage>, &always},
+    {"/reports/export", F, -1, &plain<exportPage>, ANY(reportsR)},
     {"/settings/backup", F, -1, &plain<backup>, ANY(usersR)},
     {"/settings/products", F, -1, &plain<productSettings>, &always},
     {"/settings/devices", F, -1, &plain<devices>, ANY(usersR)},

@@ -1,5 +1,5 @@
 #pragma once
-// The pages of files in and out: the GSTR-2B check and the activity log.
+// The pages of files in and out: the GSTR-2B check, the period export and the activity log.
 #include "app/root/page_context.h"
 
 namespace tamvio::app {

@@ -6,6 +6,7 @@
 
 #include "core/date_text.h"
 #include "features/reports/report_builders_internal.h"
+#include "features/reports/workbook_exports.h"
 
 namespace tamvio::features::reports {
 
@@ -23,9 +24,10 @@ std::vector<ReportDef> makeDefs() {
   defs.push_back({.key = "counter", .icon = "point_of_sale", .title = TEXT(rCounter), .hint = TEXT(rCounterHint),
                   .rights = {"billing", "reports"}, .build = b::counter});
   defs.push_back({.key = "sales", .icon = "trending_up", .title = TEXT(rSales), .hint = TEXT(rSalesHint),
-                  .rights = reports, .build = b::sales, .saleFilters = true});
+                  .rights = reports, .build = b::sales, .saleFilters = true, .excelExport = &salesExcel()});
   defs.push_back({.key = "purchases", .icon = "local_shipping", .title = TEXT(purchases), .hint = TEXT(rPurchasesHint),
-                  .rights = {"reports", "purchases"}, .build = b::purchases, .saleFilters = true});
+                  .rights = {"reports", "purchases"}, .build = b::purchases, .saleFilters = true,
+                  .excelExport = &purchasesExcel()});
   defs.push_back({.key = "item-sales",
                   .icon = "format_list_numbered",
                   .title = TEXT(rItemSales),
@@ -33,6 +35,7 @@ std::vector<ReportDef> makeDefs() {
                   .rights = reports,
                   .build = b::itemSales,
                   .saleFilters = true,
+                  .excelExport = &itemSalesExcel(),
                   .categoryBrandChoices = true,
                   .ticks = {{"gst", TEXT(itemSalesWithGst)},
                             {"purchases", TEXT(itemSalesPurchases), true},
@@ -54,7 +57,7 @@ std::vector<ReportDef> makeDefs() {
                   .rights = {"reports", "stock"}, .build = b::stock, .periodKind = PeriodKind::asOn,
                   .stockFilters = true});
   defs.push_back({.key = "gst", .icon = "account_balance", .title = TEXT(rGst), .hint = TEXT(rGstHint),
-                  .rights = reports, .build = b::gst});
+                  .rights = reports, .build = b::gst, .excelExport = &gstExcel()});
   defs.push_back({.key = "profit", .icon = "savings", .title = TEXT(rProfit), .hint = TEXT(rProfitHint),
                   .rights = reports, .build = b::profit});
   defs.push_back({.key = "bill-profit", .icon = "receipt_long", .title = TEXT(rBillProfit), .hint = TEXT(rBillProfitHint),

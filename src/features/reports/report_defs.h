@@ -64,6 +64,7 @@ struct ReportParams {
   bool forExport = false;                    // built for a file rather than the screen
   std::optional<std::string> ownUserId = {};  // set only for a user without "reports"
   std::string periodLabel = {};              // the document's subtitle
+  std::string madeAt = {};                   // "yyyy-MM-dd HH:mm", local: when a file is made
 
   // "yyyy-MM": the month of a month report.
   std::string month() const { return range.from.substr(0, 7); }

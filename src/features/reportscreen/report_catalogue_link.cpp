@@ -11,6 +11,7 @@
 #pragma pop_macro("slots")
 
 #include "app/providers/live_views.h"
+#include "features/files/sheet_exports.h"
 #include "app/providers/provider_graph.h"
 
 namespace tamvio::features::reportscreen {
@@ -46,6 +47,11 @@ ReportShape shapeOf(const cat::ReportDef& def, const l10n::AppLocalizations& tex
   shape.accountFilter = def.accountFilter;
   shape.categoryBrandChoices = def.categoryBrandChoices;
   shape.workbook = def.excelExport != nullptr;
+  if (def.excelExport != nullptr) {
+    for (const cat::ExcelOption& option : def.excelExport->options) {
+      shape.workbookOptions.push_back({option.key, option.label(texts), option.always});
+    }
+  }
   for (const cat::ReportTick& tick : def.ticks) shape.ticks.push_back({tick.key, tick.label(texts), tick.needsReportsRight});
   for (const cat::ExcelOption& sort : def.sortChoices) shape.sortChoices.push_back({sort.key, sort.label(texts)});
   return shape;
@@ -98,22 +104,11 @@ QByteArray reportPdf(app::ProviderGraph& graph, const Doc& doc) {
   return {pdf.data(), static_cast<qsizetype>(pdf.size())};
 }
 
-QByteArray reportWorkbook(const Doc& doc) {
-  const std::string xlsx = cat::toXlsx(doc);
-  return {xlsx.data(), static_cast<qsizetype>(xlsx.size())};
-}
-
 bool hasWorkbookWriter() { return true; }
 
-// The parameters of the run, then its builder over a report object of its own.
-QCoro::Task<Doc> buildReport(data::local::AppDatabase& database, const std::string& key, const RunChoices& choices,
-                             const l10n::AppLocalizations& texts) {
-  const cat::ReportDef* def = cat::reportDef(key);
-  if (def == nullptr) throw std::invalid_argument("No report has the key " + key + ".");
-  if (def->needsParty && !choices.partyId) {
-    // No query until a party is chosen.
-    co_return Doc{def->title(texts), choices.periodLabel, {}, {}, {texts.chooseParty()}};
-  }
+namespace {
+
+cat::ReportParams paramsOf(const RunChoices& choices) {
   cat::ReportParams params;
   params.ticks = choices.ticks;
   if (!choices.sort.empty()) params.sort = choices.sort;
@@ -138,12 +133,49 @@ QCoro::Task<Doc> buildReport(data::local::AppDatabase& database, const std::stri
   params.forExport = choices.forExport;
   params.ownUserId = choices.ownUserId;
   params.periodLabel = choices.periodLabel;
-  if (!choices.firm && !choices.firmScope.empty()) {
-    data::repositories::ReportQueries queries(database, choices.firmScope);
-    co_return def->build(queries, params, texts);
+  params.madeAt = choices.madeAt;
+  return params;
+}
+
+// A limited user's firms without one chosen, else the one firm (or all).
+data::repositories::ReportQueries queriesOf(data::local::AppDatabase& database, const RunChoices& choices) {
+  if (!choices.firm && !choices.firmScope.empty()) return {database, choices.firmScope};
+  return {database, choices.firm};
+}
+
+}  // namespace
+
+// The parameters of the run, then its builder over a report object of its own.
+QCoro::Task<Doc> buildReport(data::local::AppDatabase& database, const std::string& key, const RunChoices& choices,
+                             const l10n::AppLocalizations& texts) {
+  const cat::ReportDef* def = cat::reportDef(key);
+  if (def == nullptr) throw std::invalid_argument("No report has the key " + key + ".");
+  if (def->needsParty && !choices.partyId) {
+    // No query until a party is chosen.
+    co_return Doc{def->title(texts), choices.periodLabel, {}, {}, {texts.chooseParty()}};
   }
-  data::repositories::ReportQueries queries(database, choices.firm);
-  co_return def->build(queries, params, texts);
+  data::repositories::ReportQueries queries = queriesOf(database, choices);
+  co_return def->build(queries, paramsOf(choices), texts);
+}
+
+QCoro::Task<std::vector<data::exporting::XlsxSheet>> buildSheets(data::local::AppDatabase& database,
+                                                                 const std::string& key, const RunChoices& choices,
+                                                                 const std::set<std::string>& chosen) {
+  const cat::ReportDef* def = cat::reportDef(key);
+  if (def == nullptr || def->excelExport == nullptr) {
+    throw std::invalid_argument("The report " + key + " has no workbook export.");
+  }
+  data::repositories::ReportQueries queries = queriesOf(database, choices);
+  co_return def->excelExport->build(queries, paramsOf(choices), chosen, choices.shopName);
+}
+
+QByteArray sheetsFile(app::ProviderGraph& graph, const std::vector<data::exporting::XlsxSheet>& sheets,
+                      const std::string& format, const std::string& title) {
+  std::string bytes;
+  if (format == "csv") bytes = cat::SheetExports::csv(sheets);
+  else if (format == "pdf") bytes = cat::SheetExports::pdf(graph.printFonts(), sheets, title);
+  else bytes = data::exporting::XlsxWriter::build(sheets);
+  return {bytes.data(), static_cast<qsizetype>(bytes.size())};
 }
 
 }  // namespace tamvio::features::reportscreen

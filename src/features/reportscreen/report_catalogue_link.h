@@ -12,6 +12,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "data/export/xlsx_writer.h"
 #include "data/repositories/date_range.h"
 #include "data/repositories/sale_filter.h"
 #include "domain/reports/report_doc.h"
@@ -42,6 +43,13 @@ struct ScreenChoice {
   std::string label;
 };
 
+// A choice of the workbook export's options dialog.
+struct ScreenOption {
+  std::string key;
+  std::string label;
+  bool always = false;  // always in the file: shown ticked, cannot be unticked
+};
+
 // One report of the catalogue with its texts in one language.
 struct ReportShape {
   std::string key;
@@ -57,6 +65,7 @@ struct ReportShape {
   bool accountFilter = false;
   bool categoryBrandChoices = false;
   bool workbook = false;  // a workbook export of its own
+  std::vector<ScreenOption> workbookOptions;  // its options, in the order offered
   std::vector<ScreenTick> ticks;
   std::vector<ScreenChoice> sortChoices;
 };
@@ -88,20 +97,30 @@ struct RunChoices {
   bool forExport = false;
   std::optional<std::string> ownUserId;
   std::string periodLabel;
+  std::string shopName;  // the chosen firm's name, else the business's, else ""
+  std::string madeAt;    // "yyyy-MM-dd HH:mm" of the business clock
 };
 
 // The sale filter choices of sales (else purchases) over every firm.
 data::repositories::SaleFilterChoices saleFilterChoices(data::local::AppDatabase& database, bool purchases);
 
-// The writers: the PDF with the open business's letterhead, the workbook of one sheet.
+// The PDF with the open business's letterhead.
 QByteArray reportPdf(app::ProviderGraph& graph, const Doc& doc);
-QByteArray reportWorkbook(const Doc& doc);
 // Whether this build has the workbook writer.
 bool hasWorkbookWriter();
 
 // A list stored in the preferences as a JSON array of texts; empty for none or anything else.
 std::vector<std::string> storedList(const std::optional<std::string>& text);
 std::string listText(const std::vector<std::string>& list);
+
+// The sheets of the report's workbook export of the chosen option keys,
+// over a fresh report-query object narrowed as a run's; always English.
+QCoro::Task<std::vector<data::exporting::XlsxSheet>> buildSheets(data::local::AppDatabase& database,
+                                                                 const std::string& key, const RunChoices& choices,
+                                                                 const std::set<std::string>& chosen);
+// The sheets as a file: "xlsx" a workbook, "csv" one CSV, "pdf" one PDF titled `title`.
+QByteArray sheetsFile(app::ProviderGraph& graph, const std::vector<data::exporting::XlsxSheet>& sheets,
+                      const std::string& format, const std::string& title);
 
 // Runs the report's builder over a fresh report-query object narrowed to the firm.
 QCoro::Task<Doc> buildReport(data::local::AppDatabase& database, const std::string& key, const RunChoices& choices,

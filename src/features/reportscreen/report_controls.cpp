@@ -279,11 +279,11 @@ void ReportScreen::buildControls() {
     };
     if (def.workbook && hasWorkbookWriter()) {
       entry("grid_on", "share-xlsx", texts.excelFile(),
-            [this] { app::detached(exportXlsx(), signin::reportUnhandled); });
+            [this] { app::detached(exportSheets("xlsx"), signin::reportUnhandled); });
     }
-    entry("table_chart", "share-csv", texts.shareCsv(), [this] { app::detached(exportCsv(), signin::reportUnhandled); });
+    entry("table_chart", "share-csv", texts.shareCsv(), [this] { app::detached(p_->def->workbook ? exportSheets("csv") : exportCsv(), signin::reportUnhandled); });
     entry("picture_as_pdf", "share-pdf", texts.sharePdf(),
-          [this] { app::detached(exportPdf(), signin::reportUnhandled); });
+          [this] { app::detached(p_->def->workbook ? exportSheets("pdf") : exportPdf(), signin::reportUnhandled); });
     entry("print", "report-print", texts.print(), [this] { app::detached(print(), signin::reportUnhandled); });
     download->setMenu(menu);
     period->addWidget(download);
@@ -661,6 +661,18 @@ RunChoices ReportScreen::runChoices(const l10n::AppLocalizations& texts, bool fo
   const FirmSight sight = firmSight(graph);
   choices.firm = reportFirm(p.firm, sight, p.in.reportKey);
   choices.firmScope = firmScope(choices.firm, sight);
+  for (const ChoiceEntry& place : sight.places) {
+    if (choices.firm && place.value == *choices.firm) choices.shopName = place.label;
+  }
+  if (choices.shopName.empty()) {
+    try {
+      const auto business = graph.views().business()->value();
+      if (business.hasValue() && *business.value()) choices.shopName = (*business.value())->name;
+    } catch (const app::NoBusinessOpen&) {
+    }
+  }
+  const core::Moment now = p.context.clock();
+  choices.madeAt = core::BusinessDate::of(now) + " " + core::BusinessDate::timeOf(now);
   choices.seesAll = holdsRight(graph.rights(), "reports");
   choices.category = p.category;
   choices.lowOnly = p.lowOnly;

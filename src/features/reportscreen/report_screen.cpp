@@ -24,6 +24,7 @@
 #include "domain/rights/held_rights.h"
 #include "features/pickers/picker_parts.h"
 #include "features/reportscreen/report_screen_internal.h"
+#include "features/reportscreen/workbook_options_dialog.h"
 #include "features/sharing/save_or_share.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/app_localizations.h"
@@ -187,12 +188,12 @@ void ReportScreen::build() {
     connect(action("refresh", "report-refresh", texts.refresh()), &QToolButton::clicked, this, [this] { reload(); });
     if (p.def->workbook) {
       connect(action("grid_on", "share-xlsx", texts.excelFile()), &QToolButton::clicked, this,
-              [this] { app::detached(exportXlsx(), signin::reportUnhandled); });
+              [this] { app::detached(exportSheets("xlsx"), signin::reportUnhandled); });
     }
     connect(action("table_chart", "share-csv", texts.shareCsv()), &QToolButton::clicked, this,
-            [this] { app::detached(exportCsv(), signin::reportUnhandled); });
+            [this] { app::detached(p_->def->workbook ? exportSheets("csv") : exportCsv(), signin::reportUnhandled); });
     connect(action("picture_as_pdf", "share-pdf", texts.sharePdf()), &QToolButton::clicked, this,
-            [this] { app::detached(exportPdf(), signin::reportUnhandled); });
+            [this] { app::detached(p_->def->workbook ? exportSheets("pdf") : exportPdf(), signin::reportUnhandled); });
     if (p.in.reportKey == "gst-purchases") {
       auto* check = pickers::pickerButton(qtext(texts.gstr2bCheck()), "text", "open-gstr2b", bar);
       check->setIcon(ui::glyphIcon("check", palette().color(QPalette::ButtonText)));
@@ -641,20 +642,47 @@ QCoro::Task<void> ReportScreen::exportPdf() {
   co_await sharing::saveOrShare(this, p_->context, bytes, "application/pdf", name);
 }
 
-QCoro::Task<void> ReportScreen::exportXlsx() {
+QCoro::Task<void> ReportScreen::exportSheets(std::string format) {
   QPointer<ReportScreen> self(this);
-  QByteArray bytes;
-  const QString name = qtext(fileBase(p_->in.reportKey, p_->lowOnly, p_->range) + ".xlsx");
+  Parts& p = *p_;
+  const std::string key = p.in.reportKey;
+  const std::string remembered = "excel_options." + key;
+  std::set<std::string> start;
+  std::optional<std::string> stored;
   try {
-    const Doc doc = co_await english();
+    stored = p.context.preferences.value(remembered);
+  } catch (...) {
+    stored.reset();  // an unreadable store: every option, as when nothing is stored
+  }
+  if (stored) {
+    for (std::string& option : storedList(stored)) start.insert(std::move(option));
+  } else {
+    for (const ScreenOption& option : p.def->workbookOptions) start.insert(option.key);
+  }
+  const auto chosen = co_await chooseWorkbookOptions(p.context.texts(), p.def->workbookOptions, start, format, this);
+  if (!self || !chosen) co_return;
+  try {
+    p.context.preferences.setValue(remembered, listText({chosen->begin(), chosen->end()}));
+  } catch (...) {
+    // The choice is only remembered; the file is made all the same.
+  }
+  QByteArray bytes;
+  const QString name = qtext(fileBase(key, p.lowOnly, p.range) + "." + format);
+  try {
+    const auto en = l10n::lookupAppLocalizations("en");
+    const RunChoices choices = runChoices(*en, true);
+    auto database = p.context.graph.database();
+    const auto sheets = co_await buildSheets(*database, key, choices, *chosen);
     if (!self) co_return;
-    bytes = reportWorkbook(doc);
+    bytes = sheetsFile(p.context.graph, sheets, format, reportShape(key, *en)->title);
   } catch (...) {
     if (self) ui::showError(this, p_->context.texts(), std::current_exception());
     co_return;
   }
-  co_await sharing::saveOrShare(this, p_->context, bytes,
-                                "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", name);
+  const char* mime = format == "csv"   ? "text/csv"
+                     : format == "pdf" ? "application/pdf"
+                                       : "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+  co_await sharing::saveOrShare(this, p_->context, bytes, mime, name);
 }
 
 QCoro::Task<void> ReportScreen::print() {

@@ -94,7 +94,8 @@ private:
   void openRow(const QModelIndex& index);
   QCoro::Task<void> exportCsv();
   QCoro::Task<void> exportPdf();
-  QCoro::Task<void> exportXlsx();
+  // The report's workbook export as "xlsx", "csv" or "pdf", after its options dialog.
+  QCoro::Task<void> exportSheets(std::string format);
   QCoro::Task<void> print();
   QCoro::Task<void> pickRange();
   void pickDay();

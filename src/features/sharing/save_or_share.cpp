@@ -100,28 +100,34 @@ OpenFolder openFolderProvider(app::PageContext& context) {
   return [&services = context.services](const QString& folder) { services.openFolder(folder); };
 }
 
-QCoro::Task<bool> saveAs(QWidget* screen, app::PageContext& context, QByteArray bytes, QString fileName) {
-  QPointer<QWidget> guard(screen);
-  const bool hadBars = screen != nullptr && ui::MessageBarHost::of(screen) != nullptr;
-  const std::optional<QString> folder = savedFolder(context.preferences);
-  const std::optional<QString> chosen = saveDialogProvider(context, screen)(fileName, folder);
-  if (!chosen) co_return false;
-  writeFile(*chosen, bytes);
-  const QFileInfo saved(*chosen);
+std::optional<QString> askSavePath(QWidget* screen, app::PageContext& context, const QString& fileName) {
+  return saveDialogProvider(context, screen)(fileName, savedFolder(context.preferences));
+}
+
+void noteSaved(QWidget* screen, app::PageContext& context, const QString& path) {
+  const QFileInfo saved(path);
   const QString savedIn = saved.absolutePath();
   try {
     context.preferences.setValue(kSaveFolder, savedIn.toStdString());
   } catch (const std::exception&) {
     // The file is saved; the next save only starts elsewhere.
   }
-  if (hadBars && guard) {
-    const auto& texts = context.texts();
-    if (auto* host = ui::MessageBarHost::of(guard)) {
-      host->show(qtext(texts.savedFile(saved.fileName().toStdString())), qtext(texts.closeButton()),
-                 ui::MessageBarAction{qtext(texts.openFolder()),
-                                      [open = openFolderProvider(context), savedIn] { open(savedIn); }});
-    }
+  if (screen == nullptr) return;
+  const auto& texts = context.texts();
+  if (auto* host = ui::MessageBarHost::of(screen)) {
+    host->show(qtext(texts.savedFile(saved.fileName().toStdString())), qtext(texts.closeButton()),
+               ui::MessageBarAction{qtext(texts.openFolder()),
+                                    [open = openFolderProvider(context), savedIn] { open(savedIn); }});
   }
+}
+
+QCoro::Task<bool> saveAs(QWidget* screen, app::PageContext& context, QByteArray bytes, QString fileName) {
+  QPointer<QWidget> guard(screen);
+  const bool hadBars = screen != nullptr && ui::MessageBarHost::of(screen) != nullptr;
+  const std::optional<QString> chosen = askSavePath(screen, context, fileName);
+  if (!chosen) co_return false;
+  writeFile(*chosen, bytes);
+  noteSaved(hadBars ? guard.data() : nullptr, context, *chosen);
   co_return true;
 }
 

@@ -44,4 +44,11 @@ QCoro::Task<void> saveOrShare(QWidget* screen, app::PageContext& context, QByteA
 // name, with "Open folder".
 QCoro::Task<bool> saveAs(QWidget* screen, app::PageContext& context, QByteArray bytes, QString fileName);
 
+// The two halves of saveAs for a file written later (a long export): the
+// path chosen in the save-file dialog, starting in the last save folder
+// (none when cancelled); then, once written, the folder remembered and
+// "Saved" with "Open folder" on the screen's message bar.
+std::optional<QString> askSavePath(QWidget* screen, app::PageContext& context, const QString& fileName);
+void noteSaved(QWidget* screen, app::PageContext& context, const QString& path);
+
 }  // namespace tamvio::features::sharing

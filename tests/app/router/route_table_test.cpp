@@ -146,6 +146,9 @@ TEST(RouteTable, PagesTheMenuWouldHideAreNotAllowed) {
       // The GSTR-2B check reads the purchase books.
       {"/gstr2b?from=2024-04-01&to=2024-04-30", {"billing", "purchases"}, false},
       {"/gstr2b", {"reports"}, true},
+      // A period's every bill, party and payment in one file.
+      {"/reports/export", {"billing", "purchases", "stock"}, false},
+      {"/reports/export", {"reports"}, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pageOf(c.path, c.rights) != "not allowed", c.allowed) << c.path;

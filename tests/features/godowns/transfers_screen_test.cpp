@@ -3,6 +3,7 @@
 // goods" from the keyboard, the list with its rows, the view and its cancel
 // that puts the goods back; users limited to some firms see only theirs.
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
 
 #include "app/providers/device_choices.h"
 #include "app/providers/live_views.h"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -182,11 +183,12 @@ TEST_F(ReportScreenTest, OnlyItsOwnInputsRunTheReportAgain) {
 
 TEST_F(ReportScreenTest, AHindiScreenSharesEnglishFiles) {
   texts = l10n::localizationsFor("hi");
-  auto screen = billsReport("sales");
+  // A report without a workbook export of its own: its CSV is the document's.
+  auto screen = billsReport("profit");
   waitForResult(*screen);
   const auto hindi = l10n::localizationsFor("hi");
   const auto english = l10n::localizationsFor("en");
-  EXPECT_EQ(child<QLabel>(*screen, "report-title")->text().toStdString(), hindi->rSales());
+  EXPECT_EQ(child<QLabel>(*screen, "report-title")->text().toStdString(), hindi->rProfit());
   auto* menu = child<QPushButton>(*screen, "report-download")->menu();
   ASSERT_NE(menu, nullptr);
   menu->findChild<QAction*>("share-csv")->trigger();
@@ -207,7 +209,72 @@ TEST_F(ReportScreenTest, AHindiScreenSharesEnglishFiles) {
   EXPECT_EQ(text.rfind("\xEF\xBB\xBF" + english->rSales() + "\n", 0), 0u) << text.substr(0, 80);
   EXPECT_EQ(text.find(hindi->rSales()), std::string::npos);
   const DateRange month = rangeFor(Preset::month, today(), {});
-  EXPECT_EQ(services.shared.back().fileName.toStdString(), "sales-" + month.from + "-to-" + month.to + ".csv");
+  EXPECT_EQ(services.shared.back().fileName.toStdString(), "profit-" + month.from + "-to-" + month.to + ".csv");
+}
+
+// The window of that object name now shown (a dialog), or null.
+QWidget* shownTop(const char* name) {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->objectName() == name && top->isVisible()) return top;
+  }
+  return nullptr;
+}
+
+TEST_F(ReportScreenTest, AWorkbookExportAsksWhatGoesInRemembersItAndWritesEnglish) {
+  texts = l10n::localizationsFor("hi");
+  auto screen = report("gst", false);
+  waitForResult(*screen);
+  const DateRange month = rangeFor(Preset::month, today(), {});
+  const auto share = [this] {
+    const std::size_t before = services.shared.size();
+    runUntil([] { return shownTop("share-or-save") != nullptr; });
+    shownTop("share-or-save")->findChild<QPushButton*>("share-or-save-share")->click();
+    runUntil([this, before] { return services.shared.size() > before; });
+  };
+
+  QTest::mouseClick(child<QToolButton>(*screen, "share-xlsx"), Qt::LeftButton);
+  runUntil([] { return shownTop("excel-options") != nullptr; });
+  QWidget* dialog = shownTop("excel-options");
+  auto* summary = dialog->findChild<QCheckBox*>("excel-summary");
+  ASSERT_NE(summary, nullptr);
+  EXPECT_TRUE(summary->isChecked());  // always in the file
+  EXPECT_FALSE(summary->isEnabled());
+  auto* b2b = dialog->findChild<QCheckBox*>("excel-b2b");
+  ASSERT_NE(b2b, nullptr);
+  EXPECT_TRUE(b2b->isChecked());  // nothing remembered: every option
+  b2b->click();
+  dialog->findChild<QPushButton*>("excel-make")->click();
+  share();
+  EXPECT_EQ(services.shared.back().fileName.toStdString(), "gst-" + month.from + "-to-" + month.to + ".xlsx");
+  EXPECT_EQ(services.shared.back().mimeType, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+  EXPECT_TRUE(services.shared.back().content.startsWith("PK"));
+  const auto stored = storedList(preferences.value("excel_options.gst"));
+  EXPECT_NE(std::find(stored.begin(), stored.end(), "summary"), stored.end());
+  EXPECT_EQ(std::find(stored.begin(), stored.end(), "b2b"), stored.end());
+
+  // The CSV of the same sheets starts from the remembered choice, in English.
+  QTest::mouseClick(child<QToolButton>(*screen, "share-csv"), Qt::LeftButton);
+  runUntil([] { return shownTop("excel-options") != nullptr; });
+  dialog = shownTop("excel-options");
+  EXPECT_FALSE(dialog->findChild<QCheckBox*>("excel-b2b")->isChecked());
+  EXPECT_TRUE(dialog->findChild<QCheckBox*>("excel-hsn")->isChecked());
+  dialog->findChild<QPushButton*>("excel-make")->click();
+  share();
+  const std::string csv = services.shared.back().content.toStdString();
+  EXPECT_EQ(services.shared.back().fileName.toStdString(), "gst-" + month.from + "-to-" + month.to + ".csv");
+  EXPECT_NE(csv.find("\nTax,GST due,From IGST credit,From CGST credit,From SGST credit,Pay in cash\n"), std::string::npos)
+      << csv.substr(0, 300);
+  EXPECT_NE(csv.find("\n\nHSN summary\n"), std::string::npos);
+  EXPECT_EQ(csv.find("\n\nB2B\n"), std::string::npos);
+
+  // Cancelled, nothing is made and the choice stays.
+  const std::size_t shared = services.shared.size();
+  QTest::mouseClick(child<QToolButton>(*screen, "share-pdf"), Qt::LeftButton);
+  runUntil([] { return shownTop("excel-options") != nullptr; });
+  shownTop("excel-options")->findChild<QPushButton*>("excel-cancel")->click();
+  settle();
+  EXPECT_EQ(services.shared.size(), shared);
+  EXPECT_EQ(storedList(preferences.value("excel_options.gst")), stored);
 }
 
 TEST_F(ReportScreenTest, ReportsOutsideTheRightsAreLockedAndUnknownKeysEmpty) {
