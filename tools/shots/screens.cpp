@@ -32,6 +32,7 @@
 #include "reports_shots.h"
 #include "file_pages_shots.h"
 #include "setup_shots.h"
+#include "bill_setup_shots.h"
 #include "return_shots.h"
 #include "step_editor_shots.h"
 #include "signin_shots.h"
@@ -301,6 +302,14 @@ std::vector<Screen> screens() {
       {"transactions-wide", {1000, 1500}, transactionsShot},
       {"transactions-narrow", {420, 2300}, transactionsShot},
       {"loyalty", {800, 700}, loyaltyShot},
+      // The item settings (page and the item form's drawer), charges, document names, this computer's printing.
+      {"product-settings", {800, 2000}, productSettingsShot},
+      {"product-settings-narrow", {420, 2600}, productSettingsShot},
+      {"item-settings-drawer", {1100, 900}, itemSettingsDrawerShot},
+      {"charges-dialog", {}, chargesDialogShot},
+      {"document-names-dialog", {}, documentNamesShot},
+      {"printer-tile", {480, 140}, printerTileShot},
+      {"printer-dialog", {}, printerDialogShot},
   };
 }
 
