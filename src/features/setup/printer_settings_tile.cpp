@@ -117,6 +117,9 @@ PrintSettingsTile::PrintSettingsTile(app::PageContext& context, QWidget* parent)
     : QPushButton(parent), context_(context) {
   setObjectName("printer-settings-tile");
   setProperty("kind", "tile");
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
   auto* across = new QHBoxLayout(this);
   across->setContentsMargins(16, 8, 16, 8);
   across->addWidget(ui::iconLabel("print", 22, "muted", nullptr));
@@ -140,8 +143,14 @@ PrintSettingsTile::~PrintSettingsTile() = default;
 
 void PrintSettingsTile::showSettings() {
   subtitle_->setText(qtext(printSettingsSubtitle(context_.texts(), shownSettings(context_))));
-  setMinimumHeight(layout()->sizeHint().height());
+  updateGeometry();
 }
+
+QSize PrintSettingsTile::sizeHint() const { return layout()->sizeHint(); }
+
+QSize PrintSettingsTile::minimumSizeHint() const { return layout()->minimumSize(); }
+
+int PrintSettingsTile::heightForWidth(int width) const { return layout()->totalHeightForWidth(width); }
 
 QCoro::Task<std::optional<ChosenPrinter>> pickPrinter(QWidget* parent, app::PageContext& context) {
   const auto& texts = context.texts();

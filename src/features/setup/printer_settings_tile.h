@@ -33,6 +33,12 @@ public:
   explicit PrintSettingsTile(app::PageContext& context, QWidget* parent = nullptr);
   ~PrintSettingsTile() override;
 
+  // As large as its icon and two lines need (a push button alone measures only its own text).
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+
 private:
   void showSettings();
 

@@ -214,6 +214,8 @@ TEST_F(SettingsDialogsTest, DocumentNamesFollowTheGstModeAndTheRight) {
   EXPECT_FALSE(visible(dialog, "doc-names-bill-of-supply")->isEnabled());
   EXPECT_FALSE(visible(dialog, "doc-name-purchase")->isEnabled());
   EXPECT_EQ(visible(dialog, "doc-names-save"), nullptr);
+  // Another device registers the shop for regular GST while the dialog is open.
+  session.change([](app::SessionView& view) { view.rights = data::session::Rights::all(); });
   business(R"({"gst_mode":"regular"})");
   EXPECT_EQ(visible<QLineEdit>(dialog, "doc-name-sale")->placeholderText(), "TAX INVOICE") << "followed live";
 }
