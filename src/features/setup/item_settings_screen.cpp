@@ -2,6 +2,7 @@
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -75,8 +76,17 @@ QCoro::Task<void> showItemSettingsDrawer(QWidget* form, app::PageContext& contex
   drawer->setObjectName("item-settings-drawer");
   drawer->setWindowTitle(qtext(context.texts().productSettings()));
   new ui::MessageBarHost(drawer);
-  auto* column = new QVBoxLayout(drawer);
+  // A rule along the inner edge sets the drawer apart from the form under it.
+  auto* edge = new QHBoxLayout(drawer);
+  edge->setContentsMargins(0, 0, 0, 0);
+  edge->setSpacing(0);
+  auto* rule = new QFrame;
+  rule->setFrameShape(QFrame::VLine);
+  rule->setFrameShadow(QFrame::Plain);
+  edge->addWidget(rule);
+  auto* column = new QVBoxLayout;
   column->setContentsMargins(16, 16, 8, 8);
+  edge->addLayout(column, 1);
   auto* bar = new QHBoxLayout;
   bar->addWidget(setupLabel(qtext(context.texts().productSettings()), "titleLarge"), 1);
   auto* close = signin::iconButton("close", "item-settings-close");

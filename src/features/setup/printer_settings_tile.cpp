@@ -116,7 +116,7 @@ std::string printSettingsSubtitle(const l10n::AppLocalizations& texts, const Pri
 PrintSettingsTile::PrintSettingsTile(app::PageContext& context, QWidget* parent)
     : QPushButton(parent), context_(context) {
   setObjectName("printer-settings-tile");
-  setProperty("kind", "tile");
+  setProperty("kind", "text");  // a row of the settings list, not a filled action
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
@@ -245,6 +245,7 @@ QCoro::Task<void> showPrintSettingsDialog(QWidget* parent, app::PageContext& con
 
   s->upi = printerSwitchRow(rows, qtext(texts.printUpiQr()), "printer-upi-qr", &s->upiRow);
 
+  column->addSpacing(8);
   auto answer = sharing::addAnswerButtons(dialog, column, qtext(texts.bpCancel()), "printer-settings-cancel",
                                           qtext(texts.save()), "printer-settings-save");
   s->save = answer.yes;
