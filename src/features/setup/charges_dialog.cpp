@@ -12,6 +12,7 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -94,7 +95,9 @@ QCoro::Task<void> showChargesDialog(QWidget* page, app::PageContext& context, bo
   outer->addWidget(setupLabel(qtext(texts.chargesTitle()), "titleLarge"));
   auto* content = new QWidget;
   content->setObjectName("charges-content");
-  content->setFixedWidth(kChargesWidth);
+  // As wide as the window allows, up to the usual width.
+  const int width = std::min(kChargesWidth, std::max(360, page->window()->width() - 96));
+  content->setFixedWidth(width);
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
   auto* scroll = new QScrollArea;
@@ -102,7 +105,7 @@ QCoro::Task<void> showChargesDialog(QWidget* page, app::PageContext& context, bo
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(content);
-  scroll->setMinimumWidth(kChargesWidth + 16);
+  scroll->setMinimumWidth(width + 16);
   outer->addWidget(scroll, 1);
 
   auto* masterRow = new QHBoxLayout;

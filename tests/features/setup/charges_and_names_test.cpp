@@ -75,8 +75,8 @@ TEST(DocumentNamesForm, UsualHeadings) {
 
 class SettingsDialogsTest : public testing::SetupRig {
 protected:
-  QDialog* openFromPage(const char* button, const char* dialog) {
-    screen = open<TransactionsScreen>(900);
+  QDialog* openFromPage(const char* button, const char* dialog, int width = 900) {
+    screen = open<TransactionsScreen>(width);
     click(screen, button);
     return dialogNamed(dialog);
   }
@@ -223,10 +223,13 @@ TEST_F(SettingsDialogsTest, DocumentNamesFollowTheGstModeAndTheRight) {
 TEST_F(SettingsDialogsTest, NoTextIsCutOffInTheDialogsInAnyLanguage) {
   for (const char* language : {"en", "hi", "bn", "gu", "mr"}) {
     speak(language);
-    for (const auto& [button, name] : std::vector<std::pair<const char*, const char*>>{
-             {"transactions-charges", "charges-dialog"}, {"transactions-doc-names", "doc-names-dialog"}}) {
-      SCOPED_TRACE(std::string(language) + " " + name);
-      QDialog* dialog = openFromPage(button, name);
+    for (const auto& [button, name, width] : std::vector<std::tuple<const char*, const char*, int>>{
+             {"transactions-charges", "charges-dialog", 900},
+             {"transactions-charges", "charges-dialog", 640},
+             {"transactions-doc-names", "doc-names-dialog", 900},
+             {"transactions-doc-names", "doc-names-dialog", 640}}) {
+      SCOPED_TRACE(std::string(language) + " " + name + " at " + std::to_string(width));
+      QDialog* dialog = openFromPage(button, name, width);
       ASSERT_NE(dialog, nullptr);
       EXPECT_EQ(cutTexts(dialog), std::vector<std::string>{});
       dialog->close();
