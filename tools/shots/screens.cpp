@@ -34,6 +34,7 @@
 #include "admin_shots.h"
 #include "settings_shots.h"
 #include "setup_shots.h"
+#include "bill_setup_shots.h"
 #include "return_shots.h"
 #include "step_editor_shots.h"
 #include "signin_shots.h"
@@ -328,6 +329,14 @@ std::vector<Screen> screens() {
       {"profile-dialog", {1000, 900}, profileDialogShot},
       {"scale-dialog", {1000, 800}, scaleDialogShot},
       {"payment-terms-dialog", {1000, 700}, paymentTermsDialogShot},
+      // The item settings (page and the item form's drawer), charges, document names, this computer's printing.
+      {"product-settings", {800, 2000}, productSettingsShot},
+      {"product-settings-narrow", {420, 2600}, productSettingsShot},
+      {"item-settings-drawer", {1100, 900}, itemSettingsDrawerShot},
+      {"charges-dialog", {}, chargesDialogShot},
+      {"document-names-dialog", {}, documentNamesShot},
+      {"printer-tile", {480, 140}, printerTileShot},
+      {"printer-dialog", {}, printerDialogShot},
   };
 }
 

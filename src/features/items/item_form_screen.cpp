@@ -47,6 +47,7 @@
 #include "features/margins/margin_rules.h"
 #include "features/pickers/picker_parts.h"
 #include "features/pickers/unit_picker.h"
+#include "features/setup/item_settings_screen.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/app_localizations.h"
 #include "l10n/date_texts.h"
@@ -427,6 +428,15 @@ void ItemFormScreen::build() {
   ui::setTone(p.remove, "error");
   p.remove->hide();
   bar->addWidget(p.remove);
+  // The item settings in a drawer, for those who may change them.
+  auto* tune = signin::iconButton("tune", "item-form-settings");
+  tune->setParent(form);
+  tune->setToolTip(qtext(texts.productSettings()));
+  tune->setAccessibleName(tune->toolTip());
+  tune->setVisible(holdsRight(p.context.graph.editRights(), "settings"));
+  bar->addWidget(tune);
+  connect(tune, &QPushButton::clicked, this,
+          [this] { app::detached(setup::showItemSettingsDrawer(this, parts_->context), signin::reportUnhandled); });
   column->addLayout(bar);
   connect(p.remove, &QPushButton::clicked, this, [this] { app::detached(deleteItem(), signin::reportUnhandled); });
   p.notFound = pickers::plainLabel(qtext(texts.itemNotFound()), "bodyLarge", "error", form);

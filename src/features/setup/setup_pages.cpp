@@ -2,6 +2,7 @@
 
 #include "app/root/page_context.h"
 #include "app/router/router_view.h"
+#include "features/setup/item_settings_screen.h"
 #include "features/setup/loyalty_screen.h"
 #include "features/setup/taxes_screen.h"
 #include "features/setup/transactions_screen.h"
@@ -13,6 +14,8 @@ void addSetupPages(app::PageFactory& pages, app::PageContext& context) {
   pages.add("LoyaltyScreen", [&context](const app::PageRequest&) { return new setup::LoyaltyScreen(context); });
   pages.add("TransactionsScreen",
             [&context](const app::PageRequest&) { return new setup::TransactionsScreen(context); });
+  pages.add("ProductSettingsScreen",
+            [&context](const app::PageRequest&) { return new setup::ProductSettingsScreen(context); });
 }
 
 }  // namespace tamvio::features

@@ -29,6 +29,8 @@
 #include "features/pickers/picker_parts.h"
 #include "features/setup/setup_parts.h"
 #include "features/setup/bill_fields_section.h"
+#include "features/setup/charges_dialog.h"
+#include "features/setup/document_names_dialog.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/app_localizations.h"
@@ -230,6 +232,16 @@ void TransactionsScreen::redraw() {
 
   column->addSpacing(16);
   column->addWidget(new BillFieldsSection(context_, edit));
+  column->addSpacing(16);
+  const auto opener = [&](const char* glyph, const std::string& title, const char* name, auto show) {
+    auto* button = pickers::pickerButton(qtext(title), "outlined", name, nullptr);
+    button->setIcon(ui::glyphIcon(glyph, button->palette().color(QPalette::ButtonText)));
+    connect(button, &QPushButton::clicked, this,
+            [this, show, edit] { app::detached(show(this, context_, edit), signin::reportUnhandled); });
+    column->addWidget(button, 0, Qt::AlignLeft);
+  };
+  opener("credit_card", texts.chargesTitle(), "transactions-charges", &showChargesDialog);
+  opener("title", texts.dnTitle(), "transactions-doc-names", &showDocumentNamesDialog);
   column->addSpacing(16);
   struct Switch {
     const char* key;
