@@ -231,21 +231,42 @@ LiveQuery<std::vector<SalesByRow>> Queries::salesBy(std::string from, std::strin
       });
 }
 
+// Kept per document of the period: a save reads the saved bill's row alone.
 LiveQuery<std::vector<DailyTradeRow>> Queries::dailyTrade(std::string from, std::string to,
                                                           const std::optional<std::string>& scope) const {
-  const std::string sql = scopedTo(
-      "SELECT invoice_date, sum(CASE type WHEN 'sale' THEN total_paise WHEN 'credit_note' THEN -total_paise ELSE 0 END) "
-      "AS sales, sum(CASE type WHEN 'purchase' THEN total_paise WHEN 'debit_note' THEN -total_paise ELSE 0 END) "
-      "AS purchases FROM invoices WHERE status = 'final' AND type IN ('sale', 'credit_note', 'purchase', 'debit_note') "
-      "AND invoice_date BETWEEN ? AND ? GROUP BY invoice_date ORDER BY invoice_date",
-      scope);
-  return liveView(*database_, tablesOf<local::Invoice>(),
-                  [sql, arguments = std::vector<sql::SqlValue>{std::move(from), std::move(to)}](sql::Connection& connection) {
-                    return mapRows(connection, sql, arguments, [](const sql::Statement& row) {
-                      return DailyTradeRow{textOf(row, "invoice_date"), integerOf(row, "sales"),
-                                           integerOf(row, "purchases")};
-                    });
-                  });
+  const PartsRead read(
+      scopedTo("SELECT i.id AS id, i.invoice_date AS day, CASE i.type WHEN 'sale' THEN i.total_paise "
+               "WHEN 'credit_note' THEN -i.total_paise ELSE 0 END AS sales, CASE i.type WHEN 'purchase' THEN "
+               "i.total_paise WHEN 'debit_note' THEN -i.total_paise ELSE 0 END AS purchases FROM invoices i "
+               "WHERE i.status = 'final' AND i.type IN ('sale', 'credit_note', 'purchase', 'debit_note') "
+               "AND i.invoice_date BETWEEN ? AND ?",
+               scope),
+      "", "i.id", {"i.type", "i.invoice_date"});
+  local::AppDatabase* database = database_;
+  return keptView<std::vector<DailyTradeRow>, KeptParts<DailyTradeRow>>(
+      *database_, tablesOf<local::Invoice>(),
+      [database, read, from = std::move(from), to = std::move(to)](KeptParts<DailyTradeRow>& parts,
+                                                                   const TouchedDocuments::Touches* touches) {
+        parts.update(touches ? &touches->documents : nullptr, [&](const std::vector<std::string>* keys) {
+          std::vector<sql::SqlValue> arguments{from, to};
+          return mapRows(database->connection(), read.sql(keys, arguments), arguments, [](const sql::Statement& row) {
+            return std::pair{textOf(row, "id"),
+                             DailyTradeRow{textOf(row, "day"), integerOf(row, "sales"), integerOf(row, "purchases")}};
+          });
+        });
+      },
+      [](const KeptParts<DailyTradeRow>& parts) {
+        std::map<std::string, DailyTradeRow> byDay;
+        parts.forEach([&](const std::string&, const DailyTradeRow& part) {
+          DailyTradeRow& day = byDay[part.date];
+          day.date = part.date;
+          day.salesPaise += part.salesPaise;
+          day.purchasesPaise += part.purchasesPaise;
+        });
+        std::vector<DailyTradeRow> rows;
+        for (auto& [date, row] : byDay) rows.push_back(std::move(row));
+        return rows;
+      });
 }
 
 }  // namespace tamvio::data::repositories

@@ -332,6 +332,7 @@ TEST_F(BillEndToEnd, HomeFiguresReadOnlyTheSavedBill) {
   Dashboard figures;
   std::vector<HowPaidRow> paid;
   std::vector<SalesByRow> categories, products;
+  std::vector<DailyTradeRow> trade;
   std::set<std::string> fullReads;
   for (sqlite3_stmt* statement = sqlite3_next_stmt(db().handle(), nullptr); statement;
        statement = sqlite3_next_stmt(db().handle(), statement)) {
@@ -344,6 +345,7 @@ TEST_F(BillEndToEnd, HomeFiguresReadOnlyTheSavedBill) {
       queries.salesBy(from, to, std::nullopt).subscribe([&](const auto& rows) { categories = rows; });
   const Subscription productsView =
       queries.salesBy(from, to, std::nullopt, true).subscribe([&](const auto& rows) { products = rows; });
+  const Subscription tradeView = queries.dailyTrade(from, to, std::nullopt).subscribe([&](const auto& rows) { trade = rows; });
   fullReads.clear();
   for (sqlite3_stmt* statement = sqlite3_next_stmt(db().handle(), nullptr); statement;
        statement = sqlite3_next_stmt(db().handle(), statement)) {
@@ -376,7 +378,9 @@ TEST_F(BillEndToEnd, HomeFiguresReadOnlyTheSavedBill) {
   Dashboard whole;
   std::vector<HowPaidRow> wholePaid;
   std::vector<SalesByRow> wholeCategories, wholeProducts;
+  std::vector<DailyTradeRow> wholeTrade;
   {
+    const Subscription e = fresh.dailyTrade(from, to, std::nullopt).subscribe([&](const auto& rows) { wholeTrade = rows; });
     const Subscription a = fresh.dashboard(day).subscribe([&](const Dashboard& d) { whole = d; });
     const Subscription b = fresh.howPaid(from, to, std::nullopt).subscribe([&](const auto& rows) { wholePaid = rows; });
     const Subscription c = fresh.salesBy(from, to, std::nullopt).subscribe([&](const auto& rows) { wholeCategories = rows; });
@@ -387,6 +391,7 @@ TEST_F(BillEndToEnd, HomeFiguresReadOnlyTheSavedBill) {
   EXPECT_EQ(paid, wholePaid);
   EXPECT_EQ(categories, wholeCategories);
   EXPECT_EQ(products, wholeProducts);
+  EXPECT_EQ(trade, wholeTrade);
   (void)first;
 }
 

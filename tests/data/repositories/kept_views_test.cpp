@@ -27,6 +27,11 @@ std::string text(const std::vector<HowPaidRow>& rows) {
   for (const HowPaidRow& r : rows) out << r.prefix << " " << r.cash << " " << r.upi << " " << r.bank << " " << r.unpaid << "; ";
   return out.str();
 }
+std::string text(const std::vector<DailyTradeRow>& rows) {
+  std::ostringstream out;
+  for (const DailyTradeRow& r : rows) out << r.date << " " << r.salesPaise << " " << r.purchasesPaise << "; ";
+  return out.str();
+}
 std::string text(const std::vector<SalesByRow>& rows) {
   std::ostringstream out;
   for (const SalesByRow& r : rows) out << r.name << " " << r.paise << "; ";
@@ -71,6 +76,8 @@ TEST(KeptViews, FollowEveryKindOfChangeToWhatAFreshReadSays) {
     views.push_back(follow<std::vector<HowPaidRow>>("how paid", [&] { return queries.howPaid(from, to, std::nullopt); }));
     views.push_back(
         follow<std::vector<HowPaidRow>>("how paid of a firm", [&] { return queries.howPaid(from, to, wholesale); }));
+    views.push_back(follow<std::vector<DailyTradeRow>>(
+        "sales and purchases", [&] { return queries.dailyTrade(from, to, std::nullopt); }));
     views.push_back(
         follow<std::vector<SalesByRow>>("by category", [&] { return queries.salesBy(from, to, std::nullopt); }));
     views.push_back(
