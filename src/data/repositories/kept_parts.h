@@ -5,8 +5,10 @@
 // anew from what is kept: a saved bill reads one bill, not the month or the
 // year. `keptView` makes the live view: its first run reads every part; each
 // later run asks TouchedDocuments what was touched and reads those keys
-// alone (everything again when a change reaches every document). The kept
-// parts belong to the query and are shared by its subscribers.
+// alone (everything again when a change reaches every document). A run
+// inside a transaction reads everything and keeps nothing, as its writes may
+// still be rolled back. The kept parts belong to the query and are shared by
+// its subscribers.
 #include <cctype>
 #include <functional>
 #include <memory>
@@ -103,7 +105,14 @@ LiveQuery<Result> keptView(local::AppDatabase& database, std::set<std::string> t
     bool read = false;
   };
   auto kept = std::make_shared<Kept>(database);
-  return LiveQuery<Result>(database, std::move(tables), [kept, update = std::move(update), fold = std::move(fold)] {
+  return LiveQuery<Result>(database, std::move(tables), [kept, database = &database, update = std::move(update),
+                                                        fold = std::move(fold)] {
+    // Inside a transaction nothing is kept: its writes may still be rolled back.
+    if (database->connection().inTransaction()) {
+      State passing;
+      update(passing, nullptr);
+      return fold(passing);
+    }
     // Asked first, so that the first full read misses no later change.
     const TouchedDocuments::Touches touches = kept->touched.touches();
     if (!kept->read || touches.everything) {

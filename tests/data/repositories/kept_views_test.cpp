@@ -134,3 +134,37 @@ TEST(KeptViews, FollowEveryKindOfChangeToWhatAFreshReadSays) {
 
 }  // namespace
 }  // namespace tamvio::data::repositories
+
+namespace tamvio::data::repositories {
+namespace {
+
+// A kept view run while a write is still open (a paused view read in the
+// middle of it) keeps nothing of it: the write rolled back, the figures are
+// those of the file.
+TEST(KeptViews, ARunInsideAWriteKeepsNothingOfIt) {
+  ReportBusiness business;
+  business.generate(3, 10, 4);
+  const Queries queries(business.database);
+  const std::string day = "2026-04-10";
+  Dashboard seen;
+  Subscription paused = queries.dashboard(day).subscribe([&](const Dashboard& d) { seen = d; }, {},
+                                                         Pacing{.later = {}, .watched = [] { return false; }, .owner = {}, .owned = false});
+  const Dashboard before = seen;
+  const auto pay = [&] { sql::inTransaction(business.db(), [&] { business.payment(business.finalOf("sale").front(), day); }); };
+  pay();  // the view is stale now
+  {
+    sql::Transaction write(business.db());
+    const std::string id = ReportBusiness::uid("rolled-back");
+    business.finalize(business.content(id, "sale", day, 1), id);
+    paused.catchUp();
+  }  // rolled back
+  pay();
+  paused.catchUp();
+  Dashboard fresh;
+  { const Subscription once = queries.dashboard(day).subscribe([&](const Dashboard& d) { fresh = d; }); }
+  EXPECT_EQ(text(seen), text(fresh));
+  EXPECT_EQ(seen.todayBills, before.todayBills);
+}
+
+}  // namespace
+}  // namespace tamvio::data::repositories
