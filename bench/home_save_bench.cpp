@@ -155,7 +155,7 @@ void saveWithHomeShowing(benchmark::State& state) {
   };
   view("dashboard", queries.dashboard(today));
   view("recent_bills", queries.bills({.type = "sale"}));
-  view("items", queries.items(""));
+  view("items", queries.sellableItems());
   view("trade", queries.dailyTrade(from, to, std::nullopt));
   view("categories", queries.salesBy(from, to, std::nullopt));
   view("how_paid", queries.howPaid(from, to, std::nullopt));

@@ -62,7 +62,7 @@ bool openHome(const std::string& path, Timed&& timed) {
   ready &= timed("dashboard", [&] { return views.dashboard()->value().hasValue(); });
   ready &= timed("stockValue", [&] { return views.stockValue()->value().hasValue(); });
   ready &= timed("recentBills", [&] { return views.documents("sale")->value().hasValue(); });
-  ready &= timed("items", [&] { return views.items("")->value().hasValue(); });
+  ready &= timed("items", [&] { return views.sellableItems()->value().hasValue(); });
   ready &= timed("myStaff", [&] { return views.myStaff()->value().hasValue(); });
   ready &= timed("expiring", [&] { return views.expiringBatches("2027-04-13")->value().hasValue(); });
   ready &= timed("sync", [&] { return views.rejections()->value().hasValue() && views.pending()->value().hasValue(); });

@@ -137,7 +137,7 @@ std::vector<SalesByRow> largestSums(const KeptParts<SoldPart>& parts, std::size_
   std::map<std::string, SalesByRow> groups;
   parts.forEach([&](const std::string&, const SoldPart& part) {
     SalesByRow& group = groups[part.group];
-    group.name = std::max(group.name, part.name);
+    if (group.name < part.name) group.name = part.name;  // as SQL's max(): the same name is not copied again
     group.paise += part.paise;
   });
   std::vector<SalesByRow> rows;
