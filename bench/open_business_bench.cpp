@@ -2,7 +2,7 @@
 // a year of 275 bills a day, written to a file) until every view the home
 // screen watches holds a value: the database opened and checked, the
 // bootstrap done, the business row, today's dashboard, the stock value, the
-// recent bills, the item list, the user's staff record, the expiring
+// recent bills, the sellable items (the running-low count), the user's staff record, the expiring
 // batches, the sync counts and the four charts of the month (sales and
 // purchases by day, sales by category, how paid, best products). Each
 // iteration opens the file afresh through a new provider graph, as choosing
