@@ -136,8 +136,9 @@ void saveWithHomeShowing(benchmark::State& state) {
   state.counters["busy_after_max_ms"] = afters.empty() ? 0.0 : *std::max_element(afters.begin(), afters.end());
   state.counters["bills"] = static_cast<double>(bench::ReportShop::once().bills);
 
-  // Where the time after a save goes: each of home's reads once, as its view
-  // runs it after the save; and one redraw of the screen.
+  // Where the time after a save goes: each of home's views recomputed once
+  // after a save, as its subscription runs it then (held paused, so that
+  // only the timed run does the work); and one redraw of the screen.
   auto& queries = home.graph.queries();
   const std::string today = "2027-03-14", from = "2027-03-01", to = "2027-03-31";
   const auto part = [&](const char* name, auto&& read) {
@@ -146,13 +147,19 @@ void saveWithHomeShowing(benchmark::State& state) {
     read();
     state.counters[std::string("part_") + name + "_ms"] = millisSince(start);
   };
-  part("dashboard", [&] { benchmark::DoNotOptimize(app::runOnce(queries.dashboard(today))); });
-  part("recent_bills", [&] { benchmark::DoNotOptimize(app::runOnce(queries.bills({.type = "sale"}))); });
-  part("items", [&] { benchmark::DoNotOptimize(app::runOnce(queries.items(""))); });
-  part("trade", [&] { benchmark::DoNotOptimize(app::runOnce(queries.dailyTrade(from, to, std::nullopt))); });
-  part("categories", [&] { benchmark::DoNotOptimize(app::runOnce(queries.salesBy(from, to, std::nullopt))); });
-  part("how_paid", [&] { benchmark::DoNotOptimize(app::runOnce(queries.howPaid(from, to, std::nullopt))); });
-  part("products", [&] { benchmark::DoNotOptimize(app::runOnce(queries.salesBy(from, to, std::nullopt, true))); });
+  const auto view = [&](const char* name, const auto& live) {
+    data::repositories::Subscription held =
+        live.subscribe([](const auto& value) { benchmark::DoNotOptimize(value); }, {},
+                       data::repositories::Pacing{.later = {}, .watched = [] { return false; }, .owner = {}, .owned = false});
+    part(name, [&] { held.catchUp(); });
+  };
+  view("dashboard", queries.dashboard(today));
+  view("recent_bills", queries.bills({.type = "sale"}));
+  view("items", queries.sellableItems());
+  view("trade", queries.dailyTrade(from, to, std::nullopt));
+  view("categories", queries.salesBy(from, to, std::nullopt));
+  view("how_paid", queries.howPaid(from, to, std::nullopt));
+  view("products", queries.salesBy(from, to, std::nullopt, true));
   part("redraw", [&] { benchmark::DoNotOptimize(home.screen->grab()); });
   // The kept stock value after a save: only the saved bill's items worked out again.
   data::repositories::StockValueBook book(*home.graph.database(), std::nullopt);

@@ -2,7 +2,7 @@
 // a year of 275 bills a day, written to a file) until every view the home
 // screen watches holds a value: the database opened and checked, the
 // bootstrap done, the business row, today's dashboard, the stock value, the
-// recent bills, the item list, the user's staff record, the expiring
+// recent bills, the sellable items (the running-low count), the user's staff record, the expiring
 // batches, the sync counts and the four charts of the month (sales and
 // purchases by day, sales by category, how paid, best products). Each
 // iteration opens the file afresh through a new provider graph, as choosing
@@ -62,7 +62,7 @@ bool openHome(const std::string& path, Timed&& timed) {
   ready &= timed("dashboard", [&] { return views.dashboard()->value().hasValue(); });
   ready &= timed("stockValue", [&] { return views.stockValue()->value().hasValue(); });
   ready &= timed("recentBills", [&] { return views.documents("sale")->value().hasValue(); });
-  ready &= timed("items", [&] { return views.items("")->value().hasValue(); });
+  ready &= timed("items", [&] { return views.sellableItems()->value().hasValue(); });
   ready &= timed("myStaff", [&] { return views.myStaff()->value().hasValue(); });
   ready &= timed("expiring", [&] { return views.expiringBatches("2027-04-13")->value().hasValue(); });
   ready &= timed("sync", [&] { return views.rejections()->value().hasValue() && views.pending()->value().hasValue(); });

@@ -1,10 +1,13 @@
-// The home dashboard: one row of figures, recomputed whole whenever a table
-// it reads changes. The sales figures come from one pass over the final
-// sales since the earlier of the week's Monday and the month's first day,
-// the party balances from one grouping of the ledger; the overdue figure
-// looks up each overdue sale's payments and credit notes by index. The "+"
-// before the credit notes' type keeps SQLite off the type index there,
+// The home dashboard: one row of figures. The sales figures and the overdue
+// figure are kept per sale (the final sales since the earlier of the week's
+// Monday and the month's first day, and those due before the day), the party
+// balances per party, so that a saved bill reads its own share and its
+// party's balance again, not every sale and ledger entry of the file; the
+// cash and bank balances are read from the account index each time. The
+// overdue share looks up the sale's payments and credit notes by index: the
+// "+" before the credit notes' type keeps SQLite off the type index there,
 // which would read every credit note once per overdue sale.
+#include <algorithm>
 #include <chrono>
 #include <set>
 
@@ -13,32 +16,40 @@
 #include "data/local/tables/payment_allocations_table.h"
 #include "data/local/tables/payments_table.h"
 #include "data/local/tables/stock_movements_table.h"
+#include "data/repositories/kept_parts.h"
 #include "data/repositories/queries.h"
+#include "data/repositories/query_support.h"
 
 namespace tamvio::data::repositories {
 
 namespace {
 
-// ?1 the day, ?2 its Monday, ?3 the earlier of the Monday and the month's first day.
-constexpr std::string_view dashboardSql =
-    "SELECT s.today_total, s.today_bills, s.week_total, s.month_total, pb.get, pb.give, lb.cash, lb.bank, od.overdue "
-    "FROM (SELECT coalesce(sum(CASE WHEN invoice_date = ?1 THEN total_paise END), 0) AS today_total, "
-    "count(CASE WHEN invoice_date = ?1 THEN 1 END) AS today_bills, "
-    "coalesce(sum(CASE WHEN invoice_date BETWEEN ?2 AND ?1 THEN total_paise END), 0) AS week_total, "
-    "coalesce(sum(CASE WHEN substr(invoice_date, 1, 7) = substr(?1, 1, 7) THEN total_paise END), 0) AS month_total "
-    "FROM invoices WHERE type = 'sale' AND invoice_date >= ?3 AND status = 'final') s, "
-    "(SELECT coalesce(sum(CASE WHEN account = 'cash' THEN debit_paise - credit_paise END), 0) AS cash, "
-    "coalesce(sum(CASE WHEN account = 'bank' THEN debit_paise - credit_paise END), 0) AS bank "
-    "FROM ledger_entries WHERE account IN ('cash', 'bank')) lb, "
-    "(SELECT coalesce(sum(max(b, 0)), 0) AS get, coalesce(sum(max(-b, 0)), 0) AS give "
-    "FROM (SELECT sum(debit_paise - credit_paise) AS b FROM ledger_entries WHERE party_id IS NOT NULL "
-    "GROUP BY party_id)) pb, "
-    "(SELECT coalesce(sum(max(0, (i.total_paise - i.tds_paise + i.tcs_paise) - min((i.total_paise - i.tds_paise + "
-    "i.tcs_paise), coalesce((SELECT sum(a.amount_paise) FROM payment_allocations a "
+// ?1 the day, ?2 the earlier of its Monday and its month's first day.
+constexpr std::string_view salesSql =
+    "SELECT i.id AS id, i.invoice_date AS day, i.total_paise AS total, CASE WHEN i.due_date < ?1 THEN "
+    "max(0, (i.total_paise - i.tds_paise + i.tcs_paise) - min((i.total_paise - i.tds_paise + i.tcs_paise), "
+    "coalesce((SELECT sum(a.amount_paise) FROM payment_allocations a "
     "JOIN payments p ON p.id = a.payment_id AND p.status = 'active' WHERE a.invoice_id = i.id), 0)) "
     "- coalesce((SELECT sum(r.total_paise) FROM invoices r WHERE r.source_document_id = i.id AND r.status = 'final' "
-    "AND +r.type = 'credit_note'), 0))), 0) AS overdue "
-    "FROM invoices i WHERE i.type = 'sale' AND i.status = 'final' AND i.due_date < ?1) od";
+    "AND +r.type = 'credit_note'), 0)) ELSE 0 END AS overdue "
+    "FROM invoices i WHERE i.type = 'sale' AND i.status = 'final' AND (i.invoice_date >= ?2 OR i.due_date < ?1)";
+constexpr std::string_view partiesSql =
+    "SELECT party_id, sum(debit_paise - credit_paise) AS b FROM ledger_entries WHERE party_id IS NOT NULL";
+constexpr std::string_view moneySql =
+    "SELECT coalesce(sum(CASE WHEN account = 'cash' THEN debit_paise - credit_paise END), 0) AS cash, "
+    "coalesce(sum(CASE WHEN account = 'bank' THEN debit_paise - credit_paise END), 0) AS bank "
+    "FROM ledger_entries WHERE account IN ('cash', 'bank')";
+
+struct SalePart {
+  std::string day;
+  std::int64_t total = 0;
+  std::int64_t overdue = 0;
+};
+
+struct DashboardParts {
+  KeptParts<SalePart> sales;
+  KeptParts<std::int64_t> parties;  // each party's balance
+};
 
 }  // namespace
 
@@ -52,27 +63,52 @@ LiveQuery<Dashboard> Queries::dashboard(std::string day, std::optional<std::stri
   const std::string monday = mondayOf(day);
   const std::chrono::year_month_day date = core::DateText::parse(day);
   const std::string monthStart = core::DateText::of(date.year() / date.month() / std::chrono::day(1));
-  std::string text = scopedTo(dashboardSql, place);
+  const PartsRead sales(scopedTo(salesSql, place), "", "i.id", {"i.type", "i.invoice_date"});
+  const PartsRead parties(scopedTo(partiesSql, place), " GROUP BY party_id", "party_id", {});
+  const std::string money = scopedTo(moneySql, place);
   const std::set<std::string> tables{std::string(local::Invoice::tableName), std::string(local::LedgerEntry::tableName),
                                      std::string(local::StockMovement::tableName), std::string(local::Payment::tableName),
                                      std::string(local::PaymentAllocation::tableName)};
-  return LiveQuery<Dashboard>(
+  local::AppDatabase* database = database_;
+  return keptView<Dashboard, DashboardParts>(
       *database_, tables,
-      [database = database_, text = std::move(text),
-       arguments = std::vector<sql::SqlValue>{day, monday, std::min(monday, monthStart)}] {
-        auto statement = database->connection().cached(text, [&] { return text; });
-        statement->bindAll(arguments);
-        statement->step();  // one row, whatever the tables hold
-        const auto at = [&](int column) { return statement->integer(column); };
-        return Dashboard{.todaySalesPaise = at(0),
-                         .todayBills = at(1),
-                         .weekSalesPaise = at(2),
-                         .monthSalesPaise = at(3),
-                         .toGetPaise = at(4),
-                         .toGivePaise = at(5),
-                         .cashPaise = at(6),
-                         .bankPaise = at(7),
-                         .overduePaise = at(8)};
+      [database, sales, parties, day, start = std::min(monday, monthStart)](DashboardParts& parts,
+                                                                            const TouchedDocuments::Touches* touches) {
+        sql::Connection& connection = database->connection();
+        parts.sales.update(touches ? &touches->documents : nullptr, [&](const std::vector<std::string>* keys) {
+          std::vector<sql::SqlValue> arguments{day, start};
+          return mapRows(connection, sales.sql(keys, arguments), arguments,
+                         [](const sql::Statement& row) {
+                           return std::pair{row.text(0), SalePart{row.text(1), row.integer(2), row.integer(3)}};
+                         });
+        });
+        parts.parties.update(touches ? &touches->parties : nullptr, [&](const std::vector<std::string>* keys) {
+          std::vector<sql::SqlValue> arguments;
+          return mapRows(connection, parties.sql(keys, arguments), arguments,
+                         [](const sql::Statement& row) { return std::pair{row.text(0), row.integer(1)}; });
+        });
+      },
+      [database, money, day, monday](const DashboardParts& parts) {
+        Dashboard figures;
+        const std::string_view month = std::string_view(day).substr(0, 7);
+        parts.sales.forEach([&](const std::string&, const SalePart& sale) {
+          if (sale.day == day) {
+            figures.todaySalesPaise += sale.total;
+            ++figures.todayBills;
+          }
+          if (sale.day >= monday && sale.day <= day) figures.weekSalesPaise += sale.total;
+          if (std::string_view(sale.day).substr(0, 7) == month) figures.monthSalesPaise += sale.total;
+          figures.overduePaise += sale.overdue;
+        });
+        parts.parties.forEach([&](const std::string&, std::int64_t balance) {
+          figures.toGetPaise += std::max<std::int64_t>(balance, 0);
+          figures.toGivePaise += std::max<std::int64_t>(-balance, 0);
+        });
+        eachRow(database->connection(), money, {}, [&](const sql::Statement& row) {
+          figures.cashPaise = row.integer(0);
+          figures.bankPaise = row.integer(1);
+        });
+        return figures;
       });
 }
 

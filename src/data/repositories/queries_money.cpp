@@ -1,8 +1,11 @@
 // Money accounts and their entries, a month of expenses and the home
 // dashboard's panels.
 #include <algorithm>
+#include <limits>
+#include <map>
 
 #include "data/local/tables/all_tables.h"
+#include "data/repositories/kept_parts.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/query_support.h"
 
@@ -113,14 +116,50 @@ LiveQuery<ExpenseMonth> Queries::expenses(std::string month) const {
   });
 }
 
+namespace {
+
+// One sale's share of the "how paid" chart.
+struct PaidPart {
+  std::string prefix;
+  std::int64_t cash = 0, upi = 0, bank = 0, unpaid = 0;
+};
+
+// One document line's (or one document's category's) share of a sales chart.
+struct SoldPart {
+  std::string group;  // the item id, or the category
+  std::string name;
+  std::int64_t paise = 0;
+};
+
+// The groups' sums, largest first, those above nothing only; equal sums in
+// the order of their group.
+std::vector<SalesByRow> largestSums(const KeptParts<SoldPart>& parts, std::size_t limit) {
+  std::map<std::string, SalesByRow> groups;
+  parts.forEach([&](const std::string&, const SoldPart& part) {
+    SalesByRow& group = groups[part.group];
+    if (group.name < part.name) group.name = part.name;  // as SQL's max(): the same name is not copied again
+    group.paise += part.paise;
+  });
+  std::vector<SalesByRow> rows;
+  for (auto& [group, row] : groups) {
+    if (row.paise > 0) rows.push_back(std::move(row));
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const SalesByRow& a, const SalesByRow& b) { return a.paise > b.paise; });
+  if (rows.size() > limit) rows.resize(limit);
+  return rows;
+}
+
+}  // namespace
+
+// Kept per sale of the period: a save reads the saved bill's share alone.
 LiveQuery<std::vector<HowPaidRow>> Queries::howPaid(std::string from, std::string to,
                                                     const std::optional<std::string>& scope) const {
   const std::string byMode =
       "coalesce((SELECT sum(a.amount_paise) FROM payment_allocations a JOIN payments p ON p.id = a.payment_id "
       "WHERE a.invoice_id = i.id AND p.status = 'active'";
-  const std::string sql = scopedTo(
-      "SELECT prefix, sum(cash) AS cash, sum(upi) AS upi, sum(bank) AS bank, "
-      "sum(max(0, owed - min(owed, allocated) - returned)) AS unpaid FROM (SELECT s.prefix AS prefix, "
+  const PartsRead read(scopedTo(
+      "SELECT id, prefix, cash, upi, bank, max(0, owed - min(owed, allocated) - returned) AS unpaid "
+      "FROM (SELECT i.id AS id, s.prefix AS prefix, "
       "(i.total_paise - i.tds_paise + i.tcs_paise) AS owed, " +
           byMode + " AND p.mode = 'cash'), 0) AS cash, " + byMode + " AND p.mode = 'upi'), 0) AS upi, " + byMode +
           " AND p.mode = 'bank'), 0) AS bank, " + byMode + "), 0) AS allocated, "
@@ -128,53 +167,106 @@ LiveQuery<std::vector<HowPaidRow>> Queries::howPaid(std::string from, std::strin
           "coalesce((SELECT sum(r.total_paise) FROM invoices r WHERE r.source_document_id = i.id "
           "AND r.status = 'final' AND +r.type = 'credit_note'), 0) AS returned "
           "FROM invoices i JOIN invoice_series s ON s.id = i.series_id "
-          "WHERE i.type = 'sale' AND i.status = 'final' AND i.invoice_date BETWEEN ? AND ?) "
-          "GROUP BY prefix ORDER BY prefix",
-      scope);
-  return liveView(*database_, tablesOf<local::Invoice, local::InvoiceSery, local::Payment, local::PaymentAllocation>(),
-                  [sql, arguments = std::vector<sql::SqlValue>{std::move(from), std::move(to)}](sql::Connection& connection) {
-                    return mapRows(connection, sql, arguments, [](const sql::Statement& row) {
-                      return HowPaidRow{textOf(row, "prefix"), integerOf(row, "cash"), integerOf(row, "upi"),
-                                        integerOf(row, "bank"), integerOf(row, "unpaid")};
-                    });
-                  });
+          "WHERE i.type = 'sale' AND i.status = 'final' AND i.invoice_date BETWEEN ? AND ?",
+      scope), ")", "i.id", {"i.type", "i.invoice_date"});
+  local::AppDatabase* database = database_;
+  return keptView<std::vector<HowPaidRow>, KeptParts<PaidPart>>(
+      *database_, tablesOf<local::Invoice, local::InvoiceSery, local::Payment, local::PaymentAllocation>(),
+      [database, read, from = std::move(from), to = std::move(to)](KeptParts<PaidPart>& parts,
+                                                                     const TouchedDocuments::Touches* touches) {
+        parts.update(touches ? &touches->documents : nullptr, [&](const std::vector<std::string>* keys) {
+          std::vector<sql::SqlValue> arguments{from, to};
+          const std::string sql = read.sql(keys, arguments);
+          return mapRows(database->connection(), sql, arguments, [](const sql::Statement& row) {
+            return std::pair{textOf(row, "id"), PaidPart{textOf(row, "prefix"), integerOf(row, "cash"),
+                                                         integerOf(row, "upi"), integerOf(row, "bank"),
+                                                         integerOf(row, "unpaid")}};
+          });
+        });
+      },
+      [](const KeptParts<PaidPart>& parts) {
+        std::map<std::string, HowPaidRow> byPrefix;
+        parts.forEach([&](const std::string&, const PaidPart& part) {
+          HowPaidRow& row = byPrefix[part.prefix];
+          row.prefix = part.prefix;
+          row.cash += part.cash;
+          row.upi += part.upi;
+          row.bank += part.bank;
+          row.unpaid += part.unpaid;
+        });
+        std::vector<HowPaidRow> rows;
+        for (auto& [prefix, row] : byPrefix) rows.push_back(std::move(row));
+        return rows;
+      });
 }
 
+// Kept per document line (best products) or per document and category: a
+// save reads the saved bill's lines alone.
 LiveQuery<std::vector<SalesByRow>> Queries::salesBy(std::string from, std::string to,
                                                     const std::optional<std::string>& scope, bool products) const {
-  const std::string head =
-      "FROM invoice_lines l JOIN invoices i ON i.id = l.invoice_id LEFT JOIN items it ON it.id = l.item_id "
-      "WHERE i.status = 'final' AND i.type IN ('sale', 'credit_note') AND i.invoice_date BETWEEN ? AND ?";
-  const std::string amount = "sum(CASE i.type WHEN 'sale' THEN l.total_paise ELSE -l.total_paise END) AS t";
-  const std::string sql = scopedTo(
-      products ? "SELECT max(coalesce(it.name, l.name)) AS name, " + amount + " " + head +
-                     " AND l.item_id IS NOT NULL GROUP BY l.item_id HAVING t > 0 ORDER BY t DESC LIMIT 6"
-               : "SELECT coalesce(nullif(trim(it.category), ''), '') AS name, " + amount + " " + head +
-                     " GROUP BY coalesce(nullif(trim(it.category), ''), '') HAVING t > 0 ORDER BY t DESC",
-      scope);
-  return liveView(*database_, tablesOf<local::Invoice, local::InvoiceLine, local::Item>(),
-                  [sql, arguments = std::vector<sql::SqlValue>{std::move(from), std::move(to)}](sql::Connection& connection) {
-                    return mapRows(connection, sql, arguments, [](const sql::Statement& row) {
-                      return SalesByRow{textOf(row, "name"), integerOf(row, "t")};
-                    });
-                  });
+  const std::string amount = "CASE i.type WHEN 'sale' THEN l.total_paise ELSE -l.total_paise END";
+  const std::string category = "coalesce(nullif(trim(it.category), ''), '')";
+  const PartsRead read(scopedTo(
+      (products ? "SELECT i.id AS id, l.item_id AS grp, coalesce(it.name, l.name) AS name, " + amount + " AS t "
+                : "SELECT i.id AS id, " + category + " AS grp, " + category + " AS name, sum(" + amount + ") AS t ") +
+          "FROM invoice_lines l JOIN invoices i ON i.id = l.invoice_id LEFT JOIN items it ON it.id = l.item_id "
+          "WHERE i.status = 'final' AND i.type IN ('sale', 'credit_note') AND i.invoice_date BETWEEN ? AND ?" +
+          (products ? " AND l.item_id IS NOT NULL" : ""),
+      scope), products ? "" : " GROUP BY i.id, " + category, "i.id", {"i.type", "i.invoice_date"});
+  local::AppDatabase* database = database_;
+  return keptView<std::vector<SalesByRow>, KeptParts<SoldPart>>(
+      *database_, tablesOf<local::Invoice, local::InvoiceLine, local::Item>(),
+      [database, read, from = std::move(from), to = std::move(to)](KeptParts<SoldPart>& parts,
+                                                                           const TouchedDocuments::Touches* touches) {
+        parts.update(touches ? &touches->documents : nullptr, [&](const std::vector<std::string>* keys) {
+          std::vector<sql::SqlValue> arguments{from, to};
+          const std::string sql = read.sql(keys, arguments);
+          return mapRows(database->connection(), sql, arguments, [](const sql::Statement& row) {
+            return std::pair{textOf(row, "id"), SoldPart{textOf(row, "grp"), textOf(row, "name"), integerOf(row, "t")}};
+          });
+        });
+      },
+      [products](const KeptParts<SoldPart>& parts) {
+        return largestSums(parts, products ? 6 : std::numeric_limits<std::size_t>::max());
+      });
 }
 
+// Kept per document of the period: a save reads the saved bill's row alone.
 LiveQuery<std::vector<DailyTradeRow>> Queries::dailyTrade(std::string from, std::string to,
                                                           const std::optional<std::string>& scope) const {
-  const std::string sql = scopedTo(
-      "SELECT invoice_date, sum(CASE type WHEN 'sale' THEN total_paise WHEN 'credit_note' THEN -total_paise ELSE 0 END) "
-      "AS sales, sum(CASE type WHEN 'purchase' THEN total_paise WHEN 'debit_note' THEN -total_paise ELSE 0 END) "
-      "AS purchases FROM invoices WHERE status = 'final' AND type IN ('sale', 'credit_note', 'purchase', 'debit_note') "
-      "AND invoice_date BETWEEN ? AND ? GROUP BY invoice_date ORDER BY invoice_date",
-      scope);
-  return liveView(*database_, tablesOf<local::Invoice>(),
-                  [sql, arguments = std::vector<sql::SqlValue>{std::move(from), std::move(to)}](sql::Connection& connection) {
-                    return mapRows(connection, sql, arguments, [](const sql::Statement& row) {
-                      return DailyTradeRow{textOf(row, "invoice_date"), integerOf(row, "sales"),
-                                           integerOf(row, "purchases")};
-                    });
-                  });
+  const PartsRead read(
+      scopedTo("SELECT i.id AS id, i.invoice_date AS day, CASE i.type WHEN 'sale' THEN i.total_paise "
+               "WHEN 'credit_note' THEN -i.total_paise ELSE 0 END AS sales, CASE i.type WHEN 'purchase' THEN "
+               "i.total_paise WHEN 'debit_note' THEN -i.total_paise ELSE 0 END AS purchases FROM invoices i "
+               "WHERE i.status = 'final' AND i.type IN ('sale', 'credit_note', 'purchase', 'debit_note') "
+               "AND i.invoice_date BETWEEN ? AND ?",
+               scope),
+      "", "i.id", {"i.type", "i.invoice_date"});
+  local::AppDatabase* database = database_;
+  return keptView<std::vector<DailyTradeRow>, KeptParts<DailyTradeRow>>(
+      *database_, tablesOf<local::Invoice>(),
+      [database, read, from = std::move(from), to = std::move(to)](KeptParts<DailyTradeRow>& parts,
+                                                                   const TouchedDocuments::Touches* touches) {
+        parts.update(touches ? &touches->documents : nullptr, [&](const std::vector<std::string>* keys) {
+          std::vector<sql::SqlValue> arguments{from, to};
+          return mapRows(database->connection(), read.sql(keys, arguments), arguments, [](const sql::Statement& row) {
+            return std::pair{textOf(row, "id"),
+                             DailyTradeRow{textOf(row, "day"), integerOf(row, "sales"), integerOf(row, "purchases")}};
+          });
+        });
+      },
+      [](const KeptParts<DailyTradeRow>& parts) {
+        std::map<std::string, DailyTradeRow> byDay;
+        parts.forEach([&](const std::string&, const DailyTradeRow& part) {
+          DailyTradeRow& day = byDay[part.date];
+          day.date = part.date;
+          day.salesPaise += part.salesPaise;
+          day.purchasesPaise += part.purchasesPaise;
+        });
+        std::vector<DailyTradeRow> rows;
+        for (auto& [date, row] : byDay) rows.push_back(std::move(row));
+        return rows;
+      });
 }
 
 }  // namespace tamvio::data::repositories

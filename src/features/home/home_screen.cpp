@@ -369,7 +369,10 @@ private:
     try {
       app::LiveViews& views = context_.graph.views();
       dashboard_ = views.dashboard();
-      items_ = views.items("");
+      // The items that can run low (not binned, not a variant) with their own
+      // stock: the list the bill page holds, moved forward by the items a
+      // save touched rather than read whole again.
+      items_ = views.sellableItems();
       stock_ = views.stockValue();
       for (app::Notice* changed : {&dashboard_->changed, &items_->changed, &stock_->changed}) {
         views_->listen(*changed, [this] { refreshTiles(); });
@@ -464,7 +467,7 @@ private:
     if (hasAny(rights, {"items", "stock"})) {
       std::int64_t low = 0;
       if (items_ && items_->value().value()) {
-        for (const repo::ItemStock& item : *items_->value().value()) low += item.runningLow() ? 1 : 0;
+        for (const repo::ItemStock& item : **items_->value().value()) low += item.runningLow() ? 1 : 0;
       }
       const bool report = hasAny(rights, {"reports", "stock"});
       stats.push_back({"tile-running-low", qt(texts.runningLow()), qt(texts.runningLowCount(low)), {},
@@ -577,7 +580,7 @@ private:
   std::vector<app::Listening> listenings_;
   WhileShown* views_ = new WhileShown(this);
   app::ViewPtr<repo::Dashboard> dashboard_;
-  app::ViewPtr<std::vector<repo::ItemStock>> items_;
+  app::ViewPtr<std::shared_ptr<const repo::ItemStockList>> items_;
   app::ViewPtr<std::int64_t> stock_;
 };
 

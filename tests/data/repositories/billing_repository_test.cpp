@@ -320,6 +320,81 @@ TEST_F(BillEndToEnd, KeptCostsAndStockReadOnlyTheMovedItem) {
   EXPECT_EQ(costs, whole);
 }
 
+// The home figures follow a saved bill by reading that bill and its party
+// alone: no statement they run after the save reads the sales of a period or
+// of a type, or every party's ledger (at 10^5 bills those reads kept the
+// window busy about a second on every save); and the figures still move.
+TEST_F(BillEndToEnd, HomeFiguresReadOnlyTheSavedBill) {
+  const auto repo = repository();
+  const std::string first = repo->createBill(tenLines(), partPaidSale());
+  Queries queries(database);
+  const std::string day = "2026-04-01", from = "2026-04-01", to = "2026-04-30";  // the fixture's clock
+  Dashboard figures;
+  std::vector<HowPaidRow> paid;
+  std::vector<SalesByRow> categories, products;
+  std::vector<DailyTradeRow> trade;
+  std::set<std::string> fullReads;
+  for (sqlite3_stmt* statement = sqlite3_next_stmt(db().handle(), nullptr); statement;
+       statement = sqlite3_next_stmt(db().handle(), statement)) {
+    fullReads.emplace(sqlite3_sql(statement));
+  }
+  const std::set<std::string> before = fullReads;
+  const Subscription home = queries.dashboard(day).subscribe([&](const Dashboard& d) { figures = d; });
+  const Subscription paidView = queries.howPaid(from, to, std::nullopt).subscribe([&](const auto& rows) { paid = rows; });
+  const Subscription categoriesView =
+      queries.salesBy(from, to, std::nullopt).subscribe([&](const auto& rows) { categories = rows; });
+  const Subscription productsView =
+      queries.salesBy(from, to, std::nullopt, true).subscribe([&](const auto& rows) { products = rows; });
+  const Subscription tradeView = queries.dailyTrade(from, to, std::nullopt).subscribe([&](const auto& rows) { trade = rows; });
+  fullReads.clear();
+  for (sqlite3_stmt* statement = sqlite3_next_stmt(db().handle(), nullptr); statement;
+       statement = sqlite3_next_stmt(db().handle(), statement)) {
+    if (!before.contains(sqlite3_sql(statement))) fullReads.emplace(sqlite3_sql(statement));
+  }
+  const Dashboard figuresBefore = figures;
+  const std::set<std::string> ran = statementsRunBy(db(), [&] { repo->createBill(tenLines(), partPaidSale()); });
+  EXPECT_GT(figures.todayBills, figuresBefore.todayBills);
+  EXPECT_GT(figures.toGetPaise, figuresBefore.toGetPaise);
+  EXPECT_FALSE(paid.empty());
+  EXPECT_FALSE(products.empty());
+  for (const std::string& text : ran) {
+    // The cash and bank balances read the index of those two accounts each
+    // time; the list of what was touched is the views' own.
+    if (text.find("account IN ('cash', 'bank')") != std::string::npos || text.find("temp.touched") != std::string::npos) {
+      continue;
+    }
+    if (fullReads.contains(text)) ADD_FAILURE() << "read whole after the save: " << text;
+    if (!text.starts_with("SELECT") || text.find("json_each") == std::string::npos) continue;
+    sql::Statement plan(db(), "EXPLAIN QUERY PLAN " + text);
+    while (plan.step()) {
+      const std::string line = plan.text(3);
+      const bool byType = line.find("invoices_type_") != std::string::npos;
+      const bool wholeLedger = line.find("ledger_entries_party") != std::string::npos && line.find("party_id=?") == std::string::npos;
+      if (line.starts_with("SCAN ") && line.find("json_each") == std::string::npos) ADD_FAILURE() << line << "\n  in " << text;
+      if (byType || wholeLedger) ADD_FAILURE() << line << "\n  in " << text;
+    }
+  }
+  Queries fresh(database);
+  Dashboard whole;
+  std::vector<HowPaidRow> wholePaid;
+  std::vector<SalesByRow> wholeCategories, wholeProducts;
+  std::vector<DailyTradeRow> wholeTrade;
+  {
+    const Subscription e = fresh.dailyTrade(from, to, std::nullopt).subscribe([&](const auto& rows) { wholeTrade = rows; });
+    const Subscription a = fresh.dashboard(day).subscribe([&](const Dashboard& d) { whole = d; });
+    const Subscription b = fresh.howPaid(from, to, std::nullopt).subscribe([&](const auto& rows) { wholePaid = rows; });
+    const Subscription c = fresh.salesBy(from, to, std::nullopt).subscribe([&](const auto& rows) { wholeCategories = rows; });
+    const Subscription d =
+        fresh.salesBy(from, to, std::nullopt, true).subscribe([&](const auto& rows) { wholeProducts = rows; });
+  }
+  EXPECT_EQ(figures, whole);
+  EXPECT_EQ(paid, wholePaid);
+  EXPECT_EQ(categories, wholeCategories);
+  EXPECT_EQ(products, wholeProducts);
+  EXPECT_EQ(trade, wholeTrade);
+  (void)first;
+}
+
 // What the home screen watches reads through indexes too: each view's
 // statements walk no growing table (beyond the few that must read every row
 // of one, named below with why) and no sub-select about one document goes

@@ -228,6 +228,7 @@ public:  // test-only fixture
     apply("invoice", id, "finalize", record.toJson());
     docs[id] = DocState{.record = record};
     docOrder.push_back(id);
+    orderStates_.push_back(&docs.at(id));
     countStock(record, 1);
     return id;
   }
@@ -299,9 +300,9 @@ public:  // test-only fixture
 
   std::vector<std::string> finalOf(const std::string& type) const {
     std::vector<std::string> ids;
-    for (const std::string& id : docOrder) {
-      const DocState& doc = docs.at(id);
-      if (doc.record.type == type && doc.status == "final") ids.push_back(id);
+    for (std::size_t at = 0; at < docOrder.size(); ++at) {
+      const DocState& doc = *orderStates_[at];
+      if (doc.record.type == type && doc.status == "final") ids.push_back(docOrder[at]);
     }
     return ids;
   }
@@ -422,6 +423,9 @@ public:  // test-only fixture
 
 private:
   std::mt19937_64 random_;
+  // The states of `docOrder`, beside it: a year of bills is walked daily, and
+  // a look-up by id of each made the generation quadratic in strings.
+  std::vector<const DocState*> orderStates_;
   std::int64_t serial_ = 0;
   std::map<std::string, std::int64_t> numbers_;
 };

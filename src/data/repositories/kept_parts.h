@@ -1,0 +1,130 @@
+#pragma once
+// Figures summed from parts kept per key (a document's share of a chart, a
+// party's balance), so that after a change only the parts of the documents
+// and parties the change touched are read again and the figure is summed
+// anew from what is kept: a saved bill reads one bill, not the month or the
+// year. `keptView` makes the live view: its first run reads every part; each
+// later run asks TouchedDocuments what was touched and reads those keys
+// alone (everything again when a change reaches every document). A run
+// inside a transaction reads everything and keeps nothing, as its writes may
+// still be rolled back. The kept parts belong to the query and are shared by
+// its subscribers.
+#include <cctype>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "data/local/app_database.h"
+#include "data/repositories/live_query.h"
+#include "data/repositories/touched_documents.h"
+
+namespace tamvio::data::repositories {
+
+// A read of parts, whole or narrowed to some keys. `head` ends inside its
+// WHERE, where the narrowing goes; `tail` follows it (a GROUP BY, a closing
+// parenthesis). Narrowed, the columns named in `unindexed` (the ones the
+// whole read finds its rows by, a type or a date) are kept off their indexes
+// ("+column"), so that SQLite finds the few rows by their key, not the
+// period's or the type's rows to filter them.
+class PartsRead {
+public:
+  PartsRead(std::string head, std::string tail, std::string keyColumn, const std::vector<std::string>& unindexed)
+      : whole_(head + tail), keyColumn_(std::move(keyColumn)), tail_(std::move(tail)) {
+    for (const std::string& column : unindexed) {
+      for (std::size_t at = head.find(column); at != std::string::npos; at = head.find(column, at + 2)) {
+        const bool wordStart = at == 0 || (!std::isalnum(static_cast<unsigned char>(head[at - 1])) && head[at - 1] != '_' &&
+                                           head[at - 1] != '.' && head[at - 1] != '+');
+        const std::size_t end = at + column.size();
+        const bool wordEnd = end == head.size() || (!std::isalnum(static_cast<unsigned char>(head[end])) && head[end] != '_');
+        if (wordStart && wordEnd) head.insert(at, "+");
+      }
+    }
+    narrowedHead_ = std::move(head);
+  }
+
+  // The text to run and its arguments after `arguments` (every key when `keys` is null).
+  std::string sql(const std::vector<std::string>* keys, std::vector<sql::SqlValue>& arguments) const {
+    if (!keys) return whole_;
+    arguments.emplace_back(nlohmann::json(*keys).dump());
+    return narrowedHead_ + " AND " + keyColumn_ + " IN (SELECT value FROM json_each(?))" + tail_;
+  }
+
+private:
+  std::string whole_;
+  std::string narrowedHead_;
+  std::string keyColumn_;
+  std::string tail_;
+};
+
+template <typename Part>
+class KeptParts {
+public:
+  // `read(keys)`: the parts of those keys, each with its key (every key's when null).
+  using Read = std::function<std::vector<std::pair<std::string, Part>>(const std::vector<std::string>* keys)>;
+
+  // Reads the parts of `keys` again (all of them when null); a key that
+  // gives no rows now has no parts.
+  void update(const std::vector<std::string>* keys, const Read& read) {
+    if (keys && keys->empty()) return;
+    if (keys) {
+      for (const std::string& key : *keys) byKey_.erase(key);
+    } else {
+      byKey_.clear();
+    }
+    for (auto& [key, part] : read(keys)) byKey_[key].push_back(std::move(part));
+  }
+
+  template <typename Each>
+  void forEach(Each&& each) const {
+    for (const auto& [key, parts] : byKey_) {
+      for (const Part& part : parts) each(key, part);
+    }
+  }
+
+private:
+  std::unordered_map<std::string, std::vector<Part>> byKey_;
+};
+
+// A live view over kept parts: `update(state, touches)` reads again what
+// `touches` names into `state` (everything when `touches` is null) and
+// `fold(state)` sums the figure.
+template <typename Result, typename State>
+LiveQuery<Result> keptView(local::AppDatabase& database, std::set<std::string> tables,
+                           std::function<void(State&, const TouchedDocuments::Touches*)> update,
+                           std::function<Result(const State&)> fold) {
+  struct Kept {
+    explicit Kept(local::AppDatabase& database) : touched(database) {}
+    TouchedDocuments touched;
+    State state;
+    bool read = false;
+  };
+  auto kept = std::make_shared<Kept>(database);
+  return LiveQuery<Result>(database, std::move(tables), [kept, database = &database, update = std::move(update),
+                                                        fold = std::move(fold)] {
+    // Inside a transaction nothing is kept: its writes may still be rolled back.
+    if (database->connection().inTransaction()) {
+      State passing;
+      update(passing, nullptr);
+      return fold(passing);
+    }
+    // Asked first, so that the first full read misses no later change.
+    const TouchedDocuments::Touches touches = kept->touched.touches();
+    if (!kept->read || touches.everything) {
+      kept->read = false;
+      update(kept->state, nullptr);
+      kept->read = true;
+    } else if (!touches.empty()) {
+      update(kept->state, &touches);
+    }
+    kept->touched.forget();
+    return fold(kept->state);
+  });
+}
+
+}  // namespace tamvio::data::repositories
