@@ -15,6 +15,8 @@
 #include "app/providers/cells.h"
 #include "features/settings/admin_server.h"
 
+class QVBoxLayout;
+
 namespace tamvio::app {
 struct PageContext;
 }
@@ -30,7 +32,7 @@ public:
 
 private:
   using Json = nlohmann::ordered_json;
-  void draw(class QVBoxLayout* column, const Json& answer);
+  void draw(QVBoxLayout* column, const Json& answer);
   QWidget* card(const Json& device, bool mine);
   QCoro::Task<void> update(std::string deviceId, std::optional<bool> canWrite, bool revoke);
   QCoro::Task<void> remove(std::string deviceId, std::string name);

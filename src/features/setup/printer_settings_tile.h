@@ -12,6 +12,8 @@
 
 #include "app/providers/cells.h"
 
+class QLabel;
+
 namespace tamvio::app {
 struct PageContext;
 struct PrintSettings;
@@ -44,7 +46,7 @@ private:
 
   app::PageContext& context_;
   app::Listening listening_;
-  class QLabel* subtitle_ = nullptr;
+  QLabel* subtitle_ = nullptr;
 };
 
 // Object name "printer-settings-dialog"; completes once it is gone.
