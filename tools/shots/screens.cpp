@@ -32,6 +32,7 @@
 #include "reports_shots.h"
 #include "file_pages_shots.h"
 #include "setup_shots.h"
+#include "print_setup_shots.h"
 #include "return_shots.h"
 #include "step_editor_shots.h"
 #include "signin_shots.h"
@@ -301,6 +302,11 @@ std::vector<Screen> screens() {
       {"transactions-wide", {1000, 1500}, transactionsShot},
       {"transactions-narrow", {420, 2300}, transactionsShot},
       {"loyalty", {800, 700}, loyaltyShot},
+      // The print setup page wide and narrow with its preview, the roll printer, the product table dialog.
+      {"print-setup-wide", {1280, 900}, printSetupShot},
+      {"print-setup-narrow", {640, 1100}, printSetupShot},
+      {"print-setup-thermal", {1280, 900}, printSetupThermalShot},
+      {"print-setup-columns", {1100, 800}, printSetupColumnsShot},
   };
 }
 

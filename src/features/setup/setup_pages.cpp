@@ -3,6 +3,7 @@
 #include "app/root/page_context.h"
 #include "app/router/router_view.h"
 #include "features/setup/loyalty_screen.h"
+#include "features/setup/print_setup_screen.h"
 #include "features/setup/taxes_screen.h"
 #include "features/setup/transactions_screen.h"
 
@@ -13,6 +14,8 @@ void addSetupPages(app::PageFactory& pages, app::PageContext& context) {
   pages.add("LoyaltyScreen", [&context](const app::PageRequest&) { return new setup::LoyaltyScreen(context); });
   pages.add("TransactionsScreen",
             [&context](const app::PageRequest&) { return new setup::TransactionsScreen(context); });
+  pages.add("PrintSetupScreen",
+            [&context](const app::PageRequest&) { return new setup::PrintSetupScreen(context); });
 }
 
 }  // namespace tamvio::features
