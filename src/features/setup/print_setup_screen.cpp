@@ -599,6 +599,7 @@ void PrintSetupScreen::changed() {
   refresh();
   // Drawn again once the changes pause: typing in a field makes one PDF, not one per key.
   if (samplePending_) return;
+  previewPause_->stop();
   previewPause_->start(std::chrono::milliseconds(kPreviewPauseMs), [this] { drawPreview(); });
 }
 
