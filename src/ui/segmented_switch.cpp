@@ -13,10 +13,8 @@ SegmentedSwitch::SegmentedSwitch(std::vector<std::pair<QString, QString>> segmen
     : QWidget(parent), segments_(std::move(segments)) {
   setObjectName("segmented-switch");
   setFocusPolicy(Qt::StrongFocus);
-  // As tall as its segments, so its ring hugs them; taller where they stack.
-  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-  policy.setHeightForWidth(true);
-  setSizePolicy(policy);
+  // As tall as its segments, so its ring hugs them (all of them where they stack).
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* row = new QBoxLayout(QBoxLayout::LeftToRight, this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
@@ -51,16 +49,15 @@ int SegmentedSwitch::rowHeight() const {
 
 bool SegmentedSwitch::stacked() const { return width() < rowWidth(); }
 
-QSize SegmentedSwitch::sizeHint() const { return {rowWidth(), rowHeight()}; }
+QSize SegmentedSwitch::sizeHint() const {
+  const int rows = stacked() ? static_cast<int>(buttons_.size()) : 1;
+  return {rowWidth(), rowHeight() * rows};
+}
 
 QSize SegmentedSwitch::minimumSizeHint() const {
   int widest = 0;
   for (const QPushButton* button : buttons_) widest = std::max(widest, button->sizeHint().width());
   return {widest, rowHeight()};
-}
-
-int SegmentedSwitch::heightForWidth(int width) const {
-  return width < rowWidth() ? rowHeight() * static_cast<int>(buttons_.size()) : rowHeight();
 }
 
 void SegmentedSwitch::resizeEvent(QResizeEvent* event) {
@@ -69,7 +66,7 @@ void SegmentedSwitch::resizeEvent(QResizeEvent* event) {
   const auto direction = stacked() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
   if (row->direction() == direction) return;
   row->setDirection(direction);
-  updateGeometry();
+  updateGeometry();  // the height follows: one row or all of them
 }
 
 QString SegmentedSwitch::value() const { return chosen_ < 0 ? QString() : segments_[chosen_].first; }

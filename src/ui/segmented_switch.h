@@ -23,10 +23,10 @@ public:
   // Whether the segments stand one under another at the width they have now.
   bool stacked() const;
 
+  // Side by side at the labels' width; stacked, as tall as all segments.
   QSize sizeHint() const override;
+  // As narrow as the widest label, so that a narrow column stacks it.
   QSize minimumSizeHint() const override;
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override;
   // Chooses the segment of the value without telling; unknown values are ignored.
   void setValue(const QString& value);
 

@@ -645,8 +645,11 @@ void PrintSetupScreen::drawPreview() {
         previewHolder_);
     made->setProperty("previewKey", QString::fromStdString(key));
   }
-  delete previewHolder_->layout()->replaceWidget(preview_, made);
+  // In place of the spinner or the last preview, filling the pane.
+  auto* holder = static_cast<QVBoxLayout*>(previewHolder_->layout());
+  holder->removeWidget(preview_);
   delete preview_;
+  holder->addWidget(made, 1);
   preview_ = made;
 }
 
