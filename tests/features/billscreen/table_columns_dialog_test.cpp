@@ -54,7 +54,6 @@ void dragOnto(QDialog* dialog, const std::string& from, const std::string& onto)
 class TableColumnsDialogTest : public ::testing::Test {
 protected:
   TableColumnsDialogTest() {
-    tamvio::testing::offscreenApplication();
     window.resize(1200, 800);
     window.show();
   }
@@ -73,6 +72,8 @@ protected:
     return dialog;
   }
 
+  // Made before the window: a test run on its own has no application yet.
+  QApplication& application = tamvio::testing::offscreenApplication();
   QWidget window;
   std::unique_ptr<l10n::AppLocalizations> texts = l10n::localizationsFor("en");
   std::optional<QCoro::Task<void>> task;
