@@ -1,7 +1,7 @@
 #include "ui/segmented_switch.h"
 
 #include <QtGui/QKeyEvent>
-#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <algorithm>
 
@@ -13,8 +13,9 @@ SegmentedSwitch::SegmentedSwitch(std::vector<std::pair<QString, QString>> segmen
     : QWidget(parent), segments_(std::move(segments)) {
   setObjectName("segmented-switch");
   setFocusPolicy(Qt::StrongFocus);
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);  // as tall as its segments, so its ring hugs them
-  auto* row = new QHBoxLayout(this);
+  // As tall as its segments, so its ring hugs them (all of them where they stack).
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  auto* row = new QBoxLayout(QBoxLayout::LeftToRight, this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
   for (std::size_t i = 0; i < segments_.size(); ++i) {
@@ -32,6 +33,40 @@ SegmentedSwitch::SegmentedSwitch(std::vector<std::pair<QString, QString>> segmen
   if (!buttons_.empty()) choose(0, false);
   setProperty("focusRadius", 20);  // the outer corners of its end segments
   new app::FocusRing(this);
+}
+
+int SegmentedSwitch::rowWidth() const {
+  int width = 0;
+  for (const QPushButton* button : buttons_) width += button->sizeHint().width();
+  return width;
+}
+
+int SegmentedSwitch::rowHeight() const {
+  int height = 0;
+  for (const QPushButton* button : buttons_) height = std::max(height, button->sizeHint().height());
+  return height;
+}
+
+bool SegmentedSwitch::stacked() const { return width() < rowWidth(); }
+
+QSize SegmentedSwitch::sizeHint() const {
+  const int rows = stacked() ? static_cast<int>(buttons_.size()) : 1;
+  return {rowWidth(), rowHeight() * rows};
+}
+
+QSize SegmentedSwitch::minimumSizeHint() const {
+  int widest = 0;
+  for (const QPushButton* button : buttons_) widest = std::max(widest, button->sizeHint().width());
+  return {widest, rowHeight()};
+}
+
+void SegmentedSwitch::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  auto* row = static_cast<QBoxLayout*>(layout());
+  const auto direction = stacked() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+  if (row->direction() == direction) return;
+  row->setDirection(direction);
+  updateGeometry();  // the height follows: one row or all of them
 }
 
 QString SegmentedSwitch::value() const { return chosen_ < 0 ? QString() : segments_[chosen_].first; }

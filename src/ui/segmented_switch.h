@@ -1,6 +1,8 @@
 #pragma once
 // A row of joined segments of which exactly one is chosen; the arrow keys
 // move the choice. Each segment's button is named "segment-" and its value.
+// Where the row is narrower than its labels need, the segments stand one
+// under another, so that no label is cut.
 #include <QtWidgets/QWidget>
 
 #include <utility>
@@ -18,6 +20,13 @@ public:
   SegmentedSwitch(std::vector<std::pair<QString, QString>> segments, QWidget* parent = nullptr);
 
   QString value() const;
+  // Whether the segments stand one under another at the width they have now.
+  bool stacked() const;
+
+  // Side by side at the labels' width; stacked, as tall as all segments.
+  QSize sizeHint() const override;
+  // As narrow as the widest label, so that a narrow column stacks it.
+  QSize minimumSizeHint() const override;
   // Chooses the segment of the value without telling; unknown values are ignored.
   void setValue(const QString& value);
 
@@ -26,9 +35,13 @@ signals:
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   void choose(int index, bool tell);
+  // The width the segments need side by side, and the height of one.
+  int rowWidth() const;
+  int rowHeight() const;
 
   std::vector<std::pair<QString, QString>> segments_;
   std::vector<QPushButton*> buttons_;

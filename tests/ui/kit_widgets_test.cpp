@@ -44,6 +44,33 @@ TEST(SegmentedSwitch, OneSegmentIsChosenByClickOrArrowKeys) {
   EXPECT_TRUE(QKeySequence::mnemonic(view.findChild<QPushButton*>("segment-parties")->text()).isEmpty());
 }
 
+// In a column: side by side where the labels fit, one under another (each
+// whole, none of zero height) where they do not, and back again.
+TEST(SegmentedSwitch, StacksItsSegmentsWhereTheColumnIsTooNarrowForThem) {
+  QWidget page;
+  auto* column = new QVBoxLayout(&page);
+  auto* mode = new SegmentedSwitch({{"none", "Not registered"}, {"regular", "Regular GST"},
+                                    {"composition", "Composition scheme"}});
+  column->addWidget(mode);
+  column->addStretch(1);
+  page.show();
+  const auto segments = mode->findChildren<QPushButton*>();
+  ASSERT_EQ(segments.size(), 3);
+  const int needed = mode->sizeHint().width();
+  for (const int width : {needed + 60, needed / 2, needed + 60}) {
+    page.resize(width, 400);
+    for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+    const bool stacked = width < needed;
+    SCOPED_TRACE(width);
+    EXPECT_EQ(mode->stacked(), stacked);
+    for (QPushButton* segment : segments) {
+      EXPECT_GE(segment->height(), segment->sizeHint().height()) << segment->objectName().toStdString();
+      EXPECT_GE(segment->width(), segment->sizeHint().width()) << segment->objectName().toStdString();
+    }
+    EXPECT_EQ(segments[0]->y() < segments[1]->y(), stacked);
+  }
+}
+
 TEST(FloatingActionButton, StaysInTheLowerRightCorner) {
   QWidget page;
   page.resize(600, 400);

@@ -35,6 +35,7 @@
 #include "settings_shots.h"
 #include "setup_shots.h"
 #include "bill_setup_shots.h"
+#include "print_setup_shots.h"
 #include "return_shots.h"
 #include "step_editor_shots.h"
 #include "signin_shots.h"
@@ -337,6 +338,11 @@ std::vector<Screen> screens() {
       {"document-names-dialog", {}, documentNamesShot},
       {"printer-tile", {480, 140}, printerTileShot},
       {"printer-dialog", {}, printerDialogShot},
+      // The print setup page wide and narrow with its preview, the roll printer, the product table dialog.
+      {"print-setup-wide", {1280, 900}, printSetupShot},
+      {"print-setup-narrow", {640, 1100}, printSetupShot},
+      {"print-setup-thermal", {1280, 900}, printSetupThermalShot},
+      {"print-setup-columns", {1100, 800}, printSetupColumnsShot},
   };
 }
 

@@ -31,8 +31,11 @@ constexpr int dragDistance = 4;
 
 int cellWidth(const std::string& key) { return key == "name" ? 180 : 110; }
 
+// Cut to the room inside the label's margins, so the ellipsis shows rather
+// than the margin clipping the last letters.
 QString elided(const QLabel* label, const std::string& text) {
-  return label->fontMetrics().elidedText(qtext(text), Qt::ElideRight, label->width() > 0 ? label->width() : 100);
+  const int room = label->contentsRect().width();
+  return label->fontMetrics().elidedText(qtext(text), Qt::ElideRight, room > 0 ? room : 100);
 }
 
 // The one-row sample: a cell per visible column in the working order, its

@@ -4,6 +4,7 @@
 #include "app/router/router_view.h"
 #include "features/setup/item_settings_screen.h"
 #include "features/setup/loyalty_screen.h"
+#include "features/setup/print_setup_screen.h"
 #include "features/setup/taxes_screen.h"
 #include "features/setup/transactions_screen.h"
 
@@ -16,6 +17,8 @@ void addSetupPages(app::PageFactory& pages, app::PageContext& context) {
             [&context](const app::PageRequest&) { return new setup::TransactionsScreen(context); });
   pages.add("ProductSettingsScreen",
             [&context](const app::PageRequest&) { return new setup::ProductSettingsScreen(context); });
+  pages.add("PrintSetupScreen",
+            [&context](const app::PageRequest&) { return new setup::PrintSetupScreen(context); });
 }
 
 }  // namespace tamvio::features

@@ -17,6 +17,7 @@
 
 #include "../pickers/picker_rig.h"
 #include "data/local/sql/connection.h"
+#include "ui/elided_label.h"
 #include "ui/message_bar.h"
 
 namespace tamvio::features::setup::testing {
@@ -100,11 +101,17 @@ protected:
   }
 
   // Texts a person cannot read whole: a button or a one-line label narrower
-  // than its text, a wrapped label lower than its lines.
+  // than its text, a wrapped label lower than its lines, a label that had to
+  // end its lines in an ellipsis.
   static std::vector<std::string> cutTexts(QWidget* top) {
     std::vector<std::string> cut;
     for (QWidget* widget : top->findChildren<QWidget*>()) {
       if (!widget->isVisibleTo(top) || widget->width() <= 0) continue;
+      // A label that shortens its text to its lines is cut only when it had to shorten it.
+      if (auto* lines = qobject_cast<ui::ElidedLabel*>(widget)) {
+        if (lines->elided()) cut.push_back(lines->objectName().toStdString() + " \"" + lines->fullText().toStdString() + "\"");
+        continue;
+      }
       if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && !label->text().isEmpty()) {
         const bool fits = label->wordWrap() ? label->height() >= label->heightForWidth(label->width())
                                             : label->width() >= label->sizeHint().width();

@@ -398,10 +398,9 @@ TEST_F(TaxesScreenTest, WithoutTheSettingsRightEverythingShowsAndNothingChanges)
 }
 
 // Every language at the two sides of the 1100 line and at 640: no text of
-// the page is cut off. Disabled: the three registration segments do not fit
-// a third of 1100 pixels (and 640 in some languages) and are cut; the choice
-// needs a layout that wraps before this can run.
-TEST_F(TaxesScreenTest, DISABLED_NoTextIsCutOffInAnyLanguageAtAnyWidth) {
+// the page is cut off (the registration segments stand one under another
+// where a third of the page cannot hold them side by side).
+TEST_F(TaxesScreenTest, NoTextIsCutOffInAnyLanguageAtAnyWidth) {
   business(R"({"tax_settings":{"tds":true,"tcs":true}})");
   for (const char* language : {"en", "hi", "bn", "gu", "mr"}) {
     speak(language);
