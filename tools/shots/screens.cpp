@@ -32,6 +32,7 @@
 #include "reports_shots.h"
 #include "file_pages_shots.h"
 #include "setup_shots.h"
+#include "safety_shots.h"
 #include "return_shots.h"
 #include "step_editor_shots.h"
 #include "signin_shots.h"
@@ -301,6 +302,17 @@ std::vector<Screen> screens() {
       {"transactions-wide", {1000, 1500}, transactionsShot},
       {"transactions-narrow", {420, 2300}, transactionsShot},
       {"loyalty", {800, 700}, loyaltyShot},
+      // Keeping the books safe: backup and restore, the bin, closing the year, the GST filed months.
+      {"backup-wide", {900, 800}, backupShot},
+      {"backup-narrow", {420, 1000}, backupShot},
+      {"backup-password-dialog", {}, backupPasswordShot},
+      {"recycle-bin-wide", {900, 800}, recycleBinShot},
+      {"recycle-bin-narrow", {420, 900}, recycleBinShot},
+      {"close-year-wide", {900, 700}, closeYearShot},
+      {"close-year-narrow", {420, 800}, closeYearShot},
+      {"gst-filed-wide", {900, 700}, gstFiledShot},
+      {"gst-filed-narrow", {420, 800}, gstFiledShot},
+      {"gst-mark-dialog", {}, gstMarkShot},
   };
 }
 

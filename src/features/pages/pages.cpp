@@ -29,6 +29,7 @@
 #include "features/files/file_pages.h"
 #include "features/import/import_pages.h"
 #include "features/setup/setup_pages.h"
+#include "features/settings/safety_pages.h"
 
 #include <QHBoxLayout>
 
@@ -52,6 +53,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addFilePages(pages, context);
   addImportPages(pages, context);
   addSetupPages(pages, context);
+  addSafetyPages(pages, context);
   if (context.shell == nullptr) return;
   app::ShellSlots& shell = *context.shell;
   shell.showSwitchBusiness = [&context](QWidget* parent) {
