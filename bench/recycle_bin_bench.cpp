@@ -22,6 +22,7 @@
 
 #include "data/repositories/billing_repository.h"
 #include "features/settings/recycle_bin_screen.h"
+#include "bench_timing.h"
 #include "open_screens.h"
 #include "raw_insert.h"
 
@@ -33,15 +34,8 @@ constexpr int kDeleted = 10'000;
 constexpr std::int64_t kNow = 1776234600000;  // 2026-04-15
 const char* const kToday = "2026-04-15";
 
-double millisSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using bench::median;
+using bench::millisSince;
 
 // The report shop with its 10^4 newest sale bills in the bin, binned at the
 // moment they were made final; one copy per run. Each restore of the

@@ -45,6 +45,8 @@ using ui::qtext;
 
 namespace {
 
+constexpr char restoreConfirmName[] = "restore-confirm";
+
 QLineEdit* hiddenField(const char* name, const QString& label) {
   auto* field = new QLineEdit;
   field->setObjectName(name);
@@ -300,7 +302,7 @@ void BackupScreen::setBusy(bool busy) {
 // A new bar takes the place of the one shown.
 void BackupScreen::tell(const QString& text) { ui::showMessage(this, context_.texts(), text); }
 
-QCoro::Task<void> BackupScreen::guarded(std::function<QCoro::Task<void>()> action) {
+QCoro::Task<void> BackupScreen::guarded(const Action& action) {
   const auto alive = alive_;
   setBusy(true);
   std::exception_ptr failure;
@@ -319,31 +321,36 @@ QCoro::Task<void> BackupScreen::setPassword() {
   const auto alive = alive_;
   const std::optional<std::string> password = co_await askNewBackupPassword(this, context_.texts());
   if (!*alive || !password) co_return;
-  co_await guarded([this, password]() -> QCoro::Task<void> {
-    co_await context_.background->backupService().setPassword(*password);
-  });
+  const Action action = [this, password]() -> QCoro::Task<void> {
+    const std::string chosen = *password;
+    co_await context_.background->backupService().setPassword(chosen);
+  };
+  co_await guarded(action);
 }
 
 QCoro::Task<void> BackupScreen::backUpNow() {
-  co_await guarded([this, alive = alive_]() -> QCoro::Task<void> {
+  const Action action = [this, alive = alive_]() -> QCoro::Task<void> {
     app::BackgroundWork& work = *context_.background;
     const auto& settings = work.backupSettings();
     if (!settings.hasValue() || !settings.value()->password) co_return;
     const auto business = context_.graph.activeBusiness();
     if (!business) throw app::NoBusinessOpen();
     const std::string name = business->name;
-    const backup::Bytes bytes = co_await work.makeBackup(*settings.value()->password);
+    const std::string password = *settings.value()->password;
+    const backup::Bytes bytes = co_await work.makeBackup(password);
     if (!*alive) co_return;
     const std::string fileName = backup::BackupService::fileName(name, context_.clock());
     const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    const bool saved = co_await sharing::saveAs(this, context_, data, qtext(fileName));
+    const QString suggested = qtext(fileName);
+    const bool saved = co_await sharing::saveAs(this, context_, data, suggested);
     if (!*alive || !saved) co_return;
     work.backupService().noteBackup(fileName);
-  });
+  };
+  co_await guarded(action);
 }
 
 QCoro::Task<void> BackupScreen::switchAutomatic(bool on) {
-  co_await guarded([this, on]() -> QCoro::Task<void> {
+  const Action action = [this, on]() -> QCoro::Task<void> {
     app::BackgroundWork& work = *context_.background;
     if (!on) {
       work.backupService().setAutoFolder(std::nullopt, std::nullopt);
@@ -355,7 +362,8 @@ QCoro::Task<void> BackupScreen::switchAutomatic(bool on) {
     work.backupService().setAutoFolder(backup::FolderAccess::remember(path), path);
     // Writes today's backup at once when none was made today; it reads the settings again itself.
     if (auto* automatic = work.autoBackup()) app::detached(automatic->run(), signin::reportUnhandled);
-  });
+  };
+  co_await guarded(action);
 }
 
 QCoro::Task<void> BackupScreen::restore() {
@@ -395,8 +403,9 @@ QCoro::Task<void> BackupScreen::restore() {
       qtext(texts.restoreSummary(header.businessName, timeText(header.createdAt).toStdString(), header.bills,
                                  header.unsent)) +
       "\n\n" + qtext(texts.restoreWarning());
-  const bool yes = co_await askYesNo(this, texts, "restore-confirm", qtext(texts.restoreConfirmTitle()), summary,
-                                     qtext(texts.restoreBackup()));
+  const QString confirmTitle = qtext(texts.restoreConfirmTitle());
+  const QString confirmYes = qtext(texts.restoreBackup());
+  const bool yes = co_await askYesNo(this, texts, restoreConfirmName, confirmTitle, summary, confirmYes);
   if (!*alive || !yes) co_return;
 
   // Every check of the restore runs before the take-over: once this computer
@@ -426,11 +435,12 @@ QCoro::Task<void> BackupScreen::restore() {
     if (!*alive || !tookOver) co_return;
   }
   bool restored = false;
-  co_await guarded([this, &checked, &restored, otherComputer]() -> QCoro::Task<void> {
+  const Action action = [this, &checked, &restored, otherComputer]() -> QCoro::Task<void> {
     const auto database = context_.graph.database();
     try {
       const auto engine = context_.graph.syncEngine();
-      co_await backup::restoreHoldingSync(*engine, *database, std::move(*checked));
+      backup::CheckedSnapshot snapshot = std::move(*checked);
+      co_await backup::restoreHoldingSync(*engine, *database, std::move(snapshot));
     } catch (...) {
       // This computer now carries the old computer's series: until a pull
       // has brought that computer's bills, no numbered bill may be made.
@@ -444,7 +454,8 @@ QCoro::Task<void> BackupScreen::restore() {
       throw;
     }
     restored = true;
-  });
+  };
+  co_await guarded(action);
   if (!restored) co_return;
   try {
     app::detached(context_.graph.syncEngine()->syncNow(), signin::reportUnhandled);

@@ -44,7 +44,9 @@ private:
   void fill();
   void setBusy(bool busy);
   // Busy while the action runs; its failure shown; the settings read again.
-  QCoro::Task<void> guarded(std::function<QCoro::Task<void>()> action);
+  // The action is held by the caller (GCC 12 mishandles temporaries inside a co_await).
+  using Action = std::function<QCoro::Task<void>()>;
+  QCoro::Task<void> guarded(const Action& action);
   QCoro::Task<void> setPassword();
   QCoro::Task<void> backUpNow();
   QCoro::Task<void> switchAutomatic(bool on);

@@ -33,6 +33,8 @@ using ui::qtext;
 
 namespace {
 
+constexpr char confirmName[] = "close-year-confirm";
+
 // A row of the page that is pressed as a whole: an icon, a title with a line
 // under it and an icon at the end, drawn on a flat button.
 QPushButton* rowButton(const char* name, const QString& icon, const QString& title, const QString& endIcon,
@@ -105,6 +107,8 @@ CloseYearScreen::CloseYearScreen(app::PageContext& context, QWidget* parent) : Q
           [this] { app::detached(set(std::nullopt), signin::reportUnhandled); });
 
   repositoryListening_ = context_.graph.repositoryChanged.listen([this] { watch(); });
+  // The rights and the grid are the session's: they change without a new repository.
+  rightsListening_ = context_.graph.session().changed.listen([this] { fill(); });
   watch();
 }
 
@@ -168,9 +172,9 @@ QCoro::Task<void> CloseYearScreen::set(std::optional<std::string> day) {
   const bool closing = day.has_value();
   const QString title = closing ? qtext(texts.closeYearConfirmTitle(show(*day).toStdString()))
                                 : qtext(texts.closeYearReopen());
-  const bool yes = co_await askYesNo(this, texts, "close-year-confirm", title,
-                                     qtext(closing ? texts.closeYearConfirm() : texts.closeYearReopenAsk()),
-                                     qtext(closing ? texts.closeYearButton() : texts.closeYearReopen()));
+  const QString question = qtext(closing ? texts.closeYearConfirm() : texts.closeYearReopenAsk());
+  const QString confirm = qtext(closing ? texts.closeYearButton() : texts.closeYearReopen());
+  const bool yes = co_await askYesNo(this, texts, confirmName, title, question, confirm);
   if (!*alive || !yes) co_return;
   try {
     context_.graph.repository()->closeBooks(day);

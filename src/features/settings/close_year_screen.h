@@ -44,6 +44,7 @@ private:
   std::shared_ptr<app::LiveView<std::optional<data::local::BusinessData>>> business_;
   app::Listening businessListening_;
   app::Listening repositoryListening_;
+  app::Listening rightsListening_;
   std::optional<std::string> chosen_;
   QWidget* loading_ = nullptr;
   QWidget* scroll_ = nullptr;

@@ -35,6 +35,10 @@ namespace tamvio::features::settings {
 
 using ui::qtext;
 
+namespace {
+constexpr char unmarkName[] = "gst-unmark-confirm";
+}  // namespace
+
 std::string filedMonthLabel(const std::string& localeName, const std::string& period) {
   const auto first = core::DateText::parse(period + "-01");
   return l10n::DateTexts(localeName).format(l10n::DatePattern::month, first) + " " + period.substr(0, 4);
@@ -62,6 +66,8 @@ GstFiledScreen::GstFiledScreen(app::PageContext& context, QWidget* parent) : QWi
   add_->setObjectName("gst-mark-filed");
   connect(add_, &QPushButton::clicked, this, [this] { app::detached(mark(), signin::reportUnhandled); });
   repositoryListening_ = context_.graph.repositoryChanged.listen([this] { watch(); });
+  // The rights and the grid are the session's: they change without a new repository.
+  rightsListening_ = context_.graph.session().changed.listen([this] { fill(); });
   sessionListening_ = context_.graph.businessChanged.listen([this] { fill(); });
   watch();
 }
@@ -135,8 +141,9 @@ QCoro::Task<void> GstFiledScreen::mark() {
 QCoro::Task<void> GstFiledScreen::unmark(std::string id, std::string month) {
   const auto alive = alive_;
   const auto& texts = context_.texts();
-  const bool yes = co_await askYesNo(this, texts, "gst-unmark-confirm", qtext(texts.gstUnmark()),
-                                     qtext(texts.gstUnmarkAsk(month)), qtext(texts.gstUnmark()));
+  const QString title = qtext(texts.gstUnmark());
+  const QString question = qtext(texts.gstUnmarkAsk(month));
+  const bool yes = co_await askYesNo(this, texts, unmarkName, title, question, title);
   if (!*alive || !yes) co_return;
   // A failure here reaches the application's handler of uncaught errors.
   context_.graph.repository()->unmarkGstFiled(id);

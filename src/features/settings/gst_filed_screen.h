@@ -53,6 +53,7 @@ private:
   std::shared_ptr<app::LiveView<std::vector<data::local::GstFiling>>> filings_;
   app::Listening filingsListening_;
   app::Listening repositoryListening_;
+  app::Listening rightsListening_;
   app::Listening sessionListening_;
   QLabel* none_ = nullptr;
   QWidget* list_ = nullptr;

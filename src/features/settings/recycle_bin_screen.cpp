@@ -4,6 +4,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QVBoxLayout>
@@ -206,6 +207,8 @@ RecycleBinScreen::RecycleBinScreen(app::PageContext& context, QWidget* parent) :
   empty_->setObjectName("bin-empty");
   column->addWidget(empty_, 1);
   repositoryListening_ = context_.graph.repositoryChanged.listen([this] { watch(); });
+  // The rights and the grid are the session's: they change without a new repository.
+  rightsListening_ = context_.graph.session().changed.listen([this] { fill(); });
   businessListening_ = context_.graph.businessChanged.listen([this] { fill(); });
   watch();
 }

@@ -88,6 +88,7 @@ private:
   std::shared_ptr<app::LiveView<std::vector<data::local::StaffMember>>> staff_;
   std::vector<app::Listening> listenings_;
   app::Listening repositoryListening_;
+  app::Listening rightsListening_;
   app::Listening businessListening_;
   BinModel* model_ = nullptr;
   QListView* list_ = nullptr;

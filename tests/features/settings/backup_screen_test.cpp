@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "app/providers/background_work.h"
+#include "data/backup/backup_errors.h"
 #include "data/backup/backup_file.h"
 #include "data/backup/backup_service.h"
 #include "data/backup/sqlite_image.h"
@@ -23,6 +24,7 @@ namespace tamvio::features::settings::testing {
 namespace {
 
 namespace backup = data::backup;
+using features::testing::shopId;
 
 TEST(BackupRules, ANewPasswordHasEightCharactersAndIsTypedTwice) {
   struct Case {
@@ -242,6 +244,7 @@ TEST_F(BackupScreenTest, ABackupThatCannotBeRestoredIsToldAndChangesNothing) {
 }
 
 TEST_F(BackupScreenTest, ABackupOfThisComputerIsRestoredWithoutATakeOver) {
+  server->mode = features::testing::ScriptedServer::Mode::offline;  // the restore sync cannot finish yet
   auto* screen = openPage();
   const std::string path = writeBackup("mine.billingbackup", "right-pass", "device-1");
   const std::string bills = count("invoices WHERE status = 'final'");

@@ -77,7 +77,8 @@ TEST_F(CloseYearScreenTest, ClosesUpToTheLastYearEndAndReopensThroughTheConfirma
 }
 
 TEST_F(CloseYearScreenTest, APickedDayIsOfferedBesideTheStoredOne) {
-  business(R"({"books_closed_until": "2025-03-31"})");
+  books().closeBooks("2025-03-31");
+  settle();
   auto* screen = open<CloseYearScreen>(640);
   EXPECT_EQ(labelText(screen, "close-year-shown-day"), "Mar 31, 2025");
   EXPECT_FALSE(isShown(screen, "close-year-close"));

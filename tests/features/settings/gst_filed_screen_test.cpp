@@ -44,9 +44,10 @@ protected:
   std::string marks() {
     std::string all;
     data::sql::Statement select(graph->database()->connection(),
-                                "SELECT id, filed_on, coalesce(arn, '-') FROM gst_filings WHERE deleted_at IS NULL "
-                                "ORDER BY id");
-    while (select.step()) all += select.text(0) + " " + select.text(1) + " " + select.text(2) + "\n";
+                                "SELECT period, return_type, filed_on, coalesce(arn, '-') FROM gst_filings "
+                                "WHERE deleted_at IS NULL ORDER BY period, return_type");
+    while (select.step())
+      all += select.text(0) + ":" + select.text(1) + " " + select.text(2) + " " + select.text(3) + "\n";
     return all;
   }
   // Marks through the dialog: the month at `index`, the return, the ARN typed.
@@ -91,9 +92,9 @@ TEST_F(GstFiledScreenTest, MarksAreAddedOncePerMonthAndReturnAndListedNewestFirs
   markFiled(screen, 0, "gstr1", "");
   markFiled(screen, 0, "gstr1", "AB1");  // the same month and return again: the same record
   EXPECT_EQ(marks(),
-            "gstfiling:2026-02:gstr3b 2026-04-15 AA2702261234567\n"
-            "gstfiling:2026-03:gstr1 2026-04-15 AB1\n"
-            "gstfiling:2026-03:gstr3b 2026-04-15 -\n");
+            "2026-02:gstr3b 2026-04-15 AA2702261234567\n"
+            "2026-03:gstr1 2026-04-15 AB1\n"
+            "2026-03:gstr3b 2026-04-15 -\n");
   EXPECT_FALSE(isShown(screen, "gst-filed-none"));
   EXPECT_EQ(rowTitles(screen), (std::vector<std::string>{
                                    "Mar 2026 · GSTR-1 | Filed on 15/04/2026 · ARN AB1",
@@ -158,7 +159,7 @@ TEST_F(GstFiledScreenTest, TheFiledOnDayIsTheCalendarDayPickedEastOfIndia) {
     unsetenv("TZ");
   }
   tzset();
-  EXPECT_EQ(marks(), "gstfiling:2026-03:gstr1 2026-04-14 -\n");
+  EXPECT_EQ(marks(), "2026-03:gstr1 2026-04-14 -\n");
 }
 
 }  // namespace

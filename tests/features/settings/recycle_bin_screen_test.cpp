@@ -152,7 +152,8 @@ TEST_F(RecycleBinScreenTest, RefusedRestoresLeaveTheEntryAndAReadOnlyDeviceShows
   books().deleteBill(ids[0]);
   const std::string date = text("SELECT invoice_date FROM invoices WHERE id = ?", {ids[0]});
   auto* screen = open<RecycleBinScreen>(640);
-  business(R"({"books_closed_until": ")" + date + R"("})");
+  books().closeBooks(date);
+  settle();
   screen->restoreRow(1);
   EXPECT_EQ(status(ids[0]), "deleted");
   EXPECT_NE(barText(screen), "");
