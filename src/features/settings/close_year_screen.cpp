@@ -37,13 +37,27 @@ constexpr char confirmName[] = "close-year-confirm";
 
 // A row of the page that is pressed as a whole: an icon, a title with a line
 // under it and an icon at the end, drawn on a flat button.
+// As tall as its row of labels needs at its width (a push button asks only its text otherwise).
+class RowButton : public QPushButton {
+public:
+  QSize sizeHint() const override { return layout() != nullptr ? layout()->sizeHint() : QPushButton::sizeHint(); }
+  QSize minimumSizeHint() const override { return {0, heightForWidth(width())}; }
+  bool hasHeightForWidth() const override { return layout() != nullptr; }
+  int heightForWidth(int width) const override {
+    return layout() != nullptr ? layout()->heightForWidth(width) : QPushButton::heightForWidth(width);
+  }
+};
+
 QPushButton* rowButton(const char* name, const QString& icon, const QString& title, const QString& endIcon,
                        QLabel** line) {
-  auto* button = new QPushButton;
+  auto* button = new RowButton;
   button->setObjectName(name);
   button->setProperty("kind", "text");
   button->setAccessibleName(title);
   button->setMinimumHeight(56);
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  button->setSizePolicy(policy);
   auto* row = iconRow(icon, title, line);
   row->addWidget(ui::iconLabel(endIcon, 20, "muted", nullptr));
   button->setLayout(row);

@@ -62,7 +62,7 @@ GstFiledScreen::GstFiledScreen(app::PageContext& context, QWidget* parent) : QWi
   rows->addWidget(list_);
   rows->addSpacing(88);  // room for the floating button under the last row
   rows->addStretch(1);
-  add_ = new ui::FloatingActionButton("add", qtext(texts.gstMarkFiled()), this);
+  add_ = new ui::FloatingActionButton("+", qtext(texts.gstMarkFiled()), this);
   add_->setObjectName("gst-mark-filed");
   connect(add_, &QPushButton::clicked, this, [this] { app::detached(mark(), signin::reportUnhandled); });
   repositoryListening_ = context_.graph.repositoryChanged.listen([this] { watch(); });

@@ -53,11 +53,12 @@ public:
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QFontMetrics metrics(option.font);
     const auto kind = static_cast<BinRow::Kind>(index.data(BinModel::kindRole).toInt());
-    if (kind == BinRow::Kind::heading) return {option.rect.width(), metrics.height() * 2 + 8};
+    // As narrow as can be: the list stretches every row to its width.
+    if (kind == BinRow::Kind::heading) return {1, metrics.height() * 2 + 8};
     int lines = 1;
     if (!index.data(BinModel::lineRole).toString().isEmpty()) ++lines;
     if (!index.data(BinModel::lastLineRole).toString().isEmpty()) ++lines;
-    return {option.rect.width(), std::max(56, lines * (metrics.height() + 2) + 20)};
+    return {1, std::max(56, lines * (metrics.height() + 2) + 20)};
   }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -196,6 +197,8 @@ RecycleBinScreen::RecycleBinScreen(app::PageContext& context, QWidget* parent) :
   list_->setModel(model_);
   list_->setFrameShape(QFrame::NoFrame);
   list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_->setResizeMode(QListView::Adjust);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setItemDelegate(new BinDelegate(qtext(texts.binRestore()), [this](int row) { restoreRow(row); }, list_));
   list_->setAccessibleName(qtext(texts.binTitle()));
