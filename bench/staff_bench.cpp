@@ -26,6 +26,7 @@
 #include "data/repositories/billing_repository.h"
 #include "features/staff/staff_screen.h"
 #include "features/staff/staff_rules.h"
+#include "bench_timing.h"
 #include "open_screens.h"
 
 namespace {
@@ -36,15 +37,8 @@ constexpr int kStaff = 500;
 constexpr std::int64_t kNow = 1776234600000;  // 2026-04-15
 const char* const kToday = "2026-04-15";
 
-double millisSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using bench::median;
+using bench::millisSince;
 
 // The shop: 500 members with no weekly off, written once per run.
 struct StaffShop {

@@ -36,6 +36,7 @@
 #include "setup_shots.h"
 #include "bill_setup_shots.h"
 #include "print_setup_shots.h"
+#include "safety_shots.h"
 #include "return_shots.h"
 #include "step_editor_shots.h"
 #include "signin_shots.h"
@@ -343,6 +344,17 @@ std::vector<Screen> screens() {
       {"print-setup-narrow", {640, 1100}, printSetupShot},
       {"print-setup-thermal", {1280, 900}, printSetupThermalShot},
       {"print-setup-columns", {1100, 800}, printSetupColumnsShot},
+      // Keeping the books safe: backup and restore, the bin, closing the year, the GST filed months.
+      {"backup-wide", {900, 800}, backupShot},
+      {"backup-narrow", {420, 1000}, backupShot},
+      {"backup-password-dialog", {}, backupPasswordShot},
+      {"recycle-bin-wide", {900, 800}, recycleBinShot},
+      {"recycle-bin-narrow", {420, 900}, recycleBinShot},
+      {"close-year-wide", {900, 700}, closeYearShot},
+      {"close-year-narrow", {420, 800}, closeYearShot},
+      {"gst-filed-wide", {900, 700}, gstFiledShot},
+      {"gst-filed-narrow", {420, 800}, gstFiledShot},
+      {"gst-mark-dialog", {}, gstMarkShot},
   };
 }
 

@@ -93,7 +93,8 @@ constexpr std::string_view moneyAccountsR[] = {"reports", "settings"};
 constexpr std::string_view attendanceR[] = {"attendance"};
 constexpr std::string_view usersR[] = {"users"};
 constexpr std::string_view settingsR[] = {"settings"};
-constexpr std::string_view binR[] = {"items", "parties", "attendance"};
+// The bin shows bills by the grid's delete right, so the document rights open it too.
+constexpr std::string_view binR[] = {"items", "parties", "attendance", "billing", "purchases", "orders"};
 constexpr std::string_view ownerR[] = {"owner"};
 // The GSTR-2B check reads the purchase books, as the reports do.
 constexpr std::string_view reportsR[] = {"reports"};
@@ -295,7 +296,7 @@ const Route routes[] = {
     {"/price-lists", F, -1, &plain<priceLists>, &always, leftOut},
     {"/service-due", F, -1, &plain<serviceDue>, &always, leftOut},
     {"/settings/loyalty", F, -1, &plain<loyalty>, &always},
-    {"/settings/close-year", F, -1, &plain<closeYear>, ANY(usersR)},
+    {"/settings/close-year", F, -1, &plain<closeYear>, &always},
     {"/settings/gst-filed", F, -1, &plain<gstFiled>, ANY(ownerR)},
     {"/gstr2b", F, -1, &gstr2b, ANY(reportsR)},
     {"/price-lists/:id", F, -1, &plain<priceList>, &always, leftOut},

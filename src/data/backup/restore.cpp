@@ -29,6 +29,9 @@ Bytes checkedImage(const Bytes& snapshot, const std::string& businessId) {
   sql::Connection copy(":memory:");
   std::int64_t version = 0;
   try {
+    // The file comes from outside: its schema's views and triggers may call
+    // no function with side effects while the copy is checked and upgraded.
+    copy.exec("PRAGMA trusted_schema = OFF");
     deserializeDatabase(copy, snapshot);
     sql::Statement check(copy, "PRAGMA quick_check");
     if (!check.step() || check.text(0) != "ok") throw NotABackup();
@@ -82,8 +85,20 @@ private:
 
 }  // namespace
 
+CheckedSnapshot checkSnapshot(const Bytes& snapshot, const std::string& businessId) {
+  return CheckedSnapshot{checkedImage(snapshot, businessId)};
+}
+
 void restoreInto(local::AppDatabase& database, const Bytes& snapshot, const std::string& businessId) {
-  const Bytes image = checkedImage(snapshot, businessId);
+  restoreChecked(database, checkSnapshot(snapshot, businessId));
+}
+
+void waitForRestoreSync(local::AppDatabase& database) {
+  sql::inTransaction(database.connection(), [&] { database.setState("restored_from_backup", "1"); });
+}
+
+void restoreChecked(local::AppDatabase& database, const CheckedSnapshot& checked) {
+  const Bytes& image = checked.image;
   sql::Connection& connection = database.connection();
   const Attached attached(connection, image);
   sql::inTransaction(connection, [&] {
@@ -108,6 +123,11 @@ QCoro::Task<void> restoreHoldingSync(sync::SyncEngine& engine, local::AppDatabas
                                      std::string businessId) {
   const sync::PassHold hold = co_await engine.holdPasses();
   restoreInto(database, snapshot, businessId);
+}
+
+QCoro::Task<void> restoreHoldingSync(sync::SyncEngine& engine, local::AppDatabase& database, CheckedSnapshot checked) {
+  const sync::PassHold hold = co_await engine.holdPasses();
+  restoreChecked(database, checked);
 }
 
 }  // namespace tamvio::data::backup

@@ -21,11 +21,28 @@ namespace tamvio::data::backup {
 // The snapshot stays in memory throughout.
 void restoreInto(local::AppDatabase& database, const Bytes& snapshot, const std::string& businessId);
 
+// The checks of restoreInto on their own, with their refusals, before anything
+// that cannot be undone (taking over another computer's place) is done: the
+// snapshot checked and upgraded, ready to be put in place.
+struct CheckedSnapshot {
+  Bytes image;
+};
+CheckedSnapshot checkSnapshot(const Bytes& snapshot, const std::string& businessId);
+// Puts a checked snapshot in place, as restoreInto does after its checks.
+void restoreChecked(local::AppDatabase& database, const CheckedSnapshot& checked);
+
+// Marks the database as waiting for its restore sync without replacing a
+// row: after this computer took over another's bill series and the restore
+// still failed, no numbered bill may be made from rows that lack that
+// computer's last bills until a complete pull has brought them.
+void waitForRestoreSync(local::AppDatabase& database);
+
 // restoreInto while the engine is held: a running pass ends first and no pass
 // starts until the restore has committed, so that no page pulled before the
 // restore writes its cursor over the restored one. Passes asked for meanwhile
 // run after it.
 QCoro::Task<void> restoreHoldingSync(sync::SyncEngine& engine, local::AppDatabase& database, Bytes snapshot,
                                      std::string businessId);
+QCoro::Task<void> restoreHoldingSync(sync::SyncEngine& engine, local::AppDatabase& database, CheckedSnapshot checked);
 
 }  // namespace tamvio::data::backup

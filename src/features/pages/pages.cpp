@@ -31,6 +31,7 @@
 #include "features/setup/setup_pages.h"
 #include "features/settings/admin_pages.h"
 #include "features/settings/settings_pages.h"
+#include "features/settings/safety_pages.h"
 
 #include <QHBoxLayout>
 
@@ -56,6 +57,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addSetupPages(pages, context);
   addAdminPages(pages, context);
   addSettingsPages(pages, context);
+  addSafetyPages(pages, context);
   if (context.shell == nullptr) return;
   app::ShellSlots& shell = *context.shell;
   shell.showSwitchBusiness = [&context](QWidget* parent) {

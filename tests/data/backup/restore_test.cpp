@@ -159,6 +159,36 @@ TEST_F(RestoreTest, AnOlderSnapshotIsUpgradedBeforeItsRowsAreTaken) {
   EXPECT_EQ(dumpOf(database.connection()), dumpOf(expected));
 }
 
+// The checks run on their own before a take-over: a refused snapshot is
+// refused there with nothing changed, and a checked one restores as a whole
+// restore does. Marking the books as waiting for their restore sync (after a
+// take-over whose restore failed) changes no row but blocks numbered bills.
+TEST_F(RestoreTest, TheChecksRunBeforeAnythingIsReplacedAndAFailedRestoreCanStillHoldTheBills) {
+  const std::string before = fullDump(database);
+  const Bytes other = changedSnapshot(snapshot, "UPDATE business SET id = 'other', name = 'Other Traders'");
+  EXPECT_THROW(checkSnapshot(other, businessId), BackupOfOtherBusiness);
+  EXPECT_THROW(checkSnapshot(Bytes(5000, 'x'), businessId), NotABackup);
+  EXPECT_EQ(fullDump(database), before);
+
+  const CheckedSnapshot checked = checkSnapshot(snapshot, businessId);
+  EXPECT_EQ(fullDump(database), before);  // checking replaces nothing
+  restoreChecked(database, checked);
+  const std::string restored = fullDump(database);
+  restoreInto(database, snapshot, businessId);
+  EXPECT_EQ(fullDump(database), restored);
+  EXPECT_TRUE(repositories::waitingForRestoreSync(database));
+
+  database.setState("restored_from_backup", "0");
+  sql::Statement items(database.connection(), "SELECT count(*) FROM items");
+  items.step();
+  const std::int64_t itemCount = items.integer(0);
+  waitForRestoreSync(database);
+  EXPECT_TRUE(repositories::waitingForRestoreSync(database));
+  sql::Statement again(database.connection(), "SELECT count(*) FROM items");
+  again.step();
+  EXPECT_EQ(again.integer(0), itemCount);
+}
+
 // Two computers of the business syncing through the stand-in server's code.
 class RestoreWithSync : public ::testing::Test {
 protected:

@@ -1,0 +1,208 @@
+#include "features/settings/gst_filed_screen.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "app/errors/error_hooks.h"
+#include "app/providers/provider_graph.h"
+#include "app/root/page_context.h"
+#include "core/business_date.h"
+#include "core/date_text.h"
+#include "data/repositories/billing_repository.h"
+#include "data/repositories/queries.h"
+#include "features/pickers/picker_parts.h"
+#include "features/settings/gst_filed_rules.h"
+#include "features/settings/settings_parts.h"
+#include "features/sharing/modal_dialog.h"
+#include "features/signin/sign_in_widgets.h"
+#include "l10n/app_localizations.h"
+#include "l10n/date_texts.h"
+#include "ui/card.h"
+#include "ui/day_picker.h"
+#include "ui/floating_action_button.h"
+#include "ui/icon_glyph.h"
+#include "ui/message_bar.h"
+#include "ui/segmented_switch.h"
+
+namespace tamvio::features::settings {
+
+using ui::qtext;
+
+namespace {
+constexpr char unmarkName[] = "gst-unmark-confirm";
+}  // namespace
+
+std::string filedMonthLabel(const std::string& localeName, const std::string& period) {
+  const auto first = core::DateText::parse(period + "-01");
+  return l10n::DateTexts(localeName).format(l10n::DatePattern::month, first) + " " + period.substr(0, 4);
+}
+
+GstFiledScreen::GstFiledScreen(app::PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
+  setObjectName("gst-filed-screen");
+  const auto& texts = context_.texts();
+  new ui::MessageBarHost(this);
+  QScrollArea* scroll = nullptr;
+  QVBoxLayout* rows = settingsPage(this, qtext(texts.gstFiledTitle()), &scroll);
+  auto* hint = wrappedLabel(qtext(texts.gstFiledHint()), "bodyMedium", "muted");
+  hint->setObjectName("gst-filed-hint");
+  rows->addWidget(hint);
+  none_ = wrappedLabel(qtext(texts.gstFiledNone()), "bodyLarge");
+  none_->setObjectName("gst-filed-none");
+  rows->addWidget(none_);
+  list_ = new QWidget;
+  listRows_ = new QVBoxLayout(list_);
+  listRows_->setContentsMargins(0, 0, 0, 0);
+  rows->addWidget(list_);
+  rows->addSpacing(88);  // room for the floating button under the last row
+  rows->addStretch(1);
+  add_ = new ui::FloatingActionButton("+", qtext(texts.gstMarkFiled()), this);
+  add_->setObjectName("gst-mark-filed");
+  connect(add_, &QPushButton::clicked, this, [this] { app::detached(mark(), signin::reportUnhandled); });
+  repositoryListening_ = context_.graph.repositoryChanged.listen([this] { watch(); });
+  // The rights and the grid are the session's: they change without a new repository.
+  rightsListening_ = context_.graph.session().changed.listen([this] { fill(); });
+  sessionListening_ = context_.graph.businessChanged.listen([this] { fill(); });
+  watch();
+}
+
+GstFiledScreen::~GstFiledScreen() { *alive_ = false; }
+
+bool GstFiledScreen::mayChange() const {
+  const auto business = context_.graph.activeBusiness();
+  return holds(context_.graph.rights(), "owner") && business && business->canWrite;
+}
+
+void GstFiledScreen::watch() {
+  filings_ = pickers::watched<app::LiveView<std::vector<data::local::GstFiling>>>(
+      [&] {
+        return std::make_shared<app::LiveView<std::vector<data::local::GstFiling>>>(
+            [this] { return context_.graph.queries().gstFilings(); });
+      },
+      filingsListening_, [this] { fill(); });
+  fill();
+}
+
+void GstFiledScreen::fill() {
+  const auto& texts = context_.texts();
+  static const std::vector<data::local::GstFiling> nothing;
+  const auto& marks = filings_ && filings_->value().hasValue() ? *filings_->value().value() : nothing;
+  const bool change = mayChange();
+  add_->setVisible(change);
+  none_->setVisible(marks.empty());
+  pickers::clearChildren(list_);
+  const std::string locale = texts.localeName();
+  for (const auto& filing : marks) {
+    auto* card = new ui::Card;
+    card->setObjectName(qtext("gst-filed-" + filing.period + "-" + filing.returnType));
+    auto* row = new QHBoxLayout;
+    row->addWidget(ui::iconLabel("check_circle", 24, "muted", nullptr), 0, Qt::AlignTop);
+    auto* words = new QVBoxLayout;
+    words->setSpacing(0);
+    const std::string month = filedMonthLabel(locale, filing.period);
+    words->addWidget(wrappedLabel(qtext(month + " · " + returnTypeLabel(filing.returnType)), "bodyLarge"));
+    std::string line = texts.gstFiledOn(core::DateText::shown(filing.filedOn));
+    if (filing.arn && !filing.arn->empty()) line += " · ARN " + *filing.arn;
+    words->addWidget(wrappedLabel(qtext(line), "bodySmall", "muted"));
+    row->addLayout(words, 1);
+    if (change) {
+      auto* undo = new QToolButton;
+      undo->setObjectName("gst-unmark");
+      undo->setIcon(ui::glyphIcon("undo", undo->palette().color(QPalette::ButtonText)));
+      undo->setToolTip(qtext(texts.gstUnmark()));
+      undo->setAccessibleName(qtext(texts.gstUnmark()));
+      connect(undo, &QToolButton::clicked, this, [this, id = filing.id, month] {
+        app::detached(unmark(id, month), signin::reportUnhandled);
+      });
+      row->addWidget(undo, 0, Qt::AlignVCenter);
+    }
+    card->content()->addLayout(row);
+    listRows_->addWidget(card);
+  }
+}
+
+QCoro::Task<void> GstFiledScreen::mark() {
+  const auto alive = alive_;
+  const std::optional<FiledMark> chosen = co_await askFiledMark(this, context_);
+  if (!*alive || !chosen) co_return;
+  try {
+    context_.graph.repository()->markGstFiled(chosen->arn, chosen->filedOn, chosen->period, chosen->returnType);
+  } catch (...) {
+    ui::showError(this, context_.texts(), std::current_exception());
+  }
+}
+
+QCoro::Task<void> GstFiledScreen::unmark(std::string id, std::string month) {
+  const auto alive = alive_;
+  const auto& texts = context_.texts();
+  const QString title = qtext(texts.gstUnmark());
+  const QString question = qtext(texts.gstUnmarkAsk(month));
+  const bool yes = co_await askYesNo(this, texts, unmarkName, title, question, title);
+  if (!*alive || !yes) co_return;
+  // A failure here reaches the application's handler of uncaught errors.
+  context_.graph.repository()->unmarkGstFiled(id);
+}
+
+QCoro::Task<std::optional<FiledMark>> askFiledMark(QWidget* screen, app::PageContext& context) {
+  const auto& texts = context.texts();
+  const std::string today = core::BusinessDate::today(context.clock);
+  QVBoxLayout* column = nullptr;
+  auto* dialog = sharing::modalDialog(screen, "gst-mark-dialog", qtext(texts.gstMarkFiled()), &column);
+  dialog->setFixedWidth(420);
+  column->addWidget(wrappedLabel(qtext(texts.gstMarkFiled()), "titleLarge"));
+  column->addWidget(wrappedLabel(qtext(texts.bhMonth()), "labelMedium", "muted"));
+  auto* month = new QComboBox;
+  month->setObjectName("gst-mark-month");
+  month->setAccessibleName(qtext(texts.bhMonth()));
+  for (const std::string& period : filedMonthChoices(today)) {
+    month->addItem(qtext(filedMonthLabel(texts.localeName(), period)), qtext(period));
+  }
+  column->addWidget(month);
+  auto* type = new ui::SegmentedSwitch({{"gstr1", "GSTR-1"}, {"gstr3b", "GSTR-3B"}});
+  type->setObjectName("gst-mark-type");
+  column->addWidget(type);
+  auto day = std::make_shared<std::string>(today);
+  auto* filedOn = signin::makeButton(qtext(texts.gstFiledOn(core::DateText::shown(*day))), "outlined",
+                                     "gst-mark-filed-on");
+  filedOn->setIcon(ui::glyphIcon("calendar_today", filedOn->palette().color(QPalette::ButtonText)));
+  column->addWidget(filedOn, 0, Qt::AlignLeft);
+  QPointer<QPushButton> button(filedOn);
+  QObject::connect(filedOn, &QPushButton::clicked, dialog, [&context, filedOn, day, button, today] {
+    ui::pickDay(
+        filedOn, context.texts().localeName(), *day, "2020-01-01", today,
+        [&context, day, button](const std::string& picked) {
+          // The calendar day itself: reading it as a moment and back would
+          // give the day before on a computer east of India.
+          *day = picked;
+          if (button) button->setText(qtext(context.texts().gstFiledOn(core::DateText::shown(picked))));
+        },
+        "gst-mark-picker");
+  });
+  const QString arnLabel = qtext(texts.gstArn() + " " + texts.optional());
+  column->addWidget(wrappedLabel(arnLabel, "labelMedium", "muted"));
+  auto* arn = new QLineEdit;
+  arn->setObjectName("gst-mark-arn");
+  arn->setAccessibleName(arnLabel);
+  arn->setMaxLength(30);
+  column->addWidget(arn);
+  const auto buttons = sharing::addAnswerButtons(dialog, column, qtext(texts.filesCancel()), "gst-mark-cancel",
+                                                 qtext(texts.save()), "gst-mark-save");
+  const auto yes = sharing::answerOf(dialog, buttons);
+  auto result = std::make_shared<FiledMark>();
+  QObject::connect(dialog, &QDialog::accepted, dialog, [=] {
+    *result = FiledMark{month->currentData().toString().toStdString(), type->value().toStdString(), *day,
+                        arn->text().toStdString()};
+  });
+  month->setFocus();
+  co_await sharing::openUntilClosed(dialog);
+  if (!*yes) co_return std::nullopt;
+  co_return *result;
+}
+
+}  // namespace tamvio::features::settings

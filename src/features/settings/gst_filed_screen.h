@@ -1,0 +1,71 @@
+#pragma once
+// The GST filed months page ("/settings/gst-filed"): the marks of the
+// monthly returns filed with the tax portal, newest month first, and for the
+// owner on a device that may write, marking a month filed and taking a mark
+// back. The marks are synced records; the page keeps no state of its own.
+#include <QtWidgets/QWidget>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QCoro/QCoroTask>
+
+#include "app/providers/cells.h"
+#include "data/local/tables/gst_filings_table.h"
+
+class QLabel;
+class QVBoxLayout;
+
+namespace tamvio::ui {
+class FloatingActionButton;
+}
+namespace tamvio::app {
+struct PageContext;
+}
+
+namespace tamvio::features::settings {
+
+// What the mark dialog closes with.
+struct FiledMark {
+  std::string period;      // "yyyy-MM"
+  std::string returnType;  // "gstr1" or "gstr3b"
+  std::string filedOn;     // "yyyy-MM-dd", the calendar day picked
+  std::string arn;         // as typed
+};
+
+class GstFiledScreen : public QWidget {
+  Q_OBJECT
+public:
+  explicit GstFiledScreen(app::PageContext& context, QWidget* parent = nullptr);
+  ~GstFiledScreen() override;
+
+private:
+  void watch();
+  void fill();
+  bool mayChange() const;
+  QCoro::Task<void> mark();
+  QCoro::Task<void> unmark(std::string id, std::string month);
+
+  app::PageContext& context_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::shared_ptr<app::LiveView<std::vector<data::local::GstFiling>>> filings_;
+  app::Listening filingsListening_;
+  app::Listening repositoryListening_;
+  app::Listening rightsListening_;
+  app::Listening sessionListening_;
+  QLabel* none_ = nullptr;
+  QWidget* list_ = nullptr;
+  QVBoxLayout* listRows_ = nullptr;
+  ui::FloatingActionButton* add_ = nullptr;
+};
+
+// The mark dialog: the month, the return, the day it was filed and the ARN.
+// None when dismissed.
+QCoro::Task<std::optional<FiledMark>> askFiledMark(QWidget* screen, app::PageContext& context);
+
+// The month "yyyy-MM" as the page shows it: the short month name and the year.
+std::string filedMonthLabel(const std::string& localeName, const std::string& period);
+
+}  // namespace tamvio::features::settings

@@ -1,0 +1,99 @@
+#pragma once
+// The recycle bin ("/settings/recycle-bin"): what was deleted and may come
+// back, in one long list: bills (by the grid's "delete" right in each bill's
+// firm), then products, customers and suppliers, and staff by the user's
+// rights. Every entry comes back with its restore button (or Ctrl+R on the
+// entry that has the focus) on a device that may write; a bill opens with
+// Enter or a click. Nothing is removed for good here.
+//
+// The list is one model under a list view, so ten thousand deleted bills
+// are drawn as fast as the screen's visible rows.
+#include <QtCore/QAbstractListModel>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/providers/cells.h"
+#include "data/local/tables/items_table.h"
+#include "data/local/tables/parties_table.h"
+#include "data/local/tables/staff_table.h"
+#include "data/repositories/bill_summary.h"
+
+class QListView;
+
+namespace tamvio::ui {
+class EmptyState;
+}
+namespace tamvio::app {
+struct PageContext;
+}
+
+namespace tamvio::features::settings {
+
+// One line of the bin's list: a heading or an entry.
+struct BinRow {
+  enum class Kind { heading, bill, entry };
+  Kind kind = Kind::heading;
+  std::string title;
+  std::string line;      // under the title; empty: none
+  std::string lastLine;  // a bill's "Deleted on ... by ..."; empty: none
+  std::string id;
+  std::string restoreKind;  // "item", "party", "staff" for an entry
+  std::string name;         // what the restored message names
+};
+
+class BinModel : public QAbstractListModel {
+  Q_OBJECT
+public:
+  enum Role { kindRole = Qt::UserRole + 1, lineRole, lastLineRole, restorableRole };
+  explicit BinModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+  void setRows(std::vector<BinRow> rows, bool restorable);
+  const BinRow& row(int index) const { return rows_.at(static_cast<std::size_t>(index)); }
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+  std::vector<BinRow> rows_;
+  bool restorable_ = false;
+};
+
+class RecycleBinScreen : public QWidget {
+  Q_OBJECT
+public:
+  explicit RecycleBinScreen(app::PageContext& context, QWidget* parent = nullptr);
+  ~RecycleBinScreen() override;
+
+  // The list, for tests and the keyboard.
+  QListView* list() const { return list_; }
+  const BinModel& model() const { return *model_; }
+  // Brings back the entry of the row (a bill or an entry).
+  void restoreRow(int row);
+  void openRow(int row);
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void watch();
+  void fill();
+  std::vector<BinRow> rows() const;
+
+  app::PageContext& context_;
+  std::shared_ptr<app::LiveView<std::vector<data::repositories::BillSummary>>> bills_;
+  std::shared_ptr<app::LiveView<std::vector<data::local::Item>>> items_;
+  std::shared_ptr<app::LiveView<std::vector<data::local::Party>>> parties_;
+  std::shared_ptr<app::LiveView<std::vector<data::local::StaffMember>>> staff_;
+  std::vector<app::Listening> listenings_;
+  app::Listening repositoryListening_;
+  app::Listening rightsListening_;
+  app::Listening businessListening_;
+  BinModel* model_ = nullptr;
+  QListView* list_ = nullptr;
+  QWidget* full_ = nullptr;
+  ui::EmptyState* empty_ = nullptr;
+};
+
+}  // namespace tamvio::features::settings

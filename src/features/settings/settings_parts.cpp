@@ -1,0 +1,82 @@
+#include "features/settings/settings_parts.h"
+
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+#include "features/pickers/picker_parts.h"
+#include "features/sharing/modal_dialog.h"
+#include "l10n/app_localizations.h"
+#include "ui/icon_glyph.h"
+#include "ui/narrow.h"
+#include "ui/qt_text.h"
+
+namespace tamvio::features::settings {
+
+using ui::qtext;
+
+bool holds(const std::vector<std::string>& rights, std::string_view right) {
+  return std::find(rights.begin(), rights.end(), right) != rights.end();
+}
+
+QLabel* wrappedLabel(const QString& text, const char* textStyle, const char* tone) {
+  QLabel* label = pickers::plainLabel(text, textStyle, tone, nullptr);
+  label->setWordWrap(true);
+  return label;
+}
+
+QVBoxLayout* settingsPage(QWidget* page, const QString& title, QScrollArea** scroll, QVBoxLayout** outer) {
+  auto* column = new QVBoxLayout(page);
+  auto* heading = wrappedLabel(title, "titleLarge");
+  heading->setObjectName("page-title");
+  column->addWidget(heading);
+  auto* area = new QScrollArea(page);
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  auto* body = new QWidget;
+  auto* rows = new QVBoxLayout(body);
+  rows->setContentsMargins(0, 0, 0, 0);
+  area->setWidget(new ui::Narrow(body));
+  column->addWidget(area, 1);
+  if (scroll != nullptr) *scroll = area;
+  if (outer != nullptr) *outer = column;
+  return rows;
+}
+
+QHBoxLayout* iconRow(const QString& icon, const QString& title, QLabel** line, QLabel** titleLabel) {
+  auto* row = new QHBoxLayout;
+  row->addWidget(ui::iconLabel(icon, 24, "muted", nullptr), 0, Qt::AlignTop);
+  auto* words = new QVBoxLayout;
+  words->setSpacing(0);
+  auto* heading = wrappedLabel(title, "bodyLarge");
+  words->addWidget(heading);
+  auto* under = wrappedLabel(QString(), "bodySmall", "muted");
+  words->addWidget(under);
+  row->addLayout(words, 1);
+  if (line != nullptr) *line = under;
+  if (titleLabel != nullptr) *titleLabel = heading;
+  return row;
+}
+
+QCoro::Task<bool> askYesNo(QWidget* screen, const l10n::AppLocalizations& texts, const char* name,
+                           const QString& title, const QString& text, const QString& yes) {
+  QVBoxLayout* column = nullptr;
+  auto* dialog = sharing::modalDialog(screen, name, title, &column);
+  column->addWidget(wrappedLabel(title, "titleLarge"));
+  auto* sentence = wrappedLabel(text);
+  sentence->setObjectName(QString(name) + "-text");
+  column->addWidget(sentence);
+  const std::string no = std::string(name) + "-no";
+  const std::string yesName = std::string(name) + "-yes";
+  const auto buttons =
+      sharing::addAnswerButtons(dialog, column, qtext(texts.filesCancel()), no.c_str(), yes, yesName.c_str());
+  const auto answer = sharing::answerOf(dialog, buttons);
+  co_await sharing::openUntilClosed(dialog);
+  co_return *answer;
+}
+
+}  // namespace tamvio::features::settings

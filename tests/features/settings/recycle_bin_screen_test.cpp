@@ -1,0 +1,174 @@
+// The recycle bin on the sample shop: which deleted bills a user sees (the
+// owner all, others by the grid's "delete" in each bill's firm, nobody
+// without a grid), the sections by rights, restoring (and what refuses it),
+// a device that may not write, and the empty bin.
+#include "features/settings/recycle_bin_screen.h"
+
+#include <QtWidgets/QListView>
+
+#include "data/session/active_business.h"
+#include "features/settings/bin_rules.h"
+#include "settings_rig.h"
+
+namespace tamvio::features::settings::testing {
+namespace {
+
+using domain::rights::UserGrid;
+
+TEST(BinRules, BillsByTheGridsDeleteRightInTheirFirm) {
+  UserGrid none;  // no permission map
+  UserGrid sales;
+  sales.permissions = domain::rights::Permissions{{"sale_invoice", {"view", "delete"}}};
+  UserGrid salesButNotInF2 = sales;
+  salesButNotInF2.firmPermissions["f2"] = domain::rights::Permissions{{"sale_invoice", {"view"}}};
+  UserGrid full;
+  full.permissions = domain::rights::Permissions{{"purchase_docs", {"full"}}};
+  const std::vector<std::string> owner{"owner", "billing"};
+  const std::vector<std::string> billing{"billing", "purchases"};
+  struct Case {
+    const char* label;
+    const std::vector<std::string>& rights;
+    const UserGrid& grid;
+    const char* kind;
+    std::optional<std::string> firm;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"the owner, whatever the grid", owner, none, "sale", "f2", true},
+      {"no grid is no right", billing, none, "sale", std::nullopt, false},
+      {"delete on sales", billing, sales, "sale", std::nullopt, true},
+      {"delete on sales, another kind", billing, sales, "purchase", std::nullopt, false},
+      {"the firm's own grid forbids it", billing, salesButNotInF2, "sale", "f2", false},
+      {"another firm keeps the base grid", billing, salesButNotInF2, "sale", "f1", true},
+      {"full grants delete", billing, full, "purchase", std::nullopt, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(binShowsBill(c.rights, c.grid, c.kind, c.firm), c.shown) << c.label;
+  EXPECT_TRUE(binShowsPayments(owner, none));
+  EXPECT_FALSE(binShowsPayments(billing, none));
+  EXPECT_TRUE(binShowsPayments(billing, sales));
+  EXPECT_TRUE(binShowsPayments(billing, full));
+}
+
+class RecycleBinScreenTest : public SettingsRig {
+protected:
+  std::vector<std::string> saleIds(int count) {
+    std::vector<std::string> ids;
+    data::sql::Statement select(graph->database()->connection(),
+                                "SELECT id FROM invoices WHERE type = 'sale' AND status = 'final' "
+                                "AND cancelled_at IS NULL ORDER BY number LIMIT ?1");
+    select.bind(1, static_cast<std::int64_t>(count));
+    while (select.step()) ids.push_back(select.text(0));
+    return ids;
+  }
+  // The list as text: "# heading" or "title | line | last line" with "[restore]" when it has the button.
+  static std::vector<std::string> listed(RecycleBinScreen* screen) {
+    std::vector<std::string> rows;
+    const auto& model = screen->model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+      const BinRow& entry = model.row(row);
+      if (entry.kind == BinRow::Kind::heading) {
+        rows.push_back("# " + entry.title);
+        continue;
+      }
+      std::string text = entry.title;
+      if (!entry.line.empty()) text += " | " + entry.line;
+      if (!entry.lastLine.empty()) text += " | " + entry.lastLine;
+      if (model.data(model.index(row), BinModel::restorableRole).toBool()) text += " [restore]";
+      rows.push_back(text);
+    }
+    return rows;
+  }
+  std::string status(const std::string& id) { return text("SELECT status FROM invoices WHERE id = ?", {id}); }
+};
+
+TEST_F(RecycleBinScreenTest, TheOwnerSeesEveryDeletedBillAndBringsItBack) {
+  auto* screen = open<RecycleBinScreen>(640);
+  EXPECT_TRUE(isShown(screen, "bin-empty"));
+  EXPECT_FALSE(isShown(screen, "bin-list"));
+
+  const auto ids = saleIds(2);
+  ASSERT_EQ(ids.size(), 2u);
+  books().deleteBill(ids[0]);
+  books().deleteBill(ids[1]);
+  settle();
+  EXPECT_FALSE(isShown(screen, "bin-empty"));
+  auto rows = listed(screen);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], "# Bills");
+  EXPECT_NE(rows[1].find(" · "), std::string::npos);
+  EXPECT_NE(rows[1].find("Deleted on "), std::string::npos) << rows[1];
+  EXPECT_NE(rows[1].find("[restore]"), std::string::npos);
+
+  // From the keyboard: the entry with the focus, Ctrl+R.
+  screen->list()->setFocus();
+  screen->list()->setCurrentIndex(screen->model().index(1));
+  const std::string number = screen->model().row(1).name;
+  const std::string id = screen->model().row(1).id;
+  QTest::keyClick(screen->list(), Qt::Key_R, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ(status(id), "final");
+  EXPECT_EQ(barText(screen).toStdString(), number + " is back");
+  EXPECT_EQ(listed(screen).size(), 2u);
+
+  // Enter opens the bill.
+  screen->list()->setCurrentIndex(screen->model().index(1));
+  QTest::keyClick(screen->list(), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(router->location().path, "/bill/" + screen->model().row(1).id);
+}
+
+TEST_F(RecycleBinScreenTest, OthersSeeBillsByTheirGridPerFirmAndSectionsByTheirRights) {
+  const auto ids = saleIds(2);
+  books().deleteBill(ids[0]);
+  books().deleteBill(ids[1]);
+  run("UPDATE invoices SET firm_id = 'f2' WHERE id = ?", {ids[1]});
+  const std::string item = text("SELECT id FROM items WHERE deleted_at IS NULL ORDER BY name LIMIT 1");
+  const std::string itemName = text("SELECT name FROM items WHERE id = ?", {item});
+  books().deleteItem(item);
+
+  auto grid = std::make_shared<UserGrid>();
+  grid->permissions = domain::rights::Permissions{{"sale_invoice", {"delete"}}};
+  grid->firmPermissions["f2"] = domain::rights::Permissions{{"sale_invoice", {"view"}}};
+  signInAs({"billing"}, grid);
+  auto* screen = open<RecycleBinScreen>(640);
+  auto rows = listed(screen);
+  ASSERT_EQ(rows.size(), 2u);  // the bill of f2 is not theirs to see; no "items" right: no products
+  EXPECT_EQ(screen->model().row(1).id, ids[0]);
+
+  signInAs({"items"}, std::make_shared<UserGrid>());  // a grid without a map: no bills
+  settle();
+  rows = listed(screen);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], "# Products");
+  EXPECT_EQ(rows[1].substr(0, itemName.size()), itemName);
+
+  signInAs({"billing"}, std::make_shared<UserGrid>());
+  settle();
+  EXPECT_TRUE(isShown(screen, "bin-empty"));  // entries only of kinds the user may not see
+}
+
+TEST_F(RecycleBinScreenTest, RefusedRestoresLeaveTheEntryAndAReadOnlyDeviceShowsNoButtons) {
+  const auto ids = saleIds(1);
+  books().deleteBill(ids[0]);
+  const std::string date = text("SELECT invoice_date FROM invoices WHERE id = ?", {ids[0]});
+  auto* screen = open<RecycleBinScreen>(640);
+  books().closeBooks(date);
+  settle();
+  screen->restoreRow(1);
+  EXPECT_EQ(status(ids[0]), "deleted");
+  EXPECT_NE(barText(screen), "");
+  EXPECT_EQ(listed(screen).size(), 2u);
+
+  session.change([](app::SessionView& view) {
+    auto business = std::make_shared<data::session::ActiveBusiness>(*view.business);
+    business->canWrite = false;
+    view.business = business;
+  });
+  settle();
+  const auto rows = listed(screen);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].find("[restore]"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tamvio::features::settings::testing
