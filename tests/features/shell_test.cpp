@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -597,9 +599,14 @@ TEST_F(ShellTest, TabLeavesTheMenuForThePageAndShiftTabComesBack) {
   QApplication::setActiveWindow(frame.get());
   // A page comes after the frame, as the router pushes one, and the menu's
   // rows are made again after it.
-  auto* field = new QLineEdit;
+  auto* page = new QWidget;
+  auto* field = new QLineEdit(page);
   field->setObjectName("page-field");
-  pages->setCurrentIndex(pages->addWidget(field));
+  auto* count = new QSpinBox(page);  // its field hands the focus to it: one stop, not two
+  auto* column = new QVBoxLayout(page);
+  column->addWidget(field);
+  column->addWidget(count);
+  pages->setCurrentIndex(pages->addWidget(page));
   setRights({"billing", "items", "reports"});
   settle();
   QWidget* menu = find("side-menu");
@@ -622,6 +629,10 @@ TEST_F(ShellTest, TabLeavesTheMenuForThePageAndShiftTabComesBack) {
   const auto onPageOrMenu = [&] { return inMenu() || QApplication::focusWidget() == field; };
   ASSERT_TRUE(onPageOrMenu() || pressUntil(Qt::Key_Tab, onPageOrMenu));
   EXPECT_EQ(QApplication::focusWidget(), field);
+  press(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), count);
+  press(Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), count);
 
   ASSERT_TRUE(pressUntil(Qt::Key_Backtab, inMenu));
   EXPECT_EQ(QApplication::focusWidget(), lastInMenu);

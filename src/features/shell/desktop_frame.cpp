@@ -115,7 +115,9 @@ namespace {
 // The widgets in `box` that Tab stops at, in the window's chain order.
 void addTabStopsIn(QWidget& box, const QWidget& frame, std::vector<QWidget*>& stops) {
   for (QWidget* w = box.nextInFocusChain(); w != &box; w = w->nextInFocusChain()) {
-    if (box.isAncestorOf(w) && w->isVisibleTo(&frame) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+    // A widget that hands its focus to another (a spin box's field) is no stop of its own, as in Qt's own chain.
+    if (box.isAncestorOf(w) && w->focusProxy() == nullptr && w->isVisibleTo(&frame) && w->isEnabled() &&
+        (w->focusPolicy() & Qt::TabFocus)) {
       stops.push_back(w);
     }
   }
