@@ -328,6 +328,10 @@ void Businesses::requireAdmin(const BusinessCaller& caller) const {
 }
 
 Json Businesses::devices(const BusinessCaller& caller) const {
+  // Every counter and phone of the business with the people on each: for
+  // those who manage people only, as the list of people is. The client asks
+  // for it only from the devices page.
+  requireAdmin(caller);
   Json devices = Json::array();
   Statement rows(db_,
                  "SELECT id, name, platform, series_code, can_write, full_access, revoked FROM devices "

@@ -91,7 +91,7 @@ public:
 private:
   const l10n::AppLocalizations& texts_;
   const core::Clock clock_ = core::fixedClock(shotMoment());
-  ShotSession session_{"Sharma General Stores", "device-1"};
+  ShotSession session_{"Sharma General Stores", "device-1", texts_.localeName()};  // after texts_
   platform::InMemoryPreferences preferences_;
   platform::InMemoryCredentialStore credentials_;
   platform::FakePlatformServices services_;

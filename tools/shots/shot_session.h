@@ -1,6 +1,7 @@
 #pragma once
 // A signed-in, unlocked owner of the sample shop that never changes: the
-// session the pictures of business pages are drawn under.
+// session the pictures of business pages are drawn under, in the language
+// the picture is drawn in (as the account's language gives the window's).
 #include <memory>
 #include <string>
 
@@ -13,10 +14,10 @@ inline constexpr const char* shotShopId = "0190a1b2-0000-7000-8000-0000000005b0"
 
 class ShotSession : public app::SessionSource {
 public:
-  ShotSession(std::string businessName, std::string deviceId) {
+  ShotSession(std::string businessName, std::string deviceId, std::string locale = "en") {
     auto view = std::make_shared<app::SessionView>();
     view->hasUsers = true;
-    view->locale = "en";
+    view->locale = std::move(locale);
     view->business = std::make_shared<const data::session::ActiveBusiness>(
         data::session::ActiveBusiness{shotShopId, std::move(businessName), std::move(deviceId), true, "A"});
     view->activeUser = std::make_shared<const app::SessionUser>(app::SessionUser{"user-1", "Asha", "+919800000001"});

@@ -8,6 +8,7 @@
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/app_localizations.h"
 #include "ui/card.h"
+#include "ui/flow_layout.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::settings {
@@ -189,10 +190,11 @@ void RightsGridEditor::buildRows() {
           break;
         }
         case RowControl::ticks: {
+          // The ticks go on as many lines as the width needs: a narrow window or large text
+          // must not push the last ones out of the dialog.
           auto* line = new QWidget(body);
-          auto* boxes = new QHBoxLayout(line);
+          auto* boxes = new ui::FlowLayout(line, 12, ui::FlowRows::fromLeft);
           boxes->setContentsMargins(0, 0, 0, 0);
-          boxes->setSpacing(12);
           for (const std::string& action : row.actions) {
             auto* box = new QCheckBox(shown(actionLabel(texts_, action)), line);
             box->setObjectName(qtext("grid-tick-" + row.key + "-" + action));
@@ -203,7 +205,6 @@ void RightsGridEditor::buildRows() {
               if (!refreshing_) changed_(toggled(grid_, kept->key, action, on), scope_);
             });
           }
-          boxes->addStretch(1);
           rows->addWidget(line);
           break;
         }

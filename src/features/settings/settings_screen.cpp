@@ -16,6 +16,7 @@
 
 #include "app/errors/error_hooks.h"
 #include "app/providers/look_notifier.h"
+#include "app/providers/print_settings.h"
 #include "app/providers/provider_graph.h"
 #include "app/providers/sync_status.h"
 #include "app/root/page_context.h"
@@ -30,6 +31,7 @@
 #include "features/settings/scanner_settings.h"
 #include "features/settings/theme_screen.h"
 #include "features/settings/tile_row.h"
+#include "features/setup/printer_settings_tile.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "features/support/rejection_texts.h"
@@ -239,6 +241,15 @@ void SettingsScreen::build() {
   connect(printing, &QPushButton::clicked, this, [this] {
     if (openPrinterSettings_) openPrinterSettings_(this);
   });
+  // The paper and the printer of this computer, as the printing tile tells them; it follows every save.
+  auto& printSettings = context_.graph.printSettings();
+  const auto showPrinting = [this, printing] {
+    const auto& value = context_.graph.printSettings().value();
+    const app::PrintSettings shown = value.hasValue() ? *value.value() : app::PrintSettings{};
+    printing->setSubtitle(qtext(setup::printSettingsSubtitle(context_.texts(), shown)));
+  };
+  listenings_.push_back(printSettings.changed.listen(showPrinting));
+  showPrinting();
   routed(TileId::errorReport, "bug_report", t.errReportTitle(), t.errReportHint(), "/settings/errors", 2);
   routed(TileId::transactions, "receipt_long", t.trTitle(), t.trSubtitle(), "/settings/transactions");
   routed(TileId::firmsGodowns, "domain", t.firmsGodownsTitle(), t.firmsGodownsHint(), "/settings/firms", 2);

@@ -263,6 +263,7 @@ TEST_F(ServerGuardsTest, OnlyThoseWhoManagePeopleMoveListOrChangeDevicesAndNever
 
   EXPECT_EQ(apiFailureOf(cashier->usersOverview(businessId, counter)).status(), 403);
   EXPECT_EQ(apiFailureOf(cashier->users(businessId, counter)).status(), 403);
+  EXPECT_EQ(apiFailureOf(cashier->devices(businessId, counter)).status(), 403);
   EXPECT_EQ(apiFailureOf(cashier->updateDevice(businessId, counter, ownerDevice, false, false)).status(), 403);
   run(cashier->requestOtp(cashierPhone));
   const std::string code = server->lastCode(cashierPhone).value();
@@ -282,6 +283,8 @@ TEST_F(ServerGuardsTest, OnlyThoseWhoManagePeopleMoveListOrChangeDevicesAndNever
   EXPECT_EQ(after[0]["revoked"], false);
   EXPECT_EQ(after[1]["can_write"], false);
   EXPECT_EQ(run(client->usersOverview(businessId, ownerDevice))["users"].size(), 2u);
+  // Refused the lists, the billing person's own counter still reads the books.
+  run(cashier->send("GET", "/sync/pull?cursor=0&limit=500", std::nullopt, businessId, counter));
 }
 
 }  // namespace

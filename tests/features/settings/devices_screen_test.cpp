@@ -101,13 +101,14 @@ TEST_F(DevicesPage, APersonWhoMayNotManageDevicesSeesTheServersRefusal) {
   });
   letItSettle();
   open();
-  // The list is shown; a change is the server's to refuse, and the switch keeps the server's flag.
-  auto* other = find<QCheckBox>(card(counterId, "-can-bill").c_str());
-  ASSERT_NE(other, nullptr);
-  QTest::mouseClick(other, Qt::LeftButton, {}, pressPoint(other));
-  BusinessRig::runUntil([this] { return find<QLabel>("message-bar-text") != nullptr; });
-  EXPECT_EQ(labelText("message-bar-text").toStdString(), "Only the owner or an admin can do this.");
-  EXPECT_TRUE(find<QCheckBox>(card(counterId, "-can-bill").c_str())->isChecked());
+  // The list of every counter and phone is the server's to refuse, as the list of people is:
+  // no card is drawn and the refusal is told in its words.
+  EXPECT_EQ(find(card(counterId, "-can-bill").c_str()), nullptr);
+  auto* failed = find("devices-failed");
+  ASSERT_NE(failed, nullptr);
+  QStringList told;
+  for (auto* label : failed->findChildren<QLabel*>()) told << label->text();
+  EXPECT_TRUE(told.contains("Only the owner or an admin can do this.")) << told.join(" | ").toStdString();
 
   // Removing a person leaves a device nobody uses: "0 people".
   client->setToken(owner.token);

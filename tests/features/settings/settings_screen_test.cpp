@@ -14,6 +14,7 @@
 #include "../root_rig.h"
 #include "../setup/setup_rig.h"
 #include "app/providers/look_notifier.h"
+#include "app/providers/print_settings.h"
 #include "data/repositories/billing_repository.h"
 #include "features/settings/theme_screen.h"
 #include "features/settings/tile_row.h"
@@ -121,6 +122,31 @@ TEST_F(SettingsScreenTest, TheLanguagesAreNamedInTheirOwnScriptsAndAChoiceIsStor
   QTest::keyClick(language, Qt::Key_Down);  // the keyboard alone: the next language
   settle();
   runUntil([&] { return preferences.value("locale") == "hi"; });
+}
+
+// The Printing tile tells this computer's paper and printer and follows each save; it opens the printer settings.
+TEST_F(SettingsScreenTest, ThePrintingTileTellsThePaperAndThePrinterAndFollowsASave) {
+  int opened = 0;
+  page.resize(1000, 900);
+  screen = new SettingsScreen(*context, "", [&opened](QWidget*) { ++opened; }, &page);
+  page.layout()->addWidget(screen);
+  settle();
+  EXPECT_EQ(subtitle("printing"), "A4 · Ask each time");
+  app::PrintSettings chosen;
+  chosen.format = app::BillFormat::roll80;
+  chosen.printerUrl = "ipp://localhost/printers/counter";
+  chosen.printerName = "Counter TVS";
+  chosen.direct = true;
+  finish(graph->printSettings().save(chosen));
+  settle();
+  EXPECT_EQ(subtitle("printing"), "80 mm roll · Counter TVS");
+  chosen.direct = false;  // a printer chosen, but bills still ask
+  finish(graph->printSettings().save(chosen));
+  settle();
+  EXPECT_EQ(subtitle("printing"), "80 mm roll · Ask each time");
+  retype(screen, "settings-search", "print");
+  clickTile("printing");
+  EXPECT_EQ(opened, 1);
 }
 
 TEST_F(SettingsScreenTest, SyncNowSendsTheChangesAndRefusedOnesShowUnderTheirOwnTile) {

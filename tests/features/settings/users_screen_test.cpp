@@ -5,8 +5,11 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtGui/QScreen>
 
 #include "admin_rig.h"
+#include "app/theme/app_theme.h"
 #include "devserver/faults.h"
 #include "features/settings/rights_grid_editor.h"
 
@@ -274,6 +277,72 @@ TEST_F(UsersPage, AFailedLoadOffersTryAgain) {
   settle("users");
   EXPECT_NE(find(("user-" + owner.userId).c_str()), nullptr);
   EXPECT_NE(find("users-add"), nullptr);
+}
+
+}  // namespace
+}  // namespace tamvio::features::testing
+
+namespace tamvio::features::testing {
+namespace {
+
+// What keeps a person from reading or reaching a field of a scrolling dialog:
+// the dialog opened shorter than its fields though the screen had room, or a
+// field running under the scroll bar (the column wider than the part shown).
+std::vector<std::string> fieldsOutOfSight(QDialog* dialog) {
+  std::vector<std::string> wrong;
+  auto* scroll = dialog->findChild<QScrollArea*>();
+  if (scroll == nullptr) return {"no scrolling part"};
+  QWidget* content = scroll->widget();
+  QWidget* shown = scroll->viewport();
+  if (content->width() > shown->width())
+    wrong.push_back("the fields are " + std::to_string(content->width()) + " wide in " +
+                    std::to_string(shown->width()));
+  for (QWidget* field : content->findChildren<QWidget*>()) {
+    if (!field->isVisibleTo(content) || field->objectName().isEmpty()) continue;
+    const int right = field->mapTo(content, QPoint(field->width(), 0)).x();
+    if (right > shown->width()) wrong.push_back(field->objectName().toStdString() + " runs under the scroll bar");
+  }
+  const int room = dialog->screen()->availableGeometry().height();
+  const bool scrolls = content->height() > shown->height();
+  if (scrolls && dialog->frameGeometry().height() < room - 4)
+    wrong.push_back("scrolls at " + std::to_string(dialog->height()) + " high with " + std::to_string(room) +
+                    " to grow into");
+  if (dialog->frameGeometry().height() > room)
+    wrong.push_back("taller than the screen: " + std::to_string(dialog->frameGeometry().height()));
+  return wrong;
+}
+
+TEST_F(UsersPage, ThePersonAndRolesDialogsShowTheirFieldsAtEveryTextSizeAndLanguage) {
+  for (const char* language : {"en", "hi", "bn", "gu", "mr"}) {
+    speak(language);
+    for (const int width : {480, 1100}) {
+      open(width);
+      for (const double size : {0.85, 1.0, 1.5}) {
+        app::AppTheme::light(app::AppLook::royal).withTextScale(size).applyTo(*root);
+        letItSettle();
+        const std::string at = std::string(language) + " at " + std::to_string(width) + " px, text " +
+                               std::to_string(size);
+        click(root.get(), "users-add");
+        QDialog* person = waitDialog("user-dialog");
+        letItSettle();
+        EXPECT_EQ(fieldsOutOfSight(person), std::vector<std::string>{}) << "new person, " << at;
+        choose(person, "user-role", "billing");
+        EXPECT_EQ(fieldsOutOfSight(person), std::vector<std::string>{}) << "billing ticks, " << at;
+        EXPECT_EQ(cutTexts(person), std::vector<std::string>{}) << "billing ticks, " << at;
+        QTest::keyClick(person, Qt::Key_Escape);
+        waitGone("user-dialog");
+
+        click(root.get(), "users-roles");
+        QDialog* roles = waitDialog("roles-dialog");
+        letItSettle();
+        EXPECT_EQ(fieldsOutOfSight(roles), std::vector<std::string>{}) << "roles, " << at;
+        EXPECT_EQ(cutTexts(roles), std::vector<std::string>{}) << "roles, " << at;
+        QTest::keyClick(roles, Qt::Key_Escape);
+        waitGone("roles-dialog");
+      }
+    }
+  }
+  app::AppTheme::light(app::AppLook::royal).applyTo(*root);
 }
 
 }  // namespace
