@@ -131,9 +131,10 @@ QWidget* userEditDialogShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
   const Json reply = overview();
   const auto draft = features::settings::UserDraft::editing(reply["users"][1]);
+  page->resize(480, 1000);  // a narrow window: the dialog opens 32 px narrower than it
   opened(features::settings::editPerson(page, page->context(), canned(false), *page->graph().activeBusiness(), draft,
                                         allRoles(), {}));
-  return embedded(page, "user-dialog", 480);
+  return embedded(page, "user-dialog", 448);
 }
 
 QWidget* rolesDialogShot(ShotContext& shot) {

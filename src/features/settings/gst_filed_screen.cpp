@@ -10,6 +10,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/errors/error_hooks.h"
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
@@ -154,7 +156,6 @@ QCoro::Task<std::optional<FiledMark>> askFiledMark(QWidget* screen, app::PageCon
   const std::string today = core::BusinessDate::today(context.clock);
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(screen, "gst-mark-dialog", qtext(texts.gstMarkFiled()), &column);
-  dialog->setFixedWidth(420);
   column->addWidget(wrappedLabel(qtext(texts.gstMarkFiled()), "titleLarge"));
   column->addWidget(wrappedLabel(qtext(texts.bhMonth()), "labelMedium", "muted"));
   auto* month = new QComboBox;
@@ -200,6 +201,12 @@ QCoro::Task<std::optional<FiledMark>> askFiledMark(QWidget* screen, app::PageCon
                         arn->text().toStdString()};
   });
   month->setFocus();
+  // 420 wide, or wider where the day's button needs it (large text in Bengali);
+  // then as tall as the wrapped title's lines need at this text size.
+  dialog->ensurePolished();
+  const QMargins sides = dialog->layout()->contentsMargins();
+  dialog->setFixedWidth(std::max(420, filedOn->sizeHint().width() + sides.left() + sides.right()));
+  pickers::fitHeight(dialog);
   co_await sharing::openUntilClosed(dialog);
   if (!*yes) co_return std::nullopt;
   co_return *result;

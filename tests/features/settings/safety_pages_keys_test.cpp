@@ -38,6 +38,8 @@ protected:
   struct Page {
     const char* name;
     std::function<QWidget*()> open;
+    const char* button = nullptr;  // opens the page's dialog
+    const char* dialog = nullptr;
   };
   std::vector<Page> pages() {
     return {
@@ -46,10 +48,13 @@ protected:
            auto* screen = open<BackupScreen>(480);
            runUntil([&] { return isShown(screen, "backup-intro"); });
            return static_cast<QWidget*>(screen);
-         }},
+         },
+         "backup-set-password", "backup-password-dialog"},
         {"recycle bin", [this] { return static_cast<QWidget*>(open<RecycleBinScreen>(480)); }},
-        {"close the year", [this] { return static_cast<QWidget*>(open<CloseYearScreen>(480)); }},
-        {"GST filed months", [this] { return static_cast<QWidget*>(open<GstFiledScreen>(480)); }},
+        {"close the year", [this] { return static_cast<QWidget*>(open<CloseYearScreen>(480)); }, "close-year-close",
+         "close-year-confirm"},
+        {"GST filed months", [this] { return static_cast<QWidget*>(open<GstFiledScreen>(480)); }, "gst-mark-filed",
+         "gst-mark-dialog"},
     };
   }
   void withTextSize(double scale) {
@@ -92,6 +97,15 @@ TEST_F(SafetyPagesByKeys, NoTextIsCutAtTheNarrowestWindowAndTheLargestTextInAnyL
         settle();
         EXPECT_EQ(cutTexts(screen), std::vector<std::string>{})
             << each.name << " in " << language << " at text size " << scale;
+        if (each.button != nullptr) {
+          click(screen, each.button);
+          QDialog* dialog = dialogNamed(each.dialog);
+          ASSERT_NE(dialog, nullptr) << each.dialog;
+          settle();
+          EXPECT_EQ(cutTexts(dialog), std::vector<std::string>{})
+              << each.dialog << " in " << language << " at text size " << scale;
+          escape(each.dialog);
+        }
         clear();
       }
     }
