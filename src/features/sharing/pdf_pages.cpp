@@ -108,12 +108,10 @@ void PdfPages::paintEvent(QPaintEvent* event) {
     last = page;
     const QRect shown = place.translated(0, -scrolled);
     drawShadow(painter, shown);
+    // The page's image is clear where the PDF paints nothing: the sheet under it is white.
+    painter.fillRect(shown, Qt::white);
     const QImage image = pageImage(page);
-    if (image.isNull()) {
-      painter.fillRect(shown, Qt::white);
-    } else {
-      painter.drawImage(shown, image);
-    }
+    if (!image.isNull()) painter.drawImage(shown, image);
   }
   // Only the pages in sight and their neighbours stay drawn: a long document keeps a few images, not all.
   for (auto it = drawn_.begin(); it != drawn_.end();) {
