@@ -4,6 +4,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollArea>
 
 #include <algorithm>
 
@@ -64,6 +65,13 @@ protected:
       QWidget* next = stops_[static_cast<std::size_t>(i)];
       if (next->isVisible() && next->isEnabled()) {
         next->setFocus(key.key() == Qt::Key_Down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        // A scroll area brings what Tab reaches into sight, but not this.
+        for (QWidget* up = next->parentWidget(); up != nullptr; up = up->parentWidget()) {
+          if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(next);
+            break;
+          }
+        }
         break;
       }
     }

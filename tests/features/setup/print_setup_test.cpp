@@ -476,7 +476,7 @@ TEST_F(PrintSetupScreenTest, TheDesignMarksStandOutInLightAndDark) {
 // closed from the keys alone; what was chosen is what Save stores.
 TEST_F(PrintSetupScreenTest, DesignsAndTableColumnsAreChosenWithTheKeyboardAlone) {
   ui::installKeyPresses(*QCoreApplication::instance());
-  openSetup();
+  openSetup(640);  // narrow: the later designs lie below the controls' visible part
   QApplication::setActiveWindow(&page);
   const auto focused = [] {
     return QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName() : QString("(none)");
@@ -501,6 +501,11 @@ TEST_F(PrintSetupScreenTest, DesignsAndTableColumnsAreChosenWithTheKeyboardAlone
   EXPECT_EQ(focused(), "ps-design-simple") << "the focus stays on the chosen tile";
   for (int i = 0; i < 10; ++i) press(Qt::Key_Up);
   EXPECT_EQ(focused(), "ps-design-classic") << "the arrows stop at the first design";
+  auto* last = visible(screen, "ps-design-distributor");
+  ASSERT_TRUE(last->visibleRegion().isEmpty()) << "the last design starts out of sight";
+  for (int i = 0; i < 10; ++i) press(Qt::Key_Down);
+  EXPECT_EQ(focused(), "ps-design-distributor");
+  EXPECT_FALSE(last->visibleRegion().isEmpty()) << "the design the arrows reached was scrolled into sight";
 
   ASSERT_TRUE(features::testing::tabTo(screen, "ps-table"));
   press(Qt::Key_Return);
