@@ -1,7 +1,7 @@
 // The print setup page's preview, where the user waits: one redraw after a
 // change (the sample bill laid out in the edited setup, read into the PDF
-// view and its first page drawn at the pane's size), for the A4 page bill and
-// the 80 mm receipt; and the sample bill made once per opening of the page
+// view, its first page drawn at the pane's size as the view paints it), for
+// the A4 page bill and the 80 mm receipt; and the sample bill made once per opening of the page
 // (a fresh in-memory database, the customer, the sale, read back). Cold runs
 // load the fonts inside the timing, as the first preview of a run does; warm
 // runs keep them, as the application does. The baseline makes the very same
@@ -59,49 +59,62 @@ QByteArray pdfOf(const print::Fonts& fonts, const data::repositories::BillDetail
   return thermal ? makers.receipt(bill, BillFormat::roll80, false, true) : makers.invoice(bill, BillFormat::a4, false);
 }
 
-// What the page does on a redraw: the view made from the bytes and drawn.
-void redrawView(const print::Fonts& fonts, const data::repositories::BillDetail& bill, bool thermal) {
+// What the page does on a redraw: the view made from the bytes and drawn,
+// its page drawn with it (the view draws its pages as it paints).
+QImage redrawView(const print::Fonts& fonts, const data::repositories::BillDetail& bill, bool thermal) {
   QWidget holder;
   holder.resize(paneSize);
   std::unique_ptr<QWidget> view(
       features::sharing::billPdfView("ps-preview", [&] { return pdfOf(fonts, bill, thermal); }, &holder));
   view->resize(paneSize);
-  benchmark::DoNotOptimize(view->grab());
+  return view->grab().toImage();
 }
 
 // The same bytes drawn at the same size without the view.
-void renderRaw(const print::Fonts& fonts, const data::repositories::BillDetail& bill, bool thermal) {
+QImage renderRaw(const print::Fonts& fonts, const data::repositories::BillDetail& bill, bool thermal) {
   QByteArray bytes = pdfOf(fonts, bill, thermal);
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   QPdfDocument document;
   document.load(&buffer);
   const QSizeF page = document.pagePointSize(0);
-  const int width = paneSize.width();
+  const int width = paneSize.width() - 2 * 12;  // as wide as the view draws it, inside its 12-pixel edges
   const int height = page.width() > 0 ? static_cast<int>(page.height() * width / page.width()) : paneSize.height();
-  benchmark::DoNotOptimize(document.render(0, QSize(width, height)));
+  return document.render(0, QSize(width, height));
 }
 
-template <void (*Draw)(const print::Fonts&, const data::repositories::BillDetail&, bool)>
+// Whether the picture holds print: a blank sheet would time a redraw that left the page out.
+bool printed(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (qGray(image.pixel(x, y)) < 128) return true;
+    }
+  }
+  return false;
+}
+
+using Draw = QImage (*)(const print::Fonts&, const data::repositories::BillDetail&, bool);
+
+template <Draw draw>
 void cold(benchmark::State& state) {
   bench::screenApplication();
   const bool thermal = state.range(0) == 1;
   const auto bill = editedSample(thermal);
   for (auto _ : state) {
     const print::Fonts fonts;
-    Draw(fonts, bill, thermal);
+    benchmark::DoNotOptimize(draw(fonts, bill, thermal));
   }
   state.SetLabel(thermal ? "roll80" : "a4");
 }
 
-template <void (*Draw)(const print::Fonts&, const data::repositories::BillDetail&, bool)>
+template <Draw draw>
 void warm(benchmark::State& state) {
   bench::screenApplication();
   const bool thermal = state.range(0) == 1;
   const auto bill = editedSample(thermal);
   const print::Fonts fonts;
-  Draw(fonts, bill, thermal);
-  for (auto _ : state) Draw(fonts, bill, thermal);
+  if (!printed(draw(fonts, bill, thermal))) state.SkipWithError("the page did not show");
+  for (auto _ : state) benchmark::DoNotOptimize(draw(fonts, bill, thermal));
   state.SetLabel(thermal ? "roll80" : "a4");
 }
 

@@ -4,6 +4,9 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollArea>
+
+#include <algorithm>
 
 #include "ui/card.h"
 
@@ -44,7 +47,47 @@ protected:
   }
 };
 
+class ArrowStops : public QObject {
+public:
+  ArrowStops(std::vector<QWidget*> stops, QObject* parent) : QObject(parent), stops_(std::move(stops)) {
+    for (QWidget* stop : stops_) stop->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    if (!plainKey(key, {Qt::Key_Up, Qt::Key_Down})) return false;
+    const auto at = std::find(stops_.begin(), stops_.end(), watched);
+    if (at == stops_.end()) return false;
+    const int step = key.key() == Qt::Key_Down ? 1 : -1;
+    for (auto i = (at - stops_.begin()) + step; i >= 0 && i < static_cast<long>(stops_.size()); i += step) {
+      QWidget* next = stops_[static_cast<std::size_t>(i)];
+      if (next->isVisible() && next->isEnabled()) {
+        next->setFocus(key.key() == Qt::Key_Down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        // A scroll area brings what Tab reaches into sight, but not this.
+        for (QWidget* up = next->parentWidget(); up != nullptr; up = up->parentWidget()) {
+          if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(next);
+            break;
+          }
+        }
+        break;
+      }
+    }
+    return true;  // at an end the key stops here, not scrolling the page under the focus
+  }
+
+private:
+  std::vector<QWidget*> stops_;
+};
+
 }  // namespace
+
+void arrowsMoveAmong(const std::vector<QWidget*>& stops) {
+  if (stops.empty()) return;
+  new ArrowStops(stops, stops.front());
+}
 
 void installKeyPresses(QCoreApplication& application) {
   if (application.findChild<QObject*>("key-presses", Qt::FindDirectChildrenOnly) != nullptr) return;

@@ -130,6 +130,7 @@ void KitStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
   switch (element) {
     case PE_FrameFocusRect: return drawFocusRing(option, painter, widget);
     case PE_IndicatorCheckBox: return drawCheckBox(option, painter);
+    case PE_IndicatorRadioButton: return drawRadioMark(option, painter);
     default: return QProxyStyle::drawPrimitive(element, option, painter, widget);
   }
 }
@@ -203,8 +204,36 @@ void KitStyle::drawCheckBox(const QStyleOption* option, QPainter* painter) const
   painter->restore();
 }
 
+// The ring in the check box's colours: Fusion's own, drawn from the palette's
+// base and window, all but disappears on a dark card.
+void KitStyle::drawRadioMark(const QStyleOption* option, QPainter* painter) const {
+  const bool on = option->state & State_On;
+  const bool enabled = option->state & State_Enabled;
+  const QColor disabled = option->palette.color(QPalette::Disabled, QPalette::WindowText);
+  const QColor ring = !enabled ? disabled : QColor::fromRgba(on ? colours_.boxFill : colours_.boxBorder);
+  const qreal side = std::min(option->rect.width(), option->rect.height());
+  const QRectF circle(QPointF(option->rect.x() + (option->rect.width() - side) / 2,
+                              option->rect.y() + (option->rect.height() - side) / 2),
+                      QSizeF(side, side));
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+  painter->setPen(QPen(ring, 2));
+  painter->setBrush(Qt::NoBrush);
+  painter->drawEllipse(circle.adjusted(2, 2, -2, -2));
+  if (on) {
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(ring);
+    const qreal dot = side * 0.28;
+    painter->drawEllipse(circle.center(), dot, dot);
+  }
+  painter->restore();
+}
+
 int KitStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
-  if (metric == PM_IndicatorWidth || metric == PM_IndicatorHeight) return kCheckBoxSize;
+  if (metric == PM_IndicatorWidth || metric == PM_IndicatorHeight || metric == PM_ExclusiveIndicatorWidth ||
+      metric == PM_ExclusiveIndicatorHeight) {
+    return kCheckBoxSize;
+  }
   return QProxyStyle::pixelMetric(metric, option, widget);
 }
 

@@ -2,8 +2,8 @@
 // The application's style: Fusion (the one that honours palette and style
 // sheet alike) with the theme's own pictures in place of Fusion's: the
 // standard icons of dialogs, file pickers and message boxes as glyphs of the
-// icon font, check boxes as the theme draws them, and one focus ring that
-// shows on any colour.
+// icon font, check boxes and radio marks as the theme draws them, and one
+// focus ring that shows on any colour.
 #include <QtGui/QRgb>
 #include <QtWidgets/QProxyStyle>
 
@@ -12,7 +12,7 @@ namespace tamvio::app {
 struct KitStyleColours {
   QRgb icon, error, primary;     // standard icons
   QRgb ring, ringInner;          // the focus ring's two tones, far apart from each other
-  QRgb boxBorder, boxFill, onBoxFill;  // check boxes: empty, checked, its mark
+  QRgb boxBorder, boxFill, onBoxFill;  // check boxes and radio marks: empty, checked, its mark
   qreal buttonRadius, cardRadius, cardMargin;
 };
 
@@ -39,6 +39,7 @@ public:
 private:
   void drawFocusRing(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
   void drawCheckBox(const QStyleOption* option, QPainter* painter) const;
+  void drawRadioMark(const QStyleOption* option, QPainter* painter) const;
 
   KitStyleColours colours_;
 };

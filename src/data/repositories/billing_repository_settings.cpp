@@ -82,13 +82,17 @@ void BillingRepository::saveLoyalty(const domain::loyalty::LoyaltySettings& sett
 }
 
 // The setup's own members replace the stored ones (a member the setup leaves
-// out, such as columns never chosen, is removed); members of other areas stay.
+// out, such as columns never chosen, is removed); members of other areas stay
+// as stored now, not as the setup read them earlier.
 void BillingRepository::savePrintSetup(const domain::printing::PrintSetup& setup) {
   require({"settings"});
   Json stored = storedObject(storedBusiness(database_.connection()).printSettings);
-  for (const char* own : {"regular", "thermal", "columns", "copies", "bill_name"}) stored.erase(own);
+  const auto& members = domain::printing::PrintSetup::ownMembers();
+  for (const std::string_view own : members) stored.erase(std::string(own));
   const Json own = setup.toJson();
-  for (const auto& [key, value] : own.items()) stored[key] = value;
+  for (const auto& [key, value] : own.items()) {
+    if (std::find(members.begin(), members.end(), key) != members.end()) stored[key] = value;
+  }
   updateBusiness(single("print_settings", std::move(stored)));
 }
 

@@ -1,5 +1,6 @@
 #include "domain/printing/print_setup.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/json_fields.h"
@@ -39,6 +40,26 @@ std::string colorText(std::uint32_t color) {
   return text;
 }
 
+// The members of `object` outside `known`, in their stored order.
+core::JsonObject othersOf(const core::JsonObject& object, const std::vector<std::string_view>& known) {
+  core::JsonObject others = core::JsonObject::object();
+  if (!object.is_object()) return others;
+  for (const auto& [key, value] : object.items()) {
+    if (std::find(known.begin(), known.end(), key) == known.end()) others[key] = value;
+  }
+  return others;
+}
+
+// After the object's own members, the kept ones it does not already hold.
+void putOthers(core::JsonObject& object, const core::JsonObject& others) {
+  for (const auto& [key, value] : others.items()) {
+    if (!object.contains(key)) object[key] = value;
+  }
+}
+
+const std::vector<std::string_view> regularMembers{"design", "color", "top_space_mm", "show", "top_note"};
+const std::vector<std::string_view> thermalMembers{"design", "bold", "extra_lines", "show"};
+
 std::optional<std::vector<TableColumn>> columnsOf(const core::JsonObject& object) {
   const auto* value = core::jsonMember(object, "columns");
   if (value == nullptr || !value->is_array()) return std::nullopt;
@@ -74,6 +95,7 @@ RegularSetup RegularSetup::fromJson(const core::JsonObject& object) {
       core::optionalInteger(object, "top_space_mm").value_or(0),
       objectMember(object, "show"),
       core::optionalText(object, "top_note"),
+      othersOf(object, regularMembers),
   };
 }
 
@@ -87,6 +109,7 @@ core::JsonObject RegularSetup::toJson() const {
     std::string note = core::trim(*topNote);
     if (!note.empty()) object["top_note"] = std::move(note);
   }
+  putOthers(object, others);
   return object;
 }
 
@@ -108,6 +131,7 @@ ThermalSetup ThermalSetup::fromJson(const core::JsonObject& object) {
       core::optionalBool(object, "bold").value_or(true),
       core::optionalInteger(object, "extra_lines").value_or(0),
       objectMember(object, "show"),
+      othersOf(object, thermalMembers),
   };
 }
 
@@ -117,6 +141,7 @@ core::JsonObject ThermalSetup::toJson() const {
   object["bold"] = bold;
   object["extra_lines"] = extraLines;
   object["show"] = show;
+  putOthers(object, others);
   return object;
 }
 
@@ -154,7 +179,13 @@ PrintSetup PrintSetup::parse(std::optional<std::string_view> text) {
       columnsOf(object),
       copiesOf(object),
       enumOf(billNameCodes, object, "bill_name", BillName::firm),
+      othersOf(object, ownMembers()),
   };
+}
+
+const std::vector<std::string_view>& PrintSetup::ownMembers() {
+  static const std::vector<std::string_view> members{"regular", "thermal", "columns", "copies", "bill_name"};
+  return members;
 }
 
 core::JsonObject PrintSetup::toJson() const {
@@ -172,6 +203,7 @@ core::JsonObject PrintSetup::toJson() const {
     object["copies"] = std::move(array);
   }
   if (billName != BillName::firm) object["bill_name"] = billNameCodes.code(billName);
+  putOthers(object, others);
   return object;
 }
 

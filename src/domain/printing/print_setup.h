@@ -7,7 +7,9 @@
 // value of the wrong shape where an object or array is expected; it raises
 // the JSON parser's error for text that is not JSON, and nlohmann's type
 // error for a "columns" or "copies" element that is not an object and for a
-// text, bool or integer member of another JSON type. Written back whole.
+// text, bool or integer member of another JSON type. Written back whole,
+// with the members it does not know (a newer version's, another area's), at
+// the top and inside "regular" and "thermal", kept as read after its own.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -57,6 +59,7 @@ struct RegularSetup {
   std::int64_t topSpaceMm = 0;         // letterhead space, not clamped on reading
   PrintSwitches show = PrintSwitches::object();
   std::optional<std::string> topNote;  // printed atop the distributor design
+  core::JsonObject others = core::JsonObject::object();  // members not read here, as stored
 
   static RegularSetup fromJson(const core::JsonObject& object);
   core::JsonObject toJson() const;
@@ -71,6 +74,7 @@ struct ThermalSetup {
   bool bold = true;
   std::int64_t extraLines = 0;  // blank lines fed after the receipt
   PrintSwitches show = PrintSwitches::object();
+  core::JsonObject others = core::JsonObject::object();  // members not read here, as stored
 
   static ThermalSetup fromJson(const core::JsonObject& object);
   core::JsonObject toJson() const;
@@ -118,14 +122,17 @@ struct PrintSetup {
   std::optional<std::vector<TableColumn>> columns;  // none chosen
   std::optional<std::vector<BillCopy>> copies;      // none chosen: defaultCopies
   BillName billName = BillName::firm;
+  core::JsonObject others = core::JsonObject::object();  // members not read here, as stored
 
+  // The members the setup reads and writes; any other is kept in `others`.
+  static const std::vector<std::string_view>& ownMembers();
   // The copies used while none are chosen.
   static const std::vector<BillCopy>& defaultCopies();
 
   // The default setup for null or empty text.
   static PrintSetup parse(std::optional<std::string_view> text);
   // Keys in stored order; "columns" and "copies" only when chosen, "bill_name"
-  // only when not firm.
+  // only when not firm; then the members kept in `others`.
   core::JsonObject toJson() const;
   PrintSetup copyWith(const PrintSetupChange& change) const;
   // The bill table's columns, from the page-size switches (used for rolls too).

@@ -36,6 +36,7 @@
 #include "ui/elided_label.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
+#include "ui/key_presses.h"
 #include "ui/message_bar.h"
 #include "ui/segmented_switch.h"
 
@@ -370,6 +371,7 @@ QWidget* PrintSetupScreen::designTiles(bool thermal) {
   auto* tiles = new QWidget;
   auto* column = new QVBoxLayout(tiles);
   column->setContentsMargins(0, 0, 0, 0);
+  std::vector<QWidget*> stops;
   const auto add = [&](const std::string& code, const DesignText& text, std::function<void()> choose) {
     auto* tile = new ui::TapCard([this, choose = std::move(choose)] {
       if (!mayEdit()) return;
@@ -399,6 +401,7 @@ QWidget* PrintSetupScreen::designTiles(bool thermal) {
     column->addWidget(tile);
     designTiles_[(thermal ? "t:" : "r:") + code] = tile;
     editors_.push_back(tile);
+    stops.push_back(tile);
   };
   if (thermal) {
     for (std::size_t i = 0; i < printing::thermalDesignCodes.codes().size(); ++i) {
@@ -413,6 +416,8 @@ QWidget* PrintSetupScreen::designTiles(bool thermal) {
           [this, design] { draft_->setRegularDesign(design); });
     }
   }
+  // The tiles are one choice: the arrows go from design to design, Space or Enter chooses.
+  ui::arrowsMoveAmong(stops);
   return tiles;
 }
 

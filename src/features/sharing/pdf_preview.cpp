@@ -1,9 +1,6 @@
 #include "features/sharing/pdf_preview.h"
 
-#include <QtCore/QBuffer>
 #include <QtCore/QPointer>
-#include <QtPdf/QPdfDocument>
-#include <QtPdfWidgets/QPdfView>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -15,6 +12,7 @@
 
 #include "app/root/page_context.h"
 #include "features/sharing/modal_dialog.h"
+#include "features/sharing/pdf_pages.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/app_localizations.h"
 #include "ui/flow_layout.h"
@@ -26,27 +24,6 @@ using signin::qtext;
 
 constexpr int kPreviewWidth = 760;
 constexpr int kFromEdges = 24;
-
-// The pages of a PDF read from memory; the bytes and the document live as
-// long as the view that shows them.
-class PdfPages : public QPdfView {
-public:
-  PdfPages(const QByteArray& bytes, QWidget* parent)
-      : QPdfView(parent), bytes_(bytes), buffer_(&bytes_) {
-    buffer_.open(QIODevice::ReadOnly);
-    document_.load(&buffer_);
-    setPageMode(QPdfView::PageMode::MultiPage);
-    setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    setDocument(&document_);
-  }
-  ~PdfPages() override { setDocument(nullptr); }
-  bool loaded() const { return document_.status() == QPdfDocument::Status::Ready && document_.pageCount() > 0; }
-
-private:
-  QByteArray bytes_;
-  QBuffer buffer_;
-  QPdfDocument document_;
-};
 
 QLabel* brokenView(const QString& key, const l10n::AppLocalizations* texts, QWidget* parent) {
   auto* broken = new QLabel(texts != nullptr ? qtext(texts->previewBroken()) : QString(), parent);

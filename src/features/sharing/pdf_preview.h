@@ -25,9 +25,10 @@ namespace tamvio::features::sharing {
 // Makes the PDF's bytes; asked by the view when it shows the pages.
 using PdfBytes = std::function<QByteArray()>;
 
-// The view of a PDF with the object name `key`: its pages drawn on white
-// with a light shadow and no controls of its own; a document that cannot be
-// made or read shows a sentence in place of the pages.
+// The view of a PDF with the object name `key`: its pages (a PdfPages named
+// `key` + "-pages") drawn white with a soft shadow and no controls of their
+// own; a document that cannot be made or read shows a sentence in place of
+// the pages.
 using PdfViewFactory = std::function<QWidget*(const QString& key, const PdfBytes& bytes, QWidget* parent)>;
 QWidget* billPdfView(const QString& key, const PdfBytes& bytes, QWidget* parent);
 

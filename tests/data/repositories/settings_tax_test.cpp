@@ -124,6 +124,22 @@ TEST_F(SettingsTest, SettingsSavesKeepTheKeysOfOtherAreas) {
   expectReplayed();
 }
 
+// A setup read a while ago carries the other areas' members as they were
+// then; saving it keeps what they hold now.
+TEST_F(SettingsTest, APrintSetupReadEarlierLeavesTheOtherAreasMembersAsStoredNow) {
+  run(R"(UPDATE business SET print_settings = '{"label_size":"small","regular":{"design":"bold"}}')");
+  const auto repo = as({"settings"});
+  const auto setup = domain::printing::PrintSetup::parse(R"({"label_size":"small","regular":{"design":"bold"}})");
+  run(R"(UPDATE business SET print_settings = '{"label_size":"large","regular":{"design":"bold"}}')");
+  snapshot();
+  repo->savePrintSetup(setup.copyWith({.billName = domain::printing::BillName::both}));
+  const auto stored = outbox().back().payload.at("print_settings");
+  EXPECT_EQ(stored.at("label_size"), "large");
+  EXPECT_EQ(stored.at("bill_name"), "both");
+  EXPECT_EQ(stored.at("regular").at("design"), "bold");
+  expectReplayed();
+}
+
 TEST_F(SettingsTest, MarkingAReturnFiledNamesOneRowPerPeriodAndReturn) {
   const auto owner = as({"owner"}, {.booksClosedUntil = "2026-12-31"});
   snapshot();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ TEST(PrintSetup, ReadsStoredTextsAndWritesThemBack) {
   full.columns = std::vector<TableColumn>{{"name", true, std::nullopt}, {"mrp", false, "M.R.P."}};
   full.copies = std::vector<BillCopy>{{"ORIGINAL", true}, {"  ", false}};
   full.billName = BillName::both;
+  full.others = core::JsonObject::parse(R"({"extra":1})");
 
   PrintSetup oddities;
   oddities.copies = std::vector<BillCopy>{{"", false}};
@@ -49,7 +51,7 @@ TEST(PrintSetup, ReadsStoredTextsAndWritesThemBack) {
        R"("show":{"logo":false,"party_balance":true},"top_note":"Wholesale only"},)"
        R"("thermal":{"design":"detailed","bold":false,"extra_lines":3,"show":{"gst":false}},)"
        R"("columns":[{"key":"name","on":true},{"key":"mrp","on":false,"label":"M.R.P."}],)"
-       R"("copies":[{"on":true,"label":"ORIGINAL"},{"on":false,"label":"  "}],"bill_name":"both"})"},
+       R"("copies":[{"on":true,"label":"ORIGINAL"},{"on":false,"label":"  "}],"bill_name":"both","extra":1})"},
       {"lenient fallbacks",
        R"({"regular":{"design":"Modern","color":"1F3A93","top_space_mm":null,"show":[1],"top_note":null},)"
        R"("thermal":[],"columns":{},"copies":[{"on":null,"label":null}],"bill_name":"Business"})",
@@ -70,6 +72,45 @@ TEST(PrintSetup, ReadsStoredTextsAndWritesThemBack) {
     EXPECT_EQ(setup, row.expected);
     EXPECT_EQ(setup.toJson().dump(), row.written);
     EXPECT_EQ(PrintSetup::parse(row.written).toJson().dump(), row.written);
+  }
+}
+
+// A newer version's members, or another area's, outlive a save by this one:
+// whatever this version changes, they are written back as they were read.
+TEST(PrintSetup, KeepsTheMembersItDoesNotKnowThroughEveryChange) {
+  const char* stored =
+      R"({"label_sheet":{"size":"small"},"regular":{"design":"bold","font":"serif","show":{"logo":false}},)"
+      R"("thermal":{"cut":"partial","bold":false},"footer_art":[1,2]})";
+  struct Case {
+    const char* what;
+    std::function<PrintSetup(const PrintSetup&)> change;
+    const char* written;
+  };
+  const std::vector<Case> cases{
+      {"read and written back", [](const PrintSetup& s) { return s; },
+       R"({"regular":{"design":"bold","color":"#1F3A93","top_space_mm":0,"show":{"logo":false},"font":"serif"},)"
+       R"("thermal":{"design":"standard","bold":false,"extra_lines":0,"show":{},"cut":"partial"},)"
+       R"("label_sheet":{"size":"small"},"footer_art":[1,2]})"},
+      {"the page-size part changed",
+       [](const PrintSetup& s) {
+         return s.copyWith({.regular = s.regular.copyWith({.design = RegularDesign::modern, .topSpaceMm = 20})});
+       },
+       R"({"regular":{"design":"modern","color":"#1F3A93","top_space_mm":20,"show":{"logo":false},"font":"serif"},)"
+       R"("thermal":{"design":"standard","bold":false,"extra_lines":0,"show":{},"cut":"partial"},)"
+       R"("label_sheet":{"size":"small"},"footer_art":[1,2]})"},
+      {"the roll part and the columns changed",
+       [](const PrintSetup& s) {
+         return s.copyWith({.thermal = s.thermal.copyWith({.bold = true}),
+                            .columns = std::vector<TableColumn>{{"name", true, std::nullopt}}});
+       },
+       R"({"regular":{"design":"bold","color":"#1F3A93","top_space_mm":0,"show":{"logo":false},"font":"serif"},)"
+       R"("thermal":{"design":"standard","bold":true,"extra_lines":0,"show":{},"cut":"partial"},)"
+       R"("columns":[{"key":"name","on":true}],"label_sheet":{"size":"small"},"footer_art":[1,2]})"},
+  };
+  for (const Case& c : cases) {
+    const std::string written = c.change(PrintSetup::parse(stored)).toJson().dump();
+    EXPECT_EQ(written, c.written) << c.what;
+    EXPECT_EQ(PrintSetup::parse(written).toJson().dump(), written) << c.what << ", read again";
   }
 }
 

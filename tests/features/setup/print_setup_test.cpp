@@ -2,8 +2,10 @@
 // counts as a change, the GST locks, the copies), the sample bill it previews
 // on (made in memory, its totals and taxes), and the page over the sample
 // shop on a database file: Save only for a real change, one business update
-// of print_settings alone, the books untouched by opening it, the preview
-// drawn once the changes pause, and every design's PDF read back by tools
+// of print_settings alone with the members it does not know kept, the books
+// untouched by opening it, the preview drawn (as the window shows it) once
+// the changes pause, the design marks readable in light and dark, the page
+// worked from the keys alone, and every design's PDF read back by tools
 // nobody here wrote.
 #include "features/setup/print_setup_draft.h"
 #include "features/setup/print_setup_screen.h"
@@ -13,19 +15,28 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
+#include <QtCore/QRegularExpression>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 
+#include "../applied_theme.h"
+#include "../files/page_checks.h"
 #include "../held_timers.h"
 #include "app/printing/bill_pdf_makers.h"
+#include "app/theme/contrast.h"
 #include "data/local/app_database.h"
 #include "data/local/sql/table.h"
 #include "data/repositories/queries.h"
+#include "features/sharing/pdf_pages.h"
 #include "pdf_tools.h"
 #include "print/document.h"
 #include "setup_rig.h"
 #include "ui/card.h"
+#include "ui/key_presses.h"
 
 namespace tamvio::features::setup {
 namespace {
@@ -399,6 +410,167 @@ TEST_F(PrintSetupScreenTest, NoTextIsCutOffInAnyLanguageAtAnyWidth) {
       settle();
     }
   }
+}
+
+// Pixels dark enough to be print on the white page (text, rules, the band of a design).
+int inkedPixels(const QImage& image) {
+  int inked = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (qGray(image.pixel(x, y)) < 128) ++inked;
+    }
+  }
+  return inked;
+}
+
+TEST_F(PrintSetupScreenTest, ThePreviewShowsTheSampleBillDrawnAndDrawsItAgainAfterAChange) {
+  openSetup();
+  const auto drawn = [&] {
+    auto* pages = visible<sharing::PdfPages>(screen, "ps-preview-pages");
+    return pages != nullptr ? pages->grab().toImage() : QImage();
+  };
+  const QImage first = drawn();
+  ASSERT_FALSE(first.isNull());
+  EXPECT_GT(inkedPixels(first), 500) << "the page as the window shows it, not a blank sheet";
+  retype(screen, "ps-top-space", "60");
+  pauses.fire();
+  settle();
+  const QImage lower = drawn();
+  EXPECT_GT(inkedPixels(lower), 500);
+  EXPECT_NE(lower, first) << "the bill drawn again 60 mm lower";
+  click(screen, "segment-thermal");
+  pauses.fire();
+  settle();
+  EXPECT_GT(inkedPixels(drawn()), 500) << "the receipt";
+}
+
+// The design marks, chosen or not, stand out from the tile as the edges of controls must (3:1).
+TEST_F(PrintSetupScreenTest, TheDesignMarksStandOutInLightAndDark) {
+  for (const bool dark : {false, true}) {
+    const app::AppTheme theme = dark ? app::AppTheme::dark(app::AppLook::royal) : app::AppTheme::light(app::AppLook::royal);
+    const tamvio::testing::AppliedTheme applied(theme);
+    theme.applyTo(page);
+    openSetup();
+    const QImage whole = page.grab().toImage();
+    for (const char* name : {"ps-design-classic-mark", "ps-design-modern-mark"}) {
+      auto* mark = visible(screen, name);
+      ASSERT_NE(mark, nullptr) << name;
+      const QImage drawn = whole.copy(QRect(mark->mapTo(&page, QPoint(0, 0)), mark->size()));
+      std::map<QRgb, int> counts;
+      for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) ++counts[drawn.pixel(x, y)];
+      }
+      const QRgb background =
+          std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+      double most = 1;
+      for (const auto& [colour, count] : counts) most = std::max(most, app::contrastRatio(colour, background));
+      EXPECT_GE(most, app::kEdgeContrast) << name << (dark ? " dark" : " light");
+    }
+    delete screen;
+    settle();
+  }
+}
+
+// Tab reaches the designs and the product table, the arrows go from design
+// to design, Space and Enter choose, and the columns dialog is worked and
+// closed from the keys alone; what was chosen is what Save stores.
+TEST_F(PrintSetupScreenTest, DesignsAndTableColumnsAreChosenWithTheKeyboardAlone) {
+  ui::installKeyPresses(*QCoreApplication::instance());
+  openSetup(640);  // narrow: the later designs lie below the controls' visible part
+  QApplication::setActiveWindow(&page);
+  const auto focused = [] {
+    return QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName() : QString("(none)");
+  };
+  const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    settle();
+  };
+  visible(screen, "ps-printer")->setFocus(Qt::TabFocusReason);
+  press(Qt::Key_Tab);
+  EXPECT_EQ(focused(), "ps-design-classic");
+  press(Qt::Key_Down);
+  press(Qt::Key_Down);
+  press(Qt::Key_Up);
+  EXPECT_EQ(focused(), "ps-design-modern");
+  press(Qt::Key_Space);
+  EXPECT_TRUE(visible(screen, "ps-design-modern")->property("chosen").toBool());
+  EXPECT_TRUE(visible<QRadioButton>(screen, "ps-design-modern-mark")->isChecked());
+  press(Qt::Key_Down);
+  press(Qt::Key_Return);
+  EXPECT_TRUE(visible(screen, "ps-design-simple")->property("chosen").toBool()) << "Enter chooses too";
+  EXPECT_EQ(focused(), "ps-design-simple") << "the focus stays on the chosen tile";
+  for (int i = 0; i < 10; ++i) press(Qt::Key_Up);
+  EXPECT_EQ(focused(), "ps-design-classic") << "the arrows stop at the first design";
+  auto* last = visible(screen, "ps-design-distributor");
+  ASSERT_TRUE(last->visibleRegion().isEmpty()) << "the last design starts out of sight";
+  for (int i = 0; i < 10; ++i) press(Qt::Key_Down);
+  EXPECT_EQ(focused(), "ps-design-distributor");
+  EXPECT_FALSE(last->visibleRegion().isEmpty()) << "the design the arrows reached was scrolled into sight";
+
+  ASSERT_TRUE(features::testing::tabTo(screen, "ps-table"));
+  press(Qt::Key_Return);
+  QDialog* dialog = dialogNamed("pt-dialog");
+  ASSERT_NE(dialog, nullptr);
+  QApplication::setActiveWindow(dialog);
+  settle();
+  auto* discount = dialog->findChild<QCheckBox*>("pt-on-discount");
+  ASSERT_NE(discount, nullptr);
+  const bool discountWasOn = discount->isChecked();
+  ASSERT_TRUE(features::testing::tabTo(dialog, "pt-on-discount"));
+  press(Qt::Key_Space);
+  EXPECT_NE(discount->isChecked(), discountWasOn);
+  // The sample cell left of "amount": amount goes before it.
+  std::vector<QWidget*> cells;
+  for (QWidget* cell : dialog->findChildren<QWidget*>(QRegularExpression("^pt-cell-[a-z_0-9]+$"))) {
+    if (cell->isVisible()) cells.push_back(cell);
+  }
+  std::sort(cells.begin(), cells.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+  const auto amountCell = std::find_if(cells.begin(), cells.end(), [](QWidget* c) { return c->objectName() == "pt-cell-amount"; });
+  ASSERT_NE(amountCell, cells.end());
+  ASSERT_NE(amountCell, cells.begin());
+  const std::string passed = (*(amountCell - 1))->objectName().mid(8).toStdString();
+  ASSERT_TRUE(features::testing::tabTo(dialog, "pt-cell-amount"));
+  press(Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(focused(), "pt-cell-amount") << "the moved cell keeps the focus";
+  ASSERT_TRUE(features::testing::tabTo(dialog, "pt-done"));
+  press(Qt::Key_Return);
+  runUntil([] { return shown<QDialog>("pt-dialog") == nullptr; });
+  settle();
+
+  QApplication::setActiveWindow(&page);
+  ASSERT_TRUE(features::testing::tabTo(screen, "ps-save", true));
+  mark();
+  press(Qt::Key_Return);
+  const auto updates = businessUpdates();
+  ASSERT_EQ(updates.size(), 1u);
+  const auto stored = storedSetup(updates[0]);
+  EXPECT_EQ(stored["regular"]["design"], "simple");
+  std::vector<std::string> order;
+  bool discountOn = discountWasOn;  // as it was, unless the stored list says otherwise
+  for (const auto& column : stored["columns"]) {
+    order.push_back(column["key"].get<std::string>());
+    if (column["key"] == "discount") discountOn = column["on"].get<bool>();
+  }
+  EXPECT_EQ(discountOn, !discountWasOn);
+  const auto amount = std::find(order.begin(), order.end(), "amount");
+  const auto neighbour = std::find(order.begin(), order.end(), passed);
+  EXPECT_LT(amount, neighbour) << "amount moved left of " << passed;
+}
+
+TEST_F(PrintSetupScreenTest, SavingKeepsTheMembersThisVersionDoesNotKnow) {
+  business(R"({"print_settings":{"label_sheet":{"size":"small"},"regular":{"design":"bold","font":"serif"},)"
+           R"("thermal":{"cut":"partial"}}})");
+  openSetup();
+  retype(screen, "ps-top-space", "15");
+  mark();
+  click(screen, "ps-save");
+  const auto updates = businessUpdates();
+  ASSERT_EQ(updates.size(), 1u);
+  const auto stored = storedSetup(updates[0]);
+  EXPECT_EQ(stored["regular"]["top_space_mm"], 15);
+  EXPECT_EQ(stored["regular"]["font"], "serif");
+  EXPECT_EQ(stored["thermal"]["cut"], "partial");
+  EXPECT_EQ(stored["label_sheet"]["size"], "small");
 }
 
 // Every design's preview is a sound PDF that carries the shop, the total and the GSTIN.

@@ -4,12 +4,12 @@
 
 #include <QtCore/QBuffer>
 #include <QtPdf/QPdfDocument>
-#include <QtPdfWidgets/QPdfView>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
 #include "data/repositories/bill_detail.h"
+#include "features/sharing/pdf_pages.h"
 #include "sharing_rig.h"
 
 namespace tamvio::features::sharing {
@@ -281,7 +281,7 @@ TEST_F(BillPreview, ShowsTheFirstCopyOnlyAndGivesWhatAnActionClosedItWith) {
   EXPECT_EQ(shown->height(), 800 - 48);
   auto* view = shown->findChild<QWidget*>("bill-preview-pdf");
   ASSERT_NE(view, nullptr);
-  auto* pages = view->findChild<QPdfView*>("bill-preview-pdf-pages");
+  auto* pages = view->findChild<PdfPages*>("bill-preview-pdf-pages");
   ASSERT_NE(pages, nullptr);
   EXPECT_EQ(pages->document()->pageCount(), 1);
   ASSERT_EQ(made.calls.size(), 1u);
@@ -326,7 +326,7 @@ TEST_F(BillPreview, ADocumentThatCannotBeMadeShowsItsSentenceAndTheDialogStays) 
   auto* broken = shown->findChild<QLabel*>("bill-preview-pdf-broken");
   ASSERT_NE(broken, nullptr);
   EXPECT_EQ(broken->text().toStdString(), rig.texts->previewBroken());
-  EXPECT_EQ(shown->findChild<QPdfView*>("bill-preview-pdf-pages"), nullptr);
+  EXPECT_EQ(shown->findChild<PdfPages*>("bill-preview-pdf-pages"), nullptr);
   EXPECT_TRUE(shown->isVisible());
   shown->reject();
   SharingRig::runUntil([this] { return outcome.done; });
