@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "core/deterministic_id.h"
+#include "data/local/sql/table.h"
 #include "data/local/store/payload_reader.h"
 #include "data/local/tables/sync_rejections_table.h"
 
@@ -79,16 +80,19 @@ std::vector<HistoryEntry> loadHistory(StoreContext& context, std::string_view en
 }
 
 void keep(StoreContext& context, std::string_view entity, const std::string& entityId, const HistoryEntry& entry) {
-  Json json = Json::object();
-  json["op_id"] = entry.opId;
-  json["op_type"] = entry.opType;
-  json["hlc"] = entry.hlc;
-  if (entry.baseOp && !entry.placedByVersion) json["base_op"] = *entry.baseOp;
-  if (entry.userId) json["user_id"] = *entry.userId;
-  if (entry.linesNamedByDocument) json[std::string(linesNamedKey)] = "document";
-  // the payload goes last: spliced in as its own dump, not copied into the object first
-  std::string text = json.dump();
-  text.pop_back();
+  // The bytes of the object's dump, written straight into the text; the
+  // payload goes last, spliced in as its own dump.
+  std::string text = "{";
+  const auto member = [&text](std::string_view key, const std::string& value, bool first = false) {
+    sql::appendJsonKey(text, key, first);
+    sql::appendJsonText(text, value);
+  };
+  member("op_id", entry.opId, true);
+  member("op_type", entry.opType);
+  member("hlc", entry.hlc);
+  if (entry.baseOp && !entry.placedByVersion) member("base_op", *entry.baseOp);
+  if (entry.userId) member("user_id", *entry.userId);
+  if (entry.linesNamedByDocument) member(linesNamedKey, std::string("document"));
   text += ",\"payload\":";
   text += entry.payload().dump();
   text += '}';

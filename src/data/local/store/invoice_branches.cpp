@@ -86,12 +86,14 @@ bool sameAsStored(const std::optional<T>& wanted, const std::optional<T>& stored
 template <typename Companion>
 Companion changedColumns(const typename Companion::RowType& stored, const Companion& wanted) {
   const Companion held = Companion::of(stored);  // a nullable column holding nothing is absent
-  std::vector<const void*> heldFields;
-  std::vector<const void*> wantedFields;
-  Companion::forEachField(held, [&](const auto&, const auto& field) { heldFields.push_back(&field); });
-  Companion::forEachField(wanted, [&](const auto&, const auto& field) { wantedFields.push_back(&field); });
-  Companion changed;
+  std::array<const void*, Companion::columns.size()> heldFields{};
+  std::array<const void*, Companion::columns.size()> wantedFields{};
   std::size_t i = 0;
+  Companion::forEachField(held, [&](const auto&, const auto& field) { heldFields[i++] = &field; });
+  i = 0;
+  Companion::forEachField(wanted, [&](const auto&, const auto& field) { wantedFields[i++] = &field; });
+  Companion changed;
+  i = 0;
   Companion::forEachField(changed, [&](const auto&, auto& field) {
     using Field = std::remove_cvref_t<decltype(field)>;
     const Field& want = *static_cast<const Field*>(wantedFields[i]);
@@ -110,9 +112,10 @@ Companion changedColumns(const typename Companion::RowType& stored, const Compan
 template <typename Row>
 bool rowSameAsStored(const Row& wanted, const Row& stored) {
   bool same = true;
-  std::vector<const void*> storedFields;
-  Row::forEachField(stored, [&](const auto&, const auto& field) { storedFields.push_back(&field); });
+  std::array<const void*, Row::columns.size()> storedFields{};
   std::size_t i = 0;
+  Row::forEachField(stored, [&](const auto&, const auto& field) { storedFields[i++] = &field; });
+  i = 0;
   Row::forEachField(wanted, [&](const auto&, const auto& field) {
     using Field = std::remove_cvref_t<decltype(field)>;
     same = same && sameAsStored(field, *static_cast<const Field*>(storedFields[i++]));
