@@ -458,12 +458,22 @@ std::optional<std::string> chainBase(const std::vector<const HistoryEntry*>& cha
 
 // The document's rows for its chain; for one whose creating record lost, the rows of a refused document.
 void writeStateOf(const DocumentRules& rules, const History& history, const std::vector<const HistoryEntry*>& chain,
-                  std::size_t held) {
+                  std::size_t held, HeldState already = {}) {
   if (chain.empty() && history.root() && rules.writeRefused) {
     rules.writeRefused(*history.root(), held);
   } else if (!chain.empty()) {
-    rules.writeState(chain, held);
+    rules.writeState(chain, held, already);
   }
+}
+
+// How much of the chain is the one whose state was written last: the tables
+// hold the state of the chain of the records held before a record came (every
+// application, and every reconsideration by other documents, writes it in the
+// same transaction as the records).
+HeldState heldState(const std::vector<const HistoryEntry*>& before, const std::vector<const HistoryEntry*>& chain) {
+  std::size_t same = 0;
+  while (same < before.size() && same < chain.size() && before[same]->opId == chain[same]->opId) ++same;
+  return HeldState{.unchanged = same, .extended = !before.empty() && same == before.size()};
 }
 
 // The op type of the creating record: the one made on no other.
@@ -600,7 +610,7 @@ void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules
   for (const HistoryEntry* e : undone) books.undo(*e);
   for (const HistoryEntry* e : refused) refuseSuperseded(context, rules.entity, op.entityId, *e);
   for (const HistoryEntry* e : standing) standAgain(context, *e);
-  writeStateOf(rules, history, chain, entries.size());
+  writeStateOf(rules, history, chain, entries.size(), heldState(chainBefore, chain));
   keep(context, rules.entity, op.entityId, entries.back());
 }
 

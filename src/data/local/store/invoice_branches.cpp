@@ -294,8 +294,11 @@ std::vector<BookedPosting> booked(std::vector<domain::posting::Posting> postings
 }
 
 // The document's row, lines and replaced versions as the chain leaves them.
+// The versions replaced by records of the chain that the tables hold already
+// (`already`) are kept as they are, and none is taken out when the chain only
+// grew: the tables hold those of the chain written last and no others.
 void writeInvoiceState(StoreContext& context, ReadRecords& read, StoredDocument& stored, const std::string& invoiceId,
-                       const std::vector<const HistoryEntry*>& chain, std::size_t held) {
+                       const std::vector<const HistoryEntry*>& chain, std::size_t held, HeldState already = {}) {
   const HistoryEntry& root = *chain.front();
   InvoicesCompanion row = finalizedRow(read.of(root), root.payload(), root.userId, invoiceId);
   std::vector<InvoiceLinesCompanion> lines = invoiceLines(invoiceId, read.of(root));
@@ -304,8 +307,10 @@ void writeInvoiceState(StoreContext& context, ReadRecords& read, StoredDocument&
     writeLines(context, lines);
     return;
   }
+  if (!stored.invoice()) already = {};  // the rows went with their firm: nothing of them is held
   std::int64_t version = 1;
-  std::vector<InvoiceVersionsCompanion> replaced;  // the versions an edit on the chain replaced
+  std::vector<InvoiceVersionsCompanion> replaced;  // the versions an edit on the chain replaced, to write
+  std::vector<std::int64_t> keptVersions;          // those the tables hold already as written
   bool editedAfterFiling = false;
   // as the change's maker found it; a record that does not say, by the filings held here
   const auto filed = [&](const std::optional<bool>& fixed, std::vector<std::string> dates) {
@@ -317,15 +322,19 @@ void writeInvoiceState(StoreContext& context, ReadRecords& read, StoredDocument&
     if (step.opType == "edit") {
       const records::InvoiceRecord& record = read.of(step);
       const core::Moment editedAt = momentOrNow(context, record.editedAt, "edited_at");
-      replaced.push_back(InvoiceVersionsCompanion{
-          .id = core::DeterministicId::invoiceVersion(invoiceId, version),
-          .invoiceId = invoiceId,
-          .version = version,
-          .snapshot = snapshotText(storedForm(row, lines)),
-          .replacedBy = step.userId,
-          .replacedByName = record.madeByName,
-          .replacedAt = editedAt,
-      });
+      if (i < already.unchanged) {
+        keptVersions.push_back(version);
+      } else {
+        replaced.push_back(InvoiceVersionsCompanion{
+            .id = core::DeterministicId::invoiceVersion(invoiceId, version),
+            .invoiceId = invoiceId,
+            .version = version,
+            .snapshot = snapshotText(storedForm(row, lines)),
+            .replacedBy = step.userId,
+            .replacedByName = record.madeByName,
+            .replacedAt = editedAt,
+        });
+      }
       row = row.copyWith(invoiceHeader(record));
       row.editedAt = std::optional<core::Moment>(editedAt);
       row.editedBy = step.userId;
@@ -366,8 +375,9 @@ void writeInvoiceState(StoreContext& context, ReadRecords& read, StoredDocument&
   }
   // those kept for edits that a later record took off the chain go (no
   // version can be higher than the count of records held)
-  for (std::int64_t v = 1; v <= static_cast<std::int64_t>(held); ++v) {
+  for (std::int64_t v = 1; v <= static_cast<std::int64_t>(held) && !already.extended; ++v) {
     if (std::any_of(replaced.begin(), replaced.end(), [v](const auto& r) { return r.version.value() == v; })) continue;
+    if (std::find(keptVersions.begin(), keptVersions.end(), v) != keptVersions.end()) continue;
     auto statement = context.connection.cached("invoice.dropLostVersion", [] {
       return "DELETE FROM invoice_versions WHERE id = ?1";
     });
@@ -520,8 +530,9 @@ DocumentRules invoiceRules(StoreContext& context, const std::string& invoiceId,
                           invoice);
           },
       .writeState =
-          [&context, invoiceId, read, stored](const std::vector<const HistoryEntry*>& chain, std::size_t held) {
-            writeInvoiceState(context, *read, *stored, invoiceId, chain, held);
+          [&context, invoiceId, read, stored](const std::vector<const HistoryEntry*>& chain, std::size_t held,
+                                              HeldState already) {
+            writeInvoiceState(context, *read, *stored, invoiceId, chain, held, already);
           },
       .rootRefused =
           [&context, invoiceId, read, ignoring](const HistoryEntry& root) {
