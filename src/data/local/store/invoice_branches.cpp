@@ -57,6 +57,14 @@ bool filedMonth(StoreContext& context, const std::vector<std::string>& dates) {
   return statement->step();
 }
 
+// Whether any live GST filing is held.
+bool filingHeld(StoreContext& context) {
+  auto statement = context.connection.cached("invoice.filingHeld", [] {
+    return "SELECT 1 FROM gst_filings WHERE deleted_at IS NULL LIMIT 1";
+  });
+  return statement->step();
+}
+
 // {"invoice": <the row's JSON>, "lines": [<each line's JSON>]}, compact.
 std::string snapshotText(const StoredInvoice& invoice) {
   std::string text = "{\"invoice\":";
@@ -312,9 +320,16 @@ void writeInvoiceState(StoreContext& context, ReadRecords& read, StoredDocument&
   std::vector<InvoiceVersionsCompanion> replaced;  // the versions an edit on the chain replaced, to write
   std::vector<std::int64_t> keptVersions;          // those the tables hold already as written
   bool editedAfterFiling = false;
+  std::optional<bool> anyFiling;  // whether a live filing is held at all: looked for once
   // as the change's maker found it; a record that does not say, by the filings held here
   const auto filed = [&](const std::optional<bool>& fixed, std::vector<std::string> dates) {
-    editedAfterFiling = editedAfterFiling || (fixed ? *fixed : filedMonth(context, dates));
+    if (editedAfterFiling) return;
+    if (fixed) {
+      editedAfterFiling = *fixed;
+      return;
+    }
+    if (!anyFiling) anyFiling = filingHeld(context);
+    editedAfterFiling = *anyFiling && filedMonth(context, dates);
   };
   for (std::size_t i = 1; i < chain.size(); ++i) {
     const HistoryEntry& step = *chain[i];
