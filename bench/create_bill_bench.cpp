@@ -3,7 +3,10 @@
 // movements, payment, allocation, outbox records, the two records' history
 // entries and the upsert of the highest stamp; one transaction per bill)
 // through hand-written prepared statements, on one database file that
-// already holds 10^5 earlier bills, in one run. Counters: bills per second of
+// already holds 10^5 earlier bills, in one run. Both paths write rows under
+// ids of the same kinds (time-ordered ids for documents and lines, name-based
+// ones for journals, ledger entries and stock movements, which land anywhere
+// in their index), as the earlier bills do. Counters: bills per second of
 // each path and "ratio" = createBill time over raw time, for rounds of 100
 // bills; the same one bill at a time, the two paths taking turns
 // ("one_*_ms": the median bill, "one_ratio"); then the time to list the
@@ -13,8 +16,10 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
+#include "core/deterministic_id.h"
 #include "core/uuid.h"
 #include "data/local/app_database.h"
 #include "data/local/sql/connection.h"
@@ -87,13 +92,13 @@ const std::filesystem::path& fixture() {
         for (int position = 1; position <= 2; ++position) {
           const std::string lineId = core::uuidV7();
           run(line, {lineId, id, itemId(position), std::int64_t(position)});
-          run(movement, {core::uuidV7(), itemId(position), lineId, date});
+          run(movement, {core::DeterministicId::stockMovement("invoice", lineId), itemId(position), lineId, date});
         }
-        const std::string journal = core::uuidV7();
+        const std::string journal = core::DeterministicId::journal("invoice", id);
         const std::pair<const char*, std::pair<std::int64_t, std::int64_t>> entries[] = {
             {"receivables", {35400, 0}}, {"sales", {0, 30000}}, {"gst_out_cgst", {0, 2700}}, {"gst_out_sgst", {0, 2700}}};
         for (const auto& [account, amounts] : entries) {
-          run(entry, {core::uuidV7(), journal, id, std::string(account),
+          run(entry, {core::DeterministicId::entry(journal, account, std::nullopt), journal, id, std::string(account),
                       account == std::string("receivables") ? SqlValue(std::string(partyId)) : SqlValue(), date,
                       amounts.first, amounts.second});
         }
@@ -160,26 +165,29 @@ public:
         const std::int64_t taxable = 20000 * n, half = 1800 * n;
         run(line_, {lineId, id, itemId(n), std::int64_t(n), "Item " + std::to_string(n), std::int64_t(10000 * n),
                     taxable, half, half, taxable + 2 * half});
-        run(movement_, {core::uuidV7(), itemId(n), lineId, date});
+        run(movement_, {core::DeterministicId::stockMovement("invoice", lineId), itemId(n), lineId, date});
       }
-      const std::string journal = core::uuidV7();
+      const std::string journal = core::DeterministicId::journal("invoice", id);
+      const auto entryId = [](const std::string& of, const char* account) {
+        return core::DeterministicId::entry(of, account, std::nullopt);
+      };
       const SqlValue party = std::string(partyId);
-      run(entry_, {core::uuidV7(), journal, std::string("invoice"), id, std::string("receivables"), party, date,
-                   std::int64_t(1298000), std::int64_t(0)});
-      run(entry_, {core::uuidV7(), journal, std::string("invoice"), id, std::string("sales"), SqlValue(), date,
-                   std::int64_t(0), std::int64_t(1100000)});
-      run(entry_, {core::uuidV7(), journal, std::string("invoice"), id, std::string("gst_out_cgst"), SqlValue(), date,
-                   std::int64_t(0), std::int64_t(99000)});
-      run(entry_, {core::uuidV7(), journal, std::string("invoice"), id, std::string("gst_out_sgst"), SqlValue(), date,
-                   std::int64_t(0), std::int64_t(99000)});
+      run(entry_, {entryId(journal, "receivables"), journal, std::string("invoice"), id, std::string("receivables"),
+                   party, date, std::int64_t(1298000), std::int64_t(0)});
+      run(entry_, {entryId(journal, "sales"), journal, std::string("invoice"), id, std::string("sales"), SqlValue(),
+                   date, std::int64_t(0), std::int64_t(1100000)});
+      run(entry_, {entryId(journal, "gst_out_cgst"), journal, std::string("invoice"), id, std::string("gst_out_cgst"),
+                   SqlValue(), date, std::int64_t(0), std::int64_t(99000)});
+      run(entry_, {entryId(journal, "gst_out_sgst"), journal, std::string("invoice"), id, std::string("gst_out_sgst"),
+                   SqlValue(), date, std::int64_t(0), std::int64_t(99000)});
       const std::string paymentId = core::uuidV7();
       run(payment_, {paymentId, party, date});
       run(allocation_, {core::uuidV7(), paymentId, id});
-      const std::string paymentJournal = core::uuidV7();
-      run(entry_, {core::uuidV7(), paymentJournal, std::string("payment"), paymentId, std::string("bank"), SqlValue(),
-                   date, std::int64_t(50000), std::int64_t(0)});
-      run(entry_, {core::uuidV7(), paymentJournal, std::string("payment"), paymentId, std::string("receivables"),
-                   party, date, std::int64_t(0), std::int64_t(50000)});
+      const std::string paymentJournal = core::DeterministicId::journal("payment", paymentId);
+      run(entry_, {entryId(paymentJournal, "bank"), paymentJournal, std::string("payment"), paymentId,
+                   std::string("bank"), SqlValue(), date, std::int64_t(50000), std::int64_t(0)});
+      run(entry_, {entryId(paymentJournal, "receivables"), paymentJournal, std::string("payment"), paymentId,
+                   std::string("receivables"), party, date, std::int64_t(0), std::int64_t(50000)});
       const std::string invoiceOp = core::uuidV7(), paymentOp = core::uuidV7();
       run(outbox_, {invoiceOp, std::string("invoice"), id, std::string("finalize"), invoicePayload,
                     std::string("0001775025000000-0000-a")});

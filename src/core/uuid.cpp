@@ -27,6 +27,17 @@ const EVP_MD* sha1() {
   return digest;
 }
 
+// One digest context per thread, initialised again for every name: making
+// and freeing a context costs more than hashing the short names ids are made of.
+EVP_MD_CTX* digestContext() {
+  struct Owned {
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    ~Owned() { EVP_MD_CTX_free(context); }
+  };
+  thread_local const Owned owned;
+  return owned.context;
+}
+
 }  // namespace
 
 bool isCanonicalUuid(std::string_view text) {
@@ -64,12 +75,11 @@ std::string uuidText(const UuidBytes& bytes) {
 std::string uuidV5(const UuidBytes& nameSpace, std::string_view name) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  EVP_MD_CTX* context = EVP_MD_CTX_new();
+  EVP_MD_CTX* context = digestContext();
   const bool ok = context && sha1() && EVP_DigestInit_ex(context, sha1(), nullptr) == 1 &&
                   EVP_DigestUpdate(context, nameSpace.data(), nameSpace.size()) == 1 &&
                   EVP_DigestUpdate(context, name.data(), name.size()) == 1 &&
                   EVP_DigestFinal_ex(context, digest, &length) == 1;
-  EVP_MD_CTX_free(context);
   if (!ok) throw std::runtime_error("SHA-1 is not available");
   UuidBytes bytes{};
   std::copy(digest, digest + 16, bytes.begin());

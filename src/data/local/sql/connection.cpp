@@ -80,7 +80,8 @@ void Connection::setUserVersion(std::int64_t version) {
 }
 
 void Connection::markChanged(std::string_view table) {
-  changed_.emplace(table);
+  // looked for first: a table named again (most writes) costs no new node
+  if (const std::string name(table); !changed_.contains(name)) changed_.insert(name);
   if (depth_ == 0) {  // a write outside any transaction is committed at once
     auto changed = std::exchange(changed_, {});
     if (listener_) listener_(changed);

@@ -1,6 +1,7 @@
 #include "data/local/sql/table.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <nlohmann/json.hpp>
 
@@ -68,20 +69,44 @@ namespace {
 
 // The cache key of a write's statement: its kind, the table, and the positions
 // of the present columns (one byte each; tables have fewer than 255 columns).
+// Written into any buffer with push_back and append.
+template <typename Buffer>
+void writeShapeKey(Buffer& key, char kind, std::string_view table, std::span<const Given> given,
+                   std::string_view condition) {
+  key.push_back('\x01');
+  key.push_back(kind);
+  key.append(table.data(), table.size());
+  key.push_back('\0');
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    if (given[i] != Given::absent) key.push_back(static_cast<char>(i + 1));
+  }
+  key.push_back('\0');
+  key.append(condition.data(), condition.size());
+}
+
 std::string shapeKey(char kind, std::string_view table, std::span<const Given> given, std::string_view condition) {
   std::string key;
-  key.reserve(2 + table.size() + given.size() + condition.size());
-  key += '\x01';
-  key += kind;
-  key += table;
-  key += '\0';
-  for (std::size_t i = 0; i < given.size(); ++i) {
-    if (given[i] != Given::absent) key += static_cast<char>(i + 1);
-  }
-  key += '\0';
-  key += condition;
+  key.reserve(4 + table.size() + given.size() + condition.size());
+  writeShapeKey(key, kind, table, given, condition);
   return key;
 }
+
+// An insert's key on the stack: one is looked up for every row written, and
+// a table name with its column positions fits in a few dozen bytes.
+class StackKey {
+public:
+  void push_back(char c) { text_[size_++] = c; }
+  void append(const char* from, std::size_t count) {
+    std::copy(from, from + count, text_.data() + size_);
+    size_ += count;
+  }
+  std::string_view view() const { return {text_.data(), size_}; }
+  static constexpr std::size_t capacity = 320;
+
+private:
+  std::array<char, capacity> text_{};
+  std::size_t size_ = 0;
+};
 
 std::string insertSql(std::string_view table, std::string_view primaryKey, std::span<const ColumnInfo> columns,
                       std::span<const Given> given, OnConflict onConflict) {
@@ -125,8 +150,13 @@ CachedStatement insertStatement(Connection& connection, std::string_view table, 
                                 std::span<const ColumnInfo> columns, std::span<const Given> given,
                                 OnConflict onConflict) {
   const char kind = static_cast<char>('0' + static_cast<int>(onConflict));
-  return connection.cached(shapeKey(kind, table, given, {}),
-                           [&] { return insertSql(table, primaryKey, columns, given, onConflict); });
+  const auto makeSql = [&] { return insertSql(table, primaryKey, columns, given, onConflict); };
+  if (4 + table.size() + given.size() > StackKey::capacity) {
+    return connection.cached(shapeKey(kind, table, given, {}), makeSql);
+  }
+  StackKey key;
+  writeShapeKey(key, kind, table, given, {});
+  return connection.cached(key.view(), makeSql);
 }
 
 CachedStatement updateStatement(Connection& connection, std::string_view table, std::span<const ColumnInfo> columns,

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "core/deterministic_id.h"
+#include "data/local/sql/table.h"
 #include "data/local/store/payload_reader.h"
 #include "data/local/tables/sync_rejections_table.h"
 
@@ -79,16 +80,19 @@ std::vector<HistoryEntry> loadHistory(StoreContext& context, std::string_view en
 }
 
 void keep(StoreContext& context, std::string_view entity, const std::string& entityId, const HistoryEntry& entry) {
-  Json json = Json::object();
-  json["op_id"] = entry.opId;
-  json["op_type"] = entry.opType;
-  json["hlc"] = entry.hlc;
-  if (entry.baseOp && !entry.placedByVersion) json["base_op"] = *entry.baseOp;
-  if (entry.userId) json["user_id"] = *entry.userId;
-  if (entry.linesNamedByDocument) json[std::string(linesNamedKey)] = "document";
-  // the payload goes last: spliced in as its own dump, not copied into the object first
-  std::string text = json.dump();
-  text.pop_back();
+  // The bytes of the object's dump, written straight into the text; the
+  // payload goes last, spliced in as its own dump.
+  std::string text = "{";
+  const auto member = [&text](std::string_view key, const std::string& value, bool first = false) {
+    sql::appendJsonKey(text, key, first);
+    sql::appendJsonText(text, value);
+  };
+  member("op_id", entry.opId, true);
+  member("op_type", entry.opType);
+  member("hlc", entry.hlc);
+  if (entry.baseOp && !entry.placedByVersion) member("base_op", *entry.baseOp);
+  if (entry.userId) member("user_id", *entry.userId);
+  if (entry.linesNamedByDocument) member(linesNamedKey, std::string("document"));
   text += ",\"payload\":";
   text += entry.payload().dump();
   text += '}';
@@ -454,12 +458,22 @@ std::optional<std::string> chainBase(const std::vector<const HistoryEntry*>& cha
 
 // The document's rows for its chain; for one whose creating record lost, the rows of a refused document.
 void writeStateOf(const DocumentRules& rules, const History& history, const std::vector<const HistoryEntry*>& chain,
-                  std::size_t held) {
+                  std::size_t held, HeldState already = {}) {
   if (chain.empty() && history.root() && rules.writeRefused) {
     rules.writeRefused(*history.root(), held);
   } else if (!chain.empty()) {
-    rules.writeState(chain, held);
+    rules.writeState(chain, held, already);
   }
+}
+
+// How much of the chain is the one whose state was written last: the tables
+// hold the state of the chain of the records held before a record came (every
+// application, and every reconsideration by other documents, writes it in the
+// same transaction as the records).
+HeldState heldState(const std::vector<const HistoryEntry*>& before, const std::vector<const HistoryEntry*>& chain) {
+  std::size_t same = 0;
+  while (same < before.size() && same < chain.size() && before[same]->opId == chain[same]->opId) ++same;
+  return HeldState{.unchanged = same, .extended = !before.empty() && same == before.size()};
 }
 
 // The op type of the creating record: the one made on no other.
@@ -596,7 +610,7 @@ void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules
   for (const HistoryEntry* e : undone) books.undo(*e);
   for (const HistoryEntry* e : refused) refuseSuperseded(context, rules.entity, op.entityId, *e);
   for (const HistoryEntry* e : standing) standAgain(context, *e);
-  writeStateOf(rules, history, chain, entries.size());
+  writeStateOf(rules, history, chain, entries.size(), heldState(chainBefore, chain));
   keep(context, rules.entity, op.entityId, entries.back());
 }
 

@@ -110,6 +110,16 @@ struct PostedRowIds {
   std::vector<std::string> movements;
 };
 
+// What the tables hold already of a chain whose state is written: its first
+// `unchanged` records are those of the chain last written for the document
+// (what they made, such as the versions they replaced, is kept as written),
+// and `extended` when the whole chain last written leads this one. Nothing
+// is assumed held by default.
+struct HeldState {
+  std::size_t unchanged = 0;
+  bool extended = false;
+};
+
 // What a kind of document contributes to the rule.
 struct DocumentRules {
   std::string_view entity;
@@ -127,8 +137,9 @@ struct DocumentRules {
                                            const HistoryEntry& cancel, const RowIdMap& postedId)>
       cancellation;
   // Writes the document's rows for the chain (creating record first) of the
-  // `held` records of its history.
-  std::function<void(const std::vector<const HistoryEntry*>& chain, std::size_t held)> writeState;
+  // `held` records of its history; what of it the tables hold already may be
+  // left as it is.
+  std::function<void(const std::vector<const HistoryEntry*>& chain, std::size_t held, HeldState already)> writeState;
 
   // Rules that other documents' records decide, so that they hold whatever
   // the order of arrival. Each may only ever turn from false to true as

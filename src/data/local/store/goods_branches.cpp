@@ -149,7 +149,7 @@ DocumentRules goodsRules(StoreContext& context, const SyncOp& op) {
             }
             return postings;
           },
-      .writeState = [](const std::vector<const HistoryEntry*>&, std::size_t) {},  // no rows of its own
+      .writeState = [](const std::vector<const HistoryEntry*>&, std::size_t, HeldState) {},  // no rows of its own
   };
 }
 

@@ -57,6 +57,14 @@ bool filedMonth(StoreContext& context, const std::vector<std::string>& dates) {
   return statement->step();
 }
 
+// Whether any live GST filing is held.
+bool filingHeld(StoreContext& context) {
+  auto statement = context.connection.cached("invoice.filingHeld", [] {
+    return "SELECT 1 FROM gst_filings WHERE deleted_at IS NULL LIMIT 1";
+  });
+  return statement->step();
+}
+
 // {"invoice": <the row's JSON>, "lines": [<each line's JSON>]}, compact.
 std::string snapshotText(const StoredInvoice& invoice) {
   std::string text = "{\"invoice\":";
@@ -86,12 +94,14 @@ bool sameAsStored(const std::optional<T>& wanted, const std::optional<T>& stored
 template <typename Companion>
 Companion changedColumns(const typename Companion::RowType& stored, const Companion& wanted) {
   const Companion held = Companion::of(stored);  // a nullable column holding nothing is absent
-  std::vector<const void*> heldFields;
-  std::vector<const void*> wantedFields;
-  Companion::forEachField(held, [&](const auto&, const auto& field) { heldFields.push_back(&field); });
-  Companion::forEachField(wanted, [&](const auto&, const auto& field) { wantedFields.push_back(&field); });
-  Companion changed;
+  std::array<const void*, Companion::columns.size()> heldFields{};
+  std::array<const void*, Companion::columns.size()> wantedFields{};
   std::size_t i = 0;
+  Companion::forEachField(held, [&](const auto&, const auto& field) { heldFields[i++] = &field; });
+  i = 0;
+  Companion::forEachField(wanted, [&](const auto&, const auto& field) { wantedFields[i++] = &field; });
+  Companion changed;
+  i = 0;
   Companion::forEachField(changed, [&](const auto&, auto& field) {
     using Field = std::remove_cvref_t<decltype(field)>;
     const Field& want = *static_cast<const Field*>(wantedFields[i]);
@@ -110,9 +120,10 @@ Companion changedColumns(const typename Companion::RowType& stored, const Compan
 template <typename Row>
 bool rowSameAsStored(const Row& wanted, const Row& stored) {
   bool same = true;
-  std::vector<const void*> storedFields;
-  Row::forEachField(stored, [&](const auto&, const auto& field) { storedFields.push_back(&field); });
+  std::array<const void*, Row::columns.size()> storedFields{};
   std::size_t i = 0;
+  Row::forEachField(stored, [&](const auto&, const auto& field) { storedFields[i++] = &field; });
+  i = 0;
   Row::forEachField(wanted, [&](const auto&, const auto& field) {
     using Field = std::remove_cvref_t<decltype(field)>;
     same = same && sameAsStored(field, *static_cast<const Field*>(storedFields[i++]));
@@ -291,8 +302,11 @@ std::vector<BookedPosting> booked(std::vector<domain::posting::Posting> postings
 }
 
 // The document's row, lines and replaced versions as the chain leaves them.
+// The versions replaced by records of the chain that the tables hold already
+// (`already`) are kept as they are, and none is taken out when the chain only
+// grew: the tables hold those of the chain written last and no others.
 void writeInvoiceState(StoreContext& context, ReadRecords& read, StoredDocument& stored, const std::string& invoiceId,
-                       const std::vector<const HistoryEntry*>& chain, std::size_t held) {
+                       const std::vector<const HistoryEntry*>& chain, std::size_t held, HeldState already = {}) {
   const HistoryEntry& root = *chain.front();
   InvoicesCompanion row = finalizedRow(read.of(root), root.payload(), root.userId, invoiceId);
   std::vector<InvoiceLinesCompanion> lines = invoiceLines(invoiceId, read.of(root));
@@ -301,12 +315,21 @@ void writeInvoiceState(StoreContext& context, ReadRecords& read, StoredDocument&
     writeLines(context, lines);
     return;
   }
+  if (!stored.invoice()) already = {};  // the rows went with their firm: nothing of them is held
   std::int64_t version = 1;
-  std::vector<InvoiceVersionsCompanion> replaced;  // the versions an edit on the chain replaced
+  std::vector<InvoiceVersionsCompanion> replaced;  // the versions an edit on the chain replaced, to write
+  std::vector<std::int64_t> keptVersions;          // those the tables hold already as written
   bool editedAfterFiling = false;
+  std::optional<bool> anyFiling;  // whether a live filing is held at all: looked for once
   // as the change's maker found it; a record that does not say, by the filings held here
   const auto filed = [&](const std::optional<bool>& fixed, std::vector<std::string> dates) {
-    editedAfterFiling = editedAfterFiling || (fixed ? *fixed : filedMonth(context, dates));
+    if (editedAfterFiling) return;
+    if (fixed) {
+      editedAfterFiling = *fixed;
+      return;
+    }
+    if (!anyFiling) anyFiling = filingHeld(context);
+    editedAfterFiling = *anyFiling && filedMonth(context, dates);
   };
   for (std::size_t i = 1; i < chain.size(); ++i) {
     const HistoryEntry& step = *chain[i];
@@ -314,15 +337,19 @@ void writeInvoiceState(StoreContext& context, ReadRecords& read, StoredDocument&
     if (step.opType == "edit") {
       const records::InvoiceRecord& record = read.of(step);
       const core::Moment editedAt = momentOrNow(context, record.editedAt, "edited_at");
-      replaced.push_back(InvoiceVersionsCompanion{
-          .id = core::DeterministicId::invoiceVersion(invoiceId, version),
-          .invoiceId = invoiceId,
-          .version = version,
-          .snapshot = snapshotText(storedForm(row, lines)),
-          .replacedBy = step.userId,
-          .replacedByName = record.madeByName,
-          .replacedAt = editedAt,
-      });
+      if (i < already.unchanged) {
+        keptVersions.push_back(version);
+      } else {
+        replaced.push_back(InvoiceVersionsCompanion{
+            .id = core::DeterministicId::invoiceVersion(invoiceId, version),
+            .invoiceId = invoiceId,
+            .version = version,
+            .snapshot = snapshotText(storedForm(row, lines)),
+            .replacedBy = step.userId,
+            .replacedByName = record.madeByName,
+            .replacedAt = editedAt,
+        });
+      }
       row = row.copyWith(invoiceHeader(record));
       row.editedAt = std::optional<core::Moment>(editedAt);
       row.editedBy = step.userId;
@@ -363,8 +390,9 @@ void writeInvoiceState(StoreContext& context, ReadRecords& read, StoredDocument&
   }
   // those kept for edits that a later record took off the chain go (no
   // version can be higher than the count of records held)
-  for (std::int64_t v = 1; v <= static_cast<std::int64_t>(held); ++v) {
+  for (std::int64_t v = 1; v <= static_cast<std::int64_t>(held) && !already.extended; ++v) {
     if (std::any_of(replaced.begin(), replaced.end(), [v](const auto& r) { return r.version.value() == v; })) continue;
+    if (std::find(keptVersions.begin(), keptVersions.end(), v) != keptVersions.end()) continue;
     auto statement = context.connection.cached("invoice.dropLostVersion", [] {
       return "DELETE FROM invoice_versions WHERE id = ?1";
     });
@@ -517,8 +545,9 @@ DocumentRules invoiceRules(StoreContext& context, const std::string& invoiceId,
                           invoice);
           },
       .writeState =
-          [&context, invoiceId, read, stored](const std::vector<const HistoryEntry*>& chain, std::size_t held) {
-            writeInvoiceState(context, *read, *stored, invoiceId, chain, held);
+          [&context, invoiceId, read, stored](const std::vector<const HistoryEntry*>& chain, std::size_t held,
+                                              HeldState already) {
+            writeInvoiceState(context, *read, *stored, invoiceId, chain, held, already);
           },
       .rootRefused =
           [&context, invoiceId, read, ignoring](const HistoryEntry& root) {

@@ -93,7 +93,7 @@ DocumentRules paymentRules(StoreContext& context, const std::string& id) {
             const std::string date = core::BusinessDate::of(cancelMoment(cancel.payload()));
             return std::vector<BookedPosting>{booked(root, PostingRules::paymentCancelled(paymentDoc(record, id), date))};
           },
-      .writeState = [&context, id](const std::vector<const HistoryEntry*>& chain, std::size_t) {
+      .writeState = [&context, id](const std::vector<const HistoryEntry*>& chain, std::size_t, HeldState) {
         writePaymentState(context, id, chain);
       },
   };

@@ -89,7 +89,7 @@ DocumentRules transferRules(StoreContext& context, const std::string& id) {
                 {PostingRules::stockTransferCancelled(transferDoc(context, id), date), {}}};
           },
       .writeState =
-          [&context, id](const std::vector<const HistoryEntry*>& chain, std::size_t held) {
+          [&context, id](const std::vector<const HistoryEntry*>& chain, std::size_t held, HeldState) {
             if (held > 1) writeTransferState(context, id, chain);
           },
   };

@@ -516,8 +516,9 @@ TEST_F(InvoiceChangesTest, ConcurrentChangesOfOneBillEndAlikeInEveryOrder) {
     } while (std::next_permutation(order.begin(), order.end(),
                                    [](const SyncOp& a, const SyncOp& b) { return a.opId < b.opId; }));
     EXPECT_EQ(invoiceColumn("inv-1", "status || ' ' || version"), row.status);
-    // the books of a world where only the winning changes were recorded
+    // the books and kept versions of a world where only the winning changes were recorded
     EXPECT_EQ(booksText(database), freshBooks(row.books));
+    EXPECT_EQ(versionsText(database), freshBooks(row.books, versionsText));
     expectSoundBooks();
     expectSupersededIn(database, row.superseded);
   }

@@ -2,8 +2,9 @@
 // A store over a business with three items (two that track stock, one that
 // does not), builders of invoice payloads and records, and the books of a
 // database as compact text: what the invoice tests compare. `freshBooks`
-// is the oracle for "the books net to the current version": the books of a
-// database where only the given records (the current content) were applied.
+// is the oracle for "the books net to the current version": the books (or
+// the replaced versions kept) of a database where only the given records
+// (the current content) were applied.
 #include <string>
 #include <vector>
 
@@ -69,12 +70,19 @@ inline std::string booksText(AppDatabase& database) {
          "\nstock: " + stockText(database) + "\nserials: " + serialText(database);
 }
 
-inline std::string freshBooks(const std::vector<SyncOp>& records) {
+// The replaced versions of bills that a database keeps, as text.
+inline std::string versionsText(AppDatabase& database) {
+  return rowsText(database, "SELECT invoice_id, version, replaced_by_name, replaced_at, snapshot FROM invoice_versions "
+                            "ORDER BY invoice_id, version");
+}
+
+// `text` of that database: its books unless another text is asked for.
+inline std::string freshBooks(const std::vector<SyncOp>& records, std::string (*text)(AppDatabase&) = booksText) {
   AppDatabase fresh(":memory:");
   seedItems(fresh);
   LocalStore store(fresh, [] { return fixedNow(); });
   for (const SyncOp& record : records) sql::inTransaction(fresh.connection(), [&] { store.apply(record); });
-  return booksText(fresh);
+  return text(fresh);
 }
 
 struct LineDraft {
