@@ -58,7 +58,8 @@ void StaffDayModel::show(std::vector<repo::StaffDayRow> rows, int weekday) {
     if (!otherDay && rows[i] == rows_[i]) continue;
     rows_[i] = std::move(rows[i]);
     const QModelIndex at = index(static_cast<int>(i));
-    emit dataChanged(at, at);
+    // The roles named: a change without them makes the list lay out every row again.
+    emit dataChanged(at, at, {Qt::DisplayRole, Qt::AccessibleTextRole, subtitleRole, statusRole});
   }
 }
 
