@@ -40,23 +40,24 @@ std::string keyOf(const char* part, const std::string& id) { return std::string(
 
 StaffDayModel::StaffDayModel(Texts texts, QObject* parent) : QAbstractListModel(parent), texts_(std::move(texts)) {}
 
-void StaffDayModel::show(std::vector<repo::StaffDayRow> rows, int weekday) {
+void StaffDayModel::show(const std::vector<repo::StaffDayRow>& rows, int weekday) {
   const bool sameMembers = rows.size() == rows_.size() &&
                            std::equal(rows.begin(), rows.end(), rows_.begin(), [](const auto& now, const auto& was) {
                              return now.staff.id == was.staff.id;
                            });
   if (!sameMembers) {
     beginResetModel();
-    rows_ = std::move(rows);
+    rows_ = rows;
     weekday_ = weekday;
     endResetModel();
     return;
   }
+  // Only the rows that changed are copied and redrawn: a mark is one row of 500.
   const bool otherDay = weekday != weekday_;
   weekday_ = weekday;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!otherDay && rows[i] == rows_[i]) continue;
-    rows_[i] = std::move(rows[i]);
+    rows_[i] = rows[i];
     const QModelIndex at = index(static_cast<int>(i));
     // The roles named: a change without them makes the list lay out every row again.
     emit dataChanged(at, at, {Qt::DisplayRole, Qt::AccessibleTextRole, subtitleRole, statusRole});
@@ -142,12 +143,7 @@ private:
     edge.lineWidth = look->lineWidth();
     edge.midLineWidth = look->midLineWidth();
     look->style()->drawControl(QStyle::CE_ShapedFrame, &edge, painter, look);
-    if (focused) {
-      QStyleOptionFocusRect ring;
-      ring.initFrom(look);
-      ring.rect = fill.rect;
-      look->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &ring, painter, look);
-    }
+    if (focused) ring(painter, look);
     painter->restore();
   }
 
@@ -197,13 +193,16 @@ private:
     button.text = look->text();
     button.state = state;
     look->style()->drawControl(QStyle::CE_PushButton, &button, painter, look);
-    if (focused) {
-      QStyleOptionFocusRect ring;
-      ring.initFrom(look);
-      ring.rect = button.rect;
-      look->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &ring, painter, look);
-    }
+    if (focused) ring(painter, look);
     painter->restore();
+  }
+
+  // The focus ring the style draws round the look-alike, which has the drawn part's size.
+  static void ring(QPainter* painter, QWidget* look) {
+    QStyleOptionFocusRect ring;
+    ring.initFrom(look);
+    ring.rect = look->rect();
+    look->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &ring, painter, look);
   }
 
   StaffDayList* list_;

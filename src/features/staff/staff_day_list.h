@@ -50,7 +50,7 @@ public:
 
   // The day's rows and its ISO weekday. The same members in the same order
   // (a mark) only redraw the rows that changed; other members reset the list.
-  void show(std::vector<data::repositories::StaffDayRow> rows, int weekday);
+  void show(const std::vector<data::repositories::StaffDayRow>& rows, int weekday);
   const std::vector<data::repositories::StaffDayRow>& rows() const { return rows_; }
   // The row of a member, or -1.
   int rowOf(const std::string& staffId) const;
