@@ -4,6 +4,7 @@
 #include "data/local/tables/all_tables.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/query_support.h"
+#include "data/repositories/table_memo.h"
 #include "domain/posting/stored_codes.h"
 
 namespace tamvio::data::repositories {
@@ -33,20 +34,26 @@ LiveQuery<std::vector<local::StaffMember>> Queries::deletedStaff() const {
 }
 
 LiveQuery<std::vector<StaffDayRow>> Queries::staffDay(std::string date) const {
-  // The member and the day's mark come with the driving rows in one select.
+  // Every member not deleted, by name, is kept apart from the day's marks: a
+  // mark (the usual change while the sheet is open) reads the day's marks
+  // again, not 500 members. Who works there that day is picked from them as
+  // the select did ("yyyy-MM-dd" texts compare as the dates do).
+  auto members = std::make_shared<TableMemo<std::vector<local::StaffMember>>>(
+      *database_, tablesOf<local::StaffMember>(), [](sql::Connection& connection) {
+        return sql::selectRows<local::StaffMember>(connection, "WHERE deleted_at IS NULL ORDER BY name COLLATE NOCASE");
+      });
   return liveView(*database_, tablesOf<local::StaffMember, local::AttendanceDay>(),
-                  [date = std::move(date)](sql::Connection& connection) {
+                  [date = std::move(date), members](sql::Connection& connection) {
                     std::vector<StaffDayRow> rows;
-                    for (local::StaffMember& staff : sql::selectRows<local::StaffMember>(
-                             connection,
-                             "WHERE deleted_at IS NULL AND (joined_on IS NULL OR joined_on <= ?1) "
-                             "AND (left_on IS NULL OR left_on >= ?1) ORDER BY name COLLATE NOCASE",
-                             {date})) {
-                      rows.push_back(StaffDayRow{std::move(staff), std::nullopt});
+                    for (const local::StaffMember& staff : members->get(connection)) {
+                      if (staff.joinedOn && *staff.joinedOn > date) continue;
+                      if (staff.leftOn && *staff.leftOn < date) continue;
+                      rows.push_back(StaffDayRow{staff, std::nullopt});
                     }
+                    // Through the (staff_id, date) index, so that years of marks are not read.
                     std::map<std::string, local::AttendanceDay> marks;
-                    for (local::AttendanceDay& day :
-                         sql::selectRows<local::AttendanceDay>(connection, "WHERE date = ?", {date})) {
+                    for (local::AttendanceDay& day : sql::selectRows<local::AttendanceDay>(
+                             connection, "WHERE date = ?1 AND staff_id IN (SELECT id FROM staff)", {date})) {
                       std::string staffId = day.staffId;
                       marks.emplace(std::move(staffId), std::move(day));
                     }

@@ -95,6 +95,7 @@ StaffFormScreen::StaffFormScreen(app::PageContext& context, std::optional<std::s
   column->addWidget(body_, 1);
 
   askUsers_ = domain::rights::holdsRight(context_.graph.rights(), "users");
+  mayLink_ = askUsers_ && domain::rights::holdsRight(context_.graph.editRights(), "users");
   if (askUsers_) app::detached(loadUsers(), signin::reportUnhandled);
   load();
 }
@@ -335,6 +336,7 @@ void StaffFormScreen::showUsers() {
   for (const auto& [id, label] : userChoices_) box->addItem(qtext(label), qtext(id));
   const int at = fields_.userId ? box->findData(qtext(*fields_.userId)) : 0;
   box->setCurrentIndex(at < 0 ? 0 : at);
+  box->setEnabled(mayLink_);
   connect(box, &QComboBox::activated, this, [this, box](int index) {
     const QVariant id = box->itemData(index);
     fields_.userId = id.isNull() ? std::nullopt : std::optional(id.toString().toStdString());
@@ -362,7 +364,7 @@ void StaffFormScreen::save() {
   showNote(rateError_, errors.rate);
   showNote(incentiveError_, errors.incentive);
   if (errors.any()) return;
-  Json changes = changeSet(fields_, askUsers_);
+  Json changes = changeSet(fields_, mayLink_);
   if (loaded_) {
     changes = changedFrom(changes, *loaded_);
     if (changes.empty()) return leave();

@@ -60,6 +60,10 @@ private:
   StaffFormFields fields_;
   std::optional<data::local::StaffMember> loaded_;
   bool askUsers_ = false;
+  // Only the user's own right "users" (not a view-only one) may change the
+  // link: the repository refuses the rest, so the link is shown read-only
+  // and never sent.
+  bool mayLink_ = false;
   enum class Users { none, loading, failed, listed } users_ = Users::none;
   std::vector<std::pair<std::string, std::string>> userChoices_;
   bool saving_ = false;

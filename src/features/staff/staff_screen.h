@@ -1,9 +1,8 @@
 #pragma once
 // The attendance page ("/staff"): one day at a time, every member employed
 // that day with the day's mark, four chips to mark each one and "Mark the
-// rest present". The cards are made once per member and updated in place
-// when the live list of the day changes, so a mark redraws one card.
-#include <map>
+// rest present". The members are a list view over the live list of the day
+// (StaffDayList): nothing is made per member, and a mark redraws one row.
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,9 +15,6 @@
 #include "app/providers/live_views.h"
 #include "data/repositories/staff_rows.h"
 
-class QLabel;
-class QScrollArea;
-class QVBoxLayout;
 
 namespace tamvio::app {
 struct PageContext;
@@ -29,7 +25,7 @@ class AsyncView;
 
 namespace tamvio::features::staff {
 
-class StaffCard;
+class StaffDayList;
 
 class StaffScreen : public QWidget {
   Q_OBJECT
@@ -47,7 +43,6 @@ private:
   void pick();
   void showDay(std::string day);
   void redraw();
-  void placeCards(const std::vector<data::repositories::StaffDayRow>& rows, int weekday);
   void mark(const std::string& staffId, const std::string& status);
   QWidget* makeList();
 
@@ -60,10 +55,8 @@ private:
   ui::AsyncView* body_ = nullptr;
   // The list, made once the day has rows and kept while it has.
   QWidget* list_ = nullptr;
-  QVBoxLayout* cards_ = nullptr;
+  QPointer<StaffDayList> members_;
   QPointer<QPushButton> markRest_;
-  std::map<std::string, StaffCard*> cardsById_;
-  std::vector<data::repositories::StaffDayRow> shown_;
   app::ViewPtr<std::vector<data::repositories::StaffDayRow>> rows_;
   app::Listening listening_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

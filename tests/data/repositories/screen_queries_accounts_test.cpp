@@ -460,6 +460,44 @@ TEST_F(StaffQueriesTest, DaySheetListsWhoWorksThereThatDay) {
   EXPECT_EQ(deleted, (Ids{"s4"}));
 }
 
+// The day's sheet keeps its members between marks: it must still follow
+// members added, renamed, deleted or leaving between marks, and never keep
+// what a transaction that was rolled back wrote.
+TEST_F(StaffQueriesTest, TheDaySheetFollowsMembersChangedBetweenMarks) {
+  staff("s1", "Ravi", std::nullopt, std::nullopt);
+  staff("s2", "Anil", std::nullopt, std::nullopt);
+  const auto text = [](const std::vector<StaffDayRow>& rows) {
+    std::string out;
+    for (const auto& row : rows)
+      out += (out.empty() ? "" : ",") + row.staff.name + ":" + (row.attendance ? row.attendance->status : "-");
+    return out;
+  };
+  std::vector<std::string> seen;
+  const Subscription sheet =
+      queries.staffDay("2025-04-10").subscribe([&](const std::vector<StaffDayRow>& rows) { seen.push_back(text(rows)); });
+  mark("s1", "2025-04-10", "present");
+  mark("s1", "2025-04-11", "absent");  // another day: the same sheet again
+  sql::update(db.connection(), local::StaffMembersCompanion{.name = std::string("Zed")}, "id = ?1", {"s2"});
+  staff("s3", "Bina", std::nullopt, std::nullopt);
+  local::StaffMembersCompanion leaving;
+  leaving.leftOn = std::optional<std::string>("2025-04-09");
+  sql::update(db.connection(), leaving, "id = ?1", {"s1"});
+  mark("s2", "2025-04-10", "half_day");
+
+  std::vector<std::string> fromInside;
+  std::optional<Subscription> subscribedInside;
+  {
+    sql::Transaction rolledBack(db.connection());
+    staff("s5", "Asha", std::nullopt, std::nullopt);
+    subscribedInside = queries.staffDay("2025-04-10").subscribe(
+        [&](const std::vector<StaffDayRow>& rows) { fromInside.push_back(text(rows)); });
+  }
+  mark("s3", "2025-04-10", "leave");
+  EXPECT_EQ(seen, (Ids{"Anil:-,Ravi:-", "Anil:-,Ravi:present", "Anil:-,Ravi:present", "Ravi:present,Zed:-",
+                       "Bina:-,Ravi:present,Zed:-", "Bina:-,Zed:-", "Bina:-,Zed:half_day", "Bina:leave,Zed:half_day"}));
+  EXPECT_EQ(fromInside, (Ids{"Asha:-,Bina:-,Zed:half_day", "Bina:leave,Zed:half_day"}));
+}
+
 TEST_F(StaffQueriesTest, MyStaffFollowsTheDaysMark) {
   staff("old", "Old me", std::nullopt, std::nullopt, std::string("u1"), true);
   staff("s1", "Me", std::nullopt, std::nullopt, std::string("u1"));

@@ -118,6 +118,42 @@ TEST_F(StaffForm, ASaveRefusedKeepsWhatWasTypedAndSaysWhy) {
   EXPECT_TRUE(find<QAbstractButton>("save-staff")->isEnabled());
 }
 
+// A person who holds "attendance" but not "users" of their own still adds
+// and edits members: the form sends no user link, which the repository would
+// refuse them, whether they see the users (a view-only right) or not.
+TEST_F(StaffForm, APersonWithoutTheUsersRightSavesWithoutTheLink) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> visible;
+    bool asksForUsers;
+    const char* phone;
+  };
+  for (const Case& c : {Case{"attendance only", {"attendance"}, false, "98200 22222"},
+                        Case{"users seen view-only", {"attendance", "users"}, true, "98200 33333"}}) {
+    SCOPED_TRACE(c.label);
+    signInAs({"attendance"}, nullptr);
+    session.change([&](app::SessionView& view) { view.visibleRights = c.visible; });
+    open("/staff");
+    root->router().push("/staff/new");
+    letItSettle();
+    if (c.asksForUsers) BusinessRig::runUntil([&] { return find<QLabel>("staff-users-offline") != nullptr; });
+    EXPECT_EQ(find<QLabel>("staff-users-offline") != nullptr, c.asksForUsers);
+    QTest::keyClicks(field("staff-name"), c.label);
+    press("save-staff");
+    EXPECT_EQ(where(), "/staff");
+    EXPECT_EQ(barText(), "");
+    EXPECT_EQ(lastPayload("staff").find("user_id"), std::string::npos) << lastPayload("staff");
+
+    const std::string anil = staffId("Anil Pawar");
+    root->router().push("/staff/" + anil + "/edit");
+    letItSettle();
+    typeInto("staff-phone", c.phone);
+    press("save-staff");
+    EXPECT_EQ(barText(), "");
+    EXPECT_EQ(lastPayload("staff"), std::string(R"({"phone":")") + c.phone + R"("})");
+  }
+}
+
 TEST_F(StaffForm, DeleteAsksWithTheNameAsTypedAndGoesToTheList) {
   const std::string raju = staffId("Raju");
   open("/staff/" + raju + "/edit");

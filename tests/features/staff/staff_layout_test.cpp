@@ -11,7 +11,13 @@ namespace {
 class StaffLayout : public StaffPages, public ::testing::WithParamInterface<const char*> {
 protected:
   void fits(const std::string& what, QWidget* top) {
-    const auto cut = cutTexts(top);
+    auto cut = cutTexts(top);
+    // The attendance page paints its cards: they say themselves what they cut.
+    for (auto* list : top->findChildren<staff::StaffDayList*>()) {
+      if (!list->isVisible()) continue;
+      const auto drawn = list->cutTexts();
+      cut.insert(cut.end(), drawn.begin(), drawn.end());
+    }
     EXPECT_TRUE(cut.empty()) << what << " in " << GetParam() << ": " << ::testing::PrintToString(cut);
     const auto left = englishLeftIn(shownTexts(top), GetParam());
     EXPECT_TRUE(left.empty()) << what << " in " << GetParam() << ": " << ::testing::PrintToString(left);

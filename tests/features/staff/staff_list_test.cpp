@@ -19,16 +19,70 @@ TEST_F(StaffList, MarkTheRestMarksOnlyTheUnmarkedAndTheMarksShowAtOnce) {
   const std::string meena = staffId("Meena Shinde");
   ASSERT_EQ(marksOf("2026-04-15"), "Anil Pawar -, Meena Shinde -, Raju -");
 
-  press("mark-absent-" + meena);
+  tap("mark-absent-" + meena);
   EXPECT_EQ(marksOf("2026-04-15"), "Anil Pawar -, Meena Shinde absent, Raju -");
-  EXPECT_TRUE(find<QAbstractButton>(("mark-absent-" + meena).c_str())->isChecked());
-  press("mark-absent-" + meena);  // the chosen chip again records it again
+  EXPECT_EQ(chosenOf(meena), "absent");
+  tap("mark-absent-" + meena);  // the chosen chip again records it again
   EXPECT_EQ(lastPayload("attendance").find("\"status\":\"absent\"") != std::string::npos, true);
 
   press("mark-rest");
   BusinessRig::runUntil([&] { return find<QAbstractButton>("mark-rest") == nullptr; });
   EXPECT_EQ(marksOf("2026-04-15"), "Anil Pawar present, Meena Shinde absent, Raju present");
-  EXPECT_TRUE(find<QAbstractButton>(("mark-present-" + staffId("Raju")).c_str())->isChecked());
+  EXPECT_EQ(chosenOf(staffId("Raju")), "present");
+}
+
+// From the keyboard alone: Up and Down go from member to member, Right and
+// Left along the chips, Space marks, Enter on the card opens the month.
+TEST_F(StaffList, TheKeysMarkAMemberAndOpenTheirMonth) {
+  open("/staff");
+  auto* list = members();
+  ASSERT_NE(list, nullptr);
+  list->setFocus(Qt::TabFocusReason);
+  letItSettle();
+  QTest::keyClick(list, Qt::Key_Home);
+  QTest::keyClick(list, Qt::Key_Down);  // Meena Shinde, the second by name
+  QTest::keyClick(list, Qt::Key_Right);
+  QTest::keyClick(list, Qt::Key_Right);  // half day
+  QTest::keyClick(list, Qt::Key_Space);
+  letItSettle();
+  EXPECT_EQ(marksOf("2026-04-15"), "Anil Pawar -, Meena Shinde half_day, Raju -");
+  EXPECT_EQ(chosenOf(staffId("Meena Shinde")), "half_day");
+  QTest::keyClick(list, Qt::Key_Down);  // the same chip of the next member
+  QTest::keyClick(list, Qt::Key_Right);
+  QTest::keyClick(list, Qt::Key_Right);
+  QTest::keyClick(list, Qt::Key_Right);  // past the last chip stays on leave
+  QTest::keyClick(list, Qt::Key_Return);
+  letItSettle();
+  EXPECT_EQ(marksOf("2026-04-15"), "Anil Pawar -, Meena Shinde half_day, Raju leave");
+  for (int i = 0; i < 5; ++i) QTest::keyClick(list, Qt::Key_Left);  // back to the card itself
+  QTest::keyClick(list, Qt::Key_Return);
+  letItSettle();
+  EXPECT_EQ(where(), "/staff/" + staffId("Raju"));
+  EXPECT_EQ(marksOf("2026-04-15"), "Anil Pawar -, Meena Shinde half_day, Raju leave");
+}
+
+TEST_F(StaffList, ATapOffTheChipsOpensTheMemberAndMarksNothing) {
+  open("/staff", 420);
+  const std::string anil = staffId("Anil Pawar");
+  tap("staff-card-" + anil);
+  EXPECT_EQ(where(), "/staff/" + anil);
+  EXPECT_EQ(marksOf("2026-04-15"), "Anil Pawar -, Meena Shinde -, Raju -");
+}
+
+// The page makes nothing per member: a shop of 300 has the widgets of a shop
+// of three, and a member far down the list is reached by scrolling to them.
+TEST_F(StaffList, ALongListMakesNoWidgetPerMember) {
+  open("/staff");
+  const auto widgets = page()->findChildren<QWidget*>().size();
+  std::string last;
+  for (int n = 0; n < 300; ++n) last = books().saveStaff({{"name", "Zz member " + std::to_string(100 + n)}});
+  root->router().go("/staff/new");
+  letItSettle();
+  open("/staff");
+  EXPECT_EQ(page()->findChildren<QWidget*>().size(), widgets);
+  tap("mark-absent-" + last);
+  EXPECT_EQ(chosenOf(last), "absent");
+  EXPECT_EQ(lastPayload("attendance").find("\"status\":\"absent\"") != std::string::npos, true);
 }
 
 TEST_F(StaffList, OnEveryonesWeeklyOffNothingIsMarkedAndTheDaySaysWhy) {
@@ -38,7 +92,7 @@ TEST_F(StaffList, OnEveryonesWeeklyOffNothingIsMarkedAndTheDaySaysWhy) {
   EXPECT_TRUE(find<QAbstractButton>("staff-next-day")->isEnabled());
   EXPECT_EQ(find<QAbstractButton>("mark-rest"), nullptr);
   for (const char* name : {"Anil Pawar", "Meena Shinde", "Raju"})
-    EXPECT_EQ(textOf("staff-subtitle-" + staffId(name)), "Weekly off") << name;
+    EXPECT_EQ(subtitleOf(staffId(name)), "Weekly off") << name;
   press("staff-next-day");
   EXPECT_EQ(textOf("staff-day"), "Monday 13/04/2026");
   EXPECT_EQ(find<QAbstractButton>("mark-rest"), nullptr);  // the sample shop marked every Monday
@@ -48,11 +102,11 @@ TEST_F(StaffList, MembersShowOnlyWhileTheyWorkThere) {
   const std::string kiran =
       books().saveStaff({{"name", "Kiran"}, {"joined_on", "2026-04-14"}, {"left_on", "2026-04-14"}});
   open("/staff");
-  EXPECT_EQ(find<QWidget>(("staff-card-" + kiran).c_str()), nullptr);  // left yesterday
+  EXPECT_FALSE(listed(kiran));  // left yesterday
   press("staff-previous-day");
-  EXPECT_NE(find<QWidget>(("staff-card-" + kiran).c_str()), nullptr);  // the joining and leaving day
+  EXPECT_TRUE(listed(kiran));  // the joining and leaving day
   press("staff-previous-day");
-  EXPECT_EQ(find<QWidget>(("staff-card-" + kiran).c_str()), nullptr);  // before joining
+  EXPECT_FALSE(listed(kiran));  // before joining
 }
 
 TEST_F(StaffList, ThePickerOffersNoDayAfterTodayAndEscapeKeepsTheDay) {

@@ -18,6 +18,7 @@
 #include "app/providers/live_views.h"
 #include "data/local/sql/connection.h"
 #include "data/repositories/queries.h"
+#include "features/staff/staff_day_list.h"
 #include "ui/message_bar.h"
 
 namespace tamvio::features::testing {
@@ -95,6 +96,36 @@ protected:
     }
     return nullptr;
   }
+  // The attendance page's list of members, if shown.
+  staff::StaffDayList* members() const { return find<staff::StaffDayList>("staff-list"); }
+  // Whether the shown day lists the member.
+  bool listed(const std::string& staffId) const {
+    auto* list = members();
+    return list != nullptr && list->isVisible() && list->rows().rowOf(staffId) >= 0;
+  }
+  // A tap on the part of a member's card that the key names ("mark-absent-"
+  // and the id), where it is drawn.
+  void tap(const std::string& key) {
+    auto* list = members();
+    ASSERT_NE(list, nullptr) << key;
+    const auto place = list->placeOf(key);
+    ASSERT_TRUE(place.has_value()) << key;
+    ASSERT_TRUE(list->viewport()->rect().contains(place->center())) << key;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place->center());
+    letItSettle();
+  }
+  // What a member's card shows, by the role of the list's rows.
+  std::string shownOf(const std::string& staffId, int role) const {
+    auto* list = members();
+    if (list == nullptr || list->rows().rowOf(staffId) < 0) return "(not listed)";
+    return list->rows().index(list->rows().rowOf(staffId)).data(role).toString().toStdString();
+  }
+  std::string subtitleOf(const std::string& staffId) const {
+    return shownOf(staffId, staff::StaffDayModel::subtitleRole);
+  }
+  // The status whose chip is chosen on the member's card ("" for none).
+  std::string chosenOf(const std::string& staffId) const { return shownOf(staffId, staff::StaffDayModel::statusRole); }
+
   // The message bar now shown on the page, if any.
   std::string barText() {
     for (auto* bar : root->findChildren<ui::MessageBar*>()) {
