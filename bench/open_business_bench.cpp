@@ -19,7 +19,8 @@
 // system's cache, as when the program is started again) and cold (the file's
 // pages dropped from that cache before each run, as after a restart), and,
 // warm with nothing kept, with other connection settings run after the
-// program's own (SQLite's default page cache, a larger one, a mapped file).
+// program's own (SQLite's default page cache, a larger one, a smaller
+// mapping of the file, none).
 // TAMVIO_HOME_BENCH_DAYS: fewer days, for a quick look.
 #include <benchmark/benchmark.h>
 
@@ -262,14 +263,22 @@ void openBusinessHome(benchmark::State& state) {
       {"nothing_kept_cache_2MB", false, "PRAGMA cache_size = -2000;", forget},
       {"nothing_kept_cache_256MB", false, "PRAGMA cache_size = -262144;", forget},
       {"nothing_kept_mmap_256MB", false, "PRAGMA mmap_size = 268435456;", forget},
+      {"nothing_kept_unmapped", false, "PRAGMA mmap_size = 0;", forget},
   };
-  std::printf("Fresh processes, 5 runs each: median (least-most) of the opening; step medians in ms\n");
-  for (const Kind& kind : kinds) {
-    if (kind.kept) openInNewProcess(files.path);
-    const FreshRuns runs = freshRuns(state, files.path, kind.settings, kind.before);
-    printRuns(kind.name, runs);
-    state.counters[std::string("fresh_") + kind.name + "_ms"] = runs.median;
-    if (kind.settings.empty()) state.counters[std::string("fresh_process_") + kind.name + "_ms"] = runs.wholeMedian;
+  // Run once: the library calls this function more than once to size its iterations.
+  static std::vector<FreshRuns> fresh;
+  if (fresh.empty()) {
+    std::printf("Fresh processes, 5 runs each: median (least-most) of the opening; step medians in ms\n");
+    for (const Kind& kind : kinds) {
+      if (kind.kept) openInNewProcess(files.path);
+      fresh.push_back(freshRuns(state, files.path, kind.settings, kind.before));
+      printRuns(kind.name, fresh.back());
+    }
+  }
+  for (std::size_t at = 0; at < kinds.size(); ++at) {
+    const Kind& kind = kinds[at];
+    state.counters[std::string("fresh_") + kind.name + "_ms"] = fresh[at].median;
+    if (kind.settings.empty()) state.counters[std::string("fresh_process_") + kind.name + "_ms"] = fresh[at].wholeMedian;
   }
   forgetKeptFigures(files.path);
   const auto start = std::chrono::steady_clock::now();
