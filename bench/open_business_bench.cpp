@@ -14,10 +14,17 @@
 // screen was not showing), the iterations open with the kept figure.
 // "fresh_*_ms": the same opening in a new process of this program, started
 // for each of five runs (the median; "fresh_process_*_ms" from starting it to
-// its end), with nothing kept and with the figure kept.
+// its end; the printed table gives the range and each step's median), with
+// nothing kept and with the figure kept: warm (the file's pages in the
+// system's cache, as when the program is started again) and cold (the file's
+// pages dropped from that cache before each run, as after a restart), and,
+// warm with nothing kept, with other connection settings run after the
+// program's own (SQLite's default page cache, a larger one, a smaller
+// mapping of the file, none).
 // TAMVIO_HOME_BENCH_DAYS: fewer days, for a quick look.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,13 +33,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
+#include "bench_timing.h"
 #include "platform/preferences.h"
 #include "report_shop.h"
 
@@ -42,9 +53,7 @@ using namespace tamvio;
 
 using bench::OpenSession;
 
-double millisSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
+using bench::millisSince;
 
 // One opening of the file until every home view holds a value; `timed` is
 // given each step's name and its read.
@@ -53,9 +62,14 @@ bool openHome(const std::string& path, Timed&& timed) {
   OpenSession session(OpenSession::owner({"billing", "settings", "owner"}));
   platform::InMemoryPreferences preferences;
   const core::Clock clock = core::fixedClock(core::fromMillis(1805000000000));  // 2027-03-14
+  // Connection settings to try beside the program's own, run after its own.
+  const char* settings = std::getenv("TAMVIO_OPEN_BUSINESS_SETTINGS");
   app::ProviderGraph graph(app::ProviderGraph::Services{
-      session, preferences, clock,
-      [&](const std::string&) { return std::make_shared<data::local::AppDatabase>(path); }});
+      session, preferences, clock, [&](const std::string&) {
+        auto database = std::make_shared<data::local::AppDatabase>(path);
+        if (settings && *settings) database->connection().exec(settings);
+        return database;
+      }});
   auto& views = graph.views();
   bool ready = timed("bootstrap", [&] { return graph.bootstrap().hasValue(); });
   ready &= timed("business", [&] { return views.business()->value().hasValue(); });
@@ -67,21 +81,17 @@ bool openHome(const std::string& path, Timed&& timed) {
   ready &= timed("expiring", [&] { return views.expiringBatches("2027-04-13")->value().hasValue(); });
   ready &= timed("sync", [&] { return views.rejections()->value().hasValue() && views.pending()->value().hasValue(); });
   // The dashboard's charts over its first period, the month of the day, as it subscribes to them.
-  ready &= timed("charts", [&] {
-    const data::repositories::Queries& queries = graph.queries();
-    const std::string from = "2027-03-01", to = "2027-03-31";
-    bool all = true;
-    const auto first = [&](const auto& live) {
-      bool has = false;
-      const auto subscription = live.subscribe([&](const auto&) { has = true; });
-      all = all && has;
-    };
-    first(queries.dailyTrade(from, to, std::nullopt));
-    first(queries.salesBy(from, to, std::nullopt));
-    first(queries.howPaid(from, to, std::nullopt));
-    first(queries.salesBy(from, to, std::nullopt, true));
-    return all;
-  });
+  const data::repositories::Queries& queries = graph.queries();
+  const std::string from = "2027-03-01", to = "2027-03-31";
+  const auto first = [](const auto& live) {
+    bool has = false;
+    const auto subscription = live.subscribe([&](const auto&) { has = true; });
+    return has;
+  };
+  ready &= timed("chartTrade", [&] { return first(queries.dailyTrade(from, to, std::nullopt)); });
+  ready &= timed("chartCategories", [&] { return first(queries.salesBy(from, to, std::nullopt)); });
+  ready &= timed("chartHowPaid", [&] { return first(queries.howPaid(from, to, std::nullopt)); });
+  ready &= timed("chartProducts", [&] { return first(queries.salesBy(from, to, std::nullopt, true)); });
   return ready;
 }
 
@@ -90,22 +100,40 @@ bool openHome(const std::string& path, Timed&& timed) {
   const char* path = std::getenv("TAMVIO_OPEN_BUSINESS_ONCE");
   if (!path) return false;
   const auto start = std::chrono::steady_clock::now();
-  const bool ready = openHome(path, [](const char*, auto&& read) { return read(); });
-  std::printf("%s %.3f\n", ready ? "ready" : "missing", millisSince(start));
+  std::string steps;
+  const bool ready = openHome(path, [&](const char* step, auto&& read) {
+    const auto stepStart = std::chrono::steady_clock::now();
+    const bool has = read();
+    steps += " " + std::string(step) + "=" + std::to_string(millisSince(stepStart));
+    return has;
+  });
+  std::printf("%s %.3f%s\n", ready ? "ready" : "missing", millisSince(start), steps.c_str());
   std::fflush(stdout);
   std::_Exit(ready ? 0 : 1);
 }();
 
-// One opening in a new process of this program: (its opening, the whole process) in milliseconds.
-std::pair<double, double> openInNewProcess(const std::string& path) {
+// One opening in a new process of this program: its opening and the whole
+// process in milliseconds, and each step's share; an opening below 0: failed.
+struct FreshRun {
+  double opening = -1;
+  double whole = -1;
+  std::map<std::string, double> steps;
+};
+
+// `settings`: connection settings run after the program's own (none: its own).
+FreshRun openInNewProcess(const std::string& path, const std::string& settings = {}) {
   int out[2];
-  if (pipe(out) != 0) return {-1, -1};
+  if (pipe(out) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::vector<std::string> environment{"TAMVIO_OPEN_BUSINESS_ONCE=" + path};
-  for (char** each = environ; *each; ++each) environment.emplace_back(*each);
+  std::vector<std::string> environment{"TAMVIO_OPEN_BUSINESS_ONCE=" + path,
+                                       "TAMVIO_OPEN_BUSINESS_SETTINGS=" + settings};
+  for (char** each = environ; *each; ++each) {
+    if (std::string_view(*each).starts_with("TAMVIO_OPEN_BUSINESS_")) continue;
+    environment.emplace_back(*each);
+  }
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
@@ -122,18 +150,82 @@ std::pair<double, double> openInNewProcess(const std::string& path) {
   close(out[0]);
   int status = 0;
   if (spawned == 0) waitpid(child, &status, 0);
-  const double whole = millisSince(start);
-  double opening = -1;
-  if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(text.c_str(), "ready %lf", &opening) != 1) {
-    return {-1, -1};
+  FreshRun run;
+  run.whole = millisSince(start);
+  if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(text.c_str(), "ready %lf", &run.opening) != 1) {
+    return {};
   }
-  return {opening, whole};
+  // "ready <ms> step=<ms> ...": the steps after the total.
+  std::istringstream words(text);
+  std::string word;
+  words >> word >> word;
+  while (words >> word) {
+    const std::size_t equals = word.find('=');
+    if (equals != std::string::npos) run.steps[word.substr(0, equals)] = std::atof(word.c_str() + equals + 1);
+  }
+  return run;
 }
 
 void forgetKeptFigures(const std::string& path) {
   data::local::AppDatabase database(path);
   data::sql::Statement forget(database.connection(), "DELETE FROM local_state WHERE key LIKE 'stock_value:%'");
   forget.run();
+}
+
+// Drops the file's pages (and its journal's) from the system's cache, as
+// after a restart of the computer, without touching any other file: the
+// next opening reads them from the disk. Only pages no process maps go.
+void dropFromSystemCache(const std::string& path) {
+  for (const std::string& file : {path, path + "-wal", path + "-shm"}) {
+    const int descriptor = ::open(file.c_str(), O_RDONLY);
+    if (descriptor < 0) continue;
+    ::fdatasync(descriptor);
+    ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(descriptor);
+  }
+}
+
+// Five fresh processes of one kind: the median, least and most of their
+// openings, the median whole process, and each step's median.
+struct FreshRuns {
+  double median = -1, least = -1, most = -1, wholeMedian = -1;
+  std::map<std::string, double> steps;
+};
+
+template <class BeforeEach>
+FreshRuns freshRuns(benchmark::State& state, const std::string& path, const std::string& settings,
+                    BeforeEach&& beforeEach) {
+  std::vector<FreshRun> runs;
+  for (int run = 0; run < 5; ++run) {
+    beforeEach();
+    runs.push_back(openInNewProcess(path, settings));
+    if (runs.back().opening < 0) {
+      state.SkipWithError("the fresh process did not open the business");
+      return {};
+    }
+  }
+  FreshRuns result;
+  std::vector<double> openings, wholes;
+  std::map<std::string, std::vector<double>> steps;
+  for (const FreshRun& run : runs) {
+    openings.push_back(run.opening);
+    wholes.push_back(run.whole);
+    for (const auto& [step, ms] : run.steps) steps[step].push_back(ms);
+  }
+  result.median = bench::median(openings);
+  result.least = *std::min_element(openings.begin(), openings.end());
+  result.most = *std::max_element(openings.begin(), openings.end());
+  result.wholeMedian = bench::median(wholes);
+  for (const auto& [step, times] : steps) result.steps[step] = bench::median(times);
+  return result;
+}
+
+void printRuns(const char* label, const FreshRuns& runs) {
+  std::printf("%-44s %7.0f ms (%.0f-%.0f), process %.0f ms;", label, runs.median, runs.least, runs.most, runs.wholeMedian);
+  for (const auto& [step, ms] : runs.steps) {
+    if (ms >= 1) std::printf(" %s %.0f", step.c_str(), ms);
+  }
+  std::printf("\n");
 }
 
 void openBusinessHome(benchmark::State& state) {
@@ -147,21 +239,47 @@ void openBusinessHome(benchmark::State& state) {
     return has;
   };
   const auto open = [&] { return openHome(files.path, timed); };
-  // Fresh processes first, each with nothing kept, then with the figure kept.
-  for (const bool kept : {false, true}) {
-    std::vector<double> openings, wholes;
-    for (int run = 0; run < 5; ++run) {
-      if (!kept) forgetKeptFigures(files.path);
-      const auto [opening, whole] = openInNewProcess(files.path);
-      if (opening < 0) state.SkipWithError("the fresh process did not open the business");
-      openings.push_back(opening);
-      wholes.push_back(whole);
+  // Fresh processes first: warm (the file's pages in the system's cache, as
+  // when the program is started again) with nothing kept and with the
+  // figure kept, then cold (the pages dropped from that cache before each),
+  // then with other connection settings, warm, nothing kept.
+  const auto nothing = [] {};
+  const auto forget = [&] { forgetKeptFigures(files.path); };
+  const auto forgetAndDrop = [&] {
+    forgetKeptFigures(files.path);
+    dropFromSystemCache(files.path);
+  };
+  const auto drop = [&] { dropFromSystemCache(files.path); };
+  struct Kind {
+    const char* name;
+    bool kept;  // the figure worked out and kept by an opening before the runs
+    std::string settings;
+    std::function<void()> before;
+  };
+  const std::vector<Kind> kinds{
+      {"nothing_kept", false, "", forget},
+      {"kept", true, "", nothing},
+      {"cold_nothing_kept", false, "", forgetAndDrop},
+      {"cold_kept", true, "", drop},
+      {"nothing_kept_cache_2MB", false, "PRAGMA cache_size = -2000;", forget},
+      {"nothing_kept_cache_256MB", false, "PRAGMA cache_size = -262144;", forget},
+      {"nothing_kept_mmap_256MB", false, "PRAGMA mmap_size = 268435456;", forget},
+      {"nothing_kept_unmapped", false, "PRAGMA mmap_size = 0;", forget},
+  };
+  // Run once: the library calls this function more than once to size its iterations.
+  static std::vector<FreshRuns> fresh;
+  if (fresh.empty()) {
+    std::printf("Fresh processes, 5 runs each: median (least-most) of the opening; step medians in ms\n");
+    for (const Kind& kind : kinds) {
+      if (kind.kept) openInNewProcess(files.path);
+      fresh.push_back(freshRuns(state, files.path, kind.settings, kind.before));
+      printRuns(kind.name, fresh.back());
     }
-    std::sort(openings.begin(), openings.end());
-    std::sort(wholes.begin(), wholes.end());
-    const std::string which = kept ? "kept" : "nothing_kept";
-    state.counters["fresh_" + which + "_ms"] = openings[2];
-    state.counters["fresh_process_" + which + "_ms"] = wholes[2];
+  }
+  for (std::size_t at = 0; at < kinds.size(); ++at) {
+    const Kind& kind = kinds[at];
+    state.counters[std::string("fresh_") + kind.name + "_ms"] = fresh[at].median;
+    if (kind.settings.empty()) state.counters[std::string("fresh_process_") + kind.name + "_ms"] = fresh[at].wholeMedian;
   }
   forgetKeptFigures(files.path);
   const auto start = std::chrono::steady_clock::now();

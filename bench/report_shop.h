@@ -2,8 +2,11 @@
 // The generated report business written to a file of its own, once per run:
 // a year of 275 sale bills a day (about 10^5), with their purchases and
 // payments, and the owner's session that opens it, never changing.
-// TAMVIO_HOME_BENCH_DAYS: fewer days, for a quick look.
+// TAMVIO_HOME_BENCH_DAYS: fewer days, for a quick look. TAMVIO_REPORT_SHOP_FILE:
+// the file to use, written there first when it does not exist and then kept
+// (so that a file can be looked into, or a run repeated without writing it).
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -43,6 +46,15 @@ struct ReportShop {
   std::size_t bills = 0;
 
   ReportShop() {
+    if (const char* kept = std::getenv("TAMVIO_REPORT_SHOP_FILE"); kept && *kept) {
+      path = kept;
+      if (std::filesystem::exists(path)) {
+        data::local::AppDatabase database(path);
+        data::sql::Statement count(database.connection(), "SELECT count(*) FROM invoices");
+        if (count.step()) bills = static_cast<std::size_t>(count.integer(0));
+        return;
+      }
+    }
     data::repositories::testing::ReportBusiness made;
     const char* days = std::getenv("TAMVIO_HOME_BENCH_DAYS");
     made.generate(20260401, days ? std::atoi(days) : 365, 275);

@@ -27,6 +27,15 @@ std::int64_t IntMath::divHalfAway(BigInt n, std::int64_t d) {
   if (d < 1) throw std::invalid_argument("divHalfAway needs denominator > 0");
   // Round the magnitude half up, then give back the sign.
   const BigInt m = n < 0 ? -n : n;
+  // Most magnitudes fit in 64 bits: one machine division instead of two
+  // 128-bit library calls, with the same result.
+  if (m <= BigInt(UINT64_MAX)) {
+    const std::uint64_t small = static_cast<std::uint64_t>(m);
+    const std::uint64_t divisor = static_cast<std::uint64_t>(d);
+    const std::uint64_t r = small % divisor;
+    const BigInt q = BigInt(small / divisor) + (r >= divisor - r ? 1 : 0);
+    return checked(n < 0 ? -q : q);
+  }
   const BigInt q = m / d + (2 * (m % d) >= d ? 1 : 0);
   return checked(n < 0 ? -q : q);
 }

@@ -15,6 +15,16 @@ TEST(IntMathDivHalfAway, HalvesGoAwayFromZeroOnBothSides) {
       // A numerator far past 64 bits that still gives a safe quotient.
       {BigInt(IntMath::maxSafe) * 1'000'000'000 + 499'999'999, 1'000'000'000, IntMath::maxSafe},
       {-(BigInt(IntMath::maxSafe) * 1'000'000'000 + 499'999'999), 1'000'000'000, -IntMath::maxSafe},
+      // Magnitudes on both sides of 2^64, where the division changes width.
+      {BigInt(UINT64_MAX), 1'000'000'000'000, 18'446'744},
+      {BigInt(UINT64_MAX) + 1, 1'000'000'000'000, 18'446'744},
+      {-BigInt(UINT64_MAX), 4'096, -4'503'599'627'370'496},
+      {BigInt(UINT64_MAX) + 2'048, 4'096, 4'503'599'627'370'496},
+      // The largest divisor, its half just reached and just missed, in 64 and in 128 bits.
+      {BigInt(INT64_MAX) + INT64_MAX / 2 + 1, INT64_MAX, 2},
+      {BigInt(INT64_MAX) + INT64_MAX / 2, INT64_MAX, 1},
+      {BigInt(INT64_MAX) * 3 + INT64_MAX / 2 + 1, INT64_MAX, 4},
+      {-(BigInt(INT64_MAX) * 3 + INT64_MAX / 2), INT64_MAX, -3},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::to_string(static_cast<long long>(r.n % 1'000'000'000'000)) + "/" + std::to_string(r.d));
