@@ -5,7 +5,8 @@
 // anew from what is kept: a saved bill reads one bill, not the month or the
 // year. `keptView` makes the live view: its first run reads every part; each
 // later run asks TouchedDocuments what was touched and reads those keys
-// alone (everything again when a change reaches every document). A run
+// alone (everything again when a change reaches every document); a sum kept
+// per key (a party's balance) may instead be moved by the new rows alone. A run
 // inside a transaction reads everything and keeps nothing, as its writes may
 // still be rolled back. The kept parts belong to the query and are shared by
 // its subscribers.
@@ -14,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -78,6 +80,21 @@ public:
       byKey_.clear();
     }
     for (auto& [key, part] : read(keys)) byKey_[key].push_back(std::move(part));
+  }
+
+  // Adds what `read` gives to the kept part of each key, for parts that are
+  // sums kept one per key (a balance): the figure moves by new rows alone.
+  void addTo(const Read& read)
+    requires std::is_arithmetic_v<Part>
+  {
+    for (auto& [key, part] : read(nullptr)) {
+      std::vector<Part>& parts = byKey_[key];
+      if (parts.empty()) {
+        parts.push_back(part);
+      } else {
+        parts.front() += part;
+      }
+    }
   }
 
   template <typename Each>

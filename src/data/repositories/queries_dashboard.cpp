@@ -1,8 +1,9 @@
 // The home dashboard: one row of figures. The sales figures and the overdue
 // figure are kept per sale (the final sales since the earlier of the week's
 // Monday and the month's first day, and those due before the day), the party
-// balances per party, so that a saved bill reads its own share and its
-// party's balance again, not every sale and ledger entry of the file; the
+// balances per party, so that a saved bill reads its own share and moves its
+// party's balance by its new ledger entries, not every sale and ledger entry
+// of the file (a changed or removed entry reads the party's again); the
 // cash and bank balances are read from the account index each time. The
 // overdue share looks up the sale's payments and credit notes by index: the
 // "+" before the credit notes' type keeps SQLite off the type index there,
@@ -65,6 +66,8 @@ LiveQuery<Dashboard> Queries::dashboard(std::string day, std::optional<std::stri
   const std::string monthStart = core::DateText::of(date.year() / date.month() / std::chrono::day(1));
   const PartsRead sales(scopedTo(salesSql, place), "", "i.id", {"i.type", "i.invoice_date"});
   const PartsRead parties(scopedTo(partiesSql, place), " GROUP BY party_id", "party_id", {});
+  // The same sums over some new entries, found by their ids.
+  const PartsRead entries(scopedTo(partiesSql, place), " GROUP BY party_id", "id", {});
   const std::string money = scopedTo(moneySql, place);
   const std::set<std::string> tables{std::string(local::Invoice::tableName), std::string(local::LedgerEntry::tableName),
                                      std::string(local::StockMovement::tableName), std::string(local::Payment::tableName),
@@ -72,7 +75,7 @@ LiveQuery<Dashboard> Queries::dashboard(std::string day, std::optional<std::stri
   local::AppDatabase* database = database_;
   return keptView<Dashboard, DashboardParts>(
       *database_, tables,
-      [database, sales, parties, day, start = std::min(monday, monthStart)](DashboardParts& parts,
+      [database, sales, parties, entries, day, start = std::min(monday, monthStart)](DashboardParts& parts,
                                                                             const TouchedDocuments::Touches* touches) {
         sql::Connection& connection = database->connection();
         parts.sales.update(touches ? &touches->documents : nullptr, [&](const std::vector<std::string>* keys) {
@@ -82,11 +85,16 @@ LiveQuery<Dashboard> Queries::dashboard(std::string day, std::optional<std::stri
                            return std::pair{row.text(0), SalePart{row.text(1), row.integer(2), row.integer(3)}};
                          });
         });
-        parts.parties.update(touches ? &touches->parties : nullptr, [&](const std::vector<std::string>* keys) {
+        const auto balances = [&](const PartsRead& read, const std::vector<std::string>* keys) {
           std::vector<sql::SqlValue> arguments;
-          return mapRows(connection, parties.sql(keys, arguments), arguments,
+          return mapRows(connection, read.sql(keys, arguments), arguments,
                          [](const sql::Statement& row) { return std::pair{row.text(0), row.integer(1)}; });
-        });
+        };
+        parts.parties.update(touches ? &touches->parties : nullptr,
+                             [&](const std::vector<std::string>* keys) { return balances(parties, keys); });
+        if (touches && !touches->entries.empty()) {
+          parts.parties.addTo([&](const std::vector<std::string>*) { return balances(entries, &touches->entries); });
+        }
       },
       [database, money, day, monday](const DashboardParts& parts) {
         Dashboard figures;
