@@ -23,6 +23,7 @@
 #include "app/providers/live_views.h"
 #include "app/providers/look_notifier.h"
 #include "app/router/router.h"
+#include "core/json_object.h"
 #include "core/money.h"
 #include "data/demo/demo_data.h"
 #include "data/local/sql/connection.h"
@@ -435,6 +436,31 @@ TEST_F(HomeScreenTest, FiguresRunAfterTheSaveAndNotWhileAnotherPageIsOnTop) {
   EXPECT_EQ(monthShown(), monthBefore + 150000);
   runEventLoop();
   EXPECT_EQ(monthShown(), monthBefore + 150000);
+}
+
+// The tiles are made again only when something they show moved: a change
+// that moves no figure (an item renamed) keeps the tiles as they are; a sale
+// makes them again with its figures.
+TEST_F(HomeScreenTest, TilesAreMadeAgainOnlyWhenAFigureMoved) {
+  HomeContext home = context();
+  const auto screen = open(home, 1200);
+  ASSERT_TRUE(screen->showsDesktop());
+  const auto marked = [&] { return find<QWidget>(*screen, "tile-sales")->property("probe").toBool(); };
+  find<QWidget>(*screen, "tile-sales")->setProperty("probe", true);
+  const auto items = app::runOnce(graph->queries().sellableItems());
+  ASSERT_FALSE(items->empty());
+  graph->repository()->updateItem(items->begin()->item.id, core::JsonObject{{"name", "Renamed item"}});
+  EXPECT_TRUE(marked()) << "the tiles were made again for a change that moved none of their figures";
+  const QString before = valueOf(*screen, "tile-sales");
+  data::repositories::BillLine line;
+  line.name = "Sugar";
+  line.unit = "kg";
+  line.qtyMilli = 1000;
+  line.unitPricePaise = 40000;
+  graph->repository()->createBill({line}, data::repositories::BillRequest{});
+  EXPECT_FALSE(marked());
+  EXPECT_NE(valueOf(*screen, "tile-sales"), before);
+  EXPECT_EQ(valueOf(*screen, "tile-sales"), QString::fromStdString(compact(sums().today)));
 }
 
 TEST_F(HomeScreenTest, AViewOnlyDeviceSaysSoAndOffersNoNewEntry) {

@@ -5,7 +5,8 @@
 // anew from what is kept: a saved bill reads one bill, not the month or the
 // year. `keptView` makes the live view: its first run reads every part; each
 // later run asks TouchedDocuments what was touched and reads those keys
-// alone (everything again when a change reaches every document). A run
+// alone (everything again when a change reaches every document); a sum kept
+// per key (a party's balance) may instead be moved by the new rows alone. A run
 // inside a transaction reads everything and keeps nothing, as its writes may
 // still be rolled back. The kept parts belong to the query and are shared by
 // its subscribers.
@@ -62,6 +63,14 @@ private:
   std::string tail_;
 };
 
+// A part that sums (a figure's share of a total): its parts are also kept
+// summed over every key, so that the total costs nothing to ask for.
+template <typename Part>
+concept SummedPart = requires(Part a, const Part b) {
+  a += b;
+  a -= b;
+};
+
 template <typename Part>
 class KeptParts {
 public:
@@ -73,11 +82,38 @@ public:
   void update(const std::vector<std::string>* keys, const Read& read) {
     if (keys && keys->empty()) return;
     if (keys) {
-      for (const std::string& key : *keys) byKey_.erase(key);
+      for (const std::string& key : *keys) {
+        const auto found = byKey_.find(key);
+        if (found == byKey_.end()) continue;
+        if constexpr (SummedPart<Part>) {
+          for (const Part& part : found->second) total_ -= part;
+        }
+        byKey_.erase(found);
+      }
     } else {
       byKey_.clear();
+      total_ = {};
     }
-    for (auto& [key, part] : read(keys)) byKey_[key].push_back(std::move(part));
+    for (auto& [key, part] : read(keys)) {
+      if constexpr (SummedPart<Part>) total_ += part;
+      byKey_[key].push_back(std::move(part));
+    }
+  }
+
+  // Adds what `read` gives to the kept part of each key, for parts that are
+  // sums kept one per key (a balance): the figure moves by new rows alone.
+  void addTo(const Read& read)
+    requires SummedPart<Part>
+  {
+    for (auto& [key, part] : read(nullptr)) {
+      total_ += part;
+      std::vector<Part>& parts = byKey_[key];
+      if (parts.empty()) {
+        parts.push_back(part);
+      } else {
+        parts.front() += part;
+      }
+    }
   }
 
   template <typename Each>
@@ -87,8 +123,16 @@ public:
     }
   }
 
+  // Every kept part summed.
+  const Part& total() const
+    requires SummedPart<Part>
+  {
+    return total_;
+  }
+
 private:
   std::unordered_map<std::string, std::vector<Part>> byKey_;
+  Part total_{};
 };
 
 // A live view over kept parts: `update(state, touches)` reads again what

@@ -1,8 +1,10 @@
 // The home dashboard: one row of figures. The sales figures and the overdue
 // figure are kept per sale (the final sales since the earlier of the week's
-// Monday and the month's first day, and those due before the day), the party
-// balances per party, so that a saved bill reads its own share and its
-// party's balance again, not every sale and ledger entry of the file; the
+// Monday and the month's first day, and those due before the day) and kept
+// summed, so that a save costs no walk over the kept sales; the party
+// balances per party, so that a saved bill reads its own share and moves its
+// party's balance by its new ledger entries, not every sale and ledger entry
+// of the file (a changed or removed entry reads the party's again); the
 // cash and bank balances are read from the account index each time. The
 // overdue share looks up the sale's payments and credit notes by index: the
 // "+" before the credit notes' type keeps SQLite off the type index there,
@@ -40,14 +42,35 @@ constexpr std::string_view moneySql =
     "coalesce(sum(CASE WHEN account = 'bank' THEN debit_paise - credit_paise END), 0) AS bank "
     "FROM ledger_entries WHERE account IN ('cash', 'bank')";
 
-struct SalePart {
-  std::string day;
-  std::int64_t total = 0;
+// A sale's share of the dashboard's figures, worked out as it is read (the
+// day is the view's own), so that the figures are the kept shares' sum.
+struct SaleShare {
+  std::int64_t today = 0;
+  std::int64_t todayBills = 0;
+  std::int64_t week = 0;
+  std::int64_t month = 0;
   std::int64_t overdue = 0;
+
+  SaleShare& operator+=(const SaleShare& other) {
+    today += other.today;
+    todayBills += other.todayBills;
+    week += other.week;
+    month += other.month;
+    overdue += other.overdue;
+    return *this;
+  }
+  SaleShare& operator-=(const SaleShare& other) {
+    today -= other.today;
+    todayBills -= other.todayBills;
+    week -= other.week;
+    month -= other.month;
+    overdue -= other.overdue;
+    return *this;
+  }
 };
 
 struct DashboardParts {
-  KeptParts<SalePart> sales;
+  KeptParts<SaleShare> sales;
   KeptParts<std::int64_t> parties;  // each party's balance
 };
 
@@ -65,6 +88,8 @@ LiveQuery<Dashboard> Queries::dashboard(std::string day, std::optional<std::stri
   const std::string monthStart = core::DateText::of(date.year() / date.month() / std::chrono::day(1));
   const PartsRead sales(scopedTo(salesSql, place), "", "i.id", {"i.type", "i.invoice_date"});
   const PartsRead parties(scopedTo(partiesSql, place), " GROUP BY party_id", "party_id", {});
+  // The same sums over some new entries, found by their ids.
+  const PartsRead entries(scopedTo(partiesSql, place), " GROUP BY party_id", "id", {});
   const std::string money = scopedTo(moneySql, place);
   const std::set<std::string> tables{std::string(local::Invoice::tableName), std::string(local::LedgerEntry::tableName),
                                      std::string(local::StockMovement::tableName), std::string(local::Payment::tableName),
@@ -72,34 +97,45 @@ LiveQuery<Dashboard> Queries::dashboard(std::string day, std::optional<std::stri
   local::AppDatabase* database = database_;
   return keptView<Dashboard, DashboardParts>(
       *database_, tables,
-      [database, sales, parties, day, start = std::min(monday, monthStart)](DashboardParts& parts,
-                                                                            const TouchedDocuments::Touches* touches) {
+      [database, sales, parties, entries, day, monday, start = std::min(monday, monthStart)](
+          DashboardParts& parts, const TouchedDocuments::Touches* touches) {
         sql::Connection& connection = database->connection();
         parts.sales.update(touches ? &touches->documents : nullptr, [&](const std::vector<std::string>* keys) {
           std::vector<sql::SqlValue> arguments{day, start};
-          return mapRows(connection, sales.sql(keys, arguments), arguments,
-                         [](const sql::Statement& row) {
-                           return std::pair{row.text(0), SalePart{row.text(1), row.integer(2), row.integer(3)}};
-                         });
+          const std::string_view month = std::string_view(day).substr(0, 7);
+          return mapRows(connection, sales.sql(keys, arguments), arguments, [&](const sql::Statement& row) {
+            const std::string on = row.text(1);
+            const std::int64_t total = row.integer(2);
+            SaleShare share;
+            if (on == day) {
+              share.today = total;
+              share.todayBills = 1;
+            }
+            if (on >= monday && on <= day) share.week = total;
+            if (std::string_view(on).substr(0, 7) == month) share.month = total;
+            share.overdue = row.integer(3);
+            return std::pair{row.text(0), share};
+          });
         });
-        parts.parties.update(touches ? &touches->parties : nullptr, [&](const std::vector<std::string>* keys) {
+        const auto balances = [&](const PartsRead& read, const std::vector<std::string>* keys) {
           std::vector<sql::SqlValue> arguments;
-          return mapRows(connection, parties.sql(keys, arguments), arguments,
+          return mapRows(connection, read.sql(keys, arguments), arguments,
                          [](const sql::Statement& row) { return std::pair{row.text(0), row.integer(1)}; });
-        });
+        };
+        parts.parties.update(touches ? &touches->parties : nullptr,
+                             [&](const std::vector<std::string>* keys) { return balances(parties, keys); });
+        if (touches && !touches->entries.empty()) {
+          parts.parties.addTo([&](const std::vector<std::string>*) { return balances(entries, &touches->entries); });
+        }
       },
-      [database, money, day, monday](const DashboardParts& parts) {
+      [database, money](const DashboardParts& parts) {
         Dashboard figures;
-        const std::string_view month = std::string_view(day).substr(0, 7);
-        parts.sales.forEach([&](const std::string&, const SalePart& sale) {
-          if (sale.day == day) {
-            figures.todaySalesPaise += sale.total;
-            ++figures.todayBills;
-          }
-          if (sale.day >= monday && sale.day <= day) figures.weekSalesPaise += sale.total;
-          if (std::string_view(sale.day).substr(0, 7) == month) figures.monthSalesPaise += sale.total;
-          figures.overduePaise += sale.overdue;
-        });
+        const SaleShare& sales = parts.sales.total();
+        figures.todaySalesPaise = sales.today;
+        figures.todayBills = sales.todayBills;
+        figures.weekSalesPaise = sales.week;
+        figures.monthSalesPaise = sales.month;
+        figures.overduePaise = sales.overdue;
         parts.parties.forEach([&](const std::string&, std::int64_t balance) {
           figures.toGetPaise += std::max<std::int64_t>(balance, 0);
           figures.toGivePaise += std::max<std::int64_t>(-balance, 0);

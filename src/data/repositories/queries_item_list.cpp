@@ -1,5 +1,7 @@
 // The items list's own light read: the columns a row shows, and the stock
 // totals kept apart from the rows.
+#include <set>
+
 #include "core/text.h"
 #include "data/local/tables/all_tables.h"
 #include "data/repositories/queries.h"
@@ -107,30 +109,52 @@ std::unordered_map<std::string, std::int64_t> ownStock(sql::Connection& connecti
   return own;
 }
 
-// The own stock of every item, moved forward by the items touched since the
-// last read. Inside a transaction nothing is kept: its writes may still be rolled back.
+// The own stock of every item, moved forward since the last read: an item
+// whose movements were only added moves by the new movements alone (read by
+// their ids, not the item's every movement); one whose movement or row
+// changed is summed again. Bill lines and their documents move no stock of
+// their own. Inside a transaction nothing is kept: its writes may still be rolled back.
 template <typename Kept>
 const std::unordered_map<std::string, std::int64_t>& keptStock(sql::Connection& connection, Kept& kept) {
   if (connection.inTransaction()) {
     kept.passing = ownStock(connection, kept.expectedItems());
     return kept.passing;
   }
-  const std::vector<std::string> changed = kept.touched.changes();
+  const std::vector<TouchedItems::Touch> touches = kept.touched.touches();
+  std::set<std::string> touched, again, moved;
+  std::vector<std::string> added;  // new movements of items not summed again
+  for (const TouchedItems::Touch& touch : touches) {
+    touched.insert(touch.item);
+    if (touch.what == TouchedItems::Touch::reworked) again.insert(touch.item);
+    if (touch.what == TouchedItems::Touch::reworked || touch.what == TouchedItems::Touch::moved) moved.insert(touch.item);
+  }
+  for (const TouchedItems::Touch& touch : touches) {
+    if (touch.what == TouchedItems::Touch::moved && !again.contains(touch.item)) added.push_back(touch.row);
+  }
   kept.changedStock.clear();
   kept.allStock = false;
-  if (!kept.own || TouchedItems::everything(changed)) {
+  if (!kept.own || again.contains("*")) {
     kept.own = ownStock(connection, kept.expectedItems());
     kept.allStock = true;
-  } else if (!changed.empty()) {
-    kept.changedStock = changed;
-    static const std::string sql =
-        "SELECT item_id, sum(qty_delta_milli) FROM stock_movements WHERE item_id IN (SELECT value FROM json_each(?1)) "
-        "GROUP BY item_id";
-    for (const std::string& item : changed) kept.own->erase(item);
-    eachRow(connection, sql, {nlohmann::json(changed).dump()},
-            [&](const sql::Statement& row) { kept.own->insert_or_assign(row.text(0), row.integer(1)); });
+  } else {
+    if (!again.empty()) {
+      static const std::string sql =
+          "SELECT item_id, sum(qty_delta_milli) FROM stock_movements WHERE item_id IN (SELECT value FROM "
+          "json_each(?1)) GROUP BY item_id";
+      for (const std::string& item : again) kept.own->erase(item);
+      eachRow(connection, sql, {nlohmann::json(again).dump()},
+              [&](const sql::Statement& row) { kept.own->insert_or_assign(row.text(0), row.integer(1)); });
+    }
+    if (!added.empty()) {
+      static const std::string sql =
+          "SELECT item_id, sum(qty_delta_milli) FROM stock_movements WHERE id IN (SELECT value FROM json_each(?1)) "
+          "GROUP BY item_id";
+      eachRow(connection, sql, {nlohmann::json(added).dump()},
+              [&](const sql::Statement& row) { (*kept.own)[row.text(0)] += row.integer(1); });
+    }
+    kept.changedStock.assign(moved.begin(), moved.end());
   }
-  kept.touched.forget(changed);
+  kept.touched.forget({touched.begin(), touched.end()});
   return *kept.own;
 }
 

@@ -1,29 +1,26 @@
 #pragma once
 // The items that writes on the connection touched since a reader last asked,
 // for the kept figures that are worked out item by item (the stock value,
-// the unit costs, the stock of the sellable list). Followed through
-// temporary triggers, so every write made on the connection is seen,
-// whichever code makes it: the item's movements, its row, its bill lines and
-// the documents holding them. A change of the business's id or tax mode, or
+// the unit costs, the stock of the sellable list). Followed by a
+// ChangeTracker, so every write made on the connection is seen, whichever
+// code makes it: the item's movements, its row, its bill lines and the
+// documents holding them. A change of the business's id or tax mode, or
 // of a tax rate, touches everything ("*"). A rolled-back write leaves nothing
 // behind: the list is written in the same transaction. Each touch says how
 // the item was touched, for a reader that moves its figures forward by new
 // movements alone.
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/local/app_database.h"
+#include "data/repositories/change_tracker.h"
 
 namespace tamvio::data::repositories {
 
 class TouchedItems {
 public:
   explicit TouchedItems(local::AppDatabase& database);
-  ~TouchedItems();
-  TouchedItems(const TouchedItems&) = delete;
-  TouchedItems& operator=(const TouchedItems&) = delete;
 
   struct Touch {
     enum What : std::uint8_t {
@@ -48,12 +45,7 @@ public:
   void forget(const std::vector<std::string>& changed);
 
 private:
-  void follow();
-
-  local::AppDatabase& database_;
-  std::weak_ptr<local::ChangeHub> alive_;  // gone with the database
-  std::string name_;  // this reader's name in the connection's change list
-  bool following_ = false;
+  ChangeTracker tracker_;
 };
 
 }  // namespace tamvio::data::repositories

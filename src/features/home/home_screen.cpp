@@ -438,8 +438,37 @@ private:
       }
       return;
     }
+    // Made again only when something a tile shows moved: after a save the
+    // dashboard, the items and the stock value each tell, often with figures
+    // some tiles already show.
+    std::string shown = tilesShown(*value.value());
+    if (tiles_->state() == ui::AsyncView::State::data && shown == shownTiles_) return;
+    shownTiles_ = std::move(shown);
     tiles_->showData(makeTiles(*value.value()));
   }
+
+  // Everything the tiles show or depend on, as one text.
+  std::string tilesShown(const repo::Dashboard& f) const {
+    std::string shown = context_.texts().localeName() + "|" + salesPeriod_ + "|" + std::to_string(tileWidth()) + "|" +
+                        (context_.graph.grid().can("party_balance", "view") ? "p" : "-");
+    for (const std::string& right : context_.graph.rights()) shown += "|" + right;
+    for (const std::int64_t figure :
+         {f.todaySalesPaise, f.todayBills, f.weekSalesPaise, f.monthSalesPaise, f.toGetPaise, f.toGivePaise,
+          f.overduePaise, f.cashPaise, f.bankPaise, runningLowCount(), stockValueShown()}) {
+      shown += "|" + std::to_string(figure);
+    }
+    return shown;
+  }
+
+  std::int64_t runningLowCount() const {
+    std::int64_t low = 0;
+    if (items_ && items_->value().value()) {
+      for (const repo::ItemStock& item : **items_->value().value()) low += item.runningLow() ? 1 : 0;
+    }
+    return low;
+  }
+
+  std::int64_t stockValueShown() const { return stock_ && stock_->value().value() ? *stock_->value().value() : 0; }
 
   int tileWidth() const { return phone_ ? std::max(120, (viewport_->width() - 44) / 2) : deskTileWidth; }
 
@@ -465,10 +494,7 @@ private:
                        {"/reports/ageing", true}});
     }
     if (hasAny(rights, {"items", "stock"})) {
-      std::int64_t low = 0;
-      if (items_ && items_->value().value()) {
-        for (const repo::ItemStock& item : **items_->value().value()) low += item.runningLow() ? 1 : 0;
-      }
+      const std::int64_t low = runningLowCount();
       const bool report = hasAny(rights, {"reports", "stock"});
       stats.push_back({"tile-running-low", qt(texts.runningLow()), qt(texts.runningLowCount(low)), {},
                        low >= 1 ? owedRed : nullptr,
@@ -480,7 +506,7 @@ private:
                        qt(texts.accountKindCash() + " " + compact(figures.cashPaise) + " · " + texts.accountKindBank() +
                           " " + compact(figures.bankPaise)),
                        nullptr, {"/money-accounts", true}});
-      const std::int64_t stockValue = stock_ && stock_->value().value() ? *stock_->value().value() : 0;
+      const std::int64_t stockValue = stockValueShown();
       stats.push_back({"tile-stock", qt(texts.stockValue()), qt(compact(stockValue)), {}, nullptr,
                        {"/reports/stock", true}});
     }
@@ -577,6 +603,7 @@ private:
   ui::AsyncView* tiles_ = nullptr;
   QVBoxLayout* dashboardSlot_ = nullptr;
   std::optional<std::string> dashboardKey_;
+  std::string shownTiles_;  // what the tiles made last show (tilesShown)
   std::vector<app::Listening> listenings_;
   WhileShown* views_ = new WhileShown(this);
   app::ViewPtr<repo::Dashboard> dashboard_;

@@ -266,6 +266,16 @@ TEST_F(BillEndToEnd, SellableListReadsOnlyTheStockAfterAMovement) {
       }
     }
   }
+  // The new movement is read by its id, not among the item's every movement.
+  for (const std::string& text : ran) {
+    if (!text.starts_with("SELECT") || text.find("json_each") == std::string::npos) continue;
+    sql::Statement plan(db(), "EXPLAIN QUERY PLAN " + text);
+    while (plan.step()) {
+      if (plan.text(3).find("stock_movements_item") != std::string::npos) {
+        ADD_FAILURE() << "summed the item's movements again: " << plan.text(3) << "\n  in " << text;
+      }
+    }
+  }
   repo->updateItem(itemId(1), core::JsonObject{{"name", "Renamed item"}});
   EXPECT_EQ(stockOf(itemId(1))->item.name, "Renamed item");
   EXPECT_EQ(stockOf(itemId(1))->stockMilli, before + 5000);
@@ -320,9 +330,9 @@ TEST_F(BillEndToEnd, KeptCostsAndStockReadOnlyTheMovedItem) {
   EXPECT_EQ(costs, whole);
 }
 
-// The home figures follow a saved bill by reading that bill and its party
-// alone: no statement they run after the save reads the sales of a period or
-// of a type, or every party's ledger (at 10^5 bills those reads kept the
+// The home figures follow a saved bill by reading that bill and its party's
+// new ledger entries alone: no statement they run after the save reads the
+// sales of a period or of a type, or a party's ledger (at 10^5 bills those reads kept the
 // window busy about a second on every save); and the figures still move.
 TEST_F(BillEndToEnd, HomeFiguresReadOnlyTheSavedBill) {
   const auto repo = repository();
@@ -372,6 +382,10 @@ TEST_F(BillEndToEnd, HomeFiguresReadOnlyTheSavedBill) {
       const bool wholeLedger = line.find("ledger_entries_party") != std::string::npos && line.find("party_id=?") == std::string::npos;
       if (line.starts_with("SCAN ") && line.find("json_each") == std::string::npos) ADD_FAILURE() << line << "\n  in " << text;
       if (byType || wholeLedger) ADD_FAILURE() << line << "\n  in " << text;
+      // The party's balance moves by the bill's new entries, read by their ids.
+      if (line.find("ledger_entries_party") != std::string::npos) {
+        ADD_FAILURE() << "summed the party's ledger again: " << line << "\n  in " << text;
+      }
     }
   }
   Queries fresh(database);

@@ -38,6 +38,12 @@ std::string text(const std::vector<SalesByRow>& rows) {
   return out.str();
 }
 
+std::string text(const std::shared_ptr<const ItemStockList>& items) {
+  std::ostringstream out;
+  for (const ItemStock& item : *items) out << item.item.name << " " << item.stockMilli << "; ";
+  return out.str();
+}
+
 // A view subscribed once and followed, beside a fresh read of the same query.
 struct Followed {
   std::string name;
@@ -59,9 +65,11 @@ std::unique_ptr<Followed> follow(std::string name, std::function<LiveQuery<T>()>
 }
 
 // The home figures are kept per document and per party and read again only
-// where a change touched them: after sales, edits, cancels, bins and
-// restores, payments (and their cancels), returns, renamed items and a
-// renamed series, each followed view says what a fresh read of the file says.
+// where a change touched them, the party balances and the items' stock moved
+// by new rows alone: after sales, edits, cancels, bins and restores,
+// payments (and their cancels), returns, renamed items, a renamed series, a
+// stock adjustment made and changed, a movement removed and a ledger entry
+// changed and removed, each followed view says what a fresh read of the file says.
 TEST(KeptViews, FollowEveryKindOfChangeToWhatAFreshReadSays) {
   for (const std::uint64_t seed : {7u, 19u}) {
     SCOPED_TRACE(seed);
@@ -82,16 +90,24 @@ TEST(KeptViews, FollowEveryKindOfChangeToWhatAFreshReadSays) {
         follow<std::vector<SalesByRow>>("by category", [&] { return queries.salesBy(from, to, std::nullopt); }));
     views.push_back(
         follow<std::vector<SalesByRow>>("best products", [&] { return queries.salesBy(from, to, std::nullopt, true); }));
+    views.push_back(follow<std::shared_ptr<const ItemStockList>>("items' stock", [&] { return queries.sellableItems(); }));
 
     const auto finalSale = [&](std::size_t n) {
       const std::vector<std::string> sales = business.finalOf("sale");
       return sales[sales.size() - 1 - n % sales.size()];
     };
-    for (int step = 0; step < 48; ++step) {
+    // Written past the table layer, which tells the views.
+    const auto written = [&](const std::string& text, const std::vector<sql::SqlValue>& values, const char* table) {
+      business.run(text, values);
+      business.db().markChanged(table);
+    };
+    const std::string rice = business.itemNamed("Rice").id;
+    for (int step = 0; step < 64; ++step) {
       const std::string on = "2026-04-2" + std::to_string(step % 9 + 1);
+      const std::string adjustment = "kept-adjustment:" + std::to_string(step / 20);
       std::string did;
       sql::inTransaction(business.db(), [&] {
-        switch (step % 8) {
+        switch (step % 10) {
           case 0:
           case 1: {
             did = "a new sale";
@@ -118,10 +134,32 @@ TEST(KeptViews, FollowEveryKindOfChangeToWhatAFreshReadSays) {
                          {std::string(step % 16 < 8 ? "Grocery" : "Stationery")});
             business.db().markChanged("items");  // written past the table layer, which tells the views
             break;
-          default:
+          case 7:
             did = "a series renamed";
             business.run("UPDATE invoice_series SET prefix = prefix || 'X' WHERE id = 'series-INV'");
             business.db().markChanged("invoice_series");
+            break;
+          case 8:
+            did = "a stock adjustment made, changed, or a movement removed";
+            if (step % 20 == 8) {
+              written("INSERT INTO stock_movements (id, item_id, qty_delta_milli, kind, occurred_on) "
+                      "VALUES (?, ?, ?, 'adjustment', ?) ON CONFLICT (id) DO UPDATE SET qty_delta_milli = "
+                      "excluded.qty_delta_milli",
+                      {adjustment, rice, std::int64_t{step * 250}, on}, "stock_movements");
+              written("UPDATE stock_movements SET qty_delta_milli = qty_delta_milli + 1500 WHERE id = ?",
+                      {adjustment}, "stock_movements");
+            } else {
+              written("DELETE FROM stock_movements WHERE id = (SELECT max(id) FROM stock_movements WHERE item_id = ?)",
+                      {rice}, "stock_movements");
+            }
+            break;
+          default:
+            did = "a party's ledger entry changed or removed";
+            written(step % 20 == 9 ? "UPDATE ledger_entries SET debit_paise = debit_paise + 700 WHERE id = (SELECT "
+                                     "max(id) FROM ledger_entries WHERE party_id IS NOT NULL AND debit_paise > 0)"
+                                   : "DELETE FROM ledger_entries WHERE id = (SELECT min(id) FROM ledger_entries "
+                                     "WHERE party_id IS NOT NULL)",
+                    {}, "ledger_entries");
             break;
         }
       });
