@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -327,6 +328,27 @@ T* shownChild(QWidget& in, const char* name) {
     if (found->isVisible()) return found;
   }
   return nullptr;
+}
+
+// "Cash & Bank reports" shows its "&" instead of making "B" a mnemonic, on
+// the group's button and on every entry of every group's menu.
+TEST_F(ReportScreenTest, NoGroupOrReportTitleBecomesAMnemonic) {
+  auto screen = shown(std::make_unique<ReportsScreen>(*context, shared));
+  settle();
+  int groups = 0;
+  for (auto* button : screen->findChildren<QPushButton*>()) {
+    if (!button->objectName().startsWith("report-group-")) continue;
+    ++groups;
+    EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty()) << button->text().toStdString();
+    ASSERT_NE(button->menu(), nullptr);
+    for (QAction* action : button->menu()->actions()) {
+      EXPECT_TRUE(QKeySequence::mnemonic(action->text()).isEmpty()) << action->text().toStdString();
+    }
+  }
+  EXPECT_GT(groups, 0);
+  auto* cash = child<QPushButton>(*screen, "report-group-cash");
+  ASSERT_NE(cash, nullptr);
+  EXPECT_EQ(cash->text().replace("&&", "&").toStdString(), texts->repGroupCash());
 }
 
 TEST_F(ReportScreenTest, TheKeyboardAloneChoosesOpensAndDownloads) {
