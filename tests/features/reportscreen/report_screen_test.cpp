@@ -129,6 +129,9 @@ TEST_F(ReportScreenTest, APeriodChangedDuringARunShowsOnlyTheLaterRun) {
   });
   screen = shown(std::move(screen));
   runUntil([&] { return gated == 1; });
+  // The sale filters' choices (every bill of every year) wait for the first document.
+  settle();
+  EXPECT_EQ(screen->findChild<QWidget*>("sales-filter-kind"), nullptr);
   QTest::mouseClick(child<QPushButton>(*screen, "period-lastMonth"), Qt::LeftButton);
   runUntil([&] { return screen->findChild<QWidget*>("report-body") != nullptr; });
   EXPECT_TRUE(subtitle(*screen).startsWith(QString::fromStdString(label(Preset::lastMonth)))) << subtitle(*screen).toStdString();
@@ -137,6 +140,7 @@ TEST_F(ReportScreenTest, APeriodChangedDuringARunShowsOnlyTheLaterRun) {
   settle();
   EXPECT_TRUE(subtitle(*screen).startsWith(QString::fromStdString(label(Preset::lastMonth))));
   EXPECT_EQ(screen->runsStarted(), 2);
+  EXPECT_NE(screen->findChild<QWidget*>("sales-filter-kind"), nullptr);
   // The embedded range report carried its period over.
   ASSERT_TRUE(shared.value.has_value());
   EXPECT_EQ(shared.value->preset, "lastMonth");
