@@ -10,13 +10,17 @@
 // export would. "Cold" is the first export in this process, with the fonts
 // loaded inside the timing (a fresh start of the page's first export);
 // "warm" exports repeat with them loaded. Counters: documents, the
-// process's resident size after the run and its peak so far (MB), and for
-// the cancel case the time from the cancel to the export stopping.
+// process's resident size after the run and its peak so far (MB; both hold
+// the generated year of bills, most of it), how much the process grew
+// while the export ran (MB, sampled every 50 documents: the export's own),
+// and for the cancel case the time from the cancel to the export stopping
+// (a cancel waits at most for the document being made, then this).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -57,7 +61,16 @@ bench::PrivateFolder& folder() {
   return made;
 }
 
+// The most the process grew while the last export ran (MB): the export's own
+// memory, apart from the generated year of bills the process holds.
+double& grownMb() {
+  static double grown = 0;
+  return grown;
+}
+
 std::size_t exportOnce(const print::Fonts& fonts, const fs::path& target) {
+  const double before = residentMb();
+  double most = before;
   features::files::PeriodExport exporting(
       bench::reportYear().database, request,
       [&fonts](const data::repositories::BillDetail& detail) {
@@ -65,13 +78,16 @@ std::size_t exportOnce(const print::Fonts& fonts, const fs::path& target) {
       },
       target);
   while (exporting.next()) {
+    if (exporting.done() % 50 == 0) most = std::max(most, residentMb());
   }
   exporting.finish([] { return false; });
+  grownMb() = std::max(most, residentMb()) - before;
   return exporting.total();
 }
 
-void counters(benchmark::State& state, std::size_t documents) {
+void counters(benchmark::State& state, std::size_t documents, bool exported = true) {
   state.counters["documents"] = static_cast<double>(documents);
+  if (exported) state.counters["grown_mb"] = grownMb();
   state.counters["resident_mb"] = residentMb();
   state.counters["peak_mb"] = peakMb();
 }
@@ -152,7 +168,7 @@ void inMemoryBaseline(benchmark::State& state) {
     zip_source_free(memory);
     zip_error_fini(&error);
   }
-  counters(state, ids.size());
+  counters(state, ids.size(), false);
 }
 
 // Cancelled after 500 documents: how long until the export has stopped.

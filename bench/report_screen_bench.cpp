@@ -1,13 +1,21 @@
-// The report screen on a business of about 10^5 sale bills in a file, timed
-// where the user waits.
+// The sales report of a whole year on a business of about 10^5 sale bills
+// in a file, timed where the user waits.
 //
-// A run: from Refresh to the document drawn (the builder over a fresh report
-// object, the tables' models and the first 300 rows of every table laid out
-// and painted), against its baseline, the same builder with the same choices
-// and nothing drawn. The goal is that the screen adds at most 20 % to it.
+// A run: from the screen made (cold) or Refresh pressed (warm) to the
+// document drawn (the catalogue's sales builder over a fresh report object,
+// the tables' models with their search texts, and the first 300 rows of
+// every table laid out and painted), against its baseline: the same builder
+// with the very choices the screen's run was given, nothing drawn. The goal
+// is that the screen adds at most 20 % to it.
 // Cold runs open the file through a new provider graph first (SQLite's pages
-// not yet read, as the first report after opening the business); warm runs
-// repeat on the same graph.
+// not yet read, as the first report after opening the business); Qt's own
+// first-use costs (fonts, styles) are paid once before them, untimed, as the
+// program has paid them before any report opens. Warm runs repeat on the
+// same graph. Each is repeated; the lines give every repetition, then the
+// mean, median, least and most.
+// Filters offered: from the screen made to the sale filters' choices read
+// and offered (they read every bill of every year, after the first document
+// is drawn), cold.
 //
 // Drawing 300 rows: painting the shown document again (a window brought to
 // the front), every table at its 300 rows. A search keystroke: one character
@@ -19,8 +27,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #pragma push_macro("slots")
 #undef slots
@@ -40,33 +50,18 @@ constexpr const char* kToday = "2027-03-14";
 // A register over the whole year of bills: the biggest table.
 const features::reportscreen::DateRange kYear{"2026-04-01", "2027-03-31"};
 
-// The register of every sale document of the period, one row each with its
-// bill, over a fresh report object: the work of the report both sides time
-// (the catalogue's sales builder is not written yet).
-domain::reports::ReportDoc registerOf(data::local::AppDatabase& database,
-                                      const features::reportscreen::RunChoices& choices,
-                                      const l10n::AppLocalizations& texts) {
-  using namespace domain::reports;
-  data::repositories::ReportQueries queries(database, choices.firm);
-  const auto documents = queries.saleTransactions(choices.range, choices.saleFilter);
-  ReportDoc doc{texts.rSales(), choices.periodLabel};
-  ReportSection section{texts.rSaleTransactions(),
-                        {texts.dateFrom(), texts.colName(), texts.colName(), texts.colCash()},
-                        {},
-                        std::vector<std::string>{},
-                        true};
-  section.rows.reserve(documents.size());
-  section.billIds->reserve(documents.size());
-  std::int64_t total = 0;
-  for (const auto& document : documents) {
-    section.rows.push_back({Cell(DateCell{document.date}), Cell(TextCell{document.number}),
-                            Cell(TextCell{document.party}), Cell(MoneyCell{document.totalPaise})});
-    section.billIds->push_back(document.id);
-    total += document.sign() * document.totalPaise;
-  }
-  doc.summary.push_back({texts.rSales(), Cell(MoneyCell{total}), true, Tone::normal, std::string("sales")});
-  doc.sections.push_back(std::move(section));
-  return doc;
+using features::reportscreen::RunChoices;
+
+// The choices of the screen's last run: the baseline builds with exactly these.
+std::optional<RunChoices>& seenChoices() {
+  static std::optional<RunChoices> seen;
+  return seen;
+}
+
+// The catalogue's sales report, as the screen runs it.
+domain::reports::ReportDoc salesReport(data::local::AppDatabase& database, const RunChoices& choices,
+                                       const l10n::AppLocalizations& texts) {
+  return QCoro::waitFor(features::reportscreen::buildReport(database, "sales", choices, texts));
 }
 
 std::unique_ptr<bench::OpenScreens> openShop() {
@@ -84,14 +79,27 @@ std::unique_ptr<ReportScreen> drawnReport(bench::OpenScreens& open, features::re
   inputs.embedded = true;
   inputs.range = kYear;
   auto screen = std::make_unique<ReportScreen>(open.context, shared, inputs);
-  screen->setBuilder([&open](const features::reportscreen::RunChoices& choices, const l10n::AppLocalizations& texts) {
-    return registerOf(*open.graph.database(), choices, texts);
+  // The screen's own builder, its choices kept for the baseline.
+  screen->setBuilder([&open](const RunChoices& choices, const l10n::AppLocalizations& texts) {
+    seenChoices() = choices;
+    return salesReport(*open.graph.database(), choices, texts);
   });
   screen->resize(1100, 900);
   screen->show();
   settleUntil([&] { return screen->findChild<QWidget*>("report-body") != nullptr; });
   benchmark::DoNotOptimize(screen->grab());
   return screen;
+}
+
+// Qt's first-use costs paid and the screen's choices seen, untimed.
+void drawOnceUntimed() {
+  static const bool drawn = [] {
+    auto open = openShop();
+    features::reportscreen::SharedPeriod shared;
+    drawnReport(*open, shared).reset();
+    return true;
+  }();
+  benchmark::DoNotOptimize(drawn);
 }
 
 // Refresh pressed, then waited for until the new document is drawn.
@@ -106,19 +114,28 @@ void refreshAndDraw(ReportScreen& screen) {
   benchmark::DoNotOptimize(screen.grab());
 }
 
-// The same builder with the same choices, nothing drawn.
-void buildOnly(bench::OpenScreens& open) {
-  features::reportscreen::RunChoices choices;
-  choices.range = kYear;
-  choices.today = kToday;
-  choices.seesAll = true;
-  choices.periodLabel = "01/04/2026 to 31/03/2027";
-  benchmark::DoNotOptimize(registerOf(*open.graph.database(), choices, *open.texts));
+// The same builder with the screen's choices, nothing drawn. The document is
+// handed back, so that a cold run frees it outside the timing as the cold
+// screen does.
+domain::reports::ReportDoc buildOnly(bench::OpenScreens& open) {
+  return salesReport(*open.graph.database(), *seenChoices(), *open.texts);
+}
+
+double least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double most(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
+// Every repetition shown, then its mean, median, least and most.
+benchmark::internal::Benchmark* repeated(benchmark::internal::Benchmark* b, int iterations, int repetitions) {
+  return b->Unit(benchmark::kMillisecond)
+      ->Iterations(iterations)
+      ->Repetitions(repetitions)
+      ->ComputeStatistics("least", least)
+      ->ComputeStatistics("most", most);
 }
 
 void ScreenRunCold(benchmark::State& state) {
   bench::screenApplication();
-  bench::ReportShop::once();
+  drawOnceUntimed();
   for (auto _ : state) {
     state.PauseTiming();
     auto open = openShop();
@@ -131,22 +148,43 @@ void ScreenRunCold(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(ScreenRunCold)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ScreenRunCold)->Apply([](auto* b) { repeated(b, 1, 5); });
 
 void BuilderCold(benchmark::State& state) {
   bench::screenApplication();
-  bench::ReportShop::once();
+  drawOnceUntimed();
   for (auto _ : state) {
     state.PauseTiming();
     auto open = openShop();
     state.ResumeTiming();
-    buildOnly(*open);
+    auto doc = buildOnly(*open);
     state.PauseTiming();
+    benchmark::DoNotOptimize(doc);
+    doc = {};
     open.reset();
     state.ResumeTiming();
   }
 }
-BENCHMARK(BuilderCold)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BuilderCold)->Apply([](auto* b) { repeated(b, 1, 5); });
+
+void FiltersOfferedCold(benchmark::State& state) {
+  bench::screenApplication();
+  drawOnceUntimed();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto open = openShop();
+    features::reportscreen::SharedPeriod shared;
+    state.ResumeTiming();
+    auto screen = drawnReport(*open, shared);
+    settleUntil([&] { return screen->findChild<QWidget*>("sales-filter-kind") != nullptr; });
+    benchmark::DoNotOptimize(screen->grab());
+    state.PauseTiming();
+    screen.reset();
+    open.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(FiltersOfferedCold)->Apply([](auto* b) { repeated(b, 1, 3); });
 
 void ScreenRunWarm(benchmark::State& state) {
   bench::screenApplication();
@@ -155,16 +193,16 @@ void ScreenRunWarm(benchmark::State& state) {
   auto screen = drawnReport(*open, shared);
   for (auto _ : state) refreshAndDraw(*screen);
 }
-BENCHMARK(ScreenRunWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScreenRunWarm)->Apply([](auto* b) { repeated(b, 3, 3); });
 
 void BuilderWarm(benchmark::State& state) {
   bench::screenApplication();
+  drawOnceUntimed();
   auto open = openShop();
-  buildOnly(*open);
-  for (auto _ : state) buildOnly(*open);
+  benchmark::DoNotOptimize(buildOnly(*open));
+  for (auto _ : state) benchmark::DoNotOptimize(buildOnly(*open));
 }
-BENCHMARK(BuilderWarm)->Unit(benchmark::kMillisecond);
-
+BENCHMARK(BuilderWarm)->Apply([](auto* b) { repeated(b, 3, 3); });
 void Draw300Rows(benchmark::State& state) {
   bench::screenApplication();
   auto open = openShop();

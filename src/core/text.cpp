@@ -40,6 +40,29 @@ bool isAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// Blocks with no letter that changes case: the Indic scripts (Devanagari to
+// Sinhala), general punctuation, currency signs (the rupee sign) and the
+// mathematical operators (the minus sign). Text made of these and ASCII maps
+// case byte by byte, without the full Unicode mapping.
+bool caseless(UChar32 c) {
+  return (c >= 0x0900 && c <= 0x0DFF) || (c >= 0x2000 && c <= 0x20CF) || (c >= 0x2200 && c <= 0x22FF);
+}
+
+bool asciiCaseOnly(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto length = static_cast<std::int32_t>(text.size());
+  for (std::int32_t i = 0; i < length;) {
+    if (bytes[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    UChar32 c = 0;
+    U8_NEXT(bytes, i, length, c);
+    if (c < 0 || !caseless(c)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::size_t characterCount(std::string_view text) {
@@ -77,7 +100,7 @@ std::string collapseWhiteSpace(std::string_view text) {
 }
 
 std::string lowerCase(std::string_view text) {
-  if (isAscii(text)) {
+  if (asciiCaseOnly(text)) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
     return out;

@@ -42,6 +42,24 @@ TEST(Text, ChangesCaseForEveryScript) {
   EXPECT_EQ(upperCase("गुजरात"), "गुजरात");  // a script without case stays as it is
 }
 
+// Texts of caseless scripts and signs beside ASCII, and one cased letter among
+// them that must still reach the full mapping.
+TEST(Text, LowersAsciiBesideCaselessScriptsAndEveryOtherLetterFully) {
+  const struct {
+    const char* text;
+    const char* lowered;
+  } cases[] = {
+      {"\u20b91,23,456.78 Cr", "\u20b91,23,456.78 cr"},
+      {"\u2212\u20b950.00", "\u2212\u20b950.00"},
+      {"RAM \u0930\u093e\u092e \u0997\u09c1\u09a3 \u0a97\u0ac1", "ram \u0930\u093e\u092e \u0997\u09c1\u09a3 \u0a97\u0ac1"},
+      {"A\u200dB\u2014C", "a\u200db\u2014c"},
+      {"\u20b9 \u00c4BC", "\u20b9 \u00e4bc"},
+      {"\u0930\u093e \u03a9", "\u0930\u093e \u03c9"},
+      {"\u0130STANBUL \u20b9", "i\u0307stanbul \u20b9"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lowerCase(c.text), c.lowered) << c.text;
+}
+
 TEST(Regex, MatchesWithOptionalGroups) {
   const Regex amount(R"(^([0-9]+)(?:\.([0-9]+))?$)");
   const auto whole = amount.match("12");

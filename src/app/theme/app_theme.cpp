@@ -297,6 +297,12 @@ QString AppTheme::styleSheet() const {
   rule("QPushButton[kind=\"text\"][tone=\"error\"]", "color: " + cssColour(s.error) + ";");
   rule("QPushButton[kind=\"filled\"][tone=\"error\"]",
        "background: " + cssColour(s.error) + "; color: " + cssColour(s.onError) + ";");
+  // A button with a menu: the toolkit puts its arrow in the bottom right
+  // corner of the padding, which on a button without vertical padding is the
+  // corner of its border. The arrow sits inside the right padding instead,
+  // centred in height.
+  rule("QPushButton::menu-indicator, QToolButton::menu-indicator",
+       "subcontrol-origin: padding; subcontrol-position: right center; right: 8px;");
   // A card telling the document is cancelled or in the recycle bin.
   rule("tamvio--ui--Card[surface=\"errorContainer\"]", "background: " + cssColour(s.errorContainer) + ";");
   rule("tamvio--ui--Card[surface=\"errorContainer\"] QLabel", "color: " + cssColour(s.onErrorContainer) + ";");

@@ -37,18 +37,6 @@ QString cleanText(const std::string& text) {
   return decode(kept);
 }
 
-// A reader turns a carriage return in text, alone or before a line feed,
-// into a line feed; one written as a character reference reads back as itself.
-void writeCellText(QXmlStreamWriter& xml, const QString& text) {
-  qsizetype from = 0;
-  for (qsizetype at = text.indexOf(u'\r'); at >= 0; at = text.indexOf(u'\r', from)) {
-    xml.writeCharacters(text.mid(from, at - from));
-    xml.writeEntityReference("#13");
-    from = at + 1;
-  }
-  xml.writeCharacters(text.mid(from));
-}
-
 // One part: the XML declaration, a line feed, then what `body` writes.
 template <typename Body>
 QByteArray part(Body body) {
@@ -195,72 +183,208 @@ QByteArray styles() {
 
 // A whole value (or a double equal to its rounding) in decimal, any other in
 // the shortest form that reads back to the same double; nothing when not finite.
-std::optional<QString> numberText(const std::variant<std::int64_t, double>& value) {
-  if (const auto* whole = std::get_if<std::int64_t>(&value)) return QString::number(*whole);
-  const double real = std::get<double>(value);
-  if (!std::isfinite(real)) return std::nullopt;
+bool appendNumber(std::string& out, const std::variant<std::int64_t, double>& value) {
   char buffer[400];
+  if (const auto* whole = std::get_if<std::int64_t>(&value)) {
+    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, *whole).ptr);
+    return true;
+  }
+  const double real = std::get<double>(value);
+  if (!std::isfinite(real)) return false;
   const bool integral = real == std::round(real);
   const auto result = integral ? std::to_chars(buffer, buffer + sizeof buffer, real, std::chars_format::fixed, 0)
                                : std::to_chars(buffer, buffer + sizeof buffer, real);
-  std::string text(buffer, result.ptr);
-  if (text == "-0") text = "0";
-  return QString::fromStdString(text);
+  const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  out += text == "-0" ? std::string_view("0") : text;
+  return true;
 }
 
-QByteArray worksheet(const XlsxSheet& sheet) {
-  return part([&](QXmlStreamWriter& xml) {
-    xml.writeStartElement("worksheet");
-    xml.writeDefaultNamespace(mainNs);
-    if (!sheet.widths.empty()) {
-      xml.writeStartElement("cols");
-      for (const auto& [index, width] : sheet.widths) {
-        xml.writeEmptyElement("col");
-        xml.writeAttribute("min", QString::number(index + 1));
-        xml.writeAttribute("max", QString::number(index + 1));
-        xml.writeAttribute("width", *numberText(width));
-        xml.writeAttribute("customWidth", "1");
-      }
-      xml.writeEndElement();
+// Well-formed UTF-8 of characters XML can hold: no stray or missing
+// continuation bytes, no overlong forms, no surrogates, nothing past
+// U+10FFFF, neither U+FFFE nor U+FFFF (the stream writer drops those two).
+bool plainXmlText(std::string_view text) {
+  const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n;) {
+    const unsigned char c = b[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
     }
-    xml.writeStartElement("sheetData");
-    for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
-      xml.writeStartElement("row");
-      xml.writeAttribute("r", QString::number(r + 1));
-      const auto& row = sheet.rows[r];
-      for (std::size_t j = 0; j < row.size(); ++j) {
-        if (!row[j]) continue;
-        const QString ref = QString::fromStdString(XlsxWriter::reference(j, r + 1));
-        if (const auto* text = std::get_if<XlsxText>(&*row[j])) {
-          if (text->text.empty() && !text->bold) continue;
-          xml.writeStartElement("c");
-          xml.writeAttribute("r", ref);
-          xml.writeAttribute("t", "inlineStr");
-          if (text->bold) xml.writeAttribute("s", "1");
-          xml.writeStartElement("is");
-          xml.writeStartElement("t");
-          xml.writeAttribute("xml:space", "preserve");
-          writeCellText(xml, cleanText(text->text));
-          xml.writeEndElement();
-          xml.writeEndElement();
-          xml.writeEndElement();
-        } else {
-          const auto& number = std::get<XlsxNumber>(*row[j]);
-          const auto value = numberText(number.value);
-          if (!value) continue;
-          const int style = (number.money ? 2 : 0) + (number.bold ? 1 : 0);
-          xml.writeStartElement("c");
-          xml.writeAttribute("r", ref);
-          if (style != 0) xml.writeAttribute("s", QString::number(style));
-          xml.writeTextElement("v", *value);
-          xml.writeEndElement();
+    const auto follows = [&](std::size_t at, unsigned char low = 0x80, unsigned char high = 0xBF) {
+      return at < n && b[at] >= low && b[at] <= high;
+    };
+    if (c >= 0xC2 && c <= 0xDF) {
+      if (!follows(i + 1)) return false;
+      i += 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      const unsigned char low = c == 0xE0 ? 0xA0 : 0x80;
+      const unsigned char high = c == 0xED ? 0x9F : 0xBF;
+      if (!follows(i + 1, low, high) || !follows(i + 2)) return false;
+      if (c == 0xEF && b[i + 1] == 0xBF && b[i + 2] >= 0xBE) return false;
+      i += 3;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      const unsigned char low = c == 0xF0 ? 0x90 : 0x80;
+      const unsigned char high = c == 0xF4 ? 0x8F : 0xBF;
+      if (!follows(i + 1, low, high) || !follows(i + 2) || !follows(i + 3)) return false;
+      i += 4;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Text as XML character data, as the stream writer escapes it (&, <, > and
+// the double quote); a carriage return as a character reference, since a
+// reader turns a raw one, alone or before a line feed, into a line feed.
+void appendEscaped(std::string& out, std::string_view text) {
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::string_view replacement;
+    switch (text[i]) {
+      case '&':
+        replacement = "&amp;";
+        break;
+      case '<':
+        replacement = "&lt;";
+        break;
+      case '>':
+        replacement = "&gt;";
+        break;
+      case '"':
+        replacement = "&quot;";
+        break;
+      case '\r':
+        replacement = "&#13;";
+        break;
+      default:
+        continue;
+    }
+    out.append(text, from, i - from);
+    out += replacement;
+    from = i + 1;
+  }
+  out.append(text, from, text.size() - from);
+}
+
+// A cell's text cleaned as `cleanText` does, then escaped. Text that is not
+// plain (see above) takes the decoder's and the stream writer's way (their
+// replacement characters, the two dropped); everything else is copied as it is. `kept` is scratch space, reused.
+void appendCellText(std::string& out, const std::string& text, std::string& kept) {
+  kept.clear();
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') continue;
+    kept += c;
+  }
+  if (plainXmlText(kept)) {
+    appendEscaped(out, kept);
+    return;
+  }
+  QByteArray written;
+  {
+    QXmlStreamWriter xml(&written);
+    const QString cleaned = cleanText(kept);
+    qsizetype from = 0;
+    for (qsizetype at = cleaned.indexOf(u'\r'); at >= 0; at = cleaned.indexOf(u'\r', from)) {
+      xml.writeCharacters(cleaned.mid(from, at - from));
+      xml.writeEntityReference("#13");
+      from = at + 1;
+    }
+    xml.writeCharacters(cleaned.mid(from));
+  }
+  out.append(written.constData(), static_cast<std::size_t>(written.size()));
+}
+
+// Column letters of the 0-based column, as `reference` spells them.
+void appendColumn(std::string& out, std::size_t column) {
+  char letters[16];
+  std::size_t at = sizeof letters;
+  for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26) letters[--at] = static_cast<char>('A' + (n - 1) % 26);
+  out.append(letters + at, sizeof letters - at);
+}
+
+void appendWhole(std::string& out, std::size_t value) {
+  char buffer[24];
+  out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+// The sheet's part written straight into one buffer, in exactly the form the
+// stream writer gives the other parts (an element without children closed
+// at once): the sheet is the one part that grows with the rows, and a writer
+// object per cell costs more than the rows themselves.
+std::string worksheet(const XlsxSheet& sheet) {
+  std::string out;
+  std::size_t cells = 0;
+  for (const auto& row : sheet.rows) cells += row.size();
+  out.reserve(256 + sheet.rows.size() * 24 + cells * 56);
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"";
+  out += mainNs;
+  out += "\">";
+  if (!sheet.widths.empty()) {
+    out += "<cols>";
+    for (const auto& [index, width] : sheet.widths) {
+      out += "<col min=\"";
+      appendWhole(out, static_cast<std::size_t>(index + 1));
+      out += "\" max=\"";
+      appendWhole(out, static_cast<std::size_t>(index + 1));
+      out += "\" width=\"";
+      appendNumber(out, width);
+      out += "\" customWidth=\"1\"/>";
+    }
+    out += "</cols>";
+  }
+  if (sheet.rows.empty()) {
+    out += "<sheetData/></worksheet>";
+    return out;
+  }
+  out += "<sheetData>";
+  std::string kept;
+  for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
+    const std::size_t rowNumber = r + 1;
+    out += "<row r=\"";
+    appendWhole(out, rowNumber);
+    out += '"';
+    bool open = false;  // the row's start tag not yet closed: no cell written
+    const auto cellStart = [&](std::size_t column) {
+      if (!open) out += '>';
+      open = true;
+      out += "<c r=\"";
+      appendColumn(out, column);
+      appendWhole(out, rowNumber);
+      out += '"';
+    };
+    const auto& row = sheet.rows[r];
+    for (std::size_t j = 0; j < row.size(); ++j) {
+      if (!row[j]) continue;
+      if (const auto* text = std::get_if<XlsxText>(&*row[j])) {
+        if (text->text.empty() && !text->bold) continue;
+        cellStart(j);
+        out += text->bold ? " t=\"inlineStr\" s=\"1\"><is><t xml:space=\"preserve\">"
+                          : " t=\"inlineStr\"><is><t xml:space=\"preserve\">";
+        appendCellText(out, text->text, kept);
+        out += "</t></is></c>";
+      } else {
+        const auto& number = std::get<XlsxNumber>(*row[j]);
+        const auto& value = number.value;
+        if (const auto* real = std::get_if<double>(&value); real != nullptr && !std::isfinite(*real)) continue;
+        const int style = (number.money ? 2 : 0) + (number.bold ? 1 : 0);
+        cellStart(j);
+        if (style != 0) {
+          out += " s=\"";
+          out += static_cast<char>('0' + style);
+          out += '"';
         }
+        out += "><v>";
+        appendNumber(out, value);
+        out += "</v></c>";
       }
-      xml.writeEndElement();
     }
-    xml.writeEndElement();
-    xml.writeEndElement();
-  });
+    out += open ? "</row>" : "/>";
+  }
+  out += "</sheetData></worksheet>";
+  return out;
 }
 
 class ZipFailure : public std::runtime_error {
@@ -269,7 +393,7 @@ public:
 };
 
 // The parts in the given order, each deflated, as the bytes of one container.
-std::string zipped(const std::vector<std::pair<std::string, QByteArray>>& parts) {
+std::string zipped(const std::vector<std::pair<std::string, std::string>>& parts) {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -286,14 +410,16 @@ std::string zipped(const std::vector<std::pair<std::string, QByteArray>>& parts)
     throw ZipFailure(what);
   };
   for (const auto& [name, bytes] : parts) {
-    zip_source_t* source = zip_source_buffer(archive, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
+    zip_source_t* source = zip_source_buffer(archive, bytes.data(), static_cast<zip_uint64_t>(bytes.size()), 0);
     if (source == nullptr) fail("no zip part");
     const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
       zip_source_free(source);
       fail("zip part not added");
     }
-    if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) != 0) {
+    // Level 3: a year's register deflates four times faster than at the
+    // default level, for a file about a fifth larger.
+    if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 3) != 0) {
       fail("no deflate");
     }
   }
@@ -340,12 +466,12 @@ std::string XlsxWriter::reference(std::size_t column, std::size_t row) {
 
 std::string XlsxWriter::build(const std::vector<XlsxSheet>& sheets) {
   if (sheets.empty()) throw std::invalid_argument("a workbook needs at least one sheet");
-  std::vector<std::pair<std::string, QByteArray>> parts;
-  parts.emplace_back("[Content_Types].xml", contentTypes(sheets.size()));
-  parts.emplace_back("_rels/.rels", rootRels());
-  parts.emplace_back("xl/workbook.xml", workbook(sheets));
-  parts.emplace_back("xl/_rels/workbook.xml.rels", workbookRels(sheets.size()));
-  parts.emplace_back("xl/styles.xml", styles());
+  std::vector<std::pair<std::string, std::string>> parts;
+  parts.emplace_back("[Content_Types].xml", contentTypes(sheets.size()).toStdString());
+  parts.emplace_back("_rels/.rels", rootRels().toStdString());
+  parts.emplace_back("xl/workbook.xml", workbook(sheets).toStdString());
+  parts.emplace_back("xl/_rels/workbook.xml.rels", workbookRels(sheets.size()).toStdString());
+  parts.emplace_back("xl/styles.xml", styles().toStdString());
   for (std::size_t i = 0; i < sheets.size(); ++i) {
     parts.emplace_back("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml", worksheet(sheets[i]));
   }

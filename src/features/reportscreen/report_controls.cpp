@@ -268,7 +268,7 @@ void ReportScreen::buildControls() {
     connect(refresh, &QPushButton::clicked, this, [this] { reload(); });
     period->addWidget(refresh);
     auto* download = pickers::pickerButton(qtext(texts.download()), nullptr, "report-download", periodRow);
-    download->setIcon(ui::glyphIcon("download", palette().color(QPalette::ButtonText)));
+    download->setIcon(ui::glyphIcon("download", palette().color(QPalette::HighlightedText)));  // a filled button
     download->setToolTip(qtext(texts.download()));
     auto* menu = new QMenu(download);
     menu->setObjectName("report-download-menu");

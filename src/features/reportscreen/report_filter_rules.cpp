@@ -147,17 +147,24 @@ std::vector<const repo::PartyBalance*> partySuggestions(const std::vector<repo::
   return found;
 }
 
+// Each cell lowered on its own, so that a money cell's rupee sign keeps a
+// name's letters on the quick path; a CSV text equal to the shown one adds
+// nothing to a search and is left out.
 RowTexts::RowTexts(const domain::reports::ReportSection& section) {
   rows_.reserve(section.rows.size());
   for (const auto& row : section.rows) {
     std::string text;
     for (const domain::reports::Cell& cell : row) {
-      text += cell.display();
+      const std::string shown = cell.display();
+      text += core::lowerCase(shown);
       text += '\x1f';
-      text += cell.csv();
-      text += '\x1f';
+      std::string csv = cell.csv();
+      if (csv != shown) {
+        text += core::lowerCase(csv);
+        text += '\x1f';
+      }
     }
-    rows_.push_back(core::lowerCase(text));
+    rows_.push_back(std::move(text));
   }
 }
 

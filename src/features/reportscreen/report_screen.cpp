@@ -124,20 +124,6 @@ ReportScreen::ReportScreen(app::PageContext& context, SharedPeriod& shared, Repo
       }
     });
   }
-  // The sale filter choices, once, over every firm.
-  if (p.def->saleFilters) {
-    QPointer<ReportScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-      if (!self) return;
-      Parts& p = *self->p_;
-      try {
-        p.saleChoices = saleFilterChoices(*p.context.graph.database(), p.in.reportKey == "purchases");
-        self->rebuildFilters();
-      } catch (...) {
-        // No choices: no sale filter controls.
-      }
-    });
-  }
   scheduleRun();
 }
 
@@ -514,6 +500,21 @@ void ReportScreen::showResult() {
                                                  static_cast<std::int64_t>(matching))));
   }
   layoutCards();
+  // The sale filter choices, once, over every firm: read after the first
+  // document is on screen, as they read every bill of every year.
+  if (p.def->saleFilters && !p.choicesAsked) {
+    p.choicesAsked = true;
+    QTimer::singleShot(0, this, [self = QPointer<ReportScreen>(this)] {
+      if (!self) return;
+      Parts& p = *self->p_;
+      try {
+        p.saleChoices = saleFilterChoices(*p.context.graph.database(), p.in.reportKey == "purchases");
+        self->rebuildFilters();
+      } catch (...) {
+        // No choices: no sale filter controls.
+      }
+    });
+  }
 }
 
 void ReportScreen::layoutCards() {

@@ -64,6 +64,7 @@ struct ReportScreen::Parts {
   std::optional<std::string> firm;
   std::optional<std::string> billFieldKey;
   std::optional<data::repositories::SaleFilterChoices> saleChoices;
+  bool choicesAsked = false;
 
   // The lists the choosers offer, as last read.
   std::vector<data::repositories::MoneyAccountBalance> accounts;

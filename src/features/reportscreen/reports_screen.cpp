@@ -199,9 +199,12 @@ void ReportsScreen::rebuildBar() {
   const ReportGroup* currentGroup = p.current ? groupOf(p.groups, *p.current) : nullptr;
   for (const ShownGroup& group : p.groups) {
     const bool isCurrent = group.group == currentGroup;
-    auto* button = pickers::pickerButton(qtext(group.group->title(texts)), isCurrent ? nullptr : "outlined",
-                                         qtext("report-group-" + group.group->key), p.bar);
-    const QColor ink = palette().color(QPalette::ButtonText);
+    // "&" marks a mnemonic on a button and in a menu: doubled, it shows as itself.
+    auto* button = pickers::pickerButton(qtext(group.group->title(texts)).replace("&", "&&"),
+                                         isCurrent ? nullptr : "outlined", qtext("report-group-" + group.group->key),
+                                         p.bar);
+    // The current group's button is filled: its icon in the colour of its text.
+    const QColor ink = palette().color(isCurrent ? QPalette::HighlightedText : QPalette::ButtonText);
     button->setIcon(ui::glyphIcon(group.group->icon, ink));
     auto* menu = new QMenu(button);
     menu->setObjectName(qtext("report-group-menu-" + group.group->key));
@@ -209,7 +212,7 @@ void ReportsScreen::rebuildBar() {
     for (const std::string& key : group.keys) {
       const EntryTexts& entry = p.texts[key];
       QAction* action = menu->addAction(ui::glyphIcon(qtext(entry.icon), palette().color(QPalette::Text)),
-                                        qtext(entry.title));
+                                        qtext(entry.title).replace("&", "&&"));
       action->setObjectName(qtext("report-" + key));
       if (p.current && *p.current == key) {
         QFont bold = action->font();

@@ -67,6 +67,23 @@ const Entry& entryOf(const std::vector<Entry>& entries, const std::string& name)
   return none;
 }
 
+// How a task ended: its exception, or none. QCoro's own waitFor never
+// returns from a task that throws (its nested loop is never told to quit),
+// so the task is awaited inside one that cannot throw.
+QCoro::Task<void> caught(QCoro::Task<void> task, std::exception_ptr& failure) {
+  try {
+    co_await task;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+}
+
+std::exception_ptr failureOf(QCoro::Task<void> task) {
+  std::exception_ptr failure;
+  QCoro::waitFor(caught(std::move(task), failure));
+  return failure;
+}
+
 class PeriodExportTest : public ::testing::Test {
 protected:
   ReportBusiness business;
@@ -214,9 +231,7 @@ TEST_F(PeriodExportTest, EverythingAddsTheSevenListsInOrder) {
   EXPECT_NE(products.find(",30\r\n"), std::string::npos) << products;
 }
 
-// Off until mended: QCoro::waitFor on the export here never returns (the
-// page's own cancel, ExportPage.ACancelDuringThePdfsSavesNothing, passes).
-TEST_F(PeriodExportTest, DISABLED_ACancelLeavesNoFileBehind) {
+TEST_F(PeriodExportTest, ACancelLeavesNoFileBehind) {
   for (int i = 0; i < 4; ++i) doc("sale", "final", "series-INV");
   int asked = 0;
   const auto stop = [&asked] { return ++asked > 2; };  // yes before the second document
@@ -224,7 +239,9 @@ TEST_F(PeriodExportTest, DISABLED_ACancelLeavesNoFileBehind) {
   QCoro::Task<void> exporting = buildExport(business.database, stop, {"2026-05-01", "2026-05-31", false},
                                             [&](std::size_t done, std::size_t) { reported.push_back(done); }, pdf(),
                                             target);
-  EXPECT_THROW(QCoro::waitFor(exporting), ExportCancelled);
+  const std::exception_ptr failure = failureOf(std::move(exporting));
+  ASSERT_TRUE(failure);
+  EXPECT_THROW(std::rethrow_exception(failure), ExportCancelled);
   EXPECT_EQ(pdfs_, 1);  // honoured before the next document
   EXPECT_EQ(reported, (std::vector<std::size_t>{0}));
   EXPECT_FALSE(std::filesystem::exists(target));

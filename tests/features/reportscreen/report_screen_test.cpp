@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -128,6 +129,9 @@ TEST_F(ReportScreenTest, APeriodChangedDuringARunShowsOnlyTheLaterRun) {
   });
   screen = shown(std::move(screen));
   runUntil([&] { return gated == 1; });
+  // The sale filters' choices (every bill of every year) wait for the first document.
+  settle();
+  EXPECT_EQ(screen->findChild<QWidget*>("sales-filter-kind"), nullptr);
   QTest::mouseClick(child<QPushButton>(*screen, "period-lastMonth"), Qt::LeftButton);
   runUntil([&] { return screen->findChild<QWidget*>("report-body") != nullptr; });
   EXPECT_TRUE(subtitle(*screen).startsWith(QString::fromStdString(label(Preset::lastMonth)))) << subtitle(*screen).toStdString();
@@ -136,6 +140,7 @@ TEST_F(ReportScreenTest, APeriodChangedDuringARunShowsOnlyTheLaterRun) {
   settle();
   EXPECT_TRUE(subtitle(*screen).startsWith(QString::fromStdString(label(Preset::lastMonth))));
   EXPECT_EQ(screen->runsStarted(), 2);
+  EXPECT_NE(screen->findChild<QWidget*>("sales-filter-kind"), nullptr);
   // The embedded range report carried its period over.
   ASSERT_TRUE(shared.value.has_value());
   EXPECT_EQ(shared.value->preset, "lastMonth");
@@ -327,6 +332,27 @@ T* shownChild(QWidget& in, const char* name) {
     if (found->isVisible()) return found;
   }
   return nullptr;
+}
+
+// "Cash & Bank reports" shows its "&" instead of making "B" a mnemonic, on
+// the group's button and on every entry of every group's menu.
+TEST_F(ReportScreenTest, NoGroupOrReportTitleBecomesAMnemonic) {
+  auto screen = shown(std::make_unique<ReportsScreen>(*context, shared));
+  settle();
+  int groups = 0;
+  for (auto* button : screen->findChildren<QPushButton*>()) {
+    if (!button->objectName().startsWith("report-group-")) continue;
+    ++groups;
+    EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty()) << button->text().toStdString();
+    ASSERT_NE(button->menu(), nullptr);
+    for (QAction* action : button->menu()->actions()) {
+      EXPECT_TRUE(QKeySequence::mnemonic(action->text()).isEmpty()) << action->text().toStdString();
+    }
+  }
+  EXPECT_GT(groups, 0);
+  auto* cash = child<QPushButton>(*screen, "report-group-cash");
+  ASSERT_NE(cash, nullptr);
+  EXPECT_EQ(cash->text().replace("&&", "&").toStdString(), texts->repGroupCash());
 }
 
 TEST_F(ReportScreenTest, TheKeyboardAloneChoosesOpensAndDownloads) {
