@@ -453,10 +453,11 @@ QCoro::Task<void> BackupScreen::restore() {
     try {
       const auto engine = context_.graph.syncEngine();
       backup::CheckedSnapshot snapshot = std::move(*checked);
-      co_await backup::restoreHoldingSync(*engine, *database, std::move(snapshot),
-                                          [this, alive = alive_](double done) {
-                                            if (*alive) showProgress(done);
-                                          });
+      // Named, not a temporary inside the co_await (GCC 12 destroys those twice).
+      backup::RestoreProgress progress = [this, alive = alive_](double done) {
+        if (*alive) showProgress(done);
+      };
+      co_await backup::restoreHoldingSync(*engine, *database, std::move(snapshot), std::move(progress));
     } catch (...) {
       // This computer now carries the old computer's series: until a pull
       // has brought that computer's bills, no numbered bill may be made.
