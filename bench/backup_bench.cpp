@@ -1,9 +1,20 @@
 // Backing up and restoring a business of 10^5 two-line sales with their
-// postings. Our path's steps (snapshot, seal, open, restore) beside the raw
-// work of the seal in the same run: gzip at level 6 of the snapshot, the key
+// postings. Our path's steps (snapshot, seal, open) beside the raw work of
+// the seal in the same run: gzip at level 6 of the snapshot, the key
 // (PBKDF2-HMAC-SHA256, 200000 rounds) and AES-256-GCM over the compressed
-// bytes. Counters in milliseconds, sizes in MB, "peak_rss_mb" the process's
-// peak resident memory.
+// bytes.
+//
+// The restore is what the owner waits for after choosing a file: the checks
+// ("check_ms": the copy read, checked and upgraded) and the rows put in place.
+// The first one of the process goes into a new file ("cold_restore_ms"); the
+// later ones over books that already hold every row, as a shop restores over
+// its own ("restore_ms", median, checks included; goal: under 10 s). Its
+// baseline ("raw_*") puts the same rows of the same image in place with plain
+// SQLite on a file of the same settings: attached, every table emptied and
+// filled in one transaction, no checks and no progress.
+//
+// Counters in milliseconds, sizes in MB, "peak_rss_mb" the process's peak
+// resident memory.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <sys/resource.h>
@@ -11,11 +22,16 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench_timing.h"
 
 #include "core/uuid.h"
 #include "data/backup/backup_file.h"
 #include "data/backup/restore.h"
 #include "data/local/app_database.h"
+#include "data/backup/sqlite_image.h"
 #include "data/local/sql/connection.h"
 #include "private_folder.h"
 
@@ -28,9 +44,8 @@ using sql::SqlValue;
 constexpr int bills = 100'000;
 constexpr const char* businessId = "0190a1b2-0000-7000-8000-000000000001";
 
-double millisSince(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
+using bench::median;
+using bench::millisSince;
 
 void run(sql::Statement& statement, const std::vector<SqlValue>& values) {
   statement.reset();
@@ -75,13 +90,73 @@ double peakRssMb() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// The same rows of the same checked image put in place with plain SQLite.
+void rawRestore(local::AppDatabase& database, const backup::Bytes& image) {
+  sql::Connection& connection = database.connection();
+  connection.exec("ATTACH DATABASE ':memory:' AS restored");
+  backup::deserializeDatabase(connection, image, "restored");
+  sql::inTransaction(connection, [&] {
+    for (const local::TableInfo& table : local::AppDatabase::allTables()) {
+      const std::string name = "\"" + std::string(table.name) + "\"";
+      std::string columns;
+      for (const sql::ColumnInfo& column : table.columns) {
+        if (!columns.empty()) columns += ", ";
+        columns += "\"" + std::string(column.sql) + "\"";
+      }
+      connection.exec("DELETE FROM " + name);
+      connection.exec("INSERT INTO " + name + " (" + columns + ") SELECT " + columns + " FROM restored." + name);
+    }
+  });
+  connection.exec("DETACH DATABASE restored");
+}
+
+// Restores into a new file first, then, alternating with the baseline so
+// that both see the same load, over books that hold every row.
+void restore(benchmark::State& state, const backup::Bytes& snapshot) {
+  const tamvio::bench::PrivateFolder privateFolder("tamvio-restore-bench");
+  local::AppDatabase ours(privateFolder.file("ours.sqlite").string());
+  local::AppDatabase raw(privateFolder.file("raw.sqlite").string());
+  addBusiness(ours);
+  addBusiness(raw);
+  constexpr int runs = 3;
+  std::vector<double> checks, restores, rawRestores;
+  for (int run = 0; run <= runs; ++run) {
+    auto start = std::chrono::steady_clock::now();
+    const backup::CheckedSnapshot checked = backup::checkSnapshot(snapshot, businessId);
+    const double check = millisSince(start);
+    start = std::chrono::steady_clock::now();
+    int told = 0;
+    backup::restoreChecked(ours, checked, [&](double) { ++told; });
+    const double restored = check + millisSince(start);
+    start = std::chrono::steady_clock::now();
+    rawRestore(raw, checked.image);
+    const double rawRestored = millisSince(start);
+    if (told == 0) state.SkipWithError("the restore told no progress");
+    if (run == 0) {
+      state.counters["cold_check_ms"] = check;
+      state.counters["cold_restore_ms"] = restored;
+      state.counters["raw_cold_restore_ms"] = rawRestored;
+      continue;
+    }
+    checks.push_back(check);
+    restores.push_back(restored);
+    rawRestores.push_back(rawRestored);
+  }
+  state.counters["check_ms"] = median(checks);
+  state.counters["restore_ms"] = median(restores);
+  state.counters["raw_restore_ms"] = median(rawRestores);
+  state.counters["restore_runs"] = runs;
+  sql::Statement count(ours.connection(), "SELECT count(*) FROM invoices");
+  if (!count.step() || count.integer(0) != bills) state.SkipWithError("the restored books lack bills");
+  ours.close();
+  raw.close();
+}
+
 void BM_BackupAndRestore(benchmark::State& state) {
   const tamvio::bench::PrivateFolder privateFolder("tamvio-backup-bench");
   const std::filesystem::path& folder = privateFolder.path();
   local::AppDatabase source((folder / "source.sqlite").string());
   fill(source);
-  local::AppDatabase target((folder / "target.sqlite").string());
-  addBusiness(target);
 
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
@@ -123,15 +198,11 @@ void BM_BackupAndRestore(benchmark::State& state) {
     const backup::OpenedBackup opened = backup::BackupFile::open(file, "password");
     state.counters["open_ms"] = millisSince(start);
 
-    start = std::chrono::steady_clock::now();
-    backup::restoreInto(target, opened.snapshot, businessId);
-    state.counters["restore_ms"] = millisSince(start);
-
+    restore(state, opened.snapshot);
     state.counters["snapshot_mb"] = static_cast<double>(snapshot.size()) / 1e6;
     state.counters["file_mb"] = static_cast<double>(file.size()) / 1e6;
   }
   state.counters["peak_rss_mb"] = peakRssMb();
-  target.close();
   source.close();
 }
 BENCHMARK(BM_BackupAndRestore)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -37,9 +37,10 @@ const char* const kToday = "2026-04-15";
 using bench::median;
 using bench::millisSince;
 
-// The report shop with its 10^4 newest sale bills in the bin, binned at the
-// moment they were made final; one copy per run. Each restore of the
-// benchmarks is put back in the bin by the next run's `rebin`.
+// The report shop with 10^4 bills in the bin (its own few deleted ones and
+// the newest final sales), binned at the moment they were made final; one
+// copy per run. Each restore of the benchmarks is put back in the bin by the
+// next run's `rebin`.
 struct BinShop {
   bench::PrivateFolder folder{"tamvio-bin-bench"};
   std::filesystem::path path = folder.file("business.sqlite");
@@ -48,10 +49,12 @@ struct BinShop {
     std::filesystem::copy_file(bench::ReportShop::once().path, path);
     sqlite3* db = nullptr;
     sqlite3_open(path.string().c_str(), &db);
+    // The generated shop has a few deleted bills of its own: the newest
+    // final sales join them until the bin holds exactly kDeleted.
     bench::exec(db,
                 "UPDATE invoices SET status = 'deleted', binned_at = finalized_at, binned_by_name = 'Asha' "
                 "WHERE id IN (SELECT id FROM invoices WHERE type = 'sale' AND status = 'final' "
-                "ORDER BY number DESC LIMIT 10000)");
+                "ORDER BY number DESC LIMIT 10000 - (SELECT count(*) FROM invoices WHERE status = 'deleted'))");
     sqlite3_close(db);
   }
   static BinShop& once() {
@@ -75,8 +78,17 @@ struct Open {
 struct Times {
   double open = 0;
   double restore = 0;
-  double listed = 0;  // bills listed after the restore: 9 999 when it worked
+  double listed = 0;  // bills listed after the restore: kDeleted - 1 when it worked
 };
+
+// The bill rows of the page's list (its headings and the other kinds' entries left out).
+double billRows(const features::settings::BinModel& model) {
+  int bills = 0;
+  for (int row = 0; row < model.rowCount(); ++row) {
+    if (model.row(row).kind == features::settings::BinRow::Kind::bill) ++bills;
+  }
+  return bills;
+}
 
 Times onThePage(Open& open) {
   Times times;
@@ -93,7 +105,7 @@ Times onThePage(Open& open) {
   open.settle();
   screen->list()->viewport()->repaint();
   times.restore = millisSince(restored);
-  times.listed = screen->model().rowCount() - 1;  // less the heading
+  times.listed = billRows(screen->model());
   open.rebin(id);
   return times;
 }
@@ -135,6 +147,7 @@ void measure(benchmark::State& state, Run run) {
   state.counters["restore_ms"] = median(restores);
   state.counters["deleted_bills"] = kDeleted;
   state.counters["listed_after_restore"] = cold.listed;
+  if (cold.listed != kDeleted - 1) state.SkipWithError("the restored bill is still listed, or others went missing");
 }
 
 void binOnThePage(benchmark::State& state) { measure(state, onThePage); }

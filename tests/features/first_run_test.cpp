@@ -196,7 +196,11 @@ TEST_F(FirstRun, SignsInSetsAPinCreatesABusinessAndReachesHomeWithSyncRunning) {
   const auto documents = data::local::documentsFolder();
   ASSERT_TRUE(documents);
   ASSERT_FALSE(fs::exists(*documents));  // a computer that never had one
+  const QFont fontBefore = QApplication::font();
+  const QPalette paletteBefore = QApplication::palette();
+  const QString styleSheetBefore = qApp->styleSheet();
   const int code = runProgram([&] {
+    EXPECT_NE(qApp->styleSheet(), styleSheetBefore);  // the program's look is the application's
     signUpAndCreate("Asha Stores");
     ASSERT_TRUE(until([&] { return shows("home-screen"); }))
         << pageName() << " " << labelText("error-view-message") << " " << labelText("error-view-detail");
@@ -212,6 +216,10 @@ TEST_F(FirstRun, SignsInSetsAPinCreatesABusinessAndReachesHomeWithSyncRunning) {
     EXPECT_GE(requestsTo("/api/v1/sync/pull"), 1);
   });
   EXPECT_EQ(code, 0);
+  // The application it ran in has its own look back, so nothing drawn next inherits the program's.
+  EXPECT_EQ(QApplication::font(), fontBefore);
+  EXPECT_EQ(QApplication::palette(), paletteBefore);
+  EXPECT_EQ(qApp->styleSheet(), styleSheetBefore);
   // Everything the run kept stayed in the fresh home.
   EXPECT_TRUE(fs::is_regular_file(home.path() / ".config" / "Tamvio" / "Tamvio.ini"));
 }

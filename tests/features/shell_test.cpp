@@ -22,6 +22,7 @@
 #include "app/providers/look_notifier.h"
 #include "app/root/billing_root.h"
 #include "app/router/route_table.h"
+#include "app/router/settings_pages.h"
 #include "app/router/router_view.h"
 #include "app/root/shell_slots.h"
 #include "app/router/router.h"
@@ -184,6 +185,29 @@ TEST(NavGroups, SettingsEntriesFollowTheirRights) {
   const auto labelled = settingsEntries(*texts, {}, false);
   EXPECT_EQ(labelled.back().label, "Sync now");
   EXPECT_TRUE(labelled.back().inSettings);
+}
+
+// The menu reads the settings page's own list: whatever it finds for a
+// user, the page shows that user too, and the page a settings result opens
+// (or the search it opens the settings page with) is there.
+TEST(NavGroups, EverySettingTheMenuFindsIsOnTheSettingsPageOfTheSameRights) {
+  const auto texts = l10n::lookupAppLocalizations("en");
+  const std::vector<Rights> people{{}, {"billing"}, {"owner"}, {"users", "stock"}, everyRight};
+  for (const Rights& rights : people) {
+    const auto tiles = app::allowedTiles(*texts, app::TileFacts{rights, true, "Asha Stores", true, 0});
+    for (const auto& entry : settingsEntries(*texts, rights, true)) {
+      const std::string label = entry.label + " for " + ::testing::PrintToString(rights);
+      if (entry.path.starts_with("/settings?q=")) {
+        EXPECT_FALSE(app::searchTiles(tiles, entry.label).nothingFound) << label;
+      } else {
+        EXPECT_TRUE(std::any_of(tiles.begin(), tiles.end(),
+                                [&](const app::SettingsTile& tile) {
+                                  return tile.route == entry.path && tile.title == entry.label;
+                                }))
+            << label;
+      }
+    }
+  }
 }
 
 TEST(Frame, WidthRuleAndRights) {

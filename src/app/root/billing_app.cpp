@@ -4,6 +4,8 @@
 #include <QVBoxLayout>
 #include <QNetworkAccessManager>
 #include <QSaveFile>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 #include <memory>
 
@@ -56,11 +58,26 @@ SaveReport saveThrough(platform::PlatformServices& services, QWidget& parent) {
 // with its text size; the error log reports the text size with every entry.
 class LookApplier {
 public:
-  LookApplier(QApplication& app, LookNotifier& look, core::ErrorLog* log) : app_(app), look_(look), log_(log) {
+  LookApplier(QApplication& app, LookNotifier& look, core::ErrorLog* log)
+      : app_(app), look_(look), log_(log), styleBefore_(QApplication::style()->name()),
+        paletteBefore_(QApplication::palette()), fontBefore_(QApplication::font()),
+        styleSheetBefore_(app.styleSheet()) {
     listening_ = look_.changed.listen([this] { apply(); });
     QObject::connect(&system_, &SystemModeWatcher::prefersDarkChanged, &app_, [this](bool) { apply(); });
     apply();
   }
+  // The look is the application's while this lives; the application may
+  // outlive it (a test's, or another business window's), so what was there
+  // before comes back: a text size or font left behind would cut the texts
+  // of whatever is drawn next.
+  ~LookApplier() {
+    app_.setStyleSheet(styleSheetBefore_);
+    if (QStyle* before = QStyleFactory::create(styleBefore_)) QApplication::setStyle(before);
+    QApplication::setPalette(paletteBefore_);
+    QApplication::setFont(fontBefore_);
+  }
+  LookApplier(const LookApplier&) = delete;
+  LookApplier& operator=(const LookApplier&) = delete;
 
   // The side menu colours of the theme in use.
   const std::optional<SidebarColors>& sidebar() const { return sidebar_; }
@@ -79,6 +96,10 @@ private:
   QApplication& app_;
   LookNotifier& look_;
   core::ErrorLog* log_;
+  QString styleBefore_;
+  QPalette paletteBefore_;
+  QFont fontBefore_;
+  QString styleSheetBefore_;
   SystemModeWatcher system_;
   std::optional<SidebarColors> sidebar_;
   Listening listening_;

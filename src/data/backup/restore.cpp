@@ -1,7 +1,9 @@
 #include "data/backup/restore.h"
 
+#include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "data/backup/backup_errors.h"
 #include "data/backup/sqlite_image.h"
@@ -97,11 +99,23 @@ void waitForRestoreSync(local::AppDatabase& database) {
   sql::inTransaction(database.connection(), [&] { database.setState("restored_from_backup", "1"); });
 }
 
-void restoreChecked(local::AppDatabase& database, const CheckedSnapshot& checked) {
+void restoreChecked(local::AppDatabase& database, const CheckedSnapshot& checked, const RestoreProgress& progress) {
   const Bytes& image = checked.image;
   sql::Connection& connection = database.connection();
   const Attached attached(connection, image);
+  // The rows of each table weigh its share of the progress.
+  std::vector<std::int64_t> rows;
+  std::int64_t total = 0;
+  if (progress) {
+    for (const local::TableInfo& table : local::AppDatabase::allTables()) {
+      sql::Statement count(connection, "SELECT count(*) FROM restored." + quoted(table.name));
+      rows.push_back(count.step() ? count.integer(0) : 0);
+      total += rows.back();
+    }
+  }
   sql::inTransaction(connection, [&] {
+    std::size_t at = 0;
+    std::int64_t done = 0;
     for (const local::TableInfo& table : local::AppDatabase::allTables()) {
       // The names come from our own schema declaration, never from the file.
       std::string columns;
@@ -114,6 +128,10 @@ void restoreChecked(local::AppDatabase& database, const CheckedSnapshot& checked
                       " FROM restored." + quoted(table.name));
       // Every live query reads again after the commit.
       connection.markChanged(table.name);
+      if (progress) {
+        done += rows[at++];
+        progress(total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
+      }
     }
     database.setState("restored_from_backup", "1");
   });
@@ -125,9 +143,10 @@ QCoro::Task<void> restoreHoldingSync(sync::SyncEngine& engine, local::AppDatabas
   restoreInto(database, snapshot, businessId);
 }
 
-QCoro::Task<void> restoreHoldingSync(sync::SyncEngine& engine, local::AppDatabase& database, CheckedSnapshot checked) {
+QCoro::Task<void> restoreHoldingSync(sync::SyncEngine& engine, local::AppDatabase& database, CheckedSnapshot checked,
+                                     RestoreProgress progress) {
   const sync::PassHold hold = co_await engine.holdPasses();
-  restoreChecked(database, checked);
+  restoreChecked(database, checked, progress);
 }
 
 }  // namespace tamvio::data::backup

@@ -2,6 +2,7 @@
 // Puts the rows of a backup's snapshot in place of every row of the open
 // business's database, in one transaction, and marks the database as
 // restored ("restored_from_backup" = "1") until its first complete pull.
+#include <functional>
 #include <string>
 
 #include <QCoro/QCoroTask>
@@ -28,8 +29,12 @@ struct CheckedSnapshot {
   Bytes image;
 };
 CheckedSnapshot checkSnapshot(const Bytes& snapshot, const std::string& businessId);
+// Told, after each table, the share of the snapshot's rows put in place so
+// far (0 to 1): a restore of a year of bills takes seconds on an old computer.
+using RestoreProgress = std::function<void(double done)>;
+
 // Puts a checked snapshot in place, as restoreInto does after its checks.
-void restoreChecked(local::AppDatabase& database, const CheckedSnapshot& checked);
+void restoreChecked(local::AppDatabase& database, const CheckedSnapshot& checked, const RestoreProgress& progress = {});
 
 // Marks the database as waiting for its restore sync without replacing a
 // row: after this computer took over another's bill series and the restore
@@ -43,6 +48,7 @@ void waitForRestoreSync(local::AppDatabase& database);
 // run after it.
 QCoro::Task<void> restoreHoldingSync(sync::SyncEngine& engine, local::AppDatabase& database, Bytes snapshot,
                                      std::string businessId);
-QCoro::Task<void> restoreHoldingSync(sync::SyncEngine& engine, local::AppDatabase& database, CheckedSnapshot checked);
+QCoro::Task<void> restoreHoldingSync(sync::SyncEngine& engine, local::AppDatabase& database, CheckedSnapshot checked,
+                                     RestoreProgress progress = {});
 
 }  // namespace tamvio::data::backup

@@ -296,7 +296,17 @@ void BackupScreen::fill() {
 
 void BackupScreen::setBusy(bool busy) {
   busy_ = busy;
+  progress_->setRange(0, 0);  // running, for as long as it takes, until a step says how far it is
   fill();
+  // Opening, checking and restoring a year of bills hold the window for
+  // seconds: the bar is drawn before they start, not after.
+  if (busy_) progress_->repaint();
+}
+
+void BackupScreen::showProgress(double done) {
+  progress_->setRange(0, 100);
+  progress_->setValue(static_cast<int>(done * 100));
+  progress_->repaint();
 }
 
 // A new bar takes the place of the one shown.
@@ -386,14 +396,17 @@ QCoro::Task<void> BackupScreen::restore() {
   if (!*alive || !password) co_return;
 
   std::optional<backup::OpenedBackup> opened;
+  setBusy(true);
   try {
     opened = backup::BackupFile::open(bytes, *password);
   } catch (...) {
+    setBusy(false);
     const auto text = refusalText(texts, std::current_exception());
     if (!text) throw;
     tell(*text);
     co_return;
   }
+  setBusy(false);
   const backup::BackupHeader& header = opened->header;
   if (header.businessId != business->id) {
     tell(qtext(texts.backupOtherBusiness(header.businessName)));
@@ -427,7 +440,7 @@ QCoro::Task<void> BackupScreen::restore() {
     co_return;
   }
   setBusy(false);
-  opened->snapshot.clear();
+  backup::Bytes().swap(opened->snapshot);  // its memory back before the rows are copied
 
   const bool otherComputer = header.deviceId != business->deviceId;
   if (otherComputer) {
@@ -440,7 +453,11 @@ QCoro::Task<void> BackupScreen::restore() {
     try {
       const auto engine = context_.graph.syncEngine();
       backup::CheckedSnapshot snapshot = std::move(*checked);
-      co_await backup::restoreHoldingSync(*engine, *database, std::move(snapshot));
+      // Named, not a temporary inside the co_await (GCC 12 destroys those twice).
+      backup::RestoreProgress progress = [this, alive = alive_](double done) {
+        if (*alive) showProgress(done);
+      };
+      co_await backup::restoreHoldingSync(*engine, *database, std::move(snapshot), std::move(progress));
     } catch (...) {
       // This computer now carries the old computer's series: until a pull
       // has brought that computer's bills, no numbered bill may be made.

@@ -43,6 +43,7 @@ public:
 private:
   void fill();
   void setBusy(bool busy);
+  void showProgress(double done);  // the restore's share done, drawn at once
   // Busy while the action runs; its failure shown; the settings read again.
   // The action is held by the caller (GCC 12 mishandles temporaries inside a co_await).
   using Action = std::function<QCoro::Task<void>()>;

@@ -3,6 +3,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>
 #include <QtCore/QPointer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFrame>
@@ -13,6 +14,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/errors/error_hooks.h"
 #include "app/providers/look_notifier.h"
@@ -104,7 +106,7 @@ SettingsScreen::SettingsScreen(app::PageContext& context, std::string query,
   build();
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
     query_ = text.toStdString();
-    redraw();
+    showFound();  // the tiles' texts and the rights are as they were: only the search runs again
   });
   // Enter in the search opens the first tile found, as the menu's search does.
   connect(search_, &QLineEdit::returnPressed, this, [this] {
@@ -347,6 +349,14 @@ void SettingsScreen::redraw() {
   static_cast<TileRow*>(tiles_[TileId::logout])
       ->setSubtitle(user ? qtext(user->name.empty() ? user->phone : user->name) : QString());
 
+  for (const SettingsTile& tile : allowed_) {
+    const QString name = qtext("settings-tile-" + tile.key);
+    if (tiles_[tile.id]->objectName() != name) tiles_[tile.id]->setObjectName(name);
+  }
+  showFound();
+}
+
+void SettingsScreen::showFound() {
   const SearchResult result = searchTiles(allowed_, query_);
   std::map<TileId, bool> shown;
   std::map<TileId, bool> lines;
@@ -354,12 +364,27 @@ void SettingsScreen::redraw() {
     shown[each.tile->id] = true;
     if (each.dividerBefore) lines[each.tile->id] = true;
   }
-  for (const SettingsTile& tile : allowed_) {
-    const QString name = qtext("settings-tile-" + tile.key);
-    if (tiles_[tile.id]->objectName() != name) tiles_[tile.id]->setObjectName(name);
+  std::vector<std::pair<QWidget*, bool>> changes;
+  for (auto& [id, tile] : tiles_) {
+    if (tile->isHidden() == shown.contains(id)) changes.emplace_back(tile, shown.contains(id));
   }
-  for (auto& [id, tile] : tiles_) tile->setVisible(shown.contains(id));
-  for (auto& [id, line] : dividers_) line->setVisible(lines.contains(id));
+  for (auto& [id, line] : dividers_) {
+    if (line->isHidden() == lines.contains(id)) changes.emplace_back(line, lines.contains(id));
+  }
+  // A row shown inside a visible list lays the whole list out again at once,
+  // so showing twenty of them cost twenty layouts of the page per key: the
+  // list is hidden while its rows change and laid out once when it returns.
+  // The focus goes back to the row that had it.
+  QWidget* holder = list_->parentWidget();
+  const bool batch = changes.size() > 1 && holder->isVisible();
+  QPointer<QWidget> focused = QApplication::focusWidget();
+  const bool focusInList = focused != nullptr && holder->isAncestorOf(focused);
+  if (batch) holder->hide();
+  for (const auto& [widget, visible] : changes) widget->setVisible(visible);
+  if (batch) holder->show();
+  if (batch && focusInList && focused && focused->isVisible() && QApplication::focusWidget() != focused) {
+    focused->setFocus(Qt::OtherFocusReason);
+  }
   nothing_->setVisible(result.nothingFound);
 }
 

@@ -51,6 +51,7 @@ public:
 private:
   void watch();
   void redraw();
+  void showFound();  // shows the allowed tiles the search text leaves
   void build();
   TileRow* routeTile(TileId id, const char* icon, const std::string& title, const std::string& subtitle,
                      int maxLines = 0);

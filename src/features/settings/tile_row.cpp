@@ -6,6 +6,9 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include <utility>
+#include <vector>
+
 #include "ui/icon_glyph.h"
 
 namespace tamvio::features::settings {
@@ -33,6 +36,34 @@ QString inLines(const QString& text, const QFont& font, int width, int lines) {
   return text.left(start) + last;
 }
 
+// A wrapped label that measures each width once: QLabel shapes its whole text
+// again on every height-for-width question, and one pass of the page's layout
+// asks each tile several times. The heights are kept for the text and font
+// they were measured with and forgotten when either changes.
+class WrappedLabel : public QLabel {
+public:
+  using QLabel::QLabel;
+  int heightForWidth(int width) const override {
+    if (text() != measuredText_ || font() != measuredFont_) {
+      heights_.clear();
+      measuredText_ = text();
+      measuredFont_ = font();
+    }
+    for (const auto& [known, height] : heights_) {
+      if (known == width) return height;
+    }
+    const int height = QLabel::heightForWidth(width);
+    if (heights_.size() == 4) heights_.erase(heights_.begin());
+    heights_.emplace_back(width, height);
+    return height;
+  }
+
+private:
+  mutable QString measuredText_;
+  mutable QFont measuredFont_;
+  mutable std::vector<std::pair<int, int>> heights_;
+};
+
 }  // namespace
 
 TileRow::TileRow(const QString& icon, const QString& title, const QString& subtitle, QWidget* parent)
@@ -49,13 +80,13 @@ TileRow::TileRow(const QString& icon, const QString& title, const QString& subti
   row_->addWidget(mark, 0, Qt::AlignVCenter);
   auto* words = new QVBoxLayout;
   words->setSpacing(2);
-  title_ = new QLabel(title, this);
+  title_ = new WrappedLabel(title, this);
   title_->setObjectName("tile-title");
   title_->setTextFormat(Qt::PlainText);
   title_->setWordWrap(true);
   ui::setTextStyle(title_, "bodyLarge");
   words->addWidget(title_);
-  subtitle_ = new QLabel(this);
+  subtitle_ = new WrappedLabel(this);
   subtitle_->setObjectName("tile-subtitle");
   subtitle_->setTextFormat(Qt::PlainText);
   subtitle_->setWordWrap(true);

@@ -9,6 +9,7 @@
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
 #include "app/router/route_table.h"
+#include "app/router/settings_pages.h"
 #include "domain/rights/held_rights.h"
 #include "l10n/app_localizations.h"
 #include "ui/qt_text.h"
@@ -129,43 +130,26 @@ NavDestination settingsDestination(const l10n::AppLocalizations& texts) {
 
 std::vector<NavDestination> settingsEntries(const l10n::AppLocalizations& t, const std::vector<std::string>& rights,
                                             bool multiGodown) {
+  // The settings page's own list: the menu finds what the page would show
+  // these rights (whatever the business record says), by the menu's words.
+  const std::vector<app::SettingsTile> tiles = app::allowedTiles(t, app::TileFacts{rights, true, "", multiGodown, 0});
   std::vector<NavDestination> entries;
-  const auto add = [&](bool shown, NavDestination entry) {
-    if (!shown || !app::isOffered(entry.path)) return;
-    entry.inSettings = true;
-    if (entry.icon.empty()) entry.icon = "tune";
-    entries.push_back(std::move(entry));
-  };
-  add(true, {"/settings/products", "",  t.productSettings(),
-             {"unit", "batch", "serial", "IMEI", t.psShow_mrp(), t.psWholesale(), t.secondaryUnitLabel(), t.psBatches(),
-              t.psShow_serials(), t.psCustomFields(), t.units(), t.categories()}});
-  add(true, {"/settings/print-setup", "", t.psTitle(), {"print", "design", "original", "duplicate", "logo", t.ptTitle()}});
-  add(true, {"/settings/taxes", "", t.tgTitle(), {"GST", "HSN", "tax", t.tgRegistration()}});
-  add(true, {"/settings/theme", "", t.theme(),
-             {"colour", "color", "dark mode", t.look(), t.textSize(), t.modeLight(), t.modeDark()}});
-  add(true, {"/settings/transactions", "", t.trTitle(),
-             {"prefix", "charges", "tax invoice", "bill of supply", "heading", t.trSubtitle(), t.askSalesman(),
-              t.dnTitle()}});
-  add(holdsRight(rights, "settings"),
-      {"/settings/firms", "", t.firmsGodownsTitle(), {"firm", "company", "godown", "branch"}});
-  add(holdsRight(rights, "stock") && multiGodown, {"/settings/godowns", "", t.godownsTitle(), {"warehouse", t.transfersTitle()}});
-  add(true, {"/settings/loyalty", "", t.loyaltyTitle(), {"points"}});
-  add(hasAnyRight(rights, {"items", "parties", "attendance"}),
-      {"/settings/recycle-bin", "", t.binTitle(), {"deleted", "restore"}});
-  add(holdsRight(rights, "users"), {"/settings/backup", "", t.backupTitle(), {"restore"}});
-  add(holdsRight(rights, "users"), {"/settings/close-year", "", t.closeYearTitle(), {t.rYearEnd()}});
-  add(holdsRight(rights, "owner"), {"/settings/gst-filed", "", t.gstFiledTitle(), {"GSTR-1", "GSTR-3B"}});
-  add(hasAnyRight(rights, {"owner", "bill_history"}),
-      {"/reports/bill-history", "", t.rBillHistory(), {t.bhEdited(), t.bhCancelled()}});
-  add(holdsRight(rights, "users"), {"/settings/users", "", t.users(), {"staff login", "rights"}});
-  add(holdsRight(rights, "users"), {"/settings/devices", "", t.devices(), {"computer"}});
-  add(true, filteredSettings(t.look(), {"theme", "colour", "color", t.textSize()}));
-  add(true, filteredSettings(t.printing(), {"paper", t.printer()}));
-  add(true, filteredSettings(t.barcodeScanner(), {}));
-  add(true, filteredSettings(t.scaleTitle(), {"weighing"}));
-  add(true, filteredSettings(t.language(), {"English", "Hindi", "हिन्दी"}));
-  add(true, filteredSettings(t.paymentTerms(), {"due date", "credit days"}));
-  add(true, filteredSettings(t.syncNow(), {}));
+  for (const app::MenuSetting& setting : app::menuSettings()) {
+    const auto tile = std::find_if(tiles.begin(), tiles.end(),
+                                   [&](const app::SettingsTile& each) { return each.id == setting.tile; });
+    if (tile == tiles.end()) continue;
+    NavDestination entry;
+    if (setting.alias && tile->menuAlias) {
+      entry = filteredSettings(tile->menuAlias->label, tile->menuAlias->words);
+    } else if (setting.alias) {
+      continue;
+    } else if (tile->route) {
+      entry = {*tile->route, "tune", tile->title, tile->menuWords, true};
+    } else {
+      entry = filteredSettings(tile->title, tile->menuWords);
+    }
+    if (app::isOffered(entry.path)) entries.push_back(std::move(entry));
+  }
   return entries;
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../sync/direct_server.h"
 #include "backup_fixture.h"
 #include "data/backup/backup_errors.h"
@@ -187,6 +189,22 @@ TEST_F(RestoreTest, TheChecksRunBeforeAnythingIsReplacedAndAFailedRestoreCanStil
   sql::Statement again(database.connection(), "SELECT count(*) FROM items");
   again.step();
   EXPECT_EQ(again.integer(0), itemCount);
+}
+
+// The progress of a restore grows by the rows of each table and ends whole;
+// it tells without changing what is restored.
+TEST_F(RestoreTest, AProgressIsToldAsTheRowsGoInAndEndsAtTheWhole) {
+  const CheckedSnapshot checked = checkSnapshot(snapshot, businessId);
+  restoreChecked(database, checked);
+  const std::string quietly = fullDump(database);
+  std::vector<double> told;
+  restoreChecked(database, checked, [&](double done) { told.push_back(done); });
+  EXPECT_EQ(fullDump(database), quietly);
+  ASSERT_FALSE(told.empty());
+  EXPECT_TRUE(std::is_sorted(told.begin(), told.end())) << ::testing::PrintToString(told);
+  EXPECT_GE(told.front(), 0.0);
+  EXPECT_DOUBLE_EQ(told.back(), 1.0);
+  EXPECT_GT(std::count_if(told.begin(), told.end(), [](double done) { return done > 0 && done < 1; }), 0);
 }
 
 // Two computers of the business syncing through the stand-in server's code.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -65,6 +67,51 @@ TEST_F(SettingsScreenTest, TypingNarrowsTheTilesAndSaysWhenNothingIsFound) {
   retype(screen, "settings-search", "   ");
   EXPECT_NE(shownTiles().find("business payment-terms products backup"), std::string::npos);
   EXPECT_EQ(visible<QWidget>(screen, "settings-nothing-found"), nullptr);
+}
+
+// The list is laid out once for a change of many tiles; whoever had the
+// focus keeps it: the search field while typing, a tile while the rights
+// take others away around it.
+TEST_F(SettingsScreenTest, TheFocusStaysWhereItWasWhileManyTilesComeAndGo) {
+  openSettings();
+  QApplication::setActiveWindow(&page);
+  retype(screen, "settings-search", "gst");
+  EXPECT_EQ(QApplication::focusWidget(), screen->searchField());
+  QTest::keyClick(screen->searchField(), Qt::Key_Backspace);
+  QTest::keyClick(screen->searchField(), Qt::Key_Backspace);
+  QTest::keyClick(screen->searchField(), Qt::Key_Backspace);
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), screen->searchField());
+  EXPECT_NE(shownTiles().find("backup bill-history gst-filed close-year sync-now"), std::string::npos);
+
+  auto* products = visible<QWidget>(screen, "settings-tile-products");
+  ASSERT_NE(products, nullptr);
+  products->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), products);
+  signInAs({"billing"}, nullptr);
+  settle();
+  EXPECT_EQ(visible<QWidget>(screen, "settings-tile-backup"), nullptr);
+  EXPECT_EQ(visible<QWidget>(screen, "settings-tile-users"), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), products);
+}
+
+// A tile's wrapped texts keep their measured heights only while their text
+// and font stay: a longer subtitle at a narrow width makes the tile taller.
+TEST_F(SettingsScreenTest, ATilesWrappedHeightsFollowItsTextAndFont) {
+  TileRow row("backup", "Backup", "Short");
+  row.resize(240, 56);
+  row.show();  // a hidden row's labels take no room
+  settle();
+  const int shortText = row.heightForWidth(240);
+  row.setSubtitle(QString("A much longer line that has to wrap over several lines at this narrow width").repeated(2));
+  settle();
+  const int longText = row.heightForWidth(240);
+  EXPECT_GT(longText, shortText);
+  QFont bigger = row.subtitleLabel()->font();
+  bigger.setPixelSize(bigger.pixelSize() > 0 ? bigger.pixelSize() * 2 : 28);
+  row.subtitleLabel()->setFont(bigger);
+  settle();
+  EXPECT_GT(row.heightForWidth(240), longText);
 }
 
 TEST_F(SettingsScreenTest, TilesFollowTheRightsAndTheBusinessWithoutAnyAction) {
