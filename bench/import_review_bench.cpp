@@ -1,25 +1,31 @@
 // The sheet import's review list over a checked sheet of 10^4 product rows
-// (one in ten with a problem, one in twenty already in the books), in the
-// page's list view at 900 by 420: one page of scrolling to the frame drawn.
+// (one in ten with a problem, one in twenty already in the books), in a list
+// set up as the page's (its view settings, the application's theme and
+// style sheet, the rows' icons and muted colour) at 900 by 420: one page of
+// scrolling by the scroll bar to the frame drawn.
 // Cold runs scroll a list just filled (the first scroll after the check);
-// warm runs keep scrolling the same one. Beside it, the same rows' finished
-// texts in a plain string list in the same view: the floor that making each
-// row's texts as it comes into view adds to. Goal: a frame under 50 ms.
+// warm runs keep scrolling the same one. Beside it, the baseline: the same
+// rows' finished texts, icons and colours held in a plain item model in the
+// same view, the floor that making each row's texts as it comes into view
+// adds to. Goal: a frame under 50 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QListView>
 #include <QScrollBar>
-#include <QStringListModel>
+#include <QStandardItemModel>
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/theme/app_theme.h"
 #include "core/text.h"
 #include "domain/import/import_rules.h"
 #include "features/import/import_rows_model.h"
 #include "features/import/import_state.h"
 #include "l10n/app_localizations.h"
+#include "ui/icon_glyph.h"
 
 namespace {
 
@@ -32,7 +38,12 @@ QApplication& application() {
   static char name[] = "import_review_bench";
   static char* argv[] = {name, nullptr};
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* made = new QApplication(argc, argv);
+  static QApplication* made = [] {
+    auto* application = new QApplication(argc, argv);
+    // The style sheet pads every row and draws it through the style sheet's style: as the page's.
+    app::AppTheme::light(app::AppLook::royal).applyTo(*application);
+    return application;
+  }();
   return *made;
 }
 
@@ -64,7 +75,10 @@ struct Review {
 
   explicit Review(QAbstractItemModel* model) {
     view->setUniformItemSizes(true);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setWordWrap(false);
+    view->setTextElideMode(Qt::ElideRight);
     view->setModel(model);
     view->resize(900, 420);
     view->show();
@@ -75,34 +89,55 @@ struct Review {
     bar->setValue(bar->value() >= bar->maximum() ? 0 : bar->value() + bar->pageStep());
     benchmark::DoNotOptimize(view->viewport()->grab());
   }
+  // Rows in one frame: the style sheet's padding shows in it.
+  double rowsInFrame() const { return view->viewport()->height() / static_cast<double>(view->sizeHintForRow(0)); }
 };
+
+// The page's icons and muted colour.
+features::import::ImportRowsModel::Look look() {
+  const QPalette palette = QApplication::palette();
+  return {ui::glyphIcon("error", QColor(0xB3, 0x26, 0x1E)), ui::glyphIcon("check_circle", palette.color(QPalette::Highlight)),
+          ui::glyphIcon("sync_alt", QColor(0xB2, 0x6A, 0x00)), palette.color(QPalette::Disabled, QPalette::Text)};
+}
 
 std::unique_ptr<features::import::ImportRowsModel> rowsModel() {
   auto model = std::make_unique<features::import::ImportRowsModel>();
-  const QIcon icon = QIcon();
-  model->show(&texts(), checked().kind, checked().shownOrder(), false, {icon, icon, icon, QColor(Qt::gray)});
+  model->show(&texts(), checked().kind, checked().shownOrder(), false, look());
   return model;
 }
 
-std::unique_ptr<QStringListModel> plainModel() {
-  QStringList lines;
-  for (const auto* row : checked().shownOrder()) {
-    lines << QString::fromStdString(features::import::rowTitle(texts(), *row) + "\n" +
-                                    features::import::rowDetail(texts(), checked().kind, *row));
+// The same display, decoration and foreground the rows model gives, made up front.
+std::unique_ptr<QStandardItemModel> plainModel() {
+  const auto rows = rowsModel();
+  auto model = std::make_unique<QStandardItemModel>(rows->rowCount(), 1);
+  for (int i = 0; i < rows->rowCount(); ++i) {
+    const QModelIndex from = rows->index(i, 0);
+    auto* item = new QStandardItem(from.data(Qt::DisplayRole).toString());
+    if (const QVariant icon = from.data(Qt::DecorationRole); icon.isValid()) item->setIcon(icon.value<QIcon>());
+    if (const QVariant colour = from.data(Qt::ForegroundRole); colour.isValid()) {
+      item->setForeground(colour.value<QColor>());
+    }
+    model->setItem(i, 0, item);
   }
-  return std::make_unique<QStringListModel>(lines);
+  return model;
 }
 
 void ReviewScrollCold(benchmark::State& state) {
   application();
   checked();
+  // The last run's list is taken down with the timing paused: only the scroll is timed.
+  std::optional<Review> review;
+  decltype(rowsModel()) model;
   for (auto _ : state) {
     state.PauseTiming();
-    auto model = rowsModel();
-    Review review(model.get());
+    review.reset();
+    model = rowsModel();
+    review.emplace(model.get());
     state.ResumeTiming();
-    review.scrollPage();
+    review->scrollPage();
   }
+  state.counters["rows_in_frame"] = review->rowsInFrame();
+  review.reset();  // after the loop: outside the timing
 }
 
 void ReviewScrollWarm(benchmark::State& state) {
@@ -111,18 +146,25 @@ void ReviewScrollWarm(benchmark::State& state) {
   Review review(model.get());
   review.scrollPage();
   for (auto _ : state) review.scrollPage();
+  state.counters["rows_in_frame"] = review.rowsInFrame();
 }
 
 void PlainScrollCold(benchmark::State& state) {
   application();
   checked();
+  // The last run's list is taken down with the timing paused: only the scroll is timed.
+  std::optional<Review> review;
+  decltype(plainModel()) model;
   for (auto _ : state) {
     state.PauseTiming();
-    auto model = plainModel();
-    Review review(model.get());
+    review.reset();
+    model = plainModel();
+    review.emplace(model.get());
     state.ResumeTiming();
-    review.scrollPage();
+    review->scrollPage();
   }
+  state.counters["rows_in_frame"] = review->rowsInFrame();
+  review.reset();  // after the loop: outside the timing
 }
 
 void PlainScrollWarm(benchmark::State& state) {
@@ -131,6 +173,7 @@ void PlainScrollWarm(benchmark::State& state) {
   Review review(model.get());
   review.scrollPage();
   for (auto _ : state) review.scrollPage();
+  state.counters["rows_in_frame"] = review.rowsInFrame();
 }
 
 }  // namespace
