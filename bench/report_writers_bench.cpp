@@ -168,8 +168,7 @@ std::string pdfByHand(const ReportDoc& doc, const print::Fonts& fonts) {
     table.rows.push_back(std::move(r));
   }
   const std::vector<std::string> lines = doc.subtitle.empty() ? std::vector<std::string>{} : std::vector{doc.subtitle};
-  std::vector<Block> content{data::documents::DocumentPdfs::header(shop(), core::upperCase(doc.title),
-                                                                           lines),
+  std::vector<Block> content{data::documents::DocumentPdfs::header(shop(), core::upperCase(doc.title), lines),
                              space(0, 16)};
   for (const auto& summary : doc.summary) {
     content.push_back(box(row({text(summary.label, {.bold = summary.big}).flex(),
