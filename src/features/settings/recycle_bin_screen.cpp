@@ -1,5 +1,7 @@
 #include "features/settings/recycle_bin_screen.h"
 
+#include <algorithm>
+
 #include <QtCore/QDateTime>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
@@ -148,6 +150,18 @@ BinRow headingRow(std::string title) {
 }  // namespace
 
 void BinModel::setRows(std::vector<BinRow> rows, bool restorable) {
+  if (restorable == restorable_ && rows == rows_) return;
+  if (restorable == restorable_ && rows.size() + 1 == rows_.size()) {
+    const auto differs = std::mismatch(rows.begin(), rows.end(), rows_.begin());
+    const auto removed = differs.second;
+    if (std::equal(differs.first, rows.end(), std::next(removed))) {
+      const int at = static_cast<int>(removed - rows_.begin());
+      beginRemoveRows({}, at, at);
+      rows_.erase(removed);
+      endRemoveRows();
+      return;
+    }
+  }
   beginResetModel();
   rows_ = std::move(rows);
   restorable_ = restorable;

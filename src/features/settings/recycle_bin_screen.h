@@ -42,6 +42,8 @@ struct BinRow {
   std::string id;
   std::string restoreKind;  // "item", "party", "staff" for an entry
   std::string name;         // what the restored message names
+
+  bool operator==(const BinRow&) const = default;
 };
 
 class BinModel : public QAbstractListModel {
@@ -49,6 +51,9 @@ class BinModel : public QAbstractListModel {
 public:
   enum Role { kindRole = Qt::UserRole + 1, lineRole, lastLineRole, restorableRole };
   explicit BinModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+  // Rows that differ from the shown ones by one removed row (a restore) are
+  // told as that removal, so the view keeps the layout of all the others;
+  // any other change resets the model.
   void setRows(std::vector<BinRow> rows, bool restorable);
   const BinRow& row(int index) const { return rows_.at(static_cast<std::size_t>(index)); }
   int rowCount(const QModelIndex& parent = {}) const override;

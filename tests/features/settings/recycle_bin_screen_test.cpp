@@ -4,6 +4,7 @@
 // a device that may not write, and the empty bin.
 #include "features/settings/recycle_bin_screen.h"
 
+#include <QtTest/QSignalSpy>
 #include <QtWidgets/QListView>
 
 #include "data/session/active_business.h"
@@ -104,11 +105,21 @@ TEST_F(RecycleBinScreenTest, TheOwnerSeesEveryDeletedBillAndBringsItBack) {
   screen->list()->setCurrentIndex(screen->model().index(1));
   const std::string number = screen->model().row(1).name;
   const std::string id = screen->model().row(1).id;
+  const std::string kept = screen->model().row(2).id;
+  // The restored row alone leaves the list: the others keep their layout.
+  QSignalSpy resets(&screen->model(), &QAbstractItemModel::modelReset);
+  QSignalSpy removals(&screen->model(), &QAbstractItemModel::rowsRemoved);
   QTest::keyClick(screen->list(), Qt::Key_R, Qt::ControlModifier);
   settle();
   EXPECT_EQ(status(id), "final");
   EXPECT_EQ(barText(screen).toStdString(), number + " is back");
   EXPECT_EQ(listed(screen).size(), 2u);
+  EXPECT_EQ(screen->model().row(1).id, kept);
+  EXPECT_EQ(resets.count(), 0);
+  ASSERT_EQ(removals.count(), 1);
+  EXPECT_EQ(removals.front().at(1).toInt(), 1);
+  EXPECT_EQ(removals.front().at(2).toInt(), 1);
+  EXPECT_EQ(screen->list()->currentIndex().row(), 1);
 
   // Enter opens the bill.
   screen->list()->setCurrentIndex(screen->model().index(1));
