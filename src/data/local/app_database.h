@@ -72,8 +72,15 @@ public:
   void remove(std::uint64_t id) noexcept;
   void notify(const std::set<std::string>& tables) const;
 
+  // Counts the times the database's rows were replaced as a whole, past any
+  // trigger (a restore copies pages): readers that follow writes row by row
+  // through triggers saw none of it and must take everything as changed.
+  void noteReplaced() { ++replacements_; }
+  std::uint64_t replacements() const { return replacements_; }
+
 private:
   std::map<std::uint64_t, Listener> listeners_;
+  std::uint64_t replacements_ = 0;
   std::uint64_t nextId_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "data/repositories/change_tracker.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include <nlohmann/json.hpp>
@@ -56,7 +57,13 @@ void ChangeTracker::follow() {
         " c WHERE c.reader = r.name AND c.key = x.key AND c.kind = x.kind AND c.row_id = coalesce(x.rid, '')); END");
   }
   run("INSERT OR IGNORE INTO " + readers_ + " (name) VALUES (?1)", {name_});
+  replacementsSeen_ = replacements();
   following_ = true;
+}
+
+std::uint64_t ChangeTracker::replacements() const {
+  const std::shared_ptr<local::ChangeHub> hub = alive_.lock();
+  return hub ? hub->replacements() : replacementsSeen_;
 }
 
 std::vector<ChangeTracker::Touch> ChangeTracker::touches() {
@@ -64,15 +71,19 @@ std::vector<ChangeTracker::Touch> ChangeTracker::touches() {
   std::vector<Touch> touched;
   eachRow(database_.connection(), "SELECT kind, key, row_id FROM " + touches_ + " WHERE reader = ?1", {name_},
           [&](const sql::Statement& row) { touched.push_back(Touch{row.text(0), row.text(1), row.text(2)}); });
+  if (replacements() != replacementsSeen_) touched.push_back(Touch{tracked_.everythingKind, tracked_.everythingKey, ""});
   return touched;
 }
 
 void ChangeTracker::forget() {
-  if (following_) run("DELETE FROM " + touches_ + " WHERE reader = ?1", {name_});
+  if (!following_) return;
+  run("DELETE FROM " + touches_ + " WHERE reader = ?1", {name_});
+  replacementsSeen_ = replacements();
 }
 
 void ChangeTracker::forget(const std::vector<std::string>& keys) {
   if (!following_ || keys.empty()) return;
+  if (std::find(keys.begin(), keys.end(), tracked_.everythingKey) != keys.end()) replacementsSeen_ = replacements();
   run("DELETE FROM " + touches_ + " WHERE reader = ?1 AND key IN (SELECT value FROM json_each(?2))",
       {name_, nlohmann::json(keys).dump()});
 }

@@ -8,6 +8,7 @@
 // triggers and its temporary table, each with its own touches. A rolled-back
 // write leaves nothing behind: the touches are written in the same
 // transaction. Owned by one kept figure; safe to outlive the database.
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -29,6 +30,10 @@ public:
   struct Tracked {
     const char* name;  // names the set's temporary tables and triggers: a fixed word
     std::span<const Write> writes;
+    // The touch that means everything: given once after the database's rows
+    // were replaced as a whole (a restore), which no trigger follows.
+    const char* everythingKind;
+    const char* everythingKey;
   };
   struct Touch {
     std::string kind;
@@ -41,7 +46,8 @@ public:
   ChangeTracker(const ChangeTracker&) = delete;
   ChangeTracker& operator=(const ChangeTracker&) = delete;
 
-  // The touches since the last `forget`, each once. Following starts on the
+  // The touches since the last `forget`, each once, and the everything touch
+  // when the rows were replaced as a whole meanwhile. Following starts on the
   // first call, which gives what was touched after it.
   std::vector<Touch> touches();
   // Called once the reader has worked the touches in: all of them, or those of some keys.
@@ -51,6 +57,7 @@ public:
 private:
   void follow();
   void run(const std::string& text, const std::vector<sql::SqlValue>& arguments = {}) const;
+  std::uint64_t replacements() const;
 
   local::AppDatabase& database_;
   std::weak_ptr<local::ChangeHub> alive_;  // gone with the database
@@ -59,6 +66,7 @@ private:
   std::string touches_;
   std::string name_;  // this reader's name in them
   bool following_ = false;
+  std::uint64_t replacementsSeen_ = 0;  // the hub's count of whole replacements, worked in
 };
 
 }  // namespace tamvio::data::repositories

@@ -44,7 +44,7 @@ constexpr ChangeTracker::Write documentTouchingWrites[] = {
     {"items", "DELETE", "SELECT '*' AS kind, '' AS key, '' AS rid"},
 };
 
-constexpr ChangeTracker::Tracked trackedDocuments{"documents", documentTouchingWrites};
+constexpr ChangeTracker::Tracked trackedDocuments{"documents", documentTouchingWrites, "*", ""};
 
 }  // namespace
 

@@ -33,7 +33,7 @@ constexpr ChangeTracker::Write itemTouchingWrites[] = {
     {"business", "DELETE", "SELECT 'reworked' AS kind, '*' AS key, '' AS rid"},
 };
 
-constexpr ChangeTracker::Tracked trackedItems{"items", itemTouchingWrites};
+constexpr ChangeTracker::Tracked trackedItems{"items", itemTouchingWrites, "reworked", "*"};
 
 }  // namespace
 

@@ -92,6 +92,13 @@ void Connection::markChanged(std::string_view table) {
   }
 }
 
+void Connection::announceChanged(const std::set<std::string>& tables) {
+  changed_.insert(tables.begin(), tables.end());
+  if (depth_ > 0) return;
+  auto changed = std::exchange(changed_, {});
+  if (!changed.empty() && listener_) listener_(changed);
+}
+
 void Connection::setChangeListener(std::function<void(const std::set<std::string>&)> listener) {
   listener_ = std::move(listener);
 }

@@ -150,6 +150,10 @@ public:
   // commits (a rollback forgets them), so that live views run again.
   void markChanged(std::string_view table);
   void setChangeListener(std::function<void(const std::set<std::string>&)> listener);
+  // Tables that a commit made past this class wrote (the online backup's
+  // page copy into the file): announced together at once, as a transaction's
+  // are, or with the open transaction's when one is open.
+  void announceChanged(const std::set<std::string>& tables);
   bool inTransaction() const { return depth_ > 0; }
 
   // A prepared statement kept for reuse, lent with no bindings and reset when
