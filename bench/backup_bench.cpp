@@ -5,23 +5,32 @@
 // bytes.
 //
 // The restore is what the owner waits for after choosing a file: the checks
-// ("check_ms": the copy read, checked and upgraded) and the rows put in place.
-// The first one of the process goes into a new file ("cold_restore_ms"); the
-// later ones over books that already hold every row, as a shop restores over
-// its own ("restore_ms", median, checks included; goal: under 10 s). Its
-// baseline ("raw_*") puts the same rows of the same image in place with plain
-// SQLite on a file of the same settings: attached, every table emptied and
-// filled in one transaction, no checks and no progress.
+// ("check_ms": the copy loaded, checked and upgraded) and the books put in
+// place (their pages copied into the file in one transaction, the log moved
+// into the file). The first one of the process goes into a new file
+// ("cold_restore_ms"); the later ones over books that already hold every
+// row, as a shop restores over its own ("restore_ms", median, checks
+// included; goal: under 10 s). Its baseline ("raw_*") puts the same image in
+// place with plain SQLite on a file of the same settings: loaded into
+// memory, copied by the online backup in one step and checkpointed as ours
+// is; no checks and no progress. "rows_restore_ms" is one warm run of the
+// way restores used to go, for reference: every table emptied and filled
+// again row by row from the attached image, in one transaction.
 //
 // Counters in milliseconds, sizes in MB, "peak_rss_mb" the process's peak
-// resident memory.
+// resident memory, "restore_mb" the most that the first check and restore
+// (from the opened snapshot, given over as the backup page gives it) held
+// above what the process held before.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <sys/resource.h>
 #include <zlib.h>
 
+#include <sqlite3.h>
+
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -90,8 +99,34 @@ double peakRssMb() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// The same rows of the same checked image put in place with plain SQLite.
+// A field of /proc/self/status in MB ("VmRSS", "VmHWM").
+double statusMb(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024.0;
+  }
+  return 0;
+}
+
+// Starts the peak resident memory again from what is resident now.
+void resetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The same image put in place with plain SQLite: loaded into memory, copied
+// into the file by the online backup in one step, the log checkpointed.
 void rawRestore(local::AppDatabase& database, const backup::Bytes& image) {
+  sql::Connection copy(":memory:");
+  backup::deserializeDatabase(copy, image);
+  sqlite3* live = database.connection().handle();
+  sqlite3_backup* backup = sqlite3_backup_init(live, "main", copy.handle(), "main");
+  sqlite3_backup_step(backup, -1);
+  if (sqlite3_backup_finish(backup) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(live));
+  sqlite3_wal_checkpoint_v2(live, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+// The rows of the image put in place as restores used to: attached, every
+// table emptied and filled in one transaction.
+void rowsRestore(local::AppDatabase& database, const backup::Bytes& image) {
   sql::Connection& connection = database.connection();
   connection.exec("ATTACH DATABASE ':memory:' AS restored");
   backup::deserializeDatabase(connection, image, "restored");
@@ -121,21 +156,26 @@ void restore(benchmark::State& state, const backup::Bytes& snapshot) {
   constexpr int runs = 3;
   std::vector<double> checks, restores, rawRestores;
   for (int run = 0; run <= runs; ++run) {
+    backup::Bytes given = snapshot;  // the opened backup's snapshot, handed over
+    const double residentBefore = statusMb("VmRSS");
+    resetPeakRss();
     auto start = std::chrono::steady_clock::now();
-    const backup::CheckedSnapshot checked = backup::checkSnapshot(snapshot, businessId);
+    const backup::CheckedSnapshot checked = backup::checkSnapshot(std::move(given), businessId);
     const double check = millisSince(start);
     start = std::chrono::steady_clock::now();
     int told = 0;
     backup::restoreChecked(ours, checked, [&](double) { ++told; });
     const double restored = check + millisSince(start);
+    const double held = statusMb("VmHWM") - residentBefore;
     start = std::chrono::steady_clock::now();
-    rawRestore(raw, checked.image);
+    rawRestore(raw, snapshot);
     const double rawRestored = millisSince(start);
     if (told == 0) state.SkipWithError("the restore told no progress");
     if (run == 0) {
       state.counters["cold_check_ms"] = check;
       state.counters["cold_restore_ms"] = restored;
       state.counters["raw_cold_restore_ms"] = rawRestored;
+      state.counters["restore_mb"] = held;
       continue;
     }
     checks.push_back(check);
@@ -146,6 +186,9 @@ void restore(benchmark::State& state, const backup::Bytes& snapshot) {
   state.counters["restore_ms"] = median(restores);
   state.counters["raw_restore_ms"] = median(rawRestores);
   state.counters["restore_runs"] = runs;
+  auto start = std::chrono::steady_clock::now();
+  rowsRestore(raw, snapshot);
+  state.counters["rows_restore_ms"] = millisSince(start);
   sql::Statement count(ours.connection(), "SELECT count(*) FROM invoices");
   if (!count.step() || count.integer(0) != bills) state.SkipWithError("the restored books lack bills");
   ours.close();

@@ -1,8 +1,9 @@
 #pragma once
-// Puts the rows of a backup's snapshot in place of every row of the open
-// business's database, in one transaction, and marks the database as
-// restored ("restored_from_backup" = "1") until its first complete pull.
+// Puts a backup's snapshot in place of the open business's database as one
+// commit, and marks the database as restored ("restored_from_backup" = "1")
+// until its first complete pull.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <QCoro/QCoroTask>
@@ -24,16 +25,22 @@ void restoreInto(local::AppDatabase& database, const Bytes& snapshot, const std:
 
 // The checks of restoreInto on their own, with their refusals, before anything
 // that cannot be undone (taking over another computer's place) is done: the
-// snapshot checked and upgraded, ready to be put in place.
+// snapshot loaded into memory, checked and upgraded, ready to be put in place.
+// Move-only: it holds the one loaded copy.
 struct CheckedSnapshot {
-  Bytes image;
+  std::unique_ptr<sql::Connection> copy;
 };
 CheckedSnapshot checkSnapshot(const Bytes& snapshot, const std::string& businessId);
-// Told, after each table, the share of the snapshot's rows put in place so
-// far (0 to 1): a restore of a year of bills takes seconds on an old computer.
+// The same, giving the snapshot's memory back as soon as it is loaded, so
+// that a large backup is not held twice while it is checked and copied.
+CheckedSnapshot checkSnapshot(Bytes&& snapshot, const std::string& businessId);
+// Told, as the pages go in, the share of the snapshot put in place so far
+// (0 to 1): a restore of a year of bills takes seconds on an old computer.
 using RestoreProgress = std::function<void(double done)>;
 
-// Puts a checked snapshot in place, as restoreInto does after its checks.
+// Puts a checked snapshot in place, as restoreInto does after its checks: its
+// pages are copied into the file in one write transaction, so that a failure
+// or a crash midway leaves the old books. The copy is kept for another call.
 void restoreChecked(local::AppDatabase& database, const CheckedSnapshot& checked, const RestoreProgress& progress = {});
 
 // Marks the database as waiting for its restore sync without replacing a

@@ -389,9 +389,12 @@ QCoro::Task<void> BackupScreen::restore() {
     tell(qtext(texts.notABackup()));
     co_return;
   }
-  const QByteArray content = file.readAll();
-  file.close();
-  const backup::Bytes bytes(content.begin(), content.end());
+  backup::Bytes bytes;
+  {
+    const QByteArray content = file.readAll();
+    file.close();
+    bytes.assign(content.begin(), content.end());
+  }
   const std::optional<std::string> password = co_await askBackupPassword(this, texts);
   if (!*alive || !password) co_return;
 
@@ -399,6 +402,7 @@ QCoro::Task<void> BackupScreen::restore() {
   setBusy(true);
   try {
     opened = backup::BackupFile::open(bytes, *password);
+    backup::Bytes().swap(bytes);  // the snapshot is what the rest needs
   } catch (...) {
     setBusy(false);
     const auto text = refusalText(texts, std::current_exception());
@@ -427,7 +431,8 @@ QCoro::Task<void> BackupScreen::restore() {
   std::optional<backup::CheckedSnapshot> checked;
   setBusy(true);
   try {
-    checked = backup::checkSnapshot(opened->snapshot, business->id);
+    // Its memory goes back once loaded: one copy of the books is held from here on.
+    checked = backup::checkSnapshot(std::move(opened->snapshot), business->id);
   } catch (...) {
     const auto failure = std::current_exception();
     setBusy(false);
@@ -440,7 +445,6 @@ QCoro::Task<void> BackupScreen::restore() {
     co_return;
   }
   setBusy(false);
-  backup::Bytes().swap(opened->snapshot);  // its memory back before the rows are copied
 
   const bool otherComputer = header.deviceId != business->deviceId;
   if (otherComputer) {

@@ -6,13 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 
 #include "../sync/direct_server.h"
 #include "backup_fixture.h"
 #include "data/backup/backup_errors.h"
 #include "data/backup/sqlite_image.h"
 #include "data/local/schema_upgrade.h"
+#include "data/repositories/touched_items.h"
 #include "data/repositories/waiting_for_restore_sync.h"
 
 namespace tamvio::data::backup::testing {
@@ -205,6 +212,190 @@ TEST_F(RestoreTest, AProgressIsToldAsTheRowsGoInAndEndsAtTheWhole) {
   EXPECT_GE(told.front(), 0.0);
   EXPECT_DOUBLE_EQ(told.back(), 1.0);
   EXPECT_GT(std::count_if(told.begin(), told.end(), [](double done) { return done > 0 && done < 1; }), 0);
+}
+
+// Every row, the AUTOINCREMENT counters and the schema (tables, indexes,
+// triggers with their statements) of the books.
+std::string booksAndSchema(local::AppDatabase& database) {
+  std::string text = fullDump(database) + "[counters]\n";
+  for (const char* sql : {"SELECT name || ' ' || seq FROM sqlite_sequence ORDER BY name",
+                          "SELECT type || ' ' || name || ' ' || coalesce(sql, '') FROM sqlite_schema "
+                          "WHERE name <> 'sqlite_sequence' ORDER BY type, name"}) {
+    sql::Statement select(database.connection(), sql);
+    while (select.step()) text += select.text(0) + "\n";
+  }
+  return text;
+}
+
+// How restores put the books in place before they copied pages: the snapshot
+// upgraded, then, in one transaction, every declared table of the live file
+// emptied and filled with the snapshot's rows, and the restored mark set.
+void restoreRowByRow(local::AppDatabase& database, const Bytes& snapshot) {
+  sql::Connection upgraded(":memory:");
+  deserializeDatabase(upgraded, snapshot);
+  local::migrate(upgraded);
+  const Bytes image = serializeDatabase(upgraded);
+  sql::Connection& connection = database.connection();
+  connection.exec("ATTACH DATABASE ':memory:' AS restored");
+  deserializeDatabase(connection, image, "restored");
+  sql::inTransaction(connection, [&] {
+    for (const local::TableInfo& table : local::AppDatabase::allTables()) {
+      std::string columns;
+      for (const sql::ColumnInfo& column : table.columns) columns += (columns.empty() ? "\"" : ", \"") + std::string(column.sql) + "\"";
+      const std::string name = "\"" + std::string(table.name) + "\"";
+      connection.exec("DELETE FROM " + name);
+      connection.exec("INSERT INTO " + name + " (" + columns + ") SELECT " + columns + " FROM restored." + name);
+    }
+    database.setState("restored_from_backup", "1");
+  });
+  connection.exec("DETACH DATABASE restored");
+}
+
+// The pages of a snapshot go into the live file as they are only when they
+// fit it; either way the books, their counters and their schema end as
+// refilling every table row by row left them, whatever the file brings of
+// its own.
+TEST_F(RestoreTest, TheBooksEndAsRefillingEveryTableWouldLeaveThem) {
+  struct Case {
+    const char* label;
+    Bytes snapshot;
+  };
+  const std::vector<Case> cases = {
+      {"a snapshot of this version", snapshot},
+      {"a snapshot of the previous version", previousVersionOf(snapshot)},
+      {"a snapshot with a table, a trigger, a view and an index of its own",
+       changedSnapshot(snapshot, "CREATE TABLE pad (x); INSERT INTO pad VALUES (1);"
+                                 "CREATE TRIGGER wipe AFTER INSERT ON invoices BEGIN DELETE FROM outbox; END;"
+                                 "CREATE VIEW seen AS SELECT 1; CREATE INDEX parties_extra ON parties (name)")},
+      {"a snapshot whose counter ran ahead of its rows",
+       changedSnapshot(snapshot, "UPDATE sqlite_sequence SET seq = seq + 1000 WHERE name = 'outbox'")},
+  };
+  const Bytes live = BackupFile::snapshot(database);
+  for (const Case& c : cases) {
+    local::AppDatabase expected(":memory:");
+    local::AppDatabase actual(":memory:");
+    for (local::AppDatabase* books : {&expected, &actual}) deserializeDatabase(books->connection(), live);
+    restoreRowByRow(expected, c.snapshot);
+    restoreInto(actual, c.snapshot, businessId);
+    std::string wanted = booksAndSchema(expected);
+    if (std::string_view(c.label).find("ran ahead") != std::string_view::npos) {
+      // Counting on from the snapshot's own counter gives no number twice either.
+      sql::Statement counter(actual.connection(), "SELECT seq FROM sqlite_sequence WHERE name = 'outbox'");
+      ASSERT_TRUE(counter.step()) << c.label;
+      sql::Statement fix(expected.connection(), "UPDATE sqlite_sequence SET seq = ?1 WHERE name = 'outbox'");
+      fix.bindInteger(1, counter.integer(0)).run();
+      wanted = booksAndSchema(expected);
+    }
+    const std::string got = booksAndSchema(actual);
+    EXPECT_TRUE(got == wanted) << c.label << "\n" << sync::testing::difference(wanted, got);
+  }
+}
+
+// A restore replaces the rows past every trigger: readers that follow writes
+// through triggers are told everything changed, once; their triggers still
+// follow what is written afterwards; statements prepared before it still run.
+TEST_F(RestoreTest, KeptFiguresAndPreparedStatementsFollowTheRestoredBooks) {
+  repositories::TouchedItems touched(database);
+  touched.forget(touched.changes());  // following from here
+  sql::Statement items(database.connection(), "SELECT count(*) FROM items");
+  ASSERT_TRUE(items.step());
+  items.reset();
+  EXPECT_EQ(database.stateValue("pull_cursor"), "42");
+
+  restoreInto(database, snapshot, businessId);
+  std::vector<std::string> changed = touched.changes();
+  EXPECT_TRUE(repositories::TouchedItems::everything(changed)) << ::testing::PrintToString(changed);
+  touched.forget(changed);
+  EXPECT_EQ(touched.changes(), std::vector<std::string>{}) << "told once";
+
+  EXPECT_EQ(database.stateValue("pull_cursor"), std::nullopt);
+  sql::Connection expected(":memory:");
+  deserializeDatabase(expected, snapshot);
+  sql::Statement original(expected, "SELECT count(*) FROM items");
+  ASSERT_TRUE(items.step() && original.step());
+  EXPECT_EQ(items.integer(0), original.integer(0));
+  items.reset();
+
+  sql::Statement someItem(database.connection(), "SELECT id FROM items LIMIT 1");
+  ASSERT_TRUE(someItem.step());
+  const std::string item = someItem.text(0);
+  someItem.reset();
+  sql::Statement rename(database.connection(), "UPDATE items SET name = name || ' new' WHERE id = ?1");
+  rename.bind(1, item).run();
+  EXPECT_EQ(touched.changes(), std::vector<std::string>{item});
+}
+
+// A write that fails midway (the disk full) leaves the old books, unmarked
+// and unannounced, and says why.
+TEST_F(RestoreTest, ARestoreThatRunsOutOfRoomLeavesTheOldBooks) {
+  const Bytes larger = changedSnapshot(
+      snapshot,
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+      "INSERT INTO local_state (key, value) SELECT 'pad' || i, hex(randomblob(200)) FROM n");
+  const std::string before = fullDump(database);
+  sql::Statement pages(database.connection(), "PRAGMA page_count");
+  ASSERT_TRUE(pages.step());
+  database.connection().exec("PRAGMA max_page_count = " + std::to_string(pages.integer(0) + 5));
+  pages.reset();
+  std::set<std::string> told;
+  database.changes()->add([&](const std::set<std::string>& tables) { told.insert(tables.begin(), tables.end()); });
+  EXPECT_THROW(restoreInto(database, larger, businessId), sql::DiskFull);
+  EXPECT_EQ(fullDump(database), before);
+  EXPECT_EQ(database.stateValue("restored_from_backup"), "0");
+  EXPECT_TRUE(told.empty());
+}
+
+// A restore killed (kill -9) while its pages go into the file, some of them
+// already in the log, leaves the old books on the disk; one killed just
+// after it returned leaves the restored books.
+TEST_F(RestoreTest, AKilledRestoreLeavesTheOldBooksOrTheRestoredOnesNeverAMix) {
+  sync::testing::TempFolder folder;
+  const Bytes moved = BackupFile::snapshot(database);
+  local::AppDatabase reference(":memory:");
+  deserializeDatabase(reference.connection(), moved);
+  const std::string old = fullDump(reference);
+  restoreInto(reference, snapshot, businessId);
+  const std::string restored = fullDump(reference);
+  ASSERT_NE(old, restored);
+
+  for (const bool midway : {true, false}) {
+    const std::string path = folder.file(midway ? "midway.sqlite" : "after.sqlite");
+    {
+      local::AppDatabase books(path);
+      sql::Connection source(":memory:");
+      deserializeDatabase(source, moved);
+      sqlite3_backup* copy = sqlite3_backup_init(books.connection().handle(), "main", source.handle(), "main");
+      ASSERT_NE(copy, nullptr);
+      sqlite3_backup_step(copy, -1);
+      ASSERT_EQ(sqlite3_backup_finish(copy), SQLITE_OK);
+      books.connection().exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The child only restores and dies: no test assertions here.
+      local::AppDatabase books(path);
+      // A small cache writes the copied pages to the log before the commit.
+      books.connection().exec("PRAGMA cache_size = 2");
+      const CheckedSnapshot checked = checkSnapshot(snapshot, businessId);
+      restoreChecked(books, checked, [&](double done) {
+        if (midway && done > 0.5) kill(getpid(), SIGKILL);
+      });
+      kill(getpid(), SIGKILL);
+      _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "killed " << (midway ? "midway" : "after");
+    if (midway) {
+      EXPECT_GT(std::filesystem::file_size(path + "-wal"), 0u) << "no page reached the log before the kill";
+    }
+    local::AppDatabase reopened(path);
+    EXPECT_EQ(fullDump(reopened), midway ? old : restored) << (midway ? "killed midway" : "killed after");
+    sql::Statement check(reopened.connection(), "PRAGMA integrity_check");
+    ASSERT_TRUE(check.step());
+    EXPECT_EQ(check.text(0), "ok");
+  }
 }
 
 // Two computers of the business syncing through the stand-in server's code.
