@@ -17,10 +17,11 @@
 // way restores used to go, for reference: every table emptied and filled
 // again row by row from the attached image, in one transaction.
 //
-// Counters in milliseconds, sizes in MB, "peak_rss_mb" the process's peak
-// resident memory, "restore_mb" the most that the first check and restore
-// (from the opened snapshot, given over as the backup page gives it) held
-// above what the process held before.
+// Counters in milliseconds (wall time; "_cpu_" ones the process's CPU),
+// sizes in MB, "peak_rss_mb" the process's peak resident memory,
+// "restore_mb" the most that the first check and restore (from the opened
+// snapshot, given over as the backup page gives it) held above what the
+// process held before.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <sys/resource.h>
@@ -29,6 +30,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -99,6 +101,13 @@ double peakRssMb() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// Milliseconds of CPU the process has used, the kernel's work for it included.
+double cpuMillis() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // A field of /proc/self/status in MB ("VmRSS", "VmHWM").
 double statusMb(const std::string& field) {
   std::ifstream status("/proc/self/status");
@@ -154,41 +163,55 @@ void restore(benchmark::State& state, const backup::Bytes& snapshot) {
   addBusiness(ours);
   addBusiness(raw);
   constexpr int runs = 3;
-  std::vector<double> checks, restores, rawRestores;
+  // Each figure in wall and CPU milliseconds: the wall time of a loaded
+  // computer says little alone.
+  std::vector<double> checks, restores, rawRestores, checksCpu, restoresCpu, rawRestoresCpu;
   for (int run = 0; run <= runs; ++run) {
     backup::Bytes given = snapshot;  // the opened backup's snapshot, handed over
     const double residentBefore = statusMb("VmRSS");
     resetPeakRss();
     auto start = std::chrono::steady_clock::now();
+    double cpu = cpuMillis();
     const backup::CheckedSnapshot checked = backup::checkSnapshot(std::move(given), businessId);
-    const double check = millisSince(start);
-    start = std::chrono::steady_clock::now();
+    const double check = millisSince(start), checkCpu = cpuMillis() - cpu;
     int told = 0;
     backup::restoreChecked(ours, checked, [&](double) { ++told; });
-    const double restored = check + millisSince(start);
+    const double restored = millisSince(start), restoredCpu = cpuMillis() - cpu;
     const double held = statusMb("VmHWM") - residentBefore;
     start = std::chrono::steady_clock::now();
+    cpu = cpuMillis();
     rawRestore(raw, snapshot);
-    const double rawRestored = millisSince(start);
+    const double rawRestored = millisSince(start), rawRestoredCpu = cpuMillis() - cpu;
     if (told == 0) state.SkipWithError("the restore told no progress");
     if (run == 0) {
       state.counters["cold_check_ms"] = check;
       state.counters["cold_restore_ms"] = restored;
       state.counters["raw_cold_restore_ms"] = rawRestored;
+      state.counters["cold_check_cpu_ms"] = checkCpu;
+      state.counters["cold_restore_cpu_ms"] = restoredCpu;
+      state.counters["raw_cold_restore_cpu_ms"] = rawRestoredCpu;
       state.counters["restore_mb"] = held;
       continue;
     }
     checks.push_back(check);
     restores.push_back(restored);
     rawRestores.push_back(rawRestored);
+    checksCpu.push_back(checkCpu);
+    restoresCpu.push_back(restoredCpu);
+    rawRestoresCpu.push_back(rawRestoredCpu);
   }
   state.counters["check_ms"] = median(checks);
   state.counters["restore_ms"] = median(restores);
   state.counters["raw_restore_ms"] = median(rawRestores);
+  state.counters["check_cpu_ms"] = median(checksCpu);
+  state.counters["restore_cpu_ms"] = median(restoresCpu);
+  state.counters["raw_restore_cpu_ms"] = median(rawRestoresCpu);
   state.counters["restore_runs"] = runs;
-  auto start = std::chrono::steady_clock::now();
+  const auto start = std::chrono::steady_clock::now();
+  const double cpu = cpuMillis();
   rowsRestore(raw, snapshot);
   state.counters["rows_restore_ms"] = millisSince(start);
+  state.counters["rows_restore_cpu_ms"] = cpuMillis() - cpu;
   sql::Statement count(ours.connection(), "SELECT count(*) FROM invoices");
   if (!count.step() || count.integer(0) != bills) state.SkipWithError("the restored books lack bills");
   ours.close();

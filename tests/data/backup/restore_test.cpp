@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "../sync/direct_server.h"
 #include "backup_fixture.h"
@@ -389,6 +390,13 @@ TEST_F(RestoreTest, AKilledRestoreLeavesTheOldBooksOrTheRestoredOnesNeverAMix) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "killed " << (midway ? "midway" : "after");
     if (midway) {
       EXPECT_GT(std::filesystem::file_size(path + "-wal"), 0u) << "no page reached the log before the kill";
+    } else {
+      // The file's header still says write-ahead log (bytes 18 and 19); the copied image said rollback journal.
+      std::ifstream file(path, std::ios::binary);
+      char header[20] = {};
+      file.read(header, sizeof header);
+      EXPECT_EQ(header[18], 2);
+      EXPECT_EQ(header[19], 2);
     }
     local::AppDatabase reopened(path);
     EXPECT_EQ(fullDump(reopened), midway ? old : restored) << (midway ? "killed midway" : "killed after");
