@@ -113,13 +113,13 @@ Times onThePage(Open& open) {
 Times baseline(Open& open) {
   Times times;
   const auto start = std::chrono::steady_clock::now();
-  app::LiveView<std::vector<data::repositories::BillSummary>> bills(
+  app::LiveView<std::vector<data::repositories::BinnedBill>> bills(
       [&open] { return open.screens.graph.queries().deletedBills(); });
   auto listening = bills.changed.listen([] {});
   open.settle();
   const auto& rows = *bills.value().value();
   times.open = millisSince(start);
-  const std::string id = rows.front().invoice.id;
+  const std::string id = rows.front().id;
   const auto restored = std::chrono::steady_clock::now();
   open.screens.graph.repository()->restoreBill(id);
   open.settle();

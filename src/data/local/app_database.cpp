@@ -17,7 +17,7 @@ namespace {
 constexpr std::array tables{TAMVIO_ALL_TABLES(TAMVIO_TABLE_INFO)};
 #undef TAMVIO_TABLE_INFO
 
-constexpr std::array<IndexInfo, 15> indexes{{
+constexpr std::array<IndexInfo, 16> indexes{{
     {"invoices_type_date", "CREATE INDEX invoices_type_date ON invoices (type, invoice_date)"},
     {"invoices_party", "CREATE INDEX invoices_party ON invoices (party_id)"},
     // A bill's lines in their order without sorting.
@@ -45,6 +45,11 @@ constexpr std::array<IndexInfo, 15> indexes{{
     // A parent's variants (their stock, their page, deleting them along)
     // without a walk of every item per parent.
     {"items_parent", "CREATE INDEX items_parent ON items (parent_item_id)"},
+    // The recycle bin in its order, reading only the binned documents.
+    // Partial, so that it holds a few rows and no other read finds it worth
+    // taking: a plain index led by the status was taken inside other reads'
+    // sub-selects and walked there for every outer row.
+    {"invoices_binned", "CREATE INDEX invoices_binned ON invoices (binned_at, number) WHERE status = 'deleted'"},
 }};
 
 // The stock value kept in local_state ("stock_value:" keys) is worked out

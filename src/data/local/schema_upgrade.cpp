@@ -130,6 +130,7 @@ const std::vector<UpgradeStep>& upgradeSteps() {
       {57, false, {index({"items_parent"})}},
       // No two documents of a series with one number, where the file holds none yet.
       {58, false, {uniqueUnlessBroken({"invoices_series_number"})}},
+      {59, false, {index({"invoices_binned"})}},
   };
   return steps;
 }

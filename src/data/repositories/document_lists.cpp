@@ -2,8 +2,11 @@
 #include <map>
 #include <set>
 
+#include "core/moment.h"
 #include "core/text.h"
 #include "data/local/tables/invoice_series_table.h"
+#include "data/local/tables/invoices_table.h"
+#include "data/local/tables/parties_table.h"
 #include "data/local/tables/payment_allocations_table.h"
 #include "data/repositories/bill_select.h"
 #include "data/repositories/queries.h"
@@ -168,14 +171,33 @@ std::vector<std::optional<BillSummary>> Queries::billsAt(const std::vector<std::
   return bills;
 }
 
-LiveQuery<std::vector<BillSummary>> Queries::deletedBills() const {
-  static const std::string sql = [] {
-    std::string text(billSummarySelect());
-    text.append(" WHERE i.status = 'deleted' ORDER BY i.binned_at DESC, i.number DESC");
-    return text;
-  }();
-  return LiveQuery<std::vector<BillSummary>>(*database_, billTables(),
-                                             [database = database_] { return summaries(*database, sql, {}); });
+LiveQuery<std::vector<BinnedBill>> Queries::deletedBills() const {
+  // Through the partial index of the binned documents, in its order: the
+  // other documents are never read, and nothing is summed for a row.
+  static const std::string sql =
+      "SELECT i.id, i.type, i.firm_id, " TAMVIO_BILL_NUMBER_SQL ", pt.name, i.cash_customer_name, i.invoice_date, "
+      "i.total_paise, i.binned_at, i.binned_by_name FROM invoices i JOIN invoice_series s ON s.id = i.series_id "
+      "LEFT JOIN parties pt ON pt.id = i.party_id WHERE i.status = 'deleted' ORDER BY i.binned_at DESC, i.number DESC";
+  return LiveQuery<std::vector<BinnedBill>>(
+      *database_, tablesOf<local::Invoice, local::InvoiceSery, local::Party>(), [database = database_] {
+        return mapRows(database->connection(), sql, {}, [](const sql::Statement& row) {
+          const auto optional = [&row](int column) {
+            return row.isNull(column) ? std::nullopt : std::optional<std::string>(row.text(column));
+          };
+          BinnedBill bill;
+          bill.id = row.text(0);
+          bill.type = row.text(1);
+          bill.firmId = optional(2);
+          bill.billNumber = row.text(3);
+          bill.partyName = optional(4);
+          bill.cashCustomerName = optional(5);
+          bill.invoiceDate = row.text(6);
+          bill.totalPaise = row.integer(7);
+          if (!row.isNull(8)) bill.binnedAt = core::fromSeconds(row.integer(8));
+          bill.binnedByName = optional(9);
+          return bill;
+        });
+      });
 }
 
 LiveQuery<std::optional<PaymentDetail>> Queries::payment(std::string paymentId) const {

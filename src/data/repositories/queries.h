@@ -29,6 +29,7 @@
 #include "data/repositories/batch_serial.h"
 #include "data/repositories/bill_detail.h"
 #include "data/repositories/bill_summary.h"
+#include "data/repositories/binned_bill.h"
 #include "data/repositories/counter_closing.h"
 #include "data/repositories/item_list_row.h"
 #include "data/repositories/item_stock.h"
@@ -115,8 +116,9 @@ public:
   // The documents at those rows, in the order given; none for a row whose
   // document is gone.
   std::vector<std::optional<BillSummary>> billsAt(const std::vector<std::int64_t>& rowIds) const;
-  // The recycle bin, last binned first.
-  LiveQuery<std::vector<BillSummary>> deletedBills() const;
+  // The recycle bin's documents, last binned first (the higher number first
+  // among equals).
+  LiveQuery<std::vector<BinnedBill>> deletedBills() const;
   // None while no payment has the id. Runs again only when payments change.
   LiveQuery<std::optional<PaymentDetail>> payment(std::string paymentId) const;
   // Active firms (all with `all`), by name without regard to case.

@@ -57,9 +57,7 @@ public:
     const auto kind = static_cast<BinRow::Kind>(index.data(BinModel::kindRole).toInt());
     // As narrow as can be: the list stretches every row to its width.
     if (kind == BinRow::Kind::heading) return {1, metrics.height() * 2 + 8};
-    int lines = 1;
-    if (!index.data(BinModel::lineRole).toString().isEmpty()) ++lines;
-    if (!index.data(BinModel::lastLineRole).toString().isEmpty()) ++lines;
+    const int lines = index.data(BinModel::linesRole).toInt();
     return {1, std::max(56, lines * (metrics.height() + 2) + 20)};
   }
 
@@ -132,14 +130,34 @@ private:
   std::function<void(int)> restored_;
 };
 
-// The local day of a moment as the interface's medium date ("Tue, Mar 5").
-std::string mediumDate(const l10n::DateTexts& dates, core::Moment moment) {
-  const QDate day = QDateTime::fromMSecsSinceEpoch(core::toMillis(moment)).date();
-  const std::chrono::year_month_day date{std::chrono::year{day.year()},
-                                         std::chrono::month{static_cast<unsigned>(day.month())},
-                                         std::chrono::day{static_cast<unsigned>(day.day())}};
-  return dates.format(l10n::DatePattern::weekday, date) + ", " + dates.format(l10n::DatePattern::monthDay, date);
-}
+// The local day of a moment as the interface's medium date ("Tue, Mar 5"),
+// each day formatted once: the bin's thousands of bills, last binned first,
+// fall on a few hundred days, and ICU takes microseconds for each text.
+class MediumDates {
+public:
+  explicit MediumDates(const l10n::DateTexts& dates) : dates_(dates) {}
+
+  const std::string& of(core::Moment moment) {
+    const qint64 millis = core::toMillis(moment);
+    if (millis >= from_ && millis < to_) return text_;
+    const QDate day = QDateTime::fromMSecsSinceEpoch(millis).date();
+    // The local day's bounds, so that a zone's shift of the clock is kept.
+    from_ = QDateTime(day, QTime(0, 0)).toMSecsSinceEpoch();
+    to_ = QDateTime(day.addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+    if (millis < from_ || millis >= to_) from_ = to_ = millis;  // a day the clock skips into: no reuse
+    const std::chrono::year_month_day date{std::chrono::year{day.year()},
+                                           std::chrono::month{static_cast<unsigned>(day.month())},
+                                           std::chrono::day{static_cast<unsigned>(day.day())}};
+    text_ = dates_.format(l10n::DatePattern::weekday, date) + ", " + dates_.format(l10n::DatePattern::monthDay, date);
+    return text_;
+  }
+
+private:
+  const l10n::DateTexts& dates_;
+  qint64 from_ = 0;
+  qint64 to_ = 0;
+  std::string text_;
+};
 
 BinRow headingRow(std::string title) {
   BinRow row;
@@ -182,6 +200,7 @@ QVariant BinModel::data(const QModelIndex& index, int role) const {
     case lineRole: return qtext(entry.line);
     case lastLineRole: return qtext(entry.lastLine);
     case restorableRole: return restorable_ && entry.kind != BinRow::Kind::heading;
+    case linesRole: return 1 + (entry.line.empty() ? 0 : 1) + (entry.lastLine.empty() ? 0 : 1);
     default: return {};
   }
 }
@@ -239,7 +258,7 @@ void RecycleBinScreen::watch() {
     listenings_.push_back(view->changed.listen([this] { fill(); }));
     return view;
   };
-  using Bills = app::LiveView<std::vector<data::repositories::BillSummary>>;
+  using Bills = app::LiveView<std::vector<data::repositories::BinnedBill>>;
   bills_ = follow(std::make_shared<Bills>([&graph] { return graph.queries().deletedBills(); }));
   items_ = follow(std::make_shared<app::LiveView<std::vector<data::local::Item>>>(
       [&graph] { return graph.queries().deletedItems(); }));
@@ -250,32 +269,33 @@ void RecycleBinScreen::watch() {
   fill();
 }
 
-std::vector<BinRow> RecycleBinScreen::rows() const {
+std::vector<BinRow> RecycleBinScreen::rows() {
   const auto& texts = context_.texts();
-  const l10n::DateTexts dates(texts.localeName());
+  if (!dates_ || datesLocale_ != texts.localeName()) {
+    dates_.emplace(texts.localeName());
+    datesLocale_ = texts.localeName();
+  }
+  MediumDates days(*dates_);
   const std::vector<std::string> rights = context_.graph.rights();
   const auto& grid = context_.graph.baseGrid();
   std::vector<BinRow> made;
   bool headed = false;
   for (const auto& bill : listOf(bills_)) {
-    const auto& invoice = bill.invoice;
-    if (!binShowsBill(rights, grid, invoice.type, invoice.firmId)) continue;
+    if (!binShowsBill(rights, grid, bill.type, bill.firmId)) continue;
     if (!headed) {
+      made.reserve(listOf(bills_).size() + 1);
       made.push_back(headingRow(texts.bills()));
       headed = true;
     }
     BinRow row;
     row.kind = BinRow::Kind::bill;
-    const std::string who = bill.partyName ? *bill.partyName
-                            : invoice.cashCustomerName && !invoice.cashCustomerName->empty()
-                                ? *invoice.cashCustomerName
-                                : texts.walkIn();
+    const std::string& who = bill.partyName                                             ? *bill.partyName
+                             : bill.cashCustomerName && !bill.cashCustomerName->empty() ? *bill.cashCustomerName
+                                                                                        : texts.walkIn();
     row.title = bill.billNumber + " · " + who;
-    row.line = core::DateText::shown(invoice.invoiceDate) + " · " + core::Money(invoice.totalPaise).format();
-    if (invoice.binnedAt) {
-      row.lastLine = texts.binDeletedBy(mediumDate(dates, *invoice.binnedAt), invoice.binnedByName.value_or("-"));
-    }
-    row.id = invoice.id;
+    row.line = core::DateText::shown(bill.invoiceDate) + " · " + core::Money(bill.totalPaise).format();
+    if (bill.binnedAt) row.lastLine = texts.binDeletedBy(days.of(*bill.binnedAt), bill.binnedByName.value_or("-"));
+    row.id = bill.id;
     row.name = bill.billNumber;
     made.push_back(std::move(row));
   }
@@ -286,7 +306,7 @@ std::vector<BinRow> RecycleBinScreen::rows() const {
       BinRow row;
       row.kind = BinRow::Kind::entry;
       row.title = entry.name;
-      if (entry.deletedAt) row.line = texts.binDeletedOn(mediumDate(dates, *entry.deletedAt));
+      if (entry.deletedAt) row.line = texts.binDeletedOn(days.of(*entry.deletedAt));
       row.id = entry.id;
       row.restoreKind = kind;
       row.name = entry.name;

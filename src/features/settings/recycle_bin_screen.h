@@ -12,6 +12,7 @@
 #include <QtWidgets/QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@
 #include "data/local/tables/items_table.h"
 #include "data/local/tables/parties_table.h"
 #include "data/local/tables/staff_table.h"
-#include "data/repositories/bill_summary.h"
+#include "data/repositories/binned_bill.h"
+#include "l10n/date_texts.h"
 
 class QListView;
 
@@ -49,7 +51,9 @@ struct BinRow {
 class BinModel : public QAbstractListModel {
   Q_OBJECT
 public:
-  enum Role { kindRole = Qt::UserRole + 1, lineRole, lastLineRole, restorableRole };
+  // linesRole: the number of text lines the row shows, without making the
+  // texts (the view asks every row's size when it lays the list out).
+  enum Role { kindRole = Qt::UserRole + 1, lineRole, lastLineRole, restorableRole, linesRole };
   explicit BinModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
   // Rows that differ from the shown ones by one removed row (a restore) are
   // told as that removal, so the view keeps the layout of all the others;
@@ -84,10 +88,13 @@ protected:
 private:
   void watch();
   void fill();
-  std::vector<BinRow> rows() const;
+  std::vector<BinRow> rows();
 
   app::PageContext& context_;
-  std::shared_ptr<app::LiveView<std::vector<data::repositories::BillSummary>>> bills_;
+  // The month and day names of the language shown, made again only when it changes.
+  std::optional<l10n::DateTexts> dates_;
+  std::string datesLocale_;
+  std::shared_ptr<app::LiveView<std::vector<data::repositories::BinnedBill>>> bills_;
   std::shared_ptr<app::LiveView<std::vector<data::local::Item>>> items_;
   std::shared_ptr<app::LiveView<std::vector<data::local::Party>>> parties_;
   std::shared_ptr<app::LiveView<std::vector<data::local::StaffMember>>> staff_;

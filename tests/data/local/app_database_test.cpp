@@ -52,7 +52,7 @@ std::int64_t scalar(Connection& db, const std::string& sql) {
 
 TEST(AppDatabase, ListsTheSchemaInCreationOrder) {
   const auto entities = AppDatabase::allSchemaEntities();
-  ASSERT_EQ(entities.size(), 63u);
+  ASSERT_EQ(entities.size(), 64u);
   EXPECT_EQ(entities.front().name(), "business");
   EXPECT_EQ(entities[35].name(), "gst_filings");
   EXPECT_EQ(entities[48].name(), "ledger_entries_journal");
@@ -64,12 +64,12 @@ TEST(AppDatabase, ListsTheSchemaInCreationOrder) {
   }
 }
 
-TEST(AppDatabase, ANewFileGetsTheWholeSchemaAtVersion58) {
+TEST(AppDatabase, ANewFileGetsTheWholeSchemaAtVersion59) {
   AppDatabase database(":memory:");
   Connection& db = database.connection();
-  EXPECT_EQ(db.userVersion(), 58);
+  EXPECT_EQ(db.userVersion(), 59);
   EXPECT_EQ(schemaNames(db, "table").size(), 36u);
-  EXPECT_EQ(schemaNames(db, "index").size(), 15u);
+  EXPECT_EQ(schemaNames(db, "index").size(), 16u);
   EXPECT_EQ(schemaNames(db, "trigger").size(), 12u);
   for (const TableInfo& table : AppDatabase::allTables()) {
     SCOPED_TRACE(std::string(table.name));
@@ -91,7 +91,7 @@ TEST(AppDatabase, SchemaTextOfANewFileIsUnchanged) {
   Statement dump(database.connection(), "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY rowid");
   std::string text;
   while (dump.step()) text += dump.text(0) + ";\n";
-  std::ifstream golden(std::string(TAMVIO_TEST_DATA) + "/schema_58.sql");
+  std::ifstream golden(std::string(TAMVIO_TEST_DATA) + "/schema_59.sql");
   std::stringstream expected;
   expected << golden.rdbuf();
   EXPECT_EQ(text, expected.str());

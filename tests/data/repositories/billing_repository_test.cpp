@@ -409,6 +409,54 @@ TEST_F(BillEndToEnd, HomeFiguresReadOnlyTheSavedBill) {
   (void)first;
 }
 
+// The recycle bin walks the index of the binned documents alone, in its
+// order, with no sort and no other growing table. The reads that ask
+// whether one document is deleted keep finding it by its id: the index of
+// the binned, taken inside their sub-selects, would be walked for every
+// outer row.
+TEST_F(BillEndToEnd, OnlyTheRecycleBinTakesTheIndexOfTheBinned) {
+  const auto repo = repository({.rights = {"billing", "owner"}});
+  const std::string binned = repo->createBill(tenLines(), partPaidSale());
+  repo->createBill(tenLines(), partPaidSale());
+  repo->deleteBill(binned);
+  Queries queries(database);
+  std::vector<BinnedBill> bin;
+  Subscription binShown;
+  const std::set<std::string> binReads = statementsRunBy(
+      db(), [&] { binShown = queries.deletedBills().subscribe([&](const auto& rows) { bin = rows; }); });
+  ASSERT_EQ(bin.size(), 1u);
+  EXPECT_EQ(bin.front().id, binned);
+  const auto watch = [](const auto& live) { return live.subscribe([](const auto&) {}); };
+  const std::set<std::string> otherReads = statementsRunBy(db(), [&] {
+    watch(queries.statement(customerId));
+    watch(queries.deletedPayments());
+    watch(queries.moneyEntries("cash", std::nullopt, std::nullopt, std::nullopt));
+    watch(queries.bills({.status = "deleted"}));
+  });
+  const auto planOf = [&](const std::string& text) {
+    std::vector<std::string> lines;
+    sql::Statement plan(db(), "EXPLAIN QUERY PLAN " + text);
+    while (plan.step()) lines.push_back(plan.text(3));
+    return lines;
+  };
+  ASSERT_FALSE(binReads.empty());
+  for (const std::string& text : binReads) {
+    bool indexed = false;
+    for (const std::string& line : planOf(text)) {
+      indexed = indexed || line == "SCAN i USING INDEX invoices_binned";
+      const bool small = line.starts_with("SEARCH ") || line == "SCAN i USING INDEX invoices_binned";
+      if (!small) ADD_FAILURE() << line << "\n  in " << text;
+    }
+    EXPECT_TRUE(indexed) << text;
+  }
+  EXPECT_GE(otherReads.size(), 4u);
+  for (const std::string& text : otherReads) {
+    for (const std::string& line : planOf(text)) {
+      if (line.find("invoices_binned") != std::string::npos) ADD_FAILURE() << line << "\n  in " << text;
+    }
+  }
+}
+
 // What the home screen watches reads through indexes too: each view's
 // statements walk no growing table (beyond the few that must read every row
 // of one, named below with why) and no sub-select about one document goes

@@ -287,10 +287,19 @@ TEST_F(DocumentListsTest, SearchMatchesTheTypedTextLiterally) {
   EXPECT_EQ(ids({.type = "purchase", .search = "SUP/77"}), Ids{"b1"});
 }
 
+// Only the deleted documents, last binned first and the never-binned last,
+// each with its printed number and its party's name.
 TEST_F(DocumentListsTest, DeletedBillsAreTheRecycleBinLastBinnedFirst) {
-  Ids found;
-  for (const BillSummary& bill : firstOf(Queries(db).deletedBills())) found.push_back(bill.invoice.id);
-  EXPECT_EQ(found, (Ids{"s7", "s6", "c2"}));
+  std::string shown;
+  for (const BinnedBill& bill : firstOf(Queries(db).deletedBills())) {
+    shown += bill.id + " " + bill.type + " " + bill.billNumber + " " + bill.partyName.value_or("-") + " " +
+             bill.invoiceDate + " " + std::to_string(bill.totalPaise) + " " +
+             (bill.binnedAt ? std::to_string(core::toMillis(*bill.binnedAt) / 1000) : std::string("-")) + "\n";
+  }
+  EXPECT_EQ(shown,
+            "s7 sale INV-0008 - 2025-04-02 900 2000\n"
+            "s6 sale INV-0006 Asha Traders 2025-04-20 700 1000\n"
+            "c2 credit_note CN-0002 - 2025-04-01 200 -\n");
 }
 
 TEST_F(DocumentListsTest, ListRunsAgainAfterCommittedChangesOfItsTables) {

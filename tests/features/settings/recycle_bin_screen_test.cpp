@@ -4,6 +4,7 @@
 // a device that may not write, and the empty bin.
 #include "features/settings/recycle_bin_screen.h"
 
+#include <QtCore/QDateTime>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QListView>
 
@@ -126,6 +127,29 @@ TEST_F(RecycleBinScreenTest, TheOwnerSeesEveryDeletedBillAndBringsItBack) {
   QTest::keyClick(screen->list(), Qt::Key_Return);
   settle();
   EXPECT_EQ(router->location().path, "/bill/" + screen->model().row(1).id);
+}
+
+// Each bill names the local day it was deleted on, whatever day the bill
+// before it in the list fell on: late on one day, just after midnight the
+// next, and early on the first again.
+TEST_F(RecycleBinScreenTest, EachBillNamesTheLocalDayItWasDeletedOn) {
+  const auto ids = saleIds(3);
+  ASSERT_EQ(ids.size(), 3u);
+  const auto at = [](int day, int hour, int minute) {
+    return static_cast<std::int64_t>(QDateTime(QDate(2026, 3, day), QTime(hour, minute)).toSecsSinceEpoch());
+  };
+  const std::int64_t binnedAt[] = {at(6, 0, 5), at(5, 23, 30), at(5, 0, 10)};
+  for (std::size_t n = 0; n < ids.size(); ++n) {
+    books().deleteBill(ids[n]);
+    run("UPDATE invoices SET binned_at = ? WHERE id = ?", {binnedAt[n], ids[n]});
+  }
+  auto* screen = open<RecycleBinScreen>(640);
+  std::vector<std::string> days;
+  for (int row = 1; row < screen->model().rowCount(); ++row) {
+    const std::string& line = screen->model().row(row).lastLine;
+    days.push_back(line.substr(0, line.find(" by ")));
+  }
+  EXPECT_EQ(days, (std::vector<std::string>{"Deleted on Fri, Mar 6", "Deleted on Thu, Mar 5", "Deleted on Thu, Mar 5"}));
 }
 
 TEST_F(RecycleBinScreenTest, OthersSeeBillsByTheirGridPerFirmAndSectionsByTheirRights) {

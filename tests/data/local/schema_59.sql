@@ -50,6 +50,7 @@ CREATE INDEX invoices_type_finalized ON invoices (type, finalized_at, number);
 CREATE INDEX ledger_entries_journal ON ledger_entries (journal_id);
 CREATE INDEX invoice_lines_folded_id ON invoice_lines (lower(id));
 CREATE INDEX items_parent ON items (parent_item_id);
+CREATE INDEX invoices_binned ON invoices (binned_at, number) WHERE status = 'deleted';
 CREATE TRIGGER stock_movements_insert_forgets_stock_value AFTER INSERT ON stock_movements BEGIN DELETE FROM local_state WHERE key >= 'stock_value:' AND key < 'stock_value;'; END;
 CREATE TRIGGER stock_movements_update_forgets_stock_value AFTER UPDATE ON stock_movements BEGIN DELETE FROM local_state WHERE key >= 'stock_value:' AND key < 'stock_value;'; END;
 CREATE TRIGGER stock_movements_delete_forgets_stock_value AFTER DELETE ON stock_movements BEGIN DELETE FROM local_state WHERE key >= 'stock_value:' AND key < 'stock_value;'; END;
