@@ -212,5 +212,49 @@ TEST_F(HomeDashboardTest, ChartsGrowAgainWhenThePeriodChanges) {
   EXPECT_EQ(clock->subscribers(), 0u);
 }
 
+// A bill draws again only the cards whose figures it moved: a supplier bill
+// moves the purchases bars alone, the other cards keep the chart they drew;
+// a sale of an item already sold moves every sales chart, and each legend,
+// whose entries stay the same, is kept.
+TEST_F(HomeDashboardTest, ABillDrawsAgainOnlyTheCardsWhoseFiguresItMoved) {
+  const auto view = dashboard();
+  const std::vector<const char*> keys{"chart-trade", "chart-categories", "chart-trend", "chart-paid", "chart-products"};
+  const auto chartOf = [&](const char* key) -> QWidget* {
+    for (QWidget* child : card(*view, key).findChildren<QWidget*>()) {
+      if (auto* growth = dynamic_cast<ui::charts::ChartGrow*>(child)) return growth->chart();
+    }
+    return nullptr;
+  };
+  const auto mark = [&] {
+    for (const char* key : keys) {
+      chartOf(key)->setProperty("probe", true);
+      if (QWidget* legend = card(*view, key).findChild<QWidget*>("chart-legend")) legend->setProperty("probe", true);
+    }
+  };
+  // Per card: "c" its chart kept, "l" its legend kept.
+  const auto kept = [&] {
+    std::string out;
+    for (const char* key : keys) {
+      QWidget* legend = card(*view, key).findChild<QWidget*>("chart-legend");
+      out += std::string(key) + ":" + (chartOf(key)->property("probe").toBool() ? "c" : "") +
+             (legend && legend->property("probe").toBool() ? "l" : "") + " ";
+    }
+    return out;
+  };
+  mark();
+  BillRequest purchase;
+  purchase.type = "purchase";
+  purchase.partyId = supplierId;
+  purchase.date = "2026-04-01";
+  repo->createBill({line(4, 1)}, purchase);
+  EXPECT_EQ(kept(), "chart-trade:l chart-categories:cl chart-trend:c chart-paid:cl chart-products:cl ");
+  EXPECT_TRUE(view->view().trade.purchasesAny());
+
+  mark();
+  sale({line(5, 1)}, "2026-04-01", totalOf(5, 1), "cash", std::nullopt);
+  EXPECT_EQ(kept(), "chart-trade:l chart-categories:l chart-trend: chart-paid:l chart-products:l ");
+  EXPECT_EQ(view->view().trade.salesTotal, 2 * totalOf(5, 1));
+}
+
 }  // namespace
 }  // namespace tamvio::features::home

@@ -33,6 +33,8 @@
 #include "features/home/home_dashboard.h"
 #include "features/home/home_screen.h"
 #include "l10n/app_localizations.h"
+#include "ui/async_view.h"
+#include "ui/elided_label.h"
 #include "platform/credential_store.h"
 
 namespace tamvio::features::home {
@@ -438,29 +440,46 @@ TEST_F(HomeScreenTest, FiguresRunAfterTheSaveAndNotWhileAnotherPageIsOnTop) {
   EXPECT_EQ(monthShown(), monthBefore + 150000);
 }
 
-// The tiles are made again only when something they show moved: a change
-// that moves no figure (an item renamed) keeps the tiles as they are; a sale
-// makes them again with its figures.
-TEST_F(HomeScreenTest, TilesAreMadeAgainOnlyWhenAFigureMoved) {
+// The tiles are made once for what they show: a change that moves no figure
+// (an item renamed) keeps them as they are; a sale paid in cash sets its
+// figures into the same tiles, which then say what freshly made tiles say;
+// another sales period makes them again.
+TEST_F(HomeScreenTest, TilesAreMadeOnceAndASaleSetsItsFiguresIntoThem) {
   HomeContext home = context();
   const auto screen = open(home, 1200);
   ASSERT_TRUE(screen->showsDesktop());
   const auto marked = [&] { return find<QWidget>(*screen, "tile-sales")->property("probe").toBool(); };
   find<QWidget>(*screen, "tile-sales")->setProperty("probe", true);
+  // Every word of the tiles shown, with the whole text of a cut one.
+  const auto words = [](QWidget& shown) {
+    QStringList all;
+    for (const QLabel* label : find<ui::AsyncView>(shown, "home-tiles")->shown()->findChildren<QLabel*>()) {
+      const auto* cut = qobject_cast<const ui::ElidedLabel*>(label);
+      all << label->objectName() + "=" + (cut ? cut->fullText() : label->text());
+    }
+    return all.join("; ");
+  };
   const auto items = app::runOnce(graph->queries().sellableItems());
   ASSERT_FALSE(items->empty());
   graph->repository()->updateItem(items->begin()->item.id, core::JsonObject{{"name", "Renamed item"}});
   EXPECT_TRUE(marked()) << "the tiles were made again for a change that moved none of their figures";
-  const QString before = valueOf(*screen, "tile-sales");
+  const QString before = words(*screen);
   data::repositories::BillLine line;
   line.name = "Sugar";
   line.unit = "kg";
   line.qtyMilli = 1000;
   line.unitPricePaise = 40000;
-  graph->repository()->createBill({line}, data::repositories::BillRequest{});
-  EXPECT_FALSE(marked());
-  EXPECT_NE(valueOf(*screen, "tile-sales"), before);
+  data::repositories::BillRequest paid;
+  paid.receivedNowPaise = 40000;
+  graph->repository()->createBill({line}, paid);
+  EXPECT_TRUE(marked()) << "the tiles were made again for figures that fit the tiles shown";
+  EXPECT_NE(words(*screen), before);
   EXPECT_EQ(valueOf(*screen, "tile-sales"), QString::fromStdString(compact(sums().today)));
+  EXPECT_EQ(words(*screen), words(*open(home, 1200)));
+
+  find<QToolButton>(*screen, "tile-sales-period")->menu()->findChild<QAction*>("sales-period-week")->trigger();
+  EXPECT_FALSE(marked()) << "another period kept the tiles of the last one";
+  EXPECT_EQ(valueOf(*screen, "tile-sales"), QString::fromStdString(compact(sums().week)));
 }
 
 TEST_F(HomeScreenTest, AViewOnlyDeviceSaysSoAndOffersNoNewEntry) {

@@ -6,12 +6,12 @@
 #include <QSaveFile>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QTimer>
 #include <memory>
 
 #include "app/errors/error_box.h"
 #include "app/errors/error_hooks.h"
 #include "app/errors/error_report_screen.h"
+#include "app/providers/after_drawing.h"
 #include "app/providers/look_notifier.h"
 #include "app/providers/background_work.h"
 #include "app/providers/notifier_session.h"
@@ -145,8 +145,9 @@ int runBillingApp(QApplication& app, const StartupContext& context, const AddPag
         return std::shared_ptr<data::local::AppDatabase>(data::local::openBusinessDatabase(businessId, businessFolder));
       },
       apiSyncEngines(api)};
-  // A zero timer runs after the posted events, the repaint of a save's reply among them.
-  graphServices.later = [&app](std::function<void()> task) { QTimer::singleShot(0, &app, std::move(task)); };
+  // The views' recomputes after a change wait until its reply is drawn.
+  AfterDrawing afterDrawing;
+  graphServices.later = afterDrawing.later();
   ProviderGraph graph(std::move(graphServices));
   BackgroundWork background(BackgroundWork::Sources{
       graph, preferences, credentials, clock, [&notifier]() -> std::optional<std::string> {

@@ -6,12 +6,17 @@
 // year. `keptView` makes the live view: its first run reads every part; each
 // later run asks TouchedDocuments what was touched and reads those keys
 // alone (everything again when a change reaches every document); a sum kept
-// per key (a party's balance) may instead be moved by the new rows alone. A run
-// inside a transaction reads everything and keeps nothing, as its writes may
+// per key (a party's balance) may instead be moved by the new rows alone. A
+// figure summed per group (a chart's days, counters or items) keeps its
+// groups' sums moved by the parts that came and went (GroupSums), so that it
+// is not summed anew over the kept parts either. A run inside a transaction reads everything and keeps nothing, as its writes may
 // still be rolled back. The kept parts belong to the query and are shared by
 // its subscribers.
 #include <cctype>
+#include <concepts>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -63,15 +68,53 @@ private:
   std::string tail_;
 };
 
-// A part that sums (a figure's share of a total): its parts are also kept
-// summed over every key, so that the total costs nothing to ask for.
+// A part that sums into a total (a figure's share of it): the parts are
+// also kept summed over every key, so that the total costs nothing to ask
+// for. The total is the part's own type, or one that keeps sums per group.
+template <typename Total, typename Part>
+concept SumOf = requires(Total total, const Part part) {
+  total += part;
+  total -= part;
+};
 template <typename Part>
-concept SummedPart = requires(Part a, const Part b) {
-  a += b;
-  a -= b;
+concept SummedPart = SumOf<Part, Part>;
+
+// A total kept per group of parts (a day, a counter, an item), with the
+// number of parts in each, so that a group goes with its last part, as a
+// GROUP BY over the parts gives it. `Group` names a part's group
+// (`Group::of(part)`) and moves a group's sum by a part (`Group::add(sum,
+// part, +1 or -1)`).
+template <typename Sum, typename Group>
+class GroupSums {
+public:
+  struct Entry {
+    Sum sum{};
+    std::int64_t parts = 0;
+  };
+
+  template <typename Part>
+  GroupSums& operator+=(const Part& part) {
+    Entry& entry = groups_[Group::of(part)];
+    Group::add(entry.sum, part, 1);
+    ++entry.parts;
+    return *this;
+  }
+  template <typename Part>
+  GroupSums& operator-=(const Part& part) {
+    const auto found = groups_.find(Group::of(part));
+    if (found == groups_.end()) return *this;
+    Group::add(found->second.sum, part, -1);
+    if (--found->second.parts == 0) groups_.erase(found);
+    return *this;
+  }
+  // By group, in the order of their names.
+  const std::map<std::string, Entry>& groups() const { return groups_; }
+
+private:
+  std::map<std::string, Entry> groups_;
 };
 
-template <typename Part>
+template <typename Part, typename Total = Part>
 class KeptParts {
 public:
   // `read(keys)`: the parts of those keys, each with its key (every key's when null).
@@ -85,7 +128,7 @@ public:
       for (const std::string& key : *keys) {
         const auto found = byKey_.find(key);
         if (found == byKey_.end()) continue;
-        if constexpr (SummedPart<Part>) {
+        if constexpr (SumOf<Total, Part>) {
           for (const Part& part : found->second) total_ -= part;
         }
         byKey_.erase(found);
@@ -95,7 +138,7 @@ public:
       total_ = {};
     }
     for (auto& [key, part] : read(keys)) {
-      if constexpr (SummedPart<Part>) total_ += part;
+      if constexpr (SumOf<Total, Part>) total_ += part;
       byKey_[key].push_back(std::move(part));
     }
   }
@@ -103,7 +146,7 @@ public:
   // Adds what `read` gives to the kept part of each key, for parts that are
   // sums kept one per key (a balance): the figure moves by new rows alone.
   void addTo(const Read& read)
-    requires SummedPart<Part>
+    requires SummedPart<Part> && std::same_as<Total, Part>
   {
     for (auto& [key, part] : read(nullptr)) {
       total_ += part;
@@ -124,15 +167,15 @@ public:
   }
 
   // Every kept part summed.
-  const Part& total() const
-    requires SummedPart<Part>
+  const Total& total() const
+    requires SumOf<Total, Part>
   {
     return total_;
   }
 
 private:
   std::unordered_map<std::string, std::vector<Part>> byKey_;
-  Part total_{};
+  Total total_{};
 };
 
 // A live view over kept parts: `update(state, touches)` reads again what

@@ -131,18 +131,48 @@ struct SoldPart {
   std::int64_t paise = 0;
 };
 
+// The sums the charts keep per group, moved by each part that comes or goes.
+struct PaidByPrefix {
+  static const std::string& of(const PaidPart& part) { return part.prefix; }
+  static void add(HowPaidRow& sum, const PaidPart& part, std::int64_t sign) {
+    sum.cash += sign * part.cash;
+    sum.upi += sign * part.upi;
+    sum.bank += sign * part.bank;
+    sum.unpaid += sign * part.unpaid;
+  }
+};
+// A group's sum and how many of its parts carry each name (the name shown is
+// the greatest, as SQL's max()).
+struct SoldSum {
+  std::int64_t paise = 0;
+  std::map<std::string, std::int64_t> names;
+};
+struct SoldByGroup {
+  static const std::string& of(const SoldPart& part) { return part.group; }
+  static void add(SoldSum& sum, const SoldPart& part, std::int64_t sign) {
+    sum.paise += sign * part.paise;
+    const auto name = sum.names.try_emplace(part.name, 0).first;
+    if ((name->second += sign) == 0) sum.names.erase(name);
+  }
+};
+struct TradeByDay {
+  static const std::string& of(const DailyTradeRow& part) { return part.date; }
+  static void add(DailyTradeRow& sum, const DailyTradeRow& part, std::int64_t sign) {
+    sum.salesPaise += sign * part.salesPaise;
+    sum.purchasesPaise += sign * part.purchasesPaise;
+  }
+};
+using PaidParts = KeptParts<PaidPart, GroupSums<HowPaidRow, PaidByPrefix>>;
+using SoldParts = KeptParts<SoldPart, GroupSums<SoldSum, SoldByGroup>>;
+using TradeParts = KeptParts<DailyTradeRow, GroupSums<DailyTradeRow, TradeByDay>>;
+
 // The groups' sums, largest first, those above nothing only; equal sums in
 // the order of their group.
-std::vector<SalesByRow> largestSums(const KeptParts<SoldPart>& parts, std::size_t limit) {
-  std::map<std::string, SalesByRow> groups;
-  parts.forEach([&](const std::string&, const SoldPart& part) {
-    SalesByRow& group = groups[part.group];
-    if (group.name < part.name) group.name = part.name;  // as SQL's max(): the same name is not copied again
-    group.paise += part.paise;
-  });
+std::vector<SalesByRow> largestSums(const SoldParts& parts, std::size_t limit) {
   std::vector<SalesByRow> rows;
-  for (auto& [group, row] : groups) {
-    if (row.paise > 0) rows.push_back(std::move(row));
+  for (const auto& [group, entry] : parts.total().groups()) {
+    if (entry.sum.paise <= 0) continue;
+    rows.push_back({entry.sum.names.empty() ? std::string() : entry.sum.names.rbegin()->first, entry.sum.paise});
   }
   std::stable_sort(rows.begin(), rows.end(), [](const SalesByRow& a, const SalesByRow& b) { return a.paise > b.paise; });
   if (rows.size() > limit) rows.resize(limit);
@@ -170,9 +200,9 @@ LiveQuery<std::vector<HowPaidRow>> Queries::howPaid(std::string from, std::strin
           "WHERE i.type = 'sale' AND i.status = 'final' AND i.invoice_date BETWEEN ? AND ?",
       scope), ")", "i.id", {"i.type", "i.invoice_date"});
   local::AppDatabase* database = database_;
-  return keptView<std::vector<HowPaidRow>, KeptParts<PaidPart>>(
+  return keptView<std::vector<HowPaidRow>, PaidParts>(
       *database_, tablesOf<local::Invoice, local::InvoiceSery, local::Payment, local::PaymentAllocation>(),
-      [database, read, from = std::move(from), to = std::move(to)](KeptParts<PaidPart>& parts,
+      [database, read, from = std::move(from), to = std::move(to)](PaidParts& parts,
                                                                      const TouchedDocuments::Touches* touches) {
         parts.update(touches ? &touches->documents : nullptr, [&](const std::vector<std::string>* keys) {
           std::vector<sql::SqlValue> arguments{from, to};
@@ -184,18 +214,12 @@ LiveQuery<std::vector<HowPaidRow>> Queries::howPaid(std::string from, std::strin
           });
         });
       },
-      [](const KeptParts<PaidPart>& parts) {
-        std::map<std::string, HowPaidRow> byPrefix;
-        parts.forEach([&](const std::string&, const PaidPart& part) {
-          HowPaidRow& row = byPrefix[part.prefix];
-          row.prefix = part.prefix;
-          row.cash += part.cash;
-          row.upi += part.upi;
-          row.bank += part.bank;
-          row.unpaid += part.unpaid;
-        });
+      [](const PaidParts& parts) {
         std::vector<HowPaidRow> rows;
-        for (auto& [prefix, row] : byPrefix) rows.push_back(std::move(row));
+        for (const auto& [prefix, entry] : parts.total().groups()) {
+          rows.push_back(entry.sum);
+          rows.back().prefix = prefix;
+        }
         return rows;
       });
 }
@@ -214,9 +238,9 @@ LiveQuery<std::vector<SalesByRow>> Queries::salesBy(std::string from, std::strin
           (products ? " AND l.item_id IS NOT NULL" : ""),
       scope), products ? "" : " GROUP BY i.id, " + category, "i.id", {"i.type", "i.invoice_date"});
   local::AppDatabase* database = database_;
-  return keptView<std::vector<SalesByRow>, KeptParts<SoldPart>>(
+  return keptView<std::vector<SalesByRow>, SoldParts>(
       *database_, tablesOf<local::Invoice, local::InvoiceLine, local::Item>(),
-      [database, read, from = std::move(from), to = std::move(to)](KeptParts<SoldPart>& parts,
+      [database, read, from = std::move(from), to = std::move(to)](SoldParts& parts,
                                                                            const TouchedDocuments::Touches* touches) {
         parts.update(touches ? &touches->documents : nullptr, [&](const std::vector<std::string>* keys) {
           std::vector<sql::SqlValue> arguments{from, to};
@@ -226,7 +250,7 @@ LiveQuery<std::vector<SalesByRow>> Queries::salesBy(std::string from, std::strin
           });
         });
       },
-      [products](const KeptParts<SoldPart>& parts) {
+      [products](const SoldParts& parts) {
         return largestSums(parts, products ? 6 : std::numeric_limits<std::size_t>::max());
       });
 }
@@ -243,9 +267,9 @@ LiveQuery<std::vector<DailyTradeRow>> Queries::dailyTrade(std::string from, std:
                scope),
       "", "i.id", {"i.type", "i.invoice_date"});
   local::AppDatabase* database = database_;
-  return keptView<std::vector<DailyTradeRow>, KeptParts<DailyTradeRow>>(
+  return keptView<std::vector<DailyTradeRow>, TradeParts>(
       *database_, tablesOf<local::Invoice>(),
-      [database, read, from = std::move(from), to = std::move(to)](KeptParts<DailyTradeRow>& parts,
+      [database, read, from = std::move(from), to = std::move(to)](TradeParts& parts,
                                                                    const TouchedDocuments::Touches* touches) {
         parts.update(touches ? &touches->documents : nullptr, [&](const std::vector<std::string>* keys) {
           std::vector<sql::SqlValue> arguments{from, to};
@@ -255,16 +279,12 @@ LiveQuery<std::vector<DailyTradeRow>> Queries::dailyTrade(std::string from, std:
           });
         });
       },
-      [](const KeptParts<DailyTradeRow>& parts) {
-        std::map<std::string, DailyTradeRow> byDay;
-        parts.forEach([&](const std::string&, const DailyTradeRow& part) {
-          DailyTradeRow& day = byDay[part.date];
-          day.date = part.date;
-          day.salesPaise += part.salesPaise;
-          day.purchasesPaise += part.purchasesPaise;
-        });
+      [](const TradeParts& parts) {
         std::vector<DailyTradeRow> rows;
-        for (auto& [date, row] : byDay) rows.push_back(std::move(row));
+        for (const auto& [date, entry] : parts.total().groups()) {
+          rows.push_back(entry.sum);
+          rows.back().date = date;
+        }
         return rows;
       });
 }

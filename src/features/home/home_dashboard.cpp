@@ -124,7 +124,7 @@ struct HomeDashboard::Cards {
 };
 
 HomeDashboard::HomeDashboard(DashboardSource source, QWidget* parent)
-    : QWidget(parent), source_(std::move(source)), rows_(std::make_unique<Rows>()),
+    : QWidget(parent), source_(std::move(source)), dates_(source_.texts->localeName()), rows_(std::make_unique<Rows>()),
       cards_(std::make_unique<Cards>()) {
   const auto& texts = *source_.texts;
   auto* column = new QVBoxLayout(this);
@@ -238,6 +238,7 @@ QString HomeDashboard::growthIdentity() const {
 void HomeDashboard::subscribe() {
   subscriptions_.clear();
   *rows_ = Rows{};
+  drawn_ = false;
   view_.window = dashPeriod(period_, source_.today, source_.texts->localeName());
   view_.allLoaded = false;
   const std::string& from = view_.window.start;
@@ -279,9 +280,12 @@ void HomeDashboard::refreshSoon() {
   });
 }
 
+// A save moves some of the figures: only the cards whose figures moved get
+// a new chart (and a new legend only when its entries changed).
 void HomeDashboard::refresh() {
   const auto& texts = *source_.texts;
   const auto& palette = source_.palette;
+  const DashboardView before = view_;
   view_.trade = tradeSeries(view_.window, rows_->trade.value_or(std::vector<repos::DailyTradeRow>{}));
   view_.slices = categorySlices(rows_->categories.value_or(std::vector<repos::SalesByRow>{}));
   view_.counters = howPaidByCounter(rows_->howPaid.value_or(std::vector<repos::HowPaidRow>{}));
@@ -290,69 +294,81 @@ void HomeDashboard::refresh() {
   view_.purchasesShown = std::any_of(source_.rights.begin(), source_.rights.end(),
                                      [](const std::string& right) { return right == "purchases" || right == "reports"; });
   view_.allLoaded = rows_->trade && rows_->categories && rows_->howPaid && rows_->products;
+  const bool all = !drawn_ || before.purchasesShown != view_.purchasesShown;
+  drawn_ = true;
   QStringList labels;
   for (const DashBucket& bucket : view_.window.buckets) labels << qt(bucket.label);
   const QString nothing = qt(texts.chartNothing());
 
   // Sales and purchases.
-  std::vector<charts::BarSeries> series{{salesGreen, trade.sales}};
-  std::vector<charts::LegendEntry> tradeLegend{{qt(texts.dashSales()), salesGreen}};
-  if (view_.purchasesShown) {
-    series.push_back({purchasesBlue, trade.purchases});
-    tradeLegend.push_back({qt(texts.navPurchases()), purchasesBlue});
+  if (all || before.trade != view_.trade) {
+    std::vector<charts::BarSeries> series{{salesGreen, trade.sales}};
+    std::vector<charts::LegendEntry> tradeLegend{{qt(texts.dashSales()), salesGreen}};
+    if (view_.purchasesShown) {
+      series.push_back({purchasesBlue, trade.purchases});
+      tradeLegend.push_back({qt(texts.navPurchases()), purchasesBlue});
+    }
+    cards_->growth[0]->setChart(new charts::GroupedBars(labels, std::move(series), palette));
+    cards_->cards[0]->setContent(qt(view_.purchasesShown ? texts.chartSalesPurchases() : texts.chartSales()),
+                                 std::move(tradeLegend), trade.salesTotal == 0 && !trade.purchasesAny(), nothing);
   }
-  cards_->growth[0]->setChart(new charts::GroupedBars(labels, std::move(series), palette));
-  cards_->cards[0]->setContent(qt(view_.purchasesShown ? texts.chartSalesPurchases() : texts.chartSales()),
-                               std::move(tradeLegend), trade.salesTotal == 0 && !trade.purchasesAny(), nothing);
 
   // Categories.
-  const std::vector<CategorySlice>& slices = view_.slices;
-  std::vector<charts::DonutSlice> donut;
-  std::vector<charts::LegendEntry> sliceLegend;
-  std::int64_t sliceSum = 0;
-  for (std::size_t i = 0; i < slices.size(); ++i) {
-    const QString name = qt(sliceLabel(texts, slices[i]));
-    donut.push_back({slices[i].paise, charts::chartColour(i)});
-    sliceLegend.push_back({name, charts::chartColour(i)});
-    sliceSum = core::IntMath::add(sliceSum, slices[i].paise);
+  if (all || before.slices != view_.slices) {
+    const std::vector<CategorySlice>& slices = view_.slices;
+    std::vector<charts::DonutSlice> donut;
+    std::vector<charts::LegendEntry> sliceLegend;
+    std::int64_t sliceSum = 0;
+    for (std::size_t i = 0; i < slices.size(); ++i) {
+      const QString name = qt(sliceLabel(texts, slices[i]));
+      donut.push_back({slices[i].paise, charts::chartColour(i)});
+      sliceLegend.push_back({name, charts::chartColour(i)});
+      sliceSum = core::IntMath::add(sliceSum, slices[i].paise);
+    }
+    cards_->growth[1]->setChart(new charts::DonutChart(std::move(donut), qt(charts::shortRupees(sliceSum)), palette));
+    cards_->cards[1]->setContent(qt(texts.chartByCategory()), std::move(sliceLegend), slices.empty(), nothing);
   }
-  cards_->growth[1]->setChart(new charts::DonutChart(std::move(donut), qt(charts::shortRupees(sliceSum)), palette));
-  cards_->cards[1]->setContent(qt(texts.chartByCategory()), std::move(sliceLegend), slices.empty(), nothing);
 
   // The sales trend.
-  cards_->growth[2]->setChart(new charts::AreaChart(labels, trade.sales, salesGreen, palette));
-  cards_->cards[2]->setContent(qt(texts.chartTrend()), {}, trade.salesTotal == 0, nothing);
+  if (all || before.trade.sales != view_.trade.sales) {
+    cards_->growth[2]->setChart(new charts::AreaChart(labels, trade.sales, salesGreen, palette));
+    cards_->cards[2]->setContent(qt(texts.chartTrend()), {}, trade.salesTotal == 0, nothing);
+  }
 
   // How customers paid, per counter.
-  const std::vector<CounterPaid>& counters = view_.counters;
-  std::vector<charts::StackedRow> paidRows;
-  bool anyPaid = false;
-  for (const CounterPaid& counter : counters) {
-    paidRows.push_back({qt(counterLabel(texts, counter.counter, source_.seriesCode)),
-                        {counter.sums.begin(), counter.sums.end()}});
-    anyPaid = anyPaid || counter.anyAmount();
+  if (all || before.counters != view_.counters) {
+    const std::vector<CounterPaid>& counters = view_.counters;
+    std::vector<charts::StackedRow> paidRows;
+    bool anyPaid = false;
+    for (const CounterPaid& counter : counters) {
+      paidRows.push_back({qt(counterLabel(texts, counter.counter, source_.seriesCode)),
+                          {counter.sums.begin(), counter.sums.end()}});
+      anyPaid = anyPaid || counter.anyAmount();
+    }
+    cards_->growth[3]->setChart(
+        new charts::StackedRows(std::move(paidRows), {salesGreen, purchasesBlue, bankTeal, unpaidRed}, palette));
+    cards_->cards[3]->setContent(qt(texts.chartHowPaid()),
+                                 {{qt(texts.accountKindCash()), salesGreen},
+                                  {qt(texts.upi()), purchasesBlue},
+                                  {qt(texts.accountKindBank()), bankTeal},
+                                  {qt(texts.notPaidYet()), unpaidRed}},
+                                 !anyPaid, nothing);
   }
-  cards_->growth[3]->setChart(
-      new charts::StackedRows(std::move(paidRows), {salesGreen, purchasesBlue, bankTeal, unpaidRed}, palette));
-  cards_->cards[3]->setContent(qt(texts.chartHowPaid()),
-                               {{qt(texts.accountKindCash()), salesGreen},
-                                {qt(texts.upi()), purchasesBlue},
-                                {qt(texts.accountKindBank()), bankTeal},
-                                {qt(texts.notPaidYet()), unpaidRed}},
-                               !anyPaid, nothing);
 
   // Best-selling products.
-  const auto& products = view_.products;
-  QStringList productNames;
-  std::vector<std::int64_t> productAmounts;
-  std::vector<charts::LegendEntry> productLegend;
-  for (std::size_t i = 0; i < products.size(); ++i) {
-    productNames << qt(products[i].name);
-    productAmounts.push_back(products[i].paise);
-    productLegend.push_back({qt(products[i].name), charts::chartColour(i)});
+  if (all || before.products != view_.products) {
+    const auto& products = view_.products;
+    QStringList productNames;
+    std::vector<std::int64_t> productAmounts;
+    std::vector<charts::LegendEntry> productLegend;
+    for (std::size_t i = 0; i < products.size(); ++i) {
+      productNames << qt(products[i].name);
+      productAmounts.push_back(products[i].paise);
+      productLegend.push_back({qt(products[i].name), charts::chartColour(i)});
+    }
+    cards_->growth[4]->setChart(new charts::ColorColumns(productNames, std::move(productAmounts), palette));
+    cards_->cards[4]->setContent(qt(texts.chartBestProducts()), std::move(productLegend), products.empty(), nothing);
   }
-  cards_->growth[4]->setChart(new charts::ColorColumns(productNames, std::move(productAmounts), palette));
-  cards_->cards[4]->setContent(qt(texts.chartBestProducts()), std::move(productLegend), products.empty(), nothing);
 
   for (charts::ChartGrow* growth : cards_->growth) growth->setIdentity(growthIdentity());
   refreshHeader();
@@ -360,9 +376,8 @@ void HomeDashboard::refresh() {
 
 void HomeDashboard::refreshHeader() {
   const auto& texts = *source_.texts;
-  const l10n::DateTexts dates(texts.localeName());
   const auto written = [&](const std::string& date) {
-    return dates.format(l10n::DatePattern::yearMonthDay, core::DateText::parse(date));
+    return dates_.format(l10n::DatePattern::yearMonthDay, core::DateText::parse(date));
   };
   range_->setText(qt(written(view_.window.start) + " – " + written(view_.window.end) + " · " +
                      texts.dashSales() + " " + core::Money(view_.trade.salesTotal).format(true)));

@@ -14,6 +14,7 @@
 #include "data/repositories/money_rows.h"
 #include "features/home/dash_period.h"
 #include "features/home/dashboard_figures.h"
+#include "l10n/date_texts.h"
 #include "ui/charts/chart_motion.h"
 #include "ui/charts/chart_views.h"
 
@@ -87,8 +88,10 @@ private:
   QString growthIdentity() const;
 
   DashboardSource source_;
+  l10n::DateTexts dates_;  // the header's, made once: an ICU formatter is dear to make
   DashPeriod period_ = DashPeriod::month;
   DashboardView view_;
+  bool drawn_ = false;  // the cards show view_; later refreshes draw only the cards whose figures moved
   std::unique_ptr<Rows> rows_;
   std::unique_ptr<Cards> cards_;
   QLabel* title_ = nullptr;

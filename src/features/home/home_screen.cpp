@@ -438,26 +438,53 @@ private:
       }
       return;
     }
-    // Made again only when something a tile shows moved: after a save the
-    // dashboard, the items and the stock value each tell, often with figures
-    // some tiles already show.
-    std::string shown = tilesShown(*value.value());
-    if (tiles_->state() == ui::AsyncView::State::data && shown == shownTiles_) return;
-    shownTiles_ = std::move(shown);
-    tiles_->showData(makeTiles(*value.value()));
+    // After a save the dashboard, the items and the stock value each tell,
+    // often with figures the tiles already show: the same tiles (the same
+    // keys, colours and links) only have their changed words set; the tiles
+    // are made again only when which tiles show, or how, changed.
+    const repo::Dashboard& figures = *value.value();
+    std::vector<StatSpec> stats = statSpecs(figures);
+    std::string shape = tilesShape(stats);
+    if (tiles_->state() == ui::AsyncView::State::data && shape == shownShape_) {
+      fillTiles(figures, stats);
+      return;
+    }
+    shownShape_ = std::move(shape);
+    tiles_->showData(makeTiles(figures, std::move(stats)));
   }
 
-  // Everything the tiles show or depend on, as one text.
-  std::string tilesShown(const repo::Dashboard& f) const {
-    std::string shown = context_.texts().localeName() + "|" + salesPeriod_ + "|" + std::to_string(tileWidth()) + "|" +
-                        (context_.graph.grid().can("party_balance", "view") ? "p" : "-");
-    for (const std::string& right : context_.graph.rights()) shown += "|" + right;
-    for (const std::int64_t figure :
-         {f.todaySalesPaise, f.todayBills, f.weekSalesPaise, f.monthSalesPaise, f.toGetPaise, f.toGivePaise,
-          f.overduePaise, f.cashPaise, f.bankPaise, runningLowCount(), stockValueShown()}) {
-      shown += "|" + std::to_string(figure);
+  // Which tiles show and how, as one text: everything but their figures.
+  std::string tilesShape(const std::vector<StatSpec>& stats) const {
+    std::string shape = context_.texts().localeName() + "|" + salesPeriod_ + "|" + std::to_string(tileWidth());
+    for (const std::string& right : context_.graph.rights()) shape += "|" + right;
+    for (const StatSpec& spec : stats) {
+      shape += "|" + spec.key.toStdString() + ":" + (spec.tone ? spec.tone : "") + ":" + spec.tap.route +
+               (spec.tap.push ? ":push" : "") + (spec.detail.isEmpty() ? "" : ":detail");
     }
-    return shown;
+    return shape;
+  }
+
+  // The figures set into the tiles shown, which have the same shape.
+  void fillTiles(const repo::Dashboard& figures, const std::vector<StatSpec>& stats) {
+    QWidget* row = tiles_->shown();
+    const auto setText = [](QWidget* tile, const char* name, const QString& text) {
+      if (auto* label = tile->findChild<QLabel*>(name); label && label->text() != text) {
+        label->setText(text);
+      }
+    };
+    if (QWidget* sales = row->findChild<QWidget*>("tile-sales")) {
+      setText(sales, "tile-value", qt(compact(salesFigure(figures))));
+      setText(sales, "tile-detail", qt(context_.texts().billsCount(figures.todayBills)));
+    }
+    for (const StatSpec& spec : stats) {
+      QWidget* tile = row->findChild<QWidget*>(spec.key);
+      if (!tile) continue;
+      setText(tile, "tile-value", spec.value);
+      if (auto* detail = tile->findChild<ui::ElidedLabel*>("tile-detail");
+          detail && detail->fullText() != spec.detail) {
+        detail->setFullText(spec.detail);
+      }
+    }
   }
 
   std::int64_t runningLowCount() const {
@@ -472,15 +499,21 @@ private:
 
   int tileWidth() const { return phone_ ? std::max(120, (viewport_->width() - 44) / 2) : deskTileWidth; }
 
-  QWidget* makeTiles(const repo::Dashboard& figures) {
-    const auto& texts = context_.texts();
-    const auto rights = context_.graph.rights();
-    const domain::rights::UserGrid grid = context_.graph.grid();
+  QWidget* makeTiles(const repo::Dashboard& figures, std::vector<StatSpec> stats) {
     auto* row = new QWidget;
     row->setObjectName("home-tile-row");
     auto* flow = new ui::FlowLayout(row, 12, ui::FlowRows::fromLeft);
     flow->setContentsMargins(0, 0, 0, 0);
     flow->addWidget(salesTile(figures, row));
+    for (StatSpec& spec : stats) flow->addWidget(stat(std::move(spec), row));
+    return row;
+  }
+
+  // The tiles after the sales tile, with their figures.
+  std::vector<StatSpec> statSpecs(const repo::Dashboard& figures) const {
+    const auto& texts = context_.texts();
+    const auto rights = context_.graph.rights();
+    const domain::rights::UserGrid grid = context_.graph.grid();
     std::vector<StatSpec> stats;
     // The totals of what parties owe follow the right that shows party balances at all.
     if (grid.can("party_balance", "view")) {
@@ -510,8 +543,7 @@ private:
       stats.push_back({"tile-stock", qt(texts.stockValue()), qt(compact(stockValue)), {}, nullptr,
                        {"/reports/stock", true}});
     }
-    for (StatSpec& spec : stats) flow->addWidget(stat(std::move(spec), row));
-    return row;
+    return stats;
   }
 
   ui::Card* tileCard(ui::Card* card, const QString& key) {
@@ -560,6 +592,12 @@ private:
     return qt(period == "week" ? texts.thisWeek() : period == "month" ? texts.thisMonth() : texts.todaySales());
   }
 
+  std::int64_t salesFigure(const repo::Dashboard& figures) const {
+    return salesPeriod_ == "week"    ? figures.weekSalesPaise
+           : salesPeriod_ == "month" ? figures.monthSalesPaise
+                                     : figures.todaySalesPaise;
+  }
+
   QWidget* salesTile(const repo::Dashboard& figures, QWidget* parent) {
     const auto& texts = context_.texts();
     auto* card = tileCard(new ui::Card(parent), "tile-sales");
@@ -583,10 +621,7 @@ private:
     }
     button->setMenu(menu);
     card->content()->addWidget(button, 0, Qt::AlignLeft);
-    const std::int64_t sales = salesPeriod_ == "week"    ? figures.weekSalesPaise
-                               : salesPeriod_ == "month" ? figures.monthSalesPaise
-                                                         : figures.todaySalesPaise;
-    card->content()->addWidget(valueLabel(qt(compact(sales)), card, nullptr));
+    card->content()->addWidget(valueLabel(qt(compact(salesFigure(figures))), card, nullptr));
     if (salesPeriod_ == "today") {
       auto* detail = plainLabel(qt(texts.billsCount(figures.todayBills)), "bodySmall", card);
       detail->setObjectName("tile-detail");
@@ -603,7 +638,7 @@ private:
   ui::AsyncView* tiles_ = nullptr;
   QVBoxLayout* dashboardSlot_ = nullptr;
   std::optional<std::string> dashboardKey_;
-  std::string shownTiles_;  // what the tiles made last show (tilesShown)
+  std::string shownShape_;  // the shape of the tiles made last (tilesShape)
   std::vector<app::Listening> listenings_;
   WhileShown* views_ = new WhileShown(this);
   app::ViewPtr<repo::Dashboard> dashboard_;
@@ -613,7 +648,8 @@ private:
 
 // ---- The phone home
 
-QWidget* billCard(HomeContext& context, const repo::BillSummary& bill, QWidget* parent) {
+QWidget* billCard(HomeContext& context, const l10n::DateTexts& dates, const repo::BillSummary& bill,
+                  QWidget* parent) {
   const auto& texts = context.texts();
   const std::string id = bill.invoice.id;
   const bool cancelled = bill.invoice.status == "cancelled";
@@ -652,7 +688,6 @@ QWidget* billCard(HomeContext& context, const repo::BillSummary& bill, QWidget* 
   auto* right = new QVBoxLayout;
   right->setContentsMargins(0, 0, 12, 0);
   right->addWidget(plainLabel(qt(bill.billNumber), "labelLarge", card), 0, Qt::AlignRight);
-  const l10n::DateTexts dates(texts.localeName());
   auto* date = plainLabel(
       qt(dates.format(l10n::DatePattern::dayMonthYear, core::DateText::parse(bill.invoice.invoiceDate))), "bodySmall",
       card);
@@ -787,8 +822,11 @@ private:
       empty->setWordWrap(true);
       cards->addWidget(empty);
     }
+    // One date formatter for the cards, made again only when the language changed: ICU's are dear to make.
+    const std::string& locale = context_.texts().localeName();
+    if (!dates_ || dates_->localeName() != l10n::languageOf(locale)) dates_.emplace(locale);
     for (std::size_t i = 0; i < bills.size() && i < std::size_t(recentBillsShown); ++i) {
-      cards->addWidget(billCard(context_, bills[i], list));
+      cards->addWidget(billCard(context_, *dates_, bills[i], list));
     }
     bills_->showData(list);
   }
@@ -800,6 +838,7 @@ private:
   std::vector<app::Listening> listenings_;
   WhileShown* viewListening_ = new WhileShown(this);
   app::ViewPtr<std::vector<repo::BillSummary>> view_;
+  std::optional<l10n::DateTexts> dates_;
 };
 
 class PhoneHome : public QWidget {

@@ -453,16 +453,19 @@ ChartCard::ChartCard(const QString& title, QWidget* chart, std::vector<LegendEnt
 
 void ChartCard::setContent(const QString& title, std::vector<LegendEntry> legend, bool empty,
                            const QString& emptyText) {
-  heading_->setText(title);
-  delete legend_;
-  legend_ = nullptr;
-  if (!legend.empty() && !empty) {
-    legend_ = new ChartLegend(std::move(legend), palette_, legendBox_);
-    legend_->setObjectName("chart-legend");
-    legendBox_->layout()->addWidget(legend_);
+  if (heading_->text() != title) heading_->setText(title);
+  const bool shown = !legend.empty() && !empty;
+  if (!shown || !legend_ || legend_->entries() != legend) {
+    delete legend_;
+    legend_ = nullptr;
+    if (shown) {
+      legend_ = new ChartLegend(std::move(legend), palette_, legendBox_);
+      legend_->setObjectName("chart-legend");
+      legendBox_->layout()->addWidget(legend_);
+    }
   }
   legendBox_->setVisible(legend_ != nullptr);
-  emptyText_->setText(emptyText);
+  if (emptyText_->text() != emptyText) emptyText_->setText(emptyText);
   body_->setCurrentWidget(empty || chart_ == nullptr ? static_cast<QWidget*>(emptyText_) : chart_);
 }
 

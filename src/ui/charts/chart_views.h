@@ -39,6 +39,8 @@ QColor chartColour(std::size_t index);
 struct LegendEntry {
   QString label;
   QColor colour;
+
+  friend bool operator==(const LegendEntry&, const LegendEntry&) = default;
 };
 
 // A chart that draws itself at a progress between 0 and 1.
@@ -168,6 +170,7 @@ private:
 class ChartLegend : public QWidget {
 public:
   ChartLegend(std::vector<LegendEntry> entries, const ChartPalette& palette, QWidget* parent = nullptr);
+  const std::vector<LegendEntry>& entries() const { return entries_; }
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
   QSize sizeHint() const override;
@@ -228,6 +231,7 @@ public:
   ChartCard(const QString& title, QWidget* chart, std::vector<LegendEntry> legend, bool empty,
             const QString& emptyText, const ChartPalette& palette, QWidget* parent = nullptr);
 
+  // A legend with the same entries as the one shown is kept as it is.
   void setContent(const QString& title, std::vector<LegendEntry> legend, bool empty, const QString& emptyText);
   bool empty() const;
 
@@ -238,7 +242,7 @@ private:
   ChartPalette palette_;
   QLabel* heading_ = nullptr;
   QWidget* legendBox_ = nullptr;
-  QWidget* legend_ = nullptr;
+  ChartLegend* legend_ = nullptr;
   QStackedLayout* body_ = nullptr;
   QWidget* chart_ = nullptr;
   QLabel* emptyText_ = nullptr;

@@ -68,8 +68,9 @@ std::unique_ptr<Followed> follow(std::string name, std::function<LiveQuery<T>()>
 // where a change touched them, the party balances and the items' stock moved
 // by new rows alone: after sales, edits, cancels, bins and restores,
 // payments (and their cancels), returns, renamed items, a renamed series, a
-// stock adjustment made and changed, a movement removed and a ledger entry
-// changed and removed, each followed view says what a fresh read of the file says.
+// stock adjustment made and changed, a movement removed, a ledger entry
+// changed and removed, and the only bill of a day cancelled, each followed
+// view says what a fresh read of the file says.
 TEST(KeptViews, FollowEveryKindOfChangeToWhatAFreshReadSays) {
   for (const std::uint64_t seed : {7u, 19u}) {
     SCOPED_TRACE(seed);
@@ -161,6 +162,16 @@ TEST(KeptViews, FollowEveryKindOfChangeToWhatAFreshReadSays) {
                                      "WHERE party_id IS NOT NULL)",
                     {}, "ledger_entries");
             break;
+        }
+        // A sale on a day with no other document, cancelled a step later:
+        // the day leaves the charts with its last bill.
+        const std::string lone = ReportBusiness::uid("kept-lone:" + std::to_string(seed) + ":" + std::to_string(step / 16));
+        if (step % 16 == 11) {
+          did += ", a sale on a day of its own";
+          business.finalize(business.content(lone, "sale", "2026-04-30", 1), lone);
+        } else if (step % 16 == 12) {
+          did += ", the day's only sale cancelled";
+          written("UPDATE invoices SET status = 'cancelled' WHERE id = ?", {lone}, "invoices");
         }
       });
       for (const auto& view : views) {
