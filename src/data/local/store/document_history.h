@@ -88,9 +88,15 @@ class HistoryMemo {
 public:
   const HistoryEntry* find(std::string_view text) const;
   void remember(std::string text, const HistoryEntry& entry);
+  // The name-based id of a posted row under a record's tag: a row's id is
+  // derived again each time a later record reverses or copies it. A pure
+  // function of the name, so the memo decides nothing. Bounded like the entries.
+  const std::string& taggedId(const std::string& tag, const std::string& id);
 
 private:
   static constexpr std::size_t capacity = 4096;
+  static constexpr std::size_t idCapacity = 16384;
+  std::unordered_map<std::string, std::string> taggedIds_;  // by tag + ":" + id
   struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }

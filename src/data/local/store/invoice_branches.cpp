@@ -576,8 +576,11 @@ void finalizeInvoice(StoreContext& context, const SyncOp& op) {
   refuseForeignLines(context, op.entityId, lines);
   forgetHistory(context, "invoice", op.entityId);  // of a document dropped with its firm
   applyToHistory(context, op, invoiceRules(context, op.entityId));
-  if (const std::optional<HistoryEntry> root = creatingRecord(context, "invoice", op.entityId)) {
-    reconsiderAfterReturn(context, op.entityId, *root, record);
+  // only a return has others to take again; its kept creating record is read back only then
+  if (isReturnType(record.type) && record.sourceDocumentId) {
+    if (const std::optional<HistoryEntry> root = creatingRecord(context, "invoice", op.entityId)) {
+      reconsiderAfterReturn(context, op.entityId, *root, record);
+    }
   }
   reconsiderAfterBill(context, op.entityId);
 }
