@@ -545,7 +545,7 @@ std::vector<std::string> documentsWithHistory(StoreContext& context, std::string
   return ids;
 }
 
-void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules& rules) {
+void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules& rules, std::any read) {
   std::vector<HistoryEntry> held = loadHistory(context, rules.entity, op.entityId);
   const auto holds = [&](const std::string& opId) {
     return std::any_of(held.begin(), held.end(), [&](const HistoryEntry& e) { return e.opId == opId; });
@@ -557,7 +557,8 @@ void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules
       .hlc = op.hlc,
       .baseOp = std::nullopt,
       .userId = op.userId,
-      .body = HistoryEntry::bodyOf(op.payload),
+      .body = std::make_shared<const HistoryEntry::Body>(
+          HistoryEntry::Body{.payload = op.payload, .read = std::move(read)}),
   };
   if (op.opType == rules.createType) {
     if (!held.empty()) return;  // a second creating record of the id changes nothing

@@ -176,8 +176,10 @@ std::vector<std::string> documentsWithHistory(StoreContext& context, std::string
 // Applies the record to the document's history: returns at once for a record
 // held already; throws NotYetApplicable when the document or the record it
 // was made on is not held yet. Writes the new rows of the books, the
-// refusals of newly superseded records and the document's state.
-void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules& rules);
+// refusals of newly superseded records and the document's state. `read` is
+// the payload as the branch read it already (what the rules' readAs makes of
+// it), kept with the new entry so that it is not read again; none: read on use.
+void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules& rules, std::any read = {});
 
 // Takes the document's records again after records of other documents
 // changed what `before` decided into what `after` decides: the records that
