@@ -269,23 +269,24 @@ private:
   const HistoryEntry* root_ = nullptr;
 };
 
-std::string taggedId(const std::string& tag, const std::string& id) {
-  return tag.empty() ? id : core::DeterministicId::uuid5(tag + ":" + id);
+std::string taggedId(HistoryMemo* memo, const std::string& tag, const std::string& id) {
+  if (tag.empty()) return id;
+  return memo ? memo->taggedId(tag, id) : core::DeterministicId::uuid5(tag + ":" + id);
 }
 
 // The posting under ids derived from the tag.
-BookedPosting tagged(const BookedPosting& booked, const std::string& tag) {
+BookedPosting tagged(HistoryMemo* memo, const BookedPosting& booked, const std::string& tag) {
   BookedPosting result{.posting = {}, .target = booked.target};
   const Posting& posting = booked.posting;
   if (posting.journal) {
     const JournalDraft& journal = *posting.journal;
     std::vector<EntryDraft> entries = journal.entries();
-    for (EntryDraft& entry : entries) entry.id = taggedId(tag, entry.id);
-    result.posting.journal.emplace(taggedId(tag, journal.id()), journal.date(), journal.sourceType(),
+    for (EntryDraft& entry : entries) entry.id = taggedId(memo, tag, entry.id);
+    result.posting.journal.emplace(taggedId(memo, tag, journal.id()), journal.date(), journal.sourceType(),
                                    journal.sourceId(), std::move(entries));
   }
   result.posting.stockMovements = posting.stockMovements;
-  for (auto& movement : result.posting.stockMovements) movement.id = taggedId(tag, movement.id);
+  for (auto& movement : result.posting.stockMovements) movement.id = taggedId(memo, tag, movement.id);
   return result;
 }
 
@@ -347,15 +348,17 @@ public:
     if (!before) return;
     if (entry.opType == "cancel") {
       const std::vector<std::string> tags = before->tags;
-      const RowIdMap postedId = [tags](const std::string& id) { return withTags(tags, id); };
+      const RowIdMap postedId = [this, tags](const std::string& id) { return withTags(tags, id); };
       for (const BookedPosting& booked : rules_.cancellation(*history_.root(), *before->content, entry, postedId)) {
-        write(tagged(booked, entry.opId));
+        write(tagged(context_.histories, booked, entry.opId));
       }
       return;
     }
     copy(*before, "x:" + entry.opId, true);
     if (entry.opType == "edit") {
-      for (const BookedPosting& booked : rules_.postings(*history_.root(), entry)) write(tagged(booked, entry.opId));
+      for (const BookedPosting& booked : rules_.postings(*history_.root(), entry)) {
+        write(tagged(context_.histories, booked, entry.opId));
+      }
     }
   }
 
@@ -375,8 +378,8 @@ public:
   }
 
 private:
-  static std::string withTags(const std::vector<std::string>& tags, std::string id) {
-    for (const std::string& tag : tags) id = taggedId(tag, id);
+  std::string withTags(const std::vector<std::string>& tags, std::string id) const {
+    for (const std::string& tag : tags) id = taggedId(context_.histories, tag, id);
     return id;
   }
 
@@ -385,7 +388,7 @@ private:
     PostedRowIds ids = rules_.rowIds(*history_.root(), *live.content);
     for (std::string& id : ids.journals) id = withTags(live.tags, id);
     for (std::string& id : ids.movements) id = withTags(live.tags, id);
-    const RowIdMap copyId = [&tag](const std::string& id) { return taggedId(tag, id); };
+    const RowIdMap copyId = [this, &tag](const std::string& id) { return taggedId(context_.histories, tag, id); };
     if (written_) {
       for (const std::string& id : ids.journals) written_->journals.push_back(copyId(id));
       for (const std::string& id : ids.movements) written_->movements.push_back(copyId(id));
@@ -491,6 +494,14 @@ const HistoryEntry* HistoryMemo::find(std::string_view text) const {
   return found == entries_.end() ? nullptr : &found->second;
 }
 
+const std::string& HistoryMemo::taggedId(const std::string& tag, const std::string& id) {
+  std::string name = tag + ":" + id;
+  if (const auto found = taggedIds_.find(name); found != taggedIds_.end()) return found->second;
+  if (taggedIds_.size() >= idCapacity) taggedIds_.clear();
+  std::string derived = core::DeterministicId::uuid5(name);
+  return taggedIds_.emplace(std::move(name), std::move(derived)).first->second;
+}
+
 void HistoryMemo::remember(std::string text, const HistoryEntry& entry) {
   if (entries_.size() >= capacity) entries_.clear();
   entries_.insert_or_assign(std::move(text), entry);
@@ -534,7 +545,7 @@ std::vector<std::string> documentsWithHistory(StoreContext& context, std::string
   return ids;
 }
 
-void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules& rules) {
+void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules& rules, std::any read) {
   std::vector<HistoryEntry> held = loadHistory(context, rules.entity, op.entityId);
   const auto holds = [&](const std::string& opId) {
     return std::any_of(held.begin(), held.end(), [&](const HistoryEntry& e) { return e.opId == opId; });
@@ -546,7 +557,8 @@ void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules
       .hlc = op.hlc,
       .baseOp = std::nullopt,
       .userId = op.userId,
-      .body = HistoryEntry::bodyOf(op.payload),
+      .body = std::make_shared<const HistoryEntry::Body>(
+          HistoryEntry::Body{.payload = op.payload, .read = std::move(read)}),
   };
   if (op.opType == rules.createType) {
     if (!held.empty()) return;  // a second creating record of the id changes nothing

@@ -88,9 +88,15 @@ class HistoryMemo {
 public:
   const HistoryEntry* find(std::string_view text) const;
   void remember(std::string text, const HistoryEntry& entry);
+  // The name-based id of a posted row under a record's tag: a row's id is
+  // derived again each time a later record reverses or copies it. A pure
+  // function of the name, so the memo decides nothing. Bounded like the entries.
+  const std::string& taggedId(const std::string& tag, const std::string& id);
 
 private:
   static constexpr std::size_t capacity = 4096;
+  static constexpr std::size_t idCapacity = 16384;
+  std::unordered_map<std::string, std::string> taggedIds_;  // by tag + ":" + id
   struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
@@ -170,8 +176,10 @@ std::vector<std::string> documentsWithHistory(StoreContext& context, std::string
 // Applies the record to the document's history: returns at once for a record
 // held already; throws NotYetApplicable when the document or the record it
 // was made on is not held yet. Writes the new rows of the books, the
-// refusals of newly superseded records and the document's state.
-void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules& rules);
+// refusals of newly superseded records and the document's state. `read` is
+// the payload as the branch read it already (what the rules' readAs makes of
+// it), kept with the new entry so that it is not read again; none: read on use.
+void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules& rules, std::any read = {});
 
 // Takes the document's records again after records of other documents
 // changed what `before` decided into what `after` decides: the records that

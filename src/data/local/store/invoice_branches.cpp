@@ -575,9 +575,12 @@ void finalizeInvoice(StoreContext& context, const SyncOp& op) {
   if (rowExists(context, Invoice::tableName, op.entityId)) return;
   refuseForeignLines(context, op.entityId, lines);
   forgetHistory(context, "invoice", op.entityId);  // of a document dropped with its firm
-  applyToHistory(context, op, invoiceRules(context, op.entityId));
-  if (const std::optional<HistoryEntry> root = creatingRecord(context, "invoice", op.entityId)) {
-    reconsiderAfterReturn(context, op.entityId, *root, record);
+  applyToHistory(context, op, invoiceRules(context, op.entityId), record);
+  // only a return has others to take again; its kept creating record is read back only then
+  if (isReturnType(record.type) && record.sourceDocumentId) {
+    if (const std::optional<HistoryEntry> root = creatingRecord(context, "invoice", op.entityId)) {
+      reconsiderAfterReturn(context, op.entityId, *root, record);
+    }
   }
   reconsiderAfterBill(context, op.entityId);
 }
@@ -588,17 +591,19 @@ bool changeByHistory(StoreContext& context, const SyncOp& op) {
   // the rows the document holds, read once for the checks and the write of its state
   const auto stored = std::make_shared<StoredDocument>(context, op.entityId);
   // every record is read whole first, so that a malformed one is refused alike everywhere
+  std::any read;  // an edit's record, kept with its entry
   if (op.opType == "edit") {
-    const records::InvoiceRecord record = records::InvoiceRecord::fromJson(op.payload);
+    records::InvoiceRecord record = records::InvoiceRecord::fromJson(op.payload);
     (void)momentOrNow(context, record.editedAt, "edited_at");
     const std::optional<StoredInvoice>& own = stored->invoice();
     refuseForeignLines(context, op.entityId, invoiceLines(op.entityId, record), own ? &*own : nullptr);
+    read = std::move(record);
   } else if (op.opType == "cancel") {
     (void)momentOf(records::InvoiceCancelRecord::fromJson(op.payload).cancelledAt, "cancelled_at");
   } else {
     (void)momentOrNow(context, records::InvoiceBinRecord::fromJson(op.payload).deletedAt, "deleted_at");
   }
-  applyToHistory(context, op, invoiceRules(context, op.entityId, std::nullopt, stored));
+  applyToHistory(context, op, invoiceRules(context, op.entityId, std::nullopt, stored), std::move(read));
   return true;
 }
 

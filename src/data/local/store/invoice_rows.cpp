@@ -198,11 +198,21 @@ std::map<std::string, bool> fixedStockEffects(const records::InvoiceRecord& reco
 InvoiceDoc invoiceDoc(StoreContext& context, const StoredInvoice& invoice,
                       const std::map<std::string, bool>& fixedEffects) {
   const Invoice& header = invoice.header;
+  // only the lines whose record does not fix it are looked up (each line's
+  // answer depends on its own item and source line alone)
   std::vector<LineStockSource> sources;
-  sources.reserve(invoice.lines.size());
-  for (const InvoiceLine& line : invoice.lines) sources.push_back({line.itemId, line.sourceLineId});
-  const std::vector<bool> moving =
-      linesMovingStock(context.connection, header.type, header.reservesStock, sources);
+  std::vector<std::size_t> unfixed;
+  for (std::size_t i = 0; i < invoice.lines.size(); ++i) {
+    const InvoiceLine& line = invoice.lines[i];
+    if (fixedEffects.contains(line.id)) continue;
+    unfixed.push_back(i);
+    sources.push_back({line.itemId, line.sourceLineId});
+  }
+  std::vector<bool> moving(invoice.lines.size(), false);
+  if (!sources.empty()) {
+    const std::vector<bool> looked = linesMovingStock(context.connection, header.type, header.reservesStock, sources);
+    for (std::size_t k = 0; k < unfixed.size(); ++k) moving[unfixed[k]] = looked[k];
+  }
 
   InvoiceDoc doc{
       .id = header.id,

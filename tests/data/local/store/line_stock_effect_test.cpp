@@ -105,6 +105,20 @@ TEST_F(LineStockEffectTest, ARecordWithoutTheEffectKeepsEachComputersOwnRule) {
   EXPECT_EQ(stockText(other.database), "");
 }
 
+TEST_F(LineStockEffectTest, LinesThatCarryNoEffectTakeTheOwnRuleBesideLinesThatCarryOne) {
+  // each line keeps its own answer, whatever the lines around it carry
+  Json payload = bill("sale", {LineDraft{"m1", trackedItem, 1000}, LineDraft{"m2", trackedItem, 2000},
+                               LineDraft{"m3", untrackedItem, 3000}, LineDraft{"m4", trackedItem, 4000},
+                               LineDraft{"m5", untrackedItem, 5000}});
+  payload["lines"][0]["moves_stock"] = false;
+  payload["lines"][3]["moves_stock"] = true;
+  payload["lines"][4]["moves_stock"] = true;
+  applyTwice(finalize("inv-1", payload));
+  EXPECT_EQ(rowsText(database, "SELECT source_id, qty_delta_milli FROM stock_movements WHERE kind = 'invoice' "
+                               "ORDER BY source_id"),
+            "m2=-2000 m4=-4000 m5=-5000");
+}
+
 TEST_F(LineStockEffectTest, TheMakersRuleIsTheStoresRuleOnItsOwnItems) {
   applyTwice(finalize("dc-1", bill("delivery_challan", {LineDraft{"dl1", trackedItem, 2000}})));
   applyTwice(finalize("dc-2", bill("delivery_challan", {LineDraft{"dl2", trackedItem, 1000}},
