@@ -36,7 +36,6 @@ using pickers::qtext;
 constexpr int kTransportWidth = 440;
 constexpr int kPrescriptionWidth = 460;
 constexpr int kShippingLabelWidth = 360;
-constexpr int kFormLimit = 560;  // the tallest a form gets before it scrolls
 constexpr int kTransporterLength = 100;
 constexpr int kVehicleLength = 20;
 constexpr int kLrLength = 30;
@@ -50,9 +49,10 @@ QLineEdit* recordBox(const char* name, int maxLength, QWidget* parent) {
   return box;
 }
 
-// The scrolling part of a dialog of the given width; its column is returned.
+// The scrolling part of a dialog of the given width, as tall as the screen
+// lets it be; its column is returned.
 QVBoxLayout* scrollingForm(QDialog* dialog, QVBoxLayout* column, int width) {
-  auto* scroll = new pickers::FitScroll(pickers::contentWidth(width), kFormLimit, dialog);
+  auto* scroll = pickers::screenTallScroll(dialog, width);
   auto* form = new QWidget(scroll);
   auto* inner = new QVBoxLayout(form);
   inner->setContentsMargins(0, 0, 0, 0);

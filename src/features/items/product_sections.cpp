@@ -31,7 +31,6 @@ using pickers::qtext;
 
 constexpr int kReservationsWidth = 520;
 constexpr int kSerialMovesWidth = 460;
-constexpr int kDialogListLimit = 420;
 
 QLabel* sectionHeading(const std::string& text, const QString& name) {
   auto* title = pickers::plainLabel(qtext(text), "titleMedium", nullptr, nullptr);
@@ -57,7 +56,7 @@ QDialog* listDialog(QWidget* screen, const char* name, const QString& title, int
   auto* holder = new QWidget;
   *list = new QVBoxLayout(holder);
   (*list)->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new pickers::FitScroll(pickers::contentWidth(width), kDialogListLimit, dialog);
+  auto* scroll = pickers::screenTallScroll(dialog, width);
   scroll->setWidget(holder);
   column->addWidget(scroll);
   auto* done = pickers::pickerButton(qtext(texts.done()), nullptr, QString(name) + "-done", dialog);

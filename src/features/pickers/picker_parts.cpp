@@ -1,5 +1,8 @@
 #include "features/pickers/picker_parts.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QScreen>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -49,6 +52,62 @@ QSize FitScroll::sizeHint() const {
 }
 
 QSize FitScroll::minimumSizeHint() const { return {0, std::min(sizeHint().height(), 120)}; }
+
+namespace {
+
+// See screenTallScroll.
+class FitToScreen : public QObject {
+public:
+  FitToScreen(QDialog* dialog, QScrollArea* scroll) : QObject(dialog), dialog_(dialog), scroll_(scroll) {
+    dialog->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == dialog_ && event->type() == QEvent::Show) {
+      if (content_ != scroll_->widget()) {
+        content_ = scroll_->widget();
+        if (content_ != nullptr) content_->installEventFilter(this);
+      }
+      fit();  // before the window appears
+    } else if (watched != dialog_ && event->type() == QEvent::LayoutRequest && !pending_) {
+      pending_ = true;  // once the content has laid itself out again
+      QTimer::singleShot(0, this, [this] {
+        pending_ = false;
+        if (dialog_->isVisible()) fit();
+      });
+    }
+    return false;
+  }
+
+private:
+  void fit() {
+    scroll_->updateGeometry();  // its wished height follows the content; the dialog's layout keeps the old one
+    fitHeight(dialog_);
+    const QRect room = dialog_->screen()->availableGeometry();
+    const int frame = dialog_->frameGeometry().height() - dialog_->height();
+    const int most = room.height() - frame;
+    if (dialog_->height() > most) dialog_->resize(dialog_->width(), most);
+    // Grown past the screen's edge: moved back onto it.
+    QRect outer = dialog_->frameGeometry();
+    if (outer.bottom() > room.bottom()) outer.moveBottom(room.bottom());
+    if (outer.top() < room.top()) outer.moveTop(room.top());
+    if (outer.topLeft() != dialog_->frameGeometry().topLeft()) dialog_->move(outer.topLeft());
+  }
+
+  QDialog* dialog_;
+  QScrollArea* scroll_;
+  QPointer<QWidget> content_;
+  bool pending_ = false;
+};
+
+}  // namespace
+
+FitScroll* screenTallScroll(QDialog* dialog, int dialogWidth) {
+  const int screenHeight = dialog->screen()->availableGeometry().height();
+  auto* scroll = new FitScroll(contentWidth(dialogWidth), screenHeight, dialog);
+  new FitToScreen(dialog, scroll);
+  return scroll;
+}
 
 void clearChildren(QWidget* holder) {
   for (QWidget* child : holder->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {

@@ -1,7 +1,8 @@
 #pragma once
 // What the two pickers share: their frame (a fixed-width dialog with a title
 // and its buttons at the bottom right), plain labels, a scrolling part as tall
-// as its content up to a limit, and waiting for a dialog to go.
+// as its content up to a limit or up to the screen, and waiting for a dialog
+// to go.
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QScrollArea>
 
@@ -44,6 +45,14 @@ private:
   int width_;
   int limit_;
 };
+
+// A scroll area for a dialog's content that grows with it up to the free
+// height of the dialog's screen, the dialog kept as tall as that content
+// needs and on its screen: when it opens (its texts then have their real
+// sizes) and whenever the content lays itself out again (a choice made, a
+// group opened, a note shown). Its content is set with setWidget before the
+// dialog opens; the caller adds it to the dialog's layout.
+FitScroll* screenTallScroll(QDialog* dialog, int dialogWidth);
 
 // Takes the holder's child widgets out of its layout; they go once the event
 // that asked (perhaps a tap on one of them) is over.

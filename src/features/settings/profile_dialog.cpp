@@ -170,11 +170,8 @@ QCoro::Task<void> editBusinessProfile(QWidget* parent, app::PageContext& context
   QDialog* dialog = form.dialog;
   const ProfileInput start = profileInputOf(business);
 
-  auto* scroll = new pickers::FitScroll(pickers::contentWidth(kDialogWidth), 560, dialog);
+  auto* scroll = pickers::screenTallScroll(dialog, kDialogWidth);
   scroll->setObjectName("profile-scroll");
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* body = new QWidget;
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 8, 0);

@@ -4,8 +4,6 @@
 #include <memory>
 
 #include <QtCore/QPointer>
-#include <QtCore/QTimer>
-#include <QtGui/QScreen>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
@@ -77,55 +75,10 @@ void clearLayout(QLayout* layout) {
   }
 }
 
-// Keeps a dialog with scrolling fields as tall as its fields need, up to the
-// free height of its screen, and on that screen: when it opens (its texts
-// then have their real sizes) and whenever its fields change (a role chosen,
-// a group opened, a note shown).
-class FitToScreen : public QObject {
-public:
-  FitToScreen(QDialog* dialog, QScrollArea* scroll) : QObject(dialog), dialog_(dialog), scroll_(scroll) {
-    dialog->installEventFilter(this);
-    scroll->widget()->installEventFilter(this);
-  }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == dialog_ && event->type() == QEvent::Show) {
-      fit();  // before the window appears
-    } else if (watched != dialog_ && event->type() == QEvent::LayoutRequest && !pending_) {
-      pending_ = true;  // once the fields have laid themselves out again
-      QTimer::singleShot(0, this, [this] {
-        pending_ = false;
-        if (dialog_->isVisible()) fit();
-      });
-    }
-    return false;
-  }
-
-private:
-  void fit() {
-    scroll_->updateGeometry();  // its wished height follows the fields; the dialog's layout keeps the old one
-    pickers::fitHeight(dialog_);
-    const QRect room = dialog_->screen()->availableGeometry();
-    const int frame = dialog_->frameGeometry().height() - dialog_->height();
-    const int most = room.height() - frame;
-    if (dialog_->height() > most) dialog_->resize(dialog_->width(), most);
-    // Grown past the screen's edge: moved back onto it.
-    QRect outer = dialog_->frameGeometry();
-    if (outer.bottom() > room.bottom()) outer.moveBottom(room.bottom());
-    if (outer.top() < room.top()) outer.moveTop(room.top());
-    if (outer.topLeft() != dialog_->frameGeometry().topLeft()) dialog_->move(outer.topLeft());
-  }
-
-  QDialog* dialog_;
-  QScrollArea* scroll_;
-  bool pending_ = false;
-};
-
 // The dialog's column of fields inside a scroll area that grows with them up
 // to the screen's height; the fields keep to the width beside its scroll bar.
 QVBoxLayout* scrollingFields(godowns::PlaceForm& form, int width, const char* name, int spacing) {
-  const int screenHeight = form.dialog->screen()->availableGeometry().height();
-  auto* scroll = new pickers::FitScroll(pickers::contentWidth(width), screenHeight, form.dialog);
+  auto* scroll = pickers::screenTallScroll(form.dialog, width);
   auto* content = new QWidget;
   content->setObjectName(name);
   auto* fields = new QVBoxLayout(content);
@@ -133,7 +86,6 @@ QVBoxLayout* scrollingFields(godowns::PlaceForm& form, int width, const char* na
   fields->setSpacing(spacing);
   scroll->setWidget(content);
   form.column->addWidget(scroll, 1);
-  new FitToScreen(form.dialog, scroll);
   return fields;
 }
 
