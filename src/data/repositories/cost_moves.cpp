@@ -56,7 +56,8 @@ std::string select(const CostFacts& facts) {
          (facts.regular ? "pl.taxable_paise" : "pl.total_paise") + " AS pamt, " + report_sql::baseQty("pl") +
          " AS plq, it.opening_unit_cost_paise AS oc, " + report_sql::priceBase("it") +
          " AS bs "
-         "FROM stock_movements m JOIN items it ON it.id = m.item_id "
+         "FROM stock_movements m JOIN items ix ON ix.id = m.item_id "
+         "LEFT JOIN items it ON it.id = CASE WHEN m.kind = 'opening' THEN m.item_id END "
          "LEFT JOIN invoice_lines l ON l.id = CASE WHEN m.kind IN ('purchase', 'purchase_cancel', 'debit_note', "
          "'debit_note_cancel', 'credit_note') THEN m.source_id END "
          "LEFT JOIN invoice_lines pl ON pl.id = l.source_line_id ";
@@ -79,6 +80,13 @@ bool isTransfer(const sql::Statement& row) {
     if (c != prefix[at]) return false;
   }
   return true;
+}
+
+void reserveForEvery(domain::costing::FifoMovesBuilder& builder, sql::Connection& connection) {
+  // Ids and sources are canonical UUIDs.
+  constexpr std::size_t idBytes = 36;
+  sql::Statement count(connection, "SELECT count(*) FROM stock_movements");
+  if (count.step()) builder.reserve(static_cast<std::size_t>(count.integer(0)), idBytes);
 }
 
 // The cost step of each stock kind: what comes in opens a lot at the line's

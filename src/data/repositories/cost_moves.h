@@ -2,8 +2,9 @@
 // The stock movements as FIFO moves, numbered as their rows are read: one
 // statement text for every reader (the reports' cost book, the kept stock
 // value), each row's texts mapped to numbers without a text copy of the move.
-// Only purchases and returns read their line: the join key is null for every
-// other movement, so the sales (nearly all of them) cost no lookup.
+// Only purchases and returns read their line, and only openings their
+// item's row: the join key is null for every other movement, so the sales
+// (nearly all of them) cost no lookup beyond their item's id in its index.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,6 +38,10 @@ bool isTransfer(const sql::Statement& row);
 // The line that the row's line was made from (a return's or a debit note's
 // source line): its amount or id feeds the cost. None for other rows.
 std::optional<std::string_view> sourceLineOf(const sql::Statement& row);
+
+// Room in the builder for every stored movement, before a read of all (or
+// nearly all) of them: the count comes from the table's b-tree, cheaply.
+void reserveForEvery(domain::costing::FifoMovesBuilder& builder, sql::Connection& connection);
 
 // The row as a move of the builder; false (and nothing added) for a
 // movement of nothing or a transfer.

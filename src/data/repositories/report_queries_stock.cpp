@@ -56,6 +56,7 @@ CachedFifoBook ReportQueries::builtBook(const std::string& day, const std::vecto
     std::vector<sql::SqlValue> arguments{day};
     if (onlyItems) arguments.emplace_back(nlohmann::json(*onlyItems).dump());
     domain::costing::FifoMovesBuilder moves;
+    if (!onlyItems) cost_moves::reserveForEvery(moves, database_->connection());
     eachRow(database_->connection(), scoped(sql), arguments,
             [&](const sql::Statement& row) { cost_moves::addMove(moves, row, facts); });
     const domain::costing::FifoMoves numbered = moves.build();

@@ -144,8 +144,10 @@ struct StockValueBook::Figures {
   // Reads the movements the statement selects (none after the day): their
   // quantities, the day's cost moves beside each item, the earlier ones
   // applied to the state in order. Gives the number of rows read.
-  std::int64_t read(sql::Connection& connection, const std::string& sql, const std::vector<sql::SqlValue>& arguments) {
+  std::int64_t read(sql::Connection& connection, const std::string& sql, const std::vector<sql::SqlValue>& arguments,
+                    bool everyMovement = false) {
     FifoMovesBuilder builder(texts);
+    if (everyMovement) cost_moves::reserveForEvery(builder, connection);
     std::int64_t rows = 0;
     eachRow(connection, sql, arguments, [&](const sql::Statement& row) {
       ++rows;
@@ -235,7 +237,7 @@ std::int64_t StockValueBook::full(const std::string& day) {
   auto kept = std::make_unique<Figures>(day, CostFacts::of(connection));
   eachRow(connection, countedSql, {}, [&](const sql::Statement& row) { kept->figureOf(row.textView(0)).counted = true; });
   lastRun_.movesRead = kept->read(connection, Queries::scopedTo(cost_moves::select(kept->facts) + "WHERE m.occurred_on <= ?1", reportFirm_),
-                                  {day});
+                                  {day}, true);
   for (auto& [item, figure] : kept->items) kept->setValue(item, figure);
   keepStockValue(database_, key, day, kept->total);
   kept_ = std::move(kept);

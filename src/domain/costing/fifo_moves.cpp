@@ -143,6 +143,15 @@ FifoMoves FifoMoves::of(const std::vector<CostMove>& moves) {
 
 FifoMovesBuilder::FifoMovesBuilder(std::shared_ptr<FifoTexts> texts) : texts_(std::move(texts)) {}
 
+void FifoMovesBuilder::reserve(std::size_t count, std::size_t textBytes) {
+  moves_.reserve(moves_.size() + count);
+  idEnds_.reserve(idEnds_.size() + count);
+  ids_.reserve(ids_.size() + count * textBytes);
+  // Nearly every move names a source of its own (its bill line).
+  TextIds& sources = texts_->sources;
+  sources.reserve(sources.size() + count, sources.bytes() + count * textBytes);
+}
+
 FifoMove& FifoMovesBuilder::add(const MoveText& move) {
   FifoTexts& texts = *texts_;
   FifoMove& m = moves_.emplace_back();

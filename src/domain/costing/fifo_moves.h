@@ -118,6 +118,11 @@ public:
   // The move's texts numbered; its id and date kept for ordering.
   FifoMove& add(const MoveText& move);
   std::size_t size() const { return moves_.size(); }
+  // Room for `count` more moves whose ids and sources take about
+  // `textBytes` each, asked for before a long read: growing the lists as
+  // rows come copies them over and over, and each new block of memory is
+  // faulted in again.
+  void reserve(std::size_t count, std::size_t textBytes);
   std::string_view idOf(std::size_t at) const {
     const std::size_t start = at == 0 ? 0 : idEnds_[at - 1];
     return std::string_view(ids_).substr(start, idEnds_[at] - start);

@@ -42,6 +42,8 @@ public:
     return std::string_view(texts_).substr(at, ends_[id] - at);
   }
   std::uint32_t size() const { return static_cast<std::uint32_t>(ends_.size()); }
+  // The bytes of every text held.
+  std::size_t bytes() const { return texts_.size(); }
 
   // Where a text of the hash is looked for first: for a caller adding many
   // texts to prefetch a little ahead of adding them.

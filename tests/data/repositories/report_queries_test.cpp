@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "data/local/tables/ledger_entries_table.h"
 #include "data/local/tables/stock_movements_table.h"
+#include "data/repositories/cost_moves.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/report_queries.h"
 #include "data/repositories/stored_stock_value.h"
@@ -349,6 +351,23 @@ TEST_F(SmallBusiness, OpeningStockIsCostedPerPriceBase) {
   // No stock before the opening day, and no cost known yet.
   EXPECT_EQ(stockOf(reports, "2026-03-31", "Rice").qtyMilli, 0);
   EXPECT_FALSE(stockOf(reports, "2026-03-31", "Rice").valuePaise());
+}
+
+// The cost read walks every movement: each finds its item in the item ids'
+// index alone, and only an opening (keyed by its kind) reads the item's row
+// for its cost. Reading the row for every movement doubled the scan's cost.
+TEST_F(SmallBusiness, TheCostReadFindsEachMovementsItemInTheIdIndexAlone) {
+  sql::Connection& connection = business.database.connection();
+  const std::string text = cost_moves::select(CostFacts::of(connection)) + "WHERE m.occurred_on <= ?1";
+  std::vector<std::string> plan;
+  sql::Statement explain(connection, "EXPLAIN QUERY PLAN " + text);
+  while (explain.step()) plan.push_back(explain.text(3));
+  const auto has = [&](std::string_view start) {
+    return std::any_of(plan.begin(), plan.end(), [&](const std::string& line) { return line.starts_with(start); });
+  };
+  EXPECT_TRUE(has("SCAN m"));
+  EXPECT_TRUE(has("SEARCH ix USING COVERING INDEX"));
+  EXPECT_FALSE(has("SCAN ix") || has("SCAN it"));
 }
 
 TEST_F(SmallBusiness, SalesReturnsAndCancelsAreCostedFromTheirLots) {
