@@ -1,5 +1,6 @@
 #include "picker_shots.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,6 +22,20 @@ void placeDialog(ShotBusiness& page, QWidget* dialog) {
   QApplication::processEvents();
   dialog->resize(dialog->width(), dialog->layout()->totalHeightForWidth(dialog->width()));
   page.resize(dialog->width() + 48, dialog->height() + 48);
+}
+
+QWidget* pressedDialog(ShotBusiness* page, QWidget* screen, const char* button, const char* name) {
+  page->resize(page->size().isEmpty() ? QSize(1000, 800) : page->size());
+  QApplication::processEvents();
+  if (auto* pressed = screen->findChild<QAbstractButton*>(button)) pressed->click();
+  for (int i = 0; i < 4; ++i) QApplication::processEvents();
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->objectName() == name) {
+      placeDialog(*page, top);
+      break;
+    }
+  }
+  return page;
 }
 
 // A sale of three pieces: two numbers typed, one of them not in stock and one a mistyped IMEI.

@@ -98,10 +98,25 @@ QWidget* recycleBinShot(ShotContext& shot) {
   return page;
 }
 
+// Nothing in the bin: the page says so.
+QWidget* recycleBinEmptyShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  page->column()->addWidget(new features::settings::RecycleBinScreen(page->context()));
+  return page;
+}
+
 QWidget* closeYearShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
   page->column()->addWidget(new features::settings::CloseYearScreen(page->context()));
   return page;
+}
+
+// The question before the books are closed.
+QWidget* closeYearConfirmShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  auto* screen = new features::settings::CloseYearScreen(page->context());
+  page->column()->addWidget(screen);
+  return pressedDialog(page, screen, "close-year-close", "close-year-confirm");
 }
 
 QWidget* gstFiledShot(ShotContext& shot) {
@@ -110,6 +125,13 @@ QWidget* gstFiledShot(ShotContext& shot) {
   repository->markGstFiled("AA270326123456X", "2026-04-11", "2026-03", "gstr1");
   repository->markGstFiled("", "2026-04-14", "2026-03", "gstr3b");
   repository->markGstFiled("AA270226654321Y", "2026-03-20", "2026-02", "gstr3b");
+  page->column()->addWidget(new features::settings::GstFiledScreen(page->context()));
+  return page;
+}
+
+// No month marked yet: the page says so.
+QWidget* gstFiledEmptyShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
   page->column()->addWidget(new features::settings::GstFiledScreen(page->context()));
   return page;
 }

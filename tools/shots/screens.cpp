@@ -306,6 +306,7 @@ std::vector<Screen> screens() {
       {"roles-dialog", {}, rolesDialogShot},
       {"your-name-dialog", {}, yourNameDialogShot},
       {"devices-wide", {1100, 800}, devicesShot},
+      {"devices-640", {640, 1000}, devicesShot},
       {"devices-narrow", {480, 1000}, devicesShot},
       {"remove-device-dialog", {}, removeDeviceShot},
       // The bill setup: the taxes page at three widths around its 1100 line, its dialogs, the extra details editor.
@@ -326,7 +327,9 @@ std::vector<Screen> screens() {
       {"settings-640", {640, 2500}, settingsShot},
       {"settings-narrow", {480, 2700}, settingsShot},
       {"settings-search", {640, 700}, settingsSearchShot},
+      {"settings-search-nothing", {480, 600}, settingsNothingShot},
       {"theme-wide", {1100, 800}, themeShot},
+      {"theme-640", {640, 1000}, themeShot},
       {"theme-narrow", {480, 1000}, themeShot},
       {"profile-dialog", {1000, 900}, profileDialogShot},
       {"scale-dialog", {1000, 800}, scaleDialogShot},
@@ -350,10 +353,13 @@ std::vector<Screen> screens() {
       {"backup-password-dialog", {}, backupPasswordShot},
       {"recycle-bin-wide", {900, 800}, recycleBinShot},
       {"recycle-bin-narrow", {420, 900}, recycleBinShot},
+      {"recycle-bin-empty", {640, 600}, recycleBinEmptyShot},
       {"close-year-wide", {900, 700}, closeYearShot},
       {"close-year-narrow", {420, 800}, closeYearShot},
+      {"close-year-confirm", {}, closeYearConfirmShot},
       {"gst-filed-wide", {900, 700}, gstFiledShot},
       {"gst-filed-narrow", {420, 800}, gstFiledShot},
+      {"gst-filed-empty", {640, 600}, gstFiledEmptyShot},
       {"gst-mark-dialog", {}, gstMarkShot},
   };
 }

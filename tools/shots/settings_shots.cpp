@@ -1,9 +1,5 @@
 #include "settings_shots.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QDialog>
-
 #include "app/errors/error_hooks.h"
 #include "data/repositories/billing_repository.h"
 #include "features/settings/profile_dialog.h"
@@ -32,21 +28,6 @@ features::settings::SettingsScreen* settingsOn(ShotBusiness* page, const std::st
   return screen;
 }
 
-// Presses the tile and draws the dialog it opened inside the page.
-QWidget* dialogFrom(ShotBusiness* page, QWidget* screen, const char* tile, const char* name) {
-  page->resize(page->size().isEmpty() ? QSize(1000, 800) : page->size());
-  QApplication::processEvents();
-  if (auto* button = screen->findChild<QAbstractButton*>(tile)) button->click();
-  for (int i = 0; i < 4; ++i) QApplication::processEvents();
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (top->objectName() == name) {
-      placeDialog(*page, top);
-      break;
-    }
-  }
-  return page;
-}
-
 }  // namespace
 
 QWidget* settingsShot(ShotContext& shot) {
@@ -61,6 +42,13 @@ QWidget* settingsSearchShot(ShotContext& shot) {
   return page;
 }
 
+// A search that finds no setting: the page says so.
+QWidget* settingsNothingShot(ShotContext& shot) {
+  auto* page = filledShop(shot);
+  settingsOn(page, "zzqx");
+  return page;
+}
+
 QWidget* themeShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
   page->column()->addWidget(new features::settings::ThemeScreen(page->context()));
@@ -69,19 +57,19 @@ QWidget* themeShot(ShotContext& shot) {
 
 QWidget* profileDialogShot(ShotContext& shot) {
   auto* page = filledShop(shot);
-  return dialogFrom(page, settingsOn(page, ""), "settings-tile-business", "profile-dialog");
+  return pressedDialog(page, settingsOn(page, ""), "settings-tile-business", "profile-dialog");
 }
 
 // The dialog with labels on: its fields and the sample label.
 QWidget* scaleDialogShot(ShotContext& shot) {
   auto* page = filledShop(shot);
   page->context().preferences.setValue("scale_labels", R"({"prefix":"20","code_digits":5,"value":"weight"})");
-  return dialogFrom(page, settingsOn(page, ""), "settings-tile-scale-labels", "scale-dialog");
+  return pressedDialog(page, settingsOn(page, ""), "settings-tile-scale-labels", "scale-dialog");
 }
 
 QWidget* paymentTermsDialogShot(ShotContext& shot) {
   auto* page = filledShop(shot);
-  return dialogFrom(page, settingsOn(page, ""), "settings-tile-payment-terms", "payment-terms-dialog");
+  return pressedDialog(page, settingsOn(page, ""), "settings-tile-payment-terms", "payment-terms-dialog");
 }
 
 }  // namespace tamvio::shots

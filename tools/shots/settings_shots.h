@@ -8,6 +8,7 @@ namespace tamvio::shots {
 
 QWidget* settingsShot(ShotContext& context);
 QWidget* settingsSearchShot(ShotContext& context);
+QWidget* settingsNothingShot(ShotContext& context);
 QWidget* themeShot(ShotContext& context);
 QWidget* profileDialogShot(ShotContext& context);
 QWidget* scaleDialogShot(ShotContext& context);

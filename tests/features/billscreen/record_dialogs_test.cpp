@@ -1,6 +1,7 @@
 // The transport, prescription and box-name dialogs of the bill page by
 // keyboard: their refusals keep them open with the message under the field,
-// Done hands back the record, and any other way out hands back nothing.
+// Done hands back the record, and any other way out hands back nothing; the
+// forms open as tall as their fields need, up to the screen.
 #include "features/billscreen/record_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
+#include "../dialog_fit.h"
 #include "../pickers/picker_rig.h"
+#include "app/theme/app_theme.h"
 #include "l10n/app_localizations.h"
 
 namespace tamvio::features::billpage {
@@ -137,6 +140,24 @@ protected:
                                         std::move(schedules)));
   }
 };
+
+// The longest form, in every language and at the usual and largest text
+// size: it opens showing its fields, scrolling only once the screen is full.
+TEST_F(PrescriptionDialogTest, OpensAsTallAsItsFieldsUpToTheScreen) {
+  for (const char* language : {"en", "hi", "bn", "gu", "mr"}) {
+    texts = l10n::localizationsFor(language);
+    for (const double size : {1.0, 1.5}) {
+      app::AppTheme::light(app::AppLook::royal).withTextScale(size).applyTo(page);
+      open({"H", "X"});
+      settle();
+      EXPECT_EQ(features::testing::fieldsOutOfSight(dialog), std::vector<std::string>{})
+          << language << " at text size " << size;
+      QTest::keyClick(dialog, Qt::Key_Escape);
+      EXPECT_EQ(closedWith(), std::nullopt);
+    }
+  }
+  app::AppTheme::light(app::AppLook::royal).applyTo(page);
+}
 
 TEST_F(PrescriptionDialogTest, ScheduleXNeedsTheRegistrationNumber) {
   open({"H", "X"});

@@ -7,7 +7,13 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,6 +75,53 @@ inline bool tabTo(QWidget* page, const QString& name, bool backwards = false, in
   }
   qWarning("Tab never reached %s; it went %s", qPrintable(name), qPrintable(walked.mid(0, 40).join(' ')));
   return false;
+}
+
+// The controls of `top` a person could use that Tab never gives the focus:
+// from its first control, Tab is pressed until the focus comes back round
+// (or stays put, a field keeping Tab for itself); every visible, enabled
+// button, field, choice and list must have had it on the way.
+inline std::vector<std::string> untabbed(QWidget* top, int most = 400) {
+  const auto usable = [top](QWidget* widget) {
+    if (!widget->isVisibleTo(top) || !widget->isEnabled()) return false;
+    // Parts of a compound control (a field's clear button, a choice's line) go with their owner.
+    for (QWidget* up = widget->parentWidget(); up != nullptr && up != top; up = up->parentWidget()) {
+      if (qobject_cast<QLineEdit*>(up) || qobject_cast<QComboBox*>(up) || qobject_cast<QAbstractSpinBox*>(up))
+        return false;
+    }
+    return qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+           qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractItemView*>(widget) ||
+           qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QAbstractSpinBox*>(widget);
+  };
+  QApplication::setActiveWindow(top->window());
+  QWidget* first = nullptr;
+  for (QWidget* next = top->nextInFocusChain(); next != top && first == nullptr; next = next->nextInFocusChain()) {
+    if (top->isAncestorOf(next) && next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus))
+      first = next;
+  }
+  std::set<QWidget*> reached;
+  if (first != nullptr) {
+    first->setFocus(Qt::TabFocusReason);
+    QWidget* focused = QApplication::focusWidget();
+    for (int i = 0; i < most && focused != nullptr; ++i) {
+      reached.insert(focused);
+      QTest::keyClick(focused, Qt::Key_Tab);
+      QWidget* now = QApplication::focusWidget();
+      if (now == focused || reached.contains(now)) break;
+      focused = now;
+    }
+  }
+  std::vector<std::string> never;
+  for (QWidget* control : top->findChildren<QWidget*>()) {
+    if (!usable(control)) continue;
+    const bool got = std::any_of(reached.begin(), reached.end(), [control](QWidget* had) {
+      // A part that takes no focus of its own is worked by the keys of the control holding it.
+      return had == control || control->isAncestorOf(had) || control->focusProxy() == had ||
+             (had->isAncestorOf(control) && !(control->focusPolicy() & Qt::TabFocus));
+    });
+    if (!got) never.push_back(control->objectName().toStdString() + " (" + control->metaObject()->className() + ")");
+  }
+  return never;
 }
 
 }  // namespace tamvio::features::testing

@@ -1,12 +1,17 @@
-// The backup, recycle bin, close-the-year and GST filed months pages with
-// the keyboard alone (Tab reaches each control, Space or Enter presses it,
-// Esc closes its dialog having changed nothing), and every text of each page
-// whole in every language at the narrowest window and the largest text size.
+// The settings area with the keyboard alone and at every width: the settings
+// page (its tiles, a search and a search that finds nothing), the theme page
+// and the backup, recycle bin, close-the-year and GST filed months pages, with
+// the dialogs they open. Tab reaches each control, Space or Enter presses it,
+// Esc closes a dialog having changed nothing, and every text of each page and
+// dialog is whole in every language, narrow to wide, at the usual and the
+// largest text size.
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QScrollArea>
 
 #include <filesystem>
 #include <functional>
 
+#include "../dialog_fit.h"
 #include "../files/page_checks.h"
 #include "app/providers/background_work.h"
 #include "app/theme/app_theme.h"
@@ -14,48 +19,78 @@
 #include "features/settings/close_year_screen.h"
 #include "features/settings/gst_filed_screen.h"
 #include "features/settings/recycle_bin_screen.h"
+#include "features/settings/settings_screen.h"
+#include "features/settings/theme_screen.h"
 #include "settings_rig.h"
 #include "ui/key_presses.h"
 
 namespace tamvio::features::settings::testing {
 namespace {
 
-class SafetyPagesByKeys : public SettingsRig {
+class SettingsPagesByKeys : public SettingsRig {
 protected:
-  SafetyPagesByKeys() {
+  SettingsPagesByKeys() {
     ui::installKeyPresses(*QCoreApplication::instance());  // as the program does: Enter presses a focused button
     work = std::make_unique<app::BackgroundWork>(app::BackgroundWork::Sources{
         *graph, preferences, credentials, clock, [] { return std::optional<std::string>("install-1"); }, timers,
         [](const std::string&) {}});
     context->background = work.get();
   }
-  ~SafetyPagesByKeys() override {
+  ~SettingsPagesByKeys() override {
     context->background = nullptr;
     work.reset();
   }
 
-  // The four pages, each made afresh over the page and ready to use.
+  // A dialog a page opens: the button that opens it and the dialog's name.
+  struct Opens {
+    const char* button;
+    const char* dialog;
+  };
+  // The pages, each made afresh over the page at a width and ready to use.
   struct Page {
     const char* name;
-    std::function<QWidget*()> open;
-    const char* button = nullptr;  // opens the page's dialog
-    const char* dialog = nullptr;
+    std::function<QWidget*(int width)> open;
+    std::vector<Opens> dialogs;
   };
   std::vector<Page> pages() {
+    const auto settings = [this](const char* query) {
+      return [this, query](int width) {
+        page.resize(width, 900);
+        auto* screen = new SettingsScreen(*context, query, {}, &page);
+        page.layout()->addWidget(screen);
+        settle();
+        return static_cast<QWidget*>(screen);
+      };
+    };
     return {
+        {"settings",
+         settings(""),
+         {{"settings-tile-business", "profile-dialog"},
+          {"settings-tile-scale-labels", "scale-dialog"},
+          {"settings-tile-payment-terms", "payment-terms-dialog"}}},
+        {"settings searched", settings("gst"), {}},
+        {"settings search finding nothing", settings("zzqx"), {}},
+        {"theme", [this](int width) { return static_cast<QWidget*>(open<ThemeScreen>(width)); }, {}},
         {"backup",
-         [this] {
-           auto* screen = open<BackupScreen>(480);
+         [this](int width) {
+           auto* screen = open<BackupScreen>(width);
            runUntil([&] { return isShown(screen, "backup-intro"); });
            return static_cast<QWidget*>(screen);
          },
-         "backup-set-password", "backup-password-dialog"},
-        {"recycle bin", [this] { return static_cast<QWidget*>(open<RecycleBinScreen>(480)); }},
-        {"close the year", [this] { return static_cast<QWidget*>(open<CloseYearScreen>(480)); }, "close-year-close",
-         "close-year-confirm"},
-        {"GST filed months", [this] { return static_cast<QWidget*>(open<GstFiledScreen>(480)); }, "gst-mark-filed",
-         "gst-mark-dialog"},
+         {{"backup-set-password", "backup-password-dialog"}}},
+        {"recycle bin", [this](int width) { return static_cast<QWidget*>(open<RecycleBinScreen>(width)); }, {}},
+        {"close the year", [this](int width) { return static_cast<QWidget*>(open<CloseYearScreen>(width)); },
+         {{"close-year-close", "close-year-confirm"}}},
+        {"GST filed months", [this](int width) { return static_cast<QWidget*>(open<GstFiledScreen>(width)); },
+         {{"gst-mark-filed", "gst-mark-dialog"}}},
     };
+  }
+  Page pageNamed(const std::string& name) {
+    for (Page& each : pages()) {
+      if (each.name == name) return each;
+    }
+    ADD_FAILURE() << "no page " << name;
+    return {};
   }
   void withTextSize(double scale) {
     app::AppTheme::light(app::AppLook::royal).withTextScale(scale).applyTo(page);
@@ -83,7 +118,7 @@ protected:
   std::unique_ptr<app::BackgroundWork> work;
 };
 
-TEST_F(SafetyPagesByKeys, NoTextIsCutAtTheNarrowestWindowAndTheLargestTextInAnyLanguage) {
+TEST_F(SettingsPagesByKeys, EveryPageAndDialogIsWholeAndReachedByTabAtEveryWidthLanguageAndTextSize) {
   // Something in the bin and a filed month, so that their rows are drawn too.
   const std::string bill = text("SELECT id FROM invoices WHERE type = 'sale' AND status = 'final' LIMIT 1");
   books().deleteBill(bill);
@@ -93,29 +128,41 @@ TEST_F(SafetyPagesByKeys, NoTextIsCutAtTheNarrowestWindowAndTheLargestTextInAnyL
     for (const double scale : {1.0, 1.5}) {
       withTextSize(scale);
       for (const Page& each : pages()) {
-        QWidget* screen = each.open();
-        settle();
-        EXPECT_EQ(cutTexts(screen), std::vector<std::string>{})
-            << each.name << " in " << language << " at text size " << scale;
-        if (each.button != nullptr) {
-          click(screen, each.button);
-          QDialog* dialog = dialogNamed(each.dialog);
-          ASSERT_NE(dialog, nullptr) << each.dialog;
+        for (const int width : {480, 640, 1100}) {
+          const std::string at =
+              std::string(each.name) + " in " + language + " at " + std::to_string(width) + " px, text size " +
+              std::to_string(scale);
+          QWidget* screen = each.open(width);
           settle();
-          EXPECT_EQ(cutTexts(dialog), std::vector<std::string>{})
-              << each.dialog << " in " << language << " at text size " << scale;
-          escape(each.dialog);
+          EXPECT_EQ(cutTexts(screen), std::vector<std::string>{}) << at;
+          EXPECT_EQ(features::testing::untabbed(screen), std::vector<std::string>{}) << at;
+          // A dialog keeps its own width whatever the window's: it is looked at once, over the narrowest.
+          if (width == 480) {
+            for (const Opens& opens : each.dialogs) {
+              click(screen, opens.button);
+              QDialog* dialog = dialogNamed(opens.dialog);
+              ASSERT_NE(dialog, nullptr) << opens.dialog << ", " << at;
+              settle();
+              EXPECT_EQ(cutTexts(dialog), std::vector<std::string>{}) << opens.dialog << ", " << at;
+              EXPECT_EQ(features::testing::untabbed(dialog), std::vector<std::string>{}) << opens.dialog << ", " << at;
+              if (dialog->findChild<QScrollArea*>() != nullptr) {
+                EXPECT_EQ(features::testing::fieldsOutOfSight(dialog), std::vector<std::string>{})
+                    << opens.dialog << ", " << at;
+              }
+              escape(opens.dialog);
+            }
+          }
+          clear();
         }
-        clear();
       }
     }
   }
   withTextSize(1.0);
 }
 
-TEST_F(SafetyPagesByKeys, EachPageWorksFromTheKeyboardAndEscClosesItsDialogsWithNothingChanged) {
+TEST_F(SettingsPagesByKeys, EachPageWorksFromTheKeyboardAndEscClosesItsDialogsWithNothingChanged) {
   // Backup: the password dialog opens from the keyboard and Esc leaves no password.
-  QWidget* backup = pages()[0].open();
+  QWidget* backup = pageNamed("backup").open(480);
   pressByKeys(backup, "backup-set-password", Qt::Key_Space);
   escape("backup-password-dialog");
   EXPECT_EQ(labelText(backup, "backup-password-state"), "Not set yet");
@@ -135,7 +182,7 @@ TEST_F(SafetyPagesByKeys, EachPageWorksFromTheKeyboardAndEscClosesItsDialogsWith
   clear();
 
   // Close the year: the confirmation opens from the keyboard; Esc keeps the books open, Enter closes them.
-  QWidget* year = pages()[2].open();
+  QWidget* year = pageNamed("close the year").open(480);
   pressByKeys(year, "close-year-close", Qt::Key_Space);
   escape("close-year-confirm");
   EXPECT_EQ(text("SELECT coalesce(books_closed_until, '(open)') FROM business"), "(open)");
@@ -150,7 +197,7 @@ TEST_F(SafetyPagesByKeys, EachPageWorksFromTheKeyboardAndEscClosesItsDialogsWith
   clear();
 
   // GST filed months: a month marked with the keyboard alone; Esc first leaves none.
-  QWidget* filed = pages()[3].open();
+  QWidget* filed = pageNamed("GST filed months").open(480);
   pressByKeys(filed, "gst-mark-filed", Qt::Key_Space);
   escape("gst-mark-dialog");
   EXPECT_EQ(text("SELECT count(*) FROM gst_filings"), "0");
@@ -173,7 +220,7 @@ TEST_F(SafetyPagesByKeys, EachPageWorksFromTheKeyboardAndEscClosesItsDialogsWith
   // The bin: Tab reaches the list, the arrows choose a bill, Ctrl+R brings it back.
   const std::string bill = text("SELECT id FROM invoices WHERE type = 'sale' AND status = 'final' LIMIT 1");
   books().deleteBill(bill);
-  QWidget* bin = pages()[1].open();
+  QWidget* bin = pageNamed("recycle bin").open(480);
   QApplication::setActiveWindow(&page);
   ASSERT_TRUE(features::testing::tabTo(bin, "bin-list"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);

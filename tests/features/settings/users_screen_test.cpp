@@ -8,6 +8,7 @@
 #include <QtWidgets/QScrollArea>
 #include <QtGui/QScreen>
 
+#include "../dialog_fit.h"
 #include "admin_rig.h"
 #include "app/theme/app_theme.h"
 #include "devserver/faults.h"
@@ -279,43 +280,10 @@ TEST_F(UsersPage, AFailedLoadOffersTryAgain) {
   EXPECT_NE(find("users-add"), nullptr);
 }
 
-}  // namespace
-}  // namespace tamvio::features::testing
-
-namespace tamvio::features::testing {
-namespace {
-
-// What keeps a person from reading or reaching a field of a scrolling dialog:
-// the dialog opened shorter than its fields though the screen had room, or a
-// field running under the scroll bar (the column wider than the part shown).
-std::vector<std::string> fieldsOutOfSight(QDialog* dialog) {
-  std::vector<std::string> wrong;
-  auto* scroll = dialog->findChild<QScrollArea*>();
-  if (scroll == nullptr) return {"no scrolling part"};
-  QWidget* content = scroll->widget();
-  QWidget* shown = scroll->viewport();
-  if (content->width() > shown->width())
-    wrong.push_back("the fields are " + std::to_string(content->width()) + " wide in " +
-                    std::to_string(shown->width()));
-  for (QWidget* field : content->findChildren<QWidget*>()) {
-    if (!field->isVisibleTo(content) || field->objectName().isEmpty()) continue;
-    const int right = field->mapTo(content, QPoint(field->width(), 0)).x();
-    if (right > shown->width()) wrong.push_back(field->objectName().toStdString() + " runs under the scroll bar");
-  }
-  const int room = dialog->screen()->availableGeometry().height();
-  const bool scrolls = content->height() > shown->height();
-  if (scrolls && dialog->frameGeometry().height() < room - 4)
-    wrong.push_back("scrolls at " + std::to_string(dialog->height()) + " high with " + std::to_string(room) +
-                    " to grow into");
-  if (dialog->frameGeometry().height() > room)
-    wrong.push_back("taller than the screen: " + std::to_string(dialog->frameGeometry().height()));
-  return wrong;
-}
-
 TEST_F(UsersPage, ThePersonAndRolesDialogsShowTheirFieldsAtEveryTextSizeAndLanguage) {
   for (const char* language : {"en", "hi", "bn", "gu", "mr"}) {
     speak(language);
-    for (const int width : {480, 1100}) {
+    for (const int width : {480, 640, 1100}) {
       open(width);
       for (const double size : {0.85, 1.0, 1.5}) {
         app::AppTheme::light(app::AppLook::royal).withTextScale(size).applyTo(*root);
@@ -329,6 +297,7 @@ TEST_F(UsersPage, ThePersonAndRolesDialogsShowTheirFieldsAtEveryTextSizeAndLangu
         choose(person, "user-role", "billing");
         EXPECT_EQ(fieldsOutOfSight(person), std::vector<std::string>{}) << "billing ticks, " << at;
         EXPECT_EQ(cutTexts(person), std::vector<std::string>{}) << "billing ticks, " << at;
+        EXPECT_EQ(untabbed(person), std::vector<std::string>{}) << "billing ticks, " << at;
         QTest::keyClick(person, Qt::Key_Escape);
         waitGone("user-dialog");
 
@@ -337,8 +306,43 @@ TEST_F(UsersPage, ThePersonAndRolesDialogsShowTheirFieldsAtEveryTextSizeAndLangu
         letItSettle();
         EXPECT_EQ(fieldsOutOfSight(roles), std::vector<std::string>{}) << "roles, " << at;
         EXPECT_EQ(cutTexts(roles), std::vector<std::string>{}) << "roles, " << at;
+        EXPECT_EQ(untabbed(roles), std::vector<std::string>{}) << "roles, " << at;
         QTest::keyClick(roles, Qt::Key_Escape);
         waitGone("roles-dialog");
+      }
+    }
+  }
+  app::AppTheme::light(app::AppLook::royal).applyTo(*root);
+}
+
+// The team and devices pages as the server answers them, narrow to wide, in
+// every language, at the usual and the largest text size: every text whole,
+// every control reached by Tab.
+TEST_F(UsersPage, TheTeamAndDevicesPagesAreWholeAndReachedByTabAtEveryWidthAndLanguage) {
+  const devserver::Caller phone = server->signIn("+919800000001", "install-2");
+  data::remote::ApiClient other(server->baseUrl(), *http);
+  other.setToken(phone.token);
+  call(other.joinBusiness(shopId, "Ravi's phone", "android"));
+  struct Page {
+    const char* path;
+    const char* name;  // of its parts: "<name>-screen", "<name>-body", ...
+  };
+  for (const char* language : {"en", "hi", "bn", "gu", "mr"}) {
+    speak(language);
+    for (const double size : {1.0, 1.5}) {
+      for (const Page& each : {Page{"/settings/users", "users"}, Page{"/settings/devices", "devices"}}) {
+        for (const int width : {480, 640, 1100}) {
+          show(width, each.path);
+          app::AppTheme::light(app::AppLook::royal).withTextScale(size).applyTo(*root);
+          letItSettle();
+          settle(each.name);
+          const std::string at = std::string(each.path) + " in " + language + " at " + std::to_string(width) +
+                                 " px, text " + std::to_string(size);
+          QWidget* shown = find((std::string(each.name) + "-screen").c_str());
+          ASSERT_NE(shown, nullptr) << at;
+          EXPECT_EQ(cutTexts(shown), std::vector<std::string>{}) << at;
+          EXPECT_EQ(untabbed(shown), std::vector<std::string>{}) << at;
+        }
       }
     }
   }
