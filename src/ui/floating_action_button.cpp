@@ -30,6 +30,12 @@ bool FloatingActionButton::eventFilter(QObject* watched, QEvent* event) {
   return QPushButton::eventFilter(watched, event);
 }
 
+void FloatingActionButton::changeEvent(QEvent* event) {
+  QPushButton::changeEvent(event);
+  // Taken off its page for a moment (a page moved between frames), it has nothing to float on.
+  if (parentWidget() && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) place();
+}
+
 void FloatingActionButton::place() {
   QWidget* parent = parentWidget();
   adjustSize();

@@ -15,6 +15,8 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A larger text size or another look changes the button's own size.
+  void changeEvent(QEvent* event) override;
 
 private:
   void place();
