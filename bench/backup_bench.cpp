@@ -12,8 +12,8 @@
 // row, as a shop restores over its own ("restore_ms", median, checks
 // included; goal: under 10 s). Its baseline ("raw_*") puts the same image in
 // place with plain SQLite on a file of the same settings: loaded into
-// memory, copied by the online backup in one step and checkpointed as ours
-// is; no checks and no progress. "rows_restore_ms" is one warm run of the
+// memory, given the same quick check, copied by the online backup in one
+// step and checkpointed as ours is; no upgrade, no progress. "rows_restore_ms" is one warm run of the
 // way restores used to go, for reference: every table emptied and filled
 // again row by row from the attached image, in one transaction.
 //
@@ -121,11 +121,14 @@ double statusMb(const std::string& field) {
 // Starts the peak resident memory again from what is resident now.
 void resetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-// The same image put in place with plain SQLite: loaded into memory, copied
-// into the file by the online backup in one step, the log checkpointed.
+// The same image put in place with plain SQLite: loaded into memory, given
+// the same integrity check as ours, copied into the file by the online
+// backup in one step, the log checkpointed.
 void rawRestore(local::AppDatabase& database, const backup::Bytes& image) {
   sql::Connection copy(":memory:");
   backup::deserializeDatabase(copy, image);
+  sql::Statement check(copy, "PRAGMA quick_check");
+  if (!check.step() || check.text(0) != "ok") throw std::runtime_error("the image failed its check");
   sqlite3* live = database.connection().handle();
   sqlite3_backup* backup = sqlite3_backup_init(live, "main", copy.handle(), "main");
   sqlite3_backup_step(backup, -1);
