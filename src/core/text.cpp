@@ -100,12 +100,15 @@ std::string collapseWhiteSpace(std::string_view text) {
 }
 
 std::string lowerCase(std::string_view text) {
-  if (asciiCaseOnly(text)) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
-    return out;
+  // One pass for the plain ASCII of ids and codes; the caseless check only once a byte past ASCII shows up.
+  std::string out(text);
+  bool ascii = true;
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+    if (c >= 'A' && c <= 'Z') c = char(c + 32);
   }
-  std::string out;
+  if (ascii || asciiCaseOnly(text)) return out;
+  out.clear();
   icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())))
       .toLower(icu::Locale::getRoot())
       .toUTF8String(out);

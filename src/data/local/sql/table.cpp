@@ -208,6 +208,57 @@ void appendJsonText(std::string& out, const std::string& value) {
   out += '"';
 }
 
+void appendJsonDump(std::string& out, const nlohmann::ordered_json& value) {
+  using Type = nlohmann::ordered_json::value_t;
+  switch (value.type()) {
+    case Type::null:
+      out += "null";
+      return;
+    case Type::boolean:
+      appendJsonText(out, value.get<bool>());
+      return;
+    case Type::number_integer:
+      appendJsonText(out, value.get<std::int64_t>());
+      return;
+    case Type::number_unsigned: {
+      char digits[24];
+      const auto end = std::to_chars(digits, digits + sizeof digits, value.get<std::uint64_t>()).ptr;
+      out.append(digits, end);
+      return;
+    }
+    case Type::string:
+      appendJsonText(out, value.get_ref<const std::string&>());
+      return;
+    case Type::array: {
+      out += '[';
+      bool first = true;
+      for (const auto& element : value.get_ref<const nlohmann::ordered_json::array_t&>()) {
+        if (!first) out += ',';
+        first = false;
+        appendJsonDump(out, element);
+      }
+      out += ']';
+      return;
+    }
+    case Type::object: {
+      out += '{';
+      bool first = true;
+      for (const auto& [key, member] : value.get_ref<const nlohmann::ordered_json::object_t&>()) {
+        if (!first) out += ',';
+        first = false;
+        appendJsonText(out, key);
+        out += ':';
+        appendJsonDump(out, member);
+      }
+      out += '}';
+      return;
+    }
+    default:  // floating point, binary: the library's own forms
+      out += value.dump();
+      return;
+  }
+}
+
 void appendJsonText(std::string& out, std::int64_t value) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;

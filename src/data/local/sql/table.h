@@ -177,6 +177,12 @@ void appendJsonText(std::string& out, const std::optional<T>& value) {
   }
 }
 
+// value.dump(), appended to `out`: the same bytes, without the library's
+// character-by-character escaping of plain texts (payloads kept as text on
+// every record). Floating-point numbers and texts that need escapes or
+// checks are left to the library, so nothing it would refuse is written.
+void appendJsonDump(std::string& out, const nlohmann::ordered_json& value);
+
 // toJson(row).dump(), appended to `out` without building the JSON value
 // first: the same bytes, for stored texts written often (version snapshots).
 template <typename Row>

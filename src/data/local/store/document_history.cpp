@@ -7,6 +7,7 @@
 #include "core/deterministic_id.h"
 #include "data/local/sql/table.h"
 #include "data/local/store/payload_reader.h"
+#include "data/local/tables/local_state_table.h"
 #include "data/local/tables/sync_rejections_table.h"
 
 namespace tamvio::data::local {
@@ -94,9 +95,11 @@ void keep(StoreContext& context, std::string_view entity, const std::string& ent
   if (entry.userId) member("user_id", *entry.userId);
   if (entry.linesNamedByDocument) member(linesNamedKey, std::string("document"));
   text += ",\"payload\":";
-  text += entry.payload().dump();
+  sql::appendJsonDump(text, entry.payload());
   text += '}';
-  context.database.setState(historyPrefix(entity, entityId) + entry.opId, text);
+  // a new key: the entry is kept only for a record the history does not hold
+  sql::insert(context.connection,
+              LocalStateCompanion{.key = historyPrefix(entity, entityId) + entry.opId, .value = text});
   if (context.histories) context.histories->remember(std::move(text), entry);
 }
 
@@ -413,6 +416,12 @@ private:
   WrittenRows* written_;
 };
 
+std::string payloadText(const HistoryEntry& entry) {
+  std::string text;
+  sql::appendJsonDump(text, entry.payload());
+  return text;
+}
+
 void refuseSuperseded(StoreContext& context, std::string_view entity, const std::string& entityId,
                       const HistoryEntry& entry) {
   SyncRejectionsCompanion rejection{
@@ -423,7 +432,7 @@ void refuseSuperseded(StoreContext& context, std::string_view entity, const std:
       .reason = std::string(supersededReason),
       .details = std::optional<std::string>(),
       .at = context.now(),
-      .payload = std::optional<std::string>(entry.payload().dump()),
+      .payload = std::optional<std::string>(payloadText(entry)),
       .hlc = std::optional<std::string>(entry.hlc),
       .userId = entry.userId,
   };
@@ -500,6 +509,13 @@ const std::string& HistoryMemo::taggedId(const std::string& tag, const std::stri
   if (taggedIds_.size() >= idCapacity) taggedIds_.clear();
   std::string derived = core::DeterministicId::uuid5(name);
   return taggedIds_.emplace(std::move(name), std::move(derived)).first->second;
+}
+
+const std::vector<std::string>& HistoryMemo::derivedIds(std::string key,
+                                                        const std::function<std::vector<std::string>()>& derive) {
+  if (const auto found = derivedIds_.find(key); found != derivedIds_.end()) return found->second;
+  if (derivedIds_.size() >= capacity) derivedIds_.clear();
+  return derivedIds_.emplace(std::move(key), derive()).first->second;
 }
 
 void HistoryMemo::remember(std::string text, const HistoryEntry& entry) {

@@ -92,11 +92,16 @@ public:
   // derived again each time a later record reverses or copies it. A pure
   // function of the name, so the memo decides nothing. Bounded like the entries.
   const std::string& taggedId(const std::string& tag, const std::string& id);
+  // The ids that `derive` (a pure function of the key: a version's journal
+  // or stock row ids by document kind and names) makes of the key: derived
+  // again on every copy of a version's rows. Bounded like the entries.
+  const std::vector<std::string>& derivedIds(std::string key, const std::function<std::vector<std::string>()>& derive);
 
 private:
   static constexpr std::size_t capacity = 4096;
   static constexpr std::size_t idCapacity = 16384;
   std::unordered_map<std::string, std::string> taggedIds_;  // by tag + ":" + id
+  std::unordered_map<std::string, std::vector<std::string>> derivedIds_;
   struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }

@@ -527,12 +527,25 @@ DocumentRules invoiceRules(StoreContext& context, const std::string& invoiceId,
             return booked(contentPostings(context, invoice, fixedStockEffects(record), commission), invoice);
           },
       .rowIds =
-          [invoiceId, read](const HistoryEntry& root, const HistoryEntry& content) {
+          [&context, invoiceId, read](const HistoryEntry& root, const HistoryEntry& content) {
             std::vector<std::string> lineIds;
             for (const records::InvoiceLineRecord& line : read->of(content).lines) lineIds.push_back(line.id);
             const std::string& type = read->of(root).type;
-            return PostedRowIds{.journals = contentJournalIds(type, invoiceId),
-                                .movements = contentMovementIds(type, lineIds)};
+            if (!context.histories) {
+              return PostedRowIds{.journals = contentJournalIds(type, invoiceId),
+                                  .movements = contentMovementIds(type, lineIds)};
+            }
+            // each name led by its length, so that no two lists of names make one key
+            const std::string typeKey = std::to_string(type.size()) + ":" + type;
+            std::string journalsKey = "journals:" + typeKey + ":" + invoiceId;
+            std::string movementsKey = "movements:" + typeKey;
+            for (const std::string& id : lineIds) movementsKey += ":" + std::to_string(id.size()) + ":" + id;
+            return PostedRowIds{
+                .journals = context.histories->derivedIds(std::move(journalsKey),
+                                                          [&] { return contentJournalIds(type, invoiceId); }),
+                .movements = context.histories->derivedIds(std::move(movementsKey),
+                                                           [&] { return contentMovementIds(type, lineIds); }),
+            };
           },
       .cancellation =
           [&context, invoiceId, read](const HistoryEntry& root, const HistoryEntry& content,

@@ -180,6 +180,34 @@ TEST_F(TableTest, RowForms) {
   EXPECT_NE(hashOf(other), hashOf(shelf));
 }
 
+// The fast dump writes what the library's dump writes, byte for byte, and
+// refuses what it refuses: kept payload texts are compared and hashed as text.
+TEST(JsonDump, WritesTheLibrarysBytes) {
+  struct Case {
+    const char* label;
+    nlohmann::ordered_json value;
+  };
+  const std::vector<Case> cases{
+      {"scalars", nlohmann::ordered_json::parse(R"([null,true,false,0,-7,9223372036854775807,-9223372036854775808])")},
+      {"unsigned beyond int64", nlohmann::ordered_json(std::uint64_t{18446744073709551615u})},
+      {"floats", nlohmann::ordered_json::parse(R"([1.5,-0.0,1e300,0.1,3.0,12345678901234567890])")},
+      {"empty containers", nlohmann::ordered_json::parse(R"({"a":{},"b":[],"c":""})")},
+      {"key order kept", nlohmann::ordered_json::parse(R"({"z":1,"a":{"y":[1,{"b":2,"a":3}],"x":null}})")},
+      {"escapes", nlohmann::ordered_json::parse(R"({"q\"k":"a\"b\\c\/d\n\t\r\b\f\u0001\u001f\u007f"})")},
+      {"unicode", nlohmann::ordered_json::parse(R"({"नाम":"ગુજરાતી ₹1,23,456.78","e":"\ud83d\ude00"})")},
+      {"deep", nlohmann::ordered_json::parse(R"([[[[{"lines":[{"id":"L1","qty_milli":1000,"serials":["S1"]}]}]]]])")},
+  };
+  for (const Case& c : cases) {
+    std::string text = "prefix:";
+    appendJsonDump(text, c.value);
+    EXPECT_EQ(text, "prefix:" + c.value.dump()) << c.label;
+  }
+  const nlohmann::ordered_json broken = {{"name", std::string("bad \xff byte")}};
+  std::string text;
+  EXPECT_THROW((void)broken.dump(), nlohmann::ordered_json::type_error);
+  EXPECT_THROW(appendJsonDump(text, broken), nlohmann::ordered_json::type_error);
+}
+
 TEST(Transaction, NestedTransactionsAreSavepointsAndNoticesFollowTheOutermostCommit) {
   Connection db(":memory:");
   db.exec(createTableSql<Shelf>());
