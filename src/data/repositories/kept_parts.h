@@ -117,19 +117,20 @@ private:
 template <typename Part, typename Total = Part>
 class KeptParts {
 public:
-  // `read(keys)`: the parts of those keys, each with its key (every key's when null).
-  using Read = std::function<std::vector<std::pair<std::string, Part>>(const std::vector<std::string>* keys)>;
-
+  // `read(keys, add)` calls `add(key, part)` for each part of those keys
+  // (every key's when `keys` is null), as its rows come: the parts go
+  // straight into the kept ones, with no list of them in between.
   // Reads the parts of `keys` again (all of them when null); a key that
   // gives no rows now has no parts.
-  void update(const std::vector<std::string>* keys, const Read& read) {
+  template <typename Read>
+  void update(const std::vector<std::string>* keys, Read&& read) {
     if (keys && keys->empty()) return;
     if (keys) {
       for (const std::string& key : *keys) {
         const auto found = byKey_.find(key);
         if (found == byKey_.end()) continue;
         if constexpr (SumOf<Total, Part>) {
-          for (const Part& part : found->second) total_ -= part;
+          found->second.forEach([&](const Part& part) { total_ -= part; });
         }
         byKey_.erase(found);
       }
@@ -137,32 +138,34 @@ public:
       byKey_.clear();
       total_ = {};
     }
-    for (auto& [key, part] : read(keys)) {
+    read(keys, [&](std::string key, Part part) {
       if constexpr (SumOf<Total, Part>) total_ += part;
-      byKey_[key].push_back(std::move(part));
-    }
+      byKey_[std::move(key)].add(std::move(part));
+    });
   }
 
-  // Adds what `read` gives to the kept part of each key, for parts that are
-  // sums kept one per key (a balance): the figure moves by new rows alone.
-  void addTo(const Read& read)
+  // Adds what `read` gives (as `update`'s read, asked with no keys) to the
+  // kept part of each key, for parts that are sums kept one per key (a
+  // balance): the figure moves by new rows alone.
+  template <typename Read>
+  void addTo(Read&& read)
     requires SummedPart<Part> && std::same_as<Total, Part>
   {
-    for (auto& [key, part] : read(nullptr)) {
+    read(nullptr, [&](std::string key, Part part) {
       total_ += part;
-      std::vector<Part>& parts = byKey_[key];
+      Parts& parts = byKey_[std::move(key)];
       if (parts.empty()) {
-        parts.push_back(part);
+        parts.add(std::move(part));
       } else {
-        parts.front() += part;
+        parts.first += part;
       }
-    }
+    });
   }
 
   template <typename Each>
   void forEach(Each&& each) const {
     for (const auto& [key, parts] : byKey_) {
-      for (const Part& part : parts) each(key, part);
+      parts.forEach([&](const Part& part) { each(key, part); });
     }
   }
 
@@ -174,7 +177,31 @@ public:
   }
 
 private:
-  std::unordered_map<std::string, std::vector<Part>> byKey_;
+  // A key's parts: most keys have one (a sale's share, a balance), held in
+  // place, so that a year of bills is not as many small lists.
+  struct Parts {
+    Part first{};
+    std::vector<Part> more;
+    bool held = false;
+
+    bool empty() const { return !held; }
+    void add(Part part) {
+      if (!held) {
+        first = std::move(part);
+        held = true;
+      } else {
+        more.push_back(std::move(part));
+      }
+    }
+    template <typename Each>
+    void forEach(Each&& each) const {
+      if (!held) return;
+      each(first);
+      for (const Part& part : more) each(part);
+    }
+  };
+
+  std::unordered_map<std::string, Parts> byKey_;
   Total total_{};
 };
 

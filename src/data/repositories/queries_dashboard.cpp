@@ -100,11 +100,11 @@ LiveQuery<Dashboard> Queries::dashboard(std::string day, std::optional<std::stri
       [database, sales, parties, entries, day, monday, start = std::min(monday, monthStart)](
           DashboardParts& parts, const TouchedDocuments::Touches* touches) {
         sql::Connection& connection = database->connection();
-        parts.sales.update(touches ? &touches->documents : nullptr, [&](const std::vector<std::string>* keys) {
+        parts.sales.update(touches ? &touches->documents : nullptr, [&](const std::vector<std::string>* keys, auto&& add) {
           std::vector<sql::SqlValue> arguments{day, start};
           const std::string_view month = std::string_view(day).substr(0, 7);
-          return mapRows(connection, sales.sql(keys, arguments), arguments, [&](const sql::Statement& row) {
-            const std::string on = row.text(1);
+          eachRow(connection, sales.sql(keys, arguments), arguments, [&](const sql::Statement& row) {
+            const std::string_view on = row.textView(1);
             const std::int64_t total = row.integer(2);
             SaleShare share;
             if (on == day) {
@@ -112,20 +112,20 @@ LiveQuery<Dashboard> Queries::dashboard(std::string day, std::optional<std::stri
               share.todayBills = 1;
             }
             if (on >= monday && on <= day) share.week = total;
-            if (std::string_view(on).substr(0, 7) == month) share.month = total;
+            if (on.substr(0, 7) == month) share.month = total;
             share.overdue = row.integer(3);
-            return std::pair{row.text(0), share};
+            add(row.text(0), share);
           });
         });
-        const auto balances = [&](const PartsRead& read, const std::vector<std::string>* keys) {
+        const auto balances = [&](const PartsRead& read, const std::vector<std::string>* keys, auto&& add) {
           std::vector<sql::SqlValue> arguments;
-          return mapRows(connection, read.sql(keys, arguments), arguments,
-                         [](const sql::Statement& row) { return std::pair{row.text(0), row.integer(1)}; });
+          eachRow(connection, read.sql(keys, arguments), arguments,
+                  [&](const sql::Statement& row) { add(row.text(0), row.integer(1)); });
         };
         parts.parties.update(touches ? &touches->parties : nullptr,
-                             [&](const std::vector<std::string>* keys) { return balances(parties, keys); });
+                             [&](const std::vector<std::string>* keys, auto&& add) { balances(parties, keys, add); });
         if (touches && !touches->entries.empty()) {
-          parts.parties.addTo([&](const std::vector<std::string>*) { return balances(entries, &touches->entries); });
+          parts.parties.addTo([&](const std::vector<std::string>*, auto&& add) { balances(entries, &touches->entries, add); });
         }
       },
       [database, money](const DashboardParts& parts) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include "data/local/tables/all_tables.h"
 #include "data/repositories/kept_parts.h"
@@ -184,33 +185,37 @@ std::vector<SalesByRow> largestSums(const SoldParts& parts, std::size_t limit) {
 // Kept per sale of the period: a save reads the saved bill's share alone.
 LiveQuery<std::vector<HowPaidRow>> Queries::howPaid(std::string from, std::string to,
                                                     const std::optional<std::string>& scope) const {
-  const std::string byMode =
-      "coalesce((SELECT sum(a.amount_paise) FROM payment_allocations a JOIN payments p ON p.id = a.payment_id "
-      "WHERE a.invoice_id = i.id AND p.status = 'active'";
+  // A sale's allocations are summed by mode in one pass over them, joined
+  // and grouped, rather than looked up once per mode.
+  const auto byMode = [](std::string_view when) {
+    return "coalesce(sum(CASE WHEN " + std::string(when) + " THEN a.amount_paise END), 0)";
+  };
+  const std::string owed = "(i.total_paise - i.tds_paise + i.tcs_paise)";
+  // `+r.type`: the returns are found by their bill, not among every credit note by type.
+  const std::string returned =
+      "coalesce((SELECT sum(r.total_paise) FROM invoices r WHERE r.source_document_id = i.id "
+      "AND r.status = 'final' AND +r.type = 'credit_note'), 0)";
   const PartsRead read(scopedTo(
-      "SELECT id, prefix, cash, upi, bank, max(0, owed - min(owed, allocated) - returned) AS unpaid "
-      "FROM (SELECT i.id AS id, s.prefix AS prefix, "
-      "(i.total_paise - i.tds_paise + i.tcs_paise) AS owed, " +
-          byMode + " AND p.mode = 'cash'), 0) AS cash, " + byMode + " AND p.mode = 'upi'), 0) AS upi, " + byMode +
-          " AND p.mode = 'bank'), 0) AS bank, " + byMode + "), 0) AS allocated, "
-          // `+r.type`: the returns are found by their bill, not among every credit note by type.
-          "coalesce((SELECT sum(r.total_paise) FROM invoices r WHERE r.source_document_id = i.id "
-          "AND r.status = 'final' AND +r.type = 'credit_note'), 0) AS returned "
+      "SELECT i.id AS id, s.prefix AS prefix, " + byMode("p.mode = 'cash'") + " AS cash, " +
+          byMode("p.mode = 'upi'") + " AS upi, " + byMode("p.mode = 'bank'") + " AS bank, max(0, " + owed +
+          " - min(" + owed + ", " + byMode("p.id IS NOT NULL") + ") - " + returned + ") AS unpaid "
           "FROM invoices i JOIN invoice_series s ON s.id = i.series_id "
+          // Only active payments count: an allocation of another has no payment here and sums nowhere.
+          "LEFT JOIN payment_allocations a ON a.invoice_id = i.id "
+          "LEFT JOIN payments p ON p.id = a.payment_id AND p.status = 'active' "
           "WHERE i.type = 'sale' AND i.status = 'final' AND i.invoice_date BETWEEN ? AND ?",
-      scope), ")", "i.id", {"i.type", "i.invoice_date"});
+      scope), " GROUP BY i.id", "i.id", {"i.type", "i.invoice_date"});
   local::AppDatabase* database = database_;
   return keptView<std::vector<HowPaidRow>, PaidParts>(
       *database_, tablesOf<local::Invoice, local::InvoiceSery, local::Payment, local::PaymentAllocation>(),
       [database, read, from = std::move(from), to = std::move(to)](PaidParts& parts,
                                                                      const TouchedDocuments::Touches* touches) {
-        parts.update(touches ? &touches->documents : nullptr, [&](const std::vector<std::string>* keys) {
+        parts.update(touches ? &touches->documents : nullptr, [&](const std::vector<std::string>* keys, auto&& add) {
           std::vector<sql::SqlValue> arguments{from, to};
           const std::string sql = read.sql(keys, arguments);
-          return mapRows(database->connection(), sql, arguments, [](const sql::Statement& row) {
-            return std::pair{textOf(row, "id"), PaidPart{textOf(row, "prefix"), integerOf(row, "cash"),
-                                                         integerOf(row, "upi"), integerOf(row, "bank"),
-                                                         integerOf(row, "unpaid")}};
+          eachRow(database->connection(), sql, arguments, [&](const sql::Statement& row) {
+            add(textOf(row, "id"), PaidPart{textOf(row, "prefix"), integerOf(row, "cash"), integerOf(row, "upi"),
+                                            integerOf(row, "bank"), integerOf(row, "unpaid")});
           });
         });
       },
@@ -225,29 +230,46 @@ LiveQuery<std::vector<HowPaidRow>> Queries::howPaid(std::string from, std::strin
 }
 
 // Kept per document line (best products) or per document and category: a
-// save reads the saved bill's lines alone.
+// save reads the saved bill's lines alone. A document's lines of one
+// category are summed as they come, one after another, rather than grouped
+// by SQL, which would sort the month's lines first; a category met again
+// later in the same document is a second part of it, which sums the same.
 LiveQuery<std::vector<SalesByRow>> Queries::salesBy(std::string from, std::string to,
                                                     const std::optional<std::string>& scope, bool products) const {
   const std::string amount = "CASE i.type WHEN 'sale' THEN l.total_paise ELSE -l.total_paise END";
   const std::string category = "coalesce(nullif(trim(it.category), ''), '')";
   const PartsRead read(scopedTo(
-      (products ? "SELECT i.id AS id, l.item_id AS grp, coalesce(it.name, l.name) AS name, " + amount + " AS t "
-                : "SELECT i.id AS id, " + category + " AS grp, " + category + " AS name, sum(" + amount + ") AS t ") +
+      (products ? "SELECT i.id AS id, l.item_id AS grp, coalesce(it.name, l.name) AS name, "
+                : "SELECT i.id AS id, " + category + " AS grp, " + category + " AS name, ") +
+          amount + " AS t "
           "FROM invoice_lines l JOIN invoices i ON i.id = l.invoice_id LEFT JOIN items it ON it.id = l.item_id "
           "WHERE i.status = 'final' AND i.type IN ('sale', 'credit_note') AND i.invoice_date BETWEEN ? AND ?" +
           (products ? " AND l.item_id IS NOT NULL" : ""),
-      scope), products ? "" : " GROUP BY i.id, " + category, "i.id", {"i.type", "i.invoice_date"});
+      scope), "", "i.id", {"i.type", "i.invoice_date"});
   local::AppDatabase* database = database_;
   return keptView<std::vector<SalesByRow>, SoldParts>(
       *database_, tablesOf<local::Invoice, local::InvoiceLine, local::Item>(),
-      [database, read, from = std::move(from), to = std::move(to)](SoldParts& parts,
-                                                                           const TouchedDocuments::Touches* touches) {
-        parts.update(touches ? &touches->documents : nullptr, [&](const std::vector<std::string>* keys) {
+      [database, read, products, from = std::move(from), to = std::move(to)](
+          SoldParts& parts, const TouchedDocuments::Touches* touches) {
+        parts.update(touches ? &touches->documents : nullptr, [&](const std::vector<std::string>* keys, auto&& add) {
           std::vector<sql::SqlValue> arguments{from, to};
           const std::string sql = read.sql(keys, arguments);
-          return mapRows(database->connection(), sql, arguments, [](const sql::Statement& row) {
-            return std::pair{textOf(row, "id"), SoldPart{textOf(row, "grp"), textOf(row, "name"), integerOf(row, "t")}};
+          std::optional<std::pair<std::string, SoldPart>> summing;  // a document's category so far
+          eachRow(database->connection(), sql, arguments, [&](const sql::Statement& row) {
+            SoldPart part{textOf(row, "grp"), textOf(row, "name"), integerOf(row, "t")};
+            if (products) {
+              add(textOf(row, "id"), std::move(part));
+              return;
+            }
+            const std::string_view id = row.textView(row.columnIndex("id"));
+            if (summing && summing->first == id && summing->second.group == part.group) {
+              summing->second.paise += part.paise;
+              return;
+            }
+            if (summing) add(std::move(summing->first), std::move(summing->second));
+            summing.emplace(std::string(id), std::move(part));
           });
+          if (summing) add(std::move(summing->first), std::move(summing->second));
         });
       },
       [products](const SoldParts& parts) {
@@ -271,11 +293,10 @@ LiveQuery<std::vector<DailyTradeRow>> Queries::dailyTrade(std::string from, std:
       *database_, tablesOf<local::Invoice>(),
       [database, read, from = std::move(from), to = std::move(to)](TradeParts& parts,
                                                                    const TouchedDocuments::Touches* touches) {
-        parts.update(touches ? &touches->documents : nullptr, [&](const std::vector<std::string>* keys) {
+        parts.update(touches ? &touches->documents : nullptr, [&](const std::vector<std::string>* keys, auto&& add) {
           std::vector<sql::SqlValue> arguments{from, to};
-          return mapRows(database->connection(), read.sql(keys, arguments), arguments, [](const sql::Statement& row) {
-            return std::pair{textOf(row, "id"),
-                             DailyTradeRow{textOf(row, "day"), integerOf(row, "sales"), integerOf(row, "purchases")}};
+          eachRow(database->connection(), read.sql(keys, arguments), arguments, [&](const sql::Statement& row) {
+            add(textOf(row, "id"), DailyTradeRow{textOf(row, "day"), integerOf(row, "sales"), integerOf(row, "purchases")});
           });
         });
       },
