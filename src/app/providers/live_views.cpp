@@ -1,6 +1,7 @@
 #include "app/providers/live_views.h"
 
 #include <algorithm>
+#include <utility>
 
 // The cost books name a member "slots", which Qt's keyword macro would eat.
 #pragma push_macro("slots")
@@ -409,10 +410,19 @@ ViewPtr<std::int64_t> LiveViews::stockValue() {
         auto tables = queries_.dashboard(today_(), inputs_.homeFirm.get()).tables();
         tables.insert({"items", "invoice_lines", "business"});
         // Kept between runs: a save works out again only the items it moved.
-        auto book = std::make_shared<repo::StockValueBook>(queries_.database(), inputs_.homeFirm.get());
+        const std::optional<std::string> firm = inputs_.homeFirm.get();
+        std::shared_ptr<repo::StockValueBook> book = std::exchange(earlyStockValue_, nullptr);
+        if (!book || earlyStockValueFirm_ != firm) book = std::make_shared<repo::StockValueBook>(queries_.database(), firm);
         return LiveQuery<std::int64_t>(queries_.database(), tables, [this, book] { return book->valueOn(today_()); });
       },
       {&inputs_.homeFirm.changed});
+}
+
+void LiveViews::startStockValueEarly() {
+  if (stockValue_ || earlyStockValue_) return;
+  earlyStockValueFirm_ = inputs_.homeFirm.get();
+  earlyStockValue_ = std::make_shared<repo::StockValueBook>(queries_.database(), earlyStockValueFirm_);
+  earlyStockValue_->startEarly(today_());
 }
 
 }  // namespace tamvio::app

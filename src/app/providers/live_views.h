@@ -26,6 +26,10 @@
 #include "domain/products/product_settings.h"
 #include "domain/tax/gst_mode.h"
 
+namespace tamvio::data::repositories {
+class StockValueBook;
+}
+
 namespace tamvio::app {
 
 namespace repo = data::repositories;
@@ -128,6 +132,11 @@ public:
   // The stock value of the home firm as of today, worked out again after every
   // change of what the dashboard reads.
   ViewPtr<std::int64_t> stockValue();
+  // Starts working out today's stock value of the home firm on another
+  // thread, for stockValue() to take when it is first made: the slowest of
+  // the home screen's figures is then read beside the others as a business
+  // opens, not after them. Nothing once that view is made.
+  void startStockValueEarly();
   // The unit cost of each item in paise (FIFO lots, else average, else the
   // typed cost): held, and after a change worked out again only for the
   // items the change touched, never while a bill is saved.
@@ -238,6 +247,9 @@ private:
   ViewPtr<repo::Dashboard> dashboard_;
   ViewPtr<std::shared_ptr<const repo::ItemStockList>> sellableItems_;
   ViewPtr<std::int64_t> stockValue_;
+  // Started early for that firm, until the view takes it.
+  std::shared_ptr<repo::StockValueBook> earlyStockValue_;
+  std::optional<std::string> earlyStockValueFirm_;
   ViewPtr<std::map<std::string, std::int64_t>> averageCosts_;
 };
 

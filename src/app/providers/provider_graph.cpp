@@ -406,6 +406,8 @@ QCoro::Task<void> ProviderGraph::runBootstrap(std::shared_ptr<Scope> scope, int 
       if (stale()) co_return;
     }
     repository()->moveGodownShopToFirms();
+    // The home screen comes next: its slowest figure is begun now, beside it.
+    scope->views.startStockValueEarly();
     scope->bootstrap.setValue(true);
   } catch (...) {
     if (stale()) co_return;

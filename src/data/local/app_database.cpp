@@ -260,6 +260,12 @@ sql::Connection& AppDatabase::connection() {
 
 void AppDatabase::close() { connection_.reset(); }
 
+std::unique_ptr<sql::Connection> AppDatabase::readingConnection() {
+  if (path_.empty() || path_ == ":memory:" || path_.starts_with("file:")) return nullptr;
+  connection();
+  return std::make_unique<sql::Connection>(path_);
+}
+
 std::span<const SchemaEntity> AppDatabase::allSchemaEntities() { return entities(); }
 
 std::span<const TableInfo> AppDatabase::allTables() { return tables; }

@@ -98,6 +98,11 @@ public:
   // The connection, opened and brought to the current schema at the first call.
   sql::Connection& connection();
   void close();
+  // A second connection to the same file, for reading on another thread
+  // while this one goes on (its reads see the books as committed when each
+  // read begins); none for a database in memory, which no other connection
+  // can see. This connection is opened (and the file upgraded) first.
+  std::unique_ptr<sql::Connection> readingConnection();
 
   // The 36 tables, then the 13 indexes: the order of creation and of a restore.
   static std::span<const SchemaEntity> allSchemaEntities();

@@ -49,14 +49,13 @@ std::optional<std::int64_t> shareOfLine(std::optional<std::int64_t> paise, std::
 
 }  // namespace
 
-std::string select(const CostFacts& facts) {
+std::string select(const CostFacts& facts, OfItems of) {
   return std::string("SELECT m.id, m.item_id, m.firm_id, m.qty_delta_milli AS q, m.kind, m.source_id, m.batch_id, "
                      "m.occurred_on, l.source_line_id AS src, ") +
          (facts.regular ? "l.taxable_paise" : "l.total_paise") + " AS amt, " + report_sql::baseQty("l") + " AS lq, " +
          (facts.regular ? "pl.taxable_paise" : "pl.total_paise") + " AS pamt, " + report_sql::baseQty("pl") +
          " AS plq, it.opening_unit_cost_paise AS oc, " + report_sql::priceBase("it") +
-         " AS bs "
-         "FROM stock_movements m JOIN items ix ON ix.id = m.item_id "
+         " AS bs FROM stock_movements m " + (of == OfItems::stored ? "JOIN items ix ON ix.id = m.item_id " : "") +
          "LEFT JOIN items it ON it.id = CASE WHEN m.kind = 'opening' THEN m.item_id END "
          "LEFT JOIN invoice_lines l ON l.id = CASE WHEN m.kind IN ('purchase', 'purchase_cancel', 'debit_note', "
          "'debit_note_cancel', 'credit_note') THEN m.source_id END "

@@ -25,10 +25,15 @@ struct CostFacts {
 
 namespace cost_moves {
 
-// SELECT ... FROM stock_movements m JOIN items ... : the columns `addMove`
-// reads, for a WHERE of the caller's (on m). Transfers are read too: they
-// move stock between places and cost nothing (see `isTransfer`).
-std::string select(const CostFacts& facts);
+// Whose movements `select` reads: those of stored items only (a report
+// lists the items it costs), or any (a figure that counts stored items
+// alone anyway, and need not find each movement's item in the index).
+enum class OfItems { stored, any };
+
+// SELECT ... FROM stock_movements m ... : the columns `addMove` reads, for a
+// WHERE of the caller's (on m). Transfers are read too: they move stock
+// between places and cost nothing (see `isTransfer`).
+std::string select(const CostFacts& facts, OfItems of = OfItems::stored);
 
 // The row's item, quantity, date and kind, by the statement's columns.
 std::string_view itemOf(const sql::Statement& row);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -55,16 +56,23 @@ std::optional<std::int64_t> keptStockValue(local::AppDatabase& database, const s
   return std::nullopt;
 }
 
-// Kept only outside a transaction: what the transaction still writes would
-// forget it anyway, and a failed write must not spoil the caller's work.
-void keepStockValue(local::AppDatabase& database, const std::string& key, const std::string& day, std::int64_t total) {
-  sql::Connection& connection = database.connection();
-  if (connection.inTransaction()) return;
+// The first day after `day` with a movement, if any.
+std::optional<std::string> firstMoveAfter(sql::Connection& connection, const std::string& day) {
   std::optional<std::string> until;
   eachRow(connection, "SELECT min(occurred_on) FROM stock_movements WHERE occurred_on > ?1", {day},
           [&](const sql::Statement& row) {
             if (!row.isNull(0)) until = row.text(0);
           });
+  return until;
+}
+
+// Kept only outside a transaction: what the transaction still writes would
+// forget it anyway, and a failed write must not spoil the caller's work.
+// `until`: the first later day with a movement.
+void keepStockValue(local::AppDatabase& database, const std::string& key, const std::string& day, std::int64_t total,
+                    const std::optional<std::string>& until) {
+  sql::Connection& connection = database.connection();
+  if (connection.inTransaction()) return;
   const nlohmann::json kept{{"day", day}, {"until", until ? nlohmann::json(*until) : nlohmann::json()}, {"value", total}};
   try {
     database.setState(key, kept.dump());
@@ -84,7 +92,7 @@ std::int64_t stockValueOn(local::AppDatabase& database, const std::string& day,
   ReportQueries reports(database, reportFirm);
   std::int64_t total = 0;
   for (const StockRow& row : reports.stock(day)) total += stockRowValue(row);
-  keepStockValue(database, key, day, total);
+  if (!database.connection().inTransaction()) keepStockValue(database, key, day, total, firstMoveAfter(database.connection(), day));
   return total;
 }
 
@@ -135,21 +143,30 @@ struct StockValueBook::Figures {
   // return's or a debit note's source line. (Their own lines are sources.)
   std::unordered_set<std::string> sourceLines;
   std::int64_t total = 0;
+  // Of the read of every movement: the rows read, and the first day after the day with a movement.
+  std::int64_t movesRead = 0;
+  std::optional<std::string> until;
 
   ItemFigure& figureOf(std::string_view item) {
     const auto found = items.find(item);
     return found != items.end() ? found->second : items[std::string(item)];
   }
 
-  // Reads the movements the statement selects (none after the day): their
-  // quantities, the day's cost moves beside each item, the earlier ones
-  // applied to the state in order. Gives the number of rows read.
+  // Reads the movements the statement selects: their quantities, the day's
+  // cost moves beside each item, the earlier ones applied to the state in
+  // order. Movements after the day are passed over; the first day among
+  // them goes to `later` when asked for (the read of every movement finds
+  // it so, with no second pass over them). Gives the number of rows read.
   std::int64_t read(sql::Connection& connection, const std::string& sql, const std::vector<sql::SqlValue>& arguments,
-                    bool everyMovement = false) {
+                    std::optional<std::string>* later = nullptr) {
     FifoMovesBuilder builder(texts);
-    if (everyMovement) cost_moves::reserveForEvery(builder, connection);
+    if (later) cost_moves::reserveForEvery(builder, connection);
     std::int64_t rows = 0;
     eachRow(connection, sql, arguments, [&](const sql::Statement& row) {
+      if (const std::string_view on = cost_moves::dateOf(row); on > day) {
+        if (later && (!*later || on < **later)) *later = std::string(on);
+        return;
+      }
       ++rows;
       ItemFigure& figure = figureOf(cost_moves::itemOf(row));
       (cost_moves::dateOf(row) == day ? figure.qtyOfDay : figure.qtyBefore) += cost_moves::qtyOf(row);
@@ -224,23 +241,82 @@ StockValueBook::StockValueBook(local::AppDatabase& database, std::optional<std::
 
 StockValueBook::~StockValueBook() = default;
 
-std::int64_t StockValueBook::full(const std::string& day) {
+namespace {
+
+// The read of every movement, those after the day too: the first day among
+// them is where a kept figure stops holding.
+std::string everyMovementSql(const CostFacts& facts, const std::optional<std::string>& reportFirm) {
+  return Queries::scopedTo(cost_moves::select(facts, cost_moves::OfItems::any) + "WHERE 1", reportFirm);
+}
+
+}  // namespace
+
+std::unique_ptr<StockValueBook::Figures> StockValueBook::workOut(sql::Connection& connection, const std::string& day,
+                                                                 const std::optional<std::string>& reportFirm) {
+  auto figures = std::make_unique<Figures>(day, CostFacts::of(connection));
+  eachRow(connection, countedSql, {}, [&](const sql::Statement& row) { figures->figureOf(row.textView(0)).counted = true; });
+  figures->movesRead = figures->read(connection, everyMovementSql(figures->facts, reportFirm), {}, &figures->until);
+  for (auto& [item, figure] : figures->items) figures->setValue(item, figure);
+  return figures;
+}
+
+void StockValueBook::startEarly(const std::string& day) {
+  if (early_.valid() || kept_ || database_.connection().inTransaction()) return;
+  if (keptStockValue(database_, stockValueKey(reportFirm_), day)) return;  // the file keeps it: nothing to work out
+  std::unique_ptr<sql::Connection> reader = database_.readingConnection();
+  if (!reader) return;
+  // Followed from here, before the other connection reads anything: what is
+  // written while the figure is worked out then moves it on when it is taken.
+  touched_.touches();
+  earlyDay_ = day;
+  early_ = std::async(std::launch::async, [reader = std::move(reader), day, firm = reportFirm_]() mutable {
+    std::unique_ptr<Figures> figures = workOut(*reader, day, firm);
+    reader.reset();  // closed on the thread that used it
+    return figures;
+  });
+}
+
+std::unique_ptr<StockValueBook::Figures> StockValueBook::takeEarly(const std::string& day) {
+  if (!early_.valid()) return nullptr;
+  std::future<std::unique_ptr<Figures>> early = std::move(early_);
+  try {
+    std::unique_ptr<Figures> figures = early.get();
+    return earlyDay_ == day ? std::move(figures) : nullptr;
+  } catch (...) {
+    // Worked out again here, where what went wrong is told to the caller.
+    return nullptr;
+  }
+}
+
+std::int64_t StockValueBook::full(const std::string& day, const std::vector<TouchedItems::Touch>* since) {
   const std::string key = stockValueKey(reportFirm_);
   lastRun_ = Run{.full = true};
   kept_.reset();
   fromFile_.reset();
+  std::unique_ptr<Figures> early = takeEarly(day);
   if (const std::optional<std::int64_t> kept = keptStockValue(database_, key, day)) {
     fromFile_.emplace(day, *kept);
     return *kept;
   }
-  sql::Connection& connection = database_.connection();
-  auto kept = std::make_unique<Figures>(day, CostFacts::of(connection));
-  eachRow(connection, countedSql, {}, [&](const sql::Statement& row) { kept->figureOf(row.textView(0)).counted = true; });
-  lastRun_.movesRead = kept->read(connection, Queries::scopedTo(cost_moves::select(kept->facts) + "WHERE m.occurred_on <= ?1", reportFirm_),
-                                  {day}, true);
-  for (auto& [item, figure] : kept->items) kept->setValue(item, figure);
-  keepStockValue(database_, key, day, kept->total);
-  kept_ = std::move(kept);
+  if (early && since) {
+    // Read on its own connection from the books as they stood when it began:
+    // what was written since the book was made is in `since`, and moves it
+    // on (a movement it has already met is met again, and its item read
+    // again). Only a figure nothing has touched since is kept in the file.
+    kept_ = std::move(early);
+    lastRun_.begunEarly = true;
+    lastRun_.movesRead = kept_->movesRead;
+    if (since->empty()) {
+      keepStockValue(database_, key, day, kept_->total, kept_->until);
+      return kept_->total;
+    }
+    const std::int64_t total = movedOn(day, *since);
+    lastRun_.full = true;
+    return total;
+  }
+  kept_ = workOut(database_.connection(), day, reportFirm_);
+  lastRun_.movesRead = kept_->movesRead;
+  keepStockValue(database_, key, day, kept_->total, kept_->until);
   return kept_->total;
 }
 
@@ -248,7 +324,7 @@ std::int64_t StockValueBook::full(const std::string& day) {
 std::int64_t StockValueBook::movedOn(const std::string& day, const std::vector<TouchedItems::Touch>& touches) {
   Figures& kept = *kept_;
   sql::Connection& connection = database_.connection();
-  const std::string select = cost_moves::select(kept.facts);
+  const std::string select = cost_moves::select(kept.facts, cost_moves::OfItems::any);
   const auto scoped = [&](const std::string& where) { return Queries::scopedTo(select + where, reportFirm_); };
   std::set<std::string> again;      // worked out from all their moves
   std::set<std::string> touched;    // their value found again
@@ -348,7 +424,7 @@ std::int64_t StockValueBook::valueOn(const std::string& day) {
     lastRun_ = Run{};
     total = fromFile_->second;
   } else if (!kept_ || TouchedItems::everything(changed) || day < kept_->day) {
-    total = full(day);
+    total = full(day, TouchedItems::everything(changed) ? nullptr : &touches);
   } else {
     lastRun_ = Run{};
     total = movedOn(day, touches);

@@ -7,6 +7,7 @@
 // schema's triggers forget it whenever a movement, an item, a bill line or
 // the business's id or tax mode changes, whichever code writes them.
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,7 @@ public:
     int itemsWorkedOut = 0;     // items whose whole history was read again
     int itemsMovedOn = 0;       // items costed again from the kept state by the day's moves
     std::int64_t movesRead = 0; // movement rows read
+    bool begunEarly = false;    // worked out ahead on another connection (startEarly)
 
     friend bool operator==(const Run&, const Run&) = default;
   };
@@ -53,6 +55,14 @@ public:
   StockValueBook& operator=(const StockValueBook&) = delete;
 
   std::int64_t valueOn(const std::string& day);
+  // Starts working out the figure of `day` on another thread, on a
+  // connection of its own, so that it is ready or nearly so when first asked
+  // for: the home screen asks for it beside its other figures as a business
+  // opens. Nothing for a database in memory, a figure the file keeps, or one
+  // already kept here. The first valueOn of that day takes it (and moves it
+  // on by what was written meanwhile), or works the figure out itself if
+  // the early run failed.
+  void startEarly(const std::string& day);
   const Run& lastRun() const { return lastRun_; }
   // -1 after a full pass (or the figure kept in the file), else the number
   // of items worked out again or moved on.
@@ -61,7 +71,12 @@ public:
 private:
   struct Figures;
 
-  std::int64_t full(const std::string& day);
+  // Every movement read; `since`: what was touched since the book was made
+  // (none when everything was: an early figure is then not taken).
+  std::int64_t full(const std::string& day, const std::vector<TouchedItems::Touch>* since);
+  static std::unique_ptr<Figures> workOut(sql::Connection& connection, const std::string& day,
+                                          const std::optional<std::string>& reportFirm);
+  std::unique_ptr<Figures> takeEarly(const std::string& day);
   std::int64_t movedOn(const std::string& day, const std::vector<TouchedItems::Touch>& touches);
 
   local::AppDatabase& database_;
@@ -71,6 +86,8 @@ private:
   // The figure the file kept, while nothing is kept in memory: its day and value.
   std::optional<std::pair<std::string, std::int64_t>> fromFile_;
   Run lastRun_;
+  std::future<std::unique_ptr<Figures>> early_;  // the figure being worked out ahead
+  std::string earlyDay_;
 };
 
 }  // namespace tamvio::data::repositories

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/local/tables/ledger_entries_table.h"
@@ -536,6 +541,79 @@ TEST_F(SmallBusiness, TheStockValueBookEqualsAFullPassOverRandomHistories) {
       EXPECT_EQ(whole.lastItemsRun(), 0);
     }
   }
+}
+
+// A figure begun early, on a connection of its own, is the full pass's figure
+// when it is taken, with what was written while it was worked out moved in;
+// the file keeps it only when nothing was written meanwhile, so that no
+// figure of the books as they were outlives the write that changed them.
+TEST_F(SmallBusiness, AStockValueBegunEarlyIsTheFullFigureWithWhatWasWrittenMeanwhile) {
+  document("purchase", "2026-04-12", {line("e1", "Oil", 10000, 100), line("e2", "Rice", 5000, 40)});
+  document("sale", "2026-04-15", {line("e3", "Oil", 4000, 150)});
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("tamvio-early-stock-" + std::to_string(::getpid()) + ".sqlite");
+  std::filesystem::remove(path);
+  sql::Statement copy(business.db(), "VACUUM INTO ?");
+  copy.bindAll({path.string()});
+  copy.run();
+  local::AppDatabase db(path.string());
+  const std::string day = "2026-04-15";
+  const auto worked = [&] {
+    ReportQueries reports(db, std::nullopt);
+    std::int64_t total = 0;
+    for (const StockRow& row : reports.stock(day)) total += row.valuePaise().value_or(0);
+    return total;
+  };
+  const auto keptInFile = [&]() -> std::optional<std::int64_t> {
+    const std::optional<std::string> text = db.stateValue("stock_value:");
+    if (!text) return std::nullopt;
+    return nlohmann::json::parse(*text)["value"].get<std::int64_t>();
+  };
+  {
+    StockValueBook book(db, std::nullopt);
+    book.startEarly(day);
+    EXPECT_EQ(book.valueOn(day), worked());
+    EXPECT_TRUE(book.lastRun().begunEarly);
+    EXPECT_EQ(keptInFile(), worked());
+  }
+  const std::string oil = item("Oil").id;
+  const std::vector<std::pair<std::string, std::string>> meanwhile{
+      {"a movement of the day", "INSERT INTO stock_movements (id, item_id, qty_delta_milli, kind, occurred_on) "
+                                "VALUES ('early-1', '" + oil + "', 2000, 'adjustment', '2026-04-15')"},
+      {"a movement of an earlier day", "INSERT INTO stock_movements (id, item_id, qty_delta_milli, kind, occurred_on) "
+                                       "VALUES ('early-2', '" + oil + "', -1000, 'adjustment', '2026-04-13')"},
+      {"an opening cost", "UPDATE items SET opening_unit_cost_paise = 700 WHERE name = 'Rice'"},
+  };
+  // Written at once (most often before the other connection begins to read,
+  // so that it reads the write and is told of it too) and after a pause (most
+  // often after it read the books as they were): right either way.
+  for (const bool pause : {false, true}) {
+    for (const auto& [what, write] : meanwhile) {
+      SCOPED_TRACE(what + (pause ? " after a pause" : ""));
+      db.connection().exec("DELETE FROM local_state WHERE key LIKE 'stock_value:%'");
+      StockValueBook book(db, std::nullopt);
+      book.startEarly(day);
+      if (pause) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      db.connection().exec(write);
+      EXPECT_EQ(book.valueOn(day), worked());
+      EXPECT_TRUE(book.lastRun().begunEarly);
+      if (const std::optional<std::int64_t> kept = keptInFile()) {
+        EXPECT_EQ(*kept, worked());
+      }
+      EXPECT_EQ(book.valueOn(day), worked());
+      db.connection().exec("DELETE FROM stock_movements WHERE id LIKE 'early-%'");
+    }
+  }
+  // A database in memory has no other connection to read it on.
+  StockValueBook inMemory(business.database, std::nullopt);
+  inMemory.startEarly(day);
+  ReportQueries reports(business.database, std::nullopt);
+  std::int64_t total = 0;
+  for (const StockRow& row : reports.stock(day)) total += row.valuePaise().value_or(0);
+  EXPECT_EQ(inMemory.valueOn(day), total);
+  EXPECT_FALSE(inMemory.lastRun().begunEarly);
+  db.close();
+  for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + end);
 }
 
 // The unit costs and the sellable list's stock are moved forward by the items
