@@ -1,10 +1,12 @@
 // Opening a business of about 10^5 sale bills (the generated report business,
 // a year of 275 bills a day, written to a file) until every view the home
-// screen watches holds a value: the database opened and checked, the
-// bootstrap done, the business row, today's dashboard, the stock value, the
-// recent bills, the sellable items (the running-low count), the user's staff record, the expiring
-// batches, the sync counts and the four charts of the month (sales and
-// purchases by day, sales by category, how paid, best products). Each
+// screen watches holds a value, in the screen's order: the database opened
+// and checked, the bootstrap done, the business row, today's dashboard, the
+// sellable items (the running-low count), the four charts of the month of
+// the home firm (sales and purchases by day, sales by category, how paid,
+// best products), the stock value (begun on another thread at the end of
+// the bootstrap), the recent bills, the user's staff record, the expiring
+// batches and the sync counts. Each
 // iteration opens the file afresh through a new provider graph, as choosing
 // the business on the start page does, in this process (warm: its heap,
 // code and the file's pages already used). Goal: under 0.5 s from a fresh
@@ -73,25 +75,28 @@ bool openHome(const std::string& path, Timed&& timed) {
   auto& views = graph.views();
   bool ready = timed("bootstrap", [&] { return graph.bootstrap().hasValue(); });
   ready &= timed("business", [&] { return views.business()->value().hasValue(); });
+  // In the home screen's order: its tiles' figures, the dashboard's charts
+  // over its first period (the month of the day) as it subscribes to them,
+  // then the stock value (begun on another thread as the business opened).
   ready &= timed("dashboard", [&] { return views.dashboard()->value().hasValue(); });
-  ready &= timed("stockValue", [&] { return views.stockValue()->value().hasValue(); });
-  ready &= timed("recentBills", [&] { return views.documents("sale")->value().hasValue(); });
   ready &= timed("items", [&] { return views.sellableItems()->value().hasValue(); });
-  ready &= timed("myStaff", [&] { return views.myStaff()->value().hasValue(); });
-  ready &= timed("expiring", [&] { return views.expiringBatches("2027-04-13")->value().hasValue(); });
-  ready &= timed("sync", [&] { return views.rejections()->value().hasValue() && views.pending()->value().hasValue(); });
-  // The dashboard's charts over its first period, the month of the day, as it subscribes to them.
   const data::repositories::Queries& queries = graph.queries();
   const std::string from = "2027-03-01", to = "2027-03-31";
+  const std::optional<std::string> scope = graph.homeFirm();  // the dashboard's, as the screen gives it
   const auto first = [](const auto& live) {
     bool has = false;
     const auto subscription = live.subscribe([&](const auto&) { has = true; });
     return has;
   };
-  ready &= timed("chartTrade", [&] { return first(queries.dailyTrade(from, to, std::nullopt)); });
-  ready &= timed("chartCategories", [&] { return first(queries.salesBy(from, to, std::nullopt)); });
-  ready &= timed("chartHowPaid", [&] { return first(queries.howPaid(from, to, std::nullopt)); });
-  ready &= timed("chartProducts", [&] { return first(queries.salesBy(from, to, std::nullopt, true)); });
+  ready &= timed("chartTrade", [&] { return first(queries.dailyTrade(from, to, scope)); });
+  ready &= timed("chartCategories", [&] { return first(queries.salesBy(from, to, scope)); });
+  ready &= timed("chartHowPaid", [&] { return first(queries.howPaid(from, to, scope)); });
+  ready &= timed("chartProducts", [&] { return first(queries.salesBy(from, to, scope, true)); });
+  ready &= timed("stockValue", [&] { return views.stockValue()->value().hasValue(); });
+  ready &= timed("recentBills", [&] { return views.documents("sale")->value().hasValue(); });
+  ready &= timed("myStaff", [&] { return views.myStaff()->value().hasValue(); });
+  ready &= timed("expiring", [&] { return views.expiringBatches("2027-04-13")->value().hasValue(); });
+  ready &= timed("sync", [&] { return views.rejections()->value().hasValue() && views.pending()->value().hasValue(); });
   return ready;
 }
 

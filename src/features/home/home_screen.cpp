@@ -373,8 +373,7 @@ private:
       // stock: the list the bill page holds, moved forward by the items a
       // save touched rather than read whole again.
       items_ = views.sellableItems();
-      stock_ = views.stockValue();
-      for (app::Notice* changed : {&dashboard_->changed, &items_->changed, &stock_->changed}) {
+      for (app::Notice* changed : {&dashboard_->changed, &items_->changed}) {
         views_->listen(*changed, [this] { refreshTiles(); });
       }
     } catch (const app::NoBusinessOpen&) {
@@ -382,6 +381,13 @@ private:
     refreshGreeting();
     dashboardKey_.reset();
     rebuildDashboardIfMoved();
+    // Asked for after the charts: the stock value, begun on another thread
+    // as the business opened, is then most often ready when it is asked for.
+    try {
+      stock_ = context_.graph.views().stockValue();
+      views_->listen(stock_->changed, [this] { refreshTiles(); });
+    } catch (const app::NoBusinessOpen&) {
+    }
     refreshTiles();
   }
 
