@@ -263,17 +263,22 @@ std::unique_ptr<StockValueBook::Figures> StockValueBook::workOut(sql::Connection
 void StockValueBook::startEarly(const std::string& day) {
   if (early_.valid() || kept_ || database_.connection().inTransaction()) return;
   if (keptStockValue(database_, stockValueKey(reportFirm_), day)) return;  // the file keeps it: nothing to work out
-  std::unique_ptr<sql::Connection> reader = database_.readingConnection();
-  if (!reader) return;
-  // Followed from here, before the other connection reads anything: what is
-  // written while the figure is worked out then moves it on when it is taken.
-  touched_.touches();
-  earlyDay_ = day;
-  early_ = std::async(std::launch::async, [reader = std::move(reader), day, firm = reportFirm_]() mutable {
-    std::unique_ptr<Figures> figures = workOut(*reader, day, firm);
-    reader.reset();  // closed on the thread that used it
-    return figures;
-  });
+  // Only a head start: a second connection or a thread that cannot be had
+  // leaves the figure to be worked out when it is asked for, as before.
+  try {
+    std::unique_ptr<sql::Connection> reader = database_.readingConnection();
+    if (!reader) return;
+    // Followed from here, before the other connection reads anything: what is
+    // written while the figure is worked out then moves it on when it is taken.
+    touched_.touches();
+    early_ = std::async(std::launch::async, [reader = std::move(reader), day, firm = reportFirm_]() mutable {
+      std::unique_ptr<Figures> figures = workOut(*reader, day, firm);
+      reader.reset();  // closed on the thread that used it
+      return figures;
+    });
+    earlyDay_ = day;
+  } catch (const std::exception&) {
+  }
 }
 
 std::unique_ptr<StockValueBook::Figures> StockValueBook::takeEarly(const std::string& day) {
