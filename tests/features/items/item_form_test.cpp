@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -454,6 +457,19 @@ TEST_F(ItemFormTest, NothingIsCutOffInAnyLanguageOrWidth) {
         }
         settle();
         auto* body = find<QWidget>("item-form-body");
+        // Measured once laid out: a field the loaded item shows is laid out
+        // by requests that reach the scroll area a pass or more later, and
+        // under a busy machine a pass more than settle() gives. The checks
+        // below tell what is still cut when the wait ends.
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+              const auto labels = body->findChildren<QLabel*>();
+              return std::all_of(labels.begin(), labels.end(), [&](QLabel* label) {
+                return !label->isVisibleTo(body) || !label->wordWrap() || label->text().isEmpty() ||
+                       label->height() >= label->heightForWidth(label->width());
+              });
+            },
+            1000));
         const int right = body->width();
         for (QWidget* widget : body->findChildren<QWidget*>()) {
           if (!widget->isVisibleTo(body) || widget->width() == 0) continue;
