@@ -24,7 +24,12 @@ constexpr std::array<IndexInfo, 16> indexes{{
     {"invoice_lines_invoice", "CREATE INDEX invoice_lines_invoice ON invoice_lines (invoice_id, position, id)"},
     {"invoice_lines_item", "CREATE INDEX invoice_lines_item ON invoice_lines (item_id)"},
     {"payment_allocations_invoice", "CREATE INDEX payment_allocations_invoice ON payment_allocations (invoice_id)"},
-    {"ledger_entries_account_date", "CREATE INDEX ledger_entries_account_date ON ledger_entries (account, entry_date)"},
+    // An account's entries by date; the cash and bank balances (of one firm
+    // too) are sums read from the index alone, with no visit to each entry's
+    // row: as a business opens, those rows lie scattered over the whole file.
+    {"ledger_entries_account_date",
+     "CREATE INDEX ledger_entries_account_date ON ledger_entries (account, entry_date, firm_id, debit_paise, "
+     "credit_paise)"},
     // Party balances (of one firm too) and stock per item are sums read from
     // the index alone.
     {"ledger_entries_party",

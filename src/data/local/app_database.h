@@ -86,7 +86,7 @@ private:
 
 class AppDatabase {
 public:
-  static constexpr std::int64_t schemaVersion = 59;
+  static constexpr std::int64_t schemaVersion = 60;
 
   // A file path or ":memory:". Nothing is opened here.
   explicit AppDatabase(std::string path);

@@ -23,7 +23,7 @@ UpgradeAction uniqueUnlessBroken(std::vector<std::string_view> indexes) {
 
 const std::vector<UpgradeStep>& upgradeSteps() {
   // The order matters: ascending to version 20, then descending from 53 to
-  // 21 (41 before 42), then the rebuild, then the indexes of 54 to 58, which
+  // 21 (41 before 42), then the rebuild, then the indexes of 54 to 60, which
   // need every column they cover in place. Guards skip columns of tables that
   // another step creates with all their columns.
   static const std::vector<UpgradeStep> steps{
@@ -36,11 +36,12 @@ const std::vector<UpgradeStep>& upgradeSteps() {
       {5, false, {add("invoices", {"valid_until", "source_document_id"}), add("invoice_lines", {"source_line_id"})}},
       {6, false, {create({"staff", "attendance", "staff_payments"})}},
       {7, false, {create({"expenses"})}},
-      // invoice_lines_invoice, ledger_entries_party and stock_movements_item
-      // came here too; they now cover later columns, and 55 makes them.
+      // invoice_lines_invoice, ledger_entries_party, stock_movements_item and
+      // ledger_entries_account_date came here too; they now cover later
+      // columns, and 55 and 60 make them.
       {8, false,
        {index({"invoices_type_date", "invoices_party", "invoice_lines_item", "payment_allocations_invoice",
-               "ledger_entries_account_date", "attendance_staff_date"})}},
+               "attendance_staff_date"})}},
       {9, false, {add("parties", {"category"}), add("items", {"category", "barcode", "low_stock_milli"})}},
       {10, false, {add("business", {"payment_terms_days"}), add("invoices", {"due_date"})}},
       {11, false, {add("payments", {"discount_paise"})}},
@@ -131,6 +132,7 @@ const std::vector<UpgradeStep>& upgradeSteps() {
       // No two documents of a series with one number, where the file holds none yet.
       {58, false, {uniqueUnlessBroken({"invoices_series_number"})}},
       {59, false, {index({"invoices_binned"})}},
+      {60, false, {reindex({"ledger_entries_account_date"})}},
   };
   return steps;
 }

@@ -64,10 +64,10 @@ TEST(AppDatabase, ListsTheSchemaInCreationOrder) {
   }
 }
 
-TEST(AppDatabase, ANewFileGetsTheWholeSchemaAtVersion59) {
+TEST(AppDatabase, ANewFileGetsTheWholeSchemaAtVersion60) {
   AppDatabase database(":memory:");
   Connection& db = database.connection();
-  EXPECT_EQ(db.userVersion(), 59);
+  EXPECT_EQ(db.userVersion(), 60);
   EXPECT_EQ(schemaNames(db, "table").size(), 36u);
   EXPECT_EQ(schemaNames(db, "index").size(), 16u);
   EXPECT_EQ(schemaNames(db, "trigger").size(), 12u);
@@ -91,7 +91,7 @@ TEST(AppDatabase, SchemaTextOfANewFileIsUnchanged) {
   Statement dump(database.connection(), "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY rowid");
   std::string text;
   while (dump.step()) text += dump.text(0) + ";\n";
-  std::ifstream golden(std::string(TAMVIO_TEST_DATA) + "/schema_59.sql");
+  std::ifstream golden(std::string(TAMVIO_TEST_DATA) + "/schema_60.sql");
   std::stringstream expected;
   expected << golden.rdbuf();
   EXPECT_EQ(text, expected.str());
@@ -154,6 +154,9 @@ void buildOldFile(Connection& db, std::int64_t version) {
       }
     } else if (version < 55 && old != before55.end()) {
       if (version >= 8) db.exec(old->second);
+    } else if (index.name == "ledger_entries_account_date" && version < 60) {
+      // Made by 8 on the account and the date alone; 60 makes it cover the sums.
+      if (version >= 8) db.exec("CREATE INDEX ledger_entries_account_date ON ledger_entries (account, entry_date)");
     } else {
       db.exec(index.createSql);
     }

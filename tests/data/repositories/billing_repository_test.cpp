@@ -559,6 +559,35 @@ TEST_F(BillEndToEnd, HomeViewsReadThroughIndexes) {
   }
 }
 
+// The dashboard's cash and bank balances, of the whole business and of one
+// firm, are summed from the account index alone: as a business opens, the
+// rows of its entries lie spread over the file, and visiting each one took
+// most of a cold opening's dashboard.
+TEST_F(BillEndToEnd, CashAndBankBalancesAreSummedFromTheAccountIndexAlone) {
+  const auto repo = repository();
+  repo->createBill(tenLines(), partPaidSale());
+  Queries queries(database);
+  for (const std::optional<std::string>& place :
+       {std::optional<std::string>(), std::optional<std::string>("firm1:" + std::string(firmX))}) {
+    SCOPED_TRACE(place.value_or("the whole business"));
+    Subscription shown;
+    const std::set<std::string> ran = statementsRunBy(
+        db(), [&] { shown = queries.dashboard("2026-12-15", place).subscribe([](const auto&) {}); });
+    std::vector<std::string> balances;
+    for (const std::string& text : ran) {
+      if (text.find("account IN ('cash', 'bank')") != std::string::npos) balances.push_back(text);
+    }
+    ASSERT_EQ(balances.size(), 1u);
+    std::vector<std::string> plan;
+    sql::Statement explain(db(), "EXPLAIN QUERY PLAN " + balances.front());
+    while (explain.step()) plan.push_back(explain.text(3));
+    ASSERT_EQ(plan.size(), 1u) << balances.front();
+    EXPECT_TRUE(plan.front().starts_with("SEARCH ") &&
+                plan.front().find("USING COVERING INDEX ledger_entries_account_date") != std::string::npos)
+        << plan.front();
+  }
+}
+
 // ---- Refusals: each one ends the call and leaves every table as it was.
 
 TEST_F(BillingRepositoryTest, EveryRefusalLeavesTheDatabaseUnchanged) {

@@ -40,7 +40,7 @@ CREATE INDEX invoices_party ON invoices (party_id);
 CREATE INDEX invoice_lines_invoice ON invoice_lines (invoice_id, position, id);
 CREATE INDEX invoice_lines_item ON invoice_lines (item_id);
 CREATE INDEX payment_allocations_invoice ON payment_allocations (invoice_id);
-CREATE INDEX ledger_entries_account_date ON ledger_entries (account, entry_date);
+CREATE INDEX ledger_entries_account_date ON ledger_entries (account, entry_date, firm_id, debit_paise, credit_paise);
 CREATE INDEX ledger_entries_party ON ledger_entries (party_id, firm_id, debit_paise, credit_paise);
 CREATE INDEX stock_movements_item ON stock_movements (item_id, qty_delta_milli);
 CREATE INDEX attendance_staff_date ON attendance (staff_id, date);
