@@ -8,11 +8,15 @@
 // until every recompute the save left is done and the screen redrawn
 // ("busy_after_ms": what the window's thread spends beyond the save itself).
 // The first save after opening is reported apart ("first_*"): it is the one
-// that finds the figures worked out for the opening. Goal: busy_after_ms
+// that finds the figures worked out for the opening. "paused_first_busy_after_ms":
+// the same on an opening that found the stock value kept in the file, with
+// the first save a second after the screen is shown, as a person makes a
+// first bill (each item's lots are worked out beside the screen meanwhile). Goal: busy_after_ms
 // under 50. TAMVIO_HOME_BENCH_DAYS: fewer days, for a quick look.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
@@ -102,6 +106,14 @@ struct ShownHome {
   // Runs the event loop until the recomputes are done and the screen is drawn.
   void settle() const { recomputes.settle(); }
 
+  // The event loop left to run, idle, as while a person looks at the screen.
+  void idle(std::chrono::milliseconds length) const {
+    QEventLoop loop;
+    QTimer::singleShot(length, &loop, &QEventLoop::quit);
+    loop.exec();
+    settle();
+  }
+
   // One save and what the window does after it: (save, busy after) in milliseconds.
   std::pair<double, double> saveOne() {
     const auto start = std::chrono::steady_clock::now();
@@ -166,6 +178,13 @@ void saveWithHomeShowing(benchmark::State& state) {
   book.valueOn(today);
   part("stock_value", [&] { benchmark::DoNotOptimize(book.valueOn(today)); });
   state.counters["stock_value_items_run"] = book.lastItemsRun();
+
+  // Opened again with the home firm's figure kept in the file (worked out
+  // after the last save, by a book of its own).
+  data::repositories::StockValueBook(*home.graph.database(), home.graph.homeFirm()).valueOn(today);
+  ShownHome again;
+  again.idle(std::chrono::milliseconds(1000));
+  state.counters["paused_first_busy_after_ms"] = again.saveOne().second;
 }
 BENCHMARK(saveWithHomeShowing)->Iterations(20)->Unit(benchmark::kMillisecond);
 

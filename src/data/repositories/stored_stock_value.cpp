@@ -262,7 +262,14 @@ std::unique_ptr<StockValueBook::Figures> StockValueBook::workOut(sql::Connection
 
 void StockValueBook::startEarly(const std::string& day) {
   if (early_.valid() || kept_ || database_.connection().inTransaction()) return;
-  if (keptStockValue(database_, stockValueKey(reportFirm_), day)) return;  // the file keeps it: nothing to work out
+  // The file keeps it: the opening needs nothing worked out (the lots are
+  // worked out once it has been shown, see full).
+  if (keptStockValue(database_, stockValueKey(reportFirm_), day)) return;
+  beginEarly(day);
+}
+
+void StockValueBook::beginEarly(const std::string& day) {
+  if (early_.valid() || kept_ || database_.connection().inTransaction()) return;
   // Only a head start: a second connection or a thread that cannot be had
   // leaves the figure to be worked out when it is asked for, as before.
   try {
@@ -298,11 +305,18 @@ std::int64_t StockValueBook::full(const std::string& day, const std::vector<Touc
   lastRun_ = Run{.full = true};
   kept_.reset();
   fromFile_.reset();
-  std::unique_ptr<Figures> early = takeEarly(day);
   if (const std::optional<std::int64_t> kept = keptStockValue(database_, key, day)) {
     fromFile_.emplace(day, *kept);
+    // The kept figure says nothing of each item's lots: they are worked out
+    // beside (or go on being so), for the first change to move them on
+    // rather than read every movement here.
+    if (!early_.valid() || earlyDay_ != day) {
+      early_ = {};
+      beginEarly(day);
+    }
     return *kept;
   }
+  std::unique_ptr<Figures> early = takeEarly(day);
   if (early && since) {
     // Read on its own connection from the books as they stood when it began:
     // what was written since the book was made is in `since`, and moves it

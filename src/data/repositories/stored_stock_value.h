@@ -76,6 +76,8 @@ private:
   std::int64_t full(const std::string& day, const std::vector<TouchedItems::Touch>* since);
   static std::unique_ptr<Figures> workOut(sql::Connection& connection, const std::string& day,
                                           const std::optional<std::string>& reportFirm);
+  // startEarly's work-out, begun whether or not the file keeps the figure.
+  void beginEarly(const std::string& day);
   std::unique_ptr<Figures> takeEarly(const std::string& day);
   std::int64_t movedOn(const std::string& day, const std::vector<TouchedItems::Touch>& touches);
 

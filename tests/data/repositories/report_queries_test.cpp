@@ -604,6 +604,24 @@ TEST_F(SmallBusiness, AStockValueBegunEarlyIsTheFullFigureWithWhatWasWrittenMean
       db.connection().exec("DELETE FROM stock_movements WHERE id LIKE 'early-%'");
     }
   }
+  // A figure the file keeps is shown as it is, and each item's lots are
+  // worked out beside it: the first change moves them on (it does not read
+  // every movement again on the window's thread).
+  {
+    StockValueBook keeping(db, std::nullopt);
+    EXPECT_EQ(keeping.valueOn(day), worked());
+    ASSERT_EQ(keptInFile(), worked());
+    StockValueBook book(db, std::nullopt);
+    book.startEarly(day);  // nothing to begin: the file keeps the figure
+    EXPECT_EQ(book.valueOn(day), worked());
+    EXPECT_FALSE(book.lastRun().begunEarly);
+    db.connection().exec("INSERT INTO stock_movements (id, item_id, qty_delta_milli, kind, occurred_on) "
+                         "VALUES ('early-3', '" + oil + "', 3000, 'adjustment', '2026-04-15')");
+    EXPECT_EQ(book.valueOn(day), worked());
+    EXPECT_TRUE(book.lastRun().begunEarly);
+    db.connection().exec("DELETE FROM stock_movements WHERE id LIKE 'early-%'");
+    EXPECT_EQ(book.valueOn(day), worked());
+  }
   // A database in memory has no other connection to read it on.
   StockValueBook inMemory(business.database, std::nullopt);
   inMemory.startEarly(day);
