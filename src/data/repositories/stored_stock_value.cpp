@@ -1,6 +1,7 @@
 #include "data/repositories/stored_stock_value.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -239,7 +240,19 @@ struct StockValueBook::Figures {
 StockValueBook::StockValueBook(local::AppDatabase& database, std::optional<std::string> reportFirm)
     : database_(database), reportFirm_(std::move(reportFirm)), touched_(database) {}
 
-StockValueBook::~StockValueBook() = default;
+StockValueBook::~StockValueBook() { stopEarly(); }
+
+void StockValueBook::stopEarly() {
+  if (!early_.valid()) return;
+  // Interrupted again until it ends: a statement begun just after an
+  // interrupt would run to its end, and closing a business must not wait
+  // for a figure nobody will see.
+  while (early_.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+    if (earlyReader_) earlyReader_->interrupt();
+  }
+  early_ = {};
+  earlyReader_.reset();
+}
 
 namespace {
 
@@ -273,16 +286,18 @@ void StockValueBook::beginEarly(const std::string& day) {
   // Only a head start: a second connection or a thread that cannot be had
   // leaves the figure to be worked out when it is asked for, as before.
   try {
-    std::unique_ptr<sql::Connection> reader = database_.readingConnection();
+    // Held here too, so that it stays open while it may be interrupted.
+    std::shared_ptr<sql::Connection> reader = database_.readingConnection();
     if (!reader) return;
     // Followed from here, before the other connection reads anything: what is
     // written while the figure is worked out then moves it on when it is taken.
     touched_.touches();
-    early_ = std::async(std::launch::async, [reader = std::move(reader), day, firm = reportFirm_]() mutable {
+    early_ = std::async(std::launch::async, [reader, day, firm = reportFirm_]() mutable {
       std::unique_ptr<Figures> figures = workOut(*reader, day, firm);
-      reader.reset();  // closed on the thread that used it
+      reader.reset();
       return figures;
     });
+    earlyReader_ = std::move(reader);
     earlyDay_ = day;
   } catch (const std::exception&) {
   }
@@ -291,6 +306,7 @@ void StockValueBook::beginEarly(const std::string& day) {
 std::unique_ptr<StockValueBook::Figures> StockValueBook::takeEarly(const std::string& day) {
   if (!early_.valid()) return nullptr;
   std::future<std::unique_ptr<Figures>> early = std::move(early_);
+  const std::shared_ptr<sql::Connection> reader = std::move(earlyReader_);
   try {
     std::unique_ptr<Figures> figures = early.get();
     return earlyDay_ == day ? std::move(figures) : nullptr;
@@ -311,7 +327,7 @@ std::int64_t StockValueBook::full(const std::string& day, const std::vector<Touc
     // beside (or go on being so), for the first change to move them on
     // rather than read every movement here.
     if (!early_.valid() || earlyDay_ != day) {
-      early_ = {};
+      stopEarly();
       beginEarly(day);
     }
     return *kept;

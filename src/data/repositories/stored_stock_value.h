@@ -78,6 +78,8 @@ private:
                                           const std::optional<std::string>& reportFirm);
   // startEarly's work-out, begun whether or not the file keeps the figure.
   void beginEarly(const std::string& day);
+  // Ends a work-out begun early and not taken, interrupting its reads.
+  void stopEarly();
   std::unique_ptr<Figures> takeEarly(const std::string& day);
   std::int64_t movedOn(const std::string& day, const std::vector<TouchedItems::Touch>& touches);
 
@@ -89,6 +91,7 @@ private:
   std::optional<std::pair<std::string, std::int64_t>> fromFile_;
   Run lastRun_;
   std::future<std::unique_ptr<Figures>> early_;  // the figure being worked out ahead
+  std::shared_ptr<sql::Connection> earlyReader_;   // the connection it reads on
   std::string earlyDay_;
 };
 

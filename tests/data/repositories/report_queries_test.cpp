@@ -622,6 +622,17 @@ TEST_F(SmallBusiness, AStockValueBegunEarlyIsTheFullFigureWithWhatWasWrittenMean
     db.connection().exec("DELETE FROM stock_movements WHERE id LIKE 'early-%'");
     EXPECT_EQ(book.valueOn(day), worked());
   }
+  // A book closed before its figure is asked for stops the read begun for
+  // it, whenever that falls, and leaves the books as they were.
+  for (const int pause : {0, 1, 5}) {
+    db.connection().exec("DELETE FROM local_state WHERE key LIKE 'stock_value:%'");
+    {
+      StockValueBook closed(db, std::nullopt);
+      closed.startEarly(day);
+      std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    }
+    EXPECT_EQ(StockValueBook(db, std::nullopt).valueOn(day), worked()) << pause;
+  }
   // A database in memory has no other connection to read it on.
   StockValueBook inMemory(business.database, std::nullopt);
   inMemory.startEarly(day);

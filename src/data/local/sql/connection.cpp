@@ -55,6 +55,8 @@ Connection::~Connection() {
 }
 
 
+void Connection::interrupt() const { sqlite3_interrupt(db_); }
+
 void Connection::fail(int code) const { throwSqlError(code, sqlite3_errmsg(db_)); }
 
 void Connection::exec(std::string_view sql) {

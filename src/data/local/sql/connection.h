@@ -171,6 +171,9 @@ public:
   }
 
   sqlite3* handle() const { return db_; }
+  // Stops the statement running on this connection (it fails as
+  // interrupted); callable from another thread while the connection is open.
+  void interrupt() const;
   [[noreturn]] void fail(int code) const;
 
 private:
