@@ -248,7 +248,8 @@ void StockValueBook::stopEarly() {
   // interrupt would run to its end, and closing a business must not wait
   // for a figure nobody will see.
   while (early_.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
-    if (earlyReader_) earlyReader_->interrupt();
+    // held open while it is interrupted, should the thread end meanwhile
+    if (const std::shared_ptr<sql::Connection> reader = earlyReader_.lock()) reader->interrupt();
   }
   early_ = {};
   earlyReader_.reset();
@@ -286,7 +287,6 @@ void StockValueBook::beginEarly(const std::string& day) {
   // Only a head start: a second connection or a thread that cannot be had
   // leaves the figure to be worked out when it is asked for, as before.
   try {
-    // Held here too, so that it stays open while it may be interrupted.
     std::shared_ptr<sql::Connection> reader = database_.readingConnection();
     if (!reader) return;
     // Followed from here, before the other connection reads anything: what is
@@ -294,10 +294,10 @@ void StockValueBook::beginEarly(const std::string& day) {
     touched_.touches();
     early_ = std::async(std::launch::async, [reader, day, firm = reportFirm_]() mutable {
       std::unique_ptr<Figures> figures = workOut(*reader, day, firm);
-      reader.reset();
+      reader.reset();  // closed on the thread that used it, once the work is done
       return figures;
     });
-    earlyReader_ = std::move(reader);
+    earlyReader_ = reader;  // not held: only reached to interrupt it
     earlyDay_ = day;
   } catch (const std::exception&) {
   }
@@ -306,7 +306,7 @@ void StockValueBook::beginEarly(const std::string& day) {
 std::unique_ptr<StockValueBook::Figures> StockValueBook::takeEarly(const std::string& day) {
   if (!early_.valid()) return nullptr;
   std::future<std::unique_ptr<Figures>> early = std::move(early_);
-  const std::shared_ptr<sql::Connection> reader = std::move(earlyReader_);
+  earlyReader_.reset();
   try {
     std::unique_ptr<Figures> figures = early.get();
     return earlyDay_ == day ? std::move(figures) : nullptr;

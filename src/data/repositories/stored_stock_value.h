@@ -91,7 +91,7 @@ private:
   std::optional<std::pair<std::string, std::int64_t>> fromFile_;
   Run lastRun_;
   std::future<std::unique_ptr<Figures>> early_;  // the figure being worked out ahead
-  std::shared_ptr<sql::Connection> earlyReader_;   // the connection it reads on
+  std::weak_ptr<sql::Connection> earlyReader_;     // the connection it reads on
   std::string earlyDay_;
 };
 
