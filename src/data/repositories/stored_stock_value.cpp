@@ -93,7 +93,9 @@ std::int64_t stockValueOn(local::AppDatabase& database, const std::string& day,
   ReportQueries reports(database, reportFirm);
   std::int64_t total = 0;
   for (const StockRow& row : reports.stock(day)) total += stockRowValue(row);
-  if (!database.connection().inTransaction()) keepStockValue(database, key, day, total, firstMoveAfter(database.connection(), day));
+  if (!database.connection().inTransaction()) {
+    keepStockValue(database, key, day, total, firstMoveAfter(database.connection(), day));
+  }
   return total;
 }
 
@@ -275,7 +277,6 @@ std::unique_ptr<StockValueBook::Figures> StockValueBook::workOut(sql::Connection
 }
 
 void StockValueBook::startEarly(const std::string& day) {
-  if (early_.valid() || kept_ || database_.connection().inTransaction()) return;
   // The file keeps it: the opening needs nothing worked out (the lots are
   // worked out once it has been shown, see full).
   if (keptStockValue(database_, stockValueKey(reportFirm_), day)) return;
@@ -332,8 +333,13 @@ std::int64_t StockValueBook::full(const std::string& day, const std::vector<Touc
     }
     return *kept;
   }
-  std::unique_ptr<Figures> early = takeEarly(day);
-  if (early && since) {
+  std::unique_ptr<Figures> early;
+  if (since) {
+    early = takeEarly(day);
+  } else {
+    stopEarly();  // after a change of everything, a figure begun early is of no use: not waited for
+  }
+  if (early) {
     // Read on its own connection from the books as they stood when it began:
     // what was written since the book was made is in `since`, and moves it
     // on (a movement it has already met is met again, and its item read
@@ -345,9 +351,7 @@ std::int64_t StockValueBook::full(const std::string& day, const std::vector<Touc
       keepStockValue(database_, key, day, kept_->total, kept_->until);
       return kept_->total;
     }
-    const std::int64_t total = movedOn(day, *since);
-    lastRun_.full = true;
-    return total;
+    return movedOn(day, *since);
   }
   kept_ = workOut(database_.connection(), day, reportFirm_);
   lastRun_.movesRead = kept_->movesRead;
