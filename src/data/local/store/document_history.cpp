@@ -303,18 +303,16 @@ struct WrittenRows {
 void erase(StoreContext& context, const WrittenRows& rows) {
   if (!rows.journals.empty()) {
     auto statement = context.connection.cached("history.eraseLedger", [] {
-      return "DELETE FROM ledger_entries WHERE journal_id IN (SELECT value FROM json_each(?1))";
+      return "DELETE FROM ledger_entries WHERE journal_id = ?1";
     });
-    statement->bind(1, idSet(rows.journals));
-    statement->run();
+    forEachId(*statement, rows.journals, [](const sql::Statement&) {});
     context.connection.markChanged("ledger_entries");
   }
   if (rows.movements.empty()) return;
   auto movements = context.connection.cached("history.eraseStock", [] {
-    return "DELETE FROM stock_movements WHERE id IN (SELECT value FROM json_each(?1))";
+    return "DELETE FROM stock_movements WHERE id = ?1";
   });
-  movements->bind(1, idSet(rows.movements));
-  movements->run();
+  forEachId(*movements, rows.movements, [](const sql::Statement&) {});
   for (const std::string& id : rows.movements) {
     auto serials = context.connection.cached("history.eraseSerials", [] {
       return "DELETE FROM serial_entries WHERE id >= ?1 || ':' AND id < ?1 || ';'";

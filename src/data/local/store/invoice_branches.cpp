@@ -223,12 +223,12 @@ void refuseForeignLines(StoreContext& context, const std::string& invoiceId,
   }
   if (ids.empty()) return;
   auto statement = context.connection.cached("invoice.foreignLines", [] {
-    return "SELECT l.id FROM json_each(?2) CROSS JOIN invoice_lines AS l ON lower(l.id) = lower(json_each.value) "
-           "WHERE l.invoice_id <> ?1 LIMIT 1";
+    return "SELECT l.id FROM invoice_lines AS l WHERE lower(l.id) = lower(?1) AND l.invoice_id <> ?2 LIMIT 1";
   });
-  statement->bind(1, invoiceId);
-  statement->bind(2, idSet(ids));
-  if (statement->step()) throw RefusedRecord("line " + statement->text(0) + " belongs to another document");
+  forEachId(
+      *statement, ids,
+      [](const sql::Statement& row) { throw RefusedRecord("line " + row.text(0) + " belongs to another document"); },
+      [&](sql::Statement& query) { query.bindBorrowed(2, invoiceId); });
 }
 
 StoredInvoice storedInvoice(StoreContext& context, const std::string& invoiceId) {

@@ -76,13 +76,12 @@ std::map<std::string, StockMovement> storedMovements(StoreContext& context, cons
   std::map<std::string, StockMovement> movements;
   if (ids.empty()) return movements;
   auto statement = context.connection.cached("invoice.storedMovements", [] {
-    return "SELECT m.* FROM json_each(?1) CROSS JOIN stock_movements AS m ON m.id = json_each.value";
+    return "SELECT m.* FROM stock_movements AS m WHERE m.id = ?1";
   });
-  statement->bind(1, idSet(ids));
-  while (statement->step()) {
-    StockMovement movement = sql::mapRow<StockMovement>(*statement);
+  forEachId(*statement, ids, [&](const sql::Statement& row) {
+    StockMovement movement = sql::mapRow<StockMovement>(row);
     movements.emplace(movement.id, std::move(movement));
-  }
+  });
   return movements;
 }
 

@@ -27,12 +27,10 @@ std::set<std::string> challanMovedLines(sql::Connection& connection, const std::
   std::set<std::string> moved;
   if (sourceLineIds.empty()) return moved;
   auto statement = connection.cached("invoice.challanMovedLines", [] {
-    return "SELECT l.id FROM json_each(?1) CROSS JOIN invoice_lines l ON l.id = json_each.value "
-           "JOIN invoices i ON i.id = l.invoice_id "
-           "WHERE i.type = 'delivery_challan' AND i.reserves_stock = 0";
+    return "SELECT l.id FROM invoice_lines l JOIN invoices i ON i.id = l.invoice_id "
+           "WHERE l.id = ?1 AND i.type = 'delivery_challan' AND i.reserves_stock = 0";
   });
-  statement->bind(1, idSet(sourceLineIds));
-  while (statement->step()) moved.insert(statement->text(0));
+  forEachId(*statement, sourceLineIds, [&](const sql::Statement& row) { moved.insert(row.text(0)); });
   return moved;
 }
 
@@ -146,11 +144,9 @@ std::set<std::string> stockTrackedItems(sql::Connection& connection, const std::
   std::set<std::string> tracked;
   if (itemIds.empty()) return tracked;
   auto statement = connection.cached("invoice.trackedItems", [] {
-    return "SELECT it.id FROM json_each(?1) CROSS JOIN items AS it ON it.id = json_each.value "
-           "WHERE it.track_stock = 1";
+    return "SELECT it.id FROM items AS it WHERE it.id = ?1 AND it.track_stock = 1";
   });
-  statement->bind(1, idSet(itemIds));
-  while (statement->step()) tracked.insert(statement->text(0));
+  forEachId(*statement, itemIds, [&](const sql::Statement& row) { tracked.insert(row.text(0)); });
   return tracked;
 }
 

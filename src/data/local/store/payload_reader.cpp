@@ -122,15 +122,10 @@ std::optional<std::vector<std::string>> serialList(const Json* value) {
   return serials;
 }
 
-std::string idSet(std::vector<std::string> ids) {
-  std::sort(ids.begin(), ids.end());  // byte order, as SQLite's BINARY collation
+std::vector<std::string> distinctIds(std::vector<std::string> ids) {
+  std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  std::string text = "[";
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    if (i > 0) text += ',';
-    sql::appendJsonText(text, ids[i]);
-  }
-  return text + "]";
+  return ids;
 }
 
 std::string serialListText(const std::vector<std::string>& serials) { return Json(serials).dump(); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/moment.h"
+#include "data/local/sql/connection.h"
 #include "data/local/sql/sql_value.h"
 #include "data/local/store/sync_op.h"
 
@@ -54,11 +55,29 @@ std::optional<std::vector<std::string>> serialList(const Json* value);
 inline std::optional<std::vector<std::string>> serialList(const Json& payload, std::string_view key) {
   return serialList(payloadValue(payload, key));
 }
-// Ids to bind for `FROM json_each(?N) CROSS JOIN <table> ON <column> = json_each.value`:
-// a JSON array of them sorted and without repeats, so that the rows come in
-// the order `<column> IN (SELECT value FROM json_each(?N))` gives them, without
-// the temporary index that such an IN builds on every run.
-std::string idSet(std::vector<std::string> ids);
+// The ids sorted (byte order, as SQLite's BINARY collation) and without repeats.
+std::vector<std::string> distinctIds(std::vector<std::string> ids);
+// Runs a statement whose parameter ?1 is one id once for each of the ids,
+// sorted and without repeats, calling `each` on it at every result row: the
+// rows come in the order `<column> IN (<the ids>)` gives them. Most lists
+// hold one to three ids; a run per id costs less than reading them from a
+// JSON array (or making a temporary index of them) on every run. The
+// statement's other parameters are bound again before each run by `bindRest`.
+template <typename Each, typename BindRest>
+void forEachId(sql::Statement& statement, const std::vector<std::string>& ids, Each&& each, BindRest&& bindRest) {
+  const std::vector<std::string> distinct = distinctIds(ids);
+  for (const std::string& id : distinct) {
+    statement.reset();
+    statement.bindBorrowed(1, id);
+    bindRest(statement);
+    while (statement.step()) each(statement);
+  }
+  statement.reset();  // no binding outlives the ids
+}
+template <typename Each>
+void forEachId(sql::Statement& statement, const std::vector<std::string>& ids, Each&& each) {
+  forEachId(statement, ids, std::forward<Each>(each), [](sql::Statement&) {});
+}
 // A serial list as stored in a text column: compact JSON of the array.
 std::string serialListText(const std::vector<std::string>& serials);
 // The serial list of a stored `serials` column: the texts of a non-empty

@@ -108,24 +108,23 @@ void copyRows(StoreContext& context, const std::vector<std::string>& journalIds,
       auto statement = context.connection.cached("posting.reverseLedger", [] {
         return "SELECT e.firm_id, e.id, e.journal_id, e.source_type, e.source_id, e.account, e.party_id, "
                "e.money_account_id, e.entry_date, e.debit_paise, e.credit_paise "
-               "FROM json_each(?1) CROSS JOIN ledger_entries AS e ON e.journal_id = json_each.value";
+               "FROM ledger_entries AS e WHERE e.journal_id = ?1";
       });
-      statement->bind(1, idSet(journalIds));
-      while (statement->step()) {
+      forEachId(*statement, journalIds, [&](const sql::Statement& row) {
         mirrors.push_back(LedgerEntriesCompanion{
-            .firmId = columnText(*statement, 0),
-            .id = newId(statement->text(1)),
-            .journalId = newId(statement->text(2)),
-            .sourceType = statement->text(3),
-            .sourceId = statement->text(4),
-            .account = statement->text(5),
-            .partyId = columnText(*statement, 6),
-            .moneyAccountId = columnText(*statement, 7),
-            .entryDate = statement->text(8),
-            .debitPaise = statement->integer(mirrored ? 10 : 9),
-            .creditPaise = statement->integer(mirrored ? 9 : 10),
+            .firmId = columnText(row, 0),
+            .id = newId(row.text(1)),
+            .journalId = newId(row.text(2)),
+            .sourceType = row.text(3),
+            .sourceId = row.text(4),
+            .account = row.text(5),
+            .partyId = columnText(row, 6),
+            .moneyAccountId = columnText(row, 7),
+            .entryDate = row.text(8),
+            .debitPaise = row.integer(mirrored ? 10 : 9),
+            .creditPaise = row.integer(mirrored ? 9 : 10),
         });
-      }
+      });
     }
     for (const auto& mirror : mirrors) sql::insert(context.connection, mirror, sql::OnConflict::Ignore);
   }
@@ -135,23 +134,22 @@ void copyRows(StoreContext& context, const std::vector<std::string>& journalIds,
       auto statement = context.connection.cached("posting.reverseStock", [] {
         return "SELECT m.id, m.item_id, m.qty_delta_milli, m.kind, m.source_id, m.batch_id, m.serials, "
                "m.occurred_on, m.godown_id, m.firm_id "
-               "FROM json_each(?1) CROSS JOIN stock_movements AS m ON m.id = json_each.value";
+               "FROM stock_movements AS m WHERE m.id = ?1";
       });
-      statement->bind(1, idSet(movementIds));
-      while (statement->step()) {
+      forEachId(*statement, movementIds, [&](const sql::Statement& row) {
         mirrors.push_back(StockMovementsCompanion{
-            .id = newId(statement->text(0)),
-            .itemId = statement->text(1),
-            .qtyDeltaMilli = mirrored ? -statement->integer(2) : statement->integer(2),
-            .kind = statement->text(3),
-            .sourceId = columnText(*statement, 4),
-            .batchId = columnText(*statement, 5),
-            .serials = columnText(*statement, 6),
-            .occurredOn = statement->text(7),
-            .godownId = columnText(*statement, 8),
-            .firmId = columnText(*statement, 9),
+            .id = newId(row.text(0)),
+            .itemId = row.text(1),
+            .qtyDeltaMilli = mirrored ? -row.integer(2) : row.integer(2),
+            .kind = row.text(3),
+            .sourceId = columnText(row, 4),
+            .batchId = columnText(row, 5),
+            .serials = columnText(row, 6),
+            .occurredOn = row.text(7),
+            .godownId = columnText(row, 8),
+            .firmId = columnText(row, 9),
         });
-      }
+      });
     }
     for (const auto& mirror : mirrors) {
       sql::insert(context.connection, mirror, sql::OnConflict::Ignore);
