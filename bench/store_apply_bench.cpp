@@ -2,6 +2,11 @@
 // in one transaction with its cursor, as the sync engine applies a page,
 // against writing the rows that page leaves with raw prepared statements, on
 // the same kind of file with the same connection settings, in one run.
+// Each side keeps its file and connection from run to run, as a pull keeps
+// its connection from page to page: the first run meets a new file and
+// prepares its statements, the later ones find them prepared (each run has a
+// store of its own, which remembers nothing of the page). Before each run the
+// file is emptied and its log written back, outside the timing.
 // Counters: ops/s of the store and "ratio" = store time over raw time, over
 // all runs; the first run's ratio ("cold_ratio") and the range of the others
 // ("warm_ratio_min", "warm_ratio_max"). The files live in a private
@@ -72,6 +77,17 @@ std::unique_ptr<local::AppDatabase> freshFile(const std::filesystem::path& path)
   return database;
 }
 
+// Every table as a new file has it (empty), with nothing left in the log.
+void empty(local::AppDatabase& database) {
+  sql::Connection& connection = database.connection();
+  sql::inTransaction(connection, [&] {
+    for (const local::TableInfo& table : local::AppDatabase::allTables()) {
+      connection.exec("DELETE FROM \"" + std::string(table.name) + "\"");
+    }
+  });
+  connection.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
 // The two paths, each a function of its own so that an instruction count
 // (callgrind) reads them apart: the page through the store, with its cursor
 // and highest stamp, and the same rows written raw, each in one transaction.
@@ -87,11 +103,12 @@ std::unique_ptr<local::AppDatabase> freshFile(const std::filesystem::path& path)
 [[gnu::noinline]] void writeRaw(sql::Connection& connection, const std::vector<TableRows>& result) {
   sql::inTransaction(connection, [&] {
     for (const TableRows& table : result) {
-      sql::Statement insert(connection, table.insertSql);
+      // kept by the connection, as the store keeps its statements
+      auto insert = connection.cached(table.insertSql, [&] { return table.insertSql; });
       for (const auto& row : table.rows) {
-        insert.reset();
-        insert.bindAll(row);
-        insert.run();
+        insert->reset();
+        insert->bindAll(row);
+        insert->run();
       }
     }
   });
@@ -99,24 +116,25 @@ std::unique_ptr<local::AppDatabase> freshFile(const std::filesystem::path& path)
 
 void applyPulledPage(benchmark::State& state) {
   const PrivateFolder folder("tamvio-apply-bench");
-  const auto path = folder.file("apply.sqlite");
   const std::vector<SyncOp> ops = page();
   std::vector<TableRows> result;
   double store = 0, raw = 0;
   std::vector<double> ratios;  // each run's, the first (cold) one first
+  const auto storeFile = freshFile(folder.file("store.sqlite"));
+  const auto rawFile = freshFile(folder.file("raw.sqlite"));
   for (auto _ : state) {
     const double storeBefore = store, rawBefore = raw;
     {
-      auto database = freshFile(path);
-      local::LocalStore localStore(*database, tamvio::core::systemClock());
+      if (!result.empty()) empty(*storeFile);
+      local::LocalStore localStore(*storeFile, tamvio::core::systemClock());
       const auto start = std::chrono::steady_clock::now();
-      applyThroughStore(*database, localStore, ops);
+      applyThroughStore(*storeFile, localStore, ops);
       store += seconds(start);
-      if (result.empty()) result = rowsOf(*database);
+      if (result.empty()) result = rowsOf(*storeFile);
     }
     {
-      auto database = freshFile(path);
-      sql::Connection& connection = database->connection();
+      if (ratios.size() > 0) empty(*rawFile);
+      sql::Connection& connection = rawFile->connection();
       const auto start = std::chrono::steady_clock::now();
       writeRaw(connection, result);
       raw += seconds(start);
