@@ -53,7 +53,7 @@ std::optional<StampParts> Hlc::parse(std::string_view stamp) {
 
 bool Hlc::canFollow(std::string_view stamp) {
   const std::optional<StampParts> parts = parse(stamp);
-  return parts && parts->millis <= lastFollowableMillis;
+  return parts && canFollow(*parts);
 }
 
 bool Hlc::observe(std::string_view stamp) {

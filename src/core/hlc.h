@@ -59,6 +59,7 @@ public:
   static bool isStamp(std::string_view stamp) { return parse(stamp).has_value(); }
   // A canonical stamp that leaves room after it (see lastFollowableMillis).
   static bool canFollow(std::string_view stamp);
+  static bool canFollow(const StampParts& parts) { return parts.millis <= lastFollowableMillis; }
 
   // The next stamp. When the wall clock stands still or goes back, the counter
   // grows; past 9999 it borrows the next millisecond. Never a stamp past the

@@ -72,9 +72,10 @@ LocalStore::~LocalStore() = default;
 
 bool LocalStore::apply(const SyncOp& op) {
   // Refused before any branch, so that every device refuses it alike.
-  if (!core::Hlc::isStamp(op.hlc)) throw core::FormatError(refusalText(op, "the clock stamp is not canonical"));
+  const std::optional<core::StampParts> stamp = core::Hlc::parse(op.hlc);
+  if (!stamp) throw core::FormatError(refusalText(op, "the clock stamp is not canonical"));
   // Taken in, it would leave no room for a later stamp: every own change after it would be refused.
-  if (!core::Hlc::canFollow(op.hlc)) {
+  if (!core::Hlc::canFollow(*stamp)) {
     throw core::FormatError(refusalText(op, "the clock stamp is too near the end of the clock's range"));
   }
   const auto& table = dispatchTable();
