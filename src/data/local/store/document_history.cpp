@@ -559,8 +559,16 @@ std::vector<std::string> documentsWithHistory(StoreContext& context, std::string
   return ids;
 }
 
+std::vector<HistoryEntry> heldHistory(StoreContext& context, std::string_view entity, const std::string& entityId) {
+  return loadHistory(context, entity, entityId);
+}
+
 void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules& rules, std::any read) {
-  std::vector<HistoryEntry> held = loadHistory(context, rules.entity, op.entityId);
+  applyToHistory(context, op, rules, loadHistory(context, rules.entity, op.entityId), std::move(read));
+}
+
+void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules& rules, std::vector<HistoryEntry> held,
+                    std::any read) {
   const auto holds = [&](const std::string& opId) {
     return std::any_of(held.begin(), held.end(), [&](const HistoryEntry& e) { return e.opId == opId; });
   };

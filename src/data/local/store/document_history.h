@@ -168,6 +168,8 @@ struct DocumentRules {
 // Whether the document has a history (documents saved before histories were
 // kept have none and are changed by the plain version guards).
 bool hasHistory(StoreContext& context, std::string_view entity, const std::string& entityId);
+// The records the document's history holds: empty for one that keeps none.
+std::vector<HistoryEntry> heldHistory(StoreContext& context, std::string_view entity, const std::string& entityId);
 
 // The creating record of the document's history; none without one.
 std::optional<HistoryEntry> creatingRecord(StoreContext& context, std::string_view entity, const std::string& entityId);
@@ -185,6 +187,10 @@ std::vector<std::string> documentsWithHistory(StoreContext& context, std::string
 // the payload as the branch read it already (what the rules' readAs makes of
 // it), kept with the new entry so that it is not read again; none: read on use.
 void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules& rules, std::any read = {});
+// The same over the history as heldHistory read it, for a caller that has
+// just read it (to see whether there is one): nothing written since.
+void applyToHistory(StoreContext& context, const SyncOp& op, const DocumentRules& rules, std::vector<HistoryEntry> held,
+                    std::any read = {});
 
 // Takes the document's records again after records of other documents
 // changed what `before` decided into what `after` decides: the records that

@@ -600,7 +600,8 @@ void finalizeInvoice(StoreContext& context, const SyncOp& op) {
 
 // A change of a document that keeps its history; false for one that keeps none.
 bool changeByHistory(StoreContext& context, const SyncOp& op) {
-  if (!hasHistory(context, "invoice", op.entityId)) return false;
+  std::vector<HistoryEntry> held = heldHistory(context, "invoice", op.entityId);
+  if (held.empty()) return false;
   // the rows the document holds, read once for the checks and the write of its state
   const auto stored = std::make_shared<StoredDocument>(context, op.entityId);
   // every record is read whole first, so that a malformed one is refused alike everywhere
@@ -616,7 +617,8 @@ bool changeByHistory(StoreContext& context, const SyncOp& op) {
   } else {
     (void)momentOrNow(context, records::InvoiceBinRecord::fromJson(op.payload).deletedAt, "deleted_at");
   }
-  applyToHistory(context, op, invoiceRules(context, op.entityId, std::nullopt, stored), std::move(read));
+  applyToHistory(context, op, invoiceRules(context, op.entityId, std::nullopt, stored), std::move(held),
+                 std::move(read));
   return true;
 }
 

@@ -101,14 +101,15 @@ DocumentRules paymentRules(StoreContext& context, const std::string& id) {
 
 // A change of a payment that keeps its history; false for one that keeps none.
 bool changeByHistory(StoreContext& context, const SyncOp& op) {
-  if (!hasHistory(context, "payment", op.entityId)) return false;
+  std::vector<HistoryEntry> held = heldHistory(context, "payment", op.entityId);
+  if (held.empty()) return false;
   // read whole first, so that a malformed record is refused alike everywhere
   if (op.opType == "cancel") {
     (void)cancelMoment(op.payload);
   } else {
     (void)records::PaymentBinRecord::fromJson(op.payload);
   }
-  applyToHistory(context, op, paymentRules(context, op.entityId));
+  applyToHistory(context, op, paymentRules(context, op.entityId), std::move(held));
   return true;
 }
 
