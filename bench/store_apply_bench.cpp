@@ -125,7 +125,7 @@ void applyPulledPage(benchmark::State& state) {
   for (auto _ : state) {
     const double storeBefore = store, rawBefore = raw;
     {
-      if (!result.empty()) empty(*storeFile);
+      if (!ratios.empty()) empty(*storeFile);
       local::LocalStore localStore(*storeFile, tamvio::core::systemClock());
       const auto start = std::chrono::steady_clock::now();
       applyThroughStore(*storeFile, localStore, ops);
@@ -133,7 +133,7 @@ void applyPulledPage(benchmark::State& state) {
       if (result.empty()) result = rowsOf(*storeFile);
     }
     {
-      if (ratios.size() > 0) empty(*rawFile);
+      if (!ratios.empty()) empty(*rawFile);
       sql::Connection& connection = rawFile->connection();
       const auto start = std::chrono::steady_clock::now();
       writeRaw(connection, result);

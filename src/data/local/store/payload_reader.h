@@ -59,10 +59,10 @@ inline std::optional<std::vector<std::string>> serialList(const Json& payload, s
 std::vector<std::string> distinctIds(std::vector<std::string> ids);
 // Runs a statement whose parameter ?1 is one id once for each of the ids,
 // sorted and without repeats, calling `each` on it at every result row: the
-// rows come in the order `<column> IN (<the ids>)` gives them. Most lists
-// hold one to three ids; a run per id costs less than reading them from a
-// JSON array (or making a temporary index of them) on every run. The
-// statement's other parameters are bound again before each run by `bindRest`.
+// rows come id by id in that order. Most lists hold one to three ids; a run
+// per id costs less than reading them from a JSON array (or making a
+// temporary index of them) on every run. The statement's other parameters
+// are bound again before each run by `bindRest`.
 template <typename Each, typename BindRest>
 void forEachId(sql::Statement& statement, const std::vector<std::string>& ids, Each&& each, BindRest&& bindRest) {
   const std::vector<std::string> distinct = distinctIds(ids);
