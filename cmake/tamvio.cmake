@@ -4,12 +4,14 @@
 # one translation unit. Every translation unit pays again for loading its
 # precompiled header and for instantiating the templates its headers use,
 # which is most of the cost of a small test file; four test files in one unit
-# build in about half the CPU time of four units. The files of a batch share
+# build in about half the CPU time of four units, and twelve screens in one
+# unit in a sixth less than in two units of six (31 s against 37 s), since
+# each unit also optimises again the inline code of the headers it uses. The files of a batch share
 # one scope, so two files of such a target must not define the same name in an
 # anonymous namespace (give one of them its own name, or mark it
 # SKIP_UNITY_BUILD_INCLUSION). -DTAMVIO_UNITY_BUILD=OFF builds file by file.
 option(TAMVIO_UNITY_BUILD "Compile the sources of UNITY targets in batches" ON)
-set(TAMVIO_UNITY_BATCH_SIZE 6 CACHE STRING "Sources per batch of a unity build")
+set(TAMVIO_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per batch of a unity build")
 
 function(tamvio_unity target)
   if(TAMVIO_UNITY_BUILD)
@@ -76,7 +78,7 @@ function(tamvio_library name)
   tamvio_warnings(${name})
 endfunction()
 
-# One test executable per layer; each GoogleTest case becomes a ctest test.
+# One test executable per layer; each GoogleTest suite becomes a ctest test.
 function(tamvio_test name)
   cmake_parse_arguments(ARG "UNITY" "PCH_LIKE" "DIRS;EXCLUDE;DEPS;PCH" ${ARGN})
   tamvio_sources(sources DIRS ${ARG_DIRS} EXCLUDE ${ARG_EXCLUDE})
@@ -95,5 +97,36 @@ function(tamvio_test name)
     tamvio_unity(${name})
   endif()
   tamvio_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  tamvio_test_suites(${name})
+endfunction()
+
+# Each GoogleTest suite of the program becomes a ctest test, listed when ctest
+# starts (cmake/gtest_suites.cmake).
+function(tamvio_test_suites name)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(TAMVIO_TEST_PROGRAM [==[$<TARGET_FILE:${name}>]==])
+set(TAMVIO_TEST_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(TAMVIO_TEST_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
+
+# The sources of a program that only a command of its own builds (./dev bench,
+# ./dev shots), checked by the default build: compiled with the program's
+# flags and precompiled header through a launcher that stops the compiler
+# before it writes code (cmake/syntax_only.sh). A change below them that
+# breaks one stops ./dev test, for less than half the time of building it;
+# only a missing library of its link is left for its own command to find.
+function(tamvio_check name)
+  cmake_parse_arguments(ARG "UNITY" "PCH_LIKE" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} OBJECT ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/syntax_only.sh)
+  tamvio_pch(${name} LIKE ${ARG_PCH_LIKE})
+  if(ARG_UNITY)
+    tamvio_unity(${name})
+  endif()
+  tamvio_warnings(${name})
 endfunction()

@@ -100,13 +100,6 @@ QCoro::Task<bool> askClose(QWidget* page, const l10n::AppLocalizations& texts) {
   co_return *chosen;
 }
 
-// Frees a draft taken out of the open bills once the event under way, whose
-// widgets may still point into it, is over.
-void freeLater(std::unique_ptr<BillDraft> closed) {
-  if (!closed) return;
-  QTimer::singleShot(0, [held = std::shared_ptr<BillDraft>(std::move(closed))] {});
-}
-
 // The products a fill needs, each read by its id.
 ProductOf productsOf(repo::Queries& queries) {
   return [&queries](const std::string& itemId) { return app::runOnce(queries.item(itemId)); };

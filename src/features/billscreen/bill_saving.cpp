@@ -485,14 +485,13 @@ std::string makeBill(BillingRepository& repository, BillPageHost& host, const Bi
   return repository.createBill(lines, request);
 }
 
-// Frees a closed draft once the widgets that show it have let go.
+}  // namespace
+
 void freeLater(std::unique_ptr<BillDraft> closed) {
   if (!closed) return;
   auto held = std::shared_ptr<BillDraft>(std::move(closed));
   QMetaObject::invokeMethod(QCoreApplication::instance(), [held] {}, Qt::QueuedConnection);
 }
-
-}  // namespace
 
 QCoro::Task<bool> confirmCreditLimit(QWidget* page, const l10n::AppLocalizations& texts, std::int64_t limitPaise,
                                      std::string name, std::int64_t excessPaise, std::int64_t owesPaise) {

@@ -3,6 +3,7 @@
 // saving, the bill preview and the save behind the create button and the
 // shortcuts.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,5 +46,9 @@ QCoro::Task<bool> checkBeforeSave(BillPageHost& host, QWidget* page, const BillD
 // "Over the credit limit" (key "credit-limit"): true only for "Save anyway".
 QCoro::Task<bool> confirmCreditLimit(QWidget* page, const l10n::AppLocalizations& texts, std::int64_t limitPaise,
                                      std::string name, std::int64_t excessPaise, std::int64_t owesPaise);
+
+// Frees a draft taken out of the open bills once the event under way, whose
+// widgets may still point into it, is over.
+void freeLater(std::unique_ptr<BillDraft> closed);
 
 }  // namespace tamvio::features::billpage

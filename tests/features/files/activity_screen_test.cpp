@@ -208,7 +208,7 @@ TEST_F(ActivityPage, EveryLanguageFitsAtBothWidths) {
       root->router().go("/");
       show(width, "/reports/activity");
       settle();
-      const auto cut = cutTexts(root->findChild<QWidget*>("activity-screen"));
+      const auto cut = cutPageTexts(root->findChild<QWidget*>("activity-screen"));
       EXPECT_TRUE(cut.empty()) << language << " at " << width << ": " << ::testing::PrintToString(cut);
     }
   }

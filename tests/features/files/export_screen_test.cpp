@@ -124,7 +124,7 @@ TEST_F(ExportPage, EveryLanguageFitsAtBothWidths) {
     for (const int width : {640, 900}) {
       root->router().go("/");
       show(width, "/reports/export");
-      const auto cut = cutTexts(page());
+      const auto cut = cutPageTexts(page());
       EXPECT_TRUE(cut.empty()) << language << " at " << width << ": " << ::testing::PrintToString(cut);
     }
   }

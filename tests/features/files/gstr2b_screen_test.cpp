@@ -181,7 +181,7 @@ TEST_F(Gstr2bPage, EveryLanguageFitsAtBothWidths) {
       root->router().go("/");
       show(width, "/gstr2b?from=2025-11-01&to=2025-11-30");
       pick(statement(gstin));
-      const auto cut = cutTexts(root->findChild<QWidget*>("gstr2b-screen"));
+      const auto cut = cutPageTexts(root->findChild<QWidget*>("gstr2b-screen"));
       EXPECT_TRUE(cut.empty()) << language << " at " << width << ": " << ::testing::PrintToString(cut);
     }
   }

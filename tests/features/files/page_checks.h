@@ -19,7 +19,7 @@
 
 namespace tamvio::features::testing {
 
-inline std::vector<std::string> cutTexts(QWidget* top) {
+inline std::vector<std::string> cutPageTexts(QWidget* top) {
   std::vector<std::string> cut;
   const auto name = [](QWidget* w, const QString& text) {
     return w->objectName().toStdString() + " \"" + text.toStdString() + "\"";

@@ -172,7 +172,7 @@ TEST_F(ImportPage, EveryLanguageFitsAtBothWidths) {
       root->router().go("/");
       show(width, "/import/products");
       pick("sheet.csv", sheet);
-      const auto cut = cutTexts(root->findChild<QWidget*>("import-screen"));
+      const auto cut = cutPageTexts(root->findChild<QWidget*>("import-screen"));
       EXPECT_TRUE(cut.empty()) << language << " at " << width << ": " << ::testing::PrintToString(cut);
     }
   }

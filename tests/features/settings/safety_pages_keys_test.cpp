@@ -134,7 +134,7 @@ TEST_F(SettingsPagesByKeys, EveryPageAndDialogIsWholeAndReachedByTabAtEveryWidth
               std::to_string(scale);
           QWidget* screen = each.open(width);
           settle();
-          EXPECT_EQ(cutTexts(screen), std::vector<std::string>{}) << at;
+          EXPECT_EQ(features::testing::cutPageTexts(screen), std::vector<std::string>{}) << at;
           EXPECT_EQ(features::testing::untabbed(screen), std::vector<std::string>{}) << at;
           // A dialog keeps its own width whatever the window's: it is looked at once, over the narrowest.
           if (width == 480) {
@@ -143,7 +143,7 @@ TEST_F(SettingsPagesByKeys, EveryPageAndDialogIsWholeAndReachedByTabAtEveryWidth
               QDialog* dialog = dialogNamed(opens.dialog);
               ASSERT_NE(dialog, nullptr) << opens.dialog << ", " << at;
               settle();
-              EXPECT_EQ(cutTexts(dialog), std::vector<std::string>{}) << opens.dialog << ", " << at;
+              EXPECT_EQ(features::testing::cutPageTexts(dialog), std::vector<std::string>{}) << opens.dialog << ", " << at;
               EXPECT_EQ(features::testing::untabbed(dialog), std::vector<std::string>{}) << opens.dialog << ", " << at;
               if (dialog->findChild<QScrollArea*>() != nullptr) {
                 EXPECT_EQ(features::testing::fieldsOutOfSight(dialog), std::vector<std::string>{})

@@ -296,7 +296,7 @@ TEST_F(UsersPage, ThePersonAndRolesDialogsShowTheirFieldsAtEveryTextSizeAndLangu
         EXPECT_EQ(fieldsOutOfSight(person), std::vector<std::string>{}) << "new person, " << at;
         choose(person, "user-role", "billing");
         EXPECT_EQ(fieldsOutOfSight(person), std::vector<std::string>{}) << "billing ticks, " << at;
-        EXPECT_EQ(cutTexts(person), std::vector<std::string>{}) << "billing ticks, " << at;
+        EXPECT_EQ(cutPageTexts(person), std::vector<std::string>{}) << "billing ticks, " << at;
         EXPECT_EQ(untabbed(person), std::vector<std::string>{}) << "billing ticks, " << at;
         QTest::keyClick(person, Qt::Key_Escape);
         waitGone("user-dialog");
@@ -305,7 +305,7 @@ TEST_F(UsersPage, ThePersonAndRolesDialogsShowTheirFieldsAtEveryTextSizeAndLangu
         QDialog* roles = waitDialog("roles-dialog");
         letItSettle();
         EXPECT_EQ(fieldsOutOfSight(roles), std::vector<std::string>{}) << "roles, " << at;
-        EXPECT_EQ(cutTexts(roles), std::vector<std::string>{}) << "roles, " << at;
+        EXPECT_EQ(cutPageTexts(roles), std::vector<std::string>{}) << "roles, " << at;
         EXPECT_EQ(untabbed(roles), std::vector<std::string>{}) << "roles, " << at;
         QTest::keyClick(roles, Qt::Key_Escape);
         waitGone("roles-dialog");
@@ -340,7 +340,7 @@ TEST_F(UsersPage, TheTeamAndDevicesPagesAreWholeAndReachedByTabAtEveryWidthAndLa
                                  " px, text " + std::to_string(size);
           QWidget* shown = find((std::string(each.name) + "-screen").c_str());
           ASSERT_NE(shown, nullptr) << at;
-          EXPECT_EQ(cutTexts(shown), std::vector<std::string>{}) << at;
+          EXPECT_EQ(cutPageTexts(shown), std::vector<std::string>{}) << at;
           EXPECT_EQ(untabbed(shown), std::vector<std::string>{}) << at;
         }
       }
