@@ -13,7 +13,7 @@
 namespace tamvio::platform {
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString qString(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
@@ -21,17 +21,17 @@ PrintChoiceDialog::PrintChoiceDialog(const QStringList& printers, const QString&
                                      const l10n::AppLocalizations& texts, QWidget* parent)
     : QDialog(parent) {
   setObjectName("print-choice");
-  setWindowTitle(q(texts.printDialogTitle()));
+  setWindowTitle(qString(texts.printDialogTitle()));
   auto* column = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
   row->addStretch(1);
-  auto* cancel = new QPushButton(q(texts.filesCancel()), this);
+  auto* cancel = new QPushButton(qString(texts.filesCancel()), this);
   cancel->setObjectName("print-cancel");
   cancel->setProperty("kind", "text");
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   row->addWidget(cancel);
   if (printers.isEmpty()) {
-    auto* none = new QLabel(q(texts.printNoPrinter()), this);
+    auto* none = new QLabel(qString(texts.printNoPrinter()), this);
     none->setObjectName("print-no-printer");
     none->setWordWrap(true);
     column->addWidget(none);
@@ -41,13 +41,13 @@ PrintChoiceDialog::PrintChoiceDialog(const QStringList& printers, const QString&
     printers_->setObjectName("print-printer");
     printers_->addItems(printers);
     if (printers.contains(preferred)) printers_->setCurrentText(preferred);
-    form->addRow(q(texts.printer()), printers_);
+    form->addRow(qString(texts.printer()), printers_);
     copies_ = new QSpinBox(this);
     copies_->setObjectName("print-copies");
     copies_->setRange(1, 99);
-    form->addRow(q(texts.copies()), copies_);
+    form->addRow(qString(texts.copies()), copies_);
     column->addLayout(form);
-    auto* print = new QPushButton(q(texts.print()), this);
+    auto* print = new QPushButton(qString(texts.print()), this);
     print->setObjectName("print-go");
     print->setDefault(true);
     connect(print, &QPushButton::clicked, this, &QDialog::accept);

@@ -13,12 +13,13 @@
 #include "l10n/app_localizations.h"
 #include "l10n/localizations_delegate.h"
 #include "ui/key_presses.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::app {
 
 namespace {
 
-QString text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+using ui::qtext;
 
 }  // namespace
 
@@ -29,7 +30,7 @@ AlreadyOpenPage::AlreadyOpenPage(const l10n::AppLocalizations& texts, QWidget* p
   outer->addStretch(1);
   outer->addWidget(new BrandMark(56, false), 0, Qt::AlignCenter);
   outer->addSpacing(16);
-  auto* title = new QLabel(text(texts.alreadyOpen()));
+  auto* title = new QLabel(qtext(texts.alreadyOpen()));
   title->setObjectName("already-open");
   title->setAlignment(Qt::AlignCenter);
   title->setWordWrap(true);
@@ -38,13 +39,13 @@ AlreadyOpenPage::AlreadyOpenPage(const l10n::AppLocalizations& texts, QWidget* p
   title->setFont(large);
   outer->addWidget(title);
   outer->addSpacing(8);
-  auto* hint = new QLabel(text(texts.alreadyOpenHint()));
+  auto* hint = new QLabel(qtext(texts.alreadyOpenHint()));
   hint->setObjectName("already-open-hint");
   hint->setAlignment(Qt::AlignCenter);
   hint->setWordWrap(true);
   outer->addWidget(hint);
   outer->addSpacing(24);
-  auto* close = new QPushButton(text(texts.close()));
+  auto* close = new QPushButton(qtext(texts.close()));
   close->setObjectName("already-open-close");
   close->setProperty("filled", true);
   close->setDefault(true);
@@ -58,7 +59,7 @@ int runAlreadyOpenApp(QApplication& app) {
   for (const QString& language : QLocale().uiLanguages()) preferred.push_back(language.toStdString());
   const auto texts = l10n::localizationsFor(l10n::resolveLocale(preferred));
   AlreadyOpenPage page(*texts);
-  page.setWindowTitle(text(texts->appName()));
+  page.setWindowTitle(qtext(texts->appName()));
   page.setWindowIcon(brandMarkIcon());
   AppTheme::light(AppLook::royal).applyTo(page);  // fixed: nothing is read from storage
   page.resize(560, 360);

@@ -8,12 +8,13 @@
 #include "ui/busy_indicator.h"
 #include "ui/error_view.h"
 #include "ui/narrow.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::app {
 
 namespace {
 
-QString text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+using ui::qtext;
 
 }  // namespace
 
@@ -56,11 +57,11 @@ void BootstrapGate::setState(State state, std::exception_ptr failure) {
     case State::failed:
       break;
   }
-  auto* again = new QPushButton(text(texts_->retry()));
+  auto* again = new QPushButton(qtext(texts_->retry()));
   again->setObjectName("bootstrap-retry");
   again->setProperty("filled", true);
   connect(again, &QPushButton::clicked, this, &BootstrapGate::retry);
-  auto* businesses = new QPushButton(text(texts_->yourBusinesses()));
+  auto* businesses = new QPushButton(qtext(texts_->yourBusinesses()));
   businesses->setObjectName("bootstrap-your-businesses");
   businesses->setProperty("kind", "outlined");
   connect(businesses, &QPushButton::clicked, this, &BootstrapGate::yourBusinesses);

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include "data/local/schema_upgrade.h"
+#include "data/local/sql/quoted_name.h"
 #include "data/local/tables/all_tables.h"
 
 namespace tamvio::data::local {
@@ -108,7 +109,7 @@ const IndexInfo& requireNamed(std::span<const IndexInfo> list, std::string_view 
   throw std::logic_error("the upgrade names an unknown index or trigger " + std::string(name));
 }
 
-std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+using sql::quoted;
 
 // A version-16 file keeps in second_unit and second_unit_size_milli what later
 // versions keep in base_unit and base_size_milli, and lacks the middle unit:

@@ -3,6 +3,7 @@
 // pages: a member of the wrong kind reads as absent.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -21,8 +22,7 @@ inline bool flagOf(const nlohmann::ordered_json& object, const char* key) {
   return found != object.end() && found->is_boolean() && found->get<bool>();
 }
 
-inline bool holds(const std::vector<std::string>& list, const std::string& text) {
-  return std::find(list.begin(), list.end(), text) != list.end();
-}
+// Whether the list holds the text (settings_parts.cpp).
+bool holds(const std::vector<std::string>& list, std::string_view text);
 
 }  // namespace tamvio::features::settings

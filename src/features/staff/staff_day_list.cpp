@@ -28,7 +28,7 @@ namespace {
 // The card's own spacing, as its layout had it.
 constexpr int kPadX = 16;
 constexpr int kPadY = 12;
-constexpr int kGap = 8;
+constexpr int kDayListGap = 8;
 constexpr int kWordsGap = 2;
 constexpr int kChevron = 30;  // the 24 px glyph with its room
 
@@ -267,7 +267,7 @@ int StaffDayList::rowHeight() const {
   int chipHeight = 0;
   for (const QSize& size : chipSizes_) chipHeight = std::max(chipHeight, size.height());
   const int rows = std::max(1, chipRows_);
-  return edge.top() + edge.bottom() + 2 * kPadY + std::max(side, words) + kGap + rows * chipHeight + (rows - 1) * kGap;
+  return edge.top() + edge.bottom() + 2 * kPadY + std::max(side, words) + kDayListGap + rows * chipHeight + (rows - 1) * kDayListGap;
 }
 
 StaffDayList::Places StaffDayList::places(const QRect& row, const QModelIndex& index) const {
@@ -283,8 +283,8 @@ StaffDayList::Places StaffDayList::places(const QRect& row, const QModelIndex& i
   const int line = std::max(side, words);
   at.avatar = QRect(content.left(), content.top() + (line - side) / 2, side, side);
   at.chevron = QRect(content.right() + 1 - kChevron, content.top() + (line - kChevron) / 2, kChevron, kChevron);
-  const int left = at.avatar.right() + 1 + kGap + 4;
-  const int width = std::max(0, at.chevron.left() - kGap - left);
+  const int left = at.avatar.right() + 1 + kDayListGap + 4;
+  const int width = std::max(0, at.chevron.left() - kDayListGap - left);
   const QString name = index.data(Qt::DisplayRole).toString();
   const QString subtitle = index.data(StaffDayModel::subtitleRole).toString();
   at.nameNeeds = nameMetrics.horizontalAdvance(name);
@@ -298,18 +298,18 @@ StaffDayList::Places StaffDayList::places(const QRect& row, const QModelIndex& i
   }
   // The chips from the left, wrapping onto a further row where the card is narrow.
   int x = content.left();
-  int y = content.top() + line + kGap;
+  int y = content.top() + line + kDayListGap;
   int chipHeight = 0;
   for (const QSize& size : chipSizes_) chipHeight = std::max(chipHeight, size.height());
   for (std::size_t i = 0; i < chipSizes_.size(); ++i) {
     const int needs = chipSizes_[i].width();
     if (x > content.left() && x + needs > content.right() + 1) {
       x = content.left();
-      y += chipHeight + kGap;
+      y += chipHeight + kDayListGap;
     }
     at.chipNeeds[i] = needs;
     at.chips[i] = QRect(x, y, std::min(needs, content.width()), chipHeight);
-    x += needs + kGap;
+    x += needs + kDayListGap;
   }
   return at;
 }

@@ -9,11 +9,12 @@
 #include "features/topbar/firm_choice.h"
 #include "l10n/app_localizations.h"
 #include "ui/bottom_sheet.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::topbar {
 namespace {
 
-QString qt(const std::string& text) { return QString::fromStdString(text); }
+using ui::qtext;
 
 }  // namespace
 
@@ -52,7 +53,7 @@ void PhoneFirmChoice::redrawText() {
   std::string name = context_.texts().allFirms();
   for (const auto& [id, firmName] : myFirms(context_.graph))
     if (!view.empty() && id == view) name = firmName;
-  setText(qt(name) + QString::fromUtf8(" \u25BE"));
+  setText(qtext(name) + QString::fromUtf8(" \u25BE"));
 }
 
 ui::BottomSheet* PhoneFirmChoice::openSheet() {
@@ -63,12 +64,12 @@ ui::BottomSheet* PhoneFirmChoice::openSheet() {
   std::vector<std::pair<std::string, std::string>> entries{{"", context_.texts().allFirms()}};
   for (auto& firm : myFirms(context_.graph)) entries.push_back(std::move(firm));
   for (const auto& [id, name] : entries) {
-    auto* entry = new QPushButton(qt(name), sheet);
-    entry->setObjectName(qt("phone-firm-" + (id.empty() ? std::string("all") : id)));
+    auto* entry = new QPushButton(qtext(name), sheet);
+    entry->setObjectName(qtext("phone-firm-" + (id.empty() ? std::string("all") : id)));
     entry->setProperty("kind", "text");
     entry->setCheckable(true);
     entry->setChecked(id == view);
-    if (id == view) entry->setText(qt(name) + QString::fromUtf8("  \u2713"));
+    if (id == view) entry->setText(qtext(name) + QString::fromUtf8("  \u2713"));
     connect(entry, &QPushButton::clicked, sheet, [this, sheet, id] {
       sheet->close();
       chooseFirmView(context_.graph, id);

@@ -20,12 +20,13 @@
 #include "ui/busy_indicator.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::topbar {
 
 namespace {
 
-QString qt(const std::string& text) { return QString::fromStdString(text); }
+using ui::qtext;
 
 void iconButton(QToolButton& button, const QString& icon, int size = 24) {
   button.setFont(ui::iconFont(size));
@@ -52,7 +53,7 @@ std::optional<core::VersionNotice> noticeOf(app::PageContext& context) {
 
 // Opens the notice's download address, which is only ever an https one.
 void openDownload(app::PageContext& context, const core::VersionNotice& notice) {
-  if (const auto url = notice.safeDownloadUrl()) context.services.openUrl(QUrl(qt(*url)));
+  if (const auto url = notice.safeDownloadUrl()) context.services.openUrl(QUrl(qtext(*url)));
 }
 
 std::shared_ptr<data::sync::SyncEngine> engineOf(app::PageContext& context) {
@@ -144,8 +145,8 @@ void SyncBadge::redraw() {
   const std::int64_t waiting = pending_ && pending_->value().value() ? *pending_->value().value() : 0;
   look_ = syncBadgeLook(context_.texts(), status, refused, waiting);
   setText(QString::fromLatin1(look_.icon));
-  setToolTip(qt(look_.text));
-  setAccessibleName(qt(look_.text));
+  setToolTip(qtext(look_.text));
+  setAccessibleName(qtext(look_.text));
   setProperty("state", static_cast<int>(look_.state));
   ui::setTone(this, look_.state == BadgeState::attention ? "error" : "");
 }
@@ -160,7 +161,7 @@ void SyncBadge::pressed() {
     attention::showNeedsAttention(context_, this);
     return;
   }
-  ui::showMessage(this, context_.texts(), qt(look_.text));
+  ui::showMessage(this, context_.texts(), qtext(look_.text));
   if (auto engine = engineOf(context_)) syncQuietly(std::move(engine));
 }
 
@@ -181,7 +182,7 @@ RefreshButton::RefreshButton(app::PageContext& context, QWidget* parent)
 }
 
 void RefreshButton::retranslate() {
-  button_->setToolTip(qt(context_.texts().refresh()));
+  button_->setToolTip(qtext(context_.texts().refresh()));
   button_->setAccessibleName(button_->toolTip());
 }
 
@@ -225,7 +226,7 @@ QCoro::Task<void> RefreshButton::refresh() {
     ui::showError(this, context_.texts(), failure);
     co_return;
   }
-  ui::showMessage(this, context_.texts(), qt(refreshMessage(context_.texts(), statusOf(context_))));
+  ui::showMessage(this, context_.texts(), qtext(refreshMessage(context_.texts(), statusOf(context_))));
 }
 
 // ---- Version notice
@@ -252,7 +253,7 @@ void VersionAlertIcon::redraw() {
   const bool shown = notice && notice->tooOld();
   showIf(*this, shown);
   if (!shown) return;
-  setToolTip(qt(context_.texts().pleaseUpdate(*notice->minimum)));
+  setToolTip(qtext(context_.texts().pleaseUpdate(*notice->minimum)));
   setAccessibleName(toolTip());
   setEnabled(notice->safeDownloadUrl().has_value());
 }
@@ -284,7 +285,7 @@ void VersionBanner::changeEvent(QEvent* event) {
 }
 
 void VersionBanner::redraw() {
-  download_->setText(qt(context_.texts().download()));
+  download_->setText(qtext(context_.texts().download()));
   const auto notice = noticeOf(context_);
   const bool tooOld = notice && notice->tooOld();
   const bool newer = notice && !tooOld && notice->updateAvailable();
@@ -293,7 +294,7 @@ void VersionBanner::redraw() {
   const auto& texts = context_.texts();
   setObjectName(tooOld ? "version-too-old" : "version-new");
   icon_->setText(tooOld ? "system_update" : "new_releases");
-  text_->setText(qt(tooOld ? texts.pleaseUpdate(*notice->minimum) : texts.newVersion(*notice->latest)));
+  text_->setText(qtext(tooOld ? texts.pleaseUpdate(*notice->minimum) : texts.newVersion(*notice->latest)));
   // The error container for too old, the secondary container for a new version.
   setStyleSheet(tooOld ? "QFrame#version-too-old { background: rgba(186, 26, 26, 0.14); border-radius: 12px; }"
                        : "QFrame#version-new { background: rgba(98, 91, 113, 0.16); border-radius: 12px; }");

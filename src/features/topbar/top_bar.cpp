@@ -19,12 +19,13 @@
 #include "l10n/app_localizations.h"
 #include "ui/elided_label.h"
 #include "ui/icon_glyph.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::topbar {
 
 namespace {
 
-QString qt(const std::string& text) { return QString::fromStdString(text); }
+using ui::qtext;
 
 constexpr int kNameWidth = 340;
 
@@ -141,14 +142,14 @@ void TopBar::changeEvent(QEvent* event) {
 
 void TopBar::redraw() {
   const auto& texts = context_.texts();
-  switch_->setText(qt(texts.switchBusiness()));
-  const QString hint = qt(texts.searchAnything());
+  switch_->setText(qtext(texts.switchBusiness()));
+  const QString hint = qtext(texts.searchAnything());
   search_->findChild<ui::ElidedLabel*>("open-search-hint")->setFullText(hint);
   search_->setAccessibleName(hint);
-  keyboard_->setToolTip(qt(texts.keyboardShortcuts()));
+  keyboard_->setToolTip(qtext(texts.keyboardShortcuts()));
   keyboard_->setAccessibleName(keyboard_->toolTip());
   const auto business = context_.graph.activeBusiness();
-  const QString name = business ? qt(business->name) : qt(texts.appName());
+  const QString name = business ? qtext(business->name) : qtext(texts.appName());
   ui::setTextStyle(name_, shortBusinessName(name) ? "titleLarge" : "titleMedium");
   QFont font = name_->font();
   if (!shortBusinessName(name)) font.setWeight(QFont::DemiBold);
@@ -164,7 +165,7 @@ void TopBar::redraw() {
     const auto& active = *(*session)->activeUser;
     user = active.name.empty() ? active.phone : active.name;
   }
-  lock_->setToolTip(qt(texts.switchUser(user)));
+  lock_->setToolTip(qtext(texts.switchUser(user)));
   lock_->setAccessibleName(lock_->toolTip());
 
   businessRowListening_.stop();
@@ -183,9 +184,9 @@ void TopBar::redrawFirms() {
   if (!shown) return;
   const QSignalBlocker quiet(firms_);
   firms_->clear();
-  firms_->addItem(qt(context_.texts().allFirms()), QString());
-  for (const auto& [id, name] : myFirms(context_.graph)) firms_->addItem(qt(name), qt(id));
-  const int chosen = firms_->findData(qt(firmView(context_.graph)));
+  firms_->addItem(qtext(context_.texts().allFirms()), QString());
+  for (const auto& [id, name] : myFirms(context_.graph)) firms_->addItem(qtext(name), qtext(id));
+  const int chosen = firms_->findData(qtext(firmView(context_.graph)));
   firms_->setCurrentIndex(chosen >= 0 ? chosen : 0);
 }
 

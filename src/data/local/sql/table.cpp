@@ -5,6 +5,8 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
+#include "data/local/sql/quoted_name.h"
+
 namespace tamvio::data::sql {
 
 namespace {
@@ -13,7 +15,6 @@ std::string_view sqlType(ColumnType type) {
   return type == ColumnType::Text ? "TEXT" : "INTEGER";
 }
 
-std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
 }  // namespace
 

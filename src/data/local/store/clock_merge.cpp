@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/json_object.h"
+#include "data/local/sql/quoted_name.h"
 
 namespace tamvio::data::local {
 
@@ -10,7 +11,7 @@ namespace {
 
 constexpr const char* deletedAtKey = "deleted_at";
 
-std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+using sql::quoted;
 
 // The stored clock map; every value must be a stamp text or null.
 Json clockMap(const std::optional<std::string>& text) {

@@ -177,7 +177,7 @@ void applyGoods(StoreContext& context, const SyncOp& op) {
   applyWithoutHistory(context, op, record);
 }
 
-constexpr BranchEntry branches[] = {
+constexpr BranchEntry kGoodsEntries[] = {
     {"goods_in", "create", applyGoods},   {"goods_in", "edit", applyGoods},    {"goods_in", "cancel", applyGoods},
     {"goods_in", "delete", applyGoods},   {"goods_in", "restore", applyGoods}, {"goods_out", "create", applyGoods},
     {"goods_out", "edit", applyGoods},    {"goods_out", "cancel", applyGoods}, {"goods_out", "delete", applyGoods},
@@ -186,7 +186,7 @@ constexpr BranchEntry branches[] = {
 
 }  // namespace
 
-std::span<const BranchEntry> goodsBranches() { return branches; }
+std::span<const BranchEntry> goodsBranches() { return kGoodsEntries; }
 
 void forgetGoodsBooks(StoreContext& context) {
   for (const std::string_view entity : {"goods_in", "goods_out"}) {

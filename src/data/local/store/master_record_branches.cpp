@@ -224,7 +224,7 @@ void createInvoiceSeries(StoreContext& context, const SyncOp& op) {
   sql::insert(context.connection, row, sql::OnConflict::Update);
 }
 
-constexpr BranchEntry branches[] = {
+constexpr BranchEntry kMasterRecordEntries[] = {
     {"business", "update", updateBusiness},
     {"tax_rate", "create", createMaster<TaxRatesCompanion, taxRateKeys>},
     {"tax_rate", "update", updateMaster<TaxRatesCompanion, taxRateKeys>},
@@ -262,6 +262,6 @@ constexpr BranchEntry branches[] = {
 
 }  // namespace
 
-std::span<const BranchEntry> masterRecordBranches() { return branches; }
+std::span<const BranchEntry> masterRecordBranches() { return kMasterRecordEntries; }
 
 }  // namespace tamvio::data::local

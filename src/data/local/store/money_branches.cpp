@@ -160,7 +160,7 @@ void createContainerReturn(StoreContext& context, const SyncOp& op) {
                                               row.returnedOn.value()));
 }
 
-constexpr BranchEntry branches[] = {
+constexpr BranchEntry kMoneyEntries[] = {
     {"money_account", "create", createMoneyAccount},
     {"money_account", "update", updateMoneyAccount},
     {"money_account", "delete", deleteMoneyAccount},
@@ -173,6 +173,6 @@ constexpr BranchEntry branches[] = {
 
 }  // namespace
 
-std::span<const BranchEntry> moneyBranches() { return branches; }
+std::span<const BranchEntry> moneyBranches() { return kMoneyEntries; }
 
 }  // namespace tamvio::data::local

@@ -229,7 +229,7 @@ void createStockAdjustment(StoreContext& context, const SyncOp& op) {
   sql::insert(context.connection, movement, sql::OnConflict::Update);
 }
 
-constexpr BranchEntry branches[] = {
+constexpr BranchEntry kPartyItemEntries[] = {
     {"party", "create", createParty},
     {"party", "update", updateMaster<PartiesCompanion, partyKeys>},
     {"party", "delete", tombstoneMaster<PartiesCompanion>},
@@ -246,6 +246,6 @@ constexpr BranchEntry branches[] = {
 
 }  // namespace
 
-std::span<const BranchEntry> partyAndItemBranches() { return branches; }
+std::span<const BranchEntry> partyAndItemBranches() { return kPartyItemEntries; }
 
 }  // namespace tamvio::data::local

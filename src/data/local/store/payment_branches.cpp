@@ -100,7 +100,7 @@ DocumentRules paymentRules(StoreContext& context, const std::string& id) {
 }
 
 // A change of a payment that keeps its history; false for one that keeps none.
-bool changeByHistory(StoreContext& context, const SyncOp& op) {
+bool paymentChangeByHistory(StoreContext& context, const SyncOp& op) {
   std::vector<HistoryEntry> held = heldHistory(context, "payment", op.entityId);
   if (held.empty()) return false;
   // read whole first, so that a malformed record is refused alike everywhere
@@ -165,7 +165,7 @@ void createPayment(StoreContext& context, const SyncOp& op) {
 // ends with a cancelled payment that nets to zero, whichever of the delete and
 // the cancel it applied first. A second cancel changes nothing.
 void cancelPayment(StoreContext& context, const SyncOp& op) {
-  if (changeByHistory(context, op)) return;
+  if (paymentChangeByHistory(context, op)) return;
   const core::Moment at = cancelMoment(op.payload);
   const Payment row = requireRow<Payment>(context, op.entityId);
   if (row.status == statusCancelled) return;
@@ -178,7 +178,7 @@ void cancelPayment(StoreContext& context, const SyncOp& op) {
 // Delete: active -> deleted, version base reversed. Restore: deleted -> active,
 // the payment posted again under version base + 1.
 void binPayment(StoreContext& context, const SyncOp& op) {
-  if (changeByHistory(context, op)) return;
+  if (paymentChangeByHistory(context, op)) return;
   const std::optional<Payment> row = findRow<Payment>(context, op.entityId);
   if (!row) return;
   const std::int64_t base = records::PaymentBinRecord::fromJson(op.payload).baseVersion.value_or(1);
@@ -200,7 +200,7 @@ void binPayment(StoreContext& context, const SyncOp& op) {
   }
 }
 
-constexpr BranchEntry branches[] = {
+constexpr BranchEntry kPaymentEntries[] = {
     {"payment", "create", createPayment},
     {"payment", "cancel", cancelPayment},
     {"payment", "delete", binPayment},
@@ -209,6 +209,6 @@ constexpr BranchEntry branches[] = {
 
 }  // namespace
 
-std::span<const BranchEntry> paymentBranches() { return branches; }
+std::span<const BranchEntry> paymentBranches() { return kPaymentEntries; }
 
 }  // namespace tamvio::data::local

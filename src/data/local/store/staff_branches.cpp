@@ -93,7 +93,7 @@ void markDay(StoreContext& context, const SyncOp& op) {
   sql::insert(context.connection, row);
 }
 
-constexpr BranchEntry branches[] = {
+constexpr BranchEntry kStaffEntries[] = {
     {"staff_payment", "create", createStaffPayment},
     {"staff_payment", "cancel", cancelStaffPayment},
     {"attendance", "create", markDay},
@@ -102,6 +102,6 @@ constexpr BranchEntry branches[] = {
 
 }  // namespace
 
-std::span<const BranchEntry> staffBranches() { return branches; }
+std::span<const BranchEntry> staffBranches() { return kStaffEntries; }
 
 }  // namespace tamvio::data::local

@@ -158,13 +158,13 @@ void cancelTransfer(StoreContext& context, const SyncOp& op) {
   post(context, PostingRules::stockTransferCancelled(transferDoc(context, op.entityId), core::BusinessDate::of(when)));
 }
 
-constexpr BranchEntry branches[] = {
+constexpr BranchEntry kTransferEntries[] = {
     {"stock_transfer", "create", createTransfer},
     {"stock_transfer", "cancel", cancelTransfer},
 };
 
 }  // namespace
 
-std::span<const BranchEntry> transferBranches() { return branches; }
+std::span<const BranchEntry> transferBranches() { return kTransferEntries; }
 
 }  // namespace tamvio::data::local
