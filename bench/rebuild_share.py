@@ -4,20 +4,25 @@ translation units that ninja would compile again.
 
     bench/rebuild_share.py BUILD_DIR [--key] [FILE...]
 
-BUILD_DIR must be fully built (./dev build). For each FILE (a source or a
-header): the units whose recorded dependencies hold it, directly or through
-a precompiled header, which are what touching it rebuilds. --key adds a text to the catalogue (a new key in every
-language file), lets the build make the catalogue's C++ from it, asks ninja
-the same, then takes the key out again and makes the catalogue's C++ as it
-was; the units that depend on it are then rebuilt by the next build, as
-after any edit of a text.
+BUILD_DIR must be fully built (./dev build): ninja's record of each unit's
+dependencies is read, not a dry run (with globbed sources a dry run stops
+at configuring again). For each FILE, a source or a header: the units
+whose recorded dependencies hold it, directly or through a precompiled
+header, which are what touching it rebuilds.
+
+--key: what adding one text to the catalogue (a new key in every language
+file) rebuilds. The catalogue's generator makes its C++ from a copy of the
+text files with the key added, and every generated file that differs from
+the build's counts as touched. Nothing in the source tree or the build
+changes.
 """
 import argparse
 import json
 import os
 import re
+import shutil
 import subprocess
-import sys
+import tempfile
 
 SOURCE_DIR = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
 TEXTS = os.path.join(SOURCE_DIR, "src", "l10n", "texts")
@@ -26,11 +31,6 @@ TEXTS = os.path.join(SOURCE_DIR, "src", "l10n", "texts")
 def compile_units(build_dir):
     with open(os.path.join(build_dir, "compile_commands.json")) as f:
         return len([u for u in json.load(f) if not u["file"].endswith((".hxx.cxx", ".hxx"))])
-
-
-def would_compile(build_dir):
-    out = subprocess.run(["ninja", "-C", build_dir, "-n"], capture_output=True, text=True, check=True).stdout
-    return sorted(set(re.findall(r"Building CXX object (\S+\.o)\b", out)))
 
 
 def report(what, units, total):
@@ -55,44 +55,50 @@ def recorded_deps(build_dir):
     return deps
 
 
-def touched(deps, path, total):
-    # What lists the file, and what lists a precompiled header that lists it.
-    changed, units = {path}, set()
+def dependents(deps, path):
+    """The units whose recorded dependencies hold the file, directly or through a precompiled header."""
+    changed = {path}
     while True:
         hit = {o for o, ins in deps.items() if ins & changed}
         headers = {os.path.realpath(o[: -len(".gch")]) for o in hit if o.endswith(".gch")}
         if headers <= changed:
             break
         changed |= headers | {os.path.realpath(o) for o in hit if o.endswith(".gch")}
-    units = sorted(o for o in hit if o.endswith(".o"))
-    report(os.path.relpath(path, SOURCE_DIR), units, total)
+    return sorted(o for o in hit if o.endswith(".o"))
 
 
-def with_new_key(build_dir, total):
-    files = sorted(f for f in os.listdir(TEXTS) if re.fullmatch(r"[a-z]{2}\.json", f))
-    saved = {}
-    for name in files:
-        path = os.path.join(TEXTS, name)
-        with open(path, "rb") as f:
-            saved[path] = f.read()
-    try:
-        for path, raw in saved.items():
-            texts = json.loads(raw, object_pairs_hook=dict)
-            texts["rebuildShareProbe"] = "A text added to measure what it rebuilds"
+def touched(deps, path, total):
+    report(os.path.relpath(path, SOURCE_DIR), dependents(deps, path), total)
+
+
+def with_new_key(build_dir, deps, total):
+    # The catalogue's generator, run on a copy of the text files with one key
+    # more, says which of its outputs would change; those outputs rebuild
+    # what lists them (and are rebuilt themselves where they are sources).
+    generated = os.path.join(build_dir, "src", "generated", "l10n")
+    with tempfile.TemporaryDirectory() as scratch:
+        texts, out = os.path.join(scratch, "texts"), os.path.join(scratch, "out")
+        shutil.copytree(TEXTS, texts)
+        os.mkdir(out)
+        languages = sorted(f[:2] for f in os.listdir(texts) if re.fullmatch(r"[a-z]{2}\.json", f))
+        languages.remove("en")
+        for code in ["en"] + languages:
+            path = os.path.join(texts, code + ".json")
+            with open(path, encoding="utf-8") as f:
+                content = json.load(f, object_pairs_hook=dict)
+            content["rebuildShareProbe"] = "A text added to measure what it rebuilds"
             with open(path, "w", encoding="utf-8") as f:
-                json.dump(texts, f, ensure_ascii=False, indent=2)
-                f.write("\n")
-        # Only the catalogue's generator runs for real; what it rewrote decides the rest.
-        generated = subprocess.run(["ninja", "-C", build_dir, "-t", "targets", "all"], capture_output=True,
-                                   text=True, check=True).stdout
-        outputs = [line.split(":")[0] for line in generated.splitlines() if "app_localizations_members.inc" in line]
-        subprocess.run(["ninja", "-C", build_dir] + outputs, capture_output=True, check=True)
-        report("one added text key", would_compile(build_dir), total)
-    finally:
-        for path, raw in saved.items():
-            with open(path, "wb") as f:
-                f.write(raw)
-        subprocess.run(["ninja", "-C", build_dir] + outputs, capture_output=True)
+                json.dump(content, f, ensure_ascii=False, indent=2)
+        subprocess.run([os.path.join(build_dir, "src", "l10n_gen"), texts, out, "en"] + languages, check=True)
+        changed = set()
+        for name in os.listdir(out):
+            with open(os.path.join(out, name), "rb") as new, open(os.path.join(generated, name), "rb") as old:
+                if new.read() != old.read():
+                    changed.add(os.path.realpath(os.path.join(generated, name)))
+    units = set()
+    for path in changed:
+        units |= set(dependents(deps, path))
+    report("one added text key", sorted(units), total)
 
 
 def main():
@@ -102,15 +108,12 @@ def main():
     parser.add_argument("files", nargs="*")
     opts = parser.parse_args()
     build_dir = os.path.realpath(opts.build_dir)
-    pending = would_compile(build_dir)
-    if pending:
-        sys.exit(f"{build_dir} is not fully built ({len(pending)} units to compile): build it first")
     total = compile_units(build_dir)
-    deps = recorded_deps(build_dir) if opts.files else {}
+    deps = recorded_deps(build_dir)
     for path in opts.files:
         touched(deps, os.path.realpath(path), total)
     if opts.key:
-        with_new_key(build_dir, total)
+        with_new_key(build_dir, deps, total)
 
 
 if __name__ == "__main__":

@@ -267,7 +267,8 @@ int StaffDayList::rowHeight() const {
   int chipHeight = 0;
   for (const QSize& size : chipSizes_) chipHeight = std::max(chipHeight, size.height());
   const int rows = std::max(1, chipRows_);
-  return edge.top() + edge.bottom() + 2 * kPadY + std::max(side, words) + kDayListGap + rows * chipHeight + (rows - 1) * kDayListGap;
+  return edge.top() + edge.bottom() + 2 * kPadY + std::max(side, words) + kDayListGap + rows * chipHeight +
+         (rows - 1) * kDayListGap;
 }
 
 StaffDayList::Places StaffDayList::places(const QRect& row, const QModelIndex& index) const {
