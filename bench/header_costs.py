@@ -74,7 +74,8 @@ def slowest_steps(build_dir, count):
     return sorted(((s, o) for o, s in last.items()), reverse=True)[:count]
 
 
-PHASE = re.compile(r"^\s*phase ([a-z. ]+?)\s*:\s*([0-9.]+)\s*\(\s*\d+%\)\s*usr\s*([0-9.]+)")
+# " phase parsing   :  12.42 ( 13%)   5.33 ( 17%)  18.34 ( 14%)  349M ( 18%)": user, system, wall.
+PHASE = re.compile(r"^\s*phase ([a-z. ]+?)\s*:\s*([0-9.]+)\s*\(\s*\d+%\)\s*([0-9.]+)")
 
 
 def phases(build_dir, units, outputs):
@@ -176,7 +177,9 @@ def main():
         print(f"{seconds:8.1f}  {output}")
 
     print(f"\nPhases of the {opts.phases} slowest compile steps (processor seconds):")
-    compiled = [o for _, o in slow if o.endswith(".o")][: opts.phases]
+    # The slowest of the units asked for (all, without --units).
+    outputs = {u["output"] for u in units}
+    compiled = [o for _, o in slowest_steps(build_dir, 10**6) if o in outputs][: opts.phases]
     names = ["parsing", "lang. deferred", "opt and generate"]
     print(f"{'parsing':>8} {'deferred':>8} {'codegen':>8}  unit")
     for output, row in phases(build_dir, units, compiled):
