@@ -6,10 +6,10 @@
 # which is most of the cost of a small test file; four test files in one unit
 # build in about half the CPU time of four units, and twelve screens in one
 # unit in a sixth less than in two units of six (31 s against 37 s), since
-# each unit also optimises again the inline code of the headers it uses. The files of a batch share
-# one scope, so two files of such a target must not define the same name in an
-# anonymous namespace (give one of them its own name, or mark it
-# SKIP_UNITY_BUILD_INCLUSION). -DTAMVIO_UNITY_BUILD=OFF builds file by file.
+# each unit also optimises again the inline code of the headers it uses. The
+# files of a batch share one scope, so two files of such a target must not
+# define the same name in an anonymous namespace (give one of them its own
+# name, or mark it SKIP_UNITY_BUILD_INCLUSION). -DTAMVIO_UNITY_BUILD=OFF builds file by file.
 option(TAMVIO_UNITY_BUILD "Compile the sources of UNITY targets in batches" ON)
 set(TAMVIO_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per batch of a unity build")
 

@@ -11,27 +11,22 @@
 #include "l10n/app_localizations.h"
 
 namespace tamvio::platform {
-namespace {
-
-QString qString(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 PrintChoiceDialog::PrintChoiceDialog(const QStringList& printers, const QString& preferred,
                                      const l10n::AppLocalizations& texts, QWidget* parent)
     : QDialog(parent) {
   setObjectName("print-choice");
-  setWindowTitle(qString(texts.printDialogTitle()));
+  setWindowTitle(QString::fromStdString(texts.printDialogTitle()));
   auto* column = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
   row->addStretch(1);
-  auto* cancel = new QPushButton(qString(texts.filesCancel()), this);
+  auto* cancel = new QPushButton(QString::fromStdString(texts.filesCancel()), this);
   cancel->setObjectName("print-cancel");
   cancel->setProperty("kind", "text");
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   row->addWidget(cancel);
   if (printers.isEmpty()) {
-    auto* none = new QLabel(qString(texts.printNoPrinter()), this);
+    auto* none = new QLabel(QString::fromStdString(texts.printNoPrinter()), this);
     none->setObjectName("print-no-printer");
     none->setWordWrap(true);
     column->addWidget(none);
@@ -41,13 +36,13 @@ PrintChoiceDialog::PrintChoiceDialog(const QStringList& printers, const QString&
     printers_->setObjectName("print-printer");
     printers_->addItems(printers);
     if (printers.contains(preferred)) printers_->setCurrentText(preferred);
-    form->addRow(qString(texts.printer()), printers_);
+    form->addRow(QString::fromStdString(texts.printer()), printers_);
     copies_ = new QSpinBox(this);
     copies_->setObjectName("print-copies");
     copies_->setRange(1, 99);
-    form->addRow(qString(texts.copies()), copies_);
+    form->addRow(QString::fromStdString(texts.copies()), copies_);
     column->addLayout(form);
-    auto* print = new QPushButton(qString(texts.print()), this);
+    auto* print = new QPushButton(QString::fromStdString(texts.print()), this);
     print->setObjectName("print-go");
     print->setDefault(true);
     connect(print, &QPushButton::clicked, this, &QDialog::accept);

@@ -17,11 +17,7 @@
 
 namespace tamvio::app {
 
-namespace {
-
 using ui::qtext;
-
-}  // namespace
 
 AlreadyOpenPage::AlreadyOpenPage(const l10n::AppLocalizations& texts, QWidget* parent) : QWidget(parent) {
   setObjectName("already-open-page");

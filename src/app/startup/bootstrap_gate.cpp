@@ -12,11 +12,7 @@
 
 namespace tamvio::app {
 
-namespace {
-
 using ui::qtext;
-
-}  // namespace
 
 BootstrapGate::BootstrapGate(const l10n::AppLocalizations& texts, QWidget* parent)
     : QWidget(parent), texts_(&texts), pages_(new QStackedLayout(this)), childPage_(new QWidget),

@@ -143,7 +143,8 @@ TEST_F(SettingsPagesByKeys, EveryPageAndDialogIsWholeAndReachedByTabAtEveryWidth
               QDialog* dialog = dialogNamed(opens.dialog);
               ASSERT_NE(dialog, nullptr) << opens.dialog << ", " << at;
               settle();
-              EXPECT_EQ(features::testing::cutPageTexts(dialog), std::vector<std::string>{}) << opens.dialog << ", " << at;
+              EXPECT_EQ(features::testing::cutPageTexts(dialog), std::vector<std::string>{})
+                  << opens.dialog << ", " << at;
               EXPECT_EQ(features::testing::untabbed(dialog), std::vector<std::string>{}) << opens.dialog << ", " << at;
               if (dialog->findChild<QScrollArea*>() != nullptr) {
                 EXPECT_EQ(features::testing::fieldsOutOfSight(dialog), std::vector<std::string>{})

@@ -15,7 +15,6 @@ std::string_view sqlType(ColumnType type) {
   return type == ColumnType::Text ? "TEXT" : "INTEGER";
 }
 
-
 }  // namespace
 
 std::string columnDefinition(const ColumnInfo& column) {
