@@ -33,6 +33,7 @@
 #include "features/billscreen/bill_blocks.h"
 #include "features/billscreen/bill_page_host.h"
 #include "features/billscreen/bill_preview.h"
+#include "l10n/areas/bench_bill_grid.h"
 #include "open_screens.h"
 
 namespace {
@@ -77,7 +78,7 @@ public:
   void touch() override {
     if (auto* active = bills_.active()) {
       active->keepEmptyRow();
-      preview_ = features::billpage::billPreview(screens_.graph, *active, screens_.texts->shippingPacking());
+      preview_ = features::billpage::billPreview(screens_.graph, *active, l10n::BenchBillGridTexts::of(*screens_.texts).shippingPacking());
     }
     if (block != nullptr) block->rebuild();
   }

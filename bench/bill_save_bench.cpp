@@ -36,6 +36,7 @@
 #include "features/billpage/row_rules.h"
 #include "features/billscreen/bill_preview.h"
 #include "features/billscreen/bill_saving.h"
+#include "l10n/areas/bench_bill_save.h"
 #include "open_screens.h"
 #include "report_shop.h"
 
@@ -65,7 +66,7 @@ public:
   void touch() override {
     if (auto* active = bills_.active()) {
       active->keepEmptyRow();
-      preview_ = features::billpage::billPreview(open_.graph, *active, open_.texts->shippingPacking());
+      preview_ = features::billpage::billPreview(open_.graph, *active, l10n::BenchBillSaveTexts::of(*open_.texts).shippingPacking());
     }
   }
   const domain::tax::InvoiceResult* preview() const override { return preview_ ? &*preview_ : nullptr; }
@@ -164,7 +165,7 @@ double directSave(bench::OpenScreens& open, BenchHost& host, const std::vector<d
   request.cashCustomerPhone = "";
   request.billingAddress = "";
   request.shippingAddress = "";
-  const std::string id = open.graph.repository()->createBill(draft.lines(open.texts->shippingPacking()), request);
+  const std::string id = open.graph.repository()->createBill(draft.lines(l10n::BenchBillSaveTexts::of(*open.texts).shippingPacking()), request);
   benchmark::DoNotOptimize(app::runOnce(open.graph.queries().bill(id)));
   const double took = millisSince(start);
   host.bills().close(&draft);

@@ -24,7 +24,7 @@
 #include "domain/import/import_rules.h"
 #include "features/import/import_rows_model.h"
 #include "features/import/import_state.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/import.h"
 #include "ui/icon_glyph.h"
 
 namespace {
@@ -102,7 +102,7 @@ features::import::ImportRowsModel::Look look() {
 
 std::unique_ptr<features::import::ImportRowsModel> rowsModel() {
   auto model = std::make_unique<features::import::ImportRowsModel>();
-  model->show(&texts(), checked().kind, checked().shownOrder(), false, look());
+  model->show(&l10n::ImportTexts::of(texts()), checked().kind, checked().shownOrder(), false, look());
   return model;
 }
 

@@ -37,7 +37,6 @@
 #include "platform/credential_store.h"
 #include "data/repositories/billing_repository.h"
 #include "features/items/items_list_screen.h"
-#include "l10n/app_localizations.h"
 #include "platform/platform_services.h"
 #include "platform/preferences.h"
 #include "open_screens.h"

@@ -38,6 +38,7 @@
 #pragma pop_macro("slots")
 #include "features/reportscreen/report_catalogue_link.h"
 #include "features/reportscreen/report_screen.h"
+#include "l10n/areas/reportscreen.h"
 #include "open_screens.h"
 
 namespace {
@@ -60,7 +61,7 @@ std::optional<RunChoices>& seenChoices() {
 
 // The catalogue's sales report, as the screen runs it.
 domain::reports::ReportDoc salesReport(data::local::AppDatabase& database, const RunChoices& choices,
-                                       const l10n::AppLocalizations& texts) {
+                                       const l10n::ReportscreenTexts& texts) {
   return QCoro::waitFor(features::reportscreen::buildReport(database, "sales", choices, texts));
 }
 
@@ -80,7 +81,7 @@ std::unique_ptr<ReportScreen> drawnReport(bench::OpenScreens& open, features::re
   inputs.range = kYear;
   auto screen = std::make_unique<ReportScreen>(open.context, shared, inputs);
   // The screen's own builder, its choices kept for the baseline.
-  screen->setBuilder([&open](const RunChoices& choices, const l10n::AppLocalizations& texts) {
+  screen->setBuilder([&open](const RunChoices& choices, const l10n::ReportscreenTexts& texts) {
     seenChoices() = choices;
     return salesReport(*open.graph.database(), choices, texts);
   });

@@ -26,6 +26,7 @@
 #include "features/reports/report_writers.h"
 #include "print/block.h"
 #include "print/document.h"
+#include "l10n/app_localizations.h"
 
 namespace {
 

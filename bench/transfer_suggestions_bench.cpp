@@ -28,7 +28,6 @@
 #include "data/local/app_database.h"
 #include "data/remote/api_client.h"
 #include "features/godowns/transfer_form_screen.h"
-#include "l10n/app_localizations.h"
 #include "platform/credential_store.h"
 #include "platform/platform_services.h"
 #include "platform/preferences.h"

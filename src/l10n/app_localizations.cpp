@@ -7,19 +7,7 @@
 
 namespace tamvio::l10n {
 
-AppLocalizations::AppLocalizations(std::string_view locale, const std::string* plainTexts)
-    : localeName_(languageOf(locale)), plainTexts_(plainTexts) {}
-
-std::string AppLocalizations::joinPieces(std::initializer_list<std::string_view> pieces) {
-  std::size_t size = 0;
-  for (std::string_view piece : pieces) size += piece.size();
-  std::string out;
-  out.reserve(size);
-  for (std::string_view piece : pieces) out += piece;
-  return out;
-}
-
-std::string AppLocalizations::plainDigits(std::int64_t number) { return std::to_string(number); }
+AppLocalizations::AppLocalizations(std::string_view locale) : localeName_(languageOf(locale)) {}
 
 UnsupportedLocale::UnsupportedLocale(std::string_view locale)
     : core::DomainError("unsupported_locale",

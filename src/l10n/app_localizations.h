@@ -5,15 +5,22 @@
 // its grammar needs it. The members come from the text files in
 // src/l10n/texts, turned into C++ by the build, so the compiler checks every
 // call. A catalogue is immutable and may be shared freely.
+//
+// This header names no text, so that a new key rebuilds only what calls it.
+// Each area of the program (a folder) sees its texts through its own class,
+// made from src/l10n/texts/areas/<area>.json: `#include "l10n/areas/items.h"`
+// and take a `const l10n::ItemsTexts&`. A catalogue converts to any area, and
+// any area to any other or back to the catalogue, by reference: an area is a
+// part of the catalogue it came from.
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "core/domain_error.h"
 #include "l10n/app_localizations_languages.h"
+#include "l10n/text_areas.h"
 
 namespace tamvio::l10n {
 
@@ -26,24 +33,34 @@ public:
   // The language the catalogue speaks: its code alone, lower case ("hi").
   const std::string& localeName() const noexcept { return localeName_; }
 
-  // Plain keys return a stored text of the language; keys with arguments take
-  // money, quantities and dates already formatted by the caller, and whole
-  // numbers that they write in plain ASCII digits. Keys that are C++ words
-  // carry a trailing underscore (`delete_`).
-#include "l10n/app_localizations_members.inc"
+  // The texts of one area (a class of l10n/areas/, or AllTexts).
+  template <class Area>
+    requires isTextsArea<Area>
+  operator const Area&() const;
 
 protected:
-  // `plainTexts` holds the language's plain texts in key order, for as long as
-  // the program runs.
-  AppLocalizations(std::string_view locale, const std::string* plainTexts);
-
-  // Pieces and arguments of one text, in order.
-  static std::string joinPieces(std::initializer_list<std::string_view> pieces);
-  static std::string plainDigits(std::int64_t number);
+  explicit AppLocalizations(std::string_view locale);
 
 private:
   std::string localeName_;
-  const std::string* plainTexts_;
+};
+
+// A catalogue owned by the code that looked it up (a test, a tool), seen as
+// one area.
+template <class Area>
+  requires isTextsArea<Area>
+class OwnedTexts {
+public:
+  // Implicit, so that `OwnedTexts<ItemsTexts> en = lookupAppLocalizations("en")` reads as it does.
+  OwnedTexts(std::unique_ptr<AppLocalizations> catalogue) : catalogue_(std::move(catalogue)) {}
+
+  const Area& operator*() const { return *catalogue_; }
+  const Area* operator->() const { return &static_cast<const Area&>(*catalogue_); }
+  const Area* get() const { return operator->(); }
+  const AppLocalizations& catalogue() const { return *catalogue_; }
+
+private:
+  std::unique_ptr<AppLocalizations> catalogue_;
 };
 
 // Looking up a language that the catalogue does not have.

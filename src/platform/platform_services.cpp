@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "l10n/app_localizations.h"
+#include "l10n/areas/platform.h"
 #include "platform/print_choice_dialog.h"
 
 namespace tamvio::platform {
@@ -33,7 +33,7 @@ constexpr qreal kMaxRenderDpi = 300;
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
-QString filterText(const l10n::AppLocalizations& texts, const std::vector<FileFilter>& filters) {
+QString filterText(const l10n::PlatformTexts& texts, const std::vector<FileFilter>& filters) {
   QStringList parts;
   for (const FileFilter& filter : filters) parts << filter.name + " (" + filter.patterns.join(' ') + ")";
   parts << q(texts.filesAllFiles()) + " (*)";
@@ -42,7 +42,7 @@ QString filterText(const l10n::AppLocalizations& texts, const std::vector<FileFi
 
 // Qt's own dialog, so that its labels can be ours: the desktop's dialog would
 // speak the desktop's language, not the one chosen in the application.
-std::optional<QString> runFileDialog(QWidget* parent, const l10n::AppLocalizations& texts,
+std::optional<QString> runFileDialog(QWidget* parent, const l10n::PlatformTexts& texts,
                                      QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode,
                                      const QString& title, const QString& accept, const QString& filters,
                                      const QString& suggestedName = {}, const QString& startFolder = {}) {
@@ -153,7 +153,7 @@ QtPlatformServices::QtPlatformServices(Texts texts, Launcher launcher, QString s
                        : std::move(shareFolder)) {}
 
 std::optional<QString> QtPlatformServices::openFile(QWidget* parent, const std::vector<FileFilter>& filters) {
-  const auto& texts = texts_();
+  const l10n::PlatformTexts& texts = texts_();
   return runFileDialog(parent, texts, QFileDialog::AcceptOpen, QFileDialog::ExistingFile, q(texts.filesOpenTitle()),
                        q(texts.openDocument()), filterText(texts, filters));
 }
@@ -161,13 +161,13 @@ std::optional<QString> QtPlatformServices::openFile(QWidget* parent, const std::
 std::optional<QString> QtPlatformServices::saveFile(QWidget* parent, const QString& suggestedName,
                                                     const std::vector<FileFilter>& filters,
                                                     const QString& startFolder) {
-  const auto& texts = texts_();
+  const l10n::PlatformTexts& texts = texts_();
   return runFileDialog(parent, texts, QFileDialog::AcceptSave, QFileDialog::AnyFile, q(texts.filesSaveTitle()),
                        q(texts.save()), filterText(texts, filters), cleanFileName(suggestedName), startFolder);
 }
 
 std::optional<QString> QtPlatformServices::pickFolder(QWidget* parent) {
-  const auto& texts = texts_();
+  const l10n::PlatformTexts& texts = texts_();
   return runFileDialog(parent, texts, QFileDialog::AcceptOpen, QFileDialog::Directory, q(texts.filesFolderTitle()),
                        q(texts.filesChoose()), {});
 }
@@ -187,7 +187,7 @@ PrintOutcome QtPlatformServices::printTo(const QString& printer, const QByteArra
 }
 
 void QtPlatformServices::previewPdf(QWidget* parent, const QByteArray& pdf, const QString& title) {
-  const auto& texts = texts_();
+  const l10n::PlatformTexts& texts = texts_();
   auto* dialog = new QDialog(parent);
   dialog->setObjectName("pdf-preview");
   dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -237,7 +237,7 @@ void QtPlatformServices::previewPdf(QWidget* parent, const QByteArray& pdf, cons
 // Every kind of file goes the same way here: the desktop opens it with the
 // program it keeps for its type.
 void QtPlatformServices::share(QWidget* parent, const QByteArray& content, const QString& fileName, const QString&) {
-  const auto& texts = texts_();
+  const l10n::PlatformTexts& texts = texts_();
   const auto path = writeInto(shareFolder_, fileName, content);
   auto* dialog = new QDialog(parent);
   dialog->setObjectName("share-dialog");

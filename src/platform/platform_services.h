@@ -21,7 +21,7 @@ class QPrinter;
 class QWidget;
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class PlatformTexts;
 }
 
 namespace tamvio::platform {
@@ -111,7 +111,7 @@ PrintOutcome sendToCups(const QString& queue, const QByteArray& pdf, const QStri
 
 class QtPlatformServices : public PlatformServices {
 public:
-  using Texts = std::function<const l10n::AppLocalizations&()>;
+  using Texts = std::function<const l10n::PlatformTexts&()>;
   using Launcher = std::function<bool(const QUrl&)>;
 
   // The texts of the current language; the launcher opens links and files

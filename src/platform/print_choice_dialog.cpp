@@ -8,12 +8,12 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
 
-#include "l10n/app_localizations.h"
+#include "l10n/areas/platform.h"
 
 namespace tamvio::platform {
 
 PrintChoiceDialog::PrintChoiceDialog(const QStringList& printers, const QString& preferred,
-                                     const l10n::AppLocalizations& texts, QWidget* parent)
+                                     const l10n::PlatformTexts& texts, QWidget* parent)
     : QDialog(parent) {
   setObjectName("print-choice");
   setWindowTitle(QString::fromStdString(texts.printDialogTitle()));

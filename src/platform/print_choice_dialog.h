@@ -8,7 +8,7 @@ class QComboBox;
 class QSpinBox;
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class PlatformTexts;
 }
 
 namespace tamvio::platform {
@@ -16,7 +16,7 @@ namespace tamvio::platform {
 class PrintChoiceDialog : public QDialog {
 public:
   // `printers` in the order shown; `preferred` is chosen when among them.
-  PrintChoiceDialog(const QStringList& printers, const QString& preferred, const l10n::AppLocalizations& texts,
+  PrintChoiceDialog(const QStringList& printers, const QString& preferred, const l10n::PlatformTexts& texts,
                     QWidget* parent = nullptr);
 
   QString printer() const;

@@ -4,13 +4,13 @@
 #include <string_view>
 #include <utility>
 
-#include "l10n/app_localizations.h"
+#include "l10n/areas/platform.h"
 
 namespace tamvio::platform {
 namespace {
 
-using Text = const std::string& (l10n::AppLocalizations::*)() const noexcept;
-using L = l10n::AppLocalizations;
+using Text = const std::string& (l10n::PlatformTexts::*)() const noexcept;
+using L = l10n::PlatformTexts;
 
 // Qt's source texts as its dialogs ask for them, whatever their context.
 constexpr std::array<std::pair<std::string_view, Text>, 36> kTexts{{
@@ -54,7 +54,7 @@ constexpr std::array<std::pair<std::string_view, Text>, 36> kTexts{{
 
 }  // namespace
 
-QtTextsTranslator::QtTextsTranslator(std::function<const l10n::AppLocalizations&()> texts, QObject* parent)
+QtTextsTranslator::QtTextsTranslator(std::function<const l10n::PlatformTexts&()> texts, QObject* parent)
     : QTranslator(parent), texts_(std::move(texts)) {}
 
 QString QtTextsTranslator::translate(const char*, const char* sourceText, const char*, int) const {

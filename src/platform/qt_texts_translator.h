@@ -9,21 +9,21 @@
 #include <QtCore/QTranslator>
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class PlatformTexts;
 }
 
 namespace tamvio::platform {
 
 class QtTextsTranslator : public QTranslator {
 public:
-  explicit QtTextsTranslator(std::function<const l10n::AppLocalizations&()> texts, QObject* parent = nullptr);
+  explicit QtTextsTranslator(std::function<const l10n::PlatformTexts&()> texts, QObject* parent = nullptr);
 
   QString translate(const char* context, const char* sourceText, const char* disambiguation = nullptr,
                     int n = -1) const override;
   bool isEmpty() const override { return false; }
 
 private:
-  std::function<const l10n::AppLocalizations&()> texts_;
+  std::function<const l10n::PlatformTexts&()> texts_;
 };
 
 }  // namespace tamvio::platform

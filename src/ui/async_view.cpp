@@ -7,7 +7,7 @@
 
 namespace tamvio::ui {
 
-AsyncView::AsyncView(const l10n::AppLocalizations& texts, QWidget* parent)
+AsyncView::AsyncView(const l10n::UiTexts& texts, QWidget* parent)
     : QWidget(parent), texts_(texts), column_(new QVBoxLayout(this)) {
   setObjectName("async-view");
   column_->setContentsMargins(0, 0, 0, 0);

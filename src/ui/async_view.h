@@ -9,7 +9,7 @@
 class QVBoxLayout;
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class UiTexts;
 }
 
 namespace tamvio::ui {
@@ -17,7 +17,7 @@ namespace tamvio::ui {
 class AsyncView : public QWidget {
   Q_OBJECT
 public:
-  explicit AsyncView(const l10n::AppLocalizations& texts, QWidget* parent = nullptr);
+  explicit AsyncView(const l10n::UiTexts& texts, QWidget* parent = nullptr);
 
   enum class State { loading, failed, data };
   State state() const { return state_; }
@@ -31,7 +31,7 @@ public:
 
 private:
   void replace(QWidget* next, State state);
-  const l10n::AppLocalizations& texts_;
+  const l10n::UiTexts& texts_;
   QVBoxLayout* column_;
   QPointer<QWidget> shown_;
   State state_ = State::loading;

@@ -4,7 +4,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/money.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/ui.h"
 #include "ui/icon_glyph.h"
 
 namespace tamvio::ui {
@@ -28,7 +28,7 @@ std::string unsignedAmount(std::int64_t paise) {
 
 }  // namespace
 
-BalanceText::BalanceText(const l10n::AppLocalizations& texts, std::int64_t balancePaise, bool large,
+BalanceText::BalanceText(const l10n::UiTexts& texts, std::int64_t balancePaise, bool large,
                          const domain::rights::UserGrid& grid, QWidget* parent)
     : QWidget(parent) {
   setObjectName("balance-text");

@@ -11,7 +11,7 @@
 class QLabel;
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class UiTexts;
 }
 
 namespace tamvio::ui {
@@ -20,7 +20,7 @@ class BalanceText : public QWidget {
   Q_OBJECT
 public:
   // Positive paise: the party owes the shop. The grid is the user's for the current firm.
-  BalanceText(const l10n::AppLocalizations& texts, std::int64_t balancePaise, bool large,
+  BalanceText(const l10n::UiTexts& texts, std::int64_t balancePaise, bool large,
               const domain::rights::UserGrid& grid, QWidget* parent = nullptr);
 
   // The rights changed: show or hide the balance.

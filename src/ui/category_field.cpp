@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "l10n/app_localizations.h"
+#include "l10n/areas/ui.h"
 #include "ui/field_label.h"
 
 namespace tamvio::ui {
@@ -27,7 +27,7 @@ QStringList categorySuggestions(const QStringList& names, const QString& typed) 
   return offered;
 }
 
-CategoryField::CategoryField(const l10n::AppLocalizations& texts, QStringList names, std::optional<QString> label,
+CategoryField::CategoryField(const l10n::UiTexts& texts, QStringList names, std::optional<QString> label,
                              int maxLength, QWidget* parent)
     : QWidget(parent),
       names_(std::move(names)),

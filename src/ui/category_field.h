@@ -11,7 +11,7 @@ class QLineEdit;
 class QStringListModel;
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class UiTexts;
 }
 
 namespace tamvio::ui {
@@ -24,7 +24,7 @@ class CategoryField : public QWidget {
 public:
   // The label defaults to "Category"; "(optional)" follows it. The item form
   // uses at most 50 characters for a category and 60 for a brand.
-  CategoryField(const l10n::AppLocalizations& texts, QStringList names, std::optional<QString> label, int maxLength,
+  CategoryField(const l10n::UiTexts& texts, QStringList names, std::optional<QString> label, int maxLength,
                 QWidget* parent = nullptr);
 
   QLineEdit* edit() const { return edit_; }

@@ -3,13 +3,14 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include "l10n/areas/ui.h"
 #include "ui/display/friendly_error.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 
 namespace tamvio::ui {
 
-ErrorView::ErrorView(const l10n::AppLocalizations& texts, const std::exception_ptr& error,
+ErrorView::ErrorView(const l10n::UiTexts& texts, const std::exception_ptr& error,
                      const std::vector<QWidget*>& actions, QWidget* parent)
     : QWidget(parent) {
   setObjectName("error-view");

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class UiTexts;
 }
 
 namespace tamvio::ui {
@@ -17,7 +17,7 @@ class ErrorView : public QWidget {
   Q_OBJECT
 public:
   // The view takes the actions as its children.
-  ErrorView(const l10n::AppLocalizations& texts, const std::exception_ptr& error,
+  ErrorView(const l10n::UiTexts& texts, const std::exception_ptr& error,
             const std::vector<QWidget*>& actions = {}, QWidget* parent = nullptr);
 };
 

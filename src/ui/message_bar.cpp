@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
+#include "l10n/areas/ui.h"
 #include "ui/display/friendly_error.h"
-#include "l10n/app_localizations.h"
 #include "ui/floating_action_button.h"
 
 namespace tamvio::ui {
@@ -138,13 +138,13 @@ MessageBarHost* MessageBarHost::of(QWidget* context) {
   return nullptr;
 }
 
-MessageBar* showMessage(QWidget* context, const l10n::AppLocalizations& texts, const QString& text) {
+MessageBar* showMessage(QWidget* context, const l10n::UiTexts& texts, const QString& text) {
   MessageBarHost* host = MessageBarHost::of(context);
   if (host == nullptr) return nullptr;
   return host->show(text, QString::fromStdString(texts.closeButton()));
 }
 
-MessageBar* showError(QWidget* context, const l10n::AppLocalizations& texts, const std::exception_ptr& error) {
+MessageBar* showError(QWidget* context, const l10n::UiTexts& texts, const std::exception_ptr& error) {
   return showMessage(context, texts, QString::fromStdString(ui::display::friendlyError(texts, error)));
 }
 

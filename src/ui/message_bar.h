@@ -16,7 +16,7 @@
 class QLabel;
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class UiTexts;
 }
 
 namespace tamvio::ui {
@@ -88,8 +88,8 @@ private:
 };
 
 // A bar with the text, for 5 seconds, on the context's host; null without one.
-MessageBar* showMessage(QWidget* context, const l10n::AppLocalizations& texts, const QString& text);
+MessageBar* showMessage(QWidget* context, const l10n::UiTexts& texts, const QString& text);
 // A bar with the friendly sentence of the error.
-MessageBar* showError(QWidget* context, const l10n::AppLocalizations& texts, const std::exception_ptr& error);
+MessageBar* showError(QWidget* context, const l10n::UiTexts& texts, const std::exception_ptr& error);
 
 }  // namespace tamvio::ui

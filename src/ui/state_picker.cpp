@@ -3,12 +3,12 @@
 #include <QtWidgets/QComboBox>
 
 #include "domain/places/places.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/ui.h"
 #include "ui/field_label.h"
 
 namespace tamvio::ui {
 
-StatePicker::StatePicker(const l10n::AppLocalizations& texts, std::optional<std::string> chosen, bool offerNotSet,
+StatePicker::StatePicker(const l10n::UiTexts& texts, std::optional<std::string> chosen, bool offerNotSet,
                          OnChange onChange, QWidget* parent)
     : QWidget(parent), field_(new QComboBox(this)) {
   setObjectName("state-picker");

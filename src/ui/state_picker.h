@@ -10,7 +10,7 @@
 class QComboBox;
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class UiTexts;
 }
 
 namespace tamvio::ui {
@@ -21,7 +21,7 @@ public:
   using OnChange = std::function<void(std::optional<std::string> code)>;
 
   // A chosen code that no entry carries shows an empty field (or "Not set").
-  StatePicker(const l10n::AppLocalizations& texts, std::optional<std::string> chosen, bool offerNotSet,
+  StatePicker(const l10n::UiTexts& texts, std::optional<std::string> chosen, bool offerNotSet,
               OnChange onChange, QWidget* parent = nullptr);
 
   QComboBox* field() const { return field_; }

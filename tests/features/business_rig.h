@@ -33,12 +33,12 @@
 #include "data/remote/api_client.h"
 #include "data/repositories/billing_repository.h"
 #include "data/sync/sync_engine.h"
-#include "l10n/app_localizations.h"
 #include "platform/credential_store.h"
 #include "platform/platform_services.h"
 #include "platform/preferences.h"
 #include "../app/support/fake_session.h"
 #include "../widget_test_application.h"
+#include "l10n/app_localizations.h"
 
 namespace tamvio::features::testing {
 

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "l10n/areas/sweep_tests.h"
 #include "root_rig.h"
 #include "features/topbar/top_bar.h"
 #include "ui/card.h"
@@ -93,7 +94,7 @@ TEST_F(CutTexts, TheTopBarSearchHintEndsInAnEllipsisWhenNarrow) {
   show(960, "/");
   speak("gu");
   hint = find<ui::ElidedLabel>("open-search-hint");
-  const QString whole = QString::fromStdString(root->texts().searchAnything());
+  const QString whole = QString::fromStdString(l10n::SweepTestsTexts::of(root->texts()).searchAnything());
   EXPECT_TRUE(hint->elided()) << hint->width();
   EXPECT_TRUE(hint->text().endsWith(QStringLiteral("…")));
   EXPECT_EQ(find("open-search")->toolTip(), whole);

@@ -29,7 +29,7 @@
 #include "devserver/dev_server.h"
 #include "features/pages/pages.h"
 #include "features/topbar/status_controls.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/shell_tests.h"
 #include "platform/credential_store.h"
 #include "../widget_test_application.h"
 #include "screen_driver.h"
@@ -236,7 +236,7 @@ TEST_F(FirstRun, TryAgainAfterAFailedFirstOpenStartsSyncOnceAndTheBadgesTellItsS
     signUpAndCreate("Asha Stores");
     ASSERT_TRUE(until([&] { return shows("bootstrap-retry"); })) << pageName();
     const auto texts = l10n::localizationsFor("en");
-    EXPECT_EQ(labelText("error-view-message"), texts->businessFolderUnavailable(documents->string()));
+    EXPECT_EQ(labelText("error-view-message"), l10n::ShellTestsTexts::of(*texts).businessFolderUnavailable(documents->string()));
     const std::string id = createdBusinessId();
     ASSERT_FALSE(id.empty());
     EXPECT_EQ(requestsTo("/api/v1/sync/pull"), 0);  // no engine before the business is ready

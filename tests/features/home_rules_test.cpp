@@ -12,7 +12,7 @@
 #include "features/home/dashboard_figures.h"
 #include "features/home/menu_section.h"
 #include "features/support/rejection_texts.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/home_tests.h"
 #include "l10n/date_texts.h"
 
 namespace tamvio::features {

@@ -32,7 +32,7 @@
 #include "data/sync/sync_timers.h"
 #include "features/home/home_dashboard.h"
 #include "features/home/home_screen.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/home_tests.h"
 #include "ui/async_view.h"
 #include "ui/elided_label.h"
 #include "platform/credential_store.h"
@@ -171,7 +171,7 @@ TEST_F(HomeScreenTest, TheTilesOfTheSampleBusinessAreTheSumsOfItsBillsAndPayment
 
   EXPECT_EQ(valueOf(*screen, "tile-sales"), QString::fromStdString(compact(expected.today)));
   const auto* bills = find<QWidget>(*screen, "tile-sales")->findChild<QLabel*>("tile-detail");
-  EXPECT_EQ(bills->text(), QString::fromStdString(texts->billsCount(expected.todayBills)));
+  EXPECT_EQ(bills->text(), QString::fromStdString(l10n::HomeTestsTexts::of(*texts).billsCount(expected.todayBills)));
   EXPECT_EQ(valueOf(*screen, "tile-get"), QString::fromStdString(compact(expected.toGet)));
   EXPECT_EQ(valueOf(*screen, "tile-give"), QString::fromStdString(compact(expected.toGive)));
 

@@ -35,7 +35,7 @@
 #include "features/shell/new_menu.h"
 #include "features/shell/phone_menu.h"
 #include "features/shell/side_menu.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/shell_tests.h"
 
 namespace tamvio::features {
 namespace {
@@ -112,7 +112,7 @@ protected:
 
   app::testing::GraphRig rig;
   std::unique_ptr<l10n::AppLocalizations> english = l10n::lookupAppLocalizations("en");
-  std::function<const l10n::AppLocalizations&()> texts = [this]() -> const l10n::AppLocalizations& { return *english; };
+  std::function<const l10n::ShellTestsTexts&()> texts = [this]() -> const l10n::AppLocalizations& { return *english; };
   app::Router router{{[this] { return app::sessionStateOf(rig.session.state()); },
                       [this] { return app::RouteContext{"2026-04-01", rig.graph->rights()}; }}};
   app::ShellSlots shellSlots;
@@ -487,7 +487,7 @@ TEST_F(ShellTest, EntryPagesStandAloneWithoutShortcuts) {
 TEST_F(ShellTest, TheRootShowsItsPagesInTheFrame) {
   setRights(everyRight);
   app::PageFactory pages;
-  pages.setFrame([this](app::Router& rootRouter, QWidget* view, std::function<const l10n::AppLocalizations&()> rootTexts) {
+  pages.setFrame([this](app::Router& rootRouter, QWidget* view, std::function<const l10n::ShellTestsTexts&()> rootTexts) {
     return makeDesktopFrame(FrameSource{*rig.graph, rig.preferences, rootRouter, std::move(rootTexts), &shellSlots}, view);
   });
   app::BillingRoot root(*rig.graph, pages, core::fixedClock(core::fromMillis(1775025000000)));
@@ -498,7 +498,7 @@ TEST_F(ShellTest, TheRootShowsItsPagesInTheFrame) {
   EXPECT_TRUE(framed->showsMenu());
   const auto hindi = l10n::lookupAppLocalizations("hi");
   rig.session.change([](app::SessionView& view) { view.locale = "hi"; });
-  EXPECT_EQ(framed->findChild<QLineEdit*>("menu-search")->placeholderText(), QString::fromStdString(hindi->findMenu()));
+  EXPECT_EQ(framed->findChild<QLineEdit*>("menu-search")->placeholderText(), QString::fromStdString(l10n::ShellTestsTexts::of(*hindi).findMenu()));
 }
 
 TEST(PhoneShell, TabsFollowTheBranchAndButtonsTheRights) {

@@ -13,6 +13,7 @@
 #include "features/topbar/firm_choice.h"
 #include "features/topbar/status_controls.h"
 #include "features/topbar/top_bar.h"
+#include "l10n/areas/shell_tests.h"
 #include "ui/message_bar.h"
 #include "business_rig.h"
 #include "data/local/sql/connection.h"
@@ -164,7 +165,7 @@ TEST_F(StatusTest, TheEngineOfABusinessWaitsForItsSetUpAndStartsOnceAfterTryAgai
   EXPECT_EQ(syncStatus->engine(), nullptr);
   EXPECT_EQ(graph->builds().syncEngines, engines);  // nothing syncs a business that is not ready
   EXPECT_NE(badge->state(), BadgeState::synced);     // its set-up waits in the outbox
-  EXPECT_EQ(badge->toolTip().toStdString(), texts->pendingChanges(app::runOnce(graph->queries().pendingChanges())));
+  EXPECT_EQ(badge->toolTip().toStdString(), l10n::ShellTestsTexts::of(*texts).pendingChanges(app::runOnce(graph->queries().pendingChanges())));
 
   session.failFinish = false;
   graph->retryBootstrap();
@@ -183,7 +184,7 @@ TEST_F(StatusTest, AnEngineThatCannotBeMadeShowsAsAnErrorAndThePressTriesAgain) 
   engineFails = true;
   auto* badge = new SyncBadge(*context, &page);
   EXPECT_EQ(badge->state(), BadgeState::error);
-  EXPECT_EQ(badge->toolTip().toStdString(), texts->somethingWrong());
+  EXPECT_EQ(badge->toolTip().toStdString(), l10n::ShellTestsTexts::of(*texts).somethingWrong());
 
   engineFails = false;
   badge->click();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "l10n/app_localizations.h"
+#include "whole_catalogue.h"
 #include "l10n/app_localizations_en.h"
 #include "l10n/app_localizations_hi.h"
 #include "l10n/localizations_delegate.h"
@@ -25,7 +26,7 @@ TEST(LookupAppLocalizations, ChoosesByLanguageAndIgnoresTheCountry) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
-    const auto catalogue = lookupAppLocalizations(c.locale);
+    const auto catalogue = wholeCatalogue(lookupAppLocalizations(c.locale));
     EXPECT_EQ(typeid(*catalogue), c.type);
     EXPECT_EQ(catalogue->localeName(), c.localeName);
     EXPECT_TRUE(isSupportedLocale(c.locale));
@@ -34,7 +35,7 @@ TEST(LookupAppLocalizations, ChoosesByLanguageAndIgnoresTheCountry) {
 
 TEST(LookupAppLocalizations, EverySupportedLanguageHasItsCatalogue) {
   for (std::string_view code : supportedLocales) {
-    EXPECT_EQ(lookupAppLocalizations(code)->localeName(), code);
+    EXPECT_EQ(wholeCatalogue(lookupAppLocalizations(code))->localeName(), code);
   }
 }
 
@@ -43,7 +44,7 @@ TEST(LookupAppLocalizations, RefusesAnUnsupportedLanguageNamingIt) {
     SCOPED_TRACE(locale);
     EXPECT_FALSE(isSupportedLocale(locale));
     try {
-      lookupAppLocalizations(locale);
+      wholeCatalogue(lookupAppLocalizations(locale));
       ADD_FAILURE() << "no error";
     } catch (const UnsupportedLocale& e) {
       const std::string message = e.what();
@@ -55,8 +56,8 @@ TEST(LookupAppLocalizations, RefusesAnUnsupportedLanguageNamingIt) {
 }
 
 TEST(LookupAppLocalizations, AStoredCodeOutsideTheCatalogueShowsEnglish) {
-  EXPECT_EQ(localizationsFor("hi")->localeName(), "hi");
-  EXPECT_EQ(localizationsFor("fr")->localeName(), "en");
+  EXPECT_EQ(wholeCatalogue(localizationsFor("hi"))->localeName(), "hi");
+  EXPECT_EQ(wholeCatalogue(localizationsFor("fr"))->localeName(), "en");
 }
 
 TEST(AppLocalizations, PlainKeysShareOneStoredText) {
@@ -118,7 +119,7 @@ TEST(AppLocalizationsDelegate, ServesTheFiveLanguagesWhateverTheCountry) {
     SCOPED_TRACE(c.locale);
     EXPECT_EQ(delegate.isSupported(c.locale), c.supported);
     if (c.supported) {
-      EXPECT_EQ(delegate.load(c.locale)->localeName(), c.localeName);
+      EXPECT_EQ(wholeCatalogue(delegate.load(c.locale))->localeName(), c.localeName);
     } else {
       EXPECT_THROW(delegate.load(c.locale), UnsupportedLocale);
     }

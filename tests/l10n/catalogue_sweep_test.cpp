@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "l10n/app_localizations.h"
+#include "whole_catalogue.h"
 
 namespace tamvio::l10n {
 namespace {
@@ -79,16 +80,16 @@ TEST_F(CatalogueSweep, TheBuiltCatalogueGivesEveryStoredPlainText) {
   // Constant data rather than a vector: a thousand-odd element constructions
   // cost the compiler far more than this whole test takes to run.
   struct PlainKey {
-    const std::string& (AppLocalizations::*text)() const noexcept;
+    const std::string& (AllTexts::*text)() const noexcept;
     const char* name;
   };
   static constexpr PlainKey keys[] = {
-#define TAMVIO_L10N_PLAIN_KEY(member, name) {&AppLocalizations::member, name},
+#define TAMVIO_L10N_PLAIN_KEY(member, name) {&AllTexts::member, name},
 #include "l10n/app_localizations_plain_keys.inc"
 #undef TAMVIO_L10N_PLAIN_KEY
   };
   for (const auto& [code, texts] : languages()) {
-    const auto catalogue = lookupAppLocalizations(code);
+    const auto catalogue = wholeCatalogue(lookupAppLocalizations(code));
     for (const auto& [text, name] : keys) EXPECT_EQ((*catalogue.*text)(), texts.at(name)) << code << " " << name;
   }
 }
@@ -189,18 +190,18 @@ TEST_F(CatalogueSweep, IndicTextsKeepOnlyTheLatinTerms) {
 }
 
 TEST_F(CatalogueSweep, PluralKeysChooseTheirFormForZeroOneAndTwo) {
-  using Plural = std::string (AppLocalizations::*)(std::int64_t) const;
+  using Plural = std::string (AllTexts::*)(std::int64_t) const;
   const std::vector<std::pair<Plural, const char*>> plurals{
-      {&AppLocalizations::peopleCount, "peopleCount"},       {&AppLocalizations::pendingChanges, "pendingChanges"},
-      {&AppLocalizations::serialCount, "serialCount"},       {&AppLocalizations::actMoreFields, "actMoreFields"},
-      {&AppLocalizations::itemsInBill, "itemsInBill"},       {&AppLocalizations::needsAttention, "needsAttention"},
-      {&AppLocalizations::daysCount, "daysCount"},           {&AppLocalizations::billsCount, "billsCount"},
-      {&AppLocalizations::importButton, "importButton"},     {&AppLocalizations::productsCount, "productsCount"},
-      {&AppLocalizations::belowCostCount, "belowCostCount"}, {&AppLocalizations::docsCount, "docsCount"},
-      {&AppLocalizations::billsMadeCount, "billsMadeCount"}, {&AppLocalizations::runningLowCount, "runningLowCount"},
-      {&AppLocalizations::batchesExpireSoon, "batchesExpireSoon"},
-      {&AppLocalizations::repeatBillsMade, "repeatBillsMade"},
-      {&AppLocalizations::oldestBillDays, "oldestBillDays"},
+      {&AllTexts::peopleCount, "peopleCount"},       {&AllTexts::pendingChanges, "pendingChanges"},
+      {&AllTexts::serialCount, "serialCount"},       {&AllTexts::actMoreFields, "actMoreFields"},
+      {&AllTexts::itemsInBill, "itemsInBill"},       {&AllTexts::needsAttention, "needsAttention"},
+      {&AllTexts::daysCount, "daysCount"},           {&AllTexts::billsCount, "billsCount"},
+      {&AllTexts::importButton, "importButton"},     {&AllTexts::productsCount, "productsCount"},
+      {&AllTexts::belowCostCount, "belowCostCount"}, {&AllTexts::docsCount, "docsCount"},
+      {&AllTexts::billsMadeCount, "billsMadeCount"}, {&AllTexts::runningLowCount, "runningLowCount"},
+      {&AllTexts::batchesExpireSoon, "batchesExpireSoon"},
+      {&AllTexts::repeatBillsMade, "repeatBillsMade"},
+      {&AllTexts::oldestBillDays, "oldestBillDays"},
   };
   // Keys whose text in a language is the count and a fixed word.
   const std::map<std::string, std::set<std::string>> oneForm{
@@ -208,7 +209,7 @@ TEST_F(CatalogueSweep, PluralKeysChooseTheirFormForZeroOneAndTwo) {
       {"gu", {"productsCount", "batchesExpireSoon"}},
       {"mr", {"productsCount", "batchesExpireSoon"}}};
   for (const auto& [code, texts] : languages()) {
-    const auto catalogue = lookupAppLocalizations(code);
+    const auto catalogue = wholeCatalogue(lookupAppLocalizations(code));
     for (const auto& [plural, key] : plurals) {
       SCOPED_TRACE(code + " " + key);
       const std::string count = signatures().at(key).at(0).at("name");

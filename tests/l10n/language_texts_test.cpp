@@ -7,16 +7,17 @@
 #include <string>
 
 #include "l10n/app_localizations.h"
+#include "whole_catalogue.h"
 
 namespace tamvio::l10n {
 namespace {
 
 struct Catalogues {
-  std::unique_ptr<AppLocalizations> en = lookupAppLocalizations("en");
-  std::unique_ptr<AppLocalizations> hi = lookupAppLocalizations("hi");
-  std::unique_ptr<AppLocalizations> bn = lookupAppLocalizations("bn");
-  std::unique_ptr<AppLocalizations> gu = lookupAppLocalizations("gu");
-  std::unique_ptr<AppLocalizations> mr = lookupAppLocalizations("mr");
+  std::unique_ptr<const AllTexts> en = wholeCatalogue(lookupAppLocalizations("en"));
+  std::unique_ptr<const AllTexts> hi = wholeCatalogue(lookupAppLocalizations("hi"));
+  std::unique_ptr<const AllTexts> bn = wholeCatalogue(lookupAppLocalizations("bn"));
+  std::unique_ptr<const AllTexts> gu = wholeCatalogue(lookupAppLocalizations("gu"));
+  std::unique_ptr<const AllTexts> mr = wholeCatalogue(lookupAppLocalizations("mr"));
 };
 
 TEST(LanguageTexts, EachLanguageHoldsItsFixedWording) {
@@ -106,7 +107,7 @@ TEST(LanguageTexts, EnglishCountsAndEmptyValues) {
 
 TEST(LanguageTexts, SerialNumbersAndExpiryDaysReadAlikeInEveryLanguage) {
   const Catalogues t;
-  for (const AppLocalizations* c : {t.en.get(), t.hi.get(), t.bn.get(), t.gu.get(), t.mr.get()}) {
+  for (const AllTexts* c : {t.en.get(), t.hi.get(), t.bn.get(), t.gu.get(), t.mr.get()}) {
     SCOPED_TRACE(c->localeName());
     EXPECT_EQ(c->imeiLabel("356938035643809, 356938035643817"), "IMEI 356938035643809, 356938035643817");
     EXPECT_EQ(c->serialLabel("SN-1, 356938035643809"), "S/N SN-1, 356938035643809");

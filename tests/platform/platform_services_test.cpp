@@ -21,7 +21,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
 
-#include "l10n/app_localizations.h"
+#include "l10n/areas/platform_tests.h"
 #include "platform/print_choice_dialog.h"
 #include "platform/qt_texts_translator.h"
 #include "pdf_pages.h"
@@ -113,7 +113,7 @@ protected:
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
-  std::unique_ptr<l10n::AppLocalizations> en = l10n::lookupAppLocalizations("en");
+  l10n::OwnedTexts<l10n::PlatformTestsTexts> en = l10n::lookupAppLocalizations("en");
   QTemporaryDir temp;
   std::vector<QUrl> launched;
   bool launchAnswer = true;
@@ -202,7 +202,7 @@ namespace tamvio::platform {
 namespace {
 
 TEST(QtTexts, QtsOwnFileDialogSpeaksTheApplicationsLanguage) {
-  std::unique_ptr<l10n::AppLocalizations> texts = l10n::localizationsFor("hi");
+  l10n::OwnedTexts<l10n::PlatformTestsTexts> texts = l10n::localizationsFor("hi");
   QtTextsTranslator translator([&texts]() -> const l10n::AppLocalizations& { return *texts; });
   QCoreApplication::installTranslator(&translator);
   QFileDialog dialog;
@@ -225,7 +225,7 @@ TEST(QtTexts, QtsOwnFileDialogSpeaksTheApplicationsLanguage) {
 }
 
 TEST(PrintChoice, OffersThePrintersWithThePreferredOneAndAsksForCopies) {
-  const auto texts = l10n::localizationsFor("en");
+  const l10n::OwnedTexts<l10n::PlatformTestsTexts> texts = l10n::localizationsFor("en");
   PrintChoiceDialog dialog({"Front desk", "Back office"}, "Back office", *texts);
   auto* printers = dialog.findChild<QComboBox*>("print-printer");
   ASSERT_NE(printers, nullptr);

@@ -9,7 +9,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/api_exception.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/ui_tests.h"
 #include "ui/floating_action_button.h"
 
 namespace tamvio::ui {
@@ -52,7 +52,7 @@ protected:
     page.show();
   }
 
-  std::unique_ptr<l10n::AppLocalizations> en = l10n::lookupAppLocalizations("en");
+  l10n::OwnedTexts<l10n::UiTestsTexts> en = l10n::lookupAppLocalizations("en");
   ManualTimers timers;
   QWidget page;
   MessageBarHost* host;
@@ -152,7 +152,7 @@ TEST(MessageBarHostLookup, FindsTheNearestHostOrNone) {
   EXPECT_EQ(MessageBarHost::of(beside), outerHost);
   QWidget alone;
   EXPECT_EQ(MessageBarHost::of(&alone), nullptr);
-  auto en = l10n::lookupAppLocalizations("en");
+  l10n::OwnedTexts<l10n::UiTestsTexts> en = l10n::lookupAppLocalizations("en");
   EXPECT_EQ(showMessage(&alone, *en, "x"), nullptr);
 }
 

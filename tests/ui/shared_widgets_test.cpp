@@ -11,7 +11,7 @@
 #include "core/api_exception.h"
 #include "core/domain_error.h"
 #include "domain/rights/user_grid.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/ui_tests.h"
 #include "ui/async_view.h"
 #include "ui/balance_text.h"
 #include "ui/busy_indicator.h"
@@ -27,7 +27,7 @@ namespace {
 
 class SharedWidgets : public ::testing::Test {
 protected:
-  std::unique_ptr<l10n::AppLocalizations> en = l10n::lookupAppLocalizations("en");
+  l10n::OwnedTexts<l10n::UiTestsTexts> en = l10n::lookupAppLocalizations("en");
 };
 
 QString labelText(const QWidget& widget, const char* name) {

@@ -1,10 +1,14 @@
 // Turns the catalogue's text files (src/l10n/texts) into C++: the members of
-// AppLocalizations, one class per language and the lookup of the languages
+// AllTexts, one class per language, one class per area of the program holding
+// the keys that area calls (areas.json), and the lookup of the languages
 // present. Run by the build; any fault in a text file stops the build with the
 // file, the key and what is wrong, so a translator's slip never reaches a
 // screen.
 //
 //   l10n_gen <texts folder> <output folder> <language>...
+//
+// The areas are the files of <texts folder>/areas: `items.json` lists the
+// keys that the area "items" calls, and makes the class ItemsTexts.
 //
 // The first language names the reference file ("en"): it fixes the set and the
 // order of the keys; every other language gives exactly the same keys.
@@ -13,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -54,6 +59,13 @@ struct Value {
 struct Language {
   std::string code;
   std::vector<Value> values;  // in key order
+};
+
+// The keys one area of the program calls, under the class it sees them by.
+struct Area {
+  std::string name;  // "items", "ui_display"
+  std::string cls;   // "ItemsTexts", "UiDisplayTexts"
+  std::vector<std::size_t> keys;  // indexes into the catalogue's keys, in catalogue order
 };
 
 class Fault : public std::runtime_error {
@@ -105,7 +117,7 @@ const std::set<std::string>& cppKeywords() {
       "switch", "template", "this", "thread_local", "throw", "true", "try", "typedef", "typeid", "typename", "union",
       "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq",
       // Names the catalogue's own class already uses.
-      "localeName", "plainTexts_", "joinPieces", "plainDigits"};
+      "localeName", "plainTexts_", "joinPieces", "plainDigits", "catalogue", "of"};
   return words;
 }
 
@@ -215,6 +227,46 @@ Language readLanguage(const std::string& code, const Json& file, const std::vect
   return lang;
 }
 
+std::string areaClassName(const std::string& area) {
+  std::string name;
+  bool upper = true;
+  for (const char c : area) {
+    if (c == '_') {
+      upper = true;
+      continue;
+    }
+    name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+    upper = false;
+  }
+  return name + "Texts";
+}
+
+std::vector<Area> readAreas(const Json& file, const std::vector<Key>& keys, const std::string& path) {
+  if (!file.is_object()) fail(path, "is not a JSON object");
+  std::vector<Area> areas;
+  std::set<std::string> classes;
+  for (const auto& [name, list] : file.items()) {
+    const bool lowerName = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+    if (!lowerName || !std::isalpha(static_cast<unsigned char>(name[0])) || name.back() == '_')
+      fail(path + "/" + name + ".json", "the name of an area is in lower case, with digits and \"_\"");
+    if (!list.is_array()) fail(path + "/" + name + ".json", "the keys are not a list");
+    Area area{name, areaClassName(name), {}};
+    if (!classes.insert(area.cls).second) fail(path + "/" + name + ".json", "another area has the class " + area.cls);
+    std::set<std::size_t> seen;
+    for (const auto& k : list) {
+      if (!k.is_string()) fail(path + "/" + name + ".json", "a key that is not a string");
+      const auto it = std::find_if(keys.begin(), keys.end(), [&](const Key& key) { return key.name == k.get<std::string>(); });
+      if (it == keys.end()) fail(path + "/" + name + ".json", "unknown key " + k.get<std::string>());
+      if (!seen.insert(static_cast<std::size_t>(it - keys.begin())).second) fail(path + "/" + name + ".json", "key " + it->name + " twice");
+    }
+    area.keys.assign(seen.begin(), seen.end());
+    areas.push_back(std::move(area));
+  }
+  return areas;
+}
+
 // A C++ string literal of UTF-8 text; bytes outside printable ASCII as octal
 // escapes, which never run into the characters that follow.
 std::string literal(const std::string& text) {
@@ -285,17 +337,122 @@ void writeFile(const std::string& path, const std::string& content) {
 
 const char* kBanner = "// Made by the build from src/l10n/texts; edit those files, not this one.\n";
 
-std::string membersFile(const std::vector<Key>& keys) {
+std::string memberDeclaration(const Key& key, const std::string& owner = "") {
+  const std::string name = owner.empty() ? key.member : owner + "::" + key.member;
+  if (key.args.empty()) return "const std::string& " + name + "() const noexcept";
+  return "std::string " + name + "(" + parameters(key, true) + ") const";
+}
+
+// The whole catalogue: every key, and every area as a part of it, so that a
+// reference to an area is a reference into the one long-lived catalogue.
+std::string allTextsHeader(const std::vector<Key>& keys, const std::vector<Area>& areas) {
   std::ostringstream o;
-  o << kBanner;
+  o << "#pragma once\n" << kBanner;
+  o << "// Only the catalogue's own files and tests include this: the program sees\n";
+  o << "// the texts through its areas (l10n/areas/), which a new key elsewhere\n";
+  o << "// leaves unchanged.\n";
+  o << "#include <cstddef>\n#include <cstdint>\n#include <initializer_list>\n#include <string>\n#include <string_view>\n\n";
+  o << "#include \"l10n/app_localizations.h\"\n";
+  for (const Area& area : areas) o << "#include \"l10n/areas/" << area.name << ".h\"\n";
+  o << "\nnamespace tamvio::l10n {\n\nclass AllTexts : public AppLocalizations";
+  for (const Area& area : areas) o << ",\n                 public " << area.cls;
+  o << " {\npublic:\n  using AppLocalizations::localeName;\n\n";
+  o << "  // Plain keys return a stored text of the language; keys with arguments take\n";
+  o << "  // money, quantities and dates already formatted by the caller, and whole\n";
+  o << "  // numbers that they write in plain ASCII digits. Keys that are C++ words\n";
+  o << "  // carry a trailing underscore (`delete_`).\n";
   std::size_t plain = 0;
   for (const Key& key : keys) {
-    if (key.args.empty()) o << "  const std::string& " << key.member << "() const noexcept { return plainTexts_[" << plain++ << "]; }\n";
+    if (key.args.empty()) o << "  " << memberDeclaration(key) << " { return plainTexts_[" << plain++ << "]; }\n";
   }
   for (const Key& key : keys) {
-    if (!key.args.empty()) o << "  virtual std::string " << key.member << "(" << parameters(key, true) << ") const = 0;\n";
+    if (!key.args.empty()) o << "  virtual " << memberDeclaration(key) << " = 0;\n";
   }
-  o << "  static constexpr std::size_t plainKeyCount = " << plain << ";\n";
+  o << "  static constexpr std::size_t plainKeyCount = " << plain << ";\n\n";
+  o << "protected:\n";
+  o << "  // `plainTexts` holds the language's plain texts in key order, for as long as\n";
+  o << "  // the program runs.\n";
+  o << "  AllTexts(std::string_view locale, const std::string* plainTexts)\n";
+  o << "      : AppLocalizations(locale), plainTexts_(plainTexts) {}\n\n";
+  o << "  // Pieces and arguments of one text, in order.\n";
+  o << "  static std::string joinPieces(std::initializer_list<std::string_view> pieces);\n";
+  o << "  static std::string plainDigits(std::int64_t number);\n\n";
+  o << "private:\n  const std::string* plainTexts_;\n};\n\n}  // namespace tamvio::l10n\n";
+  return o.str();
+}
+
+// The keys one area calls. Its class has no state: it is a part of the
+// catalogue, reached from an AppLocalizations or from any other area by a
+// reference conversion, so it never outlives the catalogue it came from.
+std::string areaHeader(const Area& area, const std::vector<Key>& keys) {
+  std::ostringstream o;
+  o << "#pragma once\n" << kBanner;
+  o << "// The texts of the area \"" << area.name << "\" (src/l10n/texts/areas/" << area.name << ".json).\n";
+  o << "#include <cstdint>\n#include <string>\n#include <string_view>\n\n";
+  o << "#include \"l10n/app_localizations.h\"\n\nnamespace tamvio::l10n {\n\n";
+  const std::string& c = area.cls;
+  o << "class " << c << " {\npublic:\n";
+  o << "  " << c << "(const " << c << "&) = delete;\n";
+  o << "  " << c << "& operator=(const " << c << "&) = delete;\n\n";
+  o << "  static const " << c << "& of(const AppLocalizations& texts) { return texts; }\n";
+  o << "  const AppLocalizations& catalogue() const noexcept;\n";
+  o << "  const std::string& localeName() const noexcept { return catalogue().localeName(); }\n";
+  o << "  // The catalogue, or any other area of it.\n";
+  o << "  operator const AppLocalizations&() const noexcept { return catalogue(); }\n";
+  o << "  template <class Area>\n    requires isTextsArea<Area>\n";
+  o << "  operator const Area&() const {\n    return catalogue();\n  }\n\n";
+  for (std::size_t i : area.keys) {
+    o << "  " << memberDeclaration(keys[i]) << ";\n";
+  }
+  o << "\nprivate:\n  friend class AllTexts;\n  " << c << "() = default;\n  ~" << c << "() = default;\n};\n\n";
+  o << "}  // namespace tamvio::l10n\n";
+  return o.str();
+}
+
+// The names of the areas, with no key: it changes only when an area is added
+// or removed. The catalogue converts to these classes and to no other.
+std::string areaNamesHeader(const std::vector<Area>& areas) {
+  std::ostringstream o;
+  o << "#pragma once\n" << kBanner << "\nnamespace tamvio::l10n {\n\n";
+  o << "template <class T>\ninline constexpr bool isTextsArea = false;\n\n";
+  o << "class AllTexts;\ntemplate <>\ninline constexpr bool isTextsArea<AllTexts> = true;\n";
+  for (const Area& area : areas)
+    o << "class " << area.cls << ";\ntemplate <>\ninline constexpr bool isTextsArea<" << area.cls << "> = true;\n";
+  o << "\n}  // namespace tamvio::l10n\n";
+  return o.str();
+}
+
+std::string callArguments(const Key& key) {
+  std::string out;
+  for (std::size_t i = 0; i < key.args.size(); ++i) out += (i ? ", " : "") + key.args[i].name;
+  return out;
+}
+
+// Each area's keys as calls into the whole catalogue, and the conversions to
+// every area.
+std::string areasSource(const std::vector<Area>& areas, const std::vector<Key>& keys) {
+  std::ostringstream o;
+  o << kBanner << "#include \"l10n/all_texts.h\"\n\nnamespace tamvio::l10n {\n\n";
+  o << "template <class Area>\n  requires isTextsArea<Area>\n";
+  o << "AppLocalizations::operator const Area&() const {\n";
+  o << "  // Every catalogue is an AllTexts: its languages are its only kinds.\n";
+  o << "  return static_cast<const AllTexts&>(*this);\n}\n\n";
+  o << "template AppLocalizations::operator const AllTexts&() const;\n";
+  o << "std::string AllTexts::joinPieces(std::initializer_list<std::string_view> pieces) {\n";
+  o << "  std::size_t size = 0;\n  for (std::string_view piece : pieces) size += piece.size();\n";
+  o << "  std::string out;\n  out.reserve(size);\n  for (std::string_view piece : pieces) out += piece;\n  return out;\n}\n\n";
+  o << "std::string AllTexts::plainDigits(std::int64_t number) { return std::to_string(number); }\n\n";
+  for (const Area& area : areas) o << "template AppLocalizations::operator const " << area.cls << "&() const;\n";
+  for (const Area& area : areas) {
+    const std::string& c = area.cls;
+    o << "\nconst AppLocalizations& " << c << "::catalogue() const noexcept { return static_cast<const AllTexts&>(*this); }\n";
+    for (std::size_t i : area.keys) {
+      const Key& key = keys[i];
+      o << memberDeclaration(key, c) << " { return static_cast<const AllTexts&>(*this)."
+        << key.member << "(" << callArguments(key) << "); }\n";
+    }
+  }
+  o << "\n}  // namespace tamvio::l10n\n";
   return o.str();
 }
 
@@ -310,13 +467,16 @@ std::string keyListFile(const std::vector<Key>& keys) {
   return o.str();
 }
 
+std::string factoryName(const std::string& code) { return "make" + className(code); }
+
+// A language's class, for its own file and the catalogue's tests.
 std::string languageHeader(const std::string& code, const std::vector<Key>& keys) {
   std::ostringstream o;
-  o << "#pragma once\n" << kBanner << "#include \"l10n/app_localizations.h\"\n\nnamespace tamvio::l10n {\n\n";
-  o << "class " << className(code) << " final : public AppLocalizations {\npublic:\n";
+  o << "#pragma once\n" << kBanner << "#include \"l10n/all_texts.h\"\n\nnamespace tamvio::l10n {\n\n";
+  o << "class " << className(code) << " final : public AllTexts {\npublic:\n";
   o << "  explicit " << className(code) << "(std::string_view locale = \"" << code << "\");\n";
   for (const Key& key : keys) {
-    if (!key.args.empty()) o << "  std::string " << key.member << "(" << parameters(key, true) << ") const override;\n";
+    if (!key.args.empty()) o << "  " << memberDeclaration(key) << " override;\n";
   }
   o << "};\n\n}  // namespace tamvio::l10n\n";
   return o.str();
@@ -325,7 +485,7 @@ std::string languageHeader(const std::string& code, const std::vector<Key>& keys
 std::string languageSource(const Language& lang, const std::vector<Key>& keys) {
   const std::string cls = className(lang.code);
   std::ostringstream o;
-  o << kBanner << "#include \"l10n/app_localizations_" << lang.code << ".h\"\n\n#include <array>\n\n";
+  o << kBanner << "#include \"l10n/app_localizations_" << lang.code << ".h\"\n\n#include <array>\n#include <memory>\n\n";
   o << "namespace tamvio::l10n {\n\nnamespace {\n\n";
   // The plain texts as constant data and one loop that makes the strings: an
   // initializer of a string per text costs the compiler far more than it
@@ -335,19 +495,21 @@ std::string languageSource(const Language& lang, const std::vector<Key>& keys) {
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (keys[i].args.empty()) o << "    " << plainLiteral(lang.values[i].text) << ",  // " << keys[i].name << "\n";
   }
-  o << "};\nstatic_assert(std::size(plainLiterals) == AppLocalizations::plainKeyCount);\n\n";
+  o << "};\nstatic_assert(std::size(plainLiterals) == AllTexts::plainKeyCount);\n\n";
   o << "// Built on first use of the language; never changed afterwards.\n";
   o << "const std::string* plainTexts() {\n";
-  o << "  static const std::array<std::string, AppLocalizations::plainKeyCount> texts = [] {\n";
-  o << "    std::array<std::string, AppLocalizations::plainKeyCount> made;\n";
+  o << "  static const std::array<std::string, AllTexts::plainKeyCount> texts = [] {\n";
+  o << "    std::array<std::string, AllTexts::plainKeyCount> made;\n";
   o << "    for (std::size_t i = 0; i < made.size(); ++i) made[i] = std::string(plainLiterals[i]);\n";
   o << "    return made;\n  }();\n  return texts.data();\n}\n\n}  // namespace\n\n";
-  o << cls << "::" << cls << "(std::string_view locale) : AppLocalizations(locale, plainTexts()) {}\n";
+  o << cls << "::" << cls << "(std::string_view locale) : AllTexts(locale, plainTexts()) {}\n\n";
+  o << "namespace internal {\nstd::unique_ptr<AppLocalizations> " << factoryName(lang.code) << "() { return std::make_unique<" << cls
+    << ">(); }\n}  // namespace internal\n";
   for (std::size_t i = 0; i < keys.size(); ++i) {
     const Key& key = keys[i];
     if (key.args.empty()) continue;
     const Value& v = lang.values[i];
-    o << "\nstd::string " << cls << "::" << key.member << "(" << parameters(key, true) << ") const {\n";
+    o << "\n" << memberDeclaration(key, cls) << " {\n";
     // An argument that this language leaves out of its sentence is still taken.
     for (std::size_t a = 0; a < key.args.size(); ++a) {
       auto uses = [&](const Pieces& ps) { return std::any_of(ps.begin(), ps.end(), [&](const Piece& p) { return p.arg == static_cast<int>(a); }); };
@@ -379,11 +541,10 @@ std::string languagesHeader(const std::vector<std::string>& codes) {
 std::string lookupSource(const std::vector<std::string>& codes) {
   std::ostringstream o;
   o << kBanner << "#include \"l10n/app_localizations_internal.h\"\n";
-  for (const auto& code : codes) o << "#include \"l10n/app_localizations_" << code << ".h\"\n";
   o << "\nnamespace tamvio::l10n::internal {\n\n";
-  o << "std::unique_ptr<AppLocalizations> catalogueFor(std::string_view language) {\n";
-  for (const auto& code : codes)
-    o << "  if (language == \"" << code << "\") return std::make_unique<" << className(code) << ">();\n";
+  for (const auto& code : codes) o << "std::unique_ptr<AppLocalizations> " << factoryName(code) << "();\n";
+  o << "\nstd::unique_ptr<AppLocalizations> catalogueFor(std::string_view language) {\n";
+  for (const auto& code : codes) o << "  if (language == \"" << code << "\") return " << factoryName(code) << "();\n";
   o << "  return nullptr;\n}\n\n}  // namespace tamvio::l10n::internal\n";
   return o.str();
 }
@@ -408,7 +569,24 @@ int main(int argc, char** argv) {
       const std::string path = textsDir + "/" + code + ".json";
       languages.push_back(readLanguage(code, code == codes[0] ? reference : readJson(path), keys, path));
     }
-    writeFile(outDir + "/app_localizations_members.inc", membersFile(keys));
+    // One file per area, named after it: a key added to one area changes that
+    // area's header alone.
+    Json areaFiles = Json::object();
+    const std::filesystem::path areasDir = std::filesystem::path(textsDir) / "areas";
+    std::vector<std::filesystem::path> areaPaths;
+    if (std::filesystem::is_directory(areasDir)) {
+      for (const auto& entry : std::filesystem::directory_iterator(areasDir)) {
+        if (entry.path().extension() == ".json") areaPaths.push_back(entry.path());
+      }
+    }
+    std::sort(areaPaths.begin(), areaPaths.end());
+    for (const auto& path : areaPaths) areaFiles[path.stem().string()] = readJson(path.string());
+    const std::vector<Area> areas = readAreas(areaFiles, keys, areasDir.string());
+    std::filesystem::create_directories(std::filesystem::path(outDir) / "areas");
+    writeFile(outDir + "/text_areas.h", areaNamesHeader(areas));
+    writeFile(outDir + "/all_texts.h", allTextsHeader(keys, areas));
+    writeFile(outDir + "/app_localizations_areas.cpp", areasSource(areas, keys));
+    for (const Area& area : areas) writeFile(outDir + "/areas/" + area.name + ".h", areaHeader(area, keys));
     writeFile(outDir + "/app_localizations_languages.h", languagesHeader(codes));
     writeFile(outDir + "/app_localizations_plain_keys.inc", keyListFile(keys));
     writeFile(outDir + "/app_localizations_lookup.cpp", lookupSource(codes));

@@ -44,7 +44,7 @@ public:
     theme.applyTo(*this);
     features::home::DashboardSource source;
     source.queries = &queries_;
-    source.texts = &context.texts;
+    source.texts = &static_cast<const l10n::HomeTexts&>(context.texts);
     source.today = "2026-04-15";
     source.rights = data::session::Rights::all();
     source.seriesCode = "A";

@@ -22,6 +22,7 @@
 #include "frame_shots.h"
 #include "home_screen_shots.h"
 #include "home_shots.h"
+#include "l10n/areas/tools_shots.h"
 #include "line_dialog_shots.h"
 #include "hsn_shots.h"
 #include "items_list_shots.h"
@@ -42,7 +43,6 @@
 #include "signin_shots.h"
 #include "staff_shots.h"
 #include "topbar_shots.h"
-#include "l10n/app_localizations.h"
 #include "ui/balance_text.h"
 #include "ui/busy_indicator.h"
 #include "ui/card.h"
@@ -58,11 +58,14 @@ namespace tamvio::shots {
 
 namespace {
 
+// The texts this file shows itself.
+const l10n::ToolsShotsTexts& shotTexts(const ShotContext& c) { return c.texts; }
+
 QString text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 app::BootstrapGate* gate(ShotContext& context, app::BootstrapGate::State state) {
   auto* made = new app::BootstrapGate(context.texts);
-  auto* pages = new QLabel(text(context.texts.appName()));
+  auto* pages = new QLabel(text(shotTexts(context).appName()));
   pages->setAlignment(Qt::AlignCenter);
   made->setChild(pages);
   made->setState(state, std::make_exception_ptr(std::runtime_error("no business row 3f2a9c1e-0000-4000-8000-000000000001")));
@@ -89,8 +92,8 @@ QWidget* widgetKit(ShotContext& c) {
   column->addWidget(card);
   column->addWidget(new ui::SegmentedSwitch({{"today", "1"}, {"week", "7"}, {"month", "30"}}));
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(new QPushButton(text(c.texts.save())));
-  auto* outlined = new QPushButton(text(c.texts.filesCancel()));
+  buttons->addWidget(new QPushButton(text(shotTexts(c).save())));
+  auto* outlined = new QPushButton(text(shotTexts(c).filesCancel()));
   outlined->setProperty("kind", "outlined");
   buttons->addWidget(outlined);
   buttons->addWidget(new ui::BusyIndicator);
@@ -98,14 +101,14 @@ QWidget* widgetKit(ShotContext& c) {
   column->addLayout(buttons);
   column->addWidget(new ui::StatePicker(c.texts, std::string("27"), true, {}));
   column->addWidget(new ui::CategoryField(c.texts, {"Grocery"}, std::nullopt, 50));
-  column->addWidget(new ui::ErrorView(c.texts, std::make_exception_ptr(std::runtime_error("row 12 could not be read")),
-                                      {new QPushButton(text(c.texts.retry()))}));
-  column->addWidget(new ui::EmptyState(text(c.texts.somethingWrong()), "receipt_long"));
+  column->addWidget(new ui::ErrorView(shotTexts(c), std::make_exception_ptr(std::runtime_error("row 12 could not be read")),
+                                      {new QPushButton(text(shotTexts(c).retry()))}));
+  column->addWidget(new ui::EmptyState(text(shotTexts(c).somethingWrong()), "receipt_long"));
   column->addStretch(1);
-  new ui::FloatingActionButton("+", text(c.texts.save()), page);
+  new ui::FloatingActionButton("+", text(shotTexts(c).save()), page);
   auto* bar = new ui::MessageBarHost(page);
-  bar->show(text(c.texts.shareReady("Sales March.csv")), text(c.texts.closeButton()),
-            ui::MessageBarAction{text(c.texts.openDocument()), {}});
+  bar->show(text(shotTexts(c).shareReady("Sales March.csv")), text(shotTexts(c).closeButton()),
+            ui::MessageBarAction{text(shotTexts(c).openDocument()), {}});
   return page;
 }
 
@@ -118,7 +121,7 @@ std::vector<Screen> screens() {
        [](ShotContext& c) {
          auto* page = new QWidget;
          auto* column = new QVBoxLayout(page);
-         auto* title = new QLabel(text(c.texts.appName()));
+         auto* title = new QLabel(text(shotTexts(c).appName()));
          column->addWidget(title);
          column->addWidget(new app::GuardedPart(
              c.errorLog,

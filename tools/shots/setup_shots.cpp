@@ -19,6 +19,7 @@
 #include "features/setup/tax_dialogs.h"
 #include "features/setup/taxes_screen.h"
 #include "features/setup/transactions_screen.h"
+#include "l10n/areas/tools_shots.h"
 #include "picker_shots.h"
 #include "shot_business.h"
 
@@ -113,7 +114,7 @@ QWidget* moreDetailsShot(ShotContext& shot) {
       R"([{"name":"PAN No.","value":"PQRSX9876"},{"name":"FSSAI No.","value":"12345678901234"},)"
       R"({"name":"Drug Licence No.","value":"MH-20B-4411","print":false}])");
   auto* editor = new features::setup::MoreDetailsEditor(shot.texts, *rows,
-                                                        QString::fromStdString(shot.texts.moreDetailsHint()));
+                                                        QString::fromStdString(l10n::ToolsShotsTexts::of(shot.texts).moreDetailsHint()));
   // The rows live as long as the editor.
   QObject::connect(editor, &QObject::destroyed, [rows] {});
   editor->validate();

@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "l10n/areas/app_errors.h"
 #include "ui/elided_label.h"
-#include "l10n/app_localizations.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 
@@ -48,11 +48,11 @@ QPushButton* button(const QString& name, const QString& text, const QIcon& icon,
 
 ErrorBox::ErrorBox(core::ErrorLog& log, std::optional<core::ErrorEntry> entry, Failure failure,
                    const l10n::AppLocalizations* texts, ErrorBoxActions actions, QWidget* parent)
-    : QFrame(parent), log_(log), entry_(std::move(entry)), failure_(std::move(failure)), texts_(texts),
+    : QFrame(parent), log_(log), entry_(std::move(entry)), failure_(std::move(failure)), texts_(texts ? &l10n::AppErrorsTexts::of(*texts) : nullptr),
       actions_(std::move(actions)) {
   if (texts_ == nullptr) {
     english_ = l10n::localizationsFor("en");
-    texts_ = english_.get();
+    texts_ = &l10n::AppErrorsTexts::of(*english_);
   }
   if (!isLeftToRight() && parentWidget() == nullptr) setLayoutDirection(Qt::LeftToRight);
   setObjectName("error-box");

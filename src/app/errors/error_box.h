@@ -22,6 +22,7 @@ class QPushButton;
 
 namespace tamvio::l10n {
 class AppLocalizations;
+class AppErrorsTexts;
 }
 
 namespace tamvio::app {
@@ -67,7 +68,7 @@ private:
   std::optional<core::ErrorEntry> entry_;
   Failure failure_;
   std::unique_ptr<l10n::AppLocalizations> english_;
-  const l10n::AppLocalizations* texts_;
+  const l10n::AppErrorsTexts* texts_;
   ErrorBoxActions actions_;
   QString message_;
   QLabel* messageLabel_ = nullptr;

@@ -10,8 +10,8 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "l10n/areas/app_errors.h"
 #include "ui/elided_label.h"
-#include "l10n/app_localizations.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 
@@ -84,7 +84,7 @@ QWidget* entryCard(const core::ErrorLog& log, const core::ErrorEntry& entry, int
 
 }  // namespace
 
-ErrorReportScreen::ErrorReportScreen(core::ErrorLog& log, const l10n::AppLocalizations& texts, SaveReport save,
+ErrorReportScreen::ErrorReportScreen(core::ErrorLog& log, const l10n::AppErrorsTexts& texts, SaveReport save,
                                      std::function<void(const QString&)> showMessage, QWidget* parent)
     : QWidget(parent), log_(log), texts_(texts), save_(std::move(save)), showMessage_(std::move(showMessage)) {
   setObjectName("error-report");

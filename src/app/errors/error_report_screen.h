@@ -15,7 +15,7 @@ namespace tamvio::app {
 class ErrorReportScreen : public QWidget {
 public:
   // `showMessage` shows a short note in the page's message bar.
-  ErrorReportScreen(core::ErrorLog& log, const l10n::AppLocalizations& texts, SaveReport save,
+  ErrorReportScreen(core::ErrorLog& log, const l10n::AppErrorsTexts& texts, SaveReport save,
                     std::function<void(const QString&)> showMessage, QWidget* parent = nullptr);
   ~ErrorReportScreen() override;
 
@@ -28,7 +28,7 @@ private:
   std::string reportOfAll() const;
 
   core::ErrorLog& log_;
-  const l10n::AppLocalizations& texts_;
+  const l10n::AppErrorsTexts& texts_;
   SaveReport save_;
   std::function<void(const QString&)> showMessage_;
   std::size_t listener_;

@@ -30,7 +30,7 @@
 #include "data/account/session_notifier.h"
 #include "data/local/business_files.h"
 #include "data/remote/api_client.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/app_root.h"
 #include "platform/keychain_credential_store.h"
 #include "platform/platform_services.h"
 #include "platform/preferences.h"
@@ -106,7 +106,7 @@ private:
 };
 
 // The error report page, with a message bar for its notes.
-QWidget* errorReportPage(core::ErrorLog& log, const l10n::AppLocalizations& texts,
+QWidget* errorReportPage(core::ErrorLog& log, const l10n::AppRootTexts& texts,
                          platform::PlatformServices& services) {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
@@ -190,7 +190,7 @@ int runBillingApp(QApplication& app, const StartupContext& context, const AddPag
   }
   if (addPages) addPages(pages, pageContext);
   root = new BillingRoot(graph, pages, clock);
-  MainWindow window(QString::fromStdString(texts->appName()), preferences, root);
+  MainWindow window(QString::fromStdString(l10n::AppRootTexts::of(*texts).appName()), preferences, root);
   if (context.errorLog != nullptr) {
     core::ErrorLog& log = *context.errorLog;
     log.setCurrentPage([root] { return std::optional<std::string>(root->router().location().path); });

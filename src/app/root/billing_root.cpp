@@ -9,7 +9,7 @@
 #include "app/router/router_view.h"
 #include "app/startup/bootstrap_gate.h"
 #include "core/business_date.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/app_root.h"
 
 namespace tamvio::app {
 

@@ -17,6 +17,7 @@
 
 namespace tamvio::l10n {
 class AppLocalizations;
+class AppRootTexts;
 }
 
 namespace tamvio::app {

@@ -13,6 +13,7 @@ class ErrorLog;
 }
 namespace tamvio::l10n {
 class AppLocalizations;
+class AppRootTexts;
 }
 namespace tamvio::platform {
 class PlatformServices;

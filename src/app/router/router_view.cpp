@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "l10n/app_localizations.h"
+#include "l10n/areas/app_router.h"
 #include "ui/busy_indicator.h"
 
 namespace tamvio::app {
@@ -35,7 +35,7 @@ QWidget* progressPage(const QString& objectName) {
 void PageFactory::add(std::string page, PageBuilder builder) { builders_[std::move(page)] = std::move(builder); }
 
 QWidget* PageFactory::build(const Resolution& resolution, const Location& location,
-                            const l10n::AppLocalizations& texts) const {
+                            const l10n::AppRouterTexts& texts) const {
   switch (resolution.kind) {
     case Resolution::Kind::notFound:
       return textPage("page-not-found", texts.notFound(location.path));

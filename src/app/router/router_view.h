@@ -20,6 +20,7 @@
 
 namespace tamvio::l10n {
 class AppLocalizations;
+class AppRouterTexts;
 }
 
 namespace tamvio::app {
@@ -37,7 +38,7 @@ public:
   // The page of a resolution: its builder's, a placeholder, or the pages for
   // "not found" and "not allowed". Object names: "page-" and the page name,
   // "page-not-found", "page-not-allowed".
-  QWidget* build(const Resolution& resolution, const Location& location, const l10n::AppLocalizations& texts) const;
+  QWidget* build(const Resolution& resolution, const Location& location, const l10n::AppRouterTexts& texts) const;
 
   void setFrame(FrameBuilder frame) { frame_ = std::move(frame); }
   // Empty: the pages stand alone.

@@ -4,7 +4,7 @@
 
 #include "core/text.h"
 #include "domain/rights/held_rights.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/app_router.h"
 
 namespace tamvio::app {
 namespace {
@@ -14,7 +14,7 @@ using Words = std::vector<std::string>;
 
 }  // namespace
 
-std::vector<SettingsTile> allowedTiles(const l10n::AppLocalizations& t, const TileFacts& facts) {
+std::vector<SettingsTile> allowedTiles(const l10n::AppRouterTexts& t, const TileFacts& facts) {
   const auto& rights = facts.visibleRights;
   std::vector<SettingsTile> tiles;
   // The title leads the page's words; the menu's words are its own (what a

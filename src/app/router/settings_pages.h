@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class AppRouterTexts;
 }
 
 namespace tamvio::app {
@@ -74,7 +74,7 @@ struct SettingsTile {
 };
 
 // The tiles the rights and the business allow, in page order.
-std::vector<SettingsTile> allowedTiles(const l10n::AppLocalizations& texts, const TileFacts& facts);
+std::vector<SettingsTile> allowedTiles(const l10n::AppRouterTexts& texts, const TileFacts& facts);
 
 // The tiles the side menu's search finds, in its order (a tile, or its
 // alias), of those the page lists: the pages, then the choices made on the

@@ -10,7 +10,7 @@
 
 #include "app/theme/app_theme.h"
 #include "app/theme/brand_mark.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/app_startup.h"
 #include "l10n/localizations_delegate.h"
 #include "ui/key_presses.h"
 #include "ui/qt_text.h"
@@ -19,7 +19,7 @@ namespace tamvio::app {
 
 using ui::qtext;
 
-AlreadyOpenPage::AlreadyOpenPage(const l10n::AppLocalizations& texts, QWidget* parent) : QWidget(parent) {
+AlreadyOpenPage::AlreadyOpenPage(const l10n::AppStartupTexts& texts, QWidget* parent) : QWidget(parent) {
   setObjectName("already-open-page");
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(32, 32, 32, 32);
@@ -55,7 +55,7 @@ int runAlreadyOpenApp(QApplication& app) {
   for (const QString& language : QLocale().uiLanguages()) preferred.push_back(language.toStdString());
   const auto texts = l10n::localizationsFor(l10n::resolveLocale(preferred));
   AlreadyOpenPage page(*texts);
-  page.setWindowTitle(qtext(texts->appName()));
+  page.setWindowTitle(qtext(l10n::AppStartupTexts::of(*texts).appName()));
   page.setWindowIcon(brandMarkIcon());
   AppTheme::light(AppLook::royal).applyTo(page);  // fixed: nothing is read from storage
   page.resize(560, 360);

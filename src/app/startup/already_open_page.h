@@ -6,7 +6,7 @@
 #include <QWidget>
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class AppStartupTexts;
 }
 
 namespace tamvio::app {
@@ -14,7 +14,7 @@ namespace tamvio::app {
 class AlreadyOpenPage : public QWidget {
   Q_OBJECT
 public:
-  explicit AlreadyOpenPage(const l10n::AppLocalizations& texts, QWidget* parent = nullptr);
+  explicit AlreadyOpenPage(const l10n::AppStartupTexts& texts, QWidget* parent = nullptr);
 
 signals:
   void closeRequested();

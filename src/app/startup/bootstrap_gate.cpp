@@ -4,7 +4,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "l10n/app_localizations.h"
+#include "l10n/areas/app_startup.h"
 #include "ui/busy_indicator.h"
 #include "ui/error_view.h"
 #include "ui/narrow.h"
@@ -14,7 +14,7 @@ namespace tamvio::app {
 
 using ui::qtext;
 
-BootstrapGate::BootstrapGate(const l10n::AppLocalizations& texts, QWidget* parent)
+BootstrapGate::BootstrapGate(const l10n::AppStartupTexts& texts, QWidget* parent)
     : QWidget(parent), texts_(&texts), pages_(new QStackedLayout(this)), childPage_(new QWidget),
       progressPage_(new QWidget) {
   auto* childLayout = new QVBoxLayout(childPage_);

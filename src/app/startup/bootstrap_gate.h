@@ -13,7 +13,7 @@
 class QStackedLayout;
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class AppStartupTexts;
 }
 
 namespace tamvio::app {
@@ -24,9 +24,9 @@ public:
   enum class State { noBusiness, runningFirstTime, completedOnce, failed };
 
   // `texts` must outlive the gate (or the next setTexts).
-  explicit BootstrapGate(const l10n::AppLocalizations& texts, QWidget* parent = nullptr);
+  explicit BootstrapGate(const l10n::AppStartupTexts& texts, QWidget* parent = nullptr);
   // Another language: used from the next setState on.
-  void setTexts(const l10n::AppLocalizations& texts) { texts_ = &texts; }
+  void setTexts(const l10n::AppStartupTexts& texts) { texts_ = &texts; }
 
   // What the router shows; the gate takes it. Null: an empty page.
   void setChild(QWidget* child);
@@ -43,7 +43,7 @@ signals:
   void yourBusinesses();
 
 private:
-  const l10n::AppLocalizations* texts_;
+  const l10n::AppStartupTexts* texts_;
   QStackedLayout* pages_;
   QWidget* childPage_;
   QWidget* progressPage_;

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "l10n/app_localizations.h"
+#include "l10n/text_areas.h"
 
 namespace tamvio::domain::import {
 
@@ -68,8 +68,8 @@ struct ImportContext {
   bool canSetCost = true;  // products: whether purchase prices are imported
 };
 
-std::string importProblemText(const l10n::AppLocalizations& texts, ImportProblem problem);
+std::string importProblemText(const l10n::DomainImportTexts& texts, ImportProblem problem);
 // The row's problems as the import screen shows them, joined by "; ".
-std::string importProblemsText(const l10n::AppLocalizations& texts, const std::vector<ImportProblem>& problems);
+std::string importProblemsText(const l10n::DomainImportTexts& texts, const std::vector<ImportProblem>& problems);
 
 }  // namespace tamvio::domain::import

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class DomainTaxTexts;
 }
 
 namespace tamvio::domain::tax {
@@ -52,6 +52,6 @@ struct Gstr1Checks {
 };
 
 // The catalogue text that the screens and the workbook show for a problem.
-std::string gstr1ProblemText(Gstr1Problem problem, const l10n::AppLocalizations& texts);
+std::string gstr1ProblemText(Gstr1Problem problem, const l10n::DomainTaxTexts& texts);
 
 }  // namespace tamvio::domain::tax

@@ -60,7 +60,7 @@ std::optional<std::int64_t> TaxGroups::parseComponentPercent(std::string_view te
   return value;
 }
 
-std::string TaxGroups::problemText(const l10n::AppLocalizations& texts, TaxGroupProblem problem,
+std::string TaxGroups::problemText(const l10n::DomainTaxTexts& texts, TaxGroupProblem problem,
                                    std::int64_t groupRateBp) {
   switch (problem) {
     case TaxGroupProblem::zeroOnly: return texts.tgProblemZeroOnly();

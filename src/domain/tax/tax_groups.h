@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "l10n/app_localizations.h"
+#include "l10n/text_areas.h"
 
 namespace tamvio::domain::tax {
 
@@ -51,7 +51,7 @@ struct TaxGroups {
   // reading, which also takes a comma and refuses 0.
   static std::optional<std::int64_t> parseComponentPercent(std::string_view text);
   // The catalogue text of a problem of a group of that rate.
-  static std::string problemText(const l10n::AppLocalizations& texts, TaxGroupProblem problem,
+  static std::string problemText(const l10n::DomainTaxTexts& texts, TaxGroupProblem problem,
                                  std::int64_t groupRateBp);
 };
 

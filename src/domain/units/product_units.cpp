@@ -2,7 +2,7 @@
 
 #include "core/int_math.h"
 #include "core/quantity.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/domain_units.h"
 
 namespace tamvio::domain::units {
 
@@ -61,7 +61,7 @@ std::optional<core::JsonObject> ProductUnits::fieldsChangedFrom(const ProductUni
   return fields();
 }
 
-std::string ProductUnits::summary(const l10n::AppLocalizations& texts) const {
+std::string ProductUnits::summary(const l10n::DomainUnitsTexts& texts) const {
   std::string line = base;
   if (secondaryInUse()) {
     line += " · " + texts.secondUnitSummary(base, core::Quantity::format(*baseRate), *secondary);

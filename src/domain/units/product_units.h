@@ -14,7 +14,7 @@
 #include "domain/products/product_settings.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class DomainUnitsTexts;
 }
 
 namespace tamvio::domain::units {
@@ -61,7 +61,7 @@ struct ProductUnits {
   // comes back as 24999).
   std::optional<core::JsonObject> fieldsChangedFrom(const ProductUnits& stored) const;
   // "box · 1 box = 10 strip · 1 strip = 10 tab".
-  std::string summary(const l10n::AppLocalizations& texts) const;
+  std::string summary(const l10n::DomainUnitsTexts& texts) const;
 };
 
 struct StandardUnit {

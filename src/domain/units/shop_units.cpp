@@ -5,7 +5,7 @@
 #include "core/quantity.h"
 #include "core/text.h"
 #include "domain/units/product_units.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/domain_units.h"
 
 namespace tamvio::domain::units {
 
@@ -22,7 +22,7 @@ bool codeTaken(const std::vector<products::ShopUnit>& shopUnits, const std::stri
 
 }  // namespace
 
-NewShopUnit checkNewShopUnit(const l10n::AppLocalizations& texts, const std::vector<products::ShopUnit>& shopUnits,
+NewShopUnit checkNewShopUnit(const l10n::DomainUnitsTexts& texts, const std::vector<products::ShopUnit>& shopUnits,
                              std::string_view name, std::string_view shortName) {
   NewShopUnit result;
   result.unit = {core::trim(name), loweredCode(shortName)};
@@ -35,7 +35,7 @@ NewShopUnit checkNewShopUnit(const l10n::AppLocalizations& texts, const std::vec
   return result;
 }
 
-NewConversion checkNewConversion(const l10n::AppLocalizations& texts, std::string_view unit, std::string_view quantity,
+NewConversion checkNewConversion(const l10n::DomainUnitsTexts& texts, std::string_view unit, std::string_view quantity,
                                  std::string_view stockUnit) {
   NewConversion result;
   result.rule.unit = loweredCode(unit);

@@ -10,7 +10,7 @@
 #include "domain/products/product_settings.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class DomainUnitsTexts;
 }
 
 namespace tamvio::domain::units {
@@ -24,7 +24,7 @@ struct NewShopUnit {
 
 // A blank name or short code is "Required"; a short code that is already a
 // standard unit's code or one of the shop's is taken.
-NewShopUnit checkNewShopUnit(const l10n::AppLocalizations& texts, const std::vector<products::ShopUnit>& shopUnits,
+NewShopUnit checkNewShopUnit(const l10n::DomainUnitsTexts& texts, const std::vector<products::ShopUnit>& shopUnits,
                              std::string_view name, std::string_view shortName);
 
 struct NewConversion {
@@ -36,7 +36,7 @@ struct NewConversion {
 };
 
 // "1 <unit> = <quantity> <stock unit>": both units required, the quantity above 0.
-NewConversion checkNewConversion(const l10n::AppLocalizations& texts, std::string_view unit, std::string_view quantity,
+NewConversion checkNewConversion(const l10n::DomainUnitsTexts& texts, std::string_view unit, std::string_view quantity,
                                  std::string_view stockUnit);
 
 // The units without every one of that short code.

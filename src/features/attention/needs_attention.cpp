@@ -18,7 +18,7 @@
 #include "data/repositories/repository_errors.h"
 #include "data/sync/sync_engine.h"
 #include "features/support/rejection_texts.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/attention.h"
 #include "ui/empty_state.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
@@ -41,7 +41,7 @@ QLabel* plainLabel(const QString& text, const char* style, const char* tone) {
 
 }  // namespace
 
-std::string retryMessage(const l10n::AppLocalizations& texts, bool refusedAgain, bool stillWaiting,
+std::string retryMessage(const l10n::AttentionTexts& texts, bool refusedAgain, bool stillWaiting,
                          const std::optional<data::sync::SyncStatus>& status) {
   if (refusedAgain) return texts.stillRefused();
   if (!stillWaiting) return texts.sentAgain();
@@ -57,7 +57,7 @@ NeedsAttentionDialog::NeedsAttentionDialog(app::PageContext& context, Open open,
     : QDialog(parent), context_(context), open_(std::move(open)) {
   setObjectName("needs-attention");
   setModal(true);
-  const auto& texts = context_.texts();
+  const l10n::AttentionTexts& texts = context_.texts();
   setWindowTitle(qt(texts.notSavedOnline()));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(24, 20, 24, 16);
@@ -101,7 +101,7 @@ void NeedsAttentionDialog::redraw() {
     delete item;
   }
   actions_.clear();
-  const auto& texts = context_.texts();
+  const l10n::AttentionTexts& texts = context_.texts();
   rows_->addWidget(plainLabel(qt(texts.notSavedOnlineHint()), "bodySmall", "muted"));
   static const std::vector<data::local::SyncRejection> none;
   const auto& rows = rejections_ && rejections_->value().value() ? *rejections_->value().value() : none;
@@ -161,7 +161,7 @@ void NeedsAttentionDialog::setBusy(bool busy) {
 }
 
 void NeedsAttentionDialog::say(const std::string& text) {
-  messages_->show(qt(text), qt(context_.texts().closeButton()));
+  messages_->show(qt(text), qt(l10n::AttentionTexts::of(context_.texts()).closeButton()));
 }
 
 bool NeedsAttentionDialog::refusedNow(const std::string& opId) {
@@ -199,7 +199,7 @@ void NeedsAttentionDialog::renumber(const data::local::SyncRejection& rejection)
   try {
     renumbered = context_.graph.repository()->renumberRefused(rejection.opId);
   } catch (const data::repositories::NeedsInternetToNumber&) {
-    say(context_.texts().sharedNeedsInternet());
+    say(l10n::AttentionTexts::of(context_.texts()).sharedNeedsInternet());
     return;
   }  // any other failure goes on to the application's error handling
   resendRenumbered(rejection, renumbered.from, renumbered.to, renumbered.resend);
@@ -219,14 +219,14 @@ QCoro::Task<void> NeedsAttentionDialog::resendRenumbered(data::local::SyncReject
   if (!self) co_return;
   setBusy(false);
   if (!isVisible()) co_return;
-  const auto& texts = context_.texts();
+  const l10n::AttentionTexts& texts = context_.texts();
   std::string body = texts.newNumberBody(from, to);
   if (refusedNow(rejection.opId)) body += "\n\n" + texts.stillRefused();
   showRenumbered(rejection, body);
 }
 
 void NeedsAttentionDialog::showRenumbered(const data::local::SyncRejection& rejection, const std::string& body) {
-  const auto& texts = context_.texts();
+  const l10n::AttentionTexts& texts = context_.texts();
   auto* result = new QDialog(this);
   result->setObjectName("renumber-result");
   result->setAttribute(Qt::WA_DeleteOnClose);

@@ -22,7 +22,7 @@ namespace tamvio::app {
 struct PageContext;
 }
 namespace tamvio::l10n {
-class AppLocalizations;
+class AttentionTexts;
 }
 namespace tamvio::ui {
 class MessageBarHost;
@@ -32,7 +32,7 @@ namespace tamvio::features::attention {
 
 // What to tell after a change was sent again: refused again, still waiting
 // in the outbox (then why, from the engine's phase after its pass), or sent.
-std::string retryMessage(const l10n::AppLocalizations& texts, bool refusedAgain, bool stillWaiting,
+std::string retryMessage(const l10n::AttentionTexts& texts, bool refusedAgain, bool stillWaiting,
                          const std::optional<data::sync::SyncStatus>& status);
 
 class NeedsAttentionDialog : public QDialog {

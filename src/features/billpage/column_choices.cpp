@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/text.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/billpage.h"
 
 namespace tamvio::features::billpage {
 
@@ -121,7 +121,7 @@ const std::string& ColumnChoices::heading(std::string_view key) const {
   return at != headings_.end() ? at->second : none;
 }
 
-std::string ColumnChoices::shownHeading(const l10n::AppLocalizations& texts, std::string_view key) const {
+std::string ColumnChoices::shownHeading(const l10n::BillpageTexts& texts, std::string_view key) const {
   std::string typed = core::trim(heading(key));
   return typed.empty() ? columnTitle(texts, key, facts_.fieldNames) : typed;
 }
@@ -137,7 +137,7 @@ std::vector<TableColumn> ColumnChoices::result() const {
   return out;
 }
 
-std::string columnTitle(const l10n::AppLocalizations& texts, std::string_view key,
+std::string columnTitle(const l10n::BillpageTexts& texts, std::string_view key,
                         const std::vector<std::optional<std::string>>& fieldNames) {
   if (const auto slot = fieldSlot(key)) {
     if (*slot <= fieldNames.size() && fieldNames[*slot - 1]) return *fieldNames[*slot - 1];
@@ -169,7 +169,7 @@ std::string columnTitle(const l10n::AppLocalizations& texts, std::string_view ke
   return texts.amount();
 }
 
-std::string settingName(const l10n::AppLocalizations& texts, std::string_view setting) {
+std::string settingName(const l10n::BillpageTexts& texts, std::string_view setting) {
   if (setting == "batches") return texts.psBatches();
   if (setting == "serials") return texts.psShow_serials();
   if (setting == "mrp") return texts.psShow_mrp();
@@ -177,7 +177,7 @@ std::string settingName(const l10n::AppLocalizations& texts, std::string_view se
   return texts.psCustomFields();
 }
 
-std::string sampleValue(const l10n::AppLocalizations& texts, std::string_view key) {
+std::string sampleValue(const l10n::BillpageTexts& texts, std::string_view key) {
   // One consistent line: two bags at 525.00 with 25.00 off each, GST 5 % included.
   static const std::map<std::string_view, std::string_view> samples{
       {"sno", "1"},           {"code", "8901234567895"}, {"hsn", "1006"},         {"batch", "B-2406"},

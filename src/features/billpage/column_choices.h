@@ -16,7 +16,7 @@
 #include "domain/products/product_settings.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class BillpageTexts;
 }
 
 namespace tamvio::features::billpage {
@@ -66,7 +66,7 @@ public:
   void setHeading(std::string_view key, std::string text);
   const std::string& heading(std::string_view key) const;
   // The heading typed for the column, trimmed; else its title.
-  std::string shownHeading(const l10n::AppLocalizations& texts, std::string_view key) const;
+  std::string shownHeading(const l10n::BillpageTexts& texts, std::string_view key) const;
 
   // Every column in the working order, its label the heading typed, trimmed,
   // or none when blank.
@@ -83,11 +83,11 @@ private:
 
 // The title of a column key: the dialog's rows, the sample's heading when none
 // is typed; a custom field by its name, else "Your product field N".
-std::string columnTitle(const l10n::AppLocalizations& texts, std::string_view key,
+std::string columnTitle(const l10n::BillpageTexts& texts, std::string_view key,
                         const std::vector<std::optional<std::string>>& fieldNames);
 // The name of the product setting a column's data needs, as the settings show it.
-std::string settingName(const l10n::AppLocalizations& texts, std::string_view setting);
+std::string settingName(const l10n::BillpageTexts& texts, std::string_view setting);
 // What a column's sample cell shows.
-std::string sampleValue(const l10n::AppLocalizations& texts, std::string_view key);
+std::string sampleValue(const l10n::BillpageTexts& texts, std::string_view key);
 
 }  // namespace tamvio::features::billpage

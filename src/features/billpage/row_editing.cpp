@@ -9,7 +9,7 @@
 #include "data/repositories/product_line.h"
 #include "domain/units/everyday_units.h"
 #include "domain/units/unit_conversion.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/billpage.h"
 
 namespace tamvio::features::billpage {
 
@@ -138,7 +138,7 @@ void typeRowAmount(BillRow& row, std::string_view text, std::optional<std::int64
 }
 
 std::vector<RowTaxChoice> rowTaxChoices(const std::vector<data::local::TaxRate>& rates, bool supplierSide,
-                                        std::int64_t rowRateBp, const l10n::AppLocalizations& texts) {
+                                        std::int64_t rowRateBp, const l10n::BillpageTexts& texts) {
   const auto percentText = [](std::int64_t rateBp) { return RowRules::plain(rateBp) + "%"; };
   std::vector<RowTaxChoice> choices{{0, percentText(0), texts.noGst()}};
   const auto offered = [&choices](std::int64_t rateBp) {
@@ -164,7 +164,7 @@ std::vector<RowTaxChoice> rowTaxChoices(const std::vector<data::local::TaxRate>&
   return choices;
 }
 
-std::optional<std::string> rowCellMessage(const BillRow& row, const l10n::AppLocalizations& texts) {
+std::optional<std::string> rowCellMessage(const BillRow& row, const l10n::BillpageTexts& texts) {
   if (rowTooLarge(row)) return texts.bpTooLarge();
   return std::nullopt;
 }

@@ -19,7 +19,7 @@
 #include "features/billpage/row_rules.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class BillpageTexts;
 }
 
 namespace tamvio::features::billpage {
@@ -78,11 +78,11 @@ struct RowTaxChoice {
 // label of that rate); on the supplier side the usual GST rates the business
 // has not set up; and the row's own rate when none of those is it.
 std::vector<RowTaxChoice> rowTaxChoices(const std::vector<data::local::TaxRate>& rates, bool supplierSide,
-                                        std::int64_t rowRateBp, const l10n::AppLocalizations& texts);
+                                        std::int64_t rowRateBp, const l10n::BillpageTexts& texts);
 
 // The message shown under a row's cells, when it has one: a row too large to
 // work out, which gets no preview and cannot be saved.
-std::optional<std::string> rowCellMessage(const BillRow& row, const l10n::AppLocalizations& texts);
+std::optional<std::string> rowCellMessage(const BillRow& row, const l10n::BillpageTexts& texts);
 
 // How many pieces of the stock unit the serial picker asks for: the row's
 // stock quantity, whole pieces; none while the quantity is too large.

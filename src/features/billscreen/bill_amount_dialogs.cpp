@@ -15,7 +15,7 @@
 #include "features/billpage/bill_totals.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/billscreen.h"
 #include "ui/icon_glyph.h"
 
 namespace tamvio::features::billpage {
@@ -25,7 +25,7 @@ using signin::qtext;
 
 // Cancel and Done at the dialog's end; Done or Enter in the field runs `done`,
 // which closes the dialog when it is content. The field starts focused, its text selected.
-void cancelOrDone(QDialog* dialog, QVBoxLayout* column, const l10n::AppLocalizations& texts, const char* prefix,
+void cancelOrDone(QDialog* dialog, QVBoxLayout* column, const l10n::BillscreenTexts& texts, const char* prefix,
                   QLineEdit* field, std::function<void()> done) {
   QObject::connect(field, &QLineEdit::returnPressed, dialog, done);
   auto* row = new QHBoxLayout;
@@ -51,7 +51,7 @@ std::string amountText(std::int64_t paise) {
   return std::to_string(whole) + (part < 10 ? ".0" : ".") + std::to_string(part);
 }
 
-QCoro::Task<std::optional<std::int64_t>> askAmount(QWidget* screen, const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<std::int64_t>> askAmount(QWidget* screen, const l10n::BillscreenTexts& texts,
                                                    const std::string& title, std::int64_t paise) {
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(screen, "bp-amount-dialog", qtext(title), &column);
@@ -74,7 +74,7 @@ QCoro::Task<std::optional<std::int64_t>> askAmount(QWidget* screen, const l10n::
   co_return *result;
 }
 
-QCoro::Task<std::optional<std::int64_t>> askPoints(QWidget* screen, const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<std::int64_t>> askPoints(QWidget* screen, const l10n::BillscreenTexts& texts,
                                                    std::int64_t available,
                                                    const domain::loyalty::LoyaltySettings& settings) {
   QVBoxLayout* column = nullptr;

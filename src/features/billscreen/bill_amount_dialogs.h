@@ -14,7 +14,7 @@ namespace tamvio::domain::loyalty {
 struct LoyaltySettings;
 }
 namespace tamvio::l10n {
-class AppLocalizations;
+class BillscreenTexts;
 }
 
 namespace tamvio::features::billpage {
@@ -23,12 +23,12 @@ namespace tamvio::features::billpage {
 std::string amountText(std::int64_t paise);
 
 // Titled `title`, filled with `paise`; none for a cancel or an unreadable amount.
-QCoro::Task<std::optional<std::int64_t>> askAmount(QWidget* screen, const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<std::int64_t>> askAmount(QWidget* screen, const l10n::BillscreenTexts& texts,
                                                    const std::string& title, std::int64_t paise);
 
 // The points to use, from the minimum up to `available`; stays open with a
 // hint for any other number.
-QCoro::Task<std::optional<std::int64_t>> askPoints(QWidget* screen, const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<std::int64_t>> askPoints(QWidget* screen, const l10n::BillscreenTexts& texts,
                                                    std::int64_t available,
                                                    const domain::loyalty::LoyaltySettings& settings);
 

@@ -16,10 +16,10 @@
 #include "features/billpage/bill_draft.h"
 #include "features/billpage/details_rules.h"
 #include "features/billscreen/bill_page_host.h"
+#include "l10n/areas/billscreen.h"
 #include "ui/day_picker.h"
 #include "features/billscreen/suggestion_popup.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
 #include "ui/field_label.h"
 #include "ui/icon_glyph.h"
 
@@ -39,7 +39,7 @@ using signin::qtext;
 BillFieldBox::BillFieldBox(BillPageHost& host, std::string slot, domain::billing::BillField field, QWidget* parent)
     : QWidget(parent), host_(host), slot_(std::move(slot)), field_(std::move(field)) {
   setObjectName(qtext("bp-fieldbox-" + slot_));
-  const auto& texts = host_.context().texts();
+  const l10n::BillscreenTexts& texts = host_.context().texts();
   const QString key = qtext("bp-field-" + slot_);
   auto* control = new QWidget(this);
   auto* row = new QHBoxLayout(control);

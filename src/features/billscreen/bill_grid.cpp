@@ -32,7 +32,7 @@
 #include "features/billscreen/row_parts.h"
 #include "features/billscreen/table_columns_dialog.h"
 #include "features/billview/bill_view_rules.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/billscreen.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 
@@ -55,7 +55,7 @@ public:
         fieldNames_(std::move(fieldNames)) {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::AlternateBase);
-    const auto& texts = host_.context().texts();
+    const l10n::BillscreenTexts& texts = host_.context().texts();
     customise = new QToolButton(this);
     customise->setObjectName(QStringLiteral("bp-columns"));
     customise->setIcon(ui::glyphIcon(QStringLiteral("add_circle"), palette().color(QPalette::ButtonText)));
@@ -115,7 +115,7 @@ protected:
 
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    const auto& texts = host_.context().texts();
+    const l10n::BillscreenTexts& texts = host_.context().texts();
     const auto spans = cols_.spans(width() - GridCols::trailing);
     QFont bold = font();
     bold.setBold(true);
@@ -176,7 +176,7 @@ private:
 // The totals under the rows, with the button that adds a row.
 class TotalsLine : public QWidget {
 public:
-  TotalsLine(const GridCols& cols, const l10n::AppLocalizations& texts, QWidget* parent) : QWidget(parent) {
+  TotalsLine(const GridCols& cols, const l10n::BillscreenTexts& texts, QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::AlternateBase);
     auto* outer = new QVBoxLayout(this);
@@ -196,7 +196,7 @@ public:
   }
 
 private:
-  QWidget* cell(const std::string& key, const l10n::AppLocalizations& texts) {
+  QWidget* cell(const std::string& key, const l10n::BillscreenTexts& texts) {
     auto* box = new QWidget(this);
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);

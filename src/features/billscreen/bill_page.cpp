@@ -39,7 +39,7 @@
 #include "features/sharing/modal_dialog.h"
 #include "features/shell/nav_groups.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/billscreen.h"
 #include "ui/busy_indicator.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
@@ -78,7 +78,7 @@ void setTextIfOther(QAbstractButton* button, const QString& text) {
 }
 
 // "Close this bill?": true only through "Leave".
-QCoro::Task<bool> askClose(QWidget* page, const l10n::AppLocalizations& texts) {
+QCoro::Task<bool> askClose(QWidget* page, const l10n::BillscreenTexts& texts) {
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(page, "bp-close-dialog", qtext(texts.bpCloseTabTitle()), &column);
   column->addWidget(signin::textLabel(qtext(texts.bpCloseTabTitle()), "titleLarge"));
@@ -149,7 +149,7 @@ BillPage::BillPage(app::PageContext& context, BillPageArgs args, QWidget* parent
     : QWidget(parent), context_(context), args_(std::move(args)), parts_(std::make_unique<Parts>()) {
   setObjectName("bill-page");
   new ui::MessageBarHost(this);
-  const auto& texts = context_.texts();
+  const l10n::BillscreenTexts& texts = context_.texts();
   Parts& p = *parts_;
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -437,7 +437,7 @@ QCoro::Task<void> BillPage::start() {
 QCoro::Task<void> BillPage::fillForEditing(std::string id) {
   QPointer<BillPage> guard(this);
   app::ProviderGraph& graph = context_.graph;
-  const auto& texts = context_.texts();
+  const l10n::BillscreenTexts& texts = context_.texts();
   const auto detail = graph.queries().billNow(id);
   if (!detail) {
     refusal_ = texts.bpDocumentMissing();
@@ -473,7 +473,7 @@ QCoro::Task<void> BillPage::fillFromDocument(BillDraft* made, std::string id) {
   app::ProviderGraph& graph = context_.graph;
   const auto source = graph.queries().billNow(id);
   if (!source) {
-    ui::showMessage(this, context_.texts(), qtext(context_.texts().bpDocumentMissing()));
+    ui::showMessage(this, context_.texts(), qtext(l10n::BillscreenTexts::of(context_.texts()).bpDocumentMissing()));
     co_return;
   }
   const data::local::Invoice& invoice = source->summary.invoice;
@@ -552,7 +552,7 @@ void BillPage::save(BillAction action) {
 }
 
 std::string BillPage::kindTitle(const std::string& kind) const {
-  const auto& texts = context_.texts();
+  const l10n::BillscreenTexts& texts = context_.texts();
   if (kind == "purchase") return texts.newPurchase();
   if (kind == "quotation") return texts.newQuotation();
   if (kind == "sale_order") return texts.newSaleOrder();
@@ -563,7 +563,7 @@ std::string BillPage::kindTitle(const std::string& kind) const {
 }
 
 std::string BillPage::tabTitle(const BillDraft& shown) const {
-  if (shown.editing) return context_.texts().editBillTitle(shown.editingNumber.value_or(""));
+  if (shown.editing) return l10n::BillscreenTexts::of(context_.texts()).editBillTitle(shown.editingNumber.value_or(""));
   if (shown.partyId) {
     if (const auto* parties = valueOf(context_.graph.views().parties(""))) {
       for (const auto& entry : *parties) {
@@ -638,7 +638,7 @@ void BillPage::build() {
     }
     p.stack->setCurrentIndex(2);
     watch();
-    p.preview = billPreview(context_.graph, *active, context_.texts().shippingPacking());
+    p.preview = billPreview(context_.graph, *active, l10n::BillscreenTexts::of(context_.texts()).shippingPacking());
     showTabs();
     showTopBar();
     for (BillBlock* block : {p.customer, p.details, p.grid, p.payments, p.totals}) block->rebuild();
@@ -679,7 +679,7 @@ void BillPage::showTabs() {
     close->setObjectName(QString::fromStdString(key + "-close"));
     close->setIcon(ui::glyphIcon("close", palette().color(QPalette::ButtonText)));
     close->setAutoRaise(true);
-    close->setAccessibleName(qtext(context_.texts().bpCloseTabTitle()));
+    close->setAccessibleName(qtext(l10n::BillscreenTexts::of(context_.texts()).bpCloseTabTitle()));
     connect(close, &QToolButton::clicked, this, [this, at] { run(closeTab(at)); });
     row->addWidget(choose);
     row->addWidget(close);
@@ -697,7 +697,7 @@ void BillPage::showTabs() {
 void BillPage::showTopBar() {
   Parts& p = *parts_;
   const BillDraft& active = *draft();
-  const auto& texts = context_.texts();
+  const l10n::BillscreenTexts& texts = context_.texts();
   const QString title =
       qtext(active.editing ? texts.editBillTitle(active.editingNumber.value_or("")) : kindTitle(active.kind));
   if (p.title->text() != title) p.title->setText(title);

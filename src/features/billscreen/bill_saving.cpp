@@ -54,7 +54,7 @@
 #include "features/pickers/serial_picker_model.h"
 #include "features/sharing/bill_printing.h"
 #include "features/sharing/modal_dialog.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/billscreen.h"
 #include "platform/preferences.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
@@ -85,7 +85,7 @@ bool stillOpen(BillPageHost& host, const QPointer<QWidget>& page, const BillDraf
   return std::ranges::any_of(host.bills().drafts(), [draft](const auto& open) { return open.get() == draft; });
 }
 
-void tell(QWidget* page, const l10n::AppLocalizations& texts, const std::string& text) {
+void tell(QWidget* page, const l10n::BillscreenTexts& texts, const std::string& text) {
   ui::showMessage(page, texts, qt(text));
 }
 
@@ -158,7 +158,7 @@ std::map<std::string, std::int64_t> heldInPlace(app::ProviderGraph& graph, const
   return held;
 }
 
-std::string placeName(app::ProviderGraph& graph, const l10n::AppLocalizations& texts, const BillDraft& draft) {
+std::string placeName(app::ProviderGraph& graph, const l10n::BillscreenTexts& texts, const BillDraft& draft) {
   if (!draft.godownId) return texts.godownShop();
   for (const auto& godown : app::runOnce(graph.queries().godowns(true))) {
     if (godown.id == *draft.godownId) return godown.name;
@@ -185,7 +185,7 @@ struct Ready {
 
 QCoro::Task<bool> whoOwes(BillPageHost& host, QWidget* page, BillDraft& draft, std::int64_t owedPaise) {
   if (!asksWhoOwes(draft, owedPaise)) co_return true;
-  const auto& texts = host.context().texts();
+  const l10n::BillscreenTexts& texts = host.context().texts();
   QPointer<QWidget> guard(page);
   const bool full = offersPaidInFull(draft);
   QVBoxLayout* column = nullptr;
@@ -230,7 +230,7 @@ QCoro::Task<bool> whoOwes(BillPageHost& host, QWidget* page, BillDraft& draft, s
 // owes: what the save and the preview check alike. None: told, stop.
 QCoro::Task<std::optional<Ready>> getReady(BillPageHost& host, QWidget* page, BillDraft& draft, bool saving) {
   auto& graph = host.context().graph;
-  const auto& texts = host.context().texts();
+  const l10n::BillscreenTexts& texts = host.context().texts();
   QPointer<QWidget> guard(page);
   Ready ready;
   std::optional<InvoiceResult> result;
@@ -285,7 +285,7 @@ std::set<std::string> productKeys(const std::vector<data::repositories::ItemStoc
 
 QCoro::Task<bool> askSalePrices(BillPageHost& host, QWidget* page, BillDraft& draft) {
   auto& graph = host.context().graph;
-  const auto& texts = host.context().texts();
+  const l10n::BillscreenTexts& texts = host.context().texts();
   QPointer<QWidget> guard(page);
   const std::vector<BillRow*> asked = rowsAskedPrice(draft, productKeys(app::runOnce(graph.queries().items())));
   if (asked.empty()) co_return true;
@@ -339,7 +339,7 @@ QCoro::Task<bool> askSalePrices(BillPageHost& host, QWidget* page, BillDraft& dr
 
 QCoro::Task<bool> confirmEdit(BillPageHost& host, QWidget* page, const BillDraft& draft) {
   auto& context = host.context();
-  const auto& texts = context.texts();
+  const l10n::BillscreenTexts& texts = context.texts();
   QPointer<QWidget> guard(page);
   const std::vector<std::string> months = editMonths(draft.editing->invoiceDate, draft.date);
   std::vector<std::string> filed;
@@ -424,7 +424,7 @@ std::map<const BillRow*, std::string> productsFor(BillingRepository& repository,
 std::string makeBill(BillingRepository& repository, BillPageHost& host, const BillDraft& draft, const Ready& ready) {
   auto& context = host.context();
   auto& graph = context.graph;
-  const auto& texts = context.texts();
+  const l10n::BillscreenTexts& texts = context.texts();
   const std::string today = core::BusinessDate::today(context.clock);
   const auto business = businessOf(graph);
   const std::optional<std::string> party = partyFor(repository, graph, draft, ready.owedPaise);
@@ -493,7 +493,7 @@ void freeLater(std::unique_ptr<BillDraft> closed) {
   QMetaObject::invokeMethod(QCoreApplication::instance(), [held] {}, Qt::QueuedConnection);
 }
 
-QCoro::Task<bool> confirmCreditLimit(QWidget* page, const l10n::AppLocalizations& texts, std::int64_t limitPaise,
+QCoro::Task<bool> confirmCreditLimit(QWidget* page, const l10n::BillscreenTexts& texts, std::int64_t limitPaise,
                                      std::string name, std::int64_t excessPaise, std::int64_t owesPaise) {
   const std::string text = texts.overCreditLimitAsk(name, core::Money(owesPaise).format(),
                                                     core::Money(excessPaise).format(), core::Money(limitPaise).format());
@@ -510,7 +510,7 @@ QCoro::Task<bool> checkBeforeSave(BillPageHost& host, QWidget* page, const BillD
   auto& graph = context.graph;
   auto& views = graph.views();
   auto& queries = graph.queries();
-  const auto& texts = context.texts();
+  const l10n::BillscreenTexts& texts = context.texts();
   QPointer<QWidget> guard(page);
   const auto gone = [&] { return !stillOpen(host, guard, &draft); };
   const std::optional<std::string> firm = firmOf(draft, graph.currentFirmId());
@@ -639,7 +639,7 @@ QCoro::Task<void> saveBill(BillPageHost& host, QWidget* page, std::optional<Bill
   });
   auto& context = host.context();
   auto& graph = context.graph;
-  const auto& texts = context.texts();
+  const l10n::BillscreenTexts& texts = context.texts();
   const BillAction action = decided.value_or(first);
 
   std::optional<Ready> ready = co_await getReady(host, page, *draft, true);
@@ -706,7 +706,7 @@ QCoro::Task<std::optional<BillDetail>> billAsSaved(BillPageHost& host, QWidget* 
 QCoro::Task<void> previewBill(BillPageHost& host, QWidget* page) {
   QPointer<QWidget> guard(page);
   auto& context = host.context();
-  const auto& texts = context.texts();
+  const l10n::BillscreenTexts& texts = context.texts();
   std::optional<BillDetail> bill = co_await billAsSaved(host, page);
   if (!bill || !guard || !host.shown()) co_return;
   sharing::PreviewActions<BillAction> actions = [&texts](QDialog* dialog, std::function<void(std::optional<BillAction>)> close) {

@@ -18,7 +18,7 @@
 class QWidget;
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class BillscreenTexts;
 }
 
 namespace tamvio::features::billpage {
@@ -44,7 +44,7 @@ QCoro::Task<bool> checkBeforeSave(BillPageHost& host, QWidget* page, const BillD
                                   std::int64_t paidNowPaise);
 
 // "Over the credit limit" (key "credit-limit"): true only for "Save anyway".
-QCoro::Task<bool> confirmCreditLimit(QWidget* page, const l10n::AppLocalizations& texts, std::int64_t limitPaise,
+QCoro::Task<bool> confirmCreditLimit(QWidget* page, const l10n::BillscreenTexts& texts, std::int64_t limitPaise,
                                      std::string name, std::int64_t excessPaise, std::int64_t owesPaise);
 
 // Frees a draft taken out of the open bills once the event under way, whose

@@ -29,7 +29,7 @@
 #include "features/billscreen/record_dialogs.h"
 #include "features/billscreen/suggestion_popup.h"
 #include "features/shell/nav_groups.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/billscreen.h"
 #include "ui/balance_text.h"
 #include "ui/message_bar.h"
 #include "ui/icon_glyph.h"
@@ -207,7 +207,7 @@ public:
   }
 
   void rebuild() override {
-    const auto& texts = host_.context().texts();
+    const l10n::BillscreenTexts& texts = host_.context().texts();
     BillDraft* draft = host_.draft();
     setEnabled(draft != nullptr);
     if (draft == nullptr) return;
@@ -275,7 +275,7 @@ private:
   void showBalance(const PartyBalance* listed) {
     balanceRow_->setVisible(listed != nullptr);
     if (listed == nullptr) return;
-    const auto& texts = host_.context().texts();
+    const l10n::BillscreenTexts& texts = host_.context().texts();
     const auto& grid = host_.context().graph.grid();
     if (!balance_ || balanceShown_ != listed->balancePaise) {
       delete balance_;
@@ -302,7 +302,7 @@ private:
         return *label;
       }
     }
-    return host_.context().texts().bpShippingAddress();
+    return l10n::BillscreenTexts::of(host_.context().texts()).bpShippingAddress();
   }
 
   void typed(const QString& text) {
@@ -333,7 +333,7 @@ private:
 
   // The phone, then the balance when the user may see balances.
   std::string suggestionDetail(const PartyBalance& entry) const {
-    const auto& texts = host_.context().texts();
+    const l10n::BillscreenTexts& texts = host_.context().texts();
     std::vector<std::string> parts;
     if (entry.party.phone && !entry.party.phone->empty()) parts.push_back(*entry.party.phone);
     if (host_.context().graph.grid().can("party_balance", "view")) {
@@ -373,7 +373,7 @@ private:
     QPointer<CustomerBlock> guard(this);
     const auto typed = co_await askShippingLabel(this, host_.context().texts(), shippingLabel());
     if (!guard || !typed || !host_.shown()) co_return;
-    const auto& texts = host_.context().texts();
+    const l10n::BillscreenTexts& texts = host_.context().texts();
     const std::string label = core::trim(*typed) == texts.bpShippingAddress() ? std::string() : *typed;
     host_.context().graph.repository()->saveShippingLabel(label);
   }

@@ -33,12 +33,12 @@
 #include "features/billscreen/bill_field_box.h"
 #include "features/billscreen/bill_page_host.h"
 #include "features/billscreen/bill_preview.h"
+#include "l10n/areas/billscreen.h"
 #include "ui/day_picker.h"
 #include "features/billscreen/note_button.h"
 #include "features/billscreen/record_dialogs.h"
 #include "features/staff/salesman_dropdown.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 
@@ -255,7 +255,7 @@ public:
     BillDraft* draft = host_.draft();
     setEnabled(draft != nullptr);
     if (!draft) return;
-    const auto& texts = host_.context().texts();
+    const l10n::BillscreenTexts& texts = host_.context().texts();
     auto& graph = host_.context().graph;
     auto& views = graph.views();
     const std::string now = today();

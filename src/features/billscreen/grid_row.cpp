@@ -23,7 +23,7 @@
 #include "features/billscreen/choice_box.h"
 #include "features/billscreen/row_parts.h"
 #include "features/items/shop_unit_dialogs.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/billscreen.h"
 #include "ui/elided_label.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
@@ -110,7 +110,7 @@ GridRow::GridRow(BillPageHost& host, const GridCols& cols, BillRow& row, QWidget
   auto* deleteBox = new QWidget(this);
   auto* deleteLayout = new QHBoxLayout(deleteBox);
   deleteLayout->setContentsMargins(0, 0, 0, 0);
-  delete_ = smallButton(QStringLiteral("delete_outline"), qtext(host_.context().texts().remove()), deleteBox);
+  delete_ = smallButton(QStringLiteral("delete_outline"), qtext(l10n::BillscreenTexts::of(host_.context().texts()).remove()), deleteBox);
   connect(delete_, &QToolButton::clicked, this, [this] { remove(); });
   deleteLayout->addWidget(delete_);
   QHBoxLayout* line = columnLine(cols_, [this](const std::string& key) { return makeCell(key); }, deleteBox, this);
@@ -149,7 +149,7 @@ QWidget* GridRow::makeCell(const std::string& key) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->setAlignment(Qt::AlignTop);
-  const auto& texts = host_.context().texts();
+  const l10n::BillscreenTexts& texts = host_.context().texts();
   const int fieldHeight = fieldHeight_;
   if (key == "sno") {
     sno_ = new QLabel(box);
@@ -329,7 +329,7 @@ void GridRow::sync(const domain::tax::LineResult* line) {
 }
 
 void GridRow::syncUnit() {
-  const auto& texts = host_.context().texts();
+  const l10n::BillscreenTexts& texts = host_.context().texts();
   std::vector<std::string> ids;
   std::vector<std::pair<QString, QString>> shown;  // menu, chosen
   std::string current;
@@ -448,7 +448,7 @@ void GridRow::syncOther(const std::string& key, const domain::tax::LineResult* l
       const bool refused = detailCellRefuses(key, text);
       check->setVisible(refused);
       if (refused) {
-        const auto& texts = host_.context().texts();
+        const l10n::BillscreenTexts& texts = host_.context().texts();
         follow(check, key == "mrp" ? texts.invalidAmount() : texts.bpMonthYear());
       }
     } else {

@@ -18,7 +18,7 @@
 #include "features/repeat/schedule_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "features/sharing/modal_dialog.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/billscreen.h"
 #include "ui/icon_glyph.h"
 
 namespace tamvio::features::billpage {
@@ -32,7 +32,7 @@ constexpr int noteLines = 3;
 using signin::qtext;
 
 // The note as written, or nothing when the dialog was cancelled.
-QCoro::Task<std::optional<std::string>> writeNote(QWidget* parent, const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<std::string>> writeNote(QWidget* parent, const l10n::BillscreenTexts& texts,
                                                   std::string current) {
   QVBoxLayout* column = nullptr;
   QPointer<QDialog> dialog = sharing::modalDialog(parent, "bp-note-dialog", qtext(texts.billNote()), &column);
@@ -94,7 +94,7 @@ void NoteButton::sync() {
   const BillDraft* draft = host_.draft();
   const QString note = draft && draft->notes ? qtext(*draft->notes) : QString();
   setToolTip(note);
-  setLine(note.isEmpty() ? qtext(host_.context().texts().addBillNote()) : note);
+  setLine(note.isEmpty() ? qtext(l10n::BillscreenTexts::of(host_.context().texts()).addBillNote()) : note);
 }
 
 void NoteButton::edit() {

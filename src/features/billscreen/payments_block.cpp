@@ -27,7 +27,7 @@
 #include "features/billscreen/note_button.h"
 #include "features/pickers/account_picker.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/billscreen.h"
 #include "ui/icon_glyph.h"
 
 namespace tamvio::features::billpage {
@@ -51,7 +51,7 @@ class PaymentsBlock : public BillBlock {
 public:
   PaymentsBlock(BillPageHost& host, QWidget* parent) : BillBlock(host, parent) {
     setObjectName("bp-payments");
-    const auto& texts = host_.context().texts();
+    const l10n::BillscreenTexts& texts = host_.context().texts();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -96,7 +96,7 @@ public:
       add_->hide();
       return;
     }
-    const auto& texts = host_.context().texts();
+    const l10n::BillscreenTexts& texts = host_.context().texts();
     const bool split = draft->split();
     const std::int64_t owedPaise = owed(*draft, host_.preview(), withheld(*draft));
     const std::int64_t paid = paidNow(*draft, owedPaise);
@@ -155,7 +155,7 @@ private:
   }
 
   PayRow makeRow(BillPayment* payment) {
-    const auto& texts = host_.context().texts();
+    const l10n::BillscreenTexts& texts = host_.context().texts();
     PayRow row;
     row.row = new QWidget;
     row.across = new QHBoxLayout(row.row);

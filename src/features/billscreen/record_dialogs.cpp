@@ -24,7 +24,7 @@
 #include "features/pickers/picker_parts.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/stepeditor/line_form_parts.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/billscreen.h"
 #include "ui/icon_glyph.h"
 
 namespace tamvio::features::billpage {
@@ -104,7 +104,7 @@ class TransportDialog : public QDialog {
 public:
   TransportDialog(app::PageContext& context, const domain::billing::Transport& current, QWidget* parent)
       : QDialog(parent), context_(context), form_(transportForm(current)) {
-    const auto& texts = context_.texts();
+    const l10n::BillscreenTexts& texts = context_.texts();
     QBoxLayout* buttons = nullptr;
     QVBoxLayout* column =
         pickers::pickerFrame(this, "transport-dialog", qtext(texts.transportTitle()), kTransportWidth, &buttons);
@@ -177,7 +177,7 @@ protected:
 
 private:
   void showLrDate() {
-    lrDate_->setText(form_.lrDate ? shownDate(*form_.lrDate) : qtext(context_.texts().lrDate()));
+    lrDate_->setText(form_.lrDate ? shownDate(*form_.lrDate) : qtext(l10n::BillscreenTexts::of(context_.texts()).lrDate()));
   }
 
   void pickLrDate() {
@@ -189,7 +189,7 @@ private:
       self->form_.lrDate = day->toString(Qt::ISODate).toStdString();
       self->showLrDate();
     };
-    app::detached(task(guard, qtext(context_.texts().lrDate()), today), [](std::exception_ptr) {});
+    app::detached(task(guard, qtext(l10n::BillscreenTexts::of(context_.texts()).lrDate()), today), [](std::exception_ptr) {});
   }
 
   void finish() {
@@ -200,7 +200,7 @@ private:
     form_.mode = mode.isEmpty() ? std::nullopt : std::optional<std::string>(mode.toStdString());
     form_.distance = km_->text().toStdString();
     const TransportChecks checks = checkTransport(form_);
-    const auto& texts = context_.texts();
+    const l10n::BillscreenTexts& texts = context_.texts();
     pickers::showNote(vehicleNote_, checks.vehicleBad ? std::optional(texts.vehicleNoInvalid()) : std::nullopt);
     pickers::showNote(kmNote_, checks.distanceBad ? std::optional(texts.distanceInvalid()) : std::nullopt);
     if (!checks.pass()) {
@@ -230,7 +230,7 @@ public:
   PrescriptionDialog(app::PageContext& context, const domain::medicines::Prescription& current,
                      const std::vector<std::string>& names, const std::set<std::string>& schedules, QWidget* parent)
       : QDialog(parent), context_(context), regNeeded_(registrationNeeded(schedules)) {
-    const auto& texts = context_.texts();
+    const l10n::BillscreenTexts& texts = context_.texts();
     const PrescriptionForm start = prescriptionForm(current);
     QBoxLayout* buttons = nullptr;
     QVBoxLayout* column =
@@ -280,7 +280,7 @@ private:
                                  patient_->text().toStdString(), address_->text().toStdString(),
                                  rxNo_->text().toStdString()};
     const PrescriptionChecks checks = checkPrescription(typed, regNeeded_);
-    const std::optional<std::string> needed = context_.texts().rxNeeded();
+    const std::optional<std::string> needed = l10n::BillscreenTexts::of(context_.texts()).rxNeeded();
     pickers::showNote(doctorNote_, checks.doctor ? needed : std::nullopt);
     pickers::showNote(doctorRegNote_, checks.doctorReg ? needed : std::nullopt);
     pickers::showNote(patientNote_, checks.patient ? needed : std::nullopt);
@@ -308,7 +308,7 @@ private:
 
 class ShippingLabelDialog : public QDialog {
 public:
-  ShippingLabelDialog(const l10n::AppLocalizations& texts, const std::string& current, QWidget* parent)
+  ShippingLabelDialog(const l10n::BillscreenTexts& texts, const std::string& current, QWidget* parent)
       : QDialog(parent) {
     QBoxLayout* buttons = nullptr;
     QVBoxLayout* column = pickers::pickerFrame(this, "bp-shipping-label-dialog", qtext(texts.bpRenameShipping()),
@@ -359,7 +359,7 @@ QCoro::Task<std::optional<domain::medicines::Prescription>> showPrescriptionDial
   co_return co_await pickers::resultOf(new PrescriptionDialog(context, current, names, schedules, parent));
 }
 
-QCoro::Task<std::optional<std::string>> askShippingLabel(QWidget* parent, const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<std::string>> askShippingLabel(QWidget* parent, const l10n::BillscreenTexts& texts,
                                                          std::string current) {
   co_return co_await pickers::resultOf(new ShippingLabelDialog(texts, current, parent));
 }

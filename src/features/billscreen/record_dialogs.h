@@ -20,7 +20,7 @@ namespace tamvio::app {
 struct PageContext;
 }
 namespace tamvio::l10n {
-class AppLocalizations;
+class BillscreenTexts;
 }
 
 namespace tamvio::features::billpage {
@@ -34,7 +34,7 @@ QCoro::Task<std::optional<domain::medicines::Prescription>> showPrescriptionDial
     std::vector<std::string> names, std::set<std::string> schedules);
 
 // The label as typed (at most 30 characters).
-QCoro::Task<std::optional<std::string>> askShippingLabel(QWidget* parent, const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<std::string>> askShippingLabel(QWidget* parent, const l10n::BillscreenTexts& texts,
                                                          std::string current);
 
 }  // namespace tamvio::features::billpage

@@ -41,13 +41,13 @@
 #include "features/billscreen/suggestion_popup.h"
 #include "features/margins/margin_rules.h"
 #include "features/margins/margin_widgets.h"
+#include "l10n/areas/billscreen.h"
 #include "ui/qt_text.h"
 #include "features/pickers/batch_picker.h"
 #include "features/pickers/batch_picker_model.h"
 #include "features/pickers/serial_picker.h"
 #include "features/pickers/serial_picker_model.h"
 #include "features/sharing/modal_dialog.h"
-#include "l10n/app_localizations.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
@@ -67,7 +67,7 @@ using CostMap = std::map<std::string, std::int64_t>;
 
 // The second line of a suggestion: price, what one base unit cost (given
 // only while margins show), stock (when tracked), barcode.
-QString optionDetail(const l10n::AppLocalizations& texts, const data::local::Item& item, std::int64_t stockMilli,
+QString optionDetail(const l10n::BillscreenTexts& texts, const data::local::Item& item, std::int64_t stockMilli,
                      const CostMap* costs) {
   std::vector<std::string> parts{core::Money(item.salePricePaise).format()};
   if (costs != nullptr) {
@@ -121,7 +121,7 @@ bool rowShown(BillPageHost& host, const BillDraft& draft, const BillRow& row) {
 ProductCell::ProductCell(BillPageHost& host, BillRow& row, QWidget* parent)
     : QLineEdit(parent), host_(host), row_(row), sellable_(host.context().graph.views().sellableItems()),
       popup_(new SuggestionPopup(this, "bp-product-options")) {
-  const auto& texts = host_.context().texts();
+  const l10n::BillscreenTexts& texts = host_.context().texts();
   setPlaceholderText(qtext(texts.bpTypeProduct()));
   setText(qtext(row_.productText));
   clear_ = addAction(ui::glyphIcon("close", palette().color(QPalette::PlaceholderText)), QLineEdit::TrailingPosition);
@@ -173,7 +173,7 @@ const ItemStockList& ProductCell::items() {
 bool ProductCell::mayAddProducts() const { return holdsRight(host_.context().graph.rights(), "items"); }
 
 void ProductCell::suggest() {
-  const auto& texts = host_.context().texts();
+  const l10n::BillscreenTexts& texts = host_.context().texts();
   const std::optional<std::string> itemName =
       row_.item ? std::optional<std::string>(row_.item->item.name) : std::nullopt;
   offered_.clear();
@@ -381,7 +381,7 @@ QCoro::Task<void> pickRecentPrice(BillPageHost& host, BillRow& row, QWidget* par
   if (draft == nullptr || !row.item) co_return;
   QPointer<QWidget> guard(parent);
   app::PageContext& context = host.context();
-  const auto& texts = context.texts();
+  const l10n::BillscreenTexts& texts = context.texts();
   const bool withTax = draft->includesTax();
   const auto entries = context.graph.queries().recentPrices(draft->partyId.value_or(std::string()), row.item->item.id,
                                                             draft->supplierSide());
@@ -538,7 +538,7 @@ bool ownPriceKind(const std::string& kind) {
 void RowInfo::sync(const domain::tax::LineResult* line) {
   BillDraft* draft = host_.draft();
   app::PageContext& context = host_.context();
-  const auto& texts = context.texts();
+  const l10n::BillscreenTexts& texts = context.texts();
   auto& views = context.graph.views();
   const auto rights = context.graph.rights();
   const ItemStock* item = row_.item ? &*row_.item : nullptr;
@@ -639,7 +639,7 @@ bool RowInfo::syncMargin(const BillDraft* draft, const domain::tax::LineResult* 
                                              draft->pricesIncludeTax.value_or(true), row_.qtyMilli, *line, *unitCost);
   }
   const bool sold = row_.qtyMilli > 0;
-  const auto& texts = context.texts();
+  const l10n::BillscreenTexts& texts = context.texts();
   auto words = margins::lineMarginWords(texts, margin, unitCost, sold);
   if (watched_->margin != words) {
     watched_->margin = std::move(words);
@@ -685,7 +685,7 @@ QCoro::Task<void> RowInfo::saveOwnPrice() {
   const auto& party =
       watched_->party.of(partyId, [&](const std::string& id) { return context.graph.views().partyById(id); });
   const std::string name = party && *party ? (*party)->name : std::string();
-  ui::showMessage(this, context.texts(), qtext(context.texts().ownPriceSaved(name)));
+  ui::showMessage(this, context.texts(), qtext(l10n::BillscreenTexts::of(context.texts()).ownPriceSaved(name)));
 }
 
 }  // namespace tamvio::features::billpage

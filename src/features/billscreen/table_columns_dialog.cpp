@@ -19,7 +19,7 @@
 #include "features/billscreen/choice_box.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/billscreen.h"
 
 namespace tamvio::features::billpage {
 namespace {
@@ -43,7 +43,7 @@ QString elided(const QLabel* label, const std::string& text) {
 // and letting go over another place.
 class SampleTable : public QFrame {
 public:
-  SampleTable(ColumnChoices& choices, const l10n::AppLocalizations& texts, QWidget* parent)
+  SampleTable(ColumnChoices& choices, const l10n::BillscreenTexts& texts, QWidget* parent)
       : QFrame(parent), choices_(choices), texts_(texts) {
     setObjectName(QStringLiteral("pt-sample"));
     setStyleSheet(QStringLiteral("#pt-sample { border: 1px solid palette(mid); border-radius: 6px; }"));
@@ -163,7 +163,7 @@ private:
   }
 
   ColumnChoices& choices_;
-  const l10n::AppLocalizations& texts_;
+  const l10n::BillscreenTexts& texts_;
   QHBoxLayout* line_ = nullptr;
   std::vector<std::string> keys_;
   std::map<std::string, Cell> cells_;
@@ -192,7 +192,7 @@ private:
   QBoxLayout* line_;
 };
 
-QString groupHeading(const l10n::AppLocalizations& texts, ColumnGroup group) {
+QString groupHeading(const l10n::BillscreenTexts& texts, ColumnGroup group) {
   switch (group) {
     case ColumnGroup::product: return qtext(texts.ptGroupProduct());
     case ColumnGroup::more: return qtext(texts.ptGroupMore());
@@ -201,7 +201,7 @@ QString groupHeading(const l10n::AppLocalizations& texts, ColumnGroup group) {
   return {};
 }
 
-QString noteText(const l10n::AppLocalizations& texts, ColumnNote note, const std::string& key) {
+QString noteText(const l10n::BillscreenTexts& texts, ColumnNote note, const std::string& key) {
   switch (note) {
     case ColumnNote::needsSetting: {
       const auto setting = domain::printing::TableColumns::needs(key);
@@ -215,7 +215,7 @@ QString noteText(const l10n::AppLocalizations& texts, ColumnNote note, const std
 }
 
 // One column's row: its tick, its heading field and the line under it.
-QWidget* columnRow(ColumnChoices& choices, const l10n::AppLocalizations& texts, const std::string& key,
+QWidget* columnRow(ColumnChoices& choices, const l10n::BillscreenTexts& texts, const std::string& key,
                    SampleTable* sample) {
   const ColumnRowState state = choices.row(key);
   const QString title = qtext(columnTitle(texts, key, choices.facts().fieldNames));
@@ -260,7 +260,7 @@ QWidget* columnRow(ColumnChoices& choices, const l10n::AppLocalizations& texts, 
 }  // namespace
 
 QCoro::Task<std::optional<std::vector<domain::printing::TableColumn>>> showTableColumnsDialog(
-    QWidget* screen, const l10n::AppLocalizations& texts, bool editable,
+    QWidget* screen, const l10n::BillscreenTexts& texts, bool editable,
     std::vector<domain::printing::TableColumn> columns, std::vector<std::optional<std::string>> fieldNames,
     bool gstShop, domain::products::ProductSettings items) {
   QVBoxLayout* outer = nullptr;

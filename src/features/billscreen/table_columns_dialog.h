@@ -16,13 +16,13 @@
 class QWidget;
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class BillscreenTexts;
 }
 
 namespace tamvio::features::billpage {
 
 QCoro::Task<std::optional<std::vector<domain::printing::TableColumn>>> showTableColumnsDialog(
-    QWidget* screen, const l10n::AppLocalizations& texts, bool editable,
+    QWidget* screen, const l10n::BillscreenTexts& texts, bool editable,
     std::vector<domain::printing::TableColumn> columns, std::vector<std::optional<std::string>> fieldNames,
     bool gstShop, domain::products::ProductSettings items);
 

@@ -47,7 +47,7 @@
 #include "features/margins/margin_widgets.h"
 #include "features/pickers/tds_tcs_rate_dialog.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/billscreen.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 
@@ -114,7 +114,7 @@ public:
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
-    const auto& texts = host_.context().texts();
+    const l10n::BillscreenTexts& texts = host_.context().texts();
 
     discount_ = addLine(texts.lineDiscount(), "bp-discount-line");
     discountPct_ = moneyField(80, "bp-discount-pct", texts.lineDiscount());
@@ -255,7 +255,7 @@ public:
 
     auto& graph = host_.context().graph;
     auto& views = graph.views();
-    const auto& texts = host_.context().texts();
+    const l10n::BillscreenTexts& texts = host_.context().texts();
     const auto* result = host_.preview();
     const auto business = businessRow();
     const auto firm = draft->firmId ? draft->firmId : graph.currentFirmId();
@@ -371,7 +371,7 @@ private:
     if (!costs_) costs_ = host_.context().graph.views().averageCosts();
     static const std::map<std::string, std::int64_t> loading;
     const auto& costs = costs_->value().value();
-    const auto& texts = host_.context().texts();
+    const l10n::BillscreenTexts& texts = host_.context().texts();
     const auto mode = business ? domain::tax::findGstMode(business->gstMode) : std::nullopt;
     const auto margin = domain::billing::BillMargin::of(
         margins::marginsFor(draft.lines(texts.shippingPacking()), *result, costs ? *costs : loading,
@@ -437,7 +437,7 @@ private:
   }
 
   void showCharges(BillDraft& draft, bool gst, bool newDraft) {
-    const auto& texts = host_.context().texts();
+    const l10n::BillscreenTexts& texts = host_.context().texts();
     std::int64_t goods = -1;  // worked out once, when a percent charge needs it
     for (std::size_t at = 0; at < draft.charges.size(); ++at) {
       DraftCharge* entry = draft.charges[at].get();
@@ -508,7 +508,7 @@ private:
     line.field = moneyField(110, "bp-charge", QString::fromStdString(entry->name));
     line.amount = new QLabel;
     line.amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    line.prefix = signin::textLabel(qtext(host_.context().texts().discountInRupees()));
+    line.prefix = signin::textLabel(qtext(l10n::BillscreenTexts::of(host_.context().texts()).discountInRupees()));
     line.suffix = signin::textLabel(QStringLiteral("%"));
     line.line.value->addWidget(line.prefix);
     line.line.value->addWidget(line.field);
@@ -534,7 +534,7 @@ private:
       shippingOffered_ = offered;
       shippingGst_->clear();
       for (const std::int64_t rate : offered) {
-        shippingGst_->addItem(rate == 0 ? qtext(host_.context().texts().noGst()) : qtext(percentText(rate)),
+        shippingGst_->addItem(rate == 0 ? qtext(l10n::BillscreenTexts::of(host_.context().texts()).noGst()) : qtext(percentText(rate)),
                               QVariant::fromValue<qlonglong>(rate));
       }
     }
@@ -543,7 +543,7 @@ private:
 
   void showWithholding(const BillDraft& draft, const std::string& kind, bool on, std::int64_t withheld,
                        std::int64_t owedPaise) {
-    const auto& texts = host_.context().texts();
+    const l10n::BillscreenTexts& texts = host_.context().texts();
     auto& graph = host_.context().graph;
     if (!tdsRates_) tdsRates_ = graph.views().tdsTcsRates();
     setLabel(withhold_.label, kind == "tcs" ? texts.ttTcsOnBill() : texts.ttTdsOnBill());
@@ -664,7 +664,7 @@ private:
     for (const auto& referrer : referrers) {
       if (referrer.id == *draft.referrerId) name = referrer.name;
     }
-    setLabel(commission_.label, host_.context().texts().commissionTo(name));
+    setLabel(commission_.label, l10n::BillscreenTexts::of(host_.context().texts()).commissionTo(name));
     shownCommission_ = commission(draft, result->subtotalPaise, referrers);
     setButton(commissionAmount_, money(shownCommission_));
   }
@@ -683,7 +683,7 @@ private:
       const QPointer<QWidget> guard(block);
       BillDraft* draft = block->host_.draft();
       if (draft == nullptr) co_return;
-      const auto& texts = block->host_.context().texts();
+      const l10n::BillscreenTexts& texts = block->host_.context().texts();
       const auto typed = co_await askAmount(block, texts, texts.commissionTo(""), block->shownCommission_);
       if (!typed || !guard || !block->host_.shown() || block->host_.draft() != draft) co_return;
       draft->typedCommission = *typed;
@@ -701,7 +701,7 @@ private:
     const bool shown = draft.kind == "sale" && draft.partyId && settings.on;
     points_.row->setVisible(shown);
     if (!shown) return;
-    const auto& texts = host_.context().texts();
+    const l10n::BillscreenTexts& texts = host_.context().texts();
     const std::int64_t available = pointsOf(*draft.partyId, settings);
     const bool used = draft.pointsRedeemed != 0;
     usePoints_->setVisible(!used);

@@ -14,7 +14,7 @@
 #include "core/text.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/billview.h"
 #include "ui/icon_glyph.h"
 
 namespace tamvio::features::billview {
@@ -24,7 +24,7 @@ using signin::qtext;
 
 // The dialog's buttons at its end: keep (closes with false) and the
 // destructive one (filled in the error colour, closes with true).
-QHBoxLayout* keepOrGo(QDialog* dialog, const l10n::AppLocalizations& texts, const std::string& go,
+QHBoxLayout* keepOrGo(QDialog* dialog, const l10n::BillviewTexts& texts, const std::string& go,
                       const char* goName, std::shared_ptr<bool> chosen) {
   auto* row = new QHBoxLayout;
   row->addStretch(1);
@@ -49,7 +49,7 @@ QLabel* wrapped(const std::string& text, const char* name) {
 
 }  // namespace
 
-QCoro::Task<std::optional<std::string>> askCancelReason(QWidget* screen, const l10n::AppLocalizations& texts) {
+QCoro::Task<std::optional<std::string>> askCancelReason(QWidget* screen, const l10n::BillviewTexts& texts) {
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(screen, "cancel-bill-dialog", qtext(texts.cancelBill()), &column);
   column->addWidget(signin::textLabel(qtext(texts.cancelBill()), "titleLarge"));
@@ -69,7 +69,7 @@ QCoro::Task<std::optional<std::string>> askCancelReason(QWidget* screen, const l
   co_return core::trim(*text);
 }
 
-QCoro::Task<bool> confirmDelete(QWidget* screen, const l10n::AppLocalizations& texts, const std::string& number,
+QCoro::Task<bool> confirmDelete(QWidget* screen, const l10n::BillviewTexts& texts, const std::string& number,
                                 bool filed) {
   QVBoxLayout* column = nullptr;
   const std::string title = texts.deleteBillTitle(number);
@@ -87,7 +87,7 @@ QCoro::Task<bool> confirmDelete(QWidget* screen, const l10n::AppLocalizations& t
   co_return *chosen;
 }
 
-QCoro::Task<void> showBillVersions(QWidget* screen, const l10n::AppLocalizations& texts,
+QCoro::Task<void> showBillVersions(QWidget* screen, const l10n::BillviewTexts& texts,
                                    std::vector<VersionEntry> entries) {
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(screen, "bill-versions-dialog", qtext(texts.earlierVersionsTitle()), &column);

@@ -15,12 +15,12 @@ class QWidget;
 namespace tamvio::features::billview {
 
 // The reason typed, trimmed (possibly empty), when "Cancel bill" was chosen.
-QCoro::Task<std::optional<std::string>> askCancelReason(QWidget* screen, const l10n::AppLocalizations& texts);
+QCoro::Task<std::optional<std::string>> askCancelReason(QWidget* screen, const l10n::BillviewTexts& texts);
 // True when "Delete bill" was chosen; `filed` adds the warning of a filed month.
-QCoro::Task<bool> confirmDelete(QWidget* screen, const l10n::AppLocalizations& texts, const std::string& number,
+QCoro::Task<bool> confirmDelete(QWidget* screen, const l10n::BillviewTexts& texts, const std::string& number,
                                 bool filed);
 // One expandable entry per earlier version, and "Done".
-QCoro::Task<void> showBillVersions(QWidget* screen, const l10n::AppLocalizations& texts,
+QCoro::Task<void> showBillVersions(QWidget* screen, const l10n::BillviewTexts& texts,
                                    std::vector<VersionEntry> entries);
 
 }  // namespace tamvio::features::billview

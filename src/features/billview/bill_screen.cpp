@@ -27,7 +27,7 @@
 #include "features/margins/margin_rules.h"
 #include "features/sharing/save_or_share.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/billview.h"
 #include "l10n/date_texts.h"
 #include "ui/async_view.h"
 #include "ui/card.h"
@@ -268,7 +268,7 @@ BillScreen::BillScreen(app::PageContext& context, sharing::BillPdfMakers makers,
   setFocusPolicy(Qt::StrongFocus);
   new ui::MessageBarHost(this);
   auto* column = new QVBoxLayout(this);
-  title_ = plainLabel(context_.texts().bill(), "titleLarge");
+  title_ = plainLabel(l10n::BillviewTexts::of(context_.texts()).bill(), "titleLarge");
   title_->setObjectName("bill-title");
   column->addWidget(title_);
   body_ = new ui::AsyncView(context_.texts());
@@ -351,7 +351,7 @@ std::string BillScreen::when(core::Moment moment) const {
 }
 
 void BillScreen::redraw() {
-  const auto& texts = context_.texts();
+  const l10n::BillviewTexts& texts = context_.texts();
   const bool hadFocus = body_->isAncestorOf(QApplication::focusWidget());
   const auto& value = bill_->value();
   const auto bindKeys = [this](bool on) {
@@ -397,14 +397,14 @@ void BillScreen::redraw() {
     shareServed_ = true;
     // Once the page is drawn.
     QTimer::singleShot(0, this, [this, number = shown.summary.billNumber] {
-      ui::showMessage(this, context_.texts(), qtext(context_.texts().billSaved(number)));
+      ui::showMessage(this, context_.texts(), qtext(l10n::BillviewTexts::of(context_.texts()).billSaved(number)));
       share();
     });
   }
 }
 
 QWidget* BillScreen::page(const BillDetail& detail) {
-  const auto& texts = context_.texts();
+  const l10n::BillviewTexts& texts = context_.texts();
   const Viewer who = viewer();
   const BillFlags flags = billFlags(&detail.summary, who);
   const data::print::BillFacts facts(detail, false);
@@ -490,7 +490,7 @@ QWidget* BillScreen::actionRow(const BillDetail& detail) {
 }
 
 QWidget* BillScreen::actionButton(BillAction action, const BillDetail& detail, std::int64_t earlierVersions) {
-  const auto& texts = context_.texts();
+  const l10n::BillviewTexts& texts = context_.texts();
   std::string label = actionLabel(action, detail.summary, texts, earlierVersions);
   if (action == BillAction::orderBill) {
     if (!pending_) {
@@ -583,7 +583,7 @@ QCoro::Task<void> BillScreen::shareNow() {
 QCoro::Task<void> BillScreen::previewNow() {
   QPointer<BillScreen> guard(this);
   const BillDetail shown = *detail();
-  const auto& texts = context_.texts();
+  const l10n::BillviewTexts& texts = context_.texts();
   sharing::PreviewActions<std::string> actions = [&texts](QDialog*, std::function<void(std::optional<std::string>)> close) {
     auto* closing = signin::makeButton(qtext(texts.close()), "text", "bill-preview-close");
     QObject::connect(closing, &QPushButton::clicked, closing, [close] { close(std::nullopt); });
@@ -633,7 +633,7 @@ QCoro::Task<void> BillScreen::removeNow() {
   if (!guard || !confirmed) co_return;
   try {
     context_.graph.repository()->deleteBill(id_);
-    ui::showMessage(this, context_.texts(), qtext(context_.texts().billDeleted(number)));
+    ui::showMessage(this, context_.texts(), qtext(l10n::BillviewTexts::of(context_.texts()).billDeleted(number)));
   } catch (...) {
     ui::showError(this, context_.texts(), std::current_exception());
   }
@@ -645,7 +645,7 @@ void BillScreen::restore() {
   const std::string number = shown->summary.billNumber;
   try {
     context_.graph.repository()->restoreBill(id_);
-    ui::showMessage(this, context_.texts(), qtext(context_.texts().binRestored(number)));
+    ui::showMessage(this, context_.texts(), qtext(l10n::BillviewTexts::of(context_.texts()).binRestored(number)));
   } catch (...) {
     ui::showError(this, context_.texts(), std::current_exception());
   }

@@ -22,7 +22,7 @@
 #include "domain/rights/held_rights.h"
 #include "domain/tax/gst_states.h"
 #include "features/billpage/column_choices.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/billview.h"
 
 namespace tamvio::features::billview {
 
@@ -105,14 +105,14 @@ BillFlags billFlags(const BillSummary* summary, const Viewer& viewer) {
   return flags;
 }
 
-std::string headerTitle(const BillDetail& detail, const l10n::AppLocalizations& texts) {
+std::string headerTitle(const BillDetail& detail, const l10n::BillviewTexts& texts) {
   if (detail.party) return detail.party->name;
   const std::string cash = core::trim(detail.summary.invoice.cashCustomerName.value_or(""));
   return cash.empty() ? texts.walkIn() : cash;
 }
 
 std::vector<std::string> headerLines(const BillDetail& detail, const HeaderFacts& facts,
-                                     const l10n::AppLocalizations& texts, const MomentText& when) {
+                                     const l10n::BillviewTexts& texts, const MomentText& when) {
   const BillSummary& summary = detail.summary;
   const data::local::Invoice& invoice = summary.invoice;
   std::vector<std::string> lines;
@@ -170,7 +170,7 @@ std::vector<std::string> headerLines(const BillDetail& detail, const HeaderFacts
   return lines;
 }
 
-std::optional<StatusCard> statusCard(const BillSummary& summary, const l10n::AppLocalizations& texts,
+std::optional<StatusCard> statusCard(const BillSummary& summary, const l10n::BillviewTexts& texts,
                                      const MomentText& when) {
   const data::local::Invoice& invoice = summary.invoice;
   if (invoice.status == "deleted") {
@@ -190,7 +190,7 @@ std::optional<StatusCard> statusCard(const BillSummary& summary, const l10n::App
 }
 
 std::vector<TotalRow> totalRows(const data::print::BillFacts& facts, const BillFlags& flags,
-                                const l10n::AppLocalizations& texts) {
+                                const l10n::BillviewTexts& texts) {
   const BillSummary& summary = facts.detail().summary;
   const data::local::Invoice& invoice = summary.invoice;
   std::vector<TotalRow> rows;
@@ -229,7 +229,7 @@ std::string percentText(std::int64_t hundredths) {
 
 std::optional<ProfitLine> profitLine(const BillFlags& flags, const Viewer& viewer,
                                      const std::optional<data::repositories::BillProfit>& profit,
-                                     const l10n::AppLocalizations& texts) {
+                                     const l10n::BillviewTexts& texts) {
   if (flags.kind != "sale" || flags.closedDoc || !viewer.seesCost || !holdsRight(viewer.rights, "reports")) {
     return std::nullopt;
   }
@@ -240,13 +240,13 @@ std::optional<ProfitLine> profitLine(const BillFlags& flags, const Viewer& viewe
   return ProfitLine{texts.profitOnBill(shown, margin ? percentText(*margin) : std::string()), amount < 0};
 }
 
-std::string columnHeading(const l10n::AppLocalizations& texts, const domain::printing::TableColumn& column,
+std::string columnHeading(const l10n::BillviewTexts& texts, const domain::printing::TableColumn& column,
                           const std::vector<std::optional<std::string>>& fieldNames) {
   if (column.label) return *column.label;
   return billpage::columnTitle(texts, column.key, fieldNames);
 }
 
-ProductTable productTable(const data::print::BillFacts& facts, const l10n::AppLocalizations& texts) {
+ProductTable productTable(const data::print::BillFacts& facts, const l10n::BillviewTexts& texts) {
   using domain::printing::TableColumn;
   using domain::printing::TableColumns;
   std::vector<TableColumn> shown;
@@ -332,7 +332,7 @@ std::string actionRoute(BillAction action, const BillSummary& summary) {
   }
 }
 
-std::string actionLabel(BillAction action, const BillSummary& summary, const l10n::AppLocalizations& texts,
+std::string actionLabel(BillAction action, const BillSummary& summary, const l10n::BillviewTexts& texts,
                         std::int64_t earlierVersions) {
   const bool purchaseSide = summary.invoice.type == "purchase" || summary.invoice.type == "purchase_order";
   switch (action) {
@@ -352,13 +352,13 @@ std::string actionLabel(BillAction action, const BillSummary& summary, const l10
   return {};
 }
 
-std::optional<std::string> orderBillLabel(std::int64_t pendingLines, const l10n::AppLocalizations& texts) {
+std::optional<std::string> orderBillLabel(std::int64_t pendingLines, const l10n::BillviewTexts& texts) {
   if (pendingLines <= 0) return std::nullopt;
   return texts.makeBill() + " · " + texts.orderPendingLines(pendingLines);
 }
 
 std::vector<VersionEntry> versionEntries(const std::vector<data::local::InvoiceVersion>& rows,
-                                         const l10n::AppLocalizations& texts, const MomentText& when) {
+                                         const l10n::BillviewTexts& texts, const MomentText& when) {
   std::vector<VersionEntry> entries;
   for (const auto& row : rows) {
     const nlohmann::json snapshot = nlohmann::json::parse(row.snapshot, nullptr, false);

@@ -20,7 +20,7 @@
 #include "domain/rights/user_grid.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class BillviewTexts;
 }
 namespace tamvio::data::print {
 class BillFacts;
@@ -72,10 +72,10 @@ struct HeaderFacts {
 };
 
 // The party's name, the cash customer's trimmed name, or "Walk-in customer".
-std::string headerTitle(const BillDetail& detail, const l10n::AppLocalizations& texts);
+std::string headerTitle(const BillDetail& detail, const l10n::BillviewTexts& texts);
 // The lines under the title, each only when it applies, in their fixed order.
 std::vector<std::string> headerLines(const BillDetail& detail, const HeaderFacts& facts,
-                                     const l10n::AppLocalizations& texts, const MomentText& when);
+                                     const l10n::BillviewTexts& texts, const MomentText& when);
 
 // The status card: binned or cancelled, with its subtitle; none for a final document.
 struct StatusCard {
@@ -83,7 +83,7 @@ struct StatusCard {
   std::string title;
   std::optional<std::string> subtitle;
 };
-std::optional<StatusCard> statusCard(const BillSummary& summary, const l10n::AppLocalizations& texts,
+std::optional<StatusCard> statusCard(const BillSummary& summary, const l10n::BillviewTexts& texts,
                                      const MomentText& when);
 
 struct TotalRow {
@@ -92,7 +92,7 @@ struct TotalRow {
   bool big = false;
 };
 std::vector<TotalRow> totalRows(const data::print::BillFacts& facts, const BillFlags& flags,
-                                const l10n::AppLocalizations& texts);
+                                const l10n::BillviewTexts& texts);
 
 struct ProfitLine {
   std::string text;
@@ -102,7 +102,7 @@ struct ProfitLine {
 // "reports", once a profit with a cost is known.
 std::optional<ProfitLine> profitLine(const BillFlags& flags, const Viewer& viewer,
                                      const std::optional<data::repositories::BillProfit>& profit,
-                                     const l10n::AppLocalizations& texts);
+                                     const l10n::BillviewTexts& texts);
 
 // One hundredths-of-a-percent figure with one decimal and "%", the minus
 // sign U+2212 when negative; halves away from zero.
@@ -125,10 +125,10 @@ struct ProductTable {
   std::vector<TableGroup> groups;
   std::vector<TableRow> rows;
 };
-ProductTable productTable(const data::print::BillFacts& facts, const l10n::AppLocalizations& texts);
+ProductTable productTable(const data::print::BillFacts& facts, const l10n::BillviewTexts& texts);
 // A column's own label, else its heading in the catalogue, else a custom
 // field's name or "Your product field N".
-std::string columnHeading(const l10n::AppLocalizations& texts, const domain::printing::TableColumn& column,
+std::string columnHeading(const l10n::BillviewTexts& texts, const domain::printing::TableColumn& column,
                           const std::vector<std::optional<std::string>>& fieldNames);
 
 // The action buttons under the document, in their order.
@@ -154,12 +154,12 @@ bool offersRestore(const BillFlags& flags);
 // The page a button opens; empty for the actions that open none.
 std::string actionRoute(BillAction action, const BillSummary& summary);
 // The label of a button whose text depends on the document.
-std::string actionLabel(BillAction action, const BillSummary& summary, const l10n::AppLocalizations& texts,
+std::string actionLabel(BillAction action, const BillSummary& summary, const l10n::BillviewTexts& texts,
                         std::int64_t earlierVersions = 0);
 
 // A sale order's button: "Make bill · N items pending", or none when every
 // line is delivered.
-std::optional<std::string> orderBillLabel(std::int64_t pendingLines, const l10n::AppLocalizations& texts);
+std::optional<std::string> orderBillLabel(std::int64_t pendingLines, const l10n::BillviewTexts& texts);
 
 // One earlier version as the versions dialog lists it.
 struct VersionLine {
@@ -177,6 +177,6 @@ struct VersionEntry {
 // its version with no lines; numbers are read under their camelCase key, then
 // their snake_case key, else 0.
 std::vector<VersionEntry> versionEntries(const std::vector<data::local::InvoiceVersion>& rows,
-                                         const l10n::AppLocalizations& texts, const MomentText& when);
+                                         const l10n::BillviewTexts& texts, const MomentText& when);
 
 }  // namespace tamvio::features::billview

@@ -18,7 +18,7 @@
 #include "core/date_text.h"
 #include "core/text.h"
 #include "features/sharing/modal_dialog.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/documents.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 
@@ -46,7 +46,7 @@ void addButtons(QVBoxLayout* column, QWidget* parent, std::initializer_list<QPus
   column->addWidget(row);
 }
 
-QCalendarWidget* calendar(const char* name, const l10n::AppLocalizations& texts, QDate first, QDate last,
+QCalendarWidget* calendar(const char* name, const l10n::DocumentsTexts& texts, QDate first, QDate last,
                           QWidget* parent) {
   auto* widget = new QCalendarWidget(parent);
   widget->setObjectName(name);
@@ -66,7 +66,7 @@ QLabel* captionLabel(const std::string& text, QWidget* parent) {
 
 }  // namespace
 
-QCoro::Task<std::optional<DayRange>> pickRange(QWidget* parent, const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<DayRange>> pickRange(QWidget* parent, const l10n::DocumentsTexts& texts,
                                                std::optional<DayRange> current, QDate today) {
   const QDate first(2000, 1, 1);
   const QDate last = today.addDays(365);
@@ -112,7 +112,7 @@ QCoro::Task<std::optional<DayRange>> pickRange(QWidget* parent, const l10n::AppL
   co_return *chosen;
 }
 
-QCoro::Task<std::optional<ChosenParty>> pickParty(QWidget* parent, const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<ChosenParty>> pickParty(QWidget* parent, const l10n::DocumentsTexts& texts,
                                                   std::vector<data::repositories::PartyBalance> parties,
                                                   bool suppliers) {
   QVBoxLayout* column = nullptr;
@@ -156,7 +156,7 @@ QCoro::Task<std::optional<ChosenParty>> pickParty(QWidget* parent, const l10n::A
 }
 
 QCoro::Task<std::optional<std::vector<std::string>>> chooseOrders(
-    QWidget* parent, const l10n::AppLocalizations& texts, const std::vector<data::repositories::BillSummary>& orders) {
+    QWidget* parent, const l10n::DocumentsTexts& texts, const std::vector<data::repositories::BillSummary>& orders) {
   QVBoxLayout* column = nullptr;
   QPointer<QDialog> dialog = sharing::modalDialog(parent, "orders-dialog", dialogText(texts.billsFromOrders()), &column);
   dialog->resize(480, 520);

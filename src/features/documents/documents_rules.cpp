@@ -7,7 +7,7 @@
 #include "core/text.h"
 #include "domain/billing/transaction_prefixes.h"
 #include "domain/rights/held_rights.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/documents.h"
 
 namespace tamvio::features::documents {
 
@@ -49,7 +49,7 @@ bool supplierSide(std::string_view type) {
   return type == "purchase" || type == "purchase_order" || type == "debit_note";
 }
 
-std::string listTitle(const l10n::AppLocalizations& texts, std::string_view type) {
+std::string listTitle(const l10n::DocumentsTexts& texts, std::string_view type) {
   if (type == "sale") return texts.bills();
   if (type == "quotation") return texts.quotations();
   if (type == "sale_order") return texts.saleOrders();
@@ -63,7 +63,7 @@ std::string listTitle(const l10n::AppLocalizations& texts, std::string_view type
   return texts.recentBills();
 }
 
-std::optional<NewDocument> newDocument(const l10n::AppLocalizations& texts, std::string_view type,
+std::optional<NewDocument> newDocument(const l10n::DocumentsTexts& texts, std::string_view type,
                                        const std::vector<std::string>& rights, bool canWrite,
                                        std::string_view gstMode) {
   if (!canWrite) return std::nullopt;
@@ -107,24 +107,24 @@ ListSummary summarise(const std::vector<repo::BillKey>& documents) {
   return summary;
 }
 
-std::string summaryText(const l10n::AppLocalizations& texts, const ListSummary& summary) {
+std::string summaryText(const l10n::DocumentsTexts& texts, const ListSummary& summary) {
   std::string text = texts.docsCount(summary.count) + " · " + money(summary.totalPaise);
   if (summary.duePaise > 0) text += " · " + texts.dueAmount(money(summary.duePaise));
   if (summary.cancelled > 0) text += " · " + texts.bhCancelled() + ": " + std::to_string(summary.cancelled);
   return text;
 }
 
-std::string partyChipText(const l10n::AppLocalizations& texts, const DocumentFilters& filters, std::string_view type) {
+std::string partyChipText(const l10n::DocumentsTexts& texts, const DocumentFilters& filters, std::string_view type) {
   if (filters.partyName) return *filters.partyName;
   return supplierSide(type) ? texts.filterAnySupplier() : texts.filterAnyCustomer();
 }
 
-std::string datesChipText(const l10n::AppLocalizations& texts, const DocumentFilters& filters) {
+std::string datesChipText(const l10n::DocumentsTexts& texts, const DocumentFilters& filters) {
   if (!filters.range) return texts.filterAllDates();
   return texts.periodRange(core::DateText::shown(filters.range->start), core::DateText::shown(filters.range->end));
 }
 
-TileWords tileWords(const l10n::AppLocalizations& texts, const repo::BillSummary& bill,
+TileWords tileWords(const l10n::DocumentsTexts& texts, const repo::BillSummary& bill,
                     const std::optional<std::string>& transactionSettings, std::string_view today) {
   const auto& invoice = bill.invoice;
   TileWords words;

@@ -29,7 +29,7 @@
 #include "data/session/session.h"
 #include "features/documents/documents_dialogs.h"
 #include "features/documents/documents_rules.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/documents.h"
 #include "ui/async_view.h"
 #include "ui/empty_state.h"
 #include "ui/floating_action_button.h"
@@ -330,7 +330,7 @@ DocumentsScreen::DocumentsScreen(DocumentsContext& context, std::string type, QW
     : QWidget(parent), parts_(std::make_unique<Parts>(context, std::move(type))) {
   Parts& p = *parts_;
   setObjectName("documents-screen");
-  const auto& texts = context.texts();
+  const l10n::DocumentsTexts& texts = context.texts();
   p.messages = std::make_unique<ui::MessageBarHost>(this, context.timers);
   p.searchPause = context.timers();
   auto& graph = context.graph;
@@ -430,10 +430,10 @@ DocumentsScreen::DocumentsScreen(DocumentsContext& context, std::string type, QW
     connect(orders, &QPushButton::clicked, this, [this] {
       QPointer<DocumentsScreen> screen(this);
       Parts& parts = *parts_;
-      const auto& words = parts.context.texts();
+      const l10n::DocumentsTexts& words = parts.context.texts();
       app::detached(
           [](QPointer<DocumentsScreen> self, Parts& parts,
-             const l10n::AppLocalizations& words) -> QCoro::Task<void> {
+             const l10n::DocumentsTexts& words) -> QCoro::Task<void> {
             const auto open = parts.context.graph.queries().openOrders();
             if (open.empty()) {
               ui::showMessage(self, words, listText(words.noOpenOrders()));
@@ -542,7 +542,7 @@ void DocumentsScreen::follow() {
 
 void DocumentsScreen::redraw() {
   Parts& p = *parts_;
-  const auto& texts = p.context.texts();
+  const l10n::DocumentsTexts& texts = p.context.texts();
   const bool filtered = p.filters.filtered();
   p.partyChip->setText(listText(partyChipText(texts, p.filters, p.type)));
   markSelected(p.partyChip, p.filters.partyId.has_value());

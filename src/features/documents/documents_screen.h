@@ -19,14 +19,14 @@ class ProviderGraph;
 class Router;
 }
 namespace tamvio::l10n {
-class AppLocalizations;
+class DocumentsTexts;
 }
 
 namespace tamvio::features::documents {
 
 struct DocumentsContext {
   app::ProviderGraph& graph;
-  std::function<const l10n::AppLocalizations&()> texts;
+  std::function<const l10n::DocumentsTexts&()> texts;
   std::function<app::Router&()> router;
   core::Clock clock;
   // The pause between a key in the search and the list read again; the message bars' time.

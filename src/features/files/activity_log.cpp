@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "l10n/app_localizations.h"
+#include "l10n/areas/files.h"
 
 namespace tamvio::features::reports {
 namespace {
@@ -38,7 +38,7 @@ void ActivityPeople::add(const std::vector<ActivityEntry>& entries) {
   }
 }
 
-domain::reports::ReportDoc activityDoc(const l10n::AppLocalizations& english, const std::vector<ActivityEntry>& entries,
+domain::reports::ReportDoc activityDoc(const l10n::FilesTexts& english, const std::vector<ActivityEntry>& entries,
                                        const ActivityLookups& lookups,
                                        const std::optional<std::pair<std::string, std::string>>& range,
                                        const std::function<std::string(const ActivityEntry&)>& timeText) {

@@ -26,7 +26,7 @@ struct ActivityPeople {
 
 // One section "Who did what": time "yyyy-MM-dd HH:mm", name, counter and the
 // sentence; `timeText` writes an entry's time; `range` is the date filter.
-domain::reports::ReportDoc activityDoc(const l10n::AppLocalizations& english, const std::vector<ActivityEntry>& entries,
+domain::reports::ReportDoc activityDoc(const l10n::FilesTexts& english, const std::vector<ActivityEntry>& entries,
                                        const ActivityLookups& lookups,
                                        const std::optional<std::pair<std::string, std::string>>& range,
                                        const std::function<std::string(const ActivityEntry&)>& timeText);

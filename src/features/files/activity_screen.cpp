@@ -27,7 +27,7 @@
 #include "features/files/sheet_exports.h"
 #include "features/sharing/save_or_share.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/files.h"
 #include "ui/busy_indicator.h"
 #include "ui/display/friendly_error.h"
 #include "ui/empty_state.h"
@@ -40,7 +40,7 @@ namespace {
 
 using signin::qtext;
 
-std::string kindLabel(const l10n::AppLocalizations& t, std::string_view kind) {
+std::string kindLabel(const l10n::FilesTexts& t, std::string_view kind) {
   if (kind == "bills") return t.bills();
   if (kind == "payments") return t.secPayments();
   if (kind == "products") return t.items();
@@ -90,7 +90,7 @@ bool ActivityScreen::isAdmin() const {
 }
 
 void ActivityScreen::build() {
-  const auto& texts = context_.texts();
+  const l10n::FilesTexts& texts = context_.texts();
   actions_ = new QWidget;
   auto* actionRow = new QHBoxLayout(actions_);
   actionRow->setContentsMargins(0, 0, 0, 0);
@@ -249,7 +249,7 @@ QCoro::Task<void> ActivityScreen::fetch(bool fresh, int generation) {
 }
 
 void ActivityScreen::refillMenus() {
-  const auto& texts = context_.texts();
+  const l10n::FilesTexts& texts = context_.texts();
   filling_ = true;
   person_->clear();
   person_->addItem(qtext(texts.actEveryone()), QString());
@@ -266,7 +266,7 @@ void ActivityScreen::refillMenus() {
 }
 
 void ActivityScreen::redraw() {
-  const auto& texts = context_.texts();
+  const l10n::FilesTexts& texts = context_.texts();
   actions_->setVisible(isAdmin() && !entries_.empty());
   if (!isAdmin()) return;
   refillMenus();

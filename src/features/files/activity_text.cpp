@@ -6,7 +6,7 @@
 
 #include "core/money.h"
 #include "core/quantity.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/files.h"
 
 namespace tamvio::features::reports {
 namespace {
@@ -46,7 +46,7 @@ std::string padded(std::int64_t number) {
   return (number < 0 ? "-" : "") + digits;
 }
 
-std::string docType(const l10n::AppLocalizations& t, std::string_view type) {
+std::string docType(const l10n::FilesTexts& t, std::string_view type) {
   if (type == "purchase") return t.purchaseBill();
   if (type == "quotation") return t.quotation();
   if (type == "delivery_challan") return t.deliveryChallan();
@@ -65,7 +65,7 @@ std::string lowered(std::string text) {
   return text;
 }
 
-std::string verb(const l10n::AppLocalizations& t, const ActivityEntry& e) {
+std::string verb(const l10n::FilesTexts& t, const ActivityEntry& e) {
   const std::string& op = e.opType;
   if (op == "create" || op == "upsert") return e.entity == "invoice" ? t.actMade() : t.actAdded();
   if (op == "finalize") return t.actMade();
@@ -82,7 +82,7 @@ std::string ownName(const ActivityEntry& e, const Names& names) {
 }
 
 // The changed fields of an item or party update, in the order of details.
-void fieldChanges(const l10n::AppLocalizations& t, const ActivityEntry& e, std::vector<std::string>& parts) {
+void fieldChanges(const l10n::FilesTexts& t, const ActivityEntry& e, std::vector<std::string>& parts) {
   int counted = 0;
   for (const auto& field : e.details.items()) {
     const std::string& key = field.key();
@@ -110,7 +110,7 @@ void fieldChanges(const l10n::AppLocalizations& t, const ActivityEntry& e, std::
   if (counted > 0) parts.push_back(t.actMoreFields(counted));
 }
 
-std::vector<std::string> partsOf(const l10n::AppLocalizations& t, const ActivityEntry& e, const ActivityLookups& l) {
+std::vector<std::string> partsOf(const l10n::FilesTexts& t, const ActivityEntry& e, const ActivityLookups& l) {
   const Json& d = e.details;
   const std::string& entity = e.entity;
   std::vector<std::string> parts;
@@ -246,7 +246,7 @@ std::optional<std::chrono::system_clock::time_point> ActivityEntry::when() const
   return receivedAt;
 }
 
-std::string activityText(const l10n::AppLocalizations& texts, const ActivityEntry& entry, const ActivityLookups& lookups) {
+std::string activityText(const l10n::FilesTexts& texts, const ActivityEntry& entry, const ActivityLookups& lookups) {
   std::string line = verb(texts, entry);
   for (const std::string& part : partsOf(texts, entry, lookups)) {
     if (!part.empty()) line += " \u00B7 " + part;

@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class FilesTexts;
 }
 
 namespace tamvio::features::reports {
@@ -50,7 +50,7 @@ struct ActivityLookups {
 };
 
 // "Made · Sale bill · INV-0042 · Walk-in customer · ₹1,180.00".
-std::string activityText(const l10n::AppLocalizations& texts, const ActivityEntry& entry, const ActivityLookups& lookups);
+std::string activityText(const l10n::FilesTexts& texts, const ActivityEntry& entry, const ActivityLookups& lookups);
 
 // The server's activity kinds, in the order of the page's chips.
 inline constexpr const char* activityKinds[] = {"bills", "payments", "products", "parties",

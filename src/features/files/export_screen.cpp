@@ -21,7 +21,7 @@
 #include "features/files/period_export.h"
 #include "features/sharing/save_or_share.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/files.h"
 #include "l10n/date_texts.h"
 #include "ui/empty_state.h"
 #include "ui/icon_glyph.h"
@@ -33,7 +33,7 @@ namespace {
 
 using signin::qtext;
 
-std::string mediumDay(const l10n::AppLocalizations& texts, const std::string& day) {
+std::string mediumDay(const l10n::FilesTexts& texts, const std::string& day) {
   try {
     return l10n::DateTexts(texts.localeName()).format(l10n::DatePattern::yearMonthDay, core::DateText::parse(day));
   } catch (const std::exception&) {
@@ -46,7 +46,7 @@ std::string mediumDay(const l10n::AppLocalizations& texts, const std::string& da
 ExportScreen::ExportScreen(app::PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
   setObjectName("export-screen");
   new ui::MessageBarHost(this);
-  const auto& texts = context_.texts();
+  const l10n::FilesTexts& texts = context_.texts();
   to_ = core::BusinessDate::today(context_.clock);
   from_ = to_.substr(0, 8) + "01";
 
@@ -106,7 +106,7 @@ ExportScreen::ExportScreen(app::PageContext& context, QWidget* parent) : QWidget
 
 void ExportScreen::redraw() {
   if (make_ == nullptr) return;
-  const auto& texts = context_.texts();
+  const l10n::FilesTexts& texts = context_.texts();
   period_->setText(qtext(mediumDay(texts, from_) + " – " + mediumDay(texts, to_)));
   period_->setEnabled(!running());
   everythingBox_->setEnabled(!running());

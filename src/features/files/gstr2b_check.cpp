@@ -1,7 +1,7 @@
 #include "features/files/gstr2b_check.h"
 
 #include "core/money.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/files.h"
 
 namespace tamvio::features::reports {
 namespace {
@@ -33,7 +33,7 @@ std::int64_t Gstr2bCheck::taxOf(const PurchaseInvoice& invoice) {
   return (core::Money(invoice.igstPaise) + core::Money(invoice.cgstPaise) + core::Money(invoice.sgstPaise)).paise();
 }
 
-std::string Gstr2bCheck::title(const l10n::AppLocalizations& texts, MatchKind kind) {
+std::string Gstr2bCheck::title(const l10n::FilesTexts& texts, MatchKind kind) {
   switch (kind) {
     case MatchKind::matched: return texts.gstr2bMatched();
     case MatchKind::differs: return texts.gstr2bDiffers();
@@ -43,7 +43,7 @@ std::string Gstr2bCheck::title(const l10n::AppLocalizations& texts, MatchKind ki
   return {};
 }
 
-std::string Gstr2bCheck::heading(const l10n::AppLocalizations& texts, MatchKind kind,
+std::string Gstr2bCheck::heading(const l10n::FilesTexts& texts, MatchKind kind,
                                  const std::vector<InvoiceMatch>& matches) {
   std::size_t count = 0;
   for (const InvoiceMatch& match : matches) count += match.kind == kind ? 1 : 0;
@@ -56,7 +56,7 @@ std::string Gstr2bCheck::firstLine(const InvoiceMatch& match) {
   return either(match).number + " \u00B7 " + name;
 }
 
-std::string Gstr2bCheck::secondLine(const l10n::AppLocalizations& texts, const InvoiceMatch& match) {
+std::string Gstr2bCheck::secondLine(const l10n::FilesTexts& texts, const InvoiceMatch& match) {
   std::string line;
   if (match.books) line = texts.gstr2bBooksTax() + ": " + core::Money(taxOf(*match.books)).format();
   if (match.portal) {
@@ -66,7 +66,7 @@ std::string Gstr2bCheck::secondLine(const l10n::AppLocalizations& texts, const I
   return line;
 }
 
-domain::reports::ReportDoc Gstr2bCheck::document(const l10n::AppLocalizations& texts,
+domain::reports::ReportDoc Gstr2bCheck::document(const l10n::FilesTexts& texts,
                                                  const data::repositories::DateRange& period,
                                                  const std::vector<InvoiceMatch>& matches) {
   domain::reports::ReportDoc doc{.title = texts.gstr2bCheck(), .subtitle = period.from + " \u2013 " + period.to};

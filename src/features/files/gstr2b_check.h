@@ -10,7 +10,7 @@
 #include "domain/tax/gstr2b.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class FilesTexts;
 }
 
 namespace tamvio::features::reports {
@@ -21,14 +21,14 @@ inline constexpr domain::tax::MatchKind gstr2bKinds[] = {
     domain::tax::MatchKind::missingIn2b};
 
 struct Gstr2bCheck {
-  static std::string title(const l10n::AppLocalizations& texts, domain::tax::MatchKind kind);
+  static std::string title(const l10n::FilesTexts& texts, domain::tax::MatchKind kind);
   // "Matched (12)".
-  static std::string heading(const l10n::AppLocalizations& texts, domain::tax::MatchKind kind,
+  static std::string heading(const l10n::FilesTexts& texts, domain::tax::MatchKind kind,
                              const std::vector<domain::tax::InvoiceMatch>& matches);
   // "INV/42 · Sharma Traders" and "Your GST: ₹1,800.00 · Portal GST: ₹1,801.00".
   static std::string firstLine(const domain::tax::InvoiceMatch& match);
-  static std::string secondLine(const l10n::AppLocalizations& texts, const domain::tax::InvoiceMatch& match);
-  static domain::reports::ReportDoc document(const l10n::AppLocalizations& texts,
+  static std::string secondLine(const l10n::FilesTexts& texts, const domain::tax::InvoiceMatch& match);
+  static domain::reports::ReportDoc document(const l10n::FilesTexts& texts,
                                              const data::repositories::DateRange& period,
                                              const std::vector<domain::tax::InvoiceMatch>& matches);
   // "gstr2b-check-2024-04-01.csv".

@@ -18,7 +18,7 @@
 #include "features/files/picked_file.h"
 #include "features/sharing/save_or_share.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/files.h"
 #include "platform/platform_services.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
@@ -34,7 +34,7 @@ Gstr2bScreen::Gstr2bScreen(app::PageContext& context, data::repositories::DateRa
     : QWidget(parent), context_(context), period_(std::move(period)) {
   setObjectName("gstr2b-screen");
   new ui::MessageBarHost(this);
-  const auto& texts = context_.texts();
+  const l10n::FilesTexts& texts = context_.texts();
   share_ = signin::iconButton("table_view", "gstr2b-share");
   share_->setToolTip(qtext(texts.shareCsv()));
   share_->setAccessibleName(share_->toolTip());
@@ -60,7 +60,7 @@ Gstr2bScreen::Gstr2bScreen(app::PageContext& context, data::repositories::DateRa
 }
 
 void Gstr2bScreen::openFile() {
-  const auto& texts = context_.texts();
+  const l10n::FilesTexts& texts = context_.texts();
   const auto path = context_.services.openFile(this, {platform::FileFilter{"GSTR-2B (JSON)", {"*.json"}}});
   if (!path) return;
   try {
@@ -84,7 +84,7 @@ void Gstr2bScreen::openFile() {
 }
 
 void Gstr2bScreen::redraw() {
-  const auto& texts = context_.texts();
+  const l10n::FilesTexts& texts = context_.texts();
   share_->setVisible(matches_.has_value());
   auto* layout = static_cast<QVBoxLayout*>(sections_->layout());
   while (QLayoutItem* item = layout->takeAt(0)) {

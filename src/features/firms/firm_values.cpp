@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "features/godowns/changed_values.h"
+#include "l10n/areas/firms.h"
 #include "ui/display/form_checks.h"
 
 namespace tamvio::features::firms {
@@ -11,7 +12,7 @@ using godowns::dropUnchanged;
 using godowns::storedText;
 using godowns::textOrNone;
 
-FirmErrors checkFirm(const l10n::AppLocalizations& texts, const FirmInput& input) {
+FirmErrors checkFirm(const l10n::FirmsTexts& texts, const FirmInput& input) {
   FirmErrors errors;
   errors.name = ui::display::requiredText(texts, input.name);
   const auto state = input.stateCode ? std::optional<std::string_view>(*input.stateCode) : std::nullopt;

@@ -11,7 +11,7 @@
 #include "domain/printing/more_details.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class FirmsTexts;
 }
 
 namespace tamvio::features::firms {
@@ -34,7 +34,7 @@ struct FirmErrors {
   bool any() const { return name || gstin || phone; }
 };
 
-FirmErrors checkFirm(const l10n::AppLocalizations& texts, const FirmInput& input);
+FirmErrors checkFirm(const l10n::FirmsTexts& texts, const FirmInput& input);
 
 // The values of a save, snake_case keys:
 //  1. name, gstin (upper-cased), state_code, address, pincode, phone, trimmed,

@@ -24,7 +24,7 @@
 #include "features/godowns/places_page.h"
 #include "features/pickers/picker_parts.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/firms.h"
 #include "ui/card.h"
 #include "ui/elided_label.h"
 #include "ui/floating_action_button.h"
@@ -131,7 +131,7 @@ void FirmsScreen::changeEvent(QEvent* event) {
 }
 
 void FirmsScreen::redraw() {
-  const auto& texts = context_.texts();
+  const l10n::FirmsTexts& texts = context_.texts();
   auto& graph = context_.graph;
   auto& views = graph.views();
   const auto& loaded = views.business()->value().value();
@@ -221,7 +221,7 @@ void FirmsScreen::edit(const std::optional<local::Firm>& firm) {
 }
 
 QCoro::Task<void> showFirmDialog(QWidget* view, app::PageContext& context, std::optional<local::Firm> firm) {
-  const auto& texts = context.texts();
+  const l10n::FirmsTexts& texts = context.texts();
   godowns::PlaceForm form =
       godowns::placeForm(view, "firm-dialog", qtext(firm ? firm->name : texts.firmAdd()), kFirmDialogWidth);
   QDialog* dialog = form.dialog;

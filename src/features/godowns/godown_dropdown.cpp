@@ -7,7 +7,7 @@
 #include "core/deterministic_id.h"
 #include "data/session/active_business.h"
 #include "features/godowns/place_rules.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/godowns.h"
 #include "ui/qt_text.h"
 
 namespace tamvio::features::godowns {
@@ -66,7 +66,7 @@ void GodownDropdown::refill() {
       godownChoices(loaded ? *loaded : std::vector<data::local::Godown>{}, value_, exclude_, sameFirmAs_);
   const QSignalBlocker quiet(this);
   clear();
-  if (choices.mainGodown) addItem(ui::qtext(context_.texts().godownShop()), QVariant());
+  if (choices.mainGodown) addItem(ui::qtext(l10n::GodownsTexts::of(context_.texts()).godownShop()), QVariant());
   for (const auto& godown : choices.godowns) {
     addItem(ui::qtext(godown.name), ui::qtext(godown.id));
     setItemData(count() - 1, ui::qtext(godown.name), Qt::ToolTipRole);

@@ -36,7 +36,7 @@ FirmChoices firmChoices(const std::vector<local::Firm>& inUse, const std::vector
   return choices;
 }
 
-GodownErrors checkGodown(const l10n::AppLocalizations& texts, const GodownInput& input) {
+GodownErrors checkGodown(const l10n::GodownsTexts& texts, const GodownInput& input) {
   return {ui::display::requiredText(texts, input.name), ui::display::gstinShapeError(texts, input.gstin)};
 }
 

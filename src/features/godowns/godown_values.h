@@ -11,7 +11,7 @@
 #include "data/local/tables/godowns_table.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class GodownsTexts;
 }
 
 namespace tamvio::features::godowns {
@@ -57,7 +57,7 @@ struct GodownErrors {
 
 // The name is required; a GSTIN of the right form and check character passes
 // whatever its state.
-GodownErrors checkGodown(const l10n::AppLocalizations& texts, const GodownInput& input);
+GodownErrors checkGodown(const l10n::GodownsTexts& texts, const GodownInput& input);
 
 // The values of a save: texts trimmed (none when blank), the GSTIN
 // upper-cased, firm_id the chosen firm or else the first firm in use,

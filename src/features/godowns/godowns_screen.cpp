@@ -25,7 +25,7 @@
 #include "features/pickers/picker_parts.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/godowns.h"
 #include "ui/card.h"
 #include "ui/elided_label.h"
 #include "ui/empty_state.h"
@@ -136,7 +136,7 @@ void GodownsScreen::changeEvent(QEvent* event) {
 }
 
 void GodownsScreen::redraw() {
-  const auto& texts = context_.texts();
+  const l10n::GodownsTexts& texts = context_.texts();
   auto& views = context_.graph.views();
   const bool edit = mayChange(context_.graph, "stock");
   title_->setText(qtext(texts.manageGodowns()));
@@ -206,7 +206,7 @@ void GodownsScreen::edit(const std::optional<local::Godown>& godown) {
 
 QCoro::Task<std::optional<std::string>> showGodownForm(QWidget* view, app::PageContext& context,
                                                        std::optional<local::Godown> godown) {
-  const auto& texts = context.texts();
+  const l10n::GodownsTexts& texts = context.texts();
   auto& views = context.graph.views();
   const std::vector<local::Firm> all = listNow(views.allFirms());
   std::vector<local::Firm> inUse;

@@ -7,7 +7,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "features/pickers/picker_parts.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/godowns.h"
 #include "ui/message_bar.h"
 
 namespace tamvio::features::godowns {
@@ -21,7 +21,7 @@ PlaceForm placeForm(QWidget* view, const char* name, const QString& title, int w
   return form;
 }
 
-void finish(PlaceForm& form, const l10n::AppLocalizations& texts) {
+void finish(PlaceForm& form, const l10n::GodownsTexts& texts) {
   const QString name = form.dialog->objectName();
   form.cancel = pickers::pickerButton(pickers::qtext(texts.filesCancel()), "text", name + "-cancel", form.dialog);
   form.save = pickers::pickerButton(pickers::qtext(texts.save()), nullptr, name + "-save", form.dialog);

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "l10n/app_localizations.h"
+#include "l10n/areas/godowns.h"
 
 namespace tamvio::features::godowns {
 
 namespace local = data::local;
 
-std::string godownName(const l10n::AppLocalizations& texts, const std::vector<local::Godown>& godowns,
+std::string godownName(const l10n::GodownsTexts& texts, const std::vector<local::Godown>& godowns,
                        const std::optional<std::string>& id) {
   if (!id) return texts.godownShop();
   const auto found = std::find_if(godowns.begin(), godowns.end(), [&](const local::Godown& g) { return g.id == *id; });

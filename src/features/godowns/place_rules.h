@@ -12,14 +12,14 @@
 #include "data/local/tables/godowns_table.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class GodownsTexts;
 }
 
 namespace tamvio::features::godowns {
 
 // None: "Main Godown"; else the name of the listed godown with that id, empty
 // when none is listed (the empty text names no godown here).
-std::string godownName(const l10n::AppLocalizations& texts, const std::vector<data::local::Godown>& godowns,
+std::string godownName(const l10n::GodownsTexts& texts, const std::vector<data::local::Godown>& godowns,
                        const std::optional<std::string>& id);
 
 // What a godown chooser offers and shows.

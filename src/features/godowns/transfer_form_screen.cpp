@@ -31,7 +31,7 @@
 #include "features/pickers/picker_parts.h"
 #include "features/pickers/serial_picker.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/godowns.h"
 #include "ui/card.h"
 #include "ui/day_picker.h"
 #include "ui/elided_label.h"
@@ -206,7 +206,7 @@ void TransferFormScreen::leave() {
 }
 
 void TransferFormScreen::retext() {
-  const auto& texts = context_.texts();
+  const l10n::GodownsTexts& texts = context_.texts();
   title_->setText(qtext(texts.transferNew()));
   manage_->setText(qtext(texts.manageGodowns()));
   fromLabel_->setText(qtext(texts.moveFrom()));
@@ -229,7 +229,7 @@ void TransferFormScreen::placesChanged() {
     // The empty view is made again for its text (the language may have changed).
     body_->removeWidget(empty_);
     empty_->deleteLater();
-    empty_ = new ui::EmptyState(qtext(context_.texts().transferNoGodowns()), "warehouse");
+    empty_ = new ui::EmptyState(qtext(l10n::GodownsTexts::of(context_.texts()).transferNoGodowns()), "warehouse");
     empty_->setObjectName("transfer-form-empty");
     body_->addWidget(empty_);
     body_->setCurrentWidget(empty_);
@@ -252,7 +252,7 @@ void TransferFormScreen::showPlaces() {
 }
 
 void TransferFormScreen::showSuggestions() {
-  const auto& texts = context_.texts();
+  const l10n::GodownsTexts& texts = context_.texts();
   suggested_ = suggestions_.find(search_->text().toStdString());
   const QSignalBlocker quiet(suggestionList_);
   suggestionList_->clear();
@@ -270,7 +270,7 @@ void TransferFormScreen::showSuggestions() {
 }
 
 void TransferFormScreen::showLines() {
-  const auto& texts = context_.texts();
+  const l10n::GodownsTexts& texts = context_.texts();
   pickers::clearChildren(lines_);
   std::vector<QWidget*> chain{suggestionList_};
   auto* column = static_cast<QVBoxLayout*>(lines_->layout());
@@ -403,7 +403,7 @@ QCoro::Task<void> TransferFormScreen::newGodown() {
 }
 
 QCoro::Task<void> TransferFormScreen::save() {
-  const auto& texts = context_.texts();
+  const l10n::GodownsTexts& texts = context_.texts();
   const auto inputs = form_.inputs();
   if (inputs.empty() || form_.samePlace()) {
     ui::showMessage(this, texts, qtext(texts.bpNothingToSave()));

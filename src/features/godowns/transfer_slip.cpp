@@ -10,12 +10,12 @@
 #include "features/godowns/place_rules.h"
 #include "features/reports/report_writers.h"
 #include "features/sharing/save_or_share.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/godowns.h"
 #include "platform/platform_services.h"
 
 namespace tamvio::features::godowns {
 
-domain::reports::ReportDoc transferSlip(const l10n::AppLocalizations& texts, const data::local::StockTransfer& transfer,
+domain::reports::ReportDoc transferSlip(const l10n::GodownsTexts& texts, const data::local::StockTransfer& transfer,
                                 const std::vector<data::local::Godown>& godowns,
                                 const std::vector<TransferLineText>& lines) {
   domain::reports::ReportDoc doc;

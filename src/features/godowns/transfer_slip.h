@@ -21,12 +21,12 @@ namespace tamvio::app {
 struct PageContext;
 }
 namespace tamvio::l10n {
-class AppLocalizations;
+class GodownsTexts;
 }
 
 namespace tamvio::features::godowns {
 
-domain::reports::ReportDoc transferSlip(const l10n::AppLocalizations& texts, const data::local::StockTransfer& transfer,
+domain::reports::ReportDoc transferSlip(const l10n::GodownsTexts& texts, const data::local::StockTransfer& transfer,
                                 const std::vector<data::local::Godown>& godowns,
                                 const std::vector<TransferLineText>& lines);
 

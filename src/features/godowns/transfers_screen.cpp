@@ -26,7 +26,7 @@
 #include "features/pickers/picker_parts.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/godowns.h"
 #include "ui/busy_indicator.h"
 #include "ui/empty_state.h"
 #include "ui/error_view.h"
@@ -51,14 +51,14 @@ std::vector<local::Godown> everyGodown(app::PageContext& context) {
 }
 
 // "TRF-A-0001 · Main Godown → Back room".
-std::string transferTitle(const l10n::AppLocalizations& texts, const std::vector<local::Godown>& godowns,
+std::string transferTitle(const l10n::GodownsTexts& texts, const std::vector<local::Godown>& godowns,
                           const local::StockTransfer& transfer) {
   return transfer.number + " \u00b7 " + godownName(texts, godowns, transfer.fromGodownId) + " \u2192 " +
          godownName(texts, godowns, transfer.toGodownId);
 }
 
 // Asked before a cancel; true when confirmed.
-QCoro::Task<bool> confirmCancel(QWidget* screen, const l10n::AppLocalizations& texts) {
+QCoro::Task<bool> confirmCancel(QWidget* screen, const l10n::GodownsTexts& texts) {
   auto* dialog = new QDialog(screen);
   QBoxLayout* buttons = nullptr;
   QVBoxLayout* column = pickers::pickerFrame(dialog, "transfer-cancel-dialog", qtext(texts.transferCancel()), 420,
@@ -126,7 +126,7 @@ void TransfersScreen::changeEvent(QEvent* event) {
 }
 
 void TransfersScreen::redraw() {
-  const auto& texts = context_.texts();
+  const l10n::GodownsTexts& texts = context_.texts();
   title_->setText(qtext(texts.transfersTitle()));
   manage_->setText(qtext(texts.manageGodowns()));
   add_->setLabel(qtext(texts.transferNew()));
@@ -191,7 +191,7 @@ QCoro::Task<void> showTransfer(QWidget* screen, app::PageContext& context, local
   const QPointer<QWidget> shown(screen);
   const std::vector<repo::TransferLineRow> lines = context.graph.queries().transferLines(transfer.id);
   if (!shown) co_return;
-  const auto& texts = context.texts();
+  const l10n::GodownsTexts& texts = context.texts();
   const std::vector<local::Godown> godowns = everyGodown(context);
   const bool mayCancel = mayChange(context.graph, "stock") && transfer.status == "final";
   const std::vector<TransferLineText> texted = lineTexts(lines);

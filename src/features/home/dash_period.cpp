@@ -5,7 +5,7 @@
 
 #include "core/date_text.h"
 #include "core/domain_error.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/home.h"
 #include "l10n/date_texts.h"
 
 namespace tamvio::features::home {
@@ -39,7 +39,7 @@ std::string_view dashPeriodName(DashPeriod period) {
   return "month";
 }
 
-const std::string& dashPeriodLabel(const l10n::AppLocalizations& texts, DashPeriod period) {
+const std::string& dashPeriodLabel(const l10n::HomeTexts& texts, DashPeriod period) {
   switch (period) {
     case DashPeriod::lastMonth: return texts.lastMonth();
     case DashPeriod::week: return texts.thisWeek();

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class HomeTexts;
 }
 
 namespace tamvio::features::home {
@@ -23,7 +23,7 @@ inline constexpr std::array<DashPeriod, 6> allDashPeriods{DashPeriod::lastMonth,
 // The period's name as the menu's element keys use it ("lastMonth").
 std::string_view dashPeriodName(DashPeriod period);
 // The period's label in the catalogue's language.
-const std::string& dashPeriodLabel(const l10n::AppLocalizations& texts, DashPeriod period);
+const std::string& dashPeriodLabel(const l10n::HomeTexts& texts, DashPeriod period);
 
 enum class BucketKind { day, week, month };
 

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "core/int_math.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/home.h"
 
 namespace tamvio::features::home {
 
@@ -43,7 +43,7 @@ std::vector<CategorySlice> categorySlices(const std::vector<data::repositories::
   return slices;
 }
 
-std::string sliceLabel(const l10n::AppLocalizations& texts, const CategorySlice& slice) {
+std::string sliceLabel(const l10n::HomeTexts& texts, const CategorySlice& slice) {
   if (slice.others) return texts.otherCategories();
   return slice.name.empty() ? texts.noCategory() : slice.name;
 }
@@ -74,7 +74,7 @@ std::vector<CounterPaid> howPaidByCounter(const std::vector<data::repositories::
   return counters;
 }
 
-std::string counterLabel(const l10n::AppLocalizations& texts, const std::string& counter,
+std::string counterLabel(const l10n::HomeTexts& texts, const std::string& counter,
                          const std::string& seriesCode) {
   std::string label = texts.counterNamed(counter);
   if (counter == seriesCode) label += " *";

@@ -12,7 +12,7 @@
 #include "features/home/dash_period.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class HomeTexts;
 }
 
 namespace tamvio::features::home {
@@ -41,7 +41,7 @@ struct CategorySlice {
 // The first five categories as they come, then one slice for all the rest.
 std::vector<CategorySlice> categorySlices(const std::vector<data::repositories::SalesByRow>& rows);
 // The slice's name as the legend shows it.
-std::string sliceLabel(const l10n::AppLocalizations& texts, const CategorySlice& slice);
+std::string sliceLabel(const l10n::HomeTexts& texts, const CategorySlice& slice);
 
 // What one counter took, in the order cash, UPI, bank, not paid yet.
 struct CounterPaid {
@@ -59,7 +59,7 @@ std::string counterOf(std::string_view prefix);
 // Rows folded per counter, counters in the order of their first row.
 std::vector<CounterPaid> howPaidByCounter(const std::vector<data::repositories::HowPaidRow>& rows);
 // "Counter B", with " *" after it when B is this device's series code.
-std::string counterLabel(const l10n::AppLocalizations& texts, const std::string& counter,
+std::string counterLabel(const l10n::HomeTexts& texts, const std::string& counter,
                          const std::string& seriesCode);
 
 }  // namespace tamvio::features::home

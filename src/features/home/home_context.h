@@ -16,7 +16,7 @@ class ProviderGraph;
 class Router;
 }
 namespace tamvio::l10n {
-class AppLocalizations;
+class HomeTexts;
 }
 namespace tamvio::platform {
 class Preferences;
@@ -27,7 +27,7 @@ namespace tamvio::features::home {
 struct HomeContext {
   app::ProviderGraph& graph;
   platform::Preferences& preferences;
-  std::function<const l10n::AppLocalizations&()> texts;
+  std::function<const l10n::HomeTexts&()> texts;
   std::function<app::Router&()> router;
   core::Clock clock;
   app::BackgroundWork* background = nullptr;

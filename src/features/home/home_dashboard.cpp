@@ -18,7 +18,7 @@
 #include "data/repositories/queries.h"
 #include "features/home/dashboard_figures.h"
 #include "features/home/home_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/home.h"
 #include "l10n/date_texts.h"
 #include "ui/charts/chart_scale.h"
 

@@ -27,7 +27,7 @@ namespace tamvio::data::repositories {
 class Queries;
 }
 namespace tamvio::l10n {
-class AppLocalizations;
+class HomeTexts;
 }
 
 namespace tamvio::features::home {
@@ -36,7 +36,7 @@ namespace tamvio::features::home {
 // and the catalogue and keeps them alive as long as the view.
 struct DashboardSource {
   const data::repositories::Queries* queries = nullptr;
-  const l10n::AppLocalizations* texts = nullptr;
+  const l10n::HomeTexts* texts = nullptr;
   std::string today;                 // the business date, yyyy-MM-dd
   std::optional<std::string> scope;  // a firm place key, or none for the whole business
   std::vector<std::string> rights;   // the user's visible rights

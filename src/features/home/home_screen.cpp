@@ -30,7 +30,7 @@
 #include "features/home/home_widgets.h"
 #include "features/home/repeat_notice.h"
 #include "features/home/while_shown.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/home.h"
 #include "l10n/date_texts.h"
 #include "platform/preferences.h"
 #include "ui/async_view.h"
@@ -201,7 +201,7 @@ private:
     const auto& value = staff_->value().value();
     if (!value || !*value) return;
     const repo::StaffDayRow& row = **value;
-    const auto& texts = context_.texts();
+    const l10n::HomeTexts& texts = context_.texts();
     const auto& day = row.attendance;
     QString title = qt(texts.markYourDay());
     QColor badge(0x8A8A8A);
@@ -255,7 +255,7 @@ private:
     if (!batches_ || !hasAny(context_.graph.rights(), {"stock", "reports"})) return;
     const auto& value = batches_->value().value();
     if (!value || value->empty()) return;
-    const auto& texts = context_.texts();
+    const l10n::HomeTexts& texts = context_.texts();
     QStringList firstThree;
     for (std::size_t i = 0; i < value->size() && i < 3; ++i) {
       firstThree << qt((*value)[i].itemName + " " + (*value)[i].batch.number);
@@ -278,7 +278,7 @@ private:
     clear(backup_);
     if (!settings || !settings->hasValue() || settings->error() || !settings->value()->dueReminder(context_.clock()))
       return;
-    const auto& texts = context_.texts();
+    const l10n::HomeTexts& texts = context_.texts();
     auto* card = new ui::Card(this);
     card->setObjectName("backup-reminder");
     auto* line = iconRow(card, "backup", "primary", qt(texts.backupReminder()), {});
@@ -517,7 +517,7 @@ private:
 
   // The tiles after the sales tile, with their figures.
   std::vector<StatSpec> statSpecs(const repo::Dashboard& figures) const {
-    const auto& texts = context_.texts();
+    const l10n::HomeTexts& texts = context_.texts();
     const auto rights = context_.graph.rights();
     const domain::rights::UserGrid grid = context_.graph.grid();
     std::vector<StatSpec> stats;
@@ -594,7 +594,7 @@ private:
   }
 
   QString periodLabel(const std::string& period) const {
-    const auto& texts = context_.texts();
+    const l10n::HomeTexts& texts = context_.texts();
     return qt(period == "week" ? texts.thisWeek() : period == "month" ? texts.thisMonth() : texts.todaySales());
   }
 
@@ -605,7 +605,7 @@ private:
   }
 
   QWidget* salesTile(const repo::Dashboard& figures, QWidget* parent) {
-    const auto& texts = context_.texts();
+    const l10n::HomeTexts& texts = context_.texts();
     auto* card = tileCard(new ui::Card(parent), "tile-sales");
     auto* button = new QToolButton(card);
     button->setObjectName("tile-sales-period");
@@ -656,7 +656,7 @@ private:
 
 QWidget* billCard(HomeContext& context, const l10n::DateTexts& dates, const repo::BillSummary& bill,
                   QWidget* parent) {
-  const auto& texts = context.texts();
+  const l10n::HomeTexts& texts = context.texts();
   const std::string id = bill.invoice.id;
   const bool cancelled = bill.invoice.status == "cancelled";
   auto* card = new TapCard([&context, id] { context.router().push("/bill/" + id); }, parent);
@@ -731,7 +731,7 @@ QWidget* billCard(HomeContext& context, const l10n::DateTexts& dates, const repo
 }
 
 QWidget* quickLinks(HomeContext& context, QWidget* parent) {
-  const auto& texts = context.texts();
+  const l10n::HomeTexts& texts = context.texts();
   const auto rights = context.graph.rights();
   auto* card = new ui::Card(parent);
   card->setObjectName("quick-links");
@@ -851,7 +851,7 @@ class PhoneHome : public QWidget {
 public:
   PhoneHome(HomeContext& context, QWidget* parent) : QWidget(parent) {
     setObjectName("phone-home");
-    const auto& texts = context.texts();
+    const l10n::HomeTexts& texts = context.texts();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 0);
     auto* stack = new QStackedLayout;
@@ -872,7 +872,7 @@ public:
 
 }  // namespace
 
-std::optional<std::string> greetingName(const l10n::AppLocalizations& texts, const app::SessionView* session,
+std::optional<std::string> greetingName(const l10n::HomeTexts& texts, const app::SessionView* session,
                                         const std::vector<std::string>& rights) {
   if (session == nullptr || !session->activeUser) return std::nullopt;
   const QString trimmed = qt(session->activeUser->name).trimmed();

@@ -23,7 +23,7 @@ namespace tamvio::features::home {
 // The name the greeting shows: the active user's trimmed name and phone
 // number in parentheses; without a name "Owner" for an owner, else only the
 // phone number; none without an active user.
-std::optional<std::string> greetingName(const l10n::AppLocalizations& texts, const app::SessionView* session,
+std::optional<std::string> greetingName(const l10n::HomeTexts& texts, const app::SessionView* session,
                                         const std::vector<std::string>& rights);
 
 // The sales tile's period: "today", "week" or "month"; anything else stored is ignored.

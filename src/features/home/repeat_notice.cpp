@@ -13,7 +13,7 @@
 #include "app/router/router.h"
 #include "core/money.h"
 #include "features/home/home_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/home.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 
@@ -63,7 +63,7 @@ void RepeatNotice::refresh() {
     rows_ = std::make_unique<Rows>();
     return;
   }
-  const auto& texts = context_.texts();
+  const l10n::HomeTexts& texts = context_.texts();
   // The newest five, the last made first; the others stop being watched.
   std::vector<std::string> newest(ids.rbegin(), ids.rbegin() + std::ptrdiff_t(std::min(listed, ids.size())));
   auto rows = std::make_unique<Rows>();

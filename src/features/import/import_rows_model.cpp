@@ -7,7 +7,7 @@ namespace tamvio::features::import {
 
 ImportRowsModel::ImportRowsModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void ImportRowsModel::show(const l10n::AppLocalizations* texts, domain::import::ImportKind kind,
+void ImportRowsModel::show(const l10n::ImportTexts* texts, domain::import::ImportKind kind,
                            std::vector<const domain::import::ImportRow*> rows, bool updateExisting, Look look) {
   beginResetModel();
   texts_ = texts;

@@ -13,7 +13,7 @@
 #include "domain/import/import_field.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class ImportTexts;
 }
 
 namespace tamvio::features::import {
@@ -28,14 +28,14 @@ public:
 
   explicit ImportRowsModel(QObject* parent = nullptr);
 
-  void show(const l10n::AppLocalizations* texts, domain::import::ImportKind kind,
+  void show(const l10n::ImportTexts* texts, domain::import::ImportKind kind,
             std::vector<const domain::import::ImportRow*> rows, bool updateExisting, Look look);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-  const l10n::AppLocalizations* texts_ = nullptr;
+  const l10n::ImportTexts* texts_ = nullptr;
   domain::import::ImportKind kind_ = domain::import::ImportKind::products;
   std::vector<const domain::import::ImportRow*> rows_;
   bool updateExisting_ = false;

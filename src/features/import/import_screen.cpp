@@ -25,7 +25,7 @@
 #include "features/files/sheet_writer.h"
 #include "features/sharing/save_or_share.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/import.h"
 #include "platform/platform_services.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
@@ -39,7 +39,7 @@ using signin::qtext;
 // Room for the review list: a page of rows, scrolled within.
 constexpr int kListHeight = 420;
 
-std::string unreadableText(const l10n::AppLocalizations& texts, const std::string& reason) {
+std::string unreadableText(const l10n::ImportTexts& texts, const std::string& reason) {
   if (reason == "xls") return texts.importXls();
   if (reason == "empty") return texts.importEmpty();
   return texts.importBroken();
@@ -64,7 +64,7 @@ ImportScreen::ImportScreen(app::PageContext& context, ImportKind kind, QWidget* 
   new ui::MessageBarHost(this);
   state_.kind = kind;
   state_.mayBuy = holds("purchases");
-  const auto& texts = context_.texts();
+  const l10n::ImportTexts& texts = context_.texts();
   const bool products = kind == ImportKind::products;
   QWidget* bar = signin::appBar(qtext(products ? texts.importProductsTitle() : texts.importPartiesTitle()), nullptr);
   bar->setObjectName("import-bar");
@@ -143,7 +143,7 @@ bool ImportScreen::holds(const char* right) const {
 }
 
 void ImportScreen::buildStart(QVBoxLayout* column) {
-  const auto& texts = context_.texts();
+  const l10n::ImportTexts& texts = context_.texts();
   column->addWidget(signin::textLabel(qtext(texts.importIntro()), "bodyMedium"));
   auto* buttons = new QWidget;
   auto* row = new ui::FlowLayout(buttons, 8, ui::FlowRows::fromLeft);
@@ -164,7 +164,7 @@ void ImportScreen::buildStart(QVBoxLayout* column) {
 }
 
 void ImportScreen::buildReview(QVBoxLayout* column) {
-  const auto& texts = context_.texts();
+  const l10n::ImportTexts& texts = context_.texts();
   review_ = new QWidget;
   review_->setObjectName("import-review");
   auto* review = new QVBoxLayout(review_);
@@ -227,7 +227,7 @@ void ImportScreen::buildReview(QVBoxLayout* column) {
 void ImportScreen::chooseFile() {
   const auto path = context_.services.openFile(this, {platform::FileFilter{"Excel / CSV", {"*.xlsx", "*.csv", "*.xls"}}});
   if (!path) return;
-  const auto& texts = context_.texts();
+  const l10n::ImportTexts& texts = context_.texts();
   const std::string name = path->section('/', -1).toStdString();
   try {
     const std::string bytes = reports::readPickedFile(*path, maxFileBytes);
@@ -312,7 +312,7 @@ void ImportScreen::runImport() {
 }
 
 void ImportScreen::redrawColumns() {
-  const auto& texts = context_.texts();
+  const l10n::ImportTexts& texts = context_.texts();
   auto* flow = columns_->layout();
   while (QLayoutItem* item = flow->takeAt(0)) {
     delete item->widget();
@@ -354,7 +354,7 @@ void ImportScreen::redrawColumns() {
 }
 
 void ImportScreen::redraw() {
-  const auto& texts = context_.texts();
+  const l10n::ImportTexts& texts = context_.texts();
   if (state_.done) {
     doneText_->setText(qtext(texts.importDone(state_.done->added, state_.done->updated)));
     views_->setCurrentWidget(doneView_);

@@ -5,7 +5,7 @@
 #include "core/quantity.h"
 #include "domain/import/import_field.h"
 #include "domain/tax/gstin.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/import.h"
 
 namespace tamvio::features::import {
 namespace {
@@ -169,7 +169,7 @@ std::vector<std::string> switchesNeeded(const ImportState& state, const std::fun
   return needed;
 }
 
-std::string switchLabel(const l10n::AppLocalizations& texts, std::string_view key) {
+std::string switchLabel(const l10n::ImportTexts& texts, std::string_view key) {
   if (key == "second_unit") return texts.secondUnitLabel();
   if (key == "granular_unit") return texts.ifGranularUnit();
   if (key == "batches") return texts.psBatches();
@@ -177,7 +177,7 @@ std::string switchLabel(const l10n::AppLocalizations& texts, std::string_view ke
   return std::string(key);
 }
 
-std::string fieldLabel(const l10n::AppLocalizations& t, std::string_view key) {
+std::string fieldLabel(const l10n::ImportTexts& t, std::string_view key) {
   if (key == "name") return t.colName();
   if (key == "unit") return t.ifUnit();
   if (key == "sale_price") return t.ifSalePrice();
@@ -216,12 +216,12 @@ std::string fieldLabel(const l10n::AppLocalizations& t, std::string_view key) {
   return std::string(key);  // variant_of, size, colour
 }
 
-std::string rowTitle(const l10n::AppLocalizations& texts, const ImportRow& row) {
+std::string rowTitle(const l10n::ImportTexts& texts, const ImportRow& row) {
   const std::string name = textAt(row.values, "name");
   return texts.importRowLine(row.row) + " \u00B7 " + (name.empty() ? std::string("\u2014") : name);
 }
 
-std::string rowDetail(const l10n::AppLocalizations& texts, ImportKind kind, const ImportRow& row) {
+std::string rowDetail(const l10n::ImportTexts& texts, ImportKind kind, const ImportRow& row) {
   std::string line;
   const Json& v = row.values;
   if (row.partOfLine) {
@@ -254,7 +254,7 @@ std::string rowDetail(const l10n::AppLocalizations& texts, ImportKind kind, cons
   return line;
 }
 
-std::vector<std::vector<std::string>> problemRows(const l10n::AppLocalizations& texts, const ImportState& state) {
+std::vector<std::vector<std::string>> problemRows(const l10n::ImportTexts& texts, const ImportState& state) {
   std::vector<std::vector<std::string>> out;
   if (!state.rows || state.rows->empty()) return out;
   std::vector<std::string> header = state.rows->front();

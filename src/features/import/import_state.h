@@ -14,7 +14,7 @@
 #include "domain/import/import_rules.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class ImportTexts;
 }
 
 namespace tamvio::features::import {
@@ -76,15 +76,15 @@ struct ImportState {
 // The product switches the new rows need that are off, in order
 // (second_unit, granular_unit, batches, serials).
 std::vector<std::string> switchesNeeded(const ImportState& state, const std::function<bool(std::string_view)>& isOn);
-std::string switchLabel(const l10n::AppLocalizations& texts, std::string_view key);
-std::string fieldLabel(const l10n::AppLocalizations& texts, std::string_view key);
+std::string switchLabel(const l10n::ImportTexts& texts, std::string_view key);
+std::string fieldLabel(const l10n::ImportTexts& texts, std::string_view key);
 
 // The row's lines on the review list.
-std::string rowTitle(const l10n::AppLocalizations& texts, const ImportRow& row);
-std::string rowDetail(const l10n::AppLocalizations& texts, ImportKind kind, const ImportRow& row);
+std::string rowTitle(const l10n::ImportTexts& texts, const ImportRow& row);
+std::string rowDetail(const l10n::ImportTexts& texts, ImportKind kind, const ImportRow& row);
 
 // The header with "Problem", then each row with problems as read, with its problem texts.
-std::vector<std::vector<std::string>> problemRows(const l10n::AppLocalizations& texts, const ImportState& state);
+std::vector<std::vector<std::string>> problemRows(const l10n::ImportTexts& texts, const ImportState& state);
 std::vector<std::vector<std::string>> sampleRows(ImportKind kind);
 std::string sampleFileName(ImportKind kind);
 

@@ -22,7 +22,7 @@
 #include "features/pickers/batch_picker.h"
 #include "features/pickers/picker_parts.h"
 #include "features/pickers/serial_picker.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/items.h"
 #include "ui/message_bar.h"
 #include "ui/segmented_switch.h"
 
@@ -49,7 +49,7 @@ QVBoxLayout* captioned(const QString& caption, const QString& name, QWidget* bud
 
 AdjustStockDialog::AdjustStockDialog(app::PageContext& context, AdjustStockSetup setup, QWidget* parent)
     : QDialog(parent), context_(context), setup_(std::move(setup)) {
-  const auto& texts = context_.texts();
+  const l10n::ItemsTexts& texts = context_.texts();
   QBoxLayout* buttons = nullptr;
   QVBoxLayout* column = pickers::pickerFrame(this, "adjust-stock", qtext(texts.adjustStock()), kAdjustDialogWidth,
                                              &buttons);
@@ -151,7 +151,7 @@ void AdjustStockDialog::save() {
 QCoro::Task<void> showAdjustStock(QWidget* screen, app::PageContext& context, std::optional<data::local::Item> item,
                                   std::string itemId, std::string unit) {
   QPointer<QWidget> view(screen);
-  const auto& texts = context.texts();
+  const l10n::ItemsTexts& texts = context.texts();
   app::ProviderGraph& graph = context.graph;
   // Only what the user may do is offered: a device that may not write, or a
   // user without the stock right, gets the refusal before any question.
@@ -212,7 +212,7 @@ QCoro::Task<void> showAdjustStock(QWidget* screen, app::PageContext& context, st
     if (view) ui::showError(screen, context.texts(), std::current_exception());
     co_return;
   }
-  if (view) ui::showMessage(screen, context.texts(), qtext(context.texts().saved()));
+  if (view) ui::showMessage(screen, context.texts(), qtext(l10n::ItemsTexts::of(context.texts()).saved()));
 }
 
 }  // namespace tamvio::features::items

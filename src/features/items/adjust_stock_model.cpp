@@ -4,7 +4,7 @@
 #include "core/text.h"
 #include "data/repositories/product_line.h"
 #include "domain/units/unit_conversion.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/items.h"
 
 namespace tamvio::features::items {
 
@@ -15,7 +15,7 @@ std::vector<domain::units::CountLevel> adjustLevels(const std::optional<data::lo
   return data::repositories::ProductLine::countLevels(*item, settings.conversions(), settings.units());
 }
 
-AdjustQty readAdjustQty(const l10n::AppLocalizations& texts, const std::vector<domain::units::CountLevel>& levels,
+AdjustQty readAdjustQty(const l10n::ItemsTexts& texts, const std::vector<domain::units::CountLevel>& levels,
                         const std::vector<std::string>& typed) {
   std::optional<std::int64_t> milli;
   if (levels.size() < 2) {
@@ -37,7 +37,7 @@ std::optional<std::int64_t> adjustSerialPieces(const std::optional<data::local::
   return milli / 1000;
 }
 
-std::optional<std::string> adjustSerialsRefusal(const l10n::AppLocalizations& texts, const std::string& itemName,
+std::optional<std::string> adjustSerialsRefusal(const l10n::ItemsTexts& texts, const std::string& itemName,
                                                 std::int64_t pieces, const std::vector<std::string>& numbers) {
   if (numbers.empty() || static_cast<std::int64_t>(numbers.size()) == pieces) return std::nullopt;
   return texts.serialsCountMismatch(itemName, pieces);

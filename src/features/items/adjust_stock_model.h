@@ -15,7 +15,7 @@
 #include "domain/units/count_levels.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class ItemsTexts;
 }
 
 namespace tamvio::features::items {
@@ -33,7 +33,7 @@ struct AdjustQty {
   std::optional<std::int64_t> milli;
   std::optional<std::string> error;
 };
-AdjustQty readAdjustQty(const l10n::AppLocalizations& texts, const std::vector<domain::units::CountLevel>& levels,
+AdjustQty readAdjustQty(const l10n::ItemsTexts& texts, const std::vector<domain::units::CountLevel>& levels,
                         const std::vector<std::string>& typed);
 
 // How many serial numbers the change needs: only for an item that keeps
@@ -42,7 +42,7 @@ std::optional<std::int64_t> adjustSerialPieces(const std::optional<data::local::
 
 // The mismatch message when numbers were given but not one per piece; an
 // empty list means no numbers.
-std::optional<std::string> adjustSerialsRefusal(const l10n::AppLocalizations& texts, const std::string& itemName,
+std::optional<std::string> adjustSerialsRefusal(const l10n::ItemsTexts& texts, const std::string& itemName,
                                                 std::int64_t pieces, const std::vector<std::string>& numbers);
 
 // The godowns a change may go to: active ones without a firm (they count for

@@ -25,7 +25,7 @@
 #include "features/pickers/picker_parts.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/items.h"
 #include "ui/floating_action_button.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
@@ -41,7 +41,7 @@ constexpr int kMoveDialogSize = 420;
 constexpr int kCategoriesEndSpace = 88;  // room under the last row for the floating button
 
 // Cancel and Save at the dialog's end; Save closes it with true.
-void cancelOrSave(QDialog* dialog, QVBoxLayout* column, const l10n::AppLocalizations& texts, const QString& prefix,
+void cancelOrSave(QDialog* dialog, QVBoxLayout* column, const l10n::ItemsTexts& texts, const QString& prefix,
                   std::shared_ptr<bool> saved) {
   auto* row = new QHBoxLayout;
   row->addStretch(1);
@@ -59,7 +59,7 @@ void cancelOrSave(QDialog* dialog, QVBoxLayout* column, const l10n::AppLocalizat
 }
 
 // The name dialog: the trimmed text on Save (the empty text included), none otherwise.
-QCoro::Task<std::optional<std::string>> askCategoryName(QWidget* parent, const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<std::string>> askCategoryName(QWidget* parent, const l10n::ItemsTexts& texts,
                                                         const std::string& title, const std::string& start) {
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(parent, "category-name-dialog", pickers::qtext(title), &column);
@@ -82,7 +82,7 @@ QCoro::Task<std::optional<std::string>> askCategoryName(QWidget* parent, const l
 }
 
 // The move dialog: the ids ticked on Save, in the products' order; empty otherwise.
-QCoro::Task<std::vector<std::string>> askProductsToMove(QWidget* parent, const l10n::AppLocalizations& texts,
+QCoro::Task<std::vector<std::string>> askProductsToMove(QWidget* parent, const l10n::ItemsTexts& texts,
                                                         const std::vector<data::repositories::ItemListRow>& products,
                                                         const std::string& category) {
   const std::string title = texts.moveToCategory() + ": " + category;
@@ -179,7 +179,7 @@ void CategoriesScreen::watch() {
 }
 
 void CategoriesScreen::redraw() {
-  const auto& texts = context_.texts();
+  const l10n::ItemsTexts& texts = context_.texts();
   title_->setText(pickers::qtext(texts.categories()));
   auto* fab = static_cast<QPushButton*>(newButton_);
   fab->setText(pickers::qtext(texts.newCategory()));
@@ -221,7 +221,7 @@ void CategoriesScreen::redraw() {
 
 QCoro::Task<> CategoriesScreen::rename(std::string category) {
   QPointer<CategoriesScreen> self(this);
-  const auto name = co_await askCategoryName(this, context_.texts(), context_.texts().renameCategory(), category);
+  const auto name = co_await askCategoryName(this, context_.texts(), l10n::ItemsTexts::of(context_.texts()).renameCategory(), category);
   if (!self || !name || *name == category) co_return;
   try {
     context_.graph.repository()->renameCategory(category, name->empty() ? std::nullopt : std::optional(*name));
@@ -243,7 +243,7 @@ QCoro::Task<> CategoriesScreen::moveInto(std::string category) {
 
 QCoro::Task<> CategoriesScreen::startNew() {
   QPointer<CategoriesScreen> self(this);
-  const auto name = co_await askCategoryName(this, context_.texts(), context_.texts().newCategory(), {});
+  const auto name = co_await askCategoryName(this, context_.texts(), l10n::ItemsTexts::of(context_.texts()).newCategory(), {});
   if (!self || !name || name->empty()) co_return;
   co_await moveInto(*name);
 }

@@ -17,7 +17,7 @@
 #include "features/pickers/picker_parts.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/items.h"
 #include "ui/message_bar.h"
 
 namespace tamvio::features::items {
@@ -25,7 +25,7 @@ namespace tamvio::features::items {
 namespace {
 
 
-QCoro::Task<bool> confirmProductsDelete(QWidget* screen, const l10n::AppLocalizations& texts,
+QCoro::Task<bool> confirmProductsDelete(QWidget* screen, const l10n::ItemsTexts& texts,
                                         const std::vector<data::local::Item>& products) {
   const std::string title = products.size() == 1 ? texts.deleteProductTitle(products.front().name)
                                                  : texts.deleteProductsTitle(static_cast<int>(products.size()));
@@ -87,7 +87,7 @@ QCoro::Task<bool> deleteProducts(QWidget* screen, app::PageContext& context, std
     if (shown) ui::showError(shown, context.texts(), std::current_exception());
     co_return false;
   }
-  if (shown) ui::showMessage(shown, context.texts(), pickers::qtext(context.texts().productsDeleted(static_cast<int>(products.size()))));
+  if (shown) ui::showMessage(shown, context.texts(), pickers::qtext(l10n::ItemsTexts::of(context.texts()).productsDeleted(static_cast<int>(products.size()))));
   co_return true;
 }
 

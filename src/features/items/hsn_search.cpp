@@ -17,7 +17,7 @@
 #include "app/root/page_context.h"
 #include "data/repositories/item_stock.h"
 #include "features/pickers/picker_parts.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/items.h"
 #include "ui/busy_indicator.h"
 #include "ui/field_label.h"
 #include "ui/icon_glyph.h"
@@ -64,7 +64,7 @@ private:
 
 HsnSearch::HsnSearch(app::PageContext& context, const std::string& text, bool service, QWidget* parent)
     : QDialog(parent), context_(context), service_(service) {
-  const auto& texts = context_.texts();
+  const l10n::ItemsTexts& texts = context_.texts();
   QBoxLayout* buttons = nullptr;
   QVBoxLayout* column =
       pickers::pickerFrame(this, "hsn-search", pickers::qtext(texts.hsnFind()), kHsnSearchWidth, &buttons);
@@ -113,7 +113,7 @@ void HsnSearch::refresh() {
     }
     delete item;
   }
-  const auto& texts = context_.texts();
+  const l10n::ItemsTexts& texts = context_.texts();
   const auto& table = context_.graph.hsnTable().index();
   // A list that failed to load keeps the spinner: the code can still be typed by hand.
   if (!table.value() || table.error()) {

@@ -10,7 +10,7 @@
 #include "core/text.h"
 #include "data/repositories/item_stock.h"
 #include "features/pickers/picker_parts.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/items.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 
@@ -42,7 +42,7 @@ std::string hsnChipText(const domain::hsn::HsnCode& code) {
   return (QString::fromStdU32String(characters.substr(0, 30)) + QStringLiteral("…")).toStdString();
 }
 
-std::string hsnSourceLine(const l10n::AppLocalizations& texts, const domain::hsn::HsnMatch& match) {
+std::string hsnSourceLine(const l10n::ItemsTexts& texts, const domain::hsn::HsnMatch& match) {
   if (match.fromShop) return texts.hsnFromShop();
   if (match.usual) return texts.hsnUsual();
   return texts.hsnOfficial();
@@ -85,7 +85,7 @@ void HsnSuggestions::rebuild() {
   setVisible(!matches.empty());
   if (matches.empty()) return;
 
-  const auto& texts = context_.texts();
+  const l10n::ItemsTexts& texts = context_.texts();
   auto* heading = pickers::plainLabel(pickers::qtext(texts.hsnSuggested()), "bodySmall", "muted", this);
   heading->setWordWrap(false);
   heading->setObjectName("hsn-suggested");

@@ -24,7 +24,7 @@ struct HsnCode;
 struct HsnMatch;
 }
 namespace tamvio::l10n {
-class AppLocalizations;
+class ItemsTexts;
 }
 
 namespace tamvio::features::items {
@@ -63,6 +63,6 @@ std::string hsnListedText(const domain::hsn::HsnCode& code);
 // The same cut for a chip: past 32 characters, its first 30 and "…".
 std::string hsnChipText(const domain::hsn::HsnCode& code);
 // Where a match comes from, as the user reads it.
-std::string hsnSourceLine(const l10n::AppLocalizations& texts, const domain::hsn::HsnMatch& match);
+std::string hsnSourceLine(const l10n::ItemsTexts& texts, const domain::hsn::HsnMatch& match);
 
 }  // namespace tamvio::features::items

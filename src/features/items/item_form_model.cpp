@@ -10,7 +10,7 @@
 #include "domain/billing/mrp_discount.h"
 #include "domain/serials/serials.h"
 #include "domain/units/unit_conversion.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/items.h"
 
 namespace tamvio::features::items {
 
@@ -76,7 +76,7 @@ struct BaseQty {
   std::optional<std::int64_t> milli;
   std::optional<std::string> problem;
 };
-BaseQty baseQty(const l10n::AppLocalizations& texts, const std::string& typed, std::int64_t baseMilli) {
+BaseQty baseQty(const l10n::ItemsTexts& texts, const std::string& typed, std::int64_t baseMilli) {
   const std::string trimmed = core::trim(typed);
   if (trimmed.empty()) return {};
   const auto milli = core::Quantity::parseMilli(trimmed);
@@ -106,7 +106,7 @@ std::array<const std::optional<std::string>*, 6> customColumns(const data::local
 bool batchRowUsed(const BatchRowText& row) { return !core::trim(row.number).empty() || !core::trim(row.qty).empty(); }
 
 // The opening quantity (new product, tracked) or its message.
-BaseQty openingQty(const l10n::AppLocalizations& texts, const ItemFormValues& values, const ItemFormFacts& facts) {
+BaseQty openingQty(const l10n::ItemsTexts& texts, const ItemFormValues& values, const ItemFormFacts& facts) {
   if (values.trackBatches) return {0, std::nullopt};
   if (serialsOpening(values)) {
     return {static_cast<std::int64_t>(domain::serials::Serials::parse(values.openingSerials).size()) * 1000,
@@ -253,7 +253,7 @@ std::vector<domain::units::CountLevel> openingUnits(const domain::units::Product
   return levels;
 }
 
-std::string serialsHint(const l10n::AppLocalizations& texts, const std::string& typed) {
+std::string serialsHint(const l10n::ItemsTexts& texts, const std::string& typed) {
   const auto numbers = domain::serials::Serials::parse(typed);
   std::string hint = texts.serialCount(static_cast<std::int64_t>(numbers.size()));
   for (const std::string& number : numbers) {
@@ -262,7 +262,7 @@ std::string serialsHint(const l10n::AppLocalizations& texts, const std::string& 
   return hint;
 }
 
-std::optional<std::string> serialsProblem(const l10n::AppLocalizations& texts, const std::string& typed) {
+std::optional<std::string> serialsProblem(const l10n::ItemsTexts& texts, const std::string& typed) {
   std::set<std::string> seen;
   for (const std::string& number : domain::serials::Serials::parse(typed)) {
     if (static_cast<std::int64_t>(number.size()) > kMaxSerialLength) return texts.serialTooLong();
@@ -271,7 +271,7 @@ std::optional<std::string> serialsProblem(const l10n::AppLocalizations& texts, c
   return std::nullopt;
 }
 
-FieldProblems checkFields(const l10n::AppLocalizations& texts, const ItemFormValues& values,
+FieldProblems checkFields(const l10n::ItemsTexts& texts, const ItemFormValues& values,
                           const ItemFormFacts& facts) {
   const auto& settings = facts.settings;
   FieldProblems problems;

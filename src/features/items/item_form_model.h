@@ -21,7 +21,7 @@
 #include "domain/units/product_units.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class ItemsTexts;
 }
 
 namespace tamvio::features::items {
@@ -158,12 +158,12 @@ std::vector<domain::units::CountLevel> openingUnits(const domain::units::Product
 
 // Serial numbers typed for the opening stock: the hint line and, while one
 // is too long or typed twice, the message.
-std::string serialsHint(const l10n::AppLocalizations& texts, const std::string& typed);
-std::optional<std::string> serialsProblem(const l10n::AppLocalizations& texts, const std::string& typed);
+std::string serialsHint(const l10n::ItemsTexts& texts, const std::string& typed);
+std::optional<std::string> serialsProblem(const l10n::ItemsTexts& texts, const std::string& typed);
 
 // The message of each field that fails its check, by the field's object name.
 using FieldProblems = std::map<std::string, std::string>;
-FieldProblems checkFields(const l10n::AppLocalizations& texts, const ItemFormValues& values,
+FieldProblems checkFields(const l10n::ItemsTexts& texts, const ItemFormValues& values,
                           const ItemFormFacts& facts);
 
 // The new item as `addItem` takes it; the values passed checkFields.

@@ -49,7 +49,7 @@
 #include "features/pickers/unit_picker.h"
 #include "features/setup/item_settings_screen.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/items.h"
 #include "l10n/date_texts.h"
 #include "platform/preferences.h"
 #include "ui/category_field.h"
@@ -132,7 +132,7 @@ QLabel* suffixLabel(const QString& text, const QString& name, QWidget* parent) {
   return label;
 }
 
-QComboBox* taxChoice(const l10n::AppLocalizations& texts, const QString& name) {
+QComboBox* taxChoice(const l10n::ItemsTexts& texts, const QString& name) {
   auto* box = new QComboBox;
   box->setObjectName(name);
   box->addItem(qtext(texts.withTax()), true);
@@ -140,7 +140,7 @@ QComboBox* taxChoice(const l10n::AppLocalizations& texts, const QString& name) {
   return box;
 }
 
-QString optionalLabel(const l10n::AppLocalizations& texts, const std::string& label) {
+QString optionalLabel(const l10n::ItemsTexts& texts, const std::string& label) {
   return qtext(label + " " + texts.optional());
 }
 
@@ -263,7 +263,7 @@ struct ItemFormScreen::Parts {
   QLabel* lowStockSuffix = nullptr;
   QPushButton* saveButton = nullptr;
 
-  const l10n::AppLocalizations& texts() const { return context.texts(); }
+  const l10n::ItemsTexts& texts() const { return context.texts(); }
   const domain::products::ProductSettings& settings() const { return facts.settings; }
   bool on(const char* key) const { return facts.settings.on(key); }
   bool isNew() const { return !itemId.has_value(); }
@@ -405,7 +405,7 @@ bool ItemFormScreen::saving() const { return parts_->saving; }
 
 void ItemFormScreen::build() {
   Parts& p = *parts_;
-  const auto& texts = p.texts();
+  const l10n::ItemsTexts& texts = p.texts();
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* form = new QWidget;
@@ -916,7 +916,7 @@ void ItemFormScreen::build() {
 
 void ItemFormScreen::addBatchRow() {
   Parts& p = *parts_;
-  const auto& texts = p.texts();
+  const l10n::ItemsTexts& texts = p.texts();
   const QString at = QString::number(p.batchEdits.size());
   auto* row = new QWidget(p.batchRows);
   row->setObjectName("item-batch-" + at);
@@ -939,7 +939,7 @@ void ItemFormScreen::addBatchRow() {
 
 void ItemFormScreen::refresh() {
   Parts& p = *parts_;
-  const auto& texts = p.texts();
+  const l10n::ItemsTexts& texts = p.texts();
   const bool edit = p.mayEdit();
   if (p.missing) {
     p.notFound->show();
@@ -1353,7 +1353,7 @@ void ItemFormScreen::chooseOpeningDate() {
 QCoro::Task<> ItemFormScreen::save() {
   Parts& p = *parts_;
   if (p.saving || p.missing || !p.mayEdit()) co_return;
-  const auto& texts = p.texts();
+  const l10n::ItemsTexts& texts = p.texts();
   const ItemFormValues values = p.gather();
   p.facts.settings = p.context.graph.views().productSettings();
   const ItemFormFacts facts = p.factsNow();

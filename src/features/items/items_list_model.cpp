@@ -6,7 +6,7 @@
 
 #include "data/repositories/item_stock.h"
 #include "data/repositories/product_line.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/items.h"
 #include "ui/icon_glyph.h"
 
 namespace tamvio::features::items {

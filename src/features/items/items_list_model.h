@@ -21,7 +21,7 @@ struct ItemsListSource {
   const ItemTicks* ticks = nullptr;
   std::function<bool()> selecting;
   std::function<bool()> seesSalePrice;
-  std::function<const l10n::AppLocalizations&()> texts;
+  std::function<const l10n::ItemsTexts&()> texts;
 };
 
 class ItemsListModel : public QAbstractListModel {

@@ -5,7 +5,7 @@
 #include "core/money.h"
 #include "data/repositories/item_stock.h"
 #include "data/repositories/product_line.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/items.h"
 
 namespace tamvio::features::items {
 
@@ -50,7 +50,7 @@ std::string gstRateText(std::int64_t rateBp) {
   return text + (hundredths < 10 ? "0" : "") + std::to_string(hundredths);
 }
 
-std::string itemRowSubtitle(const ItemListRow& row, bool seesSalePrice, const l10n::AppLocalizations& texts) {
+std::string itemRowSubtitle(const ItemListRow& row, bool seesSalePrice, const l10n::ItemsTexts& texts) {
   std::string text = seesSalePrice ? core::Money(row.item.salePricePaise).format() : std::string();
   text += " / " + data::repositories::ProductLine::baseUnit(row.item.asItem());
   if (row.rateBp > 0) text += " · " + texts.itemRowGst(gstRateText(row.rateBp));

@@ -12,7 +12,7 @@
 #include "data/repositories/item_list_row.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class ItemsTexts;
 }
 
 namespace tamvio::features::items {
@@ -52,7 +52,7 @@ std::string gstRateText(std::int64_t rateBp);
 
 // The price (only for a user who sees sale prices), " / " and the base unit,
 // then " · GST 18.0%" for a rate above 0 and " · " and the category.
-std::string itemRowSubtitle(const ItemListRow& row, bool seesSalePrice, const l10n::AppLocalizations& texts);
+std::string itemRowSubtitle(const ItemListRow& row, bool seesSalePrice, const l10n::ItemsTexts& texts);
 
 // The empty list says "Nothing found" for a search, a category or running
 // low; a brand or place alone gives the text of a shop with no products.

@@ -32,7 +32,7 @@
 #include "features/margins/margin_rules.h"
 #include "features/pickers/picker_parts.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/items.h"
 #include "ui/empty_state.h"
 #include "ui/error_view.h"
 #include "ui/icon_glyph.h"
@@ -186,7 +186,7 @@ ItemsScreen::ItemsScreen(app::PageContext& context, QWidget* parent)
                       .ticks = &p.ticks,
                       .selecting = [this] { return p_->deleting; },
                       .seesSalePrice = [this] { return margins::seesSalePrice(p_->context.graph.grid()); },
-                      .texts = [this]() -> const l10n::AppLocalizations& { return p_->context.texts(); }},
+                      .texts = [this]() -> const l10n::ItemsTexts& { return p_->context.texts(); }},
       p.list);
   p.list->setModel(p.model);
   p.list->setItemDelegate(new ItemRowDelegate(p.list));
@@ -367,7 +367,7 @@ void ItemsScreen::choosePlace(int entry) {
 void ItemsScreen::rebuildFilters() {
   Parts& p = *p_;
   if (p.quiet) return;
-  const auto& texts = p.context.texts();
+  const l10n::ItemsTexts& texts = p.context.texts();
   const auto business = p.context.graph.views().business()->value();
   const bool multiFirm = business.hasValue() && *business.value() && (*business.value())->multiFirm;
   const bool multiGodown = business.hasValue() && *business.value() && (*business.value())->multiGodown;
@@ -436,7 +436,7 @@ void ItemsScreen::rebuildFilters() {
 void ItemsScreen::refresh() {
   Parts& p = *p_;
   if (p.quiet) return;
-  const auto& texts = p.context.texts();
+  const l10n::ItemsTexts& texts = p.context.texts();
   p.add->setVisible(mayEditCatalogue());
   if (p.deleting && !canDeleteProducts(p.context.graph)) p.deleting = false;
   p.filterBar->setVisible(p.loaded && filterBarShown(p.rows, p.totals, !p.categories.empty(), !p.brands.empty(),
@@ -467,7 +467,7 @@ void ItemsScreen::refresh() {
 
 void ItemsScreen::updateSelectionBar() {
   Parts& p = *p_;
-  const auto& texts = p.context.texts();
+  const l10n::ItemsTexts& texts = p.context.texts();
   p.selectionBar->setVisible(p.deleting);
   if (!p.deleting) return;
   const int count = p.ticks.countInResult(p.rows);
@@ -485,7 +485,7 @@ void ItemsScreen::updateSelectionBar() {
 
 void ItemsScreen::retranslate() {
   Parts& p = *p_;
-  const auto& texts = p.context.texts();
+  const l10n::ItemsTexts& texts = p.context.texts();
   p.search->setPlaceholderText(pickers::qtext(texts.searchItems()));
   p.search->setAccessibleName(pickers::qtext(texts.searchItems()));
   p.add->setToolTip(pickers::qtext(texts.addItem()));
@@ -498,7 +498,7 @@ void ItemsScreen::retranslate() {
 
 void ItemsScreen::fillMenu() {
   Parts& p = *p_;
-  const auto& texts = p.context.texts();
+  const l10n::ItemsTexts& texts = p.context.texts();
   const auto rights = p.context.graph.rights();
   const bool items = holdsRight(rights, "items");
   const bool stock = holdsRight(rights, "stock");

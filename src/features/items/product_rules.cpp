@@ -9,7 +9,7 @@
 #include "core/quantity.h"
 #include "data/repositories/product_line.h"
 #include "domain/units/unit_conversion.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/items.h"
 
 namespace tamvio::features::items {
 namespace {
@@ -112,7 +112,7 @@ std::string levelStockText(const data::local::Item& item, std::int64_t stockMill
   return ProductLine::stockText(item, stockMilli);
 }
 
-std::string lotTitle(const l10n::AppLocalizations& texts, const data::local::Item& item, const repo::LotRow& lot) {
+std::string lotTitle(const l10n::ItemsTexts& texts, const data::local::Item& item, const repo::LotRow& lot) {
   std::string title = ProductLine::stockText(item, lot.qtyMilli) + "  ";
   if (!lot.costPaise || lot.qtyMilli < 1) return title + texts.costUnknown();
   const std::int64_t perStock = IntMath::divHalfAway(IntMath::product(*lot.costPaise, 1000), lot.qtyMilli);
@@ -122,7 +122,7 @@ std::string lotTitle(const l10n::AppLocalizations& texts, const data::local::Ite
   return title + "@ " + core::Money(perBase).format() + " / " + unit;
 }
 
-std::string lotSubtitle(const l10n::AppLocalizations& texts, const repo::LotRow& lot) {
+std::string lotSubtitle(const l10n::ItemsTexts& texts, const repo::LotRow& lot) {
   std::string kind = lot.lotKind == "opening"      ? texts.serialOpening()
                      : lot.lotKind == "adjustment" ? texts.serialAdjusted()
                      : lot.lotKind == "return"     ? texts.lotReturned()
@@ -163,7 +163,7 @@ std::vector<std::vector<repo::ProductMove>> groupedMoves(const std::vector<repo:
   return groups;
 }
 
-std::string moveTypeLabel(const l10n::AppLocalizations& texts, const repo::ProductMove& row) {
+std::string moveTypeLabel(const l10n::ItemsTexts& texts, const repo::ProductMove& row) {
   const std::string& type = row.type;
   if (type == "sale") return texts.saleBill();
   if (type == "purchase") return texts.purchaseBill();
@@ -179,7 +179,7 @@ std::string moveTypeLabel(const l10n::AppLocalizations& texts, const repo::Produ
   return row.qtyMilli < 0 ? texts.goodsOutRow() : texts.goodsInRow();
 }
 
-std::string moveStatusLabel(const l10n::AppLocalizations& texts, const repo::ProductMove& row, const PriceSight& sight) {
+std::string moveStatusLabel(const l10n::ItemsTexts& texts, const repo::ProductMove& row, const PriceSight& sight) {
   if (row.cancelled()) return texts.cancelled();
   if (const std::int64_t due = row.duePaise(); due >= 1) {
     if (supplierSide(row) ? !sight.cost : !sight.salePrice) return texts.due();
@@ -203,7 +203,7 @@ std::optional<std::int64_t> shownMovePrice(const repo::ProductMove& row, const P
   return row.pricePaise;
 }
 
-MoveRowText moveRowText(const l10n::AppLocalizations& texts, const std::vector<repo::ProductMove>& group,
+MoveRowText moveRowText(const l10n::ItemsTexts& texts, const std::vector<repo::ProductMove>& group,
                         const data::local::Item& item, const PriceSight& sight) {
   const repo::ProductMove& first = group.front();
   MoveRowText text;
@@ -226,7 +226,7 @@ MoveRowText moveRowText(const l10n::AppLocalizations& texts, const std::vector<r
   return text;
 }
 
-domain::reports::ReportDoc productHistoryDoc(const l10n::AppLocalizations& english, const data::local::Item& item,
+domain::reports::ReportDoc productHistoryDoc(const l10n::ItemsTexts& english, const data::local::Item& item,
                                              const std::vector<repo::ProductMove>& rows, std::string_view today,
                                              const PriceSight& sight) {
   using namespace domain::reports;

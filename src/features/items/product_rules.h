@@ -15,7 +15,7 @@
 #include "domain/reports/report_doc.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class ItemsTexts;
 }
 
 namespace tamvio::features::items {
@@ -47,8 +47,8 @@ std::string levelStockText(const data::local::Item& item, std::int64_t stockMill
 
 // ---- Lots
 
-std::string lotTitle(const l10n::AppLocalizations& texts, const data::local::Item& item, const repo::LotRow& lot);
-std::string lotSubtitle(const l10n::AppLocalizations& texts, const repo::LotRow& lot);
+std::string lotTitle(const l10n::ItemsTexts& texts, const data::local::Item& item, const repo::LotRow& lot);
+std::string lotSubtitle(const l10n::ItemsTexts& texts, const repo::LotRow& lot);
 
 // ---- History
 
@@ -56,10 +56,10 @@ std::string lotSubtitle(const l10n::AppLocalizations& texts, const repo::LotRow&
 std::vector<repo::ProductMove> shownMoves(const std::vector<repo::ProductMove>& rows, std::string_view search);
 // The lines of one document together, at the place of the first; each stock move alone.
 std::vector<std::vector<repo::ProductMove>> groupedMoves(const std::vector<repo::ProductMove>& rows);
-std::string moveTypeLabel(const l10n::AppLocalizations& texts, const repo::ProductMove& row);
+std::string moveTypeLabel(const l10n::ItemsTexts& texts, const repo::ProductMove& row);
 // Cancelled, what is still due, paid, or nothing; the due of a supplier-side
 // bill names no amount for a viewer who may not see costs.
-std::string moveStatusLabel(const l10n::AppLocalizations& texts, const repo::ProductMove& row, const PriceSight& sight);
+std::string moveStatusLabel(const l10n::ItemsTexts& texts, const repo::ProductMove& row, const PriceSight& sight);
 // "2 box (24 pcs)": the quantity without sign in the row's unit, and in the stock unit when they differ.
 std::string moveQtyLabel(const repo::ProductMove& row, std::string_view stockUnit);
 // The row's unit price when it has one and the viewer may see it: supplier-side
@@ -75,11 +75,11 @@ struct MoveRowText {
   bool cancelled = false;
   std::optional<std::string> billId;  // a document line's bill
 };
-MoveRowText moveRowText(const l10n::AppLocalizations& texts, const std::vector<repo::ProductMove>& group,
+MoveRowText moveRowText(const l10n::ItemsTexts& texts, const std::vector<repo::ProductMove>& group,
                         const data::local::Item& item, const PriceSight& sight);
 
 // The history as a file (English texts): every row as loaded, in order.
-domain::reports::ReportDoc productHistoryDoc(const l10n::AppLocalizations& english, const data::local::Item& item,
+domain::reports::ReportDoc productHistoryDoc(const l10n::ItemsTexts& english, const data::local::Item& item,
                                              const std::vector<repo::ProductMove>& rows, std::string_view today,
                                              const PriceSight& sight);
 // "product-" + the name with every run of other than A-Z, a-z, 0-9 as one "-", lower-cased, + ".csv".

@@ -33,7 +33,7 @@
 #include "features/pickers/picker_parts.h"
 #include "features/sharing/save_or_share.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/items.h"
 #include "ui/async_view.h"
 #include "ui/card.h"
 #include "ui/flow_layout.h"
@@ -246,7 +246,7 @@ bool ProductScreen::holds(const char* right) const {
 }
 
 void ProductScreen::redraw() {
-  const auto& texts = context_.texts();
+  const l10n::ItemsTexts& texts = context_.texts();
   static_cast<QLabel*>(historyHead_->findChild<QLabel*>("product-history-title"))->setText(qtext(texts.history()));
   historySearch_->setPlaceholderText(qtext(texts.searchHistory()));
   csvButton_->setToolTip(qtext(texts.shareCsv()));
@@ -304,7 +304,7 @@ void ProductScreen::redraw() {
 }
 
 QWidget* ProductScreen::topActions(const ItemStock& shown) {
-  const auto& texts = context_.texts();
+  const l10n::ItemsTexts& texts = context_.texts();
   auto* row = new QWidget;
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(0, 0, 0, 0);
@@ -338,7 +338,7 @@ QWidget* ProductScreen::topActions(const ItemStock& shown) {
 }
 
 QWidget* ProductScreen::facts(const ItemStock& shown) {
-  const auto& texts = context_.texts();
+  const l10n::ItemsTexts& texts = context_.texts();
   const data::local::Item& item = shown.item;
   const PriceSight seen = sight();
   const std::string base = ProductLine::baseUnit(item);
@@ -391,7 +391,7 @@ QWidget* ProductScreen::facts(const ItemStock& shown) {
 }
 
 void ProductScreen::addStockSections(QVBoxLayout* column, const ItemStock& shown) {
-  const auto& texts = context_.texts();
+  const l10n::ItemsTexts& texts = context_.texts();
   const data::local::Item& item = shown.item;
   if (!item.trackStock && item.kind == "product") {
     auto* card = new ui::Card;
@@ -469,7 +469,7 @@ void ProductScreen::addStockSections(QVBoxLayout* column, const ItemStock& shown
 }
 
 void ProductScreen::addLowerSections(QVBoxLayout* column, const ItemStock& shown) {
-  const auto& texts = context_.texts();
+  const l10n::ItemsTexts& texts = context_.texts();
   const data::local::Item& item = shown.item;
   const PriceSight seen = sight();
   if (item.description && !item.description->empty()) {
@@ -513,7 +513,7 @@ void ProductScreen::addLowerSections(QVBoxLayout* column, const ItemStock& shown
 
 void ProductScreen::redrawHistory() {
   if (!historyList_ || !item_ || !loaded(item_) || !loaded(item_)->has_value()) return;
-  const auto& texts = context_.texts();
+  const l10n::ItemsTexts& texts = context_.texts();
   pickers::clearChildren(historyList_);
   const std::size_t made = historyBuilt_;
   historyGroups_.clear();

@@ -18,7 +18,7 @@
 #include "features/items/product_rules.h"
 #include "features/pickers/picker_parts.h"
 #include "features/search/search_rules.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/items.h"
 #include "ui/card.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
@@ -39,7 +39,7 @@ QLabel* sectionHeading(const std::string& text, const QString& name) {
   return title;
 }
 
-QString reservationKind(const l10n::AppLocalizations& texts, const std::string& type) {
+QString reservationKind(const l10n::ItemsTexts& texts, const std::string& type) {
   if (type == "quotation") return qtext(texts.quotation());
   if (type == "sale_order") return qtext(texts.trKind_sale_order());
   if (type == "proforma") return qtext(texts.advanceBill());
@@ -48,7 +48,7 @@ QString reservationKind(const l10n::AppLocalizations& texts, const std::string& 
 
 // A dialog with a list, 'Done' at the bottom; the list is made by `fill`.
 QDialog* listDialog(QWidget* screen, const char* name, const QString& title, int width, QVBoxLayout** list,
-                    const l10n::AppLocalizations& texts) {
+                    const l10n::ItemsTexts& texts) {
   auto* dialog = new QDialog(screen);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   QBoxLayout* buttons = nullptr;
@@ -112,7 +112,7 @@ void strikeTitle(QWidget* row) {
   }
 }
 
-void addSerialSections(QVBoxLayout* column, const l10n::AppLocalizations& texts, const std::string& itemId,
+void addSerialSections(QVBoxLayout* column, const l10n::ItemsTexts& texts, const std::string& itemId,
                        const std::vector<data::repositories::SerialProblem>& problems,
                        const std::vector<std::string>& inStock, std::function<void(const std::string&)> open) {
   for (const data::repositories::SerialProblem& problem : problems) {
@@ -141,7 +141,7 @@ void addSerialSections(QVBoxLayout* column, const l10n::AppLocalizations& texts,
   column->addWidget(chips);
 }
 
-void addLotSections(QVBoxLayout* column, const l10n::AppLocalizations& texts, const data::local::Item& item,
+void addLotSections(QVBoxLayout* column, const l10n::ItemsTexts& texts, const data::local::Item& item,
                     const std::vector<data::repositories::LotRow>& lots) {
   column->addWidget(sectionHeading(texts.stockByPurchase(), "product-lots-title"));
   auto* hint = pickers::plainLabel(qtext(texts.stockByPurchaseHint()), "bodySmall", "muted", nullptr);
@@ -157,7 +157,7 @@ void addLotSections(QVBoxLayout* column, const l10n::AppLocalizations& texts, co
 
 QCoro::Task<void> reservationsDialog(QWidget* screen, app::PageContext& context, data::local::Item item,
                                      std::vector<data::repositories::Reservation> reservations) {
-  const auto& texts = context.texts();
+  const l10n::ItemsTexts& texts = context.texts();
   QVBoxLayout* list = nullptr;
   QDialog* dialog = listDialog(screen, "reservations-dialog", qtext(texts.reservedFor(item.name)), kReservationsWidth,
                                &list, texts);
@@ -175,7 +175,7 @@ QCoro::Task<void> reservationsDialog(QWidget* screen, app::PageContext& context,
 }
 
 QCoro::Task<void> serialMovesDialog(QWidget* screen, app::PageContext& context, std::string itemId, std::string serial) {
-  const auto& texts = context.texts();
+  const l10n::ItemsTexts& texts = context.texts();
   QVBoxLayout* list = nullptr;
   QDialog* dialog = listDialog(screen, "serial-moves-dialog", qtext(serial), kSerialMovesWidth, &list, texts);
   auto* rows = new QWidget;

@@ -21,7 +21,7 @@ namespace tamvio::app {
 struct PageContext;
 }
 namespace tamvio::l10n {
-class AppLocalizations;
+class ItemsTexts;
 }
 
 namespace tamvio::features::items {
@@ -36,10 +36,10 @@ QWidget* listRow(const QString& icon, const char* tone, const std::string& title
 // Strikes through the title of a row made by listRow.
 void strikeTitle(QWidget* row);
 
-void addSerialSections(QVBoxLayout* column, const l10n::AppLocalizations& texts, const std::string& itemId,
+void addSerialSections(QVBoxLayout* column, const l10n::ItemsTexts& texts, const std::string& itemId,
                        const std::vector<data::repositories::SerialProblem>& problems,
                        const std::vector<std::string>& inStock, std::function<void(const std::string&)> open);
-void addLotSections(QVBoxLayout* column, const l10n::AppLocalizations& texts, const data::local::Item& item,
+void addLotSections(QVBoxLayout* column, const l10n::ItemsTexts& texts, const data::local::Item& item,
                     const std::vector<data::repositories::LotRow>& lots);
 
 // The reservations as they are now; a row opens its document.

@@ -16,7 +16,7 @@
 #include "data/repositories/billing_repository.h"
 #include "domain/units/shop_units.h"
 #include "features/pickers/picker_parts.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/items.h"
 #include "ui/message_bar.h"
 
 namespace tamvio::features::items {
@@ -31,7 +31,7 @@ constexpr int kShopUnitDialogWidth = 420;
 template <typename Result>
 class UnitFormDialog : public QDialog {
 public:
-  UnitFormDialog(QWidget* parent, const char* name, const QString& title, const l10n::AppLocalizations& texts)
+  UnitFormDialog(QWidget* parent, const char* name, const QString& title, const l10n::ItemsTexts& texts)
       : QDialog(parent) {
     QBoxLayout* buttons = nullptr;
     column = pickers::pickerFrame(this, name, title, kShopUnitDialogWidth, &buttons);
@@ -90,7 +90,7 @@ bool writeSettings(const QPointer<QWidget>& view, app::PageContext& context, Wri
 }  // namespace
 
 QCoro::Task<std::optional<std::string>> addShopUnit(QWidget* view, app::PageContext& context) {
-  const auto& texts = context.texts();
+  const l10n::ItemsTexts& texts = context.texts();
   const QPointer<QWidget> shown(view);
   const std::vector<domain::products::ShopUnit> known = context.graph.views().productSettings().units();
 
@@ -123,7 +123,7 @@ QCoro::Task<std::optional<std::string>> addShopUnit(QWidget* view, app::PageCont
 }
 
 QCoro::Task<void> addConversion(QWidget* view, app::PageContext& context) {
-  const auto& texts = context.texts();
+  const l10n::ItemsTexts& texts = context.texts();
   const QPointer<QWidget> shown(view);
   auto* dialog = new UnitFormDialog<domain::products::UnitConversionRule>(view, "add-conversion",
                                                                           qtext(texts.addConversion()), texts);

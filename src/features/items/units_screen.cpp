@@ -20,7 +20,7 @@
 #include "features/items/titled_list_page.h"
 #include "features/pickers/picker_parts.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/items.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
@@ -99,7 +99,7 @@ void UnitsScreen::changeEvent(QEvent* event) {
 }
 
 void UnitsScreen::redraw() {
-  const auto& texts = context_.texts();
+  const l10n::ItemsTexts& texts = context_.texts();
   title_->setText(qtext(texts.units()));
   pickers::clearChildren(list_);
   auto* rows = static_cast<QVBoxLayout*>(list_->layout());

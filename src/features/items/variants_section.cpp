@@ -19,7 +19,7 @@
 #include "features/items/product_sections.h"
 #include "features/pickers/picker_parts.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/items.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 
@@ -54,7 +54,7 @@ VariantsPlan variantsPlan(const std::string& firstName, const std::string& first
 }
 
 QWidget* variantsSection(QWidget* screen, app::PageContext& context, const VariantsView& view) {
-  const auto& texts = context.texts();
+  const l10n::ItemsTexts& texts = context.texts();
   const data::local::Item& item = view.item.item;
   if (item.parentItemId) {
     if (!view.parent || view.parent->item.deletedAt) return nullptr;
@@ -109,7 +109,7 @@ QWidget* variantsSection(QWidget* screen, app::PageContext& context, const Varia
 
 MakeVariantsDialog::MakeVariantsDialog(app::PageContext& context, data::local::Item item, QWidget* parent)
     : QDialog(parent), context_(context), item_(std::move(item)) {
-  const auto& texts = context_.texts();
+  const l10n::ItemsTexts& texts = context_.texts();
   const bool adding = item_.option1.has_value();
   QBoxLayout* buttons = nullptr;
   QVBoxLayout* column = pickers::pickerFrame(this, "variants-dialog",
@@ -162,7 +162,7 @@ MakeVariantsDialog::MakeVariantsDialog(app::PageContext& context, data::local::I
 }
 
 void MakeVariantsDialog::update() {
-  const auto& texts = context_.texts();
+  const l10n::ItemsTexts& texts = context_.texts();
   const std::string secondName = secondName_ ? secondName_->text().toStdString() : std::string();
   const std::string secondValues = secondValues_ ? secondValues_->text().toStdString() : std::string();
   const VariantsPlan plan =
@@ -203,7 +203,7 @@ QCoro::Task<void> showMakeVariants(QWidget* screen, app::PageContext& context, d
   QPointer<QWidget> shown(screen);
   const auto made = co_await pickers::resultOf(new MakeVariantsDialog(context, std::move(item), screen));
   if (!made || !shown) co_return;
-  ui::showMessage(shown, context.texts(), qtext(context.texts().variantsMade(static_cast<std::int64_t>(made->size()))));
+  ui::showMessage(shown, context.texts(), qtext(l10n::ItemsTexts::of(context.texts()).variantsMade(static_cast<std::int64_t>(made->size()))));
 }
 
 }  // namespace tamvio::features::items

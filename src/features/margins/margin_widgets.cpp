@@ -12,7 +12,7 @@
 
 #include "features/margins/margin_rules.h"
 #include "features/sharing/modal_dialog.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/margins.h"
 #include "ui/icon_glyph.h"
 
 namespace tamvio::features::margins {
@@ -55,7 +55,7 @@ QLabel* marginLabel(const QString& text, const char* style, MarginTone tone, boo
 
 }  // namespace
 
-LineMarginText::LineMarginText(const l10n::AppLocalizations& texts,
+LineMarginText::LineMarginText(const l10n::MarginsTexts& texts,
                                const std::optional<domain::billing::LineMargin>& margin,
                                std::optional<std::int64_t> unitCostPaise, bool showProfit, QWidget* parent)
     : QWidget(parent) {
@@ -74,7 +74,7 @@ LineMarginText::LineMarginText(const l10n::AppLocalizations& texts,
 
 QString LineMarginText::text() const { return plain_->text() + emphasis_->text(); }
 
-BillMarginBar::BillMarginBar(const l10n::AppLocalizations& texts, const domain::billing::BillMargin& margin,
+BillMarginBar::BillMarginBar(const l10n::MarginsTexts& texts, const domain::billing::BillMargin& margin,
                              QWidget* parent)
     : QWidget(parent) {
   setObjectName("bill-margin-bar");
@@ -98,7 +98,7 @@ BillMarginBar::BillMarginBar(const l10n::AppLocalizations& texts, const domain::
   setVisible(words.shown);
 }
 
-MarginToggle::MarginToggle(const l10n::AppLocalizations& texts, ShowMargins& choice, bool seesCost, QWidget* parent)
+MarginToggle::MarginToggle(const l10n::MarginsTexts& texts, ShowMargins& choice, bool seesCost, QWidget* parent)
     : QToolButton(parent), texts_(texts), choice_(choice) {
   setObjectName("margin-toggle");
   setAutoRaise(true);
@@ -117,7 +117,7 @@ void MarginToggle::redraw() {
   setAccessibleName(tip);
 }
 
-QCoro::Task<bool> confirmBelowCost(QWidget* screen, const l10n::AppLocalizations& texts,
+QCoro::Task<bool> confirmBelowCost(QWidget* screen, const l10n::MarginsTexts& texts,
                                    std::vector<std::string> names) {
   std::string joined;
   for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;

@@ -19,7 +19,7 @@
 class QLabel;
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class MarginsTexts;
 }
 
 namespace tamvio::features::margins {
@@ -31,7 +31,7 @@ class LineMarginText : public QWidget {
 
 public:
   // The unit cost is none when the item has no cost.
-  LineMarginText(const l10n::AppLocalizations& texts, const std::optional<domain::billing::LineMargin>& margin,
+  LineMarginText(const l10n::MarginsTexts& texts, const std::optional<domain::billing::LineMargin>& margin,
                  std::optional<std::int64_t> unitCostPaise, bool showProfit, QWidget* parent = nullptr);
   QString text() const;
 
@@ -45,7 +45,7 @@ class BillMarginBar : public QWidget {
   Q_OBJECT
 
 public:
-  BillMarginBar(const l10n::AppLocalizations& texts, const domain::billing::BillMargin& margin,
+  BillMarginBar(const l10n::MarginsTexts& texts, const domain::billing::BillMargin& margin,
                 QWidget* parent = nullptr);
 };
 
@@ -54,18 +54,18 @@ class MarginToggle : public QToolButton {
   Q_OBJECT
 
 public:
-  MarginToggle(const l10n::AppLocalizations& texts, ShowMargins& choice, bool seesCost, QWidget* parent = nullptr);
+  MarginToggle(const l10n::MarginsTexts& texts, ShowMargins& choice, bool seesCost, QWidget* parent = nullptr);
 
 private:
   void redraw();
 
-  const l10n::AppLocalizations& texts_;
+  const l10n::MarginsTexts& texts_;
   ShowMargins& choice_;
   app::Listening listening_;
 };
 
 // True only when the user chose "Save anyway"; "Keep editing" and closing the dialog give false.
-QCoro::Task<bool> confirmBelowCost(QWidget* screen, const l10n::AppLocalizations& texts,
+QCoro::Task<bool> confirmBelowCost(QWidget* screen, const l10n::MarginsTexts& texts,
                                    std::vector<std::string> names);
 
 }  // namespace tamvio::features::margins

@@ -8,13 +8,13 @@
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
 #include "features/pickers/picker_parts.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/pickers.h"
 
 namespace tamvio::features::pickers {
 
 std::string accountKindFor(std::string_view mode) { return mode == "cash" ? "cash" : "bank"; }
 
-std::string accountLabel(const l10n::AppLocalizations& texts, const data::repositories::MoneyAccountBalance& account) {
+std::string accountLabel(const l10n::PickersTexts& texts, const data::repositories::MoneyAccountBalance& account) {
   std::string label = account.name && !account.name->empty() ? *account.name
                       : account.kind == "cash"                ? texts.cashInHand()
                                                               : texts.bankUpi();
@@ -22,7 +22,7 @@ std::string accountLabel(const l10n::AppLocalizations& texts, const data::reposi
   return label;
 }
 
-AccountPicker::AccountPicker(app::ProviderGraph& graph, const l10n::AppLocalizations& texts, std::string kind,
+AccountPicker::AccountPicker(app::ProviderGraph& graph, const l10n::PickersTexts& texts, std::string kind,
                              std::optional<std::string> chosen, Changed changed, QWidget* parent)
     : QWidget(parent), texts_(texts), kind_(std::move(kind)), chosen_(std::move(chosen)), changed_(std::move(changed)) {
   setObjectName("account-picker");

@@ -22,7 +22,7 @@ namespace tamvio::app {
 class ProviderGraph;
 }
 namespace tamvio::l10n {
-class AppLocalizations;
+class PickersTexts;
 }
 
 namespace tamvio::features::pickers {
@@ -31,21 +31,21 @@ namespace tamvio::features::pickers {
 std::string accountKindFor(std::string_view mode);
 // The account's name, else "Cash in hand" or "Bank / UPI" by kind, then " ••"
 // and its last four digits when known.
-std::string accountLabel(const l10n::AppLocalizations& texts, const data::repositories::MoneyAccountBalance& account);
+std::string accountLabel(const l10n::PickersTexts& texts, const data::repositories::MoneyAccountBalance& account);
 
 class AccountPicker : public QWidget {
   Q_OBJECT
 public:
   using Changed = std::function<void(const std::optional<std::string>& accountId)>;
 
-  AccountPicker(app::ProviderGraph& graph, const l10n::AppLocalizations& texts, std::string kind,
+  AccountPicker(app::ProviderGraph& graph, const l10n::PickersTexts& texts, std::string kind,
                 std::optional<std::string> chosen, Changed changed, QWidget* parent = nullptr);
   ~AccountPicker() override;
 
 private:
   void refill();
 
-  const l10n::AppLocalizations& texts_;
+  const l10n::PickersTexts& texts_;
   std::string kind_;
   std::optional<std::string> chosen_;
   Changed changed_;

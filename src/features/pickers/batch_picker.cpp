@@ -13,7 +13,7 @@
 #include "data/repositories/billing_repository.h"
 #include "features/pickers/picker_parts.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/pickers.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 
@@ -47,7 +47,7 @@ QLineEdit* formField(QGridLayout* grid, int column, const QString& label, const 
 
 BatchPicker::BatchPicker(app::PageContext& context, BatchPickerSetup setup, QWidget* parent)
     : QDialog(parent), context_(context), setup_(std::move(setup)) {
-  const auto& texts = context_.texts();
+  const l10n::PickersTexts& texts = context_.texts();
   QBoxLayout* buttons = nullptr;
   QVBoxLayout* column = pickerFrame(this, "batch-picker", qtext(texts.chooseBatch() + ": " + setup_.item.name),
                                     kBatchPickerWidth, &buttons);
@@ -105,7 +105,7 @@ void BatchPicker::showEvent(QShowEvent* event) {
 }
 
 void BatchPicker::redraw() {
-  const auto& texts = context_.texts();
+  const l10n::PickersTexts& texts = context_.texts();
   clearChildren(list_);
   if (!batches_ || !batches_->value().value()) return;
   const std::string today = core::BusinessDate::today(context_.clock);
@@ -140,7 +140,7 @@ void BatchPicker::choose(const std::string& batchId) {
 // rights), and closes with its id; a refusal shows and the dialog stays.
 void BatchPicker::addBatch() {
   if (saving_) return;
-  const auto& texts = context_.texts();
+  const l10n::PickersTexts& texts = context_.texts();
   const NewBatchForm form = checkNewBatch(texts, number_->text().toStdString(), expiry_->text().toStdString());
   showNote(numberError_, form.numberError);
   showNote(expiryError_, form.expiryError);

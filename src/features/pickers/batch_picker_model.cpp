@@ -1,16 +1,16 @@
 #include "features/pickers/batch_picker_model.h"
 
+#include "l10n/areas/pickers.h"
 #include "ui/display/form_checks.h"
 #include "core/quantity.h"
 #include "core/text.h"
 #include "domain/batches/batch_rules.h"
-#include "l10n/app_localizations.h"
 
 namespace tamvio::features::pickers {
 
 using domain::batches::BatchRules;
 
-std::optional<BatchWarning> batchWarning(const l10n::AppLocalizations& texts, const domain::batches::BatchStock& batch,
+std::optional<BatchWarning> batchWarning(const l10n::PickersTexts& texts, const domain::batches::BatchStock& batch,
                                          std::int64_t warningDays, std::string_view today) {
   if (!batch.expiryOn) return std::nullopt;
   const std::string month = BatchRules::monthYear(*batch.expiryOn);
@@ -19,20 +19,20 @@ std::optional<BatchWarning> batchWarning(const l10n::AppLocalizations& texts, co
   return std::nullopt;
 }
 
-std::string batchText(const l10n::AppLocalizations& texts, const domain::batches::BatchStock& batch) {
+std::string batchText(const l10n::PickersTexts& texts, const domain::batches::BatchStock& batch) {
   std::string text = texts.batchLine(batch.number);
   if (batch.expiryOn) text += " \u00b7 " + texts.expShort(BatchRules::monthYear(*batch.expiryOn));
   return text;
 }
 
-std::string batchStockLine(const l10n::AppLocalizations& texts, const domain::batches::BatchStock& batch,
+std::string batchStockLine(const l10n::PickersTexts& texts, const domain::batches::BatchStock& batch,
                            std::string_view unit, const std::optional<BatchWarning>& warning) {
   std::string line = texts.inStock(core::Quantity::format(batch.stockMilli) + " " + std::string(unit));
   if (warning) line += " \u00b7 " + warning->text;
   return line;
 }
 
-NewBatchForm checkNewBatch(const l10n::AppLocalizations& texts, std::string_view number, std::string_view expiry) {
+NewBatchForm checkNewBatch(const l10n::PickersTexts& texts, std::string_view number, std::string_view expiry) {
   NewBatchForm form;
   form.numberError = ui::display::requiredText(texts, number);
   form.number = core::trim(number);

@@ -10,7 +10,7 @@
 #include "domain/batches/batch_stock.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class PickersTexts;
 }
 
 namespace tamvio::features::pickers {
@@ -29,14 +29,14 @@ struct BatchWarning {
 
 // "Expired MM/YY" for an expiry before today; "Expires MM/YY" for one from
 // today to today plus the warning days; none otherwise and without an expiry.
-std::optional<BatchWarning> batchWarning(const l10n::AppLocalizations& texts, const domain::batches::BatchStock& batch,
+std::optional<BatchWarning> batchWarning(const l10n::PickersTexts& texts, const domain::batches::BatchStock& batch,
                                          std::int64_t warningDays, std::string_view today);
 
 // "Batch <number>", and " · Exp MM/YY" when the batch has an expiry.
-std::string batchText(const l10n::AppLocalizations& texts, const domain::batches::BatchStock& batch);
+std::string batchText(const l10n::PickersTexts& texts, const domain::batches::BatchStock& batch);
 
 // "<stock> <unit> in stock", and " · " and the warning when there is one.
-std::string batchStockLine(const l10n::AppLocalizations& texts, const domain::batches::BatchStock& batch,
+std::string batchStockLine(const l10n::PickersTexts& texts, const domain::batches::BatchStock& batch,
                            std::string_view unit, const std::optional<BatchWarning>& warning);
 
 // The new-batch form as typed: each field's message when it is refused, else
@@ -48,6 +48,6 @@ struct NewBatchForm {
   std::optional<std::string> expiryOn;
   bool valid() const { return !numberError && !expiryError; }
 };
-NewBatchForm checkNewBatch(const l10n::AppLocalizations& texts, std::string_view number, std::string_view expiry);
+NewBatchForm checkNewBatch(const l10n::PickersTexts& texts, std::string_view number, std::string_view expiry);
 
 }  // namespace tamvio::features::pickers

@@ -14,7 +14,7 @@
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
 #include "features/pickers/picker_parts.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/pickers.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 
@@ -29,7 +29,7 @@ constexpr int kSerialScrollLimit = 320;
 
 SerialPicker::SerialPicker(app::PageContext& context, SerialPickerSetup setup, QWidget* parent)
     : QDialog(parent), context_(context), setup_(std::move(setup)) {
-  const auto& texts = context_.texts();
+  const l10n::PickersTexts& texts = context_.texts();
   QBoxLayout* buttons = nullptr;
   QVBoxLayout* column =
       pickerFrame(this, "serial-picker", qtext(texts.serialsTitle(setup_.itemName)), kSerialPickerWidth, &buttons);

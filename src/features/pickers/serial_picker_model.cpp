@@ -5,7 +5,7 @@
 
 #include "core/text.h"
 #include "domain/serials/serials.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/pickers.h"
 
 namespace tamvio::features::pickers {
 
@@ -24,7 +24,7 @@ std::string joined(const std::vector<std::string>& numbers) {
 
 }  // namespace
 
-std::vector<std::string> serialWarnings(const l10n::AppLocalizations& texts, const std::vector<std::string>& typed,
+std::vector<std::string> serialWarnings(const l10n::PickersTexts& texts, const std::vector<std::string>& typed,
                                         const std::vector<std::string>& inStock, SerialFlow flow) {
   const std::unordered_set<std::string> stock(inStock.begin(), inStock.end());
   std::vector<std::string> warnings;
@@ -37,13 +37,13 @@ std::vector<std::string> serialWarnings(const l10n::AppLocalizations& texts, con
   return warnings;
 }
 
-std::string serialsText(const l10n::AppLocalizations& texts, const std::vector<std::string>& numbers) {
+std::string serialsText(const l10n::PickersTexts& texts, const std::vector<std::string>& numbers) {
   bool allImei = true;
   for (const std::string& number : numbers) allImei = allImei && Serials::isImei(number);
   return allImei ? texts.imeiLabel(joined(numbers)) : texts.serialLabel(joined(numbers));
 }
 
-std::optional<std::string> serialRefusal(const l10n::AppLocalizations& texts, const std::vector<std::string>& typed) {
+std::optional<std::string> serialRefusal(const l10n::PickersTexts& texts, const std::vector<std::string>& typed) {
   std::set<std::string_view> seen;
   for (const std::string& number : typed) {
     if (core::characterCount(number) > kSerialMaxCharacters) return texts.serialTooLong();
@@ -52,7 +52,7 @@ std::optional<std::string> serialRefusal(const l10n::AppLocalizations& texts, co
   return std::nullopt;
 }
 
-SerialPickerView serialPickerView(const l10n::AppLocalizations& texts, const SerialPickerSetup& setup,
+SerialPickerView serialPickerView(const l10n::PickersTexts& texts, const SerialPickerSetup& setup,
                                   std::string_view text, const std::vector<std::string>& inStock) {
   SerialPickerView view;
   view.typed = Serials::parse(text);

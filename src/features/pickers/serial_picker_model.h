@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class PickersTexts;
 }
 
 namespace tamvio::features::pickers {
@@ -51,17 +51,17 @@ struct SerialPickerView {
 // The warnings of typed numbers against the stock, in typed order; each
 // number's in this order: not in stock (out), already in stock (into), a
 // 15-digit number whose check digit is wrong.
-std::vector<std::string> serialWarnings(const l10n::AppLocalizations& texts, const std::vector<std::string>& typed,
+std::vector<std::string> serialWarnings(const l10n::PickersTexts& texts, const std::vector<std::string>& typed,
                                         const std::vector<std::string>& inStock, SerialFlow flow);
 
 // The one-line text of a line's numbers: "IMEI …" when every one is an IMEI, else "S/N …".
-std::string serialsText(const l10n::AppLocalizations& texts, const std::vector<std::string>& numbers);
+std::string serialsText(const l10n::PickersTexts& texts, const std::vector<std::string>& numbers);
 
 // What stops "Done", tested in typed order: a number longer than 40
 // characters (counted as characters, not bytes), then a number typed again.
-std::optional<std::string> serialRefusal(const l10n::AppLocalizations& texts, const std::vector<std::string>& typed);
+std::optional<std::string> serialRefusal(const l10n::PickersTexts& texts, const std::vector<std::string>& typed);
 
-SerialPickerView serialPickerView(const l10n::AppLocalizations& texts, const SerialPickerSetup& setup,
+SerialPickerView serialPickerView(const l10n::PickersTexts& texts, const SerialPickerSetup& setup,
                                   std::string_view text, const std::vector<std::string>& inStock);
 
 // The text after tapping a number: trailing white space removed, then the

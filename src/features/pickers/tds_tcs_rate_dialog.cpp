@@ -18,7 +18,7 @@
 #include "features/pickers/picker_parts.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/pickers.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 
@@ -35,7 +35,7 @@ struct TypedRate {
 QCoro::Task<std::optional<std::string>> showTdsTcsRateDialog(QWidget* screen, app::PageContext& context,
                                                              std::string kind,
                                                              std::optional<data::local::TdsTcsRate> rate) {
-  const auto& texts = context.texts();
+  const l10n::PickersTexts& texts = context.texts();
   const std::string title = rate             ? texts.ttEditRate()
                             : kind == "tcs" ? texts.ttAddTcsRate()
                                             : texts.ttAddTdsRate();

@@ -9,7 +9,7 @@
 
 #include "app/root/page_context.h"
 #include "features/pickers/picker_parts.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/pickers.h"
 
 namespace tamvio::features::pickers {
 
@@ -32,7 +32,7 @@ QVBoxLayout* unitColumn(QWidget* holder, int top) {
 UnitPicker::UnitPicker(app::PageContext& context, const domain::units::ProductUnits& units,
                        domain::products::ProductSettings settings, QWidget* parent)
     : QDialog(parent), context_(context), model_(units, std::move(settings)) {
-  const auto& texts = context_.texts();
+  const l10n::PickersTexts& texts = context_.texts();
   QBoxLayout* buttons = nullptr;
   QVBoxLayout* column = pickerFrame(this, "unit-picker", qtext(texts.selectUnit()), kUnitPickerWidth, &buttons);
   column->setSpacing(0);
@@ -117,7 +117,7 @@ UnitPicker::RateRow UnitPicker::rateRow(const QString& name) {
   rate.prefix->setWordWrap(false);
   rate.field = new QLineEdit(rate.row);
   rate.field->setObjectName(name);
-  rate.field->setPlaceholderText(qtext(context_.texts().unitRate()));
+  rate.field->setPlaceholderText(qtext(l10n::PickersTexts::of(context_.texts()).unitRate()));
   rate.field->setAccessibleName(rate.field->placeholderText());
   rate.field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   rate.suffix = plainLabel({}, "bodyLarge", "muted", rate.row);
@@ -137,7 +137,7 @@ UnitPicker::RateRow UnitPicker::rateRow(const QString& name) {
 void UnitPicker::fill(QComboBox* box, UnitLevel level, const std::optional<std::string>& current, bool withNone) {
   const QSignalBlocker quiet(box);
   box->clear();
-  if (withNone) box->addItem(qtext(context_.texts().unitNone()), QVariant());
+  if (withNone) box->addItem(qtext(l10n::PickersTexts::of(context_.texts()).unitNone()), QVariant());
   for (const domain::units::UnitChoice& choice : model_.entries(level)) {
     box->addItem(qtext(choice.label), qtext(choice.code));
   }
@@ -166,7 +166,7 @@ void UnitPicker::refresh() {
 }
 
 void UnitPicker::save() {
-  const auto& texts = context_.texts();
+  const l10n::PickersTexts& texts = context_.texts();
   const auto baseError = model_.baseRateError(texts);
   const auto secondaryError = model_.secondaryRateError(texts);
   showNote(baseRate_.error, baseError);

@@ -4,7 +4,7 @@
 
 #include "core/quantity.h"
 #include "core/text.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/pickers.h"
 
 namespace tamvio::features::pickers {
 
@@ -98,12 +98,12 @@ void UnitPickerModel::suggest(const std::optional<std::string>& from, const std:
   }
 }
 
-std::optional<std::string> UnitPickerModel::baseRateError(const l10n::AppLocalizations& texts) const {
+std::optional<std::string> UnitPickerModel::baseRateError(const l10n::PickersTexts& texts) const {
   if (!baseRateShown() || rateAboveOne(baseRate_)) return std::nullopt;
   return texts.unitRateHint();
 }
 
-std::optional<std::string> UnitPickerModel::secondaryRateError(const l10n::AppLocalizations& texts) const {
+std::optional<std::string> UnitPickerModel::secondaryRateError(const l10n::PickersTexts& texts) const {
   if (!secondaryRateShown() || rateAboveOne(secondaryRate_)) return std::nullopt;
   return texts.unitRateHint();
 }

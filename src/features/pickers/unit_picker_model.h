@@ -11,7 +11,7 @@
 #include "domain/units/product_units.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class PickersTexts;
 }
 
 namespace tamvio::features::pickers {
@@ -49,8 +49,8 @@ public:
   void typeSecondaryRate(std::string text) { secondaryRate_ = std::move(text); }
 
   // The refusal of a shown rate field: none when it reads as more than 1.
-  std::optional<std::string> baseRateError(const l10n::AppLocalizations& texts) const;
-  std::optional<std::string> secondaryRateError(const l10n::AppLocalizations& texts) const;
+  std::optional<std::string> baseRateError(const l10n::PickersTexts& texts) const;
+  std::optional<std::string> secondaryRateError(const l10n::PickersTexts& texts) const;
   // The chosen units when every shown rate passes.
   std::optional<domain::units::ProductUnits> saved() const;
 

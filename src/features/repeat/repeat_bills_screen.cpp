@@ -23,7 +23,7 @@
 #include "features/repeat/schedule_dialog.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/repeat.h"
 #include "ui/async_view.h"
 #include "ui/card.h"
 #include "ui/empty_state.h"
@@ -55,7 +55,7 @@ private:
   std::function<void()> tapped_;
 };
 
-std::string repeatMenuText(const l10n::AppLocalizations& texts, RepeatAction action, bool active) {
+std::string repeatMenuText(const l10n::RepeatTexts& texts, RepeatAction action, bool active) {
   switch (action) {
     case RepeatAction::edit: return texts.edit();
     case RepeatAction::toggle: return active ? texts.pauseRepeat() : texts.resumeRepeat();
@@ -65,7 +65,7 @@ std::string repeatMenuText(const l10n::AppLocalizations& texts, RepeatAction act
   return {};
 }
 
-QCoro::Task<bool> confirmStopRepeat(QWidget* screen, const l10n::AppLocalizations& texts) {
+QCoro::Task<bool> confirmStopRepeat(QWidget* screen, const l10n::RepeatTexts& texts) {
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(screen, "delete-repeat-dialog", qtext(texts.delete_()), &column);
   auto* question = signin::textLabel(qtext(texts.deleteRepeatBillConfirm()));
@@ -84,13 +84,13 @@ RepeatBillsScreen::RepeatBillsScreen(app::PageContext& context, QWidget* parent)
   setObjectName("repeat-bills-screen");
   new ui::MessageBarHost(this);
   auto* column = new QVBoxLayout(this);
-  auto* title = signin::textLabel(qtext(context_.texts().repeatBills()), "titleLarge");
+  auto* title = signin::textLabel(qtext(l10n::RepeatTexts::of(context_.texts()).repeatBills()), "titleLarge");
   title->setObjectName("repeat-bills-title");
   column->addWidget(title);
   body_ = new ui::AsyncView(context_.texts());
   body_->setObjectName("repeat-bills-body");
   column->addWidget(body_, 1);
-  auto* add = new ui::FloatingActionButton("+", qtext(context_.texts().newRepeatBill()), this);
+  auto* add = new ui::FloatingActionButton("+", qtext(l10n::RepeatTexts::of(context_.texts()).newRepeatBill()), this);
   add->setObjectName("new-repeat-bill");
   connect(add, &QPushButton::clicked, this, [this] { context_.router().push("/repeat-bills/new"); });
   newButton_ = add;
@@ -138,7 +138,7 @@ void RepeatBillsScreen::redraw() {
 }
 
 QWidget* RepeatBillsScreen::list(const std::vector<RepeatBillRow>& rows) {
-  const auto& texts = context_.texts();
+  const l10n::RepeatTexts& texts = context_.texts();
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
@@ -177,7 +177,7 @@ std::optional<std::string> RepeatBillsScreen::total(const RepeatBillRow& row) {
 }
 
 QWidget* RepeatBillsScreen::tile(const RepeatBillRow& row, std::size_t index, bool change) {
-  const auto& texts = context_.texts();
+  const l10n::RepeatTexts& texts = context_.texts();
   const std::string id = row.repeatBill.id;
   std::function<void()> tapped;
   if (change) tapped = [this, id] { context_.router().push("/repeat-bills/" + id + "/edit"); };

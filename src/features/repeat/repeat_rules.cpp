@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "core/date_text.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/repeat.h"
 
 namespace tamvio::features::repeat {
 namespace {
@@ -16,7 +16,7 @@ std::chrono::sys_days repeatDayOf(std::string_view date) { return std::chrono::s
 
 }  // namespace
 
-std::string scheduleLabel(const l10n::AppLocalizations& texts, const WeekdayName& weekdayName,
+std::string scheduleLabel(const l10n::RepeatTexts& texts, const WeekdayName& weekdayName,
                           const RepeatSchedule& schedule) {
   if (schedule.frequency == RepeatFrequency::weekly) return texts.scheduleWeekly(weekdayName(schedule.weekday.value_or(1)));
   const int day = schedule.monthDay.value_or(0);
@@ -37,7 +37,7 @@ std::optional<std::string> nextDue(const data::repositories::RepeatBillRow& row)
   return scheduleOf(row).next(after);
 }
 
-std::string tileSubtitle(const l10n::AppLocalizations& texts, const WeekdayName& weekdayName,
+std::string tileSubtitle(const l10n::RepeatTexts& texts, const WeekdayName& weekdayName,
                          const data::repositories::RepeatBillRow& row, std::string_view thisDevice) {
   std::string when;
   if (!row.repeatBill.active) {

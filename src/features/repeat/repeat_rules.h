@@ -12,7 +12,7 @@
 #include "domain/repeat/repeat_schedule.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class RepeatTexts;
 }
 
 namespace tamvio::features::repeat {
@@ -23,7 +23,7 @@ using domain::repeat::RepeatSchedule;
 // The full name of a weekday, 1 (Monday) to 7 (Sunday), in the screen's language.
 using WeekdayName = std::function<std::string(int)>;
 
-std::string scheduleLabel(const l10n::AppLocalizations& texts, const WeekdayName& weekdayName,
+std::string scheduleLabel(const l10n::RepeatTexts& texts, const WeekdayName& weekdayName,
                           const RepeatSchedule& schedule);
 // Throws as RepeatSchedule::from does for a row whose schedule is broken.
 RepeatSchedule scheduleOf(const data::repositories::RepeatBillRow& row);
@@ -33,7 +33,7 @@ std::string dayBefore(std::string_view date);
 // start), within 62 days; none when the schedule has ended.
 std::optional<std::string> nextDue(const data::repositories::RepeatBillRow& row);
 // The four parts of a tile's second line joined by " · ".
-std::string tileSubtitle(const l10n::AppLocalizations& texts, const WeekdayName& weekdayName,
+std::string tileSubtitle(const l10n::RepeatTexts& texts, const WeekdayName& weekdayName,
                          const data::repositories::RepeatBillRow& row, std::string_view thisDevice);
 
 enum class RepeatAction { edit, toggle, move, remove };

@@ -16,7 +16,7 @@
 #include "core/date_text.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/repeat.h"
 #include "ui/field_label.h"
 #include "ui/icon_glyph.h"
 #include "ui/segmented_switch.h"
@@ -27,7 +27,7 @@ namespace {
 using signin::qtext;
 
 // A day from 2020-01-01 to 2100-01-01 as "yyyy-MM-dd", or nothing when dismissed.
-QCoro::Task<std::optional<std::string>> pickScheduleDay(QWidget* parent, const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<std::string>> pickScheduleDay(QWidget* parent, const l10n::RepeatTexts& texts,
                                                         std::string initial) {
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(parent, "repeat-date-picker", QString(), &column);
@@ -53,7 +53,7 @@ QCoro::Task<std::optional<std::string>> pickScheduleDay(QWidget* parent, const l
 
 }  // namespace
 
-void addCancelOrGo(QDialog* dialog, QVBoxLayout* column, const l10n::AppLocalizations& texts, const char* cancelName,
+void addCancelOrGo(QDialog* dialog, QVBoxLayout* column, const l10n::RepeatTexts& texts, const char* cancelName,
                    const std::string& go, const char* goName, std::function<void()> chosen) {
   auto* row = new QHBoxLayout;
   row->addStretch(1);
@@ -69,13 +69,13 @@ void addCancelOrGo(QDialog* dialog, QVBoxLayout* column, const l10n::AppLocaliza
   });
 }
 
-WeekdayName weekdayNames(const l10n::AppLocalizations& texts) {
+WeekdayName weekdayNames(const l10n::RepeatTexts& texts) {
   return [locale = QLocale(qtext(texts.localeName()))](int weekday) {
     return locale.dayName(weekday, QLocale::LongFormat).toStdString();
   };
 }
 
-QCoro::Task<std::optional<RepeatSchedule>> chooseSchedule(QWidget* parent, const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<RepeatSchedule>> chooseSchedule(QWidget* parent, const l10n::RepeatTexts& texts,
                                                           std::optional<RepeatSchedule> given, std::string today) {
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(parent, "repeat-schedule-dialog", qtext(texts.whenToBill()), &column);
@@ -140,7 +140,7 @@ QCoro::Task<std::optional<RepeatSchedule>> chooseSchedule(QWidget* parent, const
     if (index >= 0) state->monthDay = monthDay->itemData(index).toInt();
   });
   QObject::connect(start, &QPushButton::clicked, dialog, [dialog, state, show, &texts] {
-    [](QWidget* over, const l10n::AppLocalizations& words, std::shared_ptr<ScheduleChoice> choice,
+    [](QWidget* over, const l10n::RepeatTexts& words, std::shared_ptr<ScheduleChoice> choice,
        std::function<void()> redraw) -> QCoro::Task<void> {
       QPointer<QWidget> guard(over);
       const auto day = co_await pickScheduleDay(over, words, choice->start);
@@ -150,7 +150,7 @@ QCoro::Task<std::optional<RepeatSchedule>> chooseSchedule(QWidget* parent, const
     }(dialog, texts, state, show);
   });
   QObject::connect(end, &QPushButton::clicked, dialog, [dialog, state, show, &texts] {
-    [](QWidget* over, const l10n::AppLocalizations& words, std::shared_ptr<ScheduleChoice> choice,
+    [](QWidget* over, const l10n::RepeatTexts& words, std::shared_ptr<ScheduleChoice> choice,
        std::function<void()> redraw) -> QCoro::Task<void> {
       QPointer<QWidget> guard(over);
       const auto day = co_await pickScheduleDay(over, words, choice->end.value_or(choice->start));

@@ -15,22 +15,22 @@ class QVBoxLayout;
 class QWidget;
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class RepeatTexts;
 }
 
 namespace tamvio::features::repeat {
 
 // The end of a dialog of this screen: the text button "Cancel" (rejects) and
 // the filled button `go`, which runs `chosen` and then accepts.
-void addCancelOrGo(QDialog* dialog, QVBoxLayout* column, const l10n::AppLocalizations& texts, const char* cancelName,
+void addCancelOrGo(QDialog* dialog, QVBoxLayout* column, const l10n::RepeatTexts& texts, const char* cancelName,
                    const std::string& go, const char* goName, std::function<void()> chosen);
 
 // The weekday names of the texts' language.
-WeekdayName weekdayNames(const l10n::AppLocalizations& texts);
+WeekdayName weekdayNames(const l10n::RepeatTexts& texts);
 
 // Opens the dialog on the given schedule (the defaults for `today` when none)
 // and completes with the schedule saved, or nothing when it is cancelled.
-QCoro::Task<std::optional<RepeatSchedule>> chooseSchedule(QWidget* parent, const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<RepeatSchedule>> chooseSchedule(QWidget* parent, const l10n::RepeatTexts& texts,
                                                           std::optional<RepeatSchedule> given, std::string today);
 
 }  // namespace tamvio::features::repeat

@@ -1,16 +1,17 @@
 #include <cmath>
 
 #include "features/reports/builder_support_internal.h"
+#include "l10n/areas/reports.h"
 
 namespace tamvio::features::reports::builders {
 
-std::string modeName(const AppLocalizations& texts, std::string_view mode) {
+std::string modeName(const ReportsTexts& texts, std::string_view mode) {
   if (mode == "upi") return texts.upi();
   if (mode == "bank") return texts.accountKindBank();
   return texts.accountKindCash();
 }
 
-std::string expenseCategoryLabel(const AppLocalizations& texts, std::string_view category) {
+std::string expenseCategoryLabel(const ReportsTexts& texts, std::string_view category) {
   if (category == "rent") return texts.catRent();
   if (category == "electricity") return texts.catElectricity();
   if (category == "transport") return texts.catTransport();
@@ -21,7 +22,7 @@ std::string expenseCategoryLabel(const AppLocalizations& texts, std::string_view
   return texts.posOther();
 }
 
-std::string accountLabel(const AppLocalizations& texts, const data::repositories::MoneyAccountBalance& account) {
+std::string accountLabel(const ReportsTexts& texts, const data::repositories::MoneyAccountBalance& account) {
   std::string label = account.name && !account.name->empty() ? *account.name
                       : account.kind == "cash"                ? texts.cashInHand()
                                                               : texts.bankUpi();

@@ -12,20 +12,20 @@
 
 #include "data/repositories/business_position.h"
 #include "domain/reports/report_doc.h"
-#include "l10n/app_localizations.h"
+#include "l10n/text_areas.h"
 
 namespace tamvio::features::reports::builders {
 
 using namespace domain::reports;
-using l10n::AppLocalizations;
+using l10n::ReportsTexts;
 
 // "UPI" for "upi", "Bank" for "bank", "Cash" for any other mode.
-std::string modeName(const AppLocalizations& texts, std::string_view mode);
+std::string modeName(const ReportsTexts& texts, std::string_view mode);
 // The category's label: "Rent", "Electricity" ... and "Other" for any other key.
-std::string expenseCategoryLabel(const AppLocalizations& texts, std::string_view category);
+std::string expenseCategoryLabel(const ReportsTexts& texts, std::string_view category);
 // The account's name, else "Cash in hand" or "Bank / UPI" by kind, then " ••"
 // and the last four digits when known.
-std::string accountLabel(const AppLocalizations& texts, const data::repositories::MoneyAccountBalance& account);
+std::string accountLabel(const ReportsTexts& texts, const data::repositories::MoneyAccountBalance& account);
 
 // "label: part".
 std::string labelled(std::string_view label, std::string_view part);

@@ -5,13 +5,14 @@
 
 #include "features/reports/builder_support_internal.h"
 #include "features/reports/report_builders_internal.h"
+#include "l10n/areas/reports.h"
 
 namespace tamvio::features::reports::builders {
 
 using data::repositories::BillProfit;
 using data::repositories::Total;
 
-ReportDoc profit(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc profit(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   const auto report = queries.profit(params.range);
   const std::int64_t gross = report.netSalesPaise - report.goodsCostPaise;
   const std::int64_t net = report.netProfitPaise();
@@ -55,7 +56,7 @@ ReportDoc profit(ReportQueries& queries, const ReportParams& params, const AppLo
 
 // Bills by profit, lowest first, so the biggest losses lead; a bill without
 // a cost sorts as a profit of 2^52 paise, after every other.
-ReportDoc billProfit(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc billProfit(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   std::vector<BillProfit> bills = queries.billProfits(params.range.to, std::nullopt, params.range);
   constexpr std::int64_t withoutCost = std::int64_t{1} << 52;
   const auto profitOf = [](const BillProfit& b) { return b.costPaise ? b.salesPaise - *b.costPaise : withoutCost; };
@@ -101,7 +102,7 @@ ReportDoc billProfit(ReportQueries& queries, const ReportParams& params, const A
 // What the business owes is a positive sum: what it owes parties, the GST
 // to pay and the other accounts that stand below zero, each by its size;
 // the summary shows it as a negative amount.
-ReportDoc position(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc position(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   const auto position = queries.position(params.range.to);
   const std::string has = params.forExport ? t.posAssets() : t.posHas();
   const std::string owes = params.forExport ? t.posLiabilities() : t.posOwes();
@@ -150,7 +151,7 @@ ReportDoc position(ReportQueries& queries, const ReportParams& params, const App
 // The profit, position, stock and ageing reports, run through their own
 // builders with the same queries and parameters, one after another: their
 // keyed lines, sections and notes make this one.
-ReportDoc yearEnd(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc yearEnd(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   const auto run = [&](std::string_view key) { return reportDef(key)->build(queries, params, t); };
   const ReportDoc profitDoc = run("profit");
   const ReportDoc positionDoc = run("position");
@@ -190,7 +191,7 @@ ReportDoc yearEnd(ReportQueries& queries, const ReportParams& params, const AppL
   return doc;
 }
 
-ReportDoc staff(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc staff(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   const auto rows = queries.staffMonth(params.month(), params.today);
   ReportSection section{.title = t.staff(),
                         .headers = {t.colName(), t.present(), t.halfDay(), t.absent(), t.leaveDay(), t.weeklyOffDay(),
@@ -215,7 +216,7 @@ ReportDoc staff(ReportQueries& queries, const ReportParams& params, const AppLoc
   return doc;
 }
 
-ReportDoc expenses(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc expenses(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   const auto totals = queries.expenseTotals(params.range);
   const auto list = queries.expenseList(params.range);
   std::int64_t total = 0;

@@ -7,6 +7,7 @@
 #include "domain/tax/tds_tcs.h"
 #include "features/reports/builder_support_internal.h"
 #include "features/reports/report_builders_internal.h"
+#include "l10n/areas/reports.h"
 
 namespace tamvio::features::reports::builders {
 
@@ -30,7 +31,7 @@ std::string rateText(std::int64_t bp) {
   return out + "%";
 }
 
-std::string problemText(Gstr1Problem problem, const AppLocalizations& t) {
+std::string problemText(Gstr1Problem problem, const ReportsTexts& t) {
   switch (problem) {
     case Gstr1Problem::noShopGstin: return t.gstIssueNoShopGstin();
     case Gstr1Problem::badGstin: return t.gstIssueBadGstin();
@@ -60,7 +61,7 @@ std::string dayOf(const std::optional<core::Moment>& moment) {
 //    on regular GST: one note only. 3. The third head is UTGST in a union
 //    territory without a legislature, else SGST. 4. Summary lines, the ten
 //    sections in their fixed order, the two notes.
-ReportDoc gst(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc gst(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   const auto report = queries.gst(params.range, params.firm);
   ReportDoc doc{.title = t.rGst(), .subtitle = params.periodLabel};
   if (report.gstMode != "regular") {
@@ -182,7 +183,7 @@ ReportDoc gst(ReportQueries& queries, const ReportParams& params, const AppLocal
 // The listed bills are every final supplier bill and debit note of a
 // supplier with a GSTIN; a bill whose tax the business counts in the cost is
 // listed but claims no input credit, as in the GST summary's input tax.
-ReportDoc gstPurchases(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc gstPurchases(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   const auto bills = queries.purchaseInvoices(params.range);
   const auto notes = queries.purchaseInvoices(params.range, true);
   const std::vector<std::string> headers{t.colParty(), t.gstin(), t.colBillNo(), t.date(), t.taxableValue(),
@@ -208,7 +209,7 @@ ReportDoc gstPurchases(ReportQueries& queries, const ReportParams& params, const
   return doc;
 }
 
-ReportDoc tdsTcs(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc tdsTcs(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   const auto rows = queries.tdsTcs(params.range);
   std::int64_t tds = 0, tcs = 0;
   for (const auto& row : rows) (row.kind == "tds" ? tds : tcs) += row.amountPaise;
@@ -259,7 +260,7 @@ ReportDoc tdsTcs(ReportQueries& queries, const ReportParams& params, const AppLo
   return doc;
 }
 
-ReportDoc billHistory(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc billHistory(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   const auto edited = queries.editedBills(params.range);
   const auto cancelled = queries.cancelledBills(params.range);
   const auto filed = queries.filedMonths(params.range);

@@ -3,6 +3,7 @@
 #include "domain/tax/gst_states.h"
 #include "features/reports/workbook_cells_internal.h"
 #include "features/reports/workbook_exports.h"
+#include "l10n/areas/reports.h"
 
 namespace tamvio::features::reports {
 
@@ -21,7 +22,7 @@ std::string placeText(const std::string& code) {
   return code + "-" + std::string(state->name);
 }
 
-std::string problemText(Gstr1Problem problem, const AppLocalizations& t) {
+std::string problemText(Gstr1Problem problem, const ReportsTexts& t) {
   switch (problem) {
     case Gstr1Problem::noShopGstin:
       return t.gstIssueNoShopGstin();
@@ -101,7 +102,7 @@ std::vector<Row> rowsOf(const std::vector<GstLine>& lines, Row (*form)(const Gst
 std::vector<XlsxSheet> buildGst(ReportQueries& queries, const ReportParams& params,
                                 const std::set<std::string>& chosen, const std::string& shop) {
   const auto en = l10n::lookupAppLocalizations("en");
-  const AppLocalizations& t = *en;
+  const ReportsTexts& t = *en;
   const GstReport report = queries.gst(params.range, params.firm);
   const SheetMaker maker(shop, params.periodLabel);
 
@@ -206,7 +207,7 @@ std::vector<XlsxSheet> buildGst(ReportQueries& queries, const ReportParams& para
 }  // namespace workbook
 
 const ExcelExport& gstExcel() {
-#define TEXT(member) [](const AppLocalizations& t) { return t.member(); }
+#define TEXT(member) [](const ReportsTexts& t) { return t.member(); }
   static const ExcelExport value{{{"summary", TEXT(secGstSetOff), true},
                                   {"issues", TEXT(secGstIssues)},
                                   {"b2b", TEXT(secB2b)},

@@ -3,6 +3,7 @@
 #include "features/reports/builder_support_internal.h"
 #include "features/reports/item_sales_rows.h"
 #include "features/reports/report_builders_internal.h"
+#include "l10n/areas/reports.h"
 
 namespace tamvio::features::reports::builders {
 
@@ -15,14 +16,14 @@ std::int64_t averageRate(std::int64_t amountPaise, std::int64_t qtyMilli) {
 }
 
 // "cost not known", or the sales less the cost.
-Cell profitCell(std::int64_t sales, const std::optional<std::int64_t>& cost, const AppLocalizations& t) {
+Cell profitCell(std::int64_t sales, const std::optional<std::int64_t>& cost, const ReportsTexts& t) {
   if (!cost) return TextCell{t.costUnknownShort()};
   return MoneyCell{sales - *cost};
 }
 
 }  // namespace
 
-ReportDoc itemSales(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc itemSales(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   const bool gst = params.ticks.contains("gst");
   const bool withPurchases = params.ticks.contains("purchases") && params.seesAll;
   const std::string amountLabel = gst ? t.colAmountWithGst() : t.salesExGst();
@@ -62,7 +63,7 @@ ReportDoc itemSales(ReportQueries& queries, const ReportParams& params, const Ap
   return doc;
 }
 
-ReportDoc brands(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc brands(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   const auto totals = queries.salesByBrand(params.range);
   ReportSection section{.title = t.rBrands(),
                         .headers = {t.brand(), t.qty(), t.salesExGst(), t.colProfit(), t.colMargin()},
@@ -82,7 +83,7 @@ ReportDoc brands(ReportQueries& queries, const ReportParams& params, const AppLo
   return doc;
 }
 
-ReportDoc salesmen(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc salesmen(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   const auto totals = queries.salesBySalesman(params.range);
   ReportSection section{.title = t.rSalesmen(),
                         .headers = {t.salesman(), t.bills(), t.salesExGst(), t.colProfit(), t.colIncentive()},
@@ -108,7 +109,7 @@ ReportDoc salesmen(ReportQueries& queries, const ReportParams& params, const App
   return doc;
 }
 
-ReportDoc commission(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc commission(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   const auto totals = queries.commissions(params.range);
   ReportSection section{.title = t.rCommission(),
                         .headers = {t.colParty(), t.bills(), t.salesExGst(), t.rCommission(), t.youllGive()},

@@ -6,6 +6,7 @@
 #include "features/reports/item_sales_rows.h"
 #include "features/reports/workbook_cells_internal.h"
 #include "features/reports/workbook_exports.h"
+#include "l10n/areas/reports.h"
 
 namespace tamvio::features::reports {
 
@@ -90,7 +91,7 @@ std::vector<XlsxSheet> buildItemSales(ReportQueries& queries, const ReportParams
 }  // namespace workbook
 
 const ExcelExport& itemSalesExcel() {
-#define TEXT(member) [](const AppLocalizations& t) { return t.member(); }
+#define TEXT(member) [](const ReportsTexts& t) { return t.member(); }
   static const ExcelExport value{{{"sl", TEXT(colSl), true},
                                   {"item", TEXT(kindProduct), true},
                                   {"qty", TEXT(qtySold), true},

@@ -14,6 +14,7 @@
 #include "domain/medicines/prescription.h"
 #include "features/reports/builder_support_internal.h"
 #include "features/reports/report_builders_internal.h"
+#include "l10n/areas/reports.h"
 
 namespace tamvio::features::reports::builders {
 
@@ -40,7 +41,7 @@ domain::medicines::Prescription prescriptionOf(const std::optional<std::string>&
 
 }  // namespace
 
-ReportDoc pendingOrders(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc pendingOrders(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   const auto rows = queries.pendingOrders();
   ReportSection section{.title = t.rPendingOrders(),
                         .headers = {t.colBillNo(), t.date(), t.deliverBy(), t.colParty(), t.kindProduct(),
@@ -60,7 +61,7 @@ ReportDoc pendingOrders(ReportQueries& queries, const ReportParams& params, cons
   return doc;
 }
 
-ReportDoc byField(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc byField(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   std::vector<data::repositories::FieldGoods> rows;
   if (params.billFieldKey) rows = queries.goodsByField(params.range, *params.billFieldKey);
   const domain::billing::BillField* field = params.billField ? &*params.billField : nullptr;
@@ -87,7 +88,7 @@ ReportDoc byField(ReportQueries& queries, const ReportParams& params, const AppL
   return doc;
 }
 
-ReportDoc scheduleRegister(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc scheduleRegister(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   const auto rows = queries.scheduleRegister(params.range);
   ReportSection section{.title = t.rSchedule(),
                         .headers = {t.date(), t.colBillNo(), t.rxPatient(), t.rxDoctor(), t.kindProduct(),
@@ -107,7 +108,7 @@ ReportDoc scheduleRegister(ReportQueries& queries, const ReportParams& params, c
   return doc;
 }
 
-ReportDoc containers(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc containers(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   // One value of the live view; the subscription ends at once.
   std::vector<data::repositories::ContainerHeld> held;
   {
@@ -127,7 +128,7 @@ ReportDoc containers(ReportQueries& queries, const ReportParams& params, const A
   return doc;
 }
 
-ReportDoc loyalty(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc loyalty(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   auto& connection = queries.database().connection();
   const auto business = data::sql::selectRows<data::local::BusinessData>(connection, "LIMIT 1");
   std::optional<std::string_view> stored;

@@ -7,6 +7,7 @@
 #include "data/local/tables/parties_table.h"
 #include "features/reports/builder_support_internal.h"
 #include "features/reports/report_builders_internal.h"
+#include "l10n/areas/reports.h"
 
 namespace tamvio::features::reports::builders {
 
@@ -18,13 +19,13 @@ using data::repositories::PartyHistory;
 namespace {
 
 // "Balance at start (You'll get)": the size of the balance, toned by its sign.
-SummaryLine balanceLine(const std::string& label, std::int64_t balance, const AppLocalizations& t) {
+SummaryLine balanceLine(const std::string& label, std::int64_t balance, const ReportsTexts& t) {
   return {.label = bracketed(label, balance < 0 ? t.youllGive() : t.youllGet()),
           .cell = MoneyCell{balance < 0 ? -balance : balance},
           .tone = balance == 0 ? Tone::normal : balance > 0 ? Tone::good : Tone::bad};
 }
 
-std::string documentType(std::string_view type, const AppLocalizations& t) {
+std::string documentType(std::string_view type, const ReportsTexts& t) {
   if (type == "purchase") return t.purchaseBill();
   if (type == "credit_note") return t.customerReturn();
   if (type == "debit_note") return t.returnToSupplier();
@@ -42,7 +43,7 @@ std::optional<std::int64_t> profitOf(const BillProfit& bill) {
 // 3. With "reports": the profit of each of the party's final sale bills of
 //    the period, costed as on its last day. 4. Lines, notes, then the bills,
 //    products and payments, always in that order.
-ReportDoc partyHistory(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc partyHistory(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   ReportDoc doc{.title = t.rPartyHistory(), .subtitle = params.periodLabel};
   if (!params.partyId) {
     doc.notes.push_back(t.chooseParty());
@@ -137,7 +138,7 @@ ReportDoc partyHistory(ReportQueries& queries, const ReportParams& params, const
   return doc;
 }
 
-ReportDoc ageing(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc ageing(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   const std::vector<AgeingRow> rows = queries.ageing(params.range.to);
   const std::vector<std::string> headers{t.colParty(), t.phone(), t.totalMoney(), t.overdue(),
                                          t.days0to30(), t.days31to60(), t.days61to90(), t.daysOver90()};

@@ -9,6 +9,7 @@
 #include "data/repositories/product_line.h"
 #include "features/reports/builder_support_internal.h"
 #include "features/reports/report_builders_internal.h"
+#include "l10n/areas/reports.h"
 
 namespace tamvio::features::reports::builders {
 
@@ -42,13 +43,13 @@ DateRange previousOf(const DateRange& range) {
   return {DateText::of(start - length), DateText::of(start - days{1})};
 }
 
-std::string periodText(const DateRange& range, const AppLocalizations& t) {
+std::string periodText(const DateRange& range, const ReportsTexts& t) {
   if (range.from == range.to) return DateText::shown(range.from);
   return t.periodRange(DateText::shown(range.from), DateText::shown(range.to));
 }
 
 // Each mode that paid part of the document once, in the map's order.
-std::string paidBy(const SaleTransaction& transaction, const AppLocalizations& t) {
+std::string paidBy(const SaleTransaction& transaction, const ReportsTexts& t) {
   std::vector<std::string> names;
   for (const auto& [mode, paise] : transaction.paidByMode) {
     if (paise == 0) continue;
@@ -66,7 +67,7 @@ struct Register {
       registerTitle;
 };
 
-ReportDoc registerDoc(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t, const Register& r) {
+ReportDoc registerDoc(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t, const Register& r) {
   const std::string type = r.purchases ? "purchase" : "sale";
   const SalesReport report = queries.sales(params.range, params.saleFilter, type);
   std::map<std::string, data::local::Item> products;
@@ -179,7 +180,7 @@ ReportDoc registerDoc(ReportQueries& queries, const ReportParams& params, const 
   return doc;
 }
 
-std::string kindLabel(std::string_view kind, const AppLocalizations& t) {
+std::string kindLabel(std::string_view kind, const ReportsTexts& t) {
   constexpr std::string_view cancel = "_cancel";
   const bool cancelled = kind.ends_with(cancel);
   if (cancelled) kind.remove_suffix(cancel.size());
@@ -199,7 +200,7 @@ std::string kindLabel(std::string_view kind, const AppLocalizations& t) {
 
 DateRange previousRange(const DateRange& range) { return previousOf(range); }
 
-ReportDoc sales(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc sales(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   return registerDoc(queries, params, t,
                      {.purchases = false, .title = t.rSales(), .totalLabel = t.totalSales(), .totalKey = "sales-total",
                       .moneyLabel = t.received(), .moneyKey = "sales-received", .balanceKey = "sales-pending",
@@ -207,7 +208,7 @@ ReportDoc sales(ReportQueries& queries, const ReportParams& params, const AppLoc
                       .registerTitle = t.rSaleTransactions()});
 }
 
-ReportDoc purchases(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc purchases(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   return registerDoc(queries, params, t,
                      {.purchases = true, .title = t.purchases(), .totalLabel = t.totalPurchases(),
                       .totalKey = "purchases-total", .moneyLabel = t.paid(), .moneyKey = "purchases-paid",
@@ -216,7 +217,7 @@ ReportDoc purchases(ReportQueries& queries, const ReportParams& params, const Ap
                       .registerTitle = t.rPurchaseTransactions()});
 }
 
-ReportDoc counter(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc counter(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   const auto closing = queries.counterClosing(params.range, params.ownUserId);
   const auto amountOf = [](const std::vector<std::pair<std::string, std::int64_t>>& modes, std::string_view mode) {
     std::int64_t sum = 0;
@@ -246,7 +247,7 @@ ReportDoc counter(ReportQueries& queries, const ReportParams& params, const AppL
   return doc;
 }
 
-ReportDoc dayBook(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc dayBook(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   const std::optional<std::string>& account = params.saleFilter.account;
   const DayBook book = queries.dayBook(params.range, account);
   ReportDoc doc{.title = t.rDayBook(), .subtitle = params.periodLabel};

@@ -7,7 +7,7 @@
 namespace tamvio::features::reports::builders {
 
 #define TAMVIO_REPORT_BUILDER(name) \
-  ReportDoc name(ReportQueries& queries, const ReportParams& params, const AppLocalizations& texts)
+  ReportDoc name(ReportQueries& queries, const ReportParams& params, const ReportsTexts& texts)
 
 // Stock
 TAMVIO_REPORT_BUILDER(stock);

@@ -11,7 +11,7 @@
 namespace tamvio::features::reports {
 
 namespace b = builders;
-using Texts = AppLocalizations;
+using Texts = ReportsTexts;
 
 namespace {
 

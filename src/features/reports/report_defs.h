@@ -24,7 +24,7 @@
 #include "data/repositories/sale_filter.h"
 #include "domain/billing/bill_fields.h"
 #include "domain/reports/report_doc.h"
-#include "l10n/app_localizations.h"
+#include "l10n/text_areas.h"
 
 namespace tamvio::features::reports {
 
@@ -32,10 +32,10 @@ using data::repositories::DateRange;
 using domain::reports::ReportDoc;
 using data::repositories::ReportQueries;
 using data::repositories::SaleFilter;
-using l10n::AppLocalizations;
+using l10n::ReportsTexts;
 
 // A text of the catalogue, in the language of the catalogue given.
-using TextOf = std::string (*)(const AppLocalizations&);
+using TextOf = std::string (*)(const ReportsTexts&);
 
 enum class PeriodKind {
   range,  // from one day to another, both included
@@ -70,7 +70,7 @@ struct ReportParams {
   std::string month() const { return range.from.substr(0, 7); }
 };
 
-using ReportBuilder = ReportDoc (*)(ReportQueries&, const ReportParams&, const AppLocalizations&);
+using ReportBuilder = ReportDoc (*)(ReportQueries&, const ReportParams&, const ReportsTexts&);
 
 struct ReportTick {
   std::string key;  // what the builder finds in ReportParams::ticks

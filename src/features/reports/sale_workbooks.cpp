@@ -10,6 +10,7 @@
 #include "core/money.h"
 #include "features/reports/workbook_cells_internal.h"
 #include "features/reports/workbook_exports.h"
+#include "l10n/areas/reports.h"
 
 namespace tamvio::features::reports {
 
@@ -206,7 +207,7 @@ std::vector<XlsxSheet> buildRegister(ReportQueries& queries, const ReportParams&
   return sheets;
 }
 
-#define TEXT(member) [](const AppLocalizations& t) { return t.member(); }
+#define TEXT(member) [](const ReportsTexts& t) { return t.member(); }
 
 std::vector<ExcelOption> registerOptions(bool purchases) {
   return {{"date", TEXT(date), true},

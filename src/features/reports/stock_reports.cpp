@@ -7,6 +7,7 @@
 #include "data/repositories/queries.h"
 #include "features/reports/builder_support_internal.h"
 #include "features/reports/report_builders_internal.h"
+#include "l10n/areas/reports.h"
 
 namespace tamvio::features::reports::builders {
 
@@ -30,7 +31,7 @@ std::int64_t toBuy(const StockRow& row) {
   return (want + 999) / 1000 * 1000;
 }
 
-ReportSection runningLowSection(const std::vector<const StockRow*>& rows, const AppLocalizations& t) {
+ReportSection runningLowSection(const std::vector<const StockRow*>& rows, const ReportsTexts& t) {
   ReportSection section{.title = t.runningLow(),
                         .headers = {t.kindProduct(), t.colStock(), t.lowStockLevel(), t.colToBuy(), t.ifUnit()},
                         .rows = {}};
@@ -48,7 +49,7 @@ ReportSection runningLowSection(const std::vector<const StockRow*>& rows, const 
 //    category and brand. 2. Running low and below zero from those rows.
 // 3. Variants grouped by parent in first-met order, their parents' names
 //    read once. 4. Reservations of the whole business, read once.
-ReportDoc stock(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc stock(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   const std::vector<StockRow> all = queries.stock(params.range.to, params.place);
   std::vector<const StockRow*> listed, low, belowZero;
   std::vector<std::string> parents;
@@ -160,7 +161,7 @@ ReportDoc stock(ReportQueries& queries, const ReportParams& params, const AppLoc
   return doc;
 }
 
-ReportDoc expiring(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc expiring(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   using core::DateText;
   const std::vector<ExpiringRow> rows = queries.expiringStock(params.range.to);
   const auto day = std::chrono::sys_days(DateText::parse(params.range.to));
@@ -194,7 +195,7 @@ ReportDoc expiring(ReportQueries& queries, const ReportParams& params, const App
   return doc;
 }
 
-ReportDoc serials(ReportQueries& queries, const ReportParams& params, const AppLocalizations& t) {
+ReportDoc serials(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   const std::vector<SerialRow> rows = queries.serials(params.range.to);
   ReportSection inStock{.title = t.serialsInStockTitle(),
                         .headers = {t.kindProduct(), t.colModel(), t.serialsButton(), t.colSince()},

@@ -13,6 +13,7 @@
 #include "app/providers/live_views.h"
 #include "features/files/sheet_exports.h"
 #include "app/providers/provider_graph.h"
+#include "l10n/areas/reportscreen.h"
 
 namespace tamvio::features::reportscreen {
 
@@ -32,7 +33,7 @@ PeriodShape shapeOf(cat::PeriodKind kind) {
   return PeriodShape::range;
 }
 
-ReportShape shapeOf(const cat::ReportDef& def, const l10n::AppLocalizations& texts) {
+ReportShape shapeOf(const cat::ReportDef& def, const l10n::ReportscreenTexts& texts) {
   ReportShape shape;
   shape.key = def.key;
   shape.title = def.title(texts);
@@ -77,7 +78,7 @@ data::repositories::SaleFilterChoices saleFilterChoices(data::local::AppDatabase
   return queries.saleFilterChoices(purchases);
 }
 
-std::optional<ReportShape> reportShape(const std::string& key, const l10n::AppLocalizations& texts) {
+std::optional<ReportShape> reportShape(const std::string& key, const l10n::ReportscreenTexts& texts) {
   const cat::ReportDef* def = cat::reportDef(key);
   if (def == nullptr) return std::nullopt;
   return shapeOf(*def, texts);
@@ -91,7 +92,7 @@ std::vector<ListedReport> listedReports() {
   return listed;
 }
 
-std::vector<ReportShape> reportShapes(const l10n::AppLocalizations& texts) {
+std::vector<ReportShape> reportShapes(const l10n::ReportscreenTexts& texts) {
   std::vector<ReportShape> shapes;
   for (const cat::ReportDef& def : cat::reportDefs()) shapes.push_back(shapeOf(def, texts));
   return shapes;
@@ -147,7 +148,7 @@ data::repositories::ReportQueries queriesOf(data::local::AppDatabase& database, 
 
 // The parameters of the run, then its builder over a report object of its own.
 QCoro::Task<Doc> buildReport(data::local::AppDatabase& database, const std::string& key, const RunChoices& choices,
-                             const l10n::AppLocalizations& texts) {
+                             const l10n::ReportscreenTexts& texts) {
   const cat::ReportDef* def = cat::reportDef(key);
   if (def == nullptr) throw std::invalid_argument("No report has the key " + key + ".");
   if (def->needsParty && !choices.partyId) {

@@ -20,7 +20,7 @@
 #include "features/reportscreen/report_period.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class ReportscreenTexts;
 }
 namespace tamvio::data::local {
 class AppDatabase;
@@ -71,10 +71,10 @@ struct ReportShape {
 };
 
 // The report of that key (compared exactly), none for a key of no report.
-std::optional<ReportShape> reportShape(const std::string& key, const l10n::AppLocalizations& texts);
+std::optional<ReportShape> reportShape(const std::string& key, const l10n::ReportscreenTexts& texts);
 // Every report, in catalogue order, as the reports list reads them.
 std::vector<ListedReport> listedReports();
-std::vector<ReportShape> reportShapes(const l10n::AppLocalizations& texts);
+std::vector<ReportShape> reportShapes(const l10n::ReportscreenTexts& texts);
 
 // The screen's choices for one run (the catalogue's parameters).
 struct RunChoices {
@@ -124,6 +124,6 @@ QByteArray sheetsFile(app::ProviderGraph& graph, const std::vector<data::exporti
 
 // Runs the report's builder over a fresh report-query object narrowed to the firm.
 QCoro::Task<Doc> buildReport(data::local::AppDatabase& database, const std::string& key, const RunChoices& choices,
-                             const l10n::AppLocalizations& texts);
+                             const l10n::ReportscreenTexts& texts);
 
 }  // namespace tamvio::features::reportscreen

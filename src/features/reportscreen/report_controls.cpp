@@ -30,13 +30,13 @@
 #pragma pop_macro("slots")
 #include "domain/rights/held_rights.h"
 #include "domain/tax/tax_switches.h"
+#include "l10n/areas/reportscreen.h"
 #include "ui/day_picker.h"
 #include "features/pickers/account_picker.h"
 #include "features/pickers/picker_parts.h"
 #include "features/reportscreen/report_screen_internal.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
 #include "l10n/date_texts.h"
 #include "ui/date_range_picker.h"
 #include "ui/flow_layout.h"
@@ -143,7 +143,7 @@ void ReportScreen::rebuildFilters() { buildControls(); }
 void ReportScreen::buildControls() {
   Parts& p = *p_;
   if (!p.def || p.periodHolder == nullptr) return;
-  const auto& texts = p.context.texts();
+  const l10n::ReportscreenTexts& texts = p.context.texts();
   const QWidget* focused = QApplication::focusWidget();
   const QString focusName = focused != nullptr && isAncestorOf(focused) ? focused->objectName() : QString();
   const std::string today = core::BusinessDate::today(p.context.clock);
@@ -634,7 +634,7 @@ void ReportScreen::buildControls() {
 }
 
 // The sale filter in words over the choices and money accounts as last read.
-std::string ReportScreen::filterLabelNow(const l10n::AppLocalizations& texts) const {
+std::string ReportScreen::filterLabelNow(const l10n::ReportscreenTexts& texts) const {
   const Parts& p = *p_;
   const repo::SaleFilterChoices none;
   return filterLabel(texts, p.saleFilter, p.saleChoices ? *p.saleChoices : none, p.accounts);
@@ -650,7 +650,7 @@ void ReportScreen::remember() {
   }
 }
 
-RunChoices ReportScreen::runChoices(const l10n::AppLocalizations& texts, bool forExport) const {
+RunChoices ReportScreen::runChoices(const l10n::ReportscreenTexts& texts, bool forExport) const {
   const Parts& p = *p_;
   app::ProviderGraph& graph = p.context.graph;
   RunChoices choices;
@@ -713,7 +713,7 @@ RunChoices ReportScreen::runChoices(const l10n::AppLocalizations& texts, bool fo
 QCoro::Task<void> ReportScreen::pickRange() {
   Parts& p = *p_;
   QPointer<ReportScreen> self(this);
-  const auto& texts = p.context.texts();
+  const l10n::ReportscreenTexts& texts = p.context.texts();
   const std::string today = core::BusinessDate::today(p.context.clock);
   const auto day = [](const std::string& text) { return QDate::fromString(qtext(text), Qt::ISODate); };
   auto* picker = new ui::DateRangePicker(

@@ -4,7 +4,7 @@
 
 #include "core/text.h"
 #include "features/pickers/account_picker.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/reportscreen.h"
 
 namespace tamvio::features::reportscreen {
 namespace {
@@ -78,13 +78,13 @@ std::vector<SaleControl> saleControls(const std::optional<repo::SaleFilterChoice
   return shown;
 }
 
-std::string modeName(const l10n::AppLocalizations& texts, std::string_view mode) {
+std::string modeName(const l10n::ReportscreenTexts& texts, std::string_view mode) {
   if (mode == "upi") return texts.upi();
   if (mode == "bank") return texts.accountKindBank();
   return texts.accountKindCash();
 }
 
-std::string counterLabel(const l10n::AppLocalizations& texts, const std::string& letter,
+std::string counterLabel(const l10n::ReportscreenTexts& texts, const std::string& letter,
                          const std::optional<std::string>& seriesCode) {
   std::string label = texts.counterNamed(letter);
   if (seriesCode && *seriesCode == letter) label += " (" + texts.thisDevice() + ")";
@@ -93,7 +93,7 @@ std::string counterLabel(const l10n::AppLocalizations& texts, const std::string&
 
 std::string accountValue(const repo::MoneyAccountBalance& account) { return account.accountId.value_or(account.kind); }
 
-std::string filterLabel(const l10n::AppLocalizations& texts, const repo::SaleFilter& filter,
+std::string filterLabel(const l10n::ReportscreenTexts& texts, const repo::SaleFilter& filter,
                         const repo::SaleFilterChoices& choices, const std::vector<repo::MoneyAccountBalance>& accounts) {
   std::vector<std::string> parts;
   if (filter.counter) parts.push_back(texts.counterNamed(*filter.counter));

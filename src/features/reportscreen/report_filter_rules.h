@@ -18,7 +18,7 @@
 #include "domain/reports/report_doc.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class ReportscreenTexts;
 }
 
 namespace tamvio::features::reportscreen {
@@ -82,15 +82,15 @@ ChoiceCounts countsOf(const repo::SaleFilterChoices& choices, std::size_t firmPl
 bool anySet(const repo::SaleFilter& filter);
 
 // "UPI", "Bank", else "Cash".
-std::string modeName(const l10n::AppLocalizations& texts, std::string_view mode);
+std::string modeName(const l10n::ReportscreenTexts& texts, std::string_view mode);
 // A counter chooser's label: "Counter B", with "(this device)" for this device's letter.
-std::string counterLabel(const l10n::AppLocalizations& texts, const std::string& letter,
+std::string counterLabel(const l10n::ReportscreenTexts& texts, const std::string& letter,
                          const std::optional<std::string>& seriesCode);
 // The value by which the account filter knows a money account: its id, else its kind.
 std::string accountValue(const repo::MoneyAccountBalance& account);
 
 // The set parts in words, joined by " · " (the firm is not named); empty when none is set.
-std::string filterLabel(const l10n::AppLocalizations& texts, const repo::SaleFilter& filter,
+std::string filterLabel(const l10n::ReportscreenTexts& texts, const repo::SaleFilter& filter,
                         const repo::SaleFilterChoices& choices, const std::vector<repo::MoneyAccountBalance>& accounts);
 
 // At most 30 parties whose lower-cased name holds the trimmed, lower-cased

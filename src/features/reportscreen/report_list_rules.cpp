@@ -4,7 +4,7 @@
 
 #include "core/text.h"
 #include "domain/rights/held_rights.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/reportscreen.h"
 
 namespace tamvio::features::reportscreen {
 namespace {
@@ -22,7 +22,7 @@ bool listed(const std::vector<std::string>& keys, std::string_view key) {
 }  // namespace
 
 const std::vector<ReportGroup>& reportGroups() {
-  using T = l10n::AppLocalizations;
+  using T = l10n::ReportscreenTexts;
   static const std::vector<ReportGroup> groups = {
       {"transactions", "receipt_long", [](const T& t) { return t.repGroupTransactions(); },
        {"sales", "purchases", "item-sales", "daybook", "pending-orders", "by-field", "expenses", "bill-history"}},

@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class ReportscreenTexts;
 }
 
 namespace tamvio::features::reportscreen {
@@ -36,7 +36,7 @@ struct ListFacts {
 struct ReportGroup {
   std::string key;
   const char* icon;  // a glyph of the icon font
-  std::string (*title)(const l10n::AppLocalizations&);
+  std::string (*title)(const l10n::ReportscreenTexts&);
   std::vector<std::string> keys;  // reports and extra entries, in menu order
 };
 

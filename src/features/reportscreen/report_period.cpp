@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "core/date_text.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/reportscreen.h"
 #include "l10n/date_texts.h"
 
 namespace tamvio::features::reportscreen {
@@ -144,7 +144,7 @@ StartingPeriod startingPeriod(const PeriodStart& start, const std::optional<Repo
 
 bool writesSharedPeriod(bool embedded, PeriodShape shape) { return embedded && shape == PeriodShape::range; }
 
-std::string periodName(const l10n::AppLocalizations& texts, const l10n::DateTexts& dates, PeriodShape shape,
+std::string periodName(const l10n::ReportscreenTexts& texts, const l10n::DateTexts& dates, PeriodShape shape,
                        const DateRange& range, const std::optional<std::string>& placeName) {
   switch (shape) {
     case PeriodShape::asOn: {

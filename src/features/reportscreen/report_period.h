@@ -12,7 +12,7 @@
 #include "data/repositories/date_range.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class ReportscreenTexts;
 class DateTexts;
 }  // namespace tamvio::l10n
 
@@ -94,7 +94,7 @@ bool writesSharedPeriod(bool embedded, PeriodShape shape);
 // The period in words: "As on 15/03/2025" (with " · " and the place's name
 // when one is given), the month's name in `dates`' language, one day, or
 // "01/04/2025 to 30/04/2025".
-std::string periodName(const l10n::AppLocalizations& texts, const l10n::DateTexts& dates, PeriodShape shape,
+std::string periodName(const l10n::ReportscreenTexts& texts, const l10n::DateTexts& dates, PeriodShape shape,
                        const DateRange& range, const std::optional<std::string>& placeName = std::nullopt);
 // The period's name followed by " · " and the filter label when there is one.
 std::string periodLabel(const std::string& period, const std::string& filterLabel);

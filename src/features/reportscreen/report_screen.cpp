@@ -27,7 +27,7 @@
 #include "features/reportscreen/workbook_options_dialog.h"
 #include "features/sharing/save_or_share.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/reportscreen.h"
 #include "platform/platform_services.h"
 #include "platform/preferences.h"
 #include "ui/busy_indicator.h"
@@ -138,7 +138,7 @@ void ReportScreen::setBuilder(Builder builder) {
 
 void ReportScreen::build() {
   Parts& p = *p_;
-  const auto& texts = p.context.texts();
+  const l10n::ReportscreenTexts& texts = p.context.texts();
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
@@ -275,7 +275,7 @@ void ReportScreen::build() {
 void ReportScreen::updateSyncLine() {
   Parts& p = *p_;
   if (p.syncLine == nullptr) return;
-  const auto& texts = p.context.texts();
+  const l10n::ReportscreenTexts& texts = p.context.texts();
   std::string line = texts.figuresFromDevice();
   const auto status = p.context.syncStatus != nullptr ? p.context.syncStatus->status() : std::nullopt;
   if (status && status->lastSync) {
@@ -336,7 +336,7 @@ QCoro::Task<void> ReportScreen::run(std::uint64_t number) {
       co_await p_->gate();
       if (!self) co_return;
     }
-    const auto& texts = p_->context.texts();
+    const l10n::ReportscreenTexts& texts = p_->context.texts();
     const RunChoices choices = runChoices(texts, false);
     if (p_->builder) {
       doc = std::make_shared<const Doc>(p_->builder(choices, texts));
@@ -357,7 +357,7 @@ QCoro::Task<void> ReportScreen::run(std::uint64_t number) {
 
 void ReportScreen::showResult() {
   Parts& p = *p_;
-  const auto& texts = p.context.texts();
+  const l10n::ReportscreenTexts& texts = p.context.texts();
   if (p.shown != nullptr) {
     p.result->removeWidget(p.shown);
     p.shown->setObjectName({});  // a search by name finds only the new document
@@ -554,7 +554,7 @@ void ReportScreen::resizeEvent(QResizeEvent* event) {
 void ReportScreen::searchAll(const QString& text) {
   Parts& p = *p_;
   p.searchAll = text;
-  const auto& texts = p.context.texts();
+  const l10n::ReportscreenTexts& texts = p.context.texts();
   for (ShownTable& table : p.tables) {
     const std::size_t matching = table.model->search(text.toStdString());
     fitTable(table.view);
@@ -567,7 +567,7 @@ void ReportScreen::searchAll(const QString& text) {
 void ReportScreen::searchSection(const std::string& title, const QString& text) {
   Parts& p = *p_;
   p.sectionSearch[title] = text;
-  const auto& texts = p.context.texts();
+  const l10n::ReportscreenTexts& texts = p.context.texts();
   for (ShownTable& table : p.tables) {
     if (table.title != title) continue;
     const std::size_t matching = table.model->search(text.toStdString());

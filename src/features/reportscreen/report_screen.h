@@ -26,7 +26,7 @@ namespace tamvio::app {
 struct PageContext;
 }
 namespace tamvio::l10n {
-class AppLocalizations;
+class ReportscreenTexts;
 }
 
 namespace tamvio::features::reportscreen {
@@ -60,7 +60,7 @@ public:
   void setRunGate(Gate gate);
   // Builds the documents in place of the catalogue's builder (tests and
   // benches that need tables the catalogue's builders do not make yet).
-  using Builder = std::function<Doc(const RunChoices&, const l10n::AppLocalizations&)>;
+  using Builder = std::function<Doc(const RunChoices&, const l10n::ReportscreenTexts&)>;
   void setBuilder(Builder builder);
 
 protected:
@@ -82,9 +82,9 @@ private:
   QCoro::Task<void> run(std::uint64_t number);
   void showResult();
   void layoutCards();
-  RunChoices runChoices(const l10n::AppLocalizations& texts, bool forExport) const;
+  RunChoices runChoices(const l10n::ReportscreenTexts& texts, bool forExport) const;
   void remember();
-  std::string filterLabelNow(const l10n::AppLocalizations& texts) const;
+  std::string filterLabelNow(const l10n::ReportscreenTexts& texts) const;
   void watchLists();
   void readLists();
   QCoro::Task<Doc> english();

@@ -31,7 +31,7 @@
 #include "features/reportscreen/report_list_rules.h"
 #include "features/reportscreen/report_screen.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/reportscreen.h"
 #include "platform/preferences.h"
 #include "ui/empty_state.h"
 #include "ui/flow_layout.h"
@@ -52,7 +52,7 @@ struct Entry {
   EntryTexts texts;
 };
 
-EntryTexts extraTexts(const l10n::AppLocalizations& t, const std::string& key) {
+EntryTexts extraTexts(const l10n::ReportscreenTexts& t, const std::string& key) {
   if (key == "activity") return {t.whoDidWhat(), t.whoDidWhatHint(), "manage_history"};
   if (key == "export") return {t.exportTitle(), t.exportHint(), "archive"};
   return {t.moneyAccounts(), t.moneyAccountsHint(), "account_balance_wallet"};
@@ -186,7 +186,7 @@ void ReportsScreen::choose(const std::string& key) {
 
 void ReportsScreen::rebuildBar() {
   Parts& p = *p_;
-  const auto& texts = p.context.texts();
+  const l10n::ReportscreenTexts& texts = p.context.texts();
   p.searchBox->setPlaceholderText(qtext(texts.reportsSearch()));
   for (QPushButton* button : p.groupButtons) {
     p.barFlow->removeWidget(button);
@@ -244,7 +244,7 @@ void ReportsScreen::rebuild() {
 
 void ReportsScreen::rebuildForms() {
   Parts& p = *p_;
-  const auto& texts = p.context.texts();
+  const l10n::ReportscreenTexts& texts = p.context.texts();
   app::ProviderGraph& graph = p.context.graph;
 
   // What the user may see.

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "features/pickers/picker_parts.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/reportscreen.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 
@@ -34,7 +34,7 @@ const char* formatGlyph(const std::string& format) {
 
 }  // namespace
 
-WorkbookOptionsDialog::WorkbookOptionsDialog(const l10n::AppLocalizations& texts,
+WorkbookOptionsDialog::WorkbookOptionsDialog(const l10n::ReportscreenTexts& texts,
                                              const std::vector<ScreenOption>& options,
                                              const std::set<std::string>& start, const std::string& format,
                                              QWidget* parent)
@@ -83,7 +83,7 @@ WorkbookOptionsDialog::WorkbookOptionsDialog(const l10n::AppLocalizations& texts
   pickers::fitHeight(this);
 }
 
-QCoro::Task<std::optional<std::set<std::string>>> chooseWorkbookOptions(const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<std::set<std::string>>> chooseWorkbookOptions(const l10n::ReportscreenTexts& texts,
                                                                         const std::vector<ScreenOption>& options,
                                                                         const std::set<std::string>& start,
                                                                         const std::string& format, QWidget* parent) {

@@ -18,7 +18,7 @@ namespace tamvio::features::reportscreen {
 class WorkbookOptionsDialog : public QDialog {
 public:
   // `format` is "xlsx", "csv" or "pdf"; `start` the remembered choice.
-  WorkbookOptionsDialog(const l10n::AppLocalizations& texts, const std::vector<ScreenOption>& options,
+  WorkbookOptionsDialog(const l10n::ReportscreenTexts& texts, const std::vector<ScreenOption>& options,
                         const std::set<std::string>& start, const std::string& format, QWidget* parent);
 
   const std::set<std::string>& chosen() const { return on_; }
@@ -28,7 +28,7 @@ private:
 };
 
 // Opens the dialog and waits: the chosen keys, or none when it was cancelled.
-QCoro::Task<std::optional<std::set<std::string>>> chooseWorkbookOptions(const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<std::set<std::string>>> chooseWorkbookOptions(const l10n::ReportscreenTexts& texts,
                                                                         const std::vector<ScreenOption>& options,
                                                                         const std::set<std::string>& start,
                                                                         const std::string& format, QWidget* parent);

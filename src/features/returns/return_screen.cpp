@@ -23,7 +23,7 @@
 #include "features/pickers/serial_picker.h"
 #include "features/pickers/serial_picker_model.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/returns.h"
 #include "ui/async_view.h"
 #include "ui/card.h"
 #include "ui/empty_state.h"
@@ -142,7 +142,7 @@ std::optional<domain::tax::InvoiceResult> ReturnScreen::preview() const {
 }
 
 void ReturnScreen::redraw() {
-  const auto& texts = context_.texts();
+  const l10n::ReturnsTexts& texts = context_.texts();
   const auto& value = bill_->value();
   const BillDetail* detail = value.hasValue() && value.value()->has_value() ? &**value.value() : nullptr;
   if (detail == nullptr || !returnable_) {
@@ -180,7 +180,7 @@ void ReturnScreen::redraw() {
 }
 
 QWidget* ReturnScreen::page(const BillDetail& detail) {
-  const auto& texts = context_.texts();
+  const l10n::ReturnsTexts& texts = context_.texts();
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
@@ -260,7 +260,7 @@ QWidget* ReturnScreen::page(const BillDetail& detail) {
 }
 
 QWidget* ReturnScreen::lineCard(const BillDetail& detail, std::size_t index) {
-  const auto& texts = context_.texts();
+  const l10n::ReturnsTexts& texts = context_.texts();
   const InvoiceLine& line = detail.lines[index];
   const std::int64_t left = canReturn(line.id);
   auto* card = new ui::Card;
@@ -340,7 +340,7 @@ QWidget* ReturnScreen::lineCard(const BillDetail& detail, std::size_t index) {
 }
 
 QWidget* ReturnScreen::refundPart(const BillDetail& detail) {
-  const auto& texts = context_.texts();
+  const l10n::ReturnsTexts& texts = context_.texts();
   const bool walkIn = !detail.summary.invoice.partyId;
   const bool supplier = detail.summary.invoice.type == "purchase";
   auto* part = new QWidget;
@@ -409,7 +409,7 @@ void ReturnScreen::save() {
   const auto& value = bill_->value();
   if (saving_ || !value.hasValue() || !value.value()->has_value()) return;
   const BillDetail& detail = **value.value();
-  const auto& texts = context_.texts();
+  const l10n::ReturnsTexts& texts = context_.texts();
   std::vector<ReturnLine> lines;
   for (const InvoiceLine& line : detail.lines) {
     lines.push_back({line.id, line.name, std::max<std::int64_t>(line.unitSizeMilli, 1), carriesSerials(line)});

@@ -19,7 +19,7 @@
 #include "core/text.h"
 #include "data/session/session.h"
 #include "features/search/search_rules.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/search.h"
 #include "ui/balance_text.h"
 #include "ui/elided_label.h"
 #include "ui/icon_glyph.h"
@@ -146,7 +146,7 @@ SearchDialog::SearchDialog(app::PageContext& context, Open open, QWidget* parent
 SearchDialog::~SearchDialog() = default;
 
 void SearchDialog::retranslate() {
-  const auto& texts = context_.texts();
+  const l10n::SearchTexts& texts = context_.texts();
   field_->setPlaceholderText(qt(texts.searchAnything()));
   field_->setAccessibleName(field_->placeholderText());
   ui::tipWhenHintCut(field_);
@@ -227,7 +227,7 @@ void SearchDialog::redraw() {
     delete item;
   }
   routes_.clear();
-  const auto& texts = context_.texts();
+  const l10n::SearchTexts& texts = context_.texts();
   QWidget* list = scroll_->widget();
   int at = 0;
   const auto add = [&](QWidget* widget) { rows_->insertWidget(at++, widget); };

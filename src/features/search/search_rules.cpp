@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "domain/service/warranty.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/search.h"
 
 namespace tamvio::features::search {
 
@@ -40,7 +40,7 @@ std::vector<SerialGroup> groupSerials(const std::vector<data::repositories::Seri
   return groups;
 }
 
-std::string serialMoveText(const l10n::AppLocalizations& texts, const data::repositories::SerialMove& move,
+std::string serialMoveText(const l10n::SearchTexts& texts, const data::repositories::SerialMove& move,
                            const std::string& today) {
   std::vector<std::string> parts;
   if (move.kind == "opening") {

@@ -29,7 +29,7 @@
 #include "features/sharing/modal_dialog.h"
 #include "features/sharing/save_or_share.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/settings.h"
 #include "l10n/date_texts.h"
 #include "platform/platform_services.h"
 #include "ui/busy_indicator.h"
@@ -64,7 +64,7 @@ QLabel* fieldNote(const char* name) {
 }
 
 // The typed password of a backup (as typed, possibly empty), or none.
-QCoro::Task<std::optional<std::string>> askBackupPassword(QWidget* screen, const l10n::AppLocalizations& texts) {
+QCoro::Task<std::optional<std::string>> askBackupPassword(QWidget* screen, const l10n::SettingsTexts& texts) {
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(screen, "backup-password-ask", qtext(texts.backupPasswordAsk()), &column);
   column->addWidget(wrappedLabel(qtext(texts.backupPasswordAsk()), "titleLarge"));
@@ -83,7 +83,7 @@ QCoro::Task<std::optional<std::string>> askBackupPassword(QWidget* screen, const
 }
 
 // The code typed to take over the old computer's place, trimmed, or none.
-QCoro::Task<std::optional<std::string>> askTakeOverCode(QWidget* screen, const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<std::string>> askTakeOverCode(QWidget* screen, const l10n::SettingsTexts& texts,
                                                         const std::string& series, const std::string& phone,
                                                         const std::optional<std::string>& filled) {
   QVBoxLayout* column = nullptr;
@@ -115,7 +115,7 @@ QCoro::Task<std::optional<std::string>> askTakeOverCode(QWidget* screen, const l
 }
 
 // What each refusal of opening or checking a backup tells the user; none for any other failure.
-std::optional<QString> refusalText(const l10n::AppLocalizations& texts, const std::exception_ptr& failure) {
+std::optional<QString> refusalText(const l10n::SettingsTexts& texts, const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const backup::WrongBackupPassword&) {
@@ -133,7 +133,7 @@ std::optional<QString> refusalText(const l10n::AppLocalizations& texts, const st
 
 }  // namespace
 
-QCoro::Task<std::optional<std::string>> askNewBackupPassword(QWidget* screen, const l10n::AppLocalizations& texts) {
+QCoro::Task<std::optional<std::string>> askNewBackupPassword(QWidget* screen, const l10n::SettingsTexts& texts) {
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(screen, "backup-password-dialog", qtext(texts.backupPassword()), &column);
   dialog->setMinimumWidth(400);
@@ -173,7 +173,7 @@ QCoro::Task<std::optional<std::string>> askNewBackupPassword(QWidget* screen, co
 
 BackupScreen::BackupScreen(app::PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
   setObjectName("backup-screen");
-  const auto& texts = context_.texts();
+  const l10n::SettingsTexts& texts = context_.texts();
   new ui::MessageBarHost(this);
   QScrollArea* scroll = nullptr;
   QVBoxLayout* outer = nullptr;
@@ -256,7 +256,7 @@ QString BackupScreen::timeText(core::Moment moment) const {
 }
 
 void BackupScreen::fill() {
-  const auto& texts = context_.texts();
+  const l10n::SettingsTexts& texts = context_.texts();
   const bool allowed = holds(context_.graph.rights(), "users");
   noAccess_->setVisible(!allowed);
   const auto* settings = allowed && context_.background != nullptr ? &context_.background->backupSettings() : nullptr;
@@ -378,7 +378,7 @@ QCoro::Task<void> BackupScreen::switchAutomatic(bool on) {
 
 QCoro::Task<void> BackupScreen::restore() {
   const auto alive = alive_;
-  const auto& texts = context_.texts();
+  const l10n::SettingsTexts& texts = context_.texts();
   const auto business = context_.graph.activeBusiness();
   if (!business || busy_) co_return;
   const std::optional<QString> path =
@@ -488,7 +488,7 @@ QCoro::Task<void> BackupScreen::restore() {
 
 QCoro::Task<bool> BackupScreen::takeOver(const backup::BackupHeader& header) {
   const auto alive = alive_;
-  const auto& texts = context_.texts();
+  const l10n::SettingsTexts& texts = context_.texts();
   std::string phone;
   if (const auto& state = context_.graph.session().state(); state.hasValue() && *state.value() &&
                                                             (*state.value())->activeUser) {

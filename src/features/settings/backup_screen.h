@@ -29,7 +29,7 @@ namespace tamvio::app {
 struct PageContext;
 }
 namespace tamvio::l10n {
-class AppLocalizations;
+class SettingsTexts;
 }
 
 namespace tamvio::features::settings {
@@ -76,6 +76,6 @@ private:
 };
 
 // The password dialog: the new password as typed, or none.
-QCoro::Task<std::optional<std::string>> askNewBackupPassword(QWidget* screen, const l10n::AppLocalizations& texts);
+QCoro::Task<std::optional<std::string>> askNewBackupPassword(QWidget* screen, const l10n::SettingsTexts& texts);
 
 }  // namespace tamvio::features::settings

@@ -19,7 +19,7 @@
 #include "features/settings/close_year_rules.h"
 #include "features/settings/settings_parts.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/settings.h"
 #include "l10n/date_texts.h"
 #include "ui/busy_indicator.h"
 #include "ui/day_picker.h"
@@ -68,7 +68,7 @@ QPushButton* rowButton(const char* name, const QString& icon, const QString& tit
 
 CloseYearScreen::CloseYearScreen(app::PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
   setObjectName("close-year-screen");
-  const auto& texts = context_.texts();
+  const l10n::SettingsTexts& texts = context_.texts();
   new ui::MessageBarHost(this);
   QScrollArea* scroll = nullptr;
   QVBoxLayout* outer = nullptr;
@@ -151,7 +151,7 @@ QString CloseYearScreen::show(const std::string& day) const {
 }
 
 void CloseYearScreen::fill() {
-  const auto& texts = context_.texts();
+  const l10n::SettingsTexts& texts = context_.texts();
   const bool loaded = business_ && business_->value().hasValue() && business_->value().value()->has_value();
   loading_->setVisible(!loaded);
   scroll_->setVisible(loaded);
@@ -182,7 +182,7 @@ void CloseYearScreen::pick() {
 
 QCoro::Task<void> CloseYearScreen::set(std::optional<std::string> day) {
   const auto alive = alive_;
-  const auto& texts = context_.texts();
+  const l10n::SettingsTexts& texts = context_.texts();
   const bool closing = day.has_value();
   const QString title = closing ? qtext(texts.closeYearConfirmTitle(show(*day).toStdString()))
                                 : qtext(texts.closeYearReopen());
@@ -197,8 +197,8 @@ QCoro::Task<void> CloseYearScreen::set(std::optional<std::string> day) {
     co_return;
   }
   ui::showMessage(this, context_.texts(),
-                  closing ? qtext(context_.texts().closeYearDone(show(*day).toStdString()))
-                          : qtext(context_.texts().closeYearReopened()));
+                  closing ? qtext(l10n::SettingsTexts::of(context_.texts()).closeYearDone(show(*day).toStdString()))
+                          : qtext(l10n::SettingsTexts::of(context_.texts()).closeYearReopened()));
 }
 
 }  // namespace tamvio::features::settings

@@ -17,7 +17,7 @@
 #include "features/settings/admin_json.h"
 #include "features/settings/server_answer_view.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/settings.h"
 #include "ui/card.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
@@ -33,7 +33,7 @@ DevicesScreen::DevicesScreen(app::PageContext& context, AdminServer server, QWid
     : QWidget(parent), context_(context), server_(std::move(server)) {
   setObjectName("devices-screen");
   new ui::MessageBarHost(this);
-  const auto& texts = context_.texts();
+  const l10n::SettingsTexts& texts = context_.texts();
   QVBoxLayout* column = signin::pageColumn(this, 640, signin::appBar(qtext(texts.devices()), nullptr));
   body_ = new ServerAnswerView(
       "devices", context_.texts, false,
@@ -52,7 +52,7 @@ DevicesScreen::DevicesScreen(app::PageContext& context, AdminServer server, QWid
 }
 
 void DevicesScreen::draw(QVBoxLayout* column, const Json& answer) {
-  const auto& texts = context_.texts();
+  const l10n::SettingsTexts& texts = context_.texts();
   auto* hint = signin::textLabel(qtext(texts.devicesHint()), "bodyMedium");
   hint->setObjectName("devices-hint");
   column->addWidget(hint);
@@ -66,7 +66,7 @@ void DevicesScreen::draw(QVBoxLayout* column, const Json& answer) {
 }
 
 QWidget* DevicesScreen::card(const Json& device, bool mine) {
-  const auto& texts = context_.texts();
+  const l10n::SettingsTexts& texts = context_.texts();
   const std::string id = textOf(device, "id");
   const std::string name = textOf(device, "name");
   const std::string platform = textOf(device, "platform");
@@ -140,7 +140,7 @@ QCoro::Task<void> DevicesScreen::update(std::string deviceId, std::optional<bool
 
 QCoro::Task<void> DevicesScreen::remove(std::string deviceId, std::string name) {
   QPointer<DevicesScreen> self(this);
-  const auto& texts = context_.texts();
+  const l10n::SettingsTexts& texts = context_.texts();
   auto asking = confirm(this, "remove-device-dialog", texts.removeDevice(), texts.removeDeviceConfirm(name),
                         texts.filesCancel(), texts.removeDevice());
   const bool yes = co_await std::move(asking);

@@ -24,7 +24,7 @@
 #include "features/settings/settings_parts.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/settings.h"
 #include "l10n/date_texts.h"
 #include "ui/card.h"
 #include "ui/day_picker.h"
@@ -48,7 +48,7 @@ std::string filedMonthLabel(const std::string& localeName, const std::string& pe
 
 GstFiledScreen::GstFiledScreen(app::PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
   setObjectName("gst-filed-screen");
-  const auto& texts = context_.texts();
+  const l10n::SettingsTexts& texts = context_.texts();
   new ui::MessageBarHost(this);
   QScrollArea* scroll = nullptr;
   QVBoxLayout* rows = settingsPage(this, qtext(texts.gstFiledTitle()), &scroll);
@@ -92,7 +92,7 @@ void GstFiledScreen::watch() {
 }
 
 void GstFiledScreen::fill() {
-  const auto& texts = context_.texts();
+  const l10n::SettingsTexts& texts = context_.texts();
   static const std::vector<data::local::GstFiling> nothing;
   const auto& marks = filings_ && filings_->value().hasValue() ? *filings_->value().value() : nothing;
   const bool change = mayChange();
@@ -142,7 +142,7 @@ QCoro::Task<void> GstFiledScreen::mark() {
 
 QCoro::Task<void> GstFiledScreen::unmark(std::string id, std::string month) {
   const auto alive = alive_;
-  const auto& texts = context_.texts();
+  const l10n::SettingsTexts& texts = context_.texts();
   const QString title = qtext(texts.gstUnmark());
   const QString question = qtext(texts.gstUnmarkAsk(month));
   const bool yes = co_await askYesNo(this, texts, unmarkName, title, question, title);
@@ -152,7 +152,7 @@ QCoro::Task<void> GstFiledScreen::unmark(std::string id, std::string month) {
 }
 
 QCoro::Task<std::optional<FiledMark>> askFiledMark(QWidget* screen, app::PageContext& context) {
-  const auto& texts = context.texts();
+  const l10n::SettingsTexts& texts = context.texts();
   const std::string today = core::BusinessDate::today(context.clock);
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(screen, "gst-mark-dialog", qtext(texts.gstMarkFiled()), &column);
@@ -181,7 +181,7 @@ QCoro::Task<std::optional<FiledMark>> askFiledMark(QWidget* screen, app::PageCon
           // The calendar day itself: reading it as a moment and back would
           // give the day before on a computer east of India.
           *day = picked;
-          if (button) button->setText(qtext(context.texts().gstFiledOn(core::DateText::shown(picked))));
+          if (button) button->setText(qtext(l10n::SettingsTexts::of(context.texts()).gstFiledOn(core::DateText::shown(picked))));
         },
         "gst-mark-picker");
   });

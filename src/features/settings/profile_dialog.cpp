@@ -27,7 +27,7 @@
 #include "features/settings/tile_row.h"
 #include "features/setup/more_details_editor.h"
 #include "features/sharing/modal_dialog.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/settings.h"
 #include "platform/platform_services.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
@@ -42,7 +42,7 @@ constexpr int kDialogWidth = 480;
 // A picture file larger than this is not read at all: no logo needs it.
 constexpr qint64 kMostPictureFileBytes = 32 * 1024 * 1024;
 
-QString optionalLabel(const l10n::AppLocalizations& t, const std::string& label) {
+QString optionalLabel(const l10n::SettingsTexts& t, const std::string& label) {
   return qtext(label + " " + t.optional());
 }
 
@@ -54,7 +54,7 @@ public:
                app::PageContext& context, QWidget* parent)
       : QWidget(parent), context_(context), picture_(std::move(picture)) {
     setObjectName(name);
-    const auto& t = context.texts();
+    const l10n::SettingsTexts& t = context.texts();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 4);
     column->addWidget(pickers::plainLabel(label, "labelMedium", "muted", this));
@@ -100,7 +100,7 @@ private:
   }
 
   void choose() {
-    const auto& t = context_.texts();
+    const l10n::SettingsTexts& t = context_.texts();
     const auto path =
         context_.services.openFile(window(), {platform::FileFilter{"Pictures", {"*.png", "*.jpg", "*.jpeg"}}});
     if (!path) return;
@@ -165,7 +165,7 @@ struct Fields {
 }  // namespace
 
 QCoro::Task<void> editBusinessProfile(QWidget* parent, app::PageContext& context, data::local::BusinessData business) {
-  const auto& t = context.texts();
+  const l10n::SettingsTexts& t = context.texts();
   godowns::PlaceForm form = godowns::placeForm(parent, "profile-dialog", qtext(t.businessProfile()), kDialogWidth);
   QDialog* dialog = form.dialog;
   const ProfileInput start = profileInputOf(business);

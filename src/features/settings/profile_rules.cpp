@@ -3,7 +3,7 @@
 #include "core/regex.h"
 #include "core/text.h"
 #include "domain/printing/more_details.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/settings.h"
 #include "ui/display/form_checks.h"
 
 namespace tamvio::features::settings {
@@ -44,7 +44,7 @@ ProfileInput profileInputOf(const data::local::BusinessData& b) {
                       b.stateCode};
 }
 
-ProfileErrors checkProfile(const l10n::AppLocalizations& t, const ProfileInput& input) {
+ProfileErrors checkProfile(const l10n::SettingsTexts& t, const ProfileInput& input) {
   static const core::Regex email = core::Regex::whole(R"([^@\s]+@[^@\s]+\.[^@\s]+)");
   static const core::Regex account = core::Regex::whole("[0-9A-Za-z]{6,20}");
   static const core::Regex ifsc = core::Regex::whole("[A-Z]{4}0[A-Z0-9]{6}");

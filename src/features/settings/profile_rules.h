@@ -12,7 +12,7 @@
 #include "features/setup/more_details_rows.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class SettingsTexts;
 }
 
 namespace tamvio::features::settings {
@@ -31,7 +31,7 @@ struct ProfileErrors {
 };
 
 // Blank passes for every field but the name; the others are checked trimmed.
-ProfileErrors checkProfile(const l10n::AppLocalizations& texts, const ProfileInput& input);
+ProfileErrors checkProfile(const l10n::SettingsTexts& texts, const ProfileInput& input);
 
 // The changed columns in the fixed order of the record's keys; empty when
 // nothing changed. `more_details` only when the rows changed, as their payload

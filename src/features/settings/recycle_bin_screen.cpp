@@ -21,7 +21,7 @@
 #include "features/pickers/picker_parts.h"
 #include "features/settings/bin_rules.h"
 #include "features/settings/settings_parts.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/settings.h"
 #include "l10n/date_texts.h"
 #include "ui/empty_state.h"
 #include "ui/message_bar.h"
@@ -212,7 +212,7 @@ Qt::ItemFlags BinModel::flags(const QModelIndex& index) const {
 
 RecycleBinScreen::RecycleBinScreen(app::PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
   setObjectName("recycle-bin-screen");
-  const auto& texts = context_.texts();
+  const l10n::SettingsTexts& texts = context_.texts();
   new ui::MessageBarHost(this);
   auto* column = new QVBoxLayout(this);
   auto* title = wrappedLabel(qtext(texts.binTitle()), "titleLarge");
@@ -270,7 +270,7 @@ void RecycleBinScreen::watch() {
 }
 
 std::vector<BinRow> RecycleBinScreen::rows() {
-  const auto& texts = context_.texts();
+  const l10n::SettingsTexts& texts = context_.texts();
   if (!dates_ || datesLocale_ != texts.localeName()) {
     dates_.emplace(texts.localeName());
     datesLocale_ = texts.localeName();
@@ -351,7 +351,7 @@ void RecycleBinScreen::restoreRow(int row) {
     ui::showError(this, context_.texts(), std::current_exception());
     return;
   }
-  ui::showMessage(this, context_.texts(), qtext(context_.texts().binRestored(entry.name)));
+  ui::showMessage(this, context_.texts(), qtext(l10n::SettingsTexts::of(context_.texts()).binRestored(entry.name)));
 }
 
 void RecycleBinScreen::openRow(int row) {

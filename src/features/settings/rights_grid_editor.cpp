@@ -6,7 +6,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/settings.h"
 #include "ui/card.h"
 #include "ui/flow_layout.h"
 #include "ui/segmented_switch.h"
@@ -23,7 +23,7 @@ QString shown(const std::string& text) { return qtext(text).replace("&", "&&"); 
 
 }  // namespace
 
-std::string roleLabel(const l10n::AppLocalizations& t, const std::string& role) {
+std::string roleLabel(const l10n::SettingsTexts& t, const std::string& role) {
   if (role == "owner") return t.roleOwner();
   if (role == "secondary_admin") return t.roleSecondaryAdmin();
   if (role == "billing" || role == "cashier") return t.roleBilling();
@@ -33,7 +33,7 @@ std::string roleLabel(const l10n::AppLocalizations& t, const std::string& role) 
   return t.levelCustom();
 }
 
-std::string rowLabel(const l10n::AppLocalizations& t, const std::string& key) {
+std::string rowLabel(const l10n::SettingsTexts& t, const std::string& key) {
   if (key == "sale_invoice") return t.gridRowSaleInvoice();
   if (key == "sale_docs") return t.gridRowSaleDocs();
   if (key == "sale_order") return t.gridRowSaleOrder();
@@ -55,7 +55,7 @@ std::string rowLabel(const l10n::AppLocalizations& t, const std::string& key) {
   return key;
 }
 
-std::string groupLabel(const l10n::AppLocalizations& t, const std::string& key) {
+std::string groupLabel(const l10n::SettingsTexts& t, const std::string& key) {
   if (key == "sale") return t.rSales();
   if (key == "purchase") return t.gridGroupPurchase();
   if (key == "party") return t.gridGroupParty();
@@ -64,7 +64,7 @@ std::string groupLabel(const l10n::AppLocalizations& t, const std::string& key) 
   return t.gridGroupAdmin();
 }
 
-std::string actionLabel(const l10n::AppLocalizations& t, const std::string& action) {
+std::string actionLabel(const l10n::SettingsTexts& t, const std::string& action) {
   if (action == "view") return t.gridView();
   if (action == "create") return t.gridCreate();
   if (action == "edit") return t.gridEdit();
@@ -73,21 +73,21 @@ std::string actionLabel(const l10n::AppLocalizations& t, const std::string& acti
   return t.gridDelete();
 }
 
-std::string presetLabel(const l10n::AppLocalizations& t, const std::string& preset) {
+std::string presetLabel(const l10n::SettingsTexts& t, const std::string& preset) {
   if (preset == "delete") return t.gridDeleteOn();
   if (preset == "no_delete") return t.gridDeleteOff();
   if (preset == "view") return t.gridCaView();
   return t.gridFull();
 }
 
-std::string presetHint(const l10n::AppLocalizations& t, const std::string& preset) {
+std::string presetHint(const l10n::SettingsTexts& t, const std::string& preset) {
   if (preset == "delete") return t.gridDeleteOnHint();
   if (preset == "no_delete") return t.gridDeleteOffHint();
   if (preset == "view") return t.gridCaViewHint();
   return t.gridCaFullHint();
 }
 
-RightsGridEditor::RightsGridEditor(const l10n::AppLocalizations& texts, RoleDefinition definition, Json grid,
+RightsGridEditor::RightsGridEditor(const l10n::SettingsTexts& texts, RoleDefinition definition, Json grid,
                                    std::string scope, Changed changed, QWidget* parent)
     : QWidget(parent), texts_(texts), definition_(std::move(definition)), grid_(std::move(grid)),
       scope_(std::move(scope)), changed_(std::move(changed)) {

@@ -17,7 +17,7 @@ class QLabel;
 class QToolButton;
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class SettingsTexts;
 }
 namespace tamvio::ui {
 class SegmentedSwitch;
@@ -26,19 +26,19 @@ class SegmentedSwitch;
 namespace tamvio::features::settings {
 
 // The labels of a role, a row key, a group key, an action and a preset.
-std::string roleLabel(const l10n::AppLocalizations& texts, const std::string& role);
-std::string rowLabel(const l10n::AppLocalizations& texts, const std::string& key);
-std::string groupLabel(const l10n::AppLocalizations& texts, const std::string& key);
-std::string actionLabel(const l10n::AppLocalizations& texts, const std::string& action);
-std::string presetLabel(const l10n::AppLocalizations& texts, const std::string& preset);
-std::string presetHint(const l10n::AppLocalizations& texts, const std::string& preset);
+std::string roleLabel(const l10n::SettingsTexts& texts, const std::string& role);
+std::string rowLabel(const l10n::SettingsTexts& texts, const std::string& key);
+std::string groupLabel(const l10n::SettingsTexts& texts, const std::string& key);
+std::string actionLabel(const l10n::SettingsTexts& texts, const std::string& action);
+std::string presetLabel(const l10n::SettingsTexts& texts, const std::string& preset);
+std::string presetHint(const l10n::SettingsTexts& texts, const std::string& preset);
 
 class RightsGridEditor : public QWidget {
   Q_OBJECT
 public:
   using Changed = std::function<void(Json grid, std::string scope)>;
 
-  RightsGridEditor(const l10n::AppLocalizations& texts, RoleDefinition definition, Json grid, std::string scope,
+  RightsGridEditor(const l10n::SettingsTexts& texts, RoleDefinition definition, Json grid, std::string scope,
                    Changed changed, QWidget* parent = nullptr);
 
   // The owner's grid and scope after a change (or any other time).
@@ -59,7 +59,7 @@ private:
   void buildRows();
   void refresh();
 
-  const l10n::AppLocalizations& texts_;
+  const l10n::SettingsTexts& texts_;
   RoleDefinition definition_;
   Json grid_;
   std::string scope_;

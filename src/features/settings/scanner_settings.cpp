@@ -16,7 +16,7 @@
 #include "features/billscreen/scale_labels.h"
 #include "features/pickers/picker_parts.h"
 #include "features/sharing/modal_dialog.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/settings.h"
 #include "platform/preferences.h"
 #include "ui/icon_glyph.h"
 #include "ui/segmented_switch.h"
@@ -73,13 +73,13 @@ std::string scaleSample(const ScaleFormat& format) {
          std::string(std::size_t(format.valueDigits()), valueLetter) + " C";
 }
 
-std::string scaleSummary(const l10n::AppLocalizations& t, const std::optional<ScaleFormat>& format) {
+std::string scaleSummary(const l10n::SettingsTexts& t, const std::optional<ScaleFormat>& format) {
   if (!format) return t.scaleHint();
   return t.scaleOn(format->prefix, std::to_string(format->codeDigits),
                    format->value == ScaleValue::price ? t.scalePrice() : t.scaleWeight());
 }
 
-BarcodeScannerTile::BarcodeScannerTile(BarcodeScannerNotifier& scanner, const l10n::AppLocalizations& t,
+BarcodeScannerTile::BarcodeScannerTile(BarcodeScannerNotifier& scanner, const l10n::SettingsTexts& t,
                                        QWidget* parent)
     : TileRow("qr_code_scanner", qtext(t.barcodeScanner()), qtext(t.barcodeScannerHint()), parent), scanner_(scanner) {
   switch_ = new QCheckBox;
@@ -95,14 +95,14 @@ BarcodeScannerTile::BarcodeScannerTile(BarcodeScannerNotifier& scanner, const l1
   });
 }
 
-ScaleLabelsTile::ScaleLabelsTile(ScaleFormatNotifier& scale, const l10n::AppLocalizations& t, QWidget* parent)
+ScaleLabelsTile::ScaleLabelsTile(ScaleFormatNotifier& scale, const l10n::SettingsTexts& t, QWidget* parent)
     : TileRow("scale", qtext(t.scaleTitle()), qtext(scaleSummary(t, scale.value())), parent), scale_(scale), texts_(t) {
   showForward();
   listening_ = scale.changed.listen([this] { setSubtitle(qtext(scaleSummary(texts_, scale_.value()))); });
   connect(this, &QPushButton::clicked, this, [this] { editScaleLabels(this, scale_, texts_); });
 }
 
-QCoro::Task<void> editScaleLabels(QWidget* parent, ScaleFormatNotifier& scale, const l10n::AppLocalizations& t) {
+QCoro::Task<void> editScaleLabels(QWidget* parent, ScaleFormatNotifier& scale, const l10n::SettingsTexts& t) {
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(parent, "scale-dialog", qtext(t.scaleTitle()), &column);
   dialog->setFixedWidth(480);

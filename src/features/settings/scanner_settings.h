@@ -21,7 +21,7 @@ namespace tamvio::platform {
 class Preferences;
 }
 namespace tamvio::l10n {
-class AppLocalizations;
+class SettingsTexts;
 }
 
 namespace tamvio::features::settings {
@@ -58,13 +58,13 @@ std::optional<ScaleFormat> scaleLayout(const std::string& prefixText, int codeDi
 // How a label of the layout reads: "20 PPPPP WWWWW C" (R for the price digits).
 std::string scaleSample(const ScaleFormat& format);
 // The scale tile's subtitle: the off text, or what a label starts with and holds.
-std::string scaleSummary(const l10n::AppLocalizations& texts, const std::optional<ScaleFormat>& format);
+std::string scaleSummary(const l10n::SettingsTexts& texts, const std::optional<ScaleFormat>& format);
 
 // The switch tile of the barcode gun; turning the switch stores the choice.
 class BarcodeScannerTile : public TileRow {
   Q_OBJECT
 public:
-  BarcodeScannerTile(BarcodeScannerNotifier& scanner, const l10n::AppLocalizations& texts, QWidget* parent = nullptr);
+  BarcodeScannerTile(BarcodeScannerNotifier& scanner, const l10n::SettingsTexts& texts, QWidget* parent = nullptr);
   QCheckBox* toggle() const { return switch_; }
 
 private:
@@ -77,16 +77,16 @@ private:
 class ScaleLabelsTile : public TileRow {
   Q_OBJECT
 public:
-  ScaleLabelsTile(ScaleFormatNotifier& scale, const l10n::AppLocalizations& texts, QWidget* parent = nullptr);
+  ScaleLabelsTile(ScaleFormatNotifier& scale, const l10n::SettingsTexts& texts, QWidget* parent = nullptr);
 
 private:
   ScaleFormatNotifier& scale_;
-  const l10n::AppLocalizations& texts_;
+  const l10n::SettingsTexts& texts_;
   app::Listening listening_;
 };
 
 // The scale dialog ("scale-dialog"): on Save, the layout (or none, switched
 // off) goes to the notifier; cancel keeps the stored choice.
-QCoro::Task<void> editScaleLabels(QWidget* parent, ScaleFormatNotifier& scale, const l10n::AppLocalizations& texts);
+QCoro::Task<void> editScaleLabels(QWidget* parent, ScaleFormatNotifier& scale, const l10n::SettingsTexts& texts);
 
 }  // namespace tamvio::features::settings

@@ -7,7 +7,7 @@
 
 #include "app/errors/error_hooks.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/settings.h"
 #include "ui/busy_indicator.h"
 #include "ui/display/friendly_error.h"
 #include "ui/empty_state.h"
@@ -16,7 +16,7 @@ namespace tamvio::features::settings {
 
 using signin::qtext;
 
-ServerAnswerView::ServerAnswerView(const char* name, std::function<const l10n::AppLocalizations&()> texts,
+ServerAnswerView::ServerAnswerView(const char* name, std::function<const l10n::SettingsTexts&()> texts,
                                    bool offersRetry, Fetch fetch, Draw draw, QWidget* parent)
     : QWidget(parent), name_(name), texts_(std::move(texts)), offersRetry_(offersRetry), fetch_(std::move(fetch)),
       draw_(std::move(draw)) {

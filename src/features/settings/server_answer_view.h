@@ -17,7 +17,7 @@
 class QVBoxLayout;
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class SettingsTexts;
 }
 
 namespace tamvio::features::settings {
@@ -31,7 +31,7 @@ public:
   using Draw = std::function<void(QVBoxLayout* column, const Json& answer)>;
 
   // `name` prefixes the object names: "-loading", "-failed", "-retry", "-list".
-  ServerAnswerView(const char* name, std::function<const l10n::AppLocalizations&()> texts, bool offersRetry,
+  ServerAnswerView(const char* name, std::function<const l10n::SettingsTexts&()> texts, bool offersRetry,
                    Fetch fetch, Draw draw, QWidget* parent = nullptr);
 
   void reload();
@@ -49,7 +49,7 @@ private:
   QCoro::Task<void> fetch(int generation);
 
   QString name_;
-  std::function<const l10n::AppLocalizations&()> texts_;
+  std::function<const l10n::SettingsTexts&()> texts_;
   bool offersRetry_;
   Fetch fetch_;
   Draw draw_;

@@ -10,7 +10,7 @@
 
 #include "features/pickers/picker_parts.h"
 #include "features/sharing/modal_dialog.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/settings.h"
 #include "ui/icon_glyph.h"
 #include "ui/narrow.h"
 #include "ui/qt_text.h"
@@ -62,7 +62,7 @@ QHBoxLayout* iconRow(const QString& icon, const QString& title, QLabel** line, Q
   return row;
 }
 
-QCoro::Task<bool> askYesNo(QWidget* screen, const l10n::AppLocalizations& texts, const char* name,
+QCoro::Task<bool> askYesNo(QWidget* screen, const l10n::SettingsTexts& texts, const char* name,
                            const QString& title, const QString& text, const QString& yes) {
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(screen, name, title, &column);

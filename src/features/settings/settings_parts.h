@@ -16,7 +16,7 @@ class QVBoxLayout;
 class QWidget;
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class SettingsTexts;
 }
 
 namespace tamvio::features::settings {
@@ -36,7 +36,7 @@ QLabel* wrappedLabel(const QString& text, const char* textStyle = "bodyMedium", 
 
 // Asks with a title, one sentence, a dismissing and a confirming button
 // (named `name` + "-no" and `name` + "-yes"); true only for yes.
-QCoro::Task<bool> askYesNo(QWidget* screen, const l10n::AppLocalizations& texts, const char* name,
+QCoro::Task<bool> askYesNo(QWidget* screen, const l10n::SettingsTexts& texts, const char* name,
                            const QString& title, const QString& text, const QString& yes);
 
 }  // namespace tamvio::features::settings

@@ -37,7 +37,7 @@
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "features/support/rejection_texts.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/settings.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
@@ -69,7 +69,7 @@ SettingsScreen::SettingsScreen(app::PageContext& context, std::string query,
   }
   scanner_ = std::make_unique<BarcodeScannerNotifier>(context_.preferences);
   scale_ = std::make_unique<ScaleFormatNotifier>(context_.preferences);
-  const auto& t = context_.texts();
+  const l10n::SettingsTexts& t = context_.texts();
   auto* column = new QVBoxLayout(this);
   auto* title = pickers::plainLabel(qtext(t.settings()), "titleLarge", nullptr, this);
   title->setObjectName("settings-title");
@@ -155,7 +155,7 @@ TileRow* SettingsScreen::routeTile(TileId id, const char* icon, const std::strin
 }
 
 void SettingsScreen::build() {
-  const auto& t = context_.texts();
+  const l10n::SettingsTexts& t = context_.texts();
   const auto add = [this](TileId id, QWidget* tile) {
     tiles_[id] = tile;
     list_->addWidget(tile);
@@ -275,7 +275,7 @@ void SettingsScreen::build() {
 }
 
 void SettingsScreen::refreshRejections(const std::vector<data::local::SyncRejection>& rejections) {
-  const auto& t = context_.texts();
+  const l10n::SettingsTexts& t = context_.texts();
   std::vector<std::string> ids;
   for (const auto& rejection : rejections) ids.push_back(rejection.opId);
   if (ids == shownRejections_) return;  // made again only when the list changed, not on every key
@@ -296,7 +296,7 @@ void SettingsScreen::refreshRejections(const std::vector<data::local::SyncReject
 }
 
 void SettingsScreen::redraw() {
-  const auto& t = context_.texts();
+  const l10n::SettingsTexts& t = context_.texts();
   const auto* businessRow = business_ && business_->value().hasValue() && business_->value().value()->has_value()
                                 ? &**business_->value().value()
                                 : nullptr;
@@ -389,7 +389,7 @@ void SettingsScreen::showFound() {
 }
 
 QCoro::Task<void> SettingsScreen::choosePaymentTerms() {
-  const auto& t = context_.texts();
+  const l10n::SettingsTexts& t = context_.texts();
   if (!business_ || !business_->value().hasValue() || !business_->value().value()->has_value()) co_return;
   const auto stored = (*business_->value().value())->paymentTermsDays;
   const int current = currentPaymentTerm(stored);
@@ -427,7 +427,7 @@ QCoro::Task<void> SettingsScreen::choosePaymentTerms() {
 }
 
 QCoro::Task<void> SettingsScreen::confirmLogout() {
-  const auto& t = context_.texts();
+  const l10n::SettingsTexts& t = context_.texts();
   const std::int64_t pending = pending_ && pending_->value().hasValue() ? *pending_->value().value() : 0;
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(this, "logout-dialog", qtext(t.logout()), &column);

@@ -1,9 +1,9 @@
 #include "features/settings/settings_tiles.h"
 
-#include "l10n/app_localizations.h"
+#include "l10n/areas/settings.h"
 
 namespace tamvio::features::settings {
-std::string businessSummary(const l10n::AppLocalizations& t, std::string_view gstMode,
+std::string businessSummary(const l10n::SettingsTexts& t, std::string_view gstMode,
                             const std::optional<std::string>& gstin, const std::optional<std::string>& upiId) {
   std::string summary;
   if (gstMode == "regular") {
@@ -15,14 +15,14 @@ std::string businessSummary(const l10n::AppLocalizations& t, std::string_view gs
   return summary;
 }
 
-std::string syncSummary(const l10n::AppLocalizations& t, std::int64_t pending,
+std::string syncSummary(const l10n::SettingsTexts& t, std::int64_t pending,
                         const std::optional<std::string>& lastSyncTime) {
   std::string summary = pending < 1 ? t.synced() : t.pendingChanges(pending);
   if (lastSyncTime) summary += " · " + t.lastSynced(*lastSyncTime);
   return summary;
 }
 
-std::string paymentTermText(const l10n::AppLocalizations& t, int days) {
+std::string paymentTermText(const l10n::SettingsTexts& t, int days) {
   return days < 0 ? t.paymentTermsOff() : t.daysCount(days);
 }
 

@@ -13,7 +13,7 @@
 #include "core/json_object.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class SettingsTexts;
 }
 
 namespace tamvio::features::settings {
@@ -30,17 +30,17 @@ using app::TileId;
 
 // The business tile's subtitle: the GSTIN part (only regular GST has one),
 // then the UPI id when stored, joined with " · ".
-std::string businessSummary(const l10n::AppLocalizations& texts, std::string_view gstMode,
+std::string businessSummary(const l10n::SettingsTexts& texts, std::string_view gstMode,
                             const std::optional<std::string>& gstin, const std::optional<std::string>& upiId);
 
 // The Sync now tile's subtitle: what waits, then the time of the last sync
 // (already formatted for the language) when there was one.
-std::string syncSummary(const l10n::AppLocalizations& texts, std::int64_t pending,
+std::string syncSummary(const l10n::SettingsTexts& texts, std::int64_t pending,
                         const std::optional<std::string>& lastSyncTime);
 
 // The payment terms chooser's entries in order; -1 is "no due dates".
 inline constexpr int kPaymentTermChoices[] = {-1, 7, 15, 30, 45, 60, 90};
-std::string paymentTermText(const l10n::AppLocalizations& texts, int days);
+std::string paymentTermText(const l10n::SettingsTexts& texts, int days);
 // The choice that carries the tick: the stored days, none counted as -1.
 int currentPaymentTerm(const std::optional<std::int64_t>& stored);
 // The business columns to save for a choice: none when it is the current one.

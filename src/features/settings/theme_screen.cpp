@@ -15,7 +15,7 @@
 #include "app/root/page_context.h"
 #include "app/theme/app_theme.h"
 #include "features/pickers/picker_parts.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/settings.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/narrow.h"
@@ -127,7 +127,7 @@ QToolButton* sizeButton(const QString& icon, const QString& tip, const char* nam
 
 }  // namespace
 
-std::string lookName(const l10n::AppLocalizations& t, AppLook look) {
+std::string lookName(const l10n::SettingsTexts& t, AppLook look) {
   switch (look) {
     case AppLook::royal: return t.lookRoyal();
     case AppLook::ruby: return t.lookRuby();
@@ -139,7 +139,7 @@ std::string lookName(const l10n::AppLocalizations& t, AppLook look) {
   return t.lookRoyal();
 }
 
-std::string lookModeText(const l10n::AppLocalizations& t, LookMode mode) {
+std::string lookModeText(const l10n::SettingsTexts& t, LookMode mode) {
   switch (mode) {
     case LookMode::system: return t.modeSystem();
     case LookMode::light: return t.modeLight();
@@ -148,18 +148,18 @@ std::string lookModeText(const l10n::AppLocalizations& t, LookMode mode) {
   return t.modeSystem();
 }
 
-std::string lookSummary(const l10n::AppLocalizations& t, const app::LookSettings& settings) {
+std::string lookSummary(const l10n::SettingsTexts& t, const app::LookSettings& settings) {
   return lookName(t, settings.look) + " · " + lookModeText(t, settings.mode) + " · " + t.textSize() + " " +
          std::to_string(percent(settings.textScale)) + "%";
 }
 
-ThemeSettingsTile::ThemeSettingsTile(app::LookNotifier& look, const l10n::AppLocalizations& t, QWidget* parent)
+ThemeSettingsTile::ThemeSettingsTile(app::LookNotifier& look, const l10n::SettingsTexts& t, QWidget* parent)
     : TileRow("palette", qtext(t.theme()), qtext(lookSummary(t, look.value())), parent), look_(look), texts_(t) {
   showForward();
   listening_ = look.changed.listen([this] { setSubtitle(qtext(lookSummary(texts_, look_.value()))); });
 }
 
-LookTile::LookTile(app::LookNotifier& look, const l10n::AppLocalizations& t, QWidget* parent)
+LookTile::LookTile(app::LookNotifier& look, const l10n::SettingsTexts& t, QWidget* parent)
     : QWidget(parent), look_(look), texts_(t) {
   setObjectName("look-tile");
   auto* column = new QVBoxLayout(this);
@@ -285,7 +285,7 @@ void LookTile::refresh() {
 
 ThemeScreen::ThemeScreen(app::PageContext& context, QWidget* parent) : QWidget(parent) {
   setObjectName("theme-screen");
-  const auto& t = context.texts();
+  const l10n::SettingsTexts& t = context.texts();
   if (context.look == nullptr) {
     ownLook_ = std::make_unique<app::LookNotifier>(context.preferences);
     ownLook_->build();

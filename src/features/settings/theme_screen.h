@@ -19,7 +19,7 @@ class QPushButton;
 class QToolButton;
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class SettingsTexts;
 }
 namespace tamvio::app {
 struct PageContext;
@@ -30,19 +30,19 @@ class SegmentedSwitch;
 
 namespace tamvio::features::settings {
 
-std::string lookName(const l10n::AppLocalizations& texts, app::AppLook look);
-std::string lookModeText(const l10n::AppLocalizations& texts, app::LookMode mode);
+std::string lookName(const l10n::SettingsTexts& texts, app::AppLook look);
+std::string lookModeText(const l10n::SettingsTexts& texts, app::LookMode mode);
 // "Royal blue and gold · Automatic · Text size 100%".
-std::string lookSummary(const l10n::AppLocalizations& texts, const app::LookSettings& settings);
+std::string lookSummary(const l10n::SettingsTexts& texts, const app::LookSettings& settings);
 
 class ThemeSettingsTile : public TileRow {
   Q_OBJECT
 public:
-  ThemeSettingsTile(app::LookNotifier& look, const l10n::AppLocalizations& texts, QWidget* parent = nullptr);
+  ThemeSettingsTile(app::LookNotifier& look, const l10n::SettingsTexts& texts, QWidget* parent = nullptr);
 
 private:
   app::LookNotifier& look_;
-  const l10n::AppLocalizations& texts_;
+  const l10n::SettingsTexts& texts_;
   app::Listening listening_;
 };
 
@@ -50,7 +50,7 @@ private:
 class LookTile : public QWidget {
   Q_OBJECT
 public:
-  LookTile(app::LookNotifier& look, const l10n::AppLocalizations& texts, QWidget* parent = nullptr);
+  LookTile(app::LookNotifier& look, const l10n::SettingsTexts& texts, QWidget* parent = nullptr);
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -59,7 +59,7 @@ private:
   void refresh();
 
   app::LookNotifier& look_;
-  const l10n::AppLocalizations& texts_;
+  const l10n::SettingsTexts& texts_;
   std::vector<QWidget*> swatches_;
   ui::SegmentedSwitch* mode_ = nullptr;
   std::vector<QPushButton*> modeParts_;

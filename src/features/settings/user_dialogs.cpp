@@ -24,7 +24,7 @@
 #include "features/settings/rights_grid_editor.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/settings.h"
 #include "ui/flow_layout.h"
 #include "ui/message_bar.h"
 
@@ -91,7 +91,7 @@ QVBoxLayout* scrollingFields(godowns::PlaceForm& form, int width, const char* na
 
 // Sends the dialog's change with its save button off; true once the server
 // took it. A refusal shows in the dialog's own bar and the dialog stays.
-QCoro::Task<bool> sendFrom(QPointer<QDialog> dialog, QPushButton* save, const l10n::AppLocalizations& texts,
+QCoro::Task<bool> sendFrom(QPointer<QDialog> dialog, QPushButton* save, const l10n::SettingsTexts& texts,
                            QCoro::Task<Json> sending) {
   save->setEnabled(false);
   bool sent = false;
@@ -157,7 +157,7 @@ private:
 };
 
 QDialog* PersonForm::build(QWidget* page) {
-  const auto& texts = context_.texts();
+  const l10n::SettingsTexts& texts = context_.texts();
   const bool adding = !draft_.userId.has_value();
   const int width = widthOver(page, kWideDialog);
   form_ = godowns::placeForm(page, "user-dialog", qtext(adding ? texts.addUser() : texts.editUser()), width);
@@ -269,7 +269,7 @@ void PersonForm::refreshFirms() {
 }
 
 void PersonForm::refreshRights() {
-  const auto& texts = context_.texts();
+  const l10n::SettingsTexts& texts = context_.texts();
   const FocusKeeper focus(rights_);
   clearLayout(rights_->layout());
   editor_ = nullptr;
@@ -329,7 +329,7 @@ void PersonForm::refreshRights() {
 
 QCoro::Task<void> PersonForm::save() {
   auto keep = shared_from_this();
-  const auto& texts = context_.texts();
+  const l10n::SettingsTexts& texts = context_.texts();
   draft_.name = name_->text().toStdString();
   draft_.phone = phone_->text().toStdString();
   const std::vector<DraftProblem> problems = draft_.problems();
@@ -382,7 +382,7 @@ private:
 };
 
 QDialog* RolesForm::build(QWidget* page) {
-  const auto& texts = context_.texts();
+  const l10n::SettingsTexts& texts = context_.texts();
   const int width = widthOver(page, kWideDialog);
   form_ = godowns::placeForm(page, "roles-dialog", qtext(texts.rolesTitle()), width);
   dialog_ = form_.dialog;
@@ -457,7 +457,7 @@ QCoro::Task<void> RolesForm::save() {
 
 }  // namespace
 
-QCoro::Task<std::optional<std::string>> askYourName(QWidget* page, const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<std::string>> askYourName(QWidget* page, const l10n::SettingsTexts& texts,
                                                     std::string current) {
   godowns::PlaceForm form = godowns::placeForm(page, "your-name-dialog", qtext(texts.yourName()),
                                                widthOver(page, kNameDialog));

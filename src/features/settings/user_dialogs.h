@@ -22,7 +22,7 @@ namespace tamvio::app {
 struct PageContext;
 }
 namespace tamvio::l10n {
-class AppLocalizations;
+class SettingsTexts;
 }
 
 namespace tamvio::features::settings {
@@ -31,7 +31,7 @@ namespace tamvio::features::settings {
 using FirmChoice = std::pair<std::string, std::string>;
 
 // The trimmed new name, none when cancelled.
-QCoro::Task<std::optional<std::string>> askYourName(QWidget* page, const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<std::string>> askYourName(QWidget* page, const l10n::SettingsTexts& texts,
                                                     std::string current);
 
 QCoro::Task<bool> editPerson(QWidget* page, app::PageContext& context, AdminServer server,

@@ -25,7 +25,7 @@
 #include "features/settings/server_answer_view.h"
 #include "features/settings/user_dialogs.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/settings.h"
 #include "ui/card.h"
 #include "ui/floating_action_button.h"
 #include "ui/icon_glyph.h"
@@ -51,7 +51,7 @@ UsersScreen::UsersScreen(app::PageContext& context, AdminServer server, QWidget*
     : QWidget(parent), context_(context), server_(std::move(server)) {
   setObjectName("users-screen");
   new ui::MessageBarHost(this);
-  const auto& texts = context_.texts();
+  const l10n::SettingsTexts& texts = context_.texts();
   rolesButton_ = signin::makeButton(qtext(texts.rolesTitle()), "text", "users-roles");
   rolesButton_->setIcon(ui::glyphIcon("tune", rolesButton_->palette().color(QPalette::ButtonText)));
   rolesButton_->hide();
@@ -123,7 +123,7 @@ std::vector<FirmChoice> UsersScreen::firms() const {
 }
 
 void UsersScreen::draw(QVBoxLayout* column, const Json& answer) {
-  const auto& texts = context_.texts();
+  const l10n::SettingsTexts& texts = context_.texts();
   auto* hint = signin::textLabel(qtext(texts.usersHint()), "bodyMedium");
   hint->setObjectName("users-hint");
   column->addWidget(hint);
@@ -144,7 +144,7 @@ void UsersScreen::draw(QVBoxLayout* column, const Json& answer) {
 }
 
 QWidget* UsersScreen::card(const Json& user, bool admin, const std::string& me) {
-  const auto& texts = context_.texts();
+  const l10n::SettingsTexts& texts = context_.texts();
   const std::string id = textOf(user, "id");
   const std::string role = textOf(user, "role");
   const std::string name = textOf(user, "name");
@@ -228,7 +228,7 @@ QCoro::Task<void> UsersScreen::renameMe(std::string userId, std::string name) {
 
 QCoro::Task<void> UsersScreen::remove(std::string userId, std::string shownName) {
   QPointer<UsersScreen> self(this);
-  const auto& texts = context_.texts();
+  const l10n::SettingsTexts& texts = context_.texts();
   auto asking = confirm(this, "remove-user-dialog", texts.removeUser(), texts.removeUserConfirm(shownName),
                         texts.filesCancel(), texts.removeUser());
   const bool yes = co_await std::move(asking);

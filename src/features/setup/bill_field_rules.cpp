@@ -5,7 +5,7 @@
 
 #include "core/text.h"
 #include "features/setup/numbering_draft.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/setup.h"
 
 namespace tamvio::features::setup {
 
@@ -52,7 +52,7 @@ bool optionsOk(const std::vector<std::string>& options) {
   return true;
 }
 
-std::string billFieldTypeName(const l10n::AppLocalizations& texts, BillFieldType type) {
+std::string billFieldTypeName(const l10n::SetupTexts& texts, BillFieldType type) {
   switch (type) {
     case BillFieldType::text: return texts.bfTypeText();
     case BillFieldType::number: return texts.bfTypeNumber();
@@ -63,7 +63,7 @@ std::string billFieldTypeName(const l10n::AppLocalizations& texts, BillFieldType
   return texts.bfTypeText();
 }
 
-std::string billFieldSubtitle(const l10n::AppLocalizations& texts, const domain::billing::BillField& field) {
+std::string billFieldSubtitle(const l10n::SetupTexts& texts, const domain::billing::BillField& field) {
   std::vector<std::string> kinds;
   for (const std::string& kind : field.kinds) kinds.push_back(documentKindName(texts, kind));
   std::vector<std::string> pieces{billFieldTypeName(texts, field.type)};

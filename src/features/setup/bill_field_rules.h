@@ -14,7 +14,7 @@
 #pragma pop_macro("slots")
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class SetupTexts;
 }
 
 namespace tamvio::features::setup {
@@ -36,8 +36,8 @@ std::vector<std::string> typedOptions(std::string_view text);
 // 1 to 10 options, each at most 30 characters, none twice.
 bool optionsOk(const std::vector<std::string>& options);
 
-std::string billFieldTypeName(const l10n::AppLocalizations& texts, domain::billing::BillFieldType type);
+std::string billFieldTypeName(const l10n::SetupTexts& texts, domain::billing::BillFieldType type);
 // "Text · Sale bill, Price quote · Not printed".
-std::string billFieldSubtitle(const l10n::AppLocalizations& texts, const domain::billing::BillField& field);
+std::string billFieldSubtitle(const l10n::SetupTexts& texts, const domain::billing::BillField& field);
 
 }  // namespace tamvio::features::setup

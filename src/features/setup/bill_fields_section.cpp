@@ -22,7 +22,7 @@
 #include "features/setup/numbering_draft.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/setup.h"
 #include "ui/card.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
@@ -48,7 +48,7 @@ const char* typeIcon(BillFieldType type) {
 
 }  // namespace
 
-QCoro::Task<std::optional<BillFieldEdit>> askBillField(QWidget* page, const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<BillFieldEdit>> askBillField(QWidget* page, const l10n::SetupTexts& texts,
                                                        std::optional<BillField> field, bool typeLocked) {
   const QString title = qtext(field ? field->name : texts.bfAdd());
   QVBoxLayout* column = nullptr;
@@ -197,7 +197,7 @@ domain::billing::BillFieldMap BillFieldsSection::stored() const {
 }
 
 void BillFieldsSection::redraw() {
-  const auto& texts = context_.texts();
+  const l10n::SetupTexts& texts = context_.texts();
   pickers::clearChildren(this);
   while (column_->count() > 0) delete column_->takeAt(0);
   column_->addWidget(setupLabel(qtext(texts.bfTitle()), "titleMedium"));
@@ -237,7 +237,7 @@ void BillFieldsSection::redraw() {
 }
 
 QCoro::Task<void> BillFieldsSection::edit(std::optional<std::string> slot) {
-  const auto& texts = context_.texts();
+  const l10n::SetupTexts& texts = context_.texts();
   auto fields = stored();
   const auto holdsValues = [this](std::string_view key) {
     return !context_.graph.queries().billFieldValues(key).empty();

@@ -24,7 +24,7 @@ namespace tamvio::app {
 struct PageContext;
 }
 namespace tamvio::l10n {
-class AppLocalizations;
+class SetupTexts;
 }
 
 namespace tamvio::features::setup {
@@ -33,7 +33,7 @@ namespace tamvio::features::setup {
 struct BillFieldEdit {
   std::optional<domain::billing::BillField> field;
 };
-QCoro::Task<std::optional<BillFieldEdit>> askBillField(QWidget* page, const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<BillFieldEdit>> askBillField(QWidget* page, const l10n::SetupTexts& texts,
                                                        std::optional<domain::billing::BillField> field,
                                                        bool typeLocked);
 

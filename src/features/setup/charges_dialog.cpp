@@ -24,7 +24,7 @@
 #include "features/setup/charges_form.h"
 #include "features/setup/setup_parts.h"
 #include "features/sharing/modal_dialog.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/setup.h"
 #include "ui/message_bar.h"
 #include "ui/segmented_switch.h"
 
@@ -77,7 +77,7 @@ struct ChargesState {
 }  // namespace
 
 QCoro::Task<void> showChargesDialog(QWidget* page, app::PageContext& context, bool mayEdit) {
-  const auto& texts = context.texts();
+  const l10n::SetupTexts& texts = context.texts();
   auto state = std::make_shared<ChargesState>();
   state->mayEdit = mayEdit;
   try {
@@ -201,7 +201,7 @@ QCoro::Task<void> showChargesDialog(QWidget* page, app::PageContext& context, bo
   outer->addLayout(buttons);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   QObject::connect(save, &QPushButton::clicked, dialog, [s, dialog, &context] {
-    const auto& texts = context.texts();
+    const l10n::SetupTexts& texts = context.texts();
     std::array<std::string, 3> names, sacs;
     for (std::size_t at = 0; at < 3; ++at) {
       names.at(at) = s->rows.at(at).name->text().toStdString();

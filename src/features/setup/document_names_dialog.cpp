@@ -25,7 +25,7 @@
 #include "features/setup/numbering_draft.h"
 #include "features/setup/setup_parts.h"
 #include "features/sharing/modal_dialog.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/setup.h"
 #include "ui/message_bar.h"
 
 namespace tamvio::features::setup {
@@ -56,7 +56,7 @@ struct NamesState {
 }  // namespace
 
 QCoro::Task<void> showDocumentNamesDialog(QWidget* page, app::PageContext& context, bool mayEdit) {
-  const auto& texts = context.texts();
+  const l10n::SetupTexts& texts = context.texts();
   std::optional<std::string> settings;
   try {
     const auto business = app::runOnce(context.graph.queries().business());

@@ -17,7 +17,7 @@
 #include "domain/rights/held_rights.h"
 #include "features/pickers/picker_parts.h"
 #include "features/setup/setup_parts.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/setup.h"
 #include "ui/busy_indicator.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
@@ -34,7 +34,7 @@ struct SwitchRowTexts {
   std::string hint;  // empty: none
 };
 
-SwitchRowTexts switchRowTexts(const l10n::AppLocalizations& t, std::string_view key) {
+SwitchRowTexts switchRowTexts(const l10n::SetupTexts& t, std::string_view key) {
   if (key == "services") return {t.psServices(), t.psServicesHint()};
   if (key == "purchase_price") return {t.psPurchasePrice(), t.psPurchasePriceHint()};
   if (key == "mrp") return {t.psShow_mrp(), t.psMrpHint()};
@@ -56,7 +56,7 @@ SwitchRowTexts switchRowTexts(const l10n::AppLocalizations& t, std::string_view 
   return {t.psCustomFields(), t.psCustomFieldsHint()};
 }
 
-std::string fieldExample(const l10n::AppLocalizations& t, int slot) {
+std::string fieldExample(const l10n::SetupTexts& t, int slot) {
   switch (slot) {
     case 1: return t.variantColour();
     case 2: return t.isExampleMaterial();
@@ -116,7 +116,7 @@ void ProductSettingsPanel::load() {
 }
 
 void ProductSettingsPanel::build() {
-  const auto& texts = context_.texts();
+  const l10n::SetupTexts& texts = context_.texts();
   const bool edit = canEdit();
   delete loading_;
   loading_ = nullptr;
@@ -253,7 +253,7 @@ void ProductSettingsPanel::showRows() {
 
 void ProductSettingsPanel::save() {
   if (!draft_ || saving_ || !canEdit()) return;
-  const auto& texts = context_.texts();
+  const l10n::SetupTexts& texts = context_.texts();
   saving_ = true;
   save_->setEnabled(false);
   std::array<std::string, 6> names;

@@ -18,7 +18,7 @@
 #include "features/setup/setup_parts.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/setup.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
 
@@ -64,7 +64,7 @@ ProductSettingsScreen::ProductSettingsScreen(app::PageContext& context, QWidget*
   setObjectName("product-settings-screen");
   new ui::MessageBarHost(this);
   auto* column = new QVBoxLayout(this);
-  auto* title = setupLabel(qtext(context.texts().productSettings()), "titleLarge");
+  auto* title = setupLabel(qtext(l10n::SetupTexts::of(context.texts()).productSettings()), "titleLarge");
   title->setObjectName("product-settings-title");
   column->addWidget(title);
   auto* panel = new ProductSettingsPanel(context);
@@ -74,7 +74,7 @@ ProductSettingsScreen::ProductSettingsScreen(app::PageContext& context, QWidget*
 QCoro::Task<void> showItemSettingsDrawer(QWidget* form, app::PageContext& context) {
   auto* drawer = new SideDrawer(form);
   drawer->setObjectName("item-settings-drawer");
-  drawer->setWindowTitle(qtext(context.texts().productSettings()));
+  drawer->setWindowTitle(qtext(l10n::SetupTexts::of(context.texts()).productSettings()));
   new ui::MessageBarHost(drawer);
   // A rule along the inner edge sets the drawer apart from the form under it.
   auto* edge = new QHBoxLayout(drawer);
@@ -88,10 +88,10 @@ QCoro::Task<void> showItemSettingsDrawer(QWidget* form, app::PageContext& contex
   column->setContentsMargins(16, 16, 8, 8);
   edge->addLayout(column, 1);
   auto* bar = new QHBoxLayout;
-  bar->addWidget(setupLabel(qtext(context.texts().productSettings()), "titleLarge"), 1);
+  bar->addWidget(setupLabel(qtext(l10n::SetupTexts::of(context.texts()).productSettings()), "titleLarge"), 1);
   auto* close = signin::iconButton("close", "item-settings-close");
-  close->setToolTip(qtext(context.texts().close()));
-  close->setAccessibleName(qtext(context.texts().close()));
+  close->setToolTip(qtext(l10n::SetupTexts::of(context.texts()).close()));
+  close->setAccessibleName(qtext(l10n::SetupTexts::of(context.texts()).close()));
   bar->addWidget(close);
   column->addLayout(bar);
   // The form follows the saved switches by itself; the drawer gets out of the
@@ -99,7 +99,7 @@ QCoro::Task<void> showItemSettingsDrawer(QWidget* form, app::PageContext& contex
   const QPointer<QWidget> under(form);
   auto* panel = new ProductSettingsPanel(context, [drawer, under, &context] {
     drawer->accept();
-    if (under) ui::showMessage(under, context.texts(), qtext(context.texts().saved()));
+    if (under) ui::showMessage(under, context.texts(), qtext(l10n::SetupTexts::of(context.texts()).saved()));
   });
   column->addWidget(scrollingNarrow(panel, kDrawerWidth), 1);
   QObject::connect(close, &QPushButton::clicked, drawer, &QDialog::reject);

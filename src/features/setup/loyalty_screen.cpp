@@ -18,7 +18,7 @@
 #include "features/pickers/picker_parts.h"
 #include "features/setup/setup_parts.h"
 #include "features/setup/loyalty_form.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/setup.h"
 #include "ui/busy_indicator.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
@@ -34,7 +34,7 @@ namespace {
 
 LoyaltyScreen::LoyaltyScreen(app::PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
   setObjectName("loyalty-screen");
-  const auto& texts = context_.texts();
+  const l10n::SetupTexts& texts = context_.texts();
   new ui::MessageBarHost(this);
   auto* column = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
@@ -155,7 +155,7 @@ bool LoyaltyScreen::check() {
 
 void LoyaltyScreen::save() {
   if (!settings_ || !check()) return;
-  const auto& texts = context_.texts();
+  const l10n::SetupTexts& texts = context_.texts();
   const auto stored = LoyaltyForm::toStore(*settings_, spend_->text().toStdString(), value_->text().toStdString(),
                                            minimum_->text().toStdString(), core::BusinessDate::today(context_.clock));
   try {

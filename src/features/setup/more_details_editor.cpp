@@ -11,7 +11,7 @@
 
 #include "features/pickers/picker_parts.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/setup.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 
@@ -58,7 +58,7 @@ private:
   bool dragging_ = false;
 };
 
-MoreDetailsEditor::MoreDetailsEditor(const l10n::AppLocalizations& texts, MoreDetailsRows& rows, const QString& hint,
+MoreDetailsEditor::MoreDetailsEditor(const l10n::SetupTexts& texts, MoreDetailsRows& rows, const QString& hint,
                                      QWidget* parent)
     : QWidget(parent), texts_(texts), rows_(rows) {
   setObjectName("more-details");

@@ -3,13 +3,13 @@
 #include "core/regex.h"
 #include "core/text.h"
 #include "domain/billing/transaction_prefixes.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/setup.h"
 
 namespace tamvio::features::setup {
 
 using domain::billing::TransactionPrefixes;
 
-std::string documentKindName(const l10n::AppLocalizations& texts, std::string_view kind) {
+std::string documentKindName(const l10n::SetupTexts& texts, std::string_view kind) {
   if (kind == "sale") return texts.saleBill();
   if (kind == "credit_note") return texts.trKind_credit_note();
   if (kind == "quotation") return texts.trKind_quotation();
@@ -99,7 +99,7 @@ void NumberingDraft::saved() {
   savedStarts_ = starts_;
 }
 
-std::optional<std::string> suggestionNote(const l10n::AppLocalizations& texts, std::string_view kind,
+std::optional<std::string> suggestionNote(const l10n::SetupTexts& texts, std::string_view kind,
                                           std::string_view prefix, std::string_view businessName) {
   static const core::Regex year(R"([0-9]{2}-[0-9]{2}$)");
   if (prefix.empty()) return std::nullopt;

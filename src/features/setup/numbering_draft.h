@@ -13,13 +13,13 @@
 #include "domain/billing/transaction_settings.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class SetupTexts;
 }
 
 namespace tamvio::features::setup {
 
 // The display name of a document kind (not the tax component kinds' names).
-std::string documentKindName(const l10n::AppLocalizations& texts, std::string_view kind);
+std::string documentKindName(const l10n::SetupTexts& texts, std::string_view kind);
 
 // A typed "Start from": a whole number from 1 to 999999, or none.
 std::optional<std::int64_t> readStartNumber(std::string_view typed);
@@ -61,7 +61,7 @@ private:
 
 // The small note beside a suggested prefix: "Short name", "Shop initials",
 // "Financial year", or none.
-std::optional<std::string> suggestionNote(const l10n::AppLocalizations& texts, std::string_view kind,
+std::optional<std::string> suggestionNote(const l10n::SetupTexts& texts, std::string_view kind,
                                           std::string_view prefix, std::string_view businessName);
 
 }  // namespace tamvio::features::setup

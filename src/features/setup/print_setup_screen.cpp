@@ -29,7 +29,7 @@
 #include "features/setup/setup_parts.h"
 #include "features/sharing/pdf_preview.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/setup.h"
 #include "ui/busy_indicator.h"
 #include "ui/card.h"
 #include "ui/display/friendly_error.h"
@@ -52,7 +52,7 @@ struct DesignText {
   std::string hint;
 };
 
-DesignText regularText(const l10n::AppLocalizations& t, printing::RegularDesign design) {
+DesignText regularText(const l10n::SetupTexts& t, printing::RegularDesign design) {
   using D = printing::RegularDesign;
   switch (design) {
     case D::classic: return {t.psDesignClassic(), t.psDesignClassicHint()};
@@ -67,7 +67,7 @@ DesignText regularText(const l10n::AppLocalizations& t, printing::RegularDesign 
   return {};
 }
 
-DesignText thermalText(const l10n::AppLocalizations& t, printing::ThermalDesign design) {
+DesignText thermalText(const l10n::SetupTexts& t, printing::ThermalDesign design) {
   using D = printing::ThermalDesign;
   switch (design) {
     case D::standard: return {t.psReceiptStandard(), t.psReceiptStandardHint()};
@@ -78,46 +78,46 @@ DesignText thermalText(const l10n::AppLocalizations& t, printing::ThermalDesign 
 }
 
 // The label of a tick's key; a key the page does not know shows as itself.
-std::string showName(const l10n::AppLocalizations& t, std::string_view key) {
-  using Text = const std::string& (l10n::AppLocalizations::*)() const noexcept;
+std::string showName(const l10n::SetupTexts& t, std::string_view key) {
+  using Text = const std::string& (l10n::SetupTexts::*)() const noexcept;
   static const std::map<std::string_view, Text> names{
-      {"logo", &l10n::AppLocalizations::psLogo},
-      {"tagline", &l10n::AppLocalizations::psShow_tagline},
-      {"address", &l10n::AppLocalizations::psShow_address},
-      {"phone", &l10n::AppLocalizations::phone},
-      {"email", &l10n::AppLocalizations::psEmail},
-      {"gstin", &l10n::AppLocalizations::gstin},
-      {"more_details", &l10n::AppLocalizations::psShow_more_details},
-      {"copy_label", &l10n::AppLocalizations::psShow_copy_label},
-      {"party_address", &l10n::AppLocalizations::psShow_party_address},
-      {"party_phone", &l10n::AppLocalizations::xPhone},
-      {"party_gstin", &l10n::AppLocalizations::xGstin},
-      {"place_of_supply", &l10n::AppLocalizations::psShow_place_of_supply},
-      {"due_date", &l10n::AppLocalizations::psShow_due_date},
-      {"total_qty", &l10n::AppLocalizations::psShow_total_qty},
-      {"decimals", &l10n::AppLocalizations::psShow_decimals},
-      {"grouping", &l10n::AppLocalizations::psShow_grouping},
-      {"tax_summary", &l10n::AppLocalizations::psShow_tax_summary},
-      {"you_saved", &l10n::AppLocalizations::psShow_you_saved},
-      {"amount_in_words", &l10n::AppLocalizations::psShow_amount_in_words},
-      {"received", &l10n::AppLocalizations::psShow_received},
-      {"balance", &l10n::AppLocalizations::psShow_balance},
-      {"party_balance", &l10n::AppLocalizations::psShow_party_balance},
-      {"notes", &l10n::AppLocalizations::psShow_notes},
-      {"terms", &l10n::AppLocalizations::psShow_terms},
-      {"bank", &l10n::AppLocalizations::psShow_bank},
-      {"upi_qr", &l10n::AppLocalizations::psShow_upi_qr},
-      {"signature", &l10n::AppLocalizations::psShow_signature},
-      {"signature_image", &l10n::AppLocalizations::psShow_signature_image},
-      {"received_by", &l10n::AppLocalizations::psShow_received_by},
-      {"delivered_by", &l10n::AppLocalizations::psShow_delivered_by},
-      {"payment_mode", &l10n::AppLocalizations::psShow_payment_mode},
+      {"logo", &l10n::SetupTexts::psLogo},
+      {"tagline", &l10n::SetupTexts::psShow_tagline},
+      {"address", &l10n::SetupTexts::psShow_address},
+      {"phone", &l10n::SetupTexts::phone},
+      {"email", &l10n::SetupTexts::psEmail},
+      {"gstin", &l10n::SetupTexts::gstin},
+      {"more_details", &l10n::SetupTexts::psShow_more_details},
+      {"copy_label", &l10n::SetupTexts::psShow_copy_label},
+      {"party_address", &l10n::SetupTexts::psShow_party_address},
+      {"party_phone", &l10n::SetupTexts::xPhone},
+      {"party_gstin", &l10n::SetupTexts::xGstin},
+      {"place_of_supply", &l10n::SetupTexts::psShow_place_of_supply},
+      {"due_date", &l10n::SetupTexts::psShow_due_date},
+      {"total_qty", &l10n::SetupTexts::psShow_total_qty},
+      {"decimals", &l10n::SetupTexts::psShow_decimals},
+      {"grouping", &l10n::SetupTexts::psShow_grouping},
+      {"tax_summary", &l10n::SetupTexts::psShow_tax_summary},
+      {"you_saved", &l10n::SetupTexts::psShow_you_saved},
+      {"amount_in_words", &l10n::SetupTexts::psShow_amount_in_words},
+      {"received", &l10n::SetupTexts::psShow_received},
+      {"balance", &l10n::SetupTexts::psShow_balance},
+      {"party_balance", &l10n::SetupTexts::psShow_party_balance},
+      {"notes", &l10n::SetupTexts::psShow_notes},
+      {"terms", &l10n::SetupTexts::psShow_terms},
+      {"bank", &l10n::SetupTexts::psShow_bank},
+      {"upi_qr", &l10n::SetupTexts::psShow_upi_qr},
+      {"signature", &l10n::SetupTexts::psShow_signature},
+      {"signature_image", &l10n::SetupTexts::psShow_signature_image},
+      {"received_by", &l10n::SetupTexts::psShow_received_by},
+      {"delivered_by", &l10n::SetupTexts::psShow_delivered_by},
+      {"payment_mode", &l10n::SetupTexts::psShow_payment_mode},
   };
   const auto found = names.find(key);
   return found != names.end() ? std::string((t.*(found->second))()) : std::string(key);
 }
 
-QString groupHeading(const l10n::AppLocalizations& t, ShowGroup group) {
+QString groupHeading(const l10n::SetupTexts& t, ShowGroup group) {
   switch (group) {
     case ShowGroup::shop: return qtext(t.psGroupShop());
     case ShowGroup::customer: return qtext(t.psGroupCustomer());
@@ -144,7 +144,7 @@ PrintSetupScreen::PrintSetupScreen(app::PageContext& context, QWidget* parent)
       context_(context),
       previewPause_(context.typingPauses ? context.typingPauses() : ui::qtTimers()()) {
   setObjectName("print-setup-screen");
-  const auto& texts = context_.texts();
+  const l10n::SetupTexts& texts = context_.texts();
   new ui::MessageBarHost(this);
   auto* column = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
@@ -210,7 +210,7 @@ void PrintSetupScreen::loaded() {
 }
 
 void PrintSetupScreen::build() {
-  const auto& texts = context_.texts();
+  const l10n::SetupTexts& texts = context_.texts();
   const bool edit = mayEdit();
   panes_ = new QBoxLayout(QBoxLayout::LeftToRight, body_);
   panes_->setContentsMargins(0, 0, 0, 0);
@@ -367,7 +367,7 @@ void PrintSetupScreen::build() {
 }
 
 QWidget* PrintSetupScreen::designTiles(bool thermal) {
-  const auto& texts = context_.texts();
+  const l10n::SetupTexts& texts = context_.texts();
   auto* tiles = new QWidget;
   auto* column = new QVBoxLayout(tiles);
   column->setContentsMargins(0, 0, 0, 0);
@@ -446,7 +446,7 @@ QWidget* PrintSetupScreen::colours() {
 }
 
 QWidget* PrintSetupScreen::tickGroup(ShowGroup group) {
-  const auto& texts = context_.texts();
+  const l10n::SetupTexts& texts = context_.texts();
   auto* box = new QWidget;
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 8, 0, 0);
@@ -475,7 +475,7 @@ QWidget* PrintSetupScreen::tickGroup(ShowGroup group) {
 }
 
 QWidget* PrintSetupScreen::copies() {
-  const auto& texts = context_.texts();
+  const l10n::SetupTexts& texts = context_.texts();
   copies_ = new QWidget;
   copies_->setObjectName("ps-copies");
   auto* column = new QVBoxLayout(copies_);
@@ -522,7 +522,7 @@ QWidget* PrintSetupScreen::copies() {
 }
 
 QWidget* PrintSetupScreen::tableTile() {
-  const auto& texts = context_.texts();
+  const l10n::SetupTexts& texts = context_.texts();
   table_ = new ui::TapCard([this] { app::detached(chooseColumns(), signin::reportUnhandled); });
   table_->setObjectName("ps-table");
   table_->setAccessibleName(qtext(texts.ptTitle()));
@@ -549,7 +549,7 @@ QWidget* PrintSetupScreen::tableTile() {
 // ticks' values and locks, the copies. Sets only what changed, so focus and
 // typing are left alone.
 void PrintSetupScreen::refresh() {
-  const auto& texts = context_.texts();
+  const l10n::SetupTexts& texts = context_.texts();
   const printing::PrintSetup& setup = draft_->setup();
   const bool thermal = draft_->thermal();
   const bool edit = mayEdit();
@@ -671,7 +671,7 @@ QCoro::Task<void> PrintSetupScreen::chooseColumns() {
 
 void PrintSetupScreen::save() {
   if (!draft_ || !mayEdit() || !draft_->changed()) return;
-  const auto& texts = context_.texts();
+  const l10n::SetupTexts& texts = context_.texts();
   try {
     // Over the setup as stored now, so that what another page or device stored meanwhile stays.
     std::optional<std::string> storedNow = row_->printSettings;

@@ -18,7 +18,7 @@
 #include "features/setup/setup_parts.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/setup.h"
 #include "platform/platform_services.h"
 #include "ui/busy_indicator.h"
 #include "ui/icon_glyph.h"
@@ -36,7 +36,7 @@ namespace {
 
 constexpr int kPrinterDialogWidth = 440;
 
-std::string paperLabel(const l10n::AppLocalizations& texts, BillFormat format) {
+std::string paperLabel(const l10n::SetupTexts& texts, BillFormat format) {
   switch (format) {
     case BillFormat::a4: return texts.formatA4();
     case BillFormat::a5: return texts.formatA5();
@@ -70,7 +70,7 @@ struct PrinterState {
   QPushButton* save = nullptr;
   app::Listening listening;
 
-  void show(const l10n::AppLocalizations& texts) {
+  void show(const l10n::SetupTexts& texts) {
     waiting->setVisible(!copy);
     form->setVisible(copy.has_value());
     save->setEnabled(copy.has_value());
@@ -107,7 +107,7 @@ QCheckBox* printerSwitchRow(QVBoxLayout* column, const QString& title, const cha
 
 }  // namespace
 
-std::string printSettingsSubtitle(const l10n::AppLocalizations& texts, const PrintSettings& settings) {
+std::string printSettingsSubtitle(const l10n::SetupTexts& texts, const PrintSettings& settings) {
   const std::string printer =
       settings.direct ? settings.printerName.value_or(texts.printer()) : texts.askEachTime();
   return texts.printingSubtitle(paperLabel(texts, settings.format), printer);
@@ -125,12 +125,12 @@ PrintSettingsTile::PrintSettingsTile(app::PageContext& context, QWidget* parent)
   across->addWidget(ui::iconLabel("print", 22, "muted", nullptr));
   auto* words = new QVBoxLayout;
   words->setSpacing(0);
-  words->addWidget(setupLabel(qtext(context_.texts().printing()), "bodyLarge"));
+  words->addWidget(setupLabel(qtext(l10n::SetupTexts::of(context_.texts()).printing()), "bodyLarge"));
   subtitle_ = setupLabel({}, "bodySmall", "muted");
   subtitle_->setObjectName("printer-settings-subtitle");
   words->addWidget(subtitle_);
   across->addLayout(words, 1);
-  setAccessibleName(qtext(context_.texts().printing()));
+  setAccessibleName(qtext(l10n::SetupTexts::of(context_.texts()).printing()));
   auto& notifier = context_.graph.printSettings();
   listening_ = notifier.changed.listen([this] { showSettings(); });
   (void)notifier.value();  // starts the first load
@@ -153,7 +153,7 @@ QSize PrintSettingsTile::minimumSizeHint() const { return layout()->minimumSize(
 int PrintSettingsTile::heightForWidth(int width) const { return layout()->totalHeightForWidth(width); }
 
 QCoro::Task<std::optional<ChosenPrinter>> pickPrinter(QWidget* parent, app::PageContext& context) {
-  const auto& texts = context.texts();
+  const l10n::SetupTexts& texts = context.texts();
   const QStringList printers = context.services.printers();
   QVBoxLayout* column = nullptr;
   QDialog* dialog = sharing::modalDialog(parent, "printer-picker", qtext(texts.choosePrinter()), &column);
@@ -191,7 +191,7 @@ QCoro::Task<std::optional<ChosenPrinter>> pickPrinter(QWidget* parent, app::Page
 }
 
 QCoro::Task<void> showPrintSettingsDialog(QWidget* parent, app::PageContext& context) {
-  const auto& texts = context.texts();
+  const l10n::SetupTexts& texts = context.texts();
   QVBoxLayout* column = nullptr;
   QDialog* dialog = sharing::modalDialog(parent, "printer-settings-dialog", qtext(texts.printing()), &column);
   new ui::MessageBarHost(dialog);

@@ -19,14 +19,14 @@ struct PageContext;
 struct PrintSettings;
 }
 namespace tamvio::l10n {
-class AppLocalizations;
+class SetupTexts;
 }
 
 namespace tamvio::features::setup {
 
 // The tile's second line: the paper's name and "Ask each time" unless bills
 // print without asking, then the printer's name (or "Printer" when none is saved).
-std::string printSettingsSubtitle(const l10n::AppLocalizations& texts, const app::PrintSettings& settings);
+std::string printSettingsSubtitle(const l10n::SetupTexts& texts, const app::PrintSettings& settings);
 
 // Object name "printer-settings-tile"; it follows the saved settings.
 class PrintSettingsTile : public QPushButton {

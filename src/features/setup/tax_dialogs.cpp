@@ -20,7 +20,7 @@
 #include "features/setup/tax_setup_rules.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/setup.h"
 #include "ui/display/form_checks.h"
 #include "ui/icon_glyph.h"
 #include "ui/state_picker.h"
@@ -43,7 +43,7 @@ QDialog* pageDialog(QWidget* page, const char* name, const QString& title, int w
 }
 
 std::pair<QPushButton*, QPushButton*> closeRow(QDialog* dialog, QVBoxLayout* column,
-                                               const l10n::AppLocalizations& texts, const QString& prefix) {
+                                               const l10n::SetupTexts& texts, const QString& prefix) {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   auto* cancel = pickers::pickerButton(qtext(texts.bpCancel()), "text", prefix + "-cancel", dialog);
@@ -77,7 +77,7 @@ QLineEdit* lineBox(QDialog* dialog, const QString& name, const QString& label, c
 }  // namespace
 
 QCoro::Task<std::optional<std::pair<std::string, std::string>>> askGstin(
-    QWidget* page, const l10n::AppLocalizations& texts, std::optional<std::string> gstin,
+    QWidget* page, const l10n::SetupTexts& texts, std::optional<std::string> gstin,
     std::optional<std::string> stateCode) {
   QVBoxLayout* column = nullptr;
   QDialog* dialog = pageDialog(page, "gstin-dialog", qtext(texts.tgRegistration()), 420, &column);
@@ -123,7 +123,7 @@ QCoro::Task<std::optional<std::pair<std::string, std::string>>> askGstin(
   co_return *result;
 }
 
-QCoro::Task<std::optional<NewTaxComponent>> askTaxComponent(QWidget* page, const l10n::AppLocalizations& texts) {
+QCoro::Task<std::optional<NewTaxComponent>> askTaxComponent(QWidget* page, const l10n::SetupTexts& texts) {
   QVBoxLayout* column = nullptr;
   QDialog* dialog = pageDialog(page, "tax-rate-dialog", qtext(texts.tgAddRate()), 380, &column);
   auto* kind = new QComboBox(dialog);
@@ -190,7 +190,7 @@ QCoro::Task<std::optional<NewTaxComponent>> askTaxComponent(QWidget* page, const
   co_return *result;
 }
 
-QCoro::Task<std::optional<std::string>> askComponentLabel(QWidget* page, const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<std::string>> askComponentLabel(QWidget* page, const l10n::SetupTexts& texts,
                                                           std::string label) {
   QVBoxLayout* column = nullptr;
   QDialog* dialog = pageDialog(page, "rename-rate-dialog", qtext(texts.tgEditRate()), 360, &column);
@@ -211,7 +211,7 @@ QCoro::Task<std::optional<std::string>> askComponentLabel(QWidget* page, const l
   co_return *result;
 }
 
-QCoro::Task<std::optional<TypedTaxGroup>> askTaxGroup(QWidget* page, const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<TypedTaxGroup>> askTaxGroup(QWidget* page, const l10n::SetupTexts& texts,
                                                       std::vector<TaxComponent> components,
                                                       std::optional<data::local::TaxRate> group) {
   const QString title = qtext(group ? texts.tgEditGroup() : texts.tgAddGroup());

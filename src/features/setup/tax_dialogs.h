@@ -14,14 +14,14 @@
 class QWidget;
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class SetupTexts;
 }
 
 namespace tamvio::features::setup {
 
 // The GSTIN (trimmed, in capitals) and the chosen state code.
 QCoro::Task<std::optional<std::pair<std::string, std::string>>> askGstin(
-    QWidget* page, const l10n::AppLocalizations& texts, std::optional<std::string> gstin,
+    QWidget* page, const l10n::SetupTexts& texts, std::optional<std::string> gstin,
     std::optional<std::string> stateCode);
 
 struct NewTaxComponent {
@@ -29,10 +29,10 @@ struct NewTaxComponent {
   std::string kind;
   std::int64_t rateMilliPct = 0;
 };
-QCoro::Task<std::optional<NewTaxComponent>> askTaxComponent(QWidget* page, const l10n::AppLocalizations& texts);
+QCoro::Task<std::optional<NewTaxComponent>> askTaxComponent(QWidget* page, const l10n::SetupTexts& texts);
 
 // The new label, trimmed.
-QCoro::Task<std::optional<std::string>> askComponentLabel(QWidget* page, const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<std::string>> askComponentLabel(QWidget* page, const l10n::SetupTexts& texts,
                                                           std::string label);
 
 struct TypedTaxGroup {
@@ -42,7 +42,7 @@ struct TypedTaxGroup {
   std::int64_t rateBp = 0;
 };
 // For a new group `group` is none.
-QCoro::Task<std::optional<TypedTaxGroup>> askTaxGroup(QWidget* page, const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<TypedTaxGroup>> askTaxGroup(QWidget* page, const l10n::SetupTexts& texts,
                                                       std::vector<data::local::TaxComponent> components,
                                                       std::optional<data::local::TaxRate> group);
 

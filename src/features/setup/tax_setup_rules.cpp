@@ -6,7 +6,7 @@
 
 #include "core/text.h"
 #include "data/repositories/repository_errors.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/setup.h"
 
 namespace tamvio::features::setup {
 
@@ -19,7 +19,7 @@ const std::vector<std::string>& componentKinds() {
   return kinds;
 }
 
-std::string componentKindName(const l10n::AppLocalizations& texts, std::string_view kind) {
+std::string componentKindName(const l10n::SetupTexts& texts, std::string_view kind) {
   if (kind == "igst") return texts.tgKind_igst();
   if (kind == "cgst") return texts.tgKind_cgst();
   if (kind == "sgst") return texts.tgKind_sgst();
@@ -27,7 +27,7 @@ std::string componentKindName(const l10n::AppLocalizations& texts, std::string_v
   return texts.tgKind_exempt();
 }
 
-std::string supplyKindName(const l10n::AppLocalizations& texts, const std::optional<std::string>& supplyKind) {
+std::string supplyKindName(const l10n::SetupTexts& texts, const std::optional<std::string>& supplyKind) {
   if (supplyKind == "exempt") return texts.tgExempt();
   if (supplyKind == "non_gst") return texts.tgNonGst();
   return texts.tgNil();
@@ -48,7 +48,7 @@ std::vector<TaxComponent> groupParts(const std::optional<std::string>& partsText
   return parts;
 }
 
-std::string groupSubtitle(const l10n::AppLocalizations& texts, const data::local::TaxRate& group,
+std::string groupSubtitle(const l10n::SetupTexts& texts, const data::local::TaxRate& group,
                           const std::vector<TaxComponent>& components) {
   std::vector<std::string> pieces;
   std::vector<std::string> labels;
@@ -98,7 +98,7 @@ bool GroupDraft::offersSupplyKind(const std::vector<TaxComponent>& components) c
          std::all_of(picked.begin(), picked.end(), [](const TaxComponent& c) { return c.rateMilliPct == 0; });
 }
 
-std::string GroupDraft::suggestedName(const l10n::AppLocalizations& texts,
+std::string GroupDraft::suggestedName(const l10n::SetupTexts& texts,
                                       const std::vector<TaxComponent>& components) const {
   const std::int64_t rate = rateBp(components);
   if (rate > 0) return "GST " + TaxGroups::percent(rate * 10) + "%";
@@ -113,7 +113,7 @@ std::optional<std::string> suggestedRateName(std::string_view kind, std::string_
   return TaxGroups::label(kind, *milli);
 }
 
-std::optional<std::string> taxRefusalText(const l10n::AppLocalizations& texts, const std::exception_ptr& failure,
+std::optional<std::string> taxRefusalText(const l10n::SetupTexts& texts, const std::exception_ptr& failure,
                                           std::int64_t groupRateBp) {
   namespace repo = data::repositories;
   if (!failure) return std::nullopt;

@@ -16,7 +16,7 @@
 #include "domain/tax/tax_groups.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class SetupTexts;
 }
 
 namespace tamvio::features::setup {
@@ -25,16 +25,16 @@ namespace tamvio::features::setup {
 const std::vector<std::string>& componentKinds();
 // "IGST (other states)" and so on; anything unknown reads as exempt. (Not the
 // document kinds' names of the numbering page.)
-std::string componentKindName(const l10n::AppLocalizations& texts, std::string_view kind);
+std::string componentKindName(const l10n::SetupTexts& texts, std::string_view kind);
 // "Nil rated" for none and anything unknown, "Exempt", "Non-GST".
-std::string supplyKindName(const l10n::AppLocalizations& texts, const std::optional<std::string>& supplyKind);
+std::string supplyKindName(const l10n::SetupTexts& texts, const std::optional<std::string>& supplyKind);
 
 // The components a group's stored `parts` names, in its order; unknown ids
 // are skipped, a null or unreadable text gives none.
 std::vector<data::local::TaxComponent> groupParts(const std::optional<std::string>& partsText,
                                                   const std::vector<data::local::TaxComponent>& components);
 // "CGST@9% + SGST@9% · IGST 18% to other states", with " · Switched off" for a group that is off.
-std::string groupSubtitle(const l10n::AppLocalizations& texts, const data::local::TaxRate& group,
+std::string groupSubtitle(const l10n::SetupTexts& texts, const data::local::TaxRate& group,
                           const std::vector<data::local::TaxComponent>& components);
 
 // The group dialog's choice and what follows from it.
@@ -50,7 +50,7 @@ struct GroupDraft {
   // Whether the supply-kind choice is offered: a 0 % rate with only 0 % parts.
   bool offersSupplyKind(const std::vector<data::local::TaxComponent>& components) const;
   // "GST 18%"; for 0 %: "GST 0%" without a supply kind, else its name.
-  std::string suggestedName(const l10n::AppLocalizations& texts,
+  std::string suggestedName(const l10n::SetupTexts& texts,
                             const std::vector<data::local::TaxComponent>& components) const;
 };
 
@@ -61,7 +61,7 @@ std::optional<std::string> suggestedRateName(std::string_view kind, std::string_
 // The short message of a refusal the taxes page knows (a rate that exists, a
 // rate or group in use, a group's problem, for a group of `groupRateBp`);
 // none for any other failure, which the shared error display tells.
-std::optional<std::string> taxRefusalText(const l10n::AppLocalizations& texts, const std::exception_ptr& failure,
+std::optional<std::string> taxRefusalText(const l10n::SetupTexts& texts, const std::exception_ptr& failure,
                                           std::int64_t groupRateBp = 0);
 
 }  // namespace tamvio::features::setup

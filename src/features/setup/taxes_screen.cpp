@@ -31,7 +31,7 @@
 #include "features/setup/tax_setup_rules.h"
 #include "features/setup/tds_tcs_switches.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/setup.h"
 #include "ui/busy_indicator.h"
 #include "ui/card.h"
 #include "ui/icon_glyph.h"
@@ -190,7 +190,7 @@ void TaxesScreen::changeEvent(QEvent* event) {
 }
 
 void TaxesScreen::redraw() {
-  const auto& texts = context_.texts();
+  const l10n::SetupTexts& texts = context_.texts();
   title_->setText(qtext(texts.tgTitle()));
   // What the person was on stays: the focused control by name, and how far each column was scrolled.
   QWidget* focused = QApplication::focusWidget();
@@ -277,7 +277,7 @@ void TaxesScreen::redraw() {
 // ---- GST
 
 void TaxesScreen::fillGst(QVBoxLayout* column) {
-  const auto& texts = context_.texts();
+  const l10n::SetupTexts& texts = context_.texts();
   const data::local::BusinessData& business = **business_->value().value();
   const bool edit = canEdit();
   column->addWidget(setupLabel(qtext(texts.tgGstSettings()), "titleMedium"));
@@ -374,7 +374,7 @@ QCoro::Task<void> TaxesScreen::changeGstin() {
 }
 
 QWidget* TaxesScreen::otherTaxes() {
-  const auto& texts = context_.texts();
+  const l10n::SetupTexts& texts = context_.texts();
   auto* card = new ui::Card;
   card->setObjectName("other-taxes");
   auto* head = new QHBoxLayout;
@@ -395,7 +395,7 @@ QWidget* TaxesScreen::otherTaxes() {
 // ---- TDS and TCS
 
 void TaxesScreen::fillTdsTcs(QVBoxLayout* column) {
-  const auto& texts = context_.texts();
+  const l10n::SetupTexts& texts = context_.texts();
   const data::local::BusinessData& business = **business_->value().value();
   const bool edit = canEdit();
   const auto switches = readSwitches(business);
@@ -479,7 +479,7 @@ QCoro::Task<void> TaxesScreen::editTdsTcsRate(std::string kind, std::optional<Td
 // ---- Tax rates and tax groups
 
 void TaxesScreen::fillRates(QVBoxLayout* column) {
-  const auto& texts = context_.texts();
+  const l10n::SetupTexts& texts = context_.texts();
   const bool edit = canEdit();
   QPushButton* add = edit ? addButtonOf(qtext(texts.tgAddRate()), "tax-rates-add") : nullptr;
   if (add != nullptr) {
@@ -527,7 +527,7 @@ QCoro::Task<void> TaxesScreen::renameComponent(TaxComponent component) {
 }
 
 void TaxesScreen::fillGroups(QVBoxLayout* column) {
-  const auto& texts = context_.texts();
+  const l10n::SetupTexts& texts = context_.texts();
   const bool edit = canEdit();
   QPushButton* add = edit ? addButtonOf(qtext(texts.tgAddGroup()), "tax-groups-add") : nullptr;
   if (add != nullptr) {

@@ -33,7 +33,7 @@
 #include "features/setup/document_names_dialog.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/setup.h"
 #include "ui/busy_indicator.h"
 #include "ui/card.h"
 #include "ui/icon_glyph.h"
@@ -57,10 +57,10 @@ TransactionsScreen::TransactionsScreen(app::PageContext& context, QWidget* paren
   new ui::MessageBarHost(this);
   auto* column = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
-  auto* title = setupLabel(qtext(context_.texts().trTitle()), "titleLarge");
+  auto* title = setupLabel(qtext(l10n::SetupTexts::of(context_.texts()).trTitle()), "titleLarge");
   title->setObjectName("transactions-title");
   bar->addWidget(title, 1);
-  saveButton_ = pickers::pickerButton(qtext(context_.texts().save()), nullptr, "transactions-save", this);
+  saveButton_ = pickers::pickerButton(qtext(l10n::SetupTexts::of(context_.texts()).save()), nullptr, "transactions-save", this);
   saveButton_->setIcon(ui::glyphIcon("check", saveButton_->palette().color(QPalette::ButtonText)));
   bar->addWidget(saveButton_);
   column->addLayout(bar);
@@ -106,7 +106,7 @@ void TransactionsScreen::resizeEvent(QResizeEvent* event) {
 }
 
 void TransactionsScreen::redraw() {
-  const auto& texts = context_.texts();
+  const l10n::SetupTexts& texts = context_.texts();
   const bool loaded = business_ && business_->value().hasValue() && business_->value().value()->has_value();
   QWidget* focused = QApplication::focusWidget();
   const QString focusName = focused != nullptr && isAncestorOf(focused) ? focused->objectName() : QString();
@@ -294,7 +294,7 @@ void TransactionsScreen::redraw() {
 
 // The lines under the boxes and Save, as the edits stand; the boxes themselves are left as typed.
 void TransactionsScreen::refreshRows() {
-  const auto& texts = context_.texts();
+  const l10n::SetupTexts& texts = context_.texts();
   for (const auto& numbered : TransactionPrefixes::kinds()) {
     const std::string kind(numbered.kind);
     if (prefixButtons_.count(kind) == 0) continue;
@@ -330,7 +330,7 @@ void TransactionsScreen::refreshSave() { saveButton_->setEnabled(draft_ && draft
 
 void TransactionsScreen::save() {
   if (!draft_ || !draft_->canSave(mayEdit())) return;
-  const auto& texts = context_.texts();
+  const l10n::SetupTexts& texts = context_.texts();
   try {
     context_.graph.repository()->saveTransactionPrefixes(draft_->prefixes(), draft_->startNumbers());
   } catch (const data::repositories::PrefixInUse& inUse) {
@@ -347,7 +347,7 @@ void TransactionsScreen::save() {
 }
 
 QCoro::Task<void> TransactionsScreen::ownPrefix(std::string kind) {
-  const auto& texts = context_.texts();
+  const l10n::SetupTexts& texts = context_.texts();
   QVBoxLayout* column = nullptr;
   QDialog* dialog = sharing::modalDialog(this, "own-prefix-dialog", qtext(texts.trYourOwn()), &column);
   column->addWidget(setupLabel(qtext(texts.trYourOwn()), "titleLarge"));

@@ -6,7 +6,7 @@
 #include "app/root/page_context.h"
 #include "data/repositories/bill_detail.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/sharing.h"
 #include "ui/message_bar.h"
 
 namespace tamvio::features::sharing {
@@ -66,12 +66,12 @@ QCoro::Task<void> printBill(QWidget* screen, app::PageContext& context, const Bi
         // A job the printer did not take leaves the next ones to try; a failing service ends them.
         if (context.services.printTo(printer, document(), job, page) != platform::PrintOutcome::printed) ++refused;
       }
-      if (refused > 0 && guard) tell(guard, context, context.texts().printFailed());
+      if (refused > 0 && guard) tell(guard, context, l10n::SharingTexts::of(context.texts()).printFailed());
     } else if (context.services.print(guard, document, job, page) == platform::PrintOutcome::notPrinted && guard) {
-      tell(guard, context, context.texts().printFailed());
+      tell(guard, context, l10n::SharingTexts::of(context.texts()).printFailed());
     }
   } catch (const platform::PrintServiceError&) {
-    if (guard) tell(guard, context, context.texts().printFailed());
+    if (guard) tell(guard, context, l10n::SharingTexts::of(context.texts()).printFailed());
   } catch (...) {
     if (guard) ui::showError(guard, context.texts(), std::current_exception());
   }

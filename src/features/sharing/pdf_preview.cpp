@@ -14,7 +14,7 @@
 #include "features/sharing/modal_dialog.h"
 #include "features/sharing/pdf_pages.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/sharing.h"
 #include "ui/flow_layout.h"
 
 namespace tamvio::features::sharing {
@@ -25,7 +25,7 @@ using signin::qtext;
 constexpr int kPreviewWidth = 760;
 constexpr int kFromEdges = 24;
 
-QLabel* brokenView(const QString& key, const l10n::AppLocalizations* texts, QWidget* parent) {
+QLabel* brokenView(const QString& key, const l10n::SharingTexts* texts, QWidget* parent) {
   auto* broken = new QLabel(texts != nullptr ? qtext(texts->previewBroken()) : QString(), parent);
   broken->setObjectName(key + "-broken");
   broken->setAlignment(Qt::AlignCenter);
@@ -59,7 +59,7 @@ QCoro::Task<std::optional<std::any>> showAnyPdfPreview(QWidget* context, app::Pa
                                                        AnyPreviewActions actions, QString viewKey, PdfBytes bytes,
                                                        QString title, std::optional<QString> hint,
                                                        PdfViewFactory view) {
-  const auto& texts = page.texts();
+  const l10n::SharingTexts& texts = page.texts();
   QVBoxLayout* column = nullptr;
   auto* dialog = modalDialog(context, "pdf-preview-dialog", title, &column);
 

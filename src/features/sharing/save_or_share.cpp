@@ -14,7 +14,7 @@
 #include "app/root/page_context.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/sharing.h"
 #include "platform/platform_services.h"
 #include "platform/preferences.h"
 #include "ui/icon_glyph.h"
@@ -30,7 +30,7 @@ constexpr const char* kSaveFolder = "save_folder";
 enum class Choice { none, share, save };
 
 // The dialog's answer once it is gone.
-QCoro::Task<Choice> askShareOrSave(QWidget* screen, const l10n::AppLocalizations& texts, const QString& fileName) {
+QCoro::Task<Choice> askShareOrSave(QWidget* screen, const l10n::SharingTexts& texts, const QString& fileName) {
   QVBoxLayout* column = nullptr;
   auto* dialog = modalDialog(screen, "share-or-save", fileName, &column);
   auto* title = signin::textLabel(fileName, "titleLarge");
@@ -113,7 +113,7 @@ void noteSaved(QWidget* screen, app::PageContext& context, const QString& path) 
     // The file is saved; the next save only starts elsewhere.
   }
   if (screen == nullptr) return;
-  const auto& texts = context.texts();
+  const l10n::SharingTexts& texts = context.texts();
   if (auto* host = ui::MessageBarHost::of(screen)) {
     host->show(qtext(texts.savedFile(saved.fileName().toStdString())), qtext(texts.closeButton()),
                ui::MessageBarAction{qtext(texts.openFolder()),

@@ -16,7 +16,7 @@
 #include "features/shell/home_shell.h"
 #include "features/shell/nav_groups.h"
 #include "features/shell/side_menu.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/shell.h"
 
 namespace tamvio::features {
 

@@ -10,7 +10,7 @@
 #include "app/providers/provider_graph.h"
 #include "app/root/shell_slots.h"
 #include "features/shell/nav_groups.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/shell.h"
 #include "ui/qt_text.h"
 
 namespace tamvio::features {
@@ -38,7 +38,7 @@ FrameRights frameRightsOf(const app::ProviderGraph& graph, const app::ShellSlots
 
 std::string shortcutLabel(std::string_view key) { return "Ctrl+" + std::string(key); }
 
-QDialog* showShortcuts(QWidget* parent, const l10n::AppLocalizations& t, const FrameRights& rights) {
+QDialog* showShortcuts(QWidget* parent, const l10n::ShellTexts& t, const FrameRights& rights) {
   auto* dialog = new QDialog(parent);
   dialog->setObjectName("shortcuts");
   dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -11,7 +11,7 @@ class QDialog;
 class QWidget;
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class ShellTexts;
 }
 namespace tamvio::app {
 class ProviderGraph;
@@ -37,6 +37,6 @@ std::string shortcutLabel(std::string_view key);
 
 // The list of shortcuts for these rights ("shortcuts"), opened without
 // waiting; it closes itself with its one button.
-QDialog* showShortcuts(QWidget* parent, const l10n::AppLocalizations& texts, const FrameRights& rights);
+QDialog* showShortcuts(QWidget* parent, const l10n::ShellTexts& texts, const FrameRights& rights);
 
 }  // namespace tamvio::features

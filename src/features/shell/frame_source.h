@@ -3,7 +3,7 @@
 #include <functional>
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class ShellTexts;
 }
 namespace tamvio::platform {
 class Preferences;
@@ -21,7 +21,7 @@ struct FrameSource {
   app::ProviderGraph& graph;
   platform::Preferences& preferences;
   app::Router& router;
-  std::function<const l10n::AppLocalizations&()> texts;
+  std::function<const l10n::ShellTexts&()> texts;
   app::ShellSlots* shellSlots = nullptr;  // none: every slot empty
   app::LookNotifier* look = nullptr;       // none: the text-size keys do nothing, the royal look's colours
 };

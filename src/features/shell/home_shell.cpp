@@ -18,7 +18,7 @@
 #include "features/shell/nav_groups.h"
 #include "features/shell/new_menu.h"
 #include "features/shell/shell_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/shell.h"
 #include "ui/elided_label.h"
 #include "ui/floating_action_button.h"
 #include "ui/icon_glyph.h"
@@ -44,7 +44,7 @@ constexpr std::array<TabSpec, 5> kTabs{{
 constexpr int kCentreTab = 2;
 constexpr const char* kBranchRoots[] = {"/", "/parties", "/items", "/reports", "/dashboard", "/menu"};
 
-QString tabLabel(const l10n::AppLocalizations& t, int tab) {
+QString tabLabel(const l10n::ShellTexts& t, int tab) {
   switch (tab) {
     case 0: return qtext(t.navMenu());
     case 1: return qtext(t.navDashboard());
@@ -242,7 +242,7 @@ void HomeShell::showBranch(int branch, bool wide) {
 }
 
 void HomeShell::refresh() {
-  const auto& t = source_.texts();
+  const l10n::ShellTexts& t = source_.texts();
   const bool phone = branch_ >= 0 && !wide_;
   appBar_->setVisible(phone);
   tabBar_->setVisible(phone);

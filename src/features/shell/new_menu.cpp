@@ -7,13 +7,13 @@
 #include "app/router/route_table.h"
 #include "features/shell/nav_groups.h"
 #include "features/shell/shell_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/shell.h"
 #include "ui/bottom_sheet.h"
 #include "ui/floating_action_button.h"
 
 namespace tamvio::features {
 
-std::vector<NewOption> newOptions(const l10n::AppLocalizations& t, const std::vector<std::string>& rights,
+std::vector<NewOption> newOptions(const l10n::ShellTexts& t, const std::vector<std::string>& rights,
                                   bool expenseSheet) {
   std::vector<NewOption> options;
   const auto add = [&](bool allowed, NewOption option) {
@@ -47,13 +47,13 @@ void showOptions(QWidget* parent, const std::vector<NewOption>& options, OpenOpt
   sheet->open();
 }
 
-void showNewMenu(QWidget* parent, const l10n::AppLocalizations& texts, const std::vector<std::string>& editRights,
+void showNewMenu(QWidget* parent, const l10n::ShellTexts& texts, const std::vector<std::string>& editRights,
                  bool expenseSheet, OpenOption open) {
   const auto options = newOptions(texts, editRights, expenseSheet);
   if (!options.empty()) showOptions(parent, options, std::move(open));
 }
 
-QPushButton* newDocumentButton(QWidget* floatsOn, const l10n::AppLocalizations& texts,
+QPushButton* newDocumentButton(QWidget* floatsOn, const l10n::ShellTexts& texts,
                                const std::vector<std::string>& editRights, bool expenseSheet, OpenOption open) {
   const auto options = newOptions(texts, editRights, expenseSheet);
   if (options.empty()) return nullptr;

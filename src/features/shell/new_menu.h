@@ -10,7 +10,7 @@ class QPushButton;
 class QWidget;
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class ShellTexts;
 }
 
 namespace tamvio::features {
@@ -24,7 +24,7 @@ struct NewOption {
 
 // The options the edit rights allow whose page this application makes; the
 // expense only when it has the add-expense sheet (`expenseSheet`).
-std::vector<NewOption> newOptions(const l10n::AppLocalizations& texts, const std::vector<std::string>& editRights,
+std::vector<NewOption> newOptions(const l10n::ShellTexts& texts, const std::vector<std::string>& editRights,
                                   bool expenseSheet);
 
 // Called with the route of the option chosen (empty for the expense).
@@ -36,12 +36,12 @@ void showOptions(QWidget* parent, const std::vector<NewOption>& options, OpenOpt
 
 // The sheet for the edit rights when they allow anything; whether this
 // computer may write is the caller's test.
-void showNewMenu(QWidget* parent, const l10n::AppLocalizations& texts, const std::vector<std::string>& editRights,
+void showNewMenu(QWidget* parent, const l10n::ShellTexts& texts, const std::vector<std::string>& editRights,
                  bool expenseSheet, OpenOption open);
 
 // The floating new-document button ("new-bill") over `floatsOn`: none without
 // an option, the option itself for one, "New" and the sheet for several.
-QPushButton* newDocumentButton(QWidget* floatsOn, const l10n::AppLocalizations& texts,
+QPushButton* newDocumentButton(QWidget* floatsOn, const l10n::ShellTexts& texts,
                                const std::vector<std::string>& editRights, bool expenseSheet, OpenOption open);
 
 // Which floating button the shell shows.

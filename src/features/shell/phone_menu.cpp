@@ -11,7 +11,7 @@
 #include "app/providers/provider_graph.h"
 #include "features/shell/nav_groups.h"
 #include "features/shell/shell_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/shell.h"
 #include "ui/card.h"
 #include "ui/icon_glyph.h"
 
@@ -68,7 +68,7 @@ void PhoneMenu::refresh() {
     }
     delete item;
   }
-  const auto& t = source_.texts();
+  const l10n::ShellTexts& t = source_.texts();
   app::ProviderGraph& graph = source_.graph;
   const auto rights = graph.rights();
   const auto business = graph.activeBusiness();

@@ -13,7 +13,7 @@
 class QVBoxLayout;
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class ShellTexts;
 }
 namespace tamvio::app {
 class ProviderGraph;
@@ -23,7 +23,7 @@ namespace tamvio::features {
 
 struct PhoneMenuSource {
   app::ProviderGraph& graph;
-  std::function<const l10n::AppLocalizations&()> texts;
+  std::function<const l10n::ShellTexts&()> texts;
   std::function<void(std::string_view path)> go;
   std::function<void(std::string_view path)> push;
   std::function<void(QWidget* parent)> switchBusiness;

@@ -13,7 +13,7 @@ namespace tamvio::features {
 
 void addShellPages(app::PageFactory& pages, app::PageContext& context) {
   pages.setFrame([&context](app::Router& router, QWidget* view,
-                            std::function<const l10n::AppLocalizations&()> texts) -> QWidget* {
+                            std::function<const l10n::ShellTexts&()> texts) -> QWidget* {
     return makeDesktopFrame(
         FrameSource{context.graph, context.preferences, router, std::move(texts), context.shell, context.look}, view);
   });

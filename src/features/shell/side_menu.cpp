@@ -22,7 +22,7 @@
 #include "features/home/menu_section.h"
 #include "features/shell/frame_rights.h"
 #include "features/shell/shell_widgets.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/shell.h"
 #include "platform/preferences.h"
 #include "ui/elided_label.h"
 #include "ui/icon_glyph.h"
@@ -88,7 +88,7 @@ void SideMenu::buildFixedParts() {
   column_->addWidget(logo, 0, Qt::AlignLeft);
   logoSlot_ = logo;
 
-  const auto& t = source_.texts();
+  const l10n::ShellTexts& t = source_.texts();
   auto* newBill = iconRow("add", qtext(t.newBill() + "  " + shortcutLabel("N")), QString(), 0, this);
   newBill->setObjectName("side-new-bill");
   newBill->setProperty("sideAction", true);
@@ -230,7 +230,7 @@ void SideMenu::open(const NavDestination& entry) {
 
 void SideMenu::openFirst() {
   if (query_.empty()) return;
-  const auto& t = source_.texts();
+  const l10n::ShellTexts& t = source_.texts();
   for (const auto& group : source_.groups()) {
     for (const auto& entry : group.entries) {
       if (entry.matches(query_)) return open(entry);
@@ -251,7 +251,7 @@ QWidget* SideMenu::entryRow(const NavDestination& entry, bool selected, bool inG
 }
 
 QWidget* SideMenu::headingRow(const NavGroup& group, bool open, bool selected) {
-  const auto& t = source_.texts();
+  const l10n::ShellTexts& t = source_.texts();
   QPushButton* row = iconRow(qtext(group.icon), qtext(group.title.value_or("")), open ? "expand_less" : "expand_more",
                              0, list_);
   row->setObjectName(qtext("nav-group-" + *group.id));
@@ -271,7 +271,7 @@ void SideMenu::addRow(QWidget* row) {
 }
 
 void SideMenu::redraw() {
-  const auto& t = source_.texts();
+  const l10n::ShellTexts& t = source_.texts();
   // The row that has the focus is made anew: the focus goes to its new self.
   QWidget* focus = QApplication::focusWidget();
   const QString focused =

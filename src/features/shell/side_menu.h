@@ -27,7 +27,7 @@ class Preferences;
 namespace tamvio::features {
 
 struct SideMenuSource {
-  std::function<const l10n::AppLocalizations&()> texts;
+  std::function<const l10n::ShellTexts&()> texts;
   platform::Preferences& preferences;
   // The groups and the settings entries for the current rights.
   std::function<std::vector<NavGroup>()> groups;

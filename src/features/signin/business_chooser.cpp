@@ -16,10 +16,10 @@
 
 #include "app/root/page_context.h"
 #include "domain/places/places.h"
+#include "l10n/areas/signin.h"
 #include "ui/display/form_checks.h"
 #include "ui/display/friendly_error.h"
 #include "features/signin/sign_in_actions.h"
-#include "l10n/app_localizations.h"
 #include "ui/busy_indicator.h"
 #include "ui/empty_state.h"
 #include "ui/field_label.h"
@@ -57,7 +57,7 @@ void showFieldError(QLabel* label, const std::optional<std::string>& error) {
 
 }  // namespace
 
-BusinessChooser::BusinessChooser(SignInActions& actions, const l10n::AppLocalizations& texts, bool inDialog,
+BusinessChooser::BusinessChooser(SignInActions& actions, const l10n::SigninTexts& texts, bool inDialog,
                                  QWidget* parent)
     : QWidget(parent), actions_(actions), texts_(texts), inDialog_(inDialog) {
   setObjectName("business-chooser");
@@ -350,7 +350,7 @@ private:
 
 }  // namespace
 
-StartScreen::StartScreen(SignInActions& actions, const l10n::AppLocalizations& texts, QWidget* parent)
+StartScreen::StartScreen(SignInActions& actions, const l10n::SigninTexts& texts, QWidget* parent)
     : QWidget(parent) {
   auto* logout = makeButton(qtext(texts.logout()), "text", "logout");
   connect(logout, &QPushButton::clicked, this, [&actions] { actions.logout(); });
@@ -359,7 +359,7 @@ StartScreen::StartScreen(SignInActions& actions, const l10n::AppLocalizations& t
   column->addStretch(1);
 }
 
-QCoro::Task<void> showSwitchBusiness(QWidget* parent, SignInActions& actions, const l10n::AppLocalizations& texts) {
+QCoro::Task<void> showSwitchBusiness(QWidget* parent, SignInActions& actions, const l10n::SigninTexts& texts) {
   auto* dialog = new QDialog(parent);
   dialog->setObjectName("switch-business");
   dialog->setAttribute(Qt::WA_DeleteOnClose);

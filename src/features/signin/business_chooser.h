@@ -37,7 +37,7 @@ data::session::Json newBusinessForm(const QString& name, const std::optional<std
 
 class BusinessChooser : public QWidget {
 public:
-  BusinessChooser(SignInActions& actions, const l10n::AppLocalizations& texts, bool inDialog,
+  BusinessChooser(SignInActions& actions, const l10n::SigninTexts& texts, bool inDialog,
                   QWidget* parent = nullptr);
 
   // Told when a business was opened or created in dialog form.
@@ -60,7 +60,7 @@ private:
   void setGstin(const QString& text);
 
   SignInActions& actions_;
-  const l10n::AppLocalizations& texts_;
+  const l10n::SigninTexts& texts_;
   bool inDialog_;
   int fetches_ = 0;
   bool loading_ = true;
@@ -87,11 +87,11 @@ private:
 // Route "/start": "Your business", with "Log out", above the chooser.
 class StartScreen : public QWidget {
 public:
-  StartScreen(SignInActions& actions, const l10n::AppLocalizations& texts, QWidget* parent = nullptr);
+  StartScreen(SignInActions& actions, const l10n::SigninTexts& texts, QWidget* parent = nullptr);
 };
 
 // The switch-business dialog ("switch-business") over `parent`; completes when it closes.
-QCoro::Task<void> showSwitchBusiness(QWidget* parent, SignInActions& actions, const l10n::AppLocalizations& texts);
+QCoro::Task<void> showSwitchBusiness(QWidget* parent, SignInActions& actions, const l10n::SigninTexts& texts);
 QCoro::Task<void> showSwitchBusiness(QWidget* parent, app::PageContext& context);
 
 }  // namespace tamvio::features::signin

@@ -13,7 +13,7 @@
 
 #include "app/theme/brand_mark.h"
 #include "features/signin/sign_in_actions.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/signin.h"
 #include "ui/field_label.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
@@ -48,7 +48,7 @@ QCoro::Task<void> requestCode(SignInActions& actions, std::string number,
 
 }  // namespace
 
-LoginScreen::LoginScreen(SignInActions& actions, const l10n::AppLocalizations& texts, Go go, QWidget* parent)
+LoginScreen::LoginScreen(SignInActions& actions, const l10n::SigninTexts& texts, Go go, QWidget* parent)
     : QWidget(parent), actions_(actions), texts_(texts), go_(std::move(go)) {
   const auto* session = actions_.session();
   canGoBack_ = session != nullptr && !session->users().empty();

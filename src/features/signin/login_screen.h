@@ -25,7 +25,7 @@ bool isMobileNumber(const QString& trimmed);
 
 class LoginScreen : public QWidget {
 public:
-  LoginScreen(SignInActions& actions, const l10n::AppLocalizations& texts, Go go, QWidget* parent = nullptr);
+  LoginScreen(SignInActions& actions, const l10n::SigninTexts& texts, Go go, QWidget* parent = nullptr);
 
   // The number the code went to, in international form; none in the number step.
   const std::optional<std::string>& sentTo() const { return sentTo_; }
@@ -42,7 +42,7 @@ private:
   void showStep();
 
   SignInActions& actions_;
-  const l10n::AppLocalizations& texts_;
+  const l10n::SigninTexts& texts_;
   Go go_;
   bool canGoBack_ = false;
   std::optional<std::string> sentTo_;

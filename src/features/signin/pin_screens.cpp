@@ -10,11 +10,11 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "app/theme/brand_mark.h"
+#include "l10n/areas/signin.h"
 #include "ui/display/friendly_error.h"
 #include "core/error_log.h"
 #include "data/account/session_errors.h"
 #include "features/signin/sign_in_actions.h"
-#include "l10n/app_localizations.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 
@@ -149,7 +149,7 @@ QCoro::Task<void> PinPad::press(char digit) {
 
 // ---- PIN set-up
 
-PinSetupScreen::PinSetupScreen(SignInActions& actions, const l10n::AppLocalizations& texts, core::ErrorLog* log,
+PinSetupScreen::PinSetupScreen(SignInActions& actions, const l10n::SigninTexts& texts, core::ErrorLog* log,
                                QWidget* parent)
     : QWidget(parent), actions_(actions), texts_(texts), log_(log) {
   auto* column = pageColumn(this, 420, appBar({}, [this] { actions_.cancelLogin(); }));
@@ -201,7 +201,7 @@ QCoro::Task<bool> PinSetupScreen::entered(std::string pin) {
   // The business is read now: a refusal drops the pending login, and the page may go with it.
   const auto* session = actions_.session();
   const std::string business = session != nullptr && session->business() ? session->business()->name : "";
-  const l10n::AppLocalizations& texts = texts_;
+  const l10n::SigninTexts& texts = texts_;
   core::ErrorLog* const log = log_;
   try {
     QCoro::Task<void> setting = actions_.setPin(pin);
@@ -250,7 +250,7 @@ QPushButton* personCard(const DeviceUser& user) {
 
 }  // namespace
 
-LockScreen::LockScreen(SignInActions& actions, const l10n::AppLocalizations& texts, Go go, QWidget* parent)
+LockScreen::LockScreen(SignInActions& actions, const l10n::SigninTexts& texts, Go go, QWidget* parent)
     : QWidget(parent), actions_(actions), texts_(texts), go_(std::move(go)) {
   auto* column = pageColumn(this, 420);
   column->addSpacing(24);

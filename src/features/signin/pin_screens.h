@@ -61,7 +61,7 @@ private:
 // when there is one.
 class PinSetupScreen : public QWidget {
 public:
-  PinSetupScreen(SignInActions& actions, const l10n::AppLocalizations& texts, core::ErrorLog* log = nullptr,
+  PinSetupScreen(SignInActions& actions, const l10n::SigninTexts& texts, core::ErrorLog* log = nullptr,
                  QWidget* parent = nullptr);
 
 protected:
@@ -72,7 +72,7 @@ private:
   void freshPad();
 
   SignInActions& actions_;
-  const l10n::AppLocalizations& texts_;
+  const l10n::SigninTexts& texts_;
   core::ErrorLog* log_;
   std::optional<std::string> firstPin_;
   QString error_;
@@ -85,7 +85,7 @@ private:
 // Route "/lock": who is using the computer, then that person's PIN.
 class LockScreen : public QWidget {
 public:
-  LockScreen(SignInActions& actions, const l10n::AppLocalizations& texts, Go go, QWidget* parent = nullptr);
+  LockScreen(SignInActions& actions, const l10n::SigninTexts& texts, Go go, QWidget* parent = nullptr);
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -96,7 +96,7 @@ private:
   void rebuild();
 
   SignInActions& actions_;
-  const l10n::AppLocalizations& texts_;
+  const l10n::SigninTexts& texts_;
   Go go_;
   std::optional<std::string> chosen_;
   QString error_;

@@ -136,11 +136,11 @@ QWidget* hostWindow(QWidget* screen) {
 
 }  // namespace
 
-void showMessageOver(QWidget* screen, const l10n::AppLocalizations& texts, const QString& text) {
+void showMessageOver(QWidget* screen, const l10n::SigninTexts& texts, const QString& text) {
   ui::showMessage(hostWindow(screen), texts, text);
 }
 
-void showErrorOver(QWidget* screen, const l10n::AppLocalizations& texts, const std::exception_ptr& failure) {
+void showErrorOver(QWidget* screen, const l10n::SigninTexts& texts, const std::exception_ptr& failure) {
   ui::showError(hostWindow(screen), texts, failure);
 }
 
@@ -149,7 +149,7 @@ void reportUnhandled(std::exception_ptr failure) {
   QTimer::singleShot(0, QCoreApplication::instance(), [failure] { std::rethrow_exception(failure); });
 }
 
-QCoro::Task<bool> runBusy(QWidget* widget, const l10n::AppLocalizations& texts,
+QCoro::Task<bool> runBusy(QWidget* widget, const l10n::SigninTexts& texts,
                           const std::function<void(bool)>& setBusy, const std::function<QCoro::Task<void>()>& action) {
   const QPointer<QWidget> screen(widget);
   setBusy(true);

@@ -19,7 +19,7 @@ class QVBoxLayout;
 class QWidget;
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class SigninTexts;
 }
 
 namespace tamvio::features::signin {
@@ -50,8 +50,8 @@ QVBoxLayout* pageColumn(QWidget* page, int maxWidth, QWidget* bar = nullptr);
 
 // A message bar over the screen's window (made there when it has none), so
 // that it stays when the redirect replaces the screen right after.
-void showMessageOver(QWidget* screen, const l10n::AppLocalizations& texts, const QString& text);
-void showErrorOver(QWidget* screen, const l10n::AppLocalizations& texts, const std::exception_ptr& failure);
+void showMessageOver(QWidget* screen, const l10n::SigninTexts& texts, const QString& text);
+void showErrorOver(QWidget* screen, const l10n::SigninTexts& texts, const std::exception_ptr& failure);
 
 // Hands a failure nobody on the screen handles to the application's error
 // handling, from the event loop.
@@ -60,7 +60,7 @@ void reportUnhandled(std::exception_ptr failure);
 // One server action of a screen: setBusy(true), the action, a failure shown
 // with showErrorOver, setBusy(false); nothing is touched once `screen` is gone.
 // True when the action succeeded. The caller keeps the functions until it ends.
-QCoro::Task<bool> runBusy(QWidget* screen, const l10n::AppLocalizations& texts,
+QCoro::Task<bool> runBusy(QWidget* screen, const l10n::SigninTexts& texts,
                           const std::function<void(bool)>& setBusy, const std::function<QCoro::Task<void>()>& action);
 
 }  // namespace tamvio::features::signin

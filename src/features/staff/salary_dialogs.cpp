@@ -17,7 +17,7 @@
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "features/pickers/picker_parts.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/staff.h"
 #include "ui/display/form_checks.h"
 #include "ui/icon_glyph.h"
 #include "ui/segmented_switch.h"
@@ -69,7 +69,7 @@ struct ModeChoice {
   QWidget* pickerBox = nullptr;
 
   void add(QDialog* dialog, QVBoxLayout* column, app::PageContext& context, const char* name) {
-    const auto& texts = context.texts();
+    const l10n::StaffTexts& texts = context.texts();
     auto* modes = new ui::SegmentedSwitch({{"cash", qtext(texts.accountKindCash())},
                                            {"upi", qtext(texts.upi())},
                                            {"bank", qtext(texts.accountKindBank())}});
@@ -99,7 +99,7 @@ struct ModeChoice {
   }
 };
 
-QPushButton* closingRow(QDialog* dialog, QVBoxLayout* column, const l10n::AppLocalizations& texts, const char* cancelName,
+QPushButton* closingRow(QDialog* dialog, QVBoxLayout* column, const l10n::StaffTexts& texts, const char* cancelName,
                         const char* saveName) {
   auto* row = new QHBoxLayout;
   row->addStretch(1);
@@ -117,7 +117,7 @@ QPushButton* closingRow(QDialog* dialog, QVBoxLayout* column, const l10n::AppLoc
 
 QCoro::Task<std::optional<SalaryPayment>> askSalary(QWidget* parent, app::PageContext& context,
                                                     data::repositories::StaffMonth month) {
-  const auto& texts = context.texts();
+  const l10n::StaffTexts& texts = context.texts();
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(parent, "salary-dialog", qtext(texts.paySalary()), &column);
   auto* title = signin::textLabel(qtext(texts.paySalary()), "titleLarge");
@@ -158,7 +158,7 @@ QCoro::Task<std::optional<SalaryPayment>> askSalary(QWidget* parent, app::PageCo
 }
 
 QCoro::Task<std::optional<AdvancePayment>> askAdvance(QWidget* parent, app::PageContext& context) {
-  const auto& texts = context.texts();
+  const l10n::StaffTexts& texts = context.texts();
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(parent, "advance-dialog", qtext(texts.giveAdvance()), &column);
   column->addWidget(signin::textLabel(qtext(texts.giveAdvance()), "titleLarge"));

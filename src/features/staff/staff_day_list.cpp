@@ -14,7 +14,7 @@
 #include "features/signin/sign_in_widgets.h"
 #include "features/staff/staff_labels.h"
 #include "features/staff/staff_rules.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/staff.h"
 #include "ui/card.h"
 #include "ui/icon_glyph.h"
 
@@ -241,7 +241,7 @@ StaffDayList::StaffDayList(Texts texts, Open open, Mark mark, QWidget* parent)
 }
 
 void StaffDayList::refreshLooks() {
-  const auto& texts = texts_();
+  const l10n::StaffTexts& texts = texts_();
   for (std::size_t i = 0; i < kStatuses.size(); ++i) {
     QPushButton* look = chipLooks_[i];
     look->setText(qtext(statusLabel(texts, kStatuses[i])));

@@ -27,7 +27,7 @@ class QLabel;
 class QPushButton;
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class StaffTexts;
 }
 namespace tamvio::ui {
 class Card;
@@ -35,7 +35,7 @@ class Card;
 
 namespace tamvio::features::staff {
 
-using Texts = std::function<const l10n::AppLocalizations&()>;
+using Texts = std::function<const l10n::StaffTexts&()>;
 
 class StaffDayModel : public QAbstractListModel {
   Q_OBJECT

@@ -27,7 +27,7 @@
 #include "features/signin/sign_in_widgets.h"
 #include "features/staff/staff_labels.h"
 #include "features/pickers/picker_parts.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/staff.h"
 #include "ui/async_view.h"
 #include "ui/day_picker.h"
 #include "ui/flow_layout.h"
@@ -80,7 +80,7 @@ StaffFormScreen::StaffFormScreen(app::PageContext& context, std::optional<std::s
     : QWidget(parent), context_(context), id_(std::move(id)) {
   setObjectName("staff-form-screen");
   new ui::MessageBarHost(this);
-  const auto& texts = context_.texts();
+  const l10n::StaffTexts& texts = context_.texts();
   QPushButton* remove = nullptr;
   if (id_) {
     remove = signin::iconButton("delete", "delete-staff");
@@ -125,7 +125,7 @@ void StaffFormScreen::load() {
 }
 
 QWidget* StaffFormScreen::makeForm() {
-  const auto& texts = context_.texts();
+  const l10n::StaffTexts& texts = context_.texts();
   auto* form = new QWidget;
   form->setObjectName("staff-form");
   QVBoxLayout* column = signin::pageColumn(form, 640);
@@ -156,7 +156,7 @@ QWidget* StaffFormScreen::makeForm() {
   rateError_ = errorLabel("staff-rate-error");
   column->addWidget(rateError_);
   const auto showRateLabel = [this] {
-    const auto& t = context_.texts();
+    const l10n::StaffTexts& t = context_.texts();
     rateLabel_->setText(qtext(fields_.payType == "daily" ? t.wagePerDay() : t.salaryPerMonth()));
   };
   showRateLabel();
@@ -244,7 +244,7 @@ QWidget* StaffFormScreen::makeForm() {
 }
 
 void StaffFormScreen::showOffDays() {
-  const auto& texts = context_.texts();
+  const l10n::StaffTexts& texts = context_.texts();
   for (int day = 1; day <= 7; ++day) {
     QPushButton* chip = offDays_[static_cast<std::size_t>(day - 1)];
     const bool on = fields_.offDays.contains(day);
@@ -257,7 +257,7 @@ void StaffFormScreen::showOffDays() {
 }
 
 void StaffFormScreen::showDates() {
-  const auto& texts = context_.texts();
+  const l10n::StaffTexts& texts = context_.texts();
   const auto shown = [&texts](const std::optional<std::string>& day) {
     return qtext(day ? core::DateText::shown(*day) : texts.notSet());
   };
@@ -303,7 +303,7 @@ QCoro::Task<void> StaffFormScreen::loadUsers() {
 }
 
 void StaffFormScreen::showUsers() {
-  const auto& texts = context_.texts();
+  const l10n::StaffTexts& texts = context_.texts();
   QLayout* layout = userBox_->layout();
   while (QLayoutItem* item = layout->takeAt(0)) {
     if (item->widget() != nullptr) item->widget()->deleteLater();
@@ -357,7 +357,7 @@ void StaffFormScreen::readFields() {
 
 void StaffFormScreen::save() {
   if (saving_ || name_ == nullptr) return;
-  const auto& texts = context_.texts();
+  const l10n::StaffTexts& texts = context_.texts();
   readFields();
   const StaffFormErrors errors = checkFields(texts, fields_);
   showNote(nameError_, errors.name);
@@ -386,7 +386,7 @@ void StaffFormScreen::save() {
 
 QCoro::Task<void> StaffFormScreen::remove() {
   const auto alive = alive_;
-  const auto& texts = context_.texts();
+  const l10n::StaffTexts& texts = context_.texts();
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(this, "delete-staff-dialog", qtext(texts.delete_()), &column);
   auto* question = signin::textLabel(qtext(texts.deleteStaffConfirm(name_ ? name_->text().toStdString() : "")));

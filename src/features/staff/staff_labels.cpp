@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "core/date_text.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/staff.h"
 #include "l10n/date_texts.h"
 
 namespace tamvio::features::staff {
@@ -18,7 +18,7 @@ std::chrono::year_month monthOf(std::string_view monthKey) {
 
 }  // namespace
 
-std::string statusLabel(const l10n::AppLocalizations& texts, std::optional<std::string_view> status) {
+std::string statusLabel(const l10n::StaffTexts& texts, std::optional<std::string_view> status) {
   if (status == "present") return texts.present();
   if (status == "half_day") return texts.halfDay();
   if (status == "absent") return texts.absent();
@@ -36,7 +36,7 @@ QColor statusColor(const QPalette& palette, std::optional<std::string_view> stat
   return colour;
 }
 
-std::string weekdayName(const l10n::AppLocalizations& texts, int isoWeekday) {
+std::string weekdayName(const l10n::StaffTexts& texts, int isoWeekday) {
   switch (isoWeekday) {
     case 1: return texts.monday();
     case 2: return texts.tuesday();
@@ -52,7 +52,7 @@ std::string monthLabel(const l10n::DateTexts& dates, std::string_view monthKey) 
   return dates.format(l10n::DatePattern::yearMonth, monthOf(monthKey) / std::chrono::day{1});
 }
 
-std::string monthLabel(const l10n::AppLocalizations& texts, std::string_view monthKey) {
+std::string monthLabel(const l10n::StaffTexts& texts, std::string_view monthKey) {
   return monthLabel(l10n::DateTexts(texts.localeName()), monthKey);
 }
 

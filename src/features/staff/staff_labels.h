@@ -13,7 +13,7 @@
 class QPalette;
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class StaffTexts;
 class DateTexts;
 }  // namespace tamvio::l10n
 
@@ -21,14 +21,14 @@ namespace tamvio::features::staff {
 
 inline constexpr std::array<std::string_view, 4> kStatuses{"present", "half_day", "absent", "leave"};
 
-std::string statusLabel(const l10n::AppLocalizations& texts, std::optional<std::string_view> status);
+std::string statusLabel(const l10n::StaffTexts& texts, std::optional<std::string_view> status);
 // Opaque; not marked: the palette's outline-variant colour (its Mid role).
 QColor statusColor(const QPalette& palette, std::optional<std::string_view> status);
 // 1 Monday to 7 Sunday.
-std::string weekdayName(const l10n::AppLocalizations& texts, int isoWeekday);
+std::string weekdayName(const l10n::StaffTexts& texts, int isoWeekday);
 // "March 2025" in the language of the dates ("yMMMM" of the month's first day).
 std::string monthLabel(const l10n::DateTexts& dates, std::string_view monthKey);
-std::string monthLabel(const l10n::AppLocalizations& texts, std::string_view monthKey);
+std::string monthLabel(const l10n::StaffTexts& texts, std::string_view monthKey);
 // The month key that many months away; years roll over both ways.
 std::string shiftMonth(std::string_view monthKey, int months);
 

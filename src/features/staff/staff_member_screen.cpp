@@ -27,7 +27,7 @@
 #include "features/staff/salary_dialogs.h"
 #include "features/staff/staff_labels.h"
 #include "features/staff/staff_rules.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/staff.h"
 #include "platform/platform_services.h"
 #include "ui/async_view.h"
 #include "ui/bottom_sheet.h"
@@ -73,7 +73,7 @@ QIcon dot(const QColor& colour, int side) {
 }
 
 // The mark-day sheet: the date, then the four statuses; the day's mark is selected.
-QCoro::Task<std::optional<std::string>> askStatus(QWidget* page, const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<std::string>> askStatus(QWidget* page, const l10n::StaffTexts& texts,
                                                   const std::string& date, const std::optional<std::string>& current) {
   auto* sheet = new ui::BottomSheet(page->window());
   sheet->setObjectName("mark-day-sheet");
@@ -110,7 +110,7 @@ StaffMemberScreen::StaffMemberScreen(app::PageContext& context, std::string id, 
       month_(today_.substr(0, 7)), dates_(context.texts().localeName()) {
   setObjectName("staff-member-screen");
   new ui::MessageBarHost(this);
-  const auto& texts = context_.texts();
+  const l10n::StaffTexts& texts = context_.texts();
   auto* actions = new QWidget;
   auto* actionRow = new QHBoxLayout(actions);
   actionRow->setContentsMargins(0, 0, 0, 0);
@@ -168,7 +168,7 @@ void StaffMemberScreen::run(std::function<QCoro::Task<void>()> action) {
 }
 
 QWidget* StaffMemberScreen::makeContent() {
-  const auto& texts = context_.texts();
+  const l10n::StaffTexts& texts = context_.texts();
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(16, 8, 16, 24);
@@ -243,7 +243,7 @@ QWidget* StaffMemberScreen::makeContent() {
 }
 
 void StaffMemberScreen::redraw() {
-  const auto& texts = context_.texts();
+  const l10n::StaffTexts& texts = context_.texts();
   const auto& value = view_->value();
   const bool change = mayChange();
   edit_->setVisible(change);
@@ -292,7 +292,7 @@ void StaffMemberScreen::redraw() {
 }
 
 void StaffMemberScreen::fillPayments(const repo::StaffMonth& month) {
-  const auto& texts = context_.texts();
+  const l10n::StaffTexts& texts = context_.texts();
   while (QLayoutItem* item = payments_->takeAt(0)) {
     if (item->widget() != nullptr) item->widget()->deleteLater();
     delete item;
@@ -377,7 +377,7 @@ QCoro::Task<void> StaffMemberScreen::giveAdvance() {
 
 QCoro::Task<void> StaffMemberScreen::cancelPayment(std::string paymentId) {
   const auto alive = alive_;
-  const auto& texts = context_.texts();
+  const l10n::StaffTexts& texts = context_.texts();
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(this, "cancel-payment-dialog", qtext(texts.cancelPayment()), &column);
   column->addWidget(signin::textLabel(qtext(texts.cancelPayment()), "titleLarge"));

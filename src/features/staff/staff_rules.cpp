@@ -8,7 +8,7 @@
 #include "core/text.h"
 #include "data/local/store/staff_off_days.h"
 #include "features/staff/staff_labels.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/staff.h"
 #include "ui/display/form_checks.h"
 
 namespace tamvio::features::staff {
@@ -45,7 +45,7 @@ std::set<int> offDaysOf(const local::StaffMember& member) {
   return {days.begin(), days.end()};
 }
 
-std::string dayButtonText(const l10n::AppLocalizations& texts, std::string_view day, std::string_view today) {
+std::string dayButtonText(const l10n::StaffTexts& texts, std::string_view day, std::string_view today) {
   std::string text = day == today ? texts.staffToday() + " · " : std::string();
   return text + weekdayName(texts, weekdayOf(day)) + " " + core::DateText::shown(day);
 }
@@ -58,7 +58,7 @@ std::vector<std::string> restToMark(const std::vector<repo::StaffDayRow>& rows, 
   return ids;
 }
 
-std::optional<std::string> cardSubtitle(const l10n::AppLocalizations& texts, const repo::StaffDayRow& row,
+std::optional<std::string> cardSubtitle(const l10n::StaffTexts& texts, const repo::StaffDayRow& row,
                                         int weekday) {
   if (row.attendance) {
     std::vector<std::string> parts;
@@ -93,13 +93,13 @@ std::vector<DayCell> monthCells(std::string_view monthKey, const local::StaffMem
   return cells;
 }
 
-std::string daysSummary(const l10n::AppLocalizations& texts, const repo::StaffMonth& month) {
+std::string daysSummary(const l10n::StaffTexts& texts, const repo::StaffMonth& month) {
   const auto& result = month.salary;
   return texts.daysSummary(result.presentDays, result.halfDays, result.absentDays, result.leaveDays,
                            result.weeklyOffDays);
 }
 
-std::string modeName(const l10n::AppLocalizations& texts, std::string_view mode) {
+std::string modeName(const l10n::StaffTexts& texts, std::string_view mode) {
   if (mode == "upi") return texts.upi();
   if (mode == "bank") return texts.accountKindBank();
   return texts.accountKindCash();
@@ -143,7 +143,7 @@ StaffFormFields fieldsOf(const local::StaffMember& member) {
   return fields;
 }
 
-StaffFormErrors checkFields(const l10n::AppLocalizations& texts, const StaffFormFields& fields) {
+StaffFormErrors checkFields(const l10n::StaffTexts& texts, const StaffFormFields& fields) {
   StaffFormErrors errors;
   errors.name = ui::display::requiredValidator(texts, fields.name);
   errors.rate = ui::display::optionalAmountValidator(texts, fields.rate);
@@ -225,7 +225,7 @@ SalaryStart salaryStart(const repo::StaffMonth& month) {
   return {amountFieldText(takeOff), amountFieldText(month.toPayPaise() - takeOff)};
 }
 
-SalaryChecked checkSalary(const l10n::AppLocalizations& texts, std::string_view handOver, std::string_view takeOff,
+SalaryChecked checkSalary(const l10n::StaffTexts& texts, std::string_view handOver, std::string_view takeOff,
                           std::int64_t advancePaise, std::string mode, std::optional<std::string> accountId) {
   SalaryChecked checked;
   const bool deducting = advancePaise >= 1;

@@ -20,7 +20,7 @@
 #include "data/repositories/staff_rows.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class StaffTexts;
 }
 
 namespace tamvio::features::staff {
@@ -36,7 +36,7 @@ std::string addDays(std::string_view date, int days);
 // The member's weekly off days (the list, else the single older day).
 std::set<int> offDaysOf(const data::local::StaffMember& member);
 // "Today · Wednesday 15/04/2026", or without "Today · " for another day.
-std::string dayButtonText(const l10n::AppLocalizations& texts, std::string_view day, std::string_view today);
+std::string dayButtonText(const l10n::StaffTexts& texts, std::string_view day, std::string_view today);
 
 // ---- The staff list
 
@@ -45,7 +45,7 @@ std::string dayButtonText(const l10n::AppLocalizations& texts, std::string_view 
 std::vector<std::string> restToMark(const std::vector<data::repositories::StaffDayRow>& rows, int weekday);
 // "In 09:05 · Out 18:00" of a mark (none without times); "Weekly off" for an
 // unmarked weekly off; else none.
-std::optional<std::string> cardSubtitle(const l10n::AppLocalizations& texts, const data::repositories::StaffDayRow& row,
+std::optional<std::string> cardSubtitle(const l10n::StaffTexts& texts, const data::repositories::StaffDayRow& row,
                                         int weekday);
 
 // ---- A member's month
@@ -68,9 +68,9 @@ int leadingBlanks(std::string_view monthKey);
 std::vector<DayCell> monthCells(std::string_view monthKey, const data::local::StaffMember& member,
                                 const std::map<std::string, data::local::AttendanceDay>& marks, std::string_view today);
 // "20 present · 1 half day · 2 absent · 1 leave · 4 off" of the month's result.
-std::string daysSummary(const l10n::AppLocalizations& texts, const data::repositories::StaffMonth& month);
+std::string daysSummary(const l10n::StaffTexts& texts, const data::repositories::StaffMonth& month);
 // The mode's name in the payments list: "UPI", "Bank", else "Cash".
-std::string modeName(const l10n::AppLocalizations& texts, std::string_view mode);
+std::string modeName(const l10n::StaffTexts& texts, std::string_view mode);
 
 // ---- The staff form
 
@@ -93,7 +93,7 @@ std::string incentiveText(std::optional<std::int64_t> basisPoints);
 // A new member's form: today's joining date.
 StaffFormFields newMemberFields(std::string today);
 StaffFormFields fieldsOf(const data::local::StaffMember& member);
-StaffFormErrors checkFields(const l10n::AppLocalizations& texts, const StaffFormFields& fields);
+StaffFormErrors checkFields(const l10n::StaffTexts& texts, const StaffFormFields& fields);
 // The change set for saveStaff; "user_id" only when the user list was asked for.
 Json changeSet(const StaffFormFields& fields, bool withUser);
 // The change set less what equals the stored row; weekly_off and
@@ -128,7 +128,7 @@ struct SalaryChecked {
 // Both fields checked; a take-off counts only while an advance is
 // outstanding, and may not exceed it; hand-over plus take-off of 0 records
 // nothing; the account goes with the payment only when money is handed over.
-SalaryChecked checkSalary(const l10n::AppLocalizations& texts, std::string_view handOver, std::string_view takeOff,
+SalaryChecked checkSalary(const l10n::StaffTexts& texts, std::string_view handOver, std::string_view takeOff,
                           std::int64_t advancePaise, std::string mode, std::optional<std::string> accountId);
 
 }  // namespace tamvio::features::staff

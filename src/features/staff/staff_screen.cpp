@@ -22,7 +22,7 @@
 #include "features/staff/staff_day_list.h"
 #include "features/staff/staff_labels.h"
 #include "features/staff/staff_rules.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/staff.h"
 #include "ui/async_view.h"
 #include "ui/day_picker.h"
 #include "ui/empty_state.h"
@@ -40,7 +40,7 @@ StaffScreen::StaffScreen(app::PageContext& context, QWidget* parent)
     : QWidget(parent), context_(context), today_(core::BusinessDate::today(context.clock)), day_(today_) {
   setObjectName("staff-screen");
   new ui::MessageBarHost(this);
-  const auto& texts = context_.texts();
+  const l10n::StaffTexts& texts = context_.texts();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(8, 8, 8, 0);
   auto* title = signin::textLabel(qtext(texts.rightAttendance()), "titleLarge");
@@ -122,14 +122,14 @@ QWidget* StaffScreen::makeList() {
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
-  markRest_ = signin::makeButton(qtext(context_.texts().markRestPresent()), "text", "mark-rest");
+  markRest_ = signin::makeButton(qtext(l10n::StaffTexts::of(context_.texts()).markRestPresent()), "text", "mark-rest");
   markRest_->setIcon(ui::glyphIcon("done_all", markRest_->palette().color(QPalette::ButtonText)));
   connect(markRest_, &QPushButton::clicked, this, [this] {
     app::detached(markRest(), signin::reportUnhandled);
   });
   column->addWidget(markRest_, 0, Qt::AlignRight);
   members_ = new StaffDayList(
-      [this]() -> const l10n::AppLocalizations& { return context_.texts(); },
+      [this]() -> const l10n::StaffTexts& { return context_.texts(); },
       [this](const std::string& id) { context_.router().push("/staff/" + id); },
       [this](const std::string& id, const std::string& status) { mark(id, status); });
   members_->setStyleSheet(chipTints(palette()));
@@ -153,7 +153,7 @@ void StaffScreen::redraw() {
   if (rows.empty()) {
     list_ = nullptr;
     members_ = nullptr;
-    body_->showData(new ui::EmptyState(qtext(context_.texts().noStaffYet()), "badge"));
+    body_->showData(new ui::EmptyState(qtext(l10n::StaffTexts::of(context_.texts()).noStaffYet()), "badge"));
     return;
   }
   if (list_ == nullptr || body_->shown() != list_) {

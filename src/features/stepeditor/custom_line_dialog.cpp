@@ -14,7 +14,7 @@
 #include "app/root/page_context.h"
 #include "features/pickers/picker_parts.h"
 #include "features/stepeditor/line_form_parts.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/stepeditor.h"
 
 namespace tamvio::features::stepeditor {
 
@@ -27,7 +27,7 @@ constexpr int kCustomLineWidth = 420;
 }  // namespace
 
 CustomLineDialog::CustomLineDialog(app::PageContext& context, QWidget* parent) : QDialog(parent), context_(context) {
-  const auto& texts = context_.texts();
+  const l10n::StepeditorTexts& texts = context_.texts();
   const CustomLineForm start;
   QBoxLayout* buttons = nullptr;
   QVBoxLayout* column =

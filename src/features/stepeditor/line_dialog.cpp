@@ -9,7 +9,7 @@
 
 #include "features/pickers/picker_parts.h"
 #include "features/stepeditor/line_form_parts.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/stepeditor.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::stepeditor {
@@ -26,7 +26,7 @@ const QString kPercent = QStringLiteral("percent");
 
 }  // namespace
 
-LineDialog::LineDialog(const l10n::AppLocalizations& texts, LineDialogSetup setup, QWidget* parent)
+LineDialog::LineDialog(const l10n::StepeditorTexts& texts, LineDialogSetup setup, QWidget* parent)
     : QDialog(parent), texts_(texts), setup_(std::move(setup)), form_(startLineForm(setup_)) {
   QBoxLayout* buttons = nullptr;
   QVBoxLayout* column = pickers::pickerFrame(this, "line-dialog", qtext(setup_.itemName), kLineDialogWidth, &buttons);
@@ -169,7 +169,7 @@ void LineDialog::finish() {
   accept();
 }
 
-QCoro::Task<std::optional<LineOutcome>> editLine(QWidget* screen, const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<LineOutcome>> editLine(QWidget* screen, const l10n::StepeditorTexts& texts,
                                                  LineDialogSetup setup) {
   co_return co_await pickers::resultOf(new LineDialog(texts, std::move(setup), screen));
 }

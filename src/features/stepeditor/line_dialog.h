@@ -26,7 +26,7 @@ namespace tamvio::features::stepeditor {
 class LineDialog : public QDialog {
   Q_OBJECT
 public:
-  LineDialog(const l10n::AppLocalizations& texts, LineDialogSetup setup, QWidget* parent);
+  LineDialog(const l10n::StepeditorTexts& texts, LineDialogSetup setup, QWidget* parent);
   ~LineDialog() override;
 
   // What "Done" or "Remove" closed with; none while open, after "Cancel" and when dismissed.
@@ -41,7 +41,7 @@ private:
   void showPercent();
   void finish();
 
-  const l10n::AppLocalizations& texts_;
+  const l10n::StepeditorTexts& texts_;
   LineDialogSetup setup_;
   LineForm form_;  // the values that are not box texts
   std::optional<LineOutcome> result_;
@@ -60,7 +60,7 @@ private:
 
 // Shows the dialog over the screen and completes with the edit or removal
 // chosen, or none when it was cancelled or dismissed (or the screen went).
-QCoro::Task<std::optional<LineOutcome>> editLine(QWidget* screen, const l10n::AppLocalizations& texts,
+QCoro::Task<std::optional<LineOutcome>> editLine(QWidget* screen, const l10n::StepeditorTexts& texts,
                                                  LineDialogSetup setup);
 
 }  // namespace tamvio::features::stepeditor

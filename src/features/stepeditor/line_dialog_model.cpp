@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "l10n/areas/stepeditor.h"
 #include "ui/display/form_checks.h"
 #include "core/int_math.h"
 #include "core/money.h"
@@ -9,7 +10,6 @@
 #include "core/text.h"
 #include "core/typed_amount.h"
 #include "domain/units/unit_conversion.h"
-#include "l10n/app_localizations.h"
 
 namespace tamvio::features::stepeditor {
 
@@ -87,7 +87,7 @@ std::optional<std::string> refreshedPrice(const LineDialogSetup& setup, const Li
   return core::typedHundredths(*price);
 }
 
-LineChecks checkLine(const l10n::AppLocalizations& texts, const LineForm& form) {
+LineChecks checkLine(const l10n::StepeditorTexts& texts, const LineForm& form) {
   LineChecks checks;
   const auto quantity = core::Quantity::parseMilli(form.quantity);
   if (!quantity || *quantity < 1) checks.quantity = texts.required();
@@ -144,7 +144,7 @@ std::optional<core::JsonObject> editedDetails(const LineDialogSetup& setup, cons
   return details;
 }
 
-CustomLineChecks checkCustomLine(const l10n::AppLocalizations& texts, const CustomLineForm& form) {
+CustomLineChecks checkCustomLine(const l10n::StepeditorTexts& texts, const CustomLineForm& form) {
   CustomLineChecks checks;
   checks.name = ui::display::requiredText(texts, form.name);
   checks.price = ui::display::amountText(texts, form.price, false);

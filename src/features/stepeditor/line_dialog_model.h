@@ -20,7 +20,7 @@
 #include "domain/billing/line_discount.h"
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class StepeditorTexts;
 }
 
 namespace tamvio::features::stepeditor {
@@ -106,7 +106,7 @@ struct LineChecks {
   std::optional<std::string> discount{};
   bool pass() const { return !quantity && !price && !discount; }
 };
-LineChecks checkLine(const l10n::AppLocalizations& texts, const LineForm& form);
+LineChecks checkLine(const l10n::StepeditorTexts& texts, const LineForm& form);
 
 // Done, for a form that passed its checks: a typed discount of 0 (or none
 // typed) is no discount.
@@ -135,7 +135,7 @@ struct CustomLineChecks {
   std::optional<std::string> quantity{};
   bool pass() const { return !name && !price && !quantity; }
 };
-CustomLineChecks checkCustomLine(const l10n::AppLocalizations& texts, const CustomLineForm& form);
+CustomLineChecks checkCustomLine(const l10n::StepeditorTexts& texts, const CustomLineForm& form);
 
 // Add, for a form that passed its checks: a line without an item, in "pcs",
 // tax-inclusive, taxed at the chosen rate only for a firm registered as regular.

@@ -23,6 +23,7 @@
 #include "app/router/route_table.h"
 #include "app/router/router.h"
 #include "core/business_date.h"
+#include "l10n/areas/stepeditor.h"
 #include "ui/display/friendly_error.h"
 #include "core/error_log.h"
 #include "core/money.h"
@@ -44,7 +45,6 @@
 #include "features/signin/sign_in_widgets.h"
 #include "features/stepeditor/custom_line_dialog.h"
 #include "features/stepeditor/line_dialog.h"
-#include "l10n/app_localizations.h"
 #include "platform/preferences.h"
 #include "ui/balance_text.h"
 #include "ui/empty_state.h"
@@ -150,7 +150,7 @@ NewBillScreen::NewBillScreen(app::PageContext& context, std::string mode, std::o
     : QWidget(parent), context_(context), editor_(stepModeOf(mode), std::move(party)), templateId_(std::move(id)) {
   setObjectName("new-bill-screen");
   new ui::MessageBarHost(this);
-  const auto& texts = context_.texts();
+  const l10n::StepeditorTexts& texts = context_.texts();
   scanner_ = context_.preferences.value(kBarcodeScanner) == "true";
   const std::string title =
       editor_.repeat() ? (templateId_ ? texts.editRepeatBill() : texts.newRepeatBill()) : texts.returnWithoutBill();
@@ -374,7 +374,7 @@ void NewBillScreen::redraw() {
 }
 
 void NewBillScreen::drawParties() {
-  const auto& texts = context_.texts();
+  const l10n::StepeditorTexts& texts = context_.texts();
   emptyOut(partyList_);
   const auto* parties = valueOf(foundParties_);
   if (foundParties_ && foundParties_->value().error()) {
@@ -409,7 +409,7 @@ void NewBillScreen::drawParties() {
 }
 
 QWidget* NewBillScreen::partyTile() {
-  const auto& texts = context_.texts();
+  const l10n::StepeditorTexts& texts = context_.texts();
   auto* tile = new QWidget;
   tile->setObjectName("bill-party");
   auto* row = new QHBoxLayout(tile);
@@ -432,7 +432,7 @@ QWidget* NewBillScreen::partyTile() {
 }
 
 void NewBillScreen::drawItems() {
-  const auto& texts = context_.texts();
+  const l10n::StepeditorTexts& texts = context_.texts();
   emptyOut(partyTileHolder_->layout());
   columnOf(partyTileHolder_)->addWidget(partyTile());
 
@@ -543,7 +543,7 @@ void NewBillScreen::drawItems() {
 
 QWidget* NewBillScreen::productRow(const ItemStock& product,
                                    const std::optional<domain::billing::LineMargin>* margin) {
-  const auto& texts = context_.texts();
+  const l10n::StepeditorTexts& texts = context_.texts();
   const data::local::Item& item = product.item;
   const std::int64_t q = editor_.qty(item.id);
   const std::int64_t unitSize = editor_.size(item);
@@ -651,7 +651,7 @@ QWidget* NewBillScreen::productRow(const ItemStock& product,
 }
 
 QWidget* NewBillScreen::bottomBar(const std::vector<BillLine>& lines) {
-  const auto& texts = context_.texts();
+  const l10n::StepeditorTexts& texts = context_.texts();
   auto* bar = new QWidget;
   auto* column = new QVBoxLayout(bar);
   column->setContentsMargins(0, 8, 0, 0);
@@ -818,7 +818,7 @@ QCoro::Task<void> NewBillScreen::addCustom() {
 
 QCoro::Task<void> NewBillScreen::editNote() {
   QPointer<NewBillScreen> guard(this);
-  const auto& texts = context_.texts();
+  const l10n::StepeditorTexts& texts = context_.texts();
   QVBoxLayout* column = nullptr;
   QPointer<QDialog> dialog = sharing::modalDialog(this, "bill-note-dialog", signin::qtext(texts.billNote()), &column);
   column->addWidget(stepLabel(texts.billNote(), "titleMedium"));
@@ -856,7 +856,7 @@ QCoro::Task<void> NewBillScreen::editNote() {
 QCoro::Task<void> NewBillScreen::leave() {
   QPointer<NewBillScreen> guard(this);
   if (editor_.hasLines()) {
-    const auto& texts = context_.texts();
+    const l10n::StepeditorTexts& texts = context_.texts();
     const bool go = co_await askStep(this, "leave-bill-dialog", texts.leaveBillTitle(),
                                      stepLabel(texts.leaveBillBody(), "bodyMedium"), texts.keepEditing(),
                                      "keep-editing", texts.leave(), "leave-bill");
@@ -868,7 +868,7 @@ QCoro::Task<void> NewBillScreen::leave() {
 QCoro::Task<void> NewBillScreen::save() {
   QPointer<NewBillScreen> guard(this);
   if (saving_) co_return;
-  const auto& texts = context_.texts();
+  const l10n::StepeditorTexts& texts = context_.texts();
   const std::vector<BillLine> lines = currentLines();
   const auto shown = lines.empty() ? std::nullopt : preview(lines, nullptr);
   if (!shown) co_return;
@@ -911,7 +911,7 @@ QCoro::Task<void> NewBillScreen::save() {
 }
 
 QCoro::Task<void> NewBillScreen::saveReturn(std::vector<BillLine> lines, std::int64_t totalPaise) {
-  const auto& texts = context_.texts();
+  const l10n::StepeditorTexts& texts = context_.texts();
   saving_ = true;
   redraw();
   const auto repository = context_.graph.repository();
@@ -949,7 +949,7 @@ QCoro::Task<void> NewBillScreen::saveReturn(std::vector<BillLine> lines, std::in
 
 QCoro::Task<void> NewBillScreen::saveTemplate(std::vector<BillLine> lines) {
   QPointer<NewBillScreen> guard(this);
-  const auto& texts = context_.texts();
+  const l10n::StepeditorTexts& texts = context_.texts();
   const auto schedule =
       co_await repeat::chooseSchedule(this, texts, editor_.schedule(), core::BusinessDate::today(context_.clock));
   if (!guard || !schedule) co_return;

@@ -9,7 +9,7 @@
 #include "domain/units/unit_conversion.h"
 #include "features/counter/counter_cart.h"
 #include "features/pickers/serial_picker_model.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/stepeditor.h"
 
 namespace tamvio::features::stepeditor {
 namespace {
@@ -257,7 +257,7 @@ std::optional<ScanHit> findScanned(std::string_view text, const ItemStockList& p
 
 // ---- Saving
 
-SaveCheck checkForSave(const l10n::AppLocalizations& texts, const StepEditor& editor,
+SaveCheck checkForSave(const l10n::StepeditorTexts& texts, const StepEditor& editor,
                        const ItemStockList& products, const BatchesOf& batchesOf,
                        const SerialsInStockOf& inStockOf) {
   if (editor.incoming()) {

@@ -180,7 +180,7 @@ struct SaveWarnings {
 };
 using SaveCheck = std::variant<SaveStop, SaveWarnings>;
 using SerialsInStockOf = std::function<std::vector<std::string>(const std::string& itemId)>;
-SaveCheck checkForSave(const l10n::AppLocalizations& texts, const StepEditor& editor,
+SaveCheck checkForSave(const l10n::StepeditorTexts& texts, const StepEditor& editor,
                        const ItemStockList& products, const BatchesOf& batchesOf,
                        const SerialsInStockOf& inStockOf);
 

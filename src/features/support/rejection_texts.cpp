@@ -6,7 +6,7 @@
 #include "core/json_fields.h"
 #include "core/json_object.h"
 #include "core/money.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/support.h"
 
 namespace tamvio::features::support {
 
@@ -34,37 +34,37 @@ std::string amountAt(const core::JsonObject& payload, std::string_view key) {
 
 // The words for each kind of change the store applies; a kind this version
 // does not know is named as the server sent it.
-std::string kindOf(const l10n::AppLocalizations& texts, const std::string& entity) {
-  using Text = const std::string& (l10n::AppLocalizations::*)() const noexcept;
+std::string kindOf(const l10n::SupportTexts& texts, const std::string& entity) {
+  using Text = const std::string& (l10n::SupportTexts::*)() const noexcept;
   static const std::map<std::string, Text, std::less<>> kinds{
-      {"attendance", &l10n::AppLocalizations::changeKindAttendance},
-      {"batch", &l10n::AppLocalizations::changeKindBatch},
-      {"business", &l10n::AppLocalizations::changeKindBusiness},
-      {"container_return", &l10n::AppLocalizations::changeKindContainerReturn},
-      {"expense", &l10n::AppLocalizations::changeKindExpense},
-      {"firm", &l10n::AppLocalizations::changeKindFirm},
-      {"godown", &l10n::AppLocalizations::changeKindGodown},
-      {"goods_in", &l10n::AppLocalizations::changeKindGoodsIn},
-      {"goods_out", &l10n::AppLocalizations::changeKindGoodsOut},
-      {"gst_filing", &l10n::AppLocalizations::changeKindGstFiling},
-      {"invoice_series", &l10n::AppLocalizations::changeKindInvoiceSeries},
-      {"item", &l10n::AppLocalizations::changeKindItem},
-      {"item_price", &l10n::AppLocalizations::changeKindItemPrice},
-      {"money_account", &l10n::AppLocalizations::changeKindMoneyAccount},
-      {"money_movement", &l10n::AppLocalizations::changeKindMoneyMovement},
-      {"party", &l10n::AppLocalizations::changeKindParty},
-      {"party_price", &l10n::AppLocalizations::changeKindPartyPrice},
-      {"price_list", &l10n::AppLocalizations::changeKindPriceList},
-      {"price_list_price", &l10n::AppLocalizations::changeKindPriceListPrice},
-      {"repeat_bill", &l10n::AppLocalizations::changeKindRepeatBill},
-      {"service_reminder", &l10n::AppLocalizations::changeKindServiceReminder},
-      {"staff", &l10n::AppLocalizations::changeKindStaff},
-      {"staff_payment", &l10n::AppLocalizations::changeKindStaffPayment},
-      {"stock_adjustment", &l10n::AppLocalizations::changeKindStockAdjustment},
-      {"stock_transfer", &l10n::AppLocalizations::changeKindStockTransfer},
-      {"tax_component", &l10n::AppLocalizations::changeKindTaxComponent},
-      {"tax_rate", &l10n::AppLocalizations::changeKindTaxRate},
-      {"tds_tcs_rate", &l10n::AppLocalizations::changeKindTdsTcsRate},
+      {"attendance", &l10n::SupportTexts::changeKindAttendance},
+      {"batch", &l10n::SupportTexts::changeKindBatch},
+      {"business", &l10n::SupportTexts::changeKindBusiness},
+      {"container_return", &l10n::SupportTexts::changeKindContainerReturn},
+      {"expense", &l10n::SupportTexts::changeKindExpense},
+      {"firm", &l10n::SupportTexts::changeKindFirm},
+      {"godown", &l10n::SupportTexts::changeKindGodown},
+      {"goods_in", &l10n::SupportTexts::changeKindGoodsIn},
+      {"goods_out", &l10n::SupportTexts::changeKindGoodsOut},
+      {"gst_filing", &l10n::SupportTexts::changeKindGstFiling},
+      {"invoice_series", &l10n::SupportTexts::changeKindInvoiceSeries},
+      {"item", &l10n::SupportTexts::changeKindItem},
+      {"item_price", &l10n::SupportTexts::changeKindItemPrice},
+      {"money_account", &l10n::SupportTexts::changeKindMoneyAccount},
+      {"money_movement", &l10n::SupportTexts::changeKindMoneyMovement},
+      {"party", &l10n::SupportTexts::changeKindParty},
+      {"party_price", &l10n::SupportTexts::changeKindPartyPrice},
+      {"price_list", &l10n::SupportTexts::changeKindPriceList},
+      {"price_list_price", &l10n::SupportTexts::changeKindPriceListPrice},
+      {"repeat_bill", &l10n::SupportTexts::changeKindRepeatBill},
+      {"service_reminder", &l10n::SupportTexts::changeKindServiceReminder},
+      {"staff", &l10n::SupportTexts::changeKindStaff},
+      {"staff_payment", &l10n::SupportTexts::changeKindStaffPayment},
+      {"stock_adjustment", &l10n::SupportTexts::changeKindStockAdjustment},
+      {"stock_transfer", &l10n::SupportTexts::changeKindStockTransfer},
+      {"tax_component", &l10n::SupportTexts::changeKindTaxComponent},
+      {"tax_rate", &l10n::SupportTexts::changeKindTaxRate},
+      {"tds_tcs_rate", &l10n::SupportTexts::changeKindTdsTcsRate},
   };
   if (const auto found = kinds.find(entity); found != kinds.end()) return (texts.*found->second)();
   std::string named = entity;
@@ -74,7 +74,7 @@ std::string kindOf(const l10n::AppLocalizations& texts, const std::string& entit
 
 }  // namespace
 
-std::string rejectionReason(const l10n::AppLocalizations& texts, std::string_view reason) {
+std::string rejectionReason(const l10n::SupportTexts& texts, std::string_view reason) {
   if (reason == "forbidden") return texts.reasonForbidden();
   if (reason == "over_returned") return texts.reasonOverReturned();
   if (reason == "period_closed") return texts.reasonPeriodClosed();
@@ -85,7 +85,7 @@ std::string rejectionReason(const l10n::AppLocalizations& texts, std::string_vie
   return texts.reasonOther(reason);
 }
 
-std::string rejectionTitle(const l10n::AppLocalizations& texts, const data::local::SyncRejection& rejection) {
+std::string rejectionTitle(const l10n::SupportTexts& texts, const data::local::SyncRejection& rejection) {
   const core::JsonObject payload = payloadOf(rejection);
   if (rejection.entity == "payment") {
     const std::string& kind = textAt(payload, "direction") == "out" ? texts.moneyOut() : texts.moneyIn();

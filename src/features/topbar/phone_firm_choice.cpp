@@ -7,7 +7,7 @@
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
 #include "features/topbar/firm_choice.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/topbar.h"
 #include "ui/bottom_sheet.h"
 #include "ui/qt_text.h"
 
@@ -50,7 +50,7 @@ void PhoneFirmChoice::changeEvent(QEvent* event) {
 void PhoneFirmChoice::redrawText() {
   setVisible(firmChoiceShown(context_.graph));
   const std::string view = firmView(context_.graph);
-  std::string name = context_.texts().allFirms();
+  std::string name = l10n::TopbarTexts::of(context_.texts()).allFirms();
   for (const auto& [id, firmName] : myFirms(context_.graph))
     if (!view.empty() && id == view) name = firmName;
   setText(qtext(name) + QString::fromUtf8(" \u25BE"));
@@ -61,7 +61,7 @@ ui::BottomSheet* PhoneFirmChoice::openSheet() {
   sheet->setObjectName("phone-firm-sheet");
   sheet->setAttribute(Qt::WA_DeleteOnClose);
   const std::string view = firmView(context_.graph);
-  std::vector<std::pair<std::string, std::string>> entries{{"", context_.texts().allFirms()}};
+  std::vector<std::pair<std::string, std::string>> entries{{"", l10n::TopbarTexts::of(context_.texts()).allFirms()}};
   for (auto& firm : myFirms(context_.graph)) entries.push_back(std::move(firm));
   for (const auto& [id, name] : entries) {
     auto* entry = new QPushButton(qtext(name), sheet);

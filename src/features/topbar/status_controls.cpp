@@ -15,7 +15,7 @@
 #include "data/account/session_notifier.h"
 #include "data/sync/sync_engine.h"
 #include "features/attention/needs_attention.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/topbar.h"
 #include "platform/platform_services.h"
 #include "ui/busy_indicator.h"
 #include "ui/icon_glyph.h"
@@ -80,7 +80,7 @@ QCoro::Task<void> syncQuietly(std::shared_ptr<data::sync::SyncEngine> engine) {
 
 }  // namespace
 
-BadgeLook syncBadgeLook(const l10n::AppLocalizations& texts, const std::optional<data::sync::SyncStatus>& status,
+BadgeLook syncBadgeLook(const l10n::TopbarTexts& texts, const std::optional<data::sync::SyncStatus>& status,
                         std::int64_t refused, std::int64_t waiting) {
   using data::sync::SyncPhase;
   if (refused >= 1) return {BadgeState::attention, "error_outline", texts.needsAttention(refused)};
@@ -95,7 +95,7 @@ BadgeLook syncBadgeLook(const l10n::AppLocalizations& texts, const std::optional
   return {BadgeState::waiting, "cloud_upload", texts.pendingChanges(waiting)};
 }
 
-std::string refreshMessage(const l10n::AppLocalizations& texts, const std::optional<data::sync::SyncStatus>& status) {
+std::string refreshMessage(const l10n::TopbarTexts& texts, const std::optional<data::sync::SyncStatus>& status) {
   using data::sync::SyncPhase;
   if (status && status->phase == SyncPhase::offline) return texts.offline();
   if (status && status->phase == SyncPhase::error) {
@@ -182,7 +182,7 @@ RefreshButton::RefreshButton(app::PageContext& context, QWidget* parent)
 }
 
 void RefreshButton::retranslate() {
-  button_->setToolTip(qtext(context_.texts().refresh()));
+  button_->setToolTip(qtext(l10n::TopbarTexts::of(context_.texts()).refresh()));
   button_->setAccessibleName(button_->toolTip());
 }
 
@@ -253,7 +253,7 @@ void VersionAlertIcon::redraw() {
   const bool shown = notice && notice->tooOld();
   showIf(*this, shown);
   if (!shown) return;
-  setToolTip(qtext(context_.texts().pleaseUpdate(*notice->minimum)));
+  setToolTip(qtext(l10n::TopbarTexts::of(context_.texts()).pleaseUpdate(*notice->minimum)));
   setAccessibleName(toolTip());
   setEnabled(notice->safeDownloadUrl().has_value());
 }
@@ -285,13 +285,13 @@ void VersionBanner::changeEvent(QEvent* event) {
 }
 
 void VersionBanner::redraw() {
-  download_->setText(qtext(context_.texts().download()));
+  download_->setText(qtext(l10n::TopbarTexts::of(context_.texts()).download()));
   const auto notice = noticeOf(context_);
   const bool tooOld = notice && notice->tooOld();
   const bool newer = notice && !tooOld && notice->updateAvailable();
   showIf(*this, tooOld || newer);
   if (!tooOld && !newer) return;
-  const auto& texts = context_.texts();
+  const l10n::TopbarTexts& texts = context_.texts();
   setObjectName(tooOld ? "version-too-old" : "version-new");
   icon_->setText(tooOld ? "system_update" : "new_releases");
   text_->setText(qtext(tooOld ? texts.pleaseUpdate(*notice->minimum) : texts.newVersion(*notice->latest)));

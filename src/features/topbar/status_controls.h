@@ -21,7 +21,7 @@ namespace tamvio::app {
 struct PageContext;
 }
 namespace tamvio::l10n {
-class AppLocalizations;
+class TopbarTexts;
 }
 namespace tamvio::ui {
 class BusyIndicator;
@@ -39,11 +39,11 @@ struct BadgeLook {
 
 // The first rule that holds: refused changes, syncing, offline, error,
 // nothing waiting, changes waiting. No status counts as none.
-BadgeLook syncBadgeLook(const l10n::AppLocalizations& texts, const std::optional<data::sync::SyncStatus>& status,
+BadgeLook syncBadgeLook(const l10n::TopbarTexts& texts, const std::optional<data::sync::SyncStatus>& status,
                         std::int64_t refused, std::int64_t waiting);
 
 // The message after a refresh, from the engine's status then.
-std::string refreshMessage(const l10n::AppLocalizations& texts, const std::optional<data::sync::SyncStatus>& status);
+std::string refreshMessage(const l10n::TopbarTexts& texts, const std::optional<data::sync::SyncStatus>& status);
 
 class SyncBadge : public QToolButton {
   Q_OBJECT

@@ -16,7 +16,7 @@
 #include "features/search/search_dialog.h"
 #include "features/topbar/firm_choice.h"
 #include "features/topbar/status_controls.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/topbar.h"
 #include "ui/elided_label.h"
 #include "ui/icon_glyph.h"
 #include "ui/qt_text.h"
@@ -141,7 +141,7 @@ void TopBar::changeEvent(QEvent* event) {
 }
 
 void TopBar::redraw() {
-  const auto& texts = context_.texts();
+  const l10n::TopbarTexts& texts = context_.texts();
   switch_->setText(qtext(texts.switchBusiness()));
   const QString hint = qtext(texts.searchAnything());
   search_->findChild<ui::ElidedLabel*>("open-search-hint")->setFullText(hint);
@@ -184,7 +184,7 @@ void TopBar::redrawFirms() {
   if (!shown) return;
   const QSignalBlocker quiet(firms_);
   firms_->clear();
-  firms_->addItem(qtext(context_.texts().allFirms()), QString());
+  firms_->addItem(qtext(l10n::TopbarTexts::of(context_.texts()).allFirms()), QString());
   for (const auto& [id, name] : myFirms(context_.graph)) firms_->addItem(qtext(name), qtext(id));
   const int chosen = firms_->findData(qtext(firmView(context_.graph)));
   firms_->setCurrentIndex(chosen >= 0 ? chosen : 0);

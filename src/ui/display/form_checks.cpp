@@ -5,7 +5,7 @@
 #include "core/text.h"
 #include "domain/tax/gst_states.h"
 #include "domain/tax/gstin.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/ui_display.h"
 
 namespace tamvio::ui::display {
 namespace {
@@ -21,27 +21,27 @@ std::string trimmed(Text value) { return value ? trim(*value) : std::string(); }
 
 }  // namespace
 
-std::optional<std::string> requiredText(const l10n::AppLocalizations& texts, Text value) {
+std::optional<std::string> requiredText(const l10n::UiDisplayTexts& texts, Text value) {
   if (trimmed(value).empty()) return texts.required();
   return std::nullopt;
 }
 
-std::optional<std::string> amountText(const l10n::AppLocalizations& texts, Text value, bool allowZero) {
+std::optional<std::string> amountText(const l10n::UiDisplayTexts& texts, Text value, bool allowZero) {
   const auto paise = Money::parsePaise(value.value_or(""));
   if (!paise || (*paise == 0 && !allowZero)) return texts.invalidAmount();
   return std::nullopt;
 }
 
-std::optional<std::string> requiredValidator(const l10n::AppLocalizations& texts, Text value) {
+std::optional<std::string> requiredValidator(const l10n::UiDisplayTexts& texts, Text value) {
   return requiredText(texts, value);
 }
 
-std::optional<std::string> optionalAmountValidator(const l10n::AppLocalizations& texts, Text value) {
+std::optional<std::string> optionalAmountValidator(const l10n::UiDisplayTexts& texts, Text value) {
   if (trimmed(value).empty()) return std::nullopt;
   return amountText(texts, value, true);
 }
 
-std::optional<std::string> gstinError(const l10n::AppLocalizations& texts, Text value, Text chosenState,
+std::optional<std::string> gstinError(const l10n::UiDisplayTexts& texts, Text value, Text chosenState,
                                       bool required) {
   if (auto shape = gstinShapeError(texts, value, required)) return shape;
   const std::string gstin = upperCase(trimmed(value));
@@ -51,14 +51,14 @@ std::optional<std::string> gstinError(const l10n::AppLocalizations& texts, Text 
   return std::nullopt;
 }
 
-std::optional<std::string> pincodeError(const l10n::AppLocalizations& texts, Text value) {
+std::optional<std::string> pincodeError(const l10n::UiDisplayTexts& texts, Text value) {
   static const Regex pincode = Regex::whole("[1-9][0-9]{5}");
   const std::string code = trimmed(value);
   if (code.empty() || pincode.matches(code)) return std::nullopt;
   return texts.invalidPincode();
 }
 
-std::optional<std::string> gstinShapeError(const l10n::AppLocalizations& texts, Text value, bool required) {
+std::optional<std::string> gstinShapeError(const l10n::UiDisplayTexts& texts, Text value, bool required) {
   static const Regex shape = Regex::whole("[0-9]{2}[0-9A-Z]{13}");
   const std::string gstin = upperCase(trimmed(value));
   if (gstin.empty()) return required ? std::optional(texts.invalidGstin()) : std::nullopt;
@@ -67,7 +67,7 @@ std::optional<std::string> gstinShapeError(const l10n::AppLocalizations& texts, 
   return std::nullopt;
 }
 
-std::optional<std::string> mobileError(const l10n::AppLocalizations& texts, Text value) {
+std::optional<std::string> mobileError(const l10n::UiDisplayTexts& texts, Text value) {
   static const Regex mobile = Regex::whole("(\\+91)?[6-9][0-9]{9}");
   if (mobile.matches(trimmed(value))) return std::nullopt;
   return texts.invalidPhone();

@@ -9,29 +9,29 @@
 #include <vector>
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class UiDisplayTexts;
 }
 
 namespace tamvio::ui::display {
 
 using Text = std::optional<std::string_view>;
 
-std::optional<std::string> requiredText(const l10n::AppLocalizations& texts, Text value);
+std::optional<std::string> requiredText(const l10n::UiDisplayTexts& texts, Text value);
 // An amount as typed ("120", "1,250.50"); zero only when allowed.
-std::optional<std::string> amountText(const l10n::AppLocalizations& texts, Text value, bool allowZero = false);
+std::optional<std::string> amountText(const l10n::UiDisplayTexts& texts, Text value, bool allowZero = false);
 // The validators the forms share: a field that must not be blank, and an
 // amount field that may be left empty (a typed amount may be 0).
-std::optional<std::string> requiredValidator(const l10n::AppLocalizations& texts, Text value);
-std::optional<std::string> optionalAmountValidator(const l10n::AppLocalizations& texts, Text value);
+std::optional<std::string> requiredValidator(const l10n::UiDisplayTexts& texts, Text value);
+std::optional<std::string> optionalAmountValidator(const l10n::UiDisplayTexts& texts, Text value);
 // Trimmed and upper-cased first. Steps: empty (refused only when required),
 // shape, check character, a chosen state, the GSTIN's state against it.
-std::optional<std::string> gstinError(const l10n::AppLocalizations& texts, Text value, Text chosenState,
+std::optional<std::string> gstinError(const l10n::UiDisplayTexts& texts, Text value, Text chosenState,
                                       bool required = false);
 // Empty, or six digits not starting with 0.
-std::optional<std::string> pincodeError(const l10n::AppLocalizations& texts, Text value);
+std::optional<std::string> pincodeError(const l10n::UiDisplayTexts& texts, Text value);
 // The first three steps of `gstinError` alone: a GSTIN of any state passes.
-std::optional<std::string> gstinShapeError(const l10n::AppLocalizations& texts, Text value, bool required = false);
+std::optional<std::string> gstinShapeError(const l10n::UiDisplayTexts& texts, Text value, bool required = false);
 // Ten digits starting with 6, 7, 8 or 9, "+91" allowed in front; blank fails.
-std::optional<std::string> mobileError(const l10n::AppLocalizations& texts, Text value);
+std::optional<std::string> mobileError(const l10n::UiDisplayTexts& texts, Text value);
 
 }  // namespace tamvio::ui::display

@@ -12,7 +12,7 @@
 #include "data/local/business_files.h"
 #include "data/local/sql/connection.h"
 #include "data/repositories/repository_errors.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/ui_display.h"
 #include "l10n/date_texts.h"
 
 namespace tamvio::ui::display {
@@ -31,7 +31,7 @@ const T* exactly(const std::exception& error) {
   return typeid(error) == typeid(T) ? static_cast<const T*>(&error) : nullptr;
 }
 
-std::string closedUntilText(const l10n::AppLocalizations& texts, const std::string& closedUntil) {
+std::string closedUntilText(const l10n::UiDisplayTexts& texts, const std::string& closedUntil) {
   try {
     return l10n::DateTexts(texts.localeName()).format(l10n::DatePattern::yearMonthDay, DateText::parse(closedUntil));
   } catch (const std::exception&) {
@@ -44,18 +44,18 @@ std::string ownText(const std::exception& error) {
   return error.what();
 }
 
-using CatalogueText = const std::string& (l10n::AppLocalizations::*)() const noexcept;
+using CatalogueText = const std::string& (l10n::UiDisplayTexts::*)() const noexcept;
 
 // Refusals that carry a finished English sentence (an argument the screens
 // never send, refused by the repository all the same): the one rule that
 // turns each known sentence into its catalogue text, in the user's language.
 constexpr std::pair<std::string_view, CatalogueText> kRefusalSentences[] = {
-    {"A rate is TDS or TCS.", &l10n::AppLocalizations::setupTdsTcsKindOnly},
-    {"A rate needs a name and a % above 0.", &l10n::AppLocalizations::setupRateNeedsNameAndPercent},
-    {"A tax rate in this group does not exist.", &l10n::AppLocalizations::setupGroupPartMissing},
+    {"A rate is TDS or TCS.", &l10n::UiDisplayTexts::setupTdsTcsKindOnly},
+    {"A rate needs a name and a % above 0.", &l10n::UiDisplayTexts::setupRateNeedsNameAndPercent},
+    {"A tax rate in this group does not exist.", &l10n::UiDisplayTexts::setupGroupPartMissing},
 };
 
-const std::string* refusalSentence(const l10n::AppLocalizations& texts, std::string_view sentence) {
+const std::string* refusalSentence(const l10n::UiDisplayTexts& texts, std::string_view sentence) {
   for (const auto& [english, text] : kRefusalSentences) {
     if (english == sentence) return &(texts.*text)();
   }
@@ -76,7 +76,7 @@ auto withError(const std::exception_ptr& error, F&& onError, decltype(onError(st
 
 }  // namespace
 
-std::string friendlyError(const l10n::AppLocalizations& texts, const std::exception& error) {
+std::string friendlyError(const l10n::UiDisplayTexts& texts, const std::exception& error) {
   if (const auto* api = exactly<ApiException>(error)) {
     if (api->status() == 0) return texts.noInternet();
     if (api->status() == 429) return texts.tooManyTries();
@@ -120,7 +120,7 @@ std::string friendlyError(const l10n::AppLocalizations& texts, const std::except
   return texts.somethingWrong();
 }
 
-std::string friendlyError(const l10n::AppLocalizations& texts, const std::exception_ptr& error) {
+std::string friendlyError(const l10n::UiDisplayTexts& texts, const std::exception_ptr& error) {
   return withError(error, [&texts](const std::exception& e) { return friendlyError(texts, e); },
                    texts.somethingWrong());
 }

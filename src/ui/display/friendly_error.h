@@ -7,7 +7,7 @@
 #include <string_view>
 
 namespace tamvio::l10n {
-class AppLocalizations;
+class UiDisplayTexts;
 }
 
 namespace tamvio::ui::display {
@@ -19,8 +19,8 @@ namespace tamvio::ui::display {
 // timeout, a full disk, then one sentence per refusal of the books that a
 // user can meet (each matched on its exact class), else the generic
 // "Something went wrong" sentence.
-std::string friendlyError(const l10n::AppLocalizations& texts, const std::exception_ptr& error);
-std::string friendlyError(const l10n::AppLocalizations& texts, const std::exception& error);
+std::string friendlyError(const l10n::UiDisplayTexts& texts, const std::exception_ptr& error);
+std::string friendlyError(const l10n::UiDisplayTexts& texts, const std::exception& error);
 
 // The error's own text with every run of white space made one space, cut to
 // 220 characters and "…" when longer.

@@ -9,8 +9,8 @@
 
 #include "app/router/router.h"
 #include "app/router/router_view.h"
-#include "l10n/app_localizations.h"
 #include "../support/graph_rig.h"
+#include "l10n/areas/app_root_tests.h"
 
 namespace tamvio::app {
 namespace {
@@ -108,7 +108,7 @@ TEST_F(RootTest, SessionChangesMoveThePersonAndTheLanguageRebuildsThePages) {
   EXPECT_EQ(root.texts().localeName(), "hi");
   const std::string hindi = root.findChild<RouterView*>()->currentPage()->findChild<QLabel*>()->text().toStdString();
   EXPECT_NE(hindi, english);
-  EXPECT_EQ(hindi, l10n::lookupAppLocalizations("hi")->tgComingLater());
+  EXPECT_EQ(hindi, l10n::OwnedTexts<l10n::AppRootTestsTexts>(l10n::lookupAppLocalizations("hi"))->tgComingLater());
 }
 
 }  // namespace

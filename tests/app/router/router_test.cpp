@@ -5,8 +5,8 @@
 
 #include <QLabel>
 
-#include "l10n/app_localizations.h"
 #include "../../widget_test_application.h"
+#include "l10n/areas/app_router_tests.h"
 
 namespace tamvio::app {
 namespace {

@@ -8,8 +8,8 @@
 #include "app/errors/error_hooks.h"
 #include "app/errors/error_report_screen.h"
 #include "app/errors/guarded_part.h"
+#include "l10n/areas/app_shell_tests.h"
 #include "ui/display/friendly_error.h"
-#include "l10n/app_localizations.h"
 #include "shell_test_support.h"
 
 namespace tamvio::app {
@@ -86,7 +86,7 @@ TEST_F(ErrorBoxTest, ThePicturesAreTheIconFontsWhateverTheStyle) {
 
   log_->record("boom");
   log_->record("tamvio::core::FormatError: a bill date is not a date", "", "page");
-  const auto texts = l10n::localizationsFor("en");
+  const l10n::OwnedTexts<l10n::AppShellTestsTexts> texts = l10n::localizationsFor("en");
   ErrorReportScreen page(*log_, *texts, nullptr, nullptr);
   EXPECT_EQ(find(page, "error-report-save")->icon().name(), "save");
   EXPECT_EQ(find(page, "error-report-clear")->icon().name(), "delete");
@@ -95,8 +95,8 @@ TEST_F(ErrorBoxTest, ThePicturesAreTheIconFontsWhateverTheStyle) {
 }
 
 TEST_F(ErrorBoxTest, SpeaksTheLanguageItIsGivenAndCutsLongTextsToThreeLines) {
-  const auto hindi = l10n::localizationsFor("hi");
-  auto shown = std::make_unique<ErrorBox>(*log_, std::nullopt, Failure{std::string(3000, 'x'), ""}, hindi.get(),
+  const l10n::OwnedTexts<l10n::AppShellTestsTexts> hindi = l10n::localizationsFor("hi");
+  auto shown = std::make_unique<ErrorBox>(*log_, std::nullopt, Failure{std::string(3000, 'x'), ""}, &hindi.catalogue(),
                                           ErrorBoxActions{});
   shown->resize(400, 260);
   shown->show();
@@ -182,7 +182,7 @@ TEST_F(ShellTest, FailuresOfActionsAndDetachedTasksAreLoggedAndShown) {
 }
 
 TEST_F(ShellTest, TheReportPageFollowsTheLogAndCopiesSavesAndClearsIt) {
-  const auto texts = l10n::localizationsFor("en");
+  const l10n::OwnedTexts<l10n::AppShellTestsTexts> texts = l10n::localizationsFor("en");
   QStringList messages;
   QByteArray saved;
   ErrorReportScreen page(

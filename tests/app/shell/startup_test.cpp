@@ -8,8 +8,8 @@
 #include "app/startup/bootstrap_gate.h"
 #include "app/startup/main_window.h"
 #include "app/theme/app_theme.h"
+#include "l10n/areas/app_shell_tests.h"
 #include "ui/display/friendly_error.h"
-#include "l10n/app_localizations.h"
 #include "platform/preferences.h"
 #include "ui/busy_indicator.h"
 #include "shell_test_support.h"
@@ -33,7 +33,7 @@ protected:
   bool pagesShown() const { return gate_->findChild<QLabel*>("router-pages")->isVisible(); }
   bool progressShown() const { return gate_->findChild<QWidget*>("bootstrap-progress")->isVisible(); }
 
-  std::unique_ptr<l10n::AppLocalizations> texts_ = l10n::localizationsFor("en");
+  l10n::OwnedTexts<l10n::AppShellTestsTexts> texts_ = l10n::localizationsFor("en");
   std::unique_ptr<BootstrapGate> gate_;
 };
 
@@ -95,7 +95,7 @@ TEST_F(BootstrapGateTest, TheFailureStandsTogetherInTheMiddleOfThePage) {
 }
 
 TEST_F(ShellTest, TheAlreadyOpenNoticeEndsWithCodeZeroOnClose) {
-  const auto texts = l10n::localizationsFor("hi");
+  const l10n::OwnedTexts<l10n::AppShellTestsTexts> texts = l10n::localizationsFor("hi");
   AlreadyOpenPage page(*texts);
   EXPECT_EQ(find<QLabel>(page, "already-open")->text().toStdString(), texts->alreadyOpen());
   EXPECT_EQ(find<QLabel>(page, "already-open-hint")->text().toStdString(), texts->alreadyOpenHint());

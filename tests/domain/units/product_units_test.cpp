@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "l10n/app_localizations.h"
+#include "l10n/areas/domain_units_tests.h"
 
 namespace tamvio::domain::units {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-const l10n::AppLocalizations& englishTexts() {
+const l10n::DomainUnitsTestsTexts& englishTexts() {
   static const auto texts = l10n::localizationsFor("en");
   return *texts;
 }

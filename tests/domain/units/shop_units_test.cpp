@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "l10n/app_localizations.h"
+#include "l10n/areas/domain_units_tests.h"
 
 namespace tamvio::domain::units {
 namespace {
@@ -11,7 +11,7 @@ using products::ShopUnit;
 using products::UnitConversionRule;
 using Rules = std::vector<UnitConversionRule>;
 
-const l10n::AppLocalizations& shopTexts() {
+const l10n::DomainUnitsTestsTexts& shopTexts() {
   static const auto texts = l10n::localizationsFor("en");
   return *texts;
 }

@@ -16,6 +16,7 @@
 #include "features/billpage/row_rules.h"
 #include "features/billscreen/bill_blocks.h"
 #include "features/billscreen/table_columns_dialog.h"
+#include "l10n/areas/billscreen_tests.h"
 #include "ui/message_bar.h"
 #include "features/billscreen/row_parts.h"
 #include "bill_host_rig.h"
@@ -191,7 +192,7 @@ TEST(BillGrid, ARowTooLargeToWorkOutSaysSoUnderItsCellsAndGetsNoPreview) {
   auto* message = rig.find<QLabel>("bp-row-message-0");
   ASSERT_NE(message, nullptr);
   EXPECT_TRUE(message->isVisible());
-  EXPECT_EQ(message->text(), QString::fromStdString(rig.rig.texts->bpTooLarge()));
+  EXPECT_EQ(message->text(), QString::fromStdString(l10n::BillscreenTestsTexts::of(*rig.rig.texts).bpTooLarge()));
   EXPECT_NO_THROW(rig.type("bp-discount-", 0, "10"));
   EXPECT_NO_THROW(rig.type("bp-amount-", 0, "100"));
 

@@ -15,6 +15,7 @@
 #include "features/billscreen/bill_preview.h"
 #include "features/margins/margin_rules.h"
 #include "../business_rig.h"
+#include "l10n/areas/billscreen_tests.h"
 
 namespace tamvio::features::testing {
 
@@ -39,7 +40,7 @@ public:
     ++touches;
     if (auto* active = bills_.active()) {
       active->keepEmptyRow();
-      preview_ = billpage::billPreview(*rig_.graph, *active, rig_.texts->shippingPacking());
+      preview_ = billpage::billPreview(*rig_.graph, *active, l10n::BillscreenTestsTexts::of(*rig_.texts).shippingPacking());
     } else {
       preview_.reset();
     }

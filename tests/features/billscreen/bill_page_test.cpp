@@ -19,7 +19,7 @@
 #include "data/repositories/billing_repository.h"
 #include "features/billpage/bill_draft.h"
 #include "features/billpage/open_bills.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/billscreen_tests.h"
 #include "ui/message_bar.h"
 #include "../billpage/draft_rows.h"
 #include "../business_rig.h"
@@ -172,7 +172,7 @@ TEST_F(BillPageTest, EditingOpensOneTabPerBillWithItsNumberAndSaveChanges) {
 
 TEST_F(BillPageTest, EditingPutsTheShippingLineBackIntoShipping) {
   repo::BillLine shipping;
-  shipping.name = rig.texts->shippingPacking();
+  shipping.name = l10n::BillscreenTestsTexts::of(*rig.texts).shippingPacking();
   shipping.unit = "pcs";
   shipping.qtyMilli = 1000;
   shipping.unitPricePaise = 7000;
@@ -196,12 +196,12 @@ TEST_F(BillPageTest, OnlyABillTheViewOffersEditForOpensForEditing) {
   rig.graph->repository()->cancelBill(cancelled, "typed twice");
   show({.kind = "sale", .id = cancelled});
   EXPECT_TRUE(bills().drafts().empty());
-  EXPECT_EQ(text("bp-refusal").toStdString(), rig.texts->bpEditRefused());
+  EXPECT_EQ(text("bp-refusal").toStdString(), l10n::BillscreenTestsTexts::of(*rig.texts).bpEditRefused());
   EXPECT_EQ(find("bp-refusal")->isVisible(), true);
 
   show({.kind = "sale", .id = "0190a1b2-0000-7000-8000-00000000dead"});
   EXPECT_TRUE(bills().drafts().empty());
-  EXPECT_EQ(text("bp-refusal").toStdString(), rig.texts->bpDocumentMissing());
+  EXPECT_EQ(text("bp-refusal").toStdString(), l10n::BillscreenTestsTexts::of(*rig.texts).bpDocumentMissing());
 }
 
 TEST_F(BillPageTest, ASaleOrderGivesItsPendingLinesWithDiscountsInProportion) {

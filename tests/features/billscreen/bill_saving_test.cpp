@@ -21,6 +21,7 @@
 #include "features/billpage/bill_draft.h"
 #include "features/billpage/details_rules.h"
 #include "features/billscreen/bill_saving.h"
+#include "l10n/areas/billscreen_tests.h"
 #include "ui/message_bar.h"
 #include "bill_host_rig.h"
 #include "../billpage/draft_rows.h"
@@ -591,7 +592,7 @@ TEST(BillSaving, EditsAskForEarlierMonthsAndRefuseStaleDrafts) {
   s.save();
   s.press("bp-edit-check", "bp-edit-anyway");
   ASSERT_TRUE(s.finished());
-  EXPECT_EQ(s.message(), s.rig.texts->billChangedMeanwhile());
+  EXPECT_EQ(s.message(), l10n::BillscreenTestsTexts::of(*s.rig.texts).billChangedMeanwhile());
   EXPECT_EQ(s.rig.path(), "/");
   EXPECT_EQ(s.tables(), before);
   EXPECT_EQ(s.host.bills().drafts().size(), 1U);

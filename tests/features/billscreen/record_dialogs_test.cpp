@@ -13,7 +13,7 @@
 #include "../dialog_fit.h"
 #include "../pickers/picker_rig.h"
 #include "app/theme/app_theme.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/billscreen_tests.h"
 
 namespace tamvio::features::billpage {
 namespace {

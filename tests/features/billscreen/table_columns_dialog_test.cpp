@@ -13,7 +13,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "../business_rig.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/billscreen_tests.h"
 
 namespace tamvio::features::billpage::dialog_testing {
 namespace {

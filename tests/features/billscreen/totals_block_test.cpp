@@ -18,6 +18,7 @@
 #include "features/billscreen/bill_amount_dialogs.h"
 #include "features/billscreen/bill_blocks.h"
 #include "bill_host_rig.h"
+#include "l10n/areas/billscreen_tests.h"
 
 namespace tamvio::features::testing {
 namespace {
@@ -500,7 +501,7 @@ TEST(PointsDialog, AcceptsOnlyPointsWithinReach) {
   std::optional<std::int64_t> chosen;
   bool done = false;
   app::detached(
-      [](QWidget* screen, const l10n::AppLocalizations& texts, domain::loyalty::LoyaltySettings settings,
+      [](QWidget* screen, const l10n::BillscreenTestsTexts& texts, domain::loyalty::LoyaltySettings settings,
          std::optional<std::int64_t>& chosen, bool& done) -> QCoro::Task<void> {
         chosen = co_await billpage::askPoints(screen, texts, 120, settings);
         done = true;

@@ -23,11 +23,11 @@
 #include "data/repositories/billing_repository.h"
 #include "data/session/session.h"
 #include "features/documents/documents_screen.h"
-#include "l10n/app_localizations.h"
 #include "platform/preferences.h"
 #include "../../app/support/fake_session.h"
 #include "../../widget_test_application.h"
 #include "../held_timers.h"
+#include "l10n/app_localizations.h"
 
 namespace tamvio::features::documents::testing {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "l10n/app_localizations.h"
+#include "l10n/areas/documents_tests.h"
 
 namespace tamvio::features::documents {
 namespace {

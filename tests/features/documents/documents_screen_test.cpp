@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "documents_rig.h"
+#include "l10n/areas/documents_tests.h"
 #include "ui/message_bar.h"
 
 namespace tamvio::features::documents {
@@ -142,7 +143,7 @@ TEST_F(DocumentsScreenTest, ThreeOrdersMakeThreeBills) {
   auto* make = child<QPushButton>(*dialog, "make-bills");
   const auto ticks = dialog->findChildren<QCheckBox*>();
   ASSERT_GE(ticks.size(), 3);
-  EXPECT_EQ(make->text(), QString::fromStdString(texts->makeBills(ticks.size())));
+  EXPECT_EQ(make->text(), QString::fromStdString(l10n::DocumentsTestsTexts::of(*texts).makeBills(ticks.size())));
   for (auto* tick : ticks) QTest::mouseClick(tick, Qt::LeftButton);
   EXPECT_FALSE(make->isEnabled()) << "nothing chosen";
   // Only the three new orders, which all have lines still to bill.

@@ -10,6 +10,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "../root_rig.h"
+#include "l10n/areas/files_tests.h"
 #include "page_checks.h"
 #include "core/uuid.h"
 #include "data/remote/api_client.h"
@@ -164,7 +165,7 @@ TEST_F(ActivityPage, AHindiScreenStillWritesEnglishFiles) {
   show(900, "/reports/activity");
   settle();
   const auto hindi = l10n::localizationsFor("hi");
-  EXPECT_EQ(sentence(0).rfind(hindi->actAdded(), 0), 0u) << sentence(0);
+  EXPECT_EQ(sentence(0).rfind(l10n::FilesTestsTexts::of(*hindi).actAdded(), 0), 0u) << sentence(0);
   click("activity-csv");
   BusinessRig::runUntil([] { return shownDialog("share-or-save") != nullptr; });
   QTest::mouseClick(shownDialog("share-or-save")->findChild<QPushButton*>("share-or-save-share"), Qt::LeftButton);

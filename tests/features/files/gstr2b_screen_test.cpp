@@ -11,6 +11,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "../root_rig.h"
+#include "l10n/areas/files_tests.h"
 #include "page_checks.h"
 #include "data/repositories/billing_repository.h"
 #include "domain/tax/gstin.h"
@@ -136,15 +137,15 @@ TEST_F(Gstr2bPage, AHindiPageSharesItsCsvInHindi) {
   show(640, "/gstr2b?from=2025-11-01&to=2025-11-30");
   pick(statement(gstin));
   const auto hindi = l10n::localizationsFor("hi");
-  EXPECT_EQ(headings()[0], hindi->gstr2bMatched() + " (1)");
+  EXPECT_EQ(headings()[0], l10n::FilesTestsTexts::of(*hindi).gstr2bMatched() + " (1)");
   QTest::mouseClick(find<QPushButton>("gstr2b-share"), Qt::LeftButton);
   BusinessRig::runUntil([] { return shownDialog("share-or-save") != nullptr; });
   QTest::mouseClick(shownDialog("share-or-save")->findChild<QPushButton*>("share-or-save-share"), Qt::LeftButton);
   BusinessRig::runUntil([this] { return !services.shared.empty(); });
   const std::string csv = services.shared[0].content.toStdString();
-  EXPECT_NE(csv.find(hindi->gstr2bCheck() + "\n"), std::string::npos);
-  EXPECT_NE(csv.find(hindi->colParty() + ",GSTIN,"), std::string::npos);
-  EXPECT_NE(csv.find(hindi->gstr2bNote()), std::string::npos);
+  EXPECT_NE(csv.find(l10n::FilesTestsTexts::of(*hindi).gstr2bCheck() + "\n"), std::string::npos);
+  EXPECT_NE(csv.find(l10n::FilesTestsTexts::of(*hindi).colParty() + ",GSTIN,"), std::string::npos);
+  EXPECT_NE(csv.find(l10n::FilesTestsTexts::of(*hindi).gstr2bNote()), std::string::npos);
 }
 
 TEST_F(Gstr2bPage, NeedsTheReportsRight) {

@@ -12,7 +12,7 @@
 #include "data/local/sql/table_read.h"
 #include "data/local/tables/stock_movements_table.h"
 #include "features/items/adjust_stock_model.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/items_tests.h"
 #include "ui/message_bar.h"
 #include "../pickers/picker_rig.h"
 #include "../english_texts.h"
@@ -79,7 +79,7 @@ TEST_F(AdjustStockTest, AnUnreadableQuantityKeepsTheDialogOpenWithItsMessage) {
   ASSERT_NE(dialog, nullptr);
   auto* error = part<QLabel>(dialog, "adjust-qty-error");
   auto* save = part<QPushButton>(dialog, "adjust-save");
-  const std::string invalid = context->texts().invalidQuantity();
+  const std::string invalid = l10n::ItemsTestsTexts::of(context->texts()).invalidQuantity();
   for (const QString& typed : {QString(), QString("0"), QString("2,5"), QString("0.0005")}) {
     SCOPED_TRACE(typed.toStdString());
     auto* kg = part<QLineEdit>(dialog, "adjust-qty-kg");
@@ -123,13 +123,13 @@ TEST_F(AdjustStockTest, RemovingMoreSerialNumbersThanPiecesIsRefused) {
   runUntil([this] { return outcome.done; });
   EXPECT_EQ(moves(id), before);
   EXPECT_EQ(labelTexts(&page, "message-bar-text"),
-            (std::vector<std::string>{context->texts().serialsCountMismatch("Galaxy A15", 3)}));
+            (std::vector<std::string>{l10n::ItemsTestsTexts::of(context->texts()).serialsCountMismatch("Galaxy A15", 3)}));
 }
 
 using tamvio::features::testing::english;
 
 TEST(AdjustStockRules, QuantitiesAreReadOrRefusedWithTheirMessage) {
-  const auto& texts = english();
+  const l10n::ItemsTestsTexts& texts = english();
   using Levels = std::vector<domain::units::CountLevel>;
   struct Case {
     Levels levels;
@@ -158,7 +158,7 @@ TEST(AdjustStockRules, QuantitiesAreReadOrRefusedWithTheirMessage) {
 }
 
 TEST(AdjustStockRules, SerialNumbersOnlyForWholePiecesAndOnePerPiece) {
-  const auto& texts = english();
+  const l10n::ItemsTestsTexts& texts = english();
   data::local::Item phone;
   phone.name = "Galaxy A15";
   phone.trackSerials = true;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "l10n/app_localizations.h"
+#include "l10n/areas/items_tests.h"
 
 namespace tamvio::features::items {
 namespace {
@@ -293,50 +293,50 @@ TEST_F(ItemFormModelTest, UnreadableQuantitiesAreRefusedNotDropped) {
   };
   const std::vector<Case> cases{
       {"a comma in the opening stock", [](ItemFormValues& v, ItemFormFacts&) { v.openingStock = "2,5"; },
-       "item-opening-stock", texts->invalidQuantity()},
+       "item-opening-stock", l10n::ItemsTestsTexts::of(*texts).invalidQuantity()},
       {"a bad count over several units",
        [](ItemFormValues& v, ItemFormFacts& f) {
          f.openingLevels = {{"box", 10000}, {"pcs", 1000}};
          v.openingMixed = {"2", "x"};
        },
-       "item-opening-stock", texts->invalidQuantity()},
+       "item-opening-stock", l10n::ItemsTestsTexts::of(*texts).invalidQuantity()},
       {"a bad batch quantity",
        [](ItemFormValues& v, ItemFormFacts&) {
          v.trackBatches = true;
          v.batches = {{"B1", "", "four"}};
        },
-       "item-batch-qty-0", texts->invalidQuantity()},
+       "item-batch-qty-0", l10n::ItemsTestsTexts::of(*texts).invalidQuantity()},
       {"batch stock without its number",
        [](ItemFormValues& v, ItemFormFacts&) {
          v.trackBatches = true;
          v.batches = {{"B1", "", "1"}, {" ", "", "3"}};
        },
-       "item-batch-number-1", texts->batchNumberNeeded()},
+       "item-batch-number-1", l10n::ItemsTestsTexts::of(*texts).batchNumberNeeded()},
       {"a bad batch expiry",
        [](ItemFormValues& v, ItemFormFacts&) {
          v.trackBatches = true;
          v.batches = {{"B1", "13/27", "1"}};
        },
-       "item-batch-expiry-0", texts->invalidExpiry()},
+       "item-batch-expiry-0", l10n::ItemsTestsTexts::of(*texts).invalidExpiry()},
       {"a running-low level too large for the box",
        [](ItemFormValues& v, ItemFormFacts&) {
          v.units = ProductUnits{"box", "pcs", 1'000'000'000};
          v.lowStock = "999999999";
        },
-       "item-low-stock", texts->adjustQtyTooLarge()},
+       "item-low-stock", l10n::ItemsTestsTexts::of(*texts).adjustQtyTooLarge()},
       {"serial numbers typed twice in other cases",
        [](ItemFormValues& v, ItemFormFacts&) {
          v.trackSerials = true;
          v.openingSerials = "ab12\nAB12";
        },
-       "item-opening-serials", texts->serialTwice("AB12")},
+       "item-opening-serials", l10n::ItemsTestsTexts::of(*texts).serialTwice("AB12")},
       {"a price worked out from a blank MRP",
        [](ItemFormValues& v, ItemFormFacts&) {
          v.saleFromMrp = true;
          v.saleOffMrp = "10";
          v.salePrice = "";
        },
-       "item-sale-price", texts->salePriceUnknown()},
+       "item-sale-price", l10n::ItemsTestsTexts::of(*texts).salePriceUnknown()},
   };
   for (const Case& c : cases) {
     ItemFormValues values;
@@ -358,19 +358,19 @@ TEST_F(ItemFormModelTest, FieldRules) {
     std::optional<std::string> message;
   };
   const std::vector<Case> cases{
-      {"item-name", [](ItemFormValues& v) { v.name = "  "; }, texts->required()},
-      {"item-sale-price", [](ItemFormValues& v) { v.salePrice = ""; }, texts->invalidAmount()},
+      {"item-name", [](ItemFormValues& v) { v.name = "  "; }, l10n::ItemsTestsTexts::of(*texts).required()},
+      {"item-sale-price", [](ItemFormValues& v) { v.salePrice = ""; }, l10n::ItemsTestsTexts::of(*texts).invalidAmount()},
       {"item-sale-price", [](ItemFormValues& v) { v.salePrice = "0"; }, std::nullopt},
-      {"item-hsn", [](ItemFormValues& v) { v.hsn = "123"; }, texts->invalidHsn()},
+      {"item-hsn", [](ItemFormValues& v) { v.hsn = "123"; }, l10n::ItemsTestsTexts::of(*texts).invalidHsn()},
       {"item-hsn", [](ItemFormValues& v) { v.hsn = "85444999"; }, std::nullopt},
-      {"item-warranty", [](ItemFormValues& v) { v.warranty = "121"; }, texts->warrantyInvalid()},
+      {"item-warranty", [](ItemFormValues& v) { v.warranty = "121"; }, l10n::ItemsTestsTexts::of(*texts).warrantyInvalid()},
       {"item-warranty", [](ItemFormValues& v) { v.warranty = " 12 "; }, std::nullopt},
-      {"item-service-days", [](ItemFormValues& v) { v.serviceDays = "0"; }, texts->serviceInvalid()},
-      {"item-barcode", [](ItemFormValues& v) { v.barcode = "89 01"; }, texts->invalidBarcode()},
+      {"item-service-days", [](ItemFormValues& v) { v.serviceDays = "0"; }, l10n::ItemsTestsTexts::of(*texts).serviceInvalid()},
+      {"item-barcode", [](ItemFormValues& v) { v.barcode = "89 01"; }, l10n::ItemsTestsTexts::of(*texts).invalidBarcode()},
       {"item-barcode", [](ItemFormValues& v) { v.barcode = " AB-12.3 "; }, std::nullopt},
-      {"item-mrp", [](ItemFormValues& v) { v.mrp = "1.2.3"; }, texts->invalidAmount()},
-      {"item-wholesale-from", [](ItemFormValues& v) { v.wholesaleFrom = "0"; }, texts->invalidQuantity()},
-      {"item-discount", [](ItemFormValues& v) { v.saleDiscount = "100.5"; }, texts->invalidAmount()},
+      {"item-mrp", [](ItemFormValues& v) { v.mrp = "1.2.3"; }, l10n::ItemsTestsTexts::of(*texts).invalidAmount()},
+      {"item-wholesale-from", [](ItemFormValues& v) { v.wholesaleFrom = "0"; }, l10n::ItemsTestsTexts::of(*texts).invalidQuantity()},
+      {"item-discount", [](ItemFormValues& v) { v.saleDiscount = "100.5"; }, l10n::ItemsTestsTexts::of(*texts).invalidAmount()},
   };
   for (const Case& c : cases) {
     ItemFormValues values;
@@ -389,8 +389,8 @@ TEST_F(ItemFormModelTest, FieldRules) {
 TEST_F(ItemFormModelTest, SerialNumbersHint) {
   EXPECT_EQ(serialsHint(*texts, "ab\nAB"), "2 numbers");
   EXPECT_EQ(serialsHint(*texts, "490154203237519"),
-            "1 number · " + texts->badImei("490154203237519"));
-  EXPECT_EQ(serialsProblem(*texts, std::string(41, 'A')), texts->serialTooLong());
+            "1 number · " + l10n::ItemsTestsTexts::of(*texts).badImei("490154203237519"));
+  EXPECT_EQ(serialsProblem(*texts, std::string(41, 'A')), l10n::ItemsTestsTexts::of(*texts).serialTooLong());
 }
 
 TEST_F(ItemFormModelTest, UnitsTeachTheShopItsConversions) {

@@ -19,6 +19,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "app/providers/live_views.h"
+#include "l10n/areas/items_tests.h"
 #include "ui/segmented_switch.h"
 #include "data/local/sql/connection.h"
 #include "data/repositories/item_stock.h"
@@ -509,8 +510,8 @@ TEST_F(ItemFormTest, AnotherLanguageKeepsEverythingTyped) {
   QEvent changed(QEvent::LanguageChange);
   QApplication::sendEvent(form, &changed);
   settle();
-  EXPECT_EQ(find<QLabel>("item-form-title")->text().toStdString(), texts->addItem());
-  EXPECT_EQ(find<QPushButton>("item-save")->text().toStdString(), texts->save());
+  EXPECT_EQ(find<QLabel>("item-form-title")->text().toStdString(), l10n::ItemsTestsTexts::of(*texts).addItem());
+  EXPECT_EQ(find<QPushButton>("item-save")->text().toStdString(), l10n::ItemsTestsTexts::of(*texts).save());
   EXPECT_EQ(find<QLineEdit>("item-name")->text(), "Ink");
   EXPECT_EQ(find<QLineEdit>("item-batch-number-0")->text(), "K1");
   EXPECT_TRUE(find<QCheckBox>("item-track-batches")->isChecked());

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "features/items/categories_rules.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/items_tests.h"
 
 namespace tamvio::features::items {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "l10n/app_localizations.h"
 #include "../english_texts.h"
+#include "l10n/areas/items_tests.h"
 
 namespace tamvio::features::items {
 namespace {

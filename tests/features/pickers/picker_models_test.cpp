@@ -9,8 +9,8 @@
 
 #include "features/pickers/batch_picker_model.h"
 #include "features/pickers/serial_picker_model.h"
-#include "l10n/app_localizations.h"
 #include "../english_texts.h"
+#include "l10n/areas/pickers_tests.h"
 
 namespace tamvio::features::pickers {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "l10n/app_localizations.h"
+#include "l10n/areas/pickers_tests.h"
 
 namespace tamvio::features::pickers {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 using domain::products::ProductSettings;
 using domain::units::ProductUnits;
 
-const l10n::AppLocalizations& unitTexts() {
+const l10n::PickersTestsTexts& unitTexts() {
   static const auto texts = l10n::localizationsFor("en");
   return *texts;
 }

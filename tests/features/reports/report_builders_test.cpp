@@ -6,6 +6,7 @@
 #include "doc_text.h"
 #include "features/reports/report_builders_internal.h"
 #include "features/reports/report_defs.h"
+#include "l10n/app_localizations.h"
 
 namespace tamvio::features::reports {
 namespace {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/date_text.h"
+#include "l10n/app_localizations.h"
 
 namespace tamvio::features::reports {
 namespace {
@@ -16,7 +17,7 @@ std::string joined(const std::vector<std::string>& parts) {
 
 // One line per row: key, title and hint in English, rights, period, and the
 // flags that are on, so that the whole table compares as one text.
-std::string describe(const ReportDef& def, const AppLocalizations& en) {
+std::string describe(const ReportDef& def, const l10n::ReportsTexts& en) {
   static const char* periods[] = {"range", "asOn", "month"};
   std::string line = def.key + " | " + def.title(en) + " | " + def.hint(en) + " | " + joined(def.rights) + " | " +
                      periods[static_cast<int>(def.periodKind)];

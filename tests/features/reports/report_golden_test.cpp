@@ -14,6 +14,7 @@
 #include "doc_text.h"
 #include "features/reports/item_sales_rows.h"
 #include "features/reports/report_defs.h"
+#include "l10n/areas/reports.h"
 
 namespace tamvio::features::reports {
 namespace {
@@ -51,9 +52,9 @@ protected:
     return def.build(queries, p, *english());
   }
 
-  static const AppLocalizations* english() {
+  static const l10n::ReportsTexts* english() {
     static const auto en = l10n::lookupAppLocalizations("en");
-    return en.get();
+    return &l10n::ReportsTexts::of(*en);
   }
 
   static ReportBusiness* business_;

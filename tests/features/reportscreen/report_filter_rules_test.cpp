@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "features/reportscreen/report_filter_rules.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/reportscreen_tests.h"
 
 namespace tamvio::features::reportscreen {
 namespace {

@@ -30,6 +30,8 @@
 #include "features/reportscreen/report_period.h"
 #include "features/reportscreen/report_screen.h"
 #include "features/reportscreen/reports_screen.h"
+#include "l10n/areas/reportscreen.h"
+#include "l10n/areas/reportscreen_tests.h"
 
 namespace tamvio::features::reportscreen {
 namespace {
@@ -89,7 +91,7 @@ protected:
   // language it is given, under the period the screen chose.
   ReportScreen::Builder billsBuilder() {
     const auto bills = app::runOnce(graph->queries().bills({}));
-    return [bills](const RunChoices& choices, const l10n::AppLocalizations& t) {
+    return [bills](const RunChoices& choices, const l10n::ReportscreenTestsTexts& t) {
       using namespace domain::reports;
       ReportDoc doc{t.rSales(), choices.periodLabel};
       std::int64_t total = 0;
@@ -193,7 +195,7 @@ TEST_F(ReportScreenTest, AHindiScreenSharesEnglishFiles) {
   waitForResult(*screen);
   const auto hindi = l10n::localizationsFor("hi");
   const auto english = l10n::localizationsFor("en");
-  EXPECT_EQ(child<QLabel>(*screen, "report-title")->text().toStdString(), hindi->rProfit());
+  EXPECT_EQ(child<QLabel>(*screen, "report-title")->text().toStdString(), l10n::ReportscreenTestsTexts::of(*hindi).rProfit());
   auto* menu = child<QPushButton>(*screen, "report-download")->menu();
   ASSERT_NE(menu, nullptr);
   menu->findChild<QAction*>("share-csv")->trigger();
@@ -211,8 +213,8 @@ TEST_F(ReportScreenTest, AHindiScreenSharesEnglishFiles) {
   runUntil([this] { return !services.shared.empty(); });
   const QByteArray csv = services.shared.back().content;
   const std::string text = csv.toStdString();
-  EXPECT_EQ(text.rfind("\xEF\xBB\xBF" + english->rSales() + "\n", 0), 0u) << text.substr(0, 80);
-  EXPECT_EQ(text.find(hindi->rSales()), std::string::npos);
+  EXPECT_EQ(text.rfind("\xEF\xBB\xBF" + l10n::ReportscreenTestsTexts::of(*english).rSales() + "\n", 0), 0u) << text.substr(0, 80);
+  EXPECT_EQ(text.find(l10n::ReportscreenTestsTexts::of(*hindi).rSales()), std::string::npos);
   const DateRange month = rangeFor(Preset::month, today(), {});
   EXPECT_EQ(services.shared.back().fileName.toStdString(), "profit-" + month.from + "-to-" + month.to + ".csv");
 }
@@ -352,7 +354,7 @@ TEST_F(ReportScreenTest, NoGroupOrReportTitleBecomesAMnemonic) {
   EXPECT_GT(groups, 0);
   auto* cash = child<QPushButton>(*screen, "report-group-cash");
   ASSERT_NE(cash, nullptr);
-  EXPECT_EQ(cash->text().replace("&&", "&").toStdString(), texts->repGroupCash());
+  EXPECT_EQ(cash->text().replace("&&", "&").toStdString(), l10n::ReportscreenTestsTexts::of(*texts).repGroupCash());
 }
 
 TEST_F(ReportScreenTest, TheKeyboardAloneChoosesOpensAndDownloads) {
@@ -380,7 +382,7 @@ TEST_F(ReportScreenTest, TheKeyboardAloneChoosesOpensAndDownloads) {
   QApplication::setActiveWindow(screen.get());
   runUntil([&] {
     auto* title = shownTitle();
-    return title != nullptr && title->text() == QString::fromStdString(texts->rStock());
+    return title != nullptr && title->text() == QString::fromStdString(l10n::ReportscreenTestsTexts::of(*texts).rStock());
   });
 
   // A search, then Enter, opens the first card.
@@ -393,7 +395,7 @@ TEST_F(ReportScreenTest, TheKeyboardAloneChoosesOpensAndDownloads) {
   settle();
   runUntil([&] {
     auto* title = shownTitle();
-    return title != nullptr && title->text() == QString::fromStdString(texts->rDayBook());
+    return title != nullptr && title->text() == QString::fromStdString(l10n::ReportscreenTestsTexts::of(*texts).rDayBook());
   });
   EXPECT_EQ(preferences.value("reports.last"), "daybook");
 

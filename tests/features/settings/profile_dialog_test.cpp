@@ -16,6 +16,7 @@
 #include "../setup/setup_rig.h"
 #include "core/picture/picture.h"
 #include "features/settings/settings_screen.h"
+#include "l10n/areas/settings_tests.h"
 
 namespace tamvio::features::settings {
 namespace {
@@ -95,7 +96,7 @@ TEST_F(ProfileDialogTest, PicturesAreShrunkOrRefusedAndRemoved) {
   QDialog* dialog = openProfile();
   services.openFileAnswer = writeFile("not-a-picture.png", "just some text");
   click(dialog, "profile-logo-choose");
-  EXPECT_EQ(barText(dialog).toStdString(), texts->psPictureNotRead());
+  EXPECT_EQ(barText(dialog).toStdString(), l10n::SettingsTestsTexts::of(*texts).psPictureNotRead());
   services.openFileAnswer = writeFile("logo.png", png);
   click(dialog, "profile-logo-choose");
   click(dialog, "profile-dialog-save");

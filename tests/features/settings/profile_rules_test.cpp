@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "l10n/app_localizations.h"
+#include "l10n/areas/settings_tests.h"
 
 namespace tamvio::features::settings {
 namespace {

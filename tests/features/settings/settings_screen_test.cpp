@@ -20,7 +20,7 @@
 #include "data/repositories/billing_repository.h"
 #include "features/settings/theme_screen.h"
 #include "features/settings/tile_row.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/settings_tests.h"
 
 namespace tamvio::features::settings {
 namespace {
@@ -209,14 +209,14 @@ TEST_F(SettingsScreenTest, SyncNowSendsTheChangesAndRefusedOnesShowUnderTheirOwn
   ASSERT_GE(refused, 1);
   auto* tile = visible<TileRow>(screen, "needs-attention-tile");
   ASSERT_NE(tile, nullptr);
-  EXPECT_EQ(tile->titleLabel()->text().toStdString(), texts->needsAttention(refused));
+  EXPECT_EQ(tile->titleLabel()->text().toStdString(), l10n::SettingsTestsTexts::of(*texts).needsAttention(refused));
   auto* rows = screen->findChild<QWidget*>("needs-attention-rows");
   EXPECT_TRUE(rows->isHidden()) << rows->isVisible();
   QTest::mouseClick(tile, Qt::LeftButton);
   settle();
   ASSERT_NE(visible<QWidget>(screen, "needs-attention-rows"), nullptr);
   EXPECT_EQ(qsizetype(screen->findChildren<QWidget*>("needs-attention-row").size()), refused);
-  EXPECT_EQ(subtitle("sync-now").rfind(texts->synced(), 0), 0u) << subtitle("sync-now");
+  EXPECT_EQ(subtitle("sync-now").rfind(l10n::SettingsTestsTexts::of(*texts).synced(), 0), 0u) << subtitle("sync-now");
 }
 
 TEST_F(SettingsScreenTest, LogOutAsksWithTheChangesStillWaiting) {
@@ -229,7 +229,7 @@ TEST_F(SettingsScreenTest, LogOutAsksWithTheChangesStillWaiting) {
   QDialog* dialog = dialogNamed("logout-dialog");
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(part<QLabel>(dialog, "logout-question")->text().toStdString(),
-            texts->logoutPending(std::stoll(waiting)));
+            l10n::SettingsTestsTexts::of(*texts).logoutPending(std::stoll(waiting)));
   click(dialog, "logout-cancel");
   settle();
   EXPECT_EQ(shown<QDialog>("logout-dialog"), nullptr);
@@ -242,7 +242,7 @@ TEST_F(SettingsScreenTest, TheScannerSwitchAndTheScaleDialogKeepThisComputersCho
   QTest::mouseClick(scanner, Qt::LeftButton);
   EXPECT_EQ(preferences.value("barcode_scanner"), "true");
 
-  EXPECT_EQ(subtitle("scale-labels"), texts->scaleHint());
+  EXPECT_EQ(subtitle("scale-labels"), l10n::SettingsTestsTexts::of(*texts).scaleHint());
   struct Case {
     const char* what;
     const char* prefix;
@@ -267,7 +267,7 @@ TEST_F(SettingsScreenTest, TheScannerSwitchAndTheScaleDialogKeepThisComputersCho
     part<QComboBox>(dialog, "scale-code-digits")->setCurrentIndex(test.digitsIndex);
     QTest::mouseClick(part<QPushButton>(dialog, test.price ? "segment-price" : "segment-weight"), Qt::LeftButton);
     const std::string sample = part<QLabel>(dialog, "scale-sample")->text().toStdString();
-    EXPECT_EQ(sample, test.sample ? test.sample : texts->scaleBadFormat()) << test.what;
+    EXPECT_EQ(sample, test.sample ? test.sample : l10n::SettingsTestsTexts::of(*texts).scaleBadFormat()) << test.what;
     EXPECT_EQ(part<QPushButton>(dialog, "scale-save")->isEnabled(), test.sample != nullptr) << test.what;
     click(dialog, "scale-cancel");
     settle();
@@ -288,7 +288,7 @@ TEST_F(SettingsScreenTest, TheScannerSwitchAndTheScaleDialogKeepThisComputersCho
   click(dialog, "scale-save");
   settle();
   EXPECT_FALSE(preferences.value("scale_labels").has_value());
-  EXPECT_EQ(subtitle("scale-labels"), texts->scaleHint());
+  EXPECT_EQ(subtitle("scale-labels"), l10n::SettingsTestsTexts::of(*texts).scaleHint());
 }
 
 TEST_F(SettingsScreenTest, TheThemePageSavesTheLookTheModeAndTheTextSize) {

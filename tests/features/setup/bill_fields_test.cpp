@@ -9,6 +9,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 
+#include "l10n/areas/setup_tests.h"
 #include "setup_rig.h"
 
 namespace tamvio::features::setup {
@@ -101,7 +102,7 @@ TEST_F(BillFieldsSectionTest, ARemovedFieldsSlotIsNotReusedWhileBillsHoldItsValu
   EXPECT_EQ(businessUpdates(),
             std::vector<std::string>{R"({"bill_fields":{"2":{"name":"Vehicle no.","kinds":["sale"],"print":true}}})"});
   EXPECT_EQ(visible<QLabel>(section, "bill-field-2-title")->text(), "Vehicle no.");
-  EXPECT_EQ(barText(section).toStdString(), texts->bfSaved());
+  EXPECT_EQ(barText(section).toStdString(), l10n::SetupTestsTexts::of(*texts).bfSaved());
 }
 
 TEST_F(BillFieldsSectionTest, AChoiceFieldNeedsGoodOptions) {
@@ -115,7 +116,7 @@ TEST_F(BillFieldsSectionTest, AChoiceFieldNeedsGoodOptions) {
   settle();
   retype(dialog, "bill-field-options", "Cash, Cash");
   click(dialog, "bill-field-save");
-  EXPECT_EQ(dialog->findChild<QLabel*>("bill-field-options-note")->text().toStdString(), texts->bfOptionsError());
+  EXPECT_EQ(dialog->findChild<QLabel*>("bill-field-options-note")->text().toStdString(), l10n::SetupTestsTexts::of(*texts).bfOptionsError());
   retype(dialog, "bill-field-options", "Cash, , Cheque ,Card");
   click(dialog, "bill-field-save");
   runUntil([] { return shown<QDialog>("bill-field-dialog") == nullptr; });

@@ -14,6 +14,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 
+#include "l10n/areas/setup_tests.h"
 #include "setup_rig.h"
 #include "ui/segmented_switch.h"
 
@@ -148,8 +149,8 @@ TEST_F(SettingsDialogsTest, ChargesAreCheckedBeforeSaving) {
     const char* typed;
     std::string message;
   };
-  for (const Step& step : std::vector<Step>{{"charge-1-name", "   ", texts->chargesNameNeeded()},
-                                            {"charge-3-sac", "99A", texts->chargesBadSac()}}) {
+  for (const Step& step : std::vector<Step>{{"charge-1-name", "   ", l10n::SetupTestsTexts::of(*texts).chargesNameNeeded()},
+                                            {"charge-3-sac", "99A", l10n::SetupTestsTexts::of(*texts).chargesBadSac()}}) {
     SCOPED_TRACE(step.box);
     retype(dialog, step.box, step.typed);
     click(dialog, "charges-save");

@@ -14,6 +14,7 @@
 #include "../root_rig.h"
 #include "app/providers/live_views.h"
 #include "features/items/item_form_screen.h"
+#include "l10n/areas/setup_tests.h"
 #include "setup_rig.h"
 
 namespace tamvio::features::setup {
@@ -129,7 +130,7 @@ TEST_F(ItemSettingsPanelTest, SaveWritesOneUpdateAndKeepsWhatItDoesNotShow) {
                 R"("purchase_price":true,"label_printer":true,"custom_fields":true,"batches":true},)"
                 R"("item_custom_fields":[{"name":"","on":false,"print":false},{"name":"","on":false,"print":false},)"
                 R"({"name":"Brand","on":false,"print":false}]})"});
-  EXPECT_EQ(barText(screen).toStdString(), texts->saved());
+  EXPECT_EQ(barText(screen).toStdString(), l10n::SetupTestsTexts::of(*texts).saved());
   toggle("mrp");
   EXPECT_TRUE(box("mrp_on_stickers")->isChecked()) << "shown again as it was";
 }
@@ -221,7 +222,7 @@ TEST_F(ItemSettingsPanelTest, TheItemFormOpensThePanelInADrawerThatClosesOnSave)
   runUntil([] { return shown<QDialog>("item-settings-drawer") == nullptr; });
   settle();
   EXPECT_NE(visible(form, "item-description"), nullptr);
-  EXPECT_EQ(barText(form).toStdString(), texts->saved());
+  EXPECT_EQ(barText(form).toStdString(), l10n::SetupTestsTexts::of(*texts).saved());
 
   signInAs({"billing", "items"}, nullptr);
   auto* other = new items::ItemFormScreen(*context, std::nullopt, std::nullopt, std::nullopt, &page);

@@ -9,6 +9,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
 
+#include "l10n/areas/setup_tests.h"
 #include "setup_rig.h"
 
 namespace tamvio::features::setup {
@@ -81,7 +82,7 @@ TEST_F(LoyaltyScreenTest, ANegativeMinimumIsRefusedAndSavingStoresOneUpdate) {
   EXPECT_EQ(businessUpdates(),
             std::vector<std::string>{R"({"loyalty_settings":{"on":true,"since":"2026-04-15","spend_per_point_paise":10000,)"
                                      R"("point_value_paise":100,"min_points":5}})"});
-  EXPECT_EQ(barText(screen).toStdString(), texts->loyaltySaved());
+  EXPECT_EQ(barText(screen).toStdString(), l10n::SetupTestsTexts::of(*texts).loyaltySaved());
 }
 
 TEST_F(LoyaltyScreenTest, NoTextIsCutOffInAnyLanguage) {

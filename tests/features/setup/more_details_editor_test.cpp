@@ -13,8 +13,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "app/theme/app_theme.h"
-#include "l10n/app_localizations.h"
 #include "../../widget_test_application.h"
+#include "l10n/areas/setup_tests.h"
 
 namespace tamvio::features::setup {
 namespace {
@@ -34,7 +34,7 @@ protected:
     page = std::make_unique<QWidget>();
     app::AppTheme::light(app::AppLook::royal).applyTo(*page);
     auto* column = new QVBoxLayout(page.get());
-    editor = new MoreDetailsEditor(*texts, *rows, qtext(texts->moreDetailsHint()), page.get());
+    editor = new MoreDetailsEditor(*texts, *rows, qtext(l10n::SetupTestsTexts::of(*texts).moreDetailsHint()), page.get());
     column->addWidget(editor);
     column->addStretch(1);
     page->resize(640, 600);
@@ -92,7 +92,7 @@ TEST_F(MoreDetailsEditorTest, ChipsAddRowsAndFollowTheTypedNames) {
   open(std::nullopt);
   EXPECT_EQ(shown("more-details-legend"), nullptr) << "no legend without rows";
   EXPECT_EQ(chips(), (std::vector<std::string>{"PAN No.", "FSSAI No.", "Drug Licence No.", "Udyam (MSME) No.", "CIN",
-                                               "IEC", texts->moreDetailAdd()}));
+                                               "IEC", l10n::SetupTestsTexts::of(*texts).moreDetailAdd()}));
   click("more-detail-suggest-0");
   EXPECT_EQ(shown<QLineEdit>("more-detail-0-name")->text(), "PAN No.");
   EXPECT_TRUE(shown<QLineEdit>("more-detail-0-value")->hasFocus()) << "straight on to the number";
@@ -121,9 +121,9 @@ TEST_F(MoreDetailsEditorTest, ChecksShowWhenTheCallerValidatesAndClearAsTheyAreF
   type("more-detail-2-name", "Drug Licence No.");
   EXPECT_TRUE(error("more-detail-0-value-error").isEmpty()) << "nothing shows before the caller checks";
   EXPECT_FALSE(editor->validate());
-  EXPECT_EQ(error("more-detail-0-value-error").toStdString(), texts->moreDetailPanError());
+  EXPECT_EQ(error("more-detail-0-value-error").toStdString(), l10n::SetupTestsTexts::of(*texts).moreDetailPanError());
   EXPECT_TRUE(error("more-detail-1-value-error").isEmpty());
-  EXPECT_EQ(error("more-detail-2-value-error").toStdString(), texts->moreDetailValueRequired());
+  EXPECT_EQ(error("more-detail-2-value-error").toStdString(), l10n::SetupTestsTexts::of(*texts).moreDetailValueRequired());
   type("more-detail-0-value", "pqrsx9876k");
   EXPECT_TRUE(error("more-detail-0-value-error").isEmpty());
   type("more-detail-2-value", "20B-1234");

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "l10n/app_localizations.h"
+#include "l10n/areas/setup_tests.h"
 
 namespace tamvio::features::setup {
 namespace {
@@ -76,12 +76,12 @@ TEST(NumberingDraft, StartFromTextsAndWhatCountsAsAChange) {
 TEST(NumberingDraft, KindNamesAndSuggestionNotes) {
   const auto en = l10n::localizationsFor("en");
   EXPECT_EQ(documentKindName(*en, "sale_order"), "Sale order");
-  EXPECT_EQ(documentKindName(*en, "payment_in"), en->receivePayment());
-  EXPECT_EQ(documentKindName(*en, "something else"), en->trKind_debit_note());
+  EXPECT_EQ(documentKindName(*en, "payment_in"), l10n::SetupTestsTexts::of(*en).receivePayment());
+  EXPECT_EQ(documentKindName(*en, "something else"), l10n::SetupTestsTexts::of(*en).trKind_debit_note());
   struct Row { const char* prefix; std::optional<std::string> note; };
-  const std::vector<Row> rows{{"", std::nullopt},           {"INV", en->trShortName()},
-                              {"GLT", en->trInitials()},    {"2025-26", en->trFinancialYear()},
-                              {"FY25-26", en->trFinancialYear()}, {"X1", std::nullopt}};
+  const std::vector<Row> rows{{"", std::nullopt},           {"INV", l10n::SetupTestsTexts::of(*en).trShortName()},
+                              {"GLT", l10n::SetupTestsTexts::of(*en).trInitials()},    {"2025-26", l10n::SetupTestsTexts::of(*en).trFinancialYear()},
+                              {"FY25-26", l10n::SetupTestsTexts::of(*en).trFinancialYear()}, {"X1", std::nullopt}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.prefix);
     EXPECT_EQ(suggestionNote(*en, "sale", r.prefix, "green leaf traders"), r.note);

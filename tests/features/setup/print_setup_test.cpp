@@ -32,6 +32,7 @@
 #include "data/local/sql/table.h"
 #include "data/repositories/queries.h"
 #include "features/sharing/pdf_pages.h"
+#include "l10n/areas/setup_tests.h"
 #include "pdf_tools.h"
 #include "print/document.h"
 #include "setup_rig.h"
@@ -329,7 +330,7 @@ TEST_F(PrintSetupScreenTest, SaveIsOnlyForARealChangeAndStoresPrintSettingsAlone
   const auto updates = businessUpdates();
   ASSERT_EQ(updates.size(), 1u);
   EXPECT_EQ(storedSetup(updates[0])["regular"]["top_space_mm"], 80);
-  EXPECT_EQ(barText(screen).toStdString(), texts->psSaved());
+  EXPECT_EQ(barText(screen).toStdString(), l10n::SetupTestsTexts::of(*texts).psSaved());
   EXPECT_FALSE(saveButton()->isEnabled()) << "the saved setup is the new snapshot";
 }
 

@@ -15,7 +15,7 @@
 #include "../root_rig.h"
 #include "data/repositories/billing_repository.h"
 #include "domain/tax/gstin.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/setup_tests.h"
 #include "setup_rig.h"
 #include "ui/segmented_switch.h"
 #include "ui/state_picker.h"
@@ -148,11 +148,11 @@ TEST_F(TaxesScreenTest, TheGstinDialogRefusesInTheOrderOfItsChecks) {
   openTaxes();
   struct Row { const char* label; std::string typed; std::optional<std::string> state; std::string message; };
   const std::vector<Row> rows{
-      {"empty", "", "27", texts->invalidGstin()},
-      {"too short", "27PQRSX9876K1Z", "27", texts->invalidGstin()},
-      {"a wrong check character", wrongCheck("27PQRSX9876K1Z"), "27", texts->gstinTypo()},
-      {"no state chosen", validGstin("00PQRSX9876K1Z"), std::nullopt, texts->chooseStateFirst()},
-      {"a state code of no state", validGstin("00PQRSX9876K1Z"), "27", texts->gstinStateMismatch()},
+      {"empty", "", "27", l10n::SetupTestsTexts::of(*texts).invalidGstin()},
+      {"too short", "27PQRSX9876K1Z", "27", l10n::SetupTestsTexts::of(*texts).invalidGstin()},
+      {"a wrong check character", wrongCheck("27PQRSX9876K1Z"), "27", l10n::SetupTestsTexts::of(*texts).gstinTypo()},
+      {"no state chosen", validGstin("00PQRSX9876K1Z"), std::nullopt, l10n::SetupTestsTexts::of(*texts).chooseStateFirst()},
+      {"a state code of no state", validGstin("00PQRSX9876K1Z"), "27", l10n::SetupTestsTexts::of(*texts).gstinStateMismatch()},
       {"a known state's GSTIN moves the state", validGstin("29PQRSX9876K1Z"), "27", std::string()},
   };
   for (const Row& r : rows) {
@@ -241,7 +241,7 @@ TEST_F(TaxesScreenTest, RatesAreAddedWithASuggestedNameAndAnExistingOneIsRefused
   kind->setCurrentIndex(kind->findData("cgst"));
   retype(dialog, "tax-rate-percent", "100.001");
   click(dialog, "tax-rate-save");
-  EXPECT_EQ(dialog->findChild<QLabel*>("tax-rate-percent-error")->text().toStdString(), texts->tgPercentError());
+  EXPECT_EQ(dialog->findChild<QLabel*>("tax-rate-percent-error")->text().toStdString(), l10n::SetupTestsTexts::of(*texts).tgPercentError());
   EXPECT_EQ(shown<QDialog>("tax-rate-dialog"), dialog);
   retype(dialog, "tax-rate-name", "State half");
   retype(dialog, "tax-rate-percent", "9");
@@ -251,7 +251,7 @@ TEST_F(TaxesScreenTest, RatesAreAddedWithASuggestedNameAndAnExistingOneIsRefused
   runUntil([] { return shown<QDialog>("tax-rate-dialog") == nullptr; });
   settle();
   // CGST 9 % is one of the shop's own: refused with that rate's label, nothing written.
-  EXPECT_EQ(barText(screen).toStdString(), texts->tgRateExists("CGST@9%"));
+  EXPECT_EQ(barText(screen).toStdString(), l10n::SetupTestsTexts::of(*texts).tgRateExists("CGST@9%"));
   EXPECT_EQ(recordsSinceMark(), 0);
 
   click(screen, "tax-rates-add");
@@ -271,7 +271,7 @@ TEST_F(TaxesScreenTest, ARateInUseIsNotSwitchedOffAndARenameWritesTheLabel) {
   const QString cgst9 = "tax-component-" + QString::fromStdString(componentId("CGST@9%"));
   mark();
   click(screen, cgst9 + "-toggle");
-  EXPECT_EQ(barText(screen).toStdString(), texts->tgRateInUse("GST 18%"));
+  EXPECT_EQ(barText(screen).toStdString(), l10n::SetupTestsTexts::of(*texts).tgRateInUse("GST 18%"));
   EXPECT_EQ(recordsSinceMark(), 0);
   click(screen, cgst9 + "-edit");
   QDialog* dialog = dialogNamed("rename-rate-dialog");
@@ -301,7 +301,7 @@ TEST_F(TaxesScreenTest, AGroupGivenToSevenProductsNamesFiveOfThem) {
   openTaxes();
   click(screen, "tax-group-" + QString::fromStdString(group) + "-toggle");
   EXPECT_EQ(barText(screen).toStdString(),
-            texts->tgGroupInUse("Soap 1, Soap 2, Soap 3, Soap 4, Soap 5 …"));
+            l10n::SetupTestsTexts::of(*texts).tgGroupInUse("Soap 1, Soap 2, Soap 3, Soap 4, Soap 5 …"));
   EXPECT_EQ(text("SELECT is_active FROM tax_rates WHERE id = ?", {group}), "1");
 }
 
@@ -327,13 +327,13 @@ TEST_F(TaxesScreenTest, TheGroupDialogShowsTheProblemOfTheTickedParts) {
             nullptr) << "IGST rates are never offered";
   EXPECT_FALSE(save->isEnabled()) << "nothing ticked and nil rated";
   tick("CGST@2.5%");
-  EXPECT_EQ(note->text().toStdString(), texts->tgProblemHalves());
+  EXPECT_EQ(note->text().toStdString(), l10n::SetupTestsTexts::of(*texts).tgProblemHalves());
   tick("SGST@6%");
-  EXPECT_EQ(note->text().toStdString(), texts->tgProblemUneven());
+  EXPECT_EQ(note->text().toStdString(), l10n::SetupTestsTexts::of(*texts).tgProblemUneven());
   EXPECT_FALSE(save->isEnabled());
   tick("SGST@6%");
   tick("UTGST@2.5%");
-  EXPECT_EQ(note->text().toStdString(), texts->tgToOtherStates("5"));
+  EXPECT_EQ(note->text().toStdString(), l10n::SetupTestsTexts::of(*texts).tgToOtherStates("5"));
   EXPECT_EQ(name->text(), "GST 5%");
   EXPECT_TRUE(save->isEnabled());
   tick("CGST@2.5%");
@@ -376,7 +376,7 @@ TEST_F(TaxesScreenTest, TdsRatesAreAddedThroughTheSharedDialogAndSwitchedOff) {
   EXPECT_EQ(visible(screen, "tds-empty"), nullptr);
   click(screen, row + "-toggle");
   EXPECT_EQ(text("SELECT is_active FROM tds_tcs_rates WHERE id = ?", {id}), "0");
-  EXPECT_EQ(visible<QLabel>(screen, row + "-subtitle")->text().toStdString(), texts->tgOff());
+  EXPECT_EQ(visible<QLabel>(screen, row + "-subtitle")->text().toStdString(), l10n::SetupTestsTexts::of(*texts).tgOff());
   click(screen, "tds-switch");
   EXPECT_EQ(visible(screen, row), nullptr) << "hidden while TDS is off, kept";
   EXPECT_EQ(text("SELECT count(*) FROM tds_tcs_rates WHERE id = ?", {id}), "1");

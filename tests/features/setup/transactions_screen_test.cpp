@@ -9,6 +9,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
+#include "l10n/areas/setup_tests.h"
 #include "setup_rig.h"
 
 namespace tamvio::features::setup {
@@ -37,16 +38,16 @@ protected:
 TEST_F(TransactionsScreenTest, APrefixChosenFromTheMenuChangesTheSampleAndEnablesSave) {
   run("DELETE FROM invoices");
   openPage();
-  EXPECT_EQ(note("sale").toStdString(), texts->trExample("INV-A-0001"));
+  EXPECT_EQ(note("sale").toStdString(), l10n::SetupTestsTexts::of(*texts).trExample("INV-A-0001"));
   EXPECT_EQ(visible<QPushButton>(screen, "numbering-sale-prefix")->text(), "INV");
   EXPECT_FALSE(saveEnabled());
   offer("sale", "INV");
-  EXPECT_EQ(note("sale").toStdString(), texts->trExample("INV-0001"));
+  EXPECT_EQ(note("sale").toStdString(), l10n::SetupTestsTexts::of(*texts).trExample("INV-0001"));
   EXPECT_TRUE(saveEnabled());
   offer("quotation", "");
   offer("proforma", "");
-  EXPECT_EQ(note("quotation").toStdString(), texts->trUsedBy(texts->trKind_proforma()));
-  EXPECT_EQ(note("proforma").toStdString(), texts->trUsedBy(texts->trKind_quotation()));
+  EXPECT_EQ(note("quotation").toStdString(), l10n::SetupTestsTexts::of(*texts).trUsedBy(l10n::SetupTestsTexts::of(*texts).trKind_proforma()));
+  EXPECT_EQ(note("proforma").toStdString(), l10n::SetupTestsTexts::of(*texts).trUsedBy(l10n::SetupTestsTexts::of(*texts).trKind_quotation()));
   EXPECT_FALSE(saveEnabled());
 }
 
@@ -59,20 +60,20 @@ TEST_F(TransactionsScreenTest, StartFromIsCheckedAndSavedWithThePrefixes) {
   for (const char* bad : {"0", "12a", "1000000"}) {
     SCOPED_TRACE(bad);
     retype(screen, "numbering-quotation-start", bad);
-    EXPECT_EQ(note("quotation", "start-note").toStdString(), texts->trStartError("999999"));
+    EXPECT_EQ(note("quotation", "start-note").toStdString(), l10n::SetupTestsTexts::of(*texts).trStartError("999999"));
     EXPECT_FALSE(saveEnabled());
   }
   retype(screen, "numbering-quotation-start", "");
   EXPECT_EQ(note("quotation", "start-note"), "(hidden)") << "empty means 1";
   EXPECT_FALSE(saveEnabled());
   retype(screen, "numbering-quotation-start", "401");
-  EXPECT_EQ(note("quotation").toStdString(), texts->trExample("QTN-A-0401"));
+  EXPECT_EQ(note("quotation").toStdString(), l10n::SetupTestsTexts::of(*texts).trExample("QTN-A-0401"));
   mark();
   click(screen, "transactions-save");
   EXPECT_EQ(businessUpdates(),
             std::vector<std::string>{R"({"transaction_settings":{"shipping_label":"Deliver to","prefixes":{"sale":"INV"},)"
                                      R"("start_numbers":{"quotation":401}}})"});
-  EXPECT_EQ(barText(screen).toStdString(), texts->trSaved());
+  EXPECT_EQ(barText(screen).toStdString(), l10n::SetupTestsTexts::of(*texts).trSaved());
   EXPECT_FALSE(saveEnabled());
 }
 
@@ -85,7 +86,7 @@ TEST_F(TransactionsScreenTest, AStartedSeriesKeepsItsNumberUntilANewPrefix) {
   openPage();
   auto* start = visible<QLineEdit>(screen, "numbering-sale-start");
   EXPECT_FALSE(start->isEnabled());
-  EXPECT_EQ(note("sale", "start-note").toStdString(), texts->trStartFixed());
+  EXPECT_EQ(note("sale", "start-note").toStdString(), l10n::SetupTestsTexts::of(*texts).trStartFixed());
   offer("sale", "2026-27");
   start = visible<QLineEdit>(screen, "numbering-sale-start");
   EXPECT_TRUE(start->isEnabled());

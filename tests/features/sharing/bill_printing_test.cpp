@@ -10,6 +10,7 @@
 
 #include "data/repositories/bill_detail.h"
 #include "features/sharing/pdf_pages.h"
+#include "l10n/areas/sharing_tests.h"
 #include "sharing_rig.h"
 
 namespace tamvio::features::sharing {
@@ -188,7 +189,7 @@ TEST_F(PrintBill, AJobThePrinterDidNotTakeIsReportedAndTheOtherCopiesStillGo) {
   print(billOf("sale"));
   EXPECT_EQ(rig.services.printJobs, 3);
   EXPECT_EQ(rig.services.printed.size(), 2u);
-  EXPECT_EQ(rig.barText().toStdString(), rig.texts->printFailed());
+  EXPECT_EQ(rig.barText().toStdString(), l10n::SharingTestsTexts::of(*rig.texts).printFailed());
 
   // Refused after the print dialog too.
   SharingRig fresh;
@@ -196,7 +197,7 @@ TEST_F(PrintBill, AJobThePrinterDidNotTakeIsReportedAndTheOtherCopiesStillGo) {
   bool done = false;
   testing::keepVoid(printBill(fresh.page.get(), *fresh.context, made.makers(), billOf("sale")), done);
   SharingRig::runUntil([&] { return done; });
-  EXPECT_EQ(fresh.barText().toStdString(), fresh.texts->printFailed());
+  EXPECT_EQ(fresh.barText().toStdString(), l10n::SharingTestsTexts::of(*fresh.texts).printFailed());
 }
 
 TEST_F(PrintBill, AFailingServiceEndsTheCopiesAndAnyFailureIsShown) {
@@ -205,12 +206,12 @@ TEST_F(PrintBill, AFailingServiceEndsTheCopiesAndAnyFailureIsShown) {
   rig.services.printFailure = std::make_exception_ptr(platform::PrintServiceError("cups down"));
   print(billOf("sale"));
   EXPECT_EQ(rig.services.printJobs, 1);
-  EXPECT_EQ(rig.barText().toStdString(), rig.texts->printFailed());
+  EXPECT_EQ(rig.barText().toStdString(), l10n::SharingTestsTexts::of(*rig.texts).printFailed());
 
   rig.services.printFailure = nullptr;
   made.fail = true;
   print(billOf("sale"));
-  EXPECT_EQ(rig.barText().toStdString(), rig.texts->somethingWrong());
+  EXPECT_EQ(rig.barText().toStdString(), l10n::SharingTestsTexts::of(*rig.texts).somethingWrong());
   EXPECT_TRUE(rig.services.printed.empty());
 }
 
@@ -276,7 +277,7 @@ TEST_F(BillPreview, ShowsTheFirstCopyOnlyAndGivesWhatAnActionClosedItWith) {
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->findChild<QLabel*>("pdf-preview-title")->text(), "Bill preview");
   EXPECT_EQ(shown->findChild<QLabel*>("pdf-preview-hint")->text(), "As it will print on this counter. Not saved yet.");
-  EXPECT_EQ(shown->findChild<QPushButton*>("pdf-preview-dismiss")->toolTip().toStdString(), rig.texts->close());
+  EXPECT_EQ(shown->findChild<QPushButton*>("pdf-preview-dismiss")->toolTip().toStdString(), l10n::SharingTestsTexts::of(*rig.texts).close());
   EXPECT_EQ(shown->width(), 760);
   EXPECT_EQ(shown->height(), 800 - 48);
   auto* view = shown->findChild<QWidget*>("bill-preview-pdf");
@@ -325,7 +326,7 @@ TEST_F(BillPreview, ADocumentThatCannotBeMadeShowsItsSentenceAndTheDialogStays) 
   QDialog* shown = dialog();
   auto* broken = shown->findChild<QLabel*>("bill-preview-pdf-broken");
   ASSERT_NE(broken, nullptr);
-  EXPECT_EQ(broken->text().toStdString(), rig.texts->previewBroken());
+  EXPECT_EQ(broken->text().toStdString(), l10n::SharingTestsTexts::of(*rig.texts).previewBroken());
   EXPECT_EQ(shown->findChild<PdfPages*>("bill-preview-pdf-pages"), nullptr);
   EXPECT_TRUE(shown->isVisible());
   shown->reject();

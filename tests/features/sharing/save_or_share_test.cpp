@@ -9,6 +9,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
+#include "l10n/areas/sharing_tests.h"
 #include "sharing_rig.h"
 
 namespace tamvio::features::sharing {
@@ -117,7 +118,7 @@ TEST_F(SaveOrShare, ACancelledSaveSaysNothingAndAFailedWriteIsShown) {
 
   rig.services.saveFileAnswer = QDir(temp.path()).filePath("no such folder/report.csv");
   choose(offer("x", "text/csv", "report.csv"), "share-or-save-save");
-  EXPECT_EQ(rig.barText().toStdString(), rig.texts->somethingWrong());
+  EXPECT_EQ(rig.barText().toStdString(), l10n::SharingTestsTexts::of(*rig.texts).somethingWrong());
   EXPECT_FALSE(rig.preferences.value("save_folder").has_value());
 
   // Called directly, the failure goes to the caller.

@@ -25,7 +25,6 @@
 #include "core/moment.h"
 #include "data/account/session_notifier.h"
 #include "data/remote/api_client.h"
-#include "l10n/app_localizations.h"
 #include "platform/credential_store.h"
 #include "platform/platform_services.h"
 #include "platform/preferences.h"
@@ -34,6 +33,7 @@
 #include "../../app/support/task_outcome.h"
 #include "../../platform/pdf_pages.h"
 #include "../../widget_test_application.h"
+#include "l10n/app_localizations.h"
 
 namespace tamvio::features::sharing::testing {
 

@@ -13,6 +13,7 @@
 #include "features/signin/pin_screens.h"
 #include "../cut_texts.h"
 #include "../language_check.h"
+#include "l10n/areas/signin_tests.h"
 #include "signin_rig.h"
 
 namespace tamvio::features::testing {

@@ -27,9 +27,9 @@
 #include "core/error_log.h"
 #include "data/local/app_database.h"
 #include "features/signin/signin_pages.h"
-#include "l10n/app_localizations.h"
 #include "platform/platform_services.h"
 #include "ui/message_bar.h"
+#include "l10n/app_localizations.h"
 
 namespace tamvio::features::testing {
 
@@ -113,7 +113,7 @@ protected:
     auto* host = ui::MessageBarHost::of(in != nullptr ? in : root.get());
     return host != nullptr && host->current() != nullptr ? utf8(host->current()->text()) : "";
   }
-  const l10n::AppLocalizations& texts() const { return root->texts(); }
+  const l10n::SigninTestsTexts& texts() const { return root->texts(); }
 
   // From the login page through the code to the PIN's first entry.
   void logInThroughTheScreen(const std::string& tenDigits) {

@@ -6,6 +6,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 
+#include "l10n/areas/signin_tests.h"
 #include "ui/display/form_checks.h"
 #include "features/signin/business_chooser.h"
 #include "features/signin/login_screen.h"

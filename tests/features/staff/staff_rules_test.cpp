@@ -7,7 +7,7 @@
 
 #include "features/staff/staff_labels.h"
 #include "features/staff/staff_rules.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/staff_tests.h"
 
 namespace tamvio::features::staff {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 namespace local = data::local;
 namespace repo = data::repositories;
 
-const l10n::AppLocalizations& english() {
+const l10n::StaffTestsTexts& english() {
   static const auto texts = l10n::localizationsFor("en");
   return *texts;
 }

@@ -10,8 +10,8 @@
 
 #include "core/int_math.h"
 #include "domain/units/unit_conversion.h"
-#include "l10n/app_localizations.h"
 #include "../english_texts.h"
+#include "l10n/areas/stepeditor_tests.h"
 
 namespace tamvio::features::stepeditor {
 namespace {

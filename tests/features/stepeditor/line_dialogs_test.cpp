@@ -14,7 +14,7 @@
 
 #include "../language_check.h"
 #include "../pickers/picker_rig.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/stepeditor_tests.h"
 
 namespace tamvio::features::stepeditor {
 namespace {

@@ -25,6 +25,7 @@
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/queries.h"
 #include "domain/repeat/repeat_schedule.h"
+#include "l10n/areas/stepeditor_tests.h"
 
 namespace tamvio::features::testing {
 namespace {
@@ -278,7 +279,7 @@ TEST_F(NewBillScreenTest, ScannedSerialNumbersSetTheQuantityAndMissingOnesAreCon
   // One phone more than numbers stops the save with the count it needs.
   click("plus-Redmi 12");
   click("save-bill");
-  EXPECT_EQ(label("message-bar-text"), texts->serialsCountMismatch("Redmi 12", 3));
+  EXPECT_EQ(label("message-bar-text"), l10n::StepeditorTestsTexts::of(*texts).serialsCountMismatch("Redmi 12", 3));
   EXPECT_TRUE(where().starts_with("/return/new")) << where();
   click("minus-Redmi 12");
 
@@ -295,7 +296,7 @@ TEST_F(NewBillScreenTest, ScannedSerialNumbersSetTheQuantityAndMissingOnesAreCon
   runUntil([&] { return dialog("serials-check") != nullptr; });
   auto* warning = dialog("serials-check")->findChild<QLabel*>("serials-warning-0");
   ASSERT_NE(warning, nullptr);
-  EXPECT_EQ(warning->text().toStdString(), "\u2022 Nokia 105: " + texts->serialsAddLater());
+  EXPECT_EQ(warning->text().toStdString(), "\u2022 Nokia 105: " + l10n::StepeditorTestsTexts::of(*texts).serialsAddLater());
   clickIn("serials-check", "serials-save-anyway");
   ASSERT_TRUE(where().starts_with("/bill/")) << where();
   const auto saved = graph->queries().billNow(where().substr(6));

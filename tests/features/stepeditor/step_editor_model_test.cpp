@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "features/pickers/serial_picker_model.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/stepeditor_tests.h"
 
 namespace tamvio::features::stepeditor {
 namespace {
 
 using domain::batches::BatchStock;
 
-const l10n::AppLocalizations& englishTexts() {
+const l10n::StepeditorTestsTexts& englishTexts() {
   static const auto texts = l10n::localizationsFor("en");
   return *texts;
 }

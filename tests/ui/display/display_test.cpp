@@ -4,6 +4,7 @@
 
 #include "core/api_exception.h"
 #include "core/credential_store_unavailable.h"
+#include "l10n/areas/ui_display_tests.h"
 #include "ui/display/form_checks.h"
 #include "ui/display/friendly_error.h"
 #include "core/text.h"
@@ -11,7 +12,6 @@
 #include "data/local/sql/connection.h"
 #include "data/repositories/repository_errors.h"
 #include "domain/tax/gstin.h"
-#include "l10n/app_localizations.h"
 
 namespace tamvio::ui::display {
 namespace {
@@ -24,11 +24,11 @@ using core::lowerCase;
 
 class Display : public ::testing::Test {
 protected:
-  std::unique_ptr<l10n::AppLocalizations> en = l10n::lookupAppLocalizations("en");
-  std::unique_ptr<l10n::AppLocalizations> hi = l10n::lookupAppLocalizations("hi");
+  l10n::OwnedTexts<l10n::UiDisplayTestsTexts> en = l10n::lookupAppLocalizations("en");
+  l10n::OwnedTexts<l10n::UiDisplayTestsTexts> hi = l10n::lookupAppLocalizations("hi");
 
   template <typename E>
-  std::string friendly(const E& error, const l10n::AppLocalizations* texts = nullptr) {
+  std::string friendly(const E& error, const l10n::UiDisplayTestsTexts* texts = nullptr) {
     return friendlyError(texts ? *texts : *en, std::make_exception_ptr(error));
   }
 };
