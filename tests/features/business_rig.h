@@ -140,14 +140,9 @@ struct BusinessRig {
         }});
     runUntil([&] { return graph->bootstrap().hasValue(); });
     // The sample books, written as typed on this device before sync starts.
-    data::repositories::BillingRepository::Options options;
-    options.hlc = graph->hlc();
-    options.userId = "user-1";
-    data::repositories::BillingRepository books(shopId, true, *graph->database(), "device-1", "A", "Asha",
-                                                data::session::Rights::all(), domain::rights::UserGrid{}, clock,
-                                                options);
-    books.prepareNewBusiness({{"name", "Asha Stores"}, {"gst_mode", "regular"}, {"state_code", "27"}});
-    data::demo::DemoData::addTo(books, *graph->database(), clock);
+    const auto books = allRightsBooks();
+    books->prepareNewBusiness({{"name", "Asha Stores"}, {"gst_mode", "regular"}, {"state_code", "27"}});
+    data::demo::DemoData::addTo(*books, *graph->database(), clock);
 
     router = std::make_unique<app::Router>(app::Router::Sources{
         [] {
@@ -179,6 +174,16 @@ struct BusinessRig {
     syncStatus.reset();
     graph.reset();
     if (!databaseFile.empty()) removeDatabaseFile();
+  }
+
+  // The shop's books written with every right, as the owner's set-up screens would.
+  std::unique_ptr<data::repositories::BillingRepository> allRightsBooks() {
+    data::repositories::BillingRepository::Options options;
+    options.hlc = graph->hlc();
+    options.userId = "user-1";
+    return std::make_unique<data::repositories::BillingRepository>(shopId, true, *graph->database(), "device-1", "A",
+                                                                   "Asha", data::session::Rights::all(),
+                                                                   domain::rights::UserGrid{}, clock, options);
   }
 
   void removeDatabaseFile() const {

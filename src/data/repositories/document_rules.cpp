@@ -5,19 +5,10 @@
 #include "core/uuid.h"
 #include "data/repositories/billing_repository_reads.h"
 #include "domain/tax/tax_calculator.h"
-#include "domain/tax/gstin.h"
 
 namespace tamvio::data::repositories {
-namespace {
-
-std::optional<std::string> present(const std::optional<std::string>& text) {
-  if (!text || text->empty()) return std::nullopt;
-  return text;
-}
 
 using local::records::InvoiceLineRecord;
-
-}  // namespace
 
 std::vector<std::string> rightsFor(std::string_view kind) {
   if (domain::tax::isPurchaseSide(kind)) return {"purchases"};
@@ -42,18 +33,19 @@ TaxContext taxContext(sql::Connection& connection, const std::optional<std::stri
                       const std::optional<std::string>& firmId, const std::optional<std::string>& placeOfSupply) {
   const auto business = BillingRepositoryReads::business(connection);
   if (!business) throw std::runtime_error("the business row is missing");
-  const auto firm = BillingRepositoryReads::firm(connection, firmId);
-  TaxContext context;
-  context.sellerState = firm && present(firm->stateCode) ? firm->stateCode : present(business->stateCode);
-  std::optional<std::string> partyState;
-  if (partyId) {
-    if (const auto party = BillingRepositoryReads::party(connection, *partyId)) partyState = present(party->stateCode);
+  domain::tax::TaxFacts facts;
+  facts.businessMode = domain::tax::gstModeFrom(business->gstMode);
+  facts.businessState = business->stateCode;
+  if (const auto firm = BillingRepositoryReads::firm(connection, firmId)) {
+    facts.hasFirm = true;
+    facts.firmState = firm->stateCode;
+    facts.firmGstin = firm->gstin;
   }
-  context.placeOfSupply = placeOfSupply ? placeOfSupply : partyState ? partyState : context.sellerState;
-  context.mode = domain::tax::gstModeFrom(business->gstMode);
-  if (firm && !present(firm->gstin)) context.mode = domain::tax::GstMode::none;
-  context.interState = domain::tax::PlaceOfSupply::isInterState(context.placeOfSupply, context.sellerState);
-  return context;
+  if (partyId) {
+    if (const auto party = BillingRepositoryReads::party(connection, *partyId)) facts.partyState = party->stateCode;
+  }
+  facts.chosenPlace = placeOfSupply;
+  return domain::tax::taxContextOf(facts);
 }
 
 std::vector<InvoiceLineRecord> lineRecords(const std::vector<BillLine>& lines,

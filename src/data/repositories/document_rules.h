@@ -12,6 +12,7 @@
 #include "data/local/tables/invoice_lines_table.h"
 #include "data/repositories/bill_input.h"
 #include "domain/tax/gst_mode.h"
+#include "domain/tax/tax_context.h"
 
 namespace tamvio::domain::tax {
 struct InvoiceResult;
@@ -30,17 +31,10 @@ std::vector<std::string> rightsFor(std::string_view kind);
 // "collection" or "reports" for sales and any other kind.
 std::span<const std::string_view> viewRightsFor(std::string_view kind);
 
-struct TaxContext {
-  domain::tax::GstMode mode = domain::tax::GstMode::none;
-  bool interState = false;
-  std::optional<std::string> placeOfSupply;
-  std::optional<std::string> sellerState;
-};
+using domain::tax::TaxContext;
 
-// Steps: the business row (it must exist) and the firm's row; the seller's
-// state (the firm's, else the business's); the party's state; the place of
-// supply (argument, else the party's state, else the seller's); the GST mode
-// (the business's, "none" for a firm without a GSTIN); whether it is inter-state.
+// The document's tax context from the stored rows: the business row (it must
+// exist), the firm's row and the party's (domain::tax::taxContextOf).
 TaxContext taxContext(sql::Connection& connection, const std::optional<std::string>& partyId,
                       const std::optional<std::string>& firmId, const std::optional<std::string>& placeOfSupply);
 

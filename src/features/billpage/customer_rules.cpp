@@ -92,11 +92,4 @@ std::optional<std::string> presetRateId(const BillDraft& draft, const data::loca
   return party.tdsRateId;
 }
 
-std::optional<std::string> placeOfSupply(const BillDraft& draft, const std::optional<std::string>& partyState,
-                                         const std::optional<std::string>& businessState) {
-  if (draft.placeOfSupply) return draft.placeOfSupply;
-  if (partyState) return partyState;
-  return businessState;
-}
-
 }  // namespace tamvio::features::billpage

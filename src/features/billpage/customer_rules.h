@@ -55,8 +55,4 @@ void fillAddresses(BillDraft& draft, const data::local::Party& party);
 // while TDS is on and the party has a rate.
 std::optional<std::string> presetRateId(const BillDraft& draft, const data::local::Party& party, bool tdsOn);
 
-// The place of supply: picked by hand, else the listed party's state, else the business's.
-std::optional<std::string> placeOfSupply(const BillDraft& draft, const std::optional<std::string>& partyState,
-                                         const std::optional<std::string>& businessState);
-
 }  // namespace tamvio::features::billpage

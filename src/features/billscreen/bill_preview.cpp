@@ -1,32 +1,46 @@
 #include "features/billscreen/bill_preview.h"
 
+#include <algorithm>
+
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
-#include "domain/tax/gstin.h"
+#include "domain/tax/tax_context.h"
 #include "domain/tax/tax_switches.h"
 #include "features/billpage/bill_draft.h"
 #include "features/billpage/customer_rules.h"
 
 namespace tamvio::features::billpage {
 
-namespace {
-
-std::optional<std::string> businessState(app::ProviderGraph& graph) {
+domain::tax::TaxContext taxContextOf(app::ProviderGraph& graph, const BillDraft& draft) {
+  domain::tax::TaxFacts facts;
   const auto& business = graph.views().business()->value().value();
-  if (!business || !*business) return std::nullopt;
-  return (*business)->stateCode;
-}
-
-}  // namespace
-
-std::optional<std::string> placeOf(app::ProviderGraph& graph, const BillDraft& draft) {
-  std::optional<std::string> partyState;
+  if (business && *business) {
+    facts.businessMode = domain::tax::findGstMode((*business)->gstMode).value_or(domain::tax::GstMode::none);
+    facts.businessState = (*business)->stateCode;
+  }
+  const auto firmId = draft.firmId ? draft.firmId : graph.currentFirmId();
+  if (firmId) {
+    const auto& firms = graph.views().allFirms()->value().value();
+    if (firms) {
+      const auto firm = std::find_if(firms->begin(), firms->end(), [&](const auto& f) { return f.id == *firmId; });
+      if (firm != firms->end()) {
+        facts.hasFirm = true;
+        facts.firmState = firm->stateCode;
+        facts.firmGstin = firm->gstin;
+      }
+    }
+  }
   if (!draft.placeOfSupply && draft.partyId) {
     const auto parties = graph.views().parties(std::string());
     const auto& value = parties->value().value();
-    if (const auto* listed = listedParty(value ? &*value : nullptr, draft.partyId)) partyState = listed->party.stateCode;
+    if (const auto* listed = listedParty(value ? &*value : nullptr, draft.partyId)) facts.partyState = listed->party.stateCode;
   }
-  return placeOfSupply(draft, partyState, businessState(graph));
+  facts.chosenPlace = draft.placeOfSupply;
+  return domain::tax::taxContextOf(facts);
+}
+
+std::optional<std::string> placeOf(app::ProviderGraph& graph, const BillDraft& draft) {
+  return taxContextOf(graph, draft).placeOfSupply;
 }
 
 bool withholdSwitch(app::ProviderGraph& graph, const BillDraft& draft) {
@@ -41,15 +55,12 @@ std::optional<domain::tax::InvoiceResult> billPreview(app::ProviderGraph& graph,
   try {
     const auto lines = draft.lines(shippingName);
     if (lines.empty()) return std::nullopt;
-    const auto firm = draft.firmId ? draft.firmId : graph.currentFirmId();
-    const auto mode = domain::tax::forDocument(graph.views().firmGstMode(firm), draft.kind);
-    const auto place = placeOf(graph, draft);
-    const auto home = businessState(graph);
+    const auto context = taxContextOf(graph, draft);
     std::vector<domain::tax::LineInput> inputs;
     inputs.reserve(lines.size());
     for (const auto& line : lines) inputs.push_back(line.input());
-    return domain::tax::TaxCalculator::calculate(
-        mode, domain::tax::PlaceOfSupply::isInterState(place, home), inputs, draft.roundOff);
+    return domain::tax::TaxCalculator::calculate(domain::tax::forDocument(context.mode, draft.kind), context.interState,
+                                                 inputs, draft.roundOff);
   } catch (const domain::tax::InvalidTaxInput&) {
     return std::nullopt;
   }

@@ -174,7 +174,7 @@ TEST(CustomerRules, PresetsTheRateOnlyWhereItMay) {
   EXPECT_FALSE(presetRateId(draft, data::local::Party{}, true));  // a party without a rate
 }
 
-TEST(CustomerRules, LabelAndPlaceOfSupply) {
+TEST(CustomerRules, PartyLabel) {
   struct Case {
     std::string kind;
     bool cash;
@@ -186,12 +186,6 @@ TEST(CustomerRules, LabelAndPlaceOfSupply) {
                         Case{"delivery_challan", false, PartyLabel::customerOptional}}) {
     EXPECT_EQ(partyLabel(BillDraft(c.cash, c.kind, 1)), c.label) << c.kind;
   }
-  BillDraft draft(false, "sale", 1);
-  EXPECT_EQ(placeOfSupply(draft, std::string("29"), std::string("27")), "29");
-  EXPECT_EQ(placeOfSupply(draft, std::nullopt, std::string("27")), "27");
-  EXPECT_EQ(placeOfSupply(draft, std::nullopt, std::nullopt), std::nullopt);
-  draft.placeOfSupply = "07";
-  EXPECT_EQ(placeOfSupply(draft, std::string("29"), std::string("27")), "07");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "data/local/sql/table_read.h"
 #include "data/repositories/bill_detail.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/masters_input.h"
 #include "data/repositories/queries.h"
 #include "app/providers/device_choices.h"
 #include "app/providers/staff_places.h"
@@ -232,6 +233,47 @@ TEST(BillSaving, ThePreviewShowsTheBillTheSaveMakes) {
   EXPECT_EQ(saved->lines[1].name, "Gift wrap");
   EXPECT_EQ(summaryOf(*saved), summaryOf(*previewed));
   EXPECT_EQ(s.invoiceRecords(saved->summary.invoice.id), 1);
+}
+
+// A firm of the business in another state: the page's tax is the tax saved, to
+// the paisa. The firm in Karnataka sells to a customer in Maharashtra, where
+// the business is: inter-state, IGST alone, on the page as on the bill.
+TEST(BillSaving, AFirmInAnotherStateShowsTheTaxItSaves) {
+  SavingRig s;
+  const auto owner = s.rig.allRightsBooks();
+  owner->setMultiFirm(true);
+  const std::string firm =
+      owner->saveFirm({{"name", "Asha Stores Hubballi"}, {"gstin", "29AAPFU0939F1ZV"}, {"state_code", "29"}}, std::nullopt);
+  data::repositories::PartyOptions pune;
+  pune.stateCode = "27";
+  const std::string party = s.rig.graph->repository()->addParty("Pune Traders", "90000 11111", pune);
+  BusinessRig::runUntil([&] {
+    const auto& firms = s.rig.graph->views().allFirms()->value().value();
+    return firms && firms->size() == 2;
+  });
+
+  BillDraft& draft = s.host.open("sale", false);
+  draft.firmId = firm;
+  draft.firmChosen = true;
+  draft.partyId = party;
+  s.addRow(draft, s.item("Basmati Rice"), "", 2500, 12000);
+  EXPECT_EQ(billpage::placeOf(*s.rig.graph, draft), "27");
+  const domain::tax::InvoiceResult* shown = s.host.preview();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_GT(shown->igstPaise, 0);
+  EXPECT_EQ(shown->cgstPaise + shown->sgstPaise, 0);
+
+  s.save();
+  s.press("godown-check", "godown-save-anyway");  // the firm holds no rice yet
+  ASSERT_TRUE(s.finished());
+  const auto saved = s.shownBill();
+  ASSERT_TRUE(saved.has_value()) << s.message();
+  const auto& invoice = saved->summary.invoice;
+  EXPECT_EQ(invoice.firmId, firm);
+  EXPECT_EQ((std::vector<std::int64_t>{invoice.subtotalPaise, invoice.cgstPaise, invoice.sgstPaise, invoice.igstPaise,
+                                       invoice.totalPaise}),
+            (std::vector<std::int64_t>{shown->subtotalPaise, shown->cgstPaise, shown->sgstPaise, shown->igstPaise,
+                                       shown->totalPaise}));
 }
 
 // Refusals before anything is written: told, draft open, no table changed.

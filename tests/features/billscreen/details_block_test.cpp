@@ -54,14 +54,7 @@ struct DetailsRig {
 
   // The shop's set-up written with every right, as the owner's other screens would.
   data::repositories::BillingRepository& books() {
-    if (!books_) {
-      data::repositories::BillingRepository::Options options;
-      options.hlc = rig.graph->hlc();
-      options.userId = "user-1";
-      books_ = std::make_unique<data::repositories::BillingRepository>(
-          shopId, true, *rig.graph->database(), "device-1", "A", "Asha", data::session::Rights::all(),
-          domain::rights::UserGrid{}, rig.clock, options);
-    }
+    if (!books_) books_ = rig.allRightsBooks();
     return *books_;
   }
 
