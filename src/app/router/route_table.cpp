@@ -8,6 +8,7 @@
 #include <array>
 
 #include "data/repositories/document_rules.h"
+#include "domain/documents/document_kind.h"
 
 namespace tamvio::app {
 namespace {
@@ -44,16 +45,12 @@ PageRequest named(const RouteMatch& match, std::string page) {
 
 // The bill page for one kind of document, with the party and the document it
 // starts from.
-PageRequest billPageOf(const RouteMatch& match, const char* kind) {
+template <domain::documents::DocumentKind Kind>
+PageRequest document(const RouteMatch& match, const RouteContext&) {
   PageRequest request = named(match, "BillPage");
-  request.args["kind"] = kind;
+  request.args["kind"] = std::string(domain::documents::codeOf(Kind));
   copyQuery(match, request, {"party", "from"});
   return request;
-}
-
-template <const char* Kind>
-PageRequest document(const RouteMatch& match, const RouteContext&) {
-  return billPageOf(match, Kind);
 }
 
 std::vector<std::string_view> always(const RouteMatch&) { return {}; }
@@ -154,13 +151,7 @@ constexpr char reports[] = "ReportsScreen";
 constexpr char dashboard[] = "PhoneDashboard";
 constexpr char phoneMenu[] = "PhoneMenu";
 
-constexpr char quotationKind[] = "quotation";
-constexpr char challanKind[] = "delivery_challan";
-constexpr char purchaseKind[] = "purchase";
-constexpr char orderKind[] = "purchase_order";
-constexpr char proformaKind[] = "proforma";
-constexpr char saleKind[] = "sale";
-constexpr char saleOrderKind[] = "sale_order";
+using domain::documents::DocumentKind;
 
 PageRequest partyPrices(const RouteMatch& match, const RouteContext&) {
   PageRequest request = named(match, "PartyPricesScreen");
@@ -319,14 +310,14 @@ const Route routes[] = {
     {"/menu", T, 5, &plain<phoneMenu>, &always},
 
     {"/bill-page", F, -1, &billPage, ANY(billingR)},
-    {"/bill/new", F, -1, &document<saleKind>, ANY(billingR)},
-    {"/sale-order/new", F, -1, &document<saleOrderKind>, ANY(ordersR)},
-    {"/quotation/new", F, -1, &document<quotationKind>, ANY(ordersR)},
-    {"/challan/new", F, -1, &document<challanKind>, ANY(billingR)},
+    {"/bill/new", F, -1, &document<DocumentKind::sale>, ANY(billingR)},
+    {"/sale-order/new", F, -1, &document<DocumentKind::saleOrder>, ANY(ordersR)},
+    {"/quotation/new", F, -1, &document<DocumentKind::quotation>, ANY(ordersR)},
+    {"/challan/new", F, -1, &document<DocumentKind::deliveryChallan>, ANY(billingR)},
     {"/documents/:type", F, -1, &plain<documents>, &documentRights},
-    {"/purchase/new", F, -1, &document<purchaseKind>, ANY(purchasesR)},
-    {"/order/new", F, -1, &document<orderKind>, ANY(purchasesR)},
-    {"/proforma/new", F, -1, &document<proformaKind>, ANY(ordersR)},
+    {"/purchase/new", F, -1, &document<DocumentKind::purchase>, ANY(purchasesR)},
+    {"/order/new", F, -1, &document<DocumentKind::purchaseOrder>, ANY(purchasesR)},
+    {"/proforma/new", F, -1, &document<DocumentKind::proforma>, ANY(ordersR)},
     {"/bill/:id", F, -1, &billScreenPage, ANY(anyDocumentR)},
     {"/bill/:id/edit", F, -1, &editBill, ANY(changeDocumentR)},
     {"/party/new", F, -1, &newParty, &always, leftOut},

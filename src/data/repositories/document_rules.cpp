@@ -4,6 +4,7 @@
 
 #include "core/uuid.h"
 #include "data/repositories/billing_repository_reads.h"
+#include "domain/documents/document_kind.h"
 #include "domain/tax/tax_calculator.h"
 
 namespace tamvio::data::repositories {
@@ -11,22 +12,14 @@ namespace tamvio::data::repositories {
 using local::records::InvoiceLineRecord;
 
 std::vector<std::string> rightsFor(std::string_view kind) {
-  if (domain::tax::isPurchaseSide(kind)) return {"purchases"};
-  if (kind == "quotation" || kind == "proforma" || kind == "sale_order") return {"orders", "billing"};
-  return {"billing"};
+  const auto* traits = domain::documents::traitsOf(kind);
+  if (traits == nullptr) return {"billing"};
+  return {traits->makeRights.begin(), traits->makeRights.end()};
 }
 
 std::span<const std::string_view> viewRightsFor(std::string_view kind) {
-  static constexpr std::string_view purchases[] = {"purchases"};
-  static constexpr std::string_view orders[] = {"orders", "billing"};
-  static constexpr std::string_view notes[] = {"billing", "reports"};
-  static constexpr std::string_view slips[] = {"billing"};
-  static constexpr std::string_view sales[] = {"billing", "collection", "reports"};
-  if (domain::tax::isPurchaseSide(kind)) return purchases;
-  if (kind == "quotation" || kind == "proforma" || kind == "sale_order") return orders;
-  if (kind == "credit_note") return notes;
-  if (kind == "delivery_challan") return slips;
-  return sales;
+  const auto* traits = domain::documents::traitsOf(kind);
+  return (traits != nullptr ? *traits : domain::documents::traitsOf(domain::documents::DocumentKind::sale)).viewRights;
 }
 
 TaxContext taxContext(sql::Connection& connection, const std::optional<std::string>& partyId,

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "domain/documents/document_kind.h"
+
 namespace tamvio::domain::rights {
 namespace {
 
@@ -39,9 +41,7 @@ Json permissionsJson(const Permissions& rows) {
   return json;
 }
 
-constexpr std::array<std::string_view, 2> saleRows{"sale_invoice", "counter"};
-constexpr std::array<std::string_view, 2> saleOrderRows{"sale_docs", "sale_order"};
-constexpr std::array<std::string_view, 1> purchaseRows{"purchase_docs"};
+// A code of no kind is governed as the sale-side documents are.
 constexpr std::array<std::string_view, 1> otherSaleRows{"sale_docs"};
 
 }  // namespace
@@ -105,9 +105,7 @@ UserGrid UserGrid::forFirm(const std::optional<std::string>& firmId) const {
 }
 
 std::span<const std::string_view> UserGrid::documentRows(std::string_view documentKind) {
-  if (documentKind == "sale") return saleRows;
-  if (documentKind == "sale_order") return saleOrderRows;
-  if (documentKind == "purchase" || documentKind == "purchase_order" || documentKind == "debit_note") return purchaseRows;
+  if (const auto* traits = documents::traitsOf(documentKind)) return traits->gridRows;
   return otherSaleRows;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/enum_codes.h"
+#include "domain/documents/document_kind.h"
 
 namespace tamvio::domain::tax {
 
@@ -23,9 +24,7 @@ GstMode gstModeFrom(std::string_view name) {
   throw std::invalid_argument("No GST mode named \"" + std::string(name) + "\"");
 }
 
-bool isPurchaseSide(std::string_view documentKind) {
-  return documentKind == "purchase" || documentKind == "purchase_order" || documentKind == "debit_note";
-}
+bool isPurchaseSide(std::string_view documentKind) { return documents::isPurchaseSide(documentKind); }
 
 GstMode forDocument(GstMode firmMode, std::string_view documentKind) {
   return isPurchaseSide(documentKind) ? GstMode::regular : firmMode;

@@ -8,6 +8,7 @@
 #include "data/repositories/product_line.h"
 #include "domain/billing/additional_charges.h"
 #include "domain/billing/bill_totals.h"
+#include "domain/documents/document_kind.h"
 #include "domain/tax/tax_calculator.h"
 #include "domain/units/unit_conversion.h"
 
@@ -48,10 +49,14 @@ BillLine extraLine(std::string name, std::int64_t pricePaise, std::int64_t rateB
 
 }  // namespace
 
-bool supplierSideKind(const std::string& kind) { return kind == "purchase" || kind == "purchase_order"; }
-bool carriesMoneyKind(const std::string& kind) { return kind == "sale" || kind == "purchase"; }
+bool supplierSideKind(const std::string& kind) { return domain::documents::isPurchaseSide(kind); }
+bool carriesMoneyKind(const std::string& kind) {
+  const auto* traits = domain::documents::traitsOf(kind);
+  return traits != nullptr && traits->carriesMoney;
+}
 bool marginKind(const std::string& kind) {
-  return kind == "sale" || kind == "quotation" || kind == "proforma" || kind == "sale_order";
+  const auto* traits = domain::documents::traitsOf(kind);
+  return traits != nullptr && traits->showsMargin;
 }
 
 // ---- BillRow

@@ -27,7 +27,7 @@
 
 namespace tamvio::features::billpage {
 
-bool supplierSideKind(const std::string& kind);  // purchase, purchase_order
+bool supplierSideKind(const std::string& kind);  // purchase side: purchase, purchase_order, debit_note
 bool carriesMoneyKind(const std::string& kind);  // sale, purchase
 bool marginKind(const std::string& kind);  // sale, quotation, proforma, sale_order: what they earn shows
 

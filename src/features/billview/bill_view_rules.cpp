@@ -17,6 +17,7 @@
 #pragma pop_macro("slots")
 #include "domain/billing/transaction_prefixes.h"
 #include "domain/billing/transport.h"
+#include "domain/documents/document_kind.h"
 #include "domain/medicines/prescription.h"
 #include "domain/printing/table_columns.h"
 #include "domain/rights/held_rights.h"
@@ -334,7 +335,7 @@ std::string actionRoute(BillAction action, const BillSummary& summary) {
 
 std::string actionLabel(BillAction action, const BillSummary& summary, const l10n::BillviewTexts& texts,
                         std::int64_t earlierVersions) {
-  const bool purchaseSide = summary.invoice.type == "purchase" || summary.invoice.type == "purchase_order";
+  const bool purchaseSide = domain::documents::isPurchaseSide(summary.invoice.type);
   switch (action) {
     case BillAction::share: return texts.shareAction();
     case BillAction::print: return texts.print();

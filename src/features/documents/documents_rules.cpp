@@ -6,6 +6,7 @@
 #include "core/money.h"
 #include "core/text.h"
 #include "domain/billing/transaction_prefixes.h"
+#include "domain/documents/document_kind.h"
 #include "domain/rights/held_rights.h"
 #include "l10n/areas/documents.h"
 
@@ -43,11 +44,12 @@ app::DocumentsFilterKey DocumentFilters::key(const std::string& type) const {
   return key;
 }
 
-bool carriesMoney(std::string_view type) { return type == "sale" || type == "purchase"; }
-
-bool supplierSide(std::string_view type) {
-  return type == "purchase" || type == "purchase_order" || type == "debit_note";
+bool carriesMoney(std::string_view type) {
+  const auto* traits = domain::documents::traitsOf(type);
+  return traits != nullptr && traits->carriesMoney;
 }
+
+bool supplierSide(std::string_view type) { return domain::documents::isPurchaseSide(type); }
 
 std::string listTitle(const l10n::DocumentsTexts& texts, std::string_view type) {
   if (type == "sale") return texts.bills();

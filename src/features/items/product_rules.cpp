@@ -8,6 +8,7 @@
 #include "core/money.h"
 #include "core/quantity.h"
 #include "data/repositories/product_line.h"
+#include "domain/documents/document_kind.h"
 #include "domain/units/unit_conversion.h"
 #include "l10n/areas/items.h"
 
@@ -38,9 +39,7 @@ std::string trimmedText(std::string_view text) {
 }
 
 // Supplier-side documents carry what the shop paid: their prices are costs.
-bool supplierSide(const repo::ProductMove& row) {
-  return row.type == "purchase" || row.type == "purchase_order" || row.type == "debit_note";
-}
+bool supplierSide(const repo::ProductMove& row) { return domain::documents::isPurchaseSide(row.type); }
 
 std::string joinedParts(const std::vector<std::string>& parts, std::string_view between) {
   std::string out;
