@@ -51,6 +51,7 @@
 #include "ui/error_view.h"
 #include "ui/floating_action_button.h"
 #include "ui/message_bar.h"
+#include "ui/qt_text.h"
 #include "ui/segmented_switch.h"
 #include "ui/state_picker.h"
 
@@ -61,11 +62,9 @@ namespace {
 // The texts this file shows itself.
 const l10n::ToolsShotsTexts& shotTexts(const ShotContext& c) { return c.texts; }
 
-QString text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
-
 app::BootstrapGate* gate(ShotContext& context, app::BootstrapGate::State state) {
   auto* made = new app::BootstrapGate(context.texts);
-  auto* pages = new QLabel(text(shotTexts(context).appName()));
+  auto* pages = new QLabel(ui::qtext(shotTexts(context).appName()));
   pages->setAlignment(Qt::AlignCenter);
   made->setChild(pages);
   made->setState(state, std::make_exception_ptr(std::runtime_error("no business row 3f2a9c1e-0000-4000-8000-000000000001")));
@@ -92,8 +91,8 @@ QWidget* widgetKit(ShotContext& c) {
   column->addWidget(card);
   column->addWidget(new ui::SegmentedSwitch({{"today", "1"}, {"week", "7"}, {"month", "30"}}));
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(new QPushButton(text(shotTexts(c).save())));
-  auto* outlined = new QPushButton(text(shotTexts(c).filesCancel()));
+  buttons->addWidget(new QPushButton(ui::qtext(shotTexts(c).save())));
+  auto* outlined = new QPushButton(ui::qtext(shotTexts(c).filesCancel()));
   outlined->setProperty("kind", "outlined");
   buttons->addWidget(outlined);
   buttons->addWidget(new ui::BusyIndicator);
@@ -102,13 +101,13 @@ QWidget* widgetKit(ShotContext& c) {
   column->addWidget(new ui::StatePicker(c.texts, std::string("27"), true, {}));
   column->addWidget(new ui::CategoryField(c.texts, {"Grocery"}, std::nullopt, 50));
   column->addWidget(new ui::ErrorView(shotTexts(c), std::make_exception_ptr(std::runtime_error("row 12 could not be read")),
-                                      {new QPushButton(text(shotTexts(c).retry()))}));
-  column->addWidget(new ui::EmptyState(text(shotTexts(c).somethingWrong()), "receipt_long"));
+                                      {new QPushButton(ui::qtext(shotTexts(c).retry()))}));
+  column->addWidget(new ui::EmptyState(ui::qtext(shotTexts(c).somethingWrong()), "receipt_long"));
   column->addStretch(1);
-  new ui::FloatingActionButton("+", text(shotTexts(c).save()), page);
+  new ui::FloatingActionButton("+", ui::qtext(shotTexts(c).save()), page);
   auto* bar = new ui::MessageBarHost(page);
-  bar->show(text(shotTexts(c).shareReady("Sales March.csv")), text(shotTexts(c).closeButton()),
-            ui::MessageBarAction{text(shotTexts(c).openDocument()), {}});
+  bar->show(ui::qtext(shotTexts(c).shareReady("Sales March.csv")), ui::qtext(shotTexts(c).closeButton()),
+            ui::MessageBarAction{ui::qtext(shotTexts(c).openDocument()), {}});
   return page;
 }
 
@@ -121,7 +120,7 @@ std::vector<Screen> screens() {
        [](ShotContext& c) {
          auto* page = new QWidget;
          auto* column = new QVBoxLayout(page);
-         auto* title = new QLabel(text(shotTexts(c).appName()));
+         auto* title = new QLabel(ui::qtext(shotTexts(c).appName()));
          column->addWidget(title);
          column->addWidget(new app::GuardedPart(
              c.errorLog,

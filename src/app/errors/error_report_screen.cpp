@@ -14,12 +14,11 @@
 #include "ui/elided_label.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::app {
 
 namespace {
-
-QString text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 // The head of a card: a click, Space or Enter opens or closes the card.
 class CardHead : public QWidget {
@@ -51,7 +50,7 @@ QWidget* entryCard(const core::ErrorLog& log, const core::ErrorEntry& entry, int
   card->setObjectName(QString("error-entry-%1").arg(index));
   card->setFrameShape(QFrame::StyledPanel);
   auto* column = new QVBoxLayout(card);
-  auto* report = new QLabel(text(log.report(std::span(&entry, 1))));
+  auto* report = new QLabel(ui::qtext(log.report(std::span(&entry, 1))));
   auto* head = new CardHead([report] { report->setVisible(report->isHidden()); });
   head->setObjectName(QString("error-entry-%1-toggle").arg(index));
   auto* headLayout = new QHBoxLayout(head);
@@ -62,7 +61,7 @@ QWidget* entryCard(const core::ErrorLog& log, const core::ErrorEntry& entry, int
   headLayout->addWidget(icon, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   auto* message = new ui::ElidedLabel(2);
-  message->setFullText(text(entry.message));
+  message->setFullText(ui::qtext(entry.message));
   auto* subtitle = new QLabel(ErrorReportScreen::subtitleOf(entry));
   subtitle->setTextFormat(Qt::PlainText);
   subtitle->setObjectName(QString("error-entry-%1-subtitle").arg(index));
@@ -90,31 +89,31 @@ ErrorReportScreen::ErrorReportScreen(core::ErrorLog& log, const l10n::AppErrorsT
   setObjectName("error-report");
   log_.load();
   auto* column = new QVBoxLayout(this);
-  auto* title = new QLabel(text(texts_.errReportTitle()));
+  auto* title = new QLabel(ui::qtext(texts_.errReportTitle()));
   title->setObjectName("error-report-title");
   QFont large = title->font();
   large.setPointSizeF(large.pointSizeF() * 1.4);
   title->setFont(large);
   column->addWidget(title);
-  auto* hint = new QLabel(text(texts_.errReportHint()));
+  auto* hint = new QLabel(ui::qtext(texts_.errReportHint()));
   hint->setWordWrap(true);
   column->addWidget(hint);
 
   auto* buttons = new QWidget;
   auto* wrap = new ui::FlowLayout(buttons, 8);
-  copy_ = new QPushButton(text(texts_.errCopy()));
+  copy_ = new QPushButton(ui::qtext(texts_.errCopy()));
   copy_->setObjectName("error-report-copy");
   copy_->setProperty("filled", true);
   const QColor onButton = palette().color(QPalette::HighlightedText);  // on the primary fill of the theme's buttons
-  saveButton_ = new QPushButton(ui::glyphIcon("save", onButton), text(texts_.errSave()));
+  saveButton_ = new QPushButton(ui::glyphIcon("save", onButton), ui::qtext(texts_.errSave()));
   saveButton_->setObjectName("error-report-save");
-  clear_ = new QPushButton(ui::glyphIcon("delete", onButton), text(texts_.clear()));
+  clear_ = new QPushButton(ui::glyphIcon("delete", onButton), ui::qtext(texts_.clear()));
   clear_->setObjectName("error-report-clear");
   for (QPushButton* button : {copy_, saveButton_, clear_}) wrap->addWidget(button);
   column->addWidget(buttons);
   connect(copy_, &QPushButton::clicked, this, [this] {
-    QApplication::clipboard()->setText(text(reportOfAll()));
-    if (showMessage_) showMessage_(text(texts_.copied()));
+    QApplication::clipboard()->setText(ui::qtext(reportOfAll()));
+    if (showMessage_) showMessage_(ui::qtext(texts_.copied()));
   });
   connect(saveButton_, &QPushButton::clicked, this, [this] {
     if (save_) save_(QByteArray::fromStdString(reportOfAll()), QString::fromStdString(errorFileName(log_.localNow())));
@@ -139,7 +138,7 @@ QString ErrorReportScreen::subtitleOf(const core::ErrorEntry& entry) {
   std::string time = core::localIsoText(entry.time).substr(0, 16);
   time[10] = ' ';
   QStringList parts{QString::fromStdString(time)};
-  if (entry.page) parts << text(*entry.page);
+  if (entry.page) parts << ui::qtext(*entry.page);
   if (entry.count > 1) parts << QString("\u00d7%1").arg(entry.count);
   return parts.join(" \u00b7 ");
 }
@@ -157,7 +156,7 @@ void ErrorReportScreen::refresh() {
   const auto entries = log_.entries();
   for (QPushButton* button : {copy_, saveButton_, clear_}) button->setEnabled(!entries.empty());
   if (entries.empty()) {
-    auto* empty = new QLabel(text(texts_.errReportEmpty()));
+    auto* empty = new QLabel(ui::qtext(texts_.errReportEmpty()));
     empty->setObjectName("error-report-empty");
     empty->setAlignment(Qt::AlignCenter);
     list_->addWidget(empty, 1);

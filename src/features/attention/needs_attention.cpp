@@ -23,12 +23,11 @@
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::attention {
 
 namespace {
-
-QString qt(const std::string& text) { return QString::fromStdString(text); }
 
 QLabel* plainLabel(const QString& text, const char* style, const char* tone) {
   auto* label = new QLabel(text);
@@ -58,11 +57,11 @@ NeedsAttentionDialog::NeedsAttentionDialog(app::PageContext& context, Open open,
   setObjectName("needs-attention");
   setModal(true);
   const l10n::AttentionTexts& texts = context_.texts();
-  setWindowTitle(qt(texts.notSavedOnline()));
+  setWindowTitle(ui::qtext(texts.notSavedOnline()));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(24, 20, 24, 16);
   column->setSpacing(12);
-  column->addWidget(plainLabel(qt(texts.notSavedOnline()), "headlineSmall", nullptr));
+  column->addWidget(plainLabel(ui::qtext(texts.notSavedOnline()), "headlineSmall", nullptr));
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -76,7 +75,7 @@ NeedsAttentionDialog::NeedsAttentionDialog(app::PageContext& context, Open open,
   column->addWidget(scroll, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* close = new QPushButton(qt(texts.closeButton()), this);
+  auto* close = new QPushButton(ui::qtext(texts.closeButton()), this);
   close->setObjectName("needs-attention-close");
   close->setProperty("kind", "text");
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -102,11 +101,11 @@ void NeedsAttentionDialog::redraw() {
   }
   actions_.clear();
   const l10n::AttentionTexts& texts = context_.texts();
-  rows_->addWidget(plainLabel(qt(texts.notSavedOnlineHint()), "bodySmall", "muted"));
+  rows_->addWidget(plainLabel(ui::qtext(texts.notSavedOnlineHint()), "bodySmall", "muted"));
   static const std::vector<data::local::SyncRejection> none;
   const auto& rows = rejections_ && rejections_->value().value() ? *rejections_->value().value() : none;
   if (rows.empty()) {
-    auto* empty = new ui::EmptyState(qt(texts.synced()), "cloud_done");
+    auto* empty = new ui::EmptyState(ui::qtext(texts.synced()), "cloud_done");
     empty->setObjectName("needs-attention-empty");
     rows_->addWidget(empty);
   }
@@ -118,30 +117,30 @@ void NeedsAttentionDialog::redraw() {
   }
   for (const auto& rejection : rows) {
     auto* row = new QWidget;
-    row->setObjectName(qt("rejection-" + rejection.opId));
+    row->setObjectName(ui::qtext("rejection-" + rejection.opId));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(12);
     line->addWidget(ui::iconLabel("error_outline", 24, "error", row), 0, Qt::AlignTop);
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
-    words->addWidget(plainLabel(qt(support::rejectionTitle(texts, rejection)), "bodyLarge", nullptr));
-    words->addWidget(plainLabel(qt(support::rejectionReason(texts, rejection.reason)), "bodySmall", "muted"));
+    words->addWidget(plainLabel(ui::qtext(support::rejectionTitle(texts, rejection)), "bodyLarge", nullptr));
+    words->addWidget(plainLabel(ui::qtext(support::rejectionReason(texts, rejection.reason)), "bodySmall", "muted"));
     if (!rejection.payload) {
-      words->addWidget(plainLabel(qt(texts.cannotRetry()), "bodySmall", "muted"));
+      words->addWidget(plainLabel(ui::qtext(texts.cannotRetry()), "bodySmall", "muted"));
     } else {
       auto* holder = new QWidget(row);
       auto* flow = new ui::FlowLayout(holder, 8);
       flow->setContentsMargins(0, 4, 0, 0);
       if (repository && repository->canRenumber(rejection)) {
-        auto* renumber = new QPushButton(qt(texts.giveNewNumber()), holder);
-        renumber->setObjectName(qt("renumber-" + rejection.opId));
+        auto* renumber = new QPushButton(ui::qtext(texts.giveNewNumber()), holder);
+        renumber->setObjectName(ui::qtext("renumber-" + rejection.opId));
         connect(renumber, &QPushButton::clicked, this, [this, rejection] { this->renumber(rejection); });
         flow->addWidget(renumber);
         actions_.push_back(renumber);
       }
-      auto* again = new QPushButton(qt(texts.retry()), holder);
-      again->setObjectName(qt("retry-" + rejection.opId));
+      auto* again = new QPushButton(ui::qtext(texts.retry()), holder);
+      again->setObjectName(ui::qtext("retry-" + rejection.opId));
       again->setProperty("kind", "outlined");
       connect(again, &QPushButton::clicked, this, [this, opId = rejection.opId] { retry(opId); });
       flow->addWidget(again);
@@ -161,7 +160,7 @@ void NeedsAttentionDialog::setBusy(bool busy) {
 }
 
 void NeedsAttentionDialog::say(const std::string& text) {
-  messages_->show(qt(text), qt(l10n::AttentionTexts::of(context_.texts()).closeButton()));
+  messages_->show(ui::qtext(text), ui::qtext(l10n::AttentionTexts::of(context_.texts()).closeButton()));
 }
 
 bool NeedsAttentionDialog::refusedNow(const std::string& opId) {
@@ -230,23 +229,23 @@ void NeedsAttentionDialog::showRenumbered(const data::local::SyncRejection& reje
   auto* result = new QDialog(this);
   result->setObjectName("renumber-result");
   result->setAttribute(Qt::WA_DeleteOnClose);
-  result->setWindowTitle(qt(texts.newNumberGiven()));
+  result->setWindowTitle(ui::qtext(texts.newNumberGiven()));
   auto* column = new QVBoxLayout(result);
   column->setContentsMargins(24, 20, 24, 16);
-  column->addWidget(plainLabel(qt(texts.newNumberGiven()), "titleLarge", nullptr));
-  auto* text = plainLabel(qt(body), "bodyMedium", nullptr);
+  column->addWidget(plainLabel(ui::qtext(texts.newNumberGiven()), "titleLarge", nullptr));
+  auto* text = plainLabel(ui::qtext(body), "bodyMedium", nullptr);
   text->setObjectName("renumber-body");
   column->addWidget(text);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* close = new QPushButton(qt(texts.closeButton()), result);
+  auto* close = new QPushButton(ui::qtext(texts.closeButton()), result);
   close->setProperty("kind", "text");
   buttons->addWidget(close);
   connect(close, &QPushButton::clicked, result, &QDialog::reject);
   const std::string route = (rejection.entity == "invoice" ? "/bill/" : "/payment/") + rejection.entityId;
   // A document whose page this application leaves out (a payment) is not offered to open.
   if (app::isOffered(route)) {
-    auto* open = new QPushButton(qt(texts.openDocument()), result);
+    auto* open = new QPushButton(ui::qtext(texts.openDocument()), result);
     open->setObjectName("renumber-open");
     buttons->addWidget(open);
     connect(open, &QPushButton::clicked, result, &QDialog::accept);

@@ -58,6 +58,7 @@
 #include "platform/preferences.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::billpage {
 
@@ -70,8 +71,6 @@ using data::repositories::BillRequest;
 using domain::tax::InvoiceResult;
 
 constexpr int kListWidth = 460;
-
-QString qt(const std::string& text) { return QString::fromStdString(text); }
 
 template <typename T>
 T currentOf(const app::ViewPtr<T>& view) {
@@ -86,11 +85,11 @@ bool stillOpen(BillPageHost& host, const QPointer<QWidget>& page, const BillDraf
 }
 
 void tell(QWidget* page, const l10n::BillscreenTexts& texts, const std::string& text) {
-  ui::showMessage(page, texts, qt(text));
+  ui::showMessage(page, texts, ui::qtext(text));
 }
 
 QLabel* bodyText(const std::string& text, QWidget* parent) {
-  auto* label = new QLabel(qt(text), parent);
+  auto* label = new QLabel(ui::qtext(text), parent);
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
   return label;
@@ -122,17 +121,17 @@ QWidget* listOf(const std::vector<std::string>& lines, const char* key) {
 QCoro::Task<bool> ask(QWidget* page, const char* key, std::string title, QWidget* body, std::string no,
                       const char* noKey, std::string yes, const char* yesKey, const char* tone = "negative") {
   QVBoxLayout* column = nullptr;
-  QPointer<QDialog> dialog = sharing::modalDialog(page, key, qt(title), &column);
+  QPointer<QDialog> dialog = sharing::modalDialog(page, key, ui::qtext(title), &column);
   auto* head = new QHBoxLayout;
   head->addWidget(ui::iconLabel("warning", 28, tone, dialog));
-  auto* heading = new QLabel(qt(title), dialog);
+  auto* heading = new QLabel(ui::qtext(title), dialog);
   ui::setTextStyle(heading, "titleMedium");
   heading->setWordWrap(true);
   head->addWidget(heading, 1);
   column->addLayout(head);
   body->setParent(dialog);
   column->addWidget(body);
-  const auto chosen = sharing::answerOf(dialog, sharing::addAnswerButtons(dialog, column, qt(no), noKey, qt(yes), yesKey));
+  const auto chosen = sharing::answerOf(dialog, sharing::addAnswerButtons(dialog, column, ui::qtext(no), noKey, ui::qtext(yes), yesKey));
   co_await sharing::openUntilClosed(dialog);
   co_return *chosen;
 }
@@ -189,10 +188,10 @@ QCoro::Task<bool> whoOwes(BillPageHost& host, QWidget* page, BillDraft& draft, s
   QPointer<QWidget> guard(page);
   const bool full = offersPaidInFull(draft);
   QVBoxLayout* column = nullptr;
-  QPointer<QDialog> dialog = sharing::modalDialog(page, "bp-who-owes", qt(texts.bpNotPaidInFull()), &column);
+  QPointer<QDialog> dialog = sharing::modalDialog(page, "bp-who-owes", ui::qtext(texts.bpNotPaidInFull()), &column);
   auto* head = new QHBoxLayout;
   head->addWidget(ui::iconLabel("person_search", 28, "primary", dialog));
-  auto* heading = new QLabel(qt(texts.bpNotPaidInFull()), dialog);
+  auto* heading = new QLabel(ui::qtext(texts.bpNotPaidInFull()), dialog);
   ui::setTextStyle(heading, "titleMedium");
   head->addWidget(heading, 1);
   column->addLayout(head);
@@ -201,7 +200,7 @@ QCoro::Task<bool> whoOwes(BillPageHost& host, QWidget* page, BillDraft& draft, s
   buttons->addStretch(1);
   auto paid = std::make_shared<bool>(false);
   if (full) {
-    auto* all = new QPushButton(qt(texts.bpPaidInFull()), dialog);
+    auto* all = new QPushButton(ui::qtext(texts.bpPaidInFull()), dialog);
     all->setObjectName("bp-who-owes-full");
     all->setProperty("kind", "text");
     QObject::connect(all, &QPushButton::clicked, dialog, [dialog, paid] {
@@ -210,7 +209,7 @@ QCoro::Task<bool> whoOwes(BillPageHost& host, QWidget* page, BillDraft& draft, s
     });
     buttons->addWidget(all);
   }
-  auto* name = new QPushButton(qt(texts.bpTypeName()), dialog);
+  auto* name = new QPushButton(ui::qtext(texts.bpTypeName()), dialog);
   name->setObjectName("bp-who-owes-name");
   QObject::connect(name, &QPushButton::clicked, dialog, &QDialog::reject);
   buttons->addWidget(name);
@@ -290,8 +289,8 @@ QCoro::Task<bool> askSalePrices(BillPageHost& host, QWidget* page, BillDraft& dr
   const std::vector<BillRow*> asked = rowsAskedPrice(draft, productKeys(app::runOnce(graph.queries().items())));
   if (asked.empty()) co_return true;
   QVBoxLayout* column = nullptr;
-  QPointer<QDialog> dialog = sharing::modalDialog(page, "bp-new-prices", qt(texts.bpNewProductsTitle()), &column);
-  auto* heading = new QLabel(qt(texts.bpNewProductsTitle()), dialog);
+  QPointer<QDialog> dialog = sharing::modalDialog(page, "bp-new-prices", ui::qtext(texts.bpNewProductsTitle()), &column);
+  auto* heading = new QLabel(ui::qtext(texts.bpNewProductsTitle()), dialog);
   ui::setTextStyle(heading, "titleMedium");
   column->addWidget(heading);
   column->addWidget(bodyText(texts.bpNewProductsHint(), dialog));
@@ -301,10 +300,10 @@ QCoro::Task<bool> askSalePrices(BillPageHost& host, QWidget* page, BillDraft& dr
     auto* line = new QHBoxLayout;
     auto* name = bodyText(core::trim(row.typedName) + " (" + row.unitName() + ")", dialog);
     line->addWidget(name, 1);
-    auto* box = new QLineEdit(qt(RowRules::plain(row.newSalePaise.value_or(row.pricePaise))), dialog);
+    auto* box = new QLineEdit(ui::qtext(RowRules::plain(row.newSalePaise.value_or(row.pricePaise))), dialog);
     box->setObjectName(QString("bp-new-price-%1").arg(i));
-    box->setPlaceholderText(qt(texts.salePrice()));
-    box->setAccessibleName(qt(texts.salePrice()));
+    box->setPlaceholderText(ui::qtext(texts.salePrice()));
+    box->setAccessibleName(ui::qtext(texts.salePrice()));
     box->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     box->setFixedWidth(140);
     auto* prefix = new QLabel("\u20B9 ", dialog);
@@ -314,8 +313,8 @@ QCoro::Task<bool> askSalePrices(BillPageHost& host, QWidget* page, BillDraft& dr
     column->addLayout(line);
     boxes.push_back(box);
   }
-  const auto [cancel, save] = sharing::addAnswerButtons(dialog, column, qt(texts.filesCancel()), "bp-new-prices-cancel",
-                                                        qt(texts.save()), "bp-new-prices-ok");
+  const auto [cancel, save] = sharing::addAnswerButtons(dialog, column, ui::qtext(texts.filesCancel()), "bp-new-prices-cancel",
+                                                        ui::qtext(texts.save()), "bp-new-prices-ok");
   auto typed = std::make_shared<std::optional<std::vector<std::string>>>();
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   QObject::connect(save, &QPushButton::clicked, dialog, [dialog, boxes, typed] {
@@ -710,23 +709,23 @@ QCoro::Task<void> previewBill(BillPageHost& host, QWidget* page) {
   std::optional<BillDetail> bill = co_await billAsSaved(host, page);
   if (!bill || !guard || !host.shown()) co_return;
   sharing::PreviewActions<BillAction> actions = [&texts](QDialog* dialog, std::function<void(std::optional<BillAction>)> close) {
-    auto* back = new QPushButton(qt(texts.bpBackToBill()), dialog);
+    auto* back = new QPushButton(ui::qtext(texts.bpBackToBill()), dialog);
     back->setObjectName("bp-preview-close");
     back->setProperty("kind", "text");
     QObject::connect(back, &QPushButton::clicked, dialog, [close] { close(std::nullopt); });
-    auto* save = new QPushButton(qt(texts.save()), dialog);
+    auto* save = new QPushButton(ui::qtext(texts.save()), dialog);
     save->setObjectName("bp-preview-save");
     save->setIcon(ui::glyphIcon("check", save->palette().buttonText().color()));
     QObject::connect(save, &QPushButton::clicked, dialog, [close] { close(BillAction::save); });
-    auto* print = new QPushButton(qt(texts.bpSaveAndPrint()), dialog);
+    auto* print = new QPushButton(ui::qtext(texts.bpSaveAndPrint()), dialog);
     print->setObjectName("bp-preview-print");
     print->setIcon(ui::glyphIcon("print", print->palette().buttonText().color()));
     QObject::connect(print, &QPushButton::clicked, dialog, [close] { close(BillAction::print); });
     return std::vector<QPushButton*>{back, save, print};
   };
   QCoro::Task<std::optional<BillAction>> showing = sharing::showBillPreview<BillAction>(
-      page, context, context.graph.billPdfMakers(), std::move(*bill), std::move(actions), qt(texts.bpPreviewTitle()),
-      qt(texts.bpPreviewHint()));
+      page, context, context.graph.billPdfMakers(), std::move(*bill), std::move(actions), ui::qtext(texts.bpPreviewTitle()),
+      ui::qtext(texts.bpPreviewHint()));
   const std::optional<BillAction> chosen = co_await showing;
   if (!chosen || !guard || !host.shown()) co_return;
   QCoro::Task<void> saving = saveBill(host, page, chosen);

@@ -33,6 +33,7 @@
 #include "ui/balance_text.h"
 #include "ui/message_bar.h"
 #include "ui/icon_glyph.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::billpage {
 
@@ -42,8 +43,6 @@ using data::repositories::PartyBalance;
 
 constexpr int kPhoneWidth = 200;
 constexpr int kAddressLimit = 500;
-
-QString blockText(const std::string& text) { return QString::fromStdString(text); }
 
 // A multi-line box that keeps at most `limit` characters and is `lines` to `most` lines high.
 QPlainTextEdit* addressBox(const char* name, int lines, int most, QWidget* parent) {
@@ -79,12 +78,12 @@ void setIfOther(QLabel* label, const QString& text) {
 
 // The box's text from the draft, unless the user is typing in it.
 void showText(QLineEdit* box, const std::string& text) {
-  const QString shown = blockText(text);
+  const QString shown = ui::qtext(text);
   if (!box->hasFocus() && box->text() != shown) box->setText(shown);
 }
 
 void showText(QPlainTextEdit* box, const std::string& text) {
-  const QString shown = blockText(text);
+  const QString shown = ui::qtext(text);
   if (box->hasFocus() || box->toPlainText() == shown) return;
   const QSignalBlocker quiet(box);  // not the user's change
   box->setPlainText(shown);
@@ -214,15 +213,15 @@ public:
     const PartyBalance* listed = listedParty(partyList(), draft->partyId);
 
     switch (partyLabel(*draft)) {
-      case PartyLabel::supplier: setIfOther(nameLabel_, blockText(texts.bpSupplier() + " *")); break;
-      case PartyLabel::customer: setIfOther(nameLabel_, blockText(texts.ppCustomer() + " *")); break;
-      case PartyLabel::customerOptional: setIfOther(nameLabel_, blockText(texts.bpCustomerOptional())); break;
+      case PartyLabel::supplier: setIfOther(nameLabel_, ui::qtext(texts.bpSupplier() + " *")); break;
+      case PartyLabel::customer: setIfOther(nameLabel_, ui::qtext(texts.ppCustomer() + " *")); break;
+      case PartyLabel::customerOptional: setIfOther(nameLabel_, ui::qtext(texts.bpCustomerOptional())); break;
     }
     showText(name_, draft->nameText);
     remove_->setVisible(draft->partyId.has_value());
-    remove_->setToolTip(blockText(texts.remove()));
+    remove_->setToolTip(ui::qtext(texts.remove()));
 
-    setIfOther(phoneLabel_, blockText(texts.phone()));
+    setIfOther(phoneLabel_, ui::qtext(texts.phone()));
     phone_->setReadOnly(listed != nullptr);
     if (listed != nullptr) {
       const auto& phone = listed->party.phone;
@@ -232,13 +231,13 @@ public:
     }
 
     showBalance(listed);
-    setIfOther(billingLabel_, blockText(texts.bpBillingAddress()));
+    setIfOther(billingLabel_, ui::qtext(texts.bpBillingAddress()));
     showText(billing_, draft->billingAddressText);
     shippingBox_->setVisible(!draft->supplierSide());
-    setIfOther(shippingLabel_, blockText(shippingLabel()));
+    setIfOther(shippingLabel_, ui::qtext(shippingLabel()));
     const auto rights = host_.context().graph.rights();
     rename_->setVisible(std::find(rights.begin(), rights.end(), "settings") != rights.end());
-    rename_->setToolTip(blockText(texts.bpRenameShipping()));
+    rename_->setToolTip(ui::qtext(texts.bpRenameShipping()));
     showText(shipping_, draft->shippingAddressText);
   }
 
@@ -289,7 +288,7 @@ private:
     creditLimit_->setVisible(limit.has_value());
     if (!limit) return;
     const std::int64_t used = std::max<std::int64_t>(listed->balancePaise, 0);
-    setIfOther(creditLimit_, blockText(texts.creditLimitUsed(core::Money(used).format(), core::Money(*limit).format())));
+    setIfOther(creditLimit_, ui::qtext(texts.creditLimitUsed(core::Money(used).format(), core::Money(*limit).format())));
     const bool over = listed->balancePaise > *limit;
     ui::setTone(creditLimit_, over ? "negative" : "muted");
     creditLimit_->setStyleSheet(over ? "font-weight: 600;" : "");
@@ -324,8 +323,8 @@ private:
     if (const auto* parties = partyList()) {
       for (const PartyBalance* entry : partySuggestions(*parties, text)) {
         shownParties_.push_back(entry->party.id);
-        entries.push_back({blockText(entry->party.name), blockText(suggestionDetail(*entry)),
-                           blockText("bp-party-" + entry->party.name)});
+        entries.push_back({ui::qtext(entry->party.name), ui::qtext(suggestionDetail(*entry)),
+                           ui::qtext("bp-party-" + entry->party.name)});
       }
     }
     popup_->show(entries);
@@ -356,7 +355,7 @@ private:
     const PartyBalance* entry = listedParty(parties, id);
     if (entry == nullptr) return;
     draft->nameText = entry->party.name;
-    name_->setText(blockText(entry->party.name));
+    name_->setText(ui::qtext(entry->party.name));
     run(setParty(host_, *draft, id));
   }
 

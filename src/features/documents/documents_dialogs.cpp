@@ -21,13 +21,12 @@
 #include "l10n/areas/documents.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::documents {
 namespace {
 
-QString dialogText(const std::string& text) { return QString::fromStdString(text); }
-
-QDate dateOf(const std::string& iso) { return QDate::fromString(dialogText(iso), Qt::ISODate); }
+QDate dateOf(const std::string& iso) { return QDate::fromString(ui::qtext(iso), Qt::ISODate); }
 std::string isoOf(QDate date) { return date.toString(Qt::ISODate).toStdString(); }
 
 QPushButton* dialogButton(const QString& text, const char* kind, const char* name, QWidget* parent) {
@@ -50,7 +49,7 @@ QCalendarWidget* calendar(const char* name, const l10n::DocumentsTexts& texts, Q
                           QWidget* parent) {
   auto* widget = new QCalendarWidget(parent);
   widget->setObjectName(name);
-  widget->setLocale(QLocale(dialogText(texts.localeName())));
+  widget->setLocale(QLocale(ui::qtext(texts.localeName())));
   widget->setDateRange(first, last);
   widget->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   widget->setGridVisible(false);
@@ -58,7 +57,7 @@ QCalendarWidget* calendar(const char* name, const l10n::DocumentsTexts& texts, Q
 }
 
 QLabel* captionLabel(const std::string& text, QWidget* parent) {
-  auto* label = new QLabel(dialogText(text), parent);
+  auto* label = new QLabel(ui::qtext(text), parent);
   label->setTextFormat(Qt::PlainText);
   ui::setTextStyle(label, "labelLarge");
   return label;
@@ -73,7 +72,7 @@ QCoro::Task<std::optional<DayRange>> pickRange(QWidget* parent, const l10n::Docu
   const QDate start = current ? dateOf(current->start) : QDate(today.year(), today.month(), 1);
   const QDate end = current ? dateOf(current->end) : today;
   QVBoxLayout* column = nullptr;
-  QPointer<QDialog> dialog = sharing::modalDialog(parent, "date-range", dialogText(texts.customRange()), &column);
+  QPointer<QDialog> dialog = sharing::modalDialog(parent, "date-range", ui::qtext(texts.customRange()), &column);
   auto* calendars = new QWidget(dialog);
   // Side by side when there is room, else one under the other.
   auto* flow = new ui::FlowLayout(calendars, 16, ui::FlowRows::fromLeft);
@@ -99,8 +98,8 @@ QCoro::Task<std::optional<DayRange>> pickRange(QWidget* parent, const l10n::Docu
   QObject::connect(to, &QCalendarWidget::selectionChanged, dialog, [from, to] {
     if (to->selectedDate() < from->selectedDate()) to->setSelectedDate(from->selectedDate());
   });
-  auto* cancel = dialogButton(dialogText(texts.filesCancel()), "text", "range-cancel", dialog);
-  auto* done = dialogButton(dialogText(texts.done()), nullptr, "range-done", dialog);
+  auto* cancel = dialogButton(ui::qtext(texts.filesCancel()), "text", "range-cancel", dialog);
+  auto* done = dialogButton(ui::qtext(texts.done()), nullptr, "range-done", dialog);
   addButtons(column, dialog, {cancel, done});
   auto chosen = std::make_shared<std::optional<DayRange>>();
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
@@ -116,11 +115,11 @@ QCoro::Task<std::optional<ChosenParty>> pickParty(QWidget* parent, const l10n::D
                                                   std::vector<data::repositories::PartyBalance> parties,
                                                   bool suppliers) {
   QVBoxLayout* column = nullptr;
-  QPointer<QDialog> dialog = sharing::modalDialog(parent, "party-choice", dialogText(texts.chooseParty()), &column);
+  QPointer<QDialog> dialog = sharing::modalDialog(parent, "party-choice", ui::qtext(texts.chooseParty()), &column);
   dialog->resize(420, 480);
   auto* search = new QLineEdit(dialog);
   search->setObjectName("party-search");
-  search->setPlaceholderText(dialogText(texts.search()));
+  search->setPlaceholderText(ui::qtext(texts.search()));
   search->addAction(ui::glyphIcon("search", dialog->palette().color(QPalette::PlaceholderText)),
                     QLineEdit::LeadingPosition);
   column->addWidget(search);
@@ -130,11 +129,11 @@ QCoro::Task<std::optional<ChosenParty>> pickParty(QWidget* parent, const l10n::D
   for (const auto& entry : parties) {
     const std::string& type = entry.party.type;
     if (suppliers ? type == "customer" : type == "supplier") continue;
-    auto* item = new QListWidgetItem(dialogText(entry.party.name), list);
-    item->setData(Qt::UserRole, dialogText(entry.party.id));
+    auto* item = new QListWidgetItem(ui::qtext(entry.party.name), list);
+    item->setData(Qt::UserRole, ui::qtext(entry.party.id));
   }
   column->addWidget(list, 1);
-  auto* cancel = dialogButton(dialogText(texts.filesCancel()), "text", "party-cancel", dialog);
+  auto* cancel = dialogButton(ui::qtext(texts.filesCancel()), "text", "party-cancel", dialog);
   addButtons(column, dialog, {cancel});
   QObject::connect(search, &QLineEdit::textChanged, list, [list](const QString& text) {
     const QString wanted = text.trimmed();
@@ -158,7 +157,7 @@ QCoro::Task<std::optional<ChosenParty>> pickParty(QWidget* parent, const l10n::D
 QCoro::Task<std::optional<std::vector<std::string>>> chooseOrders(
     QWidget* parent, const l10n::DocumentsTexts& texts, const std::vector<data::repositories::BillSummary>& orders) {
   QVBoxLayout* column = nullptr;
-  QPointer<QDialog> dialog = sharing::modalDialog(parent, "orders-dialog", dialogText(texts.billsFromOrders()), &column);
+  QPointer<QDialog> dialog = sharing::modalDialog(parent, "orders-dialog", ui::qtext(texts.billsFromOrders()), &column);
   dialog->resize(480, 520);
   auto* scroll = new QScrollArea(dialog);
   scroll->setWidgetResizable(true);
@@ -170,16 +169,16 @@ QCoro::Task<std::optional<std::vector<std::string>>> chooseOrders(
   std::vector<std::string> ids;
   auto* make = dialogButton(QString(), nullptr, "make-bills", dialog);
   const auto relabel = [make, chosen, &texts] {
-    make->setText(dialogText(texts.makeBills(static_cast<std::int64_t>(chosen->size()))));
+    make->setText(ui::qtext(texts.makeBills(static_cast<std::int64_t>(chosen->size()))));
     make->setEnabled(!chosen->empty());
   };
   for (const auto& order : orders) {
     ids.push_back(order.invoice.id);
     chosen->insert(order.invoice.id);
     auto* tick = new QCheckBox(entries);
-    tick->setObjectName(dialogText("order-" + order.billNumber));
+    tick->setObjectName(ui::qtext("order-" + order.billNumber));
     tick->setChecked(true);
-    tick->setText(dialogText(order.billNumber + " · " + order.partyName.value_or("") + "\n" +
+    tick->setText(ui::qtext(order.billNumber + " · " + order.partyName.value_or("") + "\n" +
                         core::DateText::shown(order.invoice.invoiceDate)));
     QObject::connect(tick, &QCheckBox::toggled, dialog, [chosen, id = order.invoice.id, relabel](bool on) {
       if (on) {
@@ -194,7 +193,7 @@ QCoro::Task<std::optional<std::vector<std::string>>> chooseOrders(
   rows->addStretch(1);
   scroll->setWidget(entries);
   column->addWidget(scroll, 1);
-  auto* cancel = dialogButton(dialogText(texts.filesCancel()), "text", "orders-cancel", dialog);
+  auto* cancel = dialogButton(ui::qtext(texts.filesCancel()), "text", "orders-cancel", dialog);
   addButtons(column, dialog, {cancel, make});
   relabel();
   bool accepted = false;

@@ -35,11 +35,10 @@
 #include "ui/floating_action_button.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::documents {
 namespace {
-
-QString listText(const std::string& text) { return QString::fromStdString(text); }
 
 using Documents = std::vector<repo::BillSummary>;
 using DocumentKeys = std::vector<repo::BillKey>;
@@ -117,14 +116,14 @@ public:
   Mark markAt(int row) const {
     if (row < 0 || row >= rowCount()) return {};
     if (keys_) return {{}, (*keys_->value().value())[std::size_t(row)].rowId};
-    return {listText((*plain_->value().value())[std::size_t(row)].invoice.id), std::nullopt};
+    return {ui::qtext((*plain_->value().value())[std::size_t(row)].invoice.id), std::nullopt};
   }
 
   // -1 when the marked row is no longer listed.
   int rowOf(const Mark& mark) const {
     for (int row = 0; row < rowCount(); ++row) {
       if (keys_ ? mark.rowId == (*keys_->value().value())[std::size_t(row)].rowId
-                : !mark.id.isEmpty() && mark.id == listText((*plain_->value().value())[std::size_t(row)].invoice.id)) {
+                : !mark.id.isEmpty() && mark.id == ui::qtext((*plain_->value().value())[std::size_t(row)].invoice.id)) {
         return row;
       }
     }
@@ -135,11 +134,11 @@ public:
     if (!index.isValid() || index.row() >= rowCount()) return {};
     if (role == idRole) {
       const repo::BillSummary* shown = bill(index.row());
-      return shown ? listText(shown->invoice.id) : QString();
+      return shown ? ui::qtext(shown->invoice.id) : QString();
     }
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
       const TileWords w = words(index.row());
-      return listText(w.title + " · " + w.amount + " · " + w.status);
+      return ui::qtext(w.title + " · " + w.amount + " · " + w.status);
     }
     return {};
   }
@@ -204,16 +203,16 @@ public:
     amountF.setStrikeOut(w.struck);
     const QFontMetrics titleM(titleF), smallM(smallF), amountM(amountF);
     // The right column takes what its texts need; the left one the rest, its texts cut with "…".
-    const int rightWidth = std::max(amountM.horizontalAdvance(listText(w.amount)), smallM.horizontalAdvance(listText(w.status)));
+    const int rightWidth = std::max(amountM.horizontalAdvance(ui::qtext(w.amount)), smallM.horizontalAdvance(ui::qtext(w.status)));
     const QRect right(inner.right() - rightWidth, inner.top(), rightWidth, inner.height());
     const QRect left(inner.left(), inner.top(), std::max(0, right.left() - 12 - inner.left()), inner.height());
 
     painter->setFont(titleF);
     painter->setPen(text);
     painter->drawText(QRect(left.left(), left.top(), left.width(), titleM.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      titleM.elidedText(listText(w.title), Qt::ElideRight, left.width()));
+                      titleM.elidedText(ui::qtext(w.title), Qt::ElideRight, left.width()));
     painter->setFont(smallF);
-    const QStringList lines = listText(w.subtitle).split('\n');
+    const QStringList lines = ui::qtext(w.subtitle).split('\n');
     int y = left.top() + titleM.height() + 2;
     for (int i = 0; i < lines.size(); ++i) {
       const QRect line(left.left(), y, left.width(), smallM.height());
@@ -221,7 +220,7 @@ public:
       const bool last = i == lines.size() - 1;
       painter->setPen(outline);
       if (last && !w.dueNote.empty()) {
-        const QString note = listText(w.dueNote);
+        const QString note = ui::qtext(w.dueNote);
         QFont noteF = smallF;
         noteF.setWeight(w.overdue ? QFont::DemiBold : QFont::Normal);
         const int noteWidth = QFontMetrics(noteF).horizontalAdvance(note);
@@ -241,13 +240,13 @@ public:
     painter->setFont(amountF);
     painter->setPen(text);
     painter->drawText(QRect(right.left(), right.top(), right.width(), amountM.height()), Qt::AlignRight | Qt::AlignVCenter,
-                      listText(w.amount));
+                      ui::qtext(w.amount));
     painter->setFont(smallF);
     painter->setPen(w.statusTone == StatusTone::outline ? outline
                     : w.statusTone == StatusTone::paid  ? positive
                                                         : negative);
     painter->drawText(QRect(right.left(), right.top() + amountM.height() + 2, right.width(), smallM.height()),
-                      Qt::AlignRight | Qt::AlignVCenter, listText(w.status));
+                      Qt::AlignRight | Qt::AlignVCenter, ui::qtext(w.status));
     painter->restore();
   }
 
@@ -343,7 +342,7 @@ DocumentsScreen::DocumentsScreen(DocumentsContext& context, std::string type, QW
   column->setSpacing(8);
 
   auto* head = new QHBoxLayout;
-  auto* title = new QLabel(listText(listTitle(texts, p.type)), this);
+  auto* title = new QLabel(ui::qtext(listTitle(texts, p.type)), this);
   title->setObjectName("docs-title");
   title->setTextFormat(Qt::PlainText);
   ui::setTextStyle(title, "titleLarge");
@@ -354,8 +353,8 @@ DocumentsScreen::DocumentsScreen(DocumentsContext& context, std::string type, QW
     repeat->setAutoRaise(true);
     repeat->setFont(ui::iconFont(24));
     repeat->setText(QStringLiteral("event_repeat"));
-    repeat->setToolTip(listText(texts.repeatBills()));
-    repeat->setAccessibleName(listText(texts.repeatBills()));
+    repeat->setToolTip(ui::qtext(texts.repeatBills()));
+    repeat->setAccessibleName(ui::qtext(texts.repeatBills()));
     connect(repeat, &QToolButton::clicked, this, [&context] { context.router().push("/repeat-bills"); });
     head->addWidget(repeat);
   }
@@ -363,8 +362,8 @@ DocumentsScreen::DocumentsScreen(DocumentsContext& context, std::string type, QW
 
   p.search = new QLineEdit(this);
   p.search->setObjectName("docs-search");
-  p.search->setPlaceholderText(listText(texts.docsSearch()));
-  p.search->setAccessibleName(listText(texts.docsSearch()));
+  p.search->setPlaceholderText(ui::qtext(texts.docsSearch()));
+  p.search->setAccessibleName(ui::qtext(texts.docsSearch()));
   p.search->setClearButtonEnabled(true);
   p.search->addAction(ui::glyphIcon("search", palette().color(QPalette::PlaceholderText)), QLineEdit::LeadingPosition);
   column->addWidget(p.search);
@@ -382,14 +381,14 @@ DocumentsScreen::DocumentsScreen(DocumentsContext& context, std::string type, QW
     flow->addWidget(holder);
   };
   p.partyChip = chip("filter-party", "person", chips);
-  p.partyClear = clearMark("filter-party-clear", listText(texts.clear()), chips);
+  p.partyClear = clearMark("filter-party-clear", ui::qtext(texts.clear()), chips);
   pair(p.partyChip, p.partyClear);
   p.datesChip = chip("filter-dates", "date_range", chips);
-  p.datesClear = clearMark("filter-dates-clear", listText(texts.clear()), chips);
+  p.datesClear = clearMark("filter-dates-clear", ui::qtext(texts.clear()), chips);
   pair(p.datesChip, p.datesClear);
   if (carriesMoney(p.type)) {
     p.dueChip = chip("filter-due", "pending_actions", chips);
-    p.dueChip->setText(listText(texts.filterDueOnly()));
+    p.dueChip->setText(ui::qtext(texts.filterDueOnly()));
     p.dueChip->setCheckable(true);
     flow->addWidget(p.dueChip);
   }
@@ -423,7 +422,7 @@ DocumentsScreen::DocumentsScreen(DocumentsContext& context, std::string type, QW
   column->addWidget(p.stack, 1);
 
   if (offersBillsFromOrders(p.type, graph.editRights(), canWrite)) {
-    auto* orders = new QPushButton(listText(texts.billsFromOrders()), this);
+    auto* orders = new QPushButton(ui::qtext(texts.billsFromOrders()), this);
     orders->setObjectName("bills-from-orders");
     orders->setProperty("kind", "outlined");
     orders->setIcon(ui::glyphIcon("receipt", palette().color(QPalette::ButtonText)));
@@ -436,14 +435,14 @@ DocumentsScreen::DocumentsScreen(DocumentsContext& context, std::string type, QW
              const l10n::DocumentsTexts& words) -> QCoro::Task<void> {
             const auto open = parts.context.graph.queries().openOrders();
             if (open.empty()) {
-              ui::showMessage(self, words, listText(words.noOpenOrders()));
+              ui::showMessage(self, words, ui::qtext(words.noOpenOrders()));
               co_return;
             }
             const auto chosen = co_await chooseOrders(self, words, open);
             if (!self || !chosen) co_return;
             try {
               const auto made = parts.context.graph.repository()->billsFromOrders(*chosen);
-              ui::showMessage(self, words, listText(words.billsMade(static_cast<std::int64_t>(made.size()))));
+              ui::showMessage(self, words, ui::qtext(words.billsMade(static_cast<std::int64_t>(made.size()))));
             } catch (...) {
               ui::showError(self, words, std::current_exception());
             }
@@ -466,7 +465,7 @@ DocumentsScreen::DocumentsScreen(DocumentsContext& context, std::string type, QW
     return std::string("none");
   }();
   if (const auto offer = newDocument(texts, p.type, rights, canWrite, gstMode)) {
-    auto* fab = new ui::FloatingActionButton(QStringLiteral("+"), listText(offer->label), this);
+    auto* fab = new ui::FloatingActionButton(QStringLiteral("+"), ui::qtext(offer->label), this);
     fab->setObjectName("new-document");
     connect(fab, &QPushButton::clicked, this, [&context, route = offer->route] { context.router().push(route); });
   }
@@ -544,10 +543,10 @@ void DocumentsScreen::redraw() {
   Parts& p = *parts_;
   const l10n::DocumentsTexts& texts = p.context.texts();
   const bool filtered = p.filters.filtered();
-  p.partyChip->setText(listText(partyChipText(texts, p.filters, p.type)));
+  p.partyChip->setText(ui::qtext(partyChipText(texts, p.filters, p.type)));
   markSelected(p.partyChip, p.filters.partyId.has_value());
   p.partyClear->setVisible(p.filters.partyId.has_value());
-  p.datesChip->setText(listText(datesChipText(texts, p.filters)));
+  p.datesChip->setText(ui::qtext(datesChipText(texts, p.filters)));
   markSelected(p.datesChip, p.filters.range.has_value());
   p.datesClear->setVisible(p.filters.range.has_value());
   if (p.dueChip != nullptr) {
@@ -565,7 +564,7 @@ void DocumentsScreen::redraw() {
     return;
   }
   p.summary->setVisible(filtered);
-  if (p.keySource) p.summary->setText(listText(summaryText(texts, summarise(*p.keySource->value().value()))));
+  if (p.keySource) p.summary->setText(ui::qtext(summaryText(texts, summarise(*p.keySource->value().value()))));
 
   const DocumentListModel::Mark current = p.model->markAt(p.list->currentIndex().row());
   std::optional<std::string> settings;
@@ -599,7 +598,7 @@ void DocumentsScreen::redraw() {
   }
   if (!p.empty || p.emptyFiltered != filtered) {
     delete p.empty;
-    p.empty = new ui::EmptyState(listText(filtered ? texts.noResults() : texts.nothingYet()), "description", nullptr, p.stack);
+    p.empty = new ui::EmptyState(ui::qtext(filtered ? texts.noResults() : texts.nothingYet()), "description", nullptr, p.stack);
     p.empty->setObjectName("docs-empty");
     p.stack->addWidget(p.empty);
     p.emptyFiltered = filtered;
@@ -628,7 +627,7 @@ void DocumentsScreen::chooseRangeNow() {
   app::detached(
       [](QPointer<DocumentsScreen> self) -> QCoro::Task<void> {
         Parts& p = *self->parts_;
-        const QDate today = QDate::fromString(listText(core::BusinessDate::today(p.context.clock)), Qt::ISODate);
+        const QDate today = QDate::fromString(ui::qtext(core::BusinessDate::today(p.context.clock)), Qt::ISODate);
         const auto chosen = co_await pickRange(self, p.context.texts(), p.filters.range, today);
         if (!self || !chosen) co_return;
         self->parts_->filters.range = *chosen;

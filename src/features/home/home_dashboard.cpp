@@ -21,6 +21,7 @@
 #include "l10n/areas/home.h"
 #include "l10n/date_texts.h"
 #include "ui/charts/chart_scale.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::home {
 
@@ -133,7 +134,7 @@ HomeDashboard::HomeDashboard(DashboardSource source, QWidget* parent)
 
   auto* header = new QHBoxLayout;
   header->setSpacing(0);
-  title_ = new QLabel(qt(texts.yourBusiness()), this);
+  title_ = new QLabel(ui::qtext(texts.yourBusiness()), this);
   title_->setObjectName("dash-title");
   title_->setTextFormat(Qt::PlainText);
   title_->setProperty("textStyle", "titleLarge");  // sized by the theme, with the text scale
@@ -167,7 +168,7 @@ HomeDashboard::HomeDashboard(DashboardSource source, QWidget* parent)
   menu->setObjectName("dash-period-menu");
   menu->setStyleSheet(QStringLiteral("QMenu::item { padding: 14px 28px 14px 28px; }"));
   for (const DashPeriod each : allDashPeriods) {
-    QAction* action = menu->addAction(qt(dashPeriodLabel(texts, each)));
+    QAction* action = menu->addAction(ui::qtext(dashPeriodLabel(texts, each)));
     action->setObjectName(QStringLiteral("dash-") + QString::fromUtf8(dashPeriodName(each).data(),
                                                                        qsizetype(dashPeriodName(each).size())));
     action->setCheckable(true);
@@ -297,19 +298,19 @@ void HomeDashboard::refresh() {
   const bool all = !drawn_ || before.purchasesShown != view_.purchasesShown;
   drawn_ = true;
   QStringList labels;
-  for (const DashBucket& bucket : view_.window.buckets) labels << qt(bucket.label);
-  const QString nothing = qt(texts.chartNothing());
+  for (const DashBucket& bucket : view_.window.buckets) labels << ui::qtext(bucket.label);
+  const QString nothing = ui::qtext(texts.chartNothing());
 
   // Sales and purchases.
   if (all || before.trade != view_.trade) {
     std::vector<charts::BarSeries> series{{salesGreen, trade.sales}};
-    std::vector<charts::LegendEntry> tradeLegend{{qt(texts.dashSales()), salesGreen}};
+    std::vector<charts::LegendEntry> tradeLegend{{ui::qtext(texts.dashSales()), salesGreen}};
     if (view_.purchasesShown) {
       series.push_back({purchasesBlue, trade.purchases});
-      tradeLegend.push_back({qt(texts.navPurchases()), purchasesBlue});
+      tradeLegend.push_back({ui::qtext(texts.navPurchases()), purchasesBlue});
     }
     cards_->growth[0]->setChart(new charts::GroupedBars(labels, std::move(series), palette));
-    cards_->cards[0]->setContent(qt(view_.purchasesShown ? texts.chartSalesPurchases() : texts.chartSales()),
+    cards_->cards[0]->setContent(ui::qtext(view_.purchasesShown ? texts.chartSalesPurchases() : texts.chartSales()),
                                  std::move(tradeLegend), trade.salesTotal == 0 && !trade.purchasesAny(), nothing);
   }
 
@@ -320,19 +321,19 @@ void HomeDashboard::refresh() {
     std::vector<charts::LegendEntry> sliceLegend;
     std::int64_t sliceSum = 0;
     for (std::size_t i = 0; i < slices.size(); ++i) {
-      const QString name = qt(sliceLabel(texts, slices[i]));
+      const QString name = ui::qtext(sliceLabel(texts, slices[i]));
       donut.push_back({slices[i].paise, charts::chartColour(i)});
       sliceLegend.push_back({name, charts::chartColour(i)});
       sliceSum = core::IntMath::add(sliceSum, slices[i].paise);
     }
-    cards_->growth[1]->setChart(new charts::DonutChart(std::move(donut), qt(charts::shortRupees(sliceSum)), palette));
-    cards_->cards[1]->setContent(qt(texts.chartByCategory()), std::move(sliceLegend), slices.empty(), nothing);
+    cards_->growth[1]->setChart(new charts::DonutChart(std::move(donut), ui::qtext(charts::shortRupees(sliceSum)), palette));
+    cards_->cards[1]->setContent(ui::qtext(texts.chartByCategory()), std::move(sliceLegend), slices.empty(), nothing);
   }
 
   // The sales trend.
   if (all || before.trade.sales != view_.trade.sales) {
     cards_->growth[2]->setChart(new charts::AreaChart(labels, trade.sales, salesGreen, palette));
-    cards_->cards[2]->setContent(qt(texts.chartTrend()), {}, trade.salesTotal == 0, nothing);
+    cards_->cards[2]->setContent(ui::qtext(texts.chartTrend()), {}, trade.salesTotal == 0, nothing);
   }
 
   // How customers paid, per counter.
@@ -341,17 +342,17 @@ void HomeDashboard::refresh() {
     std::vector<charts::StackedRow> paidRows;
     bool anyPaid = false;
     for (const CounterPaid& counter : counters) {
-      paidRows.push_back({qt(counterLabel(texts, counter.counter, source_.seriesCode)),
+      paidRows.push_back({ui::qtext(counterLabel(texts, counter.counter, source_.seriesCode)),
                           {counter.sums.begin(), counter.sums.end()}});
       anyPaid = anyPaid || counter.anyAmount();
     }
     cards_->growth[3]->setChart(
         new charts::StackedRows(std::move(paidRows), {salesGreen, purchasesBlue, bankTeal, unpaidRed}, palette));
-    cards_->cards[3]->setContent(qt(texts.chartHowPaid()),
-                                 {{qt(texts.accountKindCash()), salesGreen},
-                                  {qt(texts.upi()), purchasesBlue},
-                                  {qt(texts.accountKindBank()), bankTeal},
-                                  {qt(texts.notPaidYet()), unpaidRed}},
+    cards_->cards[3]->setContent(ui::qtext(texts.chartHowPaid()),
+                                 {{ui::qtext(texts.accountKindCash()), salesGreen},
+                                  {ui::qtext(texts.upi()), purchasesBlue},
+                                  {ui::qtext(texts.accountKindBank()), bankTeal},
+                                  {ui::qtext(texts.notPaidYet()), unpaidRed}},
                                  !anyPaid, nothing);
   }
 
@@ -362,12 +363,12 @@ void HomeDashboard::refresh() {
     std::vector<std::int64_t> productAmounts;
     std::vector<charts::LegendEntry> productLegend;
     for (std::size_t i = 0; i < products.size(); ++i) {
-      productNames << qt(products[i].name);
+      productNames << ui::qtext(products[i].name);
       productAmounts.push_back(products[i].paise);
-      productLegend.push_back({qt(products[i].name), charts::chartColour(i)});
+      productLegend.push_back({ui::qtext(products[i].name), charts::chartColour(i)});
     }
     cards_->growth[4]->setChart(new charts::ColorColumns(productNames, std::move(productAmounts), palette));
-    cards_->cards[4]->setContent(qt(texts.chartBestProducts()), std::move(productLegend), products.empty(), nothing);
+    cards_->cards[4]->setContent(ui::qtext(texts.chartBestProducts()), std::move(productLegend), products.empty(), nothing);
   }
 
   for (charts::ChartGrow* growth : cards_->growth) growth->setIdentity(growthIdentity());
@@ -379,9 +380,9 @@ void HomeDashboard::refreshHeader() {
   const auto written = [&](const std::string& date) {
     return dates_.format(l10n::DatePattern::yearMonthDay, core::DateText::parse(date));
   };
-  range_->setText(qt(written(view_.window.start) + " – " + written(view_.window.end) + " · " +
+  range_->setText(ui::qtext(written(view_.window.start) + " – " + written(view_.window.end) + " · " +
                      texts.dashSales() + " " + core::Money(view_.trade.salesTotal).format(true)));
-  periodButton_->setText(qt(dashPeriodLabel(texts, period_)));
+  periodButton_->setText(ui::qtext(dashPeriodLabel(texts, period_)));
   for (QAction* action : periodButton_->menu()->actions()) {
     action->setChecked(action->objectName() ==
                        QStringLiteral("dash-") + QString::fromUtf8(dashPeriodName(period_).data(),

@@ -39,6 +39,7 @@
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/qt_text.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::home {
@@ -190,7 +191,7 @@ private:
       auto* card = new ui::Card(this);
       card->setObjectName("read-only");
       tintCard(card, containerOf(this, primaryOf(this)));
-      card->content()->addLayout(iconRow(card, "visibility", "primary", qt(context_.texts().readOnly()), {}));
+      card->content()->addLayout(iconRow(card, "visibility", "primary", ui::qtext(context_.texts().readOnly()), {}));
       readOnly_->addWidget(card);
     }
   }
@@ -203,12 +204,12 @@ private:
     const repo::StaffDayRow& row = **value;
     const l10n::HomeTexts& texts = context_.texts();
     const auto& day = row.attendance;
-    QString title = qt(texts.markYourDay());
+    QString title = ui::qtext(texts.markYourDay());
     QColor badge(0x8A8A8A);
     if (day) {
       static const std::array<std::pair<const char*, QRgb>, 4> colours{
           {{"present", 0x2E7D32}, {"half_day", 0xEF6C00}, {"absent", 0xC62828}, {"leave", 0x1565C0}}};
-      title = qt(day->status == "present"    ? texts.present()
+      title = ui::qtext(day->status == "present"    ? texts.present()
                  : day->status == "half_day" ? texts.halfDay()
                  : day->status == "absent"   ? texts.absent()
                  : day->status == "leave"    ? texts.leaveDay()
@@ -218,8 +219,8 @@ private:
       }
     }
     QStringList times;
-    if (day && day->inTime) times << qt(texts.inAt(*day->inTime));
-    if (day && day->outTime) times << qt(texts.outAt(*day->outTime));
+    if (day && day->inTime) times << ui::qtext(texts.inAt(*day->inTime));
+    if (day && day->outTime) times << ui::qtext(texts.outAt(*day->outTime));
     auto* card = new ui::Card(this);
     card->setObjectName("my-day");
     auto* line = iconRow(card, "badge", nullptr, title, times.join(" · "));
@@ -235,12 +236,12 @@ private:
       }
     };
     if (!day || !day->inTime) {
-      auto* in = new QPushButton(qt(texts.imIn()), card);
+      auto* in = new QPushButton(ui::qtext(texts.imIn()), card);
       in->setObjectName("im-in");
       QObject::connect(in, &QPushButton::clicked, this, [mark] { mark(true); });
       line->addWidget(in);
     } else if (!day->outTime) {
-      auto* out = new QPushButton(qt(texts.imOut()), card);
+      auto* out = new QPushButton(ui::qtext(texts.imOut()), card);
       out->setObjectName("im-out");
       out->setProperty("kind", "outlined");
       QObject::connect(out, &QPushButton::clicked, this, [mark] { mark(false); });
@@ -258,12 +259,12 @@ private:
     const l10n::HomeTexts& texts = context_.texts();
     QStringList firstThree;
     for (std::size_t i = 0; i < value->size() && i < 3; ++i) {
-      firstThree << qt((*value)[i].itemName + " " + (*value)[i].batch.number);
+      firstThree << ui::qtext((*value)[i].itemName + " " + (*value)[i].batch.number);
     }
     auto* card = new TapCard([this] { context_.router().push("/reports/expiring"); }, this);
     card->setObjectName("expiring-batches");
     tintCard(card, containerOf(this, errorOf(this)));
-    auto* line = iconRow(card, "event_busy", "error", qt(texts.batchesExpireSoon(std::int64_t(value->size()))),
+    auto* line = iconRow(card, "event_busy", "error", ui::qtext(texts.batchesExpireSoon(std::int64_t(value->size()))),
                          firstThree.join(", "));
     line->addWidget(ui::iconLabel("chevron_right", 22, "muted", card));
     card->content()->addLayout(line);
@@ -281,8 +282,8 @@ private:
     const l10n::HomeTexts& texts = context_.texts();
     auto* card = new ui::Card(this);
     card->setObjectName("backup-reminder");
-    auto* line = iconRow(card, "backup", "primary", qt(texts.backupReminder()), {});
-    auto* now = new QPushButton(qt(texts.backUpNow()), card);
+    auto* line = iconRow(card, "backup", "primary", ui::qtext(texts.backupReminder()), {});
+    auto* now = new QPushButton(ui::qtext(texts.backUpNow()), card);
     now->setObjectName("backup-now");
     QObject::connect(now, &QPushButton::clicked, this, [this] { context_.router().push("/settings/backup"); });
     line->addWidget(now);
@@ -398,7 +399,7 @@ private:
     const app::SessionView* session = state.value() && *state.value() ? state.value()->get() : nullptr;
     const auto name = greetingName(context_.texts(), session, context_.graph.rights());
     greeting_->setVisible(name.has_value());
-    greeting_->setText(name ? qt(context_.texts().helloUser(*name)) : QString());
+    greeting_->setText(name ? ui::qtext(context_.texts().helloUser(*name)) : QString());
   }
 
   // The dashboard keys on the home firm and the rights; made again only when they moved.
@@ -479,8 +480,8 @@ private:
       }
     };
     if (QWidget* sales = row->findChild<QWidget*>("tile-sales")) {
-      setText(sales, "tile-value", qt(compact(salesFigure(figures))));
-      setText(sales, "tile-detail", qt(context_.texts().billsCount(figures.todayBills)));
+      setText(sales, "tile-value", ui::qtext(compact(salesFigure(figures))));
+      setText(sales, "tile-detail", ui::qtext(context_.texts().billsCount(figures.todayBills)));
     }
     for (const StatSpec& spec : stats) {
       QWidget* tile = row->findChild<QWidget*>(spec.key);
@@ -523,30 +524,30 @@ private:
     std::vector<StatSpec> stats;
     // The totals of what parties owe follow the right that shows party balances at all.
     if (grid.can("party_balance", "view")) {
-      stats.push_back({"tile-get", qt(texts.youllGet()), qt(compact(figures.toGetPaise)), {},
+      stats.push_back({"tile-get", ui::qtext(texts.youllGet()), ui::qtext(compact(figures.toGetPaise)), {},
                        figures.toGetPaise != 0 ? getGreen : nullptr, {"/parties"}});
-      stats.push_back({"tile-give", qt(texts.youllGive()), qt(compact(figures.toGivePaise)), {},
+      stats.push_back({"tile-give", ui::qtext(texts.youllGive()), ui::qtext(compact(figures.toGivePaise)), {},
                        figures.toGivePaise != 0 ? owedRed : nullptr, {"/parties"}});
     }
     if (figures.overduePaise > 0 && hasAny(rights, {"billing", "collection", "reports"})) {
-      stats.push_back({"tile-overdue", qt(texts.overdue()), qt(compact(figures.overduePaise)), {}, owedRed,
+      stats.push_back({"tile-overdue", ui::qtext(texts.overdue()), ui::qtext(compact(figures.overduePaise)), {}, owedRed,
                        {"/reports/ageing", true}});
     }
     if (hasAny(rights, {"items", "stock"})) {
       const std::int64_t low = runningLowCount();
       const bool report = hasAny(rights, {"reports", "stock"});
-      stats.push_back({"tile-running-low", qt(texts.runningLow()), qt(texts.runningLowCount(low)), {},
+      stats.push_back({"tile-running-low", ui::qtext(texts.runningLow()), ui::qtext(texts.runningLowCount(low)), {},
                        low >= 1 ? owedRed : nullptr,
                        report ? TileLink{"/reports/stock?low=1", true} : TileLink{"/items"}});
     }
     if (hasAny(rights, {"reports"})) {
-      stats.push_back({"tile-cash-bank", qt(texts.cashAndBank()),
-                       qt(compact(core::IntMath::add(figures.cashPaise, figures.bankPaise))),
-                       qt(texts.accountKindCash() + " " + compact(figures.cashPaise) + " · " + texts.accountKindBank() +
+      stats.push_back({"tile-cash-bank", ui::qtext(texts.cashAndBank()),
+                       ui::qtext(compact(core::IntMath::add(figures.cashPaise, figures.bankPaise))),
+                       ui::qtext(texts.accountKindCash() + " " + compact(figures.cashPaise) + " · " + texts.accountKindBank() +
                           " " + compact(figures.bankPaise)),
                        nullptr, {"/money-accounts", true}});
       const std::int64_t stockValue = stockValueShown();
-      stats.push_back({"tile-stock", qt(texts.stockValue()), qt(compact(stockValue)), {}, nullptr,
+      stats.push_back({"tile-stock", ui::qtext(texts.stockValue()), ui::qtext(compact(stockValue)), {}, nullptr,
                        {"/reports/stock", true}});
     }
     return stats;
@@ -595,7 +596,7 @@ private:
 
   QString periodLabel(const std::string& period) const {
     const l10n::HomeTexts& texts = context_.texts();
-    return qt(period == "week" ? texts.thisWeek() : period == "month" ? texts.thisMonth() : texts.todaySales());
+    return ui::qtext(period == "week" ? texts.thisWeek() : period == "month" ? texts.thisMonth() : texts.todaySales());
   }
 
   std::int64_t salesFigure(const repo::Dashboard& figures) const {
@@ -627,9 +628,9 @@ private:
     }
     button->setMenu(menu);
     card->content()->addWidget(button, 0, Qt::AlignLeft);
-    card->content()->addWidget(valueLabel(qt(compact(salesFigure(figures))), card, nullptr));
+    card->content()->addWidget(valueLabel(ui::qtext(compact(salesFigure(figures))), card, nullptr));
     if (salesPeriod_ == "today") {
-      auto* detail = plainLabel(qt(texts.billsCount(figures.todayBills)), "bodySmall", card);
+      auto* detail = plainLabel(ui::qtext(texts.billsCount(figures.todayBills)), "bodySmall", card);
       detail->setObjectName("tile-detail");
       card->content()->addWidget(detail);
     }
@@ -660,14 +661,14 @@ QWidget* billCard(HomeContext& context, const l10n::DateTexts& dates, const repo
   const std::string id = bill.invoice.id;
   const bool cancelled = bill.invoice.status == "cancelled";
   auto* card = new TapCard([&context, id] { context.router().push("/bill/" + id); }, parent);
-  card->setObjectName(qt("bill-card-" + id));
+  card->setObjectName(ui::qtext("bill-card-" + id));
   card->content()->setSpacing(0);
   auto* top = new QHBoxLayout;
   auto* left = new QVBoxLayout;
   left->setSpacing(4);
-  QString name = qt(bill.partyName.value_or(""));
-  if (name.isEmpty()) name = qt(bill.invoice.cashCustomerName.value_or("")).trimmed();
-  if (name.isEmpty()) name = qt(texts.walkIn());
+  QString name = ui::qtext(bill.partyName.value_or(""));
+  if (name.isEmpty()) name = ui::qtext(bill.invoice.cashCustomerName.value_or("")).trimmed();
+  if (name.isEmpty()) name = ui::qtext(texts.walkIn());
   auto* nameLabel = plainLabel(name, "titleMedium", card);
   nameLabel->setObjectName("bill-name");
   nameLabel->setMinimumWidth(0);
@@ -681,7 +682,7 @@ QWidget* billCard(HomeContext& context, const l10n::DateTexts& dates, const repo
       badgeColour.rgb(),
       {app::over(tint, surfaces.color(QPalette::Window).rgb()), app::over(tint, surfaces.color(QPalette::Base).rgb())},
       app::kTextContrast));
-  auto* badge = plainLabel(qt(cancelled ? texts.cancelled() : texts.saleBill()), "labelSmall", card);
+  auto* badge = plainLabel(ui::qtext(cancelled ? texts.cancelled() : texts.saleBill()), "labelSmall", card);
   badge->setObjectName("bill-badge");
   badge->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 31); border-radius: 8px; "
                                       "padding: 2px 8px; font-weight: 600;")
@@ -693,9 +694,9 @@ QWidget* billCard(HomeContext& context, const l10n::DateTexts& dates, const repo
   top->addLayout(left, 1);
   auto* right = new QVBoxLayout;
   right->setContentsMargins(0, 0, 12, 0);
-  right->addWidget(plainLabel(qt(bill.billNumber), "labelLarge", card), 0, Qt::AlignRight);
+  right->addWidget(plainLabel(ui::qtext(bill.billNumber), "labelLarge", card), 0, Qt::AlignRight);
   auto* date = plainLabel(
-      qt(dates.format(l10n::DatePattern::dayMonthYear, core::DateText::parse(bill.invoice.invoiceDate))), "bodySmall",
+      ui::qtext(dates.format(l10n::DatePattern::dayMonthYear, core::DateText::parse(bill.invoice.invoiceDate))), "bodySmall",
       card);
   ui::setTone(date, "muted");
   right->addWidget(date, 0, Qt::AlignRight);
@@ -707,10 +708,10 @@ QWidget* billCard(HomeContext& context, const l10n::DateTexts& dates, const repo
   const auto amount = [&](const std::string& caption, std::int64_t paise, bool red, const char* key) {
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
-    auto* captionLabel = plainLabel(qt(caption), "bodySmall", card);
+    auto* captionLabel = plainLabel(ui::qtext(caption), "bodySmall", card);
     ui::setTone(captionLabel, "muted");
     column->addWidget(captionLabel);
-    auto* value = plainLabel(qt(core::Money(paise).format()), "titleMedium", card);
+    auto* value = plainLabel(ui::qtext(core::Money(paise).format()), "titleMedium", card);
     value->setObjectName(key);
     value->setStyleSheet(QStringLiteral("font-weight: 600;"));
     if (red) ui::setTone(value, owedRed);
@@ -720,7 +721,7 @@ QWidget* billCard(HomeContext& context, const l10n::DateTexts& dates, const repo
   amount(texts.totalMoney(), bill.invoice.totalPaise, false, "bill-total");
   amount(texts.colBalanceDue(), bill.duePaise(), bill.duePaise() > 0, "bill-due");
   if (!cancelled) {
-    auto* share = iconButton("share", qt(texts.shareAction()), qt("bill-share-" + id), card);
+    auto* share = iconButton("share", ui::qtext(texts.shareAction()), ui::qtext("bill-share-" + id), card);
     QObject::connect(share, &QToolButton::clicked, card,
                      [&context, id] { context.router().push("/bill/" + id + "?share=1"); });
     bottom->addWidget(share);
@@ -735,7 +736,7 @@ QWidget* quickLinks(HomeContext& context, QWidget* parent) {
   const auto rights = context.graph.rights();
   auto* card = new ui::Card(parent);
   card->setObjectName("quick-links");
-  card->content()->addWidget(plainLabel(qt(texts.quickLinks()), "titleSmall", card));
+  card->content()->addWidget(plainLabel(ui::qtext(texts.quickLinks()), "titleSmall", card));
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
   const auto link = [&](const char* key, const char* icon, const std::string& label, std::function<void()> action) {
@@ -750,7 +751,7 @@ QWidget* quickLinks(HomeContext& context, QWidget* parent) {
                                       "background: %1; color: %2;")
                            .arg(containerOf(card, primaryOf(card)).name(), primaryOf(card).name()));
     tap->content()->addWidget(box, 0, Qt::AlignHCenter);
-    auto* words = plainLabel(qt(label), "labelMedium", tap);
+    auto* words = plainLabel(ui::qtext(label), "labelMedium", tap);
     words->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     words->setWordWrap(true);
     tap->content()->addWidget(words);
@@ -780,7 +781,7 @@ public:
     column->addWidget(new Alerts(context_, this));
     links_ = new QVBoxLayout;
     column->addLayout(links_);
-    heading_ = plainLabel(qt(context_.texts().recentBills()), "titleMedium", this);
+    heading_ = plainLabel(ui::qtext(context_.texts().recentBills()), "titleMedium", this);
     heading_->setObjectName("recent-bills-heading");
     column->addWidget(heading_);
     bills_ = new ui::AsyncView(context_.texts(), this);
@@ -822,7 +823,7 @@ private:
     cards->setContentsMargins(0, 0, 0, 0);
     const auto& bills = *value.value();
     if (bills.empty()) {
-      auto* empty = plainLabel(qt(context_.texts().noBillsYet()), "bodyLarge", list);
+      auto* empty = plainLabel(ui::qtext(context_.texts().noBillsYet()), "bodyLarge", list);
       empty->setObjectName("no-bills-yet");
       empty->setAlignment(Qt::AlignCenter);
       empty->setWordWrap(true);
@@ -859,7 +860,7 @@ public:
     // Without a parties list there is nothing to switch to: the bills alone.
     if (QWidget* parties = context.partiesList ? context.partiesList(this) : nullptr) {
       auto* segments =
-          new ui::SegmentedSwitch({{"bills", qt(texts.bills())}, {"parties", qt(texts.parties())}}, this);
+          new ui::SegmentedSwitch({{"bills", ui::qtext(texts.bills())}, {"parties", ui::qtext(texts.parties())}}, this);
       segments->setObjectName("home-view");
       column->addWidget(segments, 0, Qt::AlignHCenter);
       stack->addWidget(parties);
@@ -875,7 +876,7 @@ public:
 std::optional<std::string> greetingName(const l10n::HomeTexts& texts, const app::SessionView* session,
                                         const std::vector<std::string>& rights) {
   if (session == nullptr || !session->activeUser) return std::nullopt;
-  const QString trimmed = qt(session->activeUser->name).trimmed();
+  const QString trimmed = ui::qtext(session->activeUser->name).trimmed();
   std::string name = trimmed.toStdString();
   const std::string phone = session->activeUser->phone;
   if (name.empty()) {

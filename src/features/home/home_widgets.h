@@ -15,8 +15,6 @@ class QToolButton;
 
 namespace tamvio::features::home {
 
-inline QString qt(const std::string& text) { return QString::fromStdString(text); }
-
 // A label that never reads its text as markup.
 QLabel* plainLabel(const QString& text, const char* textStyle, QWidget* parent);
 

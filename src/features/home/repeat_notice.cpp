@@ -16,6 +16,7 @@
 #include "l10n/areas/home.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::home {
 
@@ -85,12 +86,12 @@ void RepeatNotice::refresh() {
   tintCard(card, containerOf(this, primaryOf(this)));
   auto* header = new QHBoxLayout;
   header->addWidget(ui::iconLabel("event_repeat", 22, "primary", card));
-  auto* title = plainLabel(qt(ids.empty() ? texts.repeatBills() : texts.repeatBillsMade(counted_)), "titleSmall", card);
+  auto* title = plainLabel(ui::qtext(ids.empty() ? texts.repeatBills() : texts.repeatBillsMade(counted_)), "titleSmall", card);
   title->setObjectName("repeat-bills-title");
   title->setStyleSheet("font-weight: 600;");
   header->addWidget(title, 1);
   if (!ids.empty()) {
-    auto* close = iconButton("close", qt(texts.done()), "repeat-bills-close", card);
+    auto* close = iconButton("close", ui::qtext(texts.done()), "repeat-bills-close", card);
     QObject::connect(close, &QToolButton::clicked, this, [this] {
       if (const auto current = context_.background ? context_.background->repeatMaker() : nullptr) current->dismiss();
     });
@@ -101,13 +102,13 @@ void RepeatNotice::refresh() {
   // Refused dates stay until made or given up one by one.
   for (const auto& date : owed) {
     auto* line = new QHBoxLayout;
-    auto* words = plainLabel(qt(texts.repeatNotMade(date.partyName, dayMonthYear(date.date))), "bodyMedium", card);
-    words->setObjectName(qt("repeat-not-made-" + date.templateId + "-" + date.date));
+    auto* words = plainLabel(ui::qtext(texts.repeatNotMade(date.partyName, dayMonthYear(date.date))), "bodyMedium", card);
+    words->setObjectName(ui::qtext("repeat-not-made-" + date.templateId + "-" + date.date));
     words->setWordWrap(true);
     ui::setTone(words, "negative");
     line->addWidget(words, 1);
-    auto* drop = iconButton("close", qt(texts.repeatDismissDate()),
-                            qt("repeat-not-made-dismiss-" + date.templateId + "-" + date.date), card);
+    auto* drop = iconButton("close", ui::qtext(texts.repeatDismissDate()),
+                            ui::qtext("repeat-not-made-dismiss-" + date.templateId + "-" + date.date), card);
     QObject::connect(drop, &QToolButton::clicked, this, [this, date] {
       const auto current = context_.background ? context_.background->repeatMaker() : nullptr;
       if (!current) return;
@@ -128,20 +129,20 @@ void RepeatNotice::refresh() {
     if (!value || !*value) continue;  // not loaded yet, or gone
     const data::repositories::BillDetail& bill = **value;
     auto* row = new TapCard([this, id] { context_.router().push("/bill/" + id); }, card);
-    row->setObjectName(qt("repeat-bill-" + id));
+    row->setObjectName(ui::qtext("repeat-bill-" + id));
     row->setStyleSheet("tamvio--ui--Card { background: transparent; border: none; margin: 0; }");
     row->content()->setContentsMargins(4, 2, 0, 2);
     auto* line = new QHBoxLayout;
     auto* words = new QVBoxLayout;
     words->setSpacing(0);
-    words->addWidget(plainLabel(qt(bill.summary.billNumber + " · " + bill.summary.partyName.value_or("")),
+    words->addWidget(plainLabel(ui::qtext(bill.summary.billNumber + " · " + bill.summary.partyName.value_or("")),
                                 "bodyLarge", row));
-    auto* date = plainLabel(qt(dayMonthYear(bill.summary.invoice.invoiceDate)), "bodySmall", row);
+    auto* date = plainLabel(ui::qtext(dayMonthYear(bill.summary.invoice.invoiceDate)), "bodySmall", row);
     ui::setTone(date, "muted");
     words->addWidget(date);
     line->addLayout(words, 1);
-    line->addWidget(plainLabel(qt(core::Money(bill.summary.invoice.totalPaise).format()), "bodyLarge", row));
-    auto* share = iconButton("share", qt(texts.shareAction()), qt("repeat-bill-share-" + id), row);
+    line->addWidget(plainLabel(ui::qtext(core::Money(bill.summary.invoice.totalPaise).format()), "bodyLarge", row));
+    auto* share = iconButton("share", ui::qtext(texts.shareAction()), ui::qtext("repeat-bill-share-" + id), row);
     QObject::connect(share, &QToolButton::clicked, this,
                      [this, id] { context_.router().push("/bill/" + id + "?share=1"); });
     line->addWidget(share);

@@ -14,11 +14,10 @@
 #include "features/sharing/modal_dialog.h"
 #include "l10n/areas/margins.h"
 #include "ui/icon_glyph.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::margins {
 namespace {
-
-QString marginQt(const std::string& text) { return QString::fromStdString(text); }
 
 const char* toneName(MarginTone tone) {
   switch (tone) {
@@ -64,8 +63,8 @@ LineMarginText::LineMarginText(const l10n::MarginsTexts& texts,
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  plain_ = marginLabel(marginQt(words.plain), "bodySmall", words.plainTone, false, this);
-  emphasis_ = marginLabel(marginQt(words.emphasis), "bodySmall", words.emphasisTone, true, this);
+  plain_ = marginLabel(ui::qtext(words.plain), "bodySmall", words.plainTone, false, this);
+  emphasis_ = marginLabel(ui::qtext(words.emphasis), "bodySmall", words.emphasisTone, true, this);
   emphasis_->setObjectName("line-margin-emphasis");
   emphasis_->setVisible(!words.emphasis.empty());
   row->addWidget(plain_);
@@ -82,7 +81,7 @@ BillMarginBar::BillMarginBar(const l10n::MarginsTexts& texts, const domain::bill
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 4, 0, 4);
   column->setSpacing(2);
-  auto* headline = marginLabel(marginQt(words.headline), "bodyMedium", words.loss ? MarginTone::loss : MarginTone::profit,
+  auto* headline = marginLabel(ui::qtext(words.headline), "bodyMedium", words.loss ? MarginTone::loss : MarginTone::profit,
                                true, this);
   headline->setObjectName("bill-margin");
   column->addWidget(headline);
@@ -90,7 +89,7 @@ BillMarginBar::BillMarginBar(const l10n::MarginsTexts& texts, const domain::bill
     auto* warning = new QHBoxLayout;
     warning->setSpacing(6);
     warning->addWidget(ui::iconLabel("warning", 18, "negative", this));
-    auto* count = marginLabel(marginQt(words.belowCost), "bodyMedium", MarginTone::loss, true, this);
+    auto* count = marginLabel(ui::qtext(words.belowCost), "bodyMedium", MarginTone::loss, true, this);
     count->setObjectName("bill-below-cost");
     warning->addWidget(count, 1);
     column->addLayout(warning);
@@ -112,7 +111,7 @@ MarginToggle::MarginToggle(const l10n::MarginsTexts& texts, ShowMargins& choice,
 void MarginToggle::redraw() {
   const bool shown = choice_.value();
   setText(shown ? QStringLiteral("visibility") : QStringLiteral("visibility_off"));
-  const QString tip = marginQt(shown ? texts_.hideCostProfit() : texts_.showCostProfit());
+  const QString tip = ui::qtext(shown ? texts_.hideCostProfit() : texts_.showCostProfit());
   setToolTip(tip);
   setAccessibleName(tip);
 }
@@ -122,24 +121,24 @@ QCoro::Task<bool> confirmBelowCost(QWidget* screen, const l10n::MarginsTexts& te
   std::string joined;
   for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
   QVBoxLayout* column = nullptr;
-  QPointer<QDialog> dialog = sharing::modalDialog(screen, "below-cost", marginQt(texts.belowCostTitle()), &column);
+  QPointer<QDialog> dialog = sharing::modalDialog(screen, "below-cost", ui::qtext(texts.belowCostTitle()), &column);
   auto* head = new QHBoxLayout;
   head->addWidget(ui::iconLabel("warning", 28, "negative", dialog));
-  auto* title = new QLabel(marginQt(texts.belowCostTitle()), dialog);
+  auto* title = new QLabel(ui::qtext(texts.belowCostTitle()), dialog);
   ui::setTextStyle(title, "titleMedium");
   head->addWidget(title, 1);
   column->addLayout(head);
-  auto* body = new QLabel(marginQt(texts.belowCostBody(joined)), dialog);
+  auto* body = new QLabel(ui::qtext(texts.belowCostBody(joined)), dialog);
   body->setTextFormat(Qt::PlainText);
   body->setWordWrap(true);
   body->setObjectName("below-cost-body");
   column->addWidget(body);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* keep = new QPushButton(marginQt(texts.keepEditing()), dialog);
+  auto* keep = new QPushButton(ui::qtext(texts.keepEditing()), dialog);
   keep->setObjectName("below-cost-keep");
   keep->setProperty("kind", "text");
-  auto* save = new QPushButton(marginQt(texts.saveAnyway()), dialog);
+  auto* save = new QPushButton(ui::qtext(texts.saveAnyway()), dialog);
   save->setObjectName("below-cost-save");
   buttons->addWidget(keep);
   buttons->addWidget(save);

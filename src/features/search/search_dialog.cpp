@@ -23,12 +23,11 @@
 #include "ui/balance_text.h"
 #include "ui/elided_label.h"
 #include "ui/icon_glyph.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::search {
 
 namespace {
-
-QString qt(const std::string& text) { return QString::fromStdString(text); }
 
 QLabel* plainLabel(const QString& text, const char* style, const char* tone, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -147,10 +146,10 @@ SearchDialog::~SearchDialog() = default;
 
 void SearchDialog::retranslate() {
   const l10n::SearchTexts& texts = context_.texts();
-  field_->setPlaceholderText(qt(texts.searchAnything()));
+  field_->setPlaceholderText(ui::qtext(texts.searchAnything()));
   field_->setAccessibleName(field_->placeholderText());
   ui::tipWhenHintCut(field_);
-  nothing_->setText(qt(texts.noResults()));
+  nothing_->setText(ui::qtext(texts.noResults()));
 }
 
 void SearchDialog::changeEvent(QEvent* event) {
@@ -232,14 +231,14 @@ void SearchDialog::redraw() {
   int at = 0;
   const auto add = [&](QWidget* widget) { rows_->insertWidget(at++, widget); };
   const auto heading = [&](const std::string& text) {
-    auto* label = plainLabel(qt(text), "labelLarge", "primary", list);
+    auto* label = plainLabel(ui::qtext(text), "labelLarge", "primary", list);
     label->setContentsMargins(12, 12, 12, 4);
     add(label);
   };
   const auto row = [&](const QString& icon, const QString& title, const QString& below, QWidget* trailing,
                        const std::string& name, const std::string& route) {
     auto* made = new ResultRow(icon, title, below, trailing, list);
-    made->setObjectName(qt(name));
+    made->setObjectName(ui::qtext(name));
     if (!route.empty()) {
       routes_.push_back(route);
       connect(made, &QAbstractButton::clicked, this, [this, route] { choose(route); });
@@ -259,8 +258,8 @@ void SearchDialog::redraw() {
     heading(texts.bills());
     for (const auto& bill : bills_) {
       const std::string title = bill.billNumber + "  " + bill.partyName.value_or(texts.walkIn());
-      row("receipt_long", qt(title), qt(bill.invoice.invoiceDate),
-          plainLabel(qt(core::Money(bill.invoice.totalPaise).format()), "bodyMedium", nullptr, nullptr),
+      row("receipt_long", ui::qtext(title), ui::qtext(bill.invoice.invoiceDate),
+          plainLabel(ui::qtext(core::Money(bill.invoice.totalPaise).format()), "bodyMedium", nullptr, nullptr),
           "search-bill-" + bill.invoice.id, "/bill/" + bill.invoice.id);
     }
   }
@@ -270,7 +269,7 @@ void SearchDialog::redraw() {
     const auto grid = context_.graph.grid();
     for (std::size_t i = 0; i < partyCount; ++i) {
       const auto& party = parties[i];
-      row("person", qt(party.party.name), qt(party.party.phone.value_or("")),
+      row("person", ui::qtext(party.party.name), ui::qtext(party.party.phone.value_or("")),
           new ui::BalanceText(texts, party.balancePaise, false, grid), "search-party-" + party.party.id,
           "/party/" + party.party.id);
     }
@@ -281,8 +280,8 @@ void SearchDialog::redraw() {
     heading(texts.items());
     for (std::size_t i = 0; i < itemCount; ++i) {
       const auto& item = items[i].item;
-      row("inventory_2", qt(item.name), {},
-          plainLabel(qt(core::Money(item.salePricePaise).format()), "bodyMedium", nullptr, nullptr),
+      row("inventory_2", ui::qtext(item.name), {},
+          plainLabel(ui::qtext(core::Money(item.salePricePaise).format()), "bodyMedium", nullptr, nullptr),
           "search-item-" + item.id, mayOpen ? "/item/" + item.id : std::string());
     }
   }
@@ -291,8 +290,8 @@ void SearchDialog::redraw() {
     const std::string today = core::BusinessDate::today(context_.clock);
     for (const auto& group : groups) {
       QStringList lines;
-      for (const auto& move : group.moves) lines << qt(serialMoveText(texts, move, today));
-      row("qr_code_2", qt(group.serial + "  \u00b7  " + group.moves.front().itemName), lines.join('\n'), nullptr,
+      for (const auto& move : group.moves) lines << ui::qtext(serialMoveText(texts, move, today));
+      row("qr_code_2", ui::qtext(group.serial + "  \u00b7  " + group.moves.front().itemName), lines.join('\n'), nullptr,
           "search-serial-" + group.serial, serialRoute(group));
     }
   }
