@@ -6,14 +6,13 @@
 #include "core/money.h"
 #include "l10n/areas/ui.h"
 #include "ui/icon_glyph.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::ui {
 namespace {
 
-QLabel* plainLabel(const std::string& text, const char* name, QWidget* parent) {
-  auto* label = new QLabel(QString::fromStdString(text), parent);
-  label->setObjectName(name);
-  label->setTextFormat(Qt::PlainText);
+QLabel* rightAligned(const std::string& text, const LabelLook& look, QWidget* parent) {
+  QLabel* label = plainLabel(text, look, parent);
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   return label;
 }
@@ -38,18 +37,15 @@ BalanceText::BalanceText(const l10n::UiTexts& texts, std::int64_t balancePaise, 
   column->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   const char* baseStyle = large ? "titleLarge" : "bodyLarge";
   if (balancePaise == 0) {
-    amount_ = plainLabel(texts.settled(), "balance-settled", this);
-    setTextStyle(amount_, baseStyle);
-    setTone(amount_, "outline");
+    amount_ = rightAligned(texts.settled(), {.style = baseStyle, .tone = "outline", .name = "balance-settled"}, this);
     column->addWidget(amount_);
   } else {
-    amount_ = plainLabel(unsignedAmount(balancePaise), "balance-amount", this);
-    setTextStyle(amount_, baseStyle);
+    amount_ = rightAligned(unsignedAmount(balancePaise), {.style = baseStyle, .name = "balance-amount"}, this);
     // The same green and red in every look, in the tones that read on its page.
     amount_->setStyleSheet("font-weight: 600;");
     setTone(amount_, balancePaise > 0 ? "positive" : "negative");
-    caption_ = plainLabel(balancePaise > 0 ? texts.youllGet() : texts.youllGive(), "balance-caption", this);
-    setTextStyle(caption_, "labelSmall");
+    caption_ = rightAligned(balancePaise > 0 ? texts.youllGet() : texts.youllGive(),
+                            {.style = "labelSmall", .name = "balance-caption"}, this);
     column->addWidget(amount_);
     column->addWidget(caption_);
   }

@@ -23,20 +23,12 @@
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 #include "ui/qt_text.h"
 
 namespace tamvio::features::attention {
 
 namespace {
-
-QLabel* plainLabel(const QString& text, const char* style, const char* tone) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  if (style != nullptr) ui::setTextStyle(label, style);
-  if (tone != nullptr) ui::setTone(label, tone);
-  return label;
-}
 
 }  // namespace
 
@@ -61,7 +53,7 @@ NeedsAttentionDialog::NeedsAttentionDialog(app::PageContext& context, Open open,
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(24, 20, 24, 16);
   column->setSpacing(12);
-  column->addWidget(plainLabel(ui::qtext(texts.notSavedOnline()), "headlineSmall", nullptr));
+  column->addWidget(ui::plainLabel(texts.notSavedOnline(), {.style = "headlineSmall", .wraps = true}));
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -101,7 +93,7 @@ void NeedsAttentionDialog::redraw() {
   }
   actions_.clear();
   const l10n::AttentionTexts& texts = context_.texts();
-  rows_->addWidget(plainLabel(ui::qtext(texts.notSavedOnlineHint()), "bodySmall", "muted"));
+  rows_->addWidget(ui::plainLabel(texts.notSavedOnlineHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}));
   static const std::vector<data::local::SyncRejection> none;
   const auto& rows = rejections_ && rejections_->value().value() ? *rejections_->value().value() : none;
   if (rows.empty()) {
@@ -124,10 +116,11 @@ void NeedsAttentionDialog::redraw() {
     line->addWidget(ui::iconLabel("error_outline", 24, "error", row), 0, Qt::AlignTop);
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
-    words->addWidget(plainLabel(ui::qtext(support::rejectionTitle(texts, rejection)), "bodyLarge", nullptr));
-    words->addWidget(plainLabel(ui::qtext(support::rejectionReason(texts, rejection.reason)), "bodySmall", "muted"));
+    words->addWidget(ui::plainLabel(support::rejectionTitle(texts, rejection), {.style = "bodyLarge", .wraps = true}));
+    words->addWidget(ui::plainLabel(support::rejectionReason(texts, rejection.reason),
+                                    {.style = "bodySmall", .tone = "muted", .wraps = true}));
     if (!rejection.payload) {
-      words->addWidget(plainLabel(ui::qtext(texts.cannotRetry()), "bodySmall", "muted"));
+      words->addWidget(ui::plainLabel(texts.cannotRetry(), {.style = "bodySmall", .tone = "muted", .wraps = true}));
     } else {
       auto* holder = new QWidget(row);
       auto* flow = new ui::FlowLayout(holder, 8);
@@ -232,8 +225,8 @@ void NeedsAttentionDialog::showRenumbered(const data::local::SyncRejection& reje
   result->setWindowTitle(ui::qtext(texts.newNumberGiven()));
   auto* column = new QVBoxLayout(result);
   column->setContentsMargins(24, 20, 24, 16);
-  column->addWidget(plainLabel(ui::qtext(texts.newNumberGiven()), "titleLarge", nullptr));
-  auto* text = plainLabel(ui::qtext(body), "bodyMedium", nullptr);
+  column->addWidget(ui::plainLabel(texts.newNumberGiven(), {.style = "titleLarge", .wraps = true}));
+  auto* text = ui::plainLabel(body, {.style = "bodyMedium", .wraps = true});
   text->setObjectName("renumber-body");
   column->addWidget(text);
   auto* buttons = new QHBoxLayout;

@@ -17,6 +17,7 @@
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/billscreen.h"
 #include "ui/icon_glyph.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::billpage {
 namespace {
@@ -55,9 +56,9 @@ QCoro::Task<std::optional<std::int64_t>> askAmount(QWidget* screen, const l10n::
                                                    const std::string& title, std::int64_t paise) {
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(screen, "bp-amount-dialog", qtext(title), &column);
-  column->addWidget(signin::textLabel(qtext(title), "titleLarge"));
+  column->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
   auto* row = new QHBoxLayout;
-  row->addWidget(signin::textLabel(qtext(texts.discountInRupees())));
+  row->addWidget(ui::plainLabel(texts.discountInRupees(), {.wraps = true}));
   auto* field = new QLineEdit(qtext(amountText(paise)));
   field->setObjectName("bp-amount-field");
   field->setAccessibleName(qtext(title));
@@ -79,16 +80,16 @@ QCoro::Task<std::optional<std::int64_t>> askPoints(QWidget* screen, const l10n::
                                                    const domain::loyalty::LoyaltySettings& settings) {
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(screen, "bp-points-dialog", qtext(texts.usePoints()), &column);
-  column->addWidget(signin::textLabel(qtext(texts.usePoints()), "titleLarge"));
+  column->addWidget(ui::plainLabel(texts.usePoints(), {.style = "titleLarge", .wraps = true}));
   auto* field = new QLineEdit(QString::number(available));
   field->setObjectName("bp-points-field");
   field->setAccessibleName(qtext(texts.usePoints()));
   field->setInputMethodHints(Qt::ImhDigitsOnly);
   column->addWidget(field);
   const std::string worth = core::Money(available * settings.pointValuePaise).format();
-  column->addWidget(signin::textLabel(qtext(texts.pointsAvailable(available, worth)), "bodySmall"));
-  auto* invalid = signin::textLabel(
-      qtext(texts.pointsInvalid(settings.minPoints, available)), "bodySmall");
+  column->addWidget(ui::plainLabel(texts.pointsAvailable(available, worth), {.style = "bodySmall", .wraps = true}));
+  auto* invalid =
+      ui::plainLabel(texts.pointsInvalid(settings.minPoints, available), {.style = "bodySmall", .wraps = true});
   invalid->setObjectName("bp-points-invalid");
   ui::setTone(invalid, "error");
   invalid->hide();

@@ -43,6 +43,7 @@
 #include "ui/busy_indicator.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::billpage {
@@ -81,8 +82,8 @@ void setTextIfOther(QAbstractButton* button, const QString& text) {
 QCoro::Task<bool> askClose(QWidget* page, const l10n::BillscreenTexts& texts) {
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(page, "bp-close-dialog", qtext(texts.bpCloseTabTitle()), &column);
-  column->addWidget(signin::textLabel(qtext(texts.bpCloseTabTitle()), "titleLarge"));
-  column->addWidget(signin::textLabel(qtext(texts.bpCloseTabBody())));
+  column->addWidget(ui::plainLabel(texts.bpCloseTabTitle(), {.style = "titleLarge", .wraps = true}));
+  column->addWidget(ui::plainLabel(texts.bpCloseTabBody(), {.wraps = true}));
   auto chosen = std::make_shared<bool>(false);
   auto* row = new QHBoxLayout;
   row->addStretch(1);
@@ -169,7 +170,7 @@ BillPage::BillPage(app::PageContext& context, BillPageArgs args, QWidget* parent
   auto* refused = new QWidget;
   auto* refusedLayout = new QVBoxLayout(refused);
   refusedLayout->addStretch(1);
-  p.refusal = signin::textLabel(QString());
+  p.refusal = ui::plainLabel(QString(), {.wraps = true});
   p.refusal->setObjectName("bp-refusal");
   p.refusal->setAlignment(Qt::AlignCenter);
   refusedLayout->addWidget(p.refusal);
@@ -210,9 +211,8 @@ BillPage::BillPage(app::PageContext& context, BillPageArgs args, QWidget* parent
   bar->setObjectName("bp-top-bar");
   p.barLayout = new QHBoxLayout(bar);
   p.barLayout->setContentsMargins(16, 8, 16, 8);
-  p.title = signin::textLabel(QString(), "headlineSmall");
+  p.title = ui::plainLabel(QString(), {.style = "headlineSmall"});
   p.title->setObjectName("bp-title");
-  p.title->setWordWrap(false);
   p.barLayout->addWidget(p.title);
   {
     p.creditCash = new ui::SegmentedSwitch({{"credit", qtext(texts.bpCredit())}, {"cash", qtext(texts.accountKindCash())}});

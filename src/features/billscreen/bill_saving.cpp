@@ -58,6 +58,7 @@
 #include "platform/preferences.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 #include "ui/qt_text.h"
 
 namespace tamvio::features::billpage {
@@ -88,13 +89,6 @@ void tell(QWidget* page, const l10n::BillscreenTexts& texts, const std::string& 
   ui::showMessage(page, texts, ui::qtext(text));
 }
 
-QLabel* bodyText(const std::string& text, QWidget* parent) {
-  auto* label = new QLabel(ui::qtext(text), parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  return label;
-}
-
 // The lines after "• " in a scrolling column.
 QWidget* listOf(const std::vector<std::string>& lines, const char* key) {
   auto* area = new QScrollArea;
@@ -105,7 +99,7 @@ QWidget* listOf(const std::vector<std::string>& lines, const char* key) {
   auto* column = new QVBoxLayout(holder);
   column->setContentsMargins(0, 0, 0, 0);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    QLabel* line = bodyText("\u2022 " + lines[i], holder);
+    QLabel* line = ui::plainLabel("\u2022 " + lines[i], {.wraps = true}, holder);
     line->setObjectName(QString(key) + "-" + QString::number(i));
     column->addWidget(line);
   }
@@ -195,7 +189,7 @@ QCoro::Task<bool> whoOwes(BillPageHost& host, QWidget* page, BillDraft& draft, s
   ui::setTextStyle(heading, "titleMedium");
   head->addWidget(heading, 1);
   column->addLayout(head);
-  column->addWidget(bodyText(texts.bpPendingNeedsCustomer(), dialog));
+  column->addWidget(ui::plainLabel(texts.bpPendingNeedsCustomer(), {.wraps = true}, dialog));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   auto paid = std::make_shared<bool>(false);
@@ -293,12 +287,12 @@ QCoro::Task<bool> askSalePrices(BillPageHost& host, QWidget* page, BillDraft& dr
   auto* heading = new QLabel(ui::qtext(texts.bpNewProductsTitle()), dialog);
   ui::setTextStyle(heading, "titleMedium");
   column->addWidget(heading);
-  column->addWidget(bodyText(texts.bpNewProductsHint(), dialog));
+  column->addWidget(ui::plainLabel(texts.bpNewProductsHint(), {.wraps = true}, dialog));
   std::vector<QLineEdit*> boxes;
   for (std::size_t i = 0; i < asked.size(); ++i) {
     const BillRow& row = *asked[i];
     auto* line = new QHBoxLayout;
-    auto* name = bodyText(core::trim(row.typedName) + " (" + row.unitName() + ")", dialog);
+    auto* name = ui::plainLabel(core::trim(row.typedName) + " (" + row.unitName() + ")", {.wraps = true}, dialog);
     line->addWidget(name, 1);
     auto* box = new QLineEdit(ui::qtext(RowRules::plain(row.newSalePaise.value_or(row.pricePaise))), dialog);
     box->setObjectName(QString("bp-new-price-%1").arg(i));
@@ -349,10 +343,11 @@ QCoro::Task<bool> confirmEdit(BillPageHost& host, QWidget* page, const BillDraft
   const std::string thisMonth = core::BusinessDate::today(context.clock).substr(0, 7);
   if (filed.empty() && months.front() >= thisMonth) co_return true;
   const bool anyFiled = !filed.empty();
-  QCoro::Task<bool> asking =
-      ask(page, "bp-edit-check", anyFiled ? texts.editFiledTitle() : texts.editEarlierTitle(),
-          bodyText(anyFiled ? texts.editFiledBody(core::join(filed, ", ")) : texts.editEarlierBody(), nullptr),
-          texts.filesCancel(), "bp-edit-cancel", texts.editAnyway(), "bp-edit-anyway", anyFiled ? "negative" : "warning");
+  QCoro::Task<bool> asking = ask(
+      page, "bp-edit-check", anyFiled ? texts.editFiledTitle() : texts.editEarlierTitle(),
+      ui::plainLabel(anyFiled ? texts.editFiledBody(core::join(filed, ", ")) : texts.editEarlierBody(),
+                     {.wraps = true}),
+      texts.filesCancel(), "bp-edit-cancel", texts.editAnyway(), "bp-edit-anyway", anyFiled ? "negative" : "warning");
   const bool yes = co_await asking;
   co_return yes && guard && host.shown();
 }
@@ -496,7 +491,7 @@ QCoro::Task<bool> confirmCreditLimit(QWidget* page, const l10n::BillscreenTexts&
                                      std::string name, std::int64_t excessPaise, std::int64_t owesPaise) {
   const std::string text = texts.overCreditLimitAsk(name, core::Money(owesPaise).format(),
                                                     core::Money(excessPaise).format(), core::Money(limitPaise).format());
-  QLabel* body = bodyText(text, nullptr);
+  QLabel* body = ui::plainLabel(text, {.wraps = true});
   body->setObjectName("credit-limit-body");
   QCoro::Task<bool> asking = ask(page, "credit-limit", texts.overCreditLimit(), body, texts.keepEditing(),
                                  "credit-keep-editing", texts.saveAnyway(), "credit-save-anyway", "warning");
@@ -590,8 +585,9 @@ QCoro::Task<bool> checkBeforeSave(BillPageHost& host, QWidget* page, const BillD
       tell(page, texts, texts.chooseBatch() + ": " + batch.name);
       co_return false;
     }
-    QLabel* body = bodyText(
-        texts.sellExpiredBody(batch.name, batch.number, domain::batches::BatchRules::monthYear(batch.expiryOn)), nullptr);
+    QLabel* body = ui::plainLabel(
+        texts.sellExpiredBody(batch.name, batch.number, domain::batches::BatchRules::monthYear(batch.expiryOn)),
+        {.wraps = true});
     QCoro::Task<bool> asking = ask(page, "sell-expired-check", texts.sellExpiredTitle(), body, texts.filesCancel(),
                                    "sell-expired-cancel", texts.sellAnyway(), "sell-expired");
     const bool go = co_await asking;

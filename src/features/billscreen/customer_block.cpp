@@ -33,6 +33,7 @@
 #include "ui/balance_text.h"
 #include "ui/message_bar.h"
 #include "ui/icon_glyph.h"
+#include "ui/plain_label.h"
 #include "ui/qt_text.h"
 
 namespace tamvio::features::billpage {
@@ -54,14 +55,6 @@ QPlainTextEdit* addressBox(const char* name, int lines, int most, QWidget* paren
   box->setMinimumHeight(lines * line + frame);
   box->setMaximumHeight(most * line + frame);
   return box;
-}
-
-QLabel* captionOf(const char* name, QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(name);
-  label->setTextFormat(Qt::PlainText);
-  ui::setTextStyle(label, "labelLarge");
-  return label;
 }
 
 // A column of a caption and its box, without margins of its own.
@@ -115,7 +108,7 @@ public:
     grid_->setVerticalSpacing(4);
     column->addLayout(grid_);
 
-    nameLabel_ = captionOf("bp-customer-label", this);
+    nameLabel_ = ui::plainLabel(QString(), {.style = "labelLarge", .name = "bp-customer-label"}, this);
     name_ = new QLineEdit(this);
     name_->setObjectName("bp-customer");
     const QColor hint = name_->palette().color(QPalette::PlaceholderText);
@@ -142,7 +135,7 @@ public:
 
     phoneBox_ = new QWidget(this);
     auto* phoneColumn = stackedIn(phoneBox_);
-    phoneLabel_ = captionOf("bp-phone-label", phoneBox_);
+    phoneLabel_ = ui::plainLabel(QString(), {.style = "labelLarge", .name = "bp-phone-label"}, phoneBox_);
     phone_ = new QLineEdit(phoneBox_);
     phone_->setObjectName("bp-phone");
     phone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
@@ -150,7 +143,7 @@ public:
     phoneColumn->addWidget(phone_);
     phoneColumn->addStretch(1);
 
-    billingLabel_ = captionOf("bp-address-label", this);
+    billingLabel_ = ui::plainLabel(QString(), {.style = "labelLarge", .name = "bp-address-label"}, this);
     billing_ = addressBox("bp-address", 2, 3, this);
     column->addWidget(billingLabel_);
     column->addWidget(billing_);
@@ -159,7 +152,8 @@ public:
     auto* shippingColumn = stackedIn(shippingBox_);
     auto* shippingHead = new QHBoxLayout;
     shippingHead->setContentsMargins(0, 0, 0, 0);
-    shippingLabel_ = captionOf("bp-shipping-address-label", shippingBox_);
+    shippingLabel_ =
+        ui::plainLabel(QString(), {.style = "labelLarge", .name = "bp-shipping-address-label"}, shippingBox_);
     rename_ = new QToolButton(shippingBox_);
     rename_->setObjectName("bp-shipping-label");
     rename_->setIcon(ui::glyphIcon("edit", hint));

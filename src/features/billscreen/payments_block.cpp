@@ -29,6 +29,7 @@
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/billscreen.h"
 #include "ui/icon_glyph.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::billpage {
 
@@ -55,17 +56,17 @@ public:
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    stay_ = signin::textLabel(qtext(texts.editPaymentsStay()));
+    stay_ = ui::plainLabel(texts.editPaymentsStay(), {.wraps = true});
     stay_->setObjectName("bp-payments-stay");
     column->addWidget(stay_);
-    heading_ = signin::textLabel(qtext(texts.bpPaymentType()), "titleSmall");
+    heading_ = ui::plainLabel(texts.bpPaymentType(), {.style = "titleSmall", .wraps = true});
     heading_->setObjectName("bp-payment-heading");
     column->addWidget(heading_);
     rows_ = new QVBoxLayout;
     rows_->setContentsMargins(0, 0, 0, 0);
     rows_->setSpacing(8);
     column->addLayout(rows_);
-    hint_ = signin::textLabel({}, "bodySmall");
+    hint_ = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true});
     hint_->setObjectName("bp-split-hint");
     ui::setTone(hint_, "error");
     column->addWidget(hint_);

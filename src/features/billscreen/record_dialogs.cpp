@@ -26,6 +26,7 @@
 #include "features/stepeditor/line_form_parts.h"
 #include "l10n/areas/billscreen.h"
 #include "ui/icon_glyph.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::billpage {
 
@@ -236,9 +237,8 @@ public:
     QVBoxLayout* column =
         pickers::pickerFrame(this, "prescription-dialog", qtext(texts.rxTitle()), kPrescriptionWidth, &buttons);
     QVBoxLayout* form = scrollingForm(this, column, kPrescriptionWidth);
-    auto* needed = pickers::plainLabel(qtext(texts.rxFor(core::join(names, ", "))), "bodySmall", nullptr, this);
+    auto* needed = ui::plainLabel(texts.rxFor(core::join(names, ", ")), {.style = "bodySmall", .wraps = true}, this);
     needed->setObjectName("rx-for");
-    needed->setWordWrap(true);
     form->addWidget(needed);
 
     const QString optional = " " + qtext(texts.optional());
@@ -316,9 +316,9 @@ public:
     label_ = recordBox("bp-shipping-label-text", kShippingLabelLength, this);
     label_->setText(qtext(current));
     column->addWidget(label_);
-    auto* hint = pickers::plainLabel(qtext(texts.bpRenameShippingHint()), "bodySmall", "muted", this);
+    auto* hint =
+        ui::plainLabel(texts.bpRenameShippingHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}, this);
     hint->setObjectName("bp-shipping-label-hint");
-    hint->setWordWrap(true);
     column->addWidget(hint);
     auto* cancel = pickers::pickerButton(qtext(texts.filesCancel()), "text", "bp-shipping-label-cancel", this);
     auto* save = pickers::pickerButton(qtext(texts.save()), nullptr, "bp-shipping-label-save", this);

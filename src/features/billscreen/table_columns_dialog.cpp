@@ -20,6 +20,7 @@
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/billscreen.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::billpage {
 namespace {
@@ -234,7 +235,7 @@ QWidget* columnRow(ColumnChoices& choices, const l10n::BillscreenTexts& texts, c
   line->addWidget(tick, 0, Qt::AlignTop);
   auto* field = new QVBoxLayout;
   field->setSpacing(2);
-  auto* label = signin::textLabel(title, "bodySmall", row);
+  auto* label = ui::plainLabel(title, {.style = "bodySmall", .wraps = true}, row);
   field->addWidget(label);
   auto* heading = new QLineEdit(qtext(choices.heading(key)), row);
   heading->setObjectName(qtext("pt-heading-" + key));
@@ -249,7 +250,7 @@ QWidget* columnRow(ColumnChoices& choices, const l10n::BillscreenTexts& texts, c
   });
   field->addWidget(heading);
   if (state.note != ColumnNote::none) {
-    auto* note = signin::textLabel(noteText(texts, state.note, key), "bodySmall", row);
+    auto* note = ui::plainLabel(noteText(texts, state.note, key), {.style = "bodySmall", .wraps = true}, row);
     note->setObjectName(qtext("pt-note-" + key));
     field->addWidget(note);
   }
@@ -268,7 +269,7 @@ QCoro::Task<std::optional<std::vector<domain::printing::TableColumn>>> showTable
   // Lives as long as the dialog's widgets that refer to it.
   auto choices = std::make_shared<ColumnChoices>(
       std::move(columns), ColumnChoiceFacts{editable, gstShop, std::move(fieldNames), std::move(items)});
-  outer->addWidget(signin::textLabel(qtext(texts.ptTitle()), "titleLarge"));
+  outer->addWidget(ui::plainLabel(texts.ptTitle(), {.style = "titleLarge", .wraps = true}));
   auto* scroll = new QScrollArea(dialog);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
@@ -276,7 +277,7 @@ QCoro::Task<std::optional<std::vector<domain::printing::TableColumn>>> showTable
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(signin::textLabel(qtext(texts.ptHint()), "bodySmall"));
+  column->addWidget(ui::plainLabel(texts.ptHint(), {.style = "bodySmall", .wraps = true}));
   auto* sampleScroll = new QScrollArea(content);
   sampleScroll->setFrameShape(QFrame::NoFrame);
   sampleScroll->setWidgetResizable(true);
@@ -290,7 +291,7 @@ QCoro::Task<std::optional<std::vector<domain::printing::TableColumn>>> showTable
     auto* box = new QWidget(groups);
     auto* rows = new QVBoxLayout(box);
     rows->setContentsMargins(0, 0, 0, 0);
-    rows->addWidget(signin::textLabel(groupHeading(texts, group), "titleSmall", box));
+    rows->addWidget(ui::plainLabel(groupHeading(texts, group), {.style = "titleSmall", .wraps = true}, box));
     auto* divider = new QFrame(box);
     divider->setFrameShape(QFrame::HLine);
     rows->addWidget(divider);

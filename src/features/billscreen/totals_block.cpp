@@ -50,6 +50,7 @@
 #include "l10n/areas/billscreen.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::billpage {
 
@@ -77,8 +78,7 @@ MoneyLine makeMoneyLine(const QString& label, const char* name) {
   line.row->setObjectName(name);
   auto* across = new QHBoxLayout(line.row);
   across->setContentsMargins(0, 0, 0, 8);
-  line.label = signin::textLabel(label);
-  line.label->setWordWrap(true);
+  line.label = ui::plainLabel(label, {.wraps = true});
   across->addWidget(line.label, 1);
   auto* area = new QWidget;
   area->setFixedWidth(270);
@@ -120,8 +120,8 @@ public:
     discountPct_ = moneyField(80, "bp-discount-pct", texts.lineDiscount());
     discountAmount_ = moneyField(110, "bp-discount-amount", texts.lineDiscount());
     discount_.value->addWidget(discountPct_);
-    discount_.value->addWidget(signin::textLabel(QStringLiteral("%")));
-    discount_.value->addWidget(signin::textLabel(qtext(texts.discountInRupees())));
+    discount_.value->addWidget(ui::plainLabel(QStringLiteral("%"), {.wraps = true}));
+    discount_.value->addWidget(ui::plainLabel(texts.discountInRupees(), {.wraps = true}));
     discount_.value->addWidget(discountAmount_);
     connect(discountPct_, &QLineEdit::textEdited, this, [this](const QString& text) { typeDiscount(text, true); });
     connect(discountAmount_, &QLineEdit::textEdited, this, [this](const QString& text) { typeDiscount(text, false); });
@@ -132,7 +132,7 @@ public:
     shippingGst_->setObjectName("bp-shipping-gst");
     shippingGst_->setFixedWidth(110);
     shippingGst_->setAccessibleName(qtext(texts.noGst()));
-    shipping_.value->addWidget(signin::textLabel(qtext(texts.discountInRupees())));
+    shipping_.value->addWidget(ui::plainLabel(texts.discountInRupees(), {.wraps = true}));
     shipping_.value->addWidget(shippingField_);
     shipping_.value->addWidget(shippingGst_);
     connect(shippingField_, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -219,7 +219,7 @@ public:
     paid_ = moneyField(140, "bp-paid", texts.bpReceived());
     paidText_ = new QLabel;
     paidText_->setObjectName("bp-paid-text");
-    paidPrefix_ = signin::textLabel(qtext(texts.discountInRupees()));
+    paidPrefix_ = ui::plainLabel(texts.discountInRupees(), {.wraps = true});
     received_.value->addWidget(paidPrefix_);
     received_.value->addWidget(paid_);
     received_.value->addWidget(paidText_);
@@ -227,7 +227,7 @@ public:
 
     cashReceived_ = addLine(texts.bpCashReceived(), "bp-cash-line");
     cashField_ = moneyField(140, "bp-cash-received", texts.bpCashReceived());
-    cashReceived_.value->addWidget(signin::textLabel(qtext(texts.discountInRupees())));
+    cashReceived_.value->addWidget(ui::plainLabel(texts.discountInRupees(), {.wraps = true}));
     cashReceived_.value->addWidget(cashField_);
     pending_ = addValueLine(texts.bpPending(), "bp-pending", "titleSmall");
     ui::setTone(pending_.amount, "negative");
@@ -508,8 +508,9 @@ private:
     line.field = moneyField(110, "bp-charge", QString::fromStdString(entry->name));
     line.amount = new QLabel;
     line.amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    line.prefix = signin::textLabel(qtext(l10n::BillscreenTexts::of(host_.context().texts()).discountInRupees()));
-    line.suffix = signin::textLabel(QStringLiteral("%"));
+    line.prefix =
+        ui::plainLabel(l10n::BillscreenTexts::of(host_.context().texts()).discountInRupees(), {.wraps = true});
+    line.suffix = ui::plainLabel(QStringLiteral("%"), {.wraps = true});
     line.line.value->addWidget(line.prefix);
     line.line.value->addWidget(line.field);
     line.line.value->addWidget(line.suffix);

@@ -16,6 +16,7 @@
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/billview.h"
 #include "ui/icon_glyph.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::billview {
 namespace {
@@ -41,19 +42,13 @@ QHBoxLayout* keepOrGo(QDialog* dialog, const l10n::BillviewTexts& texts, const s
   return row;
 }
 
-QLabel* wrapped(const std::string& text, const char* name) {
-  auto* label = signin::textLabel(qtext(text));
-  label->setObjectName(name);
-  return label;
-}
-
 }  // namespace
 
 QCoro::Task<std::optional<std::string>> askCancelReason(QWidget* screen, const l10n::BillviewTexts& texts) {
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(screen, "cancel-bill-dialog", qtext(texts.cancelBill()), &column);
-  column->addWidget(signin::textLabel(qtext(texts.cancelBill()), "titleLarge"));
-  column->addWidget(wrapped(texts.cancelConfirm(), "cancel-bill-text"));
+  column->addWidget(ui::plainLabel(texts.cancelBill(), {.style = "titleLarge", .wraps = true}));
+  column->addWidget(ui::plainLabel(texts.cancelConfirm(), {.wraps = true, .name = "cancel-bill-text"}));
   auto* reason = new QLineEdit;
   reason->setObjectName("cancel-reason");
   reason->setPlaceholderText(qtext(texts.cancelReason()));
@@ -74,10 +69,10 @@ QCoro::Task<bool> confirmDelete(QWidget* screen, const l10n::BillviewTexts& text
   QVBoxLayout* column = nullptr;
   const std::string title = texts.deleteBillTitle(number);
   auto* dialog = sharing::modalDialog(screen, "delete-bill-dialog", qtext(title), &column);
-  column->addWidget(signin::textLabel(qtext(title), "titleLarge"));
-  column->addWidget(wrapped(texts.deleteBillHint(), "delete-bill-hint"));
+  column->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
+  column->addWidget(ui::plainLabel(texts.deleteBillHint(), {.wraps = true, .name = "delete-bill-hint"}));
   if (filed) {
-    auto* warning = wrapped(texts.deleteBillFiled(), "delete-bill-filed");
+    auto* warning = ui::plainLabel(texts.deleteBillFiled(), {.wraps = true, .name = "delete-bill-filed"});
     ui::setTone(warning, "error");
     column->addWidget(warning);
   }
@@ -92,7 +87,7 @@ QCoro::Task<void> showBillVersions(QWidget* screen, const l10n::BillviewTexts& t
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(screen, "bill-versions-dialog", qtext(texts.earlierVersionsTitle()), &column);
   dialog->resize(560, 480);
-  column->addWidget(signin::textLabel(qtext(texts.earlierVersionsTitle()), "titleLarge"));
+  column->addWidget(ui::plainLabel(texts.earlierVersionsTitle(), {.style = "titleLarge", .wraps = true}));
   auto* list = new QTreeWidget;
   list->setObjectName("bill-versions-list");
   list->setColumnCount(2);

@@ -36,6 +36,7 @@
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::billview {
 namespace {
@@ -49,13 +50,6 @@ QFrame* divider() {
   auto* line = new QFrame;
   line->setFrameShape(QFrame::HLine);
   return line;
-}
-
-QLabel* plainLabel(const std::string& text, const char* style = nullptr) {
-  auto* label = new QLabel(qtext(text));
-  label->setTextFormat(Qt::PlainText);
-  if (style != nullptr) ui::setTextStyle(label, style);
-  return label;
 }
 
 // A failure of a detached action reaches the screen's message bar while it is shown.
@@ -72,11 +66,10 @@ QWidget* statusCardView(const StatusCard& card, QPushButton* restore) {
   auto* row = new QHBoxLayout;
   row->addWidget(ui::iconLabel(card.binned ? "delete" : "block", 24, "", nullptr), 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
-  texts->addWidget(plainLabel(card.title, "titleMedium"));
+  texts->addWidget(ui::plainLabel(card.title, {.style = "titleMedium"}));
   if (card.subtitle) {
-    auto* subtitle = plainLabel(*card.subtitle, "bodyMedium");
+    auto* subtitle = ui::plainLabel(*card.subtitle, {.style = "bodyMedium", .wraps = true});
     subtitle->setObjectName("bill-status-subtitle");
-    subtitle->setWordWrap(true);
     texts->addWidget(subtitle);
   }
   row->addLayout(texts, 1);
@@ -126,14 +119,14 @@ QWidget* productTableView(const ProductTable& table) {
     auto* head = new QWidget;
     auto* stack = new QVBoxLayout(head);
     stack->setContentsMargins(4, 6, 4, 6);
-    auto* title = plainLabel(group.heading, "labelLarge");
+    auto* title = ui::plainLabel(group.heading, {.style = "labelLarge"});
     title->setObjectName(QString("bill-products-head-%1").arg(c));
     const bool single = group.subs.empty();
     stack->addWidget(title, 0, !single ? Qt::AlignHCenter : group.rightAligned[0] ? Qt::AlignRight : Qt::Alignment());
     if (!group.subs.empty()) {
       auto* subs = new QHBoxLayout;
       for (const std::string& sub : group.subs) {
-        auto* label = plainLabel(sub, "labelLarge");
+        auto* label = ui::plainLabel(sub, {.style = "labelLarge"});
         label->setFixedWidth(kPairWidth);
         label->setAlignment(Qt::AlignRight);
         subs->addWidget(label);
@@ -154,12 +147,10 @@ QWidget* productTableView(const ProductTable& table) {
         cell = new QWidget;
         auto* stack = new QVBoxLayout(cell);
         stack->setContentsMargins(4, 0, 4, 0);
-        auto* name = plainLabel(cells.at(0));
-        name->setWordWrap(true);
+        auto* name = ui::plainLabel(cells.at(0), {.wraps = true});
         stack->addWidget(name);
         for (const std::string& extra : row.extras) {
-          auto* small = plainLabel(extra, "bodySmall");
-          small->setWordWrap(true);
+          auto* small = ui::plainLabel(extra, {.style = "bodySmall", .wraps = true});
           stack->addWidget(small);
         }
         cell->setMaximumWidth(kNameWidth);
@@ -168,13 +159,13 @@ QWidget* productTableView(const ProductTable& table) {
         auto* pair = new QHBoxLayout(cell);
         pair->setContentsMargins(4, 0, 4, 0);
         for (const std::string& text : cells) {
-          auto* label = plainLabel(text);
+          auto* label = ui::plainLabel(text);
           label->setFixedWidth(kPairWidth);
           label->setAlignment(Qt::AlignRight | Qt::AlignTop);
           pair->addWidget(label);
         }
       } else {
-        auto* label = plainLabel(cells.at(0));
+        auto* label = ui::plainLabel(cells.at(0));
         label->setContentsMargins(4, 0, 4, 0);
         label->setAlignment((group.rightAligned[0] ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
         cell = label;
@@ -204,8 +195,8 @@ QWidget* totalsView(const std::vector<TotalRow>& rows) {
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
     const TotalRow& row = rows[static_cast<std::size_t>(i)];
     const char* style = row.big ? "titleLarge" : "bodyLarge";
-    auto* label = plainLabel(row.label, style);
-    auto* amount = plainLabel(core::Money(row.paise).format(), style);
+    auto* label = ui::plainLabel(row.label, {.style = style});
+    auto* amount = ui::plainLabel(core::Money(row.paise).format(), {.style = style});
     amount->setObjectName(QString("bill-total-%1").arg(i));
     amount->setAlignment(Qt::AlignRight);
     if (row.big) {
@@ -268,7 +259,7 @@ BillScreen::BillScreen(app::PageContext& context, sharing::BillPdfMakers makers,
   setFocusPolicy(Qt::StrongFocus);
   new ui::MessageBarHost(this);
   auto* column = new QVBoxLayout(this);
-  title_ = plainLabel(l10n::BillviewTexts::of(context_.texts()).bill(), "titleLarge");
+  title_ = ui::plainLabel(l10n::BillviewTexts::of(context_.texts()).bill(), {.style = "titleLarge"});
   title_->setObjectName("bill-title");
   column->addWidget(title_);
   body_ = new ui::AsyncView(context_.texts());
@@ -436,9 +427,8 @@ QWidget* BillScreen::page(const BillDetail& detail) {
     }
     if (const auto& party = referrer_->value().value(); party && *party) facts0.referrerName = (*party)->name;
   }
-  auto* party = plainLabel(headerTitle(detail, texts), "titleLarge");
+  auto* party = ui::plainLabel(headerTitle(detail, texts), {.style = "titleLarge", .wraps = true});
   party->setObjectName("bill-party");
-  party->setWordWrap(true);
   column->addWidget(party);
   QStringList lines;
   for (const std::string& line : headerLines(detail, facts0, texts, moment)) lines << qtext(line);
@@ -455,9 +445,8 @@ QWidget* BillScreen::page(const BillDetail& detail) {
   column->addWidget(totalsView(totalRows(facts, flags, texts)));
   const auto& profit = profit_->value().value();
   if (const auto line = profitLine(flags, who, profit ? *profit : std::nullopt, texts)) {
-    auto* label = plainLabel(line->text, "bodyMedium");
+    auto* label = ui::plainLabel(line->text, {.style = "bodyMedium", .wraps = true});
     label->setObjectName("bill-profit");
-    label->setWordWrap(true);
     ui::setTone(label, line->negative ? "negative" : "muted");
     column->addWidget(label);
   }

@@ -21,6 +21,7 @@
 #include "l10n/areas/documents.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
+#include "ui/plain_label.h"
 #include "ui/qt_text.h"
 
 namespace tamvio::features::documents {
@@ -56,13 +57,6 @@ QCalendarWidget* calendar(const char* name, const l10n::DocumentsTexts& texts, Q
   return widget;
 }
 
-QLabel* captionLabel(const std::string& text, QWidget* parent) {
-  auto* label = new QLabel(ui::qtext(text), parent);
-  label->setTextFormat(Qt::PlainText);
-  ui::setTextStyle(label, "labelLarge");
-  return label;
-}
-
 }  // namespace
 
 QCoro::Task<std::optional<DayRange>> pickRange(QWidget* parent, const l10n::DocumentsTexts& texts,
@@ -81,7 +75,7 @@ QCoro::Task<std::optional<DayRange>> pickRange(QWidget* parent, const l10n::Docu
     auto* box = new QWidget(calendars);
     auto* inner = new QVBoxLayout(box);
     inner->setContentsMargins(0, 0, 0, 0);
-    inner->addWidget(captionLabel(caption, box));
+    inner->addWidget(ui::plainLabel(caption, {.style = "labelLarge"}, box));
     auto* widget = calendar(name, texts, first, last, box);
     widget->setSelectedDate(shown);
     inner->addWidget(widget);

@@ -34,6 +34,7 @@
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::reports {
 namespace {
@@ -175,7 +176,7 @@ void ActivityScreen::build() {
   });
   column->addWidget(chips);
 
-  failureLine_ = signin::textLabel({}, "bodyMedium");
+  failureLine_ = ui::plainLabel(QString(), {.style = "bodyMedium", .wraps = true});
   failureLine_->setObjectName("activity-failure");
   ui::setTone(failureLine_, "error");
   column->addWidget(failureLine_);
@@ -303,7 +304,7 @@ void ActivityScreen::redraw() {
     row->addWidget(ui::iconLabel("person", 20, "muted", line), 0, Qt::AlignTop);
     auto* words = new QVBoxLayout;
     words->setSpacing(0);
-    auto* sentence = signin::textLabel(qtext(activityText(texts, entry, lookups_)), "bodyMedium");
+    auto* sentence = ui::plainLabel(activityText(texts, entry, lookups_), {.style = "bodyMedium", .wraps = true});
     sentence->setObjectName("activity-sentence");
     words->addWidget(sentence);
     std::string meta;
@@ -315,7 +316,7 @@ void ActivityScreen::redraw() {
     addMeta(entry.userName.value_or(""));
     if (entry.seriesCode) addMeta(texts.counterNamed(*entry.seriesCode));
     addMeta(shownTime(entry));
-    auto* under = signin::textLabel(qtext(meta), "bodySmall");
+    auto* under = ui::plainLabel(meta, {.style = "bodySmall", .wraps = true});
     ui::setTone(under, "muted");
     words->addWidget(under);
     row->addLayout(words, 1);

@@ -26,6 +26,7 @@
 #include "ui/empty_state.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::files {
 
@@ -60,7 +61,7 @@ ExportScreen::ExportScreen(app::PageContext& context, QWidget* parent) : QWidget
     return;
   }
 
-  auto* intro = signin::textLabel(qtext(texts.exportIntro()), "bodyMedium");
+  auto* intro = ui::plainLabel(texts.exportIntro(), {.style = "bodyMedium", .wraps = true});
   intro->setObjectName("export-intro");
   column->addWidget(intro);
 
@@ -73,7 +74,7 @@ ExportScreen::ExportScreen(app::PageContext& context, QWidget* parent) : QWidget
   everythingBox_->setObjectName("export-everything");
   connect(everythingBox_, &QCheckBox::toggled, this, [this](bool on) { everything_ = on; });
   column->addWidget(everythingBox_);
-  auto* hint = signin::textLabel(qtext(texts.exportEverythingHint()), "bodySmall");
+  auto* hint = ui::plainLabel(texts.exportEverythingHint(), {.style = "bodySmall", .wraps = true});
   hint->setObjectName("export-everything-hint");
   ui::setTone(hint, "muted");
   column->addWidget(hint);
@@ -92,7 +93,7 @@ ExportScreen::ExportScreen(app::PageContext& context, QWidget* parent) : QWidget
   bar_->setTextVisible(false);
   rows->addWidget(bar_);
   auto* line = new QHBoxLayout;
-  workingText_ = signin::textLabel({}, "bodyMedium");
+  workingText_ = ui::plainLabel(QString(), {.style = "bodyMedium", .wraps = true});
   workingText_->setObjectName("export-working-text");
   line->addWidget(workingText_, 1);
   auto* cancel = signin::makeButton(qtext(texts.bpCancel()), "text", "export-cancel");

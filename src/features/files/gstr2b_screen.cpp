@@ -22,6 +22,7 @@
 #include "platform/platform_services.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::reports {
 namespace {
@@ -42,7 +43,7 @@ Gstr2bScreen::Gstr2bScreen(app::PageContext& context, data::repositories::DateRa
   QWidget* bar = signin::appBar(qtext(texts.gstr2bCheck()), nullptr, share_);
   bar->setObjectName("gstr2b-bar");
   QVBoxLayout* column = signin::pageColumn(this, 640, bar);
-  auto* hint = signin::textLabel(qtext(texts.gstr2bHint()), "bodySmall");
+  auto* hint = ui::plainLabel(texts.gstr2bHint(), {.style = "bodySmall", .wraps = true});
   hint->setObjectName("gstr2b-hint");
   ui::setTone(hint, "muted");
   column->addWidget(hint);
@@ -94,7 +95,8 @@ void Gstr2bScreen::redraw() {
   if (!matches_) return;
   int index = 0;
   for (const domain::tax::MatchKind kind : gstr2bKinds) {
-    auto* heading = signin::textLabel(qtext(Gstr2bCheck::heading(texts, kind, *matches_)), "titleSmall");
+    auto* heading =
+        ui::plainLabel(Gstr2bCheck::heading(texts, kind, *matches_), {.style = "titleSmall", .wraps = true});
     heading->setObjectName(QString("gstr2b-heading-%1").arg(index));
     layout->addWidget(heading);
     int line = 0;
@@ -105,8 +107,8 @@ void Gstr2bScreen::redraw() {
       auto* lines = new QVBoxLayout(entry);
       lines->setContentsMargins(8, 2, 0, 2);
       lines->setSpacing(0);
-      lines->addWidget(signin::textLabel(qtext(Gstr2bCheck::firstLine(match)), "bodyMedium"));
-      auto* second = signin::textLabel(qtext(Gstr2bCheck::secondLine(texts, match)), "bodySmall");
+      lines->addWidget(ui::plainLabel(Gstr2bCheck::firstLine(match), {.style = "bodyMedium", .wraps = true}));
+      auto* second = ui::plainLabel(Gstr2bCheck::secondLine(texts, match), {.style = "bodySmall", .wraps = true});
       ui::setTone(second, "muted");
       lines->addWidget(second);
       layout->addWidget(entry);

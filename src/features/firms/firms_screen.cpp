@@ -31,6 +31,7 @@
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "features/setup/more_details_editor.h"
+#include "ui/plain_label.h"
 #include "ui/state_picker.h"
 #include "features/sharing/modal_dialog.h"
 
@@ -39,7 +40,6 @@ namespace tamvio::features::firms {
 namespace {
 
 namespace local = data::local;
-using pickers::plainLabel;
 using pickers::qtext;
 
 constexpr int kFirmDialogWidth = 520;
@@ -48,13 +48,6 @@ template <typename T>
 std::vector<T> listNow(const app::ViewPtr<std::vector<T>>& view) {
   const auto& value = view->value().value();
   return value ? *value : std::vector<T>{};
-}
-
-QLabel* hintLabel(const char* name, QWidget* parent) {
-  auto* label = plainLabel({}, "bodySmall", "muted", parent);
-  label->setObjectName(name);
-  label->setWordWrap(true);
-  return label;
 }
 
 }  // namespace
@@ -68,10 +61,12 @@ FirmsScreen::FirmsScreen(app::PageContext& context, QWidget* parent) : QWidget(p
   switches->setObjectName("firms-switches");
   multiFirm_ = new QCheckBox(switches);
   multiFirm_->setObjectName("firms-multi-firm");
-  multiFirmHint_ = hintLabel("firms-multi-firm-hint", switches);
+  multiFirmHint_ = ui::plainLabel(
+      QString(), {.style = "bodySmall", .tone = "muted", .wraps = true, .name = "firms-multi-firm-hint"}, switches);
   multiGodown_ = new QCheckBox(switches);
   multiGodown_->setObjectName("firms-multi-godown");
-  multiGodownHint_ = hintLabel("firms-multi-godown-hint", switches);
+  multiGodownHint_ = ui::plainLabel(
+      QString(), {.style = "bodySmall", .tone = "muted", .wraps = true, .name = "firms-multi-godown-hint"}, switches);
   for (QWidget* part : std::initializer_list<QWidget*>{multiFirm_, multiFirmHint_, multiGodown_, multiGodownHint_}) {
     switches->content()->addWidget(part);
   }
@@ -80,9 +75,8 @@ FirmsScreen::FirmsScreen(app::PageContext& context, QWidget* parent) : QWidget(p
   connect(multiFirm_, &QCheckBox::clicked, this, [this](bool on) { setSwitch(true, on); });
   connect(multiGodown_, &QCheckBox::clicked, this, [this](bool on) { setSwitch(false, on); });
 
-  stockLevel_ = plainLabel({}, "bodyMedium", nullptr, page.content);
+  stockLevel_ = ui::plainLabel(QString(), {.style = "bodyMedium", .wraps = true}, page.content);
   stockLevel_->setObjectName("firms-stock-level");
-  stockLevel_->setWordWrap(true);
   page.column->addWidget(stockLevel_);
 
   firmCards_ = new QWidget(page.content);
@@ -95,10 +89,11 @@ FirmsScreen::FirmsScreen(app::PageContext& context, QWidget* parent) : QWidget(p
   computerFirm_->setObjectName("firms-this-computer-section");
   auto* section = new QVBoxLayout(computerFirm_);
   section->setContentsMargins(0, 12, 0, 0);
-  computerFirmTitle_ = plainLabel({}, "titleMedium", nullptr, computerFirm_);
+  computerFirmTitle_ = ui::plainLabel(QString(), {.style = "titleMedium", .wraps = true}, computerFirm_);
   computerFirmTitle_->setObjectName("firms-this-computer-title");
-  computerFirmTitle_->setWordWrap(true);
-  computerFirmHint_ = hintLabel("firms-this-computer-hint", computerFirm_);
+  computerFirmHint_ = ui::plainLabel(
+      QString(), {.style = "bodySmall", .tone = "muted", .wraps = true, .name = "firms-this-computer-hint"},
+      computerFirm_);
   computerFirmChoice_ = new QComboBox(computerFirm_);
   computerFirmChoice_->setObjectName("firms-this-computer");
   computerFirmChoice_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -170,7 +165,7 @@ void FirmsScreen::redraw() {
     ui::setTextStyle(name, "titleMedium");
     words->addWidget(name);
     if (firm.gstin && !firm.gstin->empty()) {
-      auto* gstin = plainLabel(qtext(*firm.gstin), "bodySmall", "muted", card);
+      auto* gstin = ui::plainLabel(*firm.gstin, {.style = "bodySmall", .tone = "muted", .wraps = true}, card);
       gstin->setObjectName(qtext("firm-" + firm.id + "-gstin"));
       words->addWidget(gstin);
     }

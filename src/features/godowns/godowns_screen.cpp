@@ -31,13 +31,13 @@
 #include "ui/empty_state.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::godowns {
 
 namespace {
 
 namespace local = data::local;
-using pickers::plainLabel;
 using pickers::qtext;
 
 constexpr int kGodownFormWidth = 480;
@@ -67,14 +67,13 @@ ui::Card* placeCard(const QString& name, const char* glyph, const QString& title
   ui::setTextStyle(titleLabel, "titleMedium");
   words->addWidget(titleLabel);
   if (!under.isEmpty()) {
-    auto* underLabel = plainLabel(under, "bodySmall", "muted", card);
+    auto* underLabel = ui::plainLabel(under, {.style = "bodySmall", .tone = "muted", .wraps = true}, card);
     underLabel->setObjectName(name + "-under");
-    underLabel->setWordWrap(true);
     words->addWidget(underLabel);
   }
   row->addLayout(words, 1);
   if (!tag.isEmpty()) {
-    auto* tagLabel = plainLabel(tag, "labelMedium", "primary", card);
+    auto* tagLabel = ui::plainLabel(tag, {.style = "labelMedium", .tone = "primary", .wraps = true}, card);
     tagLabel->setObjectName(name + "-tag");
     row->addWidget(tagLabel);
   }
@@ -106,12 +105,10 @@ GodownsScreen::GodownsScreen(app::PageContext& context, QWidget* parent) : QWidg
   counter_->setObjectName("godowns-counter-section");
   auto* section = new QVBoxLayout(counter_);
   section->setContentsMargins(0, 12, 0, 0);
-  counterTitle_ = plainLabel({}, "titleMedium", nullptr, counter_);
+  counterTitle_ = ui::plainLabel(QString(), {.style = "titleMedium", .wraps = true}, counter_);
   counterTitle_->setObjectName("godowns-counter-title");
-  counterTitle_->setWordWrap(true);
-  counterHint_ = plainLabel({}, "bodySmall", "muted", counter_);
+  counterHint_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "muted", .wraps = true}, counter_);
   counterHint_->setObjectName("godowns-counter-hint");
-  counterHint_->setWordWrap(true);
   counterChoice_ = new GodownDropdown(
       context_, [this](std::optional<std::string> id) { context_.graph.counterGodown().set(id); }, counter_);
   counterChoice_->setObjectName("godowns-counter");
@@ -216,7 +213,7 @@ QCoro::Task<std::optional<std::string>> showGodownForm(QWidget* view, app::PageC
   PlaceForm form = placeForm(view, "godown-form", qtext(godown ? godown->name : texts.addGodown()), kGodownFormWidth);
   QDialog* dialog = form.dialog;
   const auto label = [&](const QString& text, const char* name) {
-    auto* above = plainLabel(text, "labelMedium", "muted", dialog);
+    auto* above = ui::plainLabel(text, {.style = "labelMedium", .tone = "muted", .wraps = true}, dialog);
     above->setObjectName(name);
     form.column->addWidget(above);
   };
@@ -253,7 +250,7 @@ QCoro::Task<std::optional<std::string>> showGodownForm(QWidget* view, app::PageC
   phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
   auto* email = formField(form, "godown-email", qtext(texts.psEmail()) + optional, godown ? godown->email : std::nullopt, 0);
   email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-  auto* more = plainLabel(qtext(texts.godownMoreInfo()), "titleSmall", nullptr, dialog);
+  auto* more = ui::plainLabel(texts.godownMoreInfo(), {.style = "titleSmall", .wraps = true}, dialog);
   more->setObjectName("godown-more-info");
   form.column->addWidget(more);
   auto* gstin = formField(form, "godown-gstin", qtext(texts.gstin()), godown ? godown->gstin : std::nullopt, 15);

@@ -9,6 +9,7 @@
 #include "features/pickers/picker_parts.h"
 #include "l10n/areas/godowns.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::godowns {
 
@@ -44,9 +45,8 @@ QLineEdit* formField(PlaceForm& form, const char* name, const QString& label, co
 }
 
 QLabel* formNote(PlaceForm& form, const char* name) {
-  auto* label = pickers::plainLabel({}, "bodySmall", "error", form.dialog);
+  auto* label = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "error", .wraps = true}, form.dialog);
   label->setObjectName(name);
-  label->setWordWrap(true);
   label->hide();
   form.column->addWidget(label);
   return label;

@@ -5,10 +5,10 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
-#include "features/pickers/picker_parts.h"
 #include "ui/flow_layout.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::godowns {
 
@@ -23,9 +23,8 @@ PlacesPage makePlacesPage(QWidget* screen, const char* prefix, int maxWidth) {
   new ui::MessageBarHost(screen);
   auto* outer = new QVBoxLayout(screen);
   auto* head = new QHBoxLayout;
-  page.title = pickers::plainLabel({}, "titleLarge", nullptr, screen);
+  page.title = ui::plainLabel(QString(), {.style = "titleLarge", .wraps = true}, screen);
   page.title->setObjectName(name + "-title");
-  page.title->setWordWrap(true);
   head->addWidget(page.title, 1);
   outer->addLayout(head);
   // The actions under the title, wrapping onto a second row where they do not fit.

@@ -38,13 +38,13 @@
 #include "ui/empty_state.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::godowns {
 
 namespace {
 
 namespace local = data::local;
-using pickers::plainLabel;
 using pickers::qtext;
 
 QPushButton* glyphButton(const char* glyph, const char* kind, const char* name, QWidget* parent) {
@@ -84,7 +84,7 @@ TransferFormScreen::TransferFormScreen(app::PageContext& context, QWidget* paren
 
   auto* places = new QHBoxLayout;
   auto* fromColumn = new QVBoxLayout;
-  fromLabel_ = plainLabel({}, "labelMedium", "muted", formView_);
+  fromLabel_ = ui::plainLabel(QString(), {.style = "labelMedium", .tone = "muted", .wraps = true}, formView_);
   fromLabel_->setObjectName("transfer-from-label");
   from_ = new GodownDropdown(
       context_, [this](std::optional<std::string> id) {
@@ -96,7 +96,7 @@ TransferFormScreen::TransferFormScreen(app::PageContext& context, QWidget* paren
   fromColumn->addWidget(fromLabel_);
   fromColumn->addWidget(from_);
   auto* toColumn = new QVBoxLayout;
-  toLabel_ = plainLabel({}, "labelMedium", "muted", formView_);
+  toLabel_ = ui::plainLabel(QString(), {.style = "labelMedium", .tone = "muted", .wraps = true}, formView_);
   toLabel_->setObjectName("transfer-to-label");
   to_ = new GodownDropdown(
       context_, [this](std::optional<std::string> id) {
@@ -287,9 +287,9 @@ void TransferFormScreen::showLines() {
     ui::setTextStyle(title, "titleSmall");
     words->addWidget(title);
     if (line.batchId || !line.serials.empty()) {
-      auto* serials = plainLabel(qtext(core::join(line.serials, ", ")), "bodySmall", "muted", card);
+      auto* serials =
+          ui::plainLabel(core::join(line.serials, ", "), {.style = "bodySmall", .tone = "muted", .wraps = true}, card);
       serials->setObjectName(name + "-serials");
-      serials->setWordWrap(true);
       words->addWidget(serials);
     }
     row->addLayout(words, 1);
@@ -301,7 +301,7 @@ void TransferFormScreen::showLines() {
     quantity->setAccessibleName(qtext(texts.qty()));
     quantity->setFixedWidth(96);
     row->addWidget(quantity);
-    auto* unit = plainLabel(qtext(line.item.unit), "bodyMedium", "muted", card);
+    auto* unit = ui::plainLabel(line.item.unit, {.style = "bodyMedium", .tone = "muted", .wraps = true}, card);
     unit->setObjectName(name + "-unit");
     row->addWidget(unit);
     auto* remove = signin::iconButton("delete", (name + "-delete").toUtf8().constData());

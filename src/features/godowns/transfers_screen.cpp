@@ -33,6 +33,7 @@
 #include "ui/floating_action_button.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::godowns {
 
@@ -40,7 +41,6 @@ namespace {
 
 namespace local = data::local;
 namespace repo = data::repositories;
-using pickers::plainLabel;
 using pickers::qtext;
 
 constexpr int kTransferViewWidth = 600;  // three buttons in every language
@@ -63,9 +63,8 @@ QCoro::Task<bool> confirmCancel(QWidget* screen, const l10n::GodownsTexts& texts
   QBoxLayout* buttons = nullptr;
   QVBoxLayout* column = pickers::pickerFrame(dialog, "transfer-cancel-dialog", qtext(texts.transferCancel()), 420,
                                              &buttons);
-  auto* ask = plainLabel(qtext(texts.transferCancelAsk()), "bodyMedium", nullptr, dialog);
+  auto* ask = ui::plainLabel(texts.transferCancelAsk(), {.style = "bodyMedium", .wraps = true}, dialog);
   ask->setObjectName("transfer-cancel-ask");
-  ask->setWordWrap(true);
   column->addWidget(ask);
   auto* keep = pickers::pickerButton(qtext(texts.filesCancel()), "text", "transfer-cancel-keep", dialog);
   auto* go = pickers::pickerButton(qtext(texts.transferCancel()), nullptr, "transfer-cancel-confirm", dialog);
@@ -208,26 +207,23 @@ QCoro::Task<void> showTransfer(QWidget* screen, app::PageContext& context, local
     auto* across = new QHBoxLayout(row);
     across->setContentsMargins(0, 2, 0, 2);
     auto* words = new QVBoxLayout;
-    auto* item = plainLabel(qtext(line.item), "bodyLarge", nullptr, row);
+    auto* item = ui::plainLabel(line.item, {.style = "bodyLarge", .wraps = true}, row);
     item->setObjectName(name + "-item");
-    item->setWordWrap(true);
     words->addWidget(item);
     if (!line.detail.empty()) {
-      auto* detail = plainLabel(qtext(line.detail), "bodySmall", "muted", row);
+      auto* detail = ui::plainLabel(line.detail, {.style = "bodySmall", .tone = "muted", .wraps = true}, row);
       detail->setObjectName(name + "-detail");
-      detail->setWordWrap(true);
       words->addWidget(detail);
     }
     across->addLayout(words, 1);
-    auto* quantity = plainLabel(qtext(line.quantity), "bodyMedium", nullptr, row);
+    auto* quantity = ui::plainLabel(line.quantity, {.style = "bodyMedium", .wraps = true}, row);
     quantity->setObjectName(name + "-qty");
     across->addWidget(quantity);
     column->addWidget(row);
   }
   if (transfer.note && !transfer.note->empty()) {
-    auto* note = plainLabel(qtext(*transfer.note), "bodyMedium", "muted", dialog);
+    auto* note = ui::plainLabel(*transfer.note, {.style = "bodyMedium", .tone = "muted", .wraps = true}, dialog);
     note->setObjectName("transfer-view-note");
-    note->setWordWrap(true);
     column->addWidget(note);
   }
   enum class Choice { none, cancel, slip };

@@ -39,6 +39,7 @@
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 #include "ui/qt_text.h"
 #include "ui/segmented_switch.h"
 
@@ -89,14 +90,12 @@ QHBoxLayout* iconRow(QWidget* card, const QString& icon, const char* tone, const
   row->addWidget(glyph, 0, Qt::AlignVCenter);
   auto* words = new QVBoxLayout;
   words->setSpacing(2);
-  auto* titleLabel = plainLabel(title, "bodyLarge", card);
+  auto* titleLabel = ui::plainLabel(title, {.style = "bodyLarge", .wraps = true}, card);
   titleLabel->setObjectName("card-title");
-  titleLabel->setWordWrap(true);
   words->addWidget(titleLabel);
   if (!subtitle.isEmpty()) {
-    auto* sub = plainLabel(subtitle, "bodySmall", card);
+    auto* sub = ui::plainLabel(subtitle, {.style = "bodySmall", .wraps = true}, card);
     sub->setObjectName("card-subtitle");
-    sub->setWordWrap(true);
     ui::setTone(sub, "muted");
     words->addWidget(sub);
   }
@@ -328,7 +327,7 @@ public:
     QVBoxLayout* column = scrollingColumn(this, phone ? 24 : 96, "home-figures-list");
     viewport_ = findChild<QScrollArea*>("home-figures-list")->viewport();
     viewport_->installEventFilter(this);
-    greeting_ = plainLabel({}, "titleMedium", this);
+    greeting_ = ui::plainLabel(QString(), {.style = "titleMedium"}, this);
     greeting_->setObjectName("home-greeting");
     column->addWidget(greeting_);
     column->addWidget(new Alerts(context_, this));
@@ -561,7 +560,7 @@ private:
   }
 
   QLabel* valueLabel(const QString& text, ui::Card* card, const char* tone) {
-    auto* value = plainLabel(text, "titleLarge", card);
+    auto* value = ui::plainLabel(text, {.style = "titleLarge"}, card);
     value->setObjectName("tile-value");
     value->setStyleSheet(QStringLiteral("font-weight: 700;"));
     if (tone != nullptr) ui::setTone(value, tone);
@@ -630,7 +629,7 @@ private:
     card->content()->addWidget(button, 0, Qt::AlignLeft);
     card->content()->addWidget(valueLabel(ui::qtext(compact(salesFigure(figures))), card, nullptr));
     if (salesPeriod_ == "today") {
-      auto* detail = plainLabel(ui::qtext(texts.billsCount(figures.todayBills)), "bodySmall", card);
+      auto* detail = ui::plainLabel(texts.billsCount(figures.todayBills), {.style = "bodySmall"}, card);
       detail->setObjectName("tile-detail");
       card->content()->addWidget(detail);
     }
@@ -669,7 +668,7 @@ QWidget* billCard(HomeContext& context, const l10n::DateTexts& dates, const repo
   QString name = ui::qtext(bill.partyName.value_or(""));
   if (name.isEmpty()) name = ui::qtext(bill.invoice.cashCustomerName.value_or("")).trimmed();
   if (name.isEmpty()) name = ui::qtext(texts.walkIn());
-  auto* nameLabel = plainLabel(name, "titleMedium", card);
+  auto* nameLabel = ui::plainLabel(name, {.style = "titleMedium"}, card);
   nameLabel->setObjectName("bill-name");
   nameLabel->setMinimumWidth(0);
   nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -682,7 +681,7 @@ QWidget* billCard(HomeContext& context, const l10n::DateTexts& dates, const repo
       badgeColour.rgb(),
       {app::over(tint, surfaces.color(QPalette::Window).rgb()), app::over(tint, surfaces.color(QPalette::Base).rgb())},
       app::kTextContrast));
-  auto* badge = plainLabel(ui::qtext(cancelled ? texts.cancelled() : texts.saleBill()), "labelSmall", card);
+  auto* badge = ui::plainLabel(cancelled ? texts.cancelled() : texts.saleBill(), {.style = "labelSmall"}, card);
   badge->setObjectName("bill-badge");
   badge->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 31); border-radius: 8px; "
                                       "padding: 2px 8px; font-weight: 600;")
@@ -694,10 +693,10 @@ QWidget* billCard(HomeContext& context, const l10n::DateTexts& dates, const repo
   top->addLayout(left, 1);
   auto* right = new QVBoxLayout;
   right->setContentsMargins(0, 0, 12, 0);
-  right->addWidget(plainLabel(ui::qtext(bill.billNumber), "labelLarge", card), 0, Qt::AlignRight);
-  auto* date = plainLabel(
-      ui::qtext(dates.format(l10n::DatePattern::dayMonthYear, core::DateText::parse(bill.invoice.invoiceDate))), "bodySmall",
-      card);
+  right->addWidget(ui::plainLabel(bill.billNumber, {.style = "labelLarge"}, card), 0, Qt::AlignRight);
+  auto* date =
+      ui::plainLabel(dates.format(l10n::DatePattern::dayMonthYear, core::DateText::parse(bill.invoice.invoiceDate)),
+                     {.style = "bodySmall"}, card);
   ui::setTone(date, "muted");
   right->addWidget(date, 0, Qt::AlignRight);
   top->addLayout(right);
@@ -708,10 +707,10 @@ QWidget* billCard(HomeContext& context, const l10n::DateTexts& dates, const repo
   const auto amount = [&](const std::string& caption, std::int64_t paise, bool red, const char* key) {
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
-    auto* captionLabel = plainLabel(ui::qtext(caption), "bodySmall", card);
+    auto* captionLabel = ui::plainLabel(caption, {.style = "bodySmall"}, card);
     ui::setTone(captionLabel, "muted");
     column->addWidget(captionLabel);
-    auto* value = plainLabel(ui::qtext(core::Money(paise).format()), "titleMedium", card);
+    auto* value = ui::plainLabel(core::Money(paise).format(), {.style = "titleMedium"}, card);
     value->setObjectName(key);
     value->setStyleSheet(QStringLiteral("font-weight: 600;"));
     if (red) ui::setTone(value, owedRed);
@@ -736,7 +735,7 @@ QWidget* quickLinks(HomeContext& context, QWidget* parent) {
   const auto rights = context.graph.rights();
   auto* card = new ui::Card(parent);
   card->setObjectName("quick-links");
-  card->content()->addWidget(plainLabel(ui::qtext(texts.quickLinks()), "titleSmall", card));
+  card->content()->addWidget(ui::plainLabel(texts.quickLinks(), {.style = "titleSmall"}, card));
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
   const auto link = [&](const char* key, const char* icon, const std::string& label, std::function<void()> action) {
@@ -751,9 +750,8 @@ QWidget* quickLinks(HomeContext& context, QWidget* parent) {
                                       "background: %1; color: %2;")
                            .arg(containerOf(card, primaryOf(card)).name(), primaryOf(card).name()));
     tap->content()->addWidget(box, 0, Qt::AlignHCenter);
-    auto* words = plainLabel(ui::qtext(label), "labelMedium", tap);
+    auto* words = ui::plainLabel(label, {.style = "labelMedium", .wraps = true}, tap);
     words->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    words->setWordWrap(true);
     tap->content()->addWidget(words);
     row->addWidget(tap, 1);
   };
@@ -781,7 +779,7 @@ public:
     column->addWidget(new Alerts(context_, this));
     links_ = new QVBoxLayout;
     column->addLayout(links_);
-    heading_ = plainLabel(ui::qtext(context_.texts().recentBills()), "titleMedium", this);
+    heading_ = ui::plainLabel(context_.texts().recentBills(), {.style = "titleMedium"}, this);
     heading_->setObjectName("recent-bills-heading");
     column->addWidget(heading_);
     bills_ = new ui::AsyncView(context_.texts(), this);
@@ -823,10 +821,9 @@ private:
     cards->setContentsMargins(0, 0, 0, 0);
     const auto& bills = *value.value();
     if (bills.empty()) {
-      auto* empty = plainLabel(ui::qtext(context_.texts().noBillsYet()), "bodyLarge", list);
+      auto* empty = ui::plainLabel(context_.texts().noBillsYet(), {.style = "bodyLarge", .wraps = true}, list);
       empty->setObjectName("no-bills-yet");
       empty->setAlignment(Qt::AlignCenter);
-      empty->setWordWrap(true);
       cards->addWidget(empty);
     }
     // One date formatter for the cards, made again only when the language changed: ICU's are dear to make.

@@ -1,6 +1,5 @@
 #include "features/home/home_widgets.h"
 
-#include <QLabel>
 #include <QToolButton>
 #include <algorithm>
 #include <sstream>
@@ -10,13 +9,6 @@
 #include "ui/icon_glyph.h"
 
 namespace tamvio::features::home {
-
-QLabel* plainLabel(const QString& text, const char* textStyle, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  if (textStyle != nullptr) ui::setTextStyle(label, textStyle);
-  return label;
-}
 
 QColor containerOf(const QWidget* widget, const QColor& colour) {
   const QColor page = widget->palette().color(QPalette::Window);

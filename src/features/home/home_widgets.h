@@ -1,7 +1,6 @@
 #pragma once
-// The small pieces the home cards are made of: plain-text labels in the
-// theme's text styles, cards that react to a tap, tinted cards, and icon
-// buttons.
+// What the home cards are made of: cards that react to a tap, tinted cards,
+// and icon buttons.
 #include <functional>
 #include <string>
 
@@ -10,13 +9,9 @@
 
 #include "ui/card.h"
 
-class QLabel;
 class QToolButton;
 
 namespace tamvio::features::home {
-
-// A label that never reads its text as markup.
-QLabel* plainLabel(const QString& text, const char* textStyle, QWidget* parent);
 
 // The theme colour `colour` laid thinly over the page background: the
 // containers of the primary, secondary and error colours.

@@ -16,6 +16,7 @@
 #include "l10n/areas/home.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 #include "ui/qt_text.h"
 
 namespace tamvio::features::home {
@@ -86,7 +87,8 @@ void RepeatNotice::refresh() {
   tintCard(card, containerOf(this, primaryOf(this)));
   auto* header = new QHBoxLayout;
   header->addWidget(ui::iconLabel("event_repeat", 22, "primary", card));
-  auto* title = plainLabel(ui::qtext(ids.empty() ? texts.repeatBills() : texts.repeatBillsMade(counted_)), "titleSmall", card);
+  auto* title = ui::plainLabel(ids.empty() ? texts.repeatBills() : texts.repeatBillsMade(counted_),
+                               {.style = "titleSmall"}, card);
   title->setObjectName("repeat-bills-title");
   title->setStyleSheet("font-weight: 600;");
   header->addWidget(title, 1);
@@ -102,9 +104,9 @@ void RepeatNotice::refresh() {
   // Refused dates stay until made or given up one by one.
   for (const auto& date : owed) {
     auto* line = new QHBoxLayout;
-    auto* words = plainLabel(ui::qtext(texts.repeatNotMade(date.partyName, dayMonthYear(date.date))), "bodyMedium", card);
+    auto* words = ui::plainLabel(texts.repeatNotMade(date.partyName, dayMonthYear(date.date)),
+                                 {.style = "bodyMedium", .wraps = true}, card);
     words->setObjectName(ui::qtext("repeat-not-made-" + date.templateId + "-" + date.date));
-    words->setWordWrap(true);
     ui::setTone(words, "negative");
     line->addWidget(words, 1);
     auto* drop = iconButton("close", ui::qtext(texts.repeatDismissDate()),
@@ -135,13 +137,13 @@ void RepeatNotice::refresh() {
     auto* line = new QHBoxLayout;
     auto* words = new QVBoxLayout;
     words->setSpacing(0);
-    words->addWidget(plainLabel(ui::qtext(bill.summary.billNumber + " · " + bill.summary.partyName.value_or("")),
-                                "bodyLarge", row));
-    auto* date = plainLabel(ui::qtext(dayMonthYear(bill.summary.invoice.invoiceDate)), "bodySmall", row);
+    words->addWidget(ui::plainLabel(bill.summary.billNumber + " · " + bill.summary.partyName.value_or(""),
+                                    {.style = "bodyLarge"}, row));
+    auto* date = ui::plainLabel(dayMonthYear(bill.summary.invoice.invoiceDate), {.style = "bodySmall"}, row);
     ui::setTone(date, "muted");
     words->addWidget(date);
     line->addLayout(words, 1);
-    line->addWidget(plainLabel(ui::qtext(core::Money(bill.summary.invoice.totalPaise).format()), "bodyLarge", row));
+    line->addWidget(ui::plainLabel(core::Money(bill.summary.invoice.totalPaise).format(), {.style = "bodyLarge"}, row));
     auto* share = iconButton("share", ui::qtext(texts.shareAction()), ui::qtext("repeat-bill-share-" + id), row);
     QObject::connect(share, &QToolButton::clicked, this,
                      [this, id] { context_.router().push("/bill/" + id + "?share=1"); });

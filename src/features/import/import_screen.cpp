@@ -30,6 +30,7 @@
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::import {
 namespace {
@@ -49,7 +50,7 @@ QCheckBox* switchRow(QVBoxLayout* column, const QString& title, const QString& h
   auto* box = new QCheckBox(title);
   box->setObjectName(name);
   column->addWidget(box);
-  auto* under = signin::textLabel(hint, "bodySmall");
+  auto* under = ui::plainLabel(hint, {.style = "bodySmall", .wraps = true});
   ui::setTone(under, "muted");
   under->setContentsMargins(24, 0, 0, 0);
   column->addWidget(under);
@@ -78,7 +79,7 @@ ImportScreen::ImportScreen(app::PageContext& context, ImportKind kind, QWidget* 
   doneView_->setObjectName("import-done-view");
   auto* done = new QVBoxLayout(doneView_);
   done->addWidget(ui::iconLabel("check_circle", 64, "primary", doneView_), 0, Qt::AlignHCenter);
-  doneText_ = signin::textLabel({}, "titleMedium");
+  doneText_ = ui::plainLabel(QString(), {.style = "titleMedium", .wraps = true});
   doneText_->setObjectName("import-done");
   doneText_->setAlignment(Qt::AlignHCenter);
   done->addWidget(doneText_);
@@ -105,7 +106,7 @@ ImportScreen::ImportScreen(app::PageContext& context, ImportKind kind, QWidget* 
   progressBar_->setObjectName("import-progress");
   progressBar_->setTextVisible(false);
   working->addWidget(progressBar_);
-  workingText_ = signin::textLabel({}, "bodyMedium");
+  workingText_ = ui::plainLabel(QString(), {.style = "bodyMedium", .wraps = true});
   workingText_->setObjectName("import-working");
   working->addWidget(workingText_);
   working->addStretch(1);
@@ -144,7 +145,7 @@ bool ImportScreen::holds(const char* right) const {
 
 void ImportScreen::buildStart(QVBoxLayout* column) {
   const l10n::ImportTexts& texts = context_.texts();
-  column->addWidget(signin::textLabel(qtext(texts.importIntro()), "bodyMedium"));
+  column->addWidget(ui::plainLabel(texts.importIntro(), {.style = "bodyMedium", .wraps = true}));
   auto* buttons = new QWidget;
   auto* row = new ui::FlowLayout(buttons, 8, ui::FlowRows::fromLeft);
   row->setContentsMargins(0, 0, 0, 0);
@@ -157,7 +158,7 @@ void ImportScreen::buildStart(QVBoxLayout* column) {
   connect(sample, &QPushButton::clicked, this, [this] { app::detached(saveSample(), signin::reportUnhandled); });
   row->addWidget(sample);
   column->addWidget(buttons);
-  error_ = signin::textLabel({}, "bodyMedium");
+  error_ = ui::plainLabel(QString(), {.style = "bodyMedium", .wraps = true});
   error_->setObjectName("import-error");
   ui::setTone(error_, "error");
   column->addWidget(error_);
@@ -169,13 +170,13 @@ void ImportScreen::buildReview(QVBoxLayout* column) {
   review_->setObjectName("import-review");
   auto* review = new QVBoxLayout(review_);
   review->setContentsMargins(0, 8, 0, 0);
-  review->addWidget(signin::textLabel(qtext(texts.importColumns()), "titleSmall"));
+  review->addWidget(ui::plainLabel(texts.importColumns(), {.style = "titleSmall", .wraps = true}));
   columns_ = new QWidget;
   columns_->setObjectName("import-columns");
   auto* columnsFlow = new ui::FlowLayout(columns_, 8, ui::FlowRows::fromLeft);
   columnsFlow->setContentsMargins(0, 0, 0, 0);
   review->addWidget(columns_);
-  needName_ = signin::textLabel(qtext(texts.importNeedName()), "bodyMedium");
+  needName_ = ui::plainLabel(texts.importNeedName(), {.style = "bodyMedium", .wraps = true});
   needName_->setObjectName("import-need-name");
   ui::setTone(needName_, "error");
   review->addWidget(needName_);
@@ -193,10 +194,10 @@ void ImportScreen::buildReview(QVBoxLayout* column) {
     state_.updateExisting = on;
     redraw();
   });
-  counts_ = signin::textLabel({}, "bodyMedium");
+  counts_ = ui::plainLabel(QString(), {.style = "bodyMedium", .wraps = true});
   counts_->setObjectName("import-counts");
   review->addWidget(counts_);
-  switches_ = signin::textLabel({}, "bodySmall");
+  switches_ = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true});
   switches_->setObjectName("import-switches");
   review->addWidget(switches_);
   auto* actions = new QWidget;
@@ -328,7 +329,7 @@ void ImportScreen::redrawColumns() {
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(2);
     // With its menu as buddy the label reads "&" as a mnemonic mark: doubled, it shows as typed.
-    auto* label = signin::textLabel(qtext(header[c]).replace("&", "&&"), "labelMedium");
+    auto* label = ui::plainLabel(qtext(header[c]).replace("&", "&&"), {.style = "labelMedium", .wraps = true});
     stack->addWidget(label);
     auto* menu = new QComboBox;
     menu->setObjectName(QString("import-column-%1").arg(c));

@@ -24,6 +24,7 @@
 #include "features/pickers/serial_picker.h"
 #include "l10n/areas/items.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::items {
@@ -38,7 +39,7 @@ using pickers::qtext;
 QVBoxLayout* captioned(const QString& caption, const QString& name, QWidget* buddy, QWidget* parent) {
   auto* block = new QVBoxLayout;
   block->setSpacing(4);
-  auto* label = pickers::plainLabel(caption, "bodySmall", "muted", parent);
+  auto* label = ui::plainLabel(caption, {.style = "bodySmall", .tone = "muted", .wraps = true}, parent);
   label->setObjectName(name + "-label");
   label->setBuddy(buddy);
   block->addWidget(label);
@@ -72,7 +73,7 @@ AdjustStockDialog::AdjustStockDialog(app::PageContext& context, AdjustStockSetup
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     row->addWidget(plain_, 1);
-    auto* suffix = pickers::plainLabel(unit, "bodyMedium", "muted", this);
+    auto* suffix = ui::plainLabel(unit, {.style = "bodyMedium", .tone = "muted", .wraps = true}, this);
     suffix->setObjectName("adjust-qty-suffix");
     row->addWidget(suffix);
     caption->addLayout(row);
@@ -85,9 +86,8 @@ AdjustStockDialog::AdjustStockDialog(app::PageContext& context, AdjustStockSetup
       connect(mixed_->field(i), &QLineEdit::textEdited, this, [this] { pickers::showNote(qtyError_, std::nullopt); });
     }
   }
-  qtyError_ = pickers::plainLabel({}, "bodySmall", "error", this);
+  qtyError_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "error", .wraps = true}, this);
   qtyError_->setObjectName("adjust-qty-error");
-  qtyError_->setWordWrap(true);
   qtyError_->hide();
   qtyBlock->addWidget(qtyError_);
   column->addLayout(qtyBlock);

@@ -30,6 +30,7 @@
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::items {
 
@@ -63,8 +64,8 @@ QCoro::Task<std::optional<std::string>> askCategoryName(QWidget* parent, const l
                                                         const std::string& title, const std::string& start) {
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(parent, "category-name-dialog", pickers::qtext(title), &column);
-  column->addWidget(signin::textLabel(pickers::qtext(title), "titleLarge"));
-  column->addWidget(signin::textLabel(pickers::qtext(texts.category()), "labelLarge"));
+  column->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
+  column->addWidget(ui::plainLabel(texts.category(), {.style = "labelLarge", .wraps = true}));
   auto* field = new QLineEdit(dialog);
   field->setObjectName("category-name");
   field->setMaxLength(kCategoryNameLimit);
@@ -88,7 +89,7 @@ QCoro::Task<std::vector<std::string>> askProductsToMove(QWidget* parent, const l
   const std::string title = texts.moveToCategory() + ": " + category;
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(parent, "move-products-dialog", pickers::qtext(title), &column);
-  column->addWidget(signin::textLabel(pickers::qtext(title), "titleLarge"));
+  column->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
   auto* list = new QListWidget(dialog);
   list->setObjectName("move-products-list");
   list->setUniformItemSizes(true);
@@ -125,9 +126,9 @@ QWidget* categoryRow(const QString& name, const QString& glyph, const QString& t
   line->addWidget(ui::iconLabel(glyph, 24, "muted", row));
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
-  auto* titleLabel = pickers::plainLabel(title, "bodyLarge", nullptr, row);
+  auto* titleLabel = ui::plainLabel(title, {.style = "bodyLarge", .wraps = true}, row);
   titleLabel->setObjectName(name + "-title");
-  auto* countLabel = pickers::plainLabel(subtitle, "bodyMedium", "muted", row);
+  auto* countLabel = ui::plainLabel(subtitle, {.style = "bodyMedium", .tone = "muted", .wraps = true}, row);
   countLabel->setObjectName(name + "-count");
   texts->addWidget(titleLabel);
   texts->addWidget(countLabel);

@@ -19,6 +19,7 @@
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/items.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::items {
 
@@ -31,13 +32,13 @@ QCoro::Task<bool> confirmProductsDelete(QWidget* screen, const l10n::ItemsTexts&
                                                  : texts.deleteProductsTitle(static_cast<int>(products.size()));
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(screen, "delete-products-dialog", pickers::qtext(title), &column);
-  column->addWidget(signin::textLabel(pickers::qtext(title), "titleLarge"));
-  auto* hint = signin::textLabel(pickers::qtext(texts.deleteProductsHint()));
+  column->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
+  auto* hint = ui::plainLabel(texts.deleteProductsHint(), {.wraps = true});
   hint->setObjectName("delete-products-hint");
   column->addWidget(hint);
   // A parent goes with its variants: said before the user answers.
   if (std::any_of(products.begin(), products.end(), [](const data::local::Item& item) { return item.option1; })) {
-    auto* variants = signin::textLabel(pickers::qtext(texts.deleteWithVariants()));
+    auto* variants = ui::plainLabel(texts.deleteWithVariants(), {.wraps = true});
     variants->setObjectName("delete-products-variants");
     column->addWidget(variants);
   }

@@ -21,6 +21,7 @@
 #include "ui/busy_indicator.h"
 #include "ui/field_label.h"
 #include "ui/icon_glyph.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::items {
 
@@ -40,8 +41,8 @@ public:
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 6, 8, 6);
     column->setSpacing(2);
-    column->addWidget(pickers::plainLabel(title, "bodyMedium", nullptr, this));
-    column->addWidget(pickers::plainLabel(source, "bodySmall", "muted", this));
+    column->addWidget(ui::plainLabel(title, {.style = "bodyMedium", .wraps = true}, this));
+    column->addWidget(ui::plainLabel(source, {.style = "bodySmall", .tone = "muted", .wraps = true}, this));
   }
 
 protected:
@@ -126,7 +127,7 @@ void HsnSearch::refresh() {
   if (items_ && items_->value().value()) shop = app::shopHsnCodes(*items_->value().value());
   const auto matches = (*table.value())->search(text_->text().toStdString(), kHsnSearchLimit, shop, service_);
   if (matches.empty()) {
-    auto* none = pickers::plainLabel(pickers::qtext(texts.hsnNone()), "bodyMedium", "muted", results_);
+    auto* none = ui::plainLabel(texts.hsnNone(), {.style = "bodyMedium", .tone = "muted", .wraps = true}, results_);
     none->setObjectName("hsn-search-empty");
     none->setAlignment(Qt::AlignCenter);
     rows_->addWidget(none, 1);

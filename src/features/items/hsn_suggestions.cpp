@@ -13,6 +13,7 @@
 #include "l10n/areas/items.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::items {
 
@@ -86,8 +87,7 @@ void HsnSuggestions::rebuild() {
   if (matches.empty()) return;
 
   const l10n::ItemsTexts& texts = context_.texts();
-  auto* heading = pickers::plainLabel(pickers::qtext(texts.hsnSuggested()), "bodySmall", "muted", this);
-  heading->setWordWrap(false);
+  auto* heading = ui::plainLabel(texts.hsnSuggested(), {.style = "bodySmall", .tone = "muted"}, this);
   heading->setObjectName("hsn-suggested");
   layout()->addWidget(heading);
   for (const auto& match : matches) {

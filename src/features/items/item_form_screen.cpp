@@ -56,6 +56,7 @@
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
+#include "ui/plain_label.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::items {
@@ -86,10 +87,9 @@ FormField formField(QWidget* parent, const QString& name, const QString& caption
   auto* column = new QVBoxLayout(field.holder);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
-  field.caption = pickers::plainLabel(caption, "bodySmall", "muted", field.holder);
+  field.caption = ui::plainLabel(caption, {.style = "bodySmall", .tone = "muted", .wraps = true}, field.holder);
   field.caption->setObjectName(name + "-label");
   field.caption->setBuddy(control);
-  field.caption->setWordWrap(true);
   column->addWidget(field.caption);
   field.row = new QHBoxLayout;
   field.row->setSpacing(8);
@@ -97,9 +97,8 @@ FormField formField(QWidget* parent, const QString& name, const QString& caption
   control->setAccessibleName(caption);
   field.row->addWidget(control, 1);
   column->addLayout(field.row);
-  auto* error = pickers::plainLabel({}, "bodySmall", "error", field.holder);
+  auto* error = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "error", .wraps = true}, field.holder);
   error->setObjectName(name + "-error");
-  error->setWordWrap(true);
   error->hide();
   column->addWidget(error);
   return field;
@@ -127,7 +126,7 @@ QLineEdit* quantityEdit(const QString& name) {
 }
 
 QLabel* suffixLabel(const QString& text, const QString& name, QWidget* parent) {
-  auto* label = pickers::plainLabel(text, "bodyMedium", "muted", parent);
+  auto* label = ui::plainLabel(text, {.style = "bodyMedium", .tone = "muted", .wraps = true}, parent);
   label->setObjectName(name);
   return label;
 }
@@ -419,7 +418,8 @@ void ItemFormScreen::build() {
   p.scroll->setWidget(new ui::Narrow(form));
   outer->addWidget(p.scroll, 1);
 
-  p.title = pickers::plainLabel(qtext(p.isNew() ? texts.addItem() : texts.editItem()), "titleLarge", nullptr, form);
+  p.title =
+      ui::plainLabel(p.isNew() ? texts.addItem() : texts.editItem(), {.style = "titleLarge", .wraps = true}, form);
   p.title->setObjectName("item-form-title");
   auto* bar = new QHBoxLayout;
   bar->addWidget(p.title, 1);
@@ -439,9 +439,8 @@ void ItemFormScreen::build() {
           [this] { app::detached(setup::showItemSettingsDrawer(this, parts_->context), signin::reportUnhandled); });
   column->addLayout(bar);
   connect(p.remove, &QPushButton::clicked, this, [this] { app::detached(deleteItem(), signin::reportUnhandled); });
-  p.notFound = pickers::plainLabel(qtext(texts.itemNotFound()), "bodyLarge", "error", form);
+  p.notFound = ui::plainLabel(texts.itemNotFound(), {.style = "bodyLarge", .tone = "error", .wraps = true}, form);
   p.notFound->setObjectName("item-not-found");
-  p.notFound->setWordWrap(true);
   p.notFound->hide();
   column->addWidget(p.notFound);
 
@@ -478,7 +477,7 @@ void ItemFormScreen::build() {
   }
 
   // 5. Price.
-  auto* priceHeading = pickers::plainLabel(qtext(texts.sectionPrice()), "titleMedium", nullptr, p.body);
+  auto* priceHeading = ui::plainLabel(texts.sectionPrice(), {.style = "titleMedium", .wraps = true}, p.body);
   priceHeading->setObjectName("item-price-heading");
   fields->addWidget(priceHeading);
 
@@ -502,7 +501,8 @@ void ItemFormScreen::build() {
     auto* extrasColumn = new QVBoxLayout(extras);
     extrasColumn->setContentsMargins(0, 0, 0, 0);
     extrasColumn->setSpacing(4);
-    p.extrasGaps[k] = pickers::plainLabel(" ", "bodySmall", "muted", extras);
+    p.extrasGaps[k] =
+        ui::plainLabel(QStringLiteral(" "), {.style = "bodySmall", .tone = "muted", .wraps = true}, extras);
     extrasColumn->addWidget(p.extrasGaps[k]);
     auto* extrasLine = new QHBoxLayout;
     extrasLine->setSpacing(8);
@@ -529,7 +529,7 @@ void ItemFormScreen::build() {
   Parts::setTax(p.taxBoxes[2], p.values.wholesaleIncludesTax);
   Parts::setTax(p.taxBoxes[3], p.values.purchaseIncludesTax);
   // The sale price worked out from the MRP, read-only, in place of the field.
-  p.saleWorked = pickers::plainLabel({}, "bodyLarge", nullptr, p.priceHolders[0]);
+  p.saleWorked = ui::plainLabel(QString(), {.style = "bodyLarge", .wraps = true}, p.priceHolders[0]);
   p.saleWorked->setObjectName("item-sale-worked");
   p.saleWorkedBlock = p.saleWorked;
   static_cast<QBoxLayout*>(p.priceEdits[0]->parentWidget()->layout())->insertWidget(2, p.saleWorked);
@@ -541,20 +541,20 @@ void ItemFormScreen::build() {
   auto* unitsColumn = new QVBoxLayout(unitsHolder);
   unitsColumn->setContentsMargins(0, 0, 0, 0);
   unitsColumn->setSpacing(4);
-  auto* unitsCaption = pickers::plainLabel(qtext(texts.ifUnit()), "bodySmall", "muted", unitsHolder);
+  auto* unitsCaption =
+      ui::plainLabel(texts.ifUnit(), {.style = "bodySmall", .tone = "muted", .wraps = true}, unitsHolder);
   unitsCaption->setObjectName("item-units-label");
   unitsColumn->addWidget(unitsCaption);
   auto* unitsLine = new QHBoxLayout;
-  p.unitsSummary = pickers::plainLabel({}, "bodyLarge", nullptr, unitsHolder);
+  p.unitsSummary = ui::plainLabel(QString(), {.style = "bodyLarge", .wraps = true}, unitsHolder);
   p.unitsSummary->setObjectName("item-units-summary");
-  p.unitsSummary->setWordWrap(true);
   unitsLine->addWidget(p.unitsSummary, 1);
   p.selectUnit = pickers::pickerButton(qtext(texts.selectUnit()), "outlined", "item-select-unit", unitsHolder);
   unitsLine->addWidget(p.selectUnit);
   unitsColumn->addLayout(unitsLine);
-  p.unitsFixedHint = pickers::plainLabel(qtext(texts.unitsFixed()), "bodySmall", "muted", unitsHolder);
+  p.unitsFixedHint =
+      ui::plainLabel(texts.unitsFixed(), {.style = "bodySmall", .tone = "muted", .wraps = true}, unitsHolder);
   p.unitsFixedHint->setObjectName("item-units-fixed");
-  p.unitsFixedHint->setWordWrap(true);
   unitsColumn->addWidget(p.unitsFixedHint);
   fields->addWidget(unitsHolder);
   connect(p.selectUnit, &QPushButton::clicked, this, [this] { pickUnits(); });
@@ -577,9 +577,8 @@ void ItemFormScreen::build() {
   p.saleFromMrp->setObjectName("item-sale-from-mrp");
   mrpColumn->addWidget(p.saleFromMrp);
   connect(p.saleFromMrp, &QCheckBox::toggled, this, [this] { refresh(); });
-  p.aboveMrp = pickers::plainLabel(qtext(texts.aboveMrp()), "bodySmall", "error", p.mrpHolder);
+  p.aboveMrp = ui::plainLabel(texts.aboveMrp(), {.style = "bodySmall", .tone = "error", .wraps = true}, p.mrpHolder);
   p.aboveMrp->setObjectName("item-above-mrp");
-  p.aboveMrp->setWordWrap(true);
   mrpColumn->addWidget(p.aboveMrp);
   fields->addWidget(p.mrpHolder);
 
@@ -587,9 +586,8 @@ void ItemFormScreen::build() {
   p.gstRate = new QComboBox;
   p.gstRate->setObjectName("item-gst-rate");
   FormField rate = formField(p.body, "item-gst-rate", optionalLabel(texts, texts.lineGstRate()), p.gstRate);
-  p.gstHint = pickers::plainLabel(qtext(texts.gstOffHint()), "bodySmall", "muted", rate.holder);
+  p.gstHint = ui::plainLabel(texts.gstOffHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}, rate.holder);
   p.gstHint->setObjectName("item-gst-hint");
-  p.gstHint->setWordWrap(true);
   rate.holder->layout()->addWidget(p.gstHint);
   fields->addWidget(rate.holder);
   connect(p.gstRate, &QComboBox::activated, this, [this] { refresh(); });
@@ -625,7 +623,8 @@ void ItemFormScreen::build() {
   auto* kindColumn = new QVBoxLayout(kindHolder);
   kindColumn->setContentsMargins(0, 0, 0, 0);
   kindColumn->setSpacing(4);
-  kindColumn->addWidget(pickers::plainLabel(" ", "bodySmall", "muted", kindHolder));
+  kindColumn->addWidget(
+      ui::plainLabel(QStringLiteral(" "), {.style = "bodySmall", .tone = "muted", .wraps = true}, kindHolder));
   p.discountKind->setParent(kindHolder);
   kindColumn->addWidget(p.discountKind);
   discountLine->addWidget(kindHolder, 0, Qt::AlignTop);
@@ -664,7 +663,7 @@ void ItemFormScreen::build() {
   auto* stock = new QVBoxLayout(p.stockSection);
   stock->setContentsMargins(0, 0, 0, 0);
   stock->setSpacing(8);
-  auto* stockHeading = pickers::plainLabel(qtext(texts.colStock()), "titleMedium", nullptr, p.stockSection);
+  auto* stockHeading = ui::plainLabel(texts.colStock(), {.style = "titleMedium", .wraps = true}, p.stockSection);
   stockHeading->setObjectName("item-stock-heading");
   stock->addWidget(stockHeading);
   p.trackStock = new QCheckBox(qtext(texts.trackStock()), p.stockSection);
@@ -681,9 +680,8 @@ void ItemFormScreen::build() {
     box = new QCheckBox(qtext(label), block);
     box->setObjectName(name);
     lines->addWidget(box);
-    auto* hint = pickers::plainLabel(qtext(line), "bodySmall", "muted", block);
+    auto* hint = ui::plainLabel(line, {.style = "bodySmall", .tone = "muted", .wraps = true}, block);
     hint->setObjectName(name + "-hint");
-    hint->setWordWrap(true);
     lines->addWidget(hint);
     stock->addWidget(block);
   };
@@ -709,9 +707,9 @@ void ItemFormScreen::build() {
   p.serialsEdit->setTabChangesFocus(true);
   p.serialsEdit->setMaximumHeight(p.serialsEdit->fontMetrics().lineSpacing() * 6 + 12);
   p.openingSerials = formField(p.opening, "item-opening-serials", qtext(texts.openingSerials()), p.serialsEdit);
-  p.serialsHintLabel = pickers::plainLabel({}, "bodySmall", "muted", p.openingSerials.holder);
+  p.serialsHintLabel =
+      ui::plainLabel(QString(), {.style = "bodySmall", .tone = "muted", .wraps = true}, p.openingSerials.holder);
   p.serialsHintLabel->setObjectName("item-opening-serials-hint");
-  p.serialsHintLabel->setWordWrap(true);
   p.openingSerials.holder->layout()->addWidget(p.serialsHintLabel);
   opening->addWidget(p.openingSerials.holder);
   connect(p.serialsEdit, &QPlainTextEdit::textChanged, this, [this] {
@@ -743,12 +741,12 @@ void ItemFormScreen::build() {
   auto* mixedColumn = new QVBoxLayout(p.mixedHolder);
   mixedColumn->setContentsMargins(0, 0, 0, 0);
   mixedColumn->setSpacing(4);
-  auto* mixedCaption = pickers::plainLabel(qtext(texts.openingStock()), "bodySmall", "muted", p.mixedHolder);
+  auto* mixedCaption =
+      ui::plainLabel(texts.openingStock(), {.style = "bodySmall", .tone = "muted", .wraps = true}, p.mixedHolder);
   mixedCaption->setObjectName("item-opening-mixed-label");
   mixedColumn->addWidget(mixedCaption);
-  auto* mixedError = pickers::plainLabel({}, "bodySmall", "error", p.mixedHolder);
+  auto* mixedError = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "error", .wraps = true}, p.mixedHolder);
   mixedError->setObjectName("item-opening-mixed-error");
-  mixedError->setWordWrap(true);
   mixedError->hide();
   mixedColumn->addWidget(mixedError);
   p.openingRow->addWidget(p.mixedHolder, 1, Qt::AlignTop);
@@ -823,8 +821,8 @@ void ItemFormScreen::build() {
   p.returnable = new QCheckBox(qtext(texts.returnableContainer()), p.containerBlock);
   p.returnable->setObjectName("item-returnable");
   containerColumn->addWidget(p.returnable);
-  auto* returnableHint = pickers::plainLabel(qtext(texts.returnableHint()), "bodySmall", "muted", p.containerBlock);
-  returnableHint->setWordWrap(true);
+  auto* returnableHint =
+      ui::plainLabel(texts.returnableHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}, p.containerBlock);
   containerColumn->addWidget(returnableHint);
   connect(p.returnable, &QCheckBox::toggled, this, [this] { refresh(); });
   p.container = new QComboBox;
@@ -871,8 +869,8 @@ void ItemFormScreen::build() {
   p.lowStock = formField(p.more, "item-low-stock", optionalLabel(texts, texts.lowStockLevel()), p.lowStockEdit);
   p.lowStockSuffix = suffixLabel({}, "item-low-stock-suffix", p.lowStock.holder);
   p.lowStock.row->addWidget(p.lowStockSuffix);
-  auto* lowHint = pickers::plainLabel(qtext(texts.lowStockHint()), "bodySmall", "muted", p.lowStock.holder);
-  lowHint->setWordWrap(true);
+  auto* lowHint =
+      ui::plainLabel(texts.lowStockHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}, p.lowStock.holder);
   p.lowStock.holder->layout()->addWidget(lowHint);
   more->addWidget(p.lowStock.holder);
   fields->addWidget(p.more);

@@ -40,6 +40,7 @@
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::items {
 namespace {
@@ -61,8 +62,7 @@ QWidget* factTile(const std::string& label, QWidget* value, const QString& key) 
   auto* column = new QVBoxLayout(tile);
   column->setContentsMargins(0, 4, 0, 4);
   column->setSpacing(2);
-  auto* caption = pickers::plainLabel(qtext(label), "labelMedium", "muted", tile);
-  caption->setWordWrap(true);
+  auto* caption = ui::plainLabel(label, {.style = "labelMedium", .tone = "muted", .wraps = true}, tile);
   column->addWidget(caption);
   value->setParent(tile);
   value->setObjectName(key);
@@ -70,14 +70,8 @@ QWidget* factTile(const std::string& label, QWidget* value, const QString& key) 
   return tile;
 }
 
-QLabel* factValue(const std::string& text, const char* tone = nullptr) {
-  auto* value = pickers::plainLabel(qtext(text), "titleMedium", tone, nullptr);
-  value->setWordWrap(true);
-  return value;
-}
-
 QWidget* sectionTitle(const std::string& text, const QString& name) {
-  auto* title = pickers::plainLabel(qtext(text), "titleMedium", nullptr, nullptr);
+  auto* title = ui::plainLabel(text, {.style = "titleMedium", .wraps = true});
   title->setObjectName(name);
   title->setContentsMargins(0, 12, 0, 4);
   return title;
@@ -111,9 +105,8 @@ ProductScreen::ProductScreen(app::PageContext& context, std::string id, QWidget*
   new ui::MessageBarHost(this);
   auto* column = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
-  title_ = pickers::plainLabel({}, "titleLarge", nullptr, this);
+  title_ = ui::plainLabel(QString(), {.style = "titleLarge", .wraps = true}, this);
   title_->setObjectName("product-title");
-  title_->setWordWrap(true);
   bar->addWidget(title_, 1);
   actionsHolder_ = new QWidget(this);
   auto* actions = new QHBoxLayout(actionsHolder_);
@@ -129,7 +122,7 @@ ProductScreen::ProductScreen(app::PageContext& context, std::string id, QWidget*
   historyHead_->setObjectName("product-history-head");
   auto* head = new QHBoxLayout(historyHead_);
   head->setContentsMargins(0, 12, 0, 4);
-  auto* historyTitle = pickers::plainLabel({}, "titleMedium", nullptr, historyHead_);
+  auto* historyTitle = ui::plainLabel(QString(), {.style = "titleMedium", .wraps = true}, historyHead_);
   historyTitle->setObjectName("product-history-title");
   head->addWidget(historyTitle, 1);
   historySearch_ = new QLineEdit(historyHead_);
@@ -358,15 +351,24 @@ QWidget* ProductScreen::facts(const ItemStock& shown) {
     flow->addWidget(factTile(label, value, key));
   };
   if (seen.salePrice) {
-    add(texts.salePrice() + " / " + base, factValue(core::Money(item.salePricePaise).format()), "product-sale-price");
+    add(texts.salePrice() + " / " + base,
+        ui::plainLabel(core::Money(item.salePricePaise).format(), {.style = "titleMedium", .wraps = true}),
+        "product-sale-price");
   }
-  if (item.mrpPaise && seen.salePrice) add(texts.psShow_mrp(), factValue(core::Money(*item.mrpPaise).format()), "product-mrp");
+  if (item.mrpPaise && seen.salePrice)
+    add(texts.psShow_mrp(),
+        ui::plainLabel(core::Money(*item.mrpPaise).format(), {.style = "titleMedium", .wraps = true}), "product-mrp");
   if (shownCost) {
     const std::string label = (nextCost ? texts.nextCost() : texts.purchasePriceLabel()) + " / " + base;
-    add(label, factValue(core::Money(costFactPaise(item, nextCost, *shownCost)).format()), "product-cost");
+    add(label,
+        ui::plainLabel(core::Money(costFactPaise(item, nextCost, *shownCost)).format(),
+                       {.style = "titleMedium", .wraps = true}),
+        "product-cost");
   }
   if (item.trackStock) {
-    add(texts.colStock(), factValue(levelStockText(item, shown.stockMilli, level_), shown.stockMilli < 0 ? "error" : nullptr),
+    add(texts.colStock(),
+        ui::plainLabel(levelStockText(item, shown.stockMilli, level_),
+                       {.style = "titleMedium", .tone = shown.stockMilli < 0 ? "error" : nullptr, .wraps = true}),
         "product-stock");
     if (reserved > 0) {
       auto* open = pickers::pickerButton(qtext(ProductLine::stockText(item, reserved)), "text", {}, nullptr);
@@ -374,19 +376,29 @@ QWidget* ProductScreen::facts(const ItemStock& shown) {
       connect(open, &QPushButton::clicked, this, [this, item] { showReservations(item); });
       add(texts.reservedStock(), open, "product-reserved");
       const std::int64_t free = shown.stockMilli - reserved;
-      add(texts.freeStock(), factValue(ProductLine::stockText(item, free), free < 0 ? "error" : nullptr), "product-free");
+      add(texts.freeStock(),
+          ui::plainLabel(ProductLine::stockText(item, free),
+                         {.style = "titleMedium", .tone = free < 0 ? "error" : nullptr, .wraps = true}),
+          "product-free");
     }
     if (holds("reports") && shownCost && shown.stockMilli > 0) {
       std::optional<std::vector<data::repositories::LotRow>> lots;
       if (const auto* loadedLots = loaded(lots_)) lots = *loadedLots;
-      add(texts.stockValue(), factValue(core::Money(stockValueOf(item, shown.stockMilli, lots, nextCost, *shownCost)).format()),
+      add(texts.stockValue(),
+          ui::plainLabel(core::Money(stockValueOf(item, shown.stockMilli, lots, nextCost, *shownCost)).format(),
+                         {.style = "titleMedium", .wraps = true}),
           "product-stock-value");
     }
   }
-  if (item.location && !item.location->empty()) add(texts.locationLabel(), factValue(*item.location), "product-location");
-  if (item.category && !item.category->empty()) add(texts.category(), factValue(*item.category), "product-category");
-  if (item.barcode && !item.barcode->empty()) add(texts.ifBarcode(), factValue(*item.barcode), "product-barcode");
-  if (item.modelNo && !item.modelNo->empty()) add(texts.colModel(), factValue(*item.modelNo), "product-model");
+  if (item.location && !item.location->empty())
+    add(texts.locationLabel(), ui::plainLabel(*item.location, {.style = "titleMedium", .wraps = true}),
+        "product-location");
+  if (item.category && !item.category->empty())
+    add(texts.category(), ui::plainLabel(*item.category, {.style = "titleMedium", .wraps = true}), "product-category");
+  if (item.barcode && !item.barcode->empty())
+    add(texts.ifBarcode(), ui::plainLabel(*item.barcode, {.style = "titleMedium", .wraps = true}), "product-barcode");
+  if (item.modelNo && !item.modelNo->empty())
+    add(texts.colModel(), ui::plainLabel(*item.modelNo, {.style = "titleMedium", .wraps = true}), "product-model");
   return holder;
 }
 
@@ -398,8 +410,7 @@ void ProductScreen::addStockSections(QVBoxLayout* column, const ItemStock& shown
     card->setObjectName("product-not-counted");
     auto* row = new QHBoxLayout;
     row->addWidget(ui::iconLabel("info", 24, "", nullptr), 0, Qt::AlignTop);
-    auto* note = pickers::plainLabel(qtext(texts.stockNotCounted()), "bodyMedium", nullptr, nullptr);
-    note->setWordWrap(true);
+    auto* note = ui::plainLabel(texts.stockNotCounted(), {.style = "bodyMedium", .wraps = true});
     row->addWidget(note, 1);
     if (canWrite() && (holds("items") || holds("stock"))) {
       auto* count = pickers::pickerButton(qtext(texts.countStock()), "outlined", "product-count-stock", nullptr);
@@ -473,9 +484,8 @@ void ProductScreen::addLowerSections(QVBoxLayout* column, const ItemStock& shown
   const data::local::Item& item = shown.item;
   const PriceSight seen = sight();
   if (item.description && !item.description->empty()) {
-    auto* description = pickers::plainLabel(qtext(*item.description), "bodyMedium", nullptr, nullptr);
+    auto* description = ui::plainLabel(*item.description, {.style = "bodyMedium", .wraps = true});
     description->setObjectName("product-description");
-    description->setWordWrap(true);
     column->addWidget(description);
   }
   VariantsView variants{.item = shown,
@@ -523,7 +533,8 @@ void ProductScreen::redrawHistory() {
   const auto& value = history_->value();
   csvButton_->setEnabled(value.hasValue());
   if (value.error() && !value.hasValue()) {
-    auto* failed = pickers::plainLabel(qtext(texts.somethingWrong()), "bodyMedium", "error", historyList_);
+    auto* failed =
+        ui::plainLabel(texts.somethingWrong(), {.style = "bodyMedium", .tone = "error", .wraps = true}, historyList_);
     failed->setObjectName("product-history-error");
     rows->addWidget(failed);
     return;
@@ -531,7 +542,8 @@ void ProductScreen::redrawHistory() {
   if (!value.hasValue()) return;
   const auto groups = groupedMoves(shownMoves(*value.value(), search_.toStdString()));
   if (groups.empty()) {
-    auto* nothing = pickers::plainLabel(qtext(texts.nothingYet()), "bodyMedium", "muted", historyList_);
+    auto* nothing =
+        ui::plainLabel(texts.nothingYet(), {.style = "bodyMedium", .tone = "muted", .wraps = true}, historyList_);
     nothing->setObjectName("product-history-empty");
     nothing->setAlignment(Qt::AlignHCenter);
     rows->addWidget(nothing);

@@ -22,6 +22,7 @@
 #include "ui/card.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::items {
 namespace {
@@ -33,7 +34,7 @@ constexpr int kReservationsWidth = 520;
 constexpr int kSerialMovesWidth = 460;
 
 QLabel* sectionHeading(const std::string& text, const QString& name) {
-  auto* title = pickers::plainLabel(qtext(text), "titleMedium", nullptr, nullptr);
+  auto* title = ui::plainLabel(text, {.style = "titleMedium", .wraps = true});
   title->setObjectName(name);
   title->setContentsMargins(0, 12, 0, 4);
   return title;
@@ -84,19 +85,17 @@ QWidget* listRow(const QString& icon, const char* tone, const std::string& title
   auto* line = new QHBoxLayout;
   line->addWidget(ui::iconLabel(icon, 24, tone, nullptr), 0, Qt::AlignTop);
   auto* words = new QVBoxLayout;
-  auto* titleLabel = pickers::plainLabel(qtext(title), "bodyLarge", nullptr, nullptr);
+  auto* titleLabel = ui::plainLabel(title, {.style = "bodyLarge", .wraps = true});
   titleLabel->setObjectName(name + "-title");
-  titleLabel->setWordWrap(true);
   words->addWidget(titleLabel);
   if (!subtitle.empty()) {
-    auto* below = pickers::plainLabel(qtext(subtitle), "bodySmall", "muted", nullptr);
+    auto* below = ui::plainLabel(subtitle, {.style = "bodySmall", .tone = "muted", .wraps = true});
     below->setObjectName(name + "-subtitle");
-    below->setWordWrap(true);
     words->addWidget(below);
   }
   line->addLayout(words, 1);
   if (!end.empty()) {
-    auto* endLabel = pickers::plainLabel(qtext(end), "bodyMedium", nullptr, nullptr);
+    auto* endLabel = ui::plainLabel(end, {.style = "bodyMedium", .wraps = true});
     endLabel->setObjectName(name + "-end");
     line->addWidget(endLabel, 0, Qt::AlignTop);
   }
@@ -125,7 +124,7 @@ void addSerialSections(QVBoxLayout* column, const l10n::ItemsTexts& texts, const
   column->addWidget(sectionHeading(texts.serialsInStockTitle() + " (" + std::to_string(inStock.size()) + ")",
                                    "product-serials-title"));
   if (inStock.empty()) {
-    auto* none = pickers::plainLabel(qtext(texts.serialsNoneInStock()), "bodyMedium", "muted", nullptr);
+    auto* none = ui::plainLabel(texts.serialsNoneInStock(), {.style = "bodyMedium", .tone = "muted", .wraps = true});
     none->setObjectName("product-serials-none");
     column->addWidget(none);
     return;
@@ -144,8 +143,7 @@ void addSerialSections(QVBoxLayout* column, const l10n::ItemsTexts& texts, const
 void addLotSections(QVBoxLayout* column, const l10n::ItemsTexts& texts, const data::local::Item& item,
                     const std::vector<data::repositories::LotRow>& lots) {
   column->addWidget(sectionHeading(texts.stockByPurchase(), "product-lots-title"));
-  auto* hint = pickers::plainLabel(qtext(texts.stockByPurchaseHint()), "bodySmall", "muted", nullptr);
-  hint->setWordWrap(true);
+  auto* hint = ui::plainLabel(texts.stockByPurchaseHint(), {.style = "bodySmall", .tone = "muted", .wraps = true});
   column->addWidget(hint);
   for (std::size_t i = 0; i < lots.size(); ++i) {
     const data::repositories::LotRow& lot = lots[i];

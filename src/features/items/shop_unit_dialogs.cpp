@@ -18,6 +18,7 @@
 #include "features/pickers/picker_parts.h"
 #include "l10n/areas/items.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::items {
 
@@ -69,7 +70,7 @@ QLineEdit* unitField(QWidget* parent, const QString& name, const QString& label,
 }
 
 QLabel* fieldNote(QWidget* parent, const QString& name) {
-  auto* note = pickers::plainLabel({}, "bodySmall", "error", parent);
+  auto* note = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "error", .wraps = true}, parent);
   note->setObjectName(name + "-error");
   note->hide();
   return note;
@@ -129,9 +130,9 @@ QCoro::Task<void> addConversion(QWidget* view, app::PageContext& context) {
                                                                           qtext(texts.addConversion()), texts);
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(8);
-  auto* one = pickers::plainLabel(QStringLiteral("1"), "bodyLarge", nullptr, dialog);
+  auto* one = ui::plainLabel(QStringLiteral("1"), {.style = "bodyLarge", .wraps = true}, dialog);
   auto* unit = unitField(dialog, "conversion-unit", qtext(texts.secondUnitLabel()), 0);
-  auto* equals = pickers::plainLabel(QStringLiteral("="), "bodyLarge", nullptr, dialog);
+  auto* equals = ui::plainLabel(QStringLiteral("="), {.style = "bodyLarge", .wraps = true}, dialog);
   auto* size = unitField(dialog, "conversion-size", qtext(texts.qty()), 0);
   size->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   auto* stock = unitField(dialog, "conversion-stock-unit", qtext(texts.stockUnit()), 0);

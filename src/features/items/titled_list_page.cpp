@@ -4,9 +4,9 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
-#include "features/pickers/picker_parts.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::items {
 
@@ -15,7 +15,7 @@ TitledListPage makeTitledListPage(QWidget* screen, const char* prefix, int endSp
   TitledListPage page;
   new ui::MessageBarHost(screen);
   auto* column = new QVBoxLayout(screen);
-  page.title = pickers::plainLabel({}, "titleLarge", nullptr, screen);
+  page.title = ui::plainLabel(QString(), {.style = "titleLarge", .wraps = true}, screen);
   page.title->setObjectName(name + "-title");
   column->addWidget(page.title);
   page.list = new QWidget;

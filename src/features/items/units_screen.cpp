@@ -24,6 +24,7 @@
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::items {
 
@@ -41,11 +42,11 @@ QWidget* unitsLine(const QString& name, const QString& title, const char* textSt
   row->setObjectName(name);
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(0, top, 0, top > 2 ? 4 : 2);
-  auto* titleLabel = pickers::plainLabel(title, textStyle, nullptr, row);
+  auto* titleLabel = ui::plainLabel(title, {.style = textStyle, .wraps = true}, row);
   titleLabel->setObjectName(name + "-title");
   line->addWidget(titleLabel, 1);
   if (!end.isEmpty()) {
-    auto* endLabel = pickers::plainLabel(end, "bodyMedium", "muted", row);
+    auto* endLabel = ui::plainLabel(end, {.style = "bodyMedium", .tone = "muted", .wraps = true}, row);
     endLabel->setObjectName(name + "-end");
     line->addWidget(endLabel);
   }
@@ -139,7 +140,7 @@ void UnitsScreen::redraw() {
     connect(addRule, &QPushButton::clicked, this,
             [this] { app::detached(addConversion(this, context_), signin::reportUnhandled); });
   }
-  auto* hint = pickers::plainLabel(qtext(texts.conversionsHint()), "bodySmall", "muted", list_);
+  auto* hint = ui::plainLabel(texts.conversionsHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}, list_);
   hint->setObjectName("units-conversions-hint");
   add(hint);
   int position = 0;

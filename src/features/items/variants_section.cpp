@@ -22,6 +22,7 @@
 #include "l10n/areas/items.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::items {
 namespace {
@@ -80,8 +81,8 @@ QWidget* variantsSection(QWidget* screen, app::PageContext& context, const Varia
   auto* column = new QVBoxLayout(block);
   column->setContentsMargins(0, 12, 0, 0);
   auto* heading = new QHBoxLayout;
-  auto* title = pickers::plainLabel(
-      qtext(texts.variantsTitle() + " (" + std::to_string(view.variants.size()) + ")"), "titleMedium", nullptr, block);
+  auto* title = ui::plainLabel(texts.variantsTitle() + " (" + std::to_string(view.variants.size()) + ")",
+                               {.style = "titleMedium", .wraps = true}, block);
   title->setObjectName("product-variants-title");
   heading->addWidget(title, 1);
   if (view.mayEdit) {
@@ -95,7 +96,7 @@ QWidget* variantsSection(QWidget* screen, app::PageContext& context, const Varia
   column->addLayout(heading);
   std::string options = *item.option1;
   if (item.option2) options += " · " + *item.option2;
-  column->addWidget(pickers::plainLabel(qtext(options), "bodySmall", "muted", block));
+  column->addWidget(ui::plainLabel(options, {.style = "bodySmall", .tone = "muted", .wraps = true}, block));
   for (const ItemStock& variant : view.variants) {
     std::vector<std::string> parts;
     if (variant.item.trackStock) parts.push_back(data::repositories::ProductLine::stockText(variant.item, variant.stockMilli));
@@ -115,8 +116,7 @@ MakeVariantsDialog::MakeVariantsDialog(app::PageContext& context, data::local::I
   QVBoxLayout* column = pickers::pickerFrame(this, "variants-dialog",
                                              qtext(adding ? texts.variantsAdd() : texts.variantsMake()),
                                              kVariantsDialogWidth, &buttons);
-  auto* hint = pickers::plainLabel(qtext(texts.variantsHint()), "bodyMedium", nullptr, this);
-  hint->setWordWrap(true);
+  auto* hint = ui::plainLabel(texts.variantsHint(), {.style = "bodyMedium", .wraps = true}, this);
   column->addWidget(hint);
   const auto optionLine = [&](QLineEdit*& name, QLineEdit*& values, const char* key, const std::string& start,
                               const std::string& valuesHint) {
@@ -143,12 +143,11 @@ MakeVariantsDialog::MakeVariantsDialog(app::PageContext& context, data::local::I
     optionLine(secondName_, secondValues_, "2", adding ? item_.option2.value_or("") : texts.variantColour(),
                texts.variantColourHint());
   }
-  count_ = pickers::plainLabel({}, "bodyMedium", nullptr, this);
+  count_ = ui::plainLabel(QString(), {.style = "bodyMedium", .wraps = true}, this);
   count_->setObjectName("variants-count");
   column->addWidget(count_);
-  preview_ = pickers::plainLabel({}, "bodySmall", "muted", this);
+  preview_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "muted", .wraps = true}, this);
   preview_->setObjectName("variants-preview");
-  preview_->setWordWrap(true);
   column->addWidget(preview_);
   auto* cancel = pickers::pickerButton(qtext(texts.filesCancel()), "text", "variants-cancel", this);
   save_ = pickers::pickerButton(qtext(texts.save()), nullptr, "variants-save", this);

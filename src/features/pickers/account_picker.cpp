@@ -9,6 +9,7 @@
 #include "app/providers/provider_graph.h"
 #include "features/pickers/picker_parts.h"
 #include "l10n/areas/pickers.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::pickers {
 
@@ -30,7 +31,7 @@ AccountPicker::AccountPicker(app::ProviderGraph& graph, const l10n::PickersTexts
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
   const QString label = qtext(texts.account());
-  auto* caption = plainLabel(label, "bodySmall", "muted", this);
+  auto* caption = ui::plainLabel(label, {.style = "bodySmall", .tone = "muted", .wraps = true}, this);
   caption->setObjectName("account-picker-label");
   box_ = new QComboBox(this);
   box_->setObjectName("account-picker-box");

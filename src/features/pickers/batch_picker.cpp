@@ -16,6 +16,7 @@
 #include "l10n/areas/pickers.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::pickers {
 
@@ -28,13 +29,13 @@ constexpr int kBatchListLimit = 400;
 // the grid keeps the fields in line whatever their labels' scripts.
 QLineEdit* formField(QGridLayout* grid, int column, const QString& label, const QString& name, QLabel** error,
                      QWidget* parent) {
-  auto* caption = plainLabel(label, "bodySmall", "muted", parent);
+  auto* caption = ui::plainLabel(label, {.style = "bodySmall", .tone = "muted", .wraps = true}, parent);
   caption->setObjectName(name + "-label");
   auto* field = new QLineEdit(parent);
   field->setObjectName(name);
   field->setAccessibleName(label);
   caption->setBuddy(field);
-  *error = plainLabel({}, "bodySmall", "error", parent);
+  *error = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "error", .wraps = true}, parent);
   (*error)->setObjectName(name + "-error");
   (*error)->hide();
   grid->addWidget(caption, 0, column, Qt::AlignBottom);

@@ -12,18 +12,9 @@
 
 #include <algorithm>
 
-#include "ui/icon_glyph.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::pickers {
-
-QLabel* plainLabel(const QString& text, const char* textStyle, const char* tone, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  if (textStyle != nullptr) ui::setTextStyle(label, textStyle);
-  if (tone != nullptr) ui::setTone(label, tone);
-  return label;
-}
 
 void showNote(QLabel* label, const std::optional<std::string>& message) {
   label->setText(message ? qtext(*message) : QString());
@@ -124,7 +115,7 @@ QVBoxLayout* pickerFrame(QDialog* dialog, const char* name, const QString& title
   auto* outer = new QVBoxLayout(dialog);
   outer->setContentsMargins(kSideMargin, 20, kSideMargin, 16);
   outer->setSpacing(12);
-  auto* heading = plainLabel(title, "titleLarge", nullptr, dialog);
+  auto* heading = ui::plainLabel(title, {.style = "titleLarge", .wraps = true}, dialog);
   heading->setObjectName(dialog->objectName() + "-title");
   outer->addWidget(heading);
   auto* column = new QVBoxLayout;

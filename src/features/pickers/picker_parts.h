@@ -1,8 +1,7 @@
 #pragma once
 // What the two pickers share: their frame (a fixed-width dialog with a title
-// and its buttons at the bottom right), plain labels, a scrolling part as tall
-// as its content up to a limit or up to the screen, and waiting for a dialog
-// to go.
+// and its buttons at the bottom right), a scroll area as tall as its content
+// up to a limit or up to the screen, and waiting for a dialog to go.
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QScrollArea>
 
@@ -26,9 +25,6 @@ class QVBoxLayout;
 namespace tamvio::features::pickers {
 
 using ui::qtext;
-
-// A plain-text label in one of the theme's text styles and tones (null: none).
-QLabel* plainLabel(const QString& text, const char* textStyle, const char* tone, QWidget* parent);
 
 // A field's message under it: shown with the text, hidden without one.
 void showNote(QLabel* label, const std::optional<std::string>& message);

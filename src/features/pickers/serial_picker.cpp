@@ -17,6 +17,7 @@
 #include "l10n/areas/pickers.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::pickers {
 
@@ -34,7 +35,7 @@ SerialPicker::SerialPicker(app::PageContext& context, SerialPickerSetup setup, Q
   QVBoxLayout* column =
       pickerFrame(this, "serial-picker", qtext(texts.serialsTitle(setup_.itemName)), kSerialPickerWidth, &buttons);
 
-  auto* label = plainLabel(qtext(texts.serialsTypeHint()), "bodySmall", "muted", this);
+  auto* label = ui::plainLabel(texts.serialsTypeHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}, this);
   label->setObjectName("serial-field-label");
   field_ = new QPlainTextEdit(this);
   field_->setObjectName("serial-field");
@@ -48,10 +49,10 @@ SerialPicker::SerialPicker(app::PageContext& context, SerialPickerSetup setup, Q
   field_->setPlainText(current);
   column->addWidget(label);
   column->addWidget(field_);
-  count_ = plainLabel({}, "bodySmall", "muted", this);
+  count_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "muted", .wraps = true}, this);
   count_->setObjectName("serial-count");
   column->addWidget(count_);
-  error_ = plainLabel({}, "bodySmall", "error", this);
+  error_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "error", .wraps = true}, this);
   error_->setObjectName("serial-error");
   error_->hide();
   column->addWidget(error_);
@@ -66,7 +67,7 @@ SerialPicker::SerialPicker(app::PageContext& context, SerialPickerSetup setup, Q
   auto* warningRows = new QVBoxLayout(warnings_);
   warningRows->setContentsMargins(0, 0, 0, 0);
   warningRows->setSpacing(4);
-  heading_ = plainLabel({}, "labelLarge", nullptr, body);
+  heading_ = ui::plainLabel(QString(), {.style = "labelLarge", .wraps = true}, body);
   heading_->setObjectName("serial-offer-heading");
   chips_ = new QWidget(body);
   chips_->setObjectName("serial-chips");
@@ -125,7 +126,7 @@ void SerialPicker::redraw() {
       line->setContentsMargins(0, 0, 0, 0);
       line->setSpacing(8);
       line->addWidget(ui::iconLabel("warning", 18, "warning", row), 0, Qt::AlignTop);
-      auto* text = plainLabel(qtext(view.warnings[i]), "bodySmall", nullptr, row);
+      auto* text = ui::plainLabel(view.warnings[i], {.style = "bodySmall", .wraps = true}, row);
       text->setObjectName(row->objectName() + "-text");
       line->addWidget(text, 1);
       warnings_->layout()->addWidget(row);

@@ -21,6 +21,7 @@
 #include "l10n/areas/pickers.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::pickers {
 
@@ -42,13 +43,13 @@ QCoro::Task<std::optional<std::string>> showTdsTcsRateDialog(QWidget* screen, ap
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(screen, "tds-rate-dialog", qtext(title), &column);
   dialog->setFixedWidth(380);
-  column->addWidget(signin::textLabel(qtext(title), "titleLarge"));
+  column->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
   auto* name = new QLineEdit(rate ? qtext(rate->name) : QString());
   name->setObjectName("tds-rate-name");
   name->setMaxLength(80);
   name->setAccessibleName(qtext(texts.colName()));
   column->addWidget(name);
-  column->addWidget(signin::textLabel(qtext(texts.ttRateNameHint()), "bodySmall"));
+  column->addWidget(ui::plainLabel(texts.ttRateNameHint(), {.style = "bodySmall", .wraps = true}));
   column->addSpacing(8);
   auto* percentRow = new QHBoxLayout;
   auto* percent = new QLineEdit(rate ? qtext(domain::tax::TdsTcs::percentLabel(rate->rateMilliPct)) : QString());
@@ -57,9 +58,9 @@ QCoro::Task<std::optional<std::string>> showTdsTcsRateDialog(QWidget* screen, ap
   percent->setAccessibleName(qtext(texts.tgRatePercent()));
   percent->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   percentRow->addWidget(percent, 1);
-  percentRow->addWidget(signin::textLabel(QStringLiteral("%")));
+  percentRow->addWidget(ui::plainLabel(QStringLiteral("%"), {.wraps = true}));
   column->addLayout(percentRow);
-  auto* bad = signin::textLabel(qtext(texts.ttRatePercentBad()), "bodySmall");
+  auto* bad = ui::plainLabel(texts.ttRatePercentBad(), {.style = "bodySmall", .wraps = true});
   bad->setObjectName("tds-rate-percent-bad");
   ui::setTone(bad, "error");
   bad->hide();

@@ -10,6 +10,7 @@
 #include "app/root/page_context.h"
 #include "features/pickers/picker_parts.h"
 #include "l10n/areas/pickers.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::pickers {
 
@@ -93,7 +94,7 @@ QComboBox* UnitPicker::dropdown(const QString& name, const QString& label, QWidg
   *holder = new QWidget(this);
   (*holder)->setObjectName(name + "-row");
   QVBoxLayout* column = unitColumn(*holder, name == "unit-base" ? 0 : kRowGap);
-  auto* caption = plainLabel(label, "bodySmall", "muted", *holder);
+  auto* caption = ui::plainLabel(label, {.style = "bodySmall", .tone = "muted", .wraps = true}, *holder);
   caption->setObjectName(name + "-label");
   auto* box = new QComboBox(*holder);
   box->setObjectName(name);
@@ -112,22 +113,20 @@ UnitPicker::RateRow UnitPicker::rateRow(const QString& name) {
   QVBoxLayout* column = unitColumn(rate.row, kRateGap);
   auto* line = new QHBoxLayout;
   line->setSpacing(8);
-  rate.prefix = plainLabel({}, "bodyLarge", nullptr, rate.row);
+  rate.prefix = ui::plainLabel(QString(), {.style = "bodyLarge"}, rate.row);
   rate.prefix->setObjectName(name + "-prefix");
-  rate.prefix->setWordWrap(false);
   rate.field = new QLineEdit(rate.row);
   rate.field->setObjectName(name);
   rate.field->setPlaceholderText(qtext(l10n::PickersTexts::of(context_.texts()).unitRate()));
   rate.field->setAccessibleName(rate.field->placeholderText());
   rate.field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  rate.suffix = plainLabel({}, "bodyLarge", "muted", rate.row);
+  rate.suffix = ui::plainLabel(QString(), {.style = "bodyLarge", .tone = "muted"}, rate.row);
   rate.suffix->setObjectName(name + "-suffix");
-  rate.suffix->setWordWrap(false);
   line->addWidget(rate.prefix);
   line->addWidget(rate.field, 1);
   line->addWidget(rate.suffix);
   column->addLayout(line);
-  rate.error = plainLabel({}, "bodySmall", "error", rate.row);
+  rate.error = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "error", .wraps = true}, rate.row);
   rate.error->setObjectName(name + "-error");
   rate.error->hide();
   column->addWidget(rate.error);

@@ -31,6 +31,7 @@
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::repeat {
 namespace {
@@ -68,7 +69,7 @@ std::string repeatMenuText(const l10n::RepeatTexts& texts, RepeatAction action, 
 QCoro::Task<bool> confirmStopRepeat(QWidget* screen, const l10n::RepeatTexts& texts) {
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(screen, "delete-repeat-dialog", qtext(texts.delete_()), &column);
-  auto* question = signin::textLabel(qtext(texts.deleteRepeatBillConfirm()));
+  auto* question = ui::plainLabel(texts.deleteRepeatBillConfirm(), {.wraps = true});
   question->setObjectName("delete-repeat-text");
   column->addWidget(question);
   auto yes = std::make_shared<bool>(false);
@@ -84,7 +85,8 @@ RepeatBillsScreen::RepeatBillsScreen(app::PageContext& context, QWidget* parent)
   setObjectName("repeat-bills-screen");
   new ui::MessageBarHost(this);
   auto* column = new QVBoxLayout(this);
-  auto* title = signin::textLabel(qtext(l10n::RepeatTexts::of(context_.texts()).repeatBills()), "titleLarge");
+  auto* title =
+      ui::plainLabel(l10n::RepeatTexts::of(context_.texts()).repeatBills(), {.style = "titleLarge", .wraps = true});
   title->setObjectName("repeat-bills-title");
   column->addWidget(title);
   body_ = new ui::AsyncView(context_.texts());
@@ -142,7 +144,7 @@ QWidget* RepeatBillsScreen::list(const std::vector<RepeatBillRow>& rows) {
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
-  auto* hint = signin::textLabel(qtext(texts.repeatBillsHint()), "bodySmall");
+  auto* hint = ui::plainLabel(texts.repeatBillsHint(), {.style = "bodySmall", .wraps = true});
   hint->setObjectName("repeat-bills-hint");
   ui::setTone(hint, "muted");
   column->addWidget(hint);
@@ -186,7 +188,7 @@ QWidget* RepeatBillsScreen::tile(const RepeatBillRow& row, std::size_t index, bo
   auto* line = new QHBoxLayout;
   auto* words = new QVBoxLayout;
   words->setSpacing(2);
-  auto* party = signin::textLabel(qtext(row.partyName), "titleMedium");
+  auto* party = ui::plainLabel(row.partyName, {.style = "titleMedium", .wraps = true});
   party->setObjectName(qtext("repeat-party-" + id));
   words->addWidget(party);
   std::string subtitleText;
@@ -195,14 +197,13 @@ QWidget* RepeatBillsScreen::tile(const RepeatBillRow& row, std::size_t index, bo
   } catch (const std::exception&) {
     subtitleText = texts.repeatEnded();  // a schedule that cannot be read makes nothing
   }
-  auto* subtitle = signin::textLabel(qtext(subtitleText), "bodySmall");
+  auto* subtitle = ui::plainLabel(subtitleText, {.style = "bodySmall", .wraps = true});
   subtitle->setObjectName(qtext("repeat-subtitle-" + id));
   ui::setTone(subtitle, "muted");
   words->addWidget(subtitle);
   line->addLayout(words, 1);
   if (const auto amount = total(row)) {
-    auto* money = signin::textLabel(qtext(*amount), "bodyLarge");
-    money->setWordWrap(false);
+    auto* money = ui::plainLabel(*amount, {.style = "bodyLarge"});
     money->setObjectName(qtext("repeat-total-" + id));
     money->setStyleSheet("font-weight: 600;");
     line->addWidget(money, 0, Qt::AlignVCenter);

@@ -19,6 +19,7 @@
 #include "l10n/areas/repeat.h"
 #include "ui/field_label.h"
 #include "ui/icon_glyph.h"
+#include "ui/plain_label.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::repeat {
@@ -83,7 +84,7 @@ QCoro::Task<std::optional<RepeatSchedule>> chooseSchedule(QWidget* parent, const
   auto saved = std::make_shared<std::optional<RepeatSchedule>>();
   const WeekdayName dayName = weekdayNames(texts);
 
-  column->addWidget(signin::textLabel(qtext(texts.whenToBill()), "titleLarge"));
+  column->addWidget(ui::plainLabel(texts.whenToBill(), {.style = "titleLarge", .wraps = true}));
   auto* frequency = new ui::SegmentedSwitch({{"weekly", qtext(texts.everyWeek())}, {"monthly", qtext(texts.everyMonth())}});
   frequency->setObjectName("repeat-frequency");
   column->addWidget(frequency);

@@ -38,6 +38,7 @@
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::reportscreen {
 
@@ -48,14 +49,6 @@ namespace {
 
 constexpr int kRowHeight = 30;
 constexpr int kCardGap = 12;
-
-QLabel* textLabel(const QString& text, const char* style, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  if (style != nullptr) ui::setTextStyle(label, style);
-  return label;
-}
 
 const char* toneOf(domain::reports::Tone tone) {
   switch (tone) {
@@ -157,9 +150,8 @@ void ReportScreen::build() {
     auto* bar = new QWidget(this);
     bar->setObjectName("report-title-bar");
     auto* row = new QHBoxLayout(bar);
-    p.title = textLabel(qtext(p.def->title), "titleLarge", bar);
+    p.title = ui::plainLabel(p.def->title, {.style = "titleLarge"}, bar);
     p.title->setObjectName("report-title");
-    p.title->setWordWrap(false);
     row->addWidget(p.title, 1);
     const auto action = [&](const char* glyph, const char* name, const std::string& tip) {
       auto* button = new QToolButton(bar);
@@ -208,7 +200,8 @@ void ReportScreen::build() {
   if (p.in.embedded) {
     if (p.in.header != nullptr) column->addWidget(p.in.header);
     if (p.in.groupTitle) {
-      auto* crumb = textLabel(qtext(texts.rightReports() + " › " + *p.in.groupTitle), "labelMedium", page);
+      auto* crumb = ui::plainLabel(texts.rightReports() + " › " + *p.in.groupTitle,
+                                   {.style = "labelMedium", .wraps = true}, page);
       crumb->setObjectName("report-breadcrumb");
       ui::setTone(crumb, "muted");
       column->addWidget(crumb);
@@ -216,9 +209,8 @@ void ReportScreen::build() {
     auto* titleRow = new QWidget(page);
     auto* flow = new ui::FlowLayout(titleRow, 12, ui::FlowRows::fromLeft);
     flow->setContentsMargins(0, 0, 0, 0);
-    p.title = textLabel(qtext(p.def->title), "headlineSmall", titleRow);
+    p.title = ui::plainLabel(p.def->title, {.style = "headlineSmall"}, titleRow);
     p.title->setObjectName("report-title");
-    p.title->setWordWrap(false);
     ui::setTextStyle(p.title, "headlineSmall");
     p.title->setStyleSheet("font-weight: 700;");
     flow->addWidget(p.title);
@@ -248,7 +240,7 @@ void ReportScreen::build() {
   p.fieldHolder = new QWidget(page);
   column->addWidget(p.fieldHolder);
 
-  p.syncLine = textLabel({}, "bodySmall", page);
+  p.syncLine = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true}, page);
   p.syncLine->setObjectName("report-sync-line");
   ui::setTone(p.syncLine, "muted");
   column->addWidget(p.syncLine);
@@ -379,7 +371,7 @@ void ReportScreen::showResult() {
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    auto* subtitle = textLabel(qtext(doc.subtitle), "titleMedium", body);
+    auto* subtitle = ui::plainLabel(doc.subtitle, {.style = "titleMedium", .wraps = true}, body);
     subtitle->setObjectName("report-subtitle");
     column->addWidget(subtitle);
 
@@ -389,10 +381,10 @@ void ReportScreen::showResult() {
         p.cards->setObjectName("report-summary-cards");
         for (const auto& line : doc.summary) {
           auto* card = new ui::Card(p.cards);
-          auto* label = textLabel(qtext(line.label), "bodySmall", card);
+          auto* label = ui::plainLabel(line.label, {.style = "bodySmall", .wraps = true}, card);
           label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
           card->content()->addWidget(label);
-          auto* value = textLabel(qtext(line.cell.display()), "titleLarge", card);
+          auto* value = ui::plainLabel(line.cell.display(), {.style = "titleLarge", .wraps = true}, card);
           value->setStyleSheet("font-weight: 700;");
           if (const char* tone = toneOf(line.tone)) ui::setTone(value, tone);
           value->setObjectName(summaryName(line));
@@ -405,10 +397,10 @@ void ReportScreen::showResult() {
         card->setObjectName("report-summary-list");
         for (const auto& line : doc.summary) {
           auto* row = new QHBoxLayout;
-          auto* label = textLabel(qtext(line.label), line.big ? "titleMedium" : "bodyLarge", card);
+          auto* label =
+              ui::plainLabel(line.label, {.style = line.big ? "titleMedium" : "bodyLarge", .wraps = true}, card);
           row->addWidget(label, 1);
-          auto* value = textLabel(qtext(line.cell.display()), line.big ? "titleLarge" : "bodyLarge", card);
-          value->setWordWrap(false);
+          auto* value = ui::plainLabel(line.cell.display(), {.style = line.big ? "titleLarge" : "bodyLarge"}, card);
           value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
           if (line.big) value->setStyleSheet("font-weight: 700;");
           if (const char* tone = toneOf(line.tone)) ui::setTone(value, tone);
@@ -432,8 +424,7 @@ void ReportScreen::showResult() {
       auto* head = new QWidget(body);
       auto* headRow = new ui::FlowLayout(head, 12, ui::FlowRows::fromLeft);
       headRow->setContentsMargins(0, 0, 0, 0);
-      auto* title = textLabel(qtext(section.title), "titleMedium", head);
-      title->setWordWrap(false);
+      auto* title = ui::plainLabel(section.title, {.style = "titleMedium"}, head);
       headRow->addWidget(title);
       if (!p.in.embedded && section.searchable) {
         auto* field = new QLineEdit(head);
@@ -471,13 +462,13 @@ void ReportScreen::showResult() {
         connect(table.view, &QTableView::clicked, this, [this](const QModelIndex& index) { openRow(index); });
       }
       column->addWidget(table.view);
-      table.more = textLabel({}, "bodySmall", body);
+      table.more = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true}, body);
       table.more->setObjectName(qtext("report-more-" + std::to_string(i)));
       column->addWidget(table.more);
       p.tables.push_back(table);
     }
     for (const std::string& note : doc.notes) {
-      auto* label = textLabel(qtext(note), "bodySmall", body);
+      auto* label = ui::plainLabel(note, {.style = "bodySmall", .wraps = true}, body);
       label->setObjectName("report-note");
       column->addWidget(label);
     }

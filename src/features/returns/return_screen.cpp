@@ -31,6 +31,7 @@
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
+#include "ui/plain_label.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::returns {
@@ -43,14 +44,6 @@ using signin::qtext;
 constexpr int kReturnQtyWidth = 56;
 constexpr int kReturnNameWidth = 260;
 constexpr int kReturnStepWidth = 44;
-
-QLabel* returnLabel(const std::string& text, const char* style = nullptr) {
-  auto* label = new QLabel(qtext(text));
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  if (style != nullptr) ui::setTextStyle(label, style);
-  return label;
-}
 
 bool carriesSerials(const InvoiceLine& line) { return !data::repositories::BillingRepository::serialsOfLine(line).empty(); }
 
@@ -107,7 +100,7 @@ ReturnScreen::ReturnScreen(app::PageContext& context, std::string billId, QWidge
   setObjectName("return-screen");
   new ui::MessageBarHost(this);
   auto* column = new QVBoxLayout(this);
-  title_ = returnLabel("", "titleLarge");
+  title_ = ui::plainLabel(QString(), {.style = "titleLarge", .wraps = true});
   title_->setObjectName("return-title");
   column->addWidget(title_);
   body_ = new ui::AsyncView(context_.texts());
@@ -194,11 +187,12 @@ QWidget* ReturnScreen::page(const BillDetail& detail) {
   partyRow->addWidget(ui::iconLabel(walkIn ? "directions_walk" : "person", 28, "", nullptr), 0, Qt::AlignTop);
   auto* partyTexts = new QVBoxLayout;
   const std::string name = !walkIn && detail.party ? detail.party->name : texts.walkIn();
-  auto* partyName = returnLabel(name, "titleMedium");
+  auto* partyName = ui::plainLabel(name, {.style = "titleMedium", .wraps = true});
   partyName->setObjectName("return-party-name");
   partyTexts->addWidget(partyName);
   auto* partyBill =
-      returnLabel(detail.summary.billNumber + " \u00b7 " + data::print::BillFacts::date(bill.invoiceDate), "bodyMedium");
+      ui::plainLabel(detail.summary.billNumber + " \u00b7 " + data::print::BillFacts::date(bill.invoiceDate),
+                     {.style = "bodyMedium", .wraps = true});
   partyBill->setObjectName("return-party-bill");
   ui::setTone(partyBill, "muted");
   partyTexts->addWidget(partyBill);
@@ -211,7 +205,7 @@ QWidget* ReturnScreen::page(const BillDetail& detail) {
     late->setProperty("surface", "errorContainer");
     auto* row = new QHBoxLayout;
     row->addWidget(ui::iconLabel("warning", 24, "", nullptr), 0, Qt::AlignTop);
-    auto* text = returnLabel(texts.returnLate(), "bodyMedium");
+    auto* text = ui::plainLabel(texts.returnLate(), {.style = "bodyMedium", .wraps = true});
     text->setObjectName("return-late-text");
     row->addWidget(text, 1);
     late->content()->addLayout(row);
@@ -227,7 +221,8 @@ QWidget* ReturnScreen::page(const BillDetail& detail) {
   }
   for (std::size_t i = 0; i < detail.lines.size(); ++i) column->addWidget(lineCard(detail, i));
 
-  auto* reasonLabel = returnLabel(texts.returnReason() + " " + texts.optional(), "labelLarge");
+  auto* reasonLabel =
+      ui::plainLabel(texts.returnReason() + " " + texts.optional(), {.style = "labelLarge", .wraps = true});
   column->addWidget(reasonLabel);
   auto* reason = new QLineEdit(qtext(choices_.reason));
   reason->setObjectName("return-reason");
@@ -240,10 +235,9 @@ QWidget* ReturnScreen::page(const BillDetail& detail) {
 
   const auto shown = preview();
   auto* totalRow = new QHBoxLayout;
-  totalRow->addWidget(returnLabel(texts.returnTotal(), "titleMedium"), 1);
-  auto* total = returnLabel(core::Money(shown ? shown->totalPaise : 0).format(), "titleMedium");
+  totalRow->addWidget(ui::plainLabel(texts.returnTotal(), {.style = "titleMedium", .wraps = true}), 1);
+  auto* total = ui::plainLabel(core::Money(shown ? shown->totalPaise : 0).format(), {.style = "titleMedium"});
   total->setObjectName("return-total");
-  total->setWordWrap(false);
   QFont bold = total->font();
   bold.setBold(true);
   total->setFont(bold);
@@ -272,19 +266,20 @@ QWidget* ReturnScreen::lineCard(const BillDetail& detail, std::size_t index) {
   textPart->setFixedWidth(kReturnNameWidth);
   auto* texts0 = new QVBoxLayout(textPart);
   texts0->setContentsMargins(0, 0, 0, 0);
-  auto* name = returnLabel(line.name, "titleSmall");
+  auto* name = ui::plainLabel(line.name, {.style = "titleSmall", .wraps = true});
   name->setObjectName(keyOf("return-name-", index));
   texts0->addWidget(name);
   row->addWidget(textPart);
   card->content()->addWidget(body);
   if (left <= 0) {
-    auto* done = returnLabel(texts.nothingToReturn(), "bodyMedium");
+    auto* done = ui::plainLabel(texts.nothingToReturn(), {.style = "bodyMedium", .wraps = true});
     done->setObjectName(keyOf("return-left-", index));
     ui::setTone(done, "negative");
     texts0->addWidget(done);
     return card;
   }
-  auto* can = returnLabel(texts.canReturn(core::Quantity::format(left) + " " + line.unit), "bodyMedium");
+  auto* can = ui::plainLabel(texts.canReturn(core::Quantity::format(left) + " " + line.unit),
+                             {.style = "bodyMedium", .wraps = true});
   can->setObjectName(keyOf("return-left-", index));
   ui::setTone(can, "muted");
   texts0->addWidget(can);
@@ -314,9 +309,8 @@ QWidget* ReturnScreen::lineCard(const BillDetail& detail, std::size_t index) {
   connect(less, &QPushButton::clicked, this, [this, id = line.id, quantity] {
     setQuantity(id, oneLess(quantity(), canReturn(id)));
   });
-  auto* shownQty = returnLabel(core::Quantity::format(now));
+  auto* shownQty = ui::plainLabel(core::Quantity::format(now));
   shownQty->setObjectName(keyOf("return-qty-", index));
-  shownQty->setWordWrap(false);
   shownQty->setAlignment(Qt::AlignCenter);
   shownQty->setFixedWidth(kReturnQtyWidth);
   auto* more = signin::makeButton("", "text", keyOf("return-more-", index).toUtf8().constData());

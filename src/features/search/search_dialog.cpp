@@ -23,19 +23,12 @@
 #include "ui/balance_text.h"
 #include "ui/elided_label.h"
 #include "ui/icon_glyph.h"
+#include "ui/plain_label.h"
 #include "ui/qt_text.h"
 
 namespace tamvio::features::search {
 
 namespace {
-
-QLabel* plainLabel(const QString& text, const char* style, const char* tone, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  if (style != nullptr) ui::setTextStyle(label, style);
-  if (tone != nullptr) ui::setTone(label, tone);
-  return label;
-}
 
 // One result: an icon, a title with an optional line below, and what stands
 // at its end; pressing it opens the result (when it has an action).
@@ -51,12 +44,10 @@ public:
     row->addWidget(ui::iconLabel(icon, 24, "muted", this), 0, Qt::AlignVCenter);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
-    auto* titleLabel = plainLabel(title, "bodyLarge", nullptr, this);
-    titleLabel->setWordWrap(true);
+    auto* titleLabel = ui::plainLabel(title, {.style = "bodyLarge", .wraps = true}, this);
     column->addWidget(titleLabel);
     if (!below.isEmpty()) {
-      auto* belowLabel = plainLabel(below, "bodySmall", "muted", this);
-      belowLabel->setWordWrap(true);
+      auto* belowLabel = ui::plainLabel(below, {.style = "bodySmall", .tone = "muted", .wraps = true}, this);
       column->addWidget(belowLabel);
     }
     row->addLayout(column, 1);
@@ -116,7 +107,7 @@ SearchDialog::SearchDialog(app::PageContext& context, Open open, QWidget* parent
   icon->move(10, 13);
   field_->setTextMargins(28, 0, 0, 0);
   column->addWidget(field_);
-  nothing_ = plainLabel({}, "bodyMedium", "muted", this);
+  nothing_ = ui::plainLabel(QString(), {.style = "bodyMedium", .tone = "muted"}, this);
   nothing_->setObjectName("search-nothing");
   nothing_->setAlignment(Qt::AlignCenter);
   nothing_->hide();
@@ -231,7 +222,7 @@ void SearchDialog::redraw() {
   int at = 0;
   const auto add = [&](QWidget* widget) { rows_->insertWidget(at++, widget); };
   const auto heading = [&](const std::string& text) {
-    auto* label = plainLabel(ui::qtext(text), "labelLarge", "primary", list);
+    auto* label = ui::plainLabel(text, {.style = "labelLarge", .tone = "primary"}, list);
     label->setContentsMargins(12, 12, 12, 4);
     add(label);
   };
@@ -259,7 +250,7 @@ void SearchDialog::redraw() {
     for (const auto& bill : bills_) {
       const std::string title = bill.billNumber + "  " + bill.partyName.value_or(texts.walkIn());
       row("receipt_long", ui::qtext(title), ui::qtext(bill.invoice.invoiceDate),
-          plainLabel(ui::qtext(core::Money(bill.invoice.totalPaise).format()), "bodyMedium", nullptr, nullptr),
+          ui::plainLabel(core::Money(bill.invoice.totalPaise).format(), {.style = "bodyMedium"}),
           "search-bill-" + bill.invoice.id, "/bill/" + bill.invoice.id);
     }
   }
@@ -281,7 +272,7 @@ void SearchDialog::redraw() {
     for (std::size_t i = 0; i < itemCount; ++i) {
       const auto& item = items[i].item;
       row("inventory_2", ui::qtext(item.name), {},
-          plainLabel(ui::qtext(core::Money(item.salePricePaise).format()), "bodyMedium", nullptr, nullptr),
+          ui::plainLabel(core::Money(item.salePricePaise).format(), {.style = "bodyMedium"}),
           "search-item-" + item.id, mayOpen ? "/item/" + item.id : std::string());
     }
   }

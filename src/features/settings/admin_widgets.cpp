@@ -7,6 +7,7 @@
 
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::settings {
 
@@ -18,8 +19,8 @@ QCoro::Task<bool> confirm(QWidget* page, const char* name, std::string title, st
   QDialog* dialog = sharing::modalDialog(page, name, qtext(title), &column);
   dialog->setMinimumWidth(360);
   dialog->setMaximumWidth(520);
-  column->addWidget(signin::textLabel(qtext(title), "titleLarge"));
-  auto* text = signin::textLabel(qtext(sentence), "bodyMedium");
+  column->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
+  auto* text = ui::plainLabel(sentence, {.style = "bodyMedium", .wraps = true});
   text->setObjectName(QString(name) + "-text");
   column->addWidget(text);
   const QString key(name);
@@ -33,9 +34,8 @@ QCoro::Task<bool> confirm(QWidget* page, const char* name, std::string title, st
 }
 
 QLabel* chipLabel(const QString& text, const QString& objectName) {
-  auto* chip = signin::textLabel(text, "labelMedium");
+  auto* chip = ui::plainLabel(text, {.style = "labelMedium"});
   chip->setObjectName(objectName);
-  chip->setWordWrap(false);
   chip->setProperty("kind", "chip");
   chip->setContentsMargins(8, 2, 8, 2);
   return chip;

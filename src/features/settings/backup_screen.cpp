@@ -37,6 +37,7 @@
 #include "ui/error_view.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::settings {
 
@@ -57,7 +58,7 @@ QLineEdit* hiddenField(const char* name, const QString& label) {
 }
 
 QLabel* fieldNote(const char* name) {
-  auto* note = wrappedLabel(QString(), "bodySmall", "error");
+  auto* note = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "error", .wraps = true});
   note->setObjectName(name);
   note->hide();
   return note;
@@ -67,7 +68,7 @@ QLabel* fieldNote(const char* name) {
 QCoro::Task<std::optional<std::string>> askBackupPassword(QWidget* screen, const l10n::SettingsTexts& texts) {
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(screen, "backup-password-ask", qtext(texts.backupPasswordAsk()), &column);
-  column->addWidget(wrappedLabel(qtext(texts.backupPasswordAsk()), "titleLarge"));
+  column->addWidget(ui::plainLabel(texts.backupPasswordAsk(), {.style = "titleLarge", .wraps = true}));
   auto* field = hiddenField("backup-password-typed", qtext(texts.backupPasswordAsk()));
   column->addWidget(field);
   const auto buttons = sharing::addAnswerButtons(dialog, column, qtext(texts.filesCancel()), "backup-password-cancel",
@@ -89,11 +90,11 @@ QCoro::Task<std::optional<std::string>> askTakeOverCode(QWidget* screen, const l
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(screen, "take-over-dialog", qtext(texts.takeOverTitle()), &column);
   dialog->setFixedWidth(460);
-  column->addWidget(wrappedLabel(qtext(texts.takeOverTitle()), "titleLarge"));
-  auto* warning = wrappedLabel(qtext(texts.takeOverWarning("INV-" + series)));
+  column->addWidget(ui::plainLabel(texts.takeOverTitle(), {.style = "titleLarge", .wraps = true}));
+  auto* warning = ui::plainLabel(texts.takeOverWarning("INV-" + series), {.style = "bodyMedium", .wraps = true});
   warning->setObjectName("take-over-warning");
   column->addWidget(warning);
-  column->addWidget(wrappedLabel(qtext(texts.takeOverCode(phone))));
+  column->addWidget(ui::plainLabel(texts.takeOverCode(phone), {.style = "bodyMedium", .wraps = true}));
   auto* code = new QLineEdit;
   code->setObjectName("take-over-code");
   code->setAccessibleName(qtext(texts.code()));
@@ -137,16 +138,17 @@ QCoro::Task<std::optional<std::string>> askNewBackupPassword(QWidget* screen, co
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(screen, "backup-password-dialog", qtext(texts.backupPassword()), &column);
   dialog->setMinimumWidth(400);
-  column->addWidget(wrappedLabel(qtext(texts.backupPassword()), "titleLarge"));
-  column->addWidget(wrappedLabel(qtext(texts.backupPasswordSet()), "bodyMedium", "muted"));
+  column->addWidget(ui::plainLabel(texts.backupPassword(), {.style = "titleLarge", .wraps = true}));
+  column->addWidget(ui::plainLabel(texts.backupPasswordSet(), {.style = "bodyMedium", .tone = "muted", .wraps = true}));
   auto* first = hiddenField("backup-new-password", qtext(texts.backupNewPassword()));
   auto* firstNote = fieldNote("backup-new-password-note");
   auto* second = hiddenField("backup-repeat-password", qtext(texts.repeatPassword()));
   auto* secondNote = fieldNote("backup-repeat-password-note");
-  column->addWidget(wrappedLabel(qtext(texts.backupNewPassword()), "labelMedium", "muted"));
+  column->addWidget(
+      ui::plainLabel(texts.backupNewPassword(), {.style = "labelMedium", .tone = "muted", .wraps = true}));
   column->addWidget(first);
   column->addWidget(firstNote);
-  column->addWidget(wrappedLabel(qtext(texts.repeatPassword()), "labelMedium", "muted"));
+  column->addWidget(ui::plainLabel(texts.repeatPassword(), {.style = "labelMedium", .tone = "muted", .wraps = true}));
   column->addWidget(second);
   column->addWidget(secondNote);
   const auto buttons = sharing::addAnswerButtons(dialog, column, qtext(texts.filesCancel()), "backup-password-cancel",
@@ -186,7 +188,7 @@ BackupScreen::BackupScreen(app::PageContext& context, QWidget* parent) : QWidget
   outer->insertWidget(1, loading_, 0, Qt::AlignCenter);
   form_ = scroll;
 
-  auto* intro = wrappedLabel(qtext(texts.backupIntro()), "bodyMedium", "muted");
+  auto* intro = ui::plainLabel(texts.backupIntro(), {.style = "bodyMedium", .tone = "muted", .wraps = true});
   intro->setObjectName("backup-intro");
   rows->addWidget(intro);
   auto* passwordRow = iconRow("key", qtext(texts.backupPassword()), &passwordLine_);
@@ -204,7 +206,7 @@ BackupScreen::BackupScreen(app::PageContext& context, QWidget* parent) : QWidget
   automatic_->setAccessibleName(qtext(texts.autoBackup()));
   automaticRow->addWidget(automatic_, 0, Qt::AlignVCenter);
   rows->addLayout(automaticRow);
-  last_ = wrappedLabel(QString(), "bodySmall", "muted");
+  last_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "muted", .wraps = true});
   last_->setObjectName("backup-last");
   rows->addWidget(last_);
   auto* divider = new QFrame;

@@ -26,6 +26,7 @@
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::settings {
 
@@ -83,9 +84,9 @@ CloseYearScreen::CloseYearScreen(app::PageContext& context, QWidget* parent) : Q
   status->addWidget(statusIcon_, 0, Qt::AlignTop);
   auto* words = new QVBoxLayout;
   words->setSpacing(0);
-  statusTitle_ = wrappedLabel(QString(), "titleMedium");
+  statusTitle_ = ui::plainLabel(QString(), {.style = "titleMedium", .wraps = true});
   statusTitle_->setObjectName("close-year-status");
-  statusLine_ = wrappedLabel(QString(), "bodySmall", "muted");
+  statusLine_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "muted", .wraps = true});
   statusLine_->setObjectName("close-year-status-hint");
   words->addWidget(statusTitle_);
   words->addWidget(statusLine_);

@@ -21,6 +21,7 @@
 #include "ui/card.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::settings {
 namespace {
@@ -53,7 +54,7 @@ DevicesScreen::DevicesScreen(app::PageContext& context, AdminServer server, QWid
 
 void DevicesScreen::draw(QVBoxLayout* column, const Json& answer) {
   const l10n::SettingsTexts& texts = context_.texts();
-  auto* hint = signin::textLabel(qtext(texts.devicesHint()), "bodyMedium");
+  auto* hint = ui::plainLabel(texts.devicesHint(), {.style = "bodyMedium", .wraps = true});
   hint->setObjectName("devices-hint");
   column->addWidget(hint);
   const auto business = context_.graph.activeBusiness();
@@ -84,14 +85,13 @@ QWidget* DevicesScreen::card(const Json& device, bool mine) {
   auto* words = new QVBoxLayout;
   words->setSpacing(2);
   const std::string title = mine ? name + " · " + texts.thisDevice() : name;
-  auto* heading = signin::textLabel(qtext(title), "titleMedium");
+  auto* heading = ui::plainLabel(title, {.style = "titleMedium", .wraps = true});
   heading->setObjectName(prefix + "-title");
   words->addWidget(heading);
   const std::size_t people = device.contains("users") && device["users"].is_array() ? device["users"].size() : 0;
-  auto* line = signin::textLabel(
-      qtext(texts.billSeries("INV-" + textOf(device, "series_code")) + " · " +
-            texts.peopleCount(static_cast<int>(people))),
-      "bodyMedium");
+  auto* line = ui::plainLabel(
+      texts.billSeries("INV-" + textOf(device, "series_code")) + " · " + texts.peopleCount(static_cast<int>(people)),
+      {.style = "bodyMedium", .wraps = true});
   line->setObjectName(prefix + "-line");
   words->addWidget(line);
   top->addLayout(words, 1);

@@ -31,6 +31,7 @@
 #include "ui/floating_action_button.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::settings {
@@ -52,10 +53,10 @@ GstFiledScreen::GstFiledScreen(app::PageContext& context, QWidget* parent) : QWi
   new ui::MessageBarHost(this);
   QScrollArea* scroll = nullptr;
   QVBoxLayout* rows = settingsPage(this, qtext(texts.gstFiledTitle()), &scroll);
-  auto* hint = wrappedLabel(qtext(texts.gstFiledHint()), "bodyMedium", "muted");
+  auto* hint = ui::plainLabel(texts.gstFiledHint(), {.style = "bodyMedium", .tone = "muted", .wraps = true});
   hint->setObjectName("gst-filed-hint");
   rows->addWidget(hint);
-  none_ = wrappedLabel(qtext(texts.gstFiledNone()), "bodyLarge");
+  none_ = ui::plainLabel(texts.gstFiledNone(), {.style = "bodyLarge", .wraps = true});
   none_->setObjectName("gst-filed-none");
   rows->addWidget(none_);
   list_ = new QWidget;
@@ -108,10 +109,11 @@ void GstFiledScreen::fill() {
     auto* words = new QVBoxLayout;
     words->setSpacing(0);
     const std::string month = filedMonthLabel(locale, filing.period);
-    words->addWidget(wrappedLabel(qtext(month + " · " + returnTypeLabel(filing.returnType)), "bodyLarge"));
+    words->addWidget(
+        ui::plainLabel(month + " · " + returnTypeLabel(filing.returnType), {.style = "bodyLarge", .wraps = true}));
     std::string line = texts.gstFiledOn(core::DateText::shown(filing.filedOn));
     if (filing.arn && !filing.arn->empty()) line += " · ARN " + *filing.arn;
-    words->addWidget(wrappedLabel(qtext(line), "bodySmall", "muted"));
+    words->addWidget(ui::plainLabel(line, {.style = "bodySmall", .tone = "muted", .wraps = true}));
     row->addLayout(words, 1);
     if (change) {
       auto* undo = new QToolButton;
@@ -156,8 +158,8 @@ QCoro::Task<std::optional<FiledMark>> askFiledMark(QWidget* screen, app::PageCon
   const std::string today = core::BusinessDate::today(context.clock);
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(screen, "gst-mark-dialog", qtext(texts.gstMarkFiled()), &column);
-  column->addWidget(wrappedLabel(qtext(texts.gstMarkFiled()), "titleLarge"));
-  column->addWidget(wrappedLabel(qtext(texts.bhMonth()), "labelMedium", "muted"));
+  column->addWidget(ui::plainLabel(texts.gstMarkFiled(), {.style = "titleLarge", .wraps = true}));
+  column->addWidget(ui::plainLabel(texts.bhMonth(), {.style = "labelMedium", .tone = "muted", .wraps = true}));
   auto* month = new QComboBox;
   month->setObjectName("gst-mark-month");
   month->setAccessibleName(qtext(texts.bhMonth()));
@@ -186,7 +188,7 @@ QCoro::Task<std::optional<FiledMark>> askFiledMark(QWidget* screen, app::PageCon
         "gst-mark-picker");
   });
   const QString arnLabel = qtext(texts.gstArn() + " " + texts.optional());
-  column->addWidget(wrappedLabel(arnLabel, "labelMedium", "muted"));
+  column->addWidget(ui::plainLabel(arnLabel, {.style = "labelMedium", .tone = "muted", .wraps = true}));
   auto* arn = new QLineEdit;
   arn->setObjectName("gst-mark-arn");
   arn->setAccessibleName(arnLabel);

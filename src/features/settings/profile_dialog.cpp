@@ -31,6 +31,7 @@
 #include "platform/platform_services.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 #include "ui/state_picker.h"
 
 namespace tamvio::features::settings {
@@ -57,7 +58,7 @@ public:
     const l10n::SettingsTexts& t = context.texts();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 4);
-    column->addWidget(pickers::plainLabel(label, "labelMedium", "muted", this));
+    column->addWidget(ui::plainLabel(label, {.style = "labelMedium", .tone = "muted", .wraps = true}, this));
     auto* row = new QHBoxLayout;
     shown_ = new QLabel(this);
     shown_->setObjectName(QString(name) + "-shown");
@@ -131,7 +132,7 @@ struct Fields {
 
   QLineEdit* line(const char* name, const QString& label, const std::string& start, int most = 0,
                   const QString& hint = {}) {
-    column->addWidget(pickers::plainLabel(label, "labelMedium", "muted", owner));
+    column->addWidget(ui::plainLabel(label, {.style = "labelMedium", .tone = "muted", .wraps = true}, owner));
     auto* edit = new QLineEdit(qtext(start), owner);
     edit->setObjectName(name);
     edit->setAccessibleName(label);
@@ -142,7 +143,7 @@ struct Fields {
   }
   QPlainTextEdit* lines(const char* name, const QString& label, const std::string& start, int rows,
                         const QString& hint = {}) {
-    column->addWidget(pickers::plainLabel(label, "labelMedium", "muted", owner));
+    column->addWidget(ui::plainLabel(label, {.style = "labelMedium", .tone = "muted", .wraps = true}, owner));
     auto* edit = new QPlainTextEdit(qtext(start), owner);
     edit->setObjectName(name);
     edit->setAccessibleName(label);
@@ -153,9 +154,8 @@ struct Fields {
     return edit;
   }
   QLabel* note(const char* name) {
-    auto* label = pickers::plainLabel({}, "bodySmall", "error", owner);
+    auto* label = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "error", .wraps = true}, owner);
     label->setObjectName(name);
-    label->setWordWrap(true);
     label->hide();
     column->addWidget(label);
     return label;
@@ -203,7 +203,7 @@ QCoro::Task<void> editBusinessProfile(QWidget* parent, app::PageContext& context
   more->setObjectName("profile-more-details");
   column->addWidget(more);
   auto* terms = f.lines("profile-terms", qtext(t.billTerms()), start.terms, 3, qtext(t.billTermsHint()));
-  auto* termsCount = pickers::plainLabel({}, "bodySmall", "muted", body);
+  auto* termsCount = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "muted", .wraps = true}, body);
   termsCount->setObjectName("profile-terms-count");
   termsCount->setAlignment(Qt::AlignRight);
   column->addWidget(termsCount);
@@ -220,9 +220,8 @@ QCoro::Task<void> editBusinessProfile(QWidget* parent, app::PageContext& context
   };
   QObject::connect(terms, &QPlainTextEdit::textChanged, dialog, countTerms);
   countTerms();
-  auto* bankHeading = pickers::plainLabel(qtext(t.psBankDetails()), "titleSmall", nullptr, body);
+  auto* bankHeading = ui::plainLabel(t.psBankDetails(), {.style = "titleSmall", .wraps = true}, body);
   bankHeading->setObjectName("profile-bank-heading");
-  bankHeading->setWordWrap(true);
   column->addSpacing(8);
   column->addWidget(bankHeading);
   auto* bankName = f.line("profile-bank-name", qtext(t.psBankName()), start.bankName, 100);
@@ -251,7 +250,7 @@ QCoro::Task<void> editBusinessProfile(QWidget* parent, app::PageContext& context
 
   auto state = std::make_shared<std::optional<std::string>>(start.stateCode);
   if (business.gstMode == "none") {
-    column->addWidget(pickers::plainLabel(qtext(t.state()), "labelMedium", "muted", body));
+    column->addWidget(ui::plainLabel(t.state(), {.style = "labelMedium", .tone = "muted", .wraps = true}, body));
     auto* picker = new ui::StatePicker(t, *state, true,
                                        [state](std::optional<std::string> code) { *state = std::move(code); }, body);
     picker->setObjectName("profile-state");
@@ -267,7 +266,7 @@ QCoro::Task<void> editBusinessProfile(QWidget* parent, app::PageContext& context
     shown->setObjectName("profile-state-shown");
     shown->setReadOnly(true);
     shown->setAccessibleName(qtext(t.state()));
-    column->addWidget(pickers::plainLabel(qtext(t.state()), "labelMedium", "muted", body));
+    column->addWidget(ui::plainLabel(t.state(), {.style = "labelMedium", .tone = "muted", .wraps = true}, body));
     column->addWidget(shown);
   }
   auto* taxes = new TileRow("percent", qtext(t.tgProfileGst()), QString(), body);

@@ -26,6 +26,7 @@
 #include "ui/empty_state.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::settings {
 
@@ -215,13 +216,13 @@ RecycleBinScreen::RecycleBinScreen(app::PageContext& context, QWidget* parent) :
   const l10n::SettingsTexts& texts = context_.texts();
   new ui::MessageBarHost(this);
   auto* column = new QVBoxLayout(this);
-  auto* title = wrappedLabel(qtext(texts.binTitle()), "titleLarge");
+  auto* title = ui::plainLabel(texts.binTitle(), {.style = "titleLarge", .wraps = true});
   title->setObjectName("page-title");
   column->addWidget(title);
   full_ = new QWidget;
   auto* rows = new QVBoxLayout(full_);
   rows->setContentsMargins(0, 0, 0, 0);
-  auto* hint = wrappedLabel(qtext(texts.binHint()), "bodySmall", "muted");
+  auto* hint = ui::plainLabel(texts.binHint(), {.style = "bodySmall", .tone = "muted", .wraps = true});
   hint->setObjectName("bin-hint");
   rows->addWidget(hint);
   model_ = new BinModel(this);

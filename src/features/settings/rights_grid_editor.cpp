@@ -9,6 +9,7 @@
 #include "l10n/areas/settings.h"
 #include "ui/card.h"
 #include "ui/flow_layout.h"
+#include "ui/plain_label.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::settings {
@@ -109,7 +110,7 @@ void RightsGridEditor::buildPresets() {
   presets_ = new ui::SegmentedSwitch(std::move(segments), this);
   presets_->setObjectName("grid-presets");
   layout()->addWidget(presets_);
-  presetHint_ = signin::textLabel({}, "bodySmall", this);
+  presetHint_ = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true}, this);
   presetHint_->setObjectName("grid-preset-hint");
   layout()->addWidget(presetHint_);
   connect(presets_, &ui::SegmentedSwitch::valueChanged, this, [this](const QString& value) {
@@ -131,7 +132,7 @@ void RightsGridEditor::buildRows() {
         {{"all", qtext(texts_.gridAllBills())}, {"own", qtext(texts_.gridOwnBills())}}, card);
     scopeSwitch_->setObjectName("grid-scope");
     card->content()->addWidget(scopeSwitch_);
-    scopeHint_ = signin::textLabel({}, "bodySmall", card);
+    scopeHint_ = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true}, card);
     scopeHint_->setObjectName("grid-scope-hint");
     card->content()->addWidget(scopeHint_);
     layout()->addWidget(card);
@@ -167,12 +168,12 @@ void RightsGridEditor::buildRows() {
     });
     for (const GridRow& row : definition_.rows) {
       if (row.group != group) continue;
-      auto* label = signin::textLabel(qtext(rowLabel(texts_, row.key)), "titleSmall", body);
+      auto* label = ui::plainLabel(rowLabel(texts_, row.key), {.style = "titleSmall", .wraps = true}, body);
       label->setObjectName(nameOf("grid-row-", row.key) + "-label");
       rows->addWidget(label);
       switch (controlOf(row)) {
         case RowControl::limited: {
-          auto* limited = signin::textLabel(qtext(texts_.gridLimited()), "bodySmall", body);
+          auto* limited = ui::plainLabel(texts_.gridLimited(), {.style = "bodySmall", .wraps = true}, body);
           limited->setObjectName(nameOf("grid-row-", row.key) + "-limited");
           rows->addWidget(limited);
           break;

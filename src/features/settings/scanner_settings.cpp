@@ -19,6 +19,7 @@
 #include "l10n/areas/settings.h"
 #include "platform/preferences.h"
 #include "ui/icon_glyph.h"
+#include "ui/plain_label.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::settings {
@@ -29,13 +30,6 @@ using ui::qtext;
 
 constexpr const char* kScannerKey = "barcode_scanner";
 constexpr const char* kScaleKey = "scale_labels";
-
-QLabel* wrapped(const QString& text, const char* name, const char* style, const char* tone = nullptr) {
-  QLabel* label = pickers::plainLabel(text, style, tone, nullptr);
-  label->setObjectName(name);
-  label->setWordWrap(true);
-  return label;
-}
 
 }  // namespace
 
@@ -106,11 +100,11 @@ QCoro::Task<void> editScaleLabels(QWidget* parent, ScaleFormatNotifier& scale, c
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(parent, "scale-dialog", qtext(t.scaleTitle()), &column);
   dialog->setFixedWidth(480);
-  column->addWidget(wrapped(qtext(t.scaleTitle()), "scale-title", "titleLarge"));
+  column->addWidget(ui::plainLabel(t.scaleTitle(), {.style = "titleLarge", .wraps = true, .name = "scale-title"}));
   const ScaleFormat start = scale.value().value_or(ScaleFormat{});
 
   auto* useRow = new QHBoxLayout;
-  useRow->addWidget(wrapped(qtext(t.scaleUse()), "scale-use-label", "bodyLarge"), 1);
+  useRow->addWidget(ui::plainLabel(t.scaleUse(), {.style = "bodyLarge", .wraps = true, .name = "scale-use-label"}), 1);
   auto* use = new QCheckBox(dialog);
   use->setObjectName("scale-use");
   use->setAccessibleName(qtext(t.scaleUse()));
@@ -122,10 +116,12 @@ QCoro::Task<void> editScaleLabels(QWidget* parent, ScaleFormatNotifier& scale, c
   fields->setObjectName("scale-fields");
   auto* inner = new QVBoxLayout(fields);
   inner->setContentsMargins(0, 0, 0, 0);
-  inner->addWidget(wrapped(qtext(t.scaleExplain()), "scale-explain", "bodyMedium", "muted"));
+  inner->addWidget(ui::plainLabel(t.scaleExplain(),
+                                  {.style = "bodyMedium", .tone = "muted", .wraps = true, .name = "scale-explain"}));
   auto* line = new QHBoxLayout;
   auto* prefixColumn = new QVBoxLayout;
-  prefixColumn->addWidget(wrapped(qtext(t.scalePrefix()), "scale-prefix-label", "labelMedium", "muted"));
+  prefixColumn->addWidget(ui::plainLabel(
+      t.scalePrefix(), {.style = "labelMedium", .tone = "muted", .wraps = true, .name = "scale-prefix-label"}));
   auto* prefix = new QLineEdit(qtext(start.prefix), fields);
   prefix->setObjectName("scale-prefix");
   prefix->setAccessibleName(qtext(t.scalePrefix()));
@@ -144,9 +140,10 @@ QCoro::Task<void> editScaleLabels(QWidget* parent, ScaleFormatNotifier& scale, c
   kind->setObjectName("scale-value");
   kind->setValue(start.value == ScaleValue::price ? "price" : "weight");
   inner->addWidget(kind, 0, Qt::AlignLeft);
-  auto* sample = wrapped(QString(), "scale-sample", "titleMedium");
+  auto* sample = ui::plainLabel(QString(), {.style = "titleMedium", .wraps = true, .name = "scale-sample"});
   inner->addWidget(sample);
-  inner->addWidget(wrapped(qtext(t.scaleCodeHint()), "scale-code-hint", "bodySmall", "muted"));
+  inner->addWidget(ui::plainLabel(t.scaleCodeHint(),
+                                  {.style = "bodySmall", .tone = "muted", .wraps = true, .name = "scale-code-hint"}));
   column->addWidget(fields);
 
   const auto answer = sharing::addAnswerButtons(dialog, column, qtext(t.filesCancel()), "scale-cancel",

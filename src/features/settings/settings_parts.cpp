@@ -13,6 +13,7 @@
 #include "l10n/areas/settings.h"
 #include "ui/icon_glyph.h"
 #include "ui/narrow.h"
+#include "ui/plain_label.h"
 #include "ui/qt_text.h"
 
 namespace tamvio::features::settings {
@@ -23,15 +24,9 @@ bool holds(const std::vector<std::string>& rights, std::string_view right) {
   return std::find(rights.begin(), rights.end(), right) != rights.end();
 }
 
-QLabel* wrappedLabel(const QString& text, const char* textStyle, const char* tone) {
-  QLabel* label = pickers::plainLabel(text, textStyle, tone, nullptr);
-  label->setWordWrap(true);
-  return label;
-}
-
 QVBoxLayout* settingsPage(QWidget* page, const QString& title, QScrollArea** scroll, QVBoxLayout** outer) {
   auto* column = new QVBoxLayout(page);
-  auto* heading = wrappedLabel(title, "titleLarge");
+  auto* heading = ui::plainLabel(title, {.style = "titleLarge", .wraps = true});
   heading->setObjectName("page-title");
   column->addWidget(heading);
   auto* area = new QScrollArea(page);
@@ -52,9 +47,9 @@ QHBoxLayout* iconRow(const QString& icon, const QString& title, QLabel** line, Q
   row->addWidget(ui::iconLabel(icon, 24, "muted", nullptr), 0, Qt::AlignTop);
   auto* words = new QVBoxLayout;
   words->setSpacing(0);
-  auto* heading = wrappedLabel(title, "bodyLarge");
+  auto* heading = ui::plainLabel(title, {.style = "bodyLarge", .wraps = true});
   words->addWidget(heading);
-  auto* under = wrappedLabel(QString(), "bodySmall", "muted");
+  auto* under = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "muted", .wraps = true});
   words->addWidget(under);
   row->addLayout(words, 1);
   if (line != nullptr) *line = under;
@@ -66,8 +61,8 @@ QCoro::Task<bool> askYesNo(QWidget* screen, const l10n::SettingsTexts& texts, co
                            const QString& title, const QString& text, const QString& yes) {
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(screen, name, title, &column);
-  column->addWidget(wrappedLabel(title, "titleLarge"));
-  auto* sentence = wrappedLabel(text);
+  column->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
+  auto* sentence = ui::plainLabel(text, {.style = "bodyMedium", .wraps = true});
   sentence->setObjectName(QString(name) + "-text");
   column->addWidget(sentence);
   const std::string no = std::string(name) + "-no";

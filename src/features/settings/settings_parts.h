@@ -32,8 +32,6 @@ QVBoxLayout* settingsPage(QWidget* page, const QString& title, QScrollArea** scr
 // A row: an icon, then the title with the line under it (returned in `line`), then room at the end.
 QHBoxLayout* iconRow(const QString& icon, const QString& title, QLabel** line, QLabel** titleLabel = nullptr);
 
-QLabel* wrappedLabel(const QString& text, const char* textStyle = "bodyMedium", const char* tone = nullptr);
-
 // Asks with a title, one sentence, a dismissing and a confirming button
 // (named `name` + "-no" and `name` + "-yes"); true only for yes.
 QCoro::Task<bool> askYesNo(QWidget* screen, const l10n::SettingsTexts& texts, const char* name,

@@ -41,6 +41,7 @@
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::settings {
 namespace {
@@ -71,7 +72,7 @@ SettingsScreen::SettingsScreen(app::PageContext& context, std::string query,
   scale_ = std::make_unique<ScaleFormatNotifier>(context_.preferences);
   const l10n::SettingsTexts& t = context_.texts();
   auto* column = new QVBoxLayout(this);
-  auto* title = pickers::plainLabel(qtext(t.settings()), "titleLarge", nullptr, this);
+  auto* title = ui::plainLabel(t.settings(), {.style = "titleLarge", .wraps = true}, this);
   title->setObjectName("settings-title");
   column->addWidget(title);
 
@@ -90,7 +91,7 @@ SettingsScreen::SettingsScreen(app::PageContext& context, std::string query,
   list_->setContentsMargins(0, 8, 0, 0);
   list_->setSpacing(0);
   bodyColumn->addWidget(listHolder);
-  nothing_ = pickers::plainLabel(qtext(t.noResults()), "bodyLarge", "muted", body);
+  nothing_ = ui::plainLabel(t.noResults(), {.style = "bodyLarge", .tone = "muted", .wraps = true}, body);
   nothing_->setObjectName("settings-nothing-found");
   nothing_->setAlignment(Qt::AlignCenter);
   bodyColumn->addWidget(nothing_);
@@ -287,9 +288,10 @@ void SettingsScreen::refreshRejections(const std::vector<data::local::SyncReject
     auto* lines = new QVBoxLayout(row);
     lines->setContentsMargins(0, 2, 0, 2);
     lines->setSpacing(0);
-    lines->addWidget(pickers::plainLabel(qtext(rejection.entity + " · " + rejection.opType), "bodyMedium", nullptr, row));
-    auto* reason = pickers::plainLabel(qtext(support::rejectionReason(t, rejection.reason)), "bodySmall", "muted", row);
-    reason->setWordWrap(true);
+    lines->addWidget(
+        ui::plainLabel(rejection.entity + " · " + rejection.opType, {.style = "bodyMedium", .wraps = true}, row));
+    auto* reason = ui::plainLabel(support::rejectionReason(t, rejection.reason),
+                                  {.style = "bodySmall", .tone = "muted", .wraps = true}, row);
     lines->addWidget(reason);
     attentionRows_->layout()->addWidget(row);
   }
@@ -395,7 +397,7 @@ QCoro::Task<void> SettingsScreen::choosePaymentTerms() {
   const int current = currentPaymentTerm(stored);
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(this, "payment-terms-dialog", qtext(t.paymentTerms()), &column);
-  column->addWidget(pickers::plainLabel(qtext(t.paymentTerms()), "titleLarge", nullptr, dialog));
+  column->addWidget(ui::plainLabel(t.paymentTerms(), {.style = "titleLarge", .wraps = true}, dialog));
   auto chosen = std::make_shared<std::optional<int>>();
   QPushButton* first = nullptr;
   for (int days : kPaymentTermChoices) {
@@ -431,11 +433,10 @@ QCoro::Task<void> SettingsScreen::confirmLogout() {
   const std::int64_t pending = pending_ && pending_->value().hasValue() ? *pending_->value().value() : 0;
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(this, "logout-dialog", qtext(t.logout()), &column);
-  column->addWidget(pickers::plainLabel(qtext(t.logout()), "titleLarge", nullptr, dialog));
-  auto* question = pickers::plainLabel(qtext(pending < 1 ? t.logoutConfirm() : t.logoutPending(pending)), "bodyMedium",
-                                       nullptr, dialog);
+  column->addWidget(ui::plainLabel(t.logout(), {.style = "titleLarge", .wraps = true}, dialog));
+  auto* question = ui::plainLabel(pending < 1 ? t.logoutConfirm() : t.logoutPending(pending),
+                                  {.style = "bodyMedium", .wraps = true}, dialog);
   question->setObjectName("logout-question");
-  question->setWordWrap(true);
   column->addWidget(question);
   const auto buttons =
       sharing::addAnswerButtons(dialog, column, qtext(t.filesCancel()), "logout-cancel", qtext(t.logout()), "logout-yes");

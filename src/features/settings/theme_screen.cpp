@@ -19,6 +19,7 @@
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/narrow.h"
+#include "ui/plain_label.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::settings {
@@ -166,7 +167,7 @@ LookTile::LookTile(app::LookNotifier& look, const l10n::SettingsTexts& t, QWidge
   column->setSpacing(16);
   auto* heading = new QHBoxLayout;
   heading->addWidget(ui::iconLabel("palette", 24, "primary", this));
-  auto* title = pickers::plainLabel(qtext(t.look()), "titleMedium", nullptr, this);
+  auto* title = ui::plainLabel(t.look(), {.style = "titleMedium", .wraps = true}, this);
   title->setObjectName("look-heading");
   heading->addWidget(title, 1);
   column->addLayout(heading);
@@ -199,12 +200,11 @@ LookTile::LookTile(app::LookNotifier& look, const l10n::SettingsTexts& t, QWidge
   row->addWidget(ui::iconLabel("format_size", 24, "primary", sizeRow_));
   auto* words = new QVBoxLayout;
   words->setSpacing(0);
-  auto* sizeTitle = pickers::plainLabel(qtext(t.textSize()), "bodyLarge", nullptr, sizeRow_);
+  auto* sizeTitle = ui::plainLabel(t.textSize(), {.style = "bodyLarge", .wraps = true}, sizeRow_);
   sizeTitle->setObjectName("text-size-title");
   words->addWidget(sizeTitle);
-  auto* hint = pickers::plainLabel(qtext(t.textSizeHint()), "bodySmall", "muted", sizeRow_);
+  auto* hint = ui::plainLabel(t.textSizeHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}, sizeRow_);
   hint->setObjectName("text-size-hint");
-  hint->setWordWrap(true);
   words->addWidget(hint);
   row->addLayout(words, 1);
   sizeControls_ = new QWidget(this);
@@ -212,7 +212,7 @@ LookTile::LookTile(app::LookNotifier& look, const l10n::SettingsTexts& t, QWidge
   controls->setContentsMargins(0, 0, 0, 0);
   smaller_ = sizeButton("text_decrease", qtext(t.textSmaller()), "text-smaller", sizeControls_);
   controls->addWidget(smaller_);
-  size_ = pickers::plainLabel(QString(), "titleMedium", nullptr, sizeControls_);
+  size_ = ui::plainLabel(QString(), {.style = "titleMedium", .wraps = true}, sizeControls_);
   size_->setObjectName("text-size-value");
   size_->setAlignment(Qt::AlignCenter);
   size_->setFixedWidth(64);
@@ -292,7 +292,7 @@ ThemeScreen::ThemeScreen(app::PageContext& context, QWidget* parent) : QWidget(p
   }
   app::LookNotifier& look = context.look != nullptr ? *context.look : *ownLook_;
   auto* column = new QVBoxLayout(this);
-  auto* title = pickers::plainLabel(qtext(t.theme()), "titleLarge", nullptr, this);
+  auto* title = ui::plainLabel(t.theme(), {.style = "titleLarge", .wraps = true}, this);
   title->setObjectName("theme-title");
   column->addWidget(title);
   auto* scroll = new QScrollArea(this);

@@ -27,6 +27,7 @@
 #include "l10n/areas/settings.h"
 #include "ui/flow_layout.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::settings {
 namespace {
@@ -40,10 +41,6 @@ constexpr int kNameDialog = 440;
 int widthOver(QWidget* page, int wanted) {
   const QWidget* window = page->window();
   return std::max(320, std::min(wanted, window->width() - 32));
-}
-
-QLabel* fieldCaption(const std::string& text, QWidget* parent) {
-  return pickers::plainLabel(qtext(text), "labelLarge", nullptr, parent);
 }
 
 // Remembers the focused control's name inside `holder` and finds it again after the holder was refilled.
@@ -165,20 +162,20 @@ QDialog* PersonForm::build(QWidget* page) {
   QVBoxLayout* fields = scrollingFields(form_, width, "user-dialog-fields", 6);
   QWidget* content = fields->parentWidget();
 
-  fields->addWidget(fieldCaption(texts.usersNameLabel(), content));
+  fields->addWidget(ui::plainLabel(texts.usersNameLabel(), {.style = "labelLarge", .wraps = true}, content));
   name_ = new QLineEdit(qtext(draft_.name), content);
   name_->setObjectName("user-name");
   name_->setAccessibleName(qtext(texts.usersNameLabel()));
   name_->setMaxLength(100);
   fields->addWidget(name_);
-  nameError_ = pickers::plainLabel({}, "bodySmall", "error", content);
+  nameError_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "error", .wraps = true}, content);
   nameError_->setObjectName("user-name-error");
   nameError_->hide();
   fields->addWidget(nameError_);
 
-  fields->addWidget(fieldCaption(texts.phoneLabel(), content));
+  fields->addWidget(ui::plainLabel(texts.phoneLabel(), {.style = "labelLarge", .wraps = true}, content));
   auto* phoneRow = new QHBoxLayout;
-  phoneRow->addWidget(pickers::plainLabel("+91 ", "bodyLarge", nullptr, content));
+  phoneRow->addWidget(ui::plainLabel(QStringLiteral("+91 "), {.style = "bodyLarge", .wraps = true}, content));
   phone_ = new QLineEdit(qtext(draft_.phone), content);
   phone_->setObjectName("user-phone");
   phone_->setAccessibleName(qtext(texts.phoneLabel()));
@@ -188,12 +185,12 @@ QDialog* PersonForm::build(QWidget* page) {
   phone_->setReadOnly(!adding);
   phoneRow->addWidget(phone_, 1);
   fields->addLayout(phoneRow);
-  phoneError_ = pickers::plainLabel({}, "bodySmall", "error", content);
+  phoneError_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "error", .wraps = true}, content);
   phoneError_->setObjectName("user-phone-error");
   phoneError_->hide();
   fields->addWidget(phoneError_);
 
-  fields->addWidget(fieldCaption(texts.roleLabel(), content));
+  fields->addWidget(ui::plainLabel(texts.roleLabel(), {.style = "labelLarge", .wraps = true}, content));
   role_ = new QComboBox(content);
   role_->setObjectName("user-role");
   role_->setAccessibleName(qtext(texts.roleLabel()));
@@ -201,7 +198,7 @@ QDialog* PersonForm::build(QWidget* page) {
   for (const std::string& role : offeredRoles()) role_->addItem(qtext(roleLabel(texts, role)), qtext(role));
   role_->setCurrentIndex(draft_.role ? role_->findData(qtext(*draft_.role)) : -1);
   fields->addWidget(role_);
-  roleError_ = pickers::plainLabel({}, "bodySmall", "error", content);
+  roleError_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "error", .wraps = true}, content);
   roleError_->setObjectName("user-role-error");
   roleError_->hide();
   fields->addWidget(roleError_);
@@ -216,7 +213,7 @@ QDialog* PersonForm::build(QWidget* page) {
     firms->setObjectName("user-firms");
     auto* column = new QVBoxLayout(firms);
     column->setContentsMargins(0, 8, 0, 0);
-    column->addWidget(fieldCaption(texts.userFirms(), firms));
+    column->addWidget(ui::plainLabel(texts.userFirms(), {.style = "labelLarge", .wraps = true}, firms));
     allFirms_ = new QCheckBox(qtext(texts.allFirms()).replace("&", "&&"), firms);
     allFirms_->setObjectName("user-all-firms");
     column->addWidget(allFirms_);
@@ -282,7 +279,7 @@ void PersonForm::refreshRights() {
       line->setObjectName("user-ticks-for");
       auto* chips = new ui::FlowLayout(line, 8, ui::FlowRows::fromLeft);
       chips->setContentsMargins(0, 0, 0, 0);
-      chips->addWidget(pickers::plainLabel(qtext(texts.ticksFor()), "labelLarge", nullptr, line));
+      chips->addWidget(ui::plainLabel(texts.ticksFor(), {.style = "labelLarge", .wraps = true}, line));
       auto* group = new QButtonGroup(line);
       const auto chip = [&](const QString& name, const QString& label, std::optional<std::string> firm) {
         auto* button = pickers::pickerButton(QString(label).replace("&", "&&"), "chip", name, line);
@@ -304,8 +301,8 @@ void PersonForm::refreshRights() {
         own->setObjectName("user-own-ticks");
         own->setChecked(draft_.firmHasOwnTicks());
         column->addWidget(own);
-        auto* hint = pickers::plainLabel(qtext(texts.ticksOwnHint()), "bodySmall", "muted", rights_);
-        hint->setWordWrap(true);
+        auto* hint =
+            ui::plainLabel(texts.ticksOwnHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}, rights_);
         column->addWidget(hint);
         QObject::connect(own, &QCheckBox::clicked, rights_, [this](bool on) {
           draft_.setOwnTicks(on);
@@ -388,13 +385,11 @@ QDialog* RolesForm::build(QWidget* page) {
   dialog_ = form_.dialog;
   QVBoxLayout* fields = scrollingFields(form_, width, "roles-dialog-fields", 8);
   QWidget* content = fields->parentWidget();
-  auto* hint = pickers::plainLabel(qtext(texts.rolesHint()), "bodyMedium", nullptr, content);
-  hint->setWordWrap(true);
+  auto* hint = ui::plainLabel(texts.rolesHint(), {.style = "bodyMedium", .wraps = true}, content);
   fields->addWidget(hint);
   if (roles_.empty()) {
-    auto* none = pickers::plainLabel(qtext(texts.usersNoRoles()), "bodyMedium", "muted", content);
+    auto* none = ui::plainLabel(texts.usersNoRoles(), {.style = "bodyMedium", .tone = "muted", .wraps = true}, content);
     none->setObjectName("roles-none");
-    none->setWordWrap(true);
     fields->addWidget(none);
   } else {
     auto* line = new QWidget(content);
@@ -463,8 +458,8 @@ QCoro::Task<std::optional<std::string>> askYourName(QWidget* page, const l10n::S
                                                widthOver(page, kNameDialog));
   auto* field = godowns::formField(form, "your-name", qtext(texts.yourName()), current, 100);
   QLabel* error = godowns::formNote(form, "your-name-error");
-  auto* hint = pickers::plainLabel(qtext(texts.yourNameHint()), "bodySmall", "muted", form.dialog);
-  hint->setWordWrap(true);
+  auto* hint =
+      ui::plainLabel(texts.yourNameHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}, form.dialog);
   form.column->addWidget(hint);
   godowns::finish(form, texts);
   auto chosen = std::make_shared<std::optional<std::string>>();

@@ -30,6 +30,7 @@
 #include "ui/floating_action_button.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::settings {
 namespace {
@@ -124,7 +125,7 @@ std::vector<FirmChoice> UsersScreen::firms() const {
 
 void UsersScreen::draw(QVBoxLayout* column, const Json& answer) {
   const l10n::SettingsTexts& texts = context_.texts();
-  auto* hint = signin::textLabel(qtext(texts.usersHint()), "bodyMedium");
+  auto* hint = ui::plainLabel(texts.usersHint(), {.style = "bodyMedium", .wraps = true});
   hint->setObjectName("users-hint");
   column->addWidget(hint);
   const bool admin = isAdmin();
@@ -167,10 +168,11 @@ QWidget* UsersScreen::card(const Json& user, bool admin, const std::string& me) 
   row->addWidget(avatar, 0, Qt::AlignVCenter);
   auto* words = new QVBoxLayout;
   words->setSpacing(2);
-  auto* title = signin::textLabel(qtext(shownName(user)), "titleMedium");
+  auto* title = ui::plainLabel(shownName(user), {.style = "titleMedium", .wraps = true});
   title->setObjectName(prefix + "-title");
   words->addWidget(title);
-  auto* line = signin::textLabel(qtext(textOf(user, "phone") + " · " + roleLabel(texts, role)), "bodyMedium");
+  auto* line =
+      ui::plainLabel(textOf(user, "phone") + " · " + roleLabel(texts, role), {.style = "bodyMedium", .wraps = true});
   line->setObjectName(prefix + "-line");
   words->addWidget(line);
   row->addLayout(words, 1);

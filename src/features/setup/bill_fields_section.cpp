@@ -17,7 +17,6 @@
 #include "core/text.h"
 #include "data/repositories/billing_repository.h"
 #include "features/pickers/picker_parts.h"
-#include "features/setup/setup_parts.h"
 #include "features/setup/bill_field_rules.h"
 #include "features/setup/numbering_draft.h"
 #include "features/sharing/modal_dialog.h"
@@ -26,6 +25,7 @@
 #include "ui/card.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::setup {
 
@@ -54,19 +54,19 @@ QCoro::Task<std::optional<BillFieldEdit>> askBillField(QWidget* page, const l10n
   QVBoxLayout* column = nullptr;
   QDialog* dialog = sharing::modalDialog(page, "bill-field-dialog", title, &column);
   dialog->setFixedWidth(420);
-  column->addWidget(setupLabel(title, "titleLarge"));
-  column->addWidget(setupLabel(qtext(texts.bfName()), "labelMedium", "muted"));
+  column->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
+  column->addWidget(ui::plainLabel(texts.bfName(), {.style = "labelMedium", .tone = "muted", .wraps = true}));
   auto* name = new QLineEdit(qtext(field ? field->name : ""), dialog);
   name->setObjectName("bill-field-name");
   name->setPlaceholderText(qtext(texts.bfNameHint()));
   name->setAccessibleName(qtext(texts.bfName()));
   name->setMaxLength(30);
   column->addWidget(name);
-  auto* nameError = setupLabel(qtext(texts.bfName()), "bodySmall", "error");
+  auto* nameError = ui::plainLabel(texts.bfName(), {.style = "bodySmall", .tone = "error", .wraps = true});
   nameError->setObjectName("bill-field-name-error");
   nameError->hide();
   column->addWidget(nameError);
-  column->addWidget(setupLabel(qtext(texts.colType()), "labelMedium", "muted"));
+  column->addWidget(ui::plainLabel(texts.colType(), {.style = "labelMedium", .tone = "muted", .wraps = true}));
   auto* type = new QComboBox(dialog);
   type->setObjectName("bill-field-type");
   type->setAccessibleName(qtext(texts.colType()));
@@ -79,24 +79,24 @@ QCoro::Task<std::optional<BillFieldEdit>> askBillField(QWidget* page, const l10n
   type->setEnabled(!typeLocked);
   column->addWidget(type);
   if (typeLocked) {
-    auto* locked = setupLabel(qtext(texts.bfTypeLocked()), "bodySmall", "muted");
+    auto* locked = ui::plainLabel(texts.bfTypeLocked(), {.style = "bodySmall", .tone = "muted", .wraps = true});
     locked->setObjectName("bill-field-type-locked");
     column->addWidget(locked);
   }
   auto* optionsBox = new QWidget(dialog);
   auto* optionsColumn = new QVBoxLayout(optionsBox);
   optionsColumn->setContentsMargins(0, 0, 0, 0);
-  optionsColumn->addWidget(setupLabel(qtext(texts.bfOptions()), "labelMedium", "muted"));
+  optionsColumn->addWidget(ui::plainLabel(texts.bfOptions(), {.style = "labelMedium", .tone = "muted", .wraps = true}));
   auto* options = new QLineEdit(qtext(field ? core::join(field->options, ", ") : ""), optionsBox);
   options->setObjectName("bill-field-options");
   options->setPlaceholderText(qtext(texts.bfOptionsHint()));
   options->setAccessibleName(qtext(texts.bfOptions()));
   optionsColumn->addWidget(options);
-  auto* optionsNote = setupLabel(qtext(texts.bfOptionsHint()), "bodySmall", "muted");
+  auto* optionsNote = ui::plainLabel(texts.bfOptionsHint(), {.style = "bodySmall", .tone = "muted", .wraps = true});
   optionsNote->setObjectName("bill-field-options-note");
   optionsColumn->addWidget(optionsNote);
   column->addWidget(optionsBox);
-  column->addWidget(setupLabel(qtext(texts.bfShowOn()), "titleSmall"));
+  column->addWidget(ui::plainLabel(texts.bfShowOn(), {.style = "titleSmall", .wraps = true}));
   std::vector<std::pair<std::string, QCheckBox*>> kinds;
   for (const std::string& kind : billFieldKinds()) {
     auto* tick = new QCheckBox(qtext(documentKindName(texts, kind)), dialog);
@@ -200,8 +200,8 @@ void BillFieldsSection::redraw() {
   const l10n::SetupTexts& texts = context_.texts();
   pickers::clearChildren(this);
   while (column_->count() > 0) delete column_->takeAt(0);
-  column_->addWidget(setupLabel(qtext(texts.bfTitle()), "titleMedium"));
-  column_->addWidget(setupLabel(qtext(texts.bfHint()), "bodySmall", "muted"));
+  column_->addWidget(ui::plainLabel(texts.bfTitle(), {.style = "titleMedium", .wraps = true}));
+  column_->addWidget(ui::plainLabel(texts.bfHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}));
   const auto fields = stored();
   for (const auto& [slot, field] : fields) {
     auto* card = new ui::Card;
@@ -210,10 +210,11 @@ void BillFieldsSection::redraw() {
     across->addWidget(ui::iconLabel(typeIcon(field.type), 22, "muted", nullptr), 0, Qt::AlignTop);
     auto* words = new QVBoxLayout;
     words->setSpacing(0);
-    auto* title = setupLabel(qtext(field.name), "titleSmall");
+    auto* title = ui::plainLabel(field.name, {.style = "titleSmall", .wraps = true});
     title->setObjectName(qtext("bill-field-" + slot + "-title"));
     words->addWidget(title);
-    auto* subtitle = setupLabel(qtext(billFieldSubtitle(texts, field)), "bodySmall", "muted");
+    auto* subtitle =
+        ui::plainLabel(billFieldSubtitle(texts, field), {.style = "bodySmall", .tone = "muted", .wraps = true});
     subtitle->setObjectName(qtext("bill-field-" + slot + "-subtitle"));
     words->addWidget(subtitle);
     across->addLayout(words, 1);

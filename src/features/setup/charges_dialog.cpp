@@ -22,10 +22,10 @@
 #include "data/repositories/billing_repository.h"
 #include "features/pickers/picker_parts.h"
 #include "features/setup/charges_form.h"
-#include "features/setup/setup_parts.h"
 #include "features/sharing/modal_dialog.h"
 #include "l10n/areas/setup.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::setup {
@@ -92,7 +92,7 @@ QCoro::Task<void> showChargesDialog(QWidget* page, app::PageContext& context, bo
   QVBoxLayout* outer = nullptr;
   QDialog* dialog = sharing::modalDialog(page, "charges-dialog", qtext(texts.chargesTitle()), &outer);
   new ui::MessageBarHost(dialog);
-  outer->addWidget(setupLabel(qtext(texts.chargesTitle()), "titleLarge"));
+  outer->addWidget(ui::plainLabel(texts.chargesTitle(), {.style = "titleLarge", .wraps = true}));
   auto* content = new QWidget;
   content->setObjectName("charges-content");
   // As wide as the window allows, up to the usual width.
@@ -111,8 +111,8 @@ QCoro::Task<void> showChargesDialog(QWidget* page, app::PageContext& context, bo
   auto* masterRow = new QHBoxLayout;
   auto* words = new QVBoxLayout;
   words->setSpacing(0);
-  words->addWidget(setupLabel(qtext(texts.chargesEnable()), "bodyLarge"));
-  words->addWidget(setupLabel(qtext(texts.chargesHint()), "bodySmall", "muted"));
+  words->addWidget(ui::plainLabel(texts.chargesEnable(), {.style = "bodyLarge", .wraps = true}));
+  words->addWidget(ui::plainLabel(texts.chargesHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}));
   masterRow->addLayout(words, 1);
   state->master = new QCheckBox;
   state->master->setObjectName("charges-on");
@@ -139,7 +139,8 @@ QCoro::Task<void> showChargesDialog(QWidget* page, app::PageContext& context, bo
     row.on->setAccessibleName(qtext(texts.chargeName(number)));
     row.on->setChecked(charge.on);
     grid->addWidget(row.on, 1, 0, Qt::AlignVCenter);
-    grid->addWidget(setupLabel(qtext(texts.chargeName(number)), "labelMedium", "muted"), 0, 1);
+    grid->addWidget(ui::plainLabel(texts.chargeName(number), {.style = "labelMedium", .tone = "muted", .wraps = true}),
+                    0, 1);
     row.name = new QLineEdit(qtext(charge.name));
     row.name->setObjectName(key + "-name");
     row.name->setAccessibleName(qtext(texts.chargeName(number)));
@@ -149,14 +150,14 @@ QCoro::Task<void> showChargesDialog(QWidget* page, app::PageContext& context, bo
     row.kind->setObjectName(key + "-kind");
     row.kind->setValue(charge.percent ? "percent" : "amount");
     grid->addWidget(row.kind, 2, 1, Qt::AlignLeft);
-    grid->addWidget(setupLabel(qtext(texts.chargeSac()), "labelMedium", "muted"), 0, 2);
+    grid->addWidget(ui::plainLabel(texts.chargeSac(), {.style = "labelMedium", .tone = "muted", .wraps = true}), 0, 2);
     row.sac = new QLineEdit(qtext(charge.sac.value_or("")));
     row.sac->setObjectName(key + "-sac");
     row.sac->setAccessibleName(qtext(texts.chargeSac()));
     row.sac->setInputMethodHints(Qt::ImhDigitsOnly);
     row.sac->setMaxLength(8);
     grid->addWidget(row.sac, 1, 2);
-    auto* sacHint = setupLabel(qtext(texts.chargeSacHint()), "bodySmall", "muted");
+    auto* sacHint = ui::plainLabel(texts.chargeSacHint(), {.style = "bodySmall", .tone = "muted", .wraps = true});
     sacHint->setMaximumHeight(sacHint->fontMetrics().lineSpacing() * 2 + 2);
     grid->addWidget(sacHint, 2, 2, Qt::AlignTop);
     row.taxed = new QCheckBox(qtext(texts.chargeTaxed()));

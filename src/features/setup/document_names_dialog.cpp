@@ -23,10 +23,10 @@
 #include "features/pickers/picker_parts.h"
 #include "features/setup/document_names_form.h"
 #include "features/setup/numbering_draft.h"
-#include "features/setup/setup_parts.h"
 #include "features/sharing/modal_dialog.h"
 #include "l10n/areas/setup.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::setup {
 
@@ -76,7 +76,7 @@ QCoro::Task<void> showDocumentNamesDialog(QWidget* page, app::PageContext& conte
   QVBoxLayout* outer = nullptr;
   QDialog* dialog = sharing::modalDialog(page, "doc-names-dialog", qtext(texts.dnTitle()), &outer);
   new ui::MessageBarHost(dialog);
-  outer->addWidget(setupLabel(qtext(texts.dnTitle()), "titleLarge"));
+  outer->addWidget(ui::plainLabel(texts.dnTitle(), {.style = "titleLarge", .wraps = true}));
   const int width = std::min(kNamesWidth, std::max(280, page->window()->width() - 96));
   auto* content = new QWidget;
   content->setObjectName("doc-names-content");
@@ -84,7 +84,7 @@ QCoro::Task<void> showDocumentNamesDialog(QWidget* page, app::PageContext& conte
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(16);
-  auto* hint = setupLabel(qtext(texts.dnHint()), "bodySmall", "muted");
+  auto* hint = ui::plainLabel(texts.dnHint(), {.style = "bodySmall", .tone = "muted", .wraps = true});
   column->addWidget(hint);
   const bool twoAcross = width >= kNamesTwoAcrossFrom;
 
@@ -96,7 +96,7 @@ QCoro::Task<void> showDocumentNamesDialog(QWidget* page, app::PageContext& conte
     lines->setSpacing(2);
     const QString name = "doc-name-" + qtext(std::string(kind));
     const QString label = qtext(documentKindName(texts, kind));
-    lines->addWidget(setupLabel(label, "labelMedium", "muted"));
+    lines->addWidget(ui::plainLabel(label, {.style = "labelMedium", .tone = "muted", .wraps = true}));
     const auto found = stored.find(kind);
     auto* edit = new QLineEdit(found != stored.end() ? qtext(found->second) : QString());
     edit->setObjectName(name);
@@ -106,7 +106,7 @@ QCoro::Task<void> showDocumentNamesDialog(QWidget* page, app::PageContext& conte
     edit->setEnabled(mayEdit);
     lines->addWidget(edit);
     if (kind == "sale") {
-      state->gstNote = setupLabel(qtext(texts.dnGstNote()), "bodySmall", "muted");
+      state->gstNote = ui::plainLabel(texts.dnGstNote(), {.style = "bodySmall", .tone = "muted", .wraps = true});
       state->gstNote->setObjectName("doc-name-sale-note");
       state->gstNote->setMaximumHeight(state->gstNote->fontMetrics().lineSpacing() * 2 + 4);
       lines->addWidget(state->gstNote);
@@ -140,10 +140,10 @@ QCoro::Task<void> showDocumentNamesDialog(QWidget* page, app::PageContext& conte
   supplyRow->addWidget(supply, 0, Qt::AlignTop);
   auto* words = new QVBoxLayout;
   words->setSpacing(0);
-  auto* supplyTitle = setupLabel(qtext(texts.dnBillOfSupply()), "bodyLarge");
+  auto* supplyTitle = ui::plainLabel(texts.dnBillOfSupply(), {.style = "bodyLarge", .wraps = true});
   supplyTitle->setBuddy(supply);
   words->addWidget(supplyTitle);
-  words->addWidget(setupLabel(qtext(texts.dnBillOfSupplyHint()), "bodySmall", "muted"));
+  words->addWidget(ui::plainLabel(texts.dnBillOfSupplyHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}));
   supplyRow->addLayout(words, 1);
   column->addLayout(supplyRow);
   grid({kinds.begin() + 2, kinds.end()});

@@ -16,11 +16,11 @@
 #include "data/repositories/billing_repository.h"
 #include "domain/rights/held_rights.h"
 #include "features/pickers/picker_parts.h"
-#include "features/setup/setup_parts.h"
 #include "l10n/areas/setup.h"
 #include "ui/busy_indicator.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::setup {
 
@@ -122,16 +122,18 @@ void ProductSettingsPanel::build() {
   loading_ = nullptr;
   while (column_->count() > 0) delete column_->takeAt(0);
   column_->setSpacing(4);
-  column_->addWidget(setupLabel(qtext(texts.productSettingsHint()), "bodySmall", "muted"));
+  column_->addWidget(
+      ui::plainLabel(texts.productSettingsHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}));
   auto* printed = new QHBoxLayout;
   printed->addWidget(ui::iconLabel("print", 18, "muted", nullptr), 0, Qt::AlignTop);
-  printed->addWidget(setupLabel(qtext(texts.psPrintedHint()), "bodySmall", "muted"), 1);
+  printed->addWidget(ui::plainLabel(texts.psPrintedHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}), 1);
   column_->addLayout(printed);
   column_->addSpacing(8);
-  auto* costing = setupLabel(qtext(texts.psCosting() + ": " + texts.psCostingFifo()), "titleSmall");
+  auto* costing =
+      ui::plainLabel(texts.psCosting() + ": " + texts.psCostingFifo(), {.style = "titleSmall", .wraps = true});
   costing->setObjectName("ps-costing");
   column_->addWidget(costing);
-  column_->addWidget(setupLabel(qtext(texts.psCostingFifoHint()), "bodySmall", "muted"));
+  column_->addWidget(ui::plainLabel(texts.psCostingFifoHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}));
   column_->addSpacing(8);
   column_->addWidget(panelDivider());
 
@@ -144,8 +146,9 @@ void ProductSettingsPanel::build() {
     across->setContentsMargins(16, 4, 0, 4);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(0);
-    lines->addWidget(setupLabel(qtext(words.title), "bodyLarge"));
-    if (!words.hint.empty()) lines->addWidget(setupLabel(qtext(words.hint), "bodySmall", "muted"));
+    lines->addWidget(ui::plainLabel(words.title, {.style = "bodyLarge", .wraps = true}));
+    if (!words.hint.empty())
+      lines->addWidget(ui::plainLabel(words.hint, {.style = "bodySmall", .tone = "muted", .wraps = true}));
     across->addLayout(lines, 1);
     auto* box = new QCheckBox;
     box->setObjectName(name);
@@ -172,7 +175,8 @@ void ProductSettingsPanel::build() {
     auto* lines = new QVBoxLayout(row);
     lines->setContentsMargins(16, 4, 0, 4);
     lines->setSpacing(2);
-    lines->addWidget(setupLabel(qtext(texts.batchWarningDays()), "labelMedium", "muted"));
+    lines->addWidget(
+        ui::plainLabel(texts.batchWarningDays(), {.style = "labelMedium", .tone = "muted", .wraps = true}));
     days_ = new QLineEdit;
     days_->setObjectName("ps-warning-days");
     days_->setAccessibleName(qtext(texts.batchWarningDays()));
@@ -204,7 +208,8 @@ void ProductSettingsPanel::build() {
     box->setPlaceholderText(qtext(fieldExample(texts, slot.slot)));
     box->setMaxLength(30);
     box->setEnabled(edit);
-    auto* label = setupLabel(qtext(texts.customFieldName(slot.slot)), "labelMedium", "muted");
+    auto* label =
+        ui::plainLabel(texts.customFieldName(slot.slot), {.style = "labelMedium", .tone = "muted", .wraps = true});
     label->setBuddy(box);
     auto* words = new QVBoxLayout;
     words->setSpacing(2);

@@ -15,12 +15,12 @@
 #include "app/root/page_context.h"
 #include "features/pickers/picker_parts.h"
 #include "features/setup/item_settings_panel.h"
-#include "features/setup/setup_parts.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/setup.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::setup {
 
@@ -64,7 +64,8 @@ ProductSettingsScreen::ProductSettingsScreen(app::PageContext& context, QWidget*
   setObjectName("product-settings-screen");
   new ui::MessageBarHost(this);
   auto* column = new QVBoxLayout(this);
-  auto* title = setupLabel(qtext(l10n::SetupTexts::of(context.texts()).productSettings()), "titleLarge");
+  auto* title =
+      ui::plainLabel(l10n::SetupTexts::of(context.texts()).productSettings(), {.style = "titleLarge", .wraps = true});
   title->setObjectName("product-settings-title");
   column->addWidget(title);
   auto* panel = new ProductSettingsPanel(context);
@@ -88,7 +89,9 @@ QCoro::Task<void> showItemSettingsDrawer(QWidget* form, app::PageContext& contex
   column->setContentsMargins(16, 16, 8, 8);
   edge->addLayout(column, 1);
   auto* bar = new QHBoxLayout;
-  bar->addWidget(setupLabel(qtext(l10n::SetupTexts::of(context.texts()).productSettings()), "titleLarge"), 1);
+  bar->addWidget(
+      ui::plainLabel(l10n::SetupTexts::of(context.texts()).productSettings(), {.style = "titleLarge", .wraps = true}),
+      1);
   auto* close = signin::iconButton("close", "item-settings-close");
   close->setToolTip(qtext(l10n::SetupTexts::of(context.texts()).close()));
   close->setAccessibleName(qtext(l10n::SetupTexts::of(context.texts()).close()));

@@ -16,13 +16,13 @@
 #include "core/business_date.h"
 #include "data/repositories/billing_repository.h"
 #include "features/pickers/picker_parts.h"
-#include "features/setup/setup_parts.h"
 #include "features/setup/loyalty_form.h"
 #include "l10n/areas/setup.h"
 #include "ui/busy_indicator.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::setup {
 
@@ -38,7 +38,7 @@ LoyaltyScreen::LoyaltyScreen(app::PageContext& context, QWidget* parent) : QWidg
   new ui::MessageBarHost(this);
   auto* column = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
-  bar->addWidget(setupLabel(qtext(texts.loyaltyTitle()), "titleLarge"), 1);
+  bar->addWidget(ui::plainLabel(texts.loyaltyTitle(), {.style = "titleLarge", .wraps = true}), 1);
   save_ = pickers::pickerButton(qtext(texts.save()), nullptr, "loyalty-save", this);
   save_->setIcon(ui::glyphIcon("check", save_->palette().color(QPalette::ButtonText)));
   bar->addWidget(save_);
@@ -54,8 +54,8 @@ LoyaltyScreen::LoyaltyScreen(app::PageContext& context, QWidget* parent) : QWidg
   auto* switchRow = new QHBoxLayout;
   auto* words = new QVBoxLayout;
   words->setSpacing(0);
-  words->addWidget(setupLabel(qtext(texts.loyaltyOn()), "bodyLarge"));
-  words->addWidget(setupLabel(qtext(texts.loyaltyOnHint()), "bodySmall", "muted"));
+  words->addWidget(ui::plainLabel(texts.loyaltyOn(), {.style = "bodyLarge", .wraps = true}));
+  words->addWidget(ui::plainLabel(texts.loyaltyOnHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}));
   switchRow->addLayout(words, 1);
   on_ = new QCheckBox;
   on_->setObjectName("loyalty-on");
@@ -66,16 +66,16 @@ LoyaltyScreen::LoyaltyScreen(app::PageContext& context, QWidget* parent) : QWidg
   auto* boxColumn = new QVBoxLayout(boxes_);
   boxColumn->setContentsMargins(0, 8, 0, 0);
   const auto box = [&](const std::string& title, const char* name, bool rupee, QLabel*& error) {
-    boxColumn->addWidget(setupLabel(qtext(title), "labelMedium", "muted"));
+    boxColumn->addWidget(ui::plainLabel(title, {.style = "labelMedium", .tone = "muted", .wraps = true}));
     auto* line = new QHBoxLayout;
-    if (rupee) line->addWidget(setupLabel(QStringLiteral("₹ "), "bodyLarge"));
+    if (rupee) line->addWidget(ui::plainLabel(QStringLiteral("₹ "), {.style = "bodyLarge", .wraps = true}));
     auto* edit = new QLineEdit;
     edit->setObjectName(name);
     edit->setAccessibleName(qtext(title));
     edit->setInputMethodHints(rupee ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly);
     line->addWidget(edit, 1);
     boxColumn->addLayout(line);
-    error = setupLabel(qtext(texts.invalidAmount()), "bodySmall", "error");
+    error = ui::plainLabel(texts.invalidAmount(), {.style = "bodySmall", .tone = "error", .wraps = true});
     error->setObjectName(QString(name) + "-error");
     error->hide();
     boxColumn->addWidget(error);
@@ -85,7 +85,7 @@ LoyaltyScreen::LoyaltyScreen(app::PageContext& context, QWidget* parent) : QWidg
   spend_ = box(texts.loyaltySpendPerPoint(), "loyalty-spend", true, spendError_);
   value_ = box(texts.loyaltyPointValue(), "loyalty-value", true, valueError_);
   minimum_ = box(texts.loyaltyMinPoints(), "loyalty-min", false, minimumError_);
-  boxColumn->addWidget(setupLabel(qtext(texts.loyaltyNote()), "bodySmall", "muted"));
+  boxColumn->addWidget(ui::plainLabel(texts.loyaltyNote(), {.style = "bodySmall", .tone = "muted", .wraps = true}));
   rows->addWidget(boxes_);
   rows->addStretch(1);
   auto* scroll = new QScrollArea(this);

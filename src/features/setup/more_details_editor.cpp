@@ -14,6 +14,7 @@
 #include "l10n/areas/setup.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::setup {
 
@@ -65,8 +66,8 @@ MoreDetailsEditor::MoreDetailsEditor(const l10n::SetupTexts& texts, MoreDetailsR
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
-  column->addWidget(signin::textLabel(qtext(texts.moreDetails()), "titleMedium"));
-  auto* hintLabel = signin::textLabel(hint, "bodySmall");
+  column->addWidget(ui::plainLabel(texts.moreDetails(), {.style = "titleMedium", .wraps = true}));
+  auto* hintLabel = ui::plainLabel(hint, {.style = "bodySmall", .wraps = true});
   hintLabel->setObjectName("more-details-hint");
   column->addWidget(hintLabel);
   rowsHolder_ = new QWidget(this);
@@ -74,7 +75,8 @@ MoreDetailsEditor::MoreDetailsEditor(const l10n::SetupTexts& texts, MoreDetailsR
   rowsColumn_->setContentsMargins(0, 0, 0, 0);
   rowsColumn_->setSpacing(4);
   column->addWidget(rowsHolder_);
-  legend_ = pickers::plainLabel("☑ " + qtext(texts.moreDetailPrint()), "bodySmall", "muted", this);
+  legend_ = ui::plainLabel("☑ " + qtext(texts.moreDetailPrint()),
+                           {.style = "bodySmall", .tone = "muted", .wraps = true}, this);
   legend_->setObjectName("more-details-legend");
   legend_->setAlignment(Qt::AlignRight);
   column->addWidget(legend_);
@@ -170,9 +172,8 @@ void MoreDetailsEditor::rebuild() {
       edit->setAccessibleName(label);
       edit->setMaxLength(maxLength);
       stack->addWidget(edit);
-      auto* error = pickers::plainLabel({}, "bodySmall", "error", box);
+      auto* error = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "error", .wraps = true}, box);
       error->setObjectName(key + "-" + part + "-error");
-      error->setWordWrap(true);
       error->hide();
       stack->addWidget(error);
       return std::pair{box, edit};

@@ -26,7 +26,6 @@
 #include "features/billscreen/table_columns_dialog.h"
 #include "features/pickers/picker_parts.h"
 #include "features/setup/sample_bill.h"
-#include "features/setup/setup_parts.h"
 #include "features/sharing/pdf_preview.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/setup.h"
@@ -38,6 +37,7 @@
 #include "ui/icon_glyph.h"
 #include "ui/key_presses.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::setup {
@@ -148,7 +148,7 @@ PrintSetupScreen::PrintSetupScreen(app::PageContext& context, QWidget* parent)
   new ui::MessageBarHost(this);
   auto* column = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
-  bar->addWidget(setupLabel(qtext(texts.psTitle()), "titleLarge"), 1);
+  bar->addWidget(ui::plainLabel(texts.psTitle(), {.style = "titleLarge", .wraps = true}), 1);
   save_ = pickers::pickerButton(qtext(texts.save()), nullptr, "ps-save", this);
   save_->setIcon(ui::glyphIcon("check", save_->palette().color(QPalette::ButtonText)));
   save_->setEnabled(false);
@@ -220,7 +220,7 @@ void PrintSetupScreen::build() {
   list->setObjectName("ps-controls");
   auto* rows = new QVBoxLayout(list);
   if (!edit) {
-    auto* owner = setupLabel(qtext(texts.psOwnerOnly()), "bodyMedium", "error");
+    auto* owner = ui::plainLabel(texts.psOwnerOnly(), {.style = "bodyMedium", .tone = "error", .wraps = true});
     owner->setObjectName("ps-owner-only");
     rows->addWidget(owner);
   }
@@ -232,7 +232,7 @@ void PrintSetupScreen::build() {
   });
   rows->addWidget(printer_);
 
-  rows->addWidget(setupLabel(qtext(texts.psDesign()), "titleSmall"));
+  rows->addWidget(ui::plainLabel(texts.psDesign(), {.style = "titleSmall", .wraps = true}));
   regularDesigns_ = designTiles(false);
   thermalDesigns_ = designTiles(true);
   rows->addWidget(regularDesigns_);
@@ -242,9 +242,9 @@ void PrintSetupScreen::build() {
   regularOnly_ = new QWidget;
   auto* regular = new QVBoxLayout(regularOnly_);
   regular->setContentsMargins(0, 8, 0, 0);
-  regular->addWidget(setupLabel(qtext(texts.psColour()), "titleSmall"));
+  regular->addWidget(ui::plainLabel(texts.psColour(), {.style = "titleSmall", .wraps = true}));
   regular->addWidget(colours());
-  auto* spaceLabel = setupLabel(qtext(texts.psTopSpace()), "labelMedium", "muted");
+  auto* spaceLabel = ui::plainLabel(texts.psTopSpace(), {.style = "labelMedium", .tone = "muted", .wraps = true});
   regular->addWidget(spaceLabel);
   topSpace_ = new QLineEdit(QString::number(draft_->setup().regular.topSpaceMm));
   topSpace_->setObjectName("ps-top-space");
@@ -260,7 +260,7 @@ void PrintSetupScreen::build() {
   topNoteRow_ = new QWidget;
   auto* note = new QVBoxLayout(topNoteRow_);
   note->setContentsMargins(0, 0, 0, 0);
-  auto* noteLabel = setupLabel(qtext(texts.psTopNote()), "labelMedium", "muted");
+  auto* noteLabel = ui::plainLabel(texts.psTopNote(), {.style = "labelMedium", .tone = "muted", .wraps = true});
   note->addWidget(noteLabel);
   topNote_ = new QLineEdit(qtext(draft_->setup().regular.topNote.value_or("")));
   topNote_->setObjectName("ps-top-note");
@@ -291,7 +291,7 @@ void PrintSetupScreen::build() {
   thermal->addWidget(bold_);
   editors_.push_back(bold_);
   auto* lines = new QHBoxLayout;
-  auto* linesLabel = setupLabel(qtext(texts.psExtraLines()), "bodyMedium");
+  auto* linesLabel = ui::plainLabel(texts.psExtraLines(), {.style = "bodyMedium", .wraps = true});
   lines->addWidget(linesLabel, 1);
   extraLines_ = new QComboBox;
   extraLines_->setObjectName("ps-extra-lines");
@@ -310,11 +310,11 @@ void PrintSetupScreen::build() {
   rows->addWidget(thermalOnly_);
 
   rows->addWidget(divider(Qt::Horizontal));
-  rows->addWidget(setupLabel(qtext(texts.psWhatToPrint()), "titleSmall"));
-  rows->addWidget(setupLabel(qtext(texts.psShopDetailsHint()), "bodySmall", "muted"));
+  rows->addWidget(ui::plainLabel(texts.psWhatToPrint(), {.style = "titleSmall", .wraps = true}));
+  rows->addWidget(ui::plainLabel(texts.psShopDetailsHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}));
 
   if (row_->multiFirm) {
-    auto* nameLabel = setupLabel(qtext(texts.psBillName()), "labelMedium", "muted");
+    auto* nameLabel = ui::plainLabel(texts.psBillName(), {.style = "labelMedium", .tone = "muted", .wraps = true});
     rows->addWidget(nameLabel);
     billName_ = new QComboBox;
     billName_->setObjectName("ps-bill-name");
@@ -330,7 +330,7 @@ void PrintSetupScreen::build() {
     });
     rows->addWidget(billName_);
     editors_.push_back(billName_);
-    rows->addWidget(setupLabel(qtext(texts.psBillNameHint()), "bodySmall", "muted"));
+    rows->addWidget(ui::plainLabel(texts.psBillNameHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}));
   }
   for (const ShowGroup group :
        {ShowGroup::shop, ShowGroup::customer, ShowGroup::table, ShowGroup::totals, ShowGroup::footer}) {
@@ -351,7 +351,7 @@ void PrintSetupScreen::build() {
   previewPane_ = new QWidget;
   previewPane_->setObjectName("ps-preview-pane");
   auto* pane = new QVBoxLayout(previewPane_);
-  pane->addWidget(setupLabel(qtext(texts.psPreview()), "titleSmall"));
+  pane->addWidget(ui::plainLabel(texts.psPreview(), {.style = "titleSmall", .wraps = true}));
   previewHolder_ = new QWidget;
   auto* holder = new QVBoxLayout(previewHolder_);
   holder->setContentsMargins(0, 0, 0, 0);
@@ -390,12 +390,12 @@ QWidget* PrintSetupScreen::designTiles(bool thermal) {
     line->addWidget(mark, 0, Qt::AlignTop);
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
-    auto* title = setupLabel(qtext(text.title), "bodyLarge");
+    auto* title = ui::plainLabel(text.title, {.style = "bodyLarge", .wraps = true});
     QFont semi = title->font();
     semi.setWeight(QFont::DemiBold);
     title->setFont(semi);
     words->addWidget(title);
-    words->addWidget(setupLabel(qtext(text.hint), "bodySmall", "muted"));
+    words->addWidget(ui::plainLabel(text.hint, {.style = "bodySmall", .tone = "muted", .wraps = true}));
     line->addLayout(words, 1);
     tile->content()->addLayout(line);
     column->addWidget(tile);
@@ -451,7 +451,7 @@ QWidget* PrintSetupScreen::tickGroup(ShowGroup group) {
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 8, 0, 0);
   column->setSpacing(4);
-  column->addWidget(setupLabel(groupHeading(texts, group), "titleSmall"));
+  column->addWidget(ui::plainLabel(groupHeading(texts, group), {.style = "titleSmall", .wraps = true}));
   if (group == ShowGroup::table) {
     column->addWidget(tableTile());
     return box;
@@ -464,7 +464,7 @@ QWidget* PrintSetupScreen::tickGroup(ShowGroup group) {
       if (draft_->setShow(key, on)) changed();
     });
     column->addWidget(tick.box);
-    tick.locked = setupLabel(qtext(texts.psNeededForGst()), "bodySmall", "muted");
+    tick.locked = ui::plainLabel(texts.psNeededForGst(), {.style = "bodySmall", .tone = "muted", .wraps = true});
     tick.locked->setObjectName(qtext("ps-locked-" + std::string(key)));
     tick.locked->setContentsMargins(28, 0, 0, 0);
     column->addWidget(tick.locked);
@@ -480,7 +480,7 @@ QWidget* PrintSetupScreen::copies() {
   copies_->setObjectName("ps-copies");
   auto* column = new QVBoxLayout(copies_);
   column->setContentsMargins(28, 0, 0, 4);
-  column->addWidget(setupLabel(qtext(texts.psCopiesHint()), "bodySmall", "muted"));
+  column->addWidget(ui::plainLabel(texts.psCopiesHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}));
   const auto list = draft_->copies();
   for (std::size_t i = 0; i < list.size(); ++i) {
     const QString position = i == 0   ? qtext(texts.psCopyOriginal())
@@ -500,7 +500,7 @@ QWidget* PrintSetupScreen::copies() {
     line->addWidget(row.on);
     auto* words = new QVBoxLayout;
     words->setSpacing(0);
-    auto* label = setupLabel(position, "labelSmall", "muted");
+    auto* label = ui::plainLabel(position, {.style = "labelSmall", .tone = "muted", .wraps = true});
     words->addWidget(label);
     row.label = new QLineEdit(qtext(list[i].label));
     row.label->setObjectName(QString("ps-copy-label-%1").arg(i));
@@ -532,7 +532,7 @@ QWidget* PrintSetupScreen::tableTile() {
   line->addWidget(icon, 0, Qt::AlignTop);
   auto* words = new QVBoxLayout;
   words->setSpacing(2);
-  words->addWidget(setupLabel(qtext(texts.ptTitle()), "bodyLarge"));
+  words->addWidget(ui::plainLabel(texts.ptTitle(), {.style = "bodyLarge", .wraps = true}));
   tableSummary_ = new ui::ElidedLabel(2, nullptr);
   tableSummary_->setObjectName("ps-table-summary");
   tableSummary_->setProperty("textStyle", "bodySmall");
@@ -631,7 +631,8 @@ void PrintSetupScreen::drawPreview() {
   previewShown_ = key;
   QWidget* made = nullptr;
   if (sampleFailure_) {
-    auto* failed = setupLabel(qtext(ui::display::friendlyError(context_.texts(), sampleFailure_)), "bodyMedium");
+    auto* failed = ui::plainLabel(ui::display::friendlyError(context_.texts(), sampleFailure_),
+                                  {.style = "bodyMedium", .wraps = true});
     failed->setObjectName("ps-preview-error");
     failed->setAlignment(Qt::AlignCenter);
     made = failed;

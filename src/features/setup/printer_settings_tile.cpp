@@ -15,7 +15,6 @@
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
 #include "features/pickers/picker_parts.h"
-#include "features/setup/setup_parts.h"
 #include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/setup.h"
@@ -23,6 +22,7 @@
 #include "ui/busy_indicator.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::setup {
@@ -94,7 +94,7 @@ QCheckBox* printerSwitchRow(QVBoxLayout* column, const QString& title, const cha
   *row = new QWidget;
   auto* across = new QHBoxLayout(*row);
   across->setContentsMargins(0, 0, 0, 0);
-  auto* label = setupLabel(title, "bodyLarge");
+  auto* label = ui::plainLabel(title, {.style = "bodyLarge", .wraps = true});
   across->addWidget(label, 1);
   auto* box = new QCheckBox;
   box->setObjectName(name);
@@ -125,8 +125,9 @@ PrintSettingsTile::PrintSettingsTile(app::PageContext& context, QWidget* parent)
   across->addWidget(ui::iconLabel("print", 22, "muted", nullptr));
   auto* words = new QVBoxLayout;
   words->setSpacing(0);
-  words->addWidget(setupLabel(qtext(l10n::SetupTexts::of(context_.texts()).printing()), "bodyLarge"));
-  subtitle_ = setupLabel({}, "bodySmall", "muted");
+  words->addWidget(
+      ui::plainLabel(l10n::SetupTexts::of(context_.texts()).printing(), {.style = "bodyLarge", .wraps = true}));
+  subtitle_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "muted", .wraps = true});
   subtitle_->setObjectName("printer-settings-subtitle");
   words->addWidget(subtitle_);
   across->addLayout(words, 1);
@@ -158,7 +159,7 @@ QCoro::Task<std::optional<ChosenPrinter>> pickPrinter(QWidget* parent, app::Page
   QVBoxLayout* column = nullptr;
   QDialog* dialog = sharing::modalDialog(parent, "printer-picker", qtext(texts.choosePrinter()), &column);
   dialog->setFixedWidth(360);
-  column->addWidget(setupLabel(qtext(texts.choosePrinter()), "titleLarge"));
+  column->addWidget(ui::plainLabel(texts.choosePrinter(), {.style = "titleLarge", .wraps = true}));
   auto* list = new QListWidget(dialog);
   list->setObjectName("printer-list");
   list->setAccessibleName(qtext(texts.choosePrinter()));
@@ -166,7 +167,7 @@ QCoro::Task<std::optional<ChosenPrinter>> pickPrinter(QWidget* parent, app::Page
   if (!printers.isEmpty()) list->setCurrentRow(0);
   list->setVisible(!printers.isEmpty());
   column->addWidget(list);
-  auto* none = setupLabel(qtext(texts.printNoPrinter()), "bodyMedium", "muted");
+  auto* none = ui::plainLabel(texts.printNoPrinter(), {.style = "bodyMedium", .tone = "muted", .wraps = true});
   none->setObjectName("printer-none");
   none->setVisible(printers.isEmpty());
   column->addWidget(none);
@@ -196,7 +197,7 @@ QCoro::Task<void> showPrintSettingsDialog(QWidget* parent, app::PageContext& con
   QDialog* dialog = sharing::modalDialog(parent, "printer-settings-dialog", qtext(texts.printing()), &column);
   new ui::MessageBarHost(dialog);
   dialog->setFixedWidth(kPrinterDialogWidth + 48);
-  column->addWidget(setupLabel(qtext(texts.printing()), "titleLarge"));
+  column->addWidget(ui::plainLabel(texts.printing(), {.style = "titleLarge", .wraps = true}));
   auto state = std::make_shared<PrinterState>();
   PrinterState* s = state.get();
   s->waiting = new ui::BusyIndicator;
@@ -208,7 +209,7 @@ QCoro::Task<void> showPrintSettingsDialog(QWidget* parent, app::PageContext& con
   rows->setSpacing(12);
   column->addWidget(s->form);
 
-  rows->addWidget(setupLabel(qtext(texts.billPaper()), "titleSmall"));
+  rows->addWidget(ui::plainLabel(texts.billPaper(), {.style = "titleSmall", .wraps = true}));
   std::vector<std::pair<QString, QString>> formats;
   for (const BillFormat format : {BillFormat::a4, BillFormat::a5, BillFormat::roll80, BillFormat::roll58})
     formats.emplace_back(qtext(std::string(billFormatCodes.code(format))), qtext(paperLabel(texts, format)));
@@ -218,7 +219,7 @@ QCoro::Task<void> showPrintSettingsDialog(QWidget* parent, app::PageContext& con
 
   auto* printerRow = new QHBoxLayout;
   printerRow->addWidget(ui::iconLabel("print", 20, "muted", nullptr));
-  s->printer = setupLabel({}, "bodyLarge");
+  s->printer = ui::plainLabel(QString(), {.style = "bodyLarge", .wraps = true});
   s->printer->setObjectName("printer-name");
   printerRow->addWidget(s->printer, 1);
   auto* choose = pickers::pickerButton(qtext(texts.choosePrinter()), "text", "printer-choose", dialog);
@@ -229,10 +230,10 @@ QCoro::Task<void> showPrintSettingsDialog(QWidget* parent, app::PageContext& con
   s->direct = printerSwitchRow(rows, qtext(texts.printDirect()), "printer-direct", &directRow);
 
   auto* copiesRow = new QHBoxLayout;
-  copiesRow->addWidget(setupLabel(qtext(texts.copies()), "bodyLarge"), 1);
+  copiesRow->addWidget(ui::plainLabel(texts.copies(), {.style = "bodyLarge", .wraps = true}), 1);
   s->fewer = signin::iconButton("remove", "printer-copies-fewer");
   s->fewer->setAccessibleName(qtext(texts.copies()) + " -");
-  s->copies = setupLabel({}, "titleMedium");
+  s->copies = ui::plainLabel(QString(), {.style = "titleMedium", .wraps = true});
   s->copies->setObjectName("printer-copies");
   s->copies->setAlignment(Qt::AlignCenter);
   s->copies->setMinimumWidth(32);

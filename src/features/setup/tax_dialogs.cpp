@@ -23,6 +23,7 @@
 #include "l10n/areas/setup.h"
 #include "ui/display/form_checks.h"
 #include "ui/icon_glyph.h"
+#include "ui/plain_label.h"
 #include "ui/state_picker.h"
 
 namespace tamvio::features::setup {
@@ -38,7 +39,7 @@ namespace {
 QDialog* pageDialog(QWidget* page, const char* name, const QString& title, int width, QVBoxLayout** column) {
   QDialog* dialog = sharing::modalDialog(page, name, title, column);
   dialog->setFixedWidth(width);
-  (*column)->addWidget(signin::textLabel(title, "titleLarge"));
+  (*column)->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
   return dialog;
 }
 
@@ -57,9 +58,8 @@ std::pair<QPushButton*, QPushButton*> closeRow(QDialog* dialog, QVBoxLayout* col
 }
 
 QLabel* noteUnder(QDialog* dialog, QVBoxLayout* column, const QString& name) {
-  auto* note = pickers::plainLabel({}, "bodySmall", "error", dialog);
+  auto* note = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "error", .wraps = true}, dialog);
   note->setObjectName(name);
-  note->setWordWrap(true);
   note->hide();
   column->addWidget(note);
   return note;
@@ -83,7 +83,7 @@ QCoro::Task<std::optional<std::pair<std::string, std::string>>> askGstin(
   QDialog* dialog = pageDialog(page, "gstin-dialog", qtext(texts.tgRegistration()), 420, &column);
   auto* box = lineBox(dialog, "gstin-box", qtext(texts.gstin()), qtext(gstin.value_or("")), 20);
   box->setInputMethodHints(Qt::ImhUppercaseOnly);
-  column->addWidget(signin::textLabel(qtext(texts.gstin()), "labelMedium"));
+  column->addWidget(ui::plainLabel(texts.gstin(), {.style = "labelMedium", .wraps = true}));
   column->addWidget(box);
   QLabel* note = noteUnder(dialog, column, "gstin-error");
   column->addSpacing(12);
@@ -130,20 +130,20 @@ QCoro::Task<std::optional<NewTaxComponent>> askTaxComponent(QWidget* page, const
   kind->setObjectName("tax-rate-kind");
   kind->setAccessibleName(qtext(texts.tgRateKind()));
   for (const std::string& code : componentKinds()) kind->addItem(qtext(componentKindName(texts, code)), qtext(code));
-  column->addWidget(signin::textLabel(qtext(texts.tgRateKind()), "labelMedium"));
+  column->addWidget(ui::plainLabel(texts.tgRateKind(), {.style = "labelMedium", .wraps = true}));
   column->addWidget(kind);
   column->addSpacing(12);
   auto* percentRow = new QHBoxLayout;
   auto* percent = lineBox(dialog, "tax-rate-percent", qtext(texts.tgRatePercent()), {}, 7);
   percent->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   percentRow->addWidget(percent, 1);
-  percentRow->addWidget(signin::textLabel(QStringLiteral("%")));
-  column->addWidget(signin::textLabel(qtext(texts.tgRatePercent()), "labelMedium"));
+  percentRow->addWidget(ui::plainLabel(QStringLiteral("%"), {.wraps = true}));
+  column->addWidget(ui::plainLabel(texts.tgRatePercent(), {.style = "labelMedium", .wraps = true}));
   column->addLayout(percentRow);
   QLabel* percentNote = noteUnder(dialog, column, "tax-rate-percent-error");
   column->addSpacing(12);
   auto* name = lineBox(dialog, "tax-rate-name", qtext(texts.colName()), {}, 50);
-  column->addWidget(signin::textLabel(qtext(texts.colName()), "labelMedium"));
+  column->addWidget(ui::plainLabel(texts.colName(), {.style = "labelMedium", .wraps = true}));
   column->addWidget(name);
   QLabel* nameNote = noteUnder(dialog, column, "tax-rate-name-error");
   auto [cancel, save] = closeRow(dialog, column, texts, "tax-rate");
@@ -226,7 +226,7 @@ QCoro::Task<std::optional<TypedTaxGroup>> askTaxGroup(QWidget* page, const l10n:
   auto typedName = std::make_shared<bool>(group.has_value());
   auto* name = lineBox(dialog, "tax-group-name", qtext(texts.colName()), qtext(group ? group->label : ""), 50);
   column->addWidget(name);
-  column->addWidget(signin::textLabel(qtext(texts.tgSelectRates()), "titleSmall"));
+  column->addWidget(ui::plainLabel(texts.tgSelectRates(), {.style = "titleSmall", .wraps = true}));
 
   auto* list = new QWidget;
   auto* rows = new QVBoxLayout(list);
@@ -242,7 +242,7 @@ QCoro::Task<std::optional<TypedTaxGroup>> askTaxGroup(QWidget* page, const l10n:
     tick->setObjectName(qtext("tax-group-part-" + component.id));
     tick->setChecked(draft->chosen.count(component.id) != 0);
     across->addWidget(tick, 1);
-    across->addWidget(signin::textLabel(qtext(TaxGroups::percent(component.rateMilliPct) + "%")));
+    across->addWidget(ui::plainLabel(TaxGroups::percent(component.rateMilliPct) + "%", {.wraps = true}));
     rows->addWidget(line);
     ticks.push_back(tick);
     QObject::connect(tick, &QCheckBox::toggled, dialog, [draft, id = component.id](bool on) {
@@ -260,7 +260,7 @@ QCoro::Task<std::optional<TypedTaxGroup>> askTaxGroup(QWidget* page, const l10n:
   scroll->setMaximumHeight(320);
   column->addWidget(scroll);
 
-  auto* supplyLabel = signin::textLabel(qtext(texts.tgSupplyKind()), "labelMedium");
+  auto* supplyLabel = ui::plainLabel(texts.tgSupplyKind(), {.style = "labelMedium", .wraps = true});
   auto* supply = new QComboBox(dialog);
   supply->setObjectName("tax-group-supply-kind");
   supply->setAccessibleName(qtext(texts.tgSupplyKind()));
@@ -270,9 +270,8 @@ QCoro::Task<std::optional<TypedTaxGroup>> askTaxGroup(QWidget* page, const l10n:
   supply->setCurrentIndex(std::max(0, supply->findData(qtext(draft->supplyKind.value_or("")))));
   column->addWidget(supplyLabel);
   column->addWidget(supply);
-  auto* note = pickers::plainLabel({}, "bodySmall", nullptr, dialog);
+  auto* note = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true}, dialog);
   note->setObjectName("tax-group-note");
-  note->setWordWrap(true);
   column->addWidget(note);
   auto [cancel, save] = closeRow(dialog, column, texts, "tax-group");
 

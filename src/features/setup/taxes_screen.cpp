@@ -25,7 +25,6 @@
 #include "domain/tax/tax_switches.h"
 #include "domain/tax/tds_tcs.h"
 #include "features/pickers/picker_parts.h"
-#include "features/setup/setup_parts.h"
 #include "features/pickers/tds_tcs_rate_dialog.h"
 #include "features/setup/tax_dialogs.h"
 #include "features/setup/tax_setup_rules.h"
@@ -36,6 +35,7 @@
 #include "ui/card.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::setup {
@@ -64,11 +64,11 @@ QWidget* taxesRow(const QString& name, const QString& title, const QString& subt
   across->setContentsMargins(0, 4, 0, 4);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
-  QLabel* head = setupLabel(title, titleStyle, dimmed ? "muted" : nullptr);
+  QLabel* head = ui::plainLabel(title, {.style = titleStyle, .tone = dimmed ? "muted" : nullptr, .wraps = true});
   head->setObjectName(name + "-title");
   texts->addWidget(head);
   if (!subtitle.isEmpty()) {
-    QLabel* under = setupLabel(subtitle, "bodySmall", "muted");
+    QLabel* under = ui::plainLabel(subtitle, {.style = "bodySmall", .tone = "muted", .wraps = true});
     under->setObjectName(name + "-subtitle");
     texts->addWidget(under);
   }
@@ -97,12 +97,12 @@ void sectionHead(QVBoxLayout* column, const QString& name, const QString& title,
   head->setObjectName(name);
   auto* across = new QHBoxLayout(head);
   across->setContentsMargins(0, 8, 0, 0);
-  auto* text = setupLabel(title, "titleMedium");
+  auto* text = ui::plainLabel(title, {.style = "titleMedium", .wraps = true});
   text->setObjectName(name + "-title");
   across->addWidget(text, 1);
   if (add != nullptr) across->addWidget(add);
   column->addWidget(head);
-  if (!hint.isEmpty()) column->addWidget(setupLabel(hint, "bodySmall", "muted"));
+  if (!hint.isEmpty()) column->addWidget(ui::plainLabel(hint, {.style = "bodySmall", .tone = "muted", .wraps = true}));
   column->addWidget(taxesDivider(QFrame::HLine));
 }
 
@@ -114,7 +114,7 @@ TaxesScreen::TaxesScreen(app::PageContext& context, QWidget* parent) : QWidget(p
   setObjectName("taxes-screen");
   new ui::MessageBarHost(this);
   auto* column = new QVBoxLayout(this);
-  title_ = setupLabel({}, "titleLarge");
+  title_ = ui::plainLabel(QString(), {.style = "titleLarge", .wraps = true});
   title_->setObjectName("taxes-title");
   column->addWidget(title_);
   body_ = new QWidget(this);
@@ -280,9 +280,9 @@ void TaxesScreen::fillGst(QVBoxLayout* column) {
   const l10n::SetupTexts& texts = context_.texts();
   const data::local::BusinessData& business = **business_->value().value();
   const bool edit = canEdit();
-  column->addWidget(setupLabel(qtext(texts.tgGstSettings()), "titleMedium"));
+  column->addWidget(ui::plainLabel(texts.tgGstSettings(), {.style = "titleMedium", .wraps = true}));
   column->addWidget(taxesDivider(QFrame::HLine));
-  column->addWidget(setupLabel(qtext(texts.tgRegistration()), "titleSmall"));
+  column->addWidget(ui::plainLabel(texts.tgRegistration(), {.style = "titleSmall", .wraps = true}));
   auto* mode = new ui::SegmentedSwitch({{"none", qtext(texts.tgNotRegistered())},
                                         {"regular", qtext(texts.tgRegular())},
                                         {"composition", qtext(texts.tgComposition())}});
@@ -294,7 +294,7 @@ void TaxesScreen::fillGst(QVBoxLayout* column) {
     app::detached(chooseMode(value.toStdString()), signin::reportUnhandled);
   });
   if (business.gstMode == "composition") {
-    auto* hint = setupLabel(qtext(texts.tgCompositionHint()), "bodySmall", "muted");
+    auto* hint = ui::plainLabel(texts.tgCompositionHint(), {.style = "bodySmall", .tone = "muted", .wraps = true});
     hint->setObjectName("gst-composition-hint");
     column->addWidget(hint);
   }
@@ -378,15 +378,14 @@ QWidget* TaxesScreen::otherTaxes() {
   auto* card = new ui::Card;
   card->setObjectName("other-taxes");
   auto* head = new QHBoxLayout;
-  head->addWidget(setupLabel(qtext(texts.tgOtherTaxes()), "titleMedium"), 1);
-  auto* chip = setupLabel(qtext(texts.tgComingLater()), "labelSmall", "muted");
-  chip->setWordWrap(false);
+  head->addWidget(ui::plainLabel(texts.tgOtherTaxes(), {.style = "titleMedium", .wraps = true}), 1);
+  auto* chip = ui::plainLabel(texts.tgComingLater(), {.style = "labelSmall", .tone = "muted"});
   head->addWidget(chip);
   card->content()->addLayout(head);
   for (const std::string& text : {texts.tgCess(), texts.tgReverseCharge()}) {
     auto* line = new QHBoxLayout;
     line->addWidget(ui::iconLabel("schedule", 18, "muted", nullptr), 0, Qt::AlignTop);
-    line->addWidget(setupLabel(qtext(text), "bodyMedium", "muted"), 1);
+    line->addWidget(ui::plainLabel(text, {.style = "bodyMedium", .tone = "muted", .wraps = true}), 1);
     card->content()->addLayout(line);
   }
   return card;
@@ -400,7 +399,7 @@ void TaxesScreen::fillTdsTcs(QVBoxLayout* column) {
   const bool edit = canEdit();
   const auto switches = readSwitches(business);
   column->addSpacing(16);
-  column->addWidget(setupLabel(qtext(texts.ttTitle()), "titleMedium"));
+  column->addWidget(ui::plainLabel(texts.ttTitle(), {.style = "titleMedium", .wraps = true}));
   column->addWidget(taxesDivider(QFrame::HLine));
   const std::vector<TdsTcsRate> rates =
       tdsTcsRates_ && tdsTcsRates_->value().hasValue() ? *tdsTcsRates_->value().value() : std::vector<TdsTcsRate>{};
@@ -431,14 +430,14 @@ void TaxesScreen::fillTdsTcs(QVBoxLayout* column) {
     indented->setSpacing(0);
     const auto ofKind = tdsTcsRatesOf(rates, part.kind, false);
     if (ofKind.empty()) {
-      auto* empty = setupLabel(qtext(part.empty), "bodySmall", "muted");
+      auto* empty = ui::plainLabel(part.empty, {.style = "bodySmall", .tone = "muted", .wraps = true});
       empty->setObjectName(key + "-empty");
       indented->addWidget(empty);
     }
     for (const TdsTcsRate& rate : ofKind) {
       const QString name = key + "-rate-" + qtext(rate.id);
-      auto* percent = setupLabel(qtext(taxesRateText(rate.rateMilliPct)), "titleSmall", rate.isActive ? nullptr : "muted");
-      percent->setWordWrap(false);
+      auto* percent = ui::plainLabel(taxesRateText(rate.rateMilliPct),
+                                     {.style = "titleSmall", .tone = rate.isActive ? nullptr : "muted"});
       percent->setObjectName(name + "-percent");
       std::vector<QWidget*> trailing{percent};
       if (edit) {
@@ -489,8 +488,8 @@ void TaxesScreen::fillRates(QVBoxLayout* column) {
   if (!components_ || !components_->value().hasValue()) return;
   for (const TaxComponent& component : *components_->value().value()) {
     const QString name = "tax-component-" + qtext(component.id);
-    auto* percent = setupLabel(qtext(taxesRateText(component.rateMilliPct)), "titleSmall", component.isActive ? nullptr : "muted");
-    percent->setWordWrap(false);
+    auto* percent = ui::plainLabel(taxesRateText(component.rateMilliPct),
+                                   {.style = "titleSmall", .tone = component.isActive ? nullptr : "muted"});
     percent->setObjectName(name + "-percent");
     std::vector<QWidget*> trailing{percent};
     if (edit) {

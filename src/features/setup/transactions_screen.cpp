@@ -27,7 +27,6 @@
 #include "data/repositories/repository_errors.h"
 #include "domain/billing/transaction_prefixes.h"
 #include "features/pickers/picker_parts.h"
-#include "features/setup/setup_parts.h"
 #include "features/setup/bill_fields_section.h"
 #include "features/setup/charges_dialog.h"
 #include "features/setup/document_names_dialog.h"
@@ -39,6 +38,7 @@
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::setup {
 
@@ -57,7 +57,8 @@ TransactionsScreen::TransactionsScreen(app::PageContext& context, QWidget* paren
   new ui::MessageBarHost(this);
   auto* column = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
-  auto* title = setupLabel(qtext(l10n::SetupTexts::of(context_.texts()).trTitle()), "titleLarge");
+  auto* title =
+      ui::plainLabel(l10n::SetupTexts::of(context_.texts()).trTitle(), {.style = "titleLarge", .wraps = true});
   title->setObjectName("transactions-title");
   bar->addWidget(title, 1);
   saveButton_ = pickers::pickerButton(qtext(l10n::SetupTexts::of(context_.texts()).save()), nullptr, "transactions-save", this);
@@ -139,18 +140,19 @@ void TransactionsScreen::redraw() {
   auto* cardRow = new QHBoxLayout;
   cardRow->addWidget(ui::iconLabel("sell", 22, "muted", nullptr), 0, Qt::AlignTop);
   auto* cardTexts = new QVBoxLayout;
-  cardTexts->addWidget(setupLabel(qtext(texts.sharedNumbering()), "titleSmall"));
+  cardTexts->addWidget(ui::plainLabel(texts.sharedNumbering(), {.style = "titleSmall", .wraps = true}));
   auto repository = context_.graph.repository();
-  auto* mode = setupLabel(qtext(repository && repository->sharesNumbers() ? texts.sharedNumberingOn() : texts.sharedNumberingOff()),
-                     "bodySmall", "muted");
+  auto* mode =
+      ui::plainLabel(repository && repository->sharesNumbers() ? texts.sharedNumberingOn() : texts.sharedNumberingOff(),
+                     {.style = "bodySmall", .tone = "muted", .wraps = true});
   mode->setObjectName("numbering-mode-text");
   cardTexts->addWidget(mode);
   cardRow->addLayout(cardTexts, 1);
   card->content()->addLayout(cardRow);
   column->addWidget(card);
   column->addSpacing(12);
-  column->addWidget(setupLabel(qtext(texts.trPrefixes()), "titleMedium"));
-  column->addWidget(setupLabel(qtext(texts.trPrefixesHint()), "bodySmall", "muted"));
+  column->addWidget(ui::plainLabel(texts.trPrefixes(), {.style = "titleMedium", .wraps = true}));
+  column->addWidget(ui::plainLabel(texts.trPrefixesHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}));
 
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(16);
@@ -166,7 +168,8 @@ void TransactionsScreen::redraw() {
     across->setSpacing(8);
     auto* prefixColumn = new QVBoxLayout;
     prefixColumn->setSpacing(2);
-    prefixColumn->addWidget(setupLabel(qtext(documentKindName(texts, kind)), "labelMedium", "muted"));
+    prefixColumn->addWidget(
+        ui::plainLabel(documentKindName(texts, kind), {.style = "labelMedium", .tone = "muted", .wraps = true}));
     auto* prefix = pickers::pickerButton({}, "outlined", key + "-prefix", nullptr);
     prefix->setToolTip(qtext(documentKindName(texts, kind)));
     prefix->setEnabled(edit);
@@ -191,14 +194,15 @@ void TransactionsScreen::redraw() {
             [this, kind] { app::detached(ownPrefix(kind), signin::reportUnhandled); });
     prefix->setMenu(menu);
     prefixColumn->addWidget(prefix);
-    auto* prefixNote = setupLabel({}, "bodySmall");
+    auto* prefixNote = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true});
     prefixNote->setObjectName(key + "-note");
     prefixColumn->addWidget(prefixNote);
     across->addLayout(prefixColumn, 3);
 
     auto* startColumn = new QVBoxLayout;
     startColumn->setSpacing(2);
-    startColumn->addWidget(setupLabel(qtext(texts.trStartFrom()), "labelMedium", "muted"));
+    startColumn->addWidget(
+        ui::plainLabel(texts.trStartFrom(), {.style = "labelMedium", .tone = "muted", .wraps = true}));
     auto* start = new QLineEdit;
     start->setObjectName(key + "-start");
     start->setAccessibleName(qtext(texts.trStartFrom()));
@@ -208,7 +212,7 @@ void TransactionsScreen::redraw() {
     const bool fixed = started_.count(kind) != 0;
     start->setEnabled(edit && !fixed);
     startColumn->addWidget(start);
-    auto* startNote = setupLabel({}, "bodySmall");
+    auto* startNote = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true});
     startNote->setObjectName(key + "-start-note");
     startColumn->addWidget(startNote);
     across->addLayout(startColumn, 2);
@@ -273,8 +277,8 @@ void TransactionsScreen::redraw() {
     across->setContentsMargins(0, 4, 0, 4);
     auto* words = new QVBoxLayout;
     words->setSpacing(0);
-    words->addWidget(setupLabel(qtext(one.title), "bodyLarge"));
-    words->addWidget(setupLabel(qtext(one.hint), "bodySmall", "muted"));
+    words->addWidget(ui::plainLabel(one.title, {.style = "bodyLarge", .wraps = true}));
+    words->addWidget(ui::plainLabel(one.hint, {.style = "bodySmall", .tone = "muted", .wraps = true}));
     across->addLayout(words, 1);
     auto* box = new QCheckBox;
     box->setObjectName(name);
@@ -350,7 +354,7 @@ QCoro::Task<void> TransactionsScreen::ownPrefix(std::string kind) {
   const l10n::SetupTexts& texts = context_.texts();
   QVBoxLayout* column = nullptr;
   QDialog* dialog = sharing::modalDialog(this, "own-prefix-dialog", qtext(texts.trYourOwn()), &column);
-  column->addWidget(setupLabel(qtext(texts.trYourOwn()), "titleLarge"));
+  column->addWidget(ui::plainLabel(texts.trYourOwn(), {.style = "titleLarge", .wraps = true}));
   auto* box = new QLineEdit(qtext(draft_->chosen(kind)), dialog);
   box->setObjectName("own-prefix-box");
   box->setFixedWidth(320);
@@ -358,7 +362,7 @@ QCoro::Task<void> TransactionsScreen::ownPrefix(std::string kind) {
   box->setInputMethodHints(Qt::ImhUppercaseOnly);
   box->setAccessibleName(qtext(texts.trYourOwn()));
   column->addWidget(box);
-  auto* hint = setupLabel(qtext(texts.trOwnHint()), "bodySmall", "muted");
+  auto* hint = ui::plainLabel(texts.trOwnHint(), {.style = "bodySmall", .tone = "muted", .wraps = true});
   hint->setObjectName("own-prefix-hint");
   column->addWidget(hint);
   auto* buttons = new QHBoxLayout;

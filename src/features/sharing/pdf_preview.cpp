@@ -16,6 +16,7 @@
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/sharing.h"
 #include "ui/flow_layout.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::sharing {
 namespace {
@@ -64,7 +65,7 @@ QCoro::Task<std::optional<std::any>> showAnyPdfPreview(QWidget* context, app::Pa
   auto* dialog = modalDialog(context, "pdf-preview-dialog", title, &column);
 
   auto* header = new QHBoxLayout;
-  auto* heading = signin::textLabel(title, "titleLarge");
+  auto* heading = ui::plainLabel(title, {.style = "titleLarge", .wraps = true});
   heading->setObjectName("pdf-preview-title");
   header->addWidget(heading, 1);
   auto* close = signin::iconButton("close", "pdf-preview-dismiss");
@@ -74,7 +75,7 @@ QCoro::Task<std::optional<std::any>> showAnyPdfPreview(QWidget* context, app::Pa
   column->addLayout(header);
 
   if (hint) {
-    auto* small = signin::textLabel(*hint, "bodySmall");
+    auto* small = ui::plainLabel(*hint, {.style = "bodySmall", .wraps = true});
     small->setObjectName("pdf-preview-hint");
     column->addWidget(small);
   }

@@ -19,6 +19,7 @@
 #include "platform/preferences.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::sharing {
 namespace {
@@ -33,7 +34,7 @@ enum class Choice { none, share, save };
 QCoro::Task<Choice> askShareOrSave(QWidget* screen, const l10n::SharingTexts& texts, const QString& fileName) {
   QVBoxLayout* column = nullptr;
   auto* dialog = modalDialog(screen, "share-or-save", fileName, &column);
-  auto* title = signin::textLabel(fileName, "titleLarge");
+  auto* title = ui::plainLabel(fileName, {.style = "titleLarge", .wraps = true});
   title->setObjectName("share-or-save-title");
   column->addWidget(title);
   auto choice = std::make_shared<Choice>(Choice::none);

@@ -25,6 +25,7 @@
 #include "ui/field_label.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 #include "ui/state_picker.h"
 
 namespace tamvio::features::signin {
@@ -43,7 +44,7 @@ Json newBusinessForm(const QString& name, const std::optional<std::string>& stat
 namespace {
 
 QLabel* fieldError(const char* objectName) {
-  auto* label = textLabel({}, "bodySmall");
+  auto* label = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true});
   label->setObjectName(objectName);
   ui::setTone(label, "error");
   label->hide();
@@ -74,7 +75,7 @@ void BusinessChooser::makeForm() {
   auto* column = new QVBoxLayout(form_);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
-  auto* intro = textLabel(qtext(texts_.setupIntro()), "bodyLarge");
+  auto* intro = ui::plainLabel(texts_.setupIntro(), {.style = "bodyLarge", .wraps = true});
   intro->setObjectName("setup-intro");
   column->addWidget(intro);
 
@@ -94,7 +95,7 @@ void BusinessChooser::makeForm() {
   gst_ = new QCheckBox(qtext(texts_.gstRegistered()));
   gst_->setObjectName("gst-registered");
   column->addWidget(gst_);
-  auto* gstHint = textLabel(qtext(texts_.gstRegisteredHint()), "bodySmall");
+  auto* gstHint = ui::plainLabel(texts_.gstRegisteredHint(), {.style = "bodySmall", .wraps = true});
   gstHint->setObjectName("gst-registered-hint");
   ui::setTone(gstHint, "muted");
   column->addWidget(gstHint);
@@ -217,7 +218,7 @@ QWidget* BusinessChooser::makeList() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
   if (!inDialog_) {
-    auto* heading = textLabel(qtext(texts_.yourBusinesses()), "titleMedium");
+    auto* heading = ui::plainLabel(texts_.yourBusinesses(), {.style = "titleMedium", .wraps = true});
     heading->setObjectName("your-businesses");
     column->addWidget(heading);
   }
@@ -368,7 +369,7 @@ QCoro::Task<void> showSwitchBusiness(QWidget* parent, SignInActions& actions, co
   auto* column = new QVBoxLayout(dialog);
   column->setContentsMargins(24, 16, 24, 24);
   auto* header = new QHBoxLayout;
-  auto* title = textLabel(qtext(texts.switchBusiness()), "titleLarge");
+  auto* title = ui::plainLabel(texts.switchBusiness(), {.style = "titleLarge", .wraps = true});
   title->setObjectName("switch-business-title");
   header->addWidget(title, 1);
   auto* close = iconButton("close", "switch-business-close");

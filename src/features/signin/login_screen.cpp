@@ -17,6 +17,7 @@
 #include "ui/field_label.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::signin {
 
@@ -60,7 +61,7 @@ LoginScreen::LoginScreen(SignInActions& actions, const l10n::SigninTexts& texts,
   logo->setObjectName("login-logo");
   column->addWidget(logo, 0, Qt::AlignHCenter);
   column->addSpacing(16);
-  title_ = textLabel({}, "headlineSmall");
+  title_ = ui::plainLabel(QString(), {.style = "headlineSmall", .wraps = true});
   title_->setObjectName("login-title");
   column->addWidget(title_);
 
@@ -73,8 +74,7 @@ LoginScreen::LoginScreen(SignInActions& actions, const l10n::SigninTexts& texts,
   auto* phoneRow = new QWidget;
   auto* row = new QHBoxLayout(phoneRow);
   row->setContentsMargins(0, 0, 0, 0);
-  auto* prefix = textLabel("+91 ", "bodyLarge");
-  prefix->setWordWrap(false);
+  auto* prefix = ui::plainLabel(QStringLiteral("+91 "), {.style = "bodyLarge"});
   prefix->setObjectName("phone-prefix");
   row->addWidget(prefix);
   phone_ = digitsField(10, "phone", phoneRow);
@@ -90,7 +90,7 @@ LoginScreen::LoginScreen(SignInActions& actions, const l10n::SigninTexts& texts,
   codeStep_ = new QWidget;
   auto* codeColumn = new QVBoxLayout(codeStep_);
   codeColumn->setContentsMargins(0, 0, 0, 0);
-  sentLine_ = textLabel({});
+  sentLine_ = ui::plainLabel(QString(), {.wraps = true});
   sentLine_->setObjectName("code-sent-to");
   codeColumn->addWidget(sentLine_);
   auto* codeBox = new QWidget;

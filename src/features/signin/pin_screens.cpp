@@ -17,6 +17,7 @@
 #include "features/signin/sign_in_actions.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::signin {
 
@@ -80,11 +81,10 @@ QPushButton* padKey(const QString& label, const char* objectName, bool icon) {
 }
 
 QLabel* errorLine(const QString& error) {
-  auto* line = textLabel(error);
+  auto* line = ui::plainLabel(error);
   line->setObjectName("pin-error");
   line->setAlignment(Qt::AlignCenter);
   line->setFixedHeight(24);
-  line->setWordWrap(false);
   ui::setTone(line, "error");
   return line;
 }
@@ -155,11 +155,11 @@ PinSetupScreen::PinSetupScreen(SignInActions& actions, const l10n::SigninTexts& 
   auto* column = pageColumn(this, 420, appBar({}, [this] { actions_.cancelLogin(); }));
   column->addSpacing(16);
   column->addWidget(ui::iconLabel("lock", 48, "primary", this), 0, Qt::AlignHCenter);
-  title_ = textLabel({}, "headlineSmall");
+  title_ = ui::plainLabel(QString(), {.style = "headlineSmall", .wraps = true});
   title_->setObjectName("pin-title");
   title_->setAlignment(Qt::AlignCenter);
   column->addWidget(title_);
-  auto* hint = textLabel(qtext(texts_.pinHint()), "bodyMedium");
+  auto* hint = ui::plainLabel(texts_.pinHint(), {.style = "bodyMedium", .wraps = true});
   hint->setObjectName("pin-hint");
   hint->setAlignment(Qt::AlignCenter);
   column->addWidget(hint);
@@ -256,13 +256,13 @@ LockScreen::LockScreen(SignInActions& actions, const l10n::SigninTexts& texts, G
   column->addSpacing(24);
   column->addWidget(new app::BrandMark(48), 0, Qt::AlignHCenter);
   const auto* session = actions_.session();
-  auto* title = textLabel(session != nullptr && session->business() ? qtext(session->business()->name)
-                                                                     : qtext(texts_.appName()),
-                          "headlineSmall");
+  auto* title = ui::plainLabel(
+      session != nullptr && session->business() ? qtext(session->business()->name) : qtext(texts_.appName()),
+      {.style = "headlineSmall", .wraps = true});
   title->setObjectName("lock-title");
   title->setAlignment(Qt::AlignCenter);
   column->addWidget(title);
-  line_ = textLabel({}, "bodyLarge");
+  line_ = ui::plainLabel(QString(), {.style = "bodyLarge", .wraps = true});
   line_->setObjectName("lock-line");
   line_->setAlignment(Qt::AlignCenter);
   column->addWidget(line_);
@@ -310,7 +310,7 @@ void LockScreen::rebuild() {
       if (first == nullptr) first = card;
     }
     if (!error_.isEmpty()) {
-      auto* error = textLabel(error_);
+      auto* error = ui::plainLabel(error_, {.wraps = true});
       error->setObjectName("lock-error");
       ui::setTone(error, "error");
       column->addWidget(error);

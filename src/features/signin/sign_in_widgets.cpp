@@ -10,19 +10,13 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
+#include "l10n/areas/signin.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::signin {
-
-QLabel* textLabel(const QString& text, const char* textStyle, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  if (textStyle != nullptr) ui::setTextStyle(label, textStyle);
-  return label;
-}
 
 QPushButton* makeButton(const QString& text, const char* kind, const char* objectName) {
   auto* button = new QPushButton(text);
@@ -73,11 +67,11 @@ QPushButton* cardButton(const char* objectName, QWidget* leading, const QString&
   row->addWidget(leading);
   auto* words = new QVBoxLayout;
   words->setSpacing(2);
-  auto* heading = textLabel(title, "titleMedium");
+  auto* heading = ui::plainLabel(title, {.style = "titleMedium", .wraps = true});
   heading->setObjectName("card-title");
   words->addWidget(heading);
   if (!subtitle.isEmpty()) {
-    auto* line = textLabel(subtitle, "bodyMedium");
+    auto* line = ui::plainLabel(subtitle, {.style = "bodyMedium", .wraps = true});
     line->setObjectName("card-subtitle");
     ui::setTone(line, "muted");
     words->addWidget(line);
@@ -99,7 +93,7 @@ QWidget* appBar(const QString& title, std::function<void()> back, QWidget* actio
     QObject::connect(arrow, &QPushButton::clicked, bar, std::move(back));
     row->addWidget(arrow);
   }
-  auto* heading = textLabel(title, "titleLarge");
+  auto* heading = ui::plainLabel(title, {.style = "titleLarge", .wraps = true});
   heading->setObjectName("app-bar-title");
   row->addWidget(heading, 1);
   if (action != nullptr) row->addWidget(action);

@@ -1,6 +1,6 @@
 #pragma once
-// The parts the sign-in screens share: texts and buttons in the theme's
-// kinds, the app bar, the page column, and the one-action-at-a-time rule of
+// The parts the sign-in screens share: buttons in the theme's kinds, the
+// app bar, the page column, and the one-action-at-a-time rule of
 // screens that talk to the server.
 #include <exception>
 #include <functional>
@@ -13,7 +13,6 @@
 
 #include "ui/qt_text.h"
 
-class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
@@ -29,8 +28,6 @@ using Go = std::function<void(std::string_view path)>;
 
 using ui::qtext;
 
-// A word-wrapped label of plain text in one of the theme's text styles (none: body).
-QLabel* textLabel(const QString& text, const char* textStyle = nullptr, QWidget* parent = nullptr);
 // kind: "outlined", "text", or nullptr for the filled button.
 QPushButton* makeButton(const QString& text, const char* kind, const char* objectName);
 // A round button with one icon of the icon font.

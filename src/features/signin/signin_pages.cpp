@@ -8,6 +8,7 @@
 #include "features/signin/login_screen.h"
 #include "features/signin/pin_screens.h"
 #include "features/signin/sign_in_actions.h"
+#include "l10n/areas/signin.h"
 
 namespace tamvio::features {
 

@@ -20,6 +20,7 @@
 #include "l10n/areas/staff.h"
 #include "ui/display/form_checks.h"
 #include "ui/icon_glyph.h"
+#include "ui/plain_label.h"
 #include "ui/segmented_switch.h"
 #include "features/pickers/picker_parts.h"
 
@@ -35,7 +36,7 @@ struct AmountField {
 
 AmountField amountField(QVBoxLayout* column, const QString& label, const char* name, const QString& start,
                         const QString& help = {}) {
-  auto* title = signin::textLabel(label, "labelLarge");
+  auto* title = ui::plainLabel(label, {.style = "labelLarge", .wraps = true});
   title->setObjectName(QString(name) + "-label");
   column->addWidget(title);
   auto* row = new QHBoxLayout;
@@ -46,12 +47,12 @@ AmountField amountField(QVBoxLayout* column, const QString& label, const char* n
   row->addWidget(edit, 1);
   column->addLayout(row);
   if (!help.isEmpty()) {
-    auto* hint = signin::textLabel(help, "bodySmall");
+    auto* hint = ui::plainLabel(help, {.style = "bodySmall", .wraps = true});
     hint->setObjectName(QString(name) + "-help");
     ui::setTone(hint, "muted");
     column->addWidget(hint);
   }
-  auto* error = signin::textLabel({}, "bodySmall");
+  auto* error = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true});
   error->setObjectName(QString(name) + "-error");
   ui::setTone(error, "error");
   error->hide();
@@ -120,9 +121,10 @@ QCoro::Task<std::optional<SalaryPayment>> askSalary(QWidget* parent, app::PageCo
   const l10n::StaffTexts& texts = context.texts();
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(parent, "salary-dialog", qtext(texts.paySalary()), &column);
-  auto* title = signin::textLabel(qtext(texts.paySalary()), "titleLarge");
+  auto* title = ui::plainLabel(texts.paySalary(), {.style = "titleLarge", .wraps = true});
   column->addWidget(title);
-  auto* due = signin::textLabel(qtext(texts.toPay() + ": " + core::Money(month.toPayPaise()).format()), "titleMedium");
+  auto* due = ui::plainLabel(texts.toPay() + ": " + core::Money(month.toPayPaise()).format(),
+                             {.style = "titleMedium", .wraps = true});
   due->setObjectName("salary-to-pay");
   column->addWidget(due);
   const SalaryStart start = salaryStart(month);
@@ -161,7 +163,7 @@ QCoro::Task<std::optional<AdvancePayment>> askAdvance(QWidget* parent, app::Page
   const l10n::StaffTexts& texts = context.texts();
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(parent, "advance-dialog", qtext(texts.giveAdvance()), &column);
-  column->addWidget(signin::textLabel(qtext(texts.giveAdvance()), "titleLarge"));
+  column->addWidget(ui::plainLabel(texts.giveAdvance(), {.style = "titleLarge", .wraps = true}));
   const AmountField amount = amountField(column, qtext(texts.amount()), "advance-amount", {});
   auto modes = std::make_shared<ModeChoice>();
   modes->add(dialog, column, context, "advance-mode");

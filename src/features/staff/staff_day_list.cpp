@@ -17,6 +17,7 @@
 #include "l10n/areas/staff.h"
 #include "ui/card.h"
 #include "ui/icon_glyph.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::staff {
 
@@ -223,8 +224,8 @@ StaffDayList::StaffDayList(Texts texts, Open open, Mark mark, QWidget* parent)
   setMouseTracking(true);
   viewport()->setCursor(Qt::PointingHandCursor);
   cardLook_ = new ui::Card(this);
-  nameLook_ = signin::textLabel({}, "titleMedium", this);
-  subtitleLook_ = signin::textLabel({}, "bodySmall", this);
+  nameLook_ = ui::plainLabel(QString(), {.style = "titleMedium", .wraps = true}, this);
+  subtitleLook_ = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true}, this);
   ui::setTone(subtitleLook_, "muted");
   chevronLook_ = ui::iconLabel("chevron_right", 24, "outline", this);
   for (std::size_t i = 0; i < kStatuses.size(); ++i) {

@@ -33,6 +33,7 @@
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/plain_label.h"
 #include "ui/segmented_switch.h"
 #include "features/pickers/picker_parts.h"
 
@@ -41,14 +42,8 @@ namespace {
 
 using signin::qtext;
 
-QLabel* fieldLabel(const QString& text, const char* name) {
-  auto* label = signin::textLabel(text, "labelLarge");
-  label->setObjectName(name);
-  return label;
-}
-
 QLabel* errorLabel(const char* name) {
-  auto* label = signin::textLabel({}, "bodySmall");
+  auto* label = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true});
   label->setObjectName(name);
   ui::setTone(label, "error");
   label->hide();
@@ -130,14 +125,16 @@ QWidget* StaffFormScreen::makeForm() {
   form->setObjectName("staff-form");
   QVBoxLayout* column = signin::pageColumn(form, 640);
 
-  column->addWidget(fieldLabel(qtext(texts.colName()), "staff-name-label"));
+  column->addWidget(
+      ui::plainLabel(texts.colName(), {.style = "labelLarge", .wraps = true, .name = "staff-name-label"}));
   name_ = lineEdit("staff-name");
   name_->setText(qtext(fields_.name));
   column->addWidget(name_);
   nameError_ = errorLabel("staff-name-error");
   column->addWidget(nameError_);
 
-  column->addWidget(fieldLabel(qtext(texts.phone() + " " + texts.optional()), "staff-phone-label"));
+  column->addWidget(ui::plainLabel(texts.phone() + " " + texts.optional(),
+                                   {.style = "labelLarge", .wraps = true, .name = "staff-phone-label"}));
   phone_ = lineEdit("staff-phone");
   phone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
   phone_->setText(qtext(fields_.phone));
@@ -147,7 +144,7 @@ QWidget* StaffFormScreen::makeForm() {
   payType_->setObjectName("staff-pay-type");
   payType_->setValue(qtext(fields_.payType));
   column->addWidget(payType_);
-  rateLabel_ = fieldLabel({}, "staff-rate-label");
+  rateLabel_ = ui::plainLabel(QString(), {.style = "labelLarge", .wraps = true, .name = "staff-rate-label"});
   column->addWidget(rateLabel_);
   rate_ = lineEdit("staff-rate");
   rate_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -165,20 +162,22 @@ QWidget* StaffFormScreen::makeForm() {
     showRateLabel();
   });
 
-  column->addWidget(fieldLabel(qtext(texts.colIncentive() + " " + texts.optional()), "staff-incentive-label"));
+  column->addWidget(ui::plainLabel(texts.colIncentive() + " " + texts.optional(),
+                                   {.style = "labelLarge", .wraps = true, .name = "staff-incentive-label"}));
   incentive_ = lineEdit("staff-incentive");
   incentive_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   incentive_->setText(qtext(fields_.incentive));
   column->addWidget(withAffix(incentive_, {}, QStringLiteral("%")));
-  auto* incentiveHint = signin::textLabel(qtext(texts.incentiveHint()), "bodySmall");
+  auto* incentiveHint = ui::plainLabel(texts.incentiveHint(), {.style = "bodySmall", .wraps = true});
   incentiveHint->setObjectName("staff-incentive-hint");
   ui::setTone(incentiveHint, "muted");
   column->addWidget(incentiveHint);
   incentiveError_ = errorLabel("staff-incentive-error");
   column->addWidget(incentiveError_);
 
-  column->addWidget(fieldLabel(qtext(texts.weeklyOffDay()), "staff-off-label"));
-  offHint_ = signin::textLabel({}, "bodySmall");
+  column->addWidget(
+      ui::plainLabel(texts.weeklyOffDay(), {.style = "labelLarge", .wraps = true, .name = "staff-off-label"}));
+  offHint_ = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true});
   offHint_->setObjectName("staff-off-hint");
   ui::setTone(offHint_, "muted");
   column->addWidget(offHint_);
@@ -200,13 +199,15 @@ QWidget* StaffFormScreen::makeForm() {
   column->addWidget(chips);
   showOffDays();
 
-  column->addWidget(fieldLabel(qtext(texts.joinedOn()), "staff-joined-label"));
+  column->addWidget(
+      ui::plainLabel(texts.joinedOn(), {.style = "labelLarge", .wraps = true, .name = "staff-joined-label"}));
   joined_ = signin::makeButton({}, "outlined", "staff-joined");
   joined_->setIcon(ui::glyphIcon("calendar_today", joined_->palette().color(QPalette::ButtonText)));
   connect(joined_, &QPushButton::clicked, this, [this] { pickDate(true); });
   column->addWidget(joined_, 0, Qt::AlignLeft);
   if (id_) {
-    column->addWidget(fieldLabel(qtext(texts.leftOn()), "staff-left-label"));
+    column->addWidget(
+        ui::plainLabel(texts.leftOn(), {.style = "labelLarge", .wraps = true, .name = "staff-left-label"}));
     auto* leftRow = new QHBoxLayout;
     left_ = signin::makeButton({}, "outlined", "staff-left");
     left_->setIcon(ui::glyphIcon("calendar_today", left_->palette().color(QPalette::ButtonText)));
@@ -321,7 +322,7 @@ void StaffFormScreen::showUsers() {
       return;
     }
     case Users::failed: {
-      auto* note = signin::textLabel(qtext(texts.linkUserOffline()), "bodySmall");
+      auto* note = ui::plainLabel(texts.linkUserOffline(), {.style = "bodySmall", .wraps = true});
       note->setObjectName("staff-users-offline");
       ui::setTone(note, "muted");
       layout->addWidget(note);
@@ -329,7 +330,8 @@ void StaffFormScreen::showUsers() {
     }
     case Users::listed: break;
   }
-  layout->addWidget(fieldLabel(qtext(texts.appUser()), "staff-user-label"));
+  layout->addWidget(
+      ui::plainLabel(texts.appUser(), {.style = "labelLarge", .wraps = true, .name = "staff-user-label"}));
   auto* box = new QComboBox;
   box->setObjectName("staff-user");
   box->addItem(qtext(texts.noAppUser()), QVariant());
@@ -342,7 +344,7 @@ void StaffFormScreen::showUsers() {
     fields_.userId = id.isNull() ? std::nullopt : std::optional(id.toString().toStdString());
   });
   layout->addWidget(box);
-  auto* hint = signin::textLabel(qtext(texts.appUserHint()), "bodySmall");
+  auto* hint = ui::plainLabel(texts.appUserHint(), {.style = "bodySmall", .wraps = true});
   hint->setObjectName("staff-user-hint");
   ui::setTone(hint, "muted");
   layout->addWidget(hint);
@@ -389,7 +391,7 @@ QCoro::Task<void> StaffFormScreen::remove() {
   const l10n::StaffTexts& texts = context_.texts();
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(this, "delete-staff-dialog", qtext(texts.delete_()), &column);
-  auto* question = signin::textLabel(qtext(texts.deleteStaffConfirm(name_ ? name_->text().toStdString() : "")));
+  auto* question = ui::plainLabel(texts.deleteStaffConfirm(name_ ? name_->text().toStdString() : ""), {.wraps = true});
   question->setObjectName("delete-staff-text");
   column->addWidget(question);
   const auto buttons = sharing::addAnswerButtons(dialog, column, qtext(texts.filesCancel()), "delete-staff-cancel",

@@ -36,6 +36,7 @@
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::staff {
 namespace {
@@ -49,10 +50,10 @@ QWidget* amountRow(const QString& label, QLabel** amount, const char* name, cons
   auto* row = new QWidget;
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(0, 0, 0, 0);
-  auto* words = signin::textLabel(label, style);
+  auto* words = ui::plainLabel(label, {.style = style, .wraps = true});
   words->setObjectName(QString(name) + "-label");
   line->addWidget(words, 1);
-  *amount = signin::textLabel({}, style);
+  *amount = ui::plainLabel(QString(), {.style = style, .wraps = true});
   (*amount)->setObjectName(name);
   (*amount)->setWordWrap(false);
   line->addWidget(*amount, 0, Qt::AlignRight | Qt::AlignVCenter);
@@ -78,7 +79,7 @@ QCoro::Task<std::optional<std::string>> askStatus(QWidget* page, const l10n::Sta
   auto* sheet = new ui::BottomSheet(page->window());
   sheet->setObjectName("mark-day-sheet");
   sheet->setAttribute(Qt::WA_DeleteOnClose);
-  auto* title = signin::textLabel(qtext(core::DateText::shown(date)), "titleMedium");
+  auto* title = ui::plainLabel(core::DateText::shown(date), {.style = "titleMedium", .wraps = true});
   title->setObjectName("mark-day-date");
   sheet->content()->addWidget(title);
   auto chosen = std::make_shared<std::optional<std::string>>();
@@ -177,7 +178,7 @@ QWidget* StaffMemberScreen::makeContent() {
   auto* switcher = new QHBoxLayout;
   auto* previous = signin::iconButton("chevron_left", "month-previous");
   previous->setToolTip(qtext(texts.staffPreviousMonth()));
-  monthLabel_ = signin::textLabel({}, "titleMedium");
+  monthLabel_ = ui::plainLabel(QString(), {.style = "titleMedium", .wraps = true});
   monthLabel_->setObjectName("month-label");
   monthLabel_->setAlignment(Qt::AlignCenter);
   nextMonth_ = signin::iconButton("chevron_right", "month-next");
@@ -196,7 +197,7 @@ QWidget* StaffMemberScreen::makeContent() {
   });
   calendar_->setObjectName("staff-calendar");
   column->addWidget(calendar_);
-  summary_ = signin::textLabel({}, "bodyMedium");
+  summary_ = ui::plainLabel(QString(), {.style = "bodyMedium", .wraps = true});
   summary_->setObjectName("days-summary");
   column->addWidget(summary_);
 
@@ -224,7 +225,7 @@ QWidget* StaffMemberScreen::makeContent() {
   connect(pay_, &QPushButton::clicked, this, [this] { run([this] { return paySalary(); }); });
   connect(advance, &QPushButton::clicked, this, [this] { run([this] { return giveAdvance(); }); });
 
-  auto* heading = signin::textLabel(qtext(texts.moneyGiven()), "titleMedium");
+  auto* heading = ui::plainLabel(texts.moneyGiven(), {.style = "titleMedium", .wraps = true});
   heading->setObjectName("money-given");
   column->addWidget(heading);
   auto* list = new QWidget;
@@ -298,7 +299,7 @@ void StaffMemberScreen::fillPayments(const repo::StaffMonth& month) {
     delete item;
   }
   if (month.payments.empty()) {
-    auto* nothing = signin::textLabel(qtext(texts.nothingYet()), "bodyMedium");
+    auto* nothing = ui::plainLabel(texts.nothingYet(), {.style = "bodyMedium", .wraps = true});
     nothing->setObjectName("no-payments");
     ui::setTone(nothing, "muted");
     payments_->addWidget(nothing);
@@ -315,7 +316,7 @@ void StaffMemberScreen::fillPayments(const repo::StaffMonth& month) {
     words->setSpacing(2);
     const std::string titleText =
         payment.kind == "advance" ? texts.advance() : texts.salaryFor(monthLabel(dates_, payment.month.value_or(month_)));
-    auto* title = signin::textLabel(qtext(titleText), "bodyLarge");
+    auto* title = ui::plainLabel(titleText, {.style = "bodyLarge", .wraps = true});
     title->setObjectName(qtext("payment-title-" + payment.id));
     words->addWidget(title);
     std::vector<std::string> lines{core::DateText::shown(payment.paidOn) + " · " + modeName(texts, payment.mode)};
@@ -323,15 +324,14 @@ void StaffMemberScreen::fillPayments(const repo::StaffMonth& month) {
       lines.push_back(texts.advanceTakenOff(core::Money(payment.advanceDeductedPaise).format()));
     if (cancelled) lines.push_back(texts.cancelled());
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      auto* detail = signin::textLabel(qtext(lines[i]), "bodySmall");
+      auto* detail = ui::plainLabel(lines[i], {.style = "bodySmall", .wraps = true});
       detail->setObjectName(qtext("payment-line-" + std::to_string(i) + "-" + payment.id));
       ui::setTone(detail, "muted");
       words->addWidget(detail);
     }
     line->addLayout(words, 1);
-    auto* amount = signin::textLabel(qtext(core::Money(payment.amountPaise).format()), "bodyLarge");
+    auto* amount = ui::plainLabel(core::Money(payment.amountPaise).format(), {.style = "bodyLarge"});
     amount->setObjectName(qtext("payment-amount-" + payment.id));
-    amount->setWordWrap(false);
     line->addWidget(amount, 0, Qt::AlignVCenter);
     if (cancelled) {
       for (QLabel* struck : {title, amount}) {
@@ -380,8 +380,8 @@ QCoro::Task<void> StaffMemberScreen::cancelPayment(std::string paymentId) {
   const l10n::StaffTexts& texts = context_.texts();
   QVBoxLayout* column = nullptr;
   auto* dialog = sharing::modalDialog(this, "cancel-payment-dialog", qtext(texts.cancelPayment()), &column);
-  column->addWidget(signin::textLabel(qtext(texts.cancelPayment()), "titleLarge"));
-  auto* question = signin::textLabel(qtext(texts.cancelStaffPaymentConfirm()));
+  column->addWidget(ui::plainLabel(texts.cancelPayment(), {.style = "titleLarge", .wraps = true}));
+  auto* question = ui::plainLabel(texts.cancelStaffPaymentConfirm(), {.wraps = true});
   question->setObjectName("cancel-payment-text");
   column->addWidget(question);
   const auto buttons = sharing::addAnswerButtons(dialog, column, qtext(texts.keepPayment()), "keep-payment",

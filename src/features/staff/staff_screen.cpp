@@ -30,6 +30,7 @@
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::staff {
 
@@ -43,7 +44,7 @@ StaffScreen::StaffScreen(app::PageContext& context, QWidget* parent)
   const l10n::StaffTexts& texts = context_.texts();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(8, 8, 8, 0);
-  auto* title = signin::textLabel(qtext(texts.rightAttendance()), "titleLarge");
+  auto* title = ui::plainLabel(texts.rightAttendance(), {.style = "titleLarge", .wraps = true});
   title->setObjectName("staff-title");
   column->addWidget(title);
 

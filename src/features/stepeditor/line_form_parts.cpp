@@ -6,7 +6,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
-#include "features/pickers/picker_parts.h"
+#include "ui/plain_label.h"
 
 namespace tamvio::features::stepeditor {
 
@@ -26,12 +26,10 @@ QHBoxLayout* affixed(QLineEdit* box, const QString& prefix, const QString& suffi
   auto* row = new QHBoxLayout;
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(6);
-  auto* before = pickers::plainLabel(prefix, "bodyLarge", nullptr, box->parentWidget());
-  before->setWordWrap(false);
+  auto* before = ui::plainLabel(prefix, {.style = "bodyLarge"}, box->parentWidget());
   before->setObjectName(box->objectName() + "-prefix");
   before->setVisible(!prefix.isEmpty());
-  auto* after = pickers::plainLabel(suffix, "bodyLarge", "muted", box->parentWidget());
-  after->setWordWrap(false);
+  auto* after = ui::plainLabel(suffix, {.style = "bodyLarge", .tone = "muted"}, box->parentWidget());
   after->setObjectName(box->objectName() + "-suffix");
   after->setVisible(!suffix.isEmpty());
   row->addWidget(before);
@@ -41,7 +39,7 @@ QHBoxLayout* affixed(QLineEdit* box, const QString& prefix, const QString& suffi
 }
 
 QLabel* addField(QVBoxLayout* column, const QString& label, QWidget* control, QHBoxLayout* row, QWidget* parent) {
-  auto* heading = pickers::plainLabel(label, "bodySmall", "muted", parent);
+  auto* heading = ui::plainLabel(label, {.style = "bodySmall", .tone = "muted", .wraps = true}, parent);
   heading->setObjectName(control->objectName() + "-label");
   heading->setBuddy(control);
   control->setAccessibleName(label);
@@ -50,7 +48,7 @@ QLabel* addField(QVBoxLayout* column, const QString& label, QWidget* control, QH
     column->addLayout(row);
   else
     column->addWidget(control);
-  auto* error = pickers::plainLabel({}, "bodySmall", "error", parent);
+  auto* error = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "error", .wraps = true}, parent);
   error->setObjectName(control->objectName() + "-error");
   error->hide();
   column->addWidget(error);

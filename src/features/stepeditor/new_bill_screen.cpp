@@ -52,6 +52,7 @@
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
+#include "ui/plain_label.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::stepeditor {
@@ -69,15 +70,6 @@ constexpr int kWarningListWidth = 460;
 // This computer's weighing-scale label format (a JSON object), kept by the settings.
 // Whether this computer scans barcodes ("true"), kept by the settings.
 constexpr const char* kBarcodeScanner = "barcode_scanner";
-
-QLabel* stepLabel(const std::string& text, const char* style = nullptr, const char* name = nullptr) {
-  auto* label = new QLabel(signin::qtext(text));
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  if (style != nullptr) ui::setTextStyle(label, style);
-  if (name != nullptr) label->setObjectName(name);
-  return label;
-}
 
 QByteArray keyed(const char* prefix, const std::string& name) { return QByteArray(prefix) + QByteArray::fromStdString(name); }
 
@@ -117,7 +109,7 @@ QCoro::Task<bool> askStep(QWidget* screen, const char* name, const std::string& 
                           const std::string& no, const char* noName, const std::string& yes, const char* yesName) {
   QVBoxLayout* column = nullptr;
   QPointer<QDialog> dialog = sharing::modalDialog(screen, name, signin::qtext(title), &column);
-  column->addWidget(stepLabel(title, "titleMedium"));
+  column->addWidget(ui::plainLabel(title, {.style = "titleMedium", .wraps = true}));
   body->setParent(dialog);
   column->addWidget(body);
   auto* buttons = new QHBoxLayout;
@@ -176,9 +168,11 @@ NewBillScreen::NewBillScreen(app::PageContext& context, std::string mode, std::o
   // The customer step.
   auto* customers = new QWidget;
   auto* customerColumn = new QVBoxLayout(customers);
-  customerColumn->addWidget(stepLabel(texts.chooseCustomer(), "titleMedium", "choose-customer"));
+  customerColumn->addWidget(
+      ui::plainLabel(texts.chooseCustomer(), {.style = "titleMedium", .wraps = true, .name = "choose-customer"}));
   if (editor_.repeat()) {
-    auto* needs = stepLabel(texts.needsCustomer(), "bodyMedium", "needs-customer");
+    auto* needs =
+        ui::plainLabel(texts.needsCustomer(), {.style = "bodyMedium", .wraps = true, .name = "needs-customer"});
     ui::setTone(needs, "muted");
     customerColumn->addWidget(needs);
   } else {
@@ -378,8 +372,8 @@ void NewBillScreen::drawParties() {
   emptyOut(partyList_);
   const auto* parties = valueOf(foundParties_);
   if (foundParties_ && foundParties_->value().error()) {
-    partyList_->addWidget(
-        stepLabel(ui::display::friendlyError(texts, foundParties_->value().error()), "bodyMedium", "parties-error"));
+    partyList_->addWidget(ui::plainLabel(ui::display::friendlyError(texts, foundParties_->value().error()),
+                                         {.style = "bodyMedium", .wraps = true, .name = "parties-error"}));
   } else if (parties != nullptr) {
     const auto grid = context_.graph.grid();
     for (const PartyBalance& row : *parties) {
@@ -421,7 +415,7 @@ QWidget* NewBillScreen::partyTile() {
     if (found != parties->end()) name = found->party.name;
   }
   row->addWidget(ui::iconLabel(id ? "person" : "directions_walk", 24, "", nullptr));
-  row->addWidget(stepLabel(name, "titleMedium", "bill-party-name"), 1);
+  row->addWidget(ui::plainLabel(name, {.style = "titleMedium", .wraps = true, .name = "bill-party-name"}), 1);
   auto* change = stepButton(signin::qtext(texts.change()), "text", "bill-party-change");
   connect(change, &QPushButton::clicked, this, [this] {
     editor_.change();
@@ -443,7 +437,9 @@ void NewBillScreen::drawItems() {
     auto* row = new QHBoxLayout(tile);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(ui::iconLabel("search_off", 24, "negative", nullptr));
-    row->addWidget(stepLabel(texts.notFound(*missing), "bodyMedium", "bill-not-found-text"), 1);
+    row->addWidget(
+        ui::plainLabel(texts.notFound(*missing), {.style = "bodyMedium", .wraps = true, .name = "bill-not-found-text"}),
+        1);
     auto* add = stepButton(signin::qtext(texts.addAsProduct()), "text", "bill-add-as-product");
     connect(add, &QPushButton::clicked, this, [this, text = *missing] {
       QUrlQuery query;
@@ -492,10 +488,10 @@ void NewBillScreen::drawItems() {
       auto* row = new QHBoxLayout(tile);
       row->setContentsMargins(16, 4, 4, 4);
       auto* words = new QVBoxLayout;
-      words->addWidget(stepLabel(line.name, "titleSmall"));
-      words->addWidget(stepLabel(core::Quantity::format(line.qtyMilli) + " \u00d7 " +
-                                     core::Money(line.unitPricePaise).format(),
-                                 "bodyMedium"));
+      words->addWidget(ui::plainLabel(line.name, {.style = "titleSmall", .wraps = true}));
+      words->addWidget(
+          ui::plainLabel(core::Quantity::format(line.qtyMilli) + " \u00d7 " + core::Money(line.unitPricePaise).format(),
+                         {.style = "bodyMedium", .wraps = true}));
       row->addLayout(words, 1);
       auto* remove = stepButton(QString(), "text", keyed("extra-remove-", std::to_string(i)), "close");
       remove->setFixedWidth(kStepButtonWidth);
@@ -656,7 +652,7 @@ QWidget* NewBillScreen::bottomBar(const std::vector<BillLine>& lines) {
   auto* column = new QVBoxLayout(bar);
   column->setContentsMargins(0, 8, 0, 0);
   if (lines.empty()) {
-    auto* hint = stepLabel(texts.chooseItems(), "bodyMedium", "bill-hint");
+    auto* hint = ui::plainLabel(texts.chooseItems(), {.style = "bodyMedium", .wraps = true, .name = "bill-hint"});
     hint->setAlignment(Qt::AlignCenter);
     column->addWidget(hint);
     return bar;
@@ -664,7 +660,8 @@ QWidget* NewBillScreen::bottomBar(const std::vector<BillLine>& lines) {
   std::exception_ptr failure;
   const auto shown = preview(lines, &failure);
   if (!shown) {
-    auto* error = stepLabel(ui::display::friendlyError(texts, failure), "bodyMedium", "bill-error");
+    auto* error = ui::plainLabel(ui::display::friendlyError(texts, failure),
+                                 {.style = "bodyMedium", .wraps = true, .name = "bill-error"});
     error->setAlignment(Qt::AlignCenter);
     ui::setTone(error, "negative");
     column->addWidget(error);
@@ -672,16 +669,18 @@ QWidget* NewBillScreen::bottomBar(const std::vector<BillLine>& lines) {
   }
   auto* top = new QHBoxLayout;
   auto* counts = new QVBoxLayout;
-  counts->addWidget(stepLabel(texts.itemsInBill(std::int64_t(lines.size())), "titleSmall", "bill-count"));
+  counts->addWidget(ui::plainLabel(texts.itemsInBill(std::int64_t(lines.size())),
+                                   {.style = "titleSmall", .wraps = true, .name = "bill-count"}));
   const std::int64_t gst = shown->cgstPaise + shown->sgstPaise + shown->igstPaise;
   if (gst > 0) {
-    auto* gstLine = stepLabel(texts.gstIncluded(core::Money(gst).format()), "bodySmall", "bill-gst");
+    auto* gstLine = ui::plainLabel(texts.gstIncluded(core::Money(gst).format()),
+                                   {.style = "bodySmall", .wraps = true, .name = "bill-gst"});
     ui::setTone(gstLine, "muted");
     counts->addWidget(gstLine);
   }
   top->addLayout(counts, 1);
-  auto* total = stepLabel(core::Money(shown->totalPaise).format(), "headlineSmall", "bill-total");
-  total->setWordWrap(false);
+  auto* total =
+      ui::plainLabel(core::Money(shown->totalPaise).format(), {.style = "headlineSmall", .name = "bill-total"});
   QFont bold = total->font();
   bold.setBold(true);
   total->setFont(bold);
@@ -821,7 +820,7 @@ QCoro::Task<void> NewBillScreen::editNote() {
   const l10n::StepeditorTexts& texts = context_.texts();
   QVBoxLayout* column = nullptr;
   QPointer<QDialog> dialog = sharing::modalDialog(this, "bill-note-dialog", signin::qtext(texts.billNote()), &column);
-  column->addWidget(stepLabel(texts.billNote(), "titleMedium"));
+  column->addWidget(ui::plainLabel(texts.billNote(), {.style = "titleMedium", .wraps = true}));
   auto* box = new QPlainTextEdit(signin::qtext(editor_.note().value_or("")), dialog);
   box->setObjectName("bill-note-text");
   box->setPlaceholderText(signin::qtext(texts.billNoteHint()));
@@ -858,8 +857,8 @@ QCoro::Task<void> NewBillScreen::leave() {
   if (editor_.hasLines()) {
     const l10n::StepeditorTexts& texts = context_.texts();
     const bool go = co_await askStep(this, "leave-bill-dialog", texts.leaveBillTitle(),
-                                     stepLabel(texts.leaveBillBody(), "bodyMedium"), texts.keepEditing(),
-                                     "keep-editing", texts.leave(), "leave-bill");
+                                     ui::plainLabel(texts.leaveBillBody(), {.style = "bodyMedium", .wraps = true}),
+                                     texts.keepEditing(), "keep-editing", texts.leave(), "leave-bill");
     if (!guard || !go) co_return;
   }
   context_.router().back();
@@ -896,8 +895,9 @@ QCoro::Task<void> NewBillScreen::save() {
     auto* listColumn = new QVBoxLayout(list);
     listColumn->setContentsMargins(0, 0, 0, 0);
     for (std::size_t i = 0; i < warnings.size(); ++i) {
-      listColumn->addWidget(
-          stepLabel("\u2022 " + warnings[i], "bodyMedium", keyed("serials-warning-", std::to_string(i)).constData()));
+      listColumn->addWidget(ui::plainLabel(
+          "\u2022 " + warnings[i],
+          {.style = "bodyMedium", .wraps = true, .name = keyed("serials-warning-", std::to_string(i)).constData()}));
     }
     const bool go = co_await askStep(this, "serials-check", texts.serialsCheckTitle(), list, texts.filesCancel(),
                                      "serials-check-cancel", texts.saveAnyway(), "serials-save-anyway");
