@@ -13,10 +13,10 @@
 #include "core/money.h"
 #include "domain/loyalty/loyalty_settings.h"
 #include "features/billpage/bill_totals.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/billscreen.h"
 #include "ui/icon_glyph.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 
 namespace tamvio::features::billpage {
@@ -55,7 +55,7 @@ std::string amountText(std::int64_t paise) {
 QCoro::Task<std::optional<std::int64_t>> askAmount(QWidget* screen, const l10n::BillscreenTexts& texts,
                                                    const std::string& title, std::int64_t paise) {
   QVBoxLayout* column = nullptr;
-  auto* dialog = sharing::modalDialog(screen, "bp-amount-dialog", qtext(title), &column);
+  auto* dialog = ui::modalDialog(screen, "bp-amount-dialog", qtext(title), &column);
   column->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
   auto* row = new QHBoxLayout;
   row->addWidget(ui::plainLabel(texts.discountInRupees(), {.wraps = true}));
@@ -71,7 +71,7 @@ QCoro::Task<std::optional<std::int64_t>> askAmount(QWidget* screen, const l10n::
     dialog->accept();
   };
   cancelOrDone(dialog, column, texts, "bp-amount", field, finish);
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return *result;
 }
 
@@ -79,7 +79,7 @@ QCoro::Task<std::optional<std::int64_t>> askPoints(QWidget* screen, const l10n::
                                                    std::int64_t available,
                                                    const domain::loyalty::LoyaltySettings& settings) {
   QVBoxLayout* column = nullptr;
-  auto* dialog = sharing::modalDialog(screen, "bp-points-dialog", qtext(texts.usePoints()), &column);
+  auto* dialog = ui::modalDialog(screen, "bp-points-dialog", qtext(texts.usePoints()), &column);
   column->addWidget(ui::plainLabel(texts.usePoints(), {.style = "titleLarge", .wraps = true}));
   auto* field = new QLineEdit(QString::number(available));
   field->setObjectName("bp-points-field");
@@ -104,7 +104,7 @@ QCoro::Task<std::optional<std::int64_t>> askPoints(QWidget* screen, const l10n::
     dialog->accept();
   };
   cancelOrDone(dialog, column, texts, "bp-points", field, finish);
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return *result;
 }
 

@@ -36,13 +36,13 @@
 #include "features/billview/bill_view_rules.h"
 #include "features/margins/margin_rules.h"
 #include "features/margins/margin_widgets.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/shell/nav_groups.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/billscreen.h"
 #include "ui/busy_indicator.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 #include "ui/segmented_switch.h"
 
@@ -81,7 +81,7 @@ void setTextIfOther(QAbstractButton* button, const QString& text) {
 // "Close this bill?": true only through "Leave".
 QCoro::Task<bool> askClose(QWidget* page, const l10n::BillscreenTexts& texts) {
   QVBoxLayout* column = nullptr;
-  auto* dialog = sharing::modalDialog(page, "bp-close-dialog", qtext(texts.bpCloseTabTitle()), &column);
+  auto* dialog = ui::modalDialog(page, "bp-close-dialog", qtext(texts.bpCloseTabTitle()), &column);
   column->addWidget(ui::plainLabel(texts.bpCloseTabTitle(), {.style = "titleLarge", .wraps = true}));
   column->addWidget(ui::plainLabel(texts.bpCloseTabBody(), {.wraps = true}));
   auto chosen = std::make_shared<bool>(false);
@@ -97,7 +97,7 @@ QCoro::Task<bool> askClose(QWidget* page, const l10n::BillscreenTexts& texts) {
   row->addWidget(keep);
   row->addWidget(leave);
   column->addLayout(row);
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return *chosen;
 }
 

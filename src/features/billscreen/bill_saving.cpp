@@ -53,11 +53,11 @@
 #include "features/margins/margin_widgets.h"
 #include "features/pickers/serial_picker_model.h"
 #include "features/sharing/bill_printing.h"
-#include "features/sharing/modal_dialog.h"
 #include "l10n/areas/billscreen.h"
 #include "platform/preferences.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
 
@@ -115,7 +115,7 @@ QWidget* listOf(const std::vector<std::string>& lines, const char* key) {
 QCoro::Task<bool> ask(QWidget* page, const char* key, std::string title, QWidget* body, std::string no,
                       const char* noKey, std::string yes, const char* yesKey, const char* tone = "negative") {
   QVBoxLayout* column = nullptr;
-  QPointer<QDialog> dialog = sharing::modalDialog(page, key, ui::qtext(title), &column);
+  QPointer<QDialog> dialog = ui::modalDialog(page, key, ui::qtext(title), &column);
   auto* head = new QHBoxLayout;
   head->addWidget(ui::iconLabel("warning", 28, tone, dialog));
   auto* heading = new QLabel(ui::qtext(title), dialog);
@@ -125,8 +125,8 @@ QCoro::Task<bool> ask(QWidget* page, const char* key, std::string title, QWidget
   column->addLayout(head);
   body->setParent(dialog);
   column->addWidget(body);
-  const auto chosen = sharing::answerOf(dialog, sharing::addAnswerButtons(dialog, column, ui::qtext(no), noKey, ui::qtext(yes), yesKey));
-  co_await sharing::openUntilClosed(dialog);
+  const auto chosen = ui::answerOf(dialog, ui::addAnswerButtons(dialog, column, ui::qtext(no), noKey, ui::qtext(yes), yesKey));
+  co_await ui::openUntilClosed(dialog);
   co_return *chosen;
 }
 
@@ -182,7 +182,7 @@ QCoro::Task<bool> whoOwes(BillPageHost& host, QWidget* page, BillDraft& draft, s
   QPointer<QWidget> guard(page);
   const bool full = offersPaidInFull(draft);
   QVBoxLayout* column = nullptr;
-  QPointer<QDialog> dialog = sharing::modalDialog(page, "bp-who-owes", ui::qtext(texts.bpNotPaidInFull()), &column);
+  QPointer<QDialog> dialog = ui::modalDialog(page, "bp-who-owes", ui::qtext(texts.bpNotPaidInFull()), &column);
   auto* head = new QHBoxLayout;
   head->addWidget(ui::iconLabel("person_search", 28, "primary", dialog));
   auto* heading = new QLabel(ui::qtext(texts.bpNotPaidInFull()), dialog);
@@ -208,7 +208,7 @@ QCoro::Task<bool> whoOwes(BillPageHost& host, QWidget* page, BillDraft& draft, s
   QObject::connect(name, &QPushButton::clicked, dialog, &QDialog::reject);
   buttons->addWidget(name);
   column->addLayout(buttons);
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   if (!stillOpen(host, guard, &draft)) co_return false;
   if (*paid) {
     draft.paidText = paidInFullText(owedPaise);
@@ -283,7 +283,7 @@ QCoro::Task<bool> askSalePrices(BillPageHost& host, QWidget* page, BillDraft& dr
   const std::vector<BillRow*> asked = rowsAskedPrice(draft, productKeys(app::runOnce(graph.queries().items())));
   if (asked.empty()) co_return true;
   QVBoxLayout* column = nullptr;
-  QPointer<QDialog> dialog = sharing::modalDialog(page, "bp-new-prices", ui::qtext(texts.bpNewProductsTitle()), &column);
+  QPointer<QDialog> dialog = ui::modalDialog(page, "bp-new-prices", ui::qtext(texts.bpNewProductsTitle()), &column);
   auto* heading = new QLabel(ui::qtext(texts.bpNewProductsTitle()), dialog);
   ui::setTextStyle(heading, "titleMedium");
   column->addWidget(heading);
@@ -307,7 +307,7 @@ QCoro::Task<bool> askSalePrices(BillPageHost& host, QWidget* page, BillDraft& dr
     column->addLayout(line);
     boxes.push_back(box);
   }
-  const auto [cancel, save] = sharing::addAnswerButtons(dialog, column, ui::qtext(texts.filesCancel()), "bp-new-prices-cancel",
+  const auto [cancel, save] = ui::addAnswerButtons(dialog, column, ui::qtext(texts.filesCancel()), "bp-new-prices-cancel",
                                                         ui::qtext(texts.save()), "bp-new-prices-ok");
   auto typed = std::make_shared<std::optional<std::vector<std::string>>>();
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
@@ -317,7 +317,7 @@ QCoro::Task<bool> askSalePrices(BillPageHost& host, QWidget* page, BillDraft& dr
     *typed = std::move(amounts);
     dialog->accept();
   });
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   if (!*typed || !stillOpen(host, guard, &draft)) co_return false;
   // The rows asked are looked up again: the draft may have changed while the dialog was open.
   const std::vector<BillRow*> typedRows = draft.typed();

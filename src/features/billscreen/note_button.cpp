@@ -17,9 +17,9 @@
 #include "features/billscreen/bill_page_host.h"
 #include "features/repeat/schedule_dialog.h"
 #include "features/signin/sign_in_widgets.h"
-#include "features/sharing/modal_dialog.h"
 #include "l10n/areas/billscreen.h"
 #include "ui/icon_glyph.h"
+#include "ui/modal_dialog.h"
 
 namespace tamvio::features::billpage {
 
@@ -35,7 +35,7 @@ using signin::qtext;
 QCoro::Task<std::optional<std::string>> writeNote(QWidget* parent, const l10n::BillscreenTexts& texts,
                                                   std::string current) {
   QVBoxLayout* column = nullptr;
-  QPointer<QDialog> dialog = sharing::modalDialog(parent, "bp-note-dialog", qtext(texts.billNote()), &column);
+  QPointer<QDialog> dialog = ui::modalDialog(parent, "bp-note-dialog", qtext(texts.billNote()), &column);
   auto* field = new QPlainTextEdit(dialog);
   field->setObjectName("bp-note-text");
   field->setPlaceholderText(qtext(texts.billNoteHint()));
@@ -56,7 +56,7 @@ QCoro::Task<std::optional<std::string>> writeNote(QWidget* parent, const l10n::B
   repeat::addCancelOrGo(dialog, column, texts, "bp-note-cancel", texts.done(), "bp-note-done",
                         [field, written] { *written = core::trim(field->toPlainText().toStdString()); });
   field->setFocus();
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return *written;
 }
 

@@ -22,10 +22,10 @@
 #include "core/text.h"
 #include "features/billpage/record_forms.h"
 #include "features/pickers/picker_parts.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/stepeditor/line_form_parts.h"
 #include "l10n/areas/billscreen.h"
 #include "ui/icon_glyph.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 
 namespace tamvio::features::billpage {
@@ -97,7 +97,7 @@ QCoro::Task<std::optional<QDate>> pickDay(QWidget* parent, const QString& title,
   });
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   calendar->setFocus();
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return *picked;
 }
 

@@ -42,12 +42,12 @@
 #include "features/margins/margin_rules.h"
 #include "features/margins/margin_widgets.h"
 #include "l10n/areas/billscreen.h"
+#include "ui/modal_dialog.h"
 #include "ui/qt_text.h"
 #include "features/pickers/batch_picker.h"
 #include "features/pickers/batch_picker_model.h"
 #include "features/pickers/serial_picker.h"
 #include "features/pickers/serial_picker_model.h"
-#include "features/sharing/modal_dialog.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
@@ -388,7 +388,7 @@ QCoro::Task<void> pickRecentPrice(BillPageHost& host, BillRow& row, QWidget* par
   if (!guard || !rowShown(host, *draft, row)) co_return;
   QVBoxLayout* column = nullptr;
   QPointer<QDialog> dialog =
-      sharing::modalDialog(parent, "recent-prices", qtext(texts.lastPrices() + ": " + row.item->item.name), &column);
+      ui::modalDialog(parent, "recent-prices", qtext(texts.lastPrices() + ": " + row.item->item.name), &column);
   auto chosen = std::make_shared<std::optional<data::repositories::RecentPrice>>();
   if (entries.empty()) {
     auto* none = new QLabel(qtext(texts.noLastPrices()), dialog);
@@ -418,7 +418,7 @@ QCoro::Task<void> pickRecentPrice(BillPageHost& host, BillRow& row, QWidget* par
     });
     column->addWidget(press);
   }
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   if (!*chosen || !guard || !rowShown(host, *draft, row)) co_return;
   const auto& entry = **chosen;
   row.pricePaise = priceForSize(entry.unitPricePaise, entry.unitSizeMilli, row.unitSizeMilli);

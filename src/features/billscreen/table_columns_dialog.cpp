@@ -17,9 +17,9 @@
 
 #include "features/billpage/column_choices.h"
 #include "features/billscreen/choice_box.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/billscreen.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 
 namespace tamvio::features::billpage {
@@ -265,7 +265,7 @@ QCoro::Task<std::optional<std::vector<domain::printing::TableColumn>>> showTable
     std::vector<domain::printing::TableColumn> columns, std::vector<std::optional<std::string>> fieldNames,
     bool gstShop, domain::products::ProductSettings items) {
   QVBoxLayout* outer = nullptr;
-  auto* dialog = sharing::modalDialog(screen, "pt-dialog", qtext(texts.ptTitle()), &outer);
+  auto* dialog = ui::modalDialog(screen, "pt-dialog", qtext(texts.ptTitle()), &outer);
   // Lives as long as the dialog's widgets that refer to it.
   auto choices = std::make_shared<ColumnChoices>(
       std::move(columns), ColumnChoiceFacts{editable, gstShop, std::move(fieldNames), std::move(items)});
@@ -302,7 +302,7 @@ QCoro::Task<std::optional<std::vector<domain::printing::TableColumn>>> showTable
   column->addWidget(groups);
   scroll->setWidget(content);
   outer->addWidget(scroll, 1);
-  const auto buttons = sharing::addAnswerButtons(dialog, outer, qtext(texts.bpCancel()), "pt-cancel",
+  const auto buttons = ui::addAnswerButtons(dialog, outer, qtext(texts.bpCancel()), "pt-cancel",
                                                  qtext(texts.done()), "pt-done");
   buttons.yes->setEnabled(editable);
   auto result = std::make_shared<std::optional<std::vector<domain::printing::TableColumn>>>();
@@ -312,7 +312,7 @@ QCoro::Task<std::optional<std::vector<domain::printing::TableColumn>>> showTable
     dialog->accept();
   });
   dialog->resize(1048, 640);
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return *result;
 }
 

@@ -12,10 +12,10 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/text.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/billview.h"
 #include "ui/icon_glyph.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 
 namespace tamvio::features::billview {
@@ -46,7 +46,7 @@ QHBoxLayout* keepOrGo(QDialog* dialog, const l10n::BillviewTexts& texts, const s
 
 QCoro::Task<std::optional<std::string>> askCancelReason(QWidget* screen, const l10n::BillviewTexts& texts) {
   QVBoxLayout* column = nullptr;
-  auto* dialog = sharing::modalDialog(screen, "cancel-bill-dialog", qtext(texts.cancelBill()), &column);
+  auto* dialog = ui::modalDialog(screen, "cancel-bill-dialog", qtext(texts.cancelBill()), &column);
   column->addWidget(ui::plainLabel(texts.cancelBill(), {.style = "titleLarge", .wraps = true}));
   column->addWidget(ui::plainLabel(texts.cancelConfirm(), {.wraps = true, .name = "cancel-bill-text"}));
   auto* reason = new QLineEdit;
@@ -59,7 +59,7 @@ QCoro::Task<std::optional<std::string>> askCancelReason(QWidget* screen, const l
   QObject::connect(dialog, &QDialog::accepted, reason, [reason, text] { *text = reason->text().toStdString(); });
   column->addLayout(keepOrGo(dialog, texts, texts.cancelBill(), "cancel-bill-confirm", chosen));
   reason->setFocus();
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   if (!*chosen) co_return std::nullopt;
   co_return core::trim(*text);
 }
@@ -68,7 +68,7 @@ QCoro::Task<bool> confirmDelete(QWidget* screen, const l10n::BillviewTexts& text
                                 bool filed) {
   QVBoxLayout* column = nullptr;
   const std::string title = texts.deleteBillTitle(number);
-  auto* dialog = sharing::modalDialog(screen, "delete-bill-dialog", qtext(title), &column);
+  auto* dialog = ui::modalDialog(screen, "delete-bill-dialog", qtext(title), &column);
   column->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
   column->addWidget(ui::plainLabel(texts.deleteBillHint(), {.wraps = true, .name = "delete-bill-hint"}));
   if (filed) {
@@ -78,14 +78,14 @@ QCoro::Task<bool> confirmDelete(QWidget* screen, const l10n::BillviewTexts& text
   }
   auto chosen = std::make_shared<bool>(false);
   column->addLayout(keepOrGo(dialog, texts, texts.deleteBill(), "delete-bill-confirm", chosen));
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return *chosen;
 }
 
 QCoro::Task<void> showBillVersions(QWidget* screen, const l10n::BillviewTexts& texts,
                                    std::vector<VersionEntry> entries) {
   QVBoxLayout* column = nullptr;
-  auto* dialog = sharing::modalDialog(screen, "bill-versions-dialog", qtext(texts.earlierVersionsTitle()), &column);
+  auto* dialog = ui::modalDialog(screen, "bill-versions-dialog", qtext(texts.earlierVersionsTitle()), &column);
   dialog->resize(560, 480);
   column->addWidget(ui::plainLabel(texts.earlierVersionsTitle(), {.style = "titleLarge", .wraps = true}));
   auto* list = new QTreeWidget;
@@ -113,7 +113,7 @@ QCoro::Task<void> showBillVersions(QWidget* screen, const l10n::BillviewTexts& t
   row->addWidget(done);
   column->addLayout(row);
   list->setFocus();
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
 }
 
 }  // namespace tamvio::features::billview

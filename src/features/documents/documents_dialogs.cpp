@@ -17,10 +17,10 @@
 
 #include "core/date_text.h"
 #include "core/text.h"
-#include "features/sharing/modal_dialog.h"
 #include "l10n/areas/documents.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
 
@@ -66,7 +66,7 @@ QCoro::Task<std::optional<DayRange>> pickRange(QWidget* parent, const l10n::Docu
   const QDate start = current ? dateOf(current->start) : QDate(today.year(), today.month(), 1);
   const QDate end = current ? dateOf(current->end) : today;
   QVBoxLayout* column = nullptr;
-  QPointer<QDialog> dialog = sharing::modalDialog(parent, "date-range", ui::qtext(texts.customRange()), &column);
+  QPointer<QDialog> dialog = ui::modalDialog(parent, "date-range", ui::qtext(texts.customRange()), &column);
   auto* calendars = new QWidget(dialog);
   // Side by side when there is room, else one under the other.
   auto* flow = new ui::FlowLayout(calendars, 16, ui::FlowRows::fromLeft);
@@ -101,7 +101,7 @@ QCoro::Task<std::optional<DayRange>> pickRange(QWidget* parent, const l10n::Docu
     *chosen = DayRange::of(isoOf(from->selectedDate()), isoOf(to->selectedDate()));
     dialog->accept();
   });
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return *chosen;
 }
 
@@ -109,7 +109,7 @@ QCoro::Task<std::optional<ChosenParty>> pickParty(QWidget* parent, const l10n::D
                                                   std::vector<data::repositories::PartyBalance> parties,
                                                   bool suppliers) {
   QVBoxLayout* column = nullptr;
-  QPointer<QDialog> dialog = sharing::modalDialog(parent, "party-choice", ui::qtext(texts.chooseParty()), &column);
+  QPointer<QDialog> dialog = ui::modalDialog(parent, "party-choice", ui::qtext(texts.chooseParty()), &column);
   dialog->resize(420, 480);
   auto* search = new QLineEdit(dialog);
   search->setObjectName("party-search");
@@ -144,14 +144,14 @@ QCoro::Task<std::optional<ChosenParty>> pickParty(QWidget* parent, const l10n::D
   QObject::connect(list, &QListWidget::itemActivated, dialog, choose);
   QObject::connect(list, &QListWidget::itemClicked, dialog, choose);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return *chosen;
 }
 
 QCoro::Task<std::optional<std::vector<std::string>>> chooseOrders(
     QWidget* parent, const l10n::DocumentsTexts& texts, const std::vector<data::repositories::BillSummary>& orders) {
   QVBoxLayout* column = nullptr;
-  QPointer<QDialog> dialog = sharing::modalDialog(parent, "orders-dialog", ui::qtext(texts.billsFromOrders()), &column);
+  QPointer<QDialog> dialog = ui::modalDialog(parent, "orders-dialog", ui::qtext(texts.billsFromOrders()), &column);
   dialog->resize(480, 520);
   auto* scroll = new QScrollArea(dialog);
   scroll->setWidgetResizable(true);
@@ -196,7 +196,7 @@ QCoro::Task<std::optional<std::vector<std::string>>> chooseOrders(
     accepted = true;
     dialog->accept();
   });
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   if (!accepted) co_return std::nullopt;
   std::vector<std::string> picked;
   for (const std::string& id : ids) {

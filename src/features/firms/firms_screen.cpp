@@ -31,9 +31,9 @@
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "features/setup/more_details_editor.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 #include "ui/state_picker.h"
-#include "features/sharing/modal_dialog.h"
 
 namespace tamvio::features::firms {
 
@@ -273,7 +273,7 @@ QCoro::Task<void> showFirmDialog(QWidget* view, app::PageContext& context, std::
     }
   });
   name->setFocus();
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
 }
 
 }  // namespace tamvio::features::firms

@@ -23,7 +23,6 @@
 #include "features/godowns/place_form.h"
 #include "features/godowns/places_page.h"
 #include "features/pickers/picker_parts.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/godowns.h"
 #include "ui/card.h"
@@ -31,6 +30,7 @@
 #include "ui/empty_state.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 
 namespace tamvio::features::godowns {
@@ -298,7 +298,7 @@ QCoro::Task<std::optional<std::string>> showGodownForm(QWidget* view, app::PageC
     }
   });
   name->setFocus();
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return *result;
 }
 

@@ -24,7 +24,6 @@
 #include "features/godowns/transfer_lines.h"
 #include "features/godowns/transfer_slip.h"
 #include "features/pickers/picker_parts.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/godowns.h"
 #include "ui/busy_indicator.h"
@@ -33,6 +32,7 @@
 #include "ui/floating_action_button.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 
 namespace tamvio::features::godowns {
@@ -78,7 +78,7 @@ QCoro::Task<bool> confirmCancel(QWidget* screen, const l10n::GodownsTexts& texts
     dialog->accept();
   });
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return *confirmed;
 }
 
@@ -245,7 +245,7 @@ QCoro::Task<void> showTransfer(QWidget* screen, app::PageContext& context, local
   QObject::connect(done, &QPushButton::clicked, dialog, &QDialog::reject);
   buttons->addWidget(done);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   if (!shown) co_return;
 
   if (*choice == Choice::slip) {

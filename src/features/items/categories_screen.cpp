@@ -23,12 +23,12 @@
 #include "features/items/categories_rules.h"
 #include "features/items/titled_list_page.h"
 #include "features/pickers/picker_parts.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/items.h"
 #include "ui/floating_action_button.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/modal_dialog.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
 
@@ -63,7 +63,7 @@ void cancelOrSave(QDialog* dialog, QVBoxLayout* column, const l10n::ItemsTexts& 
 QCoro::Task<std::optional<std::string>> askCategoryName(QWidget* parent, const l10n::ItemsTexts& texts,
                                                         const std::string& title, const std::string& start) {
   QVBoxLayout* column = nullptr;
-  auto* dialog = sharing::modalDialog(parent, "category-name-dialog", pickers::qtext(title), &column);
+  auto* dialog = ui::modalDialog(parent, "category-name-dialog", pickers::qtext(title), &column);
   column->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
   column->addWidget(ui::plainLabel(texts.category(), {.style = "labelLarge", .wraps = true}));
   auto* field = new QLineEdit(dialog);
@@ -77,7 +77,7 @@ QCoro::Task<std::optional<std::string>> askCategoryName(QWidget* parent, const l
   QObject::connect(dialog, &QDialog::accepted, field, [field, text] { *text = field->text().toStdString(); });
   cancelOrSave(dialog, column, texts, "category-name", saved);
   field->setFocus();
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   if (!*saved) co_return std::nullopt;
   co_return core::trim(*text);
 }
@@ -88,7 +88,7 @@ QCoro::Task<std::vector<std::string>> askProductsToMove(QWidget* parent, const l
                                                         const std::string& category) {
   const std::string title = texts.moveToCategory() + ": " + category;
   QVBoxLayout* column = nullptr;
-  auto* dialog = sharing::modalDialog(parent, "move-products-dialog", pickers::qtext(title), &column);
+  auto* dialog = ui::modalDialog(parent, "move-products-dialog", pickers::qtext(title), &column);
   column->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
   auto* list = new QListWidget(dialog);
   list->setObjectName("move-products-list");
@@ -112,7 +112,7 @@ QCoro::Task<std::vector<std::string>> askProductsToMove(QWidget* parent, const l
   cancelOrSave(dialog, column, texts, "move-products", saved);
   list->setFocus();
   if (list->count() > 0) list->setCurrentRow(0);
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   if (!*saved) co_return std::vector<std::string>{};
   co_return *ticked;
 }

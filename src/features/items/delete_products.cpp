@@ -15,10 +15,10 @@
 #include "app/root/page_context.h"
 #include "data/repositories/billing_repository.h"
 #include "features/pickers/picker_parts.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/items.h"
 #include "ui/message_bar.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 
 namespace tamvio::features::items {
@@ -31,7 +31,7 @@ QCoro::Task<bool> confirmProductsDelete(QWidget* screen, const l10n::ItemsTexts&
   const std::string title = products.size() == 1 ? texts.deleteProductTitle(products.front().name)
                                                  : texts.deleteProductsTitle(static_cast<int>(products.size()));
   QVBoxLayout* column = nullptr;
-  auto* dialog = sharing::modalDialog(screen, "delete-products-dialog", pickers::qtext(title), &column);
+  auto* dialog = ui::modalDialog(screen, "delete-products-dialog", pickers::qtext(title), &column);
   column->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
   auto* hint = ui::plainLabel(texts.deleteProductsHint(), {.wraps = true});
   hint->setObjectName("delete-products-hint");
@@ -57,7 +57,7 @@ QCoro::Task<bool> confirmProductsDelete(QWidget* screen, const l10n::ItemsTexts&
   row->addWidget(confirm);
   column->addLayout(row);
   cancel->setFocus();
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return *chosen;
 }
 

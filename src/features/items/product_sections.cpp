@@ -169,7 +169,7 @@ QCoro::Task<void> reservationsDialog(QWidget* screen, app::PageContext& context,
                             }));
   }
   pickers::fitHeight(dialog);
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
 }
 
 QCoro::Task<void> serialMovesDialog(QWidget* screen, app::PageContext& context, std::string itemId, std::string serial) {
@@ -207,7 +207,7 @@ QCoro::Task<void> serialMovesDialog(QWidget* screen, app::PageContext& context, 
   fill();
   const app::Listening live = view->changed.listen(fill);
   pickers::fitHeight(dialog);
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
 }
 
 }  // namespace tamvio::features::items

@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "features/margins/margin_rules.h"
-#include "features/sharing/modal_dialog.h"
 #include "l10n/areas/margins.h"
 #include "ui/icon_glyph.h"
+#include "ui/modal_dialog.h"
 #include "ui/qt_text.h"
 
 namespace tamvio::features::margins {
@@ -121,7 +121,7 @@ QCoro::Task<bool> confirmBelowCost(QWidget* screen, const l10n::MarginsTexts& te
   std::string joined;
   for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
   QVBoxLayout* column = nullptr;
-  QPointer<QDialog> dialog = sharing::modalDialog(screen, "below-cost", ui::qtext(texts.belowCostTitle()), &column);
+  QPointer<QDialog> dialog = ui::modalDialog(screen, "below-cost", ui::qtext(texts.belowCostTitle()), &column);
   auto* head = new QHBoxLayout;
   head->addWidget(ui::iconLabel("warning", 28, "negative", dialog));
   auto* title = new QLabel(ui::qtext(texts.belowCostTitle()), dialog);
@@ -149,7 +149,7 @@ QCoro::Task<bool> confirmBelowCost(QWidget* screen, const l10n::MarginsTexts& te
     *chosen = true;
     dialog->accept();
   });
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return *chosen;
 }
 

@@ -14,7 +14,7 @@
 
 #include "app/providers/cells.h"
 #include "app/providers/provider_graph.h"
-#include "features/sharing/modal_dialog.h"
+#include "ui/modal_dialog.h"
 #include "ui/qt_text.h"
 
 class QBoxLayout;
@@ -89,7 +89,7 @@ auto resultOf(Picker* picker) -> QCoro::Task<std::decay_t<decltype(picker->resul
   picker->setAttribute(Qt::WA_DeleteOnClose);
   auto chosen = std::make_shared<Result>();
   QObject::connect(picker, &QDialog::finished, picker, [picker, chosen] { *chosen = picker->result(); });
-  co_await sharing::openUntilClosed(picker);
+  co_await ui::openUntilClosed(picker);
   co_return *chosen;
 }
 

@@ -16,11 +16,11 @@
 #include "data/repositories/billing_repository.h"
 #include "domain/tax/tds_tcs.h"
 #include "features/pickers/picker_parts.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/pickers.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 
 namespace tamvio::features::pickers {
@@ -41,7 +41,7 @@ QCoro::Task<std::optional<std::string>> showTdsTcsRateDialog(QWidget* screen, ap
                             : kind == "tcs" ? texts.ttAddTcsRate()
                                             : texts.ttAddTdsRate();
   QVBoxLayout* column = nullptr;
-  auto* dialog = sharing::modalDialog(screen, "tds-rate-dialog", qtext(title), &column);
+  auto* dialog = ui::modalDialog(screen, "tds-rate-dialog", qtext(title), &column);
   dialog->setFixedWidth(380);
   column->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
   auto* name = new QLineEdit(rate ? qtext(rate->name) : QString());
@@ -101,7 +101,7 @@ QCoro::Task<std::optional<std::string>> showTdsTcsRateDialog(QWidget* screen, ap
   name->setFocus();
 
   const QPointer<QWidget> guard(screen);
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   if (!*typed || !guard) co_return std::nullopt;
   try {
     co_return context.graph.repository()->saveTdsTcsRate(rate ? std::optional(rate->id) : std::nullopt,

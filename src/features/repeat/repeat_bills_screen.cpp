@@ -21,7 +21,6 @@
 #include "data/session/active_business.h"
 #include "domain/tax/tax_calculator.h"
 #include "features/repeat/schedule_dialog.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/repeat.h"
 #include "ui/async_view.h"
@@ -30,6 +29,7 @@
 #include "ui/floating_action_button.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/modal_dialog.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
 
@@ -68,14 +68,14 @@ std::string repeatMenuText(const l10n::RepeatTexts& texts, RepeatAction action, 
 
 QCoro::Task<bool> confirmStopRepeat(QWidget* screen, const l10n::RepeatTexts& texts) {
   QVBoxLayout* column = nullptr;
-  auto* dialog = sharing::modalDialog(screen, "delete-repeat-dialog", qtext(texts.delete_()), &column);
+  auto* dialog = ui::modalDialog(screen, "delete-repeat-dialog", qtext(texts.delete_()), &column);
   auto* question = ui::plainLabel(texts.deleteRepeatBillConfirm(), {.wraps = true});
   question->setObjectName("delete-repeat-text");
   column->addWidget(question);
   auto yes = std::make_shared<bool>(false);
   addCancelOrGo(dialog, column, texts, "delete-repeat-cancel", texts.delete_(), "delete-repeat-confirm",
                 [yes] { *yes = true; });
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return *yes;
 }
 

@@ -14,11 +14,11 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/date_text.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/repeat.h"
 #include "ui/field_label.h"
 #include "ui/icon_glyph.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 #include "ui/segmented_switch.h"
 
@@ -31,7 +31,7 @@ using signin::qtext;
 QCoro::Task<std::optional<std::string>> pickScheduleDay(QWidget* parent, const l10n::RepeatTexts& texts,
                                                         std::string initial) {
   QVBoxLayout* column = nullptr;
-  auto* dialog = sharing::modalDialog(parent, "repeat-date-picker", QString(), &column);
+  auto* dialog = ui::modalDialog(parent, "repeat-date-picker", QString(), &column);
   auto* calendar = new QCalendarWidget;
   calendar->setObjectName("repeat-calendar");
   calendar->setLocale(QLocale(qtext(texts.localeName())));
@@ -48,7 +48,7 @@ QCoro::Task<std::optional<std::string>> pickScheduleDay(QWidget* parent, const l
     take();
     dialog->accept();
   });
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return *picked;
 }
 
@@ -79,7 +79,7 @@ WeekdayName weekdayNames(const l10n::RepeatTexts& texts) {
 QCoro::Task<std::optional<RepeatSchedule>> chooseSchedule(QWidget* parent, const l10n::RepeatTexts& texts,
                                                           std::optional<RepeatSchedule> given, std::string today) {
   QVBoxLayout* column = nullptr;
-  auto* dialog = sharing::modalDialog(parent, "repeat-schedule-dialog", qtext(texts.whenToBill()), &column);
+  auto* dialog = ui::modalDialog(parent, "repeat-schedule-dialog", qtext(texts.whenToBill()), &column);
   auto state = std::make_shared<ScheduleChoice>(ScheduleChoice::from(given, today));
   auto saved = std::make_shared<std::optional<RepeatSchedule>>();
   const WeekdayName dayName = weekdayNames(texts);
@@ -168,7 +168,7 @@ QCoro::Task<std::optional<RepeatSchedule>> chooseSchedule(QWidget* parent, const
   column->addStretch(1);
   addCancelOrGo(dialog, column, texts, "cancel-repeat", texts.save(), "save-repeat",
                 [state, saved] { *saved = state->schedule(); });
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return *saved;
 }
 

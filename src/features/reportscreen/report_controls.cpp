@@ -35,12 +35,12 @@
 #include "features/pickers/account_picker.h"
 #include "features/pickers/picker_parts.h"
 #include "features/reportscreen/report_screen_internal.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/date_texts.h"
 #include "ui/date_range_picker.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
+#include "ui/modal_dialog.h"
 
 namespace tamvio::features::reportscreen {
 
@@ -726,7 +726,7 @@ QCoro::Task<void> ReportScreen::pickRange() {
     *picked = DateRange{picker->from().toString(Qt::ISODate).toStdString(), picker->to().toString(Qt::ISODate).toStdString()};
   });
   picker->setAttribute(Qt::WA_DeleteOnClose);
-  co_await sharing::openUntilClosed(picker);
+  co_await ui::openUntilClosed(picker);
   if (!self || !*picked) co_return;
   setRange(**picked, Preset::custom);
 }

@@ -91,7 +91,7 @@ QCoro::Task<std::optional<std::set<std::string>>> chooseWorkbookOptions(const l1
   auto picked = std::make_shared<std::optional<std::set<std::string>>>();
   QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, picked] { *picked = dialog->chosen(); });
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return *picked;
 }
 

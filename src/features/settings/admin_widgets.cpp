@@ -5,8 +5,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 
 namespace tamvio::features::settings {
@@ -16,7 +16,7 @@ using signin::qtext;
 QCoro::Task<bool> confirm(QWidget* page, const char* name, std::string title, std::string sentence, std::string no,
                           std::string yes) {
   QVBoxLayout* column = nullptr;
-  QDialog* dialog = sharing::modalDialog(page, name, qtext(title), &column);
+  QDialog* dialog = ui::modalDialog(page, name, qtext(title), &column);
   dialog->setMinimumWidth(360);
   dialog->setMaximumWidth(520);
   column->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
@@ -26,10 +26,10 @@ QCoro::Task<bool> confirm(QWidget* page, const char* name, std::string title, st
   const QString key(name);
   const std::string noKey = (key + "-no").toStdString();
   const std::string yesKey = (key + "-yes").toStdString();
-  const auto buttons = sharing::addAnswerButtons(dialog, column, qtext(no), noKey.c_str(), qtext(yes), yesKey.c_str());
+  const auto buttons = ui::addAnswerButtons(dialog, column, qtext(no), noKey.c_str(), qtext(yes), yesKey.c_str());
   buttons.yes->setDefault(true);
-  const auto chosen = sharing::answerOf(dialog, buttons);
-  co_await sharing::openUntilClosed(dialog);
+  const auto chosen = ui::answerOf(dialog, buttons);
+  co_await ui::openUntilClosed(dialog);
   co_return *chosen;
 }
 

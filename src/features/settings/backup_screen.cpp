@@ -26,7 +26,6 @@
 #include "data/sync/sync_engine.h"
 #include "features/settings/backup_rules.h"
 #include "features/settings/settings_parts.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/sharing/save_or_share.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/settings.h"
@@ -37,6 +36,7 @@
 #include "ui/error_view.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 
 namespace tamvio::features::settings {
@@ -67,18 +67,18 @@ QLabel* fieldNote(const char* name) {
 // The typed password of a backup (as typed, possibly empty), or none.
 QCoro::Task<std::optional<std::string>> askBackupPassword(QWidget* screen, const l10n::SettingsTexts& texts) {
   QVBoxLayout* column = nullptr;
-  auto* dialog = sharing::modalDialog(screen, "backup-password-ask", qtext(texts.backupPasswordAsk()), &column);
+  auto* dialog = ui::modalDialog(screen, "backup-password-ask", qtext(texts.backupPasswordAsk()), &column);
   column->addWidget(ui::plainLabel(texts.backupPasswordAsk(), {.style = "titleLarge", .wraps = true}));
   auto* field = hiddenField("backup-password-typed", qtext(texts.backupPasswordAsk()));
   column->addWidget(field);
-  const auto buttons = sharing::addAnswerButtons(dialog, column, qtext(texts.filesCancel()), "backup-password-cancel",
+  const auto buttons = ui::addAnswerButtons(dialog, column, qtext(texts.filesCancel()), "backup-password-cancel",
                                                  qtext(texts.restoreBackup()), "backup-password-open");
-  const auto yes = sharing::answerOf(dialog, buttons);
+  const auto yes = ui::answerOf(dialog, buttons);
   QObject::connect(field, &QLineEdit::returnPressed, buttons.yes, &QPushButton::click);
   auto typed = std::make_shared<std::string>();
   QObject::connect(dialog, &QDialog::accepted, dialog, [field, typed] { *typed = field->text().toStdString(); });
   field->setFocus();
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   if (!*yes) co_return std::nullopt;
   co_return *typed;
 }
@@ -88,7 +88,7 @@ QCoro::Task<std::optional<std::string>> askTakeOverCode(QWidget* screen, const l
                                                         const std::string& series, const std::string& phone,
                                                         const std::optional<std::string>& filled) {
   QVBoxLayout* column = nullptr;
-  auto* dialog = sharing::modalDialog(screen, "take-over-dialog", qtext(texts.takeOverTitle()), &column);
+  auto* dialog = ui::modalDialog(screen, "take-over-dialog", qtext(texts.takeOverTitle()), &column);
   dialog->setFixedWidth(460);
   column->addWidget(ui::plainLabel(texts.takeOverTitle(), {.style = "titleLarge", .wraps = true}));
   auto* warning = ui::plainLabel(texts.takeOverWarning("INV-" + series), {.style = "bodyMedium", .wraps = true});
@@ -103,14 +103,14 @@ QCoro::Task<std::optional<std::string>> askTakeOverCode(QWidget* screen, const l
   code->setInputMethodHints(Qt::ImhDigitsOnly);
   if (filled) code->setText(qtext(*filled));
   column->addWidget(code);
-  const auto buttons = sharing::addAnswerButtons(dialog, column, qtext(texts.filesCancel()), "take-over-cancel",
+  const auto buttons = ui::addAnswerButtons(dialog, column, qtext(texts.filesCancel()), "take-over-cancel",
                                                  qtext(texts.takeOverButton()), "take-over-confirm");
-  const auto yes = sharing::answerOf(dialog, buttons);
+  const auto yes = ui::answerOf(dialog, buttons);
   auto typed = std::make_shared<std::string>();
   QObject::connect(dialog, &QDialog::accepted, dialog,
                    [code, typed] { *typed = code->text().trimmed().toStdString(); });
   code->setFocus();
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   if (!*yes) co_return std::nullopt;
   co_return *typed;
 }
@@ -136,7 +136,7 @@ std::optional<QString> refusalText(const l10n::SettingsTexts& texts, const std::
 
 QCoro::Task<std::optional<std::string>> askNewBackupPassword(QWidget* screen, const l10n::SettingsTexts& texts) {
   QVBoxLayout* column = nullptr;
-  auto* dialog = sharing::modalDialog(screen, "backup-password-dialog", qtext(texts.backupPassword()), &column);
+  auto* dialog = ui::modalDialog(screen, "backup-password-dialog", qtext(texts.backupPassword()), &column);
   dialog->setMinimumWidth(400);
   column->addWidget(ui::plainLabel(texts.backupPassword(), {.style = "titleLarge", .wraps = true}));
   column->addWidget(ui::plainLabel(texts.backupPasswordSet(), {.style = "bodyMedium", .tone = "muted", .wraps = true}));
@@ -151,7 +151,7 @@ QCoro::Task<std::optional<std::string>> askNewBackupPassword(QWidget* screen, co
   column->addWidget(ui::plainLabel(texts.repeatPassword(), {.style = "labelMedium", .tone = "muted", .wraps = true}));
   column->addWidget(second);
   column->addWidget(secondNote);
-  const auto buttons = sharing::addAnswerButtons(dialog, column, qtext(texts.filesCancel()), "backup-password-cancel",
+  const auto buttons = ui::addAnswerButtons(dialog, column, qtext(texts.filesCancel()), "backup-password-cancel",
                                                  qtext(texts.save()), "backup-password-save");
   QObject::connect(buttons.no, &QPushButton::clicked, dialog, &QDialog::reject);
   auto chosen = std::make_shared<std::optional<std::string>>();
@@ -169,7 +169,7 @@ QCoro::Task<std::optional<std::string>> askNewBackupPassword(QWidget* screen, co
   });
   QObject::connect(second, &QLineEdit::returnPressed, buttons.yes, &QPushButton::click);
   first->setFocus();
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return *chosen;
 }
 

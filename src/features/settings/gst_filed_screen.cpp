@@ -22,7 +22,6 @@
 #include "features/pickers/picker_parts.h"
 #include "features/settings/gst_filed_rules.h"
 #include "features/settings/settings_parts.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/settings.h"
 #include "l10n/date_texts.h"
@@ -31,6 +30,7 @@
 #include "ui/floating_action_button.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 #include "ui/segmented_switch.h"
 
@@ -157,7 +157,7 @@ QCoro::Task<std::optional<FiledMark>> askFiledMark(QWidget* screen, app::PageCon
   const l10n::SettingsTexts& texts = context.texts();
   const std::string today = core::BusinessDate::today(context.clock);
   QVBoxLayout* column = nullptr;
-  auto* dialog = sharing::modalDialog(screen, "gst-mark-dialog", qtext(texts.gstMarkFiled()), &column);
+  auto* dialog = ui::modalDialog(screen, "gst-mark-dialog", qtext(texts.gstMarkFiled()), &column);
   column->addWidget(ui::plainLabel(texts.gstMarkFiled(), {.style = "titleLarge", .wraps = true}));
   column->addWidget(ui::plainLabel(texts.bhMonth(), {.style = "labelMedium", .tone = "muted", .wraps = true}));
   auto* month = new QComboBox;
@@ -194,9 +194,9 @@ QCoro::Task<std::optional<FiledMark>> askFiledMark(QWidget* screen, app::PageCon
   arn->setAccessibleName(arnLabel);
   arn->setMaxLength(30);
   column->addWidget(arn);
-  const auto buttons = sharing::addAnswerButtons(dialog, column, qtext(texts.filesCancel()), "gst-mark-cancel",
+  const auto buttons = ui::addAnswerButtons(dialog, column, qtext(texts.filesCancel()), "gst-mark-cancel",
                                                  qtext(texts.save()), "gst-mark-save");
-  const auto yes = sharing::answerOf(dialog, buttons);
+  const auto yes = ui::answerOf(dialog, buttons);
   auto result = std::make_shared<FiledMark>();
   QObject::connect(dialog, &QDialog::accepted, dialog, [=] {
     *result = FiledMark{month->currentData().toString().toStdString(), type->value().toStdString(), *day,
@@ -209,7 +209,7 @@ QCoro::Task<std::optional<FiledMark>> askFiledMark(QWidget* screen, app::PageCon
   const QMargins sides = dialog->layout()->contentsMargins();
   dialog->setFixedWidth(std::max(420, filedOn->sizeHint().width() + sides.left() + sides.right()));
   pickers::fitHeight(dialog);
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   if (!*yes) co_return std::nullopt;
   co_return *result;
 }

@@ -26,11 +26,11 @@
 #include "features/settings/profile_rules.h"
 #include "features/settings/tile_row.h"
 #include "features/setup/more_details_editor.h"
-#include "features/sharing/modal_dialog.h"
 #include "l10n/areas/settings.h"
 #include "platform/platform_services.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 #include "ui/state_picker.h"
 
@@ -320,7 +320,7 @@ QCoro::Task<void> editBusinessProfile(QWidget* parent, app::PageContext& context
     }
   });
   name->setFocus();
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   if (*openTaxes) context.router().push("/settings/taxes");
 }
 

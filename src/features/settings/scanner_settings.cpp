@@ -15,10 +15,10 @@
 #include "core/text.h"
 #include "features/billscreen/scale_labels.h"
 #include "features/pickers/picker_parts.h"
-#include "features/sharing/modal_dialog.h"
 #include "l10n/areas/settings.h"
 #include "platform/preferences.h"
 #include "ui/icon_glyph.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 #include "ui/segmented_switch.h"
 
@@ -98,7 +98,7 @@ ScaleLabelsTile::ScaleLabelsTile(ScaleFormatNotifier& scale, const l10n::Setting
 
 QCoro::Task<void> editScaleLabels(QWidget* parent, ScaleFormatNotifier& scale, const l10n::SettingsTexts& t) {
   QVBoxLayout* column = nullptr;
-  auto* dialog = sharing::modalDialog(parent, "scale-dialog", qtext(t.scaleTitle()), &column);
+  auto* dialog = ui::modalDialog(parent, "scale-dialog", qtext(t.scaleTitle()), &column);
   dialog->setFixedWidth(480);
   column->addWidget(ui::plainLabel(t.scaleTitle(), {.style = "titleLarge", .wraps = true, .name = "scale-title"}));
   const ScaleFormat start = scale.value().value_or(ScaleFormat{});
@@ -146,7 +146,7 @@ QCoro::Task<void> editScaleLabels(QWidget* parent, ScaleFormatNotifier& scale, c
                                   {.style = "bodySmall", .tone = "muted", .wraps = true, .name = "scale-code-hint"}));
   column->addWidget(fields);
 
-  const auto answer = sharing::addAnswerButtons(dialog, column, qtext(t.filesCancel()), "scale-cancel",
+  const auto answer = ui::addAnswerButtons(dialog, column, qtext(t.filesCancel()), "scale-cancel",
                                                 qtext(t.save()), "scale-save");
   const auto layout = [=] {
     return scaleLayout(prefix->text().toStdString(), digits->currentData().toInt(),
@@ -179,7 +179,7 @@ QCoro::Task<void> editScaleLabels(QWidget* parent, ScaleFormatNotifier& scale, c
   });
   answer.yes->setDefault(true);
   redraw();
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
 }
 
 }  // namespace tamvio::features::settings

@@ -9,9 +9,9 @@
 #include <algorithm>
 
 #include "features/pickers/picker_parts.h"
-#include "features/sharing/modal_dialog.h"
 #include "l10n/areas/settings.h"
 #include "ui/icon_glyph.h"
+#include "ui/modal_dialog.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
@@ -60,7 +60,7 @@ QHBoxLayout* iconRow(const QString& icon, const QString& title, QLabel** line, Q
 QCoro::Task<bool> askYesNo(QWidget* screen, const l10n::SettingsTexts& texts, const char* name,
                            const QString& title, const QString& text, const QString& yes) {
   QVBoxLayout* column = nullptr;
-  auto* dialog = sharing::modalDialog(screen, name, title, &column);
+  auto* dialog = ui::modalDialog(screen, name, title, &column);
   column->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
   auto* sentence = ui::plainLabel(text, {.style = "bodyMedium", .wraps = true});
   sentence->setObjectName(QString(name) + "-text");
@@ -68,9 +68,9 @@ QCoro::Task<bool> askYesNo(QWidget* screen, const l10n::SettingsTexts& texts, co
   const std::string no = std::string(name) + "-no";
   const std::string yesName = std::string(name) + "-yes";
   const auto buttons =
-      sharing::addAnswerButtons(dialog, column, qtext(texts.filesCancel()), no.c_str(), yes, yesName.c_str());
-  const auto answer = sharing::answerOf(dialog, buttons);
-  co_await sharing::openUntilClosed(dialog);
+      ui::addAnswerButtons(dialog, column, qtext(texts.filesCancel()), no.c_str(), yes, yesName.c_str());
+  const auto answer = ui::answerOf(dialog, buttons);
+  co_await ui::openUntilClosed(dialog);
   co_return *answer;
 }
 

@@ -34,12 +34,12 @@
 #include "features/settings/theme_screen.h"
 #include "features/settings/tile_row.h"
 #include "features/setup/printer_settings_tile.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "features/support/rejection_texts.h"
 #include "l10n/areas/settings.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/modal_dialog.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
 
@@ -396,7 +396,7 @@ QCoro::Task<void> SettingsScreen::choosePaymentTerms() {
   const auto stored = (*business_->value().value())->paymentTermsDays;
   const int current = currentPaymentTerm(stored);
   QVBoxLayout* column = nullptr;
-  auto* dialog = sharing::modalDialog(this, "payment-terms-dialog", qtext(t.paymentTerms()), &column);
+  auto* dialog = ui::modalDialog(this, "payment-terms-dialog", qtext(t.paymentTerms()), &column);
   column->addWidget(ui::plainLabel(t.paymentTerms(), {.style = "titleLarge", .wraps = true}, dialog));
   auto chosen = std::make_shared<std::optional<int>>();
   QPushButton* first = nullptr;
@@ -417,7 +417,7 @@ QCoro::Task<void> SettingsScreen::choosePaymentTerms() {
   }
   if (first != nullptr) first->setFocus();
   QPointer<SettingsScreen> self(this);
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   if (!self || !*chosen) co_return;
   const auto change = paymentTermsChange(stored, **chosen);
   if (!change) co_return;
@@ -432,18 +432,18 @@ QCoro::Task<void> SettingsScreen::confirmLogout() {
   const l10n::SettingsTexts& t = context_.texts();
   const std::int64_t pending = pending_ && pending_->value().hasValue() ? *pending_->value().value() : 0;
   QVBoxLayout* column = nullptr;
-  auto* dialog = sharing::modalDialog(this, "logout-dialog", qtext(t.logout()), &column);
+  auto* dialog = ui::modalDialog(this, "logout-dialog", qtext(t.logout()), &column);
   column->addWidget(ui::plainLabel(t.logout(), {.style = "titleLarge", .wraps = true}, dialog));
   auto* question = ui::plainLabel(pending < 1 ? t.logoutConfirm() : t.logoutPending(pending),
                                   {.style = "bodyMedium", .wraps = true}, dialog);
   question->setObjectName("logout-question");
   column->addWidget(question);
   const auto buttons =
-      sharing::addAnswerButtons(dialog, column, qtext(t.filesCancel()), "logout-cancel", qtext(t.logout()), "logout-yes");
-  const auto yes = sharing::answerOf(dialog, buttons);
+      ui::addAnswerButtons(dialog, column, qtext(t.filesCancel()), "logout-cancel", qtext(t.logout()), "logout-yes");
+  const auto yes = ui::answerOf(dialog, buttons);
   buttons.yes->setDefault(true);
   QPointer<SettingsScreen> self(this);
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   if (!self || !*yes) co_return;
   co_await context_.account.logout();
 }

@@ -22,11 +22,11 @@
 #include "features/godowns/place_form.h"
 #include "features/pickers/picker_parts.h"
 #include "features/settings/rights_grid_editor.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/settings.h"
 #include "ui/flow_layout.h"
 #include "ui/message_bar.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 
 namespace tamvio::features::settings {
@@ -474,7 +474,7 @@ QCoro::Task<std::optional<std::string>> askYourName(QWidget* page, const l10n::S
   QObject::connect(form.save, &QPushButton::clicked, form.dialog, save);
   QObject::connect(field, &QLineEdit::returnPressed, form.dialog, save);
   field->setFocus();
-  co_await sharing::openUntilClosed(form.dialog);
+  co_await ui::openUntilClosed(form.dialog);
   co_return *chosen;
 }
 
@@ -484,7 +484,7 @@ QCoro::Task<bool> editPerson(QWidget* page, app::PageContext& context, AdminServ
   auto form = std::make_shared<PersonForm>(context, std::move(server), std::move(business), std::move(draft), std::move(roles),
                                            std::move(firms));
   QDialog* dialog = form->build(page);
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return form->saved();
 }
 
@@ -492,7 +492,7 @@ QCoro::Task<bool> editRoleTicks(QWidget* page, app::PageContext& context, AdminS
                                 data::session::ActiveBusiness business, std::vector<RoleDefinition> roles) {
   auto form = std::make_shared<RolesForm>(context, std::move(server), std::move(business), std::move(roles));
   QDialog* dialog = form->build(page);
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return form->saved();
 }
 

@@ -19,12 +19,12 @@
 #include "features/pickers/picker_parts.h"
 #include "features/setup/bill_field_rules.h"
 #include "features/setup/numbering_draft.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/setup.h"
 #include "ui/card.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 
 namespace tamvio::features::setup {
@@ -52,7 +52,7 @@ QCoro::Task<std::optional<BillFieldEdit>> askBillField(QWidget* page, const l10n
                                                        std::optional<BillField> field, bool typeLocked) {
   const QString title = qtext(field ? field->name : texts.bfAdd());
   QVBoxLayout* column = nullptr;
-  QDialog* dialog = sharing::modalDialog(page, "bill-field-dialog", title, &column);
+  QDialog* dialog = ui::modalDialog(page, "bill-field-dialog", title, &column);
   dialog->setFixedWidth(420);
   column->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
   column->addWidget(ui::plainLabel(texts.bfName(), {.style = "labelMedium", .tone = "muted", .wraps = true}));
@@ -170,7 +170,7 @@ QCoro::Task<std::optional<BillFieldEdit>> askBillField(QWidget* page, const l10n
                    });
   name->setFocus();
   const QPointer<QWidget> guard(page);
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   if (!guard) co_return std::nullopt;
   co_return *result;
 }

@@ -22,9 +22,9 @@
 #include "data/repositories/billing_repository.h"
 #include "features/pickers/picker_parts.h"
 #include "features/setup/charges_form.h"
-#include "features/sharing/modal_dialog.h"
 #include "l10n/areas/setup.h"
 #include "ui/message_bar.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 #include "ui/segmented_switch.h"
 
@@ -90,7 +90,7 @@ QCoro::Task<void> showChargesDialog(QWidget* page, app::PageContext& context, bo
   }
 
   QVBoxLayout* outer = nullptr;
-  QDialog* dialog = sharing::modalDialog(page, "charges-dialog", qtext(texts.chargesTitle()), &outer);
+  QDialog* dialog = ui::modalDialog(page, "charges-dialog", qtext(texts.chargesTitle()), &outer);
   new ui::MessageBarHost(dialog);
   outer->addWidget(ui::plainLabel(texts.chargesTitle(), {.style = "titleLarge", .wraps = true}));
   auto* content = new QWidget;
@@ -234,7 +234,7 @@ QCoro::Task<void> showChargesDialog(QWidget* page, app::PageContext& context, bo
   state->refresh();
   // The controls go with the dialog: the groups stop being followed then.
   QObject::connect(dialog, &QObject::destroyed, [s] { s->ratesListening = {}; });
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
 }
 
 }  // namespace tamvio::features::setup

@@ -23,9 +23,9 @@
 #include "features/pickers/picker_parts.h"
 #include "features/setup/document_names_form.h"
 #include "features/setup/numbering_draft.h"
-#include "features/sharing/modal_dialog.h"
 #include "l10n/areas/setup.h"
 #include "ui/message_bar.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 
 namespace tamvio::features::setup {
@@ -74,7 +74,7 @@ QCoro::Task<void> showDocumentNamesDialog(QWidget* page, app::PageContext& conte
   }
 
   QVBoxLayout* outer = nullptr;
-  QDialog* dialog = sharing::modalDialog(page, "doc-names-dialog", qtext(texts.dnTitle()), &outer);
+  QDialog* dialog = ui::modalDialog(page, "doc-names-dialog", qtext(texts.dnTitle()), &outer);
   new ui::MessageBarHost(dialog);
   outer->addWidget(ui::plainLabel(texts.dnTitle(), {.style = "titleLarge", .wraps = true}));
   const int width = std::min(kNamesWidth, std::max(280, page->window()->width() - 96));
@@ -184,7 +184,7 @@ QCoro::Task<void> showDocumentNamesDialog(QWidget* page, app::PageContext& conte
       [&] { return context.graph.views().business(); }, state->businessListening, [s] { s->showGstMode(); });
   state->showGstMode();
   QObject::connect(dialog, &QObject::destroyed, [s] { s->businessListening = {}; });
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
 }
 
 }  // namespace tamvio::features::setup

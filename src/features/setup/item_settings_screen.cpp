@@ -15,10 +15,10 @@
 #include "app/root/page_context.h"
 #include "features/pickers/picker_parts.h"
 #include "features/setup/item_settings_panel.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/setup.h"
 #include "ui/message_bar.h"
+#include "ui/modal_dialog.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
 
@@ -106,7 +106,7 @@ QCoro::Task<void> showItemSettingsDrawer(QWidget* form, app::PageContext& contex
   });
   column->addWidget(scrollingNarrow(panel, kDrawerWidth), 1);
   QObject::connect(close, &QPushButton::clicked, drawer, &QDialog::reject);
-  co_await sharing::openUntilClosed(drawer);
+  co_await ui::openUntilClosed(drawer);
 }
 
 }  // namespace tamvio::features::setup

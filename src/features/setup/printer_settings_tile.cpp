@@ -15,13 +15,13 @@
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
 #include "features/pickers/picker_parts.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/setup.h"
 #include "platform/platform_services.h"
 #include "ui/busy_indicator.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 #include "ui/segmented_switch.h"
 
@@ -157,7 +157,7 @@ QCoro::Task<std::optional<ChosenPrinter>> pickPrinter(QWidget* parent, app::Page
   const l10n::SetupTexts& texts = context.texts();
   const QStringList printers = context.services.printers();
   QVBoxLayout* column = nullptr;
-  QDialog* dialog = sharing::modalDialog(parent, "printer-picker", qtext(texts.choosePrinter()), &column);
+  QDialog* dialog = ui::modalDialog(parent, "printer-picker", qtext(texts.choosePrinter()), &column);
   dialog->setFixedWidth(360);
   column->addWidget(ui::plainLabel(texts.choosePrinter(), {.style = "titleLarge", .wraps = true}));
   auto* list = new QListWidget(dialog);
@@ -171,7 +171,7 @@ QCoro::Task<std::optional<ChosenPrinter>> pickPrinter(QWidget* parent, app::Page
   none->setObjectName("printer-none");
   none->setVisible(printers.isEmpty());
   column->addWidget(none);
-  auto answer = sharing::addAnswerButtons(dialog, column, qtext(texts.bpCancel()), "printer-picker-cancel",
+  auto answer = ui::addAnswerButtons(dialog, column, qtext(texts.bpCancel()), "printer-picker-cancel",
                                           qtext(texts.done()), "printer-picker-done");
   answer.yes->setEnabled(!printers.isEmpty());
   answer.yes->setDefault(true);
@@ -187,14 +187,14 @@ QCoro::Task<std::optional<ChosenPrinter>> pickPrinter(QWidget* parent, app::Page
   QObject::connect(answer.yes, &QPushButton::clicked, dialog, take);
   QObject::connect(list, &QListWidget::itemActivated, dialog, take);
   list->setFocus();
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return *chosen;
 }
 
 QCoro::Task<void> showPrintSettingsDialog(QWidget* parent, app::PageContext& context) {
   const l10n::SetupTexts& texts = context.texts();
   QVBoxLayout* column = nullptr;
-  QDialog* dialog = sharing::modalDialog(parent, "printer-settings-dialog", qtext(texts.printing()), &column);
+  QDialog* dialog = ui::modalDialog(parent, "printer-settings-dialog", qtext(texts.printing()), &column);
   new ui::MessageBarHost(dialog);
   dialog->setFixedWidth(kPrinterDialogWidth + 48);
   column->addWidget(ui::plainLabel(texts.printing(), {.style = "titleLarge", .wraps = true}));
@@ -247,7 +247,7 @@ QCoro::Task<void> showPrintSettingsDialog(QWidget* parent, app::PageContext& con
   s->upi = printerSwitchRow(rows, qtext(texts.printUpiQr()), "printer-upi-qr", &s->upiRow);
 
   column->addSpacing(8);
-  auto answer = sharing::addAnswerButtons(dialog, column, qtext(texts.bpCancel()), "printer-settings-cancel",
+  auto answer = ui::addAnswerButtons(dialog, column, qtext(texts.bpCancel()), "printer-settings-cancel",
                                           qtext(texts.save()), "printer-settings-save");
   s->save = answer.yes;
 
@@ -312,7 +312,7 @@ QCoro::Task<void> showPrintSettingsDialog(QWidget* parent, app::PageContext& con
   take();
   shown();
   QObject::connect(dialog, &QObject::destroyed, [s] { s->listening = {}; });
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
 }
 
 }  // namespace tamvio::features::setup

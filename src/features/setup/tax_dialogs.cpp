@@ -18,11 +18,11 @@
 #include "domain/tax/tax_groups.h"
 #include "features/pickers/picker_parts.h"
 #include "features/setup/tax_setup_rules.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/setup.h"
 #include "ui/display/form_checks.h"
 #include "ui/icon_glyph.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 #include "ui/state_picker.h"
 
@@ -37,7 +37,7 @@ namespace {
 // A dialog of the page: its title over a column, and the cancel and save
 // buttons at the bottom right (added by `closeRow`).
 QDialog* pageDialog(QWidget* page, const char* name, const QString& title, int width, QVBoxLayout** column) {
-  QDialog* dialog = sharing::modalDialog(page, name, title, column);
+  QDialog* dialog = ui::modalDialog(page, name, title, column);
   dialog->setFixedWidth(width);
   (*column)->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
   return dialog;
@@ -118,7 +118,7 @@ QCoro::Task<std::optional<std::pair<std::string, std::string>>> askGstin(
   });
   box->setFocus();
   const QPointer<QWidget> guard(page);
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   if (!guard) co_return std::nullopt;
   co_return *result;
 }
@@ -185,7 +185,7 @@ QCoro::Task<std::optional<NewTaxComponent>> askTaxComponent(QWidget* page, const
                    });
   kind->setFocus();
   const QPointer<QWidget> guard(page);
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   if (!guard) co_return std::nullopt;
   co_return *result;
 }
@@ -206,7 +206,7 @@ QCoro::Task<std::optional<std::string>> askComponentLabel(QWidget* page, const l
   name->setFocus();
   name->selectAll();
   const QPointer<QWidget> guard(page);
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   if (!guard) co_return std::nullopt;
   co_return *result;
 }
@@ -322,7 +322,7 @@ QCoro::Task<std::optional<TypedTaxGroup>> askTaxGroup(QWidget* page, const l10n:
   });
   name->setFocus();
   const QPointer<QWidget> guard(page);
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   if (!guard) co_return std::nullopt;
   co_return *result;
 }

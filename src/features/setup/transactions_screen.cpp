@@ -30,13 +30,13 @@
 #include "features/setup/bill_fields_section.h"
 #include "features/setup/charges_dialog.h"
 #include "features/setup/document_names_dialog.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/setup.h"
 #include "ui/busy_indicator.h"
 #include "ui/card.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/modal_dialog.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
 
@@ -353,7 +353,7 @@ void TransactionsScreen::save() {
 QCoro::Task<void> TransactionsScreen::ownPrefix(std::string kind) {
   const l10n::SetupTexts& texts = context_.texts();
   QVBoxLayout* column = nullptr;
-  QDialog* dialog = sharing::modalDialog(this, "own-prefix-dialog", qtext(texts.trYourOwn()), &column);
+  QDialog* dialog = ui::modalDialog(this, "own-prefix-dialog", qtext(texts.trYourOwn()), &column);
   column->addWidget(ui::plainLabel(texts.trYourOwn(), {.style = "titleLarge", .wraps = true}));
   auto* box = new QLineEdit(qtext(draft_->chosen(kind)), dialog);
   box->setObjectName("own-prefix-box");
@@ -387,7 +387,7 @@ QCoro::Task<void> TransactionsScreen::ownPrefix(std::string kind) {
   box->setFocus();
   box->selectAll();
   QPointer<TransactionsScreen> guard(this);
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   if (!guard || !*result) co_return;
   draft_->choosePrefix(kind, **result);
   recomputeStarted(true);

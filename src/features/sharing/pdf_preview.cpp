@@ -11,11 +11,11 @@
 #include <memory>
 
 #include "app/root/page_context.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/sharing/pdf_pages.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/sharing.h"
 #include "ui/flow_layout.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 
 namespace tamvio::features::sharing {
@@ -62,7 +62,7 @@ QCoro::Task<std::optional<std::any>> showAnyPdfPreview(QWidget* context, app::Pa
                                                        PdfViewFactory view) {
   const l10n::SharingTexts& texts = page.texts();
   QVBoxLayout* column = nullptr;
-  auto* dialog = modalDialog(context, "pdf-preview-dialog", title, &column);
+  auto* dialog = ui::modalDialog(context, "pdf-preview-dialog", title, &column);
 
   auto* header = new QHBoxLayout;
   auto* heading = ui::plainLabel(title, {.style = "titleLarge", .wraps = true});
@@ -107,7 +107,7 @@ QCoro::Task<std::optional<std::any>> showAnyPdfPreview(QWidget* context, app::Pa
     dialog->resize(kPreviewWidth, 900);
   }
 
-  co_await openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return std::move(*result);
 }
 

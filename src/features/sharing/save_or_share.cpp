@@ -12,13 +12,13 @@
 #include <memory>
 
 #include "app/root/page_context.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/sharing.h"
 #include "platform/platform_services.h"
 #include "platform/preferences.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 
 namespace tamvio::features::sharing {
@@ -33,7 +33,7 @@ enum class Choice { none, share, save };
 // The dialog's answer once it is gone.
 QCoro::Task<Choice> askShareOrSave(QWidget* screen, const l10n::SharingTexts& texts, const QString& fileName) {
   QVBoxLayout* column = nullptr;
-  auto* dialog = modalDialog(screen, "share-or-save", fileName, &column);
+  auto* dialog = ui::modalDialog(screen, "share-or-save", fileName, &column);
   auto* title = ui::plainLabel(fileName, {.style = "titleLarge", .wraps = true});
   title->setObjectName("share-or-save-title");
   column->addWidget(title);
@@ -50,7 +50,7 @@ QCoro::Task<Choice> askShareOrSave(QWidget* screen, const l10n::SharingTexts& te
   entry("share-or-save-share", "share", texts.gridShare(), texts.shareHint(), Choice::share);
   entry("share-or-save-save", "save", texts.saveAs(), texts.saveAsHint(), Choice::save);
 
-  co_await openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return *choice;
 }
 

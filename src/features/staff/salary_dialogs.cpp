@@ -14,12 +14,12 @@
 #include "app/root/page_context.h"
 #include "core/money.h"
 #include "features/pickers/account_picker.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "features/pickers/picker_parts.h"
 #include "l10n/areas/staff.h"
 #include "ui/display/form_checks.h"
 #include "ui/icon_glyph.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 #include "ui/segmented_switch.h"
 #include "features/pickers/picker_parts.h"
@@ -120,7 +120,7 @@ QCoro::Task<std::optional<SalaryPayment>> askSalary(QWidget* parent, app::PageCo
                                                     data::repositories::StaffMonth month) {
   const l10n::StaffTexts& texts = context.texts();
   QVBoxLayout* column = nullptr;
-  auto* dialog = sharing::modalDialog(parent, "salary-dialog", qtext(texts.paySalary()), &column);
+  auto* dialog = ui::modalDialog(parent, "salary-dialog", qtext(texts.paySalary()), &column);
   auto* title = ui::plainLabel(texts.paySalary(), {.style = "titleLarge", .wraps = true});
   column->addWidget(title);
   auto* due = ui::plainLabel(texts.toPay() + ": " + core::Money(month.toPayPaise()).format(),
@@ -155,14 +155,14 @@ QCoro::Task<std::optional<SalaryPayment>> askSalary(QWidget* parent, app::PageCo
   QTimer::singleShot(0, handOver.edit, [edit = QPointer<QLineEdit>(handOver.edit)] {
     if (edit) edit->setFocus();
   });
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return *result;
 }
 
 QCoro::Task<std::optional<AdvancePayment>> askAdvance(QWidget* parent, app::PageContext& context) {
   const l10n::StaffTexts& texts = context.texts();
   QVBoxLayout* column = nullptr;
-  auto* dialog = sharing::modalDialog(parent, "advance-dialog", qtext(texts.giveAdvance()), &column);
+  auto* dialog = ui::modalDialog(parent, "advance-dialog", qtext(texts.giveAdvance()), &column);
   column->addWidget(ui::plainLabel(texts.giveAdvance(), {.style = "titleLarge", .wraps = true}));
   const AmountField amount = amountField(column, qtext(texts.amount()), "advance-amount", {});
   auto modes = std::make_shared<ModeChoice>();
@@ -181,7 +181,7 @@ QCoro::Task<std::optional<AdvancePayment>> askAdvance(QWidget* parent, app::Page
   QTimer::singleShot(0, amount.edit, [edit = QPointer<QLineEdit>(amount.edit)] {
     if (edit) edit->setFocus();
   });
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return *result;
 }
 

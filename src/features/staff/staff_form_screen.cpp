@@ -23,7 +23,6 @@
 #include "data/repositories/billing_repository.h"
 #include "data/session/active_business.h"
 #include "domain/rights/held_rights.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "features/staff/staff_labels.h"
 #include "features/pickers/picker_parts.h"
@@ -33,6 +32,7 @@
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 #include "ui/segmented_switch.h"
 #include "features/pickers/picker_parts.h"
@@ -390,14 +390,14 @@ QCoro::Task<void> StaffFormScreen::remove() {
   const auto alive = alive_;
   const l10n::StaffTexts& texts = context_.texts();
   QVBoxLayout* column = nullptr;
-  auto* dialog = sharing::modalDialog(this, "delete-staff-dialog", qtext(texts.delete_()), &column);
+  auto* dialog = ui::modalDialog(this, "delete-staff-dialog", qtext(texts.delete_()), &column);
   auto* question = ui::plainLabel(texts.deleteStaffConfirm(name_ ? name_->text().toStdString() : ""), {.wraps = true});
   question->setObjectName("delete-staff-text");
   column->addWidget(question);
-  const auto buttons = sharing::addAnswerButtons(dialog, column, qtext(texts.filesCancel()), "delete-staff-cancel",
+  const auto buttons = ui::addAnswerButtons(dialog, column, qtext(texts.filesCancel()), "delete-staff-cancel",
                                                  qtext(texts.delete_()), "delete-staff-confirm");
-  const auto yes = sharing::answerOf(dialog, buttons);
-  co_await sharing::openUntilClosed(dialog);
+  const auto yes = ui::answerOf(dialog, buttons);
+  co_await ui::openUntilClosed(dialog);
   if (!*alive || !*yes || !id_) co_return;
   try {
     context_.graph.repository()->deleteStaff(*id_);

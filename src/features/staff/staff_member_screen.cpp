@@ -20,7 +20,6 @@
 #include "data/repositories/billing_repository.h"
 #include "data/session/active_business.h"
 #include "domain/rights/held_rights.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/sharing/save_or_share.h"
 #include "features/signin/sign_in_widgets.h"
 #include "features/staff/month_calendar.h"
@@ -35,6 +34,7 @@
 #include "ui/empty_state.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/modal_dialog.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
 
@@ -100,7 +100,7 @@ QCoro::Task<std::optional<std::string>> askStatus(QWidget* page, const l10n::Sta
     sheet->content()->addWidget(row);
   }
   if (first != nullptr) first->setFocus();
-  co_await sharing::openUntilClosed(sheet);
+  co_await ui::openUntilClosed(sheet);
   co_return *chosen;
 }
 
@@ -379,15 +379,15 @@ QCoro::Task<void> StaffMemberScreen::cancelPayment(std::string paymentId) {
   const auto alive = alive_;
   const l10n::StaffTexts& texts = context_.texts();
   QVBoxLayout* column = nullptr;
-  auto* dialog = sharing::modalDialog(this, "cancel-payment-dialog", qtext(texts.cancelPayment()), &column);
+  auto* dialog = ui::modalDialog(this, "cancel-payment-dialog", qtext(texts.cancelPayment()), &column);
   column->addWidget(ui::plainLabel(texts.cancelPayment(), {.style = "titleLarge", .wraps = true}));
   auto* question = ui::plainLabel(texts.cancelStaffPaymentConfirm(), {.wraps = true});
   question->setObjectName("cancel-payment-text");
   column->addWidget(question);
-  const auto buttons = sharing::addAnswerButtons(dialog, column, qtext(texts.keepPayment()), "keep-payment",
+  const auto buttons = ui::addAnswerButtons(dialog, column, qtext(texts.keepPayment()), "keep-payment",
                                                  qtext(texts.cancelPayment()), "confirm-cancel-payment");
-  const auto yes = sharing::answerOf(dialog, buttons);
-  co_await sharing::openUntilClosed(dialog);
+  const auto yes = ui::answerOf(dialog, buttons);
+  co_await ui::openUntilClosed(dialog);
   if (!*alive || !*yes) co_return;
   context_.graph.repository()->cancelStaffPayment(paymentId);
 }

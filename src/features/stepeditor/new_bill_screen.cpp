@@ -41,7 +41,6 @@
 #include "features/pickers/serial_picker.h"
 #include "features/pickers/serial_picker_model.h"
 #include "features/repeat/schedule_dialog.h"
-#include "features/sharing/modal_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "features/stepeditor/custom_line_dialog.h"
 #include "features/stepeditor/line_dialog.h"
@@ -51,6 +50,7 @@
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/modal_dialog.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
 #include "ui/segmented_switch.h"
@@ -108,7 +108,7 @@ QVBoxLayout* columnOf(QWidget* holder) {
 QCoro::Task<bool> askStep(QWidget* screen, const char* name, const std::string& title, QWidget* body,
                           const std::string& no, const char* noName, const std::string& yes, const char* yesName) {
   QVBoxLayout* column = nullptr;
-  QPointer<QDialog> dialog = sharing::modalDialog(screen, name, signin::qtext(title), &column);
+  QPointer<QDialog> dialog = ui::modalDialog(screen, name, signin::qtext(title), &column);
   column->addWidget(ui::plainLabel(title, {.style = "titleMedium", .wraps = true}));
   body->setParent(dialog);
   column->addWidget(body);
@@ -125,7 +125,7 @@ QCoro::Task<bool> askStep(QWidget* screen, const char* name, const std::string& 
     *chosen = true;
     dialog->accept();
   });
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   co_return *chosen;
 }
 
@@ -819,7 +819,7 @@ QCoro::Task<void> NewBillScreen::editNote() {
   QPointer<NewBillScreen> guard(this);
   const l10n::StepeditorTexts& texts = context_.texts();
   QVBoxLayout* column = nullptr;
-  QPointer<QDialog> dialog = sharing::modalDialog(this, "bill-note-dialog", signin::qtext(texts.billNote()), &column);
+  QPointer<QDialog> dialog = ui::modalDialog(this, "bill-note-dialog", signin::qtext(texts.billNote()), &column);
   column->addWidget(ui::plainLabel(texts.billNote(), {.style = "titleMedium", .wraps = true}));
   auto* box = new QPlainTextEdit(signin::qtext(editor_.note().value_or("")), dialog);
   box->setObjectName("bill-note-text");
@@ -846,7 +846,7 @@ QCoro::Task<void> NewBillScreen::editNote() {
     dialog->accept();
   });
   box->setFocus();
-  co_await sharing::openUntilClosed(dialog);
+  co_await ui::openUntilClosed(dialog);
   if (!guard || !*typed) co_return;
   editor_.setNote(**typed);
   redraw();

@@ -1,4 +1,4 @@
-#include "features/sharing/modal_dialog.h"
+#include "ui/modal_dialog.h"
 
 #include <QtCore/QFuture>
 #include <QtCore/QPromise>
@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace tamvio::features::sharing {
+namespace tamvio::ui {
 
 QDialog* modalDialog(QWidget* parent, const char* objectName, const QString& title, QVBoxLayout** column) {
   auto* dialog = new QDialog(parent);
@@ -57,4 +57,4 @@ QCoro::Task<void> openUntilClosed(QDialog* dialog) {
   co_await finished;
 }
 
-}  // namespace tamvio::features::sharing
+}  // namespace tamvio::ui

@@ -10,7 +10,7 @@ class QString;
 class QVBoxLayout;
 class QWidget;
 
-namespace tamvio::features::sharing {
+namespace tamvio::ui {
 
 // With the object name and window title, and a column of the usual margins.
 QDialog* modalDialog(QWidget* parent, const char* objectName, const QString& title, QVBoxLayout** column);
@@ -29,4 +29,4 @@ std::shared_ptr<bool> answerOf(QDialog* dialog, const AnswerButtons& buttons);
 // Opens the dialog and completes once it is gone.
 QCoro::Task<void> openUntilClosed(QDialog* dialog);
 
-}  // namespace tamvio::features::sharing
+}  // namespace tamvio::ui
