@@ -38,6 +38,7 @@
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/question.h"
 
 namespace tamvio::features::settings {
 
@@ -424,7 +425,12 @@ QCoro::Task<void> BackupScreen::restore() {
       "\n\n" + qtext(texts.restoreWarning());
   const QString confirmTitle = qtext(texts.restoreConfirmTitle());
   const QString confirmYes = qtext(texts.restoreBackup());
-  const bool yes = co_await askYesNo(this, texts, restoreConfirmName, confirmTitle, summary, confirmYes);
+  auto asking = ui::ask(this, {.key = restoreConfirmName,
+                                          .title = confirmTitle,
+                                          .text = summary,
+                                          .no = qtext(texts.filesCancel()),
+                                          .yes = confirmYes});
+  const bool yes = co_await std::move(asking);
   if (!*alive || !yes) co_return;
 
   // Every check of the restore runs before the take-over: once this computer

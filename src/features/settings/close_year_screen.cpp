@@ -27,6 +27,7 @@
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/plain_label.h"
+#include "ui/question.h"
 
 namespace tamvio::features::settings {
 
@@ -189,7 +190,9 @@ QCoro::Task<void> CloseYearScreen::set(std::optional<std::string> day) {
                                 : qtext(texts.closeYearReopen());
   const QString question = qtext(closing ? texts.closeYearConfirm() : texts.closeYearReopenAsk());
   const QString confirm = qtext(closing ? texts.closeYearButton() : texts.closeYearReopen());
-  const bool yes = co_await askYesNo(this, texts, confirmName, title, question, confirm);
+  auto asking = ui::ask(
+      this, {.key = confirmName, .title = title, .text = question, .no = qtext(texts.filesCancel()), .yes = confirm});
+  const bool yes = co_await std::move(asking);
   if (!*alive || !yes) co_return;
   try {
     context_.graph.repository()->closeBooks(day);

@@ -22,6 +22,7 @@
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/plain_label.h"
+#include "ui/question.h"
 
 namespace tamvio::features::settings {
 namespace {
@@ -141,8 +142,14 @@ QCoro::Task<void> DevicesScreen::update(std::string deviceId, std::optional<bool
 QCoro::Task<void> DevicesScreen::remove(std::string deviceId, std::string name) {
   QPointer<DevicesScreen> self(this);
   const l10n::SettingsTexts& texts = context_.texts();
-  auto asking = confirm(this, "remove-device-dialog", texts.removeDevice(), texts.removeDeviceConfirm(name),
-                        texts.filesCancel(), texts.removeDevice());
+  auto asking = ui::ask(this, {.key = "remove-device-dialog",
+                                .title = qtext(texts.removeDevice()),
+                                .text = qtext(texts.removeDeviceConfirm(name)),
+                                .no = qtext(texts.filesCancel()),
+                                .yes = qtext(texts.removeDevice()),
+                                .yesByDefault = true,
+                                .minWidth = 360,
+                                .maxWidth = 520});
   const bool yes = co_await std::move(asking);
   if (!self || !yes) co_return;
   co_await update(std::move(deviceId), std::nullopt, true);

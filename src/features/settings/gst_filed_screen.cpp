@@ -32,6 +32,7 @@
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/question.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::settings {
@@ -147,7 +148,9 @@ QCoro::Task<void> GstFiledScreen::unmark(std::string id, std::string month) {
   const l10n::SettingsTexts& texts = context_.texts();
   const QString title = qtext(texts.gstUnmark());
   const QString question = qtext(texts.gstUnmarkAsk(month));
-  const bool yes = co_await askYesNo(this, texts, unmarkName, title, question, title);
+  auto asking = ui::ask(
+      this, {.key = unmarkName, .title = title, .text = question, .no = qtext(texts.filesCancel()), .yes = title});
+  const bool yes = co_await std::move(asking);
   if (!*alive || !yes) co_return;
   // A failure here reaches the application's handler of uncaught errors.
   context_.graph.repository()->unmarkGstFiled(id);

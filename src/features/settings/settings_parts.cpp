@@ -1,6 +1,5 @@
 #include "features/settings/settings_parts.h"
 
-#include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
@@ -9,9 +8,7 @@
 #include <algorithm>
 
 #include "features/pickers/picker_parts.h"
-#include "l10n/areas/settings.h"
 #include "ui/icon_glyph.h"
-#include "ui/modal_dialog.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
@@ -55,23 +52,6 @@ QHBoxLayout* iconRow(const QString& icon, const QString& title, QLabel** line, Q
   if (line != nullptr) *line = under;
   if (titleLabel != nullptr) *titleLabel = heading;
   return row;
-}
-
-QCoro::Task<bool> askYesNo(QWidget* screen, const l10n::SettingsTexts& texts, const char* name,
-                           const QString& title, const QString& text, const QString& yes) {
-  QVBoxLayout* column = nullptr;
-  auto* dialog = ui::modalDialog(screen, name, title, &column);
-  column->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
-  auto* sentence = ui::plainLabel(text, {.style = "bodyMedium", .wraps = true});
-  sentence->setObjectName(QString(name) + "-text");
-  column->addWidget(sentence);
-  const std::string no = std::string(name) + "-no";
-  const std::string yesName = std::string(name) + "-yes";
-  const auto buttons =
-      ui::addAnswerButtons(dialog, column, qtext(texts.filesCancel()), no.c_str(), yes, yesName.c_str());
-  const auto answer = ui::answerOf(dialog, buttons);
-  co_await ui::openUntilClosed(dialog);
-  co_return *answer;
 }
 
 }  // namespace tamvio::features::settings

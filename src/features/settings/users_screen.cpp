@@ -31,6 +31,7 @@
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/plain_label.h"
+#include "ui/question.h"
 
 namespace tamvio::features::settings {
 namespace {
@@ -231,8 +232,14 @@ QCoro::Task<void> UsersScreen::renameMe(std::string userId, std::string name) {
 QCoro::Task<void> UsersScreen::remove(std::string userId, std::string shownName) {
   QPointer<UsersScreen> self(this);
   const l10n::SettingsTexts& texts = context_.texts();
-  auto asking = confirm(this, "remove-user-dialog", texts.removeUser(), texts.removeUserConfirm(shownName),
-                        texts.filesCancel(), texts.removeUser());
+  auto asking = ui::ask(this, {.key = "remove-user-dialog",
+                                .title = qtext(texts.removeUser()),
+                                .text = qtext(texts.removeUserConfirm(shownName)),
+                                .no = qtext(texts.filesCancel()),
+                                .yes = qtext(texts.removeUser()),
+                                .yesByDefault = true,
+                                .minWidth = 360,
+                                .maxWidth = 520});
   const bool yes = co_await std::move(asking);
   if (!self || !yes) co_return;
   const auto business = context_.graph.activeBusiness();
