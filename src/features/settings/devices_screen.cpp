@@ -142,14 +142,8 @@ QCoro::Task<void> DevicesScreen::update(std::string deviceId, std::optional<bool
 QCoro::Task<void> DevicesScreen::remove(std::string deviceId, std::string name) {
   QPointer<DevicesScreen> self(this);
   const l10n::SettingsTexts& texts = context_.texts();
-  auto asking = ui::ask(this, {.key = "remove-device-dialog",
-                                .title = qtext(texts.removeDevice()),
-                                .text = qtext(texts.removeDeviceConfirm(name)),
-                                .no = qtext(texts.filesCancel()),
-                                .yes = qtext(texts.removeDevice()),
-                                .yesByDefault = true,
-                                .minWidth = 360,
-                                .maxWidth = 520});
+  auto asking =
+      ui::ask(this, removal("remove-device-dialog", texts.removeDevice(), texts.removeDeviceConfirm(name), texts));
   const bool yes = co_await std::move(asking);
   if (!self || !yes) co_return;
   co_await update(std::move(deviceId), std::nullopt, true);

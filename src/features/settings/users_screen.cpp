@@ -232,14 +232,8 @@ QCoro::Task<void> UsersScreen::renameMe(std::string userId, std::string name) {
 QCoro::Task<void> UsersScreen::remove(std::string userId, std::string shownName) {
   QPointer<UsersScreen> self(this);
   const l10n::SettingsTexts& texts = context_.texts();
-  auto asking = ui::ask(this, {.key = "remove-user-dialog",
-                                .title = qtext(texts.removeUser()),
-                                .text = qtext(texts.removeUserConfirm(shownName)),
-                                .no = qtext(texts.filesCancel()),
-                                .yes = qtext(texts.removeUser()),
-                                .yesByDefault = true,
-                                .minWidth = 360,
-                                .maxWidth = 520});
+  auto asking =
+      ui::ask(this, removal("remove-user-dialog", texts.removeUser(), texts.removeUserConfirm(shownName), texts));
   const bool yes = co_await std::move(asking);
   if (!self || !yes) co_return;
   const auto business = context_.graph.activeBusiness();
