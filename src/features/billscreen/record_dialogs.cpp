@@ -21,18 +21,20 @@
 #include "core/business_date.h"
 #include "core/text.h"
 #include "features/billpage/record_forms.h"
-#include "features/pickers/picker_parts.h"
 #include "features/stepeditor/line_form_parts.h"
 #include "l10n/areas/billscreen.h"
+#include "ui/dialog_frame.h"
+#include "ui/dialog_result.h"
 #include "ui/icon_glyph.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::billpage {
 
 namespace {
 
-using pickers::qtext;
+using ui::qtext;
 
 constexpr int kTransportWidth = 440;
 constexpr int kPrescriptionWidth = 460;
@@ -53,7 +55,7 @@ QLineEdit* recordBox(const char* name, int maxLength, QWidget* parent) {
 // The scrolling part of a dialog of the given width, as tall as the screen
 // lets it be; its column is returned.
 QVBoxLayout* scrollingForm(QDialog* dialog, QVBoxLayout* column, int width) {
-  auto* scroll = pickers::screenTallScroll(dialog, width);
+  auto* scroll = ui::screenTallScroll(dialog, width);
   auto* form = new QWidget(scroll);
   auto* inner = new QVBoxLayout(form);
   inner->setContentsMargins(0, 0, 0, 0);
@@ -68,7 +70,7 @@ QVBoxLayout* scrollingForm(QDialog* dialog, QVBoxLayout* column, int width) {
 
 // Every box's message goes once its text changes.
 void clearNoteOnEdit(QLineEdit* box, QLabel* note) {
-  QObject::connect(box, &QLineEdit::textEdited, note, [note] { pickers::showNote(note, std::nullopt); });
+  QObject::connect(box, &QLineEdit::textEdited, note, [note] { ui::showNote(note, std::nullopt); });
 }
 
 // dd/mm/yyyy of a stored yyyy-MM-dd date.
@@ -83,7 +85,7 @@ QCoro::Task<std::optional<QDate>> pickDay(QWidget* parent, const QString& title,
   QVBoxLayout* column = nullptr;
   auto* dialog = new QDialog(parent);
   QBoxLayout* buttons = nullptr;
-  column = pickers::pickerFrame(dialog, "tr-lr-date-picker", title, kShippingLabelWidth, &buttons);
+  column = ui::pickerFrame(dialog, "tr-lr-date-picker", title, kShippingLabelWidth, &buttons);
   auto* calendar = new QCalendarWidget(dialog);
   calendar->setObjectName("tr-lr-date-calendar");
   calendar->setDateRange(first, last);
@@ -108,7 +110,7 @@ public:
     const l10n::BillscreenTexts& texts = context_.texts();
     QBoxLayout* buttons = nullptr;
     QVBoxLayout* column =
-        pickers::pickerFrame(this, "transport-dialog", qtext(texts.transportTitle()), kTransportWidth, &buttons);
+        ui::pickerFrame(this, "transport-dialog", qtext(texts.transportTitle()), kTransportWidth, &buttons);
     QVBoxLayout* form = scrollingForm(this, column, kTransportWidth);
 
     transporter_ = recordBox("tr-transporter", kTransporterLength, this);
@@ -124,7 +126,7 @@ public:
 
     lr_ = recordBox("tr-lr", kLrLength, this);
     lr_->setText(qtext(form_.lrNo));
-    lrDate_ = pickers::pickerButton({}, "outlined", "tr-lr-date", this);
+    lrDate_ = ui::pickerButton({}, "outlined", "tr-lr-date", this);
     lrDate_->setIcon(ui::glyphIcon("calendar_today", palette().color(QPalette::ButtonText)));
     auto* lrRow = new QHBoxLayout;
     lrRow->setContentsMargins(0, 0, 0, 0);
@@ -158,8 +160,8 @@ public:
     form->addLayout(modeRow);
     form->addStretch(1);
 
-    auto* cancel = pickers::pickerButton(qtext(texts.filesCancel()), "text", "tr-cancel", this);
-    auto* done = pickers::pickerButton(qtext(texts.done()), nullptr, "tr-done", this);
+    auto* cancel = ui::pickerButton(qtext(texts.filesCancel()), "text", "tr-cancel", this);
+    auto* done = ui::pickerButton(qtext(texts.done()), nullptr, "tr-done", this);
     done->setDefault(true);
     buttons->addWidget(cancel);
     buttons->addWidget(done);
@@ -173,7 +175,7 @@ protected:
   void showEvent(QShowEvent* event) override {
     QDialog::showEvent(event);
     transporter_->setFocus();
-    pickers::fitHeight(this);
+    ui::fitHeight(this);
   }
 
 private:
@@ -202,11 +204,11 @@ private:
     form_.distance = km_->text().toStdString();
     const TransportChecks checks = checkTransport(form_);
     const l10n::BillscreenTexts& texts = context_.texts();
-    pickers::showNote(vehicleNote_, checks.vehicleBad ? std::optional(texts.vehicleNoInvalid()) : std::nullopt);
-    pickers::showNote(kmNote_, checks.distanceBad ? std::optional(texts.distanceInvalid()) : std::nullopt);
+    ui::showNote(vehicleNote_, checks.vehicleBad ? std::optional(texts.vehicleNoInvalid()) : std::nullopt);
+    ui::showNote(kmNote_, checks.distanceBad ? std::optional(texts.distanceInvalid()) : std::nullopt);
     if (!checks.pass()) {
       (checks.vehicleBad ? vehicle_ : km_)->setFocus();
-      if (isVisible()) pickers::fitHeight(this);
+      if (isVisible()) ui::fitHeight(this);
       return;
     }
     result_ = transportOf(form_);
@@ -235,7 +237,7 @@ public:
     const PrescriptionForm start = prescriptionForm(current);
     QBoxLayout* buttons = nullptr;
     QVBoxLayout* column =
-        pickers::pickerFrame(this, "prescription-dialog", qtext(texts.rxTitle()), kPrescriptionWidth, &buttons);
+        ui::pickerFrame(this, "prescription-dialog", qtext(texts.rxTitle()), kPrescriptionWidth, &buttons);
     QVBoxLayout* form = scrollingForm(this, column, kPrescriptionWidth);
     auto* needed = ui::plainLabel(texts.rxFor(core::join(names, ", ")), {.style = "bodySmall", .wraps = true}, this);
     needed->setObjectName("rx-for");
@@ -256,8 +258,8 @@ public:
     rxNo_ = field("rx-no", texts.rxNo(), start.rxNo, false).first;
     form->addStretch(1);
 
-    auto* keep = pickers::pickerButton(qtext(texts.keepEditing()), "text", "rx-keep-editing", this);
-    auto* done = pickers::pickerButton(qtext(texts.done()), nullptr, "rx-done", this);
+    auto* keep = ui::pickerButton(qtext(texts.keepEditing()), "text", "rx-keep-editing", this);
+    auto* done = ui::pickerButton(qtext(texts.done()), nullptr, "rx-done", this);
     done->setDefault(true);
     buttons->addWidget(keep);
     buttons->addWidget(done);
@@ -271,7 +273,7 @@ protected:
   void showEvent(QShowEvent* event) override {
     QDialog::showEvent(event);
     doctor_->setFocus();
-    pickers::fitHeight(this);
+    ui::fitHeight(this);
   }
 
 private:
@@ -281,12 +283,12 @@ private:
                                  rxNo_->text().toStdString()};
     const PrescriptionChecks checks = checkPrescription(typed, regNeeded_);
     const std::optional<std::string> needed = l10n::BillscreenTexts::of(context_.texts()).rxNeeded();
-    pickers::showNote(doctorNote_, checks.doctor ? needed : std::nullopt);
-    pickers::showNote(doctorRegNote_, checks.doctorReg ? needed : std::nullopt);
-    pickers::showNote(patientNote_, checks.patient ? needed : std::nullopt);
+    ui::showNote(doctorNote_, checks.doctor ? needed : std::nullopt);
+    ui::showNote(doctorRegNote_, checks.doctorReg ? needed : std::nullopt);
+    ui::showNote(patientNote_, checks.patient ? needed : std::nullopt);
     if (!checks.pass()) {
       (checks.doctor ? doctor_ : checks.doctorReg ? doctorReg_ : patient_)->setFocus();
-      if (isVisible()) pickers::fitHeight(this);
+      if (isVisible()) ui::fitHeight(this);
       return;
     }
     result_ = prescriptionOf(typed);
@@ -311,7 +313,7 @@ public:
   ShippingLabelDialog(const l10n::BillscreenTexts& texts, const std::string& current, QWidget* parent)
       : QDialog(parent) {
     QBoxLayout* buttons = nullptr;
-    QVBoxLayout* column = pickers::pickerFrame(this, "bp-shipping-label-dialog", qtext(texts.bpRenameShipping()),
+    QVBoxLayout* column = ui::pickerFrame(this, "bp-shipping-label-dialog", qtext(texts.bpRenameShipping()),
                                                kShippingLabelWidth, &buttons);
     label_ = recordBox("bp-shipping-label-text", kShippingLabelLength, this);
     label_->setText(qtext(current));
@@ -320,8 +322,8 @@ public:
         ui::plainLabel(texts.bpRenameShippingHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}, this);
     hint->setObjectName("bp-shipping-label-hint");
     column->addWidget(hint);
-    auto* cancel = pickers::pickerButton(qtext(texts.filesCancel()), "text", "bp-shipping-label-cancel", this);
-    auto* save = pickers::pickerButton(qtext(texts.save()), nullptr, "bp-shipping-label-save", this);
+    auto* cancel = ui::pickerButton(qtext(texts.filesCancel()), "text", "bp-shipping-label-cancel", this);
+    auto* save = ui::pickerButton(qtext(texts.save()), nullptr, "bp-shipping-label-save", this);
     save->setDefault(true);
     buttons->addWidget(cancel);
     buttons->addWidget(save);
@@ -338,7 +340,7 @@ protected:
   void showEvent(QShowEvent* event) override {
     QDialog::showEvent(event);
     label_->setFocus();
-    pickers::fitHeight(this);
+    ui::fitHeight(this);
   }
 
 private:
@@ -350,18 +352,18 @@ private:
 
 QCoro::Task<std::optional<domain::billing::Transport>> showTransportDialog(QWidget* parent, app::PageContext& context,
                                                                            domain::billing::Transport current) {
-  co_return co_await pickers::resultOf(new TransportDialog(context, current, parent));
+  co_return co_await ui::resultOf(new TransportDialog(context, current, parent));
 }
 
 QCoro::Task<std::optional<domain::medicines::Prescription>> showPrescriptionDialog(
     QWidget* parent, app::PageContext& context, domain::medicines::Prescription current,
     std::vector<std::string> names, std::set<std::string> schedules) {
-  co_return co_await pickers::resultOf(new PrescriptionDialog(context, current, names, schedules, parent));
+  co_return co_await ui::resultOf(new PrescriptionDialog(context, current, names, schedules, parent));
 }
 
 QCoro::Task<std::optional<std::string>> askShippingLabel(QWidget* parent, const l10n::BillscreenTexts& texts,
                                                          std::string current) {
-  co_return co_await pickers::resultOf(new ShippingLabelDialog(texts, current, parent));
+  co_return co_await ui::resultOf(new ShippingLabelDialog(texts, current, parent));
 }
 
 }  // namespace tamvio::features::billpage

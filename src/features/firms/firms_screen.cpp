@@ -22,10 +22,10 @@
 #include "features/godowns/may_change.h"
 #include "features/godowns/place_form.h"
 #include "features/godowns/places_page.h"
-#include "features/pickers/picker_parts.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/firms.h"
 #include "ui/card.h"
+#include "ui/dialog_frame.h"
 #include "ui/elided_label.h"
 #include "ui/floating_action_button.h"
 #include "ui/icon_glyph.h"
@@ -33,6 +33,7 @@
 #include "features/setup/more_details_editor.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 #include "ui/state_picker.h"
 
 namespace tamvio::features::firms {
@@ -40,7 +41,7 @@ namespace tamvio::features::firms {
 namespace {
 
 namespace local = data::local;
-using pickers::qtext;
+using ui::qtext;
 
 constexpr int kFirmDialogWidth = 520;
 
@@ -147,7 +148,7 @@ void FirmsScreen::redraw() {
                              : !multiGodown ? texts.stockLevelFirm()
                                             : texts.stockLevelGodown()));
 
-  pickers::clearChildren(firmCards_);
+  ui::clearChildren(firmCards_);
   auto* cards = static_cast<QVBoxLayout*>(firmCards_->layout());
   while (cards->count() > 0) delete cards->takeAt(0);
   const std::vector<local::Firm> firms = multiFirm ? listNow(views.allFirms()) : std::vector<local::Firm>{};
@@ -259,11 +260,11 @@ QCoro::Task<void> showFirmDialog(QWidget* view, app::PageContext& context, std::
                           address->text().toStdString(), pincode->text().toStdString(), phone->text().toStdString(),
                           active == nullptr || active->isChecked(), detailRows->value()};
     const FirmErrors errors = checkFirm(context.texts(), input);
-    pickers::showNote(nameError, errors.name);
-    pickers::showNote(gstinError, errors.gstin);
-    pickers::showNote(phoneError, errors.phone);
+    ui::showNote(nameError, errors.name);
+    ui::showNote(gstinError, errors.gstin);
+    ui::showNote(phoneError, errors.phone);
     const bool detailsFine = details->validate();
-    pickers::fitHeight(dialog);
+    ui::fitHeight(dialog);
     if (errors.any() || !detailsFine) return;
     try {
       context.graph.repository()->saveFirm(firmValues(input, firm), firm ? std::optional(firm->id) : std::nullopt);

@@ -22,23 +22,24 @@
 #include "features/godowns/may_change.h"
 #include "features/godowns/place_form.h"
 #include "features/godowns/places_page.h"
-#include "features/pickers/picker_parts.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/godowns.h"
 #include "ui/card.h"
+#include "ui/dialog_frame.h"
 #include "ui/elided_label.h"
 #include "ui/empty_state.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::godowns {
 
 namespace {
 
 namespace local = data::local;
-using pickers::qtext;
+using ui::qtext;
 
 constexpr int kGodownFormWidth = 480;
 
@@ -49,7 +50,7 @@ std::vector<T> listNow(const app::ViewPtr<std::vector<T>>& view) {
 }
 
 QPushButton* glyphButton(const QString& text, const char* glyph, const char* kind, const char* name, QWidget* parent) {
-  auto* button = pickers::pickerButton(text, kind, name, parent);
+  auto* button = ui::pickerButton(text, kind, name, parent);
   button->setIcon(ui::glyphIcon(glyph, button->palette().color(QPalette::ButtonText)));
   return button;
 }
@@ -141,7 +142,7 @@ void GodownsScreen::redraw() {
   add_->setText(qtext(texts.addGodown()));
   add_->setVisible(edit);
 
-  pickers::clearChildren(cards_);
+  ui::clearChildren(cards_);
   auto* cards = static_cast<QVBoxLayout*>(cards_->layout());
   while (cards->count() > 0) delete cards->takeAt(0);
   const auto put = [&](QWidget* card) {
@@ -281,9 +282,9 @@ QCoro::Task<std::optional<std::string>> showGodownForm(QWidget* view, app::PageC
                             address->text().toStdString(),
                             active == nullptr || active->isChecked()};
     const GodownErrors errors = checkGodown(context.texts(), input);
-    pickers::showNote(nameError, errors.name);
-    pickers::showNote(gstinError, errors.gstin);
-    pickers::fitHeight(dialog);
+    ui::showNote(nameError, errors.name);
+    ui::showNote(gstinError, errors.gstin);
+    ui::fitHeight(dialog);
     if (errors.any()) return;
     const core::JsonObject values = godownValues(input, godown, firstInUse);
     if (godown && values.empty()) {

@@ -6,17 +6,18 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-#include "features/pickers/picker_parts.h"
 #include "l10n/areas/godowns.h"
+#include "ui/dialog_frame.h"
 #include "ui/message_bar.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::godowns {
 
 PlaceForm placeForm(QWidget* view, const char* name, const QString& title, int width) {
   PlaceForm form;
   form.dialog = new QDialog(view);
-  form.column = pickers::pickerFrame(form.dialog, name, title, width, &form.buttons);
+  form.column = ui::pickerFrame(form.dialog, name, title, width, &form.buttons);
   form.dialog->setAttribute(Qt::WA_DeleteOnClose);
   new ui::MessageBarHost(form.dialog);
   return form;
@@ -24,18 +25,18 @@ PlaceForm placeForm(QWidget* view, const char* name, const QString& title, int w
 
 void finish(PlaceForm& form, const l10n::GodownsTexts& texts) {
   const QString name = form.dialog->objectName();
-  form.cancel = pickers::pickerButton(pickers::qtext(texts.filesCancel()), "text", name + "-cancel", form.dialog);
-  form.save = pickers::pickerButton(pickers::qtext(texts.save()), nullptr, name + "-save", form.dialog);
+  form.cancel = ui::pickerButton(ui::qtext(texts.filesCancel()), "text", name + "-cancel", form.dialog);
+  form.save = ui::pickerButton(ui::qtext(texts.save()), nullptr, name + "-save", form.dialog);
   form.save->setDefault(true);
   form.buttons->addWidget(form.cancel);
   form.buttons->addWidget(form.save);
   QObject::connect(form.cancel, &QPushButton::clicked, form.dialog, &QDialog::reject);
-  pickers::fitHeight(form.dialog);  // wrapped hints get the lines they need
+  ui::fitHeight(form.dialog);  // wrapped hints get the lines they need
 }
 
 QLineEdit* formField(PlaceForm& form, const char* name, const QString& label, const std::optional<std::string>& start,
                      int most) {
-  auto* edit = new QLineEdit(start ? pickers::qtext(*start) : QString(), form.dialog);
+  auto* edit = new QLineEdit(start ? ui::qtext(*start) : QString(), form.dialog);
   edit->setObjectName(name);
   edit->setPlaceholderText(label);
   edit->setAccessibleName(label);

@@ -28,27 +28,28 @@
 #include "features/godowns/godowns_screen.h"
 #include "features/godowns/places_page.h"
 #include "features/pickers/batch_picker.h"
-#include "features/pickers/picker_parts.h"
 #include "features/pickers/serial_picker.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/godowns.h"
 #include "ui/card.h"
 #include "ui/day_picker.h"
+#include "ui/dialog_frame.h"
 #include "ui/elided_label.h"
 #include "ui/empty_state.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::godowns {
 
 namespace {
 
 namespace local = data::local;
-using pickers::qtext;
+using ui::qtext;
 
 QPushButton* glyphButton(const char* glyph, const char* kind, const char* name, QWidget* parent) {
-  auto* button = pickers::pickerButton({}, kind, name, parent);
+  auto* button = ui::pickerButton({}, kind, name, parent);
   button->setIcon(ui::glyphIcon(glyph, button->palette().color(QPalette::ButtonText)));
   return button;
 }
@@ -60,7 +61,7 @@ TransferFormScreen::TransferFormScreen(app::PageContext& context, QWidget* paren
   setObjectName("transfer-form-screen");
   const PlacesPage page = makePlacesPage(this, "transfer-form");
   title_ = page.title;
-  manage_ = pickers::pickerButton({}, "text", "transfer-form-manage-godowns", this);
+  manage_ = ui::pickerButton({}, "text", "transfer-form-manage-godowns", this);
   page.actions->addWidget(manage_);
   connect(manage_, &QPushButton::clicked, this, [this] { context_.router().push("/settings/godowns"); });
 
@@ -271,7 +272,7 @@ void TransferFormScreen::showSuggestions() {
 
 void TransferFormScreen::showLines() {
   const l10n::GodownsTexts& texts = context_.texts();
-  pickers::clearChildren(lines_);
+  ui::clearChildren(lines_);
   std::vector<QWidget*> chain{suggestionList_};
   auto* column = static_cast<QVBoxLayout*>(lines_->layout());
   while (column->count() > 0) delete column->takeAt(0);

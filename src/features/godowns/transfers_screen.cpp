@@ -23,10 +23,10 @@
 #include "features/godowns/places_page.h"
 #include "features/godowns/transfer_lines.h"
 #include "features/godowns/transfer_slip.h"
-#include "features/pickers/picker_parts.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/godowns.h"
 #include "ui/busy_indicator.h"
+#include "ui/dialog_frame.h"
 #include "ui/empty_state.h"
 #include "ui/error_view.h"
 #include "ui/floating_action_button.h"
@@ -34,6 +34,7 @@
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::godowns {
 
@@ -41,7 +42,7 @@ namespace {
 
 namespace local = data::local;
 namespace repo = data::repositories;
-using pickers::qtext;
+using ui::qtext;
 
 constexpr int kTransferViewWidth = 600;  // three buttons in every language
 
@@ -61,13 +62,13 @@ std::string transferTitle(const l10n::GodownsTexts& texts, const std::vector<loc
 QCoro::Task<bool> confirmCancel(QWidget* screen, const l10n::GodownsTexts& texts) {
   auto* dialog = new QDialog(screen);
   QBoxLayout* buttons = nullptr;
-  QVBoxLayout* column = pickers::pickerFrame(dialog, "transfer-cancel-dialog", qtext(texts.transferCancel()), 420,
+  QVBoxLayout* column = ui::pickerFrame(dialog, "transfer-cancel-dialog", qtext(texts.transferCancel()), 420,
                                              &buttons);
   auto* ask = ui::plainLabel(texts.transferCancelAsk(), {.style = "bodyMedium", .wraps = true}, dialog);
   ask->setObjectName("transfer-cancel-ask");
   column->addWidget(ask);
-  auto* keep = pickers::pickerButton(qtext(texts.filesCancel()), "text", "transfer-cancel-keep", dialog);
-  auto* go = pickers::pickerButton(qtext(texts.transferCancel()), nullptr, "transfer-cancel-confirm", dialog);
+  auto* keep = ui::pickerButton(qtext(texts.filesCancel()), "text", "transfer-cancel-keep", dialog);
+  auto* go = ui::pickerButton(qtext(texts.transferCancel()), nullptr, "transfer-cancel-confirm", dialog);
   buttons->addWidget(keep);
   buttons->addWidget(go);
   keep->setDefault(true);
@@ -88,7 +89,7 @@ TransfersScreen::TransfersScreen(app::PageContext& context, QWidget* parent) : Q
   setObjectName("transfers-screen");
   const PlacesPage page = makePlacesPage(this, "transfers");
   title_ = page.title;
-  manage_ = pickers::pickerButton({}, "text", "transfers-manage-godowns", this);
+  manage_ = ui::pickerButton({}, "text", "transfers-manage-godowns", this);
   page.actions->addWidget(manage_);
   connect(manage_, &QPushButton::clicked, this, [this] { context_.router().push("/settings/godowns"); });
 
@@ -197,7 +198,7 @@ QCoro::Task<void> showTransfer(QWidget* screen, app::PageContext& context, local
 
   auto* dialog = new QDialog(screen);
   QBoxLayout* buttons = nullptr;
-  QVBoxLayout* column = pickers::pickerFrame(dialog, "transfer-view", qtext(transferTitle(texts, godowns, transfer)),
+  QVBoxLayout* column = ui::pickerFrame(dialog, "transfer-view", qtext(transferTitle(texts, godowns, transfer)),
                                              kTransferViewWidth, &buttons);
   int position = 0;
   for (const TransferLineText& line : texted) {
@@ -233,14 +234,14 @@ QCoro::Task<void> showTransfer(QWidget* screen, app::PageContext& context, local
     dialog->accept();
   };
   if (mayCancel) {
-    auto* cancel = pickers::pickerButton(qtext(texts.transferCancel()), "text", "transfer-view-cancel", dialog);
+    auto* cancel = ui::pickerButton(qtext(texts.transferCancel()), "text", "transfer-view-cancel", dialog);
     QObject::connect(cancel, &QPushButton::clicked, dialog, [closeWith] { closeWith(Choice::cancel); });
     buttons->addWidget(cancel);
   }
-  auto* slip = pickers::pickerButton(qtext(texts.transferSlip()), "text", "transfer-view-slip", dialog);
+  auto* slip = ui::pickerButton(qtext(texts.transferSlip()), "text", "transfer-view-slip", dialog);
   QObject::connect(slip, &QPushButton::clicked, dialog, [closeWith] { closeWith(Choice::slip); });
   buttons->addWidget(slip);
-  auto* done = pickers::pickerButton(qtext(texts.done()), nullptr, "transfer-view-done", dialog);
+  auto* done = ui::pickerButton(qtext(texts.done()), nullptr, "transfer-view-done", dialog);
   done->setDefault(true);
   QObject::connect(done, &QPushButton::clicked, dialog, &QDialog::reject);
   buttons->addWidget(done);

@@ -20,11 +20,13 @@
 #include "features/items/adjust_stock_model.h"
 #include "features/items/mixed_qty.h"
 #include "features/pickers/batch_picker.h"
-#include "features/pickers/picker_parts.h"
 #include "features/pickers/serial_picker.h"
 #include "l10n/areas/items.h"
+#include "ui/dialog_frame.h"
+#include "ui/dialog_result.h"
 #include "ui/message_bar.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::items {
@@ -33,7 +35,7 @@ namespace {
 
 constexpr int kAdjustDialogWidth = 440;
 
-using pickers::qtext;
+using ui::qtext;
 
 // A caption over its control, 4 pixels apart.
 QVBoxLayout* captioned(const QString& caption, const QString& name, QWidget* buddy, QWidget* parent) {
@@ -52,7 +54,7 @@ AdjustStockDialog::AdjustStockDialog(app::PageContext& context, AdjustStockSetup
     : QDialog(parent), context_(context), setup_(std::move(setup)) {
   const l10n::ItemsTexts& texts = context_.texts();
   QBoxLayout* buttons = nullptr;
-  QVBoxLayout* column = pickers::pickerFrame(this, "adjust-stock", qtext(texts.adjustStock()), kAdjustDialogWidth,
+  QVBoxLayout* column = ui::pickerFrame(this, "adjust-stock", qtext(texts.adjustStock()), kAdjustDialogWidth,
                                              &buttons);
   column->setSpacing(12);
 
@@ -78,12 +80,12 @@ AdjustStockDialog::AdjustStockDialog(app::PageContext& context, AdjustStockSetup
     row->addWidget(suffix);
     caption->addLayout(row);
     qtyBlock->addLayout(caption);
-    connect(plain_, &QLineEdit::textEdited, this, [this] { pickers::showNote(qtyError_, std::nullopt); });
+    connect(plain_, &QLineEdit::textEdited, this, [this] { ui::showNote(qtyError_, std::nullopt); });
   } else {
     mixed_ = new MixedQty(setup_.levels, 0, "adjust-qty", true, this);
     qtyBlock->addWidget(mixed_, 0, Qt::AlignLeft);
     for (std::size_t i = 0; i < setup_.levels.size(); ++i) {
-      connect(mixed_->field(i), &QLineEdit::textEdited, this, [this] { pickers::showNote(qtyError_, std::nullopt); });
+      connect(mixed_->field(i), &QLineEdit::textEdited, this, [this] { ui::showNote(qtyError_, std::nullopt); });
     }
   }
   qtyError_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "error", .wraps = true}, this);
@@ -111,8 +113,8 @@ AdjustStockDialog::AdjustStockDialog(app::PageContext& context, AdjustStockSetup
     column->addLayout(godownBlock);
   }
 
-  auto* cancel = pickers::pickerButton(qtext(texts.filesCancel()), "text", "adjust-cancel", this);
-  auto* saveButton = pickers::pickerButton(qtext(texts.save()), nullptr, "adjust-save", this);
+  auto* cancel = ui::pickerButton(qtext(texts.filesCancel()), "text", "adjust-cancel", this);
+  auto* saveButton = ui::pickerButton(qtext(texts.save()), nullptr, "adjust-save", this);
   saveButton->setDefault(true);
   buttons->addWidget(cancel);
   buttons->addWidget(saveButton);
@@ -122,7 +124,7 @@ AdjustStockDialog::AdjustStockDialog(app::PageContext& context, AdjustStockSetup
 
 void AdjustStockDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  pickers::fitHeight(this);
+  ui::fitHeight(this);
   if (plain_ != nullptr) plain_->setFocus();
 }
 
@@ -135,10 +137,10 @@ void AdjustStockDialog::save() {
     for (std::size_t i = 0; i < setup_.levels.size(); ++i) typed.push_back(mixed_->field(i)->text().toStdString());
   }
   const AdjustQty qty = readAdjustQty(context_.texts(), setup_.levels, typed);
-  pickers::showNote(qtyError_, qty.error);
+  ui::showNote(qtyError_, qty.error);
   if (!qty.milli) {
     (plain_ != nullptr ? plain_ : mixed_->field(0))->setFocus();
-    pickers::fitHeight(this);
+    ui::fitHeight(this);
     return;
   }
   AdjustStockEntry entry{direction_->value() == "added", *qty.milli, note_->text().toStdString(), std::nullopt};
@@ -182,7 +184,7 @@ QCoro::Task<void> showAdjustStock(QWidget* screen, app::PageContext& context, st
     // An unloaded list counts as none: the change goes to the main godown.
   }
   QCoro::Task<std::optional<AdjustStockEntry>> asking =
-      pickers::resultOf(new AdjustStockDialog(context, std::move(setup), screen));
+      ui::resultOf(new AdjustStockDialog(context, std::move(setup), screen));
   const std::optional<AdjustStockEntry> entry = co_await asking;
   if (!entry || !view) co_return;
 

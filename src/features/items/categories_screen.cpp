@@ -22,15 +22,16 @@
 #include "data/repositories/queries.h"
 #include "features/items/categories_rules.h"
 #include "features/items/titled_list_page.h"
-#include "features/pickers/picker_parts.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/items.h"
+#include "ui/dialog_frame.h"
 #include "ui/floating_action_button.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::items {
 
@@ -46,8 +47,8 @@ void cancelOrSave(QDialog* dialog, QVBoxLayout* column, const l10n::ItemsTexts& 
                   std::shared_ptr<bool> saved) {
   auto* row = new QHBoxLayout;
   row->addStretch(1);
-  auto* cancel = pickers::pickerButton(pickers::qtext(texts.filesCancel()), "text", prefix + "-cancel", dialog);
-  auto* save = pickers::pickerButton(pickers::qtext(texts.save()), "filled", prefix + "-save", dialog);
+  auto* cancel = ui::pickerButton(ui::qtext(texts.filesCancel()), "text", prefix + "-cancel", dialog);
+  auto* save = ui::pickerButton(ui::qtext(texts.save()), "filled", prefix + "-save", dialog);
   save->setDefault(true);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   QObject::connect(save, &QPushButton::clicked, dialog, [dialog, saved] {
@@ -63,14 +64,14 @@ void cancelOrSave(QDialog* dialog, QVBoxLayout* column, const l10n::ItemsTexts& 
 QCoro::Task<std::optional<std::string>> askCategoryName(QWidget* parent, const l10n::ItemsTexts& texts,
                                                         const std::string& title, const std::string& start) {
   QVBoxLayout* column = nullptr;
-  auto* dialog = ui::modalDialog(parent, "category-name-dialog", pickers::qtext(title), &column);
+  auto* dialog = ui::modalDialog(parent, "category-name-dialog", ui::qtext(title), &column);
   column->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
   column->addWidget(ui::plainLabel(texts.category(), {.style = "labelLarge", .wraps = true}));
   auto* field = new QLineEdit(dialog);
   field->setObjectName("category-name");
   field->setMaxLength(kCategoryNameLimit);
-  field->setText(pickers::qtext(start));
-  field->setAccessibleName(pickers::qtext(texts.category()));
+  field->setText(ui::qtext(start));
+  field->setAccessibleName(ui::qtext(texts.category()));
   column->addWidget(field);
   auto saved = std::make_shared<bool>(false);
   auto text = std::make_shared<std::string>();
@@ -88,7 +89,7 @@ QCoro::Task<std::vector<std::string>> askProductsToMove(QWidget* parent, const l
                                                         const std::string& category) {
   const std::string title = texts.moveToCategory() + ": " + category;
   QVBoxLayout* column = nullptr;
-  auto* dialog = ui::modalDialog(parent, "move-products-dialog", pickers::qtext(title), &column);
+  auto* dialog = ui::modalDialog(parent, "move-products-dialog", ui::qtext(title), &column);
   column->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
   auto* list = new QListWidget(dialog);
   list->setObjectName("move-products-list");
@@ -96,8 +97,8 @@ QCoro::Task<std::vector<std::string>> askProductsToMove(QWidget* parent, const l
   list->setFixedSize(kMoveDialogSize, kMoveDialogSize);
   for (const auto& row : movableInto(products, category)) {
     const std::string where = row.item.category && !row.item.category->empty() ? *row.item.category : texts.noCategory();
-    auto* entry = new QListWidgetItem(pickers::qtext(row.item.name + "\n" + where), list);
-    entry->setData(Qt::UserRole, pickers::qtext(row.item.id));
+    auto* entry = new QListWidgetItem(ui::qtext(row.item.name + "\n" + where), list);
+    entry->setData(Qt::UserRole, ui::qtext(row.item.id));
     entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
     entry->setCheckState(Qt::Unchecked);
   }
@@ -181,27 +182,27 @@ void CategoriesScreen::watch() {
 
 void CategoriesScreen::redraw() {
   const l10n::ItemsTexts& texts = context_.texts();
-  title_->setText(pickers::qtext(texts.categories()));
+  title_->setText(ui::qtext(texts.categories()));
   auto* fab = static_cast<QPushButton*>(newButton_);
-  fab->setText(pickers::qtext(texts.newCategory()));
+  fab->setText(ui::qtext(texts.newCategory()));
   fab->setAccessibleName(fab->text());
   const bool edit = mayEdit();
   fab->setVisible(edit);
-  pickers::clearChildren(list_);
+  ui::clearChildren(list_);
   auto* rows = static_cast<QVBoxLayout*>(list_->layout());
   while (rows->count() > 0) delete rows->takeAt(0);
   const CategoryCounts counts = countCategories(products_);
   int position = 0;
   for (const CategoryCount& entry : counts.categories) {
     const QString name = "category-" + QString::number(position++);
-    QWidget* row = categoryRow(name, "folder", pickers::qtext(entry.category), pickers::qtext(texts.productsCount(entry.products)), list_);
+    QWidget* row = categoryRow(name, "folder", ui::qtext(entry.category), ui::qtext(texts.productsCount(entry.products)), list_);
     if (edit) {
       auto* line = static_cast<QHBoxLayout*>(row->layout());
       QPushButton* move = signin::iconButton("drive_file_move", (name + "-move").toUtf8().constData());
-      move->setToolTip(pickers::qtext(texts.moveToCategory()));
+      move->setToolTip(ui::qtext(texts.moveToCategory()));
       move->setAccessibleName(move->toolTip());
       QPushButton* rename = signin::iconButton("edit", (name + "-rename").toUtf8().constData());
-      rename->setToolTip(pickers::qtext(texts.renameCategory()));
+      rename->setToolTip(ui::qtext(texts.renameCategory()));
       rename->setAccessibleName(rename->toolTip());
       line->addWidget(move);
       line->addWidget(rename);
@@ -213,8 +214,8 @@ void CategoriesScreen::redraw() {
     rows->addWidget(row);
     row->show();
   }
-  QWidget* none = categoryRow("category-none", "folder_off", pickers::qtext(texts.noCategory()),
-                              pickers::qtext(texts.productsCount(counts.withoutCategory)), list_);
+  QWidget* none = categoryRow("category-none", "folder_off", ui::qtext(texts.noCategory()),
+                              ui::qtext(texts.productsCount(counts.withoutCategory)), list_);
   rows->addWidget(none);
   none->show();
   rows->addStretch(1);

@@ -14,12 +14,12 @@
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
 #include "data/repositories/billing_repository.h"
-#include "features/pickers/picker_parts.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/items.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::items {
 
@@ -31,7 +31,7 @@ QCoro::Task<bool> confirmProductsDelete(QWidget* screen, const l10n::ItemsTexts&
   const std::string title = products.size() == 1 ? texts.deleteProductTitle(products.front().name)
                                                  : texts.deleteProductsTitle(static_cast<int>(products.size()));
   QVBoxLayout* column = nullptr;
-  auto* dialog = ui::modalDialog(screen, "delete-products-dialog", pickers::qtext(title), &column);
+  auto* dialog = ui::modalDialog(screen, "delete-products-dialog", ui::qtext(title), &column);
   column->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
   auto* hint = ui::plainLabel(texts.deleteProductsHint(), {.wraps = true});
   hint->setObjectName("delete-products-hint");
@@ -44,8 +44,8 @@ QCoro::Task<bool> confirmProductsDelete(QWidget* screen, const l10n::ItemsTexts&
   }
   auto* row = new QHBoxLayout;
   row->addStretch(1);
-  auto* cancel = signin::makeButton(pickers::qtext(texts.filesCancel()), "text", "delete-products-cancel");
-  auto* confirm = signin::makeButton(pickers::qtext(texts.delete_()), "filled", "delete-products-confirm");
+  auto* cancel = signin::makeButton(ui::qtext(texts.filesCancel()), "text", "delete-products-cancel");
+  auto* confirm = signin::makeButton(ui::qtext(texts.delete_()), "filled", "delete-products-confirm");
   confirm->setProperty("tone", "error");
   auto chosen = std::make_shared<bool>(false);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
@@ -88,7 +88,7 @@ QCoro::Task<bool> deleteProducts(QWidget* screen, app::PageContext& context, std
     if (shown) ui::showError(shown, context.texts(), std::current_exception());
     co_return false;
   }
-  if (shown) ui::showMessage(shown, context.texts(), pickers::qtext(l10n::ItemsTexts::of(context.texts()).productsDeleted(static_cast<int>(products.size()))));
+  if (shown) ui::showMessage(shown, context.texts(), ui::qtext(l10n::ItemsTexts::of(context.texts()).productsDeleted(static_cast<int>(products.size()))));
   co_return true;
 }
 

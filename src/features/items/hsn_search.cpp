@@ -19,9 +19,12 @@
 #include "features/pickers/picker_parts.h"
 #include "l10n/areas/items.h"
 #include "ui/busy_indicator.h"
+#include "ui/dialog_frame.h"
+#include "ui/dialog_result.h"
 #include "ui/field_label.h"
 #include "ui/icon_glyph.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::items {
 
@@ -68,15 +71,15 @@ HsnSearch::HsnSearch(app::PageContext& context, const std::string& text, bool se
   const l10n::ItemsTexts& texts = context_.texts();
   QBoxLayout* buttons = nullptr;
   QVBoxLayout* column =
-      pickers::pickerFrame(this, "hsn-search", pickers::qtext(texts.hsnFind()), kHsnSearchWidth, &buttons);
+      ui::pickerFrame(this, "hsn-search", ui::qtext(texts.hsnFind()), kHsnSearchWidth, &buttons);
   setFixedSize(kHsnSearchWidth, kHsnSearchHeight);
 
   auto* fieldHolder = new QWidget(this);
   fieldHolder->setObjectName("hsn-search-text");
-  text_ = new QLineEdit(pickers::qtext(text), fieldHolder);
+  text_ = new QLineEdit(ui::qtext(text), fieldHolder);
   text_->setObjectName("hsn-search-field");
   text_->addAction(ui::glyphIcon("search", palette().text().color()), QLineEdit::LeadingPosition);
-  ui::labelAbove(fieldHolder, pickers::qtext(texts.hsnFindHint()), text_);
+  ui::labelAbove(fieldHolder, ui::qtext(texts.hsnFindHint()), text_);
   column->addWidget(fieldHolder);
 
   auto* scroll = new QScrollArea(this);
@@ -91,7 +94,7 @@ HsnSearch::HsnSearch(app::PageContext& context, const std::string& text, bool se
   scroll->setWidget(results_);
   column->addWidget(scroll, 1);
 
-  auto* cancel = pickers::pickerButton(pickers::qtext(texts.filesCancel()), "text", "hsn-search-cancel", this);
+  auto* cancel = ui::pickerButton(ui::qtext(texts.filesCancel()), "text", "hsn-search-cancel", this);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   buttons->addWidget(cancel);
 
@@ -134,14 +137,14 @@ void HsnSearch::refresh() {
     return;
   }
   for (const auto& match : matches) {
-    auto* row = new HsnCodeRow(pickers::qtext(match.code.spaced() + " · " + hsnListedText(match.code)),
-                               pickers::qtext(hsnSourceLine(texts, match)),
+    auto* row = new HsnCodeRow(ui::qtext(match.code.spaced() + " · " + hsnListedText(match.code)),
+                               ui::qtext(hsnSourceLine(texts, match)),
                                [this, code = match.code.code] {
                                  result_ = code;
                                  accept();
                                },
                                results_);
-    row->setObjectName(pickers::qtext("hsn-row-" + match.code.code));
+    row->setObjectName(ui::qtext("hsn-row-" + match.code.code));
     rows_->addWidget(row);
   }
   rows_->addStretch(1);
@@ -149,7 +152,7 @@ void HsnSearch::refresh() {
 
 QCoro::Task<std::optional<std::string>> showHsnSearch(QWidget* screen, app::PageContext& context, std::string text,
                                                       bool service) {
-  co_return co_await pickers::resultOf(new HsnSearch(context, text, service, screen));
+  co_return co_await ui::resultOf(new HsnSearch(context, text, service, screen));
 }
 
 }  // namespace tamvio::features::items

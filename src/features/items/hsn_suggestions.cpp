@@ -11,9 +11,11 @@
 #include "data/repositories/item_stock.h"
 #include "features/pickers/picker_parts.h"
 #include "l10n/areas/items.h"
+#include "ui/dialog_frame.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::items {
 
@@ -37,7 +39,7 @@ std::string hsnListedText(const domain::hsn::HsnCode& code) {
 }
 
 std::string hsnChipText(const domain::hsn::HsnCode& code) {
-  const QString text = pickers::qtext(hsnListedText(code));
+  const QString text = ui::qtext(hsnListedText(code));
   const std::u32string characters = text.toStdU32String();
   if (characters.size() <= 32) return text.toStdString();
   return (QString::fromStdU32String(characters.substr(0, 30)) + QStringLiteral("…")).toStdString();
@@ -70,7 +72,7 @@ void HsnSuggestions::setInputs(std::string query, bool service, std::optional<st
 }
 
 void HsnSuggestions::rebuild() {
-  pickers::clearChildren(this);
+  ui::clearChildren(this);
   std::vector<domain::hsn::HsnMatch> matches;
   // The list is asked for only once a name is long enough to search.
   if (core::characterCount(core::trim(query_)) >= kMinQueryCharacters) {
@@ -92,11 +94,11 @@ void HsnSuggestions::rebuild() {
   layout()->addWidget(heading);
   for (const auto& match : matches) {
     const std::string label = match.code.spaced() + " · " + hsnChipText(match.code);
-    auto* chip = pickers::pickerButton(pickers::qtext(label), "chip",
-                                       pickers::qtext("hsn-chip-" + match.code.code), this);
+    auto* chip = ui::pickerButton(ui::qtext(label), "chip",
+                                       ui::qtext("hsn-chip-" + match.code.code), this);
     chip->setIcon(ui::glyphIcon(sourceGlyph(match), chip->palette().buttonText().color()));
     chip->setIconSize(QSize(16, 16));
-    chip->setToolTip(pickers::qtext(hsnListedText(match.code) + "\n" + hsnSourceLine(texts, match)));
+    chip->setToolTip(ui::qtext(hsnListedText(match.code) + "\n" + hsnSourceLine(texts, match)));
     connect(chip, &QPushButton::clicked, this, [this, code = match.code.code] {
       if (pick_) pick_(code);
     });

@@ -45,7 +45,6 @@
 #include "features/items/item_form_model.h"
 #include "features/items/mixed_qty.h"
 #include "features/margins/margin_rules.h"
-#include "features/pickers/picker_parts.h"
 #include "features/pickers/unit_picker.h"
 #include "features/setup/item_settings_screen.h"
 #include "features/signin/sign_in_widgets.h"
@@ -53,10 +52,12 @@
 #include "l10n/date_texts.h"
 #include "platform/preferences.h"
 #include "ui/category_field.h"
+#include "ui/dialog_frame.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::items {
@@ -65,7 +66,7 @@ using domain::rights::holdsRight;
 
 namespace {
 
-using pickers::qtext;
+using ui::qtext;
 
 constexpr int kFormWideFrom = 600;
 constexpr int kLevelWidth = 120;
@@ -549,7 +550,7 @@ void ItemFormScreen::build() {
   p.unitsSummary = ui::plainLabel(QString(), {.style = "bodyLarge", .wraps = true}, unitsHolder);
   p.unitsSummary->setObjectName("item-units-summary");
   unitsLine->addWidget(p.unitsSummary, 1);
-  p.selectUnit = pickers::pickerButton(qtext(texts.selectUnit()), "outlined", "item-select-unit", unitsHolder);
+  p.selectUnit = ui::pickerButton(qtext(texts.selectUnit()), "outlined", "item-select-unit", unitsHolder);
   unitsLine->addWidget(p.selectUnit);
   unitsColumn->addLayout(unitsLine);
   p.unitsFixedHint =
@@ -594,7 +595,7 @@ void ItemFormScreen::build() {
   p.hsn = lineEdit("item-hsn", 8);
   p.hsn->setInputMethodHints(Qt::ImhDigitsOnly);
   p.hsnBlock = formField(p.body, "item-hsn", QString(), p.hsn);
-  auto* find = pickers::pickerButton(qtext(texts.hsnFind()), "text", "item-hsn-find", p.hsnBlock.holder);
+  auto* find = ui::pickerButton(qtext(texts.hsnFind()), "text", "item-hsn-find", p.hsnBlock.holder);
   p.hsnBlock.row->addWidget(find);
   fields->addWidget(p.hsnBlock.holder);
   connect(p.hsn, &QLineEdit::textEdited, this, [this] { refresh(); });
@@ -716,7 +717,7 @@ void ItemFormScreen::build() {
     Parts& q = *parts_;
     const std::string typed = q.serialsEdit->toPlainText().toStdString();
     q.serialsHintLabel->setText(qtext(serialsHint(q.texts(), typed)));
-    pickers::showNote(q.openingSerials.holder->findChild<QLabel*>("item-opening-serials-error"),
+    ui::showNote(q.openingSerials.holder->findChild<QLabel*>("item-opening-serials-error"),
                       serialsProblem(q.texts(), typed));
   });
   p.batchRows = new QWidget(p.opening);
@@ -724,7 +725,7 @@ void ItemFormScreen::build() {
   auto* batchColumn = new QVBoxLayout(p.batchRows);
   batchColumn->setContentsMargins(0, 0, 0, 0);
   opening->addWidget(p.batchRows);
-  p.addBatch = pickers::pickerButton(qtext(texts.addBatch()), "text", "item-add-batch", p.opening);
+  p.addBatch = ui::pickerButton(qtext(texts.addBatch()), "text", "item-add-batch", p.opening);
   opening->addWidget(p.addBatch, 0, Qt::AlignLeft);
   connect(p.addBatch, &QPushButton::clicked, this, [this] { addBatchRow(); });
   auto* quantityHolder = new QWidget(p.opening);
@@ -768,11 +769,11 @@ void ItemFormScreen::build() {
   } catch (const app::NoBusinessOpen&) {
     // No places to offer: the stock goes to the main godown.
   }
-  p.openingDate = pickers::pickerButton({}, "text", "item-opening-date", p.opening);
+  p.openingDate = ui::pickerButton({}, "text", "item-opening-date", p.opening);
   opening->addWidget(p.openingDate, 0, Qt::AlignLeft);
   connect(p.openingDate, &QPushButton::clicked, this, [this] { chooseOpeningDate(); });
   stock->addWidget(p.opening);
-  p.adjust = pickers::pickerButton(qtext(texts.adjustStock()), "outlined", "item-adjust-stock", p.stockSection);
+  p.adjust = ui::pickerButton(qtext(texts.adjustStock()), "outlined", "item-adjust-stock", p.stockSection);
   stock->addWidget(p.adjust, 0, Qt::AlignLeft);
   connect(p.adjust, &QPushButton::clicked, this, [this] { adjustStock(); });
   fields->addWidget(p.stockSection);
@@ -783,7 +784,7 @@ void ItemFormScreen::build() {
   fields->addWidget(p.location.holder);
 
   // 15. More details.
-  p.moreButton = pickers::pickerButton(qtext(texts.moreDetails()), "text", "item-more-details", p.body);
+  p.moreButton = ui::pickerButton(qtext(texts.moreDetails()), "text", "item-more-details", p.body);
   fields->addWidget(p.moreButton, 0, Qt::AlignLeft);
   connect(p.moreButton, &QPushButton::clicked, this, [this] {
     parts_->moreOpen = true;
@@ -852,7 +853,7 @@ void ItemFormScreen::build() {
   p.barcode = lineEdit("item-barcode", 64);
   p.barcode->setPlaceholderText(qtext(texts.scanOrType()));
   FormField barcodeField = formField(p.more, "item-barcode", optionalLabel(texts, texts.ifBarcode()), p.barcode);
-  p.makeBarcode = pickers::pickerButton(qtext(texts.generateBarcode()), "text", "item-make-barcode", barcodeField.holder);
+  p.makeBarcode = ui::pickerButton(qtext(texts.generateBarcode()), "text", "item-make-barcode", barcodeField.holder);
   barcodeField.row->addWidget(p.makeBarcode);
   more->addWidget(barcodeField.holder);
   connect(p.barcode, &QLineEdit::textChanged, this, [this] { refresh(); });
@@ -876,7 +877,7 @@ void ItemFormScreen::build() {
   fields->addWidget(p.more);
 
   // 16. Save.
-  p.saveButton = pickers::pickerButton(qtext(texts.save()), nullptr, "item-save", p.body);
+  p.saveButton = ui::pickerButton(qtext(texts.save()), nullptr, "item-save", p.body);
   fields->addWidget(p.saveButton, 0, Qt::AlignRight);
   connect(p.saveButton, &QPushButton::clicked, this, [this] { app::detached(save(), signin::reportUnhandled); });
 
@@ -1365,10 +1366,10 @@ QCoro::Task<> ItemFormScreen::save() {
     const bool mixedLabel = field == "item-opening-mixed";
     if (mixedLabel && p.mixed == nullptr) continue;
     if (field == "item-opening-stock" && p.mixed != nullptr) {
-      pickers::showNote(label, std::nullopt);
+      ui::showNote(label, std::nullopt);
       continue;
     }
-    pickers::showNote(label, found == problems.end() ? std::nullopt : std::optional<std::string>(found->second));
+    ui::showNote(label, found == problems.end() ? std::nullopt : std::optional<std::string>(found->second));
   }
   if (!problems.empty()) {
     const std::string first = problems.begin()->first;

@@ -30,13 +30,14 @@
 #include "features/items/delete_products.h"
 #include "features/items/items_list_model.h"
 #include "features/margins/margin_rules.h"
-#include "features/pickers/picker_parts.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/items.h"
+#include "ui/dialog_frame.h"
 #include "ui/empty_state.h"
 #include "ui/error_view.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::items {
 
@@ -147,7 +148,7 @@ ItemsScreen::ItemsScreen(app::PageContext& context, QWidget* parent)
   p.filterRow = new QWidget;
   auto* filters = new QHBoxLayout(p.filterRow);
   filters->setContentsMargins(0, 0, 0, 0);
-  p.runningLow = pickers::pickerButton({}, "chip", "items-running-low", p.filterRow);
+  p.runningLow = ui::pickerButton({}, "chip", "items-running-low", p.filterRow);
   p.runningLow->setCheckable(true);
   p.runningLow->setIcon(ui::glyphIcon("warning", palette().color(QPalette::ButtonText)));
   connect(p.runningLow, &QPushButton::toggled, this, [this](bool on) {
@@ -210,10 +211,10 @@ ItemsScreen::ItemsScreen(app::PageContext& context, QWidget* parent)
     refresh();
   });
   bar->addWidget(p.selectAll);
-  p.cancel = pickers::pickerButton({}, "text", "items-selection-cancel", p.selectionBar);
+  p.cancel = ui::pickerButton({}, "text", "items-selection-cancel", p.selectionBar);
   connect(p.cancel, &QPushButton::clicked, this, [this] { setDeleting(false); });
   bar->addWidget(p.cancel);
-  p.remove = pickers::pickerButton({}, "filled", "items-delete-ticked", p.selectionBar);
+  p.remove = ui::pickerButton({}, "filled", "items-delete-ticked", p.selectionBar);
   p.remove->setProperty("tone", "error");
   connect(p.remove, &QPushButton::clicked, this, [this] { deleteTicked(); });
   bar->addWidget(p.remove);
@@ -385,10 +386,10 @@ void ItemsScreen::rebuildFilters() {
     for (const data::local::Godown& godown : p.godowns) p.places.push_back({godown.id, godown.name});
   }
   p.place->clear();
-  p.place->addItem(pickers::qtext(texts.allPlaces()));
+  p.place->addItem(ui::qtext(texts.allPlaces()));
   int chosenPlace = 0;
   for (const PlaceEntry& entry : p.places) {
-    p.place->addItem(entry.key.empty() ? pickers::qtext(texts.godownShop()) : pickers::qtext(entry.label));
+    p.place->addItem(entry.key.empty() ? ui::qtext(texts.godownShop()) : ui::qtext(entry.label));
     if (p.filter.place == entry.key) chosenPlace = p.place->count() - 1;
   }
   if (p.filter.place && chosenPlace == 0) choosePlace(0);
@@ -396,10 +397,10 @@ void ItemsScreen::rebuildFilters() {
   p.place->setVisible(!p.places.empty());
 
   p.brand->clear();
-  p.brand->addItem(pickers::qtext(texts.allBrands()));
+  p.brand->addItem(ui::qtext(texts.allBrands()));
   int chosenBrand = 0;
   for (const std::string& brand : p.brands) {
-    p.brand->addItem(pickers::qtext(brand));
+    p.brand->addItem(ui::qtext(brand));
     if (p.filter.brand == brand) chosenBrand = p.brand->count() - 1;
   }
   if (p.filter.brand && chosenBrand == 0) p.filter.brand.reset();
@@ -414,7 +415,7 @@ void ItemsScreen::rebuildFilters() {
   }
   auto* row = static_cast<QHBoxLayout*>(p.filterRow->layout());
   const auto chip = [&](const QString& label, const QString& name, std::optional<std::string> value) {
-    auto* button = pickers::pickerButton(label, "chip", name, p.filterRow);
+    auto* button = ui::pickerButton(label, "chip", name, p.filterRow);
     button->setCheckable(true);
     button->setChecked(p.filter.category == value);
     connect(button, &QPushButton::clicked, this, [this, value] {
@@ -425,10 +426,10 @@ void ItemsScreen::rebuildFilters() {
     row->insertWidget(row->count() - 1, button);
     p.categoryChips.push_back(button);
   };
-  chip(pickers::qtext(texts.filterAll()), "items-category-all", std::nullopt);
+  chip(ui::qtext(texts.filterAll()), "items-category-all", std::nullopt);
   int position = 0;
   for (const std::string& category : p.categories) {
-    chip(pickers::qtext(category), "items-category-" + QString::number(position++), category);
+    chip(ui::qtext(category), "items-category-" + QString::number(position++), category);
   }
   refresh();
 }
@@ -455,7 +456,7 @@ void ItemsScreen::refresh() {
   if (shown.empty() && p.loaded) {
     if (p.empty != nullptr) p.empty->deleteLater();
     const std::string message = emptyMeansNothingFound(p.filter) ? texts.noResults() : texts.noItems();
-    p.empty = new ui::EmptyState(pickers::qtext(message), "inventory_2", nullptr, p.body);
+    p.empty = new ui::EmptyState(ui::qtext(message), "inventory_2", nullptr, p.body);
     p.empty->setObjectName("items-empty");
     p.body->addWidget(p.empty);
     p.body->setCurrentWidget(p.empty);
@@ -471,7 +472,7 @@ void ItemsScreen::updateSelectionBar() {
   p.selectionBar->setVisible(p.deleting);
   if (!p.deleting) return;
   const int count = p.ticks.countInResult(p.rows);
-  p.remove->setText(pickers::qtext(texts.deleteTicked(count)));
+  p.remove->setText(ui::qtext(texts.deleteTicked(count)));
   p.remove->setEnabled(count > 0);
   const auto state = p.ticks.allState(p.rows);
   p.selectAll->setCheckState(state == ItemTicks::AllState::all    ? Qt::Checked
@@ -486,13 +487,13 @@ void ItemsScreen::updateSelectionBar() {
 void ItemsScreen::retranslate() {
   Parts& p = *p_;
   const l10n::ItemsTexts& texts = p.context.texts();
-  p.search->setPlaceholderText(pickers::qtext(texts.searchItems()));
-  p.search->setAccessibleName(pickers::qtext(texts.searchItems()));
-  p.add->setToolTip(pickers::qtext(texts.addItem()));
-  p.add->setAccessibleName(pickers::qtext(texts.addItem()));
-  p.runningLow->setText(pickers::qtext(texts.runningLow()));
-  p.selectAll->setText(pickers::qtext(texts.selectAll()));
-  p.cancel->setText(pickers::qtext(texts.filesCancel()));
+  p.search->setPlaceholderText(ui::qtext(texts.searchItems()));
+  p.search->setAccessibleName(ui::qtext(texts.searchItems()));
+  p.add->setToolTip(ui::qtext(texts.addItem()));
+  p.add->setAccessibleName(ui::qtext(texts.addItem()));
+  p.runningLow->setText(ui::qtext(texts.runningLow()));
+  p.selectAll->setText(ui::qtext(texts.selectAll()));
+  p.cancel->setText(ui::qtext(texts.filesCancel()));
   rebuildFilters();
 }
 
@@ -506,7 +507,7 @@ void ItemsScreen::fillMenu() {
   p.menu->clear();
   const auto entry = [&](const std::string& label, const char* name, bool shown, const char* path) {
     if (!shown || !app::isOffered(path)) return;
-    QAction* action = p.menu->addAction(pickers::qtext(label));
+    QAction* action = p.menu->addAction(ui::qtext(label));
     action->setObjectName(name);
     connect(action, &QAction::triggered, this, [this, route = std::string(path)] { p_->context.router().push(route); });
   };
@@ -519,7 +520,7 @@ void ItemsScreen::fillMenu() {
   entry(texts.transfersTitle(), "items-menu-transfers", stock, "/transfers");
   entry(texts.importFromExcel(), "items-menu-import", items, "/import/products");
   if (canDeleteProducts(p.context.graph)) {
-    QAction* action = p.menu->addAction(pickers::qtext(texts.deleteProducts()));
+    QAction* action = p.menu->addAction(ui::qtext(texts.deleteProducts()));
     action->setObjectName("items-menu-delete");
     connect(action, &QAction::triggered, this, [this] { setDeleting(true); });
   }

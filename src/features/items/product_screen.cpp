@@ -30,24 +30,25 @@
 #include "features/items/variants_section.h"
 #include "features/margins/margin_rules.h"
 #include "features/pickers/batch_picker_model.h"
-#include "features/pickers/picker_parts.h"
 #include "features/sharing/save_or_share.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/items.h"
 #include "ui/async_view.h"
 #include "ui/card.h"
+#include "ui/dialog_frame.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::items {
 namespace {
 
 using data::repositories::ItemStock;
 using data::repositories::ProductLine;
-using pickers::qtext;
+using ui::qtext;
 
 constexpr int kFactWidth = 200;
 constexpr int kSearchWidth = 260;
@@ -86,7 +87,7 @@ QWidget* chipRow(const std::vector<QWidget*>& chips) {
 }
 
 QPushButton* stockChip(const std::string& text, const QString& name) {
-  auto* chip = pickers::pickerButton(qtext(text), "chip", name, nullptr);
+  auto* chip = ui::pickerButton(qtext(text), "chip", name, nullptr);
   chip->setFocusPolicy(Qt::TabFocus);
   return chip;
 }
@@ -257,14 +258,14 @@ void ProductScreen::redraw() {
   // Loading, gone or never there: an empty bar and the spinner.
   if (!value.hasValue() || !value.value()->has_value() || (*value.value())->item.deletedAt) {
     title_->clear();
-    pickers::clearChildren(actionsHolder_);
+    ui::clearChildren(actionsHolder_);
     body_->showLoading();
     return;
   }
   const ItemStock& shown = **value.value();
   watchForItem(shown.item);  // its switches and options may have changed
   title_->setText(qtext(shown.item.name));
-  pickers::clearChildren(actionsHolder_);
+  ui::clearChildren(actionsHolder_);
   actionsHolder_->layout()->addWidget(topActions(shown));
 
   const bool hadFocus = body_->isAncestorOf(QApplication::focusWidget());
@@ -371,7 +372,7 @@ QWidget* ProductScreen::facts(const ItemStock& shown) {
                        {.style = "titleMedium", .tone = shown.stockMilli < 0 ? "error" : nullptr, .wraps = true}),
         "product-stock");
     if (reserved > 0) {
-      auto* open = pickers::pickerButton(qtext(ProductLine::stockText(item, reserved)), "text", {}, nullptr);
+      auto* open = ui::pickerButton(qtext(ProductLine::stockText(item, reserved)), "text", {}, nullptr);
       ui::setTone(open, "primary");
       connect(open, &QPushButton::clicked, this, [this, item] { showReservations(item); });
       add(texts.reservedStock(), open, "product-reserved");
@@ -413,7 +414,7 @@ void ProductScreen::addStockSections(QVBoxLayout* column, const ItemStock& shown
     auto* note = ui::plainLabel(texts.stockNotCounted(), {.style = "bodyMedium", .wraps = true});
     row->addWidget(note, 1);
     if (canWrite() && (holds("items") || holds("stock"))) {
-      auto* count = pickers::pickerButton(qtext(texts.countStock()), "outlined", "product-count-stock", nullptr);
+      auto* count = ui::pickerButton(qtext(texts.countStock()), "outlined", "product-count-stock", nullptr);
       connect(count, &QPushButton::clicked, this, [this] { trackStock(); });
       row->addWidget(count, 0, Qt::AlignVCenter);
     }
@@ -425,7 +426,7 @@ void ProductScreen::addStockSections(QVBoxLayout* column, const ItemStock& shown
   if (levels.size() >= 2) {
     const bool known = level_ && std::any_of(levels.begin(), levels.end(), [&](const auto& l) { return l.second == *level_; });
     std::vector<QWidget*> chips;
-    auto* mixed = pickers::pickerButton(qtext(texts.stockMixed()), "outlined", "stock-level-mixed", nullptr);
+    auto* mixed = ui::pickerButton(qtext(texts.stockMixed()), "outlined", "stock-level-mixed", nullptr);
     mixed->setProperty("selected", !known);
     connect(mixed, &QPushButton::clicked, this, [this] {
       level_.reset();
@@ -433,7 +434,7 @@ void ProductScreen::addStockSections(QVBoxLayout* column, const ItemStock& shown
     });
     chips.push_back(mixed);
     for (const auto& [name, size] : levels) {
-      auto* chip = pickers::pickerButton(qtext(texts.stockInUnit(name)), "outlined", "stock-level-" + qtext(name), nullptr);
+      auto* chip = ui::pickerButton(qtext(texts.stockInUnit(name)), "outlined", "stock-level-" + qtext(name), nullptr);
       chip->setProperty("selected", known && *level_ == size);
       connect(chip, &QPushButton::clicked, this, [this, size = size] {
         level_ = size;
@@ -524,7 +525,7 @@ void ProductScreen::addLowerSections(QVBoxLayout* column, const ItemStock& shown
 void ProductScreen::redrawHistory() {
   if (!historyList_ || !item_ || !loaded(item_) || !loaded(item_)->has_value()) return;
   const l10n::ItemsTexts& texts = context_.texts();
-  pickers::clearChildren(historyList_);
+  ui::clearChildren(historyList_);
   const std::size_t made = historyBuilt_;
   historyGroups_.clear();
   historyBuilt_ = 0;

@@ -16,19 +16,21 @@
 #include "core/money.h"
 #include "data/repositories/product_line.h"
 #include "features/items/product_rules.h"
-#include "features/pickers/picker_parts.h"
 #include "features/search/search_rules.h"
 #include "l10n/areas/items.h"
 #include "ui/card.h"
+#include "ui/dialog_frame.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
+#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::items {
 namespace {
 
 using data::repositories::ProductLine;
-using pickers::qtext;
+using ui::qtext;
 
 constexpr int kReservationsWidth = 520;
 constexpr int kSerialMovesWidth = 460;
@@ -53,14 +55,14 @@ QDialog* listDialog(QWidget* screen, const char* name, const QString& title, int
   auto* dialog = new QDialog(screen);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   QBoxLayout* buttons = nullptr;
-  QVBoxLayout* column = pickers::pickerFrame(dialog, name, title, width, &buttons);
+  QVBoxLayout* column = ui::pickerFrame(dialog, name, title, width, &buttons);
   auto* holder = new QWidget;
   *list = new QVBoxLayout(holder);
   (*list)->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = pickers::screenTallScroll(dialog, width);
+  auto* scroll = ui::screenTallScroll(dialog, width);
   scroll->setWidget(holder);
   column->addWidget(scroll);
-  auto* done = pickers::pickerButton(qtext(texts.done()), nullptr, QString(name) + "-done", dialog);
+  auto* done = ui::pickerButton(qtext(texts.done()), nullptr, QString(name) + "-done", dialog);
   QObject::connect(done, &QPushButton::clicked, dialog, &QDialog::accept);
   buttons->addWidget(done);
   return dialog;
@@ -133,7 +135,7 @@ void addSerialSections(QVBoxLayout* column, const l10n::ItemsTexts& texts, const
   auto* flow = new ui::FlowLayout(chips, 8, ui::FlowRows::fromLeft);
   flow->setContentsMargins(0, 0, 0, 0);
   for (const std::string& serial : inStock) {
-    auto* chip = pickers::pickerButton(qtext(serial), "chip", "product-serial-" + qtext(serial), chips);
+    auto* chip = ui::pickerButton(qtext(serial), "chip", "product-serial-" + qtext(serial), chips);
     QObject::connect(chip, &QPushButton::clicked, chip, [open, serial] { open(serial); });
     flow->addWidget(chip);
   }
@@ -168,7 +170,7 @@ QCoro::Task<void> reservationsDialog(QWidget* screen, app::PageContext& context,
                               context.router().push("/bill/" + id);
                             }));
   }
-  pickers::fitHeight(dialog);
+  ui::fitHeight(dialog);
   co_await ui::openUntilClosed(dialog);
 }
 
@@ -183,7 +185,7 @@ QCoro::Task<void> serialMovesDialog(QWidget* screen, app::PageContext& context, 
   const auto view = context.graph.views().serialHistory(app::SerialHistoryKey{.itemId = itemId, .search = serial});
   const auto fill = [&context, dialog, rows = QPointer<QWidget>(rows), rowsColumn, view, serial] {
     if (!rows) return;
-    pickers::clearChildren(rows);
+    ui::clearChildren(rows);
     while (rowsColumn->count() > 0) delete rowsColumn->takeAt(0);
     if (!view->value().hasValue()) return;
     const std::string today = core::BusinessDate::today(context.clock);
@@ -206,7 +208,7 @@ QCoro::Task<void> serialMovesDialog(QWidget* screen, app::PageContext& context, 
   };
   fill();
   const app::Listening live = view->changed.listen(fill);
-  pickers::fitHeight(dialog);
+  ui::fitHeight(dialog);
   co_await ui::openUntilClosed(dialog);
 }
 

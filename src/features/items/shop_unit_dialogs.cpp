@@ -15,16 +15,18 @@
 #include "app/root/page_context.h"
 #include "data/repositories/billing_repository.h"
 #include "domain/units/shop_units.h"
-#include "features/pickers/picker_parts.h"
 #include "l10n/areas/items.h"
+#include "ui/dialog_frame.h"
+#include "ui/dialog_result.h"
 #include "ui/message_bar.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::items {
 
 namespace {
 
-using pickers::qtext;
+using ui::qtext;
 
 constexpr int kShopUnitDialogWidth = 420;
 
@@ -35,10 +37,10 @@ public:
   UnitFormDialog(QWidget* parent, const char* name, const QString& title, const l10n::ItemsTexts& texts)
       : QDialog(parent) {
     QBoxLayout* buttons = nullptr;
-    column = pickers::pickerFrame(this, name, title, kShopUnitDialogWidth, &buttons);
+    column = ui::pickerFrame(this, name, title, kShopUnitDialogWidth, &buttons);
     const QString prefix = objectName();
-    auto* cancel = pickers::pickerButton(qtext(texts.filesCancel()), "text", prefix + "-cancel", this);
-    auto* save = pickers::pickerButton(qtext(texts.save()), nullptr, prefix + "-save", this);
+    auto* cancel = ui::pickerButton(qtext(texts.filesCancel()), "text", prefix + "-cancel", this);
+    auto* save = ui::pickerButton(qtext(texts.save()), nullptr, prefix + "-save", this);
     save->setDefault(true);
     buttons->addWidget(cancel);
     buttons->addWidget(save);
@@ -56,7 +58,7 @@ public:
 protected:
   void showEvent(QShowEvent* event) override {
     QDialog::showEvent(event);
-    pickers::fitHeight(this);
+    ui::fitHeight(this);
   }
 };
 
@@ -105,14 +107,14 @@ QCoro::Task<std::optional<std::string>> addShopUnit(QWidget* view, app::PageCont
   dialog->check = [dialog, name, nameError, code, codeError, known, &texts] {
     const auto checked = domain::units::checkNewShopUnit(texts, known, name->text().toStdString(),
                                                          code->text().toStdString());
-    pickers::showNote(nameError, checked.nameError);
-    pickers::showNote(codeError, checked.shortError);
-    pickers::fitHeight(dialog);
+    ui::showNote(nameError, checked.nameError);
+    ui::showNote(codeError, checked.shortError);
+    ui::fitHeight(dialog);
     if (!checked.valid()) return false;
     dialog->result_ = checked.unit;
     return true;
   };
-  const std::optional<domain::products::ShopUnit> unit = co_await pickers::resultOf(dialog);
+  const std::optional<domain::products::ShopUnit> unit = co_await ui::resultOf(dialog);
   if (!unit || !shown) co_return std::nullopt;
   const bool saved = writeSettings(shown, context, [&](auto& books, const auto& current) {
     auto units = current.units();
@@ -153,15 +155,15 @@ QCoro::Task<void> addConversion(QWidget* view, app::PageContext& context) {
   dialog->check = [=, &texts] {
     const auto checked = domain::units::checkNewConversion(texts, unit->text().toStdString(),
                                                            size->text().toStdString(), stock->text().toStdString());
-    pickers::showNote(unitError, checked.unitError);
-    pickers::showNote(sizeError, checked.sizeError);
-    pickers::showNote(stockError, checked.stockUnitError);
-    pickers::fitHeight(dialog);
+    ui::showNote(unitError, checked.unitError);
+    ui::showNote(sizeError, checked.sizeError);
+    ui::showNote(stockError, checked.stockUnitError);
+    ui::fitHeight(dialog);
     if (!checked.valid()) return false;
     dialog->result_ = checked.rule;
     return true;
   };
-  const std::optional<domain::products::UnitConversionRule> rule = co_await pickers::resultOf(dialog);
+  const std::optional<domain::products::UnitConversionRule> rule = co_await ui::resultOf(dialog);
   if (!rule || !shown) co_return;
   writeSettings(shown, context, [&](auto& books, const auto& current) {
     books.saveProductSettings({.conversions = domain::units::withConversion(current.conversions(), *rule)});

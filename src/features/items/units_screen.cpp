@@ -18,19 +18,20 @@
 #include "domain/units/shop_units.h"
 #include "features/items/shop_unit_dialogs.h"
 #include "features/items/titled_list_page.h"
-#include "features/pickers/picker_parts.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/items.h"
+#include "ui/dialog_frame.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::items {
 
 namespace {
 
-using pickers::qtext;
+using ui::qtext;
 
 constexpr int kUnitsListEndSpace = 48;
 
@@ -70,7 +71,7 @@ QWidget* unitsRow(const QString& name, const QString& title, const QString& end,
 QCoro::Task<> addShopUnitHere(QWidget* view, app::PageContext& context) { co_await addShopUnit(view, context); }
 
 QPushButton* addButton(const QString& text, const char* name) {
-  auto* button = pickers::pickerButton(text, "text", name, nullptr);
+  auto* button = ui::pickerButton(text, "text", name, nullptr);
   button->setIcon(ui::glyphIcon("add", button->palette().color(QPalette::ButtonText)));
   return button;
 }
@@ -102,7 +103,7 @@ void UnitsScreen::changeEvent(QEvent* event) {
 void UnitsScreen::redraw() {
   const l10n::ItemsTexts& texts = context_.texts();
   title_->setText(qtext(texts.units()));
-  pickers::clearChildren(list_);
+  ui::clearChildren(list_);
   auto* rows = static_cast<QVBoxLayout*>(list_->layout());
   while (rows->count() > 0) delete rows->takeAt(0);
   const bool edit = mayEdit();

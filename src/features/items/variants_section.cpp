@@ -17,19 +17,21 @@
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/product_line.h"
 #include "features/items/product_sections.h"
-#include "features/pickers/picker_parts.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/items.h"
+#include "ui/dialog_frame.h"
+#include "ui/dialog_result.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::items {
 namespace {
 
 using data::repositories::ItemStock;
 using domain::products::Variants;
-using pickers::qtext;
+using ui::qtext;
 
 constexpr int kVariantsDialogWidth = 520;
 constexpr int kOptionNameWidth = 140;
@@ -67,7 +69,7 @@ QWidget* variantsSection(QWidget* screen, app::PageContext& context, const Varia
     auto* holder = new QWidget;
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 12, 0, 0);
-    auto* make = pickers::pickerButton(qtext(texts.variantsMake()), "outlined", "product-make-variants", holder);
+    auto* make = ui::pickerButton(qtext(texts.variantsMake()), "outlined", "product-make-variants", holder);
     make->setIcon(ui::glyphIcon("style", make->palette().color(QPalette::ButtonText)));
     QObject::connect(make, &QPushButton::clicked, screen, [screen, &context, item] {
       app::detached(showMakeVariants(screen, context, item), signin::reportUnhandled);
@@ -86,7 +88,7 @@ QWidget* variantsSection(QWidget* screen, app::PageContext& context, const Varia
   title->setObjectName("product-variants-title");
   heading->addWidget(title, 1);
   if (view.mayEdit) {
-    auto* add = pickers::pickerButton(qtext(texts.variantsAdd()), "text", "product-add-variants", block);
+    auto* add = ui::pickerButton(qtext(texts.variantsAdd()), "text", "product-add-variants", block);
     add->setIcon(ui::glyphIcon("add", add->palette().color(QPalette::ButtonText)));
     QObject::connect(add, &QPushButton::clicked, screen, [screen, &context, item] {
       app::detached(showMakeVariants(screen, context, item), signin::reportUnhandled);
@@ -113,7 +115,7 @@ MakeVariantsDialog::MakeVariantsDialog(app::PageContext& context, data::local::I
   const l10n::ItemsTexts& texts = context_.texts();
   const bool adding = item_.option1.has_value();
   QBoxLayout* buttons = nullptr;
-  QVBoxLayout* column = pickers::pickerFrame(this, "variants-dialog",
+  QVBoxLayout* column = ui::pickerFrame(this, "variants-dialog",
                                              qtext(adding ? texts.variantsAdd() : texts.variantsMake()),
                                              kVariantsDialogWidth, &buttons);
   auto* hint = ui::plainLabel(texts.variantsHint(), {.style = "bodyMedium", .wraps = true}, this);
@@ -149,8 +151,8 @@ MakeVariantsDialog::MakeVariantsDialog(app::PageContext& context, data::local::I
   preview_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "muted", .wraps = true}, this);
   preview_->setObjectName("variants-preview");
   column->addWidget(preview_);
-  auto* cancel = pickers::pickerButton(qtext(texts.filesCancel()), "text", "variants-cancel", this);
-  save_ = pickers::pickerButton(qtext(texts.save()), nullptr, "variants-save", this);
+  auto* cancel = ui::pickerButton(qtext(texts.filesCancel()), "text", "variants-cancel", this);
+  save_ = ui::pickerButton(qtext(texts.save()), nullptr, "variants-save", this);
   save_->setDefault(true);
   buttons->addWidget(cancel);
   buttons->addWidget(save_);
@@ -180,7 +182,7 @@ void MakeVariantsDialog::update() {
   preview_->setText(qtext(names));
   preview_->setVisible(!names.empty());
   save_->setEnabled(plan.saveable);
-  pickers::fitHeight(this);
+  ui::fitHeight(this);
 }
 
 void MakeVariantsDialog::save() {
@@ -200,7 +202,7 @@ void MakeVariantsDialog::save() {
 
 QCoro::Task<void> showMakeVariants(QWidget* screen, app::PageContext& context, data::local::Item item) {
   QPointer<QWidget> shown(screen);
-  const auto made = co_await pickers::resultOf(new MakeVariantsDialog(context, std::move(item), screen));
+  const auto made = co_await ui::resultOf(new MakeVariantsDialog(context, std::move(item), screen));
   if (!made || !shown) co_return;
   ui::showMessage(shown, context.texts(), qtext(l10n::ItemsTexts::of(context.texts()).variantsMade(static_cast<std::int64_t>(made->size()))));
 }

@@ -7,9 +7,9 @@
 
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
-#include "features/pickers/picker_parts.h"
 #include "l10n/areas/pickers.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::pickers {
 
@@ -30,7 +30,7 @@ AccountPicker::AccountPicker(app::ProviderGraph& graph, const l10n::PickersTexts
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
-  const QString label = qtext(texts.account());
+  const QString label = ui::qtext(texts.account());
   auto* caption = ui::plainLabel(label, {.style = "bodySmall", .tone = "muted", .wraps = true}, this);
   caption->setObjectName("account-picker-label");
   box_ = new QComboBox(this);
@@ -58,7 +58,7 @@ void AccountPicker::refill() {
   if (accounts_->value().hasValue()) {
     for (const auto& account : *accounts_->value().value()) {
       if (account.kind != kind_) continue;
-      box_->addItem(qtext(accountLabel(texts_, account)));
+      box_->addItem(ui::qtext(accountLabel(texts_, account)));
       ids_.push_back(account.accountId);
     }
   }

@@ -14,9 +14,12 @@
 #include "features/pickers/picker_parts.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/pickers.h"
+#include "ui/dialog_frame.h"
+#include "ui/dialog_result.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::pickers {
 
@@ -50,10 +53,10 @@ BatchPicker::BatchPicker(app::PageContext& context, BatchPickerSetup setup, QWid
     : QDialog(parent), context_(context), setup_(std::move(setup)) {
   const l10n::PickersTexts& texts = context_.texts();
   QBoxLayout* buttons = nullptr;
-  QVBoxLayout* column = pickerFrame(this, "batch-picker", qtext(texts.chooseBatch() + ": " + setup_.item.name),
+  QVBoxLayout* column = ui::pickerFrame(this, "batch-picker", ui::qtext(texts.chooseBatch() + ": " + setup_.item.name),
                                     kBatchPickerWidth, &buttons);
 
-  scroll_ = new FitScroll(contentWidth(kBatchPickerWidth), kBatchListLimit, this);
+  scroll_ = new ui::FitScroll(ui::contentWidth(kBatchPickerWidth), kBatchListLimit, this);
   list_ = new QWidget;
   list_->setObjectName("batch-list");
   auto* rows = new QVBoxLayout(list_);
@@ -68,13 +71,13 @@ BatchPicker::BatchPicker(app::PageContext& context, BatchPickerSetup setup, QWid
     form->setVerticalSpacing(4);
     form->setColumnStretch(0, 3);
     form->setColumnStretch(1, 2);
-    number_ = formField(form, 0, qtext(texts.newBatch() + ": " + texts.ifBatch()), "batch-new-number", &numberError_,
+    number_ = formField(form, 0, ui::qtext(texts.newBatch() + ": " + texts.ifBatch()), "batch-new-number", &numberError_,
                         this);
-    expiry_ = formField(form, 1, qtext(texts.expiryMonth()), "batch-new-expiry", &expiryError_, this);
-    expiry_->setPlaceholderText(qtext(texts.expiryMonthHint()));
+    expiry_ = formField(form, 1, ui::qtext(texts.expiryMonth()), "batch-new-expiry", &expiryError_, this);
+    expiry_->setPlaceholderText(ui::qtext(texts.expiryMonthHint()));
     add_ = signin::iconButton("check", "batch-add");
     add_->setParent(this);
-    add_->setToolTip(qtext(texts.addBatch()));
+    add_->setToolTip(ui::qtext(texts.addBatch()));
     add_->setAccessibleName(add_->toolTip());
     add_->setAutoDefault(false);
     form->addWidget(add_, 1, 2, Qt::AlignVCenter);
@@ -83,11 +86,11 @@ BatchPicker::BatchPicker(app::PageContext& context, BatchPickerSetup setup, QWid
     connect(number_, &QLineEdit::returnPressed, this, &BatchPicker::addBatch);
     connect(expiry_, &QLineEdit::returnPressed, this, &BatchPicker::addBatch);
     // The refusals go as soon as the field changes.
-    connect(number_, &QLineEdit::textEdited, numberError_, [this] { showNote(numberError_, std::nullopt); });
-    connect(expiry_, &QLineEdit::textEdited, expiryError_, [this] { showNote(expiryError_, std::nullopt); });
+    connect(number_, &QLineEdit::textEdited, numberError_, [this] { ui::showNote(numberError_, std::nullopt); });
+    connect(expiry_, &QLineEdit::textEdited, expiryError_, [this] { ui::showNote(expiryError_, std::nullopt); });
   }
 
-  auto* cancel = pickerButton(qtext(texts.filesCancel()), "text", "batch-cancel", this);
+  auto* cancel = ui::pickerButton(ui::qtext(texts.filesCancel()), "text", "batch-cancel", this);
   buttons->addWidget(cancel);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   // A refusal of the books shows inside the dialog, which stays open.
@@ -102,12 +105,12 @@ BatchPicker::~BatchPicker() = default;
 
 void BatchPicker::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  fitHeight(this);
+  ui::fitHeight(this);
 }
 
 void BatchPicker::redraw() {
   const l10n::PickersTexts& texts = context_.texts();
-  clearChildren(list_);
+  ui::clearChildren(list_);
   if (!batches_ || !batches_->value().value()) return;
   const std::string today = core::BusinessDate::today(context_.clock);
   const std::int64_t warningDays = context_.graph.views().productSettings().batchWarningDays();
@@ -115,11 +118,11 @@ void BatchPicker::redraw() {
     const auto warning = batchWarning(texts, batch, warningDays, today);
     const char* tone = !warning ? "muted" : warning->expired ? "error" : "warning";
     auto* icon = ui::iconLabel(warning ? "warning" : "inventory_2", 24, tone, nullptr);
-    const QString name = "batch-tile-" + qtext(batch.id);
+    const QString name = "batch-tile-" + ui::qtext(batch.id);
     icon->setObjectName(name + "-icon");
     const QByteArray objectName = name.toUtf8();
-    auto* tile = signin::cardButton(objectName.constData(), icon, qtext(batchText(texts, batch)),
-                                    qtext(batchStockLine(texts, batch, setup_.item.unit, warning)), nullptr);
+    auto* tile = signin::cardButton(objectName.constData(), icon, ui::qtext(batchText(texts, batch)),
+                                    ui::qtext(batchStockLine(texts, batch, setup_.item.unit, warning)), nullptr);
     tile->setParent(list_);
     tile->setProperty("selected", setup_.current == batch.id);
     tile->setAutoDefault(false);
@@ -129,7 +132,7 @@ void BatchPicker::redraw() {
   }
   scroll_->setVisible(!batches_->value().value()->empty());
   scroll_->updateGeometry();
-  if (isVisible()) fitHeight(this);
+  if (isVisible()) ui::fitHeight(this);
 }
 
 void BatchPicker::choose(const std::string& batchId) {
@@ -143,8 +146,8 @@ void BatchPicker::addBatch() {
   if (saving_) return;
   const l10n::PickersTexts& texts = context_.texts();
   const NewBatchForm form = checkNewBatch(texts, number_->text().toStdString(), expiry_->text().toStdString());
-  showNote(numberError_, form.numberError);
-  showNote(expiryError_, form.expiryError);
+  ui::showNote(numberError_, form.numberError);
+  ui::showNote(expiryError_, form.expiryError);
   if (!form.valid()) {
     (form.numberError ? number_ : expiry_)->setFocus();
     return;
@@ -164,7 +167,7 @@ void BatchPicker::addBatch() {
 }
 
 QCoro::Task<std::optional<std::string>> pickBatch(QWidget* screen, app::PageContext& context, BatchPickerSetup setup) {
-  co_return co_await resultOf(new BatchPicker(context, std::move(setup), screen));
+  co_return co_await ui::resultOf(new BatchPicker(context, std::move(setup), screen));
 }
 
 }  // namespace tamvio::features::pickers

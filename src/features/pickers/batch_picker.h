@@ -24,9 +24,11 @@ namespace tamvio::app {
 struct PageContext;
 }
 
-namespace tamvio::features::pickers {
-
+namespace tamvio::ui {
 class FitScroll;
+}
+
+namespace tamvio::features::pickers {
 
 struct BatchPickerSetup {
   BatchItem item{};
@@ -57,7 +59,7 @@ private:
   app::Listening batchesListening_;
   std::optional<std::string> result_;
   bool saving_ = false;
-  FitScroll* scroll_ = nullptr;
+  ui::FitScroll* scroll_ = nullptr;
   QWidget* list_ = nullptr;
   QLineEdit* number_ = nullptr;
   QLineEdit* expiry_ = nullptr;

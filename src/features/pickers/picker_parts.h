@@ -1,72 +1,13 @@
 #pragma once
-// What the two pickers share: their frame (a fixed-width dialog with a title
-// and its buttons at the bottom right), a scroll area as tall as its content
-// up to a limit or up to the screen, and waiting for a dialog to go.
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QScrollArea>
-
+// What the two pickers share beyond the kit's dialog frame: a view watched
+// while the picker is open.
 #include <functional>
 #include <memory>
-#include <optional>
-#include <string>
-
-#include <QCoro/QCoroTask>
 
 #include "app/providers/cells.h"
 #include "app/providers/provider_graph.h"
-#include "ui/modal_dialog.h"
-#include "ui/qt_text.h"
-
-class QBoxLayout;
-class QLabel;
-class QPushButton;
-class QVBoxLayout;
 
 namespace tamvio::features::pickers {
-
-using ui::qtext;
-
-// A field's message under it: shown with the text, hidden without one.
-void showNote(QLabel* label, const std::optional<std::string>& message);
-
-// A scroll area whose wished height is its content's at the given width
-// (the dialog's fixed one), at most `limit`.
-class FitScroll : public QScrollArea {
-public:
-  FitScroll(int width, int limit, QWidget* parent);
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-
-private:
-  int width_;
-  int limit_;
-};
-
-// A scroll area for a dialog's content that grows with it up to the free
-// height of the dialog's screen, the dialog kept as tall as that content
-// needs and on its screen: when it opens (its texts then have their real
-// sizes) and whenever the content lays itself out again (a choice made, a
-// group opened, a note shown). Its content is set with setWidget before the
-// dialog opens; the caller adds it to the dialog's layout.
-FitScroll* screenTallScroll(QDialog* dialog, int dialogWidth);
-
-// Takes the holder's child widgets out of its layout; they go once the event
-// that asked (perhaps a tap on one of them) is over.
-void clearChildren(QWidget* holder);
-
-// The width of a picker's content: its dialog's less the side margins.
-int contentWidth(int dialogWidth);
-
-// Names the dialog and lays it out: its title (also the window's), the
-// returned column for the content, and a row of buttons at the bottom right;
-// `width` wide.
-QVBoxLayout* pickerFrame(QDialog* dialog, const char* name, const QString& title, int width, QBoxLayout** buttons);
-
-// Makes the dialog as tall as its content needs at its fixed width.
-void fitHeight(QDialog* dialog);
-
-// A button of the theme's kind ("text", "outlined", "chip"; null: filled).
-QPushButton* pickerButton(const QString& text, const char* kind, const QString& objectName, QWidget* parent);
 
 // The view `make` gives, told to `changed` while the listening lives; none
 // without an open business (the picker then shows nothing from the books).
@@ -79,18 +20,6 @@ std::shared_ptr<View> watched(Make make, app::Listening& listening, std::functio
   } catch (const app::NoBusinessOpen&) {
     return nullptr;
   }
-}
-
-// Opens the picker (it goes when closed) and completes with the result it
-// closed with; none when it was cancelled, dismissed or went with its screen.
-template <typename Picker>
-auto resultOf(Picker* picker) -> QCoro::Task<std::decay_t<decltype(picker->result())>> {
-  using Result = std::decay_t<decltype(picker->result())>;
-  picker->setAttribute(Qt::WA_DeleteOnClose);
-  auto chosen = std::make_shared<Result>();
-  QObject::connect(picker, &QDialog::finished, picker, [picker, chosen] { *chosen = picker->result(); });
-  co_await ui::openUntilClosed(picker);
-  co_return *chosen;
 }
 
 }  // namespace tamvio::features::pickers

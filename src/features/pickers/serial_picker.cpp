@@ -15,9 +15,12 @@
 #include "app/root/page_context.h"
 #include "features/pickers/picker_parts.h"
 #include "l10n/areas/pickers.h"
+#include "ui/dialog_frame.h"
+#include "ui/dialog_result.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::pickers {
 
@@ -33,7 +36,7 @@ SerialPicker::SerialPicker(app::PageContext& context, SerialPickerSetup setup, Q
   const l10n::PickersTexts& texts = context_.texts();
   QBoxLayout* buttons = nullptr;
   QVBoxLayout* column =
-      pickerFrame(this, "serial-picker", qtext(texts.serialsTitle(setup_.itemName)), kSerialPickerWidth, &buttons);
+      ui::pickerFrame(this, "serial-picker", ui::qtext(texts.serialsTitle(setup_.itemName)), kSerialPickerWidth, &buttons);
 
   auto* label = ui::plainLabel(texts.serialsTypeHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}, this);
   label->setObjectName("serial-field-label");
@@ -45,7 +48,7 @@ SerialPicker::SerialPicker(app::PageContext& context, SerialPickerSetup setup, Q
   field_->setAccessibleName(label->text());
   label->setBuddy(field_);
   QString current;
-  for (const std::string& number : setup_.current) current += (current.isEmpty() ? "" : "\n") + qtext(number);
+  for (const std::string& number : setup_.current) current += (current.isEmpty() ? "" : "\n") + ui::qtext(number);
   field_->setPlainText(current);
   column->addWidget(label);
   column->addWidget(field_);
@@ -57,7 +60,7 @@ SerialPicker::SerialPicker(app::PageContext& context, SerialPickerSetup setup, Q
   error_->hide();
   column->addWidget(error_);
 
-  scroll_ = new FitScroll(contentWidth(kSerialPickerWidth), kSerialScrollLimit, this);
+  scroll_ = new ui::FitScroll(ui::contentWidth(kSerialPickerWidth), kSerialScrollLimit, this);
   auto* body = new QWidget;
   auto* bodyColumn = new QVBoxLayout(body);
   bodyColumn->setContentsMargins(0, 0, 0, 0);
@@ -79,8 +82,8 @@ SerialPicker::SerialPicker(app::PageContext& context, SerialPickerSetup setup, Q
   scroll_->setWidget(body);
   column->addWidget(scroll_, 1);
 
-  auto* cancel = pickerButton(qtext(texts.filesCancel()), "text", "serial-cancel", this);
-  auto* done = pickerButton(qtext(texts.done()), nullptr, "serial-done", this);
+  auto* cancel = ui::pickerButton(ui::qtext(texts.filesCancel()), "text", "serial-cancel", this);
+  auto* done = ui::pickerButton(ui::qtext(texts.done()), nullptr, "serial-done", this);
   buttons->addWidget(cancel);
   buttons->addWidget(done);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -101,7 +104,7 @@ void SerialPicker::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   field_->setFocus();
   field_->moveCursor(QTextCursor::End);
-  fitHeight(this);
+  ui::fitHeight(this);
 }
 
 // The stock is empty while it loads (and without an open business).
@@ -114,11 +117,11 @@ SerialPickerView SerialPicker::currentView() const {
 void SerialPicker::redraw() {
   const SerialPickerView view = currentView();
 
-  count_->setText(qtext(view.count));
-  showNote(error_, touched_ ? view.error : std::nullopt);
+  count_->setText(ui::qtext(view.count));
+  ui::showNote(error_, touched_ ? view.error : std::nullopt);
 
   if (view.warnings != shownWarnings_) {
-    clearChildren(warnings_);
+    ui::clearChildren(warnings_);
     for (std::size_t i = 0; i < view.warnings.size(); ++i) {
       auto* row = new QWidget(warnings_);
       row->setObjectName(QString("serial-warning-%1").arg(i));
@@ -138,13 +141,13 @@ void SerialPicker::redraw() {
 
   heading_->setVisible(view.offers);
   chips_->setVisible(view.offers);
-  heading_->setText(qtext(view.offerHeading));
+  heading_->setText(ui::qtext(view.offerHeading));
   const std::vector<std::string> chips(
       view.offered.begin(), view.offered.begin() + static_cast<std::ptrdiff_t>(std::min(view.offered.size(), kSerialChipLimit)));
   if (!shownChips_ || *shownChips_ != chips) {
-    clearChildren(chips_);
+    ui::clearChildren(chips_);
     for (const std::string& number : chips) {
-      auto* chip = pickerButton(qtext(number), "chip", "serial-chip-" + qtext(number), chips_);
+      auto* chip = ui::pickerButton(ui::qtext(number), "chip", "serial-chip-" + ui::qtext(number), chips_);
       connect(chip, &QPushButton::clicked, this, [this, number] { add(number); });
       chips_->layout()->addWidget(chip);
       chip->show();
@@ -154,7 +157,7 @@ void SerialPicker::redraw() {
   scroll_->setVisible(!view.warnings.empty() || view.offers);
   fitField();
   scroll_->updateGeometry();
-  if (isVisible()) fitHeight(this);
+  if (isVisible()) ui::fitHeight(this);
 }
 
 // From 3 to 8 lines high: it grows with what is typed, then scrolls.
@@ -171,7 +174,7 @@ void SerialPicker::fitField() {
 }
 
 void SerialPicker::add(const std::string& number) {
-  field_->setPlainText(qtext(withSerialAdded(field_->toPlainText().toStdString(), number)));
+  field_->setPlainText(ui::qtext(withSerialAdded(field_->toPlainText().toStdString(), number)));
   field_->moveCursor(QTextCursor::End);
   field_->setFocus();
 }
@@ -190,7 +193,7 @@ void SerialPicker::finish() {
 
 QCoro::Task<std::optional<std::vector<std::string>>> pickSerials(QWidget* screen, app::PageContext& context,
                                                                  SerialPickerSetup setup) {
-  co_return co_await resultOf(new SerialPicker(context, std::move(setup), screen));
+  co_return co_await ui::resultOf(new SerialPicker(context, std::move(setup), screen));
 }
 
 }  // namespace tamvio::features::pickers

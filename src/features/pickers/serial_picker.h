@@ -24,9 +24,11 @@ namespace tamvio::app {
 struct PageContext;
 }
 
-namespace tamvio::features::pickers {
-
+namespace tamvio::ui {
 class FitScroll;
+}
+
+namespace tamvio::features::pickers {
 
 class SerialPicker : public QDialog {
   Q_OBJECT
@@ -58,7 +60,7 @@ private:
   QPlainTextEdit* field_ = nullptr;
   QLabel* count_ = nullptr;
   QLabel* error_ = nullptr;
-  FitScroll* scroll_ = nullptr;
+  ui::FitScroll* scroll_ = nullptr;
   QWidget* warnings_ = nullptr;
   QLabel* heading_ = nullptr;
   QWidget* chips_ = nullptr;

@@ -15,13 +15,13 @@
 #include "core/text.h"
 #include "data/repositories/billing_repository.h"
 #include "domain/tax/tds_tcs.h"
-#include "features/pickers/picker_parts.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/pickers.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::pickers {
 
@@ -41,21 +41,21 @@ QCoro::Task<std::optional<std::string>> showTdsTcsRateDialog(QWidget* screen, ap
                             : kind == "tcs" ? texts.ttAddTcsRate()
                                             : texts.ttAddTdsRate();
   QVBoxLayout* column = nullptr;
-  auto* dialog = ui::modalDialog(screen, "tds-rate-dialog", qtext(title), &column);
+  auto* dialog = ui::modalDialog(screen, "tds-rate-dialog", ui::qtext(title), &column);
   dialog->setFixedWidth(380);
   column->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
-  auto* name = new QLineEdit(rate ? qtext(rate->name) : QString());
+  auto* name = new QLineEdit(rate ? ui::qtext(rate->name) : QString());
   name->setObjectName("tds-rate-name");
   name->setMaxLength(80);
-  name->setAccessibleName(qtext(texts.colName()));
+  name->setAccessibleName(ui::qtext(texts.colName()));
   column->addWidget(name);
   column->addWidget(ui::plainLabel(texts.ttRateNameHint(), {.style = "bodySmall", .wraps = true}));
   column->addSpacing(8);
   auto* percentRow = new QHBoxLayout;
-  auto* percent = new QLineEdit(rate ? qtext(domain::tax::TdsTcs::percentLabel(rate->rateMilliPct)) : QString());
+  auto* percent = new QLineEdit(rate ? ui::qtext(domain::tax::TdsTcs::percentLabel(rate->rateMilliPct)) : QString());
   percent->setObjectName("tds-rate-percent");
-  percent->setPlaceholderText(qtext(texts.tgRatePercent()));
-  percent->setAccessibleName(qtext(texts.tgRatePercent()));
+  percent->setPlaceholderText(ui::qtext(texts.tgRatePercent()));
+  percent->setAccessibleName(ui::qtext(texts.tgRatePercent()));
   percent->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   percentRow->addWidget(percent, 1);
   percentRow->addWidget(ui::plainLabel(QStringLiteral("%"), {.wraps = true}));
@@ -68,8 +68,8 @@ QCoro::Task<std::optional<std::string>> showTdsTcsRateDialog(QWidget* screen, ap
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* cancel = signin::makeButton(qtext(texts.bpCancel()), "text", "tds-rate-cancel");
-  auto* save = signin::makeButton(qtext(texts.save()), nullptr, "tds-rate-save");
+  auto* cancel = signin::makeButton(ui::qtext(texts.bpCancel()), "text", "tds-rate-cancel");
+  auto* save = signin::makeButton(ui::qtext(texts.save()), nullptr, "tds-rate-save");
   buttons->addWidget(cancel);
   buttons->addWidget(save);
   column->addLayout(buttons);

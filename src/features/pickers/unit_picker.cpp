@@ -8,9 +8,11 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "app/root/page_context.h"
-#include "features/pickers/picker_parts.h"
 #include "l10n/areas/pickers.h"
+#include "ui/dialog_frame.h"
+#include "ui/dialog_result.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::pickers {
 
@@ -35,17 +37,17 @@ UnitPicker::UnitPicker(app::PageContext& context, const domain::units::ProductUn
     : QDialog(parent), context_(context), model_(units, std::move(settings)) {
   const l10n::PickersTexts& texts = context_.texts();
   QBoxLayout* buttons = nullptr;
-  QVBoxLayout* column = pickerFrame(this, "unit-picker", qtext(texts.selectUnit()), kUnitPickerWidth, &buttons);
+  QVBoxLayout* column = ui::pickerFrame(this, "unit-picker", ui::qtext(texts.selectUnit()), kUnitPickerWidth, &buttons);
   column->setSpacing(0);
 
   QWidget* baseRow = nullptr;
-  base_ = dropdown("unit-base", qtext(texts.baseUnitLabel()), &baseRow);
+  base_ = dropdown("unit-base", ui::qtext(texts.baseUnitLabel()), &baseRow);
   column->addWidget(baseRow);
-  secondary_ = dropdown("unit-secondary", qtext(texts.secondaryUnitLabel()), &secondaryRow_);
+  secondary_ = dropdown("unit-secondary", ui::qtext(texts.secondaryUnitLabel()), &secondaryRow_);
   baseRate_ = rateRow("unit-base-rate");
   secondaryRow_->layout()->addWidget(baseRate_.row);
   column->addWidget(secondaryRow_);
-  granular_ = dropdown("unit-granular", qtext(texts.granularUnitLabel()), &granularRow_);
+  granular_ = dropdown("unit-granular", ui::qtext(texts.granularUnitLabel()), &granularRow_);
   secondaryRate_ = rateRow("unit-secondary-rate");
   granularRow_->layout()->addWidget(secondaryRate_.row);
   column->addWidget(granularRow_);
@@ -69,15 +71,15 @@ UnitPicker::UnitPicker(app::PageContext& context, const domain::units::ProductUn
   });
   connect(baseRate_.field, &QLineEdit::textEdited, this, [this](const QString& text) {
     model_.typeBaseRate(text.toStdString());
-    showNote(baseRate_.error, std::nullopt);
+    ui::showNote(baseRate_.error, std::nullopt);
   });
   connect(secondaryRate_.field, &QLineEdit::textEdited, this, [this](const QString& text) {
     model_.typeSecondaryRate(text.toStdString());
-    showNote(secondaryRate_.error, std::nullopt);
+    ui::showNote(secondaryRate_.error, std::nullopt);
   });
 
-  auto* cancel = pickerButton(qtext(texts.filesCancel()), "text", "unit-cancel", this);
-  auto* saveButton = pickerButton(qtext(texts.save()), nullptr, "unit-save", this);
+  auto* cancel = ui::pickerButton(ui::qtext(texts.filesCancel()), "text", "unit-cancel", this);
+  auto* saveButton = ui::pickerButton(ui::qtext(texts.save()), nullptr, "unit-save", this);
   buttons->addWidget(cancel);
   buttons->addWidget(saveButton);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -87,7 +89,7 @@ UnitPicker::UnitPicker(app::PageContext& context, const domain::units::ProductUn
 
 void UnitPicker::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  fitHeight(this);
+  ui::fitHeight(this);
 }
 
 QComboBox* UnitPicker::dropdown(const QString& name, const QString& label, QWidget** holder) {
@@ -117,7 +119,7 @@ UnitPicker::RateRow UnitPicker::rateRow(const QString& name) {
   rate.prefix->setObjectName(name + "-prefix");
   rate.field = new QLineEdit(rate.row);
   rate.field->setObjectName(name);
-  rate.field->setPlaceholderText(qtext(l10n::PickersTexts::of(context_.texts()).unitRate()));
+  rate.field->setPlaceholderText(ui::qtext(l10n::PickersTexts::of(context_.texts()).unitRate()));
   rate.field->setAccessibleName(rate.field->placeholderText());
   rate.field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   rate.suffix = ui::plainLabel(QString(), {.style = "bodyLarge", .tone = "muted"}, rate.row);
@@ -136,11 +138,11 @@ UnitPicker::RateRow UnitPicker::rateRow(const QString& name) {
 void UnitPicker::fill(QComboBox* box, UnitLevel level, const std::optional<std::string>& current, bool withNone) {
   const QSignalBlocker quiet(box);
   box->clear();
-  if (withNone) box->addItem(qtext(l10n::PickersTexts::of(context_.texts()).unitNone()), QVariant());
+  if (withNone) box->addItem(ui::qtext(l10n::PickersTexts::of(context_.texts()).unitNone()), QVariant());
   for (const domain::units::UnitChoice& choice : model_.entries(level)) {
-    box->addItem(qtext(choice.label), qtext(choice.code));
+    box->addItem(ui::qtext(choice.label), ui::qtext(choice.code));
   }
-  box->setCurrentIndex(current ? box->findData(qtext(*current)) : 0);
+  box->setCurrentIndex(current ? box->findData(ui::qtext(*current)) : 0);
 }
 
 // Draws the model's state again: the entries, the rows shown and the rate
@@ -155,24 +157,24 @@ void UnitPicker::refresh() {
   secondaryRate_.row->setVisible(model_.secondaryRateShown());
   const auto drawRate = [](RateRow& rate, const std::string& above, const std::optional<std::string>& below,
                            const std::string& text) {
-    rate.prefix->setText(qtext("1 " + above + "  =  "));
-    rate.suffix->setText(qtext(below.value_or("")));
-    if (rate.field->text() != qtext(text)) rate.field->setText(qtext(text));
+    rate.prefix->setText(ui::qtext("1 " + above + "  =  "));
+    rate.suffix->setText(ui::qtext(below.value_or("")));
+    if (rate.field->text() != ui::qtext(text)) rate.field->setText(ui::qtext(text));
   };
   drawRate(baseRate_, model_.base(), model_.secondary(), model_.baseRate());
   drawRate(secondaryRate_, model_.secondary().value_or(""), model_.granular(), model_.secondaryRate());
-  if (isVisible()) fitHeight(this);
+  if (isVisible()) ui::fitHeight(this);
 }
 
 void UnitPicker::save() {
   const l10n::PickersTexts& texts = context_.texts();
   const auto baseError = model_.baseRateError(texts);
   const auto secondaryError = model_.secondaryRateError(texts);
-  showNote(baseRate_.error, baseError);
-  showNote(secondaryRate_.error, secondaryError);
+  ui::showNote(baseRate_.error, baseError);
+  ui::showNote(secondaryRate_.error, secondaryError);
   if (baseError || secondaryError) {
     (baseError ? baseRate_.field : secondaryRate_.field)->setFocus();
-    if (isVisible()) fitHeight(this);
+    if (isVisible()) ui::fitHeight(this);
     return;
   }
   result_ = model_.saved();
@@ -182,7 +184,7 @@ void UnitPicker::save() {
 QCoro::Task<std::optional<domain::units::ProductUnits>> showUnitPicker(QWidget* screen, app::PageContext& context,
                                                                        domain::units::ProductUnits units,
                                                                        domain::products::ProductSettings settings) {
-  co_return co_await resultOf(new UnitPicker(context, units, std::move(settings), screen));
+  co_return co_await ui::resultOf(new UnitPicker(context, units, std::move(settings), screen));
 }
 
 }  // namespace tamvio::features::pickers

@@ -33,19 +33,20 @@
 #include "l10n/areas/reportscreen.h"
 #include "ui/day_picker.h"
 #include "features/pickers/account_picker.h"
-#include "features/pickers/picker_parts.h"
 #include "features/reportscreen/report_screen_internal.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/date_texts.h"
 #include "ui/date_range_picker.h"
+#include "ui/dialog_frame.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/modal_dialog.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::reportscreen {
 
 using domain::rights::holdsRight;
-using pickers::qtext;
+using ui::qtext;
 
 namespace repo = data::repositories;
 
@@ -70,7 +71,7 @@ ui::FlowLayout* flowOf(QWidget* holder) {
 }
 
 QPushButton* chip(const QString& label, const QString& name, bool on, QWidget* parent) {
-  auto* button = pickers::pickerButton(label, "chip", name, parent);
+  auto* button = ui::pickerButton(label, "chip", name, parent);
   button->setCheckable(true);
   button->setChecked(on);
   return button;
@@ -168,7 +169,7 @@ void ReportScreen::buildControls() {
     return button;
   };
   const auto dateButton = [&](const char* name, const std::string& label, const std::string& day, bool isFrom) {
-    auto* button = pickers::pickerButton(qtext(label + " " + core::DateText::shown(day)), "outlined", name, periodRow);
+    auto* button = ui::pickerButton(qtext(label + " " + core::DateText::shown(day)), "outlined", name, periodRow);
     button->setIcon(ui::glyphIcon("calendar_today", palette().color(QPalette::ButtonText)));
     connect(button, &QPushButton::clicked, this, [this, isFrom] { pickEnd(isFrom); });
     period->addWidget(button);
@@ -263,11 +264,11 @@ void ReportScreen::buildControls() {
     period->addWidget(moreButton);
   }
   if (p.in.embedded) {
-    auto* refresh = pickers::pickerButton(qtext(texts.refresh()), "outlined", "report-refresh", periodRow);
+    auto* refresh = ui::pickerButton(qtext(texts.refresh()), "outlined", "report-refresh", periodRow);
     refresh->setIcon(ui::glyphIcon("refresh", palette().color(QPalette::ButtonText)));
     connect(refresh, &QPushButton::clicked, this, [this] { reload(); });
     period->addWidget(refresh);
-    auto* download = pickers::pickerButton(qtext(texts.download()), nullptr, "report-download", periodRow);
+    auto* download = ui::pickerButton(qtext(texts.download()), nullptr, "report-download", periodRow);
     download->setIcon(ui::glyphIcon("download", palette().color(QPalette::HighlightedText)));  // a filled button
     download->setToolTip(qtext(texts.download()));
     auto* menu = new QMenu(download);
@@ -384,7 +385,7 @@ void ReportScreen::buildControls() {
                  [](repo::SaleFilter& f, const std::optional<std::string>& v) { f.kind = v; });
             break;
           case SaleControl::clear: {
-            auto* clear = pickers::pickerButton(qtext(texts.clearFilters()), "text", "sales-filter-clear", saleRow);
+            auto* clear = ui::pickerButton(qtext(texts.clearFilters()), "text", "sales-filter-clear", saleRow);
             clear->setIcon(ui::glyphIcon("filter_alt_off", palette().color(QPalette::ButtonText)));
             connect(clear, &QPushButton::clicked, this, [this] {
               p_->saleFilter = {};

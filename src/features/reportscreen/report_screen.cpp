@@ -22,7 +22,6 @@
 #include "core/moment.h"
 #include "data/sync/sync_status.h"
 #include "domain/rights/held_rights.h"
-#include "features/pickers/picker_parts.h"
 #include "features/reportscreen/report_screen_internal.h"
 #include "features/reportscreen/workbook_options_dialog.h"
 #include "features/sharing/save_or_share.h"
@@ -32,6 +31,7 @@
 #include "platform/preferences.h"
 #include "ui/busy_indicator.h"
 #include "ui/card.h"
+#include "ui/dialog_frame.h"
 #include "ui/empty_state.h"
 #include "ui/error_view.h"
 #include "ui/flow_layout.h"
@@ -39,11 +39,12 @@
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::reportscreen {
 
 using domain::rights::holdsRight;
-using pickers::qtext;
+using ui::qtext;
 
 namespace {
 
@@ -173,7 +174,7 @@ void ReportScreen::build() {
     connect(action("picture_as_pdf", "share-pdf", texts.sharePdf()), &QToolButton::clicked, this,
             [this] { app::detached(p_->def->workbook ? exportSheets("pdf") : exportPdf(), signin::reportUnhandled); });
     if (p.in.reportKey == "gst-purchases") {
-      auto* check = pickers::pickerButton(qtext(texts.gstr2bCheck()), "text", "open-gstr2b", bar);
+      auto* check = ui::pickerButton(qtext(texts.gstr2bCheck()), "text", "open-gstr2b", bar);
       check->setIcon(ui::glyphIcon("check", palette().color(QPalette::ButtonText)));
       connect(check, &QPushButton::clicked, this, [this] {
         p_->context.router().push("/gstr2b?from=" + p_->range.from + "&to=" + p_->range.to);

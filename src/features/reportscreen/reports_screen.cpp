@@ -26,21 +26,22 @@
 #include "domain/billing/bill_fields.h"
 #pragma pop_macro("slots")
 #include "domain/tax/tax_switches.h"
-#include "features/pickers/picker_parts.h"
 #include "features/reportscreen/report_catalogue_link.h"
 #include "features/reportscreen/report_list_rules.h"
 #include "features/reportscreen/report_screen.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/reportscreen.h"
 #include "platform/preferences.h"
+#include "ui/dialog_frame.h"
 #include "ui/empty_state.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/narrow.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::reportscreen {
 
-using pickers::qtext;
+using ui::qtext;
 
 namespace {
 
@@ -200,7 +201,7 @@ void ReportsScreen::rebuildBar() {
   for (const ShownGroup& group : p.groups) {
     const bool isCurrent = group.group == currentGroup;
     // "&" marks a mnemonic on a button and in a menu: doubled, it shows as itself.
-    auto* button = pickers::pickerButton(qtext(group.group->title(texts)).replace("&", "&&"),
+    auto* button = ui::pickerButton(qtext(group.group->title(texts)).replace("&", "&&"),
                                          isCurrent ? nullptr : "outlined", qtext("report-group-" + group.group->key),
                                          p.bar);
     // The current group's button is filled: its icon in the colour of its text.

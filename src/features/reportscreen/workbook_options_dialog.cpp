@@ -8,14 +8,16 @@
 
 #include <memory>
 
-#include "features/pickers/picker_parts.h"
 #include "l10n/areas/reportscreen.h"
+#include "ui/dialog_frame.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
+#include "ui/modal_dialog.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::reportscreen {
 
-using pickers::qtext;
+using ui::qtext;
 
 namespace {
 
@@ -44,7 +46,7 @@ WorkbookOptionsDialog::WorkbookOptionsDialog(const l10n::ReportscreenTexts& text
   }
   QBoxLayout* buttons = nullptr;
   QVBoxLayout* column =
-      pickers::pickerFrame(this, "excel-options", qtext(texts.fileChoose(kindWord(format))), 520, &buttons);
+      ui::pickerFrame(this, "excel-options", qtext(texts.fileChoose(kindWord(format))), 520, &buttons);
   const auto group = [&](bool always) {
     auto* holder = new QWidget(this);
     auto* flow = new ui::FlowLayout(holder, 8, ui::FlowRows::fromLeft);
@@ -72,15 +74,15 @@ WorkbookOptionsDialog::WorkbookOptionsDialog(const l10n::ReportscreenTexts& text
   column->addWidget(heading);
   group(true);
 
-  auto* cancel = pickers::pickerButton(qtext(texts.bpCancel()), "text", "excel-cancel", this);
+  auto* cancel = ui::pickerButton(qtext(texts.bpCancel()), "text", "excel-cancel", this);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* make = pickers::pickerButton(qtext(texts.fileMake(kindWord(format))), nullptr, "excel-make", this);
+  auto* make = ui::pickerButton(qtext(texts.fileMake(kindWord(format))), nullptr, "excel-make", this);
   make->setIcon(ui::glyphIcon(formatGlyph(format), palette().color(QPalette::HighlightedText)));
   make->setDefault(true);
   connect(make, &QPushButton::clicked, this, &QDialog::accept);
   buttons->addWidget(cancel);
   buttons->addWidget(make);
-  pickers::fitHeight(this);
+  ui::fitHeight(this);
 }
 
 QCoro::Task<std::optional<std::set<std::string>>> chooseWorkbookOptions(const l10n::ReportscreenTexts& texts,

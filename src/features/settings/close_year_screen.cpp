@@ -27,6 +27,7 @@
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 #include "ui/question.h"
 
 namespace tamvio::features::settings {

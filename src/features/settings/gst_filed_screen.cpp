@@ -27,11 +27,13 @@
 #include "l10n/date_texts.h"
 #include "ui/card.h"
 #include "ui/day_picker.h"
+#include "ui/dialog_frame.h"
 #include "ui/floating_action_button.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 #include "ui/question.h"
 #include "ui/segmented_switch.h"
 
@@ -100,7 +102,7 @@ void GstFiledScreen::fill() {
   const bool change = mayChange();
   add_->setVisible(change);
   none_->setVisible(marks.empty());
-  pickers::clearChildren(list_);
+  ui::clearChildren(list_);
   const std::string locale = texts.localeName();
   for (const auto& filing : marks) {
     auto* card = new ui::Card;
@@ -211,7 +213,7 @@ QCoro::Task<std::optional<FiledMark>> askFiledMark(QWidget* screen, app::PageCon
   dialog->ensurePolished();
   const QMargins sides = dialog->layout()->contentsMargins();
   dialog->setFixedWidth(std::max(420, filedOn->sizeHint().width() + sides.left() + sides.right()));
-  pickers::fitHeight(dialog);
+  ui::fitHeight(dialog);
   co_await ui::openUntilClosed(dialog);
   if (!*yes) co_return std::nullopt;
   co_return *result;

@@ -22,16 +22,17 @@
 #include "data/repositories/billing_repository.h"
 #include "domain/places/places.h"
 #include "features/godowns/place_form.h"
-#include "features/pickers/picker_parts.h"
 #include "features/settings/profile_rules.h"
 #include "features/settings/tile_row.h"
 #include "features/setup/more_details_editor.h"
 #include "l10n/areas/settings.h"
 #include "platform/platform_services.h"
+#include "ui/dialog_frame.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 #include "ui/state_picker.h"
 
 namespace tamvio::features::settings {
@@ -65,7 +66,7 @@ public:
     shown_->setFixedSize(120, 56);
     shown_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     row->addWidget(shown_);
-    choose_ = pickers::pickerButton(qtext(t.psChoosePicture()), "outlined", QString(name) + "-choose", this);
+    choose_ = ui::pickerButton(qtext(t.psChoosePicture()), "outlined", QString(name) + "-choose", this);
     row->addWidget(choose_);
     remove_ = new QPushButton(this);
     remove_->setObjectName(QString(name) + "-remove");
@@ -170,7 +171,7 @@ QCoro::Task<void> editBusinessProfile(QWidget* parent, app::PageContext& context
   QDialog* dialog = form.dialog;
   const ProfileInput start = profileInputOf(business);
 
-  auto* scroll = pickers::screenTallScroll(dialog, kDialogWidth);
+  auto* scroll = ui::screenTallScroll(dialog, kDialogWidth);
   scroll->setObjectName("profile-scroll");
   auto* body = new QWidget;
   auto* column = new QVBoxLayout(body);
@@ -304,11 +305,11 @@ QCoro::Task<void> editBusinessProfile(QWidget* parent, app::PageContext& context
   QObject::connect(form.save, &QPushButton::clicked, dialog, [=, &context] {
     const ProfileInput now = input();
     const ProfileErrors errors = checkProfile(context.texts(), now);
-    pickers::showNote(nameError, errors.name);
-    pickers::showNote(pincodeError, errors.pincode);
-    pickers::showNote(emailError, errors.email);
-    pickers::showNote(accountError, errors.bankAccount);
-    pickers::showNote(ifscError, errors.ifsc);
+    ui::showNote(nameError, errors.name);
+    ui::showNote(pincodeError, errors.pincode);
+    ui::showNote(emailError, errors.email);
+    ui::showNote(accountError, errors.bankAccount);
+    ui::showNote(ifscError, errors.ifsc);
     const bool detailsFine = more->validate();
     if (errors.any() || !detailsFine) return;
     const core::JsonObject changes = profileChanges(business, now, *details);

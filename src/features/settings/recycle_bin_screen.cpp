@@ -18,7 +18,6 @@
 #include "core/money.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/queries.h"
-#include "features/pickers/picker_parts.h"
 #include "features/settings/bin_rules.h"
 #include "features/settings/settings_parts.h"
 #include "l10n/areas/settings.h"
@@ -27,6 +26,7 @@
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::settings {
 

@@ -14,12 +14,12 @@
 
 #include "core/text.h"
 #include "features/billscreen/scale_labels.h"
-#include "features/pickers/picker_parts.h"
 #include "l10n/areas/settings.h"
 #include "platform/preferences.h"
 #include "ui/icon_glyph.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::settings {

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-#include "features/pickers/picker_parts.h"
 #include "ui/icon_glyph.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"

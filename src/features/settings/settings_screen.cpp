@@ -37,11 +37,13 @@
 #include "features/signin/sign_in_widgets.h"
 #include "features/support/rejection_texts.h"
 #include "l10n/areas/settings.h"
+#include "ui/dialog_frame.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::settings {
 namespace {
@@ -281,7 +283,7 @@ void SettingsScreen::refreshRejections(const std::vector<data::local::SyncReject
   for (const auto& rejection : rejections) ids.push_back(rejection.opId);
   if (ids == shownRejections_) return;  // made again only when the list changed, not on every key
   shownRejections_ = std::move(ids);
-  pickers::clearChildren(attentionRows_);
+  ui::clearChildren(attentionRows_);
   for (const auto& rejection : rejections) {
     auto* row = new QWidget(attentionRows_);
     row->setObjectName("needs-attention-row");

@@ -14,12 +14,13 @@
 
 #include "app/root/page_context.h"
 #include "app/theme/app_theme.h"
-#include "features/pickers/picker_parts.h"
 #include "l10n/areas/settings.h"
+#include "ui/dialog_frame.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::settings {
@@ -219,7 +220,7 @@ LookTile::LookTile(app::LookNotifier& look, const l10n::SettingsTexts& t, QWidge
   controls->addWidget(size_);
   bigger_ = sizeButton("text_increase", qtext(t.textBigger()), "text-bigger", sizeControls_);
   controls->addWidget(bigger_);
-  normal_ = pickers::pickerButton(qtext(t.textNormal()), "text", "text-normal", sizeControls_);
+  normal_ = ui::pickerButton(qtext(t.textNormal()), "text", "text-normal", sizeControls_);
   controls->addWidget(normal_);
   row->addWidget(sizeControls_);
   column->addWidget(sizeRow_);

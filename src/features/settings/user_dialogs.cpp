@@ -20,14 +20,15 @@
 #include "app/errors/error_hooks.h"
 #include "app/root/page_context.h"
 #include "features/godowns/place_form.h"
-#include "features/pickers/picker_parts.h"
 #include "features/settings/rights_grid_editor.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/settings.h"
+#include "ui/dialog_frame.h"
 #include "ui/flow_layout.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::settings {
 namespace {
@@ -75,7 +76,7 @@ void clearLayout(QLayout* layout) {
 // The dialog's column of fields inside a scroll area that grows with them up
 // to the screen's height; the fields keep to the width beside its scroll bar.
 QVBoxLayout* scrollingFields(godowns::PlaceForm& form, int width, const char* name, int spacing) {
-  auto* scroll = pickers::screenTallScroll(form.dialog, width);
+  auto* scroll = ui::screenTallScroll(form.dialog, width);
   auto* content = new QWidget;
   content->setObjectName(name);
   auto* fields = new QVBoxLayout(content);
@@ -282,7 +283,7 @@ void PersonForm::refreshRights() {
       chips->addWidget(ui::plainLabel(texts.ticksFor(), {.style = "labelLarge", .wraps = true}, line));
       auto* group = new QButtonGroup(line);
       const auto chip = [&](const QString& name, const QString& label, std::optional<std::string> firm) {
-        auto* button = pickers::pickerButton(QString(label).replace("&", "&&"), "chip", name, line);
+        auto* button = ui::pickerButton(QString(label).replace("&", "&&"), "chip", name, line);
         button->setCheckable(true);
         button->setChecked(firm == draft_.tickingFirm);
         group->addButton(button);
@@ -321,7 +322,7 @@ void PersonForm::refreshRights() {
     }
   }
   focus.restore();
-  pickers::fitHeight(form_.dialog);
+  ui::fitHeight(form_.dialog);
 }
 
 QCoro::Task<void> PersonForm::save() {
@@ -333,10 +334,10 @@ QCoro::Task<void> PersonForm::save() {
   const auto has = [&](DraftProblem problem) {
     return std::find(problems.begin(), problems.end(), problem) != problems.end();
   };
-  pickers::showNote(nameError_, has(DraftProblem::nameMissing) ? std::optional(texts.nameRequired()) : std::nullopt);
-  pickers::showNote(phoneError_, has(DraftProblem::phoneInvalid) ? std::optional(texts.invalidPhone()) : std::nullopt);
-  pickers::showNote(roleError_, has(DraftProblem::roleMissing) ? std::optional(texts.gridChooseRole()) : std::nullopt);
-  pickers::fitHeight(form_.dialog);
+  ui::showNote(nameError_, has(DraftProblem::nameMissing) ? std::optional(texts.nameRequired()) : std::nullopt);
+  ui::showNote(phoneError_, has(DraftProblem::phoneInvalid) ? std::optional(texts.invalidPhone()) : std::nullopt);
+  ui::showNote(roleError_, has(DraftProblem::roleMissing) ? std::optional(texts.gridChooseRole()) : std::nullopt);
+  ui::fitHeight(form_.dialog);
   if (!problems.empty()) co_return;
   if (draft_.noFirmTicked()) {
     ui::showMessage(form_.dialog, texts, qtext(texts.chooseOneFirm()));
@@ -398,7 +399,7 @@ QDialog* RolesForm::build(QWidget* page) {
     chips->setContentsMargins(0, 0, 0, 0);
     auto* group = new QButtonGroup(line);
     for (std::size_t i = 0; i < roles_.size(); ++i) {
-      auto* chip = pickers::pickerButton(qtext(roleLabel(texts, roles_[i].role)).replace("&", "&&"), "chip",
+      auto* chip = ui::pickerButton(qtext(roleLabel(texts, roles_[i].role)).replace("&", "&&"), "chip",
                                          qtext("roles-chip-" + roles_[i].role), line);
       chip->setCheckable(true);
       group->addButton(chip);
@@ -439,7 +440,7 @@ void RolesForm::select(std::size_t index) {
                                  },
                                  holder_);
   holder_->layout()->addWidget(editor_);
-  pickers::fitHeight(form_.dialog);
+  ui::fitHeight(form_.dialog);
 }
 
 QCoro::Task<void> RolesForm::save() {
@@ -465,8 +466,8 @@ QCoro::Task<std::optional<std::string>> askYourName(QWidget* page, const l10n::S
   auto chosen = std::make_shared<std::optional<std::string>>();
   const auto save = [field, error, chosen, dialog = form.dialog, &texts] {
     const std::string trimmed = field->text().trimmed().toStdString();
-    pickers::showNote(error, trimmed.empty() ? std::optional(texts.nameRequired()) : std::nullopt);
-    pickers::fitHeight(dialog);
+    ui::showNote(error, trimmed.empty() ? std::optional(texts.nameRequired()) : std::nullopt);
+    ui::fitHeight(dialog);
     if (trimmed.empty()) return;
     *chosen = trimmed;
     dialog->accept();

@@ -22,16 +22,18 @@
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/setup.h"
 #include "ui/card.h"
+#include "ui/dialog_frame.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::setup {
 
 using domain::billing::BillField;
 using domain::billing::BillFieldType;
-using pickers::qtext;
+using ui::qtext;
 
 namespace {
 
@@ -114,7 +116,7 @@ QCoro::Task<std::optional<BillFieldEdit>> askBillField(QWidget* page, const l10n
   auto* buttons = new QHBoxLayout;
   auto result = std::make_shared<std::optional<BillFieldEdit>>();
   if (field) {
-    auto* remove = pickers::pickerButton(qtext(texts.remove()), "text", "bill-field-remove", dialog);
+    auto* remove = ui::pickerButton(qtext(texts.remove()), "text", "bill-field-remove", dialog);
     buttons->addWidget(remove);
     QObject::connect(remove, &QPushButton::clicked, dialog, [dialog, result] {
       *result = BillFieldEdit{std::nullopt};
@@ -122,8 +124,8 @@ QCoro::Task<std::optional<BillFieldEdit>> askBillField(QWidget* page, const l10n
     });
   }
   buttons->addStretch(1);
-  auto* cancel = pickers::pickerButton(qtext(texts.bpCancel()), "text", "bill-field-cancel", dialog);
-  auto* save = pickers::pickerButton(qtext(texts.save()), nullptr, "bill-field-save", dialog);
+  auto* cancel = ui::pickerButton(qtext(texts.bpCancel()), "text", "bill-field-cancel", dialog);
+  auto* save = ui::pickerButton(qtext(texts.save()), nullptr, "bill-field-save", dialog);
   buttons->addWidget(cancel);
   buttons->addWidget(save);
   column->addLayout(buttons);
@@ -198,7 +200,7 @@ domain::billing::BillFieldMap BillFieldsSection::stored() const {
 
 void BillFieldsSection::redraw() {
   const l10n::SetupTexts& texts = context_.texts();
-  pickers::clearChildren(this);
+  ui::clearChildren(this);
   while (column_->count() > 0) delete column_->takeAt(0);
   column_->addWidget(ui::plainLabel(texts.bfTitle(), {.style = "titleMedium", .wraps = true}));
   column_->addWidget(ui::plainLabel(texts.bfHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}));
@@ -230,7 +232,7 @@ void BillFieldsSection::redraw() {
     column_->addWidget(card);
   }
   if (mayEdit_ && fields.size() < kBillFieldSlots) {
-    auto* add = pickers::pickerButton(qtext(texts.bfAdd()), "text", "bill-field-add", this);
+    auto* add = ui::pickerButton(qtext(texts.bfAdd()), "text", "bill-field-add", this);
     add->setIcon(ui::glyphIcon("add", add->palette().color(QPalette::ButtonText)));
     connect(add, &QPushButton::clicked, this, [this] { app::detached(edit(std::nullopt), signin::reportUnhandled); });
     column_->addWidget(add, 0, Qt::AlignLeft);

@@ -23,15 +23,17 @@
 #include "features/pickers/picker_parts.h"
 #include "features/setup/charges_form.h"
 #include "l10n/areas/setup.h"
+#include "ui/dialog_frame.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::setup {
 
 using domain::billing::AdditionalCharges;
-using pickers::qtext;
+using ui::qtext;
 
 namespace {
 
@@ -194,8 +196,8 @@ QCoro::Task<void> showChargesDialog(QWidget* page, app::PageContext& context, bo
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* cancel = pickers::pickerButton(qtext(texts.bpCancel()), "text", "charges-cancel", dialog);
-  auto* save = pickers::pickerButton(qtext(texts.save()), nullptr, "charges-save", dialog);
+  auto* cancel = ui::pickerButton(qtext(texts.bpCancel()), "text", "charges-cancel", dialog);
+  auto* save = ui::pickerButton(qtext(texts.save()), nullptr, "charges-save", dialog);
   save->setEnabled(mayEdit);
   buttons->addWidget(cancel);
   buttons->addWidget(save);

@@ -24,14 +24,16 @@
 #include "features/setup/document_names_form.h"
 #include "features/setup/numbering_draft.h"
 #include "l10n/areas/setup.h"
+#include "ui/dialog_frame.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::setup {
 
 using domain::billing::DocumentNames;
-using pickers::qtext;
+using ui::qtext;
 
 namespace {
 
@@ -158,11 +160,11 @@ QCoro::Task<void> showDocumentNamesDialog(QWidget* page, app::PageContext& conte
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* cancel = pickers::pickerButton(qtext(texts.bpCancel()), "text", "doc-names-cancel", dialog);
+  auto* cancel = ui::pickerButton(qtext(texts.bpCancel()), "text", "doc-names-cancel", dialog);
   buttons->addWidget(cancel);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   if (mayEdit) {
-    auto* save = pickers::pickerButton(qtext(texts.save()), nullptr, "doc-names-save", dialog);
+    auto* save = ui::pickerButton(qtext(texts.save()), nullptr, "doc-names-save", dialog);
     buttons->addWidget(save);
     NamesState* s = state.get();
     QObject::connect(save, &QPushButton::clicked, dialog, [s, supply, dialog, &context] {

@@ -18,14 +18,16 @@
 #include "features/pickers/picker_parts.h"
 #include "l10n/areas/setup.h"
 #include "ui/busy_indicator.h"
+#include "ui/dialog_frame.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::setup {
 
 using domain::rights::holdsRight;
-using pickers::qtext;
+using ui::qtext;
 
 namespace {
 
@@ -234,7 +236,7 @@ void ProductSettingsPanel::build() {
   if (edit) {
     auto* bar = new QHBoxLayout;
     bar->addStretch(1);
-    save_ = pickers::pickerButton(qtext(texts.save()), nullptr, "ps-save", this);
+    save_ = ui::pickerButton(qtext(texts.save()), nullptr, "ps-save", this);
     save_->setIcon(ui::glyphIcon("check", save_->palette().color(QPalette::ButtonText)));
     bar->addWidget(save_);
     connect(save_, &QPushButton::clicked, this, [this] { save(); });

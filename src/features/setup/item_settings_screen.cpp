@@ -13,7 +13,6 @@
 
 #include "app/errors/error_hooks.h"
 #include "app/root/page_context.h"
-#include "features/pickers/picker_parts.h"
 #include "features/setup/item_settings_panel.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/setup.h"
@@ -21,10 +20,11 @@
 #include "ui/modal_dialog.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::setup {
 
-using pickers::qtext;
+using ui::qtext;
 
 namespace {
 

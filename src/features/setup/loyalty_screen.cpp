@@ -19,14 +19,16 @@
 #include "features/setup/loyalty_form.h"
 #include "l10n/areas/setup.h"
 #include "ui/busy_indicator.h"
+#include "ui/dialog_frame.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::setup {
 
-using pickers::qtext;
+using ui::qtext;
 
 namespace {
 
@@ -39,7 +41,7 @@ LoyaltyScreen::LoyaltyScreen(app::PageContext& context, QWidget* parent) : QWidg
   auto* column = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
   bar->addWidget(ui::plainLabel(texts.loyaltyTitle(), {.style = "titleLarge", .wraps = true}), 1);
-  save_ = pickers::pickerButton(qtext(texts.save()), nullptr, "loyalty-save", this);
+  save_ = ui::pickerButton(qtext(texts.save()), nullptr, "loyalty-save", this);
   save_->setIcon(ui::glyphIcon("check", save_->palette().color(QPalette::ButtonText)));
   bar->addWidget(save_);
   column->addLayout(bar);

@@ -9,16 +9,17 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "features/pickers/picker_parts.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/setup.h"
+#include "ui/dialog_frame.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::setup {
 
-using pickers::qtext;
+using ui::qtext;
 
 // The grab handle of a row: a drag starts on the press and ends where the
 // mouse is let go; Up and Down move the row while the handle has the focus.
@@ -217,12 +218,12 @@ void MoreDetailsEditor::rebuild() {
 }
 
 void MoreDetailsEditor::refreshChips() {
-  pickers::clearChildren(chips_);
+  ui::clearChildren(chips_);
   const bool room = rows_.rows().size() < MoreDetailsRows::maxRows;
   chips_->setVisible(room);
   if (!room) return;
   const auto chip = [this](const QString& text, const QString& icon, const QString& name, std::string added) {
-    auto* button = pickers::pickerButton(text, "chip", name, chips_);
+    auto* button = ui::pickerButton(text, "chip", name, chips_);
     button->setIcon(ui::glyphIcon(icon, button->palette().color(QPalette::ButtonText)));
     chipFlow_->addWidget(button);
     button->show();

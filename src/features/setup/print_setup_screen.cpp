@@ -31,6 +31,7 @@
 #include "l10n/areas/setup.h"
 #include "ui/busy_indicator.h"
 #include "ui/card.h"
+#include "ui/dialog_frame.h"
 #include "ui/display/friendly_error.h"
 #include "ui/elided_label.h"
 #include "ui/flow_layout.h"
@@ -38,11 +39,12 @@
 #include "ui/key_presses.h"
 #include "ui/message_bar.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::setup {
 
-using pickers::qtext;
+using ui::qtext;
 namespace printing = domain::printing;
 
 namespace {
@@ -149,7 +151,7 @@ PrintSetupScreen::PrintSetupScreen(app::PageContext& context, QWidget* parent)
   auto* column = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
   bar->addWidget(ui::plainLabel(texts.psTitle(), {.style = "titleLarge", .wraps = true}), 1);
-  save_ = pickers::pickerButton(qtext(texts.save()), nullptr, "ps-save", this);
+  save_ = ui::pickerButton(qtext(texts.save()), nullptr, "ps-save", this);
   save_->setIcon(ui::glyphIcon("check", save_->palette().color(QPalette::ButtonText)));
   save_->setEnabled(false);
   connect(save_, &QPushButton::clicked, this, [this] { save(); });

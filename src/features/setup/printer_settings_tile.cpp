@@ -14,15 +14,16 @@
 #include "app/providers/print_settings.h"
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
-#include "features/pickers/picker_parts.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/setup.h"
 #include "platform/platform_services.h"
 #include "ui/busy_indicator.h"
+#include "ui/dialog_frame.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::setup {
@@ -30,7 +31,7 @@ namespace tamvio::features::setup {
 using app::PrintSettings;
 using domain::printing::BillFormat;
 using domain::printing::billFormatCodes;
-using pickers::qtext;
+using ui::qtext;
 
 namespace {
 
@@ -222,7 +223,7 @@ QCoro::Task<void> showPrintSettingsDialog(QWidget* parent, app::PageContext& con
   s->printer = ui::plainLabel(QString(), {.style = "bodyLarge", .wraps = true});
   s->printer->setObjectName("printer-name");
   printerRow->addWidget(s->printer, 1);
-  auto* choose = pickers::pickerButton(qtext(texts.choosePrinter()), "text", "printer-choose", dialog);
+  auto* choose = ui::pickerButton(qtext(texts.choosePrinter()), "text", "printer-choose", dialog);
   printerRow->addWidget(choose);
   rows->addLayout(printerRow);
 

@@ -16,21 +16,22 @@
 #include "core/text.h"
 #include "domain/places/places.h"
 #include "domain/tax/tax_groups.h"
-#include "features/pickers/picker_parts.h"
 #include "features/setup/tax_setup_rules.h"
 #include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/setup.h"
+#include "ui/dialog_frame.h"
 #include "ui/display/form_checks.h"
 #include "ui/icon_glyph.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 #include "ui/state_picker.h"
 
 namespace tamvio::features::setup {
 
 using data::local::TaxComponent;
 using domain::tax::TaxGroups;
-using pickers::qtext;
+using ui::qtext;
 
 namespace {
 
@@ -47,8 +48,8 @@ std::pair<QPushButton*, QPushButton*> closeRow(QDialog* dialog, QVBoxLayout* col
                                                const l10n::SetupTexts& texts, const QString& prefix) {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* cancel = pickers::pickerButton(qtext(texts.bpCancel()), "text", prefix + "-cancel", dialog);
-  auto* save = pickers::pickerButton(qtext(texts.save()), nullptr, prefix + "-save", dialog);
+  auto* cancel = ui::pickerButton(qtext(texts.bpCancel()), "text", prefix + "-cancel", dialog);
+  auto* save = ui::pickerButton(qtext(texts.save()), nullptr, prefix + "-save", dialog);
   save->setDefault(true);
   buttons->addWidget(cancel);
   buttons->addWidget(save);
@@ -176,9 +177,9 @@ QCoro::Task<std::optional<NewTaxComponent>> askTaxComponent(QWidget* page, const
                      const auto milli = code == "exempt"
                                             ? std::optional<std::int64_t>(0)
                                             : TaxGroups::parseComponentPercent(percent->text().toStdString());
-                     pickers::showNote(percentNote, milli ? std::nullopt : std::optional(texts.tgPercentError()));
+                     ui::showNote(percentNote, milli ? std::nullopt : std::optional(texts.tgPercentError()));
                      const auto missing = ui::display::requiredText(texts, name->text().toStdString());
-                     pickers::showNote(nameNote, missing);
+                     ui::showNote(nameNote, missing);
                      if (!milli || missing) return;
                      *result = NewTaxComponent{core::trim(name->text().toStdString()), code, *milli};
                      dialog->accept();

@@ -33,9 +33,11 @@
 #include "l10n/areas/setup.h"
 #include "ui/busy_indicator.h"
 #include "ui/card.h"
+#include "ui/dialog_frame.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::setup {
@@ -44,7 +46,7 @@ using data::local::TaxComponent;
 using data::local::TaxRate;
 using data::local::TdsTcsRate;
 using domain::tax::TaxGroups;
-using pickers::qtext;
+using ui::qtext;
 
 namespace {
 
@@ -85,7 +87,7 @@ QPushButton* iconAction(const QString& glyph, const QString& name, const QString
 }
 
 QPushButton* addButtonOf(const QString& text, const QString& name) {
-  auto* button = pickers::pickerButton(text, "text", name, nullptr);
+  auto* button = ui::pickerButton(text, "text", name, nullptr);
   button->setIcon(ui::glyphIcon("add", button->palette().color(QPalette::ButtonText)));
   return button;
 }
@@ -199,7 +201,7 @@ void TaxesScreen::redraw() {
   for (QScrollArea* scroll : scrolls_) scrolled.push_back(scroll->verticalScrollBar()->value());
   scrolls_.clear();
   auto* outer = static_cast<QVBoxLayout*>(body_->layout());
-  pickers::clearChildren(body_);
+  ui::clearChildren(body_);
   while (outer->count() > 0) delete outer->takeAt(0);
 
   const bool loaded = business_ && business_->value().hasValue() && business_->value().value()->has_value();
@@ -301,7 +303,7 @@ void TaxesScreen::fillGst(QVBoxLayout* column) {
   if (business.gstMode != "none" && business.gstin && !business.gstin->empty()) {
     std::vector<QWidget*> trailing;
     if (edit) {
-      auto* change = pickers::pickerButton(qtext(texts.change()), "text", "gstin-change", nullptr);
+      auto* change = ui::pickerButton(qtext(texts.change()), "text", "gstin-change", nullptr);
       connect(change, &QPushButton::clicked, this,
               [this] { app::detached(changeGstin(), signin::reportUnhandled); });
       trailing.push_back(change);

@@ -34,16 +34,18 @@
 #include "l10n/areas/setup.h"
 #include "ui/busy_indicator.h"
 #include "ui/card.h"
+#include "ui/dialog_frame.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::setup {
 
 using domain::billing::TransactionPrefixes;
-using pickers::qtext;
+using ui::qtext;
 
 namespace {
 
@@ -61,7 +63,7 @@ TransactionsScreen::TransactionsScreen(app::PageContext& context, QWidget* paren
       ui::plainLabel(l10n::SetupTexts::of(context_.texts()).trTitle(), {.style = "titleLarge", .wraps = true});
   title->setObjectName("transactions-title");
   bar->addWidget(title, 1);
-  saveButton_ = pickers::pickerButton(qtext(l10n::SetupTexts::of(context_.texts()).save()), nullptr, "transactions-save", this);
+  saveButton_ = ui::pickerButton(qtext(l10n::SetupTexts::of(context_.texts()).save()), nullptr, "transactions-save", this);
   saveButton_->setIcon(ui::glyphIcon("check", saveButton_->palette().color(QPalette::ButtonText)));
   bar->addWidget(saveButton_);
   column->addLayout(bar);
@@ -111,7 +113,7 @@ void TransactionsScreen::redraw() {
   const bool loaded = business_ && business_->value().hasValue() && business_->value().value()->has_value();
   QWidget* focused = QApplication::focusWidget();
   const QString focusName = focused != nullptr && isAncestorOf(focused) ? focused->objectName() : QString();
-  pickers::clearChildren(list_);
+  ui::clearChildren(list_);
   auto* column = static_cast<QVBoxLayout*>(list_->layout());
   while (column->count() > 0) delete column->takeAt(0);
   startBoxes_.clear();
@@ -170,7 +172,7 @@ void TransactionsScreen::redraw() {
     prefixColumn->setSpacing(2);
     prefixColumn->addWidget(
         ui::plainLabel(documentKindName(texts, kind), {.style = "labelMedium", .tone = "muted", .wraps = true}));
-    auto* prefix = pickers::pickerButton({}, "outlined", key + "-prefix", nullptr);
+    auto* prefix = ui::pickerButton({}, "outlined", key + "-prefix", nullptr);
     prefix->setToolTip(qtext(documentKindName(texts, kind)));
     prefix->setEnabled(edit);
     auto* menu = new QMenu(prefix);
@@ -238,7 +240,7 @@ void TransactionsScreen::redraw() {
   column->addWidget(new BillFieldsSection(context_, edit));
   column->addSpacing(16);
   const auto opener = [&](const char* glyph, const std::string& title, const char* name, auto show) {
-    auto* button = pickers::pickerButton(qtext(title), "outlined", name, nullptr);
+    auto* button = ui::pickerButton(qtext(title), "outlined", name, nullptr);
     button->setIcon(ui::glyphIcon(glyph, button->palette().color(QPalette::ButtonText)));
     connect(button, &QPushButton::clicked, this,
             [this, show, edit] { app::detached(show(this, context_, edit), signin::reportUnhandled); });
@@ -367,8 +369,8 @@ QCoro::Task<void> TransactionsScreen::ownPrefix(std::string kind) {
   column->addWidget(hint);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* cancel = pickers::pickerButton(qtext(texts.bpCancel()), "text", "own-prefix-cancel", dialog);
-  auto* done = pickers::pickerButton(qtext(texts.done()), nullptr, "own-prefix-done", dialog);
+  auto* cancel = ui::pickerButton(qtext(texts.bpCancel()), "text", "own-prefix-cancel", dialog);
+  auto* done = ui::pickerButton(qtext(texts.done()), nullptr, "own-prefix-done", dialog);
   done->setDefault(true);
   buttons->addWidget(cancel);
   buttons->addWidget(done);

@@ -15,14 +15,14 @@
 #include "core/money.h"
 #include "features/pickers/account_picker.h"
 #include "features/signin/sign_in_widgets.h"
-#include "features/pickers/picker_parts.h"
 #include "l10n/areas/staff.h"
+#include "ui/dialog_frame.h"
 #include "ui/display/form_checks.h"
 #include "ui/icon_glyph.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 #include "ui/segmented_switch.h"
-#include "features/pickers/picker_parts.h"
 
 namespace tamvio::features::staff {
 namespace {
@@ -60,7 +60,7 @@ AmountField amountField(QVBoxLayout* column, const QString& label, const char* n
   return {edit, error};
 }
 
-using pickers::showNote;
+using ui::showNote;
 
 // The three modes and the account picker of the mode's kind, made again
 // when the mode changes (which clears the chosen account).

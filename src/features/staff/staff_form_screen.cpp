@@ -25,17 +25,17 @@
 #include "domain/rights/held_rights.h"
 #include "features/signin/sign_in_widgets.h"
 #include "features/staff/staff_labels.h"
-#include "features/pickers/picker_parts.h"
 #include "l10n/areas/staff.h"
 #include "ui/async_view.h"
 #include "ui/day_picker.h"
+#include "ui/dialog_frame.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 #include "ui/segmented_switch.h"
-#include "features/pickers/picker_parts.h"
 
 namespace tamvio::features::staff {
 namespace {
@@ -50,7 +50,7 @@ QLabel* errorLabel(const char* name) {
   return label;
 }
 
-using pickers::showNote;
+using ui::showNote;
 
 QLineEdit* lineEdit(const char* name) {
   auto* edit = new QLineEdit;

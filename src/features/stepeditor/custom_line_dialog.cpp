@@ -15,12 +15,15 @@
 #include "features/pickers/picker_parts.h"
 #include "features/stepeditor/line_form_parts.h"
 #include "l10n/areas/stepeditor.h"
+#include "ui/dialog_frame.h"
+#include "ui/dialog_result.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::stepeditor {
 
 namespace {
 
-using pickers::qtext;
+using ui::qtext;
 
 constexpr int kCustomLineWidth = 420;
 
@@ -31,7 +34,7 @@ CustomLineDialog::CustomLineDialog(app::PageContext& context, QWidget* parent) :
   const CustomLineForm start;
   QBoxLayout* buttons = nullptr;
   QVBoxLayout* column =
-      pickers::pickerFrame(this, "custom-line-dialog", qtext(texts.quickItem()), kCustomLineWidth, &buttons);
+      ui::pickerFrame(this, "custom-line-dialog", qtext(texts.quickItem()), kCustomLineWidth, &buttons);
 
   name_ = new QLineEdit(this);
   name_->setObjectName("custom-line-name");
@@ -43,7 +46,7 @@ CustomLineDialog::CustomLineDialog(app::PageContext& context, QWidget* parent) :
   quantity_->setText(qtext(start.quantity));
   quantityError_ = addField(column, qtext(texts.qty()), quantity_, nullptr, this);
   for (auto [box, error] : {std::pair{name_, nameError_}, {price_, priceError_}, {quantity_, quantityError_}}) {
-    connect(box, &QLineEdit::textEdited, error, [error] { pickers::showNote(error, std::nullopt); });
+    connect(box, &QLineEdit::textEdited, error, [error] { ui::showNote(error, std::nullopt); });
   }
 
   rateField_ = new QWidget(this);
@@ -58,8 +61,8 @@ CustomLineDialog::CustomLineDialog(app::PageContext& context, QWidget* parent) :
   });
   column->addWidget(rateField_);
 
-  auto* cancel = pickers::pickerButton(qtext(texts.filesCancel()), "text", "custom-line-cancel", this);
-  auto* add = pickers::pickerButton(qtext(texts.add()), "filled", "custom-line-add", this);
+  auto* cancel = ui::pickerButton(qtext(texts.filesCancel()), "text", "custom-line-cancel", this);
+  auto* add = ui::pickerButton(qtext(texts.add()), "filled", "custom-line-add", this);
   add->setDefault(true);  // Enter in a box is Add
   buttons->addWidget(cancel);
   buttons->addWidget(add);
@@ -81,7 +84,7 @@ CustomLineDialog::~CustomLineDialog() = default;
 void CustomLineDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   name_->setFocus();
-  pickers::fitHeight(this);
+  ui::fitHeight(this);
 }
 
 // The firm's mode as the books say now; an unknown stored mode counts as not registered.
@@ -109,7 +112,7 @@ void CustomLineDialog::showRates() {
   rate_->setCurrentIndex(rate_->findData(QVariant::fromValue(rateBp_)));
   if (rate_->currentIndex() < 0) rateBp_ = 0;
   rateField_->setVisible(shown);
-  if (isVisible()) pickers::fitHeight(this);
+  if (isVisible()) ui::fitHeight(this);
 }
 
 CustomLineForm CustomLineDialog::current() const {
@@ -119,13 +122,13 @@ CustomLineForm CustomLineDialog::current() const {
 void CustomLineDialog::finish() {
   const CustomLineForm form = current();
   const CustomLineChecks checks = checkCustomLine(context_.texts(), form);
-  pickers::showNote(nameError_, checks.name);
-  pickers::showNote(priceError_, checks.price);
-  pickers::showNote(quantityError_, checks.quantity);
+  ui::showNote(nameError_, checks.name);
+  ui::showNote(priceError_, checks.price);
+  ui::showNote(quantityError_, checks.quantity);
   if (!checks.pass()) {
     QLineEdit* first = checks.name ? name_ : checks.price ? price_ : quantity_;
     first->setFocus();
-    if (isVisible()) pickers::fitHeight(this);
+    if (isVisible()) ui::fitHeight(this);
     return;
   }
   result_ = customLine(form, regular());
@@ -133,7 +136,7 @@ void CustomLineDialog::finish() {
 }
 
 QCoro::Task<std::optional<data::repositories::BillLine>> addCustomLine(QWidget* screen, app::PageContext& context) {
-  co_return co_await pickers::resultOf(new CustomLineDialog(context, screen));
+  co_return co_await ui::resultOf(new CustomLineDialog(context, screen));
 }
 
 }  // namespace tamvio::features::stepeditor

@@ -7,16 +7,18 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "features/pickers/picker_parts.h"
 #include "features/stepeditor/line_form_parts.h"
 #include "l10n/areas/stepeditor.h"
+#include "ui/dialog_frame.h"
+#include "ui/dialog_result.h"
+#include "ui/qt_text.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::stepeditor {
 
 namespace {
 
-using pickers::qtext;
+using ui::qtext;
 
 constexpr int kLineDialogWidth = 460;
 constexpr int kDescriptionLimit = 500;
@@ -29,7 +31,7 @@ const QString kPercent = QStringLiteral("percent");
 LineDialog::LineDialog(const l10n::StepeditorTexts& texts, LineDialogSetup setup, QWidget* parent)
     : QDialog(parent), texts_(texts), setup_(std::move(setup)), form_(startLineForm(setup_)) {
   QBoxLayout* buttons = nullptr;
-  QVBoxLayout* column = pickers::pickerFrame(this, "line-dialog", qtext(setup_.itemName), kLineDialogWidth, &buttons);
+  QVBoxLayout* column = ui::pickerFrame(this, "line-dialog", qtext(setup_.itemName), kLineDialogWidth, &buttons);
 
   if (setup_.units.size() >= 2) {
     std::vector<std::pair<QString, QString>> segments;
@@ -54,7 +56,7 @@ LineDialog::LineDialog(const l10n::StepeditorTexts& texts, LineDialogSetup setup
   quantityError_ = addField(column, qtext(texts_.qty()), quantity_, quantityRow, this);
   connect(quantity_, &QLineEdit::textChanged, this, [this] {
     refreshPrice();
-    pickers::showNote(quantityError_, std::nullopt);
+    ui::showNote(quantityError_, std::nullopt);
   });
 
   price_ = decimalBox("line-price", this);
@@ -63,7 +65,7 @@ LineDialog::LineDialog(const l10n::StepeditorTexts& texts, LineDialogSetup setup
                          affixed(price_, qtext(texts_.discountInRupees()), {}), this);
   connect(price_, &QLineEdit::textEdited, this, [this] {
     form_.priceTyped = true;
-    pickers::showNote(priceError_, std::nullopt);
+    ui::showNote(priceError_, std::nullopt);
   });
 
   discount_ = decimalBox("line-discount", this);
@@ -82,7 +84,7 @@ LineDialog::LineDialog(const l10n::StepeditorTexts& texts, LineDialogSetup setup
     showPercent();
   });
   discountError_ = addField(column, qtext(texts_.lineDiscount() + " " + texts_.optional()), discount_, discountRow, this);
-  connect(discount_, &QLineEdit::textEdited, this, [this] { pickers::showNote(discountError_, std::nullopt); });
+  connect(discount_, &QLineEdit::textEdited, this, [this] { ui::showNote(discountError_, std::nullopt); });
   showPercent();
 
   if (showsDescription(setup_)) {
@@ -107,10 +109,10 @@ LineDialog::LineDialog(const l10n::StepeditorTexts& texts, LineDialogSetup setup
     column->addWidget(update);
   }
 
-  auto* remove = pickers::pickerButton(qtext(texts_.remove()), "text", "line-remove", this);
+  auto* remove = ui::pickerButton(qtext(texts_.remove()), "text", "line-remove", this);
   remove->setProperty("tone", "error");
-  auto* cancel = pickers::pickerButton(qtext(texts_.filesCancel()), "text", "line-cancel", this);
-  auto* done = pickers::pickerButton(qtext(texts_.done()), "filled", "line-done", this);
+  auto* cancel = ui::pickerButton(qtext(texts_.filesCancel()), "text", "line-cancel", this);
+  auto* done = ui::pickerButton(qtext(texts_.done()), "filled", "line-done", this);
   done->setDefault(true);  // Enter in a box is Done
   buttons->addWidget(remove);
   buttons->addWidget(cancel);
@@ -130,7 +132,7 @@ void LineDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   quantity_->setFocus();
   quantity_->selectAll();
-  pickers::fitHeight(this);
+  ui::fitHeight(this);
 }
 
 LineForm LineDialog::current() const {
@@ -156,13 +158,13 @@ void LineDialog::showPercent() {
 void LineDialog::finish() {
   const LineForm form = current();
   const LineChecks checks = checkLine(texts_, form);
-  pickers::showNote(quantityError_, checks.quantity);
-  pickers::showNote(priceError_, checks.price);
-  pickers::showNote(discountError_, checks.discount);
+  ui::showNote(quantityError_, checks.quantity);
+  ui::showNote(priceError_, checks.price);
+  ui::showNote(discountError_, checks.discount);
   if (!checks.pass()) {
     QLineEdit* first = checks.quantity ? quantity_ : checks.price ? price_ : discount_;
     first->setFocus();
-    if (isVisible()) pickers::fitHeight(this);
+    if (isVisible()) ui::fitHeight(this);
     return;
   }
   result_ = finishLine(setup_, form);
@@ -171,7 +173,7 @@ void LineDialog::finish() {
 
 QCoro::Task<std::optional<LineOutcome>> editLine(QWidget* screen, const l10n::StepeditorTexts& texts,
                                                  LineDialogSetup setup) {
-  co_return co_await pickers::resultOf(new LineDialog(texts, std::move(setup), screen));
+  co_return co_await ui::resultOf(new LineDialog(texts, std::move(setup), screen));
 }
 
 }  // namespace tamvio::features::stepeditor

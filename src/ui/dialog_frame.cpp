@@ -1,5 +1,6 @@
-#include "features/pickers/picker_parts.h"
+#include "ui/dialog_frame.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QScreen>
@@ -13,8 +14,9 @@
 #include <algorithm>
 
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
-namespace tamvio::features::pickers {
+namespace tamvio::ui {
 
 void showNote(QLabel* label, const std::optional<std::string>& message) {
   label->setText(message ? qtext(*message) : QString());
@@ -115,7 +117,7 @@ QVBoxLayout* pickerFrame(QDialog* dialog, const char* name, const QString& title
   auto* outer = new QVBoxLayout(dialog);
   outer->setContentsMargins(kSideMargin, 20, kSideMargin, 16);
   outer->setSpacing(12);
-  auto* heading = ui::plainLabel(title, {.style = "titleLarge", .wraps = true}, dialog);
+  auto* heading = plainLabel(title, {.style = "titleLarge", .wraps = true}, dialog);
   heading->setObjectName(dialog->objectName() + "-title");
   outer->addWidget(heading);
   auto* column = new QVBoxLayout;
@@ -146,4 +148,4 @@ QPushButton* pickerButton(const QString& text, const char* kind, const QString& 
   return button;
 }
 
-}  // namespace tamvio::features::pickers
+}  // namespace tamvio::ui
