@@ -78,7 +78,8 @@ public:
   void touch() override {
     if (auto* active = bills_.active()) {
       active->keepEmptyRow();
-      preview_ = features::billpage::billPreview(screens_.graph, *active, l10n::BenchBillGridTexts::of(*screens_.texts).shippingPacking());
+      preview_ = features::billpage::billPreview(screens_.graph, *active,
+                                                 l10n::BenchBillGridTexts::of(*screens_.texts).shippingPacking());
     }
     if (block != nullptr) block->rebuild();
   }

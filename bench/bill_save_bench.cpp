@@ -66,7 +66,8 @@ public:
   void touch() override {
     if (auto* active = bills_.active()) {
       active->keepEmptyRow();
-      preview_ = features::billpage::billPreview(open_.graph, *active, l10n::BenchBillSaveTexts::of(*open_.texts).shippingPacking());
+      preview_ = features::billpage::billPreview(open_.graph, *active,
+                                                 l10n::BenchBillSaveTexts::of(*open_.texts).shippingPacking());
     }
   }
   const domain::tax::InvoiceResult* preview() const override { return preview_ ? &*preview_ : nullptr; }
@@ -165,7 +166,8 @@ double directSave(bench::OpenScreens& open, BenchHost& host, const std::vector<d
   request.cashCustomerPhone = "";
   request.billingAddress = "";
   request.shippingAddress = "";
-  const std::string id = open.graph.repository()->createBill(draft.lines(l10n::BenchBillSaveTexts::of(*open.texts).shippingPacking()), request);
+  const std::string id = open.graph.repository()->createBill(
+      draft.lines(l10n::BenchBillSaveTexts::of(*open.texts).shippingPacking()), request);
   benchmark::DoNotOptimize(app::runOnce(open.graph.queries().bill(id)));
   const double took = millisSince(start);
   host.bills().close(&draft);

@@ -81,7 +81,8 @@ public:
   void touch() override {
     auto* active = bills_.active();
     active->keepEmptyRow();
-    preview_ = features::billpage::billPreview(context_.graph, *active, l10n::BenchBillTotalsTexts::of(context_.texts()).shippingPacking());
+    preview_ = features::billpage::billPreview(context_.graph, *active,
+                                               l10n::BenchBillTotalsTexts::of(context_.texts()).shippingPacking());
     for (auto* block : blocks) block->rebuild();
   }
   const domain::tax::InvoiceResult* preview() const override { return preview_ ? &*preview_ : nullptr; }
@@ -161,7 +162,8 @@ void draftOnly(OpenBill& open, int n) {
   draft.billDiscountPctText += static_cast<char>('1' + n % 9);
   draft.billDiscount = features::billpage::billDiscountOf(draft.billDiscountPctText, true);
   draft.keepEmptyRow();
-  const auto preview = features::billpage::billPreview(open.graph, draft, l10n::BenchBillTotalsTexts::of(open.context.texts()).shippingPacking());
+  const auto preview = features::billpage::billPreview(
+      open.graph, draft, l10n::BenchBillTotalsTexts::of(open.context.texts()).shippingPacking());
   if (!preview || preview->totalPaise <= 0) throw std::logic_error("no preview of the bill");
   benchmark::DoNotOptimize(preview);
 }

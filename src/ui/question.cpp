@@ -20,7 +20,8 @@ QCoro::Task<bool> ask(QWidget* over, Question question) {
   column->addWidget(plainLabel(question.text, {.style = "bodyMedium", .wraps = true, .name = textKey.c_str()}));
   const std::string noKey = question.key + "-no";
   const std::string yesKey = question.key + "-yes";
-  const AnswerButtons buttons = addAnswerButtons(dialog, column, question.no, noKey.c_str(), question.yes, yesKey.c_str());
+  const AnswerButtons buttons =
+      addAnswerButtons(dialog, column, question.no, noKey.c_str(), question.yes, yesKey.c_str());
   if (question.yesByDefault) buttons.yes->setDefault(true);
   const auto answer = answerOf(dialog, buttons);
   co_await openUntilClosed(dialog);

@@ -236,7 +236,8 @@ TEST_F(FirstRun, TryAgainAfterAFailedFirstOpenStartsSyncOnceAndTheBadgesTellItsS
     signUpAndCreate("Asha Stores");
     ASSERT_TRUE(until([&] { return shows("bootstrap-retry"); })) << pageName();
     const auto texts = l10n::localizationsFor("en");
-    EXPECT_EQ(labelText("error-view-message"), l10n::ShellTestsTexts::of(*texts).businessFolderUnavailable(documents->string()));
+    EXPECT_EQ(labelText("error-view-message"),
+              l10n::ShellTestsTexts::of(*texts).businessFolderUnavailable(documents->string()));
     const std::string id = createdBusinessId();
     ASSERT_FALSE(id.empty());
     EXPECT_EQ(requestsTo("/api/v1/sync/pull"), 0);  // no engine before the business is ready

@@ -487,7 +487,8 @@ TEST_F(ShellTest, EntryPagesStandAloneWithoutShortcuts) {
 TEST_F(ShellTest, TheRootShowsItsPagesInTheFrame) {
   setRights(everyRight);
   app::PageFactory pages;
-  pages.setFrame([this](app::Router& rootRouter, QWidget* view, std::function<const l10n::ShellTestsTexts&()> rootTexts) {
+  pages.setFrame([this](app::Router& rootRouter, QWidget* view,
+                        std::function<const l10n::ShellTestsTexts&()> rootTexts) {
     return makeDesktopFrame(FrameSource{*rig.graph, rig.preferences, rootRouter, std::move(rootTexts), &shellSlots}, view);
   });
   app::BillingRoot root(*rig.graph, pages, core::fixedClock(core::fromMillis(1775025000000)));
@@ -498,7 +499,8 @@ TEST_F(ShellTest, TheRootShowsItsPagesInTheFrame) {
   EXPECT_TRUE(framed->showsMenu());
   const auto hindi = l10n::lookupAppLocalizations("hi");
   rig.session.change([](app::SessionView& view) { view.locale = "hi"; });
-  EXPECT_EQ(framed->findChild<QLineEdit*>("menu-search")->placeholderText(), QString::fromStdString(l10n::ShellTestsTexts::of(*hindi).findMenu()));
+  EXPECT_EQ(framed->findChild<QLineEdit*>("menu-search")->placeholderText(),
+            QString::fromStdString(l10n::ShellTestsTexts::of(*hindi).findMenu()));
 }
 
 TEST(PhoneShell, TabsFollowTheBranchAndButtonsTheRights) {

@@ -165,7 +165,8 @@ TEST_F(StatusTest, TheEngineOfABusinessWaitsForItsSetUpAndStartsOnceAfterTryAgai
   EXPECT_EQ(syncStatus->engine(), nullptr);
   EXPECT_EQ(graph->builds().syncEngines, engines);  // nothing syncs a business that is not ready
   EXPECT_NE(badge->state(), BadgeState::synced);     // its set-up waits in the outbox
-  EXPECT_EQ(badge->toolTip().toStdString(), l10n::ShellTestsTexts::of(*texts).pendingChanges(app::runOnce(graph->queries().pendingChanges())));
+  EXPECT_EQ(badge->toolTip().toStdString(),
+            l10n::ShellTestsTexts::of(*texts).pendingChanges(app::runOnce(graph->queries().pendingChanges())));
 
   session.failFinish = false;
   graph->retryBootstrap();

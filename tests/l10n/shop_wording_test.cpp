@@ -119,7 +119,8 @@ TEST(ShopWording, PlainTextsWhoseWordingIsFixedPerLanguage) {
       {"gu", &AllTexts::shareCsv, "CSV મોકલો (Excel)"},
       {"hi", &AllTexts::entrySale, "नकद बिक्री"},
   };
-  for (const auto& c : cases) EXPECT_EQ((*wholeCatalogue(lookupAppLocalizations(c.code)).*c.text)(), c.expected) << c.code;
+  for (const auto& c : cases)
+    EXPECT_EQ((*wholeCatalogue(lookupAppLocalizations(c.code)).*c.text)(), c.expected) << c.code;
 }
 
 }  // namespace

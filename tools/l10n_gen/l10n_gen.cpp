@@ -257,9 +257,11 @@ std::vector<Area> readAreas(const Json& file, const std::vector<Key>& keys, cons
     std::set<std::size_t> seen;
     for (const auto& k : list) {
       if (!k.is_string()) fail(path + "/" + name + ".json", "a key that is not a string");
-      const auto it = std::find_if(keys.begin(), keys.end(), [&](const Key& key) { return key.name == k.get<std::string>(); });
+      const auto it =
+          std::find_if(keys.begin(), keys.end(), [&](const Key& key) { return key.name == k.get<std::string>(); });
       if (it == keys.end()) fail(path + "/" + name + ".json", "unknown key " + k.get<std::string>());
-      if (!seen.insert(static_cast<std::size_t>(it - keys.begin())).second) fail(path + "/" + name + ".json", "key " + it->name + " twice");
+      if (!seen.insert(static_cast<std::size_t>(it - keys.begin())).second)
+        fail(path + "/" + name + ".json", "key " + it->name + " twice");
     }
     area.keys.assign(seen.begin(), seen.end());
     areas.push_back(std::move(area));
@@ -351,7 +353,8 @@ std::string allTextsHeader(const std::vector<Key>& keys, const std::vector<Area>
   o << "// Only the catalogue's own files and tests include this: the program sees\n";
   o << "// the texts through its areas (l10n/areas/), which a new key elsewhere\n";
   o << "// leaves unchanged.\n";
-  o << "#include <cstddef>\n#include <cstdint>\n#include <initializer_list>\n#include <string>\n#include <string_view>\n\n";
+  o << "#include <cstddef>\n#include <cstdint>\n#include <initializer_list>\n#include <string>\n#include "
+       "<string_view>\n\n";
   o << "#include \"l10n/app_localizations.h\"\n";
   for (const Area& area : areas) o << "#include \"l10n/areas/" << area.name << ".h\"\n";
   o << "\nnamespace tamvio::l10n {\n\nclass AllTexts : public AppLocalizations";
@@ -440,12 +443,14 @@ std::string areasSource(const std::vector<Area>& areas, const std::vector<Key>& 
   o << "template AppLocalizations::operator const AllTexts&() const;\n";
   o << "std::string AllTexts::joinPieces(std::initializer_list<std::string_view> pieces) {\n";
   o << "  std::size_t size = 0;\n  for (std::string_view piece : pieces) size += piece.size();\n";
-  o << "  std::string out;\n  out.reserve(size);\n  for (std::string_view piece : pieces) out += piece;\n  return out;\n}\n\n";
+  o << "  std::string out;\n  out.reserve(size);\n  for (std::string_view piece : pieces) out += piece;\n  return "
+       "out;\n}\n\n";
   o << "std::string AllTexts::plainDigits(std::int64_t number) { return std::to_string(number); }\n\n";
   for (const Area& area : areas) o << "template AppLocalizations::operator const " << area.cls << "&() const;\n";
   for (const Area& area : areas) {
     const std::string& c = area.cls;
-    o << "\nconst AppLocalizations& " << c << "::catalogue() const noexcept { return static_cast<const AllTexts&>(*this); }\n";
+    o << "\nconst AppLocalizations& " << c
+      << "::catalogue() const noexcept { return static_cast<const AllTexts&>(*this); }\n";
     for (std::size_t i : area.keys) {
       const Key& key = keys[i];
       o << memberDeclaration(key, c) << " { return static_cast<const AllTexts&>(*this)."
@@ -485,7 +490,8 @@ std::string languageHeader(const std::string& code, const std::vector<Key>& keys
 std::string languageSource(const Language& lang, const std::vector<Key>& keys) {
   const std::string cls = className(lang.code);
   std::ostringstream o;
-  o << kBanner << "#include \"l10n/app_localizations_" << lang.code << ".h\"\n\n#include <array>\n#include <memory>\n\n";
+  o << kBanner << "#include \"l10n/app_localizations_" << lang.code
+    << ".h\"\n\n#include <array>\n#include <memory>\n\n";
   o << "namespace tamvio::l10n {\n\nnamespace {\n\n";
   // The plain texts as constant data and one loop that makes the strings: an
   // initializer of a string per text costs the compiler far more than it
@@ -503,8 +509,8 @@ std::string languageSource(const Language& lang, const std::vector<Key>& keys) {
   o << "    for (std::size_t i = 0; i < made.size(); ++i) made[i] = std::string(plainLiterals[i]);\n";
   o << "    return made;\n  }();\n  return texts.data();\n}\n\n}  // namespace\n\n";
   o << cls << "::" << cls << "(std::string_view locale) : AllTexts(locale, plainTexts()) {}\n\n";
-  o << "namespace internal {\nstd::unique_ptr<AppLocalizations> " << factoryName(lang.code) << "() { return std::make_unique<" << cls
-    << ">(); }\n}  // namespace internal\n";
+  o << "namespace internal {\nstd::unique_ptr<AppLocalizations> " << factoryName(lang.code)
+    << "() { return std::make_unique<" << cls << ">(); }\n}  // namespace internal\n";
   for (std::size_t i = 0; i < keys.size(); ++i) {
     const Key& key = keys[i];
     if (key.args.empty()) continue;

@@ -100,7 +100,8 @@ QWidget* widgetKit(ShotContext& c) {
   column->addLayout(buttons);
   column->addWidget(new ui::StatePicker(c.texts, std::string("27"), true, {}));
   column->addWidget(new ui::CategoryField(c.texts, {"Grocery"}, std::nullopt, 50));
-  column->addWidget(new ui::ErrorView(shotTexts(c), std::make_exception_ptr(std::runtime_error("row 12 could not be read")),
+  column->addWidget(new ui::ErrorView(shotTexts(c),
+                                      std::make_exception_ptr(std::runtime_error("row 12 could not be read")),
                                       {new QPushButton(ui::qtext(shotTexts(c).retry()))}));
   column->addWidget(new ui::EmptyState(ui::qtext(shotTexts(c).somethingWrong()), "receipt_long"));
   column->addStretch(1);

@@ -113,8 +113,8 @@ QWidget* moreDetailsShot(ShotContext& shot) {
   auto rows = std::make_shared<features::setup::MoreDetailsRows>(
       R"([{"name":"PAN No.","value":"PQRSX9876"},{"name":"FSSAI No.","value":"12345678901234"},)"
       R"({"name":"Drug Licence No.","value":"MH-20B-4411","print":false}])");
-  auto* editor = new features::setup::MoreDetailsEditor(shot.texts, *rows,
-                                                        QString::fromStdString(l10n::ToolsShotsTexts::of(shot.texts).moreDetailsHint()));
+  auto* editor = new features::setup::MoreDetailsEditor(
+      shot.texts, *rows, QString::fromStdString(l10n::ToolsShotsTexts::of(shot.texts).moreDetailsHint()));
   // The rows live as long as the editor.
   QObject::connect(editor, &QObject::destroyed, [rows] {});
   editor->validate();

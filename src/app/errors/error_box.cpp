@@ -48,7 +48,11 @@ QPushButton* button(const QString& name, const QString& text, const QIcon& icon,
 
 ErrorBox::ErrorBox(core::ErrorLog& log, std::optional<core::ErrorEntry> entry, Failure failure,
                    const l10n::AppLocalizations* texts, ErrorBoxActions actions, QWidget* parent)
-    : QFrame(parent), log_(log), entry_(std::move(entry)), failure_(std::move(failure)), texts_(texts ? &l10n::AppErrorsTexts::of(*texts) : nullptr),
+    : QFrame(parent),
+      log_(log),
+      entry_(std::move(entry)),
+      failure_(std::move(failure)),
+      texts_(texts ? &l10n::AppErrorsTexts::of(*texts) : nullptr),
       actions_(std::move(actions)) {
   if (texts_ == nullptr) {
     english_ = l10n::localizationsFor("en");

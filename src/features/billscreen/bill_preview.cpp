@@ -33,7 +33,8 @@ domain::tax::TaxContext taxContextOf(app::ProviderGraph& graph, const BillDraft&
   if (!draft.placeOfSupply && draft.partyId) {
     const auto parties = graph.views().parties(std::string());
     const auto& value = parties->value().value();
-    if (const auto* listed = listedParty(value ? &*value : nullptr, draft.partyId)) facts.partyState = listed->party.stateCode;
+    if (const auto* listed = listedParty(value ? &*value : nullptr, draft.partyId))
+      facts.partyState = listed->party.stateCode;
   }
   facts.chosenPlace = draft.placeOfSupply;
   return domain::tax::taxContextOf(facts);

@@ -125,7 +125,8 @@ QCoro::Task<bool> ask(QWidget* page, const char* key, std::string title, QWidget
   column->addLayout(head);
   body->setParent(dialog);
   column->addWidget(body);
-  const auto chosen = ui::answerOf(dialog, ui::addAnswerButtons(dialog, column, ui::qtext(no), noKey, ui::qtext(yes), yesKey));
+  const auto chosen =
+      ui::answerOf(dialog, ui::addAnswerButtons(dialog, column, ui::qtext(no), noKey, ui::qtext(yes), yesKey));
   co_await ui::openUntilClosed(dialog);
   co_return *chosen;
 }
@@ -307,8 +308,8 @@ QCoro::Task<bool> askSalePrices(BillPageHost& host, QWidget* page, BillDraft& dr
     column->addLayout(line);
     boxes.push_back(box);
   }
-  const auto [cancel, save] = ui::addAnswerButtons(dialog, column, ui::qtext(texts.filesCancel()), "bp-new-prices-cancel",
-                                                        ui::qtext(texts.save()), "bp-new-prices-ok");
+  const auto [cancel, save] = ui::addAnswerButtons(dialog, column, ui::qtext(texts.filesCancel()),
+                                                   "bp-new-prices-cancel", ui::qtext(texts.save()), "bp-new-prices-ok");
   auto typed = std::make_shared<std::optional<std::vector<std::string>>>();
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   QObject::connect(save, &QPushButton::clicked, dialog, [dialog, boxes, typed] {
@@ -720,8 +721,8 @@ QCoro::Task<void> previewBill(BillPageHost& host, QWidget* page) {
     return std::vector<QPushButton*>{back, save, print};
   };
   QCoro::Task<std::optional<BillAction>> showing = sharing::showBillPreview<BillAction>(
-      page, context, context.graph.billPdfMakers(), std::move(*bill), std::move(actions), ui::qtext(texts.bpPreviewTitle()),
-      ui::qtext(texts.bpPreviewHint()));
+      page, context, context.graph.billPdfMakers(), std::move(*bill), std::move(actions),
+      ui::qtext(texts.bpPreviewTitle()), ui::qtext(texts.bpPreviewHint()));
   const std::optional<BillAction> chosen = co_await showing;
   if (!chosen || !guard || !host.shown()) co_return;
   QCoro::Task<void> saving = saveBill(host, page, chosen);

@@ -282,7 +282,8 @@ private:
     creditLimit_->setVisible(limit.has_value());
     if (!limit) return;
     const std::int64_t used = std::max<std::int64_t>(listed->balancePaise, 0);
-    setIfOther(creditLimit_, ui::qtext(texts.creditLimitUsed(core::Money(used).format(), core::Money(*limit).format())));
+    setIfOther(creditLimit_,
+               ui::qtext(texts.creditLimitUsed(core::Money(used).format(), core::Money(*limit).format())));
     const bool over = listed->balancePaise > *limit;
     ui::setTone(creditLimit_, over ? "negative" : "muted");
     creditLimit_->setStyleSheet(over ? "font-weight: 600;" : "");

@@ -110,7 +110,8 @@ GridRow::GridRow(BillPageHost& host, const GridCols& cols, BillRow& row, QWidget
   auto* deleteBox = new QWidget(this);
   auto* deleteLayout = new QHBoxLayout(deleteBox);
   deleteLayout->setContentsMargins(0, 0, 0, 0);
-  delete_ = smallButton(QStringLiteral("delete_outline"), qtext(l10n::BillscreenTexts::of(host_.context().texts()).remove()), deleteBox);
+  delete_ = smallButton(QStringLiteral("delete_outline"),
+                        qtext(l10n::BillscreenTexts::of(host_.context().texts()).remove()), deleteBox);
   connect(delete_, &QToolButton::clicked, this, [this] { remove(); });
   deleteLayout->addWidget(delete_);
   QHBoxLayout* line = columnLine(cols_, [this](const std::string& key) { return makeCell(key); }, deleteBox, this);

@@ -180,7 +180,8 @@ protected:
 
 private:
   void showLrDate() {
-    lrDate_->setText(form_.lrDate ? shownDate(*form_.lrDate) : qtext(l10n::BillscreenTexts::of(context_.texts()).lrDate()));
+    lrDate_->setText(form_.lrDate ? shownDate(*form_.lrDate)
+                                  : qtext(l10n::BillscreenTexts::of(context_.texts()).lrDate()));
   }
 
   void pickLrDate() {
@@ -192,7 +193,8 @@ private:
       self->form_.lrDate = day->toString(Qt::ISODate).toStdString();
       self->showLrDate();
     };
-    app::detached(task(guard, qtext(l10n::BillscreenTexts::of(context_.texts()).lrDate()), today), [](std::exception_ptr) {});
+    app::detached(task(guard, qtext(l10n::BillscreenTexts::of(context_.texts()).lrDate()), today),
+                  [](std::exception_ptr) {});
   }
 
   void finish() {

@@ -535,8 +535,9 @@ private:
       shippingOffered_ = offered;
       shippingGst_->clear();
       for (const std::int64_t rate : offered) {
-        shippingGst_->addItem(rate == 0 ? qtext(l10n::BillscreenTexts::of(host_.context().texts()).noGst()) : qtext(percentText(rate)),
-                              QVariant::fromValue<qlonglong>(rate));
+        shippingGst_->addItem(
+            rate == 0 ? qtext(l10n::BillscreenTexts::of(host_.context().texts()).noGst()) : qtext(percentText(rate)),
+            QVariant::fromValue<qlonglong>(rate));
       }
     }
     shippingGst_->setCurrentIndex(shippingGst_->findData(QVariant::fromValue<qlonglong>(draft.shippingTaxRateBp)));

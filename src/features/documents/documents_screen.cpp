@@ -203,7 +203,8 @@ public:
     amountF.setStrikeOut(w.struck);
     const QFontMetrics titleM(titleF), smallM(smallF), amountM(amountF);
     // The right column takes what its texts need; the left one the rest, its texts cut with "…".
-    const int rightWidth = std::max(amountM.horizontalAdvance(ui::qtext(w.amount)), smallM.horizontalAdvance(ui::qtext(w.status)));
+    const int rightWidth =
+        std::max(amountM.horizontalAdvance(ui::qtext(w.amount)), smallM.horizontalAdvance(ui::qtext(w.status)));
     const QRect right(inner.right() - rightWidth, inner.top(), rightWidth, inner.height());
     const QRect left(inner.left(), inner.top(), std::max(0, right.left() - 12 - inner.left()), inner.height());
 
@@ -598,7 +599,8 @@ void DocumentsScreen::redraw() {
   }
   if (!p.empty || p.emptyFiltered != filtered) {
     delete p.empty;
-    p.empty = new ui::EmptyState(ui::qtext(filtered ? texts.noResults() : texts.nothingYet()), "description", nullptr, p.stack);
+    p.empty = new ui::EmptyState(ui::qtext(filtered ? texts.noResults() : texts.nothingYet()), "description", nullptr,
+                                 p.stack);
     p.empty->setObjectName("docs-empty");
     p.stack->addWidget(p.empty);
     p.emptyFiltered = filtered;

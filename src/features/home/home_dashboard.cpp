@@ -326,7 +326,8 @@ void HomeDashboard::refresh() {
       sliceLegend.push_back({name, charts::chartColour(i)});
       sliceSum = core::IntMath::add(sliceSum, slices[i].paise);
     }
-    cards_->growth[1]->setChart(new charts::DonutChart(std::move(donut), ui::qtext(charts::shortRupees(sliceSum)), palette));
+    cards_->growth[1]->setChart(
+        new charts::DonutChart(std::move(donut), ui::qtext(charts::shortRupees(sliceSum)), palette));
     cards_->cards[1]->setContent(ui::qtext(texts.chartByCategory()), std::move(sliceLegend), slices.empty(), nothing);
   }
 
@@ -368,7 +369,8 @@ void HomeDashboard::refresh() {
       productLegend.push_back({ui::qtext(products[i].name), charts::chartColour(i)});
     }
     cards_->growth[4]->setChart(new charts::ColorColumns(productNames, std::move(productAmounts), palette));
-    cards_->cards[4]->setContent(ui::qtext(texts.chartBestProducts()), std::move(productLegend), products.empty(), nothing);
+    cards_->cards[4]->setContent(ui::qtext(texts.chartBestProducts()), std::move(productLegend), products.empty(),
+                                 nothing);
   }
 
   for (charts::ChartGrow* growth : cards_->growth) growth->setIdentity(growthIdentity());

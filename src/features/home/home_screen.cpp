@@ -529,7 +529,11 @@ private:
                        figures.toGivePaise != 0 ? owedRed : nullptr, {"/parties"}});
     }
     if (figures.overduePaise > 0 && hasAny(rights, {"billing", "collection", "reports"})) {
-      stats.push_back({"tile-overdue", ui::qtext(texts.overdue()), ui::qtext(compact(figures.overduePaise)), {}, owedRed,
+      stats.push_back({"tile-overdue",
+                       ui::qtext(texts.overdue()),
+                       ui::qtext(compact(figures.overduePaise)),
+                       {},
+                       owedRed,
                        {"/reports/ageing", true}});
     }
     if (hasAny(rights, {"items", "stock"})) {
@@ -540,11 +544,13 @@ private:
                        report ? TileLink{"/reports/stock?low=1", true} : TileLink{"/items"}});
     }
     if (hasAny(rights, {"reports"})) {
-      stats.push_back({"tile-cash-bank", ui::qtext(texts.cashAndBank()),
+      stats.push_back({"tile-cash-bank",
+                       ui::qtext(texts.cashAndBank()),
                        ui::qtext(compact(core::IntMath::add(figures.cashPaise, figures.bankPaise))),
-                       ui::qtext(texts.accountKindCash() + " " + compact(figures.cashPaise) + " · " + texts.accountKindBank() +
-                          " " + compact(figures.bankPaise)),
-                       nullptr, {"/money-accounts", true}});
+                       ui::qtext(texts.accountKindCash() + " " + compact(figures.cashPaise) + " · " +
+                                 texts.accountKindBank() + " " + compact(figures.bankPaise)),
+                       nullptr,
+                       {"/money-accounts", true}});
       const std::int64_t stockValue = stockValueShown();
       stats.push_back({"tile-stock", ui::qtext(texts.stockValue()), ui::qtext(compact(stockValue)), {}, nullptr,
                        {"/reports/stock", true}});

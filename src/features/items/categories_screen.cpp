@@ -195,7 +195,8 @@ void CategoriesScreen::redraw() {
   int position = 0;
   for (const CategoryCount& entry : counts.categories) {
     const QString name = "category-" + QString::number(position++);
-    QWidget* row = categoryRow(name, "folder", ui::qtext(entry.category), ui::qtext(texts.productsCount(entry.products)), list_);
+    QWidget* row =
+        categoryRow(name, "folder", ui::qtext(entry.category), ui::qtext(texts.productsCount(entry.products)), list_);
     if (edit) {
       auto* line = static_cast<QHBoxLayout*>(row->layout());
       QPushButton* move = signin::iconButton("drive_file_move", (name + "-move").toUtf8().constData());
@@ -223,7 +224,8 @@ void CategoriesScreen::redraw() {
 
 QCoro::Task<> CategoriesScreen::rename(std::string category) {
   QPointer<CategoriesScreen> self(this);
-  const auto name = co_await askCategoryName(this, context_.texts(), l10n::ItemsTexts::of(context_.texts()).renameCategory(), category);
+  const auto name = co_await askCategoryName(this, context_.texts(),
+                                             l10n::ItemsTexts::of(context_.texts()).renameCategory(), category);
   if (!self || !name || *name == category) co_return;
   try {
     context_.graph.repository()->renameCategory(category, name->empty() ? std::nullopt : std::optional(*name));
@@ -245,7 +247,8 @@ QCoro::Task<> CategoriesScreen::moveInto(std::string category) {
 
 QCoro::Task<> CategoriesScreen::startNew() {
   QPointer<CategoriesScreen> self(this);
-  const auto name = co_await askCategoryName(this, context_.texts(), l10n::ItemsTexts::of(context_.texts()).newCategory(), {});
+  const auto name =
+      co_await askCategoryName(this, context_.texts(), l10n::ItemsTexts::of(context_.texts()).newCategory(), {});
   if (!self || !name || name->empty()) co_return;
   co_await moveInto(*name);
 }

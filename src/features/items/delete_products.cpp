@@ -88,7 +88,10 @@ QCoro::Task<bool> deleteProducts(QWidget* screen, app::PageContext& context, std
     if (shown) ui::showError(shown, context.texts(), std::current_exception());
     co_return false;
   }
-  if (shown) ui::showMessage(shown, context.texts(), ui::qtext(l10n::ItemsTexts::of(context.texts()).productsDeleted(static_cast<int>(products.size()))));
+  if (shown)
+    ui::showMessage(
+        shown, context.texts(),
+        ui::qtext(l10n::ItemsTexts::of(context.texts()).productsDeleted(static_cast<int>(products.size()))));
   co_return true;
 }
 

@@ -204,7 +204,8 @@ QCoro::Task<void> showMakeVariants(QWidget* screen, app::PageContext& context, d
   QPointer<QWidget> shown(screen);
   const auto made = co_await ui::resultOf(new MakeVariantsDialog(context, std::move(item), screen));
   if (!made || !shown) co_return;
-  ui::showMessage(shown, context.texts(), qtext(l10n::ItemsTexts::of(context.texts()).variantsMade(static_cast<std::int64_t>(made->size()))));
+  ui::showMessage(shown, context.texts(),
+                  qtext(l10n::ItemsTexts::of(context.texts()).variantsMade(static_cast<std::int64_t>(made->size()))));
 }
 
 }  // namespace tamvio::features::items

@@ -81,8 +81,8 @@ BillMarginBar::BillMarginBar(const l10n::MarginsTexts& texts, const domain::bill
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 4, 0, 4);
   column->setSpacing(2);
-  auto* headline = marginLabel(ui::qtext(words.headline), "bodyMedium", words.loss ? MarginTone::loss : MarginTone::profit,
-                               true, this);
+  auto* headline = marginLabel(ui::qtext(words.headline), "bodyMedium",
+                               words.loss ? MarginTone::loss : MarginTone::profit, true, this);
   headline->setObjectName("bill-margin");
   column->addWidget(headline);
   if (!words.belowCost.empty()) {

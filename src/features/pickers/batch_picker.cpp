@@ -71,8 +71,8 @@ BatchPicker::BatchPicker(app::PageContext& context, BatchPickerSetup setup, QWid
     form->setVerticalSpacing(4);
     form->setColumnStretch(0, 3);
     form->setColumnStretch(1, 2);
-    number_ = formField(form, 0, ui::qtext(texts.newBatch() + ": " + texts.ifBatch()), "batch-new-number", &numberError_,
-                        this);
+    number_ = formField(form, 0, ui::qtext(texts.newBatch() + ": " + texts.ifBatch()), "batch-new-number",
+                        &numberError_, this);
     expiry_ = formField(form, 1, ui::qtext(texts.expiryMonth()), "batch-new-expiry", &expiryError_, this);
     expiry_->setPlaceholderText(ui::qtext(texts.expiryMonthHint()));
     add_ = signin::iconButton("check", "batch-add");

@@ -35,8 +35,8 @@ SerialPicker::SerialPicker(app::PageContext& context, SerialPickerSetup setup, Q
     : QDialog(parent), context_(context), setup_(std::move(setup)) {
   const l10n::PickersTexts& texts = context_.texts();
   QBoxLayout* buttons = nullptr;
-  QVBoxLayout* column =
-      ui::pickerFrame(this, "serial-picker", ui::qtext(texts.serialsTitle(setup_.itemName)), kSerialPickerWidth, &buttons);
+  QVBoxLayout* column = ui::pickerFrame(this, "serial-picker", ui::qtext(texts.serialsTitle(setup_.itemName)),
+                                        kSerialPickerWidth, &buttons);
 
   auto* label = ui::plainLabel(texts.serialsTypeHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}, this);
   label->setObjectName("serial-field-label");

@@ -188,7 +188,8 @@ QCoro::Task<std::optional<FiledMark>> askFiledMark(QWidget* screen, app::PageCon
           // The calendar day itself: reading it as a moment and back would
           // give the day before on a computer east of India.
           *day = picked;
-          if (button) button->setText(qtext(l10n::SettingsTexts::of(context.texts()).gstFiledOn(core::DateText::shown(picked))));
+          if (button)
+            button->setText(qtext(l10n::SettingsTexts::of(context.texts()).gstFiledOn(core::DateText::shown(picked))));
         },
         "gst-mark-picker");
   });

@@ -63,7 +63,8 @@ TransactionsScreen::TransactionsScreen(app::PageContext& context, QWidget* paren
       ui::plainLabel(l10n::SetupTexts::of(context_.texts()).trTitle(), {.style = "titleLarge", .wraps = true});
   title->setObjectName("transactions-title");
   bar->addWidget(title, 1);
-  saveButton_ = ui::pickerButton(qtext(l10n::SetupTexts::of(context_.texts()).save()), nullptr, "transactions-save", this);
+  saveButton_ =
+      ui::pickerButton(qtext(l10n::SetupTexts::of(context_.texts()).save()), nullptr, "transactions-save", this);
   saveButton_->setIcon(ui::glyphIcon("check", saveButton_->palette().color(QPalette::ButtonText)));
   bar->addWidget(saveButton_);
   column->addLayout(bar);

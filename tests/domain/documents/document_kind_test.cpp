@@ -34,7 +34,13 @@ TEST(DocumentKind, TraitsOfEachKind) {
   };
   const Rights billing{"billing"}, purchases{"purchases"}, orders{"orders", "billing"};
   const std::vector<Row> rows{
-      {"sale", DocumentSide::sales, true, true, billing, {"billing", "collection", "reports"}, {"sale_invoice", "counter"}},
+      {"sale",
+       DocumentSide::sales,
+       true,
+       true,
+       billing,
+       {"billing", "collection", "reports"},
+       {"sale_invoice", "counter"}},
       {"purchase", DocumentSide::purchases, true, false, purchases, purchases, {"purchase_docs"}},
       {"quotation", DocumentSide::sales, false, true, orders, orders, {"sale_docs"}},
       {"proforma", DocumentSide::sales, false, true, orders, orders, {"sale_docs"}},

@@ -40,7 +40,8 @@ public:
     ++touches;
     if (auto* active = bills_.active()) {
       active->keepEmptyRow();
-      preview_ = billpage::billPreview(*rig_.graph, *active, l10n::BillscreenTestsTexts::of(*rig_.texts).shippingPacking());
+      preview_ =
+          billpage::billPreview(*rig_.graph, *active, l10n::BillscreenTestsTexts::of(*rig_.texts).shippingPacking());
     } else {
       preview_.reset();
     }

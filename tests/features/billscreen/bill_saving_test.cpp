@@ -242,8 +242,8 @@ TEST(BillSaving, AFirmInAnotherStateShowsTheTaxItSaves) {
   SavingRig s;
   const auto owner = s.rig.allRightsBooks();
   owner->setMultiFirm(true);
-  const std::string firm =
-      owner->saveFirm({{"name", "Asha Stores Hubballi"}, {"gstin", "29AAPFU0939F1ZV"}, {"state_code", "29"}}, std::nullopt);
+  const std::string firm = owner->saveFirm(
+      {{"name", "Asha Stores Hubballi"}, {"gstin", "29AAPFU0939F1ZV"}, {"state_code", "29"}}, std::nullopt);
   data::repositories::PartyOptions pune;
   pune.stateCode = "27";
   const std::string party = s.rig.graph->repository()->addParty("Pune Traders", "90000 11111", pune);

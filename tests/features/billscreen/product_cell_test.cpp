@@ -329,10 +329,12 @@ TEST_F(ProductCellTest, RowLinesFollowTheRowsAndSaveTheOwnPrice) {
     return found != nullptr && found->isVisibleTo(&column) ? found : nullptr;
   };
   ASSERT_NE(line("bp-typed-0"), nullptr);
-  EXPECT_EQ(qobject_cast<QLabel*>(line("bp-typed-0"))->text().toStdString(), l10n::BillscreenTestsTexts::of(*rig.texts).bpAddedOnSave());
+  EXPECT_EQ(qobject_cast<QLabel*>(line("bp-typed-0"))->text().toStdString(),
+            l10n::BillscreenTestsTexts::of(*rig.texts).bpAddedOnSave());
   EXPECT_EQ(line("bp-typed-1"), nullptr);
   ASSERT_NE(line("bp-stock-1"), nullptr);
-  EXPECT_EQ(qobject_cast<QLabel*>(line("bp-stock-1"))->text().toStdString(), l10n::BillscreenTestsTexts::of(*rig.texts).inStock("0"));
+  EXPECT_EQ(qobject_cast<QLabel*>(line("bp-stock-1"))->text().toStdString(),
+            l10n::BillscreenTestsTexts::of(*rig.texts).inStock("0"));
   EXPECT_EQ(line("bp-save-own-1"), nullptr);  // the price is the product's own
 
   row(1).pricePaise = 6000;
@@ -363,7 +365,8 @@ TEST_F(ProductCellTest, BatchesComeFromTheRulesOnASaleAndFromThePickerOnAPurchas
   auto* batch = column.findChild<QPushButton*>("bp-batch-0");
   ASSERT_NE(batch, nullptr);
   EXPECT_TRUE(batch->isVisibleTo(&column));
-  EXPECT_EQ(batch->text().toStdString(), l10n::BillscreenTestsTexts::of(*rig.texts).batchLine("B-3") + " \u00b7 " + l10n::BillscreenTestsTexts::of(*rig.texts).expShort("01/27"));
+  EXPECT_EQ(batch->text().toStdString(), l10n::BillscreenTestsTexts::of(*rig.texts).batchLine("B-3") + " \u00b7 " +
+                                             l10n::BillscreenTestsTexts::of(*rig.texts).expShort("01/27"));
 
   draft = &host.open("purchase", false);
   settle();

@@ -122,8 +122,9 @@ TEST_F(AdjustStockTest, RemovingMoreSerialNumbersThanPiecesIsRefused) {
   part<QPushButton>(serials, "serial-done")->click();
   runUntil([this] { return outcome.done; });
   EXPECT_EQ(moves(id), before);
-  EXPECT_EQ(labelTexts(&page, "message-bar-text"),
-            (std::vector<std::string>{l10n::ItemsTestsTexts::of(context->texts()).serialsCountMismatch("Galaxy A15", 3)}));
+  EXPECT_EQ(
+      labelTexts(&page, "message-bar-text"),
+      (std::vector<std::string>{l10n::ItemsTestsTexts::of(context->texts()).serialsCountMismatch("Galaxy A15", 3)}));
 }
 
 using tamvio::features::testing::english;

@@ -359,18 +359,24 @@ TEST_F(ItemFormModelTest, FieldRules) {
   };
   const std::vector<Case> cases{
       {"item-name", [](ItemFormValues& v) { v.name = "  "; }, l10n::ItemsTestsTexts::of(*texts).required()},
-      {"item-sale-price", [](ItemFormValues& v) { v.salePrice = ""; }, l10n::ItemsTestsTexts::of(*texts).invalidAmount()},
+      {"item-sale-price", [](ItemFormValues& v) { v.salePrice = ""; },
+       l10n::ItemsTestsTexts::of(*texts).invalidAmount()},
       {"item-sale-price", [](ItemFormValues& v) { v.salePrice = "0"; }, std::nullopt},
       {"item-hsn", [](ItemFormValues& v) { v.hsn = "123"; }, l10n::ItemsTestsTexts::of(*texts).invalidHsn()},
       {"item-hsn", [](ItemFormValues& v) { v.hsn = "85444999"; }, std::nullopt},
-      {"item-warranty", [](ItemFormValues& v) { v.warranty = "121"; }, l10n::ItemsTestsTexts::of(*texts).warrantyInvalid()},
+      {"item-warranty", [](ItemFormValues& v) { v.warranty = "121"; },
+       l10n::ItemsTestsTexts::of(*texts).warrantyInvalid()},
       {"item-warranty", [](ItemFormValues& v) { v.warranty = " 12 "; }, std::nullopt},
-      {"item-service-days", [](ItemFormValues& v) { v.serviceDays = "0"; }, l10n::ItemsTestsTexts::of(*texts).serviceInvalid()},
-      {"item-barcode", [](ItemFormValues& v) { v.barcode = "89 01"; }, l10n::ItemsTestsTexts::of(*texts).invalidBarcode()},
+      {"item-service-days", [](ItemFormValues& v) { v.serviceDays = "0"; },
+       l10n::ItemsTestsTexts::of(*texts).serviceInvalid()},
+      {"item-barcode", [](ItemFormValues& v) { v.barcode = "89 01"; },
+       l10n::ItemsTestsTexts::of(*texts).invalidBarcode()},
       {"item-barcode", [](ItemFormValues& v) { v.barcode = " AB-12.3 "; }, std::nullopt},
       {"item-mrp", [](ItemFormValues& v) { v.mrp = "1.2.3"; }, l10n::ItemsTestsTexts::of(*texts).invalidAmount()},
-      {"item-wholesale-from", [](ItemFormValues& v) { v.wholesaleFrom = "0"; }, l10n::ItemsTestsTexts::of(*texts).invalidQuantity()},
-      {"item-discount", [](ItemFormValues& v) { v.saleDiscount = "100.5"; }, l10n::ItemsTestsTexts::of(*texts).invalidAmount()},
+      {"item-wholesale-from", [](ItemFormValues& v) { v.wholesaleFrom = "0"; },
+       l10n::ItemsTestsTexts::of(*texts).invalidQuantity()},
+      {"item-discount", [](ItemFormValues& v) { v.saleDiscount = "100.5"; },
+       l10n::ItemsTestsTexts::of(*texts).invalidAmount()},
   };
   for (const Case& c : cases) {
     ItemFormValues values;

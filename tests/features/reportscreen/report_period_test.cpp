@@ -139,7 +139,8 @@ TEST(ReportPeriod, NamesAndFileNames) {
   const l10n::DateTexts dates("en");
   EXPECT_EQ(periodName(*texts, dates, PeriodShape::range, {"2024-04-01", "2024-04-30"}), "01/04/2024 to 30/04/2024");
   EXPECT_EQ(periodName(*texts, dates, PeriodShape::range, {"2024-04-01", "2024-04-01"}), "01/04/2024");
-  EXPECT_EQ(periodName(*texts, dates, PeriodShape::asOn, {"2025-05-01", "2025-05-20"}, l10n::ReportscreenTestsTexts::of(*texts).godownShop()),
+  EXPECT_EQ(periodName(*texts, dates, PeriodShape::asOn, {"2025-05-01", "2025-05-20"},
+                       l10n::ReportscreenTestsTexts::of(*texts).godownShop()),
             "As on 20/05/2025 · Main Godown");
   EXPECT_EQ(periodName(*texts, dates, PeriodShape::month, {"2025-02-01", "2025-02-28"}), "February 2025");
   const l10n::DateTexts hindi("hi");

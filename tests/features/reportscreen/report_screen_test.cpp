@@ -195,7 +195,8 @@ TEST_F(ReportScreenTest, AHindiScreenSharesEnglishFiles) {
   waitForResult(*screen);
   const auto hindi = l10n::localizationsFor("hi");
   const auto english = l10n::localizationsFor("en");
-  EXPECT_EQ(child<QLabel>(*screen, "report-title")->text().toStdString(), l10n::ReportscreenTestsTexts::of(*hindi).rProfit());
+  EXPECT_EQ(child<QLabel>(*screen, "report-title")->text().toStdString(),
+            l10n::ReportscreenTestsTexts::of(*hindi).rProfit());
   auto* menu = child<QPushButton>(*screen, "report-download")->menu();
   ASSERT_NE(menu, nullptr);
   menu->findChild<QAction*>("share-csv")->trigger();
@@ -213,7 +214,8 @@ TEST_F(ReportScreenTest, AHindiScreenSharesEnglishFiles) {
   runUntil([this] { return !services.shared.empty(); });
   const QByteArray csv = services.shared.back().content;
   const std::string text = csv.toStdString();
-  EXPECT_EQ(text.rfind("\xEF\xBB\xBF" + l10n::ReportscreenTestsTexts::of(*english).rSales() + "\n", 0), 0u) << text.substr(0, 80);
+  EXPECT_EQ(text.rfind("\xEF\xBB\xBF" + l10n::ReportscreenTestsTexts::of(*english).rSales() + "\n", 0), 0u)
+      << text.substr(0, 80);
   EXPECT_EQ(text.find(l10n::ReportscreenTestsTexts::of(*hindi).rSales()), std::string::npos);
   const DateRange month = rangeFor(Preset::month, today(), {});
   EXPECT_EQ(services.shared.back().fileName.toStdString(), "profit-" + month.from + "-to-" + month.to + ".csv");
@@ -382,7 +384,8 @@ TEST_F(ReportScreenTest, TheKeyboardAloneChoosesOpensAndDownloads) {
   QApplication::setActiveWindow(screen.get());
   runUntil([&] {
     auto* title = shownTitle();
-    return title != nullptr && title->text() == QString::fromStdString(l10n::ReportscreenTestsTexts::of(*texts).rStock());
+    return title != nullptr &&
+           title->text() == QString::fromStdString(l10n::ReportscreenTestsTexts::of(*texts).rStock());
   });
 
   // A search, then Enter, opens the first card.
@@ -395,7 +398,8 @@ TEST_F(ReportScreenTest, TheKeyboardAloneChoosesOpensAndDownloads) {
   settle();
   runUntil([&] {
     auto* title = shownTitle();
-    return title != nullptr && title->text() == QString::fromStdString(l10n::ReportscreenTestsTexts::of(*texts).rDayBook());
+    return title != nullptr &&
+           title->text() == QString::fromStdString(l10n::ReportscreenTestsTexts::of(*texts).rDayBook());
   });
   EXPECT_EQ(preferences.value("reports.last"), "daybook");
 

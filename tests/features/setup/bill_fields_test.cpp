@@ -116,7 +116,8 @@ TEST_F(BillFieldsSectionTest, AChoiceFieldNeedsGoodOptions) {
   settle();
   retype(dialog, "bill-field-options", "Cash, Cash");
   click(dialog, "bill-field-save");
-  EXPECT_EQ(dialog->findChild<QLabel*>("bill-field-options-note")->text().toStdString(), l10n::SetupTestsTexts::of(*texts).bfOptionsError());
+  EXPECT_EQ(dialog->findChild<QLabel*>("bill-field-options-note")->text().toStdString(),
+            l10n::SetupTestsTexts::of(*texts).bfOptionsError());
   retype(dialog, "bill-field-options", "Cash, , Cheque ,Card");
   click(dialog, "bill-field-save");
   runUntil([] { return shown<QDialog>("bill-field-dialog") == nullptr; });

@@ -149,8 +149,9 @@ TEST_F(SettingsDialogsTest, ChargesAreCheckedBeforeSaving) {
     const char* typed;
     std::string message;
   };
-  for (const Step& step : std::vector<Step>{{"charge-1-name", "   ", l10n::SetupTestsTexts::of(*texts).chargesNameNeeded()},
-                                            {"charge-3-sac", "99A", l10n::SetupTestsTexts::of(*texts).chargesBadSac()}}) {
+  for (const Step& step :
+       std::vector<Step>{{"charge-1-name", "   ", l10n::SetupTestsTexts::of(*texts).chargesNameNeeded()},
+                         {"charge-3-sac", "99A", l10n::SetupTestsTexts::of(*texts).chargesBadSac()}}) {
     SCOPED_TRACE(step.box);
     retype(dialog, step.box, step.typed);
     click(dialog, "charges-save");

@@ -34,7 +34,8 @@ protected:
     page = std::make_unique<QWidget>();
     app::AppTheme::light(app::AppLook::royal).applyTo(*page);
     auto* column = new QVBoxLayout(page.get());
-    editor = new MoreDetailsEditor(*texts, *rows, qtext(l10n::SetupTestsTexts::of(*texts).moreDetailsHint()), page.get());
+    editor =
+        new MoreDetailsEditor(*texts, *rows, qtext(l10n::SetupTestsTexts::of(*texts).moreDetailsHint()), page.get());
     column->addWidget(editor);
     column->addStretch(1);
     page->resize(640, 600);
@@ -123,7 +124,8 @@ TEST_F(MoreDetailsEditorTest, ChecksShowWhenTheCallerValidatesAndClearAsTheyAreF
   EXPECT_FALSE(editor->validate());
   EXPECT_EQ(error("more-detail-0-value-error").toStdString(), l10n::SetupTestsTexts::of(*texts).moreDetailPanError());
   EXPECT_TRUE(error("more-detail-1-value-error").isEmpty());
-  EXPECT_EQ(error("more-detail-2-value-error").toStdString(), l10n::SetupTestsTexts::of(*texts).moreDetailValueRequired());
+  EXPECT_EQ(error("more-detail-2-value-error").toStdString(),
+            l10n::SetupTestsTexts::of(*texts).moreDetailValueRequired());
   type("more-detail-0-value", "pqrsx9876k");
   EXPECT_TRUE(error("more-detail-0-value-error").isEmpty());
   type("more-detail-2-value", "20B-1234");

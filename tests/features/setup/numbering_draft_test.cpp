@@ -79,9 +79,12 @@ TEST(NumberingDraft, KindNamesAndSuggestionNotes) {
   EXPECT_EQ(documentKindName(*en, "payment_in"), l10n::SetupTestsTexts::of(*en).receivePayment());
   EXPECT_EQ(documentKindName(*en, "something else"), l10n::SetupTestsTexts::of(*en).trKind_debit_note());
   struct Row { const char* prefix; std::optional<std::string> note; };
-  const std::vector<Row> rows{{"", std::nullopt},           {"INV", l10n::SetupTestsTexts::of(*en).trShortName()},
-                              {"GLT", l10n::SetupTestsTexts::of(*en).trInitials()},    {"2025-26", l10n::SetupTestsTexts::of(*en).trFinancialYear()},
-                              {"FY25-26", l10n::SetupTestsTexts::of(*en).trFinancialYear()}, {"X1", std::nullopt}};
+  const std::vector<Row> rows{{"", std::nullopt},
+                              {"INV", l10n::SetupTestsTexts::of(*en).trShortName()},
+                              {"GLT", l10n::SetupTestsTexts::of(*en).trInitials()},
+                              {"2025-26", l10n::SetupTestsTexts::of(*en).trFinancialYear()},
+                              {"FY25-26", l10n::SetupTestsTexts::of(*en).trFinancialYear()},
+                              {"X1", std::nullopt}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.prefix);
     EXPECT_EQ(suggestionNote(*en, "sale", r.prefix, "green leaf traders"), r.note);

@@ -151,8 +151,10 @@ TEST_F(TaxesScreenTest, TheGstinDialogRefusesInTheOrderOfItsChecks) {
       {"empty", "", "27", l10n::SetupTestsTexts::of(*texts).invalidGstin()},
       {"too short", "27PQRSX9876K1Z", "27", l10n::SetupTestsTexts::of(*texts).invalidGstin()},
       {"a wrong check character", wrongCheck("27PQRSX9876K1Z"), "27", l10n::SetupTestsTexts::of(*texts).gstinTypo()},
-      {"no state chosen", validGstin("00PQRSX9876K1Z"), std::nullopt, l10n::SetupTestsTexts::of(*texts).chooseStateFirst()},
-      {"a state code of no state", validGstin("00PQRSX9876K1Z"), "27", l10n::SetupTestsTexts::of(*texts).gstinStateMismatch()},
+      {"no state chosen", validGstin("00PQRSX9876K1Z"), std::nullopt,
+       l10n::SetupTestsTexts::of(*texts).chooseStateFirst()},
+      {"a state code of no state", validGstin("00PQRSX9876K1Z"), "27",
+       l10n::SetupTestsTexts::of(*texts).gstinStateMismatch()},
       {"a known state's GSTIN moves the state", validGstin("29PQRSX9876K1Z"), "27", std::string()},
   };
   for (const Row& r : rows) {
@@ -241,7 +243,8 @@ TEST_F(TaxesScreenTest, RatesAreAddedWithASuggestedNameAndAnExistingOneIsRefused
   kind->setCurrentIndex(kind->findData("cgst"));
   retype(dialog, "tax-rate-percent", "100.001");
   click(dialog, "tax-rate-save");
-  EXPECT_EQ(dialog->findChild<QLabel*>("tax-rate-percent-error")->text().toStdString(), l10n::SetupTestsTexts::of(*texts).tgPercentError());
+  EXPECT_EQ(dialog->findChild<QLabel*>("tax-rate-percent-error")->text().toStdString(),
+            l10n::SetupTestsTexts::of(*texts).tgPercentError());
   EXPECT_EQ(shown<QDialog>("tax-rate-dialog"), dialog);
   retype(dialog, "tax-rate-name", "State half");
   retype(dialog, "tax-rate-percent", "9");
@@ -376,7 +379,8 @@ TEST_F(TaxesScreenTest, TdsRatesAreAddedThroughTheSharedDialogAndSwitchedOff) {
   EXPECT_EQ(visible(screen, "tds-empty"), nullptr);
   click(screen, row + "-toggle");
   EXPECT_EQ(text("SELECT is_active FROM tds_tcs_rates WHERE id = ?", {id}), "0");
-  EXPECT_EQ(visible<QLabel>(screen, row + "-subtitle")->text().toStdString(), l10n::SetupTestsTexts::of(*texts).tgOff());
+  EXPECT_EQ(visible<QLabel>(screen, row + "-subtitle")->text().toStdString(),
+            l10n::SetupTestsTexts::of(*texts).tgOff());
   click(screen, "tds-switch");
   EXPECT_EQ(visible(screen, row), nullptr) << "hidden while TDS is off, kept";
   EXPECT_EQ(text("SELECT count(*) FROM tds_tcs_rates WHERE id = ?", {id}), "1");

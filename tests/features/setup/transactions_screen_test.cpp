@@ -46,8 +46,10 @@ TEST_F(TransactionsScreenTest, APrefixChosenFromTheMenuChangesTheSampleAndEnable
   EXPECT_TRUE(saveEnabled());
   offer("quotation", "");
   offer("proforma", "");
-  EXPECT_EQ(note("quotation").toStdString(), l10n::SetupTestsTexts::of(*texts).trUsedBy(l10n::SetupTestsTexts::of(*texts).trKind_proforma()));
-  EXPECT_EQ(note("proforma").toStdString(), l10n::SetupTestsTexts::of(*texts).trUsedBy(l10n::SetupTestsTexts::of(*texts).trKind_quotation()));
+  EXPECT_EQ(note("quotation").toStdString(),
+            l10n::SetupTestsTexts::of(*texts).trUsedBy(l10n::SetupTestsTexts::of(*texts).trKind_proforma()));
+  EXPECT_EQ(note("proforma").toStdString(),
+            l10n::SetupTestsTexts::of(*texts).trUsedBy(l10n::SetupTestsTexts::of(*texts).trKind_quotation()));
   EXPECT_FALSE(saveEnabled());
 }
 

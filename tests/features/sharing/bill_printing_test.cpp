@@ -277,7 +277,8 @@ TEST_F(BillPreview, ShowsTheFirstCopyOnlyAndGivesWhatAnActionClosedItWith) {
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->findChild<QLabel*>("pdf-preview-title")->text(), "Bill preview");
   EXPECT_EQ(shown->findChild<QLabel*>("pdf-preview-hint")->text(), "As it will print on this counter. Not saved yet.");
-  EXPECT_EQ(shown->findChild<QPushButton*>("pdf-preview-dismiss")->toolTip().toStdString(), l10n::SharingTestsTexts::of(*rig.texts).close());
+  EXPECT_EQ(shown->findChild<QPushButton*>("pdf-preview-dismiss")->toolTip().toStdString(),
+            l10n::SharingTestsTexts::of(*rig.texts).close());
   EXPECT_EQ(shown->width(), 760);
   EXPECT_EQ(shown->height(), 800 - 48);
   auto* view = shown->findChild<QWidget*>("bill-preview-pdf");

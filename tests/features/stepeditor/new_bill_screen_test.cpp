@@ -296,7 +296,8 @@ TEST_F(NewBillScreenTest, ScannedSerialNumbersSetTheQuantityAndMissingOnesAreCon
   runUntil([&] { return dialog("serials-check") != nullptr; });
   auto* warning = dialog("serials-check")->findChild<QLabel*>("serials-warning-0");
   ASSERT_NE(warning, nullptr);
-  EXPECT_EQ(warning->text().toStdString(), "\u2022 Nokia 105: " + l10n::StepeditorTestsTexts::of(*texts).serialsAddLater());
+  EXPECT_EQ(warning->text().toStdString(),
+            "\u2022 Nokia 105: " + l10n::StepeditorTestsTexts::of(*texts).serialsAddLater());
   clickIn("serials-check", "serials-save-anyway");
   ASSERT_TRUE(where().starts_with("/bill/")) << where();
   const auto saved = graph->queries().billNow(where().substr(6));
