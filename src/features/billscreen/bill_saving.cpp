@@ -1,7 +1,6 @@
 #include "features/billscreen/bill_saving.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <set>
 
@@ -12,7 +11,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 #include "app/providers/device_choices.h"
@@ -23,35 +21,26 @@
 #include "app/router/router.h"
 #include "core/business_date.h"
 #include "core/deterministic_id.h"
-#include "core/json_object.h"
-#include "core/json_fields.h"
 #include "core/money.h"
-#include "core/quantity.h"
 #include "core/text.h"
 #include "data/repositories/bill_detail.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/queries.h"
-#include "domain/batches/batch_rules.h"
-// The bill fields name a member "slots", which Qt's keyword macro would eat.
-#pragma push_macro("slots")
-#undef slots
-#include "domain/billing/bill_fields.h"
-#pragma pop_macro("slots")
 #include "domain/billing/margins.h"
 #include "domain/billing/transaction_prefixes.h"
-#include "domain/units/unit_conversion.h"
 #include "features/billpage/bill_checks.h"
 #include "features/billpage/bill_draft.h"
+#include "features/billpage/bill_making.h"
 #include "features/billpage/bill_money.h"
 #include "features/billpage/details_rules.h"
 #include "features/billpage/open_bills.h"
 #include "features/billpage/row_rules.h"
+#include "features/billpage/save_plan.h"
 #include "features/billpage/save_rules.h"
 #include "features/billscreen/bill_preview.h"
 #include "features/billscreen/record_dialogs.h"
 #include "features/margins/margin_rules.h"
 #include "features/margins/margin_widgets.h"
-#include "features/pickers/serial_picker_model.h"
 #include "features/sharing/bill_printing.h"
 #include "l10n/areas/billscreen.h"
 #include "platform/preferences.h"
@@ -59,6 +48,7 @@
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/question.h"
 #include "ui/qt_text.h"
 
 namespace tamvio::features::billpage {
@@ -68,10 +58,7 @@ namespace {
 using data::repositories::BillDetail;
 using data::repositories::BillingRepository;
 using data::repositories::BillLine;
-using data::repositories::BillRequest;
 using domain::tax::InvoiceResult;
-
-constexpr int kListWidth = 460;
 
 template <typename T>
 T currentOf(const app::ViewPtr<T>& view) {
@@ -89,75 +76,8 @@ void tell(QWidget* page, const l10n::BillscreenTexts& texts, const std::string& 
   ui::showMessage(page, texts, ui::qtext(text));
 }
 
-// The lines after "• " in a scrolling column.
-QWidget* listOf(const std::vector<std::string>& lines, const char* key) {
-  auto* area = new QScrollArea;
-  area->setFixedWidth(kListWidth);
-  area->setWidgetResizable(true);
-  area->setFrameShape(QFrame::NoFrame);
-  auto* holder = new QWidget;
-  auto* column = new QVBoxLayout(holder);
-  column->setContentsMargins(0, 0, 0, 0);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    QLabel* line = ui::plainLabel("\u2022 " + lines[i], {.wraps = true}, holder);
-    line->setObjectName(QString(key) + "-" + QString::number(i));
-    column->addWidget(line);
-  }
-  column->addStretch(1);
-  area->setWidget(holder);
-  return area;
-}
-
-// A warning with a text button that says no and a filled one that says yes;
-// true only for the yes button (closing the dialog says no).
-// The texts are taken by value and every caller names the task before it
-// waits: GCC 12 destroys temporaries inside an awaited call twice.
-QCoro::Task<bool> ask(QWidget* page, const char* key, std::string title, QWidget* body, std::string no,
-                      const char* noKey, std::string yes, const char* yesKey, const char* tone = "negative") {
-  QVBoxLayout* column = nullptr;
-  QPointer<QDialog> dialog = ui::modalDialog(page, key, ui::qtext(title), &column);
-  auto* head = new QHBoxLayout;
-  head->addWidget(ui::iconLabel("warning", 28, tone, dialog));
-  auto* heading = new QLabel(ui::qtext(title), dialog);
-  ui::setTextStyle(heading, "titleMedium");
-  heading->setWordWrap(true);
-  head->addWidget(heading, 1);
-  column->addLayout(head);
-  body->setParent(dialog);
-  column->addWidget(body);
-  const auto chosen =
-      ui::answerOf(dialog, ui::addAnswerButtons(dialog, column, ui::qtext(no), noKey, ui::qtext(yes), yesKey));
-  co_await ui::openUntilClosed(dialog);
-  co_return *chosen;
-}
-
 std::optional<data::local::BusinessData> businessOf(app::ProviderGraph& graph) {
   return currentOf(graph.views().business());
-}
-
-// What the edited bill's saved lines took out of the draft's place, by item.
-std::map<std::string, std::int64_t> heldInPlace(app::ProviderGraph& graph, const BillDraft& draft) {
-  std::map<std::string, std::int64_t> held;
-  if (!draft.editing || draft.editing->godownId != draft.godownId) return held;
-  const auto saved = app::runOnce(graph.queries().bill(draft.editing->id));
-  if (!saved) return held;
-  for (const auto& line : saved->lines) {
-    if (!line.itemId) continue;
-    try {
-      held[*line.itemId] += domain::units::UnitConversion::stockQty(line.qtyMilli, line.unitSizeMilli);
-    } catch (const domain::units::UnitArgumentError&) {
-      // a saved line too large to convert gives nothing back
-    }
-  }
-  return held;
-}
-
-std::string placeName(app::ProviderGraph& graph, const l10n::BillscreenTexts& texts, const BillDraft& draft) {
-  if (!draft.godownId) return texts.godownShop();
-  for (const auto& godown : app::runOnce(graph.queries().godowns(true))) {
-    if (godown.id == *draft.godownId) return godown.name;
-  }
-  return "";
 }
 
 bool hasActiveGodowns(app::ProviderGraph& graph, const std::optional<data::local::BusinessData>& business) {
@@ -344,140 +264,106 @@ QCoro::Task<bool> confirmEdit(BillPageHost& host, QWidget* page, const BillDraft
   const std::string thisMonth = core::BusinessDate::today(context.clock).substr(0, 7);
   if (filed.empty() && months.front() >= thisMonth) co_return true;
   const bool anyFiled = !filed.empty();
-  QCoro::Task<bool> asking = ask(
-      page, "bp-edit-check", anyFiled ? texts.editFiledTitle() : texts.editEarlierTitle(),
-      ui::plainLabel(anyFiled ? texts.editFiledBody(core::join(filed, ", ")) : texts.editEarlierBody(),
-                     {.wraps = true}),
-      texts.filesCancel(), "bp-edit-cancel", texts.editAnyway(), "bp-edit-anyway", anyFiled ? "negative" : "warning");
+  const std::string body = anyFiled ? texts.editFiledBody(core::join(filed, ", ")) : texts.editEarlierBody();
+  QCoro::Task<bool> asking =
+      ui::ask(page, {.key = "bp-edit-check",
+                     .title = ui::qtext(anyFiled ? texts.editFiledTitle() : texts.editEarlierTitle()),
+                     .text = ui::qtext(body),
+                     .no = ui::qtext(texts.filesCancel()),
+                     .yes = ui::qtext(texts.editAnyway()),
+                     .warning = anyFiled ? "negative" : "warning",
+                     .noName = "bp-edit-cancel",
+                     .yesName = "bp-edit-anyway"});
   const bool yes = co_await asking;
   co_return yes && guard && host.shown();
 }
 
+// ---- The checks
+
+// What the checks read, each lookup on the page's graph when its check runs.
+SaveFacts factsOf(BillPageHost& host, const BillDraft& draft, std::vector<BillLine> lines, const InvoiceResult& result,
+                  std::int64_t paidNowPaise) {
+  auto& context = host.context();
+  auto& graph = context.graph;
+  auto& views = graph.views();
+  auto& queries = graph.queries();
+  const std::optional<std::string> firm = firmOf(draft, graph.currentFirmId());
+  const auto business = businessOf(graph);
+  const margins::ShowMargins shown(context.preferences);
+  SaveFacts facts{.lines = std::move(lines),
+                  .totalPaise = result.totalPaise,
+                  .paidNowPaise = paidNowPaise,
+                  .today = core::BusinessDate::today(context.clock),
+                  .parties = currentOf(views.parties(std::string())),
+                  .marginsShown = margins::marginsOn(margins::seesCost(graph.grid(), graph.rights()), shown.value()),
+                  .multiFirm = business && business->multiFirm,
+                  .hasGodowns = hasActiveGodowns(graph, business)};
+  facts.lineMargins = [&views, firm, result](const std::vector<BillLine>& billed) {
+    return margins::marginsFor(billed, result, currentOf(views.averageCosts()), views.firmGstMode(firm));
+  };
+  const std::string mainFirm = business ? core::DeterministicId::uuid5("firm:" + business->id) : std::string();
+  facts.placeStockOf = [&queries, &draft, firm, mainFirm](const std::string& itemId) {
+    PlaceStock stock;
+    for (const auto& [godown, milli] : app::runOnce(queries.stockByGodown(itemId))) stock.allMilli += milli;
+    stock.hereMilli = queries.stockHere(itemId, firm, draft.godownId, mainFirm);
+    return stock;
+  };
+  facts.savedLinesOf = [&queries](const std::string& invoiceId) {
+    const auto saved = app::runOnce(queries.bill(invoiceId));
+    return saved ? saved->lines : std::vector<data::local::InvoiceLine>{};
+  };
+  facts.godownNameOf = [&queries](const std::string& godownId) {
+    for (const auto& godown : app::runOnce(queries.godowns(true))) {
+      if (godown.id == godownId) return godown.name;
+    }
+    return std::string();
+  };
+  facts.reservationsOf = [&queries, today = facts.today](const std::string& itemId,
+                                                         const std::optional<std::string>& except) {
+    return queries.reservations(today, itemId, except);
+  };
+  facts.batchesOf = [&views](const std::string& itemId) { return currentOf(views.batches(itemId)); };
+  facts.serialsInStockOf = [&queries](const std::string& itemId) {
+    return app::runOnce(queries.serialsInStock(itemId));
+  };
+  return facts;
+}
+
+ui::Question questionOf(const SaveQuestion& asked) {
+  ui::Question question{.key = asked.key,
+                        .title = ui::qtext(asked.title),
+                        .text = ui::qtext(asked.text),
+                        .no = ui::qtext(asked.no),
+                        .yes = ui::qtext(asked.yes),
+                        .warning = asked.tone,
+                        .linesName = asked.linesName,
+                        .textName = asked.textName,
+                        .noName = asked.noName,
+                        .yesName = asked.yesName};
+  for (const std::string& line : asked.lines) question.lines.push_back(ui::qtext(line));
+  return question;
+}
+
 // ---- Make
 
-// The party a typed name stands for: one whose trimmed name matches by
-// nameKey, else a new one.
-std::optional<std::string> partyFor(BillingRepository& repository, app::ProviderGraph& graph, const BillDraft& draft,
-                                    std::int64_t owedPaise) {
-  if (draft.partyId) return draft.partyId;
-  if (!partyFromName(draft, owedPaise)) return std::nullopt;
-  const std::string name = core::trim(draft.nameText);
-  const std::string key = nameKey(name);
-  for (const auto& row : app::runOnce(graph.queries().parties())) {
-    if (nameKey(row.party.name) == key) return row.party.id;
-  }
-  data::repositories::PartyOptions options;
-  const std::string address = core::trim(draft.billingAddressText);
-  if (!address.empty()) options.address = address;
-  options.type = draft.supplierSide() ? "supplier" : "customer";
-  const std::string phone = core::trim(draft.phoneText);
-  return repository.addParty(name, phone.empty() ? std::nullopt : std::optional<std::string>(phone), options);
-}
-
-std::map<const BillRow*, std::string> productsFor(BillingRepository& repository, app::ProviderGraph& graph,
-                                                  const BillDraft& draft) {
-  std::map<const BillRow*, std::string> made;
-  const std::vector<BillRow*> typed = draft.typed();
-  if (typed.empty() || !typedBecomesProduct(draft, graph.editRights())) return made;
-  std::map<std::string, std::string> byKey;
-  for (const auto& item : app::runOnce(graph.queries().items())) byKey.try_emplace(nameKey(item.item.name), item.item.id);
-  const auto rates = currentOf(graph.views().taxRates());
-  const bool includes = draft.includesTax();
-  const bool costs = std::ranges::find(graph.editRights(), "purchases") != graph.editRights().end();
-  for (const BillRow* row : typed) {
-    const std::string name = core::trim(row->typedName);
-    const std::string key = nameKey(name);
-    if (const auto found = byKey.find(key); found != byKey.end()) {
-      made[row] = found->second;
-      continue;
-    }
-    data::repositories::NewItem item;
-    item.name = name;
-    item.unit = row->unitName();
-    item.salePricePaise = draft.supplierSide() && row->newSalePaise ? *row->newSalePaise : row->pricePaise;
-    for (const auto& rate : rates) {
-      if (rate.isActive && rate.rateBp == row->taxRateBp) {
-        item.taxRateId = rate.id;
-        break;
-      }
-    }
-    item.trackStock = typedProductsTrackStock;
-    item.priceIncludesTax = draft.supplierSide() ? true : includes;
-    if (draft.supplierSide() && costs) {
-      item.extra["purchase_price_paise"] = row->pricePaise;
-      item.extra["purchase_price_includes_tax"] = includes;
-    }
-    const std::string id = repository.addItem(item);
-    byKey[key] = id;
-    made[row] = id;
-  }
-  return made;
-}
-
-// Party, products, lines, then the amounts, into createBill; no waiting
-// anywhere, so that the preview's transaction is never left open.
-std::string makeBill(BillingRepository& repository, BillPageHost& host, const BillDraft& draft, const Ready& ready) {
+// What the bill needs besides the draft, read from the page's graph.
+BillMaking makingOf(BillPageHost& host, const BillDraft& draft, const Ready& ready) {
   auto& context = host.context();
   auto& graph = context.graph;
   const l10n::BillscreenTexts& texts = context.texts();
-  const std::string today = core::BusinessDate::today(context.clock);
-  const auto business = businessOf(graph);
-  const std::optional<std::string> party = partyFor(repository, graph, draft, ready.owedPaise);
-  const auto added = productsFor(repository, graph, draft);
-  const std::vector<BillLine> lines = draft.lines(texts.shippingPacking(), added);
-
-  BillRequest request;
-  request.type = draft.kind;
-  request.partyId = party;
-  request.receivedNowPaise = paidNow(draft, ready.owedPaise);
-  request.receivedMode = draft.payments.front()->mode;
-  request.receivedAccountId = draft.payments.front()->accountId;
-  if (draft.split()) {
-    for (const auto& [payment, amount] : draft.paymentParts(request.receivedNowPaise).value_or(std::vector<PaymentShare>{})) {
-      request.receivedParts.push_back({payment->mode, amount, payment->accountId});
-    }
-  }
-  request.notes = draft.notes;
-  request.date = draft.date;
-  request.dueDate = dueDateFor(draft, business ? business->paymentTermsDays : std::nullopt, today);
-  if (draft.kind == "quotation" || draft.kind == "sale_order") request.validUntil = draft.validUntil;
-  request.sourceDocumentId = draft.fromDocumentId;
-  const std::string billNumber = core::trim(draft.supplierBillNumberText);
-  if (!billNumber.empty()) request.supplierBillNumber = billNumber;
-  request.supplierBillDate = draft.supplierBillDate;
-  if (!party) {
-    request.cashCustomerName = draft.nameText;
-    request.cashCustomerPhone = draft.phoneText;
-  }
-  if (!(party && core::trim(draft.billingAddressText) == core::trim(draft.filledBillingAddress.value_or("")))) {
-    request.billingAddress = draft.billingAddressText;
-  }
-  if (!draft.supplierSide()) request.shippingAddress = draft.shippingAddressText;
-  request.roundOff = draft.roundOff;
-  request.placeOfSupply = draft.placeOfSupply;
-  if (business) {
-    std::vector<std::string> keys;
-    const auto fields = domain::billing::BillFields::forKind(domain::billing::BillFields::parse(business->billFields), draft.kind);
-    for (const auto& [slot, field] : fields) keys.push_back(slot);
-    for (auto& [slot, value] : draft.fieldValues(keys)) request.customFields[slot] = value;
-  }
-  request.salesmanId = ready.salesman;
-  if (draft.kind == "sale") {
-    request.referrerId = draft.referrerId;
-    request.commissionPaise = commission(draft, ready.result.subtotalPaise, referrersOf(app::runOnce(graph.queries().parties())));
-  }
-  request.firmId = firmOf(draft, graph.currentFirmId());
-  if (godownKind(draft.kind)) {
-    request.godownId = ready.godown;
-    request.transport = draft.transport;
-  }
-  if (draft.kind == "sale") request.prescription = draft.prescription;
-  if (draft.kind == "sale" && party) request.pointsRedeemed = draft.pointsRedeemed;
-  if (ready.withheldPaise >= 1) {
-    request.tdsTcs = data::repositories::TdsTcsChoice{draft.withholdRateId, draft.withholdMilliPct, ready.withheldPaise};
-  }
-  request.editing = draft.editing;
-  return repository.createBill(lines, request);
+  return {.owedPaise = ready.owedPaise,
+          .withheldPaise = ready.withheldPaise,
+          .subtotalPaise = ready.result.subtotalPaise,
+          .salesmanId = ready.salesman,
+          .godownId = ready.godown,
+          .firmId = firmOf(draft, graph.currentFirmId()),
+          .today = core::BusinessDate::today(context.clock),
+          .shippingName = texts.shippingPacking(),
+          .business = businessOf(graph),
+          .editRights = graph.editRights(),
+          .parties = [&graph] { return app::runOnce(graph.queries().parties()); },
+          .items = [&graph] { return app::runOnce(graph.queries().items()); },
+          .taxRates = [&graph] { return currentOf(graph.views().taxRates()); }};
 }
 
 }  // namespace
@@ -488,140 +374,27 @@ void freeLater(std::unique_ptr<BillDraft> closed) {
   QMetaObject::invokeMethod(QCoreApplication::instance(), [held] {}, Qt::QueuedConnection);
 }
 
-QCoro::Task<bool> confirmCreditLimit(QWidget* page, const l10n::BillscreenTexts& texts, std::int64_t limitPaise,
-                                     std::string name, std::int64_t excessPaise, std::int64_t owesPaise) {
-  const std::string text = texts.overCreditLimitAsk(name, core::Money(owesPaise).format(),
-                                                    core::Money(excessPaise).format(), core::Money(limitPaise).format());
-  QLabel* body = ui::plainLabel(text, {.wraps = true});
-  body->setObjectName("credit-limit-body");
-  QCoro::Task<bool> asking = ask(page, "credit-limit", texts.overCreditLimit(), body, texts.keepEditing(),
-                                 "credit-keep-editing", texts.saveAnyway(), "credit-save-anyway", "warning");
-  co_return co_await asking;
-}
-
 QCoro::Task<bool> checkBeforeSave(BillPageHost& host, QWidget* page, const BillDraft& draft,
                                   std::vector<BillLine> lines, InvoiceResult result, std::int64_t paidNowPaise) {
   auto& context = host.context();
-  auto& graph = context.graph;
-  auto& views = graph.views();
-  auto& queries = graph.queries();
   const l10n::BillscreenTexts& texts = context.texts();
   QPointer<QWidget> guard(page);
-  const auto gone = [&] { return !stillOpen(host, guard, &draft); };
-  const std::optional<std::string> firm = firmOf(draft, graph.currentFirmId());
-  const std::string today = core::BusinessDate::today(context.clock);
-
-  // 1. Credit limit; an edited bill's saved total is in the balance already.
-  const std::int64_t held = draft.editing ? draft.editing->totalPaise : 0;
-  if (const auto excess = creditExcess(draft, currentOf(views.parties(std::string())), result.totalPaise, paidNowPaise, held)) {
-    QCoro::Task<bool> asking =
-        confirmCreditLimit(page, texts, excess->limitPaise, excess->name, excess->excessPaise, excess->owesPaise);
-    const bool go = co_await asking;
-    if (!go || gone()) co_return false;
-  }
-
-  // 2. Below cost, while margins show.
-  if (draft.showsMargin()) {
-    const margins::ShowMargins shown(context.preferences);
-    if (margins::marginsOn(margins::seesCost(graph.grid(), graph.rights()), shown.value())) {
-      const auto costs = currentOf(views.averageCosts());
-      const auto margin = domain::billing::BillMargin::of(margins::marginsFor(lines, result, costs, views.firmGstMode(firm)));
-      if (!margin.belowCost.empty()) {
-        std::vector<std::string> names;
-        for (const std::size_t at : margin.belowCost) names.push_back(lines.at(at).name);
-        QCoro::Task<bool> asking = margins::confirmBelowCost(page, texts, std::move(names));
-        const bool go = co_await asking;
-        if (!go || gone()) co_return false;
+  const SaveFacts facts = factsOf(host, draft, std::move(lines), result, paidNowPaise);
+  // Each check's steps are worked out once the one before is answered, on the data as it is then.
+  for (const SaveCheck check : kSaveChecks) {
+    for (const SaveStep& step : saveSteps(check, texts, draft, facts)) {
+      if (const auto* refusal = std::get_if<SaveRefusal>(&step)) {
+        tell(page, texts, refusal->text);
+        co_return false;
       }
-    }
-  }
-
-  // 3. Stock in the bill's place.
-  const auto business = businessOf(graph);
-  if (checksPlace(draft, business && business->multiFirm, hasActiveGodowns(graph, business))) {
-    const std::string mainFirm = core::DeterministicId::uuid5("firm:" + business->id);
-    const auto shortages = placeShortages(draft, heldInPlace(graph, draft), [&](const std::string& itemId) {
-      PlaceStock stock;
-      for (const auto& [godown, milli] : app::runOnce(queries.stockByGodown(itemId))) stock.allMilli += milli;
-      stock.hereMilli = queries.stockHere(itemId, firm, draft.godownId, mainFirm);
-      return stock;
-    });
-    if (!shortages.empty()) {
-      const std::string place = placeName(graph, texts, draft);
-      std::vector<std::string> found;
-      for (const auto& low : shortages) {
-        found.push_back(texts.lowInGodown(core::Quantity::format(low.hereMilli), place,
-                                          core::Quantity::format(low.allMilli), low.name));
-      }
-      QCoro::Task<bool> asking = ask(page, "godown-check", texts.lowInGodownTitle(), listOf(found, "godown-line"),
-                                     texts.keepEditing(), "godown-keep-editing", texts.saveAnyway(), "godown-save-anyway");
+      QCoro::Task<bool> asking = std::holds_alternative<BelowCostQuestion>(step)
+                                     ? margins::confirmBelowCost(page, texts, std::get<BelowCostQuestion>(step).names)
+                                     : ui::ask(page, questionOf(std::get<SaveQuestion>(step)));
       const bool go = co_await asking;
-      if (!go || gone()) co_return false;
+      if (!go || !stillOpen(host, guard, &draft)) co_return false;
     }
   }
-
-  // 4. Stock that open documents reserve.
-  const auto reserved = reservedShortages(draft, [&](const std::string& itemId) {
-    std::int64_t milli = 0;
-    for (const auto& reservation : queries.reservations(today, itemId, draft.fromDocumentId)) milli += reservation.qtyMilli;
-    return milli;
-  });
-  if (!reserved.empty()) {
-    std::vector<std::string> found;
-    for (const auto& low : reserved) {
-      found.push_back(texts.reservedWarnLine(low.name, core::Quantity::format(low.freeMilli),
-                                             core::Quantity::format(low.reservedMilli)));
-    }
-    QCoro::Task<bool> asking = ask(page, "reserved-check", texts.reservedWarnTitle(), listOf(found, "reserved-line"),
-                                   texts.keepEditing(), "reserved-keep-editing", texts.saveAnyway(), "reserved-save-anyway");
-    const bool go = co_await asking;
-    if (!go || gone()) co_return false;
-  }
-
-  // 5 and 6. Batches: missing on the supplier side, expired on a sale or slip.
-  const auto batches = batchFindings(
-      draft, [&views](const std::string& itemId) { return currentOf(views.batches(itemId)); }, today);
-  for (const BatchFinding& batch : batches) {
-    if (batch.missing) {
-      tell(page, texts, texts.chooseBatch() + ": " + batch.name);
-      co_return false;
-    }
-    QLabel* body = ui::plainLabel(
-        texts.sellExpiredBody(batch.name, batch.number, domain::batches::BatchRules::monthYear(batch.expiryOn)),
-        {.wraps = true});
-    QCoro::Task<bool> asking = ask(page, "sell-expired-check", texts.sellExpiredTitle(), body, texts.filesCancel(),
-                                   "sell-expired-cancel", texts.sellAnyway(), "sell-expired");
-    const bool go = co_await asking;
-    if (!go || gone()) co_return false;
-  }
-
-  // 7. Serial numbers.
-  std::vector<std::string> findings;
-  for (const BillRow* row : draft.filled()) {
-    if (!serialRow(draft, *row)) continue;
-    const std::string& name = row->item->item.name;
-    const SerialCheck check = serialCheck(*row);
-    if (check.state == SerialCheck::State::notEntered) {
-      findings.push_back(name + ": " + texts.serialsAddLater());
-      continue;
-    }
-    if (check.state == SerialCheck::State::countMismatch) {
-      tell(page, texts, texts.serialsCountMismatch(name, check.pieces));
-      co_return false;
-    }
-    const auto inStock = app::runOnce(queries.serialsInStock(row->item->item.id));
-    for (std::string& warning : pickers::serialWarnings(
-             texts, row->serials, inStock, draft.supplierSide() ? pickers::SerialFlow::into : pickers::SerialFlow::out)) {
-      findings.push_back(std::move(warning));
-    }
-  }
-  if (!findings.empty()) {
-    QCoro::Task<bool> asking = ask(page, "serials-check", texts.serialsCheckTitle(), listOf(findings, "serials-line"),
-                                   texts.filesCancel(), "serials-check-cancel", texts.saveAnyway(), "serials-save-anyway");
-    const bool go = co_await asking;
-    if (!go) co_return false;
-  }
-  co_return !gone();
+  co_return stillOpen(host, guard, &draft);
 }
 
 QCoro::Task<void> saveBill(BillPageHost& host, QWidget* page, std::optional<BillAction> decided, BillAction first) {
@@ -667,7 +440,7 @@ QCoro::Task<void> saveBill(BillPageHost& host, QWidget* page, std::optional<Bill
   std::string id;
   std::optional<BillDetail> saved;
   try {
-    id = makeBill(*graph.repository(), host, *draft, *ready);
+    id = makeBill(*graph.repository(), *draft, makingOf(host, *draft, *ready));
     saved = app::runOnce(graph.queries().bill(id));
   } catch (...) {
     if (guard) ui::showError(page, texts, std::current_exception());
@@ -692,7 +465,7 @@ QCoro::Task<std::optional<BillDetail>> billAsSaved(BillPageHost& host, QWidget* 
   if (!ready || !stillOpen(host, guard, draft)) co_return std::nullopt;
   try {
     co_return host.context().graph.repository()->previewBill(
-        [&](BillingRepository& preview) { return makeBill(preview, host, *draft, *ready); });
+        [&](BillingRepository& preview) { return makeBill(preview, *draft, makingOf(host, *draft, *ready)); });
   } catch (...) {
     ui::showError(page, host.context().texts(), std::current_exception());
   }

@@ -17,10 +17,6 @@
 
 class QWidget;
 
-namespace tamvio::l10n {
-class BillscreenTexts;
-}
-
 namespace tamvio::features::billpage {
 
 // Checks, asks what only the user can answer, saves, prints when asked,
@@ -35,17 +31,13 @@ QCoro::Task<void> previewBill(BillPageHost& host, QWidget* page);
 // page is gone.
 QCoro::Task<std::optional<data::repositories::BillDetail>> billAsSaved(BillPageHost& host, QWidget* page);
 
-// Credit limit, below cost, stock in the bill's place, reserved stock,
-// batches and serial numbers, in that order, each on fresh data. True when
+// The checks of the save plan (save_plan.h) in their order, each on fresh
+// data: its questions asked, a refusal told. True when
 // the save may go on; false when the user keeps editing, a check stops the
 // save (its message shown) or the page or the draft is gone.
 QCoro::Task<bool> checkBeforeSave(BillPageHost& host, QWidget* page, const BillDraft& draft,
                                   std::vector<data::repositories::BillLine> lines, domain::tax::InvoiceResult result,
                                   std::int64_t paidNowPaise);
-
-// "Over the credit limit" (key "credit-limit"): true only for "Save anyway".
-QCoro::Task<bool> confirmCreditLimit(QWidget* page, const l10n::BillscreenTexts& texts, std::int64_t limitPaise,
-                                     std::string name, std::int64_t excessPaise, std::int64_t owesPaise);
 
 // Frees a draft taken out of the open bills once the event under way, whose
 // widgets may still point into it, is over.

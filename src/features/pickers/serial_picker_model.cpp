@@ -24,19 +24,6 @@ std::string joined(const std::vector<std::string>& numbers) {
 
 }  // namespace
 
-std::vector<std::string> serialWarnings(const l10n::PickersTexts& texts, const std::vector<std::string>& typed,
-                                        const std::vector<std::string>& inStock, SerialFlow flow) {
-  const std::unordered_set<std::string> stock(inStock.begin(), inStock.end());
-  std::vector<std::string> warnings;
-  for (const std::string& number : typed) {
-    const bool held = stock.contains(number);
-    if (flow == SerialFlow::out && !held) warnings.push_back(texts.serialNotInStock(number));
-    if (flow == SerialFlow::into && held) warnings.push_back(texts.serialAlreadyIn(number));
-    if (Serials::badImei(number)) warnings.push_back(texts.badImei(number));
-  }
-  return warnings;
-}
-
 std::string serialsText(const l10n::PickersTexts& texts, const std::vector<std::string>& numbers) {
   bool allImei = true;
   for (const std::string& number : numbers) allImei = allImei && Serials::isImei(number);

@@ -10,15 +10,18 @@
 #include <string_view>
 #include <vector>
 
+#include "features/billpage/serial_warnings.h"
+
 namespace tamvio::l10n {
 class PickersTexts;
 }
 
 namespace tamvio::features::pickers {
 
-// Which way the numbers move: into stock (purchases, returns from customers,
-// stock added) or out of it (sales, transfers out, stock removed).
-enum class SerialFlow { into, out };
+// Which way the numbers move, and the warnings of typed numbers: the bill
+// page's checks say the same, so the rule lives with them.
+using billpage::SerialFlow;
+using billpage::serialWarnings;
 
 inline constexpr std::size_t kSerialMaxCharacters = 40;
 inline constexpr std::size_t kSerialChipLimit = 200;
@@ -47,12 +50,6 @@ struct SerialPickerView {
   bool offers = false;
   std::string offerHeading;
 };
-
-// The warnings of typed numbers against the stock, in typed order; each
-// number's in this order: not in stock (out), already in stock (into), a
-// 15-digit number whose check digit is wrong.
-std::vector<std::string> serialWarnings(const l10n::PickersTexts& texts, const std::vector<std::string>& typed,
-                                        const std::vector<std::string>& inStock, SerialFlow flow);
 
 // The one-line text of a line's numbers: "IMEI …" when every one is an IMEI, else "S/N …".
 std::string serialsText(const l10n::PickersTexts& texts, const std::vector<std::string>& numbers);
