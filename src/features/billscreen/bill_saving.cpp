@@ -380,9 +380,11 @@ QCoro::Task<bool> checkBeforeSave(BillPageHost& host, QWidget* page, const BillD
   const l10n::BillscreenTexts& texts = context.texts();
   QPointer<QWidget> guard(page);
   const SaveFacts facts = factsOf(host, draft, std::move(lines), result, paidNowPaise);
-  // Each check's steps are worked out once the one before is answered, on the data as it is then.
   for (const SaveCheck check : kSaveChecks) {
-    for (const SaveStep& step : saveSteps(check, texts, draft, facts)) {
+    // Worked out once the check before is answered, on the data as it is then; named, as the
+    // loop waits inside (GCC 12 and temporaries held across an await).
+    const std::vector<SaveStep> steps = saveSteps(check, texts, draft, facts);
+    for (const SaveStep& step : steps) {
       if (const auto* refusal = std::get_if<SaveRefusal>(&step)) {
         tell(page, texts, refusal->text);
         co_return false;

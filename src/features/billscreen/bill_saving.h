@@ -32,9 +32,9 @@ QCoro::Task<void> previewBill(BillPageHost& host, QWidget* page);
 QCoro::Task<std::optional<data::repositories::BillDetail>> billAsSaved(BillPageHost& host, QWidget* page);
 
 // The checks of the save plan (save_plan.h) in their order, each on fresh
-// data: its questions asked, a refusal told. True when
-// the save may go on; false when the user keeps editing, a check stops the
-// save (its message shown) or the page or the draft is gone.
+// data: its questions asked, its refusal told. True when the save may go on;
+// false when the user keeps editing, a check stops the save (its message
+// shown) or the page or the draft is gone.
 QCoro::Task<bool> checkBeforeSave(BillPageHost& host, QWidget* page, const BillDraft& draft,
                                   std::vector<data::repositories::BillLine> lines, domain::tax::InvoiceResult result,
                                   std::int64_t paidNowPaise);
