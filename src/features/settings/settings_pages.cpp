@@ -6,7 +6,7 @@
 #include "features/settings/settings_screen.h"
 #include "features/settings/theme_screen.h"
 #include "features/setup/printer_settings_tile.h"
-#include "features/signin/sign_in_widgets.h"
+#include "ui/busy_run.h"
 
 namespace tamvio::features {
 
@@ -15,7 +15,7 @@ void addSettingsPages(app::PageFactory& pages, app::PageContext& context) {
     const auto query = request.args.find("q");
     return new settings::SettingsScreen(
         context, query == request.args.end() ? std::string() : query->second, [&context](QWidget* parent) {
-          app::detached(setup::showPrintSettingsDialog(parent, context), signin::reportUnhandled);
+          app::detached(setup::showPrintSettingsDialog(parent, context), ui::reportUnhandled);
         });
   });
   pages.add("ThemeScreen", [&context](const app::PageRequest&) { return new settings::ThemeScreen(context); });

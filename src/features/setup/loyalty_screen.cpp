@@ -12,10 +12,10 @@
 
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
+#include "app/providers/watched.h"
 #include "app/root/page_context.h"
 #include "core/business_date.h"
 #include "data/repositories/billing_repository.h"
-#include "features/pickers/picker_parts.h"
 #include "features/setup/loyalty_form.h"
 #include "l10n/areas/setup.h"
 #include "ui/busy_indicator.h"
@@ -112,7 +112,7 @@ bool LoyaltyScreen::mayEdit() const {
 }
 
 void LoyaltyScreen::businessChanged() {
-  business_ = pickers::watched<app::LiveView<std::optional<data::local::BusinessData>>>(
+  business_ = app::watched<app::LiveView<std::optional<data::local::BusinessData>>>(
       [&] { return context_.graph.views().business(); }, businessListening_, [this] { fill(); });
   fill();
 }
