@@ -578,10 +578,10 @@ QCoro::Task<void> BillScreen::previewNow() {
     auto* closing = ui::makeButton(qtext(texts.close()), "text", "bill-preview-close");
     QObject::connect(closing, &QPushButton::clicked, closing, [close] { close(std::nullopt); });
     auto* sharing = ui::makeButton(qtext(texts.shareAction()), "outlined", "bill-preview-share");
-    sharing->setIcon(ui::glyphIcon("share", sharing->palette().color(QPalette::ButtonText)));
+    ui::setGlyphIcon(sharing, "share");
     QObject::connect(sharing, &QPushButton::clicked, sharing, [close] { close(std::string("share")); });
     auto* printing = ui::makeButton(qtext(texts.print()), nullptr, "bill-preview-print");
-    printing->setIcon(ui::glyphIcon("print", printing->palette().color(QPalette::HighlightedText)));
+    ui::setGlyphIcon(printing, "print", QPalette::HighlightedText);
     QObject::connect(printing, &QPushButton::clicked, printing, [close] { close(std::string("print")); });
     return std::vector<QPushButton*>{closing, sharing, printing};
   };

@@ -136,7 +136,7 @@ void ActivityScreen::build() {
   counter_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   filterRow->addWidget(counter_);
   dates_ = ui::makeButton({}, "outlined", "activity-dates");
-  dates_->setIcon(ui::glyphIcon("date_range", dates_->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(dates_, "date_range");
   filterRow->addWidget(dates_);
   column->addWidget(filters);
   connect(person_, &QComboBox::currentIndexChanged, this, [this](int index) {

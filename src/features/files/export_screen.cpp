@@ -70,7 +70,7 @@ ExportScreen::ExportScreen(app::PageContext& context, QWidget* parent) : QWidget
   column->addWidget(intro);
 
   period_ = ui::makeButton({}, "outlined", "export-period");
-  period_->setIcon(ui::glyphIcon("date_range", period_->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(period_, "date_range");
   connect(period_, &QPushButton::clicked, this, [this] { app::detached(pickPeriod(), ui::reportUnhandled); });
   column->addWidget(period_, 0, Qt::AlignLeft);
 
@@ -84,7 +84,7 @@ ExportScreen::ExportScreen(app::PageContext& context, QWidget* parent) : QWidget
   column->addWidget(hint);
 
   make_ = ui::makeButton(qtext(texts.exportButton()), nullptr, "export-make");
-  make_->setIcon(ui::glyphIcon("archive", make_->palette().color(QPalette::HighlightedText)));
+  ui::setGlyphIcon(make_, "archive", QPalette::HighlightedText);
   connect(make_, &QPushButton::clicked, this, [this] { app::detached(start(), ui::reportUnhandled); });
   column->addWidget(make_, 0, Qt::AlignLeft);
 

@@ -52,7 +52,7 @@ Gstr2bScreen::Gstr2bScreen(app::PageContext& context, data::repositories::DateRa
   ui::setTone(hint, "muted");
   column->addWidget(hint);
   auto* open = ui::makeButton(qtext(texts.gstr2bOpen()), "outlined", "gstr2b-open");
-  open->setIcon(ui::glyphIcon("upload", open->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(open, "upload");
   connect(open, &QPushButton::clicked, this, [this] { openFile(); });
   column->addWidget(open, 0, Qt::AlignLeft);
   sections_ = new QWidget;

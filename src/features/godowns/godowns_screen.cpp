@@ -45,7 +45,7 @@ constexpr int kGodownFormWidth = 480;
 
 QPushButton* glyphButton(const QString& text, const char* glyph, const char* kind, const char* name, QWidget* parent) {
   auto* button = ui::pickerButton(text, kind, name, parent);
-  button->setIcon(ui::glyphIcon(glyph, button->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(button, glyph);
   return button;
 }
 

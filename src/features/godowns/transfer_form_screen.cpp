@@ -52,7 +52,7 @@ using ui::qtext;
 
 QPushButton* glyphButton(const char* glyph, const char* kind, const char* name, QWidget* parent) {
   auto* button = ui::pickerButton({}, kind, name, parent);
-  button->setIcon(ui::glyphIcon(glyph, button->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(button, glyph);
   return button;
 }
 

@@ -154,11 +154,11 @@ void ImportScreen::buildStart(QVBoxLayout* column) {
   auto* row = new ui::FlowLayout(buttons, 8, ui::FlowRows::fromLeft);
   row->setContentsMargins(0, 0, 0, 0);
   choose_ = ui::makeButton(qtext(texts.importChooseFile()), nullptr, "import-choose");
-  choose_->setIcon(ui::glyphIcon("upload", choose_->palette().color(QPalette::HighlightedText)));
+  ui::setGlyphIcon(choose_, "upload", QPalette::HighlightedText);
   connect(choose_, &QPushButton::clicked, this, [this] { chooseFile(); });
   row->addWidget(choose_);
   auto* sample = ui::makeButton(qtext(texts.importSampleSheet()), "outlined", "import-sample");
-  sample->setIcon(ui::glyphIcon("download", sample->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(sample, "download");
   connect(sample, &QPushButton::clicked, this, [this] { app::detached(saveSample(), ui::reportUnhandled); });
   row->addWidget(sample);
   column->addWidget(buttons);

@@ -73,7 +73,7 @@ QCoro::Task<> addShopUnitHere(QWidget* view, app::PageContext& context) { co_awa
 
 QPushButton* addButton(const QString& text, const char* name) {
   auto* button = ui::pickerButton(text, "text", name, nullptr);
-  button->setIcon(ui::glyphIcon("add", button->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(button, "add");
   return button;
 }
 

@@ -70,7 +70,7 @@ QWidget* variantsSection(QWidget* screen, app::PageContext& context, const Varia
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 12, 0, 0);
     auto* make = ui::pickerButton(qtext(texts.variantsMake()), "outlined", "product-make-variants", holder);
-    make->setIcon(ui::glyphIcon("style", make->palette().color(QPalette::ButtonText)));
+    ui::setGlyphIcon(make, "style");
     QObject::connect(make, &QPushButton::clicked, screen, [screen, &context, item] {
       app::detached(showMakeVariants(screen, context, item), ui::reportUnhandled);
     });
@@ -89,7 +89,7 @@ QWidget* variantsSection(QWidget* screen, app::PageContext& context, const Varia
   heading->addWidget(title, 1);
   if (view.mayEdit) {
     auto* add = ui::pickerButton(qtext(texts.variantsAdd()), "text", "product-add-variants", block);
-    add->setIcon(ui::glyphIcon("add", add->palette().color(QPalette::ButtonText)));
+    ui::setGlyphIcon(add, "add");
     QObject::connect(add, &QPushButton::clicked, screen, [screen, &context, item] {
       app::detached(showMakeVariants(screen, context, item), ui::reportUnhandled);
     });

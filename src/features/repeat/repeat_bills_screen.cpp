@@ -210,7 +210,7 @@ QWidget* RepeatBillsScreen::tile(const RepeatBillRow& row, std::size_t index, bo
   if (change) {
     auto* menuButton = new QToolButton;
     menuButton->setObjectName(qtext("repeat-menu-" + id));
-    menuButton->setIcon(ui::glyphIcon("more_vert", menuButton->palette().color(QPalette::ButtonText)));
+    ui::setGlyphIcon(menuButton, "more_vert");
     menuButton->setPopupMode(QToolButton::InstantPopup);
     menuButton->setAutoRaise(true);
     menuButton->setStyleSheet("QToolButton::menu-indicator { image: none; width: 0; }");

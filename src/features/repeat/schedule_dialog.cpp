@@ -104,11 +104,11 @@ QCoro::Task<std::optional<RepeatSchedule>> chooseSchedule(QWidget* parent, const
   column->addWidget(monthDayBox);
 
   auto* start = ui::makeButton(QString(), "outlined", "repeat-start");
-  start->setIcon(ui::glyphIcon("calendar_today", start->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(start, "calendar_today");
   column->addWidget(start);
   auto* endRow = new QHBoxLayout;
   auto* end = ui::makeButton(QString(), "outlined", "repeat-end");
-  end->setIcon(ui::glyphIcon("event_busy", end->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(end, "event_busy");
   auto* clearEnd = ui::iconButton("close", "repeat-end-clear");
   clearEnd->setToolTip(qtext(texts.noEndDate()));
   clearEnd->setAccessibleName(qtext(texts.noEndDate()));

@@ -246,7 +246,7 @@ QWidget* ReturnScreen::page(const BillDetail& detail) {
   column->addLayout(totalRow);
 
   auto* saveButton = ui::makeButton(qtext(texts.saveReturn()), nullptr, "save-return");
-  saveButton->setIcon(ui::glyphIcon("assignment_return", saveButton->palette().color(QPalette::HighlightedText)));
+  ui::setGlyphIcon(saveButton, "assignment_return", QPalette::HighlightedText);
   saveButton->setEnabled(shown.has_value() && !saving_);
   connect(saveButton, &QPushButton::clicked, this, &ReturnScreen::save);
   column->addWidget(saveButton);
@@ -294,7 +294,7 @@ QWidget* ReturnScreen::lineCard(const BillDetail& detail, std::size_t index) {
     auto* serials = ui::makeButton(
         qtext(none ? texts.serialsButton() : pickers::serialsText(texts, chosen->second)), "text",
         keyOf("return-serials-", index).toUtf8().constData());
-    serials->setIcon(ui::glyphIcon("qr_code", serials->palette().color(QPalette::ButtonText)));
+    ui::setGlyphIcon(serials, "qr_code");
     connect(serials, &QPushButton::clicked, this, [this, line] {
       app::detached(chooseSerials(line), [guard = QPointer<QWidget>(this), this](std::exception_ptr error) {
         if (guard) ui::showError(this, context_.texts(), error);
@@ -304,7 +304,7 @@ QWidget* ReturnScreen::lineCard(const BillDetail& detail, std::size_t index) {
   }
   const std::int64_t now = quantity();
   auto* less = ui::makeButton("", "text", keyOf("return-less-", index).toUtf8().constData());
-  less->setIcon(ui::glyphIcon("remove", less->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(less, "remove");
   less->setFixedWidth(kReturnStepWidth);
   less->setEnabled(now > 0);
   connect(less, &QPushButton::clicked, this, [this, id = line.id, quantity] {
@@ -315,7 +315,7 @@ QWidget* ReturnScreen::lineCard(const BillDetail& detail, std::size_t index) {
   shownQty->setAlignment(Qt::AlignCenter);
   shownQty->setFixedWidth(kReturnQtyWidth);
   auto* more = ui::makeButton("", "text", keyOf("return-more-", index).toUtf8().constData());
-  more->setIcon(ui::glyphIcon("add", more->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(more, "add");
   more->setFixedWidth(kReturnStepWidth);
   more->setEnabled(now < left);
   connect(more, &QPushButton::clicked, this, [this, id = line.id, quantity] {

@@ -200,7 +200,7 @@ BackupScreen::BackupScreen(app::PageContext& context, QWidget* parent) : QWidget
   passwordRow->addWidget(password_, 0, Qt::AlignVCenter);
   rows->addLayout(passwordRow);
   backUp_ = ui::makeButton(qtext(texts.backUpNow()), "filled", "backup-now");
-  backUp_->setIcon(ui::glyphIcon("backup", backUp_->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(backUp_, "backup");
   rows->addWidget(backUp_, 0, Qt::AlignLeft);
   auto* automaticRow = iconRow("schedule", qtext(texts.autoBackup()), &automaticLine_);
   automaticLine_->setObjectName("backup-auto-state");
@@ -220,7 +220,7 @@ BackupScreen::BackupScreen(app::PageContext& context, QWidget* parent) : QWidget
   rows->addLayout(iconRow("settings_backup_restore", qtext(texts.restoreBackup()), &restoreLine));
   restoreLine->setText(qtext(texts.restoreHint()));
   restore_ = ui::makeButton(qtext(texts.restoreBackup()), "outlined", "backup-restore");
-  restore_->setIcon(ui::glyphIcon("folder_open", restore_->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(restore_, "folder_open");
   rows->addWidget(restore_, 0, Qt::AlignLeft);
   rows->addStretch(1);
   progress_ = new QProgressBar;

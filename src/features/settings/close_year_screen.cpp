@@ -113,9 +113,9 @@ CloseYearScreen::CloseYearScreen(app::PageContext& context, QWidget* parent) : Q
   auto* buttons = new QWidget;
   auto* flow = new ui::FlowLayout(buttons, 12, ui::FlowRows::fromLeft);
   close_ = ui::makeButton(qtext(texts.closeYearButton()), "filled", "close-year-close");
-  close_->setIcon(ui::glyphIcon("lock", close_->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(close_, "lock");
   reopen_ = ui::makeButton(qtext(texts.closeYearReopen()), "outlined", "close-year-reopen");
-  reopen_->setIcon(ui::glyphIcon("lock_open", reopen_->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(reopen_, "lock_open");
   flow->addWidget(close_);
   flow->addWidget(reopen_);
   rows->addWidget(buttons);

@@ -122,7 +122,7 @@ void GstFiledScreen::fill() {
     if (change) {
       auto* undo = new QToolButton;
       undo->setObjectName("gst-unmark");
-      undo->setIcon(ui::glyphIcon("undo", undo->palette().color(QPalette::ButtonText)));
+      ui::setGlyphIcon(undo, "undo");
       undo->setToolTip(qtext(texts.gstUnmark()));
       undo->setAccessibleName(qtext(texts.gstUnmark()));
       connect(undo, &QToolButton::clicked, this, [this, id = filing.id, month] {
@@ -179,7 +179,7 @@ QCoro::Task<std::optional<FiledMark>> askFiledMark(QWidget* screen, app::PageCon
   auto day = std::make_shared<std::string>(today);
   auto* filedOn = ui::makeButton(qtext(texts.gstFiledOn(core::DateText::shown(*day))), "outlined",
                                      "gst-mark-filed-on");
-  filedOn->setIcon(ui::glyphIcon("calendar_today", filedOn->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(filedOn, "calendar_today");
   column->addWidget(filedOn, 0, Qt::AlignLeft);
   QPointer<QPushButton> button(filedOn);
   QObject::connect(filedOn, &QPushButton::clicked, dialog, [&context, filedOn, day, button, today] {

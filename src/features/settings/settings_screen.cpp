@@ -409,7 +409,7 @@ QCoro::Task<void> SettingsScreen::choosePaymentTerms() {
     row->setProperty("kind", "text");
     row->setStyleSheet("text-align: left;");
     if (days == current) {
-      row->setIcon(ui::glyphIcon("check", row->palette().color(QPalette::ButtonText)));
+      ui::setGlyphIcon(row, "check");
       first = row;
     }
     column->addWidget(row);

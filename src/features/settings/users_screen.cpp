@@ -59,7 +59,7 @@ UsersScreen::UsersScreen(app::PageContext& context, AdminServer server, QWidget*
   new ui::MessageBarHost(this);
   const l10n::SettingsTexts& texts = context_.texts();
   rolesButton_ = ui::makeButton(qtext(texts.rolesTitle()), "text", "users-roles");
-  rolesButton_->setIcon(ui::glyphIcon("tune", rolesButton_->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(rolesButton_, "tune");
   rolesButton_->hide();
   connect(rolesButton_, &QPushButton::clicked, this, [this] { app::detached(editRoles(), ui::reportUnhandled); });
   QVBoxLayout* column = ui::pageColumn(this, 640, ui::appBar(qtext(texts.users()), nullptr, rolesButton_));
@@ -136,7 +136,7 @@ void UsersScreen::draw(QVBoxLayout* column, const Json& answer) {
   const bool admin = isAdmin();
   if (admin) {
     QPushButton* activity = ui::makeButton(qtext(texts.seeUserActivity()), "text", "users-activity");
-    activity->setIcon(ui::glyphIcon("history", activity->palette().color(QPalette::ButtonText)));
+    ui::setGlyphIcon(activity, "history");
     connect(activity, &QPushButton::clicked, this, [this] { openActivity(std::nullopt); });
     column->addWidget(activity, 0, Qt::AlignRight);
   }

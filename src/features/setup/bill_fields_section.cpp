@@ -234,7 +234,7 @@ void BillFieldsSection::redraw() {
   }
   if (mayEdit_ && fields.size() < kBillFieldSlots) {
     auto* add = ui::pickerButton(qtext(texts.bfAdd()), "text", "bill-field-add", this);
-    add->setIcon(ui::glyphIcon("add", add->palette().color(QPalette::ButtonText)));
+    ui::setGlyphIcon(add, "add");
     connect(add, &QPushButton::clicked, this, [this] { app::detached(edit(std::nullopt), ui::reportUnhandled); });
     column_->addWidget(add, 0, Qt::AlignLeft);
   }

@@ -237,7 +237,7 @@ void ProductSettingsPanel::build() {
     auto* bar = new QHBoxLayout;
     bar->addStretch(1);
     save_ = ui::pickerButton(qtext(texts.save()), nullptr, "ps-save", this);
-    save_->setIcon(ui::glyphIcon("check", save_->palette().color(QPalette::ButtonText)));
+    ui::setGlyphIcon(save_, "check");
     bar->addWidget(save_);
     connect(save_, &QPushButton::clicked, this, [this] { save(); });
     column_->addSpacing(8);

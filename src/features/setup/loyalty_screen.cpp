@@ -42,7 +42,7 @@ LoyaltyScreen::LoyaltyScreen(app::PageContext& context, QWidget* parent) : QWidg
   auto* bar = new QHBoxLayout;
   bar->addWidget(ui::plainLabel(texts.loyaltyTitle(), {.style = "titleLarge", .wraps = true}), 1);
   save_ = ui::pickerButton(qtext(texts.save()), nullptr, "loyalty-save", this);
-  save_->setIcon(ui::glyphIcon("check", save_->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(save_, "check");
   bar->addWidget(save_);
   column->addLayout(bar);
   connect(save_, &QPushButton::clicked, this, [this] { save(); });

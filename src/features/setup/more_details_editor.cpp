@@ -224,7 +224,7 @@ void MoreDetailsEditor::refreshChips() {
   if (!room) return;
   const auto chip = [this](const QString& text, const QString& icon, const QString& name, std::string added) {
     auto* button = ui::pickerButton(text, "chip", name, chips_);
-    button->setIcon(ui::glyphIcon(icon, button->palette().color(QPalette::ButtonText)));
+    ui::setGlyphIcon(button, icon);
     chipFlow_->addWidget(button);
     button->show();
     connect(button, &QPushButton::clicked, this, [this, added = std::move(added)] {

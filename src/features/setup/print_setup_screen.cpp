@@ -152,7 +152,7 @@ PrintSetupScreen::PrintSetupScreen(app::PageContext& context, QWidget* parent)
   auto* bar = new QHBoxLayout;
   bar->addWidget(ui::plainLabel(texts.psTitle(), {.style = "titleLarge", .wraps = true}), 1);
   save_ = ui::pickerButton(qtext(texts.save()), nullptr, "ps-save", this);
-  save_->setIcon(ui::glyphIcon("check", save_->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(save_, "check");
   save_->setEnabled(false);
   connect(save_, &QPushButton::clicked, this, [this] { save(); });
   bar->addWidget(save_);

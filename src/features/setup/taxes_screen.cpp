@@ -89,7 +89,7 @@ QPushButton* iconAction(const QString& glyph, const QString& name, const QString
 
 QPushButton* addButtonOf(const QString& text, const QString& name) {
   auto* button = ui::pickerButton(text, "text", name, nullptr);
-  button->setIcon(ui::glyphIcon("add", button->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(button, "add");
   return button;
 }
 

@@ -65,7 +65,7 @@ TransactionsScreen::TransactionsScreen(app::PageContext& context, QWidget* paren
   bar->addWidget(title, 1);
   saveButton_ =
       ui::pickerButton(qtext(l10n::SetupTexts::of(context_.texts()).save()), nullptr, "transactions-save", this);
-  saveButton_->setIcon(ui::glyphIcon("check", saveButton_->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(saveButton_, "check");
   bar->addWidget(saveButton_);
   column->addLayout(bar);
   connect(saveButton_, &QPushButton::clicked, this, [this] { save(); });
@@ -242,7 +242,7 @@ void TransactionsScreen::redraw() {
   column->addSpacing(16);
   const auto opener = [&](const char* glyph, const std::string& title, const char* name, auto show) {
     auto* button = ui::pickerButton(qtext(title), "outlined", name, nullptr);
-    button->setIcon(ui::glyphIcon(glyph, button->palette().color(QPalette::ButtonText)));
+    ui::setGlyphIcon(button, glyph);
     connect(button, &QPushButton::clicked, this,
             [this, show, edit] { app::detached(show(this, context_, edit), ui::reportUnhandled); });
     column->addWidget(button, 0, Qt::AlignLeft);

@@ -205,7 +205,7 @@ QWidget* StaffFormScreen::makeForm() {
   column->addWidget(
       ui::plainLabel(texts.joinedOn(), {.style = "labelLarge", .wraps = true, .name = "staff-joined-label"}));
   joined_ = ui::makeButton({}, "outlined", "staff-joined");
-  joined_->setIcon(ui::glyphIcon("calendar_today", joined_->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(joined_, "calendar_today");
   connect(joined_, &QPushButton::clicked, this, [this] { pickDate(true); });
   column->addWidget(joined_, 0, Qt::AlignLeft);
   if (id_) {
@@ -213,7 +213,7 @@ QWidget* StaffFormScreen::makeForm() {
         ui::plainLabel(texts.leftOn(), {.style = "labelLarge", .wraps = true, .name = "staff-left-label"}));
     auto* leftRow = new QHBoxLayout;
     left_ = ui::makeButton({}, "outlined", "staff-left");
-    left_->setIcon(ui::glyphIcon("calendar_today", left_->palette().color(QPalette::ButtonText)));
+    ui::setGlyphIcon(left_, "calendar_today");
     connect(left_, &QPushButton::clicked, this, [this] { pickDate(false); });
     clearLeft_ = ui::iconButton("close", "staff-left-clear");
     clearLeft_->setToolTip(qtext(texts.notSet()));

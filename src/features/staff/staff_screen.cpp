@@ -56,7 +56,7 @@ StaffScreen::StaffScreen(app::PageContext& context, QWidget* parent)
   previous_ = ui::iconButton("chevron_left", "staff-previous-day");
   previous_->setToolTip(qtext(texts.staffPreviousDay()));
   dayButton_ = ui::makeButton({}, "text", "staff-day");
-  dayButton_->setIcon(ui::glyphIcon("calendar_today", dayButton_->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(dayButton_, "calendar_today");
   next_ = ui::iconButton("chevron_right", "staff-next-day");
   next_->setToolTip(qtext(texts.staffNextDay()));
   bar->addWidget(previous_);
@@ -126,7 +126,7 @@ QWidget* StaffScreen::makeList() {
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
   markRest_ = ui::makeButton(qtext(l10n::StaffTexts::of(context_.texts()).markRestPresent()), "text", "mark-rest");
-  markRest_->setIcon(ui::glyphIcon("done_all", markRest_->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(markRest_, "done_all");
   connect(markRest_, &QPushButton::clicked, this, [this] {
     app::detached(markRest(), ui::reportUnhandled);
   });
