@@ -12,9 +12,8 @@ namespace tamvio::features {
 
 void addSettingsPages(app::PageFactory& pages, app::PageContext& context) {
   pages.add("SettingsScreen", [&context](const app::PageRequest& request) {
-    const auto query = request.args.find("q");
     return new settings::SettingsScreen(
-        context, query == request.args.end() ? std::string() : query->second, [&context](QWidget* parent) {
+        context, request.arg("q").value_or(std::string()), [&context](QWidget* parent) {
           app::detached(setup::showPrintSettingsDialog(parent, context), ui::reportUnhandled);
         });
   });
