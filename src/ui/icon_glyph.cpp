@@ -1,5 +1,6 @@
 #include "ui/icon_glyph.h"
 
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QStyle>
 
 #include "app/theme/glyph_icon.h"
@@ -17,6 +18,10 @@ void repolish(QWidget* widget) {
 QFont iconFont(int pixelSize) { return app::glyphFont(pixelSize); }
 
 QIcon glyphIcon(const QString& name, const QColor& colour) { return app::glyphIcon(name, colour); }
+
+void setGlyphIcon(QAbstractButton* button, const QString& name, QPalette::ColorRole role) {
+  button->setIcon(glyphIcon(name, button->palette().color(role)));
+}
 
 QLabel* iconLabel(const QString& name, int pixelSize, const QString& tone, QWidget* parent) {
   auto* label = new QLabel(name, parent);

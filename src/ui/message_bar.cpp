@@ -11,6 +11,7 @@
 #include "l10n/areas/ui.h"
 #include "ui/display/friendly_error.h"
 #include "ui/floating_action_button.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::ui {
 namespace {
@@ -141,11 +142,30 @@ MessageBarHost* MessageBarHost::of(QWidget* context) {
 MessageBar* showMessage(QWidget* context, const l10n::UiTexts& texts, const QString& text) {
   MessageBarHost* host = MessageBarHost::of(context);
   if (host == nullptr) return nullptr;
-  return host->show(text, QString::fromStdString(texts.closeButton()));
+  return host->show(text, qtext(texts.closeButton()));
 }
 
 MessageBar* showError(QWidget* context, const l10n::UiTexts& texts, const std::exception_ptr& error) {
-  return showMessage(context, texts, QString::fromStdString(ui::display::friendlyError(texts, error)));
+  return showMessage(context, texts, qtext(ui::display::friendlyError(texts, error)));
+}
+
+namespace {
+
+QWidget* hostWindow(QWidget* screen) {
+  QWidget* window = screen->window();
+  if (window->findChild<MessageBarHost*>(QString(), Qt::FindDirectChildrenOnly) == nullptr)
+    new MessageBarHost(window);
+  return window;
+}
+
+}  // namespace
+
+void showMessageOver(QWidget* screen, const l10n::UiTexts& texts, const QString& text) {
+  showMessage(hostWindow(screen), texts, text);
+}
+
+void showErrorOver(QWidget* screen, const l10n::UiTexts& texts, const std::exception_ptr& failure) {
+  showError(hostWindow(screen), texts, failure);
 }
 
 }  // namespace tamvio::ui

@@ -92,4 +92,9 @@ MessageBar* showMessage(QWidget* context, const l10n::UiTexts& texts, const QStr
 // A bar with the friendly sentence of the error.
 MessageBar* showError(QWidget* context, const l10n::UiTexts& texts, const std::exception_ptr& error);
 
+// A bar over the screen's window (a host made there when it has none), so
+// that it stays when the redirect replaces the screen right after.
+void showMessageOver(QWidget* screen, const l10n::UiTexts& texts, const QString& text);
+void showErrorOver(QWidget* screen, const l10n::UiTexts& texts, const std::exception_ptr& failure);
+
 }  // namespace tamvio::ui

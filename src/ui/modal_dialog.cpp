@@ -24,7 +24,7 @@ QDialog* modalDialog(QWidget* parent, const char* objectName, const QString& tit
 }
 
 AnswerButtons addAnswerButtons(QDialog* dialog, QVBoxLayout* column, const QString& no, const char* noKey,
-                               const QString& yes, const char* yesKey) {
+                               const QString& yes, const char* yesKey, const char* yesTone) {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   auto* keep = new QPushButton(no, dialog);
@@ -32,6 +32,10 @@ AnswerButtons addAnswerButtons(QDialog* dialog, QVBoxLayout* column, const QStri
   keep->setProperty("kind", "text");
   auto* go = new QPushButton(yes, dialog);
   go->setObjectName(yesKey);
+  if (yesTone != nullptr) {
+    go->setProperty("kind", "filled");
+    go->setProperty("tone", yesTone);
+  }
   buttons->addWidget(keep);
   buttons->addWidget(go);
   column->addLayout(buttons);

@@ -16,13 +16,14 @@ namespace tamvio::ui {
 QDialog* modalDialog(QWidget* parent, const char* objectName, const QString& title, QVBoxLayout** column);
 
 // The closing row of a question: right-aligned, a text button that says no,
-// then the filled one that says yes, with their object names.
+// then the filled one that says yes, with their object names; in the tone
+// given ("error" for a destructive action).
 struct AnswerButtons {
   QPushButton* no;
   QPushButton* yes;
 };
 AnswerButtons addAnswerButtons(QDialog* dialog, QVBoxLayout* column, const QString& no, const char* noKey,
-                               const QString& yes, const char* yesKey);
+                               const QString& yes, const char* yesKey, const char* yesTone = nullptr);
 // Closes the dialog from either button; the answer turns true only for yes.
 std::shared_ptr<bool> answerOf(QDialog* dialog, const AnswerButtons& buttons);
 

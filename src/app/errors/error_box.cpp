@@ -17,6 +17,7 @@
 #include "ui/elided_label.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::app {
 
@@ -32,8 +33,6 @@ std::string errorFileName(core::LocalDateTime now) {
 }
 
 namespace {
-
-QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QPushButton* button(const QString& name, const QString& text, const QIcon& icon, bool filled) {
   auto* pushButton = new QPushButton(icon, text);
@@ -80,7 +79,7 @@ ErrorBox::ErrorBox(core::ErrorLog& log, std::optional<core::ErrorEntry> entry, F
   titleRow->setSpacing(8);
   auto* icon = ui::iconLabel("error", 22, "error", nullptr);
   icon->setObjectName("error-box-icon");
-  auto* title = new QLabel(fromUtf8(texts_->errBoxTitle()));
+  auto* title = new QLabel(ui::qtext(texts_->errBoxTitle()));
   title->setObjectName("error-box-title");
   title->setWordWrap(true);
   QFont titleFont = title->font();
@@ -90,11 +89,11 @@ ErrorBox::ErrorBox(core::ErrorLog& log, std::optional<core::ErrorEntry> entry, F
   titleRow->addWidget(title, 1);
   column->addLayout(titleRow);
 
-  auto* hint = new QLabel(fromUtf8(texts_->errBoxHint()));
+  auto* hint = new QLabel(ui::qtext(texts_->errBoxHint()));
   hint->setWordWrap(true);
   column->addWidget(hint);
 
-  message_ = fromUtf8(entry_ ? entry_->message : failure_.description);
+  message_ = ui::qtext(entry_ ? entry_->message : failure_.description);
   auto* message = new ui::ElidedLabel(3);
   messageLabel_ = message;
   messageLabel_->setObjectName("error-box-message");
@@ -108,17 +107,17 @@ ErrorBox::ErrorBox(core::ErrorLog& log, std::optional<core::ErrorEntry> entry, F
 
   auto* buttons = new QWidget;
   auto* wrap = new ui::FlowLayout(buttons, 8);
-  copyButton_ = button("error-copy", fromUtf8(texts_->errCopy()), QIcon(), true);
+  copyButton_ = button("error-copy", ui::qtext(texts_->errCopy()), QIcon(), true);
   connect(copyButton_, &QPushButton::clicked, this, &ErrorBox::copy);
   wrap->addWidget(copyButton_);
   if (actions_.save) {
-    auto* saveButton = button("error-save", fromUtf8(texts_->errSave()),
+    auto* saveButton = button("error-save", ui::qtext(texts_->errSave()),
                               ui::glyphIcon("save", palette().color(QPalette::ButtonText)), false);
     connect(saveButton, &QPushButton::clicked, this, &ErrorBox::save);
     wrap->addWidget(saveButton);
   }
   if (actions_.retry) {
-    auto* retryButton = button("error-retry", fromUtf8(texts_->retry()),
+    auto* retryButton = button("error-retry", ui::qtext(texts_->retry()),
                                ui::glyphIcon("refresh", palette().color(QPalette::ButtonText)), false);
     connect(retryButton, &QPushButton::clicked, this, [this] { actions_.retry(); });
     wrap->addWidget(retryButton);
@@ -137,9 +136,9 @@ std::string ErrorBox::reportText() {
 
 void ErrorBox::copy() {
   const std::string report = reportText();
-  QApplication::clipboard()->setText(fromUtf8(report));
+  QApplication::clipboard()->setText(ui::qtext(report));
   copied_ = true;
-  copyButton_->setText(fromUtf8(texts_->copied()));
+  copyButton_->setText(ui::qtext(texts_->copied()));
   copyButton_->setIcon(ui::glyphIcon("check", palette().color(QPalette::HighlightedText)));
 }
 

@@ -37,6 +37,13 @@ namespace repo = data::repositories;
 template <typename T>
 using ViewPtr = std::shared_ptr<LiveView<T>>;
 
+// The list the view holds now; empty while it first loads or when it failed.
+template <typename T>
+std::vector<T> listNow(const ViewPtr<std::vector<T>>& view) {
+  const auto& value = view->value().value();
+  return value ? *value : std::vector<T>{};
+}
+
 // The firms a user's document lists are narrowed to: documents without a firm
 // count as the default firm's.
 struct FirmScope {

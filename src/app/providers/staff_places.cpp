@@ -10,16 +10,6 @@ namespace tamvio::app {
 
 namespace local = data::local;
 
-namespace {
-
-template <typename T>
-std::vector<T> valueNow(const ViewPtr<std::vector<T>>& view) {
-  const auto& value = view->value().value();
-  return value ? *value : std::vector<T>{};
-}
-
-}  // namespace
-
 std::vector<local::StaffMember> activeStaff(const std::vector<local::StaffMember>& staff, const std::string& today) {
   std::vector<local::StaffMember> active;
   std::copy_if(staff.begin(), staff.end(), std::back_inserter(active),
@@ -48,7 +38,7 @@ std::optional<std::string> defaultSalesman(const std::vector<local::StaffMember>
 }
 
 std::vector<local::StaffMember> activeStaffNow(ProviderGraph& graph, const std::string& today) {
-  return activeStaff(valueNow(graph.views().allStaff()), today);
+  return activeStaff(listNow(graph.views().allStaff()), today);
 }
 
 std::optional<std::string> defaultSalesman(ProviderGraph& graph, const std::string& today) {
@@ -67,7 +57,7 @@ std::vector<local::Godown> offeredGodowns(const std::optional<local::BusinessDat
   return offered;
 }
 
-std::vector<local::Godown> offeredGodowns(ProviderGraph& graph) { return valueNow(graph.views().godowns()); }
+std::vector<local::Godown> offeredGodowns(ProviderGraph& graph) { return listNow(graph.views().godowns()); }
 
 std::optional<std::string> counterGodown(const std::optional<std::string>& remembered,
                                          const std::optional<std::string>& firmId,

@@ -9,6 +9,7 @@
 
 #include "data/repositories/document_rules.h"
 #include "domain/documents/document_kind.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::app {
 namespace {
@@ -395,7 +396,7 @@ std::string Location::normalPath(std::string_view path) {
 Location Location::parse(std::string_view text) {
   // A path of ours has no host: "//login" is the sign-in page, not a host "login".
   while (text.starts_with("//")) text.remove_prefix(1);
-  const QUrl url(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  const QUrl url(ui::qtext(text));
   Location location;
   location.path = normalPath(url.path(QUrl::FullyDecoded).toStdString());
   const QUrlQuery query(url);

@@ -44,6 +44,13 @@ struct PageRequest {
   RouteArea area = RouteArea::frame;
   int tab = -1;  // the tab index for a tab page
 
+  // The argument of that name, none when the route gave none.
+  std::optional<std::string> arg(const std::string& name) const {
+    const auto found = args.find(name);
+    if (found == args.end()) return std::nullopt;
+    return found->second;
+  }
+
   friend bool operator==(const PageRequest&, const PageRequest&) = default;
 };
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/version.h"
+#include "ui/qt_text.h"
 
 #ifndef TAMVIO_DEFAULT_SERVER_URL
 #define TAMVIO_DEFAULT_SERVER_URL "http://127.0.0.1:8787"
@@ -19,8 +20,7 @@ namespace tamvio::app {
 void setApplicationNames() {
   QCoreApplication::setOrganizationName("Tamvio");
   QCoreApplication::setApplicationName("Billing");
-  QCoreApplication::setApplicationVersion(QString::fromUtf8(core::appVersion.data(),
-                                                            static_cast<qsizetype>(core::appVersion.size())));
+  QCoreApplication::setApplicationVersion(ui::qtext(core::appVersion));
   QGuiApplication::setApplicationDisplayName("Tamvio");
 }
 

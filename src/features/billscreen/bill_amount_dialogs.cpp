@@ -13,16 +13,17 @@
 #include "core/money.h"
 #include "domain/loyalty/loyalty_settings.h"
 #include "features/billpage/bill_totals.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/billscreen.h"
+#include "ui/buttons.h"
 #include "ui/icon_glyph.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::billpage {
 namespace {
 
-using signin::qtext;
+using ui::qtext;
 
 // Cancel and Done at the dialog's end; Done or Enter in the field runs `done`,
 // which closes the dialog when it is content. The field starts focused, its text selected.
@@ -31,8 +32,8 @@ void cancelOrDone(QDialog* dialog, QVBoxLayout* column, const l10n::BillscreenTe
   QObject::connect(field, &QLineEdit::returnPressed, dialog, done);
   auto* row = new QHBoxLayout;
   row->addStretch(1);
-  auto* cancel = signin::makeButton(qtext(texts.bpCancel()), "text", (std::string(prefix) + "-cancel").c_str());
-  auto* confirm = signin::makeButton(qtext(texts.done()), nullptr, (std::string(prefix) + "-done").c_str());
+  auto* cancel = ui::makeButton(qtext(texts.bpCancel()), "text", (std::string(prefix) + "-cancel").c_str());
+  auto* confirm = ui::makeButton(qtext(texts.done()), nullptr, (std::string(prefix) + "-done").c_str());
   confirm->setDefault(true);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   QObject::connect(confirm, &QPushButton::clicked, dialog, std::move(done));

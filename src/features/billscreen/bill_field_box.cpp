@@ -19,9 +19,9 @@
 #include "l10n/areas/billscreen.h"
 #include "ui/day_picker.h"
 #include "features/billscreen/suggestion_popup.h"
-#include "features/signin/sign_in_widgets.h"
 #include "ui/field_label.h"
 #include "ui/icon_glyph.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::billpage {
 
@@ -32,7 +32,7 @@ using domain::billing::BillFieldType;
 
 constexpr int textLimit = 100;
 
-using signin::qtext;
+using ui::qtext;
 
 }  // namespace
 

@@ -8,7 +8,6 @@
 #include <QtGui/QShowEvent>
 #include <QtGui/QShortcut>
 #include <QtWidgets/QBoxLayout>
-#include <QtWidgets/QDialog>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -37,20 +36,21 @@
 #include "features/margins/margin_rules.h"
 #include "features/margins/margin_widgets.h"
 #include "features/shell/nav_groups.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/billscreen.h"
 #include "ui/busy_indicator.h"
+#include "ui/buttons.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
-#include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
+#include "ui/question.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::billpage {
 
 namespace {
 
-using signin::qtext;
+using ui::qtext;
 namespace repo = data::repositories;
 
 constexpr int kDetailsWidth = 380;
@@ -80,25 +80,14 @@ void setTextIfOther(QAbstractButton* button, const QString& text) {
 
 // "Close this bill?": true only through "Leave".
 QCoro::Task<bool> askClose(QWidget* page, const l10n::BillscreenTexts& texts) {
-  QVBoxLayout* column = nullptr;
-  auto* dialog = ui::modalDialog(page, "bp-close-dialog", qtext(texts.bpCloseTabTitle()), &column);
-  column->addWidget(ui::plainLabel(texts.bpCloseTabTitle(), {.style = "titleLarge", .wraps = true}));
-  column->addWidget(ui::plainLabel(texts.bpCloseTabBody(), {.wraps = true}));
-  auto chosen = std::make_shared<bool>(false);
-  auto* row = new QHBoxLayout;
-  row->addStretch(1);
-  auto* keep = signin::makeButton(qtext(texts.keepEditing()), "text", "bp-close-keep");
-  auto* leave = signin::makeButton(qtext(texts.leave()), nullptr, "bp-close-confirm");
-  QObject::connect(keep, &QPushButton::clicked, dialog, &QDialog::reject);
-  QObject::connect(leave, &QPushButton::clicked, dialog, [dialog, chosen] {
-    *chosen = true;
-    dialog->accept();
-  });
-  row->addWidget(keep);
-  row->addWidget(leave);
-  column->addLayout(row);
-  co_await ui::openUntilClosed(dialog);
-  co_return *chosen;
+  auto asking = ui::ask(page, {.key = "bp-close-dialog",
+                               .title = qtext(texts.bpCloseTabTitle()),
+                               .no = qtext(texts.keepEditing()),
+                               .yes = qtext(texts.leave()),
+                               .lines = {{.text = qtext(texts.bpCloseTabBody())}},
+                               .noName = "bp-close-keep",
+                               .yesName = "bp-close-confirm"});
+  co_return co_await std::move(asking);
 }
 
 // The products a fill needs, each read by its id.
@@ -193,7 +182,7 @@ BillPage::BillPage(app::PageContext& context, BillPageArgs args, QWidget* parent
   p.tabRow = new QWidget;
   p.tabLayout = new QHBoxLayout(p.tabRow);
   p.tabLayout->setContentsMargins(8, 4, 8, 4);
-  p.newTab = signin::iconButton("add", "bp-tab-new");
+  p.newTab = ui::iconButton("add", "bp-tab-new");
   p.newTab->setToolTip(qtext(texts.newBill()));
   p.newTab->setAccessibleName(qtext(texts.newBill()));
   connect(p.newTab, &QPushButton::clicked, this, [this] {
@@ -226,7 +215,7 @@ BillPage::BillPage(app::PageContext& context, BillPageArgs args, QWidget* parent
     p.barLayout->addWidget(p.creditCash);
   }
   p.barLayout->addStretch(1);
-  p.gstOff = signin::makeButton(qtext(texts.bpGstSettings()), "text", "bp-gst-off");
+  p.gstOff = ui::makeButton(qtext(texts.bpGstSettings()), "text", "bp-gst-off");
   p.gstOff->setIcon(ui::glyphIcon("info", palette().color(QPalette::ButtonText)));
   connect(p.gstOff, &QPushButton::clicked, this, [this] { context_.router().go("/settings/taxes"); });
   p.barLayout->addWidget(p.gstOff);
@@ -291,9 +280,9 @@ BillPage::BillPage(app::PageContext& context, BillPageArgs args, QWidget* parent
   auto* buttonsLayout = new QHBoxLayout(buttons);
   buttonsLayout->setContentsMargins(16, 8, 16, 8);
   buttonsLayout->addStretch(1);
-  p.previewButton = signin::makeButton(qtext(texts.bpPreview()), "outlined", "bp-preview");
+  p.previewButton = ui::makeButton(qtext(texts.bpPreview()), "outlined", "bp-preview");
   p.previewButton->setIcon(ui::glyphIcon("visibility", palette().color(QPalette::ButtonText)));
-  p.create = signin::makeButton(QString(), nullptr, "bp-create");
+  p.create = ui::makeButton(QString(), nullptr, "bp-create");
   p.create->setIcon(ui::glyphIcon("receipt", palette().color(QPalette::HighlightedText)));
   connect(p.previewButton, &QPushButton::clicked, this, [this] {
     if (!saving_ && draft()) run(previewBill(*this, this));

@@ -271,7 +271,10 @@ QCoro::Task<bool> confirmEdit(BillPageHost& host, QWidget* page, const BillDraft
                      .text = ui::qtext(body),
                      .no = ui::qtext(texts.filesCancel()),
                      .yes = ui::qtext(texts.editAnyway()),
-                     .warning = anyFiled ? "negative" : "warning",
+                     .heading = ui::QuestionHeading::warning,
+                     .warningTone = anyFiled ? "negative" : "warning",
+                     .warningTitleWraps = true,
+                     .textStyle = nullptr,
                      .noName = "bp-edit-cancel",
                      .yesName = "bp-edit-anyway"});
   const bool yes = co_await asking;
@@ -335,12 +338,17 @@ ui::Question questionOf(const SaveQuestion& asked) {
                         .text = ui::qtext(asked.text),
                         .no = ui::qtext(asked.no),
                         .yes = ui::qtext(asked.yes),
-                        .warning = asked.tone,
-                        .linesName = asked.linesName,
                         .textName = asked.textName,
+                        .bulletsName = asked.linesName,
                         .noName = asked.noName,
                         .yesName = asked.yesName};
-  for (const std::string& line : asked.lines) question.lines.push_back(ui::qtext(line));
+  if (!asked.tone.empty()) {
+    question.heading = ui::QuestionHeading::warning;
+    question.warningTone = asked.tone;
+    question.warningTitleWraps = true;
+    question.textStyle = nullptr;
+  }
+  for (const std::string& line : asked.lines) question.bullets.push_back(ui::qtext(line));
   return question;
 }
 

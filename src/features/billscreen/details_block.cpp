@@ -38,9 +38,9 @@
 #include "features/billscreen/note_button.h"
 #include "features/billscreen/record_dialogs.h"
 #include "features/staff/salesman_dropdown.h"
-#include "features/signin/sign_in_widgets.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::billpage {
 
@@ -56,7 +56,7 @@ constexpr int deliverByDays = 3;
 constexpr int validDays = 15;
 const std::string firstDay = "2020-01-01";
 
-using signin::qtext;
+using ui::qtext;
 
 // Labels and buttons show the draft at once; a text box not while the user types in it.
 template <typename W>

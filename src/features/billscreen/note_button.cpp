@@ -16,10 +16,11 @@
 #include "features/billpage/bill_draft.h"
 #include "features/billscreen/bill_page_host.h"
 #include "features/repeat/schedule_dialog.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/billscreen.h"
 #include "ui/icon_glyph.h"
+#include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::billpage {
 
@@ -29,7 +30,7 @@ constexpr int noteLimit = 500;
 constexpr int noteWidth = 420;
 constexpr int noteLines = 3;
 
-using signin::qtext;
+using ui::qtext;
 
 // The note as written, or nothing when the dialog was cancelled.
 QCoro::Task<std::optional<std::string>> writeNote(QWidget* parent, const l10n::BillscreenTexts& texts,
@@ -110,7 +111,7 @@ void NoteButton::edit() {
         self->sync();
       }(guard, host_, draft->notes.value_or("")),
       [guard, &host = host_](const std::exception_ptr& failure) {
-        if (guard) signin::showErrorOver(guard->window(), host.context().texts(), failure);
+        if (guard) ui::showErrorOver(guard->window(), host.context().texts(), failure);
       });
 }
 

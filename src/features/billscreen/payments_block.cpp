@@ -26,16 +26,17 @@
 #include "features/billscreen/bill_preview.h"
 #include "features/billscreen/note_button.h"
 #include "features/pickers/account_picker.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/billscreen.h"
+#include "ui/buttons.h"
 #include "ui/icon_glyph.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::billpage {
 
 namespace {
 
-using signin::qtext;
+using ui::qtext;
 
 struct PayRow {
   QWidget* row = nullptr;
@@ -70,7 +71,7 @@ public:
     hint_->setObjectName("bp-split-hint");
     ui::setTone(hint_, "error");
     column->addWidget(hint_);
-    add_ = signin::makeButton(qtext(texts.bpAddPaymentType()), "text", "bp-add-payment");
+    add_ = ui::makeButton(qtext(texts.bpAddPaymentType()), "text", "bp-add-payment");
     add_->setIcon(ui::glyphIcon(QStringLiteral("add"), palette().color(QPalette::ButtonText)));
     connect(add_, &QPushButton::clicked, this, [this] { addRow(); });
     auto* addRowLine = new QHBoxLayout;
@@ -186,7 +187,7 @@ private:
     row.rest = new QLabel;
     row.rest->setFixedWidth(120);
     row.rest->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row.remove = signin::iconButton(QStringLiteral("close"), "bp-pay-remove");
+    row.remove = ui::iconButton(QStringLiteral("close"), "bp-pay-remove");
     row.remove->setToolTip(qtext(texts.remove()));
     row.remove->setAccessibleName(qtext(texts.remove()));
     connect(row.remove, &QPushButton::clicked, this, [this, payment] { removeRow(payment); });

@@ -525,7 +525,7 @@ void showLine(QWidget* widget, bool shown, const std::string& text) {
 void showIcon(QPushButton* press, const char* name) {
   if (press->property("glyph").toString() == name) return;
   press->setProperty("glyph", QString::fromLatin1(name));
-  press->setIcon(ui::glyphIcon(QString::fromLatin1(name), press->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(press, QString::fromLatin1(name));
 }
 
 bool ownPriceKind(const std::string& kind) {

@@ -17,10 +17,10 @@
 
 #include "features/billpage/column_choices.h"
 #include "features/billscreen/choice_box.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/billscreen.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::billpage {
 namespace {

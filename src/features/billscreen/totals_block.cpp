@@ -46,17 +46,18 @@
 #include "features/margins/margin_rules.h"
 #include "features/margins/margin_widgets.h"
 #include "features/pickers/tds_tcs_rate_dialog.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/billscreen.h"
+#include "ui/buttons.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::billpage {
 
 namespace {
 
-using signin::qtext;
+using ui::qtext;
 
 // The value of the "+ Add rate" entry: no rate id is ever empty with this mark.
 const QString addRateValue = QStringLiteral("\x01+");
@@ -182,7 +183,7 @@ public:
     withholdRate_->setObjectName("bp-withhold-rate");
     withholdRate_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     withholdRate_->setMinimumContentsLength(4);
-    withholdAmount_ = signin::makeButton({}, "text", "bp-withhold-amount");
+    withholdAmount_ = ui::makeButton({}, "text", "bp-withhold-amount");
     withholdAmount_->setIcon(ui::glyphIcon(QStringLiteral("edit"), palette().color(QPalette::ButtonText)));
     withhold_.value->addWidget(withholdRate_, 1);
     withhold_.value->addWidget(withholdAmount_);
@@ -191,8 +192,8 @@ public:
     pays_ = addValueLine({}, "bp-withhold-pays", "titleSmall");
 
     points_ = addLine({}, "bp-points-line");
-    usePoints_ = signin::makeButton(qtext(texts.usePoints()), "text", "bp-use-points");
-    undoPoints_ = signin::makeButton({}, "text", "bp-points-undo");
+    usePoints_ = ui::makeButton(qtext(texts.usePoints()), "text", "bp-use-points");
+    undoPoints_ = ui::makeButton({}, "text", "bp-points-undo");
     points_.value->addWidget(usePoints_);
     points_.value->addWidget(undoPoints_);
     connect(usePoints_, &QPushButton::clicked, this, [this] { usePoints(); });
@@ -205,7 +206,7 @@ public:
     });
 
     commission_ = addLine({}, "bp-commission-line");
-    commissionAmount_ = signin::makeButton({}, "text", "bp-commission");
+    commissionAmount_ = ui::makeButton({}, "text", "bp-commission");
     commissionAmount_->setIcon(ui::glyphIcon(QStringLiteral("edit"), palette().color(QPalette::ButtonText)));
     commission_.value->addWidget(commissionAmount_);
     connect(commissionAmount_, &QPushButton::clicked, this, [this] { typeCommission(); });

@@ -12,37 +12,17 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/text.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/billview.h"
+#include "ui/buttons.h"
 #include "ui/icon_glyph.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
+#include "ui/question.h"
 
 namespace tamvio::features::billview {
-namespace {
 
-using signin::qtext;
-
-// The dialog's buttons at its end: keep (closes with false) and the
-// destructive one (filled in the error colour, closes with true).
-QHBoxLayout* keepOrGo(QDialog* dialog, const l10n::BillviewTexts& texts, const std::string& go,
-                      const char* goName, std::shared_ptr<bool> chosen) {
-  auto* row = new QHBoxLayout;
-  row->addStretch(1);
-  auto* keep = signin::makeButton(qtext(texts.keepBill()), "text", "keep-bill");
-  auto* confirm = signin::makeButton(qtext(go), "filled", goName);
-  confirm->setProperty("tone", "error");
-  QObject::connect(keep, &QPushButton::clicked, dialog, &QDialog::reject);
-  QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, chosen] {
-    *chosen = true;
-    dialog->accept();
-  });
-  row->addWidget(keep);
-  row->addWidget(confirm);
-  return row;
-}
-
-}  // namespace
+using ui::qtext;
 
 QCoro::Task<std::optional<std::string>> askCancelReason(QWidget* screen, const l10n::BillviewTexts& texts) {
   QVBoxLayout* column = nullptr;
@@ -54,10 +34,11 @@ QCoro::Task<std::optional<std::string>> askCancelReason(QWidget* screen, const l
   reason->setPlaceholderText(qtext(texts.cancelReason()));
   reason->setAccessibleName(qtext(texts.cancelReason()));
   column->addWidget(reason);
-  auto chosen = std::make_shared<bool>(false);
   auto text = std::make_shared<std::string>();
   QObject::connect(dialog, &QDialog::accepted, reason, [reason, text] { *text = reason->text().toStdString(); });
-  column->addLayout(keepOrGo(dialog, texts, texts.cancelBill(), "cancel-bill-confirm", chosen));
+  const ui::AnswerButtons buttons = ui::addAnswerButtons(dialog, column, qtext(texts.keepBill()), "keep-bill",
+                                                         qtext(texts.cancelBill()), "cancel-bill-confirm", "error");
+  const auto chosen = ui::answerOf(dialog, buttons);
   reason->setFocus();
   co_await ui::openUntilClosed(dialog);
   if (!*chosen) co_return std::nullopt;
@@ -66,20 +47,18 @@ QCoro::Task<std::optional<std::string>> askCancelReason(QWidget* screen, const l
 
 QCoro::Task<bool> confirmDelete(QWidget* screen, const l10n::BillviewTexts& texts, const std::string& number,
                                 bool filed) {
-  QVBoxLayout* column = nullptr;
-  const std::string title = texts.deleteBillTitle(number);
-  auto* dialog = ui::modalDialog(screen, "delete-bill-dialog", qtext(title), &column);
-  column->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
-  column->addWidget(ui::plainLabel(texts.deleteBillHint(), {.wraps = true, .name = "delete-bill-hint"}));
-  if (filed) {
-    auto* warning = ui::plainLabel(texts.deleteBillFiled(), {.wraps = true, .name = "delete-bill-filed"});
-    ui::setTone(warning, "error");
-    column->addWidget(warning);
-  }
-  auto chosen = std::make_shared<bool>(false);
-  column->addLayout(keepOrGo(dialog, texts, texts.deleteBill(), "delete-bill-confirm", chosen));
-  co_await ui::openUntilClosed(dialog);
-  co_return *chosen;
+  ui::Question question{.key = "delete-bill-dialog",
+                        .title = qtext(texts.deleteBillTitle(number)),
+                        .no = qtext(texts.keepBill()),
+                        .yes = qtext(texts.deleteBill()),
+                        .lines = {{.text = qtext(texts.deleteBillHint()), .name = "delete-bill-hint"}},
+                        .noName = "keep-bill",
+                        .yesName = "delete-bill-confirm",
+                        .yesTone = "error"};
+  if (filed)
+    question.lines.push_back({.text = qtext(texts.deleteBillFiled()), .name = "delete-bill-filed", .tone = "error"});
+  auto asking = ui::ask(screen, std::move(question));
+  co_return co_await std::move(asking);
 }
 
 QCoro::Task<void> showBillVersions(QWidget* screen, const l10n::BillviewTexts& texts,
@@ -108,7 +87,7 @@ QCoro::Task<void> showBillVersions(QWidget* screen, const l10n::BillviewTexts& t
   column->addWidget(list, 1);
   auto* row = new QHBoxLayout;
   row->addStretch(1);
-  auto* done = signin::makeButton(qtext(texts.done()), "text", "bill-versions-done");
+  auto* done = ui::makeButton(qtext(texts.done()), "text", "bill-versions-done");
   QObject::connect(done, &QPushButton::clicked, dialog, &QDialog::accept);
   row->addWidget(done);
   column->addLayout(row);

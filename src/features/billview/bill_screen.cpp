@@ -26,10 +26,10 @@
 #include "features/billview/bill_dialogs.h"
 #include "features/margins/margin_rules.h"
 #include "features/sharing/save_or_share.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/billview.h"
 #include "l10n/date_texts.h"
 #include "ui/async_view.h"
+#include "ui/buttons.h"
 #include "ui/card.h"
 #include "ui/empty_state.h"
 #include "ui/flow_layout.h"
@@ -37,11 +37,12 @@
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::billview {
 namespace {
 
-using signin::qtext;
+using ui::qtext;
 
 constexpr int kPairWidth = 80;
 constexpr int kNameWidth = 260;
@@ -409,7 +410,7 @@ QWidget* BillScreen::page(const BillDetail& detail) {
   if (const auto card = statusCard(detail.summary, texts, moment)) {
     QPushButton* restore = nullptr;
     if (card->binned && offersRestore(flags)) {
-      restore = signin::makeButton(qtext(texts.binRestore()), "text", "bill-restore");
+      restore = ui::makeButton(qtext(texts.binRestore()), "text", "bill-restore");
       connect(restore, &QPushButton::clicked, this, &BillScreen::restore);
     }
     column->addWidget(statusCardView(*card, restore));
@@ -500,7 +501,7 @@ QWidget* BillScreen::actionButton(BillAction action, const BillDetail& detail, s
     label = *pendingLabel;
   }
   const auto [kind, icon] = actionLook(action);
-  auto* button = signin::makeButton(qtext(label), kind, actionKey(action));
+  auto* button = ui::makeButton(qtext(label), kind, actionKey(action));
   if (*icon != '\0') {
     // On the primary fill of a filled button, else in the button's text colour.
     const QPalette::ColorRole role = std::string_view(kind) == "filled" ? QPalette::HighlightedText : QPalette::ButtonText;
@@ -574,13 +575,13 @@ QCoro::Task<void> BillScreen::previewNow() {
   const BillDetail shown = *detail();
   const l10n::BillviewTexts& texts = context_.texts();
   sharing::PreviewActions<std::string> actions = [&texts](QDialog*, std::function<void(std::optional<std::string>)> close) {
-    auto* closing = signin::makeButton(qtext(texts.close()), "text", "bill-preview-close");
+    auto* closing = ui::makeButton(qtext(texts.close()), "text", "bill-preview-close");
     QObject::connect(closing, &QPushButton::clicked, closing, [close] { close(std::nullopt); });
-    auto* sharing = signin::makeButton(qtext(texts.shareAction()), "outlined", "bill-preview-share");
-    sharing->setIcon(ui::glyphIcon("share", sharing->palette().color(QPalette::ButtonText)));
+    auto* sharing = ui::makeButton(qtext(texts.shareAction()), "outlined", "bill-preview-share");
+    ui::setGlyphIcon(sharing, "share");
     QObject::connect(sharing, &QPushButton::clicked, sharing, [close] { close(std::string("share")); });
-    auto* printing = signin::makeButton(qtext(texts.print()), nullptr, "bill-preview-print");
-    printing->setIcon(ui::glyphIcon("print", printing->palette().color(QPalette::HighlightedText)));
+    auto* printing = ui::makeButton(qtext(texts.print()), nullptr, "bill-preview-print");
+    ui::setGlyphIcon(printing, "print", QPalette::HighlightedText);
     QObject::connect(printing, &QPushButton::clicked, printing, [close] { close(std::string("print")); });
     return std::vector<QPushButton*>{closing, sharing, printing};
   };

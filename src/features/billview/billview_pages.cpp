@@ -8,10 +8,8 @@ namespace tamvio::features {
 
 void addBillViewPages(app::PageFactory& pages, app::PageContext& context, sharing::BillPdfMakers makers) {
   pages.add("BillScreen", [&context, makers = std::move(makers)](const app::PageRequest& request) {
-    const auto id = request.args.find("id");
-    const auto share = request.args.find("share");
-    return new billview::BillScreen(context, makers, id != request.args.end() ? id->second : std::string(),
-                                    share != request.args.end() && share->second == "true");
+    return new billview::BillScreen(context, makers, request.arg("id").value_or(std::string()),
+                                    request.arg("share") == "true");
   });
 }
 

@@ -26,20 +26,24 @@
 #include "features/files/doc_sheets.h"
 #include "features/files/sheet_exports.h"
 #include "features/sharing/save_or_share.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/files.h"
+#include "ui/app_bar.h"
 #include "ui/busy_indicator.h"
+#include "ui/busy_run.h"
+#include "ui/buttons.h"
 #include "ui/display/friendly_error.h"
 #include "ui/empty_state.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/page_column.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::reports {
 namespace {
 
-using signin::qtext;
+using ui::qtext;
 
 std::string kindLabel(const l10n::FilesTexts& t, std::string_view kind) {
   if (kind == "bills") return t.bills();
@@ -104,16 +108,16 @@ void ActivityScreen::build() {
                {"table_view", "activity-csv", texts.shareCsv(), FileKind::csv},
                {"picture_as_pdf", "activity-pdf", texts.sharePdf(), FileKind::pdf}};
   for (const auto& file : files) {
-    QPushButton* button = signin::iconButton(file.glyph, file.name);
+    QPushButton* button = ui::iconButton(file.glyph, file.name);
     button->setToolTip(qtext(file.tip));
     button->setAccessibleName(button->toolTip());
     const FileKind kind = file.kind;
-    connect(button, &QPushButton::clicked, this, [this, kind] { app::detached(share(kind), signin::reportUnhandled); });
+    connect(button, &QPushButton::clicked, this, [this, kind] { app::detached(share(kind), ui::reportUnhandled); });
     actionRow->addWidget(button);
   }
-  QWidget* bar = signin::appBar(qtext(texts.whoDidWhat()), nullptr, actions_);
+  QWidget* bar = ui::appBar(qtext(texts.whoDidWhat()), nullptr, actions_);
   bar->setObjectName("activity-bar");
-  QVBoxLayout* column = signin::pageColumn(this, 900, bar);
+  QVBoxLayout* column = ui::pageColumn(this, 900, bar);
   if (!isAdmin()) {
     auto* locked = new ui::EmptyState(qtext(texts.notAllowed()), "lock");
     locked->setObjectName("activity-locked");
@@ -131,8 +135,8 @@ void ActivityScreen::build() {
   counter_->setObjectName("activity-counter");
   counter_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   filterRow->addWidget(counter_);
-  dates_ = signin::makeButton({}, "outlined", "activity-dates");
-  dates_->setIcon(ui::glyphIcon("date_range", dates_->palette().color(QPalette::ButtonText)));
+  dates_ = ui::makeButton({}, "outlined", "activity-dates");
+  ui::setGlyphIcon(dates_, "date_range");
   filterRow->addWidget(dates_);
   column->addWidget(filters);
   connect(person_, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -159,7 +163,7 @@ void ActivityScreen::build() {
   for (const char* kind : activityKinds) kinds.emplace_back(kind);
   for (const std::string& kind : kinds) {
     // "&" is a mnemonic mark on a button: doubled, it shows as itself.
-    auto* chip = signin::makeButton(qtext(kindLabel(texts, kind)).replace("&", "&&"), "chip", nullptr);
+    auto* chip = ui::makeButton(qtext(kindLabel(texts, kind)).replace("&", "&&"), "chip", nullptr);
     chip->setObjectName(qtext(kind.empty() ? std::string("activity-kind-all") : "activity-kind-" + kind));
     chip->setCheckable(true);
     chip->setChecked(kind.empty());
@@ -191,7 +195,7 @@ void ActivityScreen::build() {
   spinner_ = new ui::BusyIndicator;
   spinner_->setObjectName("activity-loading");
   column->addWidget(spinner_, 0, Qt::AlignHCenter);
-  more_ = signin::makeButton(qtext(texts.actShowMore()), "text", "activity-more");
+  more_ = ui::makeButton(qtext(texts.actShowMore()), "text", "activity-more");
   connect(more_, &QPushButton::clicked, this, [this] { load(false); });
   column->addWidget(more_, 0, Qt::AlignHCenter);
   column->addStretch(1);
@@ -203,7 +207,7 @@ void ActivityScreen::load(bool fresh) {
   loading_ = true;
   failure_ = nullptr;
   redraw();
-  app::detached(fetch(fresh, generation), signin::reportUnhandled);
+  app::detached(fetch(fresh, generation), ui::reportUnhandled);
 }
 
 QCoro::Task<void> ActivityScreen::fetch(bool fresh, int generation) {

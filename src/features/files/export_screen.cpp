@@ -20,19 +20,23 @@
 #include "features/documents/documents_dialogs.h"
 #include "features/files/period_export.h"
 #include "features/sharing/save_or_share.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/files.h"
 #include "l10n/date_texts.h"
+#include "ui/app_bar.h"
+#include "ui/busy_run.h"
+#include "ui/buttons.h"
 #include "ui/empty_state.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/page_column.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::files {
 
 namespace {
 
-using signin::qtext;
+using ui::qtext;
 
 std::string mediumDay(const l10n::FilesTexts& texts, const std::string& day) {
   try {
@@ -51,9 +55,9 @@ ExportScreen::ExportScreen(app::PageContext& context, QWidget* parent) : QWidget
   to_ = core::BusinessDate::today(context_.clock);
   from_ = to_.substr(0, 8) + "01";
 
-  QWidget* bar = signin::appBar(qtext(texts.exportTitle()), nullptr);
+  QWidget* bar = ui::appBar(qtext(texts.exportTitle()), nullptr);
   bar->setObjectName("export-bar");
-  QVBoxLayout* column = signin::pageColumn(this, 640, bar);
+  QVBoxLayout* column = ui::pageColumn(this, 640, bar);
   if (!domain::rights::holdsRight(context_.graph.rights(), "reports")) {
     auto* locked = new ui::EmptyState(qtext(texts.notAllowed()), "lock", nullptr, this);
     locked->setObjectName("export-locked");
@@ -65,9 +69,9 @@ ExportScreen::ExportScreen(app::PageContext& context, QWidget* parent) : QWidget
   intro->setObjectName("export-intro");
   column->addWidget(intro);
 
-  period_ = signin::makeButton({}, "outlined", "export-period");
-  period_->setIcon(ui::glyphIcon("date_range", period_->palette().color(QPalette::ButtonText)));
-  connect(period_, &QPushButton::clicked, this, [this] { app::detached(pickPeriod(), signin::reportUnhandled); });
+  period_ = ui::makeButton({}, "outlined", "export-period");
+  ui::setGlyphIcon(period_, "date_range");
+  connect(period_, &QPushButton::clicked, this, [this] { app::detached(pickPeriod(), ui::reportUnhandled); });
   column->addWidget(period_, 0, Qt::AlignLeft);
 
   everythingBox_ = new QCheckBox(qtext(texts.exportEverything()), this);
@@ -79,9 +83,9 @@ ExportScreen::ExportScreen(app::PageContext& context, QWidget* parent) : QWidget
   ui::setTone(hint, "muted");
   column->addWidget(hint);
 
-  make_ = signin::makeButton(qtext(texts.exportButton()), nullptr, "export-make");
-  make_->setIcon(ui::glyphIcon("archive", make_->palette().color(QPalette::HighlightedText)));
-  connect(make_, &QPushButton::clicked, this, [this] { app::detached(start(), signin::reportUnhandled); });
+  make_ = ui::makeButton(qtext(texts.exportButton()), nullptr, "export-make");
+  ui::setGlyphIcon(make_, "archive", QPalette::HighlightedText);
+  connect(make_, &QPushButton::clicked, this, [this] { app::detached(start(), ui::reportUnhandled); });
   column->addWidget(make_, 0, Qt::AlignLeft);
 
   working_ = new QWidget(this);
@@ -96,7 +100,7 @@ ExportScreen::ExportScreen(app::PageContext& context, QWidget* parent) : QWidget
   workingText_ = ui::plainLabel(QString(), {.style = "bodyMedium", .wraps = true});
   workingText_->setObjectName("export-working-text");
   line->addWidget(workingText_, 1);
-  auto* cancel = signin::makeButton(qtext(texts.bpCancel()), "text", "export-cancel");
+  auto* cancel = ui::makeButton(qtext(texts.bpCancel()), "text", "export-cancel");
   connect(cancel, &QPushButton::clicked, this, [this] { cancelled_ = true; });
   line->addWidget(cancel);
   rows->addLayout(line);

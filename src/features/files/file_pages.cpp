@@ -7,16 +7,6 @@
 #include "features/files/gstr2b_screen.h"
 
 namespace tamvio::features {
-namespace {
-
-std::optional<std::string> argument(const app::PageRequest& request, const char* name) {
-  const auto found = request.args.find(name);
-  if (found == request.args.end()) return std::nullopt;
-  return found->second;
-}
-
-}  // namespace
-
 void addFilePages(app::PageFactory& pages, app::PageContext& context) {
   pages.add("Gstr2bScreen", [&context](const app::PageRequest& request) {
     return new reports::Gstr2bScreen(
@@ -24,8 +14,8 @@ void addFilePages(app::PageFactory& pages, app::PageContext& context) {
   });
   pages.add("ExportScreen", [&context](const app::PageRequest&) { return new files::ExportScreen(context, nullptr); });
   pages.add("ActivityScreen", [&context](const app::PageRequest& request) {
-    return new reports::ActivityScreen(context, reports::serverActivity(context.account.api()), argument(request, "user"),
-                                       argument(request, "name"), nullptr);
+    return new reports::ActivityScreen(context, reports::serverActivity(context.account.api()), request.arg("user"),
+                                       request.arg("name"), nullptr);
   });
 }
 

@@ -17,17 +17,21 @@
 #include "features/files/gstr2b_check.h"
 #include "features/files/picked_file.h"
 #include "features/sharing/save_or_share.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/files.h"
 #include "platform/platform_services.h"
+#include "ui/app_bar.h"
+#include "ui/busy_run.h"
+#include "ui/buttons.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/page_column.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::reports {
 namespace {
 
-using signin::qtext;
+using ui::qtext;
 
 }  // namespace
 
@@ -36,19 +40,19 @@ Gstr2bScreen::Gstr2bScreen(app::PageContext& context, data::repositories::DateRa
   setObjectName("gstr2b-screen");
   new ui::MessageBarHost(this);
   const l10n::FilesTexts& texts = context_.texts();
-  share_ = signin::iconButton("table_view", "gstr2b-share");
+  share_ = ui::iconButton("table_view", "gstr2b-share");
   share_->setToolTip(qtext(texts.shareCsv()));
   share_->setAccessibleName(share_->toolTip());
-  connect(share_, &QPushButton::clicked, this, [this] { app::detached(shareCsv(), signin::reportUnhandled); });
-  QWidget* bar = signin::appBar(qtext(texts.gstr2bCheck()), nullptr, share_);
+  connect(share_, &QPushButton::clicked, this, [this] { app::detached(shareCsv(), ui::reportUnhandled); });
+  QWidget* bar = ui::appBar(qtext(texts.gstr2bCheck()), nullptr, share_);
   bar->setObjectName("gstr2b-bar");
-  QVBoxLayout* column = signin::pageColumn(this, 640, bar);
+  QVBoxLayout* column = ui::pageColumn(this, 640, bar);
   auto* hint = ui::plainLabel(texts.gstr2bHint(), {.style = "bodySmall", .wraps = true});
   hint->setObjectName("gstr2b-hint");
   ui::setTone(hint, "muted");
   column->addWidget(hint);
-  auto* open = signin::makeButton(qtext(texts.gstr2bOpen()), "outlined", "gstr2b-open");
-  open->setIcon(ui::glyphIcon("upload", open->palette().color(QPalette::ButtonText)));
+  auto* open = ui::makeButton(qtext(texts.gstr2bOpen()), "outlined", "gstr2b-open");
+  ui::setGlyphIcon(open, "upload");
   connect(open, &QPushButton::clicked, this, [this] { openFile(); });
   column->addWidget(open, 0, Qt::AlignLeft);
   sections_ = new QWidget;

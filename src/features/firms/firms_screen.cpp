@@ -22,8 +22,8 @@
 #include "features/godowns/may_change.h"
 #include "features/godowns/place_form.h"
 #include "features/godowns/places_page.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/firms.h"
+#include "ui/busy_run.h"
 #include "ui/card.h"
 #include "ui/dialog_frame.h"
 #include "ui/elided_label.h"
@@ -44,12 +44,6 @@ namespace local = data::local;
 using ui::qtext;
 
 constexpr int kFirmDialogWidth = 520;
-
-template <typename T>
-std::vector<T> listNow(const app::ViewPtr<std::vector<T>>& view) {
-  const auto& value = view->value().value();
-  return value ? *value : std::vector<T>{};
-}
 
 }  // namespace
 
@@ -151,7 +145,7 @@ void FirmsScreen::redraw() {
   ui::clearChildren(firmCards_);
   auto* cards = static_cast<QVBoxLayout*>(firmCards_->layout());
   while (cards->count() > 0) delete cards->takeAt(0);
-  const std::vector<local::Firm> firms = multiFirm ? listNow(views.allFirms()) : std::vector<local::Firm>{};
+  const std::vector<local::Firm> firms = multiFirm ? app::listNow(views.allFirms()) : std::vector<local::Firm>{};
   for (const local::Firm& firm : firms) {
     auto* card = new ui::TapCard(edit ? std::function<void()>([this, firm] { this->edit(firm); })
                                       : std::function<void()>([] {}),
@@ -184,7 +178,7 @@ void FirmsScreen::redraw() {
     computerFirmTitle_->setText(qtext(texts.thisComputerFirm()));
     computerFirmHint_->setText(qtext(texts.thisComputerFirmHint()));
     std::map<std::string, std::string> names;
-    for (const local::Firm& firm : listNow(views.allFirms())) names[firm.id] = firm.name;
+    for (const local::Firm& firm : app::listNow(views.allFirms())) names[firm.id] = firm.name;
     const QSignalBlocker quiet(computerFirmChoice_);
     computerFirmChoice_->clear();
     for (const std::string& id : mine) {
@@ -213,7 +207,7 @@ void FirmsScreen::setSwitch(bool firms, bool on) {
 }
 
 void FirmsScreen::edit(const std::optional<local::Firm>& firm) {
-  app::detached(showFirmDialog(this, context_, firm), signin::reportUnhandled);
+  app::detached(showFirmDialog(this, context_, firm), ui::reportUnhandled);
 }
 
 QCoro::Task<void> showFirmDialog(QWidget* view, app::PageContext& context, std::optional<local::Firm> firm) {

@@ -22,8 +22,8 @@
 #include "features/godowns/may_change.h"
 #include "features/godowns/place_form.h"
 #include "features/godowns/places_page.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/godowns.h"
+#include "ui/busy_run.h"
 #include "ui/card.h"
 #include "ui/dialog_frame.h"
 #include "ui/elided_label.h"
@@ -43,15 +43,9 @@ using ui::qtext;
 
 constexpr int kGodownFormWidth = 480;
 
-template <typename T>
-std::vector<T> listNow(const app::ViewPtr<std::vector<T>>& view) {
-  const auto& value = view->value().value();
-  return value ? *value : std::vector<T>{};
-}
-
 QPushButton* glyphButton(const QString& text, const char* glyph, const char* kind, const char* name, QWidget* parent) {
   auto* button = ui::pickerButton(text, kind, name, parent);
-  button->setIcon(ui::glyphIcon(glyph, button->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(button, glyph);
   return button;
 }
 
@@ -149,8 +143,8 @@ void GodownsScreen::redraw() {
     cards->addWidget(card);
     card->show();
   };
-  const std::vector<local::Firm> firms = listNow(views.allFirms());
-  const std::vector<local::Godown> godowns = listNow(views.allGodowns());
+  const std::vector<local::Firm> firms = app::listNow(views.allFirms());
+  const std::vector<local::Godown> godowns = app::listNow(views.allGodowns());
   const bool perFirm = firms.size() >= 2;
   if (perFirm) {
     // A user limited to some firms sees their main godowns only.
@@ -199,14 +193,14 @@ void GodownsScreen::edit(const std::optional<local::Godown>& godown) {
       [](QWidget* view, app::PageContext& context, std::optional<local::Godown> row) -> QCoro::Task<> {
         co_await showGodownForm(view, context, std::move(row));
       }(this, context_, godown),
-      signin::reportUnhandled);
+      ui::reportUnhandled);
 }
 
 QCoro::Task<std::optional<std::string>> showGodownForm(QWidget* view, app::PageContext& context,
                                                        std::optional<local::Godown> godown) {
   const l10n::GodownsTexts& texts = context.texts();
   auto& views = context.graph.views();
-  const std::vector<local::Firm> all = listNow(views.allFirms());
+  const std::vector<local::Firm> all = app::listNow(views.allFirms());
   std::vector<local::Firm> inUse;
   std::copy_if(all.begin(), all.end(), std::back_inserter(inUse), [](const local::Firm& firm) { return firm.isActive; });
   const std::optional<std::string> firstInUse = inUse.empty() ? std::nullopt : std::optional(inUse.front().id);

@@ -15,6 +15,7 @@
 
 #include "app/errors/error_hooks.h"
 #include "app/providers/device_choices.h"
+#include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
 #include "app/providers/staff_places.h"
 #include "app/root/page_context.h"
@@ -29,8 +30,9 @@
 #include "features/godowns/places_page.h"
 #include "features/pickers/batch_picker.h"
 #include "features/pickers/serial_picker.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/godowns.h"
+#include "ui/busy_run.h"
+#include "ui/buttons.h"
 #include "ui/card.h"
 #include "ui/day_picker.h"
 #include "ui/dialog_frame.h"
@@ -50,7 +52,7 @@ using ui::qtext;
 
 QPushButton* glyphButton(const char* glyph, const char* kind, const char* name, QWidget* parent) {
   auto* button = ui::pickerButton({}, kind, name, parent);
-  button->setIcon(ui::glyphIcon(glyph, button->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(button, glyph);
   return button;
 }
 
@@ -116,7 +118,7 @@ TransferFormScreen::TransferFormScreen(app::PageContext& context, QWidget* paren
   addGodown_ = glyphButton("add", "text", "transfer-add-godown", formView_);
   column->addWidget(addGodown_, 0, Qt::AlignRight);
   connect(addGodown_, &QPushButton::clicked, this,
-          [this] { app::detached(newGodown(), signin::reportUnhandled); });
+          [this] { app::detached(newGodown(), ui::reportUnhandled); });
 
   search_ = new QLineEdit(formView_);
   search_->setObjectName("transfer-search");
@@ -149,12 +151,12 @@ TransferFormScreen::TransferFormScreen(app::PageContext& context, QWidget* paren
   column->addWidget(note_);
   connect(note_, &QLineEdit::textEdited, this, [this](const QString& text) { form_.note = text.toStdString(); });
   connect(note_, &QLineEdit::returnPressed, this, [this] {
-    if (save_->isEnabled()) app::detached(save(), signin::reportUnhandled);
+    if (save_->isEnabled()) app::detached(save(), ui::reportUnhandled);
   });
 
   save_ = glyphButton("swap_horiz", nullptr, "transfer-save", formView_);
   column->addWidget(save_, 0, Qt::AlignRight);
-  connect(save_, &QPushButton::clicked, this, [this] { app::detached(save(), signin::reportUnhandled); });
+  connect(save_, &QPushButton::clicked, this, [this] { app::detached(save(), ui::reportUnhandled); });
 
   auto& views = context_.graph.views();
   godowns_ = views.godowns();
@@ -173,10 +175,7 @@ TransferFormScreen::TransferFormScreen(app::PageContext& context, QWidget* paren
   search_->setFocus();
 }
 
-std::vector<local::Godown> TransferFormScreen::offered() const {
-  const auto& value = godowns_->value().value();
-  return value ? *value : std::vector<local::Godown>{};
-}
+std::vector<local::Godown> TransferFormScreen::offered() const { return app::listNow(godowns_); }
 
 void TransferFormScreen::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
@@ -305,7 +304,7 @@ void TransferFormScreen::showLines() {
     auto* unit = ui::plainLabel(line.item.unit, {.style = "bodyMedium", .tone = "muted", .wraps = true}, card);
     unit->setObjectName(name + "-unit");
     row->addWidget(unit);
-    auto* remove = signin::iconButton("delete", (name + "-delete").toUtf8().constData());
+    auto* remove = ui::iconButton("delete", (name + "-delete").toUtf8().constData());
     remove->setParent(card);
     remove->setToolTip(qtext(texts.delete_()));
     remove->setAccessibleName(remove->toolTip());
@@ -318,7 +317,7 @@ void TransferFormScreen::showLines() {
       showSaveState();
     });
     connect(quantity, &QLineEdit::returnPressed, this, [this] {
-      if (save_->isEnabled()) app::detached(save(), signin::reportUnhandled);
+      if (save_->isEnabled()) app::detached(save(), ui::reportUnhandled);
     });
     connect(remove, &QPushButton::clicked, this, [this, i] {
       if (i >= form_.lines.size()) return;
@@ -356,7 +355,7 @@ void TransferFormScreen::pickSuggestion(int row) {
   if (busy_ || row < 0 || row >= static_cast<int>(suggested_.size())) return;
   busy_ = true;
   const local::Item item = suggestions_.at(suggested_[static_cast<std::size_t>(row)]).item;
-  QTimer::singleShot(0, this, [this, item] { app::detached(add(item), signin::reportUnhandled); });
+  QTimer::singleShot(0, this, [this, item] { app::detached(add(item), ui::reportUnhandled); });
 }
 
 // Runs with `busy_` set by the pick; clears it when done.

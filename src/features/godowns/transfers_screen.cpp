@@ -10,6 +10,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "app/errors/error_hooks.h"
+#include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
 #include "app/router/router.h"
@@ -23,9 +24,9 @@
 #include "features/godowns/places_page.h"
 #include "features/godowns/transfer_lines.h"
 #include "features/godowns/transfer_slip.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/godowns.h"
 #include "ui/busy_indicator.h"
+#include "ui/busy_run.h"
 #include "ui/dialog_frame.h"
 #include "ui/empty_state.h"
 #include "ui/error_view.h"
@@ -35,6 +36,7 @@
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
+#include "ui/question.h"
 
 namespace tamvio::features::godowns {
 
@@ -47,8 +49,7 @@ using ui::qtext;
 constexpr int kTransferViewWidth = 600;  // three buttons in every language
 
 std::vector<local::Godown> everyGodown(app::PageContext& context) {
-  const auto& value = context.graph.views().allGodowns()->value().value();
-  return value ? *value : std::vector<local::Godown>{};
+  return app::listNow(context.graph.views().allGodowns());
 }
 
 // "TRF-A-0001 · Main Godown → Back room".
@@ -60,27 +61,18 @@ std::string transferTitle(const l10n::GodownsTexts& texts, const std::vector<loc
 
 // Asked before a cancel; true when confirmed.
 QCoro::Task<bool> confirmCancel(QWidget* screen, const l10n::GodownsTexts& texts) {
-  auto* dialog = new QDialog(screen);
-  QBoxLayout* buttons = nullptr;
-  QVBoxLayout* column = ui::pickerFrame(dialog, "transfer-cancel-dialog", qtext(texts.transferCancel()), 420,
-                                             &buttons);
-  auto* ask = ui::plainLabel(texts.transferCancelAsk(), {.style = "bodyMedium", .wraps = true}, dialog);
-  ask->setObjectName("transfer-cancel-ask");
-  column->addWidget(ask);
-  auto* keep = ui::pickerButton(qtext(texts.filesCancel()), "text", "transfer-cancel-keep", dialog);
-  auto* go = ui::pickerButton(qtext(texts.transferCancel()), nullptr, "transfer-cancel-confirm", dialog);
-  buttons->addWidget(keep);
-  buttons->addWidget(go);
-  keep->setDefault(true);
-  auto confirmed = std::make_shared<bool>(false);
-  QObject::connect(keep, &QPushButton::clicked, dialog, &QDialog::reject);
-  QObject::connect(go, &QPushButton::clicked, dialog, [dialog, confirmed] {
-    *confirmed = true;
-    dialog->accept();
-  });
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  co_await ui::openUntilClosed(dialog);
-  co_return *confirmed;
+  auto asking = ui::ask(screen, {.key = "transfer-cancel-dialog",
+                                 .title = qtext(texts.transferCancel()),
+                                 .no = qtext(texts.filesCancel()),
+                                 .yes = qtext(texts.transferCancel()),
+                                 .lines = {{.text = qtext(texts.transferCancelAsk()),
+                                            .name = "transfer-cancel-ask",
+                                            .style = "bodyMedium"}},
+                                 .noName = "transfer-cancel-keep",
+                                 .yesName = "transfer-cancel-confirm",
+                                 .noByDefault = true,
+                                 .frameWidth = 420});
+  co_return co_await std::move(asking);
 }
 
 }  // namespace
@@ -184,7 +176,7 @@ void TransfersScreen::redraw() {
 
 void TransfersScreen::open(int row) {
   if (row < 0 || row >= static_cast<int>(shown_.size())) return;
-  app::detached(showTransfer(this, context_, shown_[static_cast<std::size_t>(row)].transfer), signin::reportUnhandled);
+  app::detached(showTransfer(this, context_, shown_[static_cast<std::size_t>(row)].transfer), ui::reportUnhandled);
 }
 
 QCoro::Task<void> showTransfer(QWidget* screen, app::PageContext& context, local::StockTransfer transfer) {

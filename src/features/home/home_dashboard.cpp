@@ -169,8 +169,7 @@ HomeDashboard::HomeDashboard(DashboardSource source, QWidget* parent)
   menu->setStyleSheet(QStringLiteral("QMenu::item { padding: 14px 28px 14px 28px; }"));
   for (const DashPeriod each : allDashPeriods) {
     QAction* action = menu->addAction(ui::qtext(dashPeriodLabel(texts, each)));
-    action->setObjectName(QStringLiteral("dash-") + QString::fromUtf8(dashPeriodName(each).data(),
-                                                                       qsizetype(dashPeriodName(each).size())));
+    action->setObjectName(QStringLiteral("dash-") + ui::qtext(dashPeriodName(each)));
     action->setCheckable(true);
     QObject::connect(action, &QAction::triggered, this, [this, each] { choosePeriod(each); });
   }
@@ -230,7 +229,7 @@ void HomeDashboard::choosePeriod(DashPeriod period) {
 }
 
 QString HomeDashboard::growthIdentity() const {
-  return QString::fromUtf8(dashPeriodName(period_).data(), qsizetype(dashPeriodName(period_).size())) +
+  return ui::qtext(dashPeriodName(period_)) +
          (view_.allLoaded ? QStringLiteral("|loaded") : QStringLiteral("|loading"));
 }
 
@@ -387,8 +386,7 @@ void HomeDashboard::refreshHeader() {
   periodButton_->setText(ui::qtext(dashPeriodLabel(texts, period_)));
   for (QAction* action : periodButton_->menu()->actions()) {
     action->setChecked(action->objectName() ==
-                       QStringLiteral("dash-") + QString::fromUtf8(dashPeriodName(period_).data(),
-                                                                   qsizetype(dashPeriodName(period_).size())));
+                       QStringLiteral("dash-") + ui::qtext(dashPeriodName(period_)));
   }
 }
 

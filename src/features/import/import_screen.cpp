@@ -24,18 +24,22 @@
 #include "features/files/picked_file.h"
 #include "features/files/sheet_writer.h"
 #include "features/sharing/save_or_share.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/import.h"
 #include "platform/platform_services.h"
+#include "ui/app_bar.h"
+#include "ui/busy_run.h"
+#include "ui/buttons.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/page_column.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::import {
 namespace {
 
-using signin::qtext;
+using ui::qtext;
 
 // Room for the review list: a page of rows, scrolled within.
 constexpr int kListHeight = 420;
@@ -67,9 +71,9 @@ ImportScreen::ImportScreen(app::PageContext& context, ImportKind kind, QWidget* 
   state_.mayBuy = holds("purchases");
   const l10n::ImportTexts& texts = context_.texts();
   const bool products = kind == ImportKind::products;
-  QWidget* bar = signin::appBar(qtext(products ? texts.importProductsTitle() : texts.importPartiesTitle()), nullptr);
+  QWidget* bar = ui::appBar(qtext(products ? texts.importProductsTitle() : texts.importPartiesTitle()), nullptr);
   bar->setObjectName("import-bar");
-  QVBoxLayout* page = signin::pageColumn(this, 900, bar);
+  QVBoxLayout* page = ui::pageColumn(this, 900, bar);
   views_ = new QStackedWidget;
   views_->setObjectName("import-views");
   page->addWidget(views_);
@@ -85,10 +89,10 @@ ImportScreen::ImportScreen(app::PageContext& context, ImportKind kind, QWidget* 
   done->addWidget(doneText_);
   auto* doneButtons = new QHBoxLayout;
   doneButtons->addStretch(1);
-  auto* close = signin::makeButton(qtext(texts.done()), nullptr, "import-close");
+  auto* close = ui::makeButton(qtext(texts.done()), nullptr, "import-close");
   connect(close, &QPushButton::clicked, this, [this] { context_.router().back(); });
   doneButtons->addWidget(close);
-  auto* another = signin::makeButton(qtext(texts.importAnother()), "outlined", "import-another");
+  auto* another = ui::makeButton(qtext(texts.importAnother()), "outlined", "import-another");
   connect(another, &QPushButton::clicked, this, [this] {
     state_.forget();
     redraw();
@@ -149,13 +153,13 @@ void ImportScreen::buildStart(QVBoxLayout* column) {
   auto* buttons = new QWidget;
   auto* row = new ui::FlowLayout(buttons, 8, ui::FlowRows::fromLeft);
   row->setContentsMargins(0, 0, 0, 0);
-  choose_ = signin::makeButton(qtext(texts.importChooseFile()), nullptr, "import-choose");
-  choose_->setIcon(ui::glyphIcon("upload", choose_->palette().color(QPalette::HighlightedText)));
+  choose_ = ui::makeButton(qtext(texts.importChooseFile()), nullptr, "import-choose");
+  ui::setGlyphIcon(choose_, "upload", QPalette::HighlightedText);
   connect(choose_, &QPushButton::clicked, this, [this] { chooseFile(); });
   row->addWidget(choose_);
-  auto* sample = signin::makeButton(qtext(texts.importSampleSheet()), "outlined", "import-sample");
-  sample->setIcon(ui::glyphIcon("download", sample->palette().color(QPalette::ButtonText)));
-  connect(sample, &QPushButton::clicked, this, [this] { app::detached(saveSample(), signin::reportUnhandled); });
+  auto* sample = ui::makeButton(qtext(texts.importSampleSheet()), "outlined", "import-sample");
+  ui::setGlyphIcon(sample, "download");
+  connect(sample, &QPushButton::clicked, this, [this] { app::detached(saveSample(), ui::reportUnhandled); });
   row->addWidget(sample);
   column->addWidget(buttons);
   error_ = ui::plainLabel(QString(), {.style = "bodyMedium", .wraps = true});
@@ -203,12 +207,12 @@ void ImportScreen::buildReview(QVBoxLayout* column) {
   auto* actions = new QWidget;
   auto* actionRow = new ui::FlowLayout(actions, 8, ui::FlowRows::fromLeft);
   actionRow->setContentsMargins(0, 0, 0, 0);
-  go_ = signin::makeButton({}, nullptr, "import-go");
+  go_ = ui::makeButton({}, nullptr, "import-go");
   connect(go_, &QPushButton::clicked, this, [this] { runImport(); });
   actionRow->addWidget(go_);
-  saveProblems_ = signin::makeButton(qtext(texts.importSaveProblems()), "outlined", "import-save-problems");
+  saveProblems_ = ui::makeButton(qtext(texts.importSaveProblems()), "outlined", "import-save-problems");
   connect(saveProblems_, &QPushButton::clicked, this,
-          [this] { app::detached(saveProblems(), signin::reportUnhandled); });
+          [this] { app::detached(saveProblems(), ui::reportUnhandled); });
   actionRow->addWidget(saveProblems_);
   review->addWidget(actions);
   list_ = new QListView;

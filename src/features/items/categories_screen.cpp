@@ -22,8 +22,9 @@
 #include "data/repositories/queries.h"
 #include "features/items/categories_rules.h"
 #include "features/items/titled_list_page.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/items.h"
+#include "ui/busy_run.h"
+#include "ui/buttons.h"
 #include "ui/dialog_frame.h"
 #include "ui/floating_action_button.h"
 #include "ui/icon_glyph.h"
@@ -147,7 +148,7 @@ CategoriesScreen::CategoriesScreen(app::PageContext& context, QWidget* parent) :
   auto* fab = new ui::FloatingActionButton("add", {}, page.scroll);
   fab->setObjectName("categories-new");
   newButton_ = fab;
-  connect(fab, &QPushButton::clicked, this, [this] { app::detached(startNew(), signin::reportUnhandled); });
+  connect(fab, &QPushButton::clicked, this, [this] { app::detached(startNew(), ui::reportUnhandled); });
   businessListening_ = context_.graph.businessChanged.listen([this] { watch(); });
   repositoryListening_ = context_.graph.repositoryChanged.listen([this] { redraw(); });
   watch();
@@ -199,18 +200,18 @@ void CategoriesScreen::redraw() {
         categoryRow(name, "folder", ui::qtext(entry.category), ui::qtext(texts.productsCount(entry.products)), list_);
     if (edit) {
       auto* line = static_cast<QHBoxLayout*>(row->layout());
-      QPushButton* move = signin::iconButton("drive_file_move", (name + "-move").toUtf8().constData());
+      QPushButton* move = ui::iconButton("drive_file_move", (name + "-move").toUtf8().constData());
       move->setToolTip(ui::qtext(texts.moveToCategory()));
       move->setAccessibleName(move->toolTip());
-      QPushButton* rename = signin::iconButton("edit", (name + "-rename").toUtf8().constData());
+      QPushButton* rename = ui::iconButton("edit", (name + "-rename").toUtf8().constData());
       rename->setToolTip(ui::qtext(texts.renameCategory()));
       rename->setAccessibleName(rename->toolTip());
       line->addWidget(move);
       line->addWidget(rename);
       connect(move, &QPushButton::clicked, this,
-              [this, category = entry.category] { app::detached(moveInto(category), signin::reportUnhandled); });
+              [this, category = entry.category] { app::detached(moveInto(category), ui::reportUnhandled); });
       connect(rename, &QPushButton::clicked, this,
-              [this, category = entry.category] { app::detached(this->rename(category), signin::reportUnhandled); });
+              [this, category = entry.category] { app::detached(this->rename(category), ui::reportUnhandled); });
     }
     rows->addWidget(row);
     row->show();

@@ -1,64 +1,40 @@
 #include "features/items/delete_products.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
-#include <memory>
 #include <set>
 
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
 #include "data/repositories/billing_repository.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/items.h"
 #include "ui/message_bar.h"
-#include "ui/modal_dialog.h"
-#include "ui/plain_label.h"
 #include "ui/qt_text.h"
+#include "ui/question.h"
 
 namespace tamvio::features::items {
 
 namespace {
 
-
 QCoro::Task<bool> confirmProductsDelete(QWidget* screen, const l10n::ItemsTexts& texts,
                                         const std::vector<data::local::Item>& products) {
   const std::string title = products.size() == 1 ? texts.deleteProductTitle(products.front().name)
                                                  : texts.deleteProductsTitle(static_cast<int>(products.size()));
-  QVBoxLayout* column = nullptr;
-  auto* dialog = ui::modalDialog(screen, "delete-products-dialog", ui::qtext(title), &column);
-  column->addWidget(ui::plainLabel(title, {.style = "titleLarge", .wraps = true}));
-  auto* hint = ui::plainLabel(texts.deleteProductsHint(), {.wraps = true});
-  hint->setObjectName("delete-products-hint");
-  column->addWidget(hint);
+  ui::Question question{.key = "delete-products-dialog",
+                        .title = ui::qtext(title),
+                        .no = ui::qtext(texts.filesCancel()),
+                        .yes = ui::qtext(texts.delete_()),
+                        .lines = {{.text = ui::qtext(texts.deleteProductsHint()), .name = "delete-products-hint"}},
+                        .noName = "delete-products-cancel",
+                        .yesName = "delete-products-confirm",
+                        .yesTone = "error",
+                        .noFocused = true};
   // A parent goes with its variants: said before the user answers.
-  if (std::any_of(products.begin(), products.end(), [](const data::local::Item& item) { return item.option1; })) {
-    auto* variants = ui::plainLabel(texts.deleteWithVariants(), {.wraps = true});
-    variants->setObjectName("delete-products-variants");
-    column->addWidget(variants);
-  }
-  auto* row = new QHBoxLayout;
-  row->addStretch(1);
-  auto* cancel = signin::makeButton(ui::qtext(texts.filesCancel()), "text", "delete-products-cancel");
-  auto* confirm = signin::makeButton(ui::qtext(texts.delete_()), "filled", "delete-products-confirm");
-  confirm->setProperty("tone", "error");
-  auto chosen = std::make_shared<bool>(false);
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, chosen] {
-    *chosen = true;
-    dialog->accept();
-  });
-  row->addWidget(cancel);
-  row->addWidget(confirm);
-  column->addLayout(row);
-  cancel->setFocus();
-  co_await ui::openUntilClosed(dialog);
-  co_return *chosen;
+  if (std::any_of(products.begin(), products.end(), [](const data::local::Item& item) { return item.option1; }))
+    question.lines.push_back({.text = ui::qtext(texts.deleteWithVariants()), .name = "delete-products-variants"});
+  auto asking = ui::ask(screen, std::move(question));
+  co_return co_await std::move(asking);
 }
 
 }  // namespace

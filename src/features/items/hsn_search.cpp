@@ -14,9 +14,9 @@
 #include "app/providers/hsn_table.h"
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
+#include "app/providers/watched.h"
 #include "app/root/page_context.h"
 #include "data/repositories/item_stock.h"
-#include "features/pickers/picker_parts.h"
 #include "l10n/areas/items.h"
 #include "ui/busy_indicator.h"
 #include "ui/dialog_frame.h"
@@ -100,7 +100,7 @@ HsnSearch::HsnSearch(app::PageContext& context, const std::string& text, bool se
 
   connect(text_, &QLineEdit::textChanged, this, [this] { refresh(); });
   tableListening_ = context_.graph.hsnTable().changed.listen([this] { refresh(); });
-  items_ = pickers::watched<ShopItemsView>([this] { return context_.graph.views().items(""); }, itemsListening_,
+  items_ = app::watched<ShopItemsView>([this] { return context_.graph.views().items(""); }, itemsListening_,
                                            [this] { refresh(); });
   text_->setFocus();
   refresh();

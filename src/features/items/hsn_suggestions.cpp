@@ -6,10 +6,10 @@
 #include "app/providers/hsn_table.h"
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
+#include "app/providers/watched.h"
 #include "app/root/page_context.h"
 #include "core/text.h"
 #include "data/repositories/item_stock.h"
-#include "features/pickers/picker_parts.h"
 #include "l10n/areas/items.h"
 #include "ui/dialog_frame.h"
 #include "ui/flow_layout.h"
@@ -57,7 +57,7 @@ HsnSuggestions::HsnSuggestions(app::PageContext& context, Pick pick, QWidget* pa
   new ui::FlowLayout(this, 8, ui::FlowRows::fromLeft);
   layout()->setContentsMargins(0, 0, 0, 0);
   tableListening_ = context_.graph.hsnTable().changed.listen([this] { rebuild(); });
-  items_ = pickers::watched<ShopItemsView>([this] { return context_.graph.views().items(""); }, itemsListening_,
+  items_ = app::watched<ShopItemsView>([this] { return context_.graph.views().items(""); }, itemsListening_,
                                            [this] { rebuild(); });
   rebuild();
 }

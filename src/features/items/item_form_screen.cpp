@@ -47,10 +47,11 @@
 #include "features/margins/margin_rules.h"
 #include "features/pickers/unit_picker.h"
 #include "features/setup/item_settings_screen.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/items.h"
 #include "l10n/date_texts.h"
 #include "platform/preferences.h"
+#include "ui/busy_run.h"
+#include "ui/buttons.h"
 #include "ui/category_field.h"
 #include "ui/dialog_frame.h"
 #include "ui/icon_glyph.h"
@@ -424,22 +425,22 @@ void ItemFormScreen::build() {
   p.title->setObjectName("item-form-title");
   auto* bar = new QHBoxLayout;
   bar->addWidget(p.title, 1);
-  p.remove = signin::iconButton("delete", "item-delete");
+  p.remove = ui::iconButton("delete", "item-delete");
   p.remove->setParent(form);
   ui::setTone(p.remove, "error");
   p.remove->hide();
   bar->addWidget(p.remove);
   // The item settings in a drawer, for those who may change them.
-  auto* tune = signin::iconButton("tune", "item-form-settings");
+  auto* tune = ui::iconButton("tune", "item-form-settings");
   tune->setParent(form);
   tune->setToolTip(qtext(texts.productSettings()));
   tune->setAccessibleName(tune->toolTip());
   tune->setVisible(holdsRight(p.context.graph.editRights(), "settings"));
   bar->addWidget(tune);
   connect(tune, &QPushButton::clicked, this,
-          [this] { app::detached(setup::showItemSettingsDrawer(this, parts_->context), signin::reportUnhandled); });
+          [this] { app::detached(setup::showItemSettingsDrawer(this, parts_->context), ui::reportUnhandled); });
   column->addLayout(bar);
-  connect(p.remove, &QPushButton::clicked, this, [this] { app::detached(deleteItem(), signin::reportUnhandled); });
+  connect(p.remove, &QPushButton::clicked, this, [this] { app::detached(deleteItem(), ui::reportUnhandled); });
   p.notFound = ui::plainLabel(texts.itemNotFound(), {.style = "bodyLarge", .tone = "error", .wraps = true}, form);
   p.notFound->setObjectName("item-not-found");
   p.notFound->hide();
@@ -879,7 +880,7 @@ void ItemFormScreen::build() {
   // 16. Save.
   p.saveButton = ui::pickerButton(qtext(texts.save()), nullptr, "item-save", p.body);
   fields->addWidget(p.saveButton, 0, Qt::AlignRight);
-  connect(p.saveButton, &QPushButton::clicked, this, [this] { app::detached(save(), signin::reportUnhandled); });
+  connect(p.saveButton, &QPushButton::clicked, this, [this] { app::detached(save(), ui::reportUnhandled); });
 
   // The tax rates: "No GST", then the active ones (the item's own rate is added when it is read).
   p.gstRate->addItem(qtext(texts.noGst()), QString());
@@ -1304,7 +1305,7 @@ void ItemFormScreen::pickUnits() {
         }
         self->refresh();
       }(self),
-      signin::reportUnhandled);
+      ui::reportUnhandled);
 }
 
 void ItemFormScreen::findHsn() {
@@ -1319,14 +1320,14 @@ void ItemFormScreen::findHsn() {
         self->parts_->hsn->setText(qtext(*code));
         self->refresh();
       }(self),
-      signin::reportUnhandled);
+      ui::reportUnhandled);
 }
 
 void ItemFormScreen::adjustStock() {
   Parts& p = *parts_;
   if (!p.facts.loaded) return;
   app::detached(showAdjustStock(this, p.context, p.facts.loaded, *p.itemId, p.values.units.stockUnit()),
-                signin::reportUnhandled);
+                ui::reportUnhandled);
 }
 
 void ItemFormScreen::chooseOpeningDate() {

@@ -8,6 +8,7 @@
 #include "data/repositories/product_line.h"
 #include "l10n/areas/items.h"
 #include "ui/icon_glyph.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::items {
 
@@ -16,8 +17,6 @@ namespace {
 const QColor kLowStockRed(0xC6, 0x28, 0x28);
 constexpr int kItemRowHeight = 60;
 constexpr int kItemRowPadding = 16;
-
-QString utf8Text(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 
@@ -49,12 +48,12 @@ QVariant ItemsListModel::data(const QModelIndex& index, int role) const {
   const auto low = [&] { return data::repositories::ItemStock::runningLow(row.item, source_.totals->of(row.item)); };
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole: return utf8Text(row.item.name);
-    case idRole: return utf8Text(row.item.id);
-    case subtitleRole: return utf8Text(itemRowSubtitle(row, source_.seesSalePrice(), source_.texts()));
+    case Qt::AccessibleTextRole: return ui::qtext(row.item.name);
+    case idRole: return ui::qtext(row.item.id);
+    case subtitleRole: return ui::qtext(itemRowSubtitle(row, source_.seesSalePrice(), source_.texts()));
     case stockTextRole:
       if (!row.item.trackStock) return QString();
-      return utf8Text(source_.texts().inStock(data::repositories::ProductLine::stockText(row.item.asItem(), stock())));
+      return ui::qtext(source_.texts().inStock(data::repositories::ProductLine::stockText(row.item.asItem(), stock())));
     case stockRedRole: return row.item.trackStock && (stock() <= 0 || low());
     case runningLowRole: return row.item.trackStock && low();
     case Qt::CheckStateRole:

@@ -30,8 +30,9 @@
 #include "features/items/delete_products.h"
 #include "features/items/items_list_model.h"
 #include "features/margins/margin_rules.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/items.h"
+#include "ui/busy_run.h"
+#include "ui/buttons.h"
 #include "ui/dialog_frame.h"
 #include "ui/empty_state.h"
 #include "ui/error_view.h"
@@ -133,7 +134,7 @@ ItemsScreen::ItemsScreen(app::PageContext& context, QWidget* parent)
   p.menuButton->setMenu(p.menu);
   connect(p.menu, &QMenu::aboutToShow, this, [this] { fillMenu(); });
   top->addWidget(p.menuButton);
-  p.add = signin::iconButton("add", "items-add");
+  p.add = ui::iconButton("add", "items-add");
   top->addWidget(p.add);
   connect(p.add, &QPushButton::clicked, this, [this] { p_->context.router().push("/item/new"); });
   column->addLayout(top);
@@ -556,7 +557,7 @@ void ItemsScreen::deleteTicked() {
         const bool deleted = co_await deleteProducts(screen, context, std::move(chosen));
         if (deleted && screen) screen->setDeleting(false);
       }(self, p.context, std::move(products)),
-      signin::reportUnhandled);
+      ui::reportUnhandled);
 }
 
 bool ItemsScreen::eventFilter(QObject* watched, QEvent* event) {

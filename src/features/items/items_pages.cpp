@@ -10,23 +10,13 @@
 
 namespace tamvio::features {
 
-namespace {
-
-std::optional<std::string> routeArg(const app::PageRequest& request, const char* name) {
-  const auto found = request.args.find(name);
-  if (found == request.args.end()) return std::nullopt;
-  return found->second;
-}
-
-}  // namespace
-
 void addItemsPages(app::PageFactory& pages, app::PageContext& context) {
   pages.add("ProductScreen", [&context](const app::PageRequest& request) {
-    return new items::ProductScreen(context, routeArg(request, "id").value_or(std::string()));
+    return new items::ProductScreen(context, request.arg("id").value_or(std::string()));
   });
   pages.add("ItemFormScreen", [&context](const app::PageRequest& request) {
-    return new items::ItemFormScreen(context, routeArg(request, "id"), routeArg(request, "barcode"),
-                                     routeArg(request, "name"));
+    return new items::ItemFormScreen(context, request.arg("id"), request.arg("barcode"),
+                                     request.arg("name"));
   });
   pages.add("ItemsScreen", [&context](const app::PageRequest&) { return new items::ItemsScreen(context); });
   pages.add("CategoriesScreen", [&context](const app::PageRequest&) { return new items::CategoriesScreen(context); });

@@ -6,6 +6,7 @@
 
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::items {
 
@@ -13,10 +14,6 @@ namespace {
 
 constexpr int kMixedFieldWidth = 110;
 constexpr int kMixedGap = 8;
-
-QString fromUtf8Text(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 
@@ -28,7 +25,7 @@ MixedQty::MixedQty(std::vector<domain::units::CountLevel> levels, std::int64_t i
   row->setContentsMargins(0, 0, 0, 0);
   const std::vector<std::string> shown = domain::units::MixedCount::texts(levels_, initialMilli);
   for (std::size_t i = 0; i < levels_.size(); ++i) {
-    const QString unit = fromUtf8Text(levels_[i].unit);
+    const QString unit = ui::qtext(levels_[i].unit);
     if (i > 0) {
       auto* plus = new QLabel(QStringLiteral("+"), this);
       plus->setObjectName(keyPrefix + "-plus");
@@ -40,7 +37,7 @@ MixedQty::MixedQty(std::vector<domain::units::CountLevel> levels, std::int64_t i
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(4);
-    auto* field = new QLineEdit(fromUtf8Text(shown[i]), box);
+    auto* field = new QLineEdit(ui::qtext(shown[i]), box);
     field->setObjectName(keyPrefix + "-" + unit);
     field->setAccessibleName(unit);
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);

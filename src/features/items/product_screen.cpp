@@ -31,9 +31,10 @@
 #include "features/margins/margin_rules.h"
 #include "features/pickers/batch_picker_model.h"
 #include "features/sharing/save_or_share.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/items.h"
 #include "ui/async_view.h"
+#include "ui/busy_run.h"
+#include "ui/buttons.h"
 #include "ui/card.h"
 #include "ui/dialog_frame.h"
 #include "ui/flow_layout.h"
@@ -131,14 +132,14 @@ ProductScreen::ProductScreen(app::PageContext& context, std::string id, QWidget*
   historySearch_->setMaximumWidth(kSearchWidth);
   historySearch_->setClearButtonEnabled(true);
   head->addWidget(historySearch_, 1);
-  csvButton_ = signin::iconButton("table_view", "product-share-csv");
+  csvButton_ = ui::iconButton("table_view", "product-share-csv");
   csvButton_->setParent(historyHead_);
   head->addWidget(csvButton_);
   connect(historySearch_, &QLineEdit::textChanged, this, [this](const QString& text) {
     search_ = text;
     redrawHistory();
   });
-  connect(csvButton_, &QPushButton::clicked, this, [this] { app::detached(shareCsv(), signin::reportUnhandled); });
+  connect(csvButton_, &QPushButton::clicked, this, [this] { app::detached(shareCsv(), ui::reportUnhandled); });
   historyList_ = new QWidget;
   historyList_->setObjectName("product-history");
   auto* historyRows = new QVBoxLayout(historyList_);
@@ -303,29 +304,29 @@ QWidget* ProductScreen::topActions(const ItemStock& shown) {
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(0, 0, 0, 0);
   if (canWrite() && holds("stock") && shown.item.trackStock) {
-    QPushButton* adjust = signin::iconButton("tune", "product-adjust");
+    QPushButton* adjust = ui::iconButton("tune", "product-adjust");
     adjust->setToolTip(qtext(texts.adjustStock()));
     adjust->setAccessibleName(adjust->toolTip());
     line->addWidget(adjust);
     connect(adjust, &QPushButton::clicked, this, [this, item = shown.item] {
-      app::detached(showAdjustStock(this, context_, item, item.id, item.unit), signin::reportUnhandled);
+      app::detached(showAdjustStock(this, context_, item, item.id, item.unit), ui::reportUnhandled);
     });
   }
   if (holds("items") || holds("stock")) {
-    QPushButton* edit = signin::iconButton("edit", "product-edit");
+    QPushButton* edit = ui::iconButton("edit", "product-edit");
     edit->setToolTip(qtext(texts.edit()));
     edit->setAccessibleName(edit->toolTip());
     line->addWidget(edit);
     connect(edit, &QPushButton::clicked, this, [this] { context_.router().push("/item/" + id_ + "/edit"); });
   }
   if (canDeleteProducts(context_.graph)) {
-    QPushButton* remove = signin::iconButton("delete", "product-delete");
+    QPushButton* remove = ui::iconButton("delete", "product-delete");
     ui::setTone(remove, "error");
     remove->setToolTip(qtext(texts.delete_()));
     remove->setAccessibleName(remove->toolTip());
     line->addWidget(remove);
     connect(remove, &QPushButton::clicked, this, [this, item = shown.item] {
-      app::detached(deleteShown(item), signin::reportUnhandled);
+      app::detached(deleteShown(item), ui::reportUnhandled);
     });
   }
   return row;
@@ -617,11 +618,11 @@ QCoro::Task<void> ProductScreen::deleteShown(data::local::Item item) {
 void ProductScreen::showReservations(const data::local::Item& item) {
   const auto* list = loaded(reservations_);
   if (list == nullptr) return;
-  app::detached(reservationsDialog(this, context_, item, *list), signin::reportUnhandled);
+  app::detached(reservationsDialog(this, context_, item, *list), ui::reportUnhandled);
 }
 
 void ProductScreen::showSerial(const std::string& serial) {
-  app::detached(serialMovesDialog(this, context_, id_, serial), signin::reportUnhandled);
+  app::detached(serialMovesDialog(this, context_, id_, serial), ui::reportUnhandled);
 }
 
 }  // namespace tamvio::features::items

@@ -18,8 +18,9 @@
 #include "domain/units/shop_units.h"
 #include "features/items/shop_unit_dialogs.h"
 #include "features/items/titled_list_page.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/items.h"
+#include "ui/busy_run.h"
+#include "ui/buttons.h"
 #include "ui/dialog_frame.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
@@ -72,7 +73,7 @@ QCoro::Task<> addShopUnitHere(QWidget* view, app::PageContext& context) { co_awa
 
 QPushButton* addButton(const QString& text, const char* name) {
   auto* button = ui::pickerButton(text, "text", name, nullptr);
-  button->setIcon(ui::glyphIcon("add", button->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(button, "add");
   return button;
 }
 
@@ -114,7 +115,7 @@ void UnitsScreen::redraw() {
   };
   const auto removeButton = [&](const QString& name) -> QPushButton* {
     if (!edit) return nullptr;
-    QPushButton* button = signin::iconButton("close", name.toUtf8().constData());
+    QPushButton* button = ui::iconButton("close", name.toUtf8().constData());
     button->setToolTip(qtext(texts.remove()));
     button->setAccessibleName(button->toolTip());
     return button;
@@ -124,7 +125,7 @@ void UnitsScreen::redraw() {
   add(unitsHeading(qtext(texts.yourUnits()), "units-yours", addUnit, list_));
   if (addUnit != nullptr) {
     connect(addUnit, &QPushButton::clicked, this,
-            [this] { app::detached(addShopUnitHere(this, context_), signin::reportUnhandled); });
+            [this] { app::detached(addShopUnitHere(this, context_), ui::reportUnhandled); });
   }
   for (const domain::products::ShopUnit& unit : settings.units()) {
     const QString name = "shop-unit-" + qtext(unit.shortName);
@@ -139,7 +140,7 @@ void UnitsScreen::redraw() {
   add(unitsHeading(qtext(texts.conversions()), "units-conversions", addRule, list_));
   if (addRule != nullptr) {
     connect(addRule, &QPushButton::clicked, this,
-            [this] { app::detached(addConversion(this, context_), signin::reportUnhandled); });
+            [this] { app::detached(addConversion(this, context_), ui::reportUnhandled); });
   }
   auto* hint = ui::plainLabel(texts.conversionsHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}, list_);
   hint->setObjectName("units-conversions-hint");

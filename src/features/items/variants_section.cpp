@@ -17,8 +17,8 @@
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/product_line.h"
 #include "features/items/product_sections.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/items.h"
+#include "ui/busy_run.h"
 #include "ui/dialog_frame.h"
 #include "ui/dialog_result.h"
 #include "ui/icon_glyph.h"
@@ -70,9 +70,9 @@ QWidget* variantsSection(QWidget* screen, app::PageContext& context, const Varia
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 12, 0, 0);
     auto* make = ui::pickerButton(qtext(texts.variantsMake()), "outlined", "product-make-variants", holder);
-    make->setIcon(ui::glyphIcon("style", make->palette().color(QPalette::ButtonText)));
+    ui::setGlyphIcon(make, "style");
     QObject::connect(make, &QPushButton::clicked, screen, [screen, &context, item] {
-      app::detached(showMakeVariants(screen, context, item), signin::reportUnhandled);
+      app::detached(showMakeVariants(screen, context, item), ui::reportUnhandled);
     });
     row->addWidget(make);
     row->addStretch(1);
@@ -89,9 +89,9 @@ QWidget* variantsSection(QWidget* screen, app::PageContext& context, const Varia
   heading->addWidget(title, 1);
   if (view.mayEdit) {
     auto* add = ui::pickerButton(qtext(texts.variantsAdd()), "text", "product-add-variants", block);
-    add->setIcon(ui::glyphIcon("add", add->palette().color(QPalette::ButtonText)));
+    ui::setGlyphIcon(add, "add");
     QObject::connect(add, &QPushButton::clicked, screen, [screen, &context, item] {
-      app::detached(showMakeVariants(screen, context, item), signin::reportUnhandled);
+      app::detached(showMakeVariants(screen, context, item), ui::reportUnhandled);
     });
     heading->addWidget(add);
   }

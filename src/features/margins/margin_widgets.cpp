@@ -1,19 +1,15 @@
 #include "features/margins/margin_widgets.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <memory>
 
 #include "features/margins/margin_rules.h"
 #include "l10n/areas/margins.h"
 #include "ui/icon_glyph.h"
-#include "ui/modal_dialog.h"
+#include "ui/question.h"
 #include "ui/qt_text.h"
 
 namespace tamvio::features::margins {
@@ -120,37 +116,15 @@ QCoro::Task<bool> confirmBelowCost(QWidget* screen, const l10n::MarginsTexts& te
                                    std::vector<std::string> names) {
   std::string joined;
   for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
-  QVBoxLayout* column = nullptr;
-  QPointer<QDialog> dialog = ui::modalDialog(screen, "below-cost", ui::qtext(texts.belowCostTitle()), &column);
-  auto* head = new QHBoxLayout;
-  head->addWidget(ui::iconLabel("warning", 28, "negative", dialog));
-  auto* title = new QLabel(ui::qtext(texts.belowCostTitle()), dialog);
-  ui::setTextStyle(title, "titleMedium");
-  head->addWidget(title, 1);
-  column->addLayout(head);
-  auto* body = new QLabel(ui::qtext(texts.belowCostBody(joined)), dialog);
-  body->setTextFormat(Qt::PlainText);
-  body->setWordWrap(true);
-  body->setObjectName("below-cost-body");
-  column->addWidget(body);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  auto* keep = new QPushButton(ui::qtext(texts.keepEditing()), dialog);
-  keep->setObjectName("below-cost-keep");
-  keep->setProperty("kind", "text");
-  auto* save = new QPushButton(ui::qtext(texts.saveAnyway()), dialog);
-  save->setObjectName("below-cost-save");
-  buttons->addWidget(keep);
-  buttons->addWidget(save);
-  column->addLayout(buttons);
-  auto chosen = std::make_shared<bool>(false);
-  QObject::connect(keep, &QPushButton::clicked, dialog, &QDialog::reject);
-  QObject::connect(save, &QPushButton::clicked, dialog, [dialog, chosen] {
-    *chosen = true;
-    dialog->accept();
-  });
-  co_await ui::openUntilClosed(dialog);
-  co_return *chosen;
+  auto asking = ui::ask(screen, {.key = "below-cost",
+                                 .title = ui::qtext(texts.belowCostTitle()),
+                                 .no = ui::qtext(texts.keepEditing()),
+                                 .yes = ui::qtext(texts.saveAnyway()),
+                                 .lines = {{.text = ui::qtext(texts.belowCostBody(joined)), .name = "below-cost-body"}},
+                                 .heading = ui::QuestionHeading::warning,
+                                 .noName = "below-cost-keep",
+                                 .yesName = "below-cost-save"});
+  co_return co_await std::move(asking);
 }
 
 }  // namespace tamvio::features::margins

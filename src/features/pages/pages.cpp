@@ -9,7 +9,6 @@
 #include "features/search/search_dialog.h"
 #include "features/shell/frame_rights.h"
 #include "features/signin/business_chooser.h"
-#include "features/signin/sign_in_widgets.h"
 #include "features/topbar/phone_firm_choice.h"
 #include "features/topbar/status_controls.h"
 #include "features/topbar/top_bar.h"
@@ -32,6 +31,7 @@
 #include "features/settings/admin_pages.h"
 #include "features/settings/settings_pages.h"
 #include "features/settings/safety_pages.h"
+#include "ui/busy_run.h"
 
 #include <QHBoxLayout>
 
@@ -62,7 +62,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   app::ShellSlots& shell = *context.shell;
   shell.showSwitchBusiness = [&context](QWidget* parent) {
     // The dialog tells its own refusals; anything else reaches the application's handler like any failed action.
-    app::detached(signin::showSwitchBusiness(parent, context), signin::reportUnhandled);
+    app::detached(signin::showSwitchBusiness(parent, context), ui::reportUnhandled);
   };
   shell.openSearch = [&context](QWidget* parent) { search::openSearch(context, parent); };
   // The status controls start the business's background work once they are shown, as the sync does.

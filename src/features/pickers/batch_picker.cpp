@@ -8,12 +8,12 @@
 
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
+#include "app/providers/watched.h"
 #include "app/root/page_context.h"
 #include "core/business_date.h"
 #include "data/repositories/billing_repository.h"
-#include "features/pickers/picker_parts.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/pickers.h"
+#include "ui/buttons.h"
 #include "ui/dialog_frame.h"
 #include "ui/dialog_result.h"
 #include "ui/icon_glyph.h"
@@ -75,7 +75,7 @@ BatchPicker::BatchPicker(app::PageContext& context, BatchPickerSetup setup, QWid
                         &numberError_, this);
     expiry_ = formField(form, 1, ui::qtext(texts.expiryMonth()), "batch-new-expiry", &expiryError_, this);
     expiry_->setPlaceholderText(ui::qtext(texts.expiryMonthHint()));
-    add_ = signin::iconButton("check", "batch-add");
+    add_ = ui::iconButton("check", "batch-add");
     add_->setParent(this);
     add_->setToolTip(ui::qtext(texts.addBatch()));
     add_->setAccessibleName(add_->toolTip());
@@ -96,7 +96,7 @@ BatchPicker::BatchPicker(app::PageContext& context, BatchPickerSetup setup, QWid
   // A refusal of the books shows inside the dialog, which stays open.
   new ui::MessageBarHost(this);
 
-  batches_ = watched<app::LiveView<std::vector<domain::batches::BatchStock>>>(
+  batches_ = app::watched<app::LiveView<std::vector<domain::batches::BatchStock>>>(
       [&] { return context_.graph.views().batches(setup_.item.id); }, batchesListening_, [this] { redraw(); });
   redraw();
 }
@@ -121,7 +121,7 @@ void BatchPicker::redraw() {
     const QString name = "batch-tile-" + ui::qtext(batch.id);
     icon->setObjectName(name + "-icon");
     const QByteArray objectName = name.toUtf8();
-    auto* tile = signin::cardButton(objectName.constData(), icon, ui::qtext(batchText(texts, batch)),
+    auto* tile = ui::cardButton(objectName.constData(), icon, ui::qtext(batchText(texts, batch)),
                                     ui::qtext(batchStockLine(texts, batch, setup_.item.unit, warning)), nullptr);
     tile->setParent(list_);
     tile->setProperty("selected", setup_.current == batch.id);

@@ -12,8 +12,8 @@
 
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
+#include "app/providers/watched.h"
 #include "app/root/page_context.h"
-#include "features/pickers/picker_parts.h"
 #include "l10n/areas/pickers.h"
 #include "ui/dialog_frame.h"
 #include "ui/dialog_result.h"
@@ -93,7 +93,7 @@ SerialPicker::SerialPicker(app::PageContext& context, SerialPickerSetup setup, Q
     redraw();
   });
 
-  stock_ = watched<app::LiveView<std::vector<std::string>>>(
+  stock_ = app::watched<app::LiveView<std::vector<std::string>>>(
       [&] { return context_.graph.views().serialsInStock(setup_.itemId); }, stockListening_, [this] { redraw(); });
   redraw();
 }

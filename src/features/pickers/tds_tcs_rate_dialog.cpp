@@ -15,8 +15,8 @@
 #include "core/text.h"
 #include "data/repositories/billing_repository.h"
 #include "domain/tax/tds_tcs.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/pickers.h"
+#include "ui/buttons.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
@@ -68,8 +68,8 @@ QCoro::Task<std::optional<std::string>> showTdsTcsRateDialog(QWidget* screen, ap
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* cancel = signin::makeButton(ui::qtext(texts.bpCancel()), "text", "tds-rate-cancel");
-  auto* save = signin::makeButton(ui::qtext(texts.save()), nullptr, "tds-rate-save");
+  auto* cancel = ui::makeButton(ui::qtext(texts.bpCancel()), "text", "tds-rate-cancel");
+  auto* save = ui::makeButton(ui::qtext(texts.save()), nullptr, "tds-rate-save");
   buttons->addWidget(cancel);
   buttons->addWidget(save);
   column->addLayout(buttons);

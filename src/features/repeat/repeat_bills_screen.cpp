@@ -2,7 +2,6 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QMouseEvent>
-#include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
@@ -21,7 +20,6 @@
 #include "data/session/active_business.h"
 #include "domain/tax/tax_calculator.h"
 #include "features/repeat/schedule_dialog.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/repeat.h"
 #include "ui/async_view.h"
 #include "ui/card.h"
@@ -29,15 +27,16 @@
 #include "ui/floating_action_button.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
-#include "ui/modal_dialog.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
+#include "ui/question.h"
 
 namespace tamvio::features::repeat {
 namespace {
 
 using data::repositories::RepeatBillRow;
-using signin::qtext;
+using ui::qtext;
 
 // A card that runs its action on a click, when it has one.
 class RepeatTileCard : public ui::Card {
@@ -67,16 +66,16 @@ std::string repeatMenuText(const l10n::RepeatTexts& texts, RepeatAction action, 
 }
 
 QCoro::Task<bool> confirmStopRepeat(QWidget* screen, const l10n::RepeatTexts& texts) {
-  QVBoxLayout* column = nullptr;
-  auto* dialog = ui::modalDialog(screen, "delete-repeat-dialog", qtext(texts.delete_()), &column);
-  auto* question = ui::plainLabel(texts.deleteRepeatBillConfirm(), {.wraps = true});
-  question->setObjectName("delete-repeat-text");
-  column->addWidget(question);
-  auto yes = std::make_shared<bool>(false);
-  addCancelOrGo(dialog, column, texts, "delete-repeat-cancel", texts.delete_(), "delete-repeat-confirm",
-                [yes] { *yes = true; });
-  co_await ui::openUntilClosed(dialog);
-  co_return *yes;
+  auto asking = ui::ask(screen, {.key = "delete-repeat-dialog",
+                                 .title = qtext(texts.delete_()),
+                                 .no = qtext(texts.repeatCancel()),
+                                 .yes = qtext(texts.delete_()),
+                                 .lines = {{.text = qtext(texts.deleteRepeatBillConfirm()),
+                                            .name = "delete-repeat-text"}},
+                                 .heading = ui::QuestionHeading::none,
+                                 .noName = "delete-repeat-cancel",
+                                 .yesName = "delete-repeat-confirm"});
+  co_return co_await std::move(asking);
 }
 
 }  // namespace
@@ -211,7 +210,7 @@ QWidget* RepeatBillsScreen::tile(const RepeatBillRow& row, std::size_t index, bo
   if (change) {
     auto* menuButton = new QToolButton;
     menuButton->setObjectName(qtext("repeat-menu-" + id));
-    menuButton->setIcon(ui::glyphIcon("more_vert", menuButton->palette().color(QPalette::ButtonText)));
+    ui::setGlyphIcon(menuButton, "more_vert");
     menuButton->setPopupMode(QToolButton::InstantPopup);
     menuButton->setAutoRaise(true);
     menuButton->setStyleSheet("QToolButton::menu-indicator { image: none; width: 0; }");

@@ -14,18 +14,19 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/date_text.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/repeat.h"
+#include "ui/buttons.h"
 #include "ui/field_label.h"
 #include "ui/icon_glyph.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::repeat {
 namespace {
 
-using signin::qtext;
+using ui::qtext;
 
 // A day from 2020-01-01 to 2100-01-01 as "yyyy-MM-dd", or nothing when dismissed.
 QCoro::Task<std::optional<std::string>> pickScheduleDay(QWidget* parent, const l10n::RepeatTexts& texts,
@@ -56,15 +57,10 @@ QCoro::Task<std::optional<std::string>> pickScheduleDay(QWidget* parent, const l
 
 void addCancelOrGo(QDialog* dialog, QVBoxLayout* column, const l10n::RepeatTexts& texts, const char* cancelName,
                    const std::string& go, const char* goName, std::function<void()> chosen) {
-  auto* row = new QHBoxLayout;
-  row->addStretch(1);
-  auto* cancel = signin::makeButton(qtext(texts.repeatCancel()), "text", cancelName);
-  auto* confirm = signin::makeButton(qtext(go), nullptr, goName);
-  row->addWidget(cancel);
-  row->addWidget(confirm);
-  column->addLayout(row);
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, chosen = std::move(chosen)] {
+  const ui::AnswerButtons buttons =
+      ui::addAnswerButtons(dialog, column, qtext(texts.repeatCancel()), cancelName, qtext(go), goName);
+  QObject::connect(buttons.no, &QPushButton::clicked, dialog, &QDialog::reject);
+  QObject::connect(buttons.yes, &QPushButton::clicked, dialog, [dialog, chosen = std::move(chosen)] {
     chosen();
     dialog->accept();
   });
@@ -107,13 +103,13 @@ QCoro::Task<std::optional<RepeatSchedule>> chooseSchedule(QWidget* parent, const
   column->addWidget(weekdayBox);
   column->addWidget(monthDayBox);
 
-  auto* start = signin::makeButton(QString(), "outlined", "repeat-start");
-  start->setIcon(ui::glyphIcon("calendar_today", start->palette().color(QPalette::ButtonText)));
+  auto* start = ui::makeButton(QString(), "outlined", "repeat-start");
+  ui::setGlyphIcon(start, "calendar_today");
   column->addWidget(start);
   auto* endRow = new QHBoxLayout;
-  auto* end = signin::makeButton(QString(), "outlined", "repeat-end");
-  end->setIcon(ui::glyphIcon("event_busy", end->palette().color(QPalette::ButtonText)));
-  auto* clearEnd = signin::iconButton("close", "repeat-end-clear");
+  auto* end = ui::makeButton(QString(), "outlined", "repeat-end");
+  ui::setGlyphIcon(end, "event_busy");
+  auto* clearEnd = ui::iconButton("close", "repeat-end-clear");
   clearEnd->setToolTip(qtext(texts.noEndDate()));
   clearEnd->setAccessibleName(qtext(texts.noEndDate()));
   endRow->addWidget(end, 1);

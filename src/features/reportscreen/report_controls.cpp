@@ -31,10 +31,10 @@
 #include "domain/rights/held_rights.h"
 #include "domain/tax/tax_switches.h"
 #include "l10n/areas/reportscreen.h"
+#include "ui/busy_run.h"
 #include "ui/day_picker.h"
 #include "features/pickers/account_picker.h"
 #include "features/reportscreen/report_screen_internal.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/date_texts.h"
 #include "ui/date_range_picker.h"
 #include "ui/dialog_frame.h"
@@ -222,7 +222,7 @@ void ReportScreen::buildControls() {
     }
     auto* pick = chip(qtext(customLabel), "period-custom", custom, periodRow);
     pick->setIcon(ui::glyphIcon("date_range", palette().color(QPalette::ButtonText)));
-    connect(pick, &QPushButton::clicked, this, [this] { app::detached(pickRange(), signin::reportUnhandled); });
+    connect(pick, &QPushButton::clicked, this, [this] { app::detached(pickRange(), ui::reportUnhandled); });
     period->addWidget(pick);
   } else {
     dateButton("period-from", texts.dateFrom(), p.range.from, true);
@@ -280,12 +280,12 @@ void ReportScreen::buildControls() {
     };
     if (def.workbook && hasWorkbookWriter()) {
       entry("grid_on", "share-xlsx", texts.excelFile(),
-            [this] { app::detached(exportSheets("xlsx"), signin::reportUnhandled); });
+            [this] { app::detached(exportSheets("xlsx"), ui::reportUnhandled); });
     }
-    entry("table_chart", "share-csv", texts.shareCsv(), [this] { app::detached(p_->def->workbook ? exportSheets("csv") : exportCsv(), signin::reportUnhandled); });
+    entry("table_chart", "share-csv", texts.shareCsv(), [this] { app::detached(p_->def->workbook ? exportSheets("csv") : exportCsv(), ui::reportUnhandled); });
     entry("picture_as_pdf", "share-pdf", texts.sharePdf(),
-          [this] { app::detached(p_->def->workbook ? exportSheets("pdf") : exportPdf(), signin::reportUnhandled); });
-    entry("print", "report-print", texts.print(), [this] { app::detached(print(), signin::reportUnhandled); });
+          [this] { app::detached(p_->def->workbook ? exportSheets("pdf") : exportPdf(), ui::reportUnhandled); });
+    entry("print", "report-print", texts.print(), [this] { app::detached(print(), ui::reportUnhandled); });
     download->setMenu(menu);
     period->addWidget(download);
   }

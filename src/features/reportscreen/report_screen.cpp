@@ -25,11 +25,11 @@
 #include "features/reportscreen/report_screen_internal.h"
 #include "features/reportscreen/workbook_options_dialog.h"
 #include "features/sharing/save_or_share.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/reportscreen.h"
 #include "platform/platform_services.h"
 #include "platform/preferences.h"
 #include "ui/busy_indicator.h"
+#include "ui/busy_run.h"
 #include "ui/card.h"
 #include "ui/dialog_frame.h"
 #include "ui/empty_state.h"
@@ -167,12 +167,12 @@ void ReportScreen::build() {
     connect(action("refresh", "report-refresh", texts.refresh()), &QToolButton::clicked, this, [this] { reload(); });
     if (p.def->workbook) {
       connect(action("grid_on", "share-xlsx", texts.excelFile()), &QToolButton::clicked, this,
-              [this] { app::detached(exportSheets("xlsx"), signin::reportUnhandled); });
+              [this] { app::detached(exportSheets("xlsx"), ui::reportUnhandled); });
     }
     connect(action("table_chart", "share-csv", texts.shareCsv()), &QToolButton::clicked, this,
-            [this] { app::detached(p_->def->workbook ? exportSheets("csv") : exportCsv(), signin::reportUnhandled); });
+            [this] { app::detached(p_->def->workbook ? exportSheets("csv") : exportCsv(), ui::reportUnhandled); });
     connect(action("picture_as_pdf", "share-pdf", texts.sharePdf()), &QToolButton::clicked, this,
-            [this] { app::detached(p_->def->workbook ? exportSheets("pdf") : exportPdf(), signin::reportUnhandled); });
+            [this] { app::detached(p_->def->workbook ? exportSheets("pdf") : exportPdf(), ui::reportUnhandled); });
     if (p.in.reportKey == "gst-purchases") {
       auto* check = ui::pickerButton(qtext(texts.gstr2bCheck()), "text", "open-gstr2b", bar);
       check->setIcon(ui::glyphIcon("check", palette().color(QPalette::ButtonText)));
@@ -317,7 +317,7 @@ void ReportScreen::runIfNeeded() {
   p.running = true;
   p.runLocale = language;
   ++p.started;
-  app::detached(run(p.runs.start()), signin::reportUnhandled);
+  app::detached(run(p.runs.start()), ui::reportUnhandled);
 }
 
 QCoro::Task<void> ReportScreen::run(std::uint64_t number) {

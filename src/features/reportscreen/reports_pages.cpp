@@ -8,16 +8,6 @@
 
 namespace tamvio::features {
 
-namespace {
-
-std::optional<std::string> routeArg(const app::PageRequest& request, const char* name) {
-  const auto found = request.args.find(name);
-  if (found == request.args.end()) return std::nullopt;
-  return found->second;
-}
-
-}  // namespace
-
 void addReportsPages(app::PageFactory& pages, app::PageContext& context) {
   // The period carried between embedded reports lives as long as the pages can be made.
   auto shared = std::make_shared<reportscreen::SharedPeriod>();
@@ -26,11 +16,11 @@ void addReportsPages(app::PageFactory& pages, app::PageContext& context) {
   });
   pages.add("ReportScreen", [&context, shared](const app::PageRequest& request) {
     reportscreen::ReportScreenInputs inputs;
-    inputs.reportKey = routeArg(request, "key").value_or("");
-    inputs.lowOnly = routeArg(request, "low") == "true";
-    inputs.partyId = routeArg(request, "party");
-    const auto from = routeArg(request, "from");
-    const auto to = routeArg(request, "to");
+    inputs.reportKey = request.arg("key").value_or("");
+    inputs.lowOnly = request.arg("low") == "true";
+    inputs.partyId = request.arg("party");
+    const auto from = request.arg("from");
+    const auto to = request.arg("to");
     if (from && to) inputs.range = reportscreen::DateRange{*from, *to};
     return new reportscreen::ReportScreen(context, *shared, std::move(inputs));
   });

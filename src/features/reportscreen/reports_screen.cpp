@@ -29,9 +29,9 @@
 #include "features/reportscreen/report_catalogue_link.h"
 #include "features/reportscreen/report_list_rules.h"
 #include "features/reportscreen/report_screen.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/reportscreen.h"
 #include "platform/preferences.h"
+#include "ui/buttons.h"
 #include "ui/dialog_frame.h"
 #include "ui/empty_state.h"
 #include "ui/flow_layout.h"
@@ -353,7 +353,7 @@ void ReportsScreen::rebuildForms() {
       auto* icon = ui::iconLabel(qtext(entry.icon), 24, "primary", nullptr);
       auto* chevron = ui::iconLabel("chevron_right", 24, "muted", nullptr);
       const std::string name = "report-" + key;
-      QPushButton* card = signin::cardButton(name.c_str(), icon, qtext(entry.title), qtext(entry.hint), chevron);
+      QPushButton* card = ui::cardButton(name.c_str(), icon, qtext(entry.title), qtext(entry.hint), chevron);
       card->setAccessibleName(qtext(entry.title));
       if (first) p.firstCard = card;
       connect(card, &QPushButton::clicked, this, [this, key] {

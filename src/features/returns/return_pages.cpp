@@ -8,8 +8,7 @@ namespace tamvio::features {
 
 void addReturnPages(app::PageFactory& pages, app::PageContext& context) {
   pages.add("ReturnScreen", [&context](const app::PageRequest& request) {
-    const auto id = request.args.find("billId");
-    return new returns::ReturnScreen(context, id != request.args.end() ? id->second : std::string());
+    return new returns::ReturnScreen(context, request.arg("billId").value_or(std::string()));
   });
 }
 

@@ -22,9 +22,9 @@
 #include "features/pickers/account_picker.h"
 #include "features/pickers/serial_picker.h"
 #include "features/pickers/serial_picker_model.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/returns.h"
 #include "ui/async_view.h"
+#include "ui/buttons.h"
 #include "ui/card.h"
 #include "ui/empty_state.h"
 #include "ui/flow_layout.h"
@@ -32,6 +32,7 @@
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::returns {
@@ -39,7 +40,7 @@ namespace {
 
 using data::local::InvoiceLine;
 using data::repositories::BillDetail;
-using signin::qtext;
+using ui::qtext;
 
 constexpr int kReturnQtyWidth = 56;
 constexpr int kReturnNameWidth = 260;
@@ -244,8 +245,8 @@ QWidget* ReturnScreen::page(const BillDetail& detail) {
   totalRow->addWidget(total);
   column->addLayout(totalRow);
 
-  auto* saveButton = signin::makeButton(qtext(texts.saveReturn()), nullptr, "save-return");
-  saveButton->setIcon(ui::glyphIcon("assignment_return", saveButton->palette().color(QPalette::HighlightedText)));
+  auto* saveButton = ui::makeButton(qtext(texts.saveReturn()), nullptr, "save-return");
+  ui::setGlyphIcon(saveButton, "assignment_return", QPalette::HighlightedText);
   saveButton->setEnabled(shown.has_value() && !saving_);
   connect(saveButton, &QPushButton::clicked, this, &ReturnScreen::save);
   column->addWidget(saveButton);
@@ -290,10 +291,10 @@ QWidget* ReturnScreen::lineCard(const BillDetail& detail, std::size_t index) {
   if (carriesSerials(line)) {
     const auto chosen = choices_.serials.find(line.id);
     const bool none = chosen == choices_.serials.end() || chosen->second.empty();
-    auto* serials = signin::makeButton(
+    auto* serials = ui::makeButton(
         qtext(none ? texts.serialsButton() : pickers::serialsText(texts, chosen->second)), "text",
         keyOf("return-serials-", index).toUtf8().constData());
-    serials->setIcon(ui::glyphIcon("qr_code", serials->palette().color(QPalette::ButtonText)));
+    ui::setGlyphIcon(serials, "qr_code");
     connect(serials, &QPushButton::clicked, this, [this, line] {
       app::detached(chooseSerials(line), [guard = QPointer<QWidget>(this), this](std::exception_ptr error) {
         if (guard) ui::showError(this, context_.texts(), error);
@@ -302,8 +303,8 @@ QWidget* ReturnScreen::lineCard(const BillDetail& detail, std::size_t index) {
     texts0->addWidget(serials, 0, Qt::AlignLeft);
   }
   const std::int64_t now = quantity();
-  auto* less = signin::makeButton("", "text", keyOf("return-less-", index).toUtf8().constData());
-  less->setIcon(ui::glyphIcon("remove", less->palette().color(QPalette::ButtonText)));
+  auto* less = ui::makeButton("", "text", keyOf("return-less-", index).toUtf8().constData());
+  ui::setGlyphIcon(less, "remove");
   less->setFixedWidth(kReturnStepWidth);
   less->setEnabled(now > 0);
   connect(less, &QPushButton::clicked, this, [this, id = line.id, quantity] {
@@ -313,14 +314,14 @@ QWidget* ReturnScreen::lineCard(const BillDetail& detail, std::size_t index) {
   shownQty->setObjectName(keyOf("return-qty-", index));
   shownQty->setAlignment(Qt::AlignCenter);
   shownQty->setFixedWidth(kReturnQtyWidth);
-  auto* more = signin::makeButton("", "text", keyOf("return-more-", index).toUtf8().constData());
-  more->setIcon(ui::glyphIcon("add", more->palette().color(QPalette::ButtonText)));
+  auto* more = ui::makeButton("", "text", keyOf("return-more-", index).toUtf8().constData());
+  ui::setGlyphIcon(more, "add");
   more->setFixedWidth(kReturnStepWidth);
   more->setEnabled(now < left);
   connect(more, &QPushButton::clicked, this, [this, id = line.id, quantity] {
     setQuantity(id, oneMore(quantity(), canReturn(id)));
   });
-  auto* all = signin::makeButton(qtext(texts.filterAll()), "text", keyOf("return-all-", index).toUtf8().constData());
+  auto* all = ui::makeButton(qtext(texts.filterAll()), "text", keyOf("return-all-", index).toUtf8().constData());
   connect(all, &QPushButton::clicked, this, [this, id = line.id] { setQuantity(id, canReturn(id)); });
   auto* controls = new QWidget;
   auto* controlRow = new QHBoxLayout(controls);

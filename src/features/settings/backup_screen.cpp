@@ -27,17 +27,19 @@
 #include "features/settings/backup_rules.h"
 #include "features/settings/settings_parts.h"
 #include "features/sharing/save_or_share.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/settings.h"
 #include "l10n/date_texts.h"
 #include "platform/platform_services.h"
 #include "ui/busy_indicator.h"
+#include "ui/busy_run.h"
+#include "ui/buttons.h"
 #include "ui/empty_state.h"
 #include "ui/error_view.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 #include "ui/question.h"
 
 namespace tamvio::features::settings {
@@ -194,11 +196,11 @@ BackupScreen::BackupScreen(app::PageContext& context, QWidget* parent) : QWidget
   rows->addWidget(intro);
   auto* passwordRow = iconRow("key", qtext(texts.backupPassword()), &passwordLine_);
   passwordLine_->setObjectName("backup-password-state");
-  password_ = signin::makeButton(qtext(texts.setPassword()), "outlined", "backup-set-password");
+  password_ = ui::makeButton(qtext(texts.setPassword()), "outlined", "backup-set-password");
   passwordRow->addWidget(password_, 0, Qt::AlignVCenter);
   rows->addLayout(passwordRow);
-  backUp_ = signin::makeButton(qtext(texts.backUpNow()), "filled", "backup-now");
-  backUp_->setIcon(ui::glyphIcon("backup", backUp_->palette().color(QPalette::ButtonText)));
+  backUp_ = ui::makeButton(qtext(texts.backUpNow()), "filled", "backup-now");
+  ui::setGlyphIcon(backUp_, "backup");
   rows->addWidget(backUp_, 0, Qt::AlignLeft);
   auto* automaticRow = iconRow("schedule", qtext(texts.autoBackup()), &automaticLine_);
   automaticLine_->setObjectName("backup-auto-state");
@@ -217,8 +219,8 @@ BackupScreen::BackupScreen(app::PageContext& context, QWidget* parent) : QWidget
   QLabel* restoreLine = nullptr;
   rows->addLayout(iconRow("settings_backup_restore", qtext(texts.restoreBackup()), &restoreLine));
   restoreLine->setText(qtext(texts.restoreHint()));
-  restore_ = signin::makeButton(qtext(texts.restoreBackup()), "outlined", "backup-restore");
-  restore_->setIcon(ui::glyphIcon("folder_open", restore_->palette().color(QPalette::ButtonText)));
+  restore_ = ui::makeButton(qtext(texts.restoreBackup()), "outlined", "backup-restore");
+  ui::setGlyphIcon(restore_, "folder_open");
   rows->addWidget(restore_, 0, Qt::AlignLeft);
   rows->addStretch(1);
   progress_ = new QProgressBar;
@@ -230,13 +232,13 @@ BackupScreen::BackupScreen(app::PageContext& context, QWidget* parent) : QWidget
   outer->addWidget(progress_);
 
   const auto start = [this](QCoro::Task<void> (BackupScreen::*action)()) {
-    return [this, action] { app::detached((this->*action)(), signin::reportUnhandled); };
+    return [this, action] { app::detached((this->*action)(), ui::reportUnhandled); };
   };
   connect(password_, &QPushButton::clicked, this, start(&BackupScreen::setPassword));
   connect(backUp_, &QPushButton::clicked, this, start(&BackupScreen::backUpNow));
   connect(restore_, &QPushButton::clicked, this, start(&BackupScreen::restore));
   connect(automatic_, &QCheckBox::clicked, this,
-          [this](bool on) { app::detached(switchAutomatic(on), signin::reportUnhandled); });
+          [this](bool on) { app::detached(switchAutomatic(on), ui::reportUnhandled); });
 
   if (context_.background != nullptr) {
     settingsListening_ = context_.background->backupSettingsChanged.listen([this] { fill(); });
@@ -374,7 +376,7 @@ QCoro::Task<void> BackupScreen::switchAutomatic(bool on) {
     const std::string path = folder->toStdString();
     work.backupService().setAutoFolder(backup::FolderAccess::remember(path), path);
     // Writes today's backup at once when none was made today; it reads the settings again itself.
-    if (auto* automatic = work.autoBackup()) app::detached(automatic->run(), signin::reportUnhandled);
+    if (auto* automatic = work.autoBackup()) app::detached(automatic->run(), ui::reportUnhandled);
   };
   co_await guarded(action);
 }
@@ -487,7 +489,7 @@ QCoro::Task<void> BackupScreen::restore() {
   co_await guarded(action);
   if (!restored) co_return;
   try {
-    app::detached(context_.graph.syncEngine()->syncNow(), signin::reportUnhandled);
+    app::detached(context_.graph.syncEngine()->syncNow(), ui::reportUnhandled);
   } catch (...) {
     // No engine now (the business is gone): the sync starts with the next one.
   }

@@ -10,18 +10,19 @@
 #include "app/errors/error_hooks.h"
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
+#include "app/providers/watched.h"
 #include "app/root/page_context.h"
 #include "app/router/router.h"
 #include "core/business_date.h"
 #include "core/date_text.h"
 #include "data/repositories/billing_repository.h"
-#include "features/pickers/picker_parts.h"
 #include "features/settings/close_year_rules.h"
 #include "features/settings/settings_parts.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/settings.h"
 #include "l10n/date_texts.h"
 #include "ui/busy_indicator.h"
+#include "ui/busy_run.h"
+#include "ui/buttons.h"
 #include "ui/day_picker.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
@@ -111,17 +112,17 @@ CloseYearScreen::CloseYearScreen(app::PageContext& context, QWidget* parent) : Q
 
   auto* buttons = new QWidget;
   auto* flow = new ui::FlowLayout(buttons, 12, ui::FlowRows::fromLeft);
-  close_ = signin::makeButton(qtext(texts.closeYearButton()), "filled", "close-year-close");
-  close_->setIcon(ui::glyphIcon("lock", close_->palette().color(QPalette::ButtonText)));
-  reopen_ = signin::makeButton(qtext(texts.closeYearReopen()), "outlined", "close-year-reopen");
-  reopen_->setIcon(ui::glyphIcon("lock_open", reopen_->palette().color(QPalette::ButtonText)));
+  close_ = ui::makeButton(qtext(texts.closeYearButton()), "filled", "close-year-close");
+  ui::setGlyphIcon(close_, "lock");
+  reopen_ = ui::makeButton(qtext(texts.closeYearReopen()), "outlined", "close-year-reopen");
+  ui::setGlyphIcon(reopen_, "lock_open");
   flow->addWidget(close_);
   flow->addWidget(reopen_);
   rows->addWidget(buttons);
   rows->addStretch(1);
-  connect(close_, &QPushButton::clicked, this, [this] { app::detached(set(shown()), signin::reportUnhandled); });
+  connect(close_, &QPushButton::clicked, this, [this] { app::detached(set(shown()), ui::reportUnhandled); });
   connect(reopen_, &QPushButton::clicked, this,
-          [this] { app::detached(set(std::nullopt), signin::reportUnhandled); });
+          [this] { app::detached(set(std::nullopt), ui::reportUnhandled); });
 
   repositoryListening_ = context_.graph.repositoryChanged.listen([this] { watch(); });
   // The rights and the grid are the session's: they change without a new repository.
@@ -132,7 +133,7 @@ CloseYearScreen::CloseYearScreen(app::PageContext& context, QWidget* parent) : Q
 CloseYearScreen::~CloseYearScreen() { *alive_ = false; }
 
 void CloseYearScreen::watch() {
-  business_ = pickers::watched<app::LiveView<std::optional<data::local::BusinessData>>>(
+  business_ = app::watched<app::LiveView<std::optional<data::local::BusinessData>>>(
       [&] { return context_.graph.views().business(); }, businessListening_, [this] { fill(); });
   fill();
 }

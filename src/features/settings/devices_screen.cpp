@@ -16,18 +16,22 @@
 #include "features/settings/admin_widgets.h"
 #include "features/settings/admin_json.h"
 #include "features/settings/server_answer_view.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/settings.h"
+#include "ui/app_bar.h"
+#include "ui/busy_run.h"
+#include "ui/buttons.h"
 #include "ui/card.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/page_column.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 #include "ui/question.h"
 
 namespace tamvio::features::settings {
 namespace {
 
-using signin::qtext;
+using ui::qtext;
 
 }  // namespace
 
@@ -36,7 +40,7 @@ DevicesScreen::DevicesScreen(app::PageContext& context, AdminServer server, QWid
   setObjectName("devices-screen");
   new ui::MessageBarHost(this);
   const l10n::SettingsTexts& texts = context_.texts();
-  QVBoxLayout* column = signin::pageColumn(this, 640, signin::appBar(qtext(texts.devices()), nullptr));
+  QVBoxLayout* column = ui::pageColumn(this, 640, ui::appBar(qtext(texts.devices()), nullptr));
   body_ = new ServerAnswerView(
       "devices", context_.texts, false,
       [this]() -> QCoro::Task<Json> {
@@ -99,12 +103,12 @@ QWidget* DevicesScreen::card(const Json& device, bool mine) {
   if (revoked) {
     top->addWidget(chipLabel(qtext(texts.removed()), prefix + "-removed"), 0, Qt::AlignTop);
   } else if (!mine) {
-    QPushButton* bin = signin::iconButton("delete", nullptr);
+    QPushButton* bin = ui::iconButton("delete", nullptr);
     bin->setObjectName(prefix + "-remove");
     bin->setToolTip(qtext(texts.removeDevice()));
     bin->setAccessibleName(bin->toolTip());
     connect(bin, &QPushButton::clicked, this, [this, id, name] {
-      app::detached(remove(id, name), signin::reportUnhandled);
+      app::detached(remove(id, name), ui::reportUnhandled);
     });
     top->addWidget(bin, 0, Qt::AlignTop);
   }
@@ -118,7 +122,7 @@ QWidget* DevicesScreen::card(const Json& device, bool mine) {
     // The tick shows the server's flag: a click only asks for the change.
     connect(canBill, &QCheckBox::clicked, this, [this, canBill, id, canWrite] {
       canBill->setChecked(canWrite);
-      app::detached(update(id, !canWrite, false), signin::reportUnhandled);
+      app::detached(update(id, !canWrite, false), ui::reportUnhandled);
     });
     card->content()->addWidget(canBill);
   }

@@ -14,17 +14,18 @@
 
 #include "app/errors/error_hooks.h"
 #include "app/providers/provider_graph.h"
+#include "app/providers/watched.h"
 #include "app/root/page_context.h"
 #include "core/business_date.h"
 #include "core/date_text.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/queries.h"
-#include "features/pickers/picker_parts.h"
 #include "features/settings/gst_filed_rules.h"
 #include "features/settings/settings_parts.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/settings.h"
 #include "l10n/date_texts.h"
+#include "ui/busy_run.h"
+#include "ui/buttons.h"
 #include "ui/card.h"
 #include "ui/day_picker.h"
 #include "ui/dialog_frame.h"
@@ -70,7 +71,7 @@ GstFiledScreen::GstFiledScreen(app::PageContext& context, QWidget* parent) : QWi
   rows->addStretch(1);
   add_ = new ui::FloatingActionButton("+", qtext(texts.gstMarkFiled()), this);
   add_->setObjectName("gst-mark-filed");
-  connect(add_, &QPushButton::clicked, this, [this] { app::detached(mark(), signin::reportUnhandled); });
+  connect(add_, &QPushButton::clicked, this, [this] { app::detached(mark(), ui::reportUnhandled); });
   repositoryListening_ = context_.graph.repositoryChanged.listen([this] { watch(); });
   // The rights and the grid are the session's: they change without a new repository.
   rightsListening_ = context_.graph.session().changed.listen([this] { fill(); });
@@ -86,7 +87,7 @@ bool GstFiledScreen::mayChange() const {
 }
 
 void GstFiledScreen::watch() {
-  filings_ = pickers::watched<app::LiveView<std::vector<data::local::GstFiling>>>(
+  filings_ = app::watched<app::LiveView<std::vector<data::local::GstFiling>>>(
       [&] {
         return std::make_shared<app::LiveView<std::vector<data::local::GstFiling>>>(
             [this] { return context_.graph.queries().gstFilings(); });
@@ -121,11 +122,11 @@ void GstFiledScreen::fill() {
     if (change) {
       auto* undo = new QToolButton;
       undo->setObjectName("gst-unmark");
-      undo->setIcon(ui::glyphIcon("undo", undo->palette().color(QPalette::ButtonText)));
+      ui::setGlyphIcon(undo, "undo");
       undo->setToolTip(qtext(texts.gstUnmark()));
       undo->setAccessibleName(qtext(texts.gstUnmark()));
       connect(undo, &QToolButton::clicked, this, [this, id = filing.id, month] {
-        app::detached(unmark(id, month), signin::reportUnhandled);
+        app::detached(unmark(id, month), ui::reportUnhandled);
       });
       row->addWidget(undo, 0, Qt::AlignVCenter);
     }
@@ -176,9 +177,9 @@ QCoro::Task<std::optional<FiledMark>> askFiledMark(QWidget* screen, app::PageCon
   type->setObjectName("gst-mark-type");
   column->addWidget(type);
   auto day = std::make_shared<std::string>(today);
-  auto* filedOn = signin::makeButton(qtext(texts.gstFiledOn(core::DateText::shown(*day))), "outlined",
+  auto* filedOn = ui::makeButton(qtext(texts.gstFiledOn(core::DateText::shown(*day))), "outlined",
                                      "gst-mark-filed-on");
-  filedOn->setIcon(ui::glyphIcon("calendar_today", filedOn->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(filedOn, "calendar_today");
   column->addWidget(filedOn, 0, Qt::AlignLeft);
   QPointer<QPushButton> button(filedOn);
   QObject::connect(filedOn, &QPushButton::clicked, dialog, [&context, filedOn, day, button, today] {

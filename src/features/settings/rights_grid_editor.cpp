@@ -5,17 +5,17 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/settings.h"
 #include "ui/card.h"
 #include "ui/flow_layout.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::settings {
 namespace {
 
-using signin::qtext;
+using ui::qtext;
 
 QString nameOf(const std::string& prefix, const std::string& key) { return qtext(prefix + key); }
 

@@ -6,15 +6,17 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "app/errors/error_hooks.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/settings.h"
 #include "ui/busy_indicator.h"
+#include "ui/busy_run.h"
+#include "ui/buttons.h"
 #include "ui/display/friendly_error.h"
 #include "ui/empty_state.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::settings {
 
-using signin::qtext;
+using ui::qtext;
 
 ServerAnswerView::ServerAnswerView(const char* name, std::function<const l10n::SettingsTexts&()> texts,
                                    bool offersRetry, Fetch fetch, Draw draw, QWidget* parent)
@@ -38,7 +40,7 @@ void ServerAnswerView::reload() {
     shown_ = nullptr;
     spinner_->show();
   }
-  app::detached(fetch(generation), signin::reportUnhandled);
+  app::detached(fetch(generation), ui::reportUnhandled);
 }
 
 QCoro::Task<void> ServerAnswerView::fetch(int generation) {
@@ -77,7 +79,7 @@ void ServerAnswerView::redraw() {
   } else if (failure_) {
     QPushButton* retry = nullptr;
     if (offersRetry_) {
-      retry = signin::makeButton(qtext(texts_().retry()), "outlined", nullptr);
+      retry = ui::makeButton(qtext(texts_().retry()), "outlined", nullptr);
       retry->setObjectName(name_ + "-retry");
       connect(retry, &QPushButton::clicked, this, [this] { reload(); });
     }

@@ -6,16 +6,15 @@
 #include "features/settings/settings_screen.h"
 #include "features/settings/theme_screen.h"
 #include "features/setup/printer_settings_tile.h"
-#include "features/signin/sign_in_widgets.h"
+#include "ui/busy_run.h"
 
 namespace tamvio::features {
 
 void addSettingsPages(app::PageFactory& pages, app::PageContext& context) {
   pages.add("SettingsScreen", [&context](const app::PageRequest& request) {
-    const auto query = request.args.find("q");
     return new settings::SettingsScreen(
-        context, query == request.args.end() ? std::string() : query->second, [&context](QWidget* parent) {
-          app::detached(setup::showPrintSettingsDialog(parent, context), signin::reportUnhandled);
+        context, request.arg("q").value_or(std::string()), [&context](QWidget* parent) {
+          app::detached(setup::showPrintSettingsDialog(parent, context), ui::reportUnhandled);
         });
   });
   pages.add("ThemeScreen", [&context](const app::PageRequest&) { return new settings::ThemeScreen(context); });

@@ -21,6 +21,7 @@
 #include "app/providers/print_settings.h"
 #include "app/providers/provider_graph.h"
 #include "app/providers/sync_status.h"
+#include "app/providers/watched.h"
 #include "app/root/page_context.h"
 #include "app/root/shell_slots.h"
 #include "app/router/router.h"
@@ -28,15 +29,14 @@
 #include "data/account/session_notifier.h"
 #include "data/repositories/billing_repository.h"
 #include "data/sync/sync_engine.h"
-#include "features/pickers/picker_parts.h"
 #include "features/settings/profile_dialog.h"
 #include "features/settings/scanner_settings.h"
 #include "features/settings/theme_screen.h"
 #include "features/settings/tile_row.h"
 #include "features/setup/printer_settings_tile.h"
-#include "features/signin/sign_in_widgets.h"
 #include "features/support/rejection_texts.h"
 #include "l10n/areas/settings.h"
+#include "ui/busy_run.h"
 #include "ui/dialog_frame.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
@@ -44,6 +44,7 @@
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
+#include "ui/question.h"
 
 namespace tamvio::features::settings {
 namespace {
@@ -131,11 +132,11 @@ SettingsScreen::SettingsScreen(app::PageContext& context, std::string query,
 SettingsScreen::~SettingsScreen() = default;
 
 void SettingsScreen::watch() {
-  business_ = pickers::watched<app::LiveView<std::optional<data::local::BusinessData>>>(
+  business_ = app::watched<app::LiveView<std::optional<data::local::BusinessData>>>(
       [&] { return context_.graph.views().business(); }, businessListening_, [this] { redraw(); });
-  pending_ = pickers::watched<app::LiveView<std::int64_t>>([&] { return context_.graph.views().pending(); },
+  pending_ = app::watched<app::LiveView<std::int64_t>>([&] { return context_.graph.views().pending(); },
                                                            pendingListening_, [this] { redraw(); });
-  rejections_ = pickers::watched<app::LiveView<std::vector<data::local::SyncRejection>>>(
+  rejections_ = app::watched<app::LiveView<std::vector<data::local::SyncRejection>>>(
       [&] { return context_.graph.views().rejections(); }, rejectionsListening_, [this] { redraw(); });
   redraw();
 }
@@ -183,12 +184,12 @@ void SettingsScreen::build() {
   business->setTrailing(edit);
   add(TileId::business, business);
   connect(business, &QPushButton::clicked, this, [this] {
-    if (mayEditSettings()) app::detached(editProfile(), signin::reportUnhandled);
+    if (mayEditSettings()) app::detached(editProfile(), ui::reportUnhandled);
   });
   auto* terms = new TileRow("event", qtext(t.paymentTerms()), QString());
   add(TileId::paymentTerms, terms);
   connect(terms, &QPushButton::clicked, this, [this] {
-    if (mayEditSettings()) app::detached(choosePaymentTerms(), signin::reportUnhandled);
+    if (mayEditSettings()) app::detached(choosePaymentTerms(), ui::reportUnhandled);
   });
   routed(TileId::productSettings, "inventory_2", t.productSettings(), t.productSettingsHint(), "/settings/products");
   routed(TileId::backup, "backup", t.backupTitle(), t.backupHint(), "/settings/backup");
@@ -232,7 +233,7 @@ void SettingsScreen::build() {
   add(TileId::language, language);
   connect(language_, &QComboBox::activated, this, [this](int index) {
     const std::string code = language_->itemData(index).toString().toStdString();
-    app::detached(context_.account.setLocale(code), signin::reportUnhandled);
+    app::detached(context_.account.setLocale(code), ui::reportUnhandled);
   });
   app::LookNotifier& look = context_.look != nullptr ? *context_.look : *ownLook_;
   auto* theme = new ThemeSettingsTile(look, t);
@@ -274,7 +275,7 @@ void SettingsScreen::build() {
   });
   auto* logout = new TileRow("logout", qtext(t.logout()), QString());
   add(TileId::logout, logout);
-  connect(logout, &QPushButton::clicked, this, [this] { app::detached(confirmLogout(), signin::reportUnhandled); });
+  connect(logout, &QPushButton::clicked, this, [this] { app::detached(confirmLogout(), ui::reportUnhandled); });
 }
 
 void SettingsScreen::refreshRejections(const std::vector<data::local::SyncRejection>& rejections) {
@@ -408,7 +409,7 @@ QCoro::Task<void> SettingsScreen::choosePaymentTerms() {
     row->setProperty("kind", "text");
     row->setStyleSheet("text-align: left;");
     if (days == current) {
-      row->setIcon(ui::glyphIcon("check", row->palette().color(QPalette::ButtonText)));
+      ui::setGlyphIcon(row, "check");
       first = row;
     }
     column->addWidget(row);
@@ -433,20 +434,19 @@ QCoro::Task<void> SettingsScreen::choosePaymentTerms() {
 QCoro::Task<void> SettingsScreen::confirmLogout() {
   const l10n::SettingsTexts& t = context_.texts();
   const std::int64_t pending = pending_ && pending_->value().hasValue() ? *pending_->value().value() : 0;
-  QVBoxLayout* column = nullptr;
-  auto* dialog = ui::modalDialog(this, "logout-dialog", qtext(t.logout()), &column);
-  column->addWidget(ui::plainLabel(t.logout(), {.style = "titleLarge", .wraps = true}, dialog));
-  auto* question = ui::plainLabel(pending < 1 ? t.logoutConfirm() : t.logoutPending(pending),
-                                  {.style = "bodyMedium", .wraps = true}, dialog);
-  question->setObjectName("logout-question");
-  column->addWidget(question);
-  const auto buttons =
-      ui::addAnswerButtons(dialog, column, qtext(t.filesCancel()), "logout-cancel", qtext(t.logout()), "logout-yes");
-  const auto yes = ui::answerOf(dialog, buttons);
-  buttons.yes->setDefault(true);
+  auto asking = ui::ask(this, {.key = "logout-dialog",
+                               .title = qtext(t.logout()),
+                               .no = qtext(t.filesCancel()),
+                               .yes = qtext(t.logout()),
+                               .yesByDefault = true,
+                               .lines = {{.text = qtext(pending < 1 ? t.logoutConfirm() : t.logoutPending(pending)),
+                                          .name = "logout-question",
+                                          .style = "bodyMedium"}},
+                               .noName = "logout-cancel",
+                               .yesName = "logout-yes"});
   QPointer<SettingsScreen> self(this);
-  co_await ui::openUntilClosed(dialog);
-  if (!self || !*yes) co_return;
+  const bool yes = co_await std::move(asking);
+  if (!self || !yes) co_return;
   co_await context_.account.logout();
 }
 

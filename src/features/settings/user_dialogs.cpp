@@ -21,8 +21,8 @@
 #include "app/root/page_context.h"
 #include "features/godowns/place_form.h"
 #include "features/settings/rights_grid_editor.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/settings.h"
+#include "ui/busy_run.h"
 #include "ui/dialog_frame.h"
 #include "ui/flow_layout.h"
 #include "ui/message_bar.h"
@@ -33,7 +33,7 @@
 namespace tamvio::features::settings {
 namespace {
 
-using signin::qtext;
+using ui::qtext;
 
 constexpr int kWideDialog = 720;
 constexpr int kNameDialog = 440;
@@ -250,7 +250,7 @@ QDialog* PersonForm::build(QWidget* page) {
   if (adding) form_.save->setText(qtext(texts.addUser()));
   auto self = shared_from_this();
   QObject::connect(form_.save, &QPushButton::clicked, form_.dialog,
-                   [self] { app::detached(self->save(), signin::reportUnhandled); });
+                   [self] { app::detached(self->save(), ui::reportUnhandled); });
   refreshFirms();
   refreshRights();
   if (adding) name_->setFocus();
@@ -420,7 +420,7 @@ QDialog* RolesForm::build(QWidget* page) {
   form_.save->setEnabled(!roles_.empty());
   auto self = shared_from_this();
   QObject::connect(form_.save, &QPushButton::clicked, form_.dialog,
-                   [self] { app::detached(self->save(), signin::reportUnhandled); });
+                   [self] { app::detached(self->save(), ui::reportUnhandled); });
   if (!roles_.empty()) select(0);
   return form_.dialog;
 }

@@ -24,19 +24,23 @@
 #include "features/settings/rights_grid_editor.h"
 #include "features/settings/server_answer_view.h"
 #include "features/settings/user_dialogs.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/settings.h"
+#include "ui/app_bar.h"
+#include "ui/busy_run.h"
+#include "ui/buttons.h"
 #include "ui/card.h"
 #include "ui/floating_action_button.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/page_column.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 #include "ui/question.h"
 
 namespace tamvio::features::settings {
 namespace {
 
-using signin::qtext;
+using ui::qtext;
 using Json = nlohmann::ordered_json;
 
 // The name, else the phone: how a person is shown and asked about.
@@ -54,11 +58,11 @@ UsersScreen::UsersScreen(app::PageContext& context, AdminServer server, QWidget*
   setObjectName("users-screen");
   new ui::MessageBarHost(this);
   const l10n::SettingsTexts& texts = context_.texts();
-  rolesButton_ = signin::makeButton(qtext(texts.rolesTitle()), "text", "users-roles");
-  rolesButton_->setIcon(ui::glyphIcon("tune", rolesButton_->palette().color(QPalette::ButtonText)));
+  rolesButton_ = ui::makeButton(qtext(texts.rolesTitle()), "text", "users-roles");
+  ui::setGlyphIcon(rolesButton_, "tune");
   rolesButton_->hide();
-  connect(rolesButton_, &QPushButton::clicked, this, [this] { app::detached(editRoles(), signin::reportUnhandled); });
-  QVBoxLayout* column = signin::pageColumn(this, 640, signin::appBar(qtext(texts.users()), nullptr, rolesButton_));
+  connect(rolesButton_, &QPushButton::clicked, this, [this] { app::detached(editRoles(), ui::reportUnhandled); });
+  QVBoxLayout* column = ui::pageColumn(this, 640, ui::appBar(qtext(texts.users()), nullptr, rolesButton_));
   body_ = new ServerAnswerView(
       "users", context_.texts, true,
       [this]() -> QCoro::Task<Json> {
@@ -75,7 +79,7 @@ UsersScreen::UsersScreen(app::PageContext& context, AdminServer server, QWidget*
   add_ = new ui::FloatingActionButton("+", qtext(texts.addUser()), this);
   add_->setObjectName("users-add");
   add_->hide();
-  connect(add_, &QPushButton::clicked, this, [this] { app::detached(edit(std::nullopt), signin::reportUnhandled); });
+  connect(add_, &QPushButton::clicked, this, [this] { app::detached(edit(std::nullopt), ui::reportUnhandled); });
   connect(body_, &ServerAnswerView::settled, this, [this] { settled(); });
   // The admin mark and "your own card" follow the signed-in person.
   listenings_.push_back(context_.graph.session().changed.listen([this] { body_->redraw(); }));
@@ -131,8 +135,8 @@ void UsersScreen::draw(QVBoxLayout* column, const Json& answer) {
   column->addWidget(hint);
   const bool admin = isAdmin();
   if (admin) {
-    QPushButton* activity = signin::makeButton(qtext(texts.seeUserActivity()), "text", "users-activity");
-    activity->setIcon(ui::glyphIcon("history", activity->palette().color(QPalette::ButtonText)));
+    QPushButton* activity = ui::makeButton(qtext(texts.seeUserActivity()), "text", "users-activity");
+    ui::setGlyphIcon(activity, "history");
     connect(activity, &QPushButton::clicked, this, [this] { openActivity(std::nullopt); });
     column->addWidget(activity, 0, Qt::AlignRight);
   }
@@ -154,9 +158,9 @@ QWidget* UsersScreen::card(const Json& user, bool admin, const std::string& me) 
   const bool mine = owner && !me.empty() && id == me;
   std::function<void()> tap;
   if (mine) {
-    tap = [this, id, name] { app::detached(renameMe(id, name), signin::reportUnhandled); };
+    tap = [this, id, name] { app::detached(renameMe(id, name), ui::reportUnhandled); };
   } else if (!owner) {
-    tap = [this, user] { app::detached(edit(user), signin::reportUnhandled); };
+    tap = [this, user] { app::detached(edit(user), ui::reportUnhandled); };
   }
   const QString prefix = qtext("user-" + id);
   ui::Card* card = tap ? new ui::TapCard(tap) : new ui::Card;
@@ -178,7 +182,7 @@ QWidget* UsersScreen::card(const Json& user, bool admin, const std::string& me) 
   words->addWidget(line);
   row->addLayout(words, 1);
   const auto iconAction = [&](const char* glyph, const char* suffix, const std::string& tip, std::function<void()> run) {
-    QPushButton* button = signin::iconButton(glyph, nullptr);
+    QPushButton* button = ui::iconButton(glyph, nullptr);
     button->setObjectName(prefix + suffix);
     button->setToolTip(qtext(tip));
     button->setAccessibleName(button->toolTip());
@@ -192,11 +196,11 @@ QWidget* UsersScreen::card(const Json& user, bool admin, const std::string& me) 
   if (!owner) {
     const std::string asked = shownName(user);
     iconAction("person_remove", "-remove", texts.removeUser(),
-               [this, id, asked] { app::detached(remove(id, asked), signin::reportUnhandled); });
+               [this, id, asked] { app::detached(remove(id, asked), ui::reportUnhandled); });
   }
   if (mine) {
     iconAction("edit", "-rename", texts.yourName(),
-               [this, id, name] { app::detached(renameMe(id, name), signin::reportUnhandled); });
+               [this, id, name] { app::detached(renameMe(id, name), ui::reportUnhandled); });
   }
   card->content()->addLayout(row);
   return card;

@@ -13,14 +13,15 @@
 #include "app/errors/error_hooks.h"
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
+#include "app/providers/watched.h"
 #include "app/root/page_context.h"
 #include "core/text.h"
 #include "data/repositories/billing_repository.h"
-#include "features/pickers/picker_parts.h"
 #include "features/setup/bill_field_rules.h"
 #include "features/setup/numbering_draft.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/setup.h"
+#include "ui/busy_run.h"
+#include "ui/buttons.h"
 #include "ui/card.h"
 #include "ui/dialog_frame.h"
 #include "ui/icon_glyph.h"
@@ -182,7 +183,7 @@ BillFieldsSection::BillFieldsSection(app::PageContext& context, bool mayEdit, QW
   setObjectName("bill-fields");
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(0, 0, 0, 0);
-  business_ = pickers::watched<app::LiveView<std::optional<data::local::BusinessData>>>(
+  business_ = app::watched<app::LiveView<std::optional<data::local::BusinessData>>>(
       [&] { return context_.graph.views().business(); }, businessListening_, [this] { redraw(); });
   redraw();
 }
@@ -221,20 +222,20 @@ void BillFieldsSection::redraw() {
     words->addWidget(subtitle);
     across->addLayout(words, 1);
     if (mayEdit_) {
-      QPushButton* change = signin::iconButton("edit", ("bill-field-" + slot + "-edit").c_str());
+      QPushButton* change = ui::iconButton("edit", ("bill-field-" + slot + "-edit").c_str());
       change->setToolTip(qtext(field.name));
       change->setAccessibleName(change->toolTip());
       across->addWidget(change);
       connect(change, &QPushButton::clicked, this,
-              [this, slot] { app::detached(edit(slot), signin::reportUnhandled); });
+              [this, slot] { app::detached(edit(slot), ui::reportUnhandled); });
     }
     card->content()->addLayout(across);
     column_->addWidget(card);
   }
   if (mayEdit_ && fields.size() < kBillFieldSlots) {
     auto* add = ui::pickerButton(qtext(texts.bfAdd()), "text", "bill-field-add", this);
-    add->setIcon(ui::glyphIcon("add", add->palette().color(QPalette::ButtonText)));
-    connect(add, &QPushButton::clicked, this, [this] { app::detached(edit(std::nullopt), signin::reportUnhandled); });
+    ui::setGlyphIcon(add, "add");
+    connect(add, &QPushButton::clicked, this, [this] { app::detached(edit(std::nullopt), ui::reportUnhandled); });
     column_->addWidget(add, 0, Qt::AlignLeft);
   }
 }

@@ -18,9 +18,9 @@
 
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
+#include "app/providers/watched.h"
 #include "app/root/page_context.h"
 #include "data/repositories/billing_repository.h"
-#include "features/pickers/picker_parts.h"
 #include "features/setup/charges_form.h"
 #include "l10n/areas/setup.h"
 #include "ui/dialog_frame.h"
@@ -227,7 +227,7 @@ QCoro::Task<void> showChargesDialog(QWidget* page, app::PageContext& context, bo
     dialog->accept();
   });
 
-  state->rates = pickers::watched<app::LiveView<std::vector<data::local::TaxRate>>>(
+  state->rates = app::watched<app::LiveView<std::vector<data::local::TaxRate>>>(
       [&] { return context.graph.views().taxRates(); }, state->ratesListening, [s] {
         if (s->rates && s->rates->value().hasValue()) s->offered = ChargesForm::offered(*s->rates->value().value());
         s->refresh();

@@ -17,10 +17,10 @@
 
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
+#include "app/providers/watched.h"
 #include "app/root/page_context.h"
 #include "data/repositories/billing_repository.h"
 #include "domain/billing/document_names.h"
-#include "features/pickers/picker_parts.h"
 #include "features/setup/document_names_form.h"
 #include "features/setup/numbering_draft.h"
 #include "l10n/areas/setup.h"
@@ -182,7 +182,7 @@ QCoro::Task<void> showDocumentNamesDialog(QWidget* page, app::PageContext& conte
   outer->addLayout(buttons);
 
   NamesState* s = state.get();
-  state->business = pickers::watched<app::LiveView<std::optional<data::local::BusinessData>>>(
+  state->business = app::watched<app::LiveView<std::optional<data::local::BusinessData>>>(
       [&] { return context.graph.views().business(); }, state->businessListening, [s] { s->showGstMode(); });
   state->showGstMode();
   QObject::connect(dialog, &QObject::destroyed, [s] { s->businessListening = {}; });

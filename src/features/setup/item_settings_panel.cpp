@@ -12,10 +12,10 @@
 
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
+#include "app/providers/watched.h"
 #include "app/root/page_context.h"
 #include "data/repositories/billing_repository.h"
 #include "domain/rights/held_rights.h"
-#include "features/pickers/picker_parts.h"
 #include "l10n/areas/setup.h"
 #include "ui/busy_indicator.h"
 #include "ui/dialog_frame.h"
@@ -100,7 +100,7 @@ bool ProductSettingsPanel::canEdit() const {
 }
 
 void ProductSettingsPanel::businessChanged() {
-  business_ = pickers::watched<app::LiveView<std::optional<data::local::BusinessData>>>(
+  business_ = app::watched<app::LiveView<std::optional<data::local::BusinessData>>>(
       [&] { return context_.graph.views().business(); }, businessListening_, [this] { load(); });
   load();
 }
@@ -237,7 +237,7 @@ void ProductSettingsPanel::build() {
     auto* bar = new QHBoxLayout;
     bar->addStretch(1);
     save_ = ui::pickerButton(qtext(texts.save()), nullptr, "ps-save", this);
-    save_->setIcon(ui::glyphIcon("check", save_->palette().color(QPalette::ButtonText)));
+    ui::setGlyphIcon(save_, "check");
     bar->addWidget(save_);
     connect(save_, &QPushButton::clicked, this, [this] { save(); });
     column_->addSpacing(8);

@@ -14,8 +14,8 @@
 #include "app/errors/error_hooks.h"
 #include "app/root/page_context.h"
 #include "features/setup/item_settings_panel.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/setup.h"
+#include "ui/buttons.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/narrow.h"
@@ -92,7 +92,7 @@ QCoro::Task<void> showItemSettingsDrawer(QWidget* form, app::PageContext& contex
   bar->addWidget(
       ui::plainLabel(l10n::SetupTexts::of(context.texts()).productSettings(), {.style = "titleLarge", .wraps = true}),
       1);
-  auto* close = signin::iconButton("close", "item-settings-close");
+  auto* close = ui::iconButton("close", "item-settings-close");
   close->setToolTip(qtext(l10n::SetupTexts::of(context.texts()).close()));
   close->setAccessibleName(qtext(l10n::SetupTexts::of(context.texts()).close()));
   bar->addWidget(close);

@@ -12,10 +12,10 @@
 
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
+#include "app/providers/watched.h"
 #include "app/root/page_context.h"
 #include "core/business_date.h"
 #include "data/repositories/billing_repository.h"
-#include "features/pickers/picker_parts.h"
 #include "features/setup/loyalty_form.h"
 #include "l10n/areas/setup.h"
 #include "ui/busy_indicator.h"
@@ -42,7 +42,7 @@ LoyaltyScreen::LoyaltyScreen(app::PageContext& context, QWidget* parent) : QWidg
   auto* bar = new QHBoxLayout;
   bar->addWidget(ui::plainLabel(texts.loyaltyTitle(), {.style = "titleLarge", .wraps = true}), 1);
   save_ = ui::pickerButton(qtext(texts.save()), nullptr, "loyalty-save", this);
-  save_->setIcon(ui::glyphIcon("check", save_->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(save_, "check");
   bar->addWidget(save_);
   column->addLayout(bar);
   connect(save_, &QPushButton::clicked, this, [this] { save(); });
@@ -112,7 +112,7 @@ bool LoyaltyScreen::mayEdit() const {
 }
 
 void LoyaltyScreen::businessChanged() {
-  business_ = pickers::watched<app::LiveView<std::optional<data::local::BusinessData>>>(
+  business_ = app::watched<app::LiveView<std::optional<data::local::BusinessData>>>(
       [&] { return context_.graph.views().business(); }, businessListening_, [this] { fill(); });
   fill();
 }

@@ -9,8 +9,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/setup.h"
+#include "ui/buttons.h"
 #include "ui/dialog_frame.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
@@ -190,7 +190,7 @@ void MoreDetailsEditor::rebuild() {
     print->setToolTip(qtext(texts_.moreDetailPrint()));
     print->setAccessibleName(print->toolTip());
     across->addWidget(print, 0, Qt::AlignTop);
-    QPushButton* remove = signin::iconButton("close", (key + "-remove").toUtf8().constData());
+    QPushButton* remove = ui::iconButton("close", (key + "-remove").toUtf8().constData());
     remove->setToolTip(qtext(texts_.remove()));
     remove->setAccessibleName(remove->toolTip());
     across->addWidget(remove, 0, Qt::AlignTop);
@@ -224,7 +224,7 @@ void MoreDetailsEditor::refreshChips() {
   if (!room) return;
   const auto chip = [this](const QString& text, const QString& icon, const QString& name, std::string added) {
     auto* button = ui::pickerButton(text, "chip", name, chips_);
-    button->setIcon(ui::glyphIcon(icon, button->palette().color(QPalette::ButtonText)));
+    ui::setGlyphIcon(button, icon);
     chipFlow_->addWidget(button);
     button->show();
     connect(button, &QPushButton::clicked, this, [this, added = std::move(added)] {

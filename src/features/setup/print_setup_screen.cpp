@@ -19,17 +19,17 @@
 #include "app/printing/bill_pdf_makers.h"
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
+#include "app/providers/watched.h"
 #include "app/root/page_context.h"
 #include "data/repositories/billing_repository.h"
 #include "domain/printing/table_columns.h"
 #include "features/billpage/column_choices.h"
 #include "features/billscreen/table_columns_dialog.h"
-#include "features/pickers/picker_parts.h"
 #include "features/setup/sample_bill.h"
 #include "features/sharing/pdf_preview.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/setup.h"
 #include "ui/busy_indicator.h"
+#include "ui/busy_run.h"
 #include "ui/card.h"
 #include "ui/dialog_frame.h"
 #include "ui/display/friendly_error.h"
@@ -152,7 +152,7 @@ PrintSetupScreen::PrintSetupScreen(app::PageContext& context, QWidget* parent)
   auto* bar = new QHBoxLayout;
   bar->addWidget(ui::plainLabel(texts.psTitle(), {.style = "titleLarge", .wraps = true}), 1);
   save_ = ui::pickerButton(qtext(texts.save()), nullptr, "ps-save", this);
-  save_->setIcon(ui::glyphIcon("check", save_->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(save_, "check");
   save_->setEnabled(false);
   connect(save_, &QPushButton::clicked, this, [this] { save(); });
   bar->addWidget(save_);
@@ -186,9 +186,9 @@ std::vector<std::optional<std::string>> PrintSetupScreen::fieldNames() const {
 }
 
 void PrintSetupScreen::watch() {
-  business_ = pickers::watched<app::LiveView<std::optional<data::local::BusinessData>>>(
+  business_ = app::watched<app::LiveView<std::optional<data::local::BusinessData>>>(
       [&] { return context_.graph.views().business(); }, businessListening_, [this] { loaded(); });
-  firms_ = pickers::watched<app::LiveView<std::vector<data::local::Firm>>>(
+  firms_ = app::watched<app::LiveView<std::vector<data::local::Firm>>>(
       [&] { return context_.graph.views().allFirms(); }, firmsListening_, [this] { loaded(); });
   loaded();
 }
@@ -525,7 +525,7 @@ QWidget* PrintSetupScreen::copies() {
 
 QWidget* PrintSetupScreen::tableTile() {
   const l10n::SetupTexts& texts = context_.texts();
-  table_ = new ui::TapCard([this] { app::detached(chooseColumns(), signin::reportUnhandled); });
+  table_ = new ui::TapCard([this] { app::detached(chooseColumns(), ui::reportUnhandled); });
   table_->setObjectName("ps-table");
   table_->setAccessibleName(qtext(texts.ptTitle()));
   auto* line = new QHBoxLayout;

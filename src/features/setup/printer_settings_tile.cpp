@@ -14,10 +14,11 @@
 #include "app/providers/print_settings.h"
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/setup.h"
 #include "platform/platform_services.h"
 #include "ui/busy_indicator.h"
+#include "ui/busy_run.h"
+#include "ui/buttons.h"
 #include "ui/dialog_frame.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
@@ -138,7 +139,7 @@ PrintSettingsTile::PrintSettingsTile(app::PageContext& context, QWidget* parent)
   (void)notifier.value();  // starts the first load
   showSettings();
   connect(this, &QPushButton::clicked, this,
-          [this] { app::detached(showPrintSettingsDialog(this, context_), signin::reportUnhandled); });
+          [this] { app::detached(showPrintSettingsDialog(this, context_), ui::reportUnhandled); });
 }
 
 PrintSettingsTile::~PrintSettingsTile() = default;
@@ -232,13 +233,13 @@ QCoro::Task<void> showPrintSettingsDialog(QWidget* parent, app::PageContext& con
 
   auto* copiesRow = new QHBoxLayout;
   copiesRow->addWidget(ui::plainLabel(texts.copies(), {.style = "bodyLarge", .wraps = true}), 1);
-  s->fewer = signin::iconButton("remove", "printer-copies-fewer");
+  s->fewer = ui::iconButton("remove", "printer-copies-fewer");
   s->fewer->setAccessibleName(qtext(texts.copies()) + " -");
   s->copies = ui::plainLabel(QString(), {.style = "titleMedium", .wraps = true});
   s->copies->setObjectName("printer-copies");
   s->copies->setAlignment(Qt::AlignCenter);
   s->copies->setMinimumWidth(32);
-  s->more = signin::iconButton("add", "printer-copies-more");
+  s->more = ui::iconButton("add", "printer-copies-more");
   s->more->setAccessibleName(qtext(texts.copies()) + " +");
   copiesRow->addWidget(s->fewer);
   copiesRow->addWidget(s->copies);
@@ -284,7 +285,7 @@ QCoro::Task<void> showPrintSettingsDialog(QWidget* parent, app::PageContext& con
           s->copy->printerName = chosen->name;
           shown();
         }(s, shown, open, context),
-        signin::reportUnhandled);
+        ui::reportUnhandled);
   });
   QObject::connect(answer.no, &QPushButton::clicked, dialog, &QDialog::reject);
   QObject::connect(answer.yes, &QPushButton::clicked, dialog, [s, open, &context] {
@@ -299,7 +300,7 @@ QCoro::Task<void> showPrintSettingsDialog(QWidget* parent, app::PageContext& con
           }
           if (open) open->accept();
         }(*s->copy, open, context),
-        signin::reportUnhandled);
+        ui::reportUnhandled);
   });
 
   // The copy is taken at the first value there is; later changes leave it alone.

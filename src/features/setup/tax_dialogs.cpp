@@ -17,7 +17,6 @@
 #include "domain/places/places.h"
 #include "domain/tax/tax_groups.h"
 #include "features/setup/tax_setup_rules.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/setup.h"
 #include "ui/dialog_frame.h"
 #include "ui/display/form_checks.h"

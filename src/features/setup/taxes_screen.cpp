@@ -18,20 +18,21 @@
 #include "app/errors/error_hooks.h"
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
+#include "app/providers/watched.h"
 #include "app/root/page_context.h"
 #include "data/repositories/billing_repository.h"
 #include "domain/places/places.h"
 #include "domain/tax/tax_groups.h"
 #include "domain/tax/tax_switches.h"
 #include "domain/tax/tds_tcs.h"
-#include "features/pickers/picker_parts.h"
 #include "features/pickers/tds_tcs_rate_dialog.h"
 #include "features/setup/tax_dialogs.h"
 #include "features/setup/tax_setup_rules.h"
 #include "features/setup/tds_tcs_switches.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/setup.h"
 #include "ui/busy_indicator.h"
+#include "ui/busy_run.h"
+#include "ui/buttons.h"
 #include "ui/card.h"
 #include "ui/dialog_frame.h"
 #include "ui/icon_glyph.h"
@@ -80,7 +81,7 @@ QWidget* taxesRow(const QString& name, const QString& title, const QString& subt
 }
 
 QPushButton* iconAction(const QString& glyph, const QString& name, const QString& tip) {
-  QPushButton* button = signin::iconButton(glyph, name.toUtf8().constData());
+  QPushButton* button = ui::iconButton(glyph, name.toUtf8().constData());
   button->setToolTip(tip);
   button->setAccessibleName(tip);
   return button;
@@ -88,7 +89,7 @@ QPushButton* iconAction(const QString& glyph, const QString& name, const QString
 
 QPushButton* addButtonOf(const QString& text, const QString& name) {
   auto* button = ui::pickerButton(text, "text", name, nullptr);
-  button->setIcon(ui::glyphIcon("add", button->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(button, "add");
   return button;
 }
 
@@ -137,13 +138,13 @@ TaxesScreen::~TaxesScreen() = default;
 
 void TaxesScreen::watch() {
   auto& views = context_.graph.views();
-  business_ = pickers::watched<app::LiveView<std::optional<data::local::BusinessData>>>(
+  business_ = app::watched<app::LiveView<std::optional<data::local::BusinessData>>>(
       [&] { return views.business(); }, businessListening_, [this] { redraw(); });
-  components_ = pickers::watched<app::LiveView<std::vector<TaxComponent>>>(
+  components_ = app::watched<app::LiveView<std::vector<TaxComponent>>>(
       [&] { return views.taxComponents(); }, componentsListening_, [this] { redraw(); });
-  groups_ = pickers::watched<app::LiveView<std::vector<TaxRate>>>([&] { return views.taxRates(); }, groupsListening_,
+  groups_ = app::watched<app::LiveView<std::vector<TaxRate>>>([&] { return views.taxRates(); }, groupsListening_,
                                                                   [this] { redraw(); });
-  tdsTcsRates_ = pickers::watched<app::LiveView<std::vector<TdsTcsRate>>>(
+  tdsTcsRates_ = app::watched<app::LiveView<std::vector<TdsTcsRate>>>(
       [&] { return views.tdsTcsRates(); }, tdsTcsListening_, [this] { redraw(); });
 }
 
@@ -293,7 +294,7 @@ void TaxesScreen::fillGst(QVBoxLayout* column) {
   mode->setEnabled(edit);
   column->addWidget(mode);
   connect(mode, &ui::SegmentedSwitch::valueChanged, this, [this](const QString& value) {
-    app::detached(chooseMode(value.toStdString()), signin::reportUnhandled);
+    app::detached(chooseMode(value.toStdString()), ui::reportUnhandled);
   });
   if (business.gstMode == "composition") {
     auto* hint = ui::plainLabel(texts.tgCompositionHint(), {.style = "bodySmall", .tone = "muted", .wraps = true});
@@ -305,7 +306,7 @@ void TaxesScreen::fillGst(QVBoxLayout* column) {
     if (edit) {
       auto* change = ui::pickerButton(qtext(texts.change()), "text", "gstin-change", nullptr);
       connect(change, &QPushButton::clicked, this,
-              [this] { app::detached(changeGstin(), signin::reportUnhandled); });
+              [this] { app::detached(changeGstin(), ui::reportUnhandled); });
       trailing.push_back(change);
     }
     column->addWidget(taxesRow("gstin-row", qtext(texts.gstin() + ": " + *business.gstin),
@@ -445,7 +446,7 @@ void TaxesScreen::fillTdsTcs(QVBoxLayout* column) {
       if (edit) {
         auto* change = iconAction("edit", name + "-edit", qtext(texts.ttEditRate()));
         connect(change, &QPushButton::clicked, this, [this, rate] {
-          app::detached(editTdsTcsRate(rate.kind, rate), signin::reportUnhandled);
+          app::detached(editTdsTcsRate(rate.kind, rate), ui::reportUnhandled);
         });
         auto* onOff = iconAction(rate.isActive ? "toggle_on" : "toggle_off", name + "-toggle",
                                  qtext(rate.isActive ? texts.tgSwitchOff() : texts.tgSwitchOn()));
@@ -464,7 +465,7 @@ void TaxesScreen::fillTdsTcs(QVBoxLayout* column) {
     if (edit) {
       auto* add = addButtonOf(qtext(part.add), key + "-add");
       connect(add, &QPushButton::clicked, this, [this, kind = part.kind] {
-        app::detached(editTdsTcsRate(kind, std::nullopt), signin::reportUnhandled);
+        app::detached(editTdsTcsRate(kind, std::nullopt), ui::reportUnhandled);
       });
       indented->addWidget(add, 0, Qt::AlignLeft);
     }
@@ -484,7 +485,7 @@ void TaxesScreen::fillRates(QVBoxLayout* column) {
   const bool edit = canEdit();
   QPushButton* add = edit ? addButtonOf(qtext(texts.tgAddRate()), "tax-rates-add") : nullptr;
   if (add != nullptr) {
-    connect(add, &QPushButton::clicked, this, [this] { app::detached(addComponent(), signin::reportUnhandled); });
+    connect(add, &QPushButton::clicked, this, [this] { app::detached(addComponent(), ui::reportUnhandled); });
   }
   sectionHead(column, "tax-rates", qtext(texts.tgTaxRates()), add);
   if (!components_ || !components_->value().hasValue()) return;
@@ -497,7 +498,7 @@ void TaxesScreen::fillRates(QVBoxLayout* column) {
     if (edit) {
       auto* change = iconAction("edit", name + "-edit", qtext(texts.tgEditRate()));
       connect(change, &QPushButton::clicked, this, [this, component] {
-        app::detached(renameComponent(component), signin::reportUnhandled);
+        app::detached(renameComponent(component), ui::reportUnhandled);
       });
       auto* onOff = iconAction(component.isActive ? "toggle_on" : "toggle_off", name + "-toggle",
                                qtext(component.isActive ? texts.tgSwitchOff() : texts.tgSwitchOn()));
@@ -533,7 +534,7 @@ void TaxesScreen::fillGroups(QVBoxLayout* column) {
   QPushButton* add = edit ? addButtonOf(qtext(texts.tgAddGroup()), "tax-groups-add") : nullptr;
   if (add != nullptr) {
     connect(add, &QPushButton::clicked, this,
-            [this] { app::detached(editGroup(std::nullopt), signin::reportUnhandled); });
+            [this] { app::detached(editGroup(std::nullopt), ui::reportUnhandled); });
   }
   sectionHead(column, "tax-groups", qtext(texts.tgTaxGroups()), add, qtext(texts.tgTaxGroupsHint()));
   if (!groups_ || !groups_->value().hasValue()) return;
@@ -545,7 +546,7 @@ void TaxesScreen::fillGroups(QVBoxLayout* column) {
     if (edit) {
       auto* change = iconAction("edit", name + "-edit", qtext(texts.tgEditGroup()));
       connect(change, &QPushButton::clicked, this,
-              [this, group] { app::detached(editGroup(group), signin::reportUnhandled); });
+              [this, group] { app::detached(editGroup(group), ui::reportUnhandled); });
       auto* onOff = iconAction(group.isActive ? "toggle_on" : "toggle_off", name + "-toggle",
                                qtext(group.isActive ? texts.tgSwitchOff() : texts.tgSwitchOn()));
       connect(onOff, &QPushButton::clicked, this, [this, group] {

@@ -19,6 +19,7 @@
 #include "app/errors/error_hooks.h"
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
+#include "app/providers/watched.h"
 #include "app/root/page_context.h"
 #include "core/business_date.h"
 #include "core/date_text.h"
@@ -26,13 +27,12 @@
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/repository_errors.h"
 #include "domain/billing/transaction_prefixes.h"
-#include "features/pickers/picker_parts.h"
 #include "features/setup/bill_fields_section.h"
 #include "features/setup/charges_dialog.h"
 #include "features/setup/document_names_dialog.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/setup.h"
 #include "ui/busy_indicator.h"
+#include "ui/busy_run.h"
 #include "ui/card.h"
 #include "ui/dialog_frame.h"
 #include "ui/icon_glyph.h"
@@ -65,7 +65,7 @@ TransactionsScreen::TransactionsScreen(app::PageContext& context, QWidget* paren
   bar->addWidget(title, 1);
   saveButton_ =
       ui::pickerButton(qtext(l10n::SetupTexts::of(context_.texts()).save()), nullptr, "transactions-save", this);
-  saveButton_->setIcon(ui::glyphIcon("check", saveButton_->palette().color(QPalette::ButtonText)));
+  ui::setGlyphIcon(saveButton_, "check");
   bar->addWidget(saveButton_);
   column->addLayout(bar);
   connect(saveButton_, &QPushButton::clicked, this, [this] { save(); });
@@ -89,7 +89,7 @@ bool TransactionsScreen::mayEdit() const {
 }
 
 void TransactionsScreen::businessChanged() {
-  business_ = pickers::watched<app::LiveView<std::optional<data::local::BusinessData>>>(
+  business_ = app::watched<app::LiveView<std::optional<data::local::BusinessData>>>(
       [&] { return context_.graph.views().business(); }, businessListening_, [this] { redraw(); });
   redraw();
 }
@@ -194,7 +194,7 @@ void TransactionsScreen::redraw() {
     QAction* own = menu->addAction(qtext(texts.trYourOwn()));
     own->setObjectName(key + "-own");
     connect(own, &QAction::triggered, this,
-            [this, kind] { app::detached(ownPrefix(kind), signin::reportUnhandled); });
+            [this, kind] { app::detached(ownPrefix(kind), ui::reportUnhandled); });
     prefix->setMenu(menu);
     prefixColumn->addWidget(prefix);
     auto* prefixNote = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true});
@@ -242,9 +242,9 @@ void TransactionsScreen::redraw() {
   column->addSpacing(16);
   const auto opener = [&](const char* glyph, const std::string& title, const char* name, auto show) {
     auto* button = ui::pickerButton(qtext(title), "outlined", name, nullptr);
-    button->setIcon(ui::glyphIcon(glyph, button->palette().color(QPalette::ButtonText)));
+    ui::setGlyphIcon(button, glyph);
     connect(button, &QPushButton::clicked, this,
-            [this, show, edit] { app::detached(show(this, context_, edit), signin::reportUnhandled); });
+            [this, show, edit] { app::detached(show(this, context_, edit), ui::reportUnhandled); });
     column->addWidget(button, 0, Qt::AlignLeft);
   };
   opener("credit_card", texts.chargesTitle(), "transactions-charges", &showChargesDialog);

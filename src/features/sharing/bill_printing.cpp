@@ -5,9 +5,9 @@
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
 #include "data/repositories/bill_detail.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/sharing.h"
 #include "ui/message_bar.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::sharing {
 namespace {
@@ -18,7 +18,7 @@ constexpr double kPageMargin = 20 * kMillimetre;
 bool isRoll(BillFormat format) { return format == BillFormat::roll80 || format == BillFormat::roll58; }
 
 void tell(QWidget* screen, app::PageContext& context, const std::string& text) {
-  ui::showMessage(screen, context.texts(), signin::qtext(text));
+  ui::showMessage(screen, context.texts(), ui::qtext(text));
 }
 
 }  // namespace

@@ -12,16 +12,17 @@
 
 #include "app/root/page_context.h"
 #include "features/sharing/pdf_pages.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/sharing.h"
+#include "ui/buttons.h"
 #include "ui/flow_layout.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::sharing {
 namespace {
 
-using signin::qtext;
+using ui::qtext;
 
 constexpr int kPreviewWidth = 760;
 constexpr int kFromEdges = 24;
@@ -68,7 +69,7 @@ QCoro::Task<std::optional<std::any>> showAnyPdfPreview(QWidget* context, app::Pa
   auto* heading = ui::plainLabel(title, {.style = "titleLarge", .wraps = true});
   heading->setObjectName("pdf-preview-title");
   header->addWidget(heading, 1);
-  auto* close = signin::iconButton("close", "pdf-preview-dismiss");
+  auto* close = ui::iconButton("close", "pdf-preview-dismiss");
   close->setToolTip(qtext(texts.close()));
   QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
   header->addWidget(close);

@@ -12,19 +12,20 @@
 #include <memory>
 
 #include "app/root/page_context.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/sharing.h"
 #include "platform/platform_services.h"
 #include "platform/preferences.h"
+#include "ui/buttons.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::sharing {
 namespace {
 
-using signin::qtext;
+using ui::qtext;
 
 constexpr const char* kSaveFolder = "save_folder";
 
@@ -40,7 +41,7 @@ QCoro::Task<Choice> askShareOrSave(QWidget* screen, const l10n::SharingTexts& te
   auto choice = std::make_shared<Choice>(Choice::none);
   const auto entry = [&](const char* name, const char* icon, const std::string& heading, const std::string& hint,
                          Choice chosen) {
-    auto* button = signin::cardButton(name, ui::iconLabel(icon, 24, "", nullptr), qtext(heading), qtext(hint), nullptr);
+    auto* button = ui::cardButton(name, ui::iconLabel(icon, 24, "", nullptr), qtext(heading), qtext(hint), nullptr);
     QObject::connect(button, &QPushButton::clicked, dialog, [dialog, choice, chosen] {
       *choice = chosen;
       dialog->accept();
@@ -57,7 +58,7 @@ QCoro::Task<Choice> askShareOrSave(QWidget* screen, const l10n::SharingTexts& te
 std::optional<QString> savedFolder(platform::Preferences& preferences) {
   try {
     const auto folder = preferences.value(kSaveFolder);
-    if (folder && !folder->empty()) return QString::fromStdString(*folder);
+    if (folder && !folder->empty()) return qtext(*folder);
   } catch (const std::exception&) {
     // A store that cannot be read starts the dialog in its usual folder.
   }

@@ -154,7 +154,7 @@ std::vector<NavDestination> settingsEntries(const l10n::ShellTexts& t, const std
 }
 
 std::string menuQuery(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed().toLower().toStdString();
+  return qtext(text).trimmed().toLower().toStdString();
 }
 
 std::string pathKey(std::string_view prefix, std::string_view path) {

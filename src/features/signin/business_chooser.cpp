@@ -20,15 +20,22 @@
 #include "ui/display/form_checks.h"
 #include "ui/display/friendly_error.h"
 #include "features/signin/sign_in_actions.h"
+#include "ui/app_bar.h"
 #include "ui/busy_indicator.h"
+#include "ui/busy_run.h"
+#include "ui/buttons.h"
 #include "ui/empty_state.h"
 #include "ui/field_label.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/page_column.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 #include "ui/state_picker.h"
 
 namespace tamvio::features::signin {
+
+using ui::qtext;
 
 using data::session::BusinessChoice;
 using data::session::Json;
@@ -116,9 +123,9 @@ void BusinessChooser::makeForm() {
   gstinBox_->hide();
   column->addWidget(gstinBox_);
 
-  create_ = makeButton(qtext(texts_.createBusiness()), nullptr, "create-business");
+  create_ = ui::makeButton(qtext(texts_.createBusiness()), nullptr, "create-business");
   column->addWidget(create_);
-  cancel_ = makeButton(qtext(texts_.filesCancel()), "text", "cancel-new-business");
+  cancel_ = ui::makeButton(qtext(texts_.filesCancel()), "text", "cancel-new-business");
   column->addWidget(cancel_, 0, Qt::AlignHCenter);
   column_->addWidget(form_);
   form_->hide();
@@ -200,7 +207,7 @@ void BusinessChooser::showState() {
     middle->addStretch(1);
     shown_->setMinimumHeight(160);
   } else if (failure_) {
-    auto* retry = makeButton(qtext(texts_.retry()), "outlined", "retry");
+    auto* retry = ui::makeButton(qtext(texts_.retry()), "outlined", "retry");
     connect(retry, &QPushButton::clicked, this, [this] { fetch(); });
     shown_ = new ui::EmptyState(qtext(ui::display::friendlyError(texts_, failure_)), "cloud_off", retry);
     shown_->setObjectName("businesses-failed");
@@ -232,7 +239,7 @@ QWidget* BusinessChooser::makeList() {
                                                        : texts_.readOnlyShort();
     QLabel* end = isOpen ? ui::iconLabel("check_circle", 24, "primary", nullptr)
                          : ui::iconLabel("chevron_right", 24, "muted", nullptr);
-    auto* card = cardButton(("business-" + choice.id).c_str(), ui::iconLabel("store", 24, "primary", nullptr),
+    auto* card = ui::cardButton(("business-" + choice.id).c_str(), ui::iconLabel("store", 24, "primary", nullptr),
                             qtext(choice.name), qtext(line), end);
     // The open business is drawn as the current one, not greyed out, and takes no taps.
     card->setProperty("selected", isOpen);
@@ -246,7 +253,7 @@ QWidget* BusinessChooser::makeList() {
     column->addWidget(card);
     if (first == nullptr && !isOpen) first = card;
   }
-  auto* add = makeButton(qtext(texts_.newBusiness()), "outlined", "add-business");
+  auto* add = ui::makeButton(qtext(texts_.newBusiness()), "outlined", "add-business");
   add->setIcon(ui::glyphIcon("add_business", palette().color(QPalette::ButtonText)));
   connect(add, &QPushButton::clicked, this, [this] {
     formAsked_ = true;
@@ -289,7 +296,7 @@ QCoro::Task<void> BusinessChooser::open(BusinessChoice choice) {
 QCoro::Task<void> BusinessChooser::run(std::function<QCoro::Task<void>()> action) {
   QPointer<BusinessChooser> self(this);
   const std::function<void(bool)> busy = [this](bool on) { setBusy(on); };
-  QCoro::Task<bool> running = runBusy(this, texts_, busy, action);
+  QCoro::Task<bool> running = ui::runBusy(this, texts_, busy, action);
   const bool done = co_await running;
   if (done && self && inDialog_ && self->onDone) self->onDone();
 }
@@ -353,9 +360,9 @@ private:
 
 StartScreen::StartScreen(SignInActions& actions, const l10n::SigninTexts& texts, QWidget* parent)
     : QWidget(parent) {
-  auto* logout = makeButton(qtext(texts.logout()), "text", "logout");
+  auto* logout = ui::makeButton(qtext(texts.logout()), "text", "logout");
   connect(logout, &QPushButton::clicked, this, [&actions] { actions.logout(); });
-  auto* column = pageColumn(this, 640, appBar(qtext(texts.setupTitle()), {}, logout));
+  auto* column = ui::pageColumn(this, 640, ui::appBar(qtext(texts.setupTitle()), {}, logout));
   column->addWidget(new BusinessChooser(actions, texts, false));
   column->addStretch(1);
 }
@@ -372,7 +379,7 @@ QCoro::Task<void> showSwitchBusiness(QWidget* parent, SignInActions& actions, co
   auto* title = ui::plainLabel(texts.switchBusiness(), {.style = "titleLarge", .wraps = true});
   title->setObjectName("switch-business-title");
   header->addWidget(title, 1);
-  auto* close = iconButton("close", "switch-business-close");
+  auto* close = ui::iconButton("close", "switch-business-close");
   close->setToolTip(qtext(texts.close()));
   QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
   header->addWidget(close);

@@ -11,7 +11,6 @@
 #include <QCoro/QCoroTask>
 
 #include "data/session/session.h"
-#include "features/signin/sign_in_widgets.h"
 
 class QCheckBox;
 class QLabel;
@@ -24,6 +23,10 @@ class StatePicker;
 }
 namespace tamvio::app {
 struct PageContext;
+}
+
+namespace tamvio::l10n {
+class SigninTexts;
 }
 
 namespace tamvio::features::signin {

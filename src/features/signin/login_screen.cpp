@@ -14,12 +14,19 @@
 #include "app/theme/brand_mark.h"
 #include "features/signin/sign_in_actions.h"
 #include "l10n/areas/signin.h"
+#include "ui/app_bar.h"
+#include "ui/busy_run.h"
+#include "ui/buttons.h"
 #include "ui/field_label.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/page_column.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::signin {
+
+using ui::qtext;
 
 std::string internationalNumber(const QString& typed) { return "+91" + typed.trimmed().toStdString(); }
 
@@ -53,8 +60,8 @@ LoginScreen::LoginScreen(SignInActions& actions, const l10n::SigninTexts& texts,
     : QWidget(parent), actions_(actions), texts_(texts), go_(std::move(go)) {
   const auto* session = actions_.session();
   canGoBack_ = session != nullptr && !session->users().empty();
-  QWidget* bar = canGoBack_ ? appBar({}, [this] { go_("/lock"); }) : nullptr;
-  auto* column = pageColumn(this, 420, bar);
+  QWidget* bar = canGoBack_ ? ui::appBar({}, [this] { go_("/lock"); }) : nullptr;
+  auto* column = ui::pageColumn(this, 420, bar);
 
   // The word mark's dark letters would vanish on the dark theme's page.
   auto* logo = new app::BrandLogo(60, palette().color(QPalette::Window).lightnessF() < 0.5);
@@ -82,7 +89,7 @@ LoginScreen::LoginScreen(SignInActions& actions, const l10n::SigninTexts& texts,
   row->addWidget(phone_, 1);
   ui::labelAbove(phoneBox, qtext(texts_.phoneLabel()), phoneRow);
   numberColumn->addWidget(phoneBox);
-  send_ = makeButton(qtext(texts_.sendCode()), nullptr, "send-code");
+  send_ = ui::makeButton(qtext(texts_.sendCode()), nullptr, "send-code");
   numberColumn->addWidget(send_);
   column->addWidget(numberStep_);
 
@@ -103,12 +110,12 @@ LoginScreen::LoginScreen(SignInActions& actions, const l10n::SigninTexts& texts,
   code_->setStyleSheet("font-size: 24pt;");
   ui::labelAbove(codeBox, qtext(texts_.code()), code_);
   codeColumn->addWidget(codeBox);
-  devTile_ = cardButton("dev-code", ui::iconLabel("developer_mode", 24, "muted", nullptr), {}, {}, nullptr);
+  devTile_ = ui::cardButton("dev-code", ui::iconLabel("developer_mode", 24, "muted", nullptr), {}, {}, nullptr);
   devText_ = devTile_->findChild<QLabel*>("card-title");
   codeColumn->addWidget(devTile_);
-  verify_ = makeButton(qtext(texts_.verify()), nullptr, "verify");
+  verify_ = ui::makeButton(qtext(texts_.verify()), nullptr, "verify");
   codeColumn->addWidget(verify_);
-  change_ = makeButton(qtext(texts_.changeNumber()), "text", "change-number");
+  change_ = ui::makeButton(qtext(texts_.changeNumber()), "text", "change-number");
   codeColumn->addWidget(change_, 0, Qt::AlignHCenter);
   column->addWidget(codeStep_);
   column->addStretch(1);
@@ -148,7 +155,7 @@ QCoro::Task<void> LoginScreen::send() {
   if (busy_) co_return;
   const QString trimmed = phone_->text().trimmed();
   if (!isMobileNumber(trimmed)) {
-    showMessageOver(this, texts_, qtext(texts_.invalidPhone()));
+    ui::showMessageOver(this, texts_, qtext(texts_.invalidPhone()));
     co_return;
   }
   // The code goes to this number; the field may change while the request runs.
@@ -158,7 +165,7 @@ QCoro::Task<void> LoginScreen::send() {
   const std::function<QCoro::Task<void>()> request = [this, number, code] {
     return requestCode(actions_, number, code);
   };
-  QCoro::Task<bool> running = runBusy(this, texts_, busy, request);
+  QCoro::Task<bool> running = ui::runBusy(this, texts_, busy, request);
   const bool sent = co_await running;
   if (!sent) co_return;
   sentTo_ = number;
@@ -172,7 +179,7 @@ QCoro::Task<void> LoginScreen::logIn() {
   const std::string code = code_->text().trimmed().toStdString();
   const std::function<void(bool)> busy = [this](bool on) { setBusy(on); };
   const std::function<QCoro::Task<void>()> verify = [this, number, code] { return actions_.verifyOtp(number, code); };
-  QCoro::Task<bool> running = runBusy(this, texts_, busy, verify);
+  QCoro::Task<bool> running = ui::runBusy(this, texts_, busy, verify);
   co_await running;
 }
 

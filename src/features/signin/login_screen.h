@@ -8,11 +8,15 @@
 #include <QtWidgets/QWidget>
 #include <QCoro/QCoroTask>
 
-#include "features/signin/sign_in_widgets.h"
+#include "features/signin/sign_in_actions.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace tamvio::l10n {
+class SigninTexts;
+}
 
 namespace tamvio::features::signin {
 

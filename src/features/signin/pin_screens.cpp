@@ -15,11 +15,18 @@
 #include "core/error_log.h"
 #include "data/account/session_errors.h"
 #include "features/signin/sign_in_actions.h"
+#include "ui/app_bar.h"
+#include "ui/busy_run.h"
+#include "ui/buttons.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/page_column.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::signin {
+
+using ui::qtext;
 
 using data::session::DeviceUser;
 
@@ -72,7 +79,7 @@ private:
 };
 
 QPushButton* padKey(const QString& label, const char* objectName, bool icon) {
-  auto* key = makeButton(label, "text", objectName);
+  auto* key = ui::makeButton(label, "text", objectName);
   key->setStyleSheet(QString("min-width: 76px; max-width: 76px; min-height: 64px; max-height: 64px; padding: 0;"
                              " font-size: %1;%2")
                          .arg(icon ? "28px" : "26pt", icon ? " font-family: 'Material Icons';" : ""));
@@ -152,7 +159,7 @@ QCoro::Task<void> PinPad::press(char digit) {
 PinSetupScreen::PinSetupScreen(SignInActions& actions, const l10n::SigninTexts& texts, core::ErrorLog* log,
                                QWidget* parent)
     : QWidget(parent), actions_(actions), texts_(texts), log_(log) {
-  auto* column = pageColumn(this, 420, appBar({}, [this] { actions_.cancelLogin(); }));
+  auto* column = ui::pageColumn(this, 420, ui::appBar({}, [this] { actions_.cancelLogin(); }));
   column->addSpacing(16);
   column->addWidget(ui::iconLabel("lock", 48, "primary", this), 0, Qt::AlignHCenter);
   title_ = ui::plainLabel(QString(), {.style = "headlineSmall", .wraps = true});
@@ -208,12 +215,12 @@ QCoro::Task<bool> PinSetupScreen::entered(std::string pin) {
     co_await setting;
     co_return true;
   } catch (const data::account::NotAUserHere&) {
-    if (self) showMessageOver(self, texts, qtext(texts.notAUserHere(business)));
+    if (self) ui::showMessageOver(self, texts, qtext(texts.notAUserHere(business)));
   } catch (...) {
     const std::exception_ptr failure = std::current_exception();
     // Server answers and refusals say all there is; the rest is kept for support.
     if (log != nullptr && ui::display::showsTechnicalDetail(failure)) log->record(core::ErrorLog::describe(failure));
-    if (self) showErrorOver(self, texts, failure);
+    if (self) ui::showErrorOver(self, texts, failure);
   }
   if (self) {
     firstPin_.reset();
@@ -244,15 +251,15 @@ QPushButton* personCard(const DeviceUser& user) {
   avatar->setFixedSize(40, 40);
   avatar->setStyleSheet(avatar->styleSheet() +
                         " border-radius: 20px; background: palette(highlight); color: palette(highlighted-text);");
-  return cardButton(("user-" + user.phone).c_str(), avatar, personTitle(user), named ? qtext(user.phone) : QString(),
-                    nullptr);
+  return ui::cardButton(("user-" + user.phone).c_str(), avatar, personTitle(user),
+                        named ? qtext(user.phone) : QString(), nullptr);
 }
 
 }  // namespace
 
 LockScreen::LockScreen(SignInActions& actions, const l10n::SigninTexts& texts, Go go, QWidget* parent)
     : QWidget(parent), actions_(actions), texts_(texts), go_(std::move(go)) {
-  auto* column = pageColumn(this, 420);
+  auto* column = ui::pageColumn(this, 420);
   column->addSpacing(24);
   column->addWidget(new app::BrandMark(48), 0, Qt::AlignHCenter);
   const auto* session = actions_.session();
@@ -297,7 +304,7 @@ void LockScreen::rebuild() {
     auto* pad = new PinPad([this](std::string pin) { return entered(std::move(pin)); }, error_);
     pad->setProperty("attempt", attempt_);
     column->addWidget(pad, 0, Qt::AlignHCenter);
-    auto* notMe = makeButton(qtext(texts_.notMe()), "text", "not-me");
+    auto* notMe = ui::makeButton(qtext(texts_.notMe()), "text", "not-me");
     connect(notMe, &QPushButton::clicked, this, [this] { choose(std::nullopt); });
     column->addWidget(notMe, 0, Qt::AlignHCenter);
     first = pad->findChild<QPushButton*>("pin-1");
@@ -315,7 +322,7 @@ void LockScreen::rebuild() {
       ui::setTone(error, "error");
       column->addWidget(error);
     }
-    auto* add = makeButton(qtext(texts_.addPerson()), "outlined", "add-person");
+    auto* add = ui::makeButton(qtext(texts_.addPerson()), "outlined", "add-person");
     add->setIcon(ui::glyphIcon("person_add", palette().color(QPalette::ButtonText)));
     add->setIconSize({24, 24});
     connect(add, &QPushButton::clicked, this, [this] { go_("/login"); });
@@ -342,7 +349,7 @@ QCoro::Task<bool> LockScreen::entered(std::string pin) {
       chosen_.reset();
     }
   } catch (...) {
-    reportUnhandled(std::current_exception());
+    ui::reportUnhandled(std::current_exception());
     co_return false;
   }
   ++attempt_;

@@ -9,7 +9,7 @@
 #include <QtWidgets/QWidget>
 #include <QCoro/QCoroTask>
 
-#include "features/signin/sign_in_widgets.h"
+#include "features/signin/sign_in_actions.h"
 
 class QLabel;
 class QPushButton;
@@ -20,6 +20,10 @@ class ErrorLog;
 }
 namespace tamvio::data::session {
 struct DeviceUser;
+}
+
+namespace tamvio::l10n {
+class SigninTexts;
 }
 
 namespace tamvio::features::signin {

@@ -2,9 +2,11 @@
 // What the sign-in screens use of the device session: its current value and
 // the operations that change it. The screens change only the session; the
 // router's redirect moves the person on.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QCoro/QCoroTask>
@@ -16,6 +18,9 @@ class SessionNotifier;
 }
 
 namespace tamvio::features::signin {
+
+// Goes to a path of the router.
+using Go = std::function<void(std::string_view path)>;
 
 class SignInActions {
 public:

@@ -14,8 +14,8 @@
 #include "app/root/page_context.h"
 #include "core/money.h"
 #include "features/pickers/account_picker.h"
-#include "features/signin/sign_in_widgets.h"
 #include "l10n/areas/staff.h"
+#include "ui/buttons.h"
 #include "ui/dialog_frame.h"
 #include "ui/display/form_checks.h"
 #include "ui/icon_glyph.h"
@@ -27,7 +27,7 @@
 namespace tamvio::features::staff {
 namespace {
 
-using signin::qtext;
+using ui::qtext;
 
 struct AmountField {
   QLineEdit* edit;
@@ -104,8 +104,8 @@ QPushButton* closingRow(QDialog* dialog, QVBoxLayout* column, const l10n::StaffT
                         const char* saveName) {
   auto* row = new QHBoxLayout;
   row->addStretch(1);
-  auto* cancel = signin::makeButton(qtext(texts.filesCancel()), "text", cancelName);
-  auto* save = signin::makeButton(qtext(texts.save()), nullptr, saveName);
+  auto* cancel = ui::makeButton(qtext(texts.filesCancel()), "text", cancelName);
+  auto* save = ui::makeButton(qtext(texts.save()), nullptr, saveName);
   save->setDefault(true);
   row->addWidget(cancel);
   row->addWidget(save);

@@ -11,18 +11,19 @@
 
 #include <algorithm>
 
-#include "features/signin/sign_in_widgets.h"
 #include "features/staff/staff_labels.h"
 #include "features/staff/staff_rules.h"
 #include "l10n/areas/staff.h"
+#include "ui/buttons.h"
 #include "ui/card.h"
 #include "ui/icon_glyph.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::staff {
 
 namespace repo = data::repositories;
-using signin::qtext;
+using ui::qtext;
 
 namespace {
 
@@ -229,7 +230,7 @@ StaffDayList::StaffDayList(Texts texts, Open open, Mark mark, QWidget* parent)
   ui::setTone(subtitleLook_, "muted");
   chevronLook_ = ui::iconLabel("chevron_right", 24, "outline", this);
   for (std::size_t i = 0; i < kStatuses.size(); ++i) {
-    chipLooks_[i] = signin::makeButton({}, "chip", nullptr);
+    chipLooks_[i] = ui::makeButton({}, "chip", nullptr);
     chipLooks_[i]->setParent(this);
     chipLooks_[i]->setProperty("status", qtext(std::string(kStatuses[i])));  // its tint comes from the list's sheet
     chipLooks_[i]->setCheckable(true);

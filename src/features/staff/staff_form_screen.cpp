@@ -23,24 +23,27 @@
 #include "data/repositories/billing_repository.h"
 #include "data/session/active_business.h"
 #include "domain/rights/held_rights.h"
-#include "features/signin/sign_in_widgets.h"
 #include "features/staff/staff_labels.h"
 #include "l10n/areas/staff.h"
+#include "ui/app_bar.h"
 #include "ui/async_view.h"
+#include "ui/busy_run.h"
+#include "ui/buttons.h"
 #include "ui/day_picker.h"
 #include "ui/dialog_frame.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
-#include "ui/modal_dialog.h"
+#include "ui/page_column.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
+#include "ui/question.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::staff {
 namespace {
 
-using signin::qtext;
+using ui::qtext;
 
 QLabel* errorLabel(const char* name) {
   auto* label = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true});
@@ -78,20 +81,20 @@ StaffFormScreen::StaffFormScreen(app::PageContext& context, std::optional<std::s
   const l10n::StaffTexts& texts = context_.texts();
   QPushButton* remove = nullptr;
   if (id_) {
-    remove = signin::iconButton("delete", "delete-staff");
+    remove = ui::iconButton("delete", "delete-staff");
     remove->setToolTip(qtext(texts.delete_()));
-    connect(remove, &QPushButton::clicked, this, [this] { app::detached(this->remove(), signin::reportUnhandled); });
+    connect(remove, &QPushButton::clicked, this, [this] { app::detached(this->remove(), ui::reportUnhandled); });
   }
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(signin::appBar(qtext(id_ ? texts.editStaff() : texts.addStaff()), [this] { leave(); }, remove));
+  column->addWidget(ui::appBar(qtext(id_ ? texts.editStaff() : texts.addStaff()), [this] { leave(); }, remove));
   body_ = new ui::AsyncView(texts);
   body_->setObjectName("staff-form-body");
   column->addWidget(body_, 1);
 
   askUsers_ = domain::rights::holdsRight(context_.graph.rights(), "users");
   mayLink_ = askUsers_ && domain::rights::holdsRight(context_.graph.editRights(), "users");
-  if (askUsers_) app::detached(loadUsers(), signin::reportUnhandled);
+  if (askUsers_) app::detached(loadUsers(), ui::reportUnhandled);
   load();
 }
 
@@ -123,7 +126,7 @@ QWidget* StaffFormScreen::makeForm() {
   const l10n::StaffTexts& texts = context_.texts();
   auto* form = new QWidget;
   form->setObjectName("staff-form");
-  QVBoxLayout* column = signin::pageColumn(form, 640);
+  QVBoxLayout* column = ui::pageColumn(form, 640);
 
   column->addWidget(
       ui::plainLabel(texts.colName(), {.style = "labelLarge", .wraps = true, .name = "staff-name-label"}));
@@ -185,7 +188,7 @@ QWidget* StaffFormScreen::makeForm() {
   auto* flow = new ui::FlowLayout(chips, 8, ui::FlowRows::fromLeft);
   offDays_.clear();
   for (int day = 1; day <= 7; ++day) {
-    auto* chip = signin::makeButton(qtext(weekdayName(texts, day)), "chip", nullptr);
+    auto* chip = ui::makeButton(qtext(weekdayName(texts, day)), "chip", nullptr);
     chip->setObjectName(QString("off-day-%1").arg(day));
     chip->setCheckable(true);
     connect(chip, &QPushButton::toggled, this, [this, day](bool on) {
@@ -201,18 +204,18 @@ QWidget* StaffFormScreen::makeForm() {
 
   column->addWidget(
       ui::plainLabel(texts.joinedOn(), {.style = "labelLarge", .wraps = true, .name = "staff-joined-label"}));
-  joined_ = signin::makeButton({}, "outlined", "staff-joined");
-  joined_->setIcon(ui::glyphIcon("calendar_today", joined_->palette().color(QPalette::ButtonText)));
+  joined_ = ui::makeButton({}, "outlined", "staff-joined");
+  ui::setGlyphIcon(joined_, "calendar_today");
   connect(joined_, &QPushButton::clicked, this, [this] { pickDate(true); });
   column->addWidget(joined_, 0, Qt::AlignLeft);
   if (id_) {
     column->addWidget(
         ui::plainLabel(texts.leftOn(), {.style = "labelLarge", .wraps = true, .name = "staff-left-label"}));
     auto* leftRow = new QHBoxLayout;
-    left_ = signin::makeButton({}, "outlined", "staff-left");
-    left_->setIcon(ui::glyphIcon("calendar_today", left_->palette().color(QPalette::ButtonText)));
+    left_ = ui::makeButton({}, "outlined", "staff-left");
+    ui::setGlyphIcon(left_, "calendar_today");
     connect(left_, &QPushButton::clicked, this, [this] { pickDate(false); });
-    clearLeft_ = signin::iconButton("close", "staff-left-clear");
+    clearLeft_ = ui::iconButton("close", "staff-left-clear");
     clearLeft_->setToolTip(qtext(texts.notSet()));
     connect(clearLeft_, &QPushButton::clicked, this, [this] {
       fields_.leftOn.reset();
@@ -234,7 +237,7 @@ QWidget* StaffFormScreen::makeForm() {
     showUsers();
   }
 
-  saveButton_ = signin::makeButton(qtext(texts.save()), nullptr, "save-staff");
+  saveButton_ = ui::makeButton(qtext(texts.save()), nullptr, "save-staff");
   connect(saveButton_, &QPushButton::clicked, this, [this] { save(); });
   column->addWidget(saveButton_);
   column->addStretch(1);
@@ -389,16 +392,18 @@ void StaffFormScreen::save() {
 QCoro::Task<void> StaffFormScreen::remove() {
   const auto alive = alive_;
   const l10n::StaffTexts& texts = context_.texts();
-  QVBoxLayout* column = nullptr;
-  auto* dialog = ui::modalDialog(this, "delete-staff-dialog", qtext(texts.delete_()), &column);
-  auto* question = ui::plainLabel(texts.deleteStaffConfirm(name_ ? name_->text().toStdString() : ""), {.wraps = true});
-  question->setObjectName("delete-staff-text");
-  column->addWidget(question);
-  const auto buttons = ui::addAnswerButtons(dialog, column, qtext(texts.filesCancel()), "delete-staff-cancel",
-                                                 qtext(texts.delete_()), "delete-staff-confirm");
-  const auto yes = ui::answerOf(dialog, buttons);
-  co_await ui::openUntilClosed(dialog);
-  if (!*alive || !*yes || !id_) co_return;
+  auto asking = ui::ask(
+      this, {.key = "delete-staff-dialog",
+             .title = qtext(texts.delete_()),
+             .no = qtext(texts.filesCancel()),
+             .yes = qtext(texts.delete_()),
+             .lines = {{.text = qtext(texts.deleteStaffConfirm(name_ ? name_->text().toStdString() : "")),
+                        .name = "delete-staff-text"}},
+             .heading = ui::QuestionHeading::none,
+             .noName = "delete-staff-cancel",
+             .yesName = "delete-staff-confirm"});
+  const bool yes = co_await std::move(asking);
+  if (!*alive || !yes || !id_) co_return;
   try {
     context_.graph.repository()->deleteStaff(*id_);
   } catch (...) {

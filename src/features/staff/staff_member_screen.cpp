@@ -21,15 +21,16 @@
 #include "data/session/active_business.h"
 #include "domain/rights/held_rights.h"
 #include "features/sharing/save_or_share.h"
-#include "features/signin/sign_in_widgets.h"
 #include "features/staff/month_calendar.h"
 #include "features/staff/salary_dialogs.h"
 #include "features/staff/staff_labels.h"
 #include "features/staff/staff_rules.h"
 #include "l10n/areas/staff.h"
 #include "platform/platform_services.h"
+#include "ui/app_bar.h"
 #include "ui/async_view.h"
 #include "ui/bottom_sheet.h"
+#include "ui/buttons.h"
 #include "ui/card.h"
 #include "ui/empty_state.h"
 #include "ui/icon_glyph.h"
@@ -37,12 +38,14 @@
 #include "ui/modal_dialog.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
+#include "ui/question.h"
 
 namespace tamvio::features::staff {
 namespace {
 
 namespace repo = data::repositories;
-using signin::qtext;
+using ui::qtext;
 
 // A row of a label at the left and an amount at the right.
 QWidget* amountRow(const QString& label, QLabel** amount, const char* name, const char* style = "bodyLarge",
@@ -85,7 +88,7 @@ QCoro::Task<std::optional<std::string>> askStatus(QWidget* page, const l10n::Sta
   auto chosen = std::make_shared<std::optional<std::string>>();
   QPushButton* first = nullptr;
   for (const std::string_view status : kStatuses) {
-    auto* row = signin::makeButton(qtext(statusLabel(texts, status)), "text", nullptr);
+    auto* row = ui::makeButton(qtext(statusLabel(texts, status)), "text", nullptr);
     row->setObjectName(qtext("mark-day-" + std::string(status)));
     row->setIcon(dot(statusColor(page->palette(), status), 20));
     row->setStyleSheet("text-align: left;");
@@ -115,9 +118,9 @@ StaffMemberScreen::StaffMemberScreen(app::PageContext& context, std::string id, 
   auto* actions = new QWidget;
   auto* actionRow = new QHBoxLayout(actions);
   actionRow->setContentsMargins(0, 0, 0, 0);
-  slip_ = signin::iconButton("description", "salary-slip");
+  slip_ = ui::iconButton("description", "salary-slip");
   slip_->setToolTip(qtext(texts.salarySlip()));
-  edit_ = signin::iconButton("edit", "edit-staff");
+  edit_ = ui::iconButton("edit", "edit-staff");
   edit_->setToolTip(qtext(texts.edit()));
   actionRow->addWidget(slip_);
   actionRow->addWidget(edit_);
@@ -125,7 +128,7 @@ StaffMemberScreen::StaffMemberScreen(app::PageContext& context, std::string id, 
   connect(edit_, &QPushButton::clicked, this, [this] { context_.router().push("/staff/" + id_ + "/edit"); });
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  QWidget* bar = signin::appBar(qtext(texts.staff()), [this] {
+  QWidget* bar = ui::appBar(qtext(texts.staff()), [this] {
     if (!context_.router().back()) context_.router().go("/staff");
   }, actions);
   title_ = bar->findChild<QLabel*>("app-bar-title");
@@ -176,12 +179,12 @@ QWidget* StaffMemberScreen::makeContent() {
   column->setSpacing(12);
 
   auto* switcher = new QHBoxLayout;
-  auto* previous = signin::iconButton("chevron_left", "month-previous");
+  auto* previous = ui::iconButton("chevron_left", "month-previous");
   previous->setToolTip(qtext(texts.staffPreviousMonth()));
   monthLabel_ = ui::plainLabel(QString(), {.style = "titleMedium", .wraps = true});
   monthLabel_->setObjectName("month-label");
   monthLabel_->setAlignment(Qt::AlignCenter);
-  nextMonth_ = signin::iconButton("chevron_right", "month-next");
+  nextMonth_ = ui::iconButton("chevron_right", "month-next");
   nextMonth_->setToolTip(qtext(texts.staffNextMonth()));
   switcher->addWidget(previous);
   switcher->addWidget(monthLabel_, 1);
@@ -217,8 +220,8 @@ QWidget* StaffMemberScreen::makeContent() {
   actions_ = new QWidget;
   auto* buttons = new QHBoxLayout(actions_);
   buttons->setContentsMargins(0, 0, 0, 0);
-  pay_ = signin::makeButton(qtext(texts.paySalary()), nullptr, "pay-salary");
-  auto* advance = signin::makeButton(qtext(texts.giveAdvance()), "outlined", "give-advance");
+  pay_ = ui::makeButton(qtext(texts.paySalary()), nullptr, "pay-salary");
+  auto* advance = ui::makeButton(qtext(texts.giveAdvance()), "outlined", "give-advance");
   buttons->addWidget(pay_, 1);
   buttons->addWidget(advance, 1);
   column->addWidget(actions_);
@@ -340,7 +343,7 @@ void StaffMemberScreen::fillPayments(const repo::StaffMonth& month) {
         struck->setFont(font);
       }
     } else if (change) {
-      auto* cancel = signin::iconButton("block", nullptr);
+      auto* cancel = ui::iconButton("block", nullptr);
       cancel->setObjectName(qtext("cancel-payment-" + payment.id));
       cancel->setToolTip(qtext(texts.cancelPayment()));
       connect(cancel, &QPushButton::clicked, this,
@@ -378,17 +381,16 @@ QCoro::Task<void> StaffMemberScreen::giveAdvance() {
 QCoro::Task<void> StaffMemberScreen::cancelPayment(std::string paymentId) {
   const auto alive = alive_;
   const l10n::StaffTexts& texts = context_.texts();
-  QVBoxLayout* column = nullptr;
-  auto* dialog = ui::modalDialog(this, "cancel-payment-dialog", qtext(texts.cancelPayment()), &column);
-  column->addWidget(ui::plainLabel(texts.cancelPayment(), {.style = "titleLarge", .wraps = true}));
-  auto* question = ui::plainLabel(texts.cancelStaffPaymentConfirm(), {.wraps = true});
-  question->setObjectName("cancel-payment-text");
-  column->addWidget(question);
-  const auto buttons = ui::addAnswerButtons(dialog, column, qtext(texts.keepPayment()), "keep-payment",
-                                                 qtext(texts.cancelPayment()), "confirm-cancel-payment");
-  const auto yes = ui::answerOf(dialog, buttons);
-  co_await ui::openUntilClosed(dialog);
-  if (!*alive || !*yes) co_return;
+  auto asking = ui::ask(this, {.key = "cancel-payment-dialog",
+                               .title = qtext(texts.cancelPayment()),
+                               .no = qtext(texts.keepPayment()),
+                               .yes = qtext(texts.cancelPayment()),
+                               .lines = {{.text = qtext(texts.cancelStaffPaymentConfirm()),
+                                          .name = "cancel-payment-text"}},
+                               .noName = "keep-payment",
+                               .yesName = "confirm-cancel-payment"});
+  const bool yes = co_await std::move(asking);
+  if (!*alive || !yes) co_return;
   context_.graph.repository()->cancelStaffPayment(paymentId);
 }
 

@@ -18,12 +18,13 @@
 #include "core/business_date.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/repository_errors.h"
-#include "features/signin/sign_in_widgets.h"
 #include "features/staff/staff_day_list.h"
 #include "features/staff/staff_labels.h"
 #include "features/staff/staff_rules.h"
 #include "l10n/areas/staff.h"
 #include "ui/async_view.h"
+#include "ui/busy_run.h"
+#include "ui/buttons.h"
 #include "ui/day_picker.h"
 #include "ui/empty_state.h"
 #include "ui/floating_action_button.h"
@@ -31,11 +32,12 @@
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::features::staff {
 
 namespace repo = data::repositories;
-using signin::qtext;
+using ui::qtext;
 
 StaffScreen::StaffScreen(app::PageContext& context, QWidget* parent)
     : QWidget(parent), context_(context), today_(core::BusinessDate::today(context.clock)), day_(today_) {
@@ -51,11 +53,11 @@ StaffScreen::StaffScreen(app::PageContext& context, QWidget* parent)
   auto* bar = new QHBoxLayout;
   bar->setContentsMargins(0, 0, 0, 0);
   bar->setSpacing(0);
-  previous_ = signin::iconButton("chevron_left", "staff-previous-day");
+  previous_ = ui::iconButton("chevron_left", "staff-previous-day");
   previous_->setToolTip(qtext(texts.staffPreviousDay()));
-  dayButton_ = signin::makeButton({}, "text", "staff-day");
-  dayButton_->setIcon(ui::glyphIcon("calendar_today", dayButton_->palette().color(QPalette::ButtonText)));
-  next_ = signin::iconButton("chevron_right", "staff-next-day");
+  dayButton_ = ui::makeButton({}, "text", "staff-day");
+  ui::setGlyphIcon(dayButton_, "calendar_today");
+  next_ = ui::iconButton("chevron_right", "staff-next-day");
   next_->setToolTip(qtext(texts.staffNextDay()));
   bar->addWidget(previous_);
   bar->addWidget(dayButton_, 1);
@@ -123,10 +125,10 @@ QWidget* StaffScreen::makeList() {
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
-  markRest_ = signin::makeButton(qtext(l10n::StaffTexts::of(context_.texts()).markRestPresent()), "text", "mark-rest");
-  markRest_->setIcon(ui::glyphIcon("done_all", markRest_->palette().color(QPalette::ButtonText)));
+  markRest_ = ui::makeButton(qtext(l10n::StaffTexts::of(context_.texts()).markRestPresent()), "text", "mark-rest");
+  ui::setGlyphIcon(markRest_, "done_all");
   connect(markRest_, &QPushButton::clicked, this, [this] {
-    app::detached(markRest(), signin::reportUnhandled);
+    app::detached(markRest(), ui::reportUnhandled);
   });
   column->addWidget(markRest_, 0, Qt::AlignRight);
   members_ = new StaffDayList(

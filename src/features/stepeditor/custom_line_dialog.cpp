@@ -11,8 +11,8 @@
 
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
+#include "app/providers/watched.h"
 #include "app/root/page_context.h"
-#include "features/pickers/picker_parts.h"
 #include "features/stepeditor/line_form_parts.h"
 #include "l10n/areas/stepeditor.h"
 #include "ui/dialog_frame.h"
@@ -69,11 +69,11 @@ CustomLineDialog::CustomLineDialog(app::PageContext& context, QWidget* parent) :
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(add, &QPushButton::clicked, this, &CustomLineDialog::finish);
 
-  rates_ = pickers::watched<app::LiveView<std::vector<data::local::TaxRate>>>(
+  rates_ = app::watched<app::LiveView<std::vector<data::local::TaxRate>>>(
       [&] { return context_.graph.views().taxRates(); }, ratesListening_, [this] { showRates(); });
-  business_ = pickers::watched<app::LiveView<std::optional<data::local::BusinessData>>>(
+  business_ = app::watched<app::LiveView<std::optional<data::local::BusinessData>>>(
       [&] { return context_.graph.views().business(); }, businessListening_, [this] { showRates(); });
-  firms_ = pickers::watched<app::LiveView<std::vector<data::local::Firm>>>(
+  firms_ = app::watched<app::LiveView<std::vector<data::local::Firm>>>(
       [&] { return context_.graph.views().allFirms(); }, firmRowsListening_, [this] { showRates(); });
   firmsListening_ = context_.graph.firmsChanged.listen([this] { showRates(); });
   showRates();

@@ -24,6 +24,8 @@
 #include "app/router/router.h"
 #include "core/business_date.h"
 #include "l10n/areas/stepeditor.h"
+#include "ui/app_bar.h"
+#include "ui/buttons.h"
 #include "ui/display/friendly_error.h"
 #include "core/error_log.h"
 #include "core/money.h"
@@ -41,7 +43,6 @@
 #include "features/pickers/serial_picker.h"
 #include "features/pickers/serial_picker_model.h"
 #include "features/repeat/schedule_dialog.h"
-#include "features/signin/sign_in_widgets.h"
 #include "features/stepeditor/custom_line_dialog.h"
 #include "features/stepeditor/line_dialog.h"
 #include "platform/preferences.h"
@@ -53,6 +54,7 @@
 #include "ui/modal_dialog.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
+#include "ui/qt_text.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::stepeditor {
@@ -74,7 +76,7 @@ constexpr const char* kBarcodeScanner = "barcode_scanner";
 QByteArray keyed(const char* prefix, const std::string& name) { return QByteArray(prefix) + QByteArray::fromStdString(name); }
 
 QPushButton* stepButton(const QString& text, const char* kind, const QByteArray& name, const char* glyph = nullptr) {
-  auto* button = signin::makeButton(text, kind, name.constData());
+  auto* button = ui::makeButton(text, kind, name.constData());
   if (glyph != nullptr) {
     const QColor colour =
         button->palette().color(kind == nullptr ? QPalette::HighlightedText : QPalette::ButtonText);
@@ -108,14 +110,14 @@ QVBoxLayout* columnOf(QWidget* holder) {
 QCoro::Task<bool> askStep(QWidget* screen, const char* name, const std::string& title, QWidget* body,
                           const std::string& no, const char* noName, const std::string& yes, const char* yesName) {
   QVBoxLayout* column = nullptr;
-  QPointer<QDialog> dialog = ui::modalDialog(screen, name, signin::qtext(title), &column);
+  QPointer<QDialog> dialog = ui::modalDialog(screen, name, ui::qtext(title), &column);
   column->addWidget(ui::plainLabel(title, {.style = "titleMedium", .wraps = true}));
   body->setParent(dialog);
   column->addWidget(body);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* keep = stepButton(signin::qtext(no), "text", noName);
-  auto* go = stepButton(signin::qtext(yes), nullptr, yesName);
+  auto* keep = stepButton(ui::qtext(no), "text", noName);
+  auto* go = stepButton(ui::qtext(yes), nullptr, yesName);
   buttons->addWidget(keep);
   buttons->addWidget(go);
   column->addLayout(buttons);
@@ -160,7 +162,7 @@ NewBillScreen::NewBillScreen(app::PageContext& context, std::string mode, std::o
     listenings_.push_back(showMargins_->changed().listen([this] { redraw(); }));
     if (seesCost_) marginToggle = new margins::MarginToggle(texts, *showMargins_, seesCost_);
   }
-  outer->addWidget(signin::appBar(signin::qtext(title), [this] { run(leave()); }, marginToggle));
+  outer->addWidget(ui::appBar(ui::qtext(title), [this] { run(leave()); }, marginToggle));
   steps_ = new QStackedWidget;
   steps_->setObjectName("bill-steps");
   outer->addWidget(steps_, 1);
@@ -176,8 +178,8 @@ NewBillScreen::NewBillScreen(app::PageContext& context, std::string mode, std::o
     ui::setTone(needs, "muted");
     customerColumn->addWidget(needs);
   } else {
-    auto* walkIn = signin::cardButton("walk-in", ui::iconLabel("directions_walk", 28, "", nullptr),
-                                      signin::qtext(texts.walkIn()), signin::qtext(texts.walkInHint()), nullptr);
+    auto* walkIn = ui::cardButton("walk-in", ui::iconLabel("directions_walk", 28, "", nullptr),
+                                      ui::qtext(texts.walkIn()), ui::qtext(texts.walkInHint()), nullptr);
     walkIn->setProperty("surface", "primaryContainer");
     connect(walkIn, &QPushButton::clicked, this, [this] {
       editor_.choose(std::nullopt);
@@ -188,7 +190,7 @@ NewBillScreen::NewBillScreen(app::PageContext& context, std::string mode, std::o
   }
   partySearch_ = new QLineEdit;
   partySearch_->setObjectName("party-search");
-  partySearch_->setPlaceholderText(signin::qtext(texts.searchParties()));
+  partySearch_->setPlaceholderText(ui::qtext(texts.searchParties()));
   partySearch_->setClearButtonEnabled(true);
   connect(partySearch_, &QLineEdit::textEdited, this, [this](const QString& text) {
     foundListening_ = {};
@@ -216,7 +218,7 @@ NewBillScreen::NewBillScreen(app::PageContext& context, std::string mode, std::o
   itemColumn->addWidget(partyTileHolder_);
   itemSearch_ = new QLineEdit;
   itemSearch_->setObjectName("bill-scan");
-  itemSearch_->setPlaceholderText(signin::qtext(scanner_ ? texts.scanOrSearch() : texts.searchItems()));
+  itemSearch_->setPlaceholderText(ui::qtext(scanner_ ? texts.scanOrSearch() : texts.searchItems()));
   itemSearch_->addAction(ui::glyphIcon(scanner_ ? "qr_code_scanner" : "search",
                                        itemSearch_->palette().color(QPalette::PlaceholderText)),
                          QLineEdit::LeadingPosition);
@@ -378,13 +380,13 @@ void NewBillScreen::drawParties() {
     const auto grid = context_.graph.grid();
     for (const PartyBalance& row : *parties) {
       const std::string& name = row.party.name;
-      const QString initial = signin::qtext(name).left(1).toUpper();
+      const QString initial = ui::qtext(name).left(1).toUpper();
       auto* avatar = new QLabel(initial);
       avatar->setAlignment(Qt::AlignCenter);
       avatar->setFixedSize(36, 36);
       avatar->setProperty("avatar", true);
-      auto* tile = signin::cardButton(keyed("party-", row.party.id).constData(), avatar, signin::qtext(name),
-                                      row.party.phone ? signin::qtext(*row.party.phone) : QString(),
+      auto* tile = ui::cardButton(keyed("party-", row.party.id).constData(), avatar, ui::qtext(name),
+                                      row.party.phone ? ui::qtext(*row.party.phone) : QString(),
                                       new ui::BalanceText(texts, row.balancePaise, false, grid));
       connect(tile, &QPushButton::clicked, this, [this, id = row.party.id] {
         editor_.choose(id);
@@ -395,7 +397,7 @@ void NewBillScreen::drawParties() {
     }
   }
   if (app::isOffered("/party/new")) {
-    auto* add = stepButton(signin::qtext(texts.addCustomer()), "text", "add-customer", "person_add");
+    auto* add = stepButton(ui::qtext(texts.addCustomer()), "text", "add-customer", "person_add");
     connect(add, &QPushButton::clicked, this, [this] { context_.router().push("/party/new"); });
     partyList_->addWidget(add, 0, Qt::AlignLeft);
   }
@@ -416,7 +418,7 @@ QWidget* NewBillScreen::partyTile() {
   }
   row->addWidget(ui::iconLabel(id ? "person" : "directions_walk", 24, "", nullptr));
   row->addWidget(ui::plainLabel(name, {.style = "titleMedium", .wraps = true, .name = "bill-party-name"}), 1);
-  auto* change = stepButton(signin::qtext(texts.change()), "text", "bill-party-change");
+  auto* change = stepButton(ui::qtext(texts.change()), "text", "bill-party-change");
   connect(change, &QPushButton::clicked, this, [this] {
     editor_.change();
     redraw();
@@ -440,10 +442,10 @@ void NewBillScreen::drawItems() {
     row->addWidget(
         ui::plainLabel(texts.notFound(*missing), {.style = "bodyMedium", .wraps = true, .name = "bill-not-found-text"}),
         1);
-    auto* add = stepButton(signin::qtext(texts.addAsProduct()), "text", "bill-add-as-product");
+    auto* add = stepButton(ui::qtext(texts.addAsProduct()), "text", "bill-add-as-product");
     connect(add, &QPushButton::clicked, this, [this, text = *missing] {
       QUrlQuery query;
-      query.addQueryItem("barcode", signin::qtext(text));
+      query.addQueryItem("barcode", ui::qtext(text));
       context_.router().push("/item/new?" + query.toString(QUrl::FullyEncoded).toStdString());
     });
     row->addWidget(add);
@@ -456,9 +458,9 @@ void NewBillScreen::drawItems() {
   auto* column = new QVBoxLayout(list);
   column->setContentsMargins(0, 0, 0, 0);
   if (products().empty() && valueOf(sellable_) != nullptr) {
-    auto* add = stepButton(signin::qtext(texts.addItem()), nullptr, "bill-add-item");
+    auto* add = stepButton(ui::qtext(texts.addItem()), nullptr, "bill-add-item");
     connect(add, &QPushButton::clicked, this, [this] { context_.router().push("/item/new"); });
-    auto* empty = new ui::EmptyState(signin::qtext(texts.noItems()), "inventory_2", add);
+    auto* empty = new ui::EmptyState(ui::qtext(texts.noItems()), "inventory_2", add);
     empty->setObjectName("bill-no-items");
     column->addWidget(empty);
   } else {
@@ -502,13 +504,13 @@ void NewBillScreen::drawItems() {
       row->addWidget(remove);
       column->addWidget(tile);
     }
-    auto* quick = stepButton(signin::qtext(texts.quickItem()), "text", "bill-quick-item", "add_circle");
+    auto* quick = stepButton(ui::qtext(texts.quickItem()), "text", "bill-quick-item", "add_circle");
     connect(quick, &QPushButton::clicked, this, [this] { run(addCustom()); });
     column->addWidget(quick, 0, Qt::AlignLeft);
     const auto& note = editor_.note();
-    auto* noteTile = signin::cardButton("bill-note", ui::iconLabel("sticky_note_2", 24, "", nullptr),
-                                        signin::qtext(note ? *note : texts.addBillNote()),
-                                        note ? signin::qtext(texts.billNote()) : QString(), nullptr);
+    auto* noteTile = ui::cardButton("bill-note", ui::iconLabel("sticky_note_2", 24, "", nullptr),
+                                        ui::qtext(note ? *note : texts.addBillNote()),
+                                        note ? ui::qtext(texts.billNote()) : QString(), nullptr);
     connect(noteTile, &QPushButton::clicked, this, [this] { run(editNote()); });
     column->addWidget(noteTile);
   }
@@ -558,9 +560,9 @@ QWidget* NewBillScreen::productRow(const ItemStock& product,
   auto* column = new QVBoxLayout(holder);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(2);
-  auto* tapArea = signin::cardButton(keyed("item-", item.name).constData(),
+  auto* tapArea = ui::cardButton(keyed("item-", item.name).constData(),
                                      ui::iconLabel(q > 0 ? "check_circle" : "inventory_2", 24, "", nullptr),
-                                     signin::qtext(item.name), signin::qtext(line),
+                                     ui::qtext(item.name), ui::qtext(line),
                                      q == 0 ? ui::iconLabel("add", 24, "", nullptr) : nullptr);
   tapArea->setProperty("selected", q > 0);
   connect(tapArea, &QPushButton::clicked, this, [this, product] {
@@ -599,7 +601,7 @@ QWidget* NewBillScreen::productRow(const ItemStock& product,
         glyph = "warning";
       }
     }
-    auto* button = stepButton(signin::qtext(text), "text", keyed("batch-", item.name), glyph);
+    auto* button = stepButton(ui::qtext(text), "text", keyed("batch-", item.name), glyph);
     connect(button, &QPushButton::clicked, this, [this, product] {
       run([](NewBillScreen* self, ItemStock p) -> QCoro::Task<void> { co_await self->chooseBatch(std::move(p)); }(
           this, product));
@@ -609,7 +611,7 @@ QWidget* NewBillScreen::productRow(const ItemStock& product,
   if (editor_.serialLine(item)) {
     const auto& numbers = editor_.serials(item.id);
     const bool none = numbers.empty();
-    auto* button = stepButton(signin::qtext(none ? texts.serialsButton() + ": " + texts.serialsAddLater()
+    auto* button = stepButton(ui::qtext(none ? texts.serialsButton() + ": " + texts.serialsAddLater()
                                                  : pickers::serialsText(texts, numbers)),
                               "text", keyed("serials-", item.name), none ? "warning" : "qr_code");
     connect(button, &QPushButton::clicked, this, [this, product] {
@@ -630,7 +632,7 @@ QWidget* NewBillScreen::productRow(const ItemStock& product,
   });
   std::string shownQty = core::Quantity::format(q);
   if (ProductLine::units(item).size() > 1) shownQty += " " + ProductLine::unitName(item, unitSize);
-  auto* edit = stepButton(signin::qtext(shownQty), "text", keyed("edit-", item.name));
+  auto* edit = stepButton(ui::qtext(shownQty), "text", keyed("edit-", item.name));
   connect(edit, &QPushButton::clicked, this, [this, product] { run(editLine(product)); });
   auto* more = stepButton(QString(), "text", keyed("plus-", item.name), "add");
   more->setFixedWidth(kStepButtonWidth);
@@ -692,7 +694,7 @@ QWidget* NewBillScreen::bottomBar(const std::vector<BillLine>& lines) {
   }
 
   if (editor_.carriesMoney() && editor_.partyId()) {
-    auto* giveBack = new QCheckBox(signin::qtext(texts.giveMoneyBack()));
+    auto* giveBack = new QCheckBox(ui::qtext(texts.giveMoneyBack()));
     giveBack->setObjectName("give-back");
     giveBack->setChecked(editor_.giveBack);
     connect(giveBack, &QCheckBox::toggled, this, [this](bool on) {
@@ -702,9 +704,9 @@ QWidget* NewBillScreen::bottomBar(const std::vector<BillLine>& lines) {
     column->addWidget(giveBack);
   }
   if (editor_.showsPayMode()) {
-    auto* mode = new ui::SegmentedSwitch({{"cash", signin::qtext(texts.accountKindCash())}, {"upi", signin::qtext(texts.upi())}});
+    auto* mode = new ui::SegmentedSwitch({{"cash", ui::qtext(texts.accountKindCash())}, {"upi", ui::qtext(texts.upi())}});
     mode->setObjectName("pay-mode");
-    mode->setValue(signin::qtext(editor_.payMode));
+    mode->setValue(ui::qtext(editor_.payMode));
     connect(mode, &ui::SegmentedSwitch::valueChanged, this, [this](const QString& value) {
       editor_.payMode = value.toStdString();
       editor_.payAccount.reset();  // an account of the old mode's kind
@@ -716,7 +718,7 @@ QWidget* NewBillScreen::bottomBar(const std::vector<BillLine>& lines) {
                                                  editor_.payAccount,
                                                  [this](const std::optional<std::string>& id) { editor_.payAccount = id; }));
   }
-  auto* save = stepButton(signin::qtext(editor_.repeat() ? texts.chooseWhen() : texts.saveReturn()), nullptr, "save-bill",
+  auto* save = stepButton(ui::qtext(editor_.repeat() ? texts.chooseWhen() : texts.saveReturn()), nullptr, "save-bill",
                           editor_.repeat() ? "repeat" : "share");
   save->setEnabled(!saving_);
   connect(save, &QPushButton::clicked, this, [this] { run(this->save()); });
@@ -819,11 +821,11 @@ QCoro::Task<void> NewBillScreen::editNote() {
   QPointer<NewBillScreen> guard(this);
   const l10n::StepeditorTexts& texts = context_.texts();
   QVBoxLayout* column = nullptr;
-  QPointer<QDialog> dialog = ui::modalDialog(this, "bill-note-dialog", signin::qtext(texts.billNote()), &column);
+  QPointer<QDialog> dialog = ui::modalDialog(this, "bill-note-dialog", ui::qtext(texts.billNote()), &column);
   column->addWidget(ui::plainLabel(texts.billNote(), {.style = "titleMedium", .wraps = true}));
-  auto* box = new QPlainTextEdit(signin::qtext(editor_.note().value_or("")), dialog);
+  auto* box = new QPlainTextEdit(ui::qtext(editor_.note().value_or("")), dialog);
   box->setObjectName("bill-note-text");
-  box->setPlaceholderText(signin::qtext(texts.billNoteHint()));
+  box->setPlaceholderText(ui::qtext(texts.billNoteHint()));
   box->setFixedHeight(box->fontMetrics().lineSpacing() * 3 + 16);
   connect(box, &QPlainTextEdit::textChanged, box, [box] {
     const QString text = box->toPlainText();
@@ -834,8 +836,8 @@ QCoro::Task<void> NewBillScreen::editNote() {
   column->addWidget(box);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* cancel = stepButton(signin::qtext(texts.filesCancel()), "text", "bill-note-cancel");
-  auto* done = stepButton(signin::qtext(texts.done()), nullptr, "bill-note-done");
+  auto* cancel = stepButton(ui::qtext(texts.filesCancel()), "text", "bill-note-cancel");
+  auto* done = stepButton(ui::qtext(texts.done()), nullptr, "bill-note-done");
   buttons->addWidget(cancel);
   buttons->addWidget(done);
   column->addLayout(buttons);
@@ -885,7 +887,7 @@ QCoro::Task<void> NewBillScreen::save() {
       texts, editor_, products(), [this](const std::string& itemId) { return batchesOf(itemId); },
       [&queries](const std::string& itemId) { return app::runOnce(queries.serialsInStock(itemId)); });
   if (const auto* stop = std::get_if<SaveStop>(&check)) {
-    ui::showMessage(this, texts, signin::qtext(stop->message));
+    ui::showMessage(this, texts, ui::qtext(stop->message));
     co_return;
   }
   const auto& warnings = std::get<SaveWarnings>(check).warnings;
@@ -938,7 +940,7 @@ QCoro::Task<void> NewBillScreen::saveReturn(std::vector<BillLine> lines, std::in
       repository->setPriceFromLine(*line.itemId, line.priceIncludesTax, line.unitPricePaise, false, line.unitSizeMilli);
     }
   } catch (...) {
-    signin::showErrorOver(this, texts, std::current_exception());
+    ui::showErrorOver(this, texts, std::current_exception());
   }
   saving_ = false;
   QUrlQuery query;

@@ -17,6 +17,7 @@
 #include "core/money.h"
 #include "ui/charts/chart_geometry.h"
 #include "ui/charts/chart_scale.h"
+#include "ui/qt_text.h"
 
 namespace tamvio::ui::charts {
 
@@ -283,7 +284,7 @@ QString StackedRows::amountAt(QPoint point) const {
   if (y < rowGap || y > rowGap + segmentHeight) return {};
   for (const Segment& segment : segments[r]) {
     const double x = point.x() - rowLabelWidth;
-    if (x >= segment.x && x < segment.x + segment.width) return QString::fromStdString(core::Money(segment.value).format());
+    if (x >= segment.x && x < segment.x + segment.width) return qtext(core::Money(segment.value).format());
   }
   return {};
 }
