@@ -69,6 +69,18 @@ LineMarginText::LineMarginText(const l10n::MarginsTexts& texts,
   emphasis_->setVisible(!words.emphasis.empty());
   row->addWidget(plain_);
   row->addWidget(emphasis_, 1);
+  shown_ = words;
+}
+
+void LineMarginText::show(const LineMarginWords& words) {
+  if (words == shown_) return;
+  const auto retone = [](QLabel* label, MarginTone tone) { ui::setTone(label, toneName(tone)); };
+  if (words.plain != shown_.plain) plain_->setText(ui::qtext(words.plain));
+  if (words.plainTone != shown_.plainTone) retone(plain_, words.plainTone);
+  if (words.emphasis != shown_.emphasis) emphasis_->setText(ui::qtext(words.emphasis));
+  if (words.emphasisTone != shown_.emphasisTone) retone(emphasis_, words.emphasisTone);
+  emphasis_->setVisible(!words.emphasis.empty());
+  shown_ = words;
 }
 
 QString LineMarginText::text() const { return plain_->text() + emphasis_->text(); }

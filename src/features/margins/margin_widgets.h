@@ -15,6 +15,7 @@
 
 #include "app/providers/cells.h"
 #include "domain/billing/margins.h"
+#include "features/margins/margin_rules.h"
 
 class QLabel;
 
@@ -34,10 +35,13 @@ public:
   LineMarginText(const l10n::MarginsTexts& texts, const std::optional<domain::billing::LineMargin>& margin,
                  std::optional<std::int64_t> unitCostPaise, bool showProfit, QWidget* parent = nullptr);
   QString text() const;
+  // Shows other words in place.
+  void show(const LineMarginWords& words);
 
 private:
   QLabel* plain_;
   QLabel* emphasis_;
+  LineMarginWords shown_;
 };
 
 // Hidden when the bill has nothing to show.

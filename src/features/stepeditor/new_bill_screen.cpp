@@ -12,7 +12,6 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
-#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -43,16 +42,17 @@
 #include "features/repeat/schedule_dialog.h"
 #include "features/signin/sign_in_widgets.h"
 #include "features/stepeditor/custom_line_dialog.h"
+#include "features/stepeditor/item_list.h"
 #include "features/stepeditor/line_dialog.h"
 #include "platform/preferences.h"
 #include "ui/balance_text.h"
 #include "ui/empty_state.h"
-#include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
+#include "ui/question.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::stepeditor {
@@ -60,11 +60,9 @@ namespace {
 
 using billpage::scaleFormatOf;
 using data::repositories::PartyBalance;
-using data::repositories::ProductLine;
 
 
 constexpr int kStepWidth = 720;
-constexpr int kStepButtonWidth = 40;
 constexpr int kNoteLimit = 500;
 constexpr int kWarningListWidth = 460;
 // This computer's weighing-scale label format (a JSON object), kept by the settings.
@@ -103,30 +101,17 @@ QVBoxLayout* columnOf(QWidget* holder) {
   return column;
 }
 
-// A question with a text button that says no and a filled one that says yes;
-// true only for the yes button.
-QCoro::Task<bool> askStep(QWidget* screen, const char* name, const std::string& title, QWidget* body,
-                          const std::string& no, const char* noName, const std::string& yes, const char* yesName) {
-  QVBoxLayout* column = nullptr;
-  QPointer<QDialog> dialog = ui::modalDialog(screen, name, signin::qtext(title), &column);
-  column->addWidget(ui::plainLabel(title, {.style = "titleMedium", .wraps = true}));
-  body->setParent(dialog);
-  column->addWidget(body);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  auto* keep = stepButton(signin::qtext(no), "text", noName);
-  auto* go = stepButton(signin::qtext(yes), nullptr, yesName);
-  buttons->addWidget(keep);
-  buttons->addWidget(go);
-  column->addLayout(buttons);
-  auto chosen = std::make_shared<bool>(false);
-  QObject::connect(keep, &QPushButton::clicked, dialog, &QDialog::reject);
-  QObject::connect(go, &QPushButton::clicked, dialog, [dialog, chosen] {
-    *chosen = true;
-    dialog->accept();
-  });
-  co_await ui::openUntilClosed(dialog);
-  co_return *chosen;
+// The editor's questions: a medium heading, a text button that says no and a filled one that says yes.
+ui::Question stepQuestion(const char* name, const std::string& title, const std::string& no, const char* noName,
+                          const std::string& yes, const char* yesName) {
+  return {.key = name,
+          .title = signin::qtext(title),
+          .text = {},
+          .no = signin::qtext(no),
+          .yes = signin::qtext(yes),
+          .noKey = noName,
+          .yesKey = yesName,
+          .headingStyle = "titleMedium"};
 }
 
 template <typename T>
@@ -225,12 +210,21 @@ NewBillScreen::NewBillScreen(app::PageContext& context, std::string mode, std::o
   itemColumn->addWidget(itemSearch_);
   notFoundHolder_ = new QWidget;
   itemColumn->addWidget(notFoundHolder_);
-  itemScroll_ = new QScrollArea;
-  itemScroll_->setObjectName("item-scroll");
-  itemScroll_->setFrameShape(QFrame::NoFrame);
-  itemScroll_->setWidgetResizable(true);
-  itemScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  itemColumn->addWidget(itemScroll_, 1);
+  itemList_ = new ItemList(texts, [this](const ItemRow& row, const QString& part) { pressed(row, part); });
+  itemList_->setObjectName("item-scroll");
+  itemColumn->addWidget(itemList_, 1);
+  // Made once: shown instead of the list while the books have no products.
+  noItems_ = new QWidget;
+  auto* noItemsColumn = new QVBoxLayout(noItems_);
+  noItemsColumn->setContentsMargins(0, 0, 0, 0);
+  auto* addItem = stepButton(signin::qtext(texts.addItem()), nullptr, "bill-add-item");
+  connect(addItem, &QPushButton::clicked, this, [this] { context_.router().push("/item/new"); });
+  auto* empty = new ui::EmptyState(signin::qtext(texts.noItems()), "inventory_2", addItem);
+  empty->setObjectName("bill-no-items");
+  noItemsColumn->addWidget(empty);
+  noItemsColumn->addStretch(1);
+  noItems_->hide();
+  itemColumn->addWidget(noItems_, 1);
   barHolder_ = new QWidget;
   barHolder_->setObjectName("bill-bar");
   itemColumn->addWidget(barHolder_);
@@ -451,18 +445,10 @@ void NewBillScreen::drawItems() {
   }
 
   const std::vector<BillLine> lines = currentLines();
-  const int at = itemScroll_->verticalScrollBar()->value();
-  auto* list = new QWidget;
-  auto* column = new QVBoxLayout(list);
-  column->setContentsMargins(0, 0, 0, 0);
-  if (products().empty() && valueOf(sellable_) != nullptr) {
-    auto* add = stepButton(signin::qtext(texts.addItem()), nullptr, "bill-add-item");
-    connect(add, &QPushButton::clicked, this, [this] { context_.router().push("/item/new"); });
-    auto* empty = new ui::EmptyState(signin::qtext(texts.noItems()), "inventory_2", add);
-    empty->setObjectName("bill-no-items");
-    column->addWidget(empty);
-  } else {
-    const std::string search = itemSearch_->text().toStdString();
+  const bool none = products().empty() && valueOf(sellable_) != nullptr;
+  noItems_->setVisible(none);
+  itemList_->setVisible(!none);
+  if (!none) {
     // Margins by item, from the lines and their preview; none where the preview fails.
     std::map<std::string, std::optional<domain::billing::LineMargin>> rowMargins;
     const bool margins = showsMargin();
@@ -474,62 +460,18 @@ void NewBillScreen::drawItems() {
         }
       }
     }
-    static const std::optional<domain::billing::LineMargin> noMargin;
-    for (const ItemStock& product : products()) {
-      if (!nameMatches(product.item.name, search)) continue;
-      const auto found = rowMargins.find(product.item.id);
-      column->addWidget(productRow(product, !margins ? nullptr : found == rowMargins.end() ? &noMargin : &found->second));
-    }
-    const auto& extras = editor_.extraLines();
-    for (std::size_t i = 0; i < extras.size(); ++i) {
-      const BillLine& line = extras[i];
-      auto* tile = new QWidget;
-      tile->setObjectName(keyed("extra-", std::to_string(i)));
-      auto* row = new QHBoxLayout(tile);
-      row->setContentsMargins(16, 4, 4, 4);
-      auto* words = new QVBoxLayout;
-      words->addWidget(ui::plainLabel(line.name, {.style = "titleSmall", .wraps = true}));
-      words->addWidget(
-          ui::plainLabel(core::Quantity::format(line.qtyMilli) + " \u00d7 " + core::Money(line.unitPricePaise).format(),
-                         {.style = "bodyMedium", .wraps = true}));
-      row->addLayout(words, 1);
-      auto* remove = stepButton(QString(), "text", keyed("extra-remove-", std::to_string(i)), "close");
-      remove->setFixedWidth(kStepButtonWidth);
-      connect(remove, &QPushButton::clicked, this, [this, i] {
-        editor_.removeExtra(i);
-        redraw();
-      });
-      row->addWidget(remove);
-      column->addWidget(tile);
-    }
-    auto* quick = stepButton(signin::qtext(texts.quickItem()), "text", "bill-quick-item", "add_circle");
-    connect(quick, &QPushButton::clicked, this, [this] { run(addCustom()); });
-    column->addWidget(quick, 0, Qt::AlignLeft);
-    const auto& note = editor_.note();
-    auto* noteTile = signin::cardButton("bill-note", ui::iconLabel("sticky_note_2", 24, "", nullptr),
-                                        signin::qtext(note ? *note : texts.addBillNote()),
-                                        note ? signin::qtext(texts.billNote()) : QString(), nullptr);
-    connect(noteTile, &QPushButton::clicked, this, [this] { run(editNote()); });
-    column->addWidget(noteTile);
-  }
-  column->addStretch(1);
-  const QWidget* focused = QApplication::focusWidget();
-  const QString focusName =
-      focused != nullptr && itemScroll_->widget() != nullptr && itemScroll_->widget()->isAncestorOf(focused)
-          ? focused->objectName()
-          : QString();
-  if (QWidget* old = itemScroll_->takeWidget()) {
-    old->hide();
-    old->deleteLater();
-  }
-  itemScroll_->setWidget(list);
-  itemScroll_->verticalScrollBar()->setValue(at);
-  if (!focusName.isEmpty()) {
-    if (auto* again = list->findChild<QWidget*>(focusName); again != nullptr && again->isEnabled()) {
-      again->setFocus();
-    } else {
-      itemSearch_->setFocus();
-    }
+    const bool hadKeys = itemList_->hasFocus();
+    itemList_->show(itemRows(
+        texts, {.editor = editor_,
+                .products = products(),
+                .search = itemSearch_->text().toStdString(),
+                .batchesOf = [this](const std::string& itemId) { return batchesOf(itemId); },
+                .batchWarningDays = context_.graph.views().productSettings().batchWarningDays(),
+                .today = core::BusinessDate::today(context_.clock),
+                .margins = margins ? &rowMargins : nullptr,
+                .costs = margins ? valueOf(costs_) : nullptr}));
+    // The part the keys were on went with its row's change: back to the search.
+    if (hadKeys && itemList_->keyPart().isEmpty()) itemSearch_->setFocus();
   }
 
   emptyOut(barHolder_->layout());
@@ -537,113 +479,40 @@ void NewBillScreen::drawItems() {
   if (scanner_ && steps_->currentIndex() == 1 && QApplication::focusWidget() == nullptr) itemSearch_->setFocus();
 }
 
-QWidget* NewBillScreen::productRow(const ItemStock& product,
-                                   const std::optional<domain::billing::LineMargin>* margin) {
-  const l10n::StepeditorTexts& texts = context_.texts();
-  const data::local::Item& item = product.item;
-  const std::int64_t q = editor_.qty(item.id);
-  const std::int64_t unitSize = editor_.size(item);
-  const std::int64_t price = editor_.priceOf(item);
-  std::string line = core::Money(price).format() + " / " + ProductLine::unitName(item, unitSize);
-  if (editor_.priceSet(item.id)) line += " \u00b7 " + texts.wasPrice(core::Money(item.salePricePaise).format());
-  if (q > 0) {
-    if (const auto discount = editor_.discountOf(item)) {
-      line += " \u00b7 " + texts.discountShort(core::Money(discount->paiseFor(q, price)).format());
-    }
-  }
-  if (item.trackStock) line += " \u00b7 " + texts.inStock(core::Quantity::format(product.stockMilli));
-
-  auto* holder = new QWidget;
-  holder->setObjectName(keyed("row-", item.name));
-  auto* column = new QVBoxLayout(holder);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(2);
-  auto* tapArea = signin::cardButton(keyed("item-", item.name).constData(),
-                                     ui::iconLabel(q > 0 ? "check_circle" : "inventory_2", 24, "", nullptr),
-                                     signin::qtext(item.name), signin::qtext(line),
-                                     q == 0 ? ui::iconLabel("add", 24, "", nullptr) : nullptr);
-  tapArea->setProperty("selected", q > 0);
-  connect(tapArea, &QPushButton::clicked, this, [this, product] {
-    run([](NewBillScreen* self, ItemStock p) -> QCoro::Task<void> { co_await self->tap(std::move(p)); }(this, product));
-  });
-  column->addWidget(tapArea);
-  if (margin != nullptr) {
-    const auto* costs = valueOf(costs_);
-    std::optional<std::int64_t> unitCost;
-    if (costs != nullptr) {
-      if (const auto found = costs->find(item.id); found != costs->end()) {
-        unitCost = margins::costPerUnit(found->second, unitSize);
+void NewBillScreen::pressed(const ItemRow& row, const QString& part) {
+  switch (row.kind) {
+    case ItemRow::Kind::product: {
+      const auto& all = products();
+      const auto found =
+          std::find_if(all.begin(), all.end(), [&](const ItemStock& product) { return product.item.id == row.itemId; });
+      if (found == all.end()) return;
+      const ItemStock product = *found;
+      if (part == "item-") {
+        run([](NewBillScreen* self, ItemStock p) -> QCoro::Task<void> { co_await self->tap(std::move(p)); }(this,
+                                                                                                            product));
+      } else if (part == "batch-") {
+        run([](NewBillScreen* self, ItemStock p) -> QCoro::Task<void> { co_await self->chooseBatch(std::move(p)); }(
+            this, product));
+      } else if (part == "serials-") {
+        run([](NewBillScreen* self, ItemStock p) -> QCoro::Task<void> { co_await self->chooseSerials(std::move(p)); }(
+            this, product));
+      } else if (part == "edit-") {
+        run(editLine(product));
+      } else if (part == "minus-" || part == "plus-") {
+        editor_.bump(product.item.id, part == "plus-" ? 1000 : -1000);
+        redraw();
       }
+      return;
     }
-    auto* marginLine = new margins::LineMarginText(texts, *margin, unitCost, q > 0);
-    marginLine->setObjectName(keyed("margin-", item.name));
-    column->addWidget(marginLine);
-  }
-  if (q == 0) return holder;
-
-  // Under the card: the batch and serial buttons, then the quantity steps,
-  // wrapping onto another line where the page is narrow.
-  auto* controls = new QWidget;
-  auto* flow = new ui::FlowLayout(controls, 4, ui::FlowRows::toRight);
-  flow->setContentsMargins(0, 0, 0, 0);
-  if (item.trackBatches) {
-    const auto batch = editor_.batchOf(item, batchesOf(item.id));
-    std::string text = texts.chooseBatch();
-    const char* glyph = "inventory";
-    if (batch) {
-      text = pickers::batchText(texts, *batch);
-      const auto warning = pickers::batchWarning(texts, *batch, context_.graph.views().productSettings().batchWarningDays(),
-                                                 core::BusinessDate::today(context_.clock));
-      if (warning) {
-        text += " \u00b7 " + warning->text;
-        glyph = "warning";
+    case ItemRow::Kind::extra:
+      if (part == "extra-remove-") {
+        editor_.removeExtra(std::stoul(row.key));
+        redraw();
       }
-    }
-    auto* button = stepButton(signin::qtext(text), "text", keyed("batch-", item.name), glyph);
-    connect(button, &QPushButton::clicked, this, [this, product] {
-      run([](NewBillScreen* self, ItemStock p) -> QCoro::Task<void> { co_await self->chooseBatch(std::move(p)); }(
-          this, product));
-    });
-    flow->addWidget(button);
+      return;
+    case ItemRow::Kind::quick: run(addCustom()); return;
+    case ItemRow::Kind::note: run(editNote()); return;
   }
-  if (editor_.serialLine(item)) {
-    const auto& numbers = editor_.serials(item.id);
-    const bool none = numbers.empty();
-    auto* button = stepButton(signin::qtext(none ? texts.serialsButton() + ": " + texts.serialsAddLater()
-                                                 : pickers::serialsText(texts, numbers)),
-                              "text", keyed("serials-", item.name), none ? "warning" : "qr_code");
-    connect(button, &QPushButton::clicked, this, [this, product] {
-      run([](NewBillScreen* self, ItemStock p) -> QCoro::Task<void> { co_await self->chooseSerials(std::move(p)); }(
-          this, product));
-    });
-    flow->addWidget(button);
-  }
-  auto* steps = new QWidget;
-  auto* stepRow = new QHBoxLayout(steps);
-  stepRow->setContentsMargins(0, 0, 0, 0);
-  stepRow->setSpacing(0);
-  auto* less = stepButton(QString(), "text", keyed("minus-", item.name), "remove");
-  less->setFixedWidth(kStepButtonWidth);
-  connect(less, &QPushButton::clicked, this, [this, id = item.id] {
-    editor_.bump(id, -1000);
-    redraw();
-  });
-  std::string shownQty = core::Quantity::format(q);
-  if (ProductLine::units(item).size() > 1) shownQty += " " + ProductLine::unitName(item, unitSize);
-  auto* edit = stepButton(signin::qtext(shownQty), "text", keyed("edit-", item.name));
-  connect(edit, &QPushButton::clicked, this, [this, product] { run(editLine(product)); });
-  auto* more = stepButton(QString(), "text", keyed("plus-", item.name), "add");
-  more->setFixedWidth(kStepButtonWidth);
-  connect(more, &QPushButton::clicked, this, [this, id = item.id] {
-    editor_.bump(id, 1000);
-    redraw();
-  });
-  stepRow->addWidget(less);
-  stepRow->addWidget(edit);
-  stepRow->addWidget(more);
-  flow->addWidget(steps);
-  column->addWidget(controls);
-  return holder;
 }
 
 QWidget* NewBillScreen::bottomBar(const std::vector<BillLine>& lines) {
@@ -856,9 +725,12 @@ QCoro::Task<void> NewBillScreen::leave() {
   QPointer<NewBillScreen> guard(this);
   if (editor_.hasLines()) {
     const l10n::StepeditorTexts& texts = context_.texts();
-    const bool go = co_await askStep(this, "leave-bill-dialog", texts.leaveBillTitle(),
-                                     ui::plainLabel(texts.leaveBillBody(), {.style = "bodyMedium", .wraps = true}),
-                                     texts.keepEditing(), "keep-editing", texts.leave(), "leave-bill");
+    ui::Question question =
+        stepQuestion("leave-bill-dialog", texts.leaveBillTitle(), texts.keepEditing(), "keep-editing", texts.leave(),
+                     "leave-bill");
+    question.text = signin::qtext(texts.leaveBillBody());
+    auto asking = ui::ask(this, std::move(question));
+    const bool go = co_await std::move(asking);
     if (!guard || !go) co_return;
   }
   context_.router().back();
@@ -899,8 +771,11 @@ QCoro::Task<void> NewBillScreen::save() {
           "\u2022 " + warnings[i],
           {.style = "bodyMedium", .wraps = true, .name = keyed("serials-warning-", std::to_string(i)).constData()}));
     }
-    const bool go = co_await askStep(this, "serials-check", texts.serialsCheckTitle(), list, texts.filesCancel(),
-                                     "serials-check-cancel", texts.saveAnyway(), "serials-save-anyway");
+    ui::Question question = stepQuestion("serials-check", texts.serialsCheckTitle(), texts.filesCancel(),
+                                         "serials-check-cancel", texts.saveAnyway(), "serials-save-anyway");
+    question.body = list;
+    auto asking = ui::ask(this, std::move(question));
+    const bool go = co_await std::move(asking);
     if (!guard || !go) co_return;
   }
   if (editor_.repeat()) {

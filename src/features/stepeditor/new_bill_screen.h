@@ -4,7 +4,7 @@
 // the bottom. It makes a customer return without a bill ("/return/new", a
 // credit note) or a repeat-bill template ("/repeat-bills/new" and
 // "/repeat-bills/:id/edit"). Its state lives in a StepEditor; the screen
-// draws it afresh after every change and saves through the repository.
+// shows it again after every change and saves through the repository.
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,7 +20,6 @@
 
 class QLabel;
 class QLineEdit;
-class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -38,6 +37,9 @@ class ShowMargins;
 }
 
 namespace tamvio::features::stepeditor {
+
+class ItemList;
+struct ItemRow;
 
 class NewBillScreen : public QWidget {
   Q_OBJECT
@@ -59,8 +61,8 @@ private:
   void redraw();
   void drawParties();
   void drawItems();
-  // `margin` is the row's line margin where margins show (none without a cost or a preview).
-  QWidget* productRow(const ItemStock& product, const std::optional<domain::billing::LineMargin>* margin);
+  // A part of a row of the items list was pressed.
+  void pressed(const ItemRow& row, const QString& part);
   QWidget* bottomBar(const std::vector<BillLine>& lines);
   QWidget* partyTile();
 
@@ -111,7 +113,8 @@ private:
   QLineEdit* itemSearch_ = nullptr;
   QWidget* partyTileHolder_ = nullptr;
   QWidget* notFoundHolder_ = nullptr;
-  QScrollArea* itemScroll_ = nullptr;
+  ItemList* itemList_ = nullptr;
+  QWidget* noItems_ = nullptr;
   QWidget* barHolder_ = nullptr;
 };
 
