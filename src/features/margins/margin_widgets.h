@@ -36,7 +36,7 @@ public:
                  std::optional<std::int64_t> unitCostPaise, bool showProfit, QWidget* parent = nullptr);
   QString text() const;
   // Shows other words in place.
-  void show(const LineMarginWords& words);
+  void showWords(const LineMarginWords& words);
 
 private:
   QLabel* plain_;
@@ -51,6 +51,14 @@ class BillMarginBar : public QWidget {
 public:
   BillMarginBar(const l10n::MarginsTexts& texts, const domain::billing::BillMargin& margin,
                 QWidget* parent = nullptr);
+  // Shows other words in place (hidden while they show nothing).
+  void showWords(const BillMarginWords& words);
+
+private:
+  QLabel* headline_;
+  QLabel* warningIcon_;
+  QLabel* belowCost_;
+  BillMarginWords shown_;
 };
 
 // Shown only to a user who sees costs; pressing it flips this computer's choice.

@@ -132,7 +132,7 @@ public:
       restyle(card_.card);
     }
     margin_->setVisible(row.margin.has_value());
-    if (row.margin) margin_->show(*row.margin);
+    if (row.margin) margin_->showWords(*row.margin);
     controls_->setVisible(row.chosen);
     showButton(batch_, row.batch);
     showButton(serials_, row.serials);

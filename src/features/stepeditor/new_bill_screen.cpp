@@ -122,9 +122,32 @@ const T* valueOf(const app::ViewPtr<T>& view) {
 
 }  // namespace
 
+// The parts under the list and above it, made once and shown again after every change.
+struct NewBillScreen::Bar {
+  QLabel* partyIcon = nullptr;
+  QLabel* partyName = nullptr;
+  QWidget* notFound = nullptr;
+  QLabel* notFoundText = nullptr;
+  QLabel* hint = nullptr;
+  QLabel* error = nullptr;
+  QLabel* count = nullptr;
+  QLabel* gst = nullptr;
+  QLabel* total = nullptr;
+  margins::BillMarginBar* margin = nullptr;
+  QCheckBox* giveBack = nullptr;
+  QWidget* pay = nullptr;
+  ui::SegmentedSwitch* mode = nullptr;
+  pickers::AccountPicker* account = nullptr;
+  QPushButton* save = nullptr;
+};
+
 NewBillScreen::NewBillScreen(app::PageContext& context, std::string mode, std::optional<std::string> party,
                              std::optional<std::string> id, QWidget* parent)
-    : QWidget(parent), context_(context), editor_(stepModeOf(mode), std::move(party)), templateId_(std::move(id)) {
+    : QWidget(parent),
+      context_(context),
+      editor_(stepModeOf(mode), std::move(party)),
+      templateId_(std::move(id)),
+      bar_(std::make_unique<Bar>()) {
   setObjectName("new-bill-screen");
   new ui::MessageBarHost(this);
   const l10n::StepeditorTexts& texts = context_.texts();
@@ -228,6 +251,7 @@ NewBillScreen::NewBillScreen(app::PageContext& context, std::string mode, std::o
   barHolder_ = new QWidget;
   barHolder_->setObjectName("bill-bar");
   itemColumn->addWidget(barHolder_);
+  makeBars();
   steps_->addWidget(new ui::Narrow(items, kStepWidth));
 
   try {
@@ -396,54 +420,8 @@ void NewBillScreen::drawParties() {
   partyList_->addStretch(1);
 }
 
-QWidget* NewBillScreen::partyTile() {
-  const l10n::StepeditorTexts& texts = context_.texts();
-  auto* tile = new QWidget;
-  tile->setObjectName("bill-party");
-  auto* row = new QHBoxLayout(tile);
-  row->setContentsMargins(0, 0, 0, 0);
-  const auto& id = editor_.partyId();
-  std::string name = texts.walkIn();
-  if (const auto* parties = valueOf(allParties_); parties != nullptr && id) {
-    const auto found = std::find_if(parties->begin(), parties->end(), [&](const auto& p) { return p.party.id == *id; });
-    if (found != parties->end()) name = found->party.name;
-  }
-  row->addWidget(ui::iconLabel(id ? "person" : "directions_walk", 24, "", nullptr));
-  row->addWidget(ui::plainLabel(name, {.style = "titleMedium", .wraps = true, .name = "bill-party-name"}), 1);
-  auto* change = stepButton(signin::qtext(texts.change()), "text", "bill-party-change");
-  connect(change, &QPushButton::clicked, this, [this] {
-    editor_.change();
-    redraw();
-  });
-  row->addWidget(change);
-  return tile;
-}
-
 void NewBillScreen::drawItems() {
   const l10n::StepeditorTexts& texts = context_.texts();
-  emptyOut(partyTileHolder_->layout());
-  columnOf(partyTileHolder_)->addWidget(partyTile());
-
-  emptyOut(notFoundHolder_->layout());
-  if (const auto& missing = editor_.notFound()) {
-    auto* tile = new QWidget;
-    tile->setObjectName("bill-not-found");
-    auto* row = new QHBoxLayout(tile);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(ui::iconLabel("search_off", 24, "negative", nullptr));
-    row->addWidget(
-        ui::plainLabel(texts.notFound(*missing), {.style = "bodyMedium", .wraps = true, .name = "bill-not-found-text"}),
-        1);
-    auto* add = stepButton(signin::qtext(texts.addAsProduct()), "text", "bill-add-as-product");
-    connect(add, &QPushButton::clicked, this, [this, text = *missing] {
-      QUrlQuery query;
-      query.addQueryItem("barcode", signin::qtext(text));
-      context_.router().push("/item/new?" + query.toString(QUrl::FullyEncoded).toStdString());
-    });
-    row->addWidget(add);
-    columnOf(notFoundHolder_)->addWidget(tile);
-  }
-
   const std::vector<BillLine> lines = currentLines();
   const bool none = products().empty() && valueOf(sellable_) != nullptr;
   noItems_->setVisible(none);
@@ -474,8 +452,7 @@ void NewBillScreen::drawItems() {
     if (hadKeys && itemList_->keyPart().isEmpty()) itemSearch_->setFocus();
   }
 
-  emptyOut(barHolder_->layout());
-  columnOf(barHolder_)->addWidget(bottomBar(lines));
+  showBars(lines);
   if (scanner_ && steps_->currentIndex() == 1 && QApplication::focusWidget() == nullptr) itemSearch_->setFocus();
 }
 
@@ -515,82 +492,150 @@ void NewBillScreen::pressed(const ItemRow& row, const QString& part) {
   }
 }
 
-QWidget* NewBillScreen::bottomBar(const std::vector<BillLine>& lines) {
+void NewBillScreen::makeBars() {
   const l10n::StepeditorTexts& texts = context_.texts();
+  Bar& b = *bar_;
+
+  auto* tile = new QWidget;
+  tile->setObjectName("bill-party");
+  auto* partyRow = new QHBoxLayout(tile);
+  partyRow->setContentsMargins(0, 0, 0, 0);
+  b.partyIcon = ui::iconLabel("directions_walk", 24, "", nullptr);
+  partyRow->addWidget(b.partyIcon);
+  b.partyName = ui::plainLabel(texts.walkIn(), {.style = "titleMedium", .wraps = true, .name = "bill-party-name"});
+  partyRow->addWidget(b.partyName, 1);
+  auto* change = stepButton(signin::qtext(texts.change()), "text", "bill-party-change");
+  connect(change, &QPushButton::clicked, this, [this] {
+    editor_.change();
+    redraw();
+  });
+  partyRow->addWidget(change);
+  columnOf(partyTileHolder_)->addWidget(tile);
+
+  b.notFound = new QWidget;
+  b.notFound->setObjectName("bill-not-found");
+  auto* missingRow = new QHBoxLayout(b.notFound);
+  missingRow->setContentsMargins(0, 0, 0, 0);
+  missingRow->addWidget(ui::iconLabel("search_off", 24, "negative", nullptr));
+  b.notFoundText =
+      ui::plainLabel(std::string(), {.style = "bodyMedium", .wraps = true, .name = "bill-not-found-text"});
+  missingRow->addWidget(b.notFoundText, 1);
+  auto* add = stepButton(signin::qtext(texts.addAsProduct()), "text", "bill-add-as-product");
+  connect(add, &QPushButton::clicked, this, [this] {
+    if (!editor_.notFound()) return;
+    QUrlQuery query;
+    query.addQueryItem("barcode", signin::qtext(*editor_.notFound()));
+    context_.router().push("/item/new?" + query.toString(QUrl::FullyEncoded).toStdString());
+  });
+  missingRow->addWidget(add);
+  b.notFound->hide();
+  columnOf(notFoundHolder_)->addWidget(b.notFound);
+
   auto* bar = new QWidget;
   auto* column = new QVBoxLayout(bar);
   column->setContentsMargins(0, 8, 0, 0);
-  if (lines.empty()) {
-    auto* hint = ui::plainLabel(texts.chooseItems(), {.style = "bodyMedium", .wraps = true, .name = "bill-hint"});
-    hint->setAlignment(Qt::AlignCenter);
-    column->addWidget(hint);
-    return bar;
-  }
-  std::exception_ptr failure;
-  const auto shown = preview(lines, &failure);
-  if (!shown) {
-    auto* error = ui::plainLabel(ui::display::friendlyError(texts, failure),
-                                 {.style = "bodyMedium", .wraps = true, .name = "bill-error"});
-    error->setAlignment(Qt::AlignCenter);
-    ui::setTone(error, "negative");
-    column->addWidget(error);
-    return bar;
-  }
+  b.hint = ui::plainLabel(texts.chooseItems(), {.style = "bodyMedium", .wraps = true, .name = "bill-hint"});
+  b.hint->setAlignment(Qt::AlignCenter);
+  column->addWidget(b.hint);
+  b.error = ui::plainLabel(std::string(), {.style = "bodyMedium", .wraps = true, .name = "bill-error"});
+  b.error->setAlignment(Qt::AlignCenter);
+  ui::setTone(b.error, "negative");
+  column->addWidget(b.error);
   auto* top = new QHBoxLayout;
   auto* counts = new QVBoxLayout;
-  counts->addWidget(ui::plainLabel(texts.itemsInBill(std::int64_t(lines.size())),
-                                   {.style = "titleSmall", .wraps = true, .name = "bill-count"}));
-  const std::int64_t gst = shown->cgstPaise + shown->sgstPaise + shown->igstPaise;
-  if (gst > 0) {
-    auto* gstLine = ui::plainLabel(texts.gstIncluded(core::Money(gst).format()),
-                                   {.style = "bodySmall", .wraps = true, .name = "bill-gst"});
-    ui::setTone(gstLine, "muted");
-    counts->addWidget(gstLine);
-  }
+  b.count = ui::plainLabel(std::string(), {.style = "titleSmall", .wraps = true, .name = "bill-count"});
+  counts->addWidget(b.count);
+  b.gst = ui::plainLabel(std::string(), {.style = "bodySmall", .wraps = true, .name = "bill-gst"});
+  ui::setTone(b.gst, "muted");
+  counts->addWidget(b.gst);
   top->addLayout(counts, 1);
-  auto* total =
-      ui::plainLabel(core::Money(shown->totalPaise).format(), {.style = "headlineSmall", .name = "bill-total"});
-  QFont bold = total->font();
+  b.total = ui::plainLabel(std::string(), {.style = "headlineSmall", .name = "bill-total"});
+  QFont bold = b.total->font();
   bold.setBold(true);
-  total->setFont(bold);
-  top->addWidget(total);
+  b.total->setFont(bold);
+  top->addWidget(b.total);
   column->addLayout(top);
-  if (showsMargin()) {
-    auto* marginBar = new margins::BillMarginBar(texts, domain::billing::BillMargin::of(marginsOf(lines, *shown)));
-    column->addWidget(marginBar);
-  }
+  b.margin = new margins::BillMarginBar(texts, domain::billing::BillMargin::of({}));
+  column->addWidget(b.margin);
+  b.giveBack = new QCheckBox(signin::qtext(texts.giveMoneyBack()));
+  b.giveBack->setObjectName("give-back");
+  connect(b.giveBack, &QCheckBox::toggled, this, [this](bool on) {
+    editor_.giveBack = on;
+    redraw();
+  });
+  column->addWidget(b.giveBack);
+  b.pay = new QWidget;
+  auto* payColumn = new QVBoxLayout(b.pay);
+  payColumn->setContentsMargins(0, 0, 0, 0);
+  b.mode = new ui::SegmentedSwitch({{"cash", signin::qtext(texts.accountKindCash())}, {"upi", signin::qtext(texts.upi())}});
+  b.mode->setObjectName("pay-mode");
+  b.mode->setValue(signin::qtext(editor_.payMode));
+  connect(b.mode, &ui::SegmentedSwitch::valueChanged, this, [this](const QString& value) {
+    editor_.payMode = value.toStdString();
+    editor_.payAccount.reset();  // an account of the old mode's kind
+    redraw();
+  });
+  payColumn->addWidget(b.mode, 0, Qt::AlignLeft);
+  // Shown only when the mode's kind has named accounts besides the plain one.
+  b.account = new pickers::AccountPicker(context_.graph, texts, pickers::accountKindFor(editor_.payMode),
+                                         editor_.payAccount,
+                                         [this](const std::optional<std::string>& id) { editor_.payAccount = id; });
+  payColumn->addWidget(b.account);
+  column->addWidget(b.pay);
+  b.save = stepButton(signin::qtext(editor_.repeat() ? texts.chooseWhen() : texts.saveReturn()), nullptr, "save-bill",
+                      editor_.repeat() ? "repeat" : "share");
+  connect(b.save, &QPushButton::clicked, this, [this] { run(this->save()); });
+  column->addWidget(b.save);
+  columnOf(barHolder_)->addWidget(bar);
+}
 
-  if (editor_.carriesMoney() && editor_.partyId()) {
-    auto* giveBack = new QCheckBox(signin::qtext(texts.giveMoneyBack()));
-    giveBack->setObjectName("give-back");
-    giveBack->setChecked(editor_.giveBack);
-    connect(giveBack, &QCheckBox::toggled, this, [this](bool on) {
-      editor_.giveBack = on;
-      redraw();
-    });
-    column->addWidget(giveBack);
+void NewBillScreen::showBars(const std::vector<BillLine>& lines) {
+  const l10n::StepeditorTexts& texts = context_.texts();
+  Bar& b = *bar_;
+  const auto setText = [](QLabel* label, const std::string& text) {
+    if (label->text() != signin::qtext(text)) label->setText(signin::qtext(text));
+  };
+
+  const auto& id = editor_.partyId();
+  std::string name = texts.walkIn();
+  if (const auto* parties = valueOf(allParties_); parties != nullptr && id) {
+    const auto found = std::find_if(parties->begin(), parties->end(), [&](const auto& p) { return p.party.id == *id; });
+    if (found != parties->end()) name = found->party.name;
   }
-  if (editor_.showsPayMode()) {
-    auto* mode = new ui::SegmentedSwitch({{"cash", signin::qtext(texts.accountKindCash())}, {"upi", signin::qtext(texts.upi())}});
-    mode->setObjectName("pay-mode");
-    mode->setValue(signin::qtext(editor_.payMode));
-    connect(mode, &ui::SegmentedSwitch::valueChanged, this, [this](const QString& value) {
-      editor_.payMode = value.toStdString();
-      editor_.payAccount.reset();  // an account of the old mode's kind
-      redraw();
-    });
-    column->addWidget(mode, 0, Qt::AlignLeft);
-    // Shown only when the mode's kind has named accounts besides the plain one.
-    column->addWidget(new pickers::AccountPicker(context_.graph, texts, pickers::accountKindFor(editor_.payMode),
-                                                 editor_.payAccount,
-                                                 [this](const std::optional<std::string>& id) { editor_.payAccount = id; }));
+  setText(b.partyIcon, id ? "person" : "directions_walk");
+  setText(b.partyName, name);
+  if (const auto& missing = editor_.notFound()) setText(b.notFoundText, texts.notFound(*missing));
+  b.notFound->setVisible(editor_.notFound().has_value());
+
+  std::exception_ptr failure;
+  const auto shown = lines.empty() ? std::nullopt : preview(lines, &failure);
+  b.hint->setVisible(lines.empty());
+  b.error->setVisible(!lines.empty() && !shown);
+  if (!lines.empty() && !shown) setText(b.error, ui::display::friendlyError(texts, failure));
+  const std::int64_t gst = shown ? shown->cgstPaise + shown->sgstPaise + shown->igstPaise : 0;
+  if (shown) {
+    setText(b.count, texts.itemsInBill(std::int64_t(lines.size())));
+    if (gst > 0) setText(b.gst, texts.gstIncluded(core::Money(gst).format()));
+    setText(b.total, core::Money(shown->totalPaise).format());
   }
-  auto* save = stepButton(signin::qtext(editor_.repeat() ? texts.chooseWhen() : texts.saveReturn()), nullptr, "save-bill",
-                          editor_.repeat() ? "repeat" : "share");
-  save->setEnabled(!saving_);
-  connect(save, &QPushButton::clicked, this, [this] { run(this->save()); });
-  column->addWidget(save);
-  return bar;
+  b.count->setVisible(shown.has_value());
+  b.gst->setVisible(shown && gst > 0);
+  b.total->setVisible(shown.has_value());
+  if (shown && showsMargin()) {
+    b.margin->showWords(margins::billMarginWords(texts, domain::billing::BillMargin::of(marginsOf(lines, *shown))));
+  } else {
+    b.margin->hide();
+  }
+  b.giveBack->setVisible(shown && editor_.carriesMoney() && editor_.partyId());
+  if (b.giveBack->isChecked() != editor_.giveBack) {
+    const QSignalBlocker quiet(b.giveBack);
+    b.giveBack->setChecked(editor_.giveBack);
+  }
+  b.pay->setVisible(shown && editor_.showsPayMode());
+  if (b.mode->value() != signin::qtext(editor_.payMode)) b.mode->setValue(signin::qtext(editor_.payMode));
+  b.account->setChoice(pickers::accountKindFor(editor_.payMode), editor_.payAccount);
+  b.save->setVisible(shown.has_value());
+  b.save->setEnabled(!saving_);
 }
 
 QCoro::Task<bool> NewBillScreen::tap(ItemStock product) {

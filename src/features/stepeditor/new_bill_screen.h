@@ -63,8 +63,9 @@ private:
   void drawItems();
   // A part of a row of the items list was pressed.
   void pressed(const ItemRow& row, const QString& part);
-  QWidget* bottomBar(const std::vector<BillLine>& lines);
-  QWidget* partyTile();
+  struct Bar;
+  void makeBars();
+  void showBars(const std::vector<BillLine>& lines);
 
   const ItemStockList& products() const;
   std::vector<domain::batches::BatchStock> batchesOf(const std::string& itemId);
@@ -116,6 +117,7 @@ private:
   ItemList* itemList_ = nullptr;
   QWidget* noItems_ = nullptr;
   QWidget* barHolder_ = nullptr;
+  std::unique_ptr<Bar> bar_;
 };
 
 }  // namespace tamvio::features::stepeditor

@@ -27,6 +27,7 @@
 #include "domain/repeat/repeat_schedule.h"
 #include "l10n/areas/stepeditor_tests.h"
 #include "ui/look_list.h"
+#include "ui/segmented_switch.h"
 
 namespace tamvio::features::testing {
 namespace {
@@ -478,6 +479,37 @@ TEST_F(NewBillScreenTest, TheKeysWalkThePartsOfTheRowsAndStayOnTheOnePressed) {
   press(Qt::Key_Tab);
   EXPECT_EQ(keysOn(), "(not in the list)");
   EXPECT_NE(QApplication::focusWidget(), nullptr);
+}
+
+// The controls under the list stay the same widgets while the return
+// changes: one changed by the keys keeps them.
+TEST_F(NewBillScreenTest, TheControlsUnderTheListKeepTheKeysWhenTheyChangeTheReturn) {
+  const std::string party = books().addParty("Meena Stores", std::nullopt, {});
+  item("Steel kettle", 45000, "8900011122");
+  open("/return/new?party=" + party);
+  scan("8900011122");
+  auto* giveBack = find<QCheckBox>("give-back");
+  ASSERT_NE(giveBack, nullptr);
+  giveBack->setFocus();
+  QTest::keyClick(giveBack, Qt::Key_Space);
+  letItSettle();
+  EXPECT_EQ(QApplication::focusWidget(), giveBack);
+  ASSERT_NE(find("pay-mode"), nullptr);  // ticked: the money goes back now, by a mode
+  auto* mode = find<ui::SegmentedSwitch>("pay-mode");
+  ASSERT_NE(mode, nullptr);
+  mode->setFocus();
+  QTest::keyClick(mode, Qt::Key_Right);
+  letItSettle();
+  EXPECT_EQ(QApplication::focusWidget(), mode);
+  EXPECT_EQ(mode->value().toStdString(), "upi");
+  click("plus-Steel kettle");
+  EXPECT_EQ(find<ui::SegmentedSwitch>("pay-mode"), mode);
+  EXPECT_EQ(label("bill-total"), core::Money(90000).format());
+  click("save-bill");
+  ASSERT_TRUE(where().starts_with("/bill/")) << where();
+  const auto saved = graph->queries().billNow(where().substr(6));
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved->paymentModes, std::vector<std::string>{"upi"});
 }
 
 TEST_F(NewBillScreenTest, LeavingAsksOnlyWhenSomethingWasEntered) {
