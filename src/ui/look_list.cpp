@@ -55,7 +55,7 @@ LookList::LookList(Press press, QWidget* parent) : QListView(parent), press_(std
   setUniformItemSizes(false);
   setSelectionMode(QAbstractItemView::NoSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setMouseTracking(true);
+  viewport()->setMouseTracking(true);  // the hovered part shows as a hovered button did
   setItemDelegate(new LookPainter(this));
   holder_ = new QWidget(this);
   holder_->setGeometry(kOutOfView, kOutOfView, 1, 1);
