@@ -8,6 +8,7 @@
 #include "domain/repeat/repeat_schedule.h"
 #include "features/stepeditor/new_bill_screen.h"
 #include "shot_business.h"
+#include "ui/look_list.h"
 
 namespace tamvio::shots {
 
@@ -24,12 +25,12 @@ void pressStep(QWidget* screen, const QString& name) {
 
 // Taps the first few sample products, as a person would.
 void tapSome(QWidget* screen, int count) {
+  auto* list = screen->findChild<ui::LookList*>("item-scroll");
+  if (list == nullptr) return;
   int tapped = 0;
-  for (auto* button : screen->findChildren<QAbstractButton*>()) {
-    if (tapped == count) break;
-    if (!button->objectName().startsWith("item-")) continue;
-    button->click();
-    ++tapped;
+  for (int row = 0; row < list->model()->rowCount() && tapped < count; ++row) {
+    const QString key = list->model()->index(row, 0).data(ui::LookList::keyRole).toString();
+    if (list->press("item-" + key)) ++tapped;
   }
 }
 

@@ -65,6 +65,18 @@ LineMarginText::LineMarginText(const l10n::MarginsTexts& texts,
   emphasis_->setVisible(!words.emphasis.empty());
   row->addWidget(plain_);
   row->addWidget(emphasis_, 1);
+  shown_ = words;
+}
+
+void LineMarginText::showWords(const LineMarginWords& words) {
+  if (words == shown_) return;
+  const auto retone = [](QLabel* label, MarginTone tone) { ui::setTone(label, toneName(tone)); };
+  if (words.plain != shown_.plain) plain_->setText(ui::qtext(words.plain));
+  if (words.plainTone != shown_.plainTone) retone(plain_, words.plainTone);
+  if (words.emphasis != shown_.emphasis) emphasis_->setText(ui::qtext(words.emphasis));
+  if (words.emphasisTone != shown_.emphasisTone) retone(emphasis_, words.emphasisTone);
+  emphasis_->setVisible(!words.emphasis.empty());
+  shown_ = words;
 }
 
 QString LineMarginText::text() const { return plain_->text() + emphasis_->text(); }
@@ -77,20 +89,34 @@ BillMarginBar::BillMarginBar(const l10n::MarginsTexts& texts, const domain::bill
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 4, 0, 4);
   column->setSpacing(2);
-  auto* headline = marginLabel(ui::qtext(words.headline), "bodyMedium",
-                               words.loss ? MarginTone::loss : MarginTone::profit, true, this);
-  headline->setObjectName("bill-margin");
-  column->addWidget(headline);
-  if (!words.belowCost.empty()) {
-    auto* warning = new QHBoxLayout;
-    warning->setSpacing(6);
-    warning->addWidget(ui::iconLabel("warning", 18, "negative", this));
-    auto* count = marginLabel(ui::qtext(words.belowCost), "bodyMedium", MarginTone::loss, true, this);
-    count->setObjectName("bill-below-cost");
-    warning->addWidget(count, 1);
-    column->addLayout(warning);
-  }
+  headline_ = marginLabel(ui::qtext(words.headline), "bodyMedium", words.loss ? MarginTone::loss : MarginTone::profit,
+                          true, this);
+  headline_->setObjectName("bill-margin");
+  column->addWidget(headline_);
+  // Made at once and hidden without lines below cost, so that show() needs no new widgets.
+  auto* warning = new QHBoxLayout;
+  warning->setSpacing(6);
+  warningIcon_ = ui::iconLabel("warning", 18, "negative", this);
+  warning->addWidget(warningIcon_);
+  belowCost_ = marginLabel(ui::qtext(words.belowCost), "bodyMedium", MarginTone::loss, true, this);
+  belowCost_->setObjectName("bill-below-cost");
+  warning->addWidget(belowCost_, 1);
+  column->addLayout(warning);
+  warningIcon_->setVisible(!words.belowCost.empty());
+  belowCost_->setVisible(!words.belowCost.empty());
   setVisible(words.shown);
+  shown_ = words;
+}
+
+void BillMarginBar::showWords(const BillMarginWords& words) {
+  setVisible(words.shown);
+  if (words == shown_) return;
+  if (words.headline != shown_.headline) headline_->setText(ui::qtext(words.headline));
+  if (words.loss != shown_.loss) ui::setTone(headline_, toneName(words.loss ? MarginTone::loss : MarginTone::profit));
+  if (words.belowCost != shown_.belowCost) belowCost_->setText(ui::qtext(words.belowCost));
+  warningIcon_->setVisible(!words.belowCost.empty());
+  belowCost_->setVisible(!words.belowCost.empty());
+  shown_ = words;
 }
 
 MarginToggle::MarginToggle(const l10n::MarginsTexts& texts, ShowMargins& choice, bool seesCost, QWidget* parent)

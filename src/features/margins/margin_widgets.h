@@ -15,6 +15,7 @@
 
 #include "app/providers/cells.h"
 #include "domain/billing/margins.h"
+#include "features/margins/margin_rules.h"
 
 class QLabel;
 
@@ -34,10 +35,13 @@ public:
   LineMarginText(const l10n::MarginsTexts& texts, const std::optional<domain::billing::LineMargin>& margin,
                  std::optional<std::int64_t> unitCostPaise, bool showProfit, QWidget* parent = nullptr);
   QString text() const;
+  // Shows other words in place.
+  void showWords(const LineMarginWords& words);
 
 private:
   QLabel* plain_;
   QLabel* emphasis_;
+  LineMarginWords shown_;
 };
 
 // Hidden when the bill has nothing to show.
@@ -47,6 +51,14 @@ class BillMarginBar : public QWidget {
 public:
   BillMarginBar(const l10n::MarginsTexts& texts, const domain::billing::BillMargin& margin,
                 QWidget* parent = nullptr);
+  // Shows other words in place (hidden while they show nothing).
+  void showWords(const BillMarginWords& words);
+
+private:
+  QLabel* headline_;
+  QLabel* warningIcon_;
+  QLabel* belowCost_;
+  BillMarginWords shown_;
 };
 
 // Shown only to a user who sees costs; pressing it flips this computer's choice.

@@ -51,6 +51,13 @@ AccountPicker::AccountPicker(app::ProviderGraph& graph, const l10n::PickersTexts
 
 AccountPicker::~AccountPicker() = default;
 
+void AccountPicker::setChoice(std::string kind, std::optional<std::string> chosen) {
+  if (kind == kind_ && chosen == chosen_) return;
+  kind_ = std::move(kind);
+  chosen_ = std::move(chosen);
+  refill();
+}
+
 void AccountPicker::refill() {
   const QSignalBlocker quiet(box_);
   box_->clear();

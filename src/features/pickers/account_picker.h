@@ -41,6 +41,8 @@ public:
   AccountPicker(app::ProviderGraph& graph, const l10n::PickersTexts& texts, std::string kind,
                 std::optional<std::string> chosen, Changed changed, QWidget* parent = nullptr);
   ~AccountPicker() override;
+  // Another kind or choice, in place.
+  void setChoice(std::string kind, std::optional<std::string> chosen);
 
 private:
   void refill();

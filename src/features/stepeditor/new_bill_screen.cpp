@@ -12,7 +12,6 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
-#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -24,8 +23,6 @@
 #include "app/router/router.h"
 #include "core/business_date.h"
 #include "l10n/areas/stepeditor.h"
-#include "ui/app_bar.h"
-#include "ui/buttons.h"
 #include "ui/display/friendly_error.h"
 #include "core/error_log.h"
 #include "core/money.h"
@@ -44,17 +41,20 @@
 #include "features/pickers/serial_picker_model.h"
 #include "features/repeat/schedule_dialog.h"
 #include "features/stepeditor/custom_line_dialog.h"
+#include "features/stepeditor/item_list.h"
 #include "features/stepeditor/line_dialog.h"
 #include "platform/preferences.h"
+#include "ui/app_bar.h"
 #include "ui/balance_text.h"
+#include "ui/buttons.h"
 #include "ui/empty_state.h"
-#include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
+#include "ui/question.h"
 #include "ui/segmented_switch.h"
 
 namespace tamvio::features::stepeditor {
@@ -62,11 +62,9 @@ namespace {
 
 using billpage::scaleFormatOf;
 using data::repositories::PartyBalance;
-using data::repositories::ProductLine;
 
 
 constexpr int kStepWidth = 720;
-constexpr int kStepButtonWidth = 40;
 constexpr int kNoteLimit = 500;
 constexpr int kWarningListWidth = 460;
 // This computer's weighing-scale label format (a JSON object), kept by the settings.
@@ -105,30 +103,17 @@ QVBoxLayout* columnOf(QWidget* holder) {
   return column;
 }
 
-// A question with a text button that says no and a filled one that says yes;
-// true only for the yes button.
-QCoro::Task<bool> askStep(QWidget* screen, const char* name, const std::string& title, QWidget* body,
-                          const std::string& no, const char* noName, const std::string& yes, const char* yesName) {
-  QVBoxLayout* column = nullptr;
-  QPointer<QDialog> dialog = ui::modalDialog(screen, name, ui::qtext(title), &column);
-  column->addWidget(ui::plainLabel(title, {.style = "titleMedium", .wraps = true}));
-  body->setParent(dialog);
-  column->addWidget(body);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  auto* keep = stepButton(ui::qtext(no), "text", noName);
-  auto* go = stepButton(ui::qtext(yes), nullptr, yesName);
-  buttons->addWidget(keep);
-  buttons->addWidget(go);
-  column->addLayout(buttons);
-  auto chosen = std::make_shared<bool>(false);
-  QObject::connect(keep, &QPushButton::clicked, dialog, &QDialog::reject);
-  QObject::connect(go, &QPushButton::clicked, dialog, [dialog, chosen] {
-    *chosen = true;
-    dialog->accept();
-  });
-  co_await ui::openUntilClosed(dialog);
-  co_return *chosen;
+// The editor's questions: a medium heading, a text button that says no and a filled one that says yes.
+ui::Question stepQuestion(const char* name, const std::string& title, const std::string& no, const char* noName,
+                          const std::string& yes, const char* yesName) {
+  return {.key = name,
+          .title = ui::qtext(title),
+          .text = {},
+          .no = ui::qtext(no),
+          .yes = ui::qtext(yes),
+          .headingStyle = "titleMedium",
+          .noName = noName,
+          .yesName = yesName};
 }
 
 template <typename T>
@@ -139,9 +124,32 @@ const T* valueOf(const app::ViewPtr<T>& view) {
 
 }  // namespace
 
+// The parts under the list and above it, made once and shown again after every change.
+struct NewBillScreen::Bar {
+  QLabel* partyIcon = nullptr;
+  QLabel* partyName = nullptr;
+  QWidget* notFound = nullptr;
+  QLabel* notFoundText = nullptr;
+  QLabel* hint = nullptr;
+  QLabel* error = nullptr;
+  QLabel* count = nullptr;
+  QLabel* gst = nullptr;
+  QLabel* total = nullptr;
+  margins::BillMarginBar* margin = nullptr;
+  QCheckBox* giveBack = nullptr;
+  QWidget* pay = nullptr;
+  ui::SegmentedSwitch* mode = nullptr;
+  pickers::AccountPicker* account = nullptr;
+  QPushButton* save = nullptr;
+};
+
 NewBillScreen::NewBillScreen(app::PageContext& context, std::string mode, std::optional<std::string> party,
                              std::optional<std::string> id, QWidget* parent)
-    : QWidget(parent), context_(context), editor_(stepModeOf(mode), std::move(party)), templateId_(std::move(id)) {
+    : QWidget(parent),
+      context_(context),
+      editor_(stepModeOf(mode), std::move(party)),
+      templateId_(std::move(id)),
+      bar_(std::make_unique<Bar>()) {
   setObjectName("new-bill-screen");
   new ui::MessageBarHost(this);
   const l10n::StepeditorTexts& texts = context_.texts();
@@ -227,15 +235,25 @@ NewBillScreen::NewBillScreen(app::PageContext& context, std::string mode, std::o
   itemColumn->addWidget(itemSearch_);
   notFoundHolder_ = new QWidget;
   itemColumn->addWidget(notFoundHolder_);
-  itemScroll_ = new QScrollArea;
-  itemScroll_->setObjectName("item-scroll");
-  itemScroll_->setFrameShape(QFrame::NoFrame);
-  itemScroll_->setWidgetResizable(true);
-  itemScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  itemColumn->addWidget(itemScroll_, 1);
+  itemList_ = new ItemList(texts, [this](const ItemRow& row, const QString& part) { pressed(row, part); });
+  itemList_->setObjectName("item-scroll");
+  itemColumn->addWidget(itemList_, 1);
+  // Made once: shown instead of the list while the books have no products.
+  noItems_ = new QWidget;
+  auto* noItemsColumn = new QVBoxLayout(noItems_);
+  noItemsColumn->setContentsMargins(0, 0, 0, 0);
+  auto* addItem = stepButton(ui::qtext(texts.addItem()), nullptr, "bill-add-item");
+  connect(addItem, &QPushButton::clicked, this, [this] { context_.router().push("/item/new"); });
+  auto* empty = new ui::EmptyState(ui::qtext(texts.noItems()), "inventory_2", addItem);
+  empty->setObjectName("bill-no-items");
+  noItemsColumn->addWidget(empty);
+  noItemsColumn->addStretch(1);
+  noItems_->hide();
+  itemColumn->addWidget(noItems_, 1);
   barHolder_ = new QWidget;
   barHolder_->setObjectName("bill-bar");
   itemColumn->addWidget(barHolder_);
+  makeBars();
   steps_->addWidget(new ui::Narrow(items, kStepWidth));
 
   try {
@@ -404,67 +422,13 @@ void NewBillScreen::drawParties() {
   partyList_->addStretch(1);
 }
 
-QWidget* NewBillScreen::partyTile() {
-  const l10n::StepeditorTexts& texts = context_.texts();
-  auto* tile = new QWidget;
-  tile->setObjectName("bill-party");
-  auto* row = new QHBoxLayout(tile);
-  row->setContentsMargins(0, 0, 0, 0);
-  const auto& id = editor_.partyId();
-  std::string name = texts.walkIn();
-  if (const auto* parties = valueOf(allParties_); parties != nullptr && id) {
-    const auto found = std::find_if(parties->begin(), parties->end(), [&](const auto& p) { return p.party.id == *id; });
-    if (found != parties->end()) name = found->party.name;
-  }
-  row->addWidget(ui::iconLabel(id ? "person" : "directions_walk", 24, "", nullptr));
-  row->addWidget(ui::plainLabel(name, {.style = "titleMedium", .wraps = true, .name = "bill-party-name"}), 1);
-  auto* change = stepButton(ui::qtext(texts.change()), "text", "bill-party-change");
-  connect(change, &QPushButton::clicked, this, [this] {
-    editor_.change();
-    redraw();
-  });
-  row->addWidget(change);
-  return tile;
-}
-
 void NewBillScreen::drawItems() {
   const l10n::StepeditorTexts& texts = context_.texts();
-  emptyOut(partyTileHolder_->layout());
-  columnOf(partyTileHolder_)->addWidget(partyTile());
-
-  emptyOut(notFoundHolder_->layout());
-  if (const auto& missing = editor_.notFound()) {
-    auto* tile = new QWidget;
-    tile->setObjectName("bill-not-found");
-    auto* row = new QHBoxLayout(tile);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(ui::iconLabel("search_off", 24, "negative", nullptr));
-    row->addWidget(
-        ui::plainLabel(texts.notFound(*missing), {.style = "bodyMedium", .wraps = true, .name = "bill-not-found-text"}),
-        1);
-    auto* add = stepButton(ui::qtext(texts.addAsProduct()), "text", "bill-add-as-product");
-    connect(add, &QPushButton::clicked, this, [this, text = *missing] {
-      QUrlQuery query;
-      query.addQueryItem("barcode", ui::qtext(text));
-      context_.router().push("/item/new?" + query.toString(QUrl::FullyEncoded).toStdString());
-    });
-    row->addWidget(add);
-    columnOf(notFoundHolder_)->addWidget(tile);
-  }
-
   const std::vector<BillLine> lines = currentLines();
-  const int at = itemScroll_->verticalScrollBar()->value();
-  auto* list = new QWidget;
-  auto* column = new QVBoxLayout(list);
-  column->setContentsMargins(0, 0, 0, 0);
-  if (products().empty() && valueOf(sellable_) != nullptr) {
-    auto* add = stepButton(ui::qtext(texts.addItem()), nullptr, "bill-add-item");
-    connect(add, &QPushButton::clicked, this, [this] { context_.router().push("/item/new"); });
-    auto* empty = new ui::EmptyState(ui::qtext(texts.noItems()), "inventory_2", add);
-    empty->setObjectName("bill-no-items");
-    column->addWidget(empty);
-  } else {
-    const std::string search = itemSearch_->text().toStdString();
+  const bool none = products().empty() && valueOf(sellable_) != nullptr;
+  noItems_->setVisible(none);
+  itemList_->setVisible(!none);
+  if (!none) {
     // Margins by item, from the lines and their preview; none where the preview fails.
     std::map<std::string, std::optional<domain::billing::LineMargin>> rowMargins;
     const bool margins = showsMargin();
@@ -476,254 +440,204 @@ void NewBillScreen::drawItems() {
         }
       }
     }
-    static const std::optional<domain::billing::LineMargin> noMargin;
-    for (const ItemStock& product : products()) {
-      if (!nameMatches(product.item.name, search)) continue;
-      const auto found = rowMargins.find(product.item.id);
-      column->addWidget(productRow(product, !margins ? nullptr : found == rowMargins.end() ? &noMargin : &found->second));
-    }
-    const auto& extras = editor_.extraLines();
-    for (std::size_t i = 0; i < extras.size(); ++i) {
-      const BillLine& line = extras[i];
-      auto* tile = new QWidget;
-      tile->setObjectName(keyed("extra-", std::to_string(i)));
-      auto* row = new QHBoxLayout(tile);
-      row->setContentsMargins(16, 4, 4, 4);
-      auto* words = new QVBoxLayout;
-      words->addWidget(ui::plainLabel(line.name, {.style = "titleSmall", .wraps = true}));
-      words->addWidget(
-          ui::plainLabel(core::Quantity::format(line.qtyMilli) + " \u00d7 " + core::Money(line.unitPricePaise).format(),
-                         {.style = "bodyMedium", .wraps = true}));
-      row->addLayout(words, 1);
-      auto* remove = stepButton(QString(), "text", keyed("extra-remove-", std::to_string(i)), "close");
-      remove->setFixedWidth(kStepButtonWidth);
-      connect(remove, &QPushButton::clicked, this, [this, i] {
-        editor_.removeExtra(i);
-        redraw();
-      });
-      row->addWidget(remove);
-      column->addWidget(tile);
-    }
-    auto* quick = stepButton(ui::qtext(texts.quickItem()), "text", "bill-quick-item", "add_circle");
-    connect(quick, &QPushButton::clicked, this, [this] { run(addCustom()); });
-    column->addWidget(quick, 0, Qt::AlignLeft);
-    const auto& note = editor_.note();
-    auto* noteTile = ui::cardButton("bill-note", ui::iconLabel("sticky_note_2", 24, "", nullptr),
-                                        ui::qtext(note ? *note : texts.addBillNote()),
-                                        note ? ui::qtext(texts.billNote()) : QString(), nullptr);
-    connect(noteTile, &QPushButton::clicked, this, [this] { run(editNote()); });
-    column->addWidget(noteTile);
-  }
-  column->addStretch(1);
-  const QWidget* focused = QApplication::focusWidget();
-  const QString focusName =
-      focused != nullptr && itemScroll_->widget() != nullptr && itemScroll_->widget()->isAncestorOf(focused)
-          ? focused->objectName()
-          : QString();
-  if (QWidget* old = itemScroll_->takeWidget()) {
-    old->hide();
-    old->deleteLater();
-  }
-  itemScroll_->setWidget(list);
-  itemScroll_->verticalScrollBar()->setValue(at);
-  if (!focusName.isEmpty()) {
-    if (auto* again = list->findChild<QWidget*>(focusName); again != nullptr && again->isEnabled()) {
-      again->setFocus();
-    } else {
-      itemSearch_->setFocus();
-    }
+    const bool hadKeys = itemList_->hasFocus();
+    itemList_->show(itemRows(
+        texts, {.editor = editor_,
+                .products = products(),
+                .search = itemSearch_->text().toStdString(),
+                .batchesOf = [this](const std::string& itemId) { return batchesOf(itemId); },
+                .batchWarningDays = context_.graph.views().productSettings().batchWarningDays(),
+                .today = core::BusinessDate::today(context_.clock),
+                .margins = margins ? &rowMargins : nullptr,
+                .costs = margins ? valueOf(costs_) : nullptr}));
+    // The part the keys were on went with its row's change: back to the search.
+    if (hadKeys && itemList_->keyPart().isEmpty()) itemSearch_->setFocus();
   }
 
-  emptyOut(barHolder_->layout());
-  columnOf(barHolder_)->addWidget(bottomBar(lines));
+  showBars(lines);
   if (scanner_ && steps_->currentIndex() == 1 && QApplication::focusWidget() == nullptr) itemSearch_->setFocus();
 }
 
-QWidget* NewBillScreen::productRow(const ItemStock& product,
-                                   const std::optional<domain::billing::LineMargin>* margin) {
-  const l10n::StepeditorTexts& texts = context_.texts();
-  const data::local::Item& item = product.item;
-  const std::int64_t q = editor_.qty(item.id);
-  const std::int64_t unitSize = editor_.size(item);
-  const std::int64_t price = editor_.priceOf(item);
-  std::string line = core::Money(price).format() + " / " + ProductLine::unitName(item, unitSize);
-  if (editor_.priceSet(item.id)) line += " \u00b7 " + texts.wasPrice(core::Money(item.salePricePaise).format());
-  if (q > 0) {
-    if (const auto discount = editor_.discountOf(item)) {
-      line += " \u00b7 " + texts.discountShort(core::Money(discount->paiseFor(q, price)).format());
-    }
-  }
-  if (item.trackStock) line += " \u00b7 " + texts.inStock(core::Quantity::format(product.stockMilli));
-
-  auto* holder = new QWidget;
-  holder->setObjectName(keyed("row-", item.name));
-  auto* column = new QVBoxLayout(holder);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(2);
-  auto* tapArea = ui::cardButton(keyed("item-", item.name).constData(),
-                                     ui::iconLabel(q > 0 ? "check_circle" : "inventory_2", 24, "", nullptr),
-                                     ui::qtext(item.name), ui::qtext(line),
-                                     q == 0 ? ui::iconLabel("add", 24, "", nullptr) : nullptr);
-  tapArea->setProperty("selected", q > 0);
-  connect(tapArea, &QPushButton::clicked, this, [this, product] {
-    run([](NewBillScreen* self, ItemStock p) -> QCoro::Task<void> { co_await self->tap(std::move(p)); }(this, product));
-  });
-  column->addWidget(tapArea);
-  if (margin != nullptr) {
-    const auto* costs = valueOf(costs_);
-    std::optional<std::int64_t> unitCost;
-    if (costs != nullptr) {
-      if (const auto found = costs->find(item.id); found != costs->end()) {
-        unitCost = margins::costPerUnit(found->second, unitSize);
+void NewBillScreen::pressed(const ItemRow& row, const QString& part) {
+  switch (row.kind) {
+    case ItemRow::Kind::product: {
+      const auto& all = products();
+      const auto found =
+          std::find_if(all.begin(), all.end(), [&](const ItemStock& product) { return product.item.id == row.itemId; });
+      if (found == all.end()) return;
+      const ItemStock product = *found;
+      if (part == "item-") {
+        run([](NewBillScreen* self, ItemStock p) -> QCoro::Task<void> { co_await self->tap(std::move(p)); }(this,
+                                                                                                            product));
+      } else if (part == "batch-") {
+        run([](NewBillScreen* self, ItemStock p) -> QCoro::Task<void> { co_await self->chooseBatch(std::move(p)); }(
+            this, product));
+      } else if (part == "serials-") {
+        run([](NewBillScreen* self, ItemStock p) -> QCoro::Task<void> { co_await self->chooseSerials(std::move(p)); }(
+            this, product));
+      } else if (part == "edit-") {
+        run(editLine(product));
+      } else if (part == "minus-" || part == "plus-") {
+        editor_.bump(product.item.id, part == "plus-" ? 1000 : -1000);
+        redraw();
       }
+      return;
     }
-    auto* marginLine = new margins::LineMarginText(texts, *margin, unitCost, q > 0);
-    marginLine->setObjectName(keyed("margin-", item.name));
-    column->addWidget(marginLine);
-  }
-  if (q == 0) return holder;
-
-  // Under the card: the batch and serial buttons, then the quantity steps,
-  // wrapping onto another line where the page is narrow.
-  auto* controls = new QWidget;
-  auto* flow = new ui::FlowLayout(controls, 4, ui::FlowRows::toRight);
-  flow->setContentsMargins(0, 0, 0, 0);
-  if (item.trackBatches) {
-    const auto batch = editor_.batchOf(item, batchesOf(item.id));
-    std::string text = texts.chooseBatch();
-    const char* glyph = "inventory";
-    if (batch) {
-      text = pickers::batchText(texts, *batch);
-      const auto warning = pickers::batchWarning(texts, *batch, context_.graph.views().productSettings().batchWarningDays(),
-                                                 core::BusinessDate::today(context_.clock));
-      if (warning) {
-        text += " \u00b7 " + warning->text;
-        glyph = "warning";
+    case ItemRow::Kind::extra:
+      if (part == "extra-remove-") {
+        editor_.removeExtra(std::stoul(row.key));
+        redraw();
       }
-    }
-    auto* button = stepButton(ui::qtext(text), "text", keyed("batch-", item.name), glyph);
-    connect(button, &QPushButton::clicked, this, [this, product] {
-      run([](NewBillScreen* self, ItemStock p) -> QCoro::Task<void> { co_await self->chooseBatch(std::move(p)); }(
-          this, product));
-    });
-    flow->addWidget(button);
+      return;
+    case ItemRow::Kind::quick: run(addCustom()); return;
+    case ItemRow::Kind::note: run(editNote()); return;
   }
-  if (editor_.serialLine(item)) {
-    const auto& numbers = editor_.serials(item.id);
-    const bool none = numbers.empty();
-    auto* button = stepButton(ui::qtext(none ? texts.serialsButton() + ": " + texts.serialsAddLater()
-                                                 : pickers::serialsText(texts, numbers)),
-                              "text", keyed("serials-", item.name), none ? "warning" : "qr_code");
-    connect(button, &QPushButton::clicked, this, [this, product] {
-      run([](NewBillScreen* self, ItemStock p) -> QCoro::Task<void> { co_await self->chooseSerials(std::move(p)); }(
-          this, product));
-    });
-    flow->addWidget(button);
-  }
-  auto* steps = new QWidget;
-  auto* stepRow = new QHBoxLayout(steps);
-  stepRow->setContentsMargins(0, 0, 0, 0);
-  stepRow->setSpacing(0);
-  auto* less = stepButton(QString(), "text", keyed("minus-", item.name), "remove");
-  less->setFixedWidth(kStepButtonWidth);
-  connect(less, &QPushButton::clicked, this, [this, id = item.id] {
-    editor_.bump(id, -1000);
-    redraw();
-  });
-  std::string shownQty = core::Quantity::format(q);
-  if (ProductLine::units(item).size() > 1) shownQty += " " + ProductLine::unitName(item, unitSize);
-  auto* edit = stepButton(ui::qtext(shownQty), "text", keyed("edit-", item.name));
-  connect(edit, &QPushButton::clicked, this, [this, product] { run(editLine(product)); });
-  auto* more = stepButton(QString(), "text", keyed("plus-", item.name), "add");
-  more->setFixedWidth(kStepButtonWidth);
-  connect(more, &QPushButton::clicked, this, [this, id = item.id] {
-    editor_.bump(id, 1000);
-    redraw();
-  });
-  stepRow->addWidget(less);
-  stepRow->addWidget(edit);
-  stepRow->addWidget(more);
-  flow->addWidget(steps);
-  column->addWidget(controls);
-  return holder;
 }
 
-QWidget* NewBillScreen::bottomBar(const std::vector<BillLine>& lines) {
+void NewBillScreen::makeBars() {
   const l10n::StepeditorTexts& texts = context_.texts();
+  Bar& b = *bar_;
+
+  auto* tile = new QWidget;
+  tile->setObjectName("bill-party");
+  auto* partyRow = new QHBoxLayout(tile);
+  partyRow->setContentsMargins(0, 0, 0, 0);
+  b.partyIcon = ui::iconLabel("directions_walk", 24, "", nullptr);
+  partyRow->addWidget(b.partyIcon);
+  b.partyName = ui::plainLabel(texts.walkIn(), {.style = "titleMedium", .wraps = true, .name = "bill-party-name"});
+  partyRow->addWidget(b.partyName, 1);
+  auto* change = stepButton(ui::qtext(texts.change()), "text", "bill-party-change");
+  connect(change, &QPushButton::clicked, this, [this] {
+    editor_.change();
+    redraw();
+  });
+  partyRow->addWidget(change);
+  columnOf(partyTileHolder_)->addWidget(tile);
+
+  b.notFound = new QWidget;
+  b.notFound->setObjectName("bill-not-found");
+  auto* missingRow = new QHBoxLayout(b.notFound);
+  missingRow->setContentsMargins(0, 0, 0, 0);
+  missingRow->addWidget(ui::iconLabel("search_off", 24, "negative", nullptr));
+  b.notFoundText =
+      ui::plainLabel(std::string(), {.style = "bodyMedium", .wraps = true, .name = "bill-not-found-text"});
+  missingRow->addWidget(b.notFoundText, 1);
+  auto* add = stepButton(ui::qtext(texts.addAsProduct()), "text", "bill-add-as-product");
+  connect(add, &QPushButton::clicked, this, [this] {
+    if (!editor_.notFound()) return;
+    QUrlQuery query;
+    query.addQueryItem("barcode", ui::qtext(*editor_.notFound()));
+    context_.router().push("/item/new?" + query.toString(QUrl::FullyEncoded).toStdString());
+  });
+  missingRow->addWidget(add);
+  b.notFound->hide();
+  columnOf(notFoundHolder_)->addWidget(b.notFound);
+
   auto* bar = new QWidget;
   auto* column = new QVBoxLayout(bar);
   column->setContentsMargins(0, 8, 0, 0);
-  if (lines.empty()) {
-    auto* hint = ui::plainLabel(texts.chooseItems(), {.style = "bodyMedium", .wraps = true, .name = "bill-hint"});
-    hint->setAlignment(Qt::AlignCenter);
-    column->addWidget(hint);
-    return bar;
-  }
-  std::exception_ptr failure;
-  const auto shown = preview(lines, &failure);
-  if (!shown) {
-    auto* error = ui::plainLabel(ui::display::friendlyError(texts, failure),
-                                 {.style = "bodyMedium", .wraps = true, .name = "bill-error"});
-    error->setAlignment(Qt::AlignCenter);
-    ui::setTone(error, "negative");
-    column->addWidget(error);
-    return bar;
-  }
+  b.hint = ui::plainLabel(texts.chooseItems(), {.style = "bodyMedium", .wraps = true, .name = "bill-hint"});
+  b.hint->setAlignment(Qt::AlignCenter);
+  column->addWidget(b.hint);
+  b.error = ui::plainLabel(std::string(), {.style = "bodyMedium", .wraps = true, .name = "bill-error"});
+  b.error->setAlignment(Qt::AlignCenter);
+  ui::setTone(b.error, "negative");
+  column->addWidget(b.error);
   auto* top = new QHBoxLayout;
   auto* counts = new QVBoxLayout;
-  counts->addWidget(ui::plainLabel(texts.itemsInBill(std::int64_t(lines.size())),
-                                   {.style = "titleSmall", .wraps = true, .name = "bill-count"}));
-  const std::int64_t gst = shown->cgstPaise + shown->sgstPaise + shown->igstPaise;
-  if (gst > 0) {
-    auto* gstLine = ui::plainLabel(texts.gstIncluded(core::Money(gst).format()),
-                                   {.style = "bodySmall", .wraps = true, .name = "bill-gst"});
-    ui::setTone(gstLine, "muted");
-    counts->addWidget(gstLine);
-  }
+  b.count = ui::plainLabel(std::string(), {.style = "titleSmall", .wraps = true, .name = "bill-count"});
+  counts->addWidget(b.count);
+  b.gst = ui::plainLabel(std::string(), {.style = "bodySmall", .wraps = true, .name = "bill-gst"});
+  ui::setTone(b.gst, "muted");
+  counts->addWidget(b.gst);
   top->addLayout(counts, 1);
-  auto* total =
-      ui::plainLabel(core::Money(shown->totalPaise).format(), {.style = "headlineSmall", .name = "bill-total"});
-  QFont bold = total->font();
+  b.total = ui::plainLabel(std::string(), {.style = "headlineSmall", .name = "bill-total"});
+  QFont bold = b.total->font();
   bold.setBold(true);
-  total->setFont(bold);
-  top->addWidget(total);
+  b.total->setFont(bold);
+  top->addWidget(b.total);
   column->addLayout(top);
-  if (showsMargin()) {
-    auto* marginBar = new margins::BillMarginBar(texts, domain::billing::BillMargin::of(marginsOf(lines, *shown)));
-    column->addWidget(marginBar);
-  }
+  b.margin = new margins::BillMarginBar(texts, domain::billing::BillMargin::of({}));
+  column->addWidget(b.margin);
+  b.giveBack = new QCheckBox(ui::qtext(texts.giveMoneyBack()));
+  b.giveBack->setObjectName("give-back");
+  connect(b.giveBack, &QCheckBox::toggled, this, [this](bool on) {
+    editor_.giveBack = on;
+    redraw();
+  });
+  column->addWidget(b.giveBack);
+  b.pay = new QWidget;
+  auto* payColumn = new QVBoxLayout(b.pay);
+  payColumn->setContentsMargins(0, 0, 0, 0);
+  b.mode = new ui::SegmentedSwitch({{"cash", ui::qtext(texts.accountKindCash())}, {"upi", ui::qtext(texts.upi())}});
+  b.mode->setObjectName("pay-mode");
+  b.mode->setValue(ui::qtext(editor_.payMode));
+  connect(b.mode, &ui::SegmentedSwitch::valueChanged, this, [this](const QString& value) {
+    editor_.payMode = value.toStdString();
+    editor_.payAccount.reset();  // an account of the old mode's kind
+    redraw();
+  });
+  payColumn->addWidget(b.mode, 0, Qt::AlignLeft);
+  // Shown only when the mode's kind has named accounts besides the plain one.
+  b.account = new pickers::AccountPicker(context_.graph, texts, pickers::accountKindFor(editor_.payMode),
+                                         editor_.payAccount,
+                                         [this](const std::optional<std::string>& id) { editor_.payAccount = id; });
+  payColumn->addWidget(b.account);
+  column->addWidget(b.pay);
+  b.save = stepButton(ui::qtext(editor_.repeat() ? texts.chooseWhen() : texts.saveReturn()), nullptr, "save-bill",
+                      editor_.repeat() ? "repeat" : "share");
+  connect(b.save, &QPushButton::clicked, this, [this] { run(this->save()); });
+  column->addWidget(b.save);
+  columnOf(barHolder_)->addWidget(bar);
+}
 
-  if (editor_.carriesMoney() && editor_.partyId()) {
-    auto* giveBack = new QCheckBox(ui::qtext(texts.giveMoneyBack()));
-    giveBack->setObjectName("give-back");
-    giveBack->setChecked(editor_.giveBack);
-    connect(giveBack, &QCheckBox::toggled, this, [this](bool on) {
-      editor_.giveBack = on;
-      redraw();
-    });
-    column->addWidget(giveBack);
+void NewBillScreen::showBars(const std::vector<BillLine>& lines) {
+  const l10n::StepeditorTexts& texts = context_.texts();
+  Bar& b = *bar_;
+  const auto setText = [](QLabel* label, const std::string& text) {
+    if (label->text() != ui::qtext(text)) label->setText(ui::qtext(text));
+  };
+
+  const auto& id = editor_.partyId();
+  std::string name = texts.walkIn();
+  if (const auto* parties = valueOf(allParties_); parties != nullptr && id) {
+    const auto found = std::find_if(parties->begin(), parties->end(), [&](const auto& p) { return p.party.id == *id; });
+    if (found != parties->end()) name = found->party.name;
   }
-  if (editor_.showsPayMode()) {
-    auto* mode = new ui::SegmentedSwitch({{"cash", ui::qtext(texts.accountKindCash())}, {"upi", ui::qtext(texts.upi())}});
-    mode->setObjectName("pay-mode");
-    mode->setValue(ui::qtext(editor_.payMode));
-    connect(mode, &ui::SegmentedSwitch::valueChanged, this, [this](const QString& value) {
-      editor_.payMode = value.toStdString();
-      editor_.payAccount.reset();  // an account of the old mode's kind
-      redraw();
-    });
-    column->addWidget(mode, 0, Qt::AlignLeft);
-    // Shown only when the mode's kind has named accounts besides the plain one.
-    column->addWidget(new pickers::AccountPicker(context_.graph, texts, pickers::accountKindFor(editor_.payMode),
-                                                 editor_.payAccount,
-                                                 [this](const std::optional<std::string>& id) { editor_.payAccount = id; }));
+  setText(b.partyIcon, id ? "person" : "directions_walk");
+  setText(b.partyName, name);
+  if (const auto& missing = editor_.notFound()) setText(b.notFoundText, texts.notFound(*missing));
+  b.notFound->setVisible(editor_.notFound().has_value());
+
+  std::exception_ptr failure;
+  const auto shown = lines.empty() ? std::nullopt : preview(lines, &failure);
+  b.hint->setVisible(lines.empty());
+  b.error->setVisible(!lines.empty() && !shown);
+  if (!lines.empty() && !shown) setText(b.error, ui::display::friendlyError(texts, failure));
+  const std::int64_t gst = shown ? shown->cgstPaise + shown->sgstPaise + shown->igstPaise : 0;
+  if (shown) {
+    setText(b.count, texts.itemsInBill(std::int64_t(lines.size())));
+    if (gst > 0) setText(b.gst, texts.gstIncluded(core::Money(gst).format()));
+    setText(b.total, core::Money(shown->totalPaise).format());
   }
-  auto* save = stepButton(ui::qtext(editor_.repeat() ? texts.chooseWhen() : texts.saveReturn()), nullptr, "save-bill",
-                          editor_.repeat() ? "repeat" : "share");
-  save->setEnabled(!saving_);
-  connect(save, &QPushButton::clicked, this, [this] { run(this->save()); });
-  column->addWidget(save);
-  return bar;
+  b.count->setVisible(shown.has_value());
+  b.gst->setVisible(shown && gst > 0);
+  b.total->setVisible(shown.has_value());
+  if (shown && showsMargin()) {
+    b.margin->showWords(margins::billMarginWords(texts, domain::billing::BillMargin::of(marginsOf(lines, *shown))));
+  } else {
+    b.margin->hide();
+  }
+  b.giveBack->setVisible(shown && editor_.carriesMoney() && editor_.partyId());
+  if (b.giveBack->isChecked() != editor_.giveBack) {
+    const QSignalBlocker quiet(b.giveBack);
+    b.giveBack->setChecked(editor_.giveBack);
+  }
+  b.pay->setVisible(shown && editor_.showsPayMode());
+  if (b.mode->value() != ui::qtext(editor_.payMode)) b.mode->setValue(ui::qtext(editor_.payMode));
+  b.account->setChoice(pickers::accountKindFor(editor_.payMode), editor_.payAccount);
+  b.save->setVisible(shown.has_value());
+  b.save->setEnabled(!saving_);
 }
 
 QCoro::Task<bool> NewBillScreen::tap(ItemStock product) {
@@ -858,9 +772,12 @@ QCoro::Task<void> NewBillScreen::leave() {
   QPointer<NewBillScreen> guard(this);
   if (editor_.hasLines()) {
     const l10n::StepeditorTexts& texts = context_.texts();
-    const bool go = co_await askStep(this, "leave-bill-dialog", texts.leaveBillTitle(),
-                                     ui::plainLabel(texts.leaveBillBody(), {.style = "bodyMedium", .wraps = true}),
-                                     texts.keepEditing(), "keep-editing", texts.leave(), "leave-bill");
+    ui::Question question =
+        stepQuestion("leave-bill-dialog", texts.leaveBillTitle(), texts.keepEditing(), "keep-editing", texts.leave(),
+                     "leave-bill");
+    question.text = ui::qtext(texts.leaveBillBody());
+    auto asking = ui::ask(this, std::move(question));
+    const bool go = co_await std::move(asking);
     if (!guard || !go) co_return;
   }
   context_.router().back();
@@ -901,8 +818,11 @@ QCoro::Task<void> NewBillScreen::save() {
           "\u2022 " + warnings[i],
           {.style = "bodyMedium", .wraps = true, .name = keyed("serials-warning-", std::to_string(i)).constData()}));
     }
-    const bool go = co_await askStep(this, "serials-check", texts.serialsCheckTitle(), list, texts.filesCancel(),
-                                     "serials-check-cancel", texts.saveAnyway(), "serials-save-anyway");
+    ui::Question question = stepQuestion("serials-check", texts.serialsCheckTitle(), texts.filesCancel(),
+                                         "serials-check-cancel", texts.saveAnyway(), "serials-save-anyway");
+    question.body = list;
+    auto asking = ui::ask(this, std::move(question));
+    const bool go = co_await std::move(asking);
     if (!guard || !go) co_return;
   }
   if (editor_.repeat()) {

@@ -4,7 +4,7 @@
 // the bottom. It makes a customer return without a bill ("/return/new", a
 // credit note) or a repeat-bill template ("/repeat-bills/new" and
 // "/repeat-bills/:id/edit"). Its state lives in a StepEditor; the screen
-// draws it afresh after every change and saves through the repository.
+// shows it again after every change and saves through the repository.
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,7 +20,6 @@
 
 class QLabel;
 class QLineEdit;
-class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -38,6 +37,9 @@ class ShowMargins;
 }
 
 namespace tamvio::features::stepeditor {
+
+class ItemList;
+struct ItemRow;
 
 class NewBillScreen : public QWidget {
   Q_OBJECT
@@ -59,10 +61,11 @@ private:
   void redraw();
   void drawParties();
   void drawItems();
-  // `margin` is the row's line margin where margins show (none without a cost or a preview).
-  QWidget* productRow(const ItemStock& product, const std::optional<domain::billing::LineMargin>* margin);
-  QWidget* bottomBar(const std::vector<BillLine>& lines);
-  QWidget* partyTile();
+  // A part of a row of the items list was pressed.
+  void pressed(const ItemRow& row, const QString& part);
+  struct Bar;
+  void makeBars();
+  void showBars(const std::vector<BillLine>& lines);
 
   const ItemStockList& products() const;
   std::vector<domain::batches::BatchStock> batchesOf(const std::string& itemId);
@@ -111,8 +114,10 @@ private:
   QLineEdit* itemSearch_ = nullptr;
   QWidget* partyTileHolder_ = nullptr;
   QWidget* notFoundHolder_ = nullptr;
-  QScrollArea* itemScroll_ = nullptr;
+  ItemList* itemList_ = nullptr;
+  QWidget* noItems_ = nullptr;
   QWidget* barHolder_ = nullptr;
+  std::unique_ptr<Bar> bar_;
 };
 
 }  // namespace tamvio::features::stepeditor

@@ -26,6 +26,8 @@
 #include "data/repositories/queries.h"
 #include "domain/repeat/repeat_schedule.h"
 #include "l10n/areas/stepeditor_tests.h"
+#include "ui/look_list.h"
+#include "ui/segmented_switch.h"
 
 namespace tamvio::features::testing {
 namespace {
@@ -54,8 +56,20 @@ protected:
     QApplication::setActiveWindow(root.get());
     letItSettle();
   }
+  // The items list draws its rows: their parts are found by the names their widgets had.
+  ui::LookList* items() const { return find<ui::LookList>("item-scroll"); }
+  bool shown(const QString& name) const {
+    return find(name.toUtf8().constData()) != nullptr || (items() != nullptr && items()->placeOf(name).has_value());
+  }
   void click(const QString& name) {
     auto* button = find<QAbstractButton>(name.toUtf8().constData());
+    if (button == nullptr && items() != nullptr) {
+      if (const auto place = items()->placeOf(name)) {
+        QTest::mouseClick(items()->viewport(), Qt::LeftButton, {}, place->center());
+        letItSettle();
+        return;
+      }
+    }
     ASSERT_NE(button, nullptr) << name.toStdString();
     ASSERT_TRUE(button->isEnabled()) << name.toStdString();
     QTest::mouseClick(button, Qt::LeftButton);
@@ -87,6 +101,9 @@ protected:
   }
   std::string buttonText(const QString& name) {
     auto* shown = find<QAbstractButton>(name.toUtf8().constData());
+    if (shown == nullptr && items() != nullptr) {
+      if (const auto text = items()->textOf(name)) return text->toStdString();
+    }
     return shown != nullptr ? shown->text().toStdString() : "(none)";
   }
   // Types into the product box and presses Enter, as a barcode scanner does.
@@ -128,7 +145,7 @@ TEST_F(NewBillScreenTest, AWalkInReturnByKeyboardIsSavedAsACreditNotePaidBackByU
   EXPECT_EQ(buttonText("edit-Steel kettle lid"), "1");
   EXPECT_EQ(find("bill-not-found"), nullptr);
   click("minus-Steel kettle lid");
-  EXPECT_EQ(find("edit-Steel kettle lid"), nullptr);  // back to only the plus icon
+  EXPECT_FALSE(shown("edit-Steel kettle lid"));  // back to only the plus icon
 
   // The price set in the line dialog also becomes the product's.
   click("edit-Steel kettle");
@@ -231,7 +248,7 @@ TEST_F(NewBillScreenTest, APartysReturnAsksForTheBatchAndPaysBackOnlyWhenTicked)
   EXPECT_EQ(label("bill-party-name"), "Meena Stores");  // the party was given: straight to the items
   click("item-Cough syrup");
   clickIn("batch-picker", "batch-cancel");
-  EXPECT_EQ(find("edit-Cough syrup"), nullptr);  // a closed batch picker adds nothing
+  EXPECT_FALSE(shown("edit-Cough syrup"));  // a closed batch picker adds nothing
 
   click("item-Cough syrup");
   runUntil([&] { return dialog("batch-picker") != nullptr; });
@@ -354,7 +371,7 @@ TEST_F(NewBillScreenTest, ATemplateBelowCostAsksBeforeItsScheduleAndHidesMargins
   books().addItem(ghee);
   open("/repeat-bills/new");
   click(QString::fromStdString("party-" + party));
-  EXPECT_NE(find("margin-Ghee 1 l"), nullptr);
+  EXPECT_TRUE(shown("margin-Ghee 1 l"));
   click("item-Ghee 1 l");
   EXPECT_NE(find("bill-margin"), nullptr);
   click("save-bill");
@@ -370,7 +387,7 @@ TEST_F(NewBillScreenTest, ATemplateBelowCostAsksBeforeItsScheduleAndHidesMargins
   ASSERT_NE(toggle, nullptr);
   QTest::mouseClick(toggle, Qt::LeftButton);
   letItSettle();
-  EXPECT_EQ(find("margin-Ghee 1 l"), nullptr);
+  EXPECT_FALSE(shown("margin-Ghee 1 l"));
   EXPECT_EQ(find("bill-margin"), nullptr);
 }
 
@@ -387,7 +404,7 @@ TEST_F(NewBillScreenTest, AChangedTemplateKeepsItsLinesAfterTheTappedProducts) {
   open("/repeat-bills/" + id + "/edit");
   EXPECT_EQ(label("app-bar-title"), "Change repeat bill");
   EXPECT_EQ(label("bill-party-name"), "Hotel Annapurna");
-  ASSERT_NE(find("extra-0"), nullptr);
+  ASSERT_TRUE(shown("extra-0"));
   scan("8900055566");
   // Leaving asks first; "Keep editing" stays.
   click("back");
@@ -405,6 +422,94 @@ TEST_F(NewBillScreenTest, AChangedTemplateKeepsItsLinesAfterTheTappedProducts) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].name, "Bread");
   EXPECT_EQ(lines[1].name, "Curd 500 g");
+}
+
+// The rows are drawn, not widgets: the keys still go from the search box
+// into the first card, through a chosen product's steps in the order of the
+// widgets they replace and out past the note, and stay on the step pressed.
+TEST_F(NewBillScreenTest, TheKeysWalkThePartsOfTheRowsAndStayOnTheOnePressed) {
+  item("Zeera toast", 4000, "8900055566");
+  item("Zeera biscuit", 5500, std::nullopt);
+  open("/return/new");
+  click("walk-in");
+  auto* search = find<QLineEdit>("bill-scan");
+  ASSERT_NE(search, nullptr);
+  search->setFocus();
+  QTest::keyClicks(search, "zeera");  // only the two
+  letItSettle();
+  const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    letItSettle();
+  };
+  const auto keysOn = [&]() -> std::string {
+    if (QApplication::focusWidget() != items()) return "(not in the list)";
+    return items()->keyPart().toStdString();
+  };
+  press(Qt::Key_Tab);
+  EXPECT_EQ(keysOn(), "item-Zeera biscuit");
+  press(Qt::Key_Space);
+  EXPECT_EQ(buttonText("edit-Zeera biscuit"), "1");
+  EXPECT_EQ(keysOn(), "item-Zeera biscuit");
+  for (const char* next : {"minus-Zeera biscuit", "edit-Zeera biscuit", "plus-Zeera biscuit", "item-Zeera toast"}) {
+    press(Qt::Key_Tab);
+    EXPECT_EQ(keysOn(), next);
+  }
+  press(Qt::Key_Backtab);
+  EXPECT_EQ(keysOn(), "plus-Zeera biscuit");
+  press(Qt::Key_Space);
+  EXPECT_EQ(buttonText("edit-Zeera biscuit"), "2");
+  EXPECT_EQ(label("bill-count"), "1 item");
+  EXPECT_EQ(keysOn(), "plus-Zeera biscuit");
+  press(Qt::Key_Down);
+  EXPECT_EQ(keysOn(), "item-Zeera toast");  // not chosen: its card only
+  press(Qt::Key_Up);
+  EXPECT_EQ(keysOn(), "item-Zeera biscuit");  // up and down keep to the part both rows have
+
+  // The step that goes with its row's quantity gives the keys back to the search.
+  press(Qt::Key_Right);
+  EXPECT_EQ(keysOn(), "minus-Zeera biscuit");
+  press(Qt::Key_Space);
+  press(Qt::Key_Space);
+  EXPECT_FALSE(shown("edit-Zeera biscuit"));
+  EXPECT_EQ(QApplication::focusWidget(), search);
+
+  // Past the last row the keys leave the list.
+  items()->setFocus();
+  ASSERT_TRUE(items()->setKeyPart("bill-note"));
+  press(Qt::Key_Tab);
+  EXPECT_EQ(keysOn(), "(not in the list)");
+  EXPECT_NE(QApplication::focusWidget(), nullptr);
+}
+
+// The controls under the list stay the same widgets while the return
+// changes: one changed by the keys keeps them.
+TEST_F(NewBillScreenTest, TheControlsUnderTheListKeepTheKeysWhenTheyChangeTheReturn) {
+  const std::string party = books().addParty("Meena Stores", std::nullopt, {});
+  item("Steel kettle", 45000, "8900011122");
+  open("/return/new?party=" + party);
+  scan("8900011122");
+  auto* giveBack = find<QCheckBox>("give-back");
+  ASSERT_NE(giveBack, nullptr);
+  giveBack->setFocus();
+  QTest::keyClick(giveBack, Qt::Key_Space);
+  letItSettle();
+  EXPECT_EQ(QApplication::focusWidget(), giveBack);
+  ASSERT_NE(find("pay-mode"), nullptr);  // ticked: the money goes back now, by a mode
+  auto* mode = find<ui::SegmentedSwitch>("pay-mode");
+  ASSERT_NE(mode, nullptr);
+  mode->setFocus();
+  QTest::keyClick(mode, Qt::Key_Right);
+  letItSettle();
+  EXPECT_EQ(QApplication::focusWidget(), mode);
+  EXPECT_EQ(mode->value().toStdString(), "upi");
+  click("plus-Steel kettle");
+  EXPECT_EQ(find<ui::SegmentedSwitch>("pay-mode"), mode);
+  EXPECT_EQ(label("bill-total"), core::Money(90000).format());
+  click("save-bill");
+  ASSERT_TRUE(where().starts_with("/bill/")) << where();
+  const auto saved = graph->queries().billNow(where().substr(6));
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved->paymentModes, std::vector<std::string>{"upi"});
 }
 
 TEST_F(NewBillScreenTest, LeavingAsksOnlyWhenSomethingWasEntered) {

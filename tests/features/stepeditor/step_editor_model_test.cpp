@@ -10,28 +10,15 @@
 
 #include "features/pickers/serial_picker_model.h"
 #include "l10n/areas/stepeditor_tests.h"
+#include "step_products.h"
 
 namespace tamvio::features::stepeditor {
 namespace {
 
 using domain::batches::BatchStock;
 
-const l10n::StepeditorTestsTexts& englishTexts() {
-  static const auto texts = l10n::localizationsFor("en");
-  return *texts;
-}
-
-ItemStock product(const std::string& id, const std::string& name, std::int64_t price = 1000) {
-  ItemStock row;
-  row.item.id = id;
-  row.item.name = name;
-  row.item.kind = "product";
-  row.item.unit = "pcs";
-  row.item.salePricePaise = price;
-  row.item.trackStock = true;
-  row.rateBp = 1800;
-  return row;
-}
+using shelf::englishTexts;
+using shelf::product;
 
 // Phones in boxes of 12 (the box is the unit a row starts in), serial tracked.
 ItemStock phoneBox() {
