@@ -30,6 +30,9 @@
 #include "core/text.h"
 #include "data/repositories/bill_detail.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/item_commands.h"
+#include "data/repositories/party_commands.h"
 #include "data/repositories/queries.h"
 #include "domain/batches/batch_rules.h"
 // The bill fields name a member "slots", which Qt's keyword macro would eat.
@@ -371,7 +374,7 @@ std::optional<std::string> partyFor(BillingRepository& repository, app::Provider
   if (!address.empty()) options.address = address;
   options.type = draft.supplierSide() ? "supplier" : "customer";
   const std::string phone = core::trim(draft.phoneText);
-  return repository.addParty(name, phone.empty() ? std::nullopt : std::optional<std::string>(phone), options);
+  return repository.parties().addParty(name, phone.empty() ? std::nullopt : std::optional<std::string>(phone), options);
 }
 
 std::map<const BillRow*, std::string> productsFor(BillingRepository& repository, app::ProviderGraph& graph,
@@ -407,7 +410,7 @@ std::map<const BillRow*, std::string> productsFor(BillingRepository& repository,
       item.extra["purchase_price_paise"] = row->pricePaise;
       item.extra["purchase_price_includes_tax"] = includes;
     }
-    const std::string id = repository.addItem(item);
+    const std::string id = repository.items().addItem(item);
     byKey[key] = id;
     made[row] = id;
   }
@@ -477,7 +480,7 @@ std::string makeBill(BillingRepository& repository, BillPageHost& host, const Bi
     request.tdsTcs = data::repositories::TdsTcsChoice{draft.withholdRateId, draft.withholdMilliPct, ready.withheldPaise};
   }
   request.editing = draft.editing;
-  return repository.createBill(lines, request);
+  return repository.documents().createBill(lines, request);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "core/date_text.h"
 #include "data/remote/api_client.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/staff_commands.h"
 #include "data/session/active_business.h"
 #include "domain/rights/held_rights.h"
 #include "features/signin/sign_in_widgets.h"
@@ -374,7 +375,7 @@ void StaffFormScreen::save() {
   saving_ = true;
   saveButton_->setEnabled(false);
   try {
-    context_.graph.repository()->saveStaff(changes, id_);
+    context_.graph.repository()->staff().saveStaff(changes, id_);
   } catch (...) {
     saving_ = false;
     saveButton_->setEnabled(true);
@@ -400,7 +401,7 @@ QCoro::Task<void> StaffFormScreen::remove() {
   co_await ui::openUntilClosed(dialog);
   if (!*alive || !*yes || !id_) co_return;
   try {
-    context_.graph.repository()->deleteStaff(*id_);
+    context_.graph.repository()->staff().deleteStaff(*id_);
   } catch (...) {
     ui::showError(this, context_.texts(), std::current_exception());
     co_return;
