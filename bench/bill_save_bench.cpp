@@ -31,6 +31,7 @@
 #include "app/providers/live_views.h"
 #include "core/deterministic_id.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
 #include "data/repositories/queries.h"
 #include "features/billpage/open_bills.h"
 #include "features/billpage/row_rules.h"
@@ -166,7 +167,7 @@ double directSave(bench::OpenScreens& open, BenchHost& host, const std::vector<d
   request.cashCustomerPhone = "";
   request.billingAddress = "";
   request.shippingAddress = "";
-  const std::string id = open.graph.repository()->createBill(
+  const std::string id = open.graph.repository()->documents().createBill(
       draft.lines(l10n::BenchBillSaveTexts::of(*open.texts).shippingPacking()), request);
   benchmark::DoNotOptimize(app::runOnce(open.graph.queries().bill(id)));
   const double took = millisSince(start);

@@ -1,4 +1,4 @@
-// Saving a 10-line sale with a part payment through BillingRepository::createBill
+// Saving a 10-line sale with a part payment through DocumentCommands::createBill
 // against writing the same rows (invoice, lines, ledger entries, stock
 // movements, payment, allocation, outbox records, the two records' history
 // entries and the upsert of the highest stamp; one transaction per bill)
@@ -24,6 +24,7 @@
 #include "data/local/app_database.h"
 #include "data/local/sql/connection.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
 #include "data/repositories/queries.h"
 #include "private_folder.h"
 
@@ -211,7 +212,7 @@ void measure(benchmark::State& state) {
   const std::vector<repositories::BillLine> lines = tenLines();
   const repositories::BillRequest request{.partyId = partyId, .receivedNowPaise = 50000, .receivedMode = "upi"};
   // Outbox texts of the size createBill queues, for the raw path.
-  repository.createBill(lines, request);
+  repository.documents().createBill(lines, request);
   std::string invoicePayload, paymentPayload;
   {
     sql::Statement select(database.connection(), "SELECT entity, payload FROM outbox ORDER BY seq");
@@ -230,7 +231,7 @@ void measure(benchmark::State& state) {
   std::int64_t rawNumber = 1;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < billsPerRound; ++i) benchmark::DoNotOptimize(repository.createBill(lines, request));
+    for (int i = 0; i < billsPerRound; ++i) benchmark::DoNotOptimize(repository.documents().createBill(lines, request));
     viaRepository += seconds(start);
     start = std::chrono::steady_clock::now();
     for (int i = 0; i < billsPerRound; ++i) raw.write(rawNumber++, invoicePayload, paymentPayload);
@@ -245,7 +246,7 @@ void measure(benchmark::State& state) {
   std::vector<double> oneRepository, oneRaw;
   for (int i = 0; i < billsPerRound; ++i) {
     auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(repository.createBill(lines, request));
+    benchmark::DoNotOptimize(repository.documents().createBill(lines, request));
     oneRepository.push_back(seconds(start) * 1e3);
     start = std::chrono::steady_clock::now();
     raw.write(rawNumber++, invoicePayload, paymentPayload);

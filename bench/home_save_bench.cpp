@@ -30,6 +30,7 @@
 #include "app/providers/provider_graph.h"
 #include "app/router/router.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
 #include "data/repositories/stored_stock_value.h"
 #include "features/home/home_context.h"
 #include "features/home/home_screen.h"
@@ -117,7 +118,7 @@ struct ShownHome {
   // One save and what the window does after it: (save, busy after) in milliseconds.
   std::pair<double, double> saveOne() {
     const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(graph.repository()->createBill(lines, data::repositories::BillRequest{}));
+    benchmark::DoNotOptimize(graph.repository()->documents().createBill(lines, data::repositories::BillRequest{}));
     const double save = millisSince(start);
     const auto after = std::chrono::steady_clock::now();
     settle();

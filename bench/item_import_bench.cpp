@@ -1,6 +1,6 @@
 // Importing a sheet of 10^4 product rows (name, sale price, stock, GST,
 // barcode) into a fresh database file: the sheet rules' check, then
-// BillingRepository::importRows in chunks of 200 rows per transaction.
+// ItemCommands::importRows in chunks of 200 rows per transaction.
 // Counters: "import_rows_per_s" (importRows alone) and "check_and_import_rows_per_s".
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 #include "data/local/app_database.h"
 #include "data/local/sql/connection.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/item_commands.h"
 #include "domain/import/import_rules.h"
 #include "private_folder.h"
 
@@ -58,9 +59,9 @@ void importSheet(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     const auto checked = ImportRules::check(ImportKind::products, rows,
                                             ImportRules::matchHeaders(rows.front(), ImportKind::products),
-                                            repository.importContext(ImportKind::products));
+                                            repository.items().importContext(ImportKind::products));
     const auto imported = std::chrono::steady_clock::now();
-    const auto result = repository.importRows(ImportKind::products, checked, {}, false);
+    const auto result = repository.items().importRows(ImportKind::products, checked, {}, false);
     importing += seconds(imported);
     total += seconds(start);
     if (result.added != sheetRows) state.SkipWithError("not every row was imported");

@@ -34,6 +34,7 @@
 #include "data/account/session_notifier.h"
 #include "data/local/app_database.h"
 #include "data/remote/api_client.h"
+#include "data/repositories/item_commands.h"
 #include "platform/credential_store.h"
 #include "data/repositories/billing_repository.h"
 #include "features/items/items_list_screen.h"
@@ -254,7 +255,7 @@ void MovementRedrawWarm(benchmark::State& state) {
   int sign = 1;
   for (auto _ : state) {
     sign = -sign;
-    repository->adjustStock(item, sign * 1000, "", std::nullopt);
+    repository->items().adjustStock(item, sign * 1000, "", std::nullopt);
     benchmark::DoNotOptimize(screen->grab());
   }
 }

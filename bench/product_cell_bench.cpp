@@ -23,6 +23,7 @@
 #include "app/providers/provider_graph.h"
 #include "data/local/app_database.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/item_commands.h"
 #include "features/billpage/open_bills.h"
 #include "features/billpage/row_rules.h"
 #include "features/billscreen/bill_page_host.h"
@@ -132,7 +133,7 @@ void keystroke(OpenCell& open, const QString& text) {
 
 // A sale on another tab moved stock: the sellable list is stale until read.
 void moveStock(OpenCell& open, int n) {
-  open.open.graph.repository()->adjustStock(idOf("itm", n % kProducts), -1000, "sold", std::nullopt);
+  open.open.graph.repository()->items().adjustStock(idOf("itm", n % kProducts), -1000, "sold", std::nullopt);
 }
 
 // Apart: a cell made on a freshly opened file, which reads the sellable list

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
 #include "features/settings/recycle_bin_screen.h"
 #include "bench_timing.h"
 #include "open_screens.h"
@@ -70,7 +71,7 @@ struct Open {
   void settle() const { recomputes.settle(); }
   // Puts a restored bill back, as another counter deleting it would.
   void rebin(const std::string& id) {
-    screens.graph.repository()->deleteBill(id);
+    screens.graph.repository()->documents().deleteBill(id);
     settle();
   }
 };
@@ -121,7 +122,7 @@ Times baseline(Open& open) {
   times.open = millisSince(start);
   const std::string id = rows.front().id;
   const auto restored = std::chrono::steady_clock::now();
-  open.screens.graph.repository()->restoreBill(id);
+  open.screens.graph.repository()->documents().restoreBill(id);
   open.settle();
   times.restore = millisSince(restored);
   times.listed = static_cast<double>(bills.value().value()->size());

@@ -31,6 +31,7 @@
 
 #include "bench_timing.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/settings_commands.h"
 #include "data/session/session.h"
 #include "features/settings/settings_screen.h"
 #include "features/settings/settings_tiles.h"
@@ -85,7 +86,7 @@ struct SettingsShop {
     data::repositories::BillingRepository books(data::repositories::testing::reportBusinessId, true, database,
                                                 "device-1", "A", "Asha", data::session::Rights::all(),
                                                 domain::rights::UserGrid{}, core::fixedClock(core::fromMillis(kNow)));
-    books.prepareNewBusiness({{"name", "Asha Stores"}, {"gst_mode", "regular"}, {"state_code", "27"}});
+    books.settings().prepareNewBusiness({{"name", "Asha Stores"}, {"gst_mode", "regular"}, {"state_code", "27"}});
   }
   static SettingsShop& once() {
     static SettingsShop made;

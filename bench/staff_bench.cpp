@@ -24,6 +24,8 @@
 
 #include "core/business_date.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/settings_commands.h"
+#include "data/repositories/staff_commands.h"
 #include "features/staff/staff_screen.h"
 #include "features/staff/staff_rules.h"
 #include "bench_timing.h"
@@ -50,9 +52,9 @@ struct StaffShop {
     data::repositories::BillingRepository books(data::repositories::testing::reportBusinessId, true, database,
                                                 "device-1", "A", "Asha", data::session::Rights::all(),
                                                 domain::rights::UserGrid{}, core::fixedClock(core::fromMillis(kNow)));
-    books.prepareNewBusiness({{"name", "Asha Stores"}, {"gst_mode", "regular"}, {"state_code", "27"}});
+    books.settings().prepareNewBusiness({{"name", "Asha Stores"}, {"gst_mode", "regular"}, {"state_code", "27"}});
     for (int n = 0; n < kStaff; ++n) {
-      books.saveStaff({{"name", "Member " + std::to_string(1000 + n)}, {"weekly_offs", nlohmann::json::array()},
+      books.staff().saveStaff({{"name", "Member " + std::to_string(1000 + n)}, {"weekly_offs", nlohmann::json::array()},
                        {"joined_on", "2020-01-01"}});
     }
   }
@@ -151,7 +153,7 @@ void markRestBaseline(benchmark::State& state) {
   const auto markAll = [&](const std::string& on) {
     const auto rows = app::runOnce(open.screens.graph.queries().staffDay(on));
     for (const std::string& id : features::staff::restToMark(rows, features::staff::weekdayOf(on))) {
-      open.screens.graph.repository()->markDay(id, on, {.status = std::string("present")});
+      open.screens.graph.repository()->staff().markDay(id, on, {.status = std::string("present")});
       open.settle();
     }
   };

@@ -19,6 +19,7 @@
 #include "data/local/app_database.h"
 #include "data/local/sql/connection.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
 #include "private_folder.h"
 
 namespace {
@@ -68,7 +69,7 @@ void seed(const std::string& file) {
     const auto until = std::chrono::steady_clock::now() + runFor;
     while (std::chrono::steady_clock::now() < until) {
       try {
-        repository.createBill({line});
+        repository.documents().createBill({line});
         ++tally.saves;
       } catch (const sql::DatabaseBusy&) {
         ++tally.busy;

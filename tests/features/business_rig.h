@@ -32,6 +32,7 @@
 #include "data/demo/demo_data.h"
 #include "data/remote/api_client.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/settings_commands.h"
 #include "data/sync/sync_engine.h"
 #include "platform/credential_store.h"
 #include "platform/platform_services.h"
@@ -141,7 +142,7 @@ struct BusinessRig {
     runUntil([&] { return graph->bootstrap().hasValue(); });
     // The sample books, written as typed on this device before sync starts.
     const auto books = allRightsBooks();
-    books->prepareNewBusiness({{"name", "Asha Stores"}, {"gst_mode", "regular"}, {"state_code", "27"}});
+    books->settings().prepareNewBusiness({{"name", "Asha Stores"}, {"gst_mode", "regular"}, {"state_code", "27"}});
     data::demo::DemoData::addTo(*books, *graph->database(), clock);
 
     router = std::make_unique<app::Router>(app::Router::Sources{

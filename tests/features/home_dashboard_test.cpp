@@ -11,6 +11,7 @@
 
 #include "../data/repositories/billing_repository_fixture.h"
 #include "core/money.h"
+#include "data/repositories/document_commands.h"
 #include "data/repositories/queries.h"
 #include "features/home/home_dashboard.h"
 #include "l10n/areas/home.h"
@@ -51,14 +52,14 @@ protected:
     purchase.type = "purchase";
     purchase.partyId = supplierId;
     purchase.date = "2026-03-10";
-    repo->createBill({line(4, 1)}, purchase);
+    repo->documents().createBill({line(4, 1)}, purchase);
     const std::string unpaid = sale({line(3, 1)}, "2026-03-20", 0, "cash", std::string(customerId));
     BillRequest credit;
     credit.type = "credit_note";
     credit.partyId = customerId;
     credit.sourceDocumentId = unpaid;
     credit.date = "2026-03-25";
-    repo->createBill({line(3, 1)}, credit);
+    repo->documents().createBill({line(3, 1)}, credit);
     sale({line(5, 1)}, "2026-04-01", totalOf(5, 1), "cash", std::nullopt);
   }
 
@@ -69,7 +70,7 @@ protected:
     request.date = date;
     request.receivedNowPaise = paid;
     request.receivedMode = mode;
-    return repo->createBill(lines, request);
+    return repo->documents().createBill(lines, request);
   }
 
   std::unique_ptr<HomeDashboard> dashboard(std::vector<std::string> rights = {"billing", "purchases"},
@@ -247,7 +248,7 @@ TEST_F(HomeDashboardTest, ABillDrawsAgainOnlyTheCardsWhoseFiguresItMoved) {
   purchase.type = "purchase";
   purchase.partyId = supplierId;
   purchase.date = "2026-04-01";
-  repo->createBill({line(4, 1)}, purchase);
+  repo->documents().createBill({line(4, 1)}, purchase);
   EXPECT_EQ(kept(), "chart-trade:l chart-categories:cl chart-trend:c chart-paid:cl chart-products:cl ");
   EXPECT_TRUE(view->view().trade.purchasesAny());
 

@@ -28,8 +28,13 @@
 #include "data/demo/demo_data.h"
 #include "data/local/sql/connection.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/item_commands.h"
+#include "data/repositories/party_commands.h"
+#include "data/repositories/settings_commands.h"
 #include "data/session/session.h"
 #include "data/sync/sync_timers.h"
+#include "domain/repeat/repeat_schedule.h"
 #include "features/home/home_dashboard.h"
 #include "features/home/home_screen.h"
 #include "l10n/areas/home_tests.h"
@@ -75,7 +80,7 @@ protected:
     });
     graph->bootstrap();
     const auto repository = graph->repository();
-    repository->prepareNewBusiness({{"name", "Asha Stores"}, {"gst_mode", "regular"}, {"state_code", "27"}});
+    repository->settings().prepareNewBusiness({{"name", "Asha Stores"}, {"gst_mode", "regular"}, {"state_code", "27"}});
     data::demo::DemoData::addTo(*repository, *graph->database(), clock);
   }
 
@@ -359,13 +364,13 @@ TEST_F(HomeScreenTest, TheRepeatNoticeListsTheNewestFiveAndClosesToNothing) {
 
 TEST_F(HomeScreenTest, TheRepeatNoticeKeepsARefusedDateUntilGivenUp) {
   const auto repository = graph->repository();
-  const std::string party = repository->addParty("Meena Dairy", std::nullopt, {});
+  const std::string party = repository->parties().addParty("Meena Dairy", std::nullopt, {});
   data::repositories::BillLine refused;
   refused.name = "Milk";
   refused.unit = "l";
   refused.qtyMilli = -1000;  // every try is refused
   refused.unitPricePaise = 6000;
-  const std::string id = repository->saveRepeatBill(
+  const std::string id = repository->documents().saveRepeatBill(
       std::nullopt, {refused}, std::nullopt, party,
       domain::repeat::RepeatSchedule{.frequency = domain::repeat::RepeatFrequency::weekly, .weekday = 1,
                                      .monthDay = std::nullopt, .startOn = "2026-03-30", .endOn = std::nullopt});
@@ -387,7 +392,7 @@ TEST_F(HomeScreenTest, TheRepeatNoticeKeepsARefusedDateUntilGivenUp) {
   work.repeatMaker()->run();
   notice = find<QWidget>(*screen, "repeat-bills-made");
   EXPECT_TRUE(notice == nullptr || !notice->isVisibleTo(screen.get()));
-  EXPECT_TRUE(repository->owedRepeatDates().empty());
+  EXPECT_TRUE(repository->documents().owedRepeatDates().empty());
 }
 
 // Saving a bill while home shows answers first: the figures run once after
@@ -413,7 +418,7 @@ TEST_F(HomeScreenTest, FiguresRunAfterTheSaveAndNotWhileAnotherPageIsOnTop) {
     line.unit = "kg";
     line.qtyMilli = 1000;
     line.unitPricePaise = rupees * 100;
-    graph->repository()->createBill({line}, data::repositories::BillRequest{});
+    graph->repository()->documents().createBill({line}, data::repositories::BillRequest{});
   };
   const QString before = tile();
   const std::int64_t monthBefore = monthShown();
@@ -461,7 +466,7 @@ TEST_F(HomeScreenTest, TilesAreMadeOnceAndASaleSetsItsFiguresIntoThem) {
   };
   const auto items = app::runOnce(graph->queries().sellableItems());
   ASSERT_FALSE(items->empty());
-  graph->repository()->updateItem(items->begin()->item.id, core::JsonObject{{"name", "Renamed item"}});
+  graph->repository()->items().updateItem(items->begin()->item.id, core::JsonObject{{"name", "Renamed item"}});
   EXPECT_TRUE(marked()) << "the tiles were made again for a change that moved none of their figures";
   const QString before = words(*screen);
   data::repositories::BillLine line;
@@ -471,7 +476,7 @@ TEST_F(HomeScreenTest, TilesAreMadeOnceAndASaleSetsItsFiguresIntoThem) {
   line.unitPricePaise = 40000;
   data::repositories::BillRequest paid;
   paid.receivedNowPaise = 40000;
-  graph->repository()->createBill({line}, paid);
+  graph->repository()->documents().createBill({line}, paid);
   EXPECT_TRUE(marked()) << "the tiles were made again for figures that fit the tiles shown";
   EXPECT_NE(words(*screen), before);
   EXPECT_EQ(valueOf(*screen, "tile-sales"), QString::fromStdString(compact(sums().today)));

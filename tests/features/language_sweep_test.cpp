@@ -22,6 +22,7 @@
 #include "core/error_log.h"
 #include "data/local/sql/table.h"
 #include "data/local/store/branches.h"
+#include "data/repositories/document_commands.h"
 #include "features/attention/needs_attention.h"
 #include "app/providers/live_views.h"
 #include "data/repositories/billing_repository.h"
@@ -126,7 +127,7 @@ TEST_F(LanguageSweep, TheBillViewSpeaksEveryLanguage) {
     if (ids.size() == 2) break;
   }
   ASSERT_EQ(ids.size(), 2u);
-  graph->repository()->deleteBill(ids[1]);
+  graph->repository()->documents().deleteBill(ids[1]);
   data::repositories::BillFilter cancelled;
   cancelled.status = "cancelled";
   const auto cancelledBills = app::runOnce(graph->queries().bills(cancelled));

@@ -28,6 +28,7 @@
 #include "app/router/router.h"
 #include "data/demo/demo_data.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/settings_commands.h"
 #include "data/session/session.h"
 #include "features/shell/desktop_frame.h"
 #include "features/shell/home_shell.h"
@@ -60,7 +61,7 @@ protected:
     data::repositories::BillingRepository filler(app::testing::idA, true, *rig.graph->database(),
                                                  "0190a1b2-0000-7000-8000-0000000005a1", "A", "Owner",
                                                  data::session::Rights::all(), domain::rights::UserGrid{}, clock);
-    filler.prepareNewBusiness({{"name", "Asha Stores"}, {"gst_mode", "regular"}, {"state_code", "27"}});
+    filler.settings().prepareNewBusiness({{"name", "Asha Stores"}, {"gst_mode", "regular"}, {"state_code", "27"}});
     data::demo::DemoData::addTo(filler, *rig.graph->database(), clock);
     shellSlots.openSearch = [this](QWidget*) { calls.push_back("search"); };
     shellSlots.recordPayment = [this](QWidget*, bool incoming) { calls.push_back(incoming ? "money in" : "money out"); };

@@ -7,6 +7,7 @@
 
 #include "app/providers/device_choices.h"
 #include "app/providers/live_views.h"
+#include "data/repositories/party_commands.h"
 #include "data/repositories/queries.h"
 #include "features/attention/needs_attention.h"
 #include "features/search/search_dialog.h"
@@ -88,7 +89,7 @@ TEST_F(StatusTest, TheBadgeFollowsTheEngineThroughItsSixStates) {
   EXPECT_GE(server->pushes, 1);
   EXPECT_EQ(badge->toolTip().toStdString(), "Everything is saved online");
 
-  graph->repository()->addParty("Gupta Traders", std::nullopt);
+  graph->repository()->parties().addParty("Gupta Traders", std::nullopt);
   runUntil([&] { return badge->state() == BadgeState::waiting; });
   EXPECT_EQ(badge->toolTip().toStdString(), "1 change waiting to sync");
   // Pressed without refused changes, it says so and syncs now.
@@ -98,7 +99,7 @@ TEST_F(StatusTest, TheBadgeFollowsTheEngineThroughItsSixStates) {
 
   server->gate = std::make_shared<QPromise<void>>();
   server->gate->start();
-  graph->repository()->addParty("Mehta Stores", std::nullopt);
+  graph->repository()->parties().addParty("Mehta Stores", std::nullopt);
   syncNow();
   runUntil([&] { return badge->state() == BadgeState::syncing; });
   server->mode = ScriptedServer::Mode::offline;
@@ -301,7 +302,7 @@ TEST_F(StatusTest, RefreshTellsTheSyncOutcome) {
   server->mode = ScriptedServer::Mode::failing;
   server->gate = std::make_shared<QPromise<void>>();
   server->gate->start();
-  graph->repository()->addParty("Gupta Traders", std::nullopt);  // something to push, held at the gate
+  graph->repository()->parties().addParty("Gupta Traders", std::nullopt);  // something to push, held at the gate
   find(*refresh, "refresh")->click();
   EXPECT_TRUE(refresh->busy());
   EXPECT_FALSE(find(*refresh, "refresh")->isEnabled());

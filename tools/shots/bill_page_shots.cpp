@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "app/providers/live_views.h"
+#include "data/repositories/document_commands.h"
 #include "features/billpage/bill_draft.h"
 #include "features/billpage/open_bills.h"
 #include "features/billpage/row_rules.h"
@@ -105,7 +106,7 @@ QWidget* billPageEditShot(ShotContext& shot) {
   data::repositories::BillRequest request;
   request.type = "sale";
   request.partyId = firstParty(page, false);
-  const std::string id = page->graph().repository()->createBill(lines, request);
+  const std::string id = page->graph().repository()->documents().createBill(lines, request);
   billPageOn(page, {.kind = "sale", .id = id});
   return page;
 }

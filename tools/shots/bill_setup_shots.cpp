@@ -8,6 +8,7 @@
 #include "app/providers/print_settings.h"
 #include "app/providers/provider_graph.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/settings_commands.h"
 #include "features/items/item_form_screen.h"
 #include "features/setup/charges_dialog.h"
 #include "features/setup/document_names_dialog.h"
@@ -32,7 +33,7 @@ QWidget* dialogFrom(ShotBusiness* page, QCoro::Task<> task, const char* name) {
 
 // A grocery with MRP, batches and two of its own fields on.
 void withSettings(ShotBusiness& page) {
-  page.graph().repository()->saveProductSettings(
+  page.graph().repository()->settings().saveProductSettings(
       {.batchWarningDays = 45,
        .customFields = std::vector<domain::products::CustomField>{{1, "Brand", true, true}, {2, "Pack size", true, false}},
        .switches = nlohmann::ordered_json{{"mrp", true}, {"mrp_on_stickers", true}, {"batches", true},
@@ -71,7 +72,7 @@ QWidget* chargesDialogShot(ShotContext& shot) {
   charges.list[1].on = true;
   charges.list[1].taxed = true;
   charges.list[1].sac = "998540";
-  page->graph().repository()->saveCharges(charges);
+  page->graph().repository()->settings().saveCharges(charges);
   dialogFrom(page, features::setup::showChargesDialog(page, page->context(), true), "charges-dialog");
   if (auto* sac = page->findChild<QLineEdit*>("charge-1-sac")) sac->setText("998");
   return page;
@@ -79,7 +80,8 @@ QWidget* chargesDialogShot(ShotContext& shot) {
 
 QWidget* documentNamesShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
-  page->graph().repository()->saveDocumentNames({{"quotation", "ESTIMATE"}, {"delivery_challan", "GOODS NOTE"}}, true);
+  page->graph().repository()->settings().saveDocumentNames(
+      {{"quotation", "ESTIMATE"}, {"delivery_challan", "GOODS NOTE"}}, true);
   return dialogFrom(page, features::setup::showDocumentNamesDialog(page, page->context(), true), "doc-names-dialog");
 }
 

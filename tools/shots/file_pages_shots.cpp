@@ -7,6 +7,8 @@
 
 #include "core/api_exception.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/party_commands.h"
 #include "domain/tax/gstin.h"
 #include "features/import/import_screen.h"
 #include "features/files/activity_screen.h"
@@ -36,7 +38,7 @@ void addPurchases(data::repositories::BillingRepository& books) {
   data::repositories::PartyOptions supplier;
   supplier.gstin = supplierGstin();
   supplier.stateCode = "27";
-  const std::string party = books.addParty("Shree Ganesh Wholesale Traders", std::nullopt, supplier);
+  const std::string party = books.parties().addParty("Shree Ganesh Wholesale Traders", std::nullopt, supplier);
   const std::pair<const char*, std::int64_t> bills[] = {{"INV/0042", 1000000}, {"GW-118", 250000}, {"GW-131", 82000}};
   for (const auto& [number, price] : bills) {
     data::repositories::BillLine line;
@@ -51,7 +53,7 @@ void addPurchases(data::repositories::BillingRepository& books) {
     request.partyId = party;
     request.supplierBillNumber = number;
     request.date = "2026-04-08";
-    books.createBill({line}, request);
+    books.documents().createBill({line}, request);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "data/local/sql/connection.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/queries.h"
+#include "data/repositories/settings_commands.h"
 #include "data/session/session.h"
 #include "features/home/chart_theme.h"
 #include "features/home/home_dashboard.h"
@@ -36,7 +37,7 @@ public:
     data::repositories::BillingRepository repository(shopId, true, database_, "0190a1b2-0000-7000-8000-0000000005a1",
                                                      "A", "Owner", data::session::Rights::all(),
                                                      domain::rights::UserGrid{}, clock);
-    repository.prepareNewBusiness({{"name", "Sample Shop"}, {"gst_mode", "regular"}, {"state_code", "27"}});
+    repository.settings().prepareNewBusiness({{"name", "Sample Shop"}, {"gst_mode", "regular"}, {"state_code", "27"}});
     data::demo::DemoData::addTo(repository, database_, clock);
 
     const app::AppTheme theme = context.dark ? app::AppTheme::dark(app::AppLook::classic)

@@ -9,6 +9,8 @@
 #include <QTimer>
 
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/item_commands.h"
+#include "data/repositories/settings_commands.h"
 #include "features/items/item_form_screen.h"
 #include "shot_business.h"
 
@@ -23,7 +25,7 @@ void switchEverythingOn(ShotBusiness& page) {
                           "batches", "serials", "medicines", "containers", "second_unit"}) {
     switches[key] = true;
   }
-  page.graph().repository()->saveProductSettings({.switches = switches});
+  page.graph().repository()->settings().saveProductSettings({.switches = switches});
   QApplication::processEvents();
 }
 
@@ -72,7 +74,7 @@ QWidget* itemFormEditShot(ShotContext& shot) {
   soap.lowStockMilli = 20000;
   soap.extra = nlohmann::ordered_json{{"base_unit", "box"}, {"base_size_milli", 10000}, {"mrp_paise", 45000},
                                       {"brand", "Chandrika"}, {"warranty_months", 6}};
-  const std::string id = page->graph().repository()->addItem(soap);
+  const std::string id = page->graph().repository()->items().addItem(soap);
   page->column()->addWidget(new features::items::ItemFormScreen(page->context(), id, std::nullopt, std::nullopt));
   return page;
 }

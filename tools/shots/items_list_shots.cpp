@@ -9,6 +9,7 @@
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/item_commands.h"
 #include "features/items/categories_screen.h"
 #include "features/items/items_list_screen.h"
 #include "shot_business.h"
@@ -23,8 +24,8 @@ void sortedIntoCategories(ShotBusiness& page) {
   std::vector<std::string> grocery;
   std::vector<std::string> care;
   for (std::size_t n = 0; n < rows.size(); ++n) (n % 3 == 1 ? care : grocery).push_back(rows[n].item.id);
-  page.graph().repository()->moveToCategory(grocery, "Grocery");
-  page.graph().repository()->moveToCategory(care, "Personal care");
+  page.graph().repository()->items().moveToCategory(grocery, "Grocery");
+  page.graph().repository()->items().moveToCategory(care, "Personal care");
   QApplication::processEvents();
 }
 

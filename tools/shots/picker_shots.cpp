@@ -7,8 +7,10 @@
 #include <QPushButton>
 
 #include "app/providers/live_views.h"
+#include "data/repositories/item_commands.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/settings_commands.h"
 #include "features/items/units_screen.h"
 #include "features/pickers/batch_picker.h"
 #include "features/pickers/serial_picker.h"
@@ -48,7 +50,7 @@ QWidget* serialPickerShot(ShotContext& shot) {
   phone.openingSerials = {"490154203237518", "356938035643809", "352099001761481", "SN-AX-0041", "SN-AX-0042",
                           "SN-AX-0043",      "SN-AX-0044",      "SN-AX-0045",      "SN-AX-0046"};
   phone.openingStockMilli = 9000;
-  const std::string id = page->graph().repository()->addItem(phone);
+  const std::string id = page->graph().repository()->items().addItem(phone);
   auto* dialog = new features::pickers::SerialPicker(
       page->context(),
       {.itemId = id, .itemName = phone.name, .current = {"356938035643809"}, .flow = features::pickers::SerialFlow::out,
@@ -71,7 +73,7 @@ QWidget* batchPickerShot(ShotContext& shot) {
                             {"CP-2305", "2026-04-30", 12500},
                             {"CP-2410", "2027-01-31", 60000},
                             {"CP-LOOSE", std::nullopt, 3000}};
-  const std::string id = page->graph().repository()->addItem(tablets);
+  const std::string id = page->graph().repository()->items().addItem(tablets);
   const auto batches = app::runOnce(page->graph().queries().batches(id, false));
   const std::optional<std::string> current = batches.size() > 2 ? std::optional(batches[2].id) : std::nullopt;
   auto* dialog = new features::pickers::BatchPicker(page->context(), {{id, tablets.name, tablets.unit}, current, true},
@@ -98,7 +100,7 @@ QWidget* unitPickerShot(ShotContext& shot) {
 // The shop's own units and conversions above the standard units.
 QWidget* unitsScreenShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
-  page->graph().repository()->saveProductSettings(
+  page->graph().repository()->settings().saveProductSettings(
       {.conversions = std::vector<domain::products::UnitConversionRule>{{"thaila", "kg", 50000}, {"peti", "pcs", 24000}},
        .units = std::vector<domain::products::ShopUnit>{{"Thaila", "thl"}, {"Peti", "pt"}}});
   QApplication::processEvents();

@@ -9,6 +9,7 @@
 #include "app/providers/device_choices.h"
 #include "app/providers/live_views.h"
 #include "core/deterministic_id.h"
+#include "data/repositories/place_commands.h"
 #include "features/firms/firms_screen.h"
 #include "features/godowns/godowns_screen.h"
 #include "features/godowns/transfer_form_screen.h"
@@ -24,28 +25,31 @@ namespace {
 ShotBusiness* placesShop(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
   auto books = page->graph().repository();
-  books->setMultiFirm(true);
+  books->places().setMultiFirm(true);
   books = page->graph().repository();
   const std::string first = core::DeterministicId::firstFirm(shotShopId);
-  const std::string second = books->saveFirm(
+  const std::string second = books->places().saveFirm(
       {{"name", "Sharma Medicals"}, {"gstin", "27AAPFU0939F1ZV"}, {"state_code", "27"}, {"phone", "9876543210"}},
       std::nullopt);
-  books->setMultiGodown(true);
+  books->places().setMultiGodown(true);
   const std::string back =
-      books->saveGodown({{"name", "Back room"}, {"kind", "godown"}, {"firm_id", first}}, std::nullopt);
-  const std::string van = books->saveGodown({{"name", "Delivery van"}, {"kind", "van"}, {"firm_id", first}}, std::nullopt);
-  books->saveGodown({{"name", "Old store"}, {"kind", "godown"}, {"firm_id", first}, {"is_active", false}}, std::nullopt);
-  books->saveGodown({{"name", "Medicals depot"}, {"kind", "godown"}, {"firm_id", second}}, std::nullopt);
+      books->places().saveGodown({{"name", "Back room"}, {"kind", "godown"}, {"firm_id", first}}, std::nullopt);
+  const std::string van =
+      books->places().saveGodown({{"name", "Delivery van"}, {"kind", "van"}, {"firm_id", first}}, std::nullopt);
+  books->places().saveGodown({{"name", "Old store"}, {"kind", "godown"}, {"firm_id", first}, {"is_active", false}},
+                             std::nullopt);
+  books->places().saveGodown({{"name", "Medicals depot"}, {"kind", "godown"}, {"firm_id", second}}, std::nullopt);
   std::string sugar, rice;
   for (const auto& row : **page->graph().views().sellableItems()->value().value()) {
     if (row.item.name == "Sugar") sugar = row.item.id;
     if (row.item.name == "Basmati Rice") rice = row.item.id;
   }
-  books->createTransfer("2026-04-10", std::nullopt, {{sugar, 10000}, {rice, 5000}}, std::string("For the weekly market"),
-                        van);
-  const std::string undone = books->createTransfer("2026-04-12", back, {{rice, 2500}}, std::nullopt, std::nullopt);
-  books->cancelTransfer(undone);
-  books->createTransfer("2026-04-14", std::nullopt, {{sugar, 4000}}, std::nullopt, back);
+  books->places().createTransfer("2026-04-10", std::nullopt, {{sugar, 10000}, {rice, 5000}},
+                                 std::string("For the weekly market"), van);
+  const std::string undone =
+      books->places().createTransfer("2026-04-12", back, {{rice, 2500}}, std::nullopt, std::nullopt);
+  books->places().cancelTransfer(undone);
+  books->places().createTransfer("2026-04-14", std::nullopt, {{sugar, 4000}}, std::nullopt, back);
   QApplication::processEvents();
   return page;
 }

@@ -5,6 +5,7 @@
 
 #include "core/deterministic_id.h"
 #include "data/local/sql/connection.h"
+#include "data/repositories/item_commands.h"
 #include "features/items/product_screen.h"
 #include "features/items/variants_section.h"
 #include "picker_shots.h"
@@ -45,7 +46,7 @@ QWidget* productStockShot(ShotContext& shot) {
   syrup.extra["base_size_milli"] = 10000;
   syrup.extra["track_batches"] = true;
   syrup.extra["location"] = "Rack 3, shelf 2";
-  const std::string id = page->graph().repository()->addItem(syrup);
+  const std::string id = page->graph().repository()->items().addItem(syrup);
   const std::string first = core::DeterministicId::firstFirm(shotShopId);
   runSql(*page, "INSERT OR IGNORE INTO firms (id, name) VALUES (?, 'Sharma General Stores')", {first});
   runSql(*page, "INSERT INTO firms (id, name) VALUES ('firm-two', 'Sharma Medicals')");

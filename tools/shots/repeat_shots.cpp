@@ -6,6 +6,8 @@
 
 #include "app/providers/live_views.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/party_commands.h"
 #include "data/repositories/queries.h"
 #include "features/repeat/repeat_bills_screen.h"
 #include "features/repeat/schedule_dialog.h"
@@ -32,23 +34,24 @@ data::repositories::BillLine rentLine(const char* name, std::int64_t paise) {
 QWidget* repeatBillsShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
   auto& books = *page->graph().repository();
-  const std::string school = books.addParty("Little Flowers Tuition Centre (Grade 6 and Grade 8)", std::nullopt, {});
-  const std::string milk = books.addParty("Meena Dairy", std::nullopt, {});
-  const std::string rent = books.addParty("Gupta Traders", std::nullopt, {});
-  books.saveRepeatBill(std::nullopt, {rentLine("Tuition fee", 250000)}, std::nullopt, school,
+  const std::string school =
+      books.parties().addParty("Little Flowers Tuition Centre (Grade 6 and Grade 8)", std::nullopt, {});
+  const std::string milk = books.parties().addParty("Meena Dairy", std::nullopt, {});
+  const std::string rent = books.parties().addParty("Gupta Traders", std::nullopt, {});
+  books.documents().saveRepeatBill(std::nullopt, {rentLine("Tuition fee", 250000)}, std::nullopt, school,
                        RepeatSchedule{.frequency = RepeatFrequency::monthly, .weekday = std::nullopt, .monthDay = 0,
                                       .startOn = "2026-01-01", .endOn = std::nullopt});
   const std::string weekly =
-      books.saveRepeatBill(std::nullopt, {rentLine("Cow milk", 42000)}, std::nullopt, milk,
+      books.documents().saveRepeatBill(std::nullopt, {rentLine("Cow milk", 42000)}, std::nullopt, milk,
                            RepeatSchedule{.frequency = RepeatFrequency::weekly, .weekday = 3, .monthDay = std::nullopt,
                                           .startOn = "2026-03-04", .endOn = "2026-12-30"});
   const std::string other =
-      books.saveRepeatBill(std::nullopt, {rentLine("Godown rent", 1800000)}, std::nullopt, rent,
+      books.documents().saveRepeatBill(std::nullopt, {rentLine("Godown rent", 1800000)}, std::nullopt, rent,
                            RepeatSchedule{.frequency = RepeatFrequency::monthly, .weekday = std::nullopt, .monthDay = 15,
                                           .startOn = "2026-05-01", .endOn = std::nullopt});
-  books.makeDueRepeatBills();
-  books.setRepeatBillActive(weekly, false);
-  books.moveRepeatBill(other, "device-2");
+  books.documents().makeDueRepeatBills();
+  books.documents().setRepeatBillActive(weekly, false);
+  books.documents().moveRepeatBill(other, "device-2");
   page->column()->addWidget(new features::repeat::RepeatBillsScreen(page->context(), page));
   return page;
 }

@@ -4,6 +4,8 @@
 
 #include "app/providers/live_views.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/party_commands.h"
 #include "features/returns/return_screen.h"
 #include "shot_business.h"
 
@@ -44,9 +46,9 @@ QWidget* returnToSupplierShot(ShotContext& shot) {
   flour.taxRateBp = 500;
   data::repositories::BillRequest request;
   request.type = "purchase";
-  request.partyId = books.addParty("Gupta Traders", std::nullopt, {.type = "supplier"});
+  request.partyId = books.parties().addParty("Gupta Traders", std::nullopt, {.type = "supplier"});
   request.supplierBillNumber = "GT-2291";
-  const std::string id = books.createBill({flour}, request);
+  const std::string id = books.documents().createBill({flour}, request);
   auto* screen = new features::returns::ReturnScreen(page->context(), id, page);
   page->column()->addWidget(screen);
   // Money back now: the supplier's long labels and the refund modes.

@@ -11,6 +11,9 @@
 #include "data/backup/backup_service.h"
 #include "data/local/sql/connection.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/item_commands.h"
+#include "data/repositories/settings_commands.h"
 #include "features/settings/backup_screen.h"
 #include "features/settings/close_year_screen.h"
 #include "features/settings/gst_filed_screen.h"
@@ -90,10 +93,10 @@ QWidget* backupPasswordShot(ShotContext& shot) {
 QWidget* recycleBinShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
   auto repository = page->graph().repository();
-  for (const std::string& id : saleIds(*page, 3)) repository->deleteBill(id);
+  for (const std::string& id : saleIds(*page, 3)) repository->documents().deleteBill(id);
   data::sql::Statement item(page->graph().database()->connection(),
                             "SELECT id FROM items WHERE deleted_at IS NULL ORDER BY name LIMIT 1");
-  if (item.step()) repository->deleteItem(item.text(0));
+  if (item.step()) repository->items().deleteItem(item.text(0));
   page->column()->addWidget(new features::settings::RecycleBinScreen(page->context()));
   return page;
 }
@@ -122,9 +125,9 @@ QWidget* closeYearConfirmShot(ShotContext& shot) {
 QWidget* gstFiledShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
   auto repository = page->graph().repository();
-  repository->markGstFiled("AA270326123456X", "2026-04-11", "2026-03", "gstr1");
-  repository->markGstFiled("", "2026-04-14", "2026-03", "gstr3b");
-  repository->markGstFiled("AA270226654321Y", "2026-03-20", "2026-02", "gstr3b");
+  repository->settings().markGstFiled("AA270326123456X", "2026-04-11", "2026-03", "gstr1");
+  repository->settings().markGstFiled("", "2026-04-14", "2026-03", "gstr3b");
+  repository->settings().markGstFiled("AA270226654321Y", "2026-03-20", "2026-02", "gstr3b");
   page->column()->addWidget(new features::settings::GstFiledScreen(page->context()));
   return page;
 }

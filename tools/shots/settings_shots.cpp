@@ -2,6 +2,7 @@
 
 #include "app/errors/error_hooks.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/settings_commands.h"
 #include "features/settings/profile_dialog.h"
 #include "features/settings/scanner_settings.h"
 #include "features/settings/settings_screen.h"
@@ -15,7 +16,7 @@ namespace {
 // A shop with its GSTIN, UPI id, 30 days' credit and several godowns.
 ShotBusiness* filledShop(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
-  page->graph().repository()->updateBusiness(nlohmann::ordered_json{
+  page->graph().repository()->settings().updateBusiness(nlohmann::ordered_json{
       {"gstin", "27AAPFU0939F1ZV"}, {"upi_id", "sharmastores@upi"}, {"payment_terms_days", 30},
       {"tagline", "Wholesale & retail grocery"}, {"bank_name", "State Bank of India"}, {"bank_ifsc", "SBIN0001234"},
       {"more_details", nlohmann::ordered_json::array({{{"name", "PAN"}, {"value", "AAPFU0939F"}, {"print", true}}})}});

@@ -13,6 +13,8 @@
 #include "app/providers/provider_graph.h"
 #include "data/repositories/billing_repository.h"
 #include "data/local/sql/connection.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/settings_commands.h"
 #include "features/pickers/tds_tcs_rate_dialog.h"
 #include "features/setup/loyalty_screen.h"
 #include "features/setup/more_details_editor.h"
@@ -29,10 +31,10 @@ namespace {
 // TDS and TCS on, with a rate each and one switched off.
 void withTdsTcs(ShotBusiness& page) {
   auto repository = page.graph().repository();
-  repository->saveTaxSettings({{"tds", true}, {"tcs", true}});
-  repository->saveTdsTcsRate(std::nullopt, true, "tds", 10000, "Professional fees (194J)");
-  repository->saveTdsTcsRate(std::nullopt, false, "tds", 2000, "Contractors (194C)");
-  repository->saveTdsTcsRate(std::nullopt, true, "tcs", 100, "Purchase of goods (206C(1H))");
+  repository->settings().saveTaxSettings({{"tds", true}, {"tcs", true}});
+  repository->settings().saveTdsTcsRate(std::nullopt, true, "tds", 10000, "Professional fees (194J)");
+  repository->settings().saveTdsTcsRate(std::nullopt, false, "tds", 2000, "Contractors (194C)");
+  repository->settings().saveTdsTcsRate(std::nullopt, true, "tcs", 100, "Purchase of goods (206C(1H))");
 }
 
 // Waits out a dialog's task; the shot is taken while it is open.
@@ -127,7 +129,7 @@ QWidget* moreDetailsShot(ShotContext& shot) {
 // Quotations from 401; the sale series has started, so its first number is fixed.
 QWidget* transactionsShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
-  page->graph().repository()->saveTransactionPrefixes({{"quotation", "QT"}}, {{"quotation", 401}});
+  page->graph().repository()->documents().saveTransactionPrefixes({{"quotation", "QT"}}, {{"quotation", 401}});
   page->column()->addWidget(new features::setup::TransactionsScreen(page->context()));
   return page;
 }
@@ -140,7 +142,7 @@ QWidget* loyaltyShot(ShotContext& shot) {
   settings.since = "2026-04-01";
   settings.spendPerPointPaise = 20000;
   settings.minPoints = 10;
-  page->graph().repository()->saveLoyalty(settings);
+  page->graph().repository()->settings().saveLoyalty(settings);
   page->column()->addWidget(new features::setup::LoyaltyScreen(page->context()));
   return page;
 }

@@ -20,6 +20,7 @@
 #include "data/demo/demo_data.h"
 #include "data/remote/api_client.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/settings_commands.h"
 #include "l10n/app_localizations.h"
 #include "platform/credential_store.h"
 #include "platform/platform_services.h"
@@ -47,7 +48,8 @@ public:
     data::repositories::BillingRepository books(shotShopId, true, *graph_->database(), "device-1", "A", "Asha",
                                                 data::session::Rights::all(), domain::rights::UserGrid{}, clock_,
                                                 options);
-    books.prepareNewBusiness({{"name", "Sharma General Stores"}, {"gst_mode", "regular"}, {"state_code", "27"}});
+    books.settings().prepareNewBusiness(
+        {{"name", "Sharma General Stores"}, {"gst_mode", "regular"}, {"state_code", "27"}});
     data::demo::DemoData::addTo(books, *graph_->database(), clock_);
     router_ = std::make_unique<app::Router>(app::Router::Sources{
         [] {

@@ -12,6 +12,7 @@
 #include "core/moment.h"
 #include "data/demo/demo_data.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/settings_commands.h"
 #include "data/session/session.h"
 #include "platform/preferences.h"
 #include "shot_session.h"
@@ -22,7 +23,7 @@ struct ShotShop {
   ShotShop() {
     graph.bootstrap();
     const auto repository = graph.repository();
-    repository->prepareNewBusiness({{"name", "Sample Shop"}, {"gst_mode", "regular"}, {"state_code", "27"}});
+    repository->settings().prepareNewBusiness({{"name", "Sample Shop"}, {"gst_mode", "regular"}, {"state_code", "27"}});
     data::demo::DemoData::addTo(*repository, *graph.database(), clock);
   }
   ShotShop(const ShotShop&) = delete;

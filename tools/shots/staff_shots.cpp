@@ -8,6 +8,7 @@
 #include "app/providers/live_views.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/queries.h"
+#include "data/repositories/staff_commands.h"
 #include "features/staff/salary_dialogs.h"
 #include "features/staff/staff_form_screen.h"
 #include "features/staff/staff_member_screen.h"
@@ -27,9 +28,9 @@ void someOfToday(ShotBusiness& page) {
   auto& books = *page.graph().repository();
   const auto staff = app::runOnce(page.graph().queries().allStaff());
   if (staff.size() < 2) return;
-  books.markDay(staff[0].id, "2026-04-15", {.inTime = std::string("09:05"), .status = std::string("present")});
-  books.markDay(staff[0].id, "2026-04-15", {.outTime = std::string("18:10")});
-  books.markDay(staff[1].id, "2026-04-15", {.status = std::string("half_day")});
+  books.staff().markDay(staff[0].id, "2026-04-15", {.inTime = std::string("09:05"), .status = std::string("present")});
+  books.staff().markDay(staff[0].id, "2026-04-15", {.outTime = std::string("18:10")});
+  books.staff().markDay(staff[1].id, "2026-04-15", {.status = std::string("half_day")});
 }
 
 }  // namespace
@@ -60,7 +61,8 @@ QWidget* staffFormNewShot(ShotContext& shot) {
 QWidget* staffFormEditShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
   const std::string id = firstStaff(*page);
-  page->graph().repository()->saveStaff({{"incentive_bp", 250}, {"weekly_offs", {1, 7}}, {"left_on", "2026-05-31"}}, id);
+  page->graph().repository()->staff().saveStaff(
+      {{"incentive_bp", 250}, {"weekly_offs", {1, 7}}, {"left_on", "2026-05-31"}}, id);
   page->column()->addWidget(new features::staff::StaffFormScreen(page->context(), id, page));
   return page;
 }
@@ -70,7 +72,7 @@ QWidget* staffMonthShot(ShotContext& shot) {
   const std::string id = firstStaff(*page);
   someOfToday(*page);
   auto& books = *page->graph().repository();
-  books.paySalary(std::nullopt, 100000, 900000, "upi", "2026-03", id);
+  books.staff().paySalary(std::nullopt, 100000, 900000, "upi", "2026-03", id);
   page->column()->addWidget(new features::staff::StaffMemberScreen(page->context(), id, page));
   return page;
 }

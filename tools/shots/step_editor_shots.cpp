@@ -5,6 +5,7 @@
 
 #include "app/providers/live_views.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
 #include "domain/repeat/repeat_schedule.h"
 #include "features/stepeditor/new_bill_screen.h"
 #include "shot_business.h"
@@ -79,7 +80,7 @@ QWidget* stepRepeatShot(ShotContext& shot) {
   curd.unit = "pcs";
   curd.qtyMilli = 30000;
   curd.unitPricePaise = 3000;
-  const std::string id = page->graph().repository()->saveRepeatBill(
+  const std::string id = page->graph().repository()->documents().saveRepeatBill(
       std::nullopt, {curd}, "Leave at the back gate", firstCustomer(page),
       domain::repeat::RepeatSchedule::from("monthly", std::nullopt, 1, "2026-04-01", std::nullopt));
   auto* screen = editorOn(page, "repeat", std::nullopt, id);

@@ -6,6 +6,7 @@
 #include "app/providers/version_notice.h"
 #include "data/local/sql/table.h"
 #include "data/local/tables/sync_rejections_table.h"
+#include "data/repositories/document_commands.h"
 #include "features/attention/needs_attention.h"
 #include "features/billview/bill_screen.h"
 #include "features/search/search_dialog.h"
@@ -102,7 +103,7 @@ QWidget* billViewOf(ShotContext& shot, const std::string& status) {
     for (const auto& bill : app::runOnce(page->graph().queries().bills({}))) {
       if (!bill.partyName) continue;
       id = bill.invoice.id;
-      if (status == "deleted") page->graph().repository()->deleteBill(id);
+      if (status == "deleted") page->graph().repository()->documents().deleteBill(id);
       break;
     }
   }

@@ -7,6 +7,7 @@
 #include "data/backup/auto_backup.h"
 #include "data/backup/backup_service.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
 #include "data/sync/sync_timers.h"
 
 namespace tamvio::app {
@@ -31,7 +32,7 @@ std::string failureText(const std::exception_ptr& failure) {
 
 QCoro::Task<std::vector<std::string>> makeOnTheSpot(data::repositories::BillingRepository& repository,
                                                    const WorkLog& log) {
-  co_return repository.makeDueRepeatBills(
+  co_return repository.documents().makeDueRepeatBills(
       [&log](const std::string&, const std::string&, const std::exception& refusal) {
         log(std::string("Repeat bills not made: ") + refusal.what());
       });
@@ -91,7 +92,7 @@ QCoro::Task<void> RepeatMaker::run() {
 }
 
 void RepeatMaker::readOwed(data::repositories::BillingRepository& repository) {
-  std::vector<data::repositories::RepeatOwedDate> owed = repository.owedRepeatDates();
+  std::vector<data::repositories::RepeatOwedDate> owed = repository.documents().owedRepeatDates();
   if (owed == owed_) return;
   owed_ = std::move(owed);
   changed.tell();
@@ -99,7 +100,7 @@ void RepeatMaker::readOwed(data::repositories::BillingRepository& repository) {
 
 void RepeatMaker::dismissDate(const std::string& templateId, const std::string& date) {
   const auto repository = graph_.repository();
-  repository->dismissRepeatDate(templateId, date);
+  repository->documents().dismissRepeatDate(templateId, date);
   readOwed(*repository);
 }
 

@@ -18,7 +18,9 @@
 #include "data/local/tables/tax_components_table.h"
 #include "data/local/tables/business_table.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/place_commands.h"
 #include "data/repositories/queries.h"
+#include "data/repositories/settings_commands.h"
 #include "data/sync/sync_engine.h"
 #include "app/startup/application_folders.h"
 #include "domain/hsn/hsn_asset.h"
@@ -394,7 +396,7 @@ QCoro::Task<void> ProviderGraph::runBootstrap(std::shared_ptr<Scope> scope, int 
       form.erase("business_id");
       const bool withSampleData = form.value("sample_data", false);
       form.erase("sample_data");
-      if (!alreadyPrepared(*scope->database, business->id)) repository()->prepareNewBusiness(form);
+      if (!alreadyPrepared(*scope->database, business->id)) repository()->settings().prepareNewBusiness(form);
       if (withSampleData) {
         try {
           data::demo::DemoData::addTo(*repository(), *scope->database, services_.clock);
@@ -405,7 +407,7 @@ QCoro::Task<void> ProviderGraph::runBootstrap(std::shared_ptr<Scope> scope, int 
       co_await services_.session.finishSetup();
       if (stale()) co_return;
     }
-    repository()->moveGodownShopToFirms();
+    repository()->places().moveGodownShopToFirms();
     // The home screen comes next: its slowest figure is begun now, beside it.
     scope->views.startStockValueEarly();
     scope->bootstrap.setValue(true);

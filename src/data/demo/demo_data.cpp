@@ -10,6 +10,12 @@
 #include "data/local/sql/table_read.h"
 #include "data/local/tables/business_table.h"
 #include "data/local/tables/tax_rates_table.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/item_commands.h"
+#include "data/repositories/money_commands.h"
+#include "data/repositories/party_commands.h"
+#include "data/repositories/settings_commands.h"
+#include "data/repositories/staff_commands.h"
 #include "domain/tax/gstin.h"
 #include "domain/tax/tax_calculator.h"
 
@@ -138,7 +144,9 @@ private:
     return lines;
   }
 
-  std::string sale(std::vector<BillLine> lines, BillRequest request) { return repository_.createBill(lines, request); }
+  std::string sale(std::vector<BillLine> lines, BillRequest request) {
+    return repository_.documents().createBill(lines, request);
+  }
 
   void profile();
   void items();
@@ -179,7 +187,7 @@ void Filler::fill() {
 
 void Filler::profile() {
   const Town& town = *townOf(s1_);
-  repository_.updateBusiness(Json{{"address", std::string(shopAddress) + ", " + town.city},
+  repository_.settings().updateBusiness(Json{{"address", std::string(shopAddress) + ", " + town.city},
                                   {"pincode", town.pincode},
                                   {"phone", shopPhone},
                                   {"state_code", s1_},
@@ -209,7 +217,7 @@ void Filler::items() {
       entry.extra["purchase_price_paise"] = purchasePrice(item);
       entry.extra["purchase_price_includes_tax"] = false;
     }
-    itemIds_.push_back(repository_.addItem(entry));
+    itemIds_.push_back(repository_.items().addItem(entry));
   }
 }
 
@@ -217,21 +225,21 @@ void Filler::parties() {
   const Town& home = *townOf(s1_);
   const Town& other = *townOf(s2_);
   const Town& supplier = *townOf(s3_);
-  partyA_ = repository_.addParty("Shree Ganesh Traders", "+919822000101",
+  partyA_ = repository_.parties().addParty("Shree Ganesh Traders", "+919822000101",
                                  {.openingDate = day(15), .openingYouGetPaise = 150000, .stateCode = s1_});
-  partyB_ = repository_.addParty("Ramesh Kulkarni", "+919822000102");
-  partyC_ = repository_.addParty("Sunita Deshmukh", "+919822000103", {.stateCode = s1_});
-  partyD_ = repository_.addParty("Hotel Sai Palace", "+919822000104",
+  partyB_ = repository_.parties().addParty("Ramesh Kulkarni", "+919822000102");
+  partyC_ = repository_.parties().addParty("Sunita Deshmukh", "+919822000103", {.stateCode = s1_});
+  partyD_ = repository_.parties().addParty("Hotel Sai Palace", "+919822000104",
                                  {.address = std::string("MG Road, ") + home.city,
                                   .gstin = sampleGstin(s1_, hotelPan),
                                   .pincode = std::string(home.pincode),
                                   .stateCode = s1_});
-  partyE_ = repository_.addParty("Patel Provision Store", "+919822000105",
+  partyE_ = repository_.parties().addParty("Patel Provision Store", "+919822000105",
                                  {.address = std::string(other.city),
                                   .gstin = sampleGstin(s2_, storePan),
                                   .pincode = std::string(other.pincode),
                                   .stateCode = s2_});
-  partyF_ = repository_.addParty(std::string(supplier.city) + " Wholesale (supplier)", "+919822000106",
+  partyF_ = repository_.parties().addParty(std::string(supplier.city) + " Wholesale (supplier)", "+919822000106",
                                  {.gstin = sampleGstin(s3_, supplierPan),
                                   .openingDate = day(15),
                                   .openingYouGetPaise = -500000,
@@ -244,7 +252,7 @@ void Filler::parties() {
                         .itemId = itemIds_.at(static_cast<std::size_t>(position)),
                         .pricePaise = catalogue.at(static_cast<std::size_t>(position)).salePricePaise * 95 / 100,
                         .includesTax = true});
-    repository_.setPartyPrices(prices);
+    repository_.parties().setPartyPrices(prices);
   }
 }
 
@@ -291,7 +299,7 @@ void Filler::sales() {
       std::vector<BillLine> lines = basket(2);
       BillRequest paid = onDay;
       paid.partyId = partyC_;
-      paid.receivedNowPaise = repository_.preview(partyC_, lines).totalPaise;
+      paid.receivedNowPaise = repository_.documents().preview(partyC_, lines).totalPaise;
       paid.receivedMode = "upi";
       sale(std::move(lines), paid);
     }
@@ -311,21 +319,21 @@ void Filler::sales() {
 }
 
 void Filler::money() {
-  repository_.receivePayment(200000, day(5), "upi", partyA_, {.reference = "UPI 4512"});
-  repository_.receivePayment(150000, day(2), "bank", partyD_, {.reference = "NEFT 77812"});
-  repository_.receivePayment(30000, day(1), "cash", partyB_);
-  repository_.payOut(200000, "bank", partyF_, std::string("NEFT 66120"));
-  repository_.cancelBill(cancelledBill_, "Wrong quantity");
+  repository_.money().receivePayment(200000, day(5), "upi", partyA_, {.reference = "UPI 4512"});
+  repository_.money().receivePayment(150000, day(2), "bank", partyD_, {.reference = "NEFT 77812"});
+  repository_.money().receivePayment(30000, day(1), "cash", partyB_);
+  repository_.money().payOut(200000, "bank", partyF_, std::string("NEFT 66120"));
+  repository_.documents().cancelBill(cancelledBill_, "Wrong quantity");
 }
 
 void Filler::staff() {
-  staffIds_.push_back(repository_.saveStaff(Json{{"name", "Anil Pawar"}, {"phone", "+919833000201"},
+  staffIds_.push_back(repository_.staff().saveStaff(Json{{"name", "Anil Pawar"}, {"phone", "+919833000201"},
                                                  {"pay_type", "monthly"}, {"rate_paise", 1500000},
                                                  {"joined_on", day(400)}, {"weekly_off", 7}}));
-  staffIds_.push_back(repository_.saveStaff(Json{{"name", "Meena Shinde"}, {"phone", "+919833000202"},
+  staffIds_.push_back(repository_.staff().saveStaff(Json{{"name", "Meena Shinde"}, {"phone", "+919833000202"},
                                                  {"pay_type", "monthly"}, {"rate_paise", 1200000},
                                                  {"joined_on", day(200)}, {"weekly_off", 7}}));
-  staffIds_.push_back(repository_.saveStaff(Json{{"name", "Raju"}, {"pay_type", "daily"}, {"rate_paise", 50000},
+  staffIds_.push_back(repository_.staff().saveStaff(Json{{"name", "Raju"}, {"pay_type", "daily"}, {"rate_paise", 50000},
                                                  {"joined_on", day(60)}, {"weekly_off", 7}}));
 
   for (int n = 14; n >= 1; --n) {
@@ -343,19 +351,19 @@ void Filler::staff() {
         const int minute = random_.below(30);
         marks.inTime = std::string("09:") + (minute < 10 ? "0" : "") + std::to_string(minute);
       }
-      repository_.markDay(staffId, date, marks);
+      repository_.staff().markDay(staffId, date, marks);
     }
   }
-  repository_.giveAdvance(300000, "cash", staffIds_.front());
+  repository_.staff().giveAdvance(300000, "cash", staffIds_.front());
 }
 
 void Filler::expenses() {
-  repository_.addExpense(1800000, "rent", day(14), "bank", std::nullopt, std::string("Shop rent"));
-  repository_.addExpense(264000, "electricity", day(10), "upi", std::nullopt, std::string(electricityNote));
-  repository_.addExpense(59900, "phone_internet", day(8), "upi");
-  repository_.addExpense(45000, "transport", day(6), "cash", std::nullopt, std::string("Tempo from market"));
+  repository_.money().addExpense(1800000, "rent", day(14), "bank", std::nullopt, std::string("Shop rent"));
+  repository_.money().addExpense(264000, "electricity", day(10), "upi", std::nullopt, std::string(electricityNote));
+  repository_.money().addExpense(59900, "phone_internet", day(8), "upi");
+  repository_.money().addExpense(45000, "transport", day(6), "cash", std::nullopt, std::string("Tempo from market"));
   for (int n = 14; n >= 0; n -= 2)
-    repository_.addExpense(random_.below(6) * 500 + 3000, "tea_snacks", day(n), "cash");
+    repository_.money().addExpense(random_.below(6) * 500 + 3000, "tea_snacks", day(n), "cash");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// What a screen hands to BillingRepository::createBill: the lines as typed
+// What a screen hands to DocumentCommands::createBill: the lines as typed
 // (BillLine), the money paid with the bill (PaymentPart), the TDS or TCS
 // chosen on it (TdsTcsChoice) and the header fields (BillRequest, whose
 // defaults are those of a new walk-in sale dated today). Plain values; the

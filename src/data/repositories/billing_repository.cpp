@@ -1,22 +1,21 @@
 #include "data/repositories/billing_repository.h"
 
-#include <algorithm>
-#include <chrono>
-
-#include "core/closed_period.h"
-#include "core/deterministic_id.h"
 #include "core/text.h"
-#include "core/uuid.h"
-#include "data/repositories/repository_errors.h"
+#include "data/local/sql/connection.h"
+#include "data/repositories/bill_detail.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/item_commands.h"
+#include "data/repositories/money_commands.h"
+#include "data/repositories/party_commands.h"
+#include "data/repositories/place_commands.h"
+#include "data/repositories/queries.h"
+#include "data/repositories/repository_gate.h"
+#include "data/repositories/settings_commands.h"
+#include "data/repositories/staff_commands.h"
+#include "data/session/active_business.h"
 
 namespace tamvio::data::repositories {
 namespace {
-
-std::shared_ptr<core::Hlc> clockOr(std::shared_ptr<core::Hlc> hlc, const std::string& seriesCode,
-                                   const core::Clock& now) {
-  if (hlc) return hlc;
-  return std::make_shared<core::Hlc>(core::Hlc::nodeIdFor(seriesCode), now);
-}
 
 std::optional<std::string> nameOrPhone(const ActiveUser& user) {
   if (!core::trim(user.name).empty()) return user.name;
@@ -35,28 +34,24 @@ BillingRepository::Options withUser(BillingRepository::Options options, const Ac
 
 }  // namespace
 
+BillingRepository::BillingRepository(std::unique_ptr<RepositoryGate> gate)
+    : gate_(std::move(gate)),
+      items_(std::make_unique<ItemCommands>(*gate_)),
+      money_(std::make_unique<MoneyCommands>(*gate_)),
+      parties_(std::make_unique<PartyCommands>(*gate_)),
+      places_(std::make_unique<PlaceCommands>(*gate_)),
+      settings_(std::make_unique<SettingsCommands>(*gate_)),
+      staff_(std::make_unique<StaffCommands>(*gate_)),
+      documents_(std::make_unique<DocumentCommands>(*gate_, *items_, *settings_)) {}
+
 BillingRepository::BillingRepository(std::string businessId, bool canWrite, local::AppDatabase& database,
                                      std::string makerDeviceId, std::string seriesCode,
                                      std::optional<std::string> madeByName, std::vector<std::string> rights,
                                      domain::rights::UserGrid grid, Clock now, Options options)
-    : database_(database),
-      store_(database, now),
-      businessId_(std::move(businessId)),
-      makerDeviceId_(std::move(makerDeviceId)),
-      seriesCode_(std::move(seriesCode)),
-      canWrite_(canWrite),
-      sharedNumbers_(std::move(options.sharedNumbers)),
-      booksClosedUntil_(std::move(options.booksClosedUntil)),
-      userId_(std::move(options.userId)),
-      madeByName_(std::move(madeByName)),
-      rights_(std::move(rights)),
-      grid_(std::move(grid)),
-      firmId_(std::move(options.firmId)),
-      hlc_(clockOr(std::move(options.hlc), seriesCode_, now)),
-      now_(std::move(now)) {
-  // The clock starts above every stamp the file holds, so it never goes back across a restart.
-  if (const std::optional<std::string> highest = store_.highestStamp()) hlc_->observe(*highest);
-}
+    : BillingRepository(std::make_unique<RepositoryGate>(std::move(businessId), canWrite, database,
+                                                         std::move(makerDeviceId), std::move(seriesCode),
+                                                         std::move(madeByName), std::move(rights), std::move(grid),
+                                                         std::move(now), std::move(options))) {}
 
 BillingRepository::BillingRepository(const session::ActiveBusiness& business, local::AppDatabase& database,
                                      const ActiveUser& user, Clock now, Options options)
@@ -64,42 +59,30 @@ BillingRepository::BillingRepository(const session::ActiveBusiness& business, lo
                         business.seriesCode.value_or(""), nameOrPhone(user), user.rights, user.grid,
                         std::move(now), withUser(std::move(options), user)) {}
 
-std::string BillingRepository::newId() const { return core::uuidV7(core::toMillis(now_())); }
+BillingRepository::BillingRepository(const BillingRepository& source, PreviewCopy)
+    : BillingRepository(
+          std::unique_ptr<RepositoryGate>(new RepositoryGate(*source.gate_, RepositoryGate::PreviewCopy{}))) {}
 
-bool BillingRepository::can(std::string_view right) const {
-  return std::find(rights_.begin(), rights_.end(), right) != rights_.end();
+BillingRepository::~BillingRepository() = default;
+
+std::string BillingRepository::newId() const { return gate_->newId(); }
+bool BillingRepository::can(std::string_view right) const { return gate_->can(right); }
+bool BillingRepository::sharesNumbers() const { return gate_->sharesNumbers(); }
+
+std::optional<BillDetail> BillingRepository::previewBill(const MakeDocument& make) {
+  BillingRepository copy(*this, PreviewCopy{});
+  struct Hold {
+    int& count;
+    explicit Hold(int& c) : count(c) { ++count; }
+    ~Hold() { --count; }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+  } hold(gate_->openPreviews_);
+  // Never committed: leaving this scope, by return or by throw, rolls back
+  // everything the preview wrote.
+  sql::Transaction transaction(gate_->database_.connection());
+  const std::string id = make(copy);
+  return Queries(gate_->database_).billNow(id);
 }
-
-local::SyncOp BillingRepository::op(std::string entity, std::string opType, std::string entityId,
-                                    core::JsonObject payload) {
-  if (!canWrite_) throw ReadOnlyDevice();
-  if (openPreviews_ > 0) throw PreviewOpen();
-  if (core::ClosedPeriod::refuses(entity, opType, payload, booksClosedUntil_)) throw PeriodClosed(*booksClosedUntil_);
-  return local::SyncOp{
-      .opId = newId(),
-      .entity = std::move(entity),
-      .entityId = std::move(entityId),
-      .opType = std::move(opType),
-      .payload = std::move(payload),
-      .hlc = hlc_->next(),
-      .userId = userId_,
-  };
-}
-
-void BillingRepository::require(std::vector<std::string> rights) const {
-  if (!canWrite_) throw ReadOnlyDevice();
-  if (openPreviews_ > 0) throw PreviewOpen();
-  if (std::none_of(rights.begin(), rights.end(), [&](const std::string& right) { return can(right); })) {
-    throw NotAllowed(std::move(rights));
-  }
-}
-
-void BillingRepository::requireAction(std::span<const std::string_view> rows, std::string_view action,
-                                      const std::optional<std::string>& firm) const {
-  if (grid_.forFirm(firm).canAny(rows, action)) return;
-  throw NotAllowed(std::vector<std::string>(rows.begin(), rows.end()));
-}
-
-std::string BillingRepository::firstFirmId() const { return core::DeterministicId::firstFirm(businessId_); }
 
 }  // namespace tamvio::data::repositories

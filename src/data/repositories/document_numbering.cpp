@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "core/text.h"
-#include "data/repositories/billing_repository.h"
 #include "data/repositories/billing_repository_reads.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/money_commands.h"
 #include "data/repositories/repository_errors.h"
+#include "data/repositories/repository_gate.h"
 #include "domain/billing/transaction_prefixes.h"
 
 namespace tamvio::data::repositories {
@@ -124,14 +126,14 @@ std::string DocumentNumbering::withFirmCode(const std::optional<std::string>& co
   return code ? *code + "-" + std::string(prefix) : std::string(prefix);
 }
 
-// ---- The numbering members of the repository.
+// ---- The numbering members of the gate, and the next numbers the document and money commands show.
 
-std::optional<std::string> BillingRepository::transactionSettings() {
+std::optional<std::string> RepositoryGate::transactionSettings() {
   const auto business = BillingRepositoryReads::business(database_.connection());
   return business ? business->transactionSettings : std::nullopt;
 }
 
-std::optional<std::string> BillingRepository::firmCode(const std::optional<std::string>& firm, bool dryRun) {
+std::optional<std::string> RepositoryGate::firmCode(const std::optional<std::string>& firm, bool dryRun) {
   sql::Connection& connection = database_.connection();
   const auto row = BillingRepositoryReads::firm(connection, firm);
   if (!row || row->id == firstFirmId()) return std::nullopt;
@@ -147,7 +149,7 @@ std::optional<std::string> BillingRepository::firmCode(const std::optional<std::
   return code;
 }
 
-BillingRepository::OwnSeries BillingRepository::ownSeries(std::string_view kind, const std::optional<std::string>& firm,
+RepositoryGate::OwnSeries RepositoryGate::ownSeries(std::string_view kind, const std::optional<std::string>& firm,
                                                           bool dryRun) {
   const auto settings = transactionSettings();
   const std::string prefix = DocumentNumbering::withFirmCode(
@@ -162,7 +164,7 @@ BillingRepository::OwnSeries BillingRepository::ownSeries(std::string_view kind,
   return OwnSeries{local::InvoiceSery{.id = std::move(id), .prefix = prefix, .ownerDeviceId = ""}, std::move(record)};
 }
 
-std::optional<SharedNumber> BillingRepository::askForNumber(std::string_view kind,
+std::optional<SharedNumber> RepositoryGate::askForNumber(std::string_view kind,
                                                             const std::optional<std::string>& firm) {
   // Recorded now, so it is kept even when the document that needed it is refused.
   const std::optional<std::string> code = firmCode(firm, false);
@@ -176,7 +178,7 @@ std::optional<SharedNumber> BillingRepository::askForNumber(std::string_view kin
   return answer;
 }
 
-TakenNumber BillingRepository::numberFor(std::string_view kind, const std::optional<std::string>& firm,
+TakenNumber RepositoryGate::numberFor(std::string_view kind, const std::optional<std::string>& firm,
                                          const std::optional<SharedNumber>& answer) {
   sql::Connection& connection = database_.connection();
   const auto settings = transactionSettings();
@@ -206,17 +208,17 @@ TakenNumber BillingRepository::numberFor(std::string_view kind, const std::optio
   return TakenNumber{*answer->seriesId, std::move(record), answer->number, {}};
 }
 
-std::string BillingRepository::nextNumber(std::string_view kind, const std::optional<std::string>& firmId) {
-  const std::optional<std::string> firm = firmId ? firmId : firmId_;
-  sql::Connection& connection = database_.connection();
-  const auto settings = transactionSettings();
-  if (!sharedNumbers_) {
-    const OwnSeries own = ownSeries(kind, firm, true);
+std::string DocumentCommands::nextNumber(std::string_view kind, const std::optional<std::string>& firmId) {
+  const std::optional<std::string> firm = firmId ? firmId : gate_.firmId_;
+  sql::Connection& connection = gate_.database_.connection();
+  const auto settings = gate_.transactionSettings();
+  if (!gate_.sharedNumbers_) {
+    const RepositoryGate::OwnSeries own = gate_.ownSeries(kind, firm, true);
     return DocumentNumbering::printed(own.series.prefix, nextIn(connection, own.series.id, kind, settings).first);
   }
 
   const std::string prefix = DocumentNumbering::withFirmCode(
-      firmCode(firm, true), TransactionPrefixes::sharedPrefix(kind, TransactionPrefixes::parse(settings)));
+      gate_.firmCode(firm, true), TransactionPrefixes::sharedPrefix(kind, TransactionPrefixes::parse(settings)));
   std::int64_t number = TransactionPrefixes::startFor(kind, settings);
   sql::Statement select(connection,
                         "SELECT id, prefix FROM invoice_series WHERE prefix = ?1 OR substr(prefix, 1, length(?2)) = ?2");
@@ -232,17 +234,17 @@ std::string BillingRepository::nextNumber(std::string_view kind, const std::opti
   return DocumentNumbering::printed(prefix, number);
 }
 
-std::string BillingRepository::nextReceiptNumber(std::string_view direction) {
-  const auto settings = transactionSettings();
+std::string MoneyCommands::nextReceiptNumber(std::string_view direction) {
+  const auto settings = gate_.transactionSettings();
   const std::string_view kind = direction == "in" ? "payment_in" : "payment_out";
-  const bool shared = static_cast<bool>(sharedNumbers_);
+  const bool shared = static_cast<bool>(gate_.sharedNumbers_);
   const auto prefixes = TransactionPrefixes::parse(settings);
   const std::string prefix = shared ? TransactionPrefixes::sharedPrefix(kind, prefixes)
-                                    : TransactionPrefixes::seriesPrefix(kind, prefixes, seriesCode_);
+                                    : TransactionPrefixes::seriesPrefix(kind, prefixes, gate_.seriesCode_);
 
   // A plain comparison rather than LIKE: a prefix with "%" or "_" (or other
   // letter case) must not widen the match.
-  sql::Statement select(database_.connection(),
+  sql::Statement select(gate_.database_.connection(),
                         "SELECT receipt_number FROM payments WHERE direction = ?1 AND receipt_number IS NOT NULL "
                         "AND substr(receipt_number, 1, length(?2)) = ?2");
   select.bind(1, std::string(direction)).bind(2, prefix + "-");
@@ -255,6 +257,17 @@ std::string BillingRepository::nextReceiptNumber(std::string_view direction) {
   // when receipts of some other form share the prefix.
   const std::int64_t next = highest ? *highest + 1 : TransactionPrefixes::startFor(kind, settings);
   return DocumentNumbering::printed(prefix, next);
+}
+
+SharedNumber RepositoryGate::sharedReceiptNumber(std::string_view kind, const std::optional<std::string>& firm) {
+  const auto settings = transactionSettings();
+  const std::string prefix = DocumentNumbering::withFirmCode(
+      firmCode(firm, false), TransactionPrefixes::sharedPrefix(kind, TransactionPrefixes::parse(settings)));
+  try {
+    return sharedNumbers_(std::string(kind), prefix, TransactionPrefixes::startFor(kind, settings));
+  } catch (...) {
+    throw NeedsInternetToNumber();  // any failure of the ask, as in numbering
+  }
 }
 
 }  // namespace tamvio::data::repositories

@@ -6,7 +6,7 @@
 // SharedNumbers callback; without an answer no document can be numbered). A
 // firm other than the business's first one puts its short code in front of the
 // prefix, so every firm has its own series. The rules that need the database
-// are members of BillingRepository; the pure ones are here.
+// are members of the RepositoryGate; the pure ones are here.
 #include <cstdint>
 #include <functional>
 #include <optional>

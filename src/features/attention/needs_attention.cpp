@@ -14,6 +14,7 @@
 #include "app/router/route_table.h"
 #include "app/router/router.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/repository_errors.h"
 #include "data/sync/sync_engine.h"
@@ -125,7 +126,7 @@ void NeedsAttentionDialog::redraw() {
       auto* holder = new QWidget(row);
       auto* flow = new ui::FlowLayout(holder, 8);
       flow->setContentsMargins(0, 4, 0, 0);
-      if (repository && repository->canRenumber(rejection)) {
+      if (repository && repository->documents().canRenumber(rejection)) {
         auto* renumber = new QPushButton(ui::qtext(texts.giveNewNumber()), holder);
         renumber->setObjectName(ui::qtext("renumber-" + rejection.opId));
         connect(renumber, &QPushButton::clicked, this, [this, rejection] { this->renumber(rejection); });
@@ -189,7 +190,7 @@ void NeedsAttentionDialog::renumber(const data::local::SyncRejection& rejection)
   if (busy_) return;
   data::repositories::Renumbered renumbered;
   try {
-    renumbered = context_.graph.repository()->renumberRefused(rejection.opId);
+    renumbered = context_.graph.repository()->documents().renumberRefused(rejection.opId);
   } catch (const data::repositories::NeedsInternetToNumber&) {
     say(l10n::AttentionTexts::of(context_.texts()).sharedNeedsInternet());
     return;

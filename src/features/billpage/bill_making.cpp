@@ -5,6 +5,9 @@
 
 #include "core/text.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/item_commands.h"
+#include "data/repositories/party_commands.h"
 #include "domain/billing/bill_fields.h"
 #include "features/billpage/bill_checks.h"
 #include "features/billpage/bill_draft.h"
@@ -32,7 +35,7 @@ std::optional<std::string> partyFor(BillingRepository& repository, const BillDra
   if (!address.empty()) options.address = address;
   options.type = draft.supplierSide() ? "supplier" : "customer";
   const std::string phone = core::trim(draft.phoneText);
-  return repository.addParty(name, phone.empty() ? std::nullopt : std::optional<std::string>(phone), options);
+  return repository.parties().addParty(name, phone.empty() ? std::nullopt : std::optional<std::string>(phone), options);
 }
 
 std::map<const BillRow*, std::string> productsFor(BillingRepository& repository, const BillDraft& draft,
@@ -68,7 +71,7 @@ std::map<const BillRow*, std::string> productsFor(BillingRepository& repository,
       item.extra["purchase_price_paise"] = row->pricePaise;
       item.extra["purchase_price_includes_tax"] = includes;
     }
-    const std::string id = repository.addItem(item);
+    const std::string id = repository.items().addItem(item);
     byKey[key] = id;
     made[row] = id;
   }
@@ -140,7 +143,7 @@ std::string makeBill(BillingRepository& repository, const BillDraft& draft, cons
   const std::optional<std::string> party = partyFor(repository, draft, making);
   const auto added = productsFor(repository, draft, making);
   const std::vector<data::repositories::BillLine> lines = draft.lines(making.shippingName, added);
-  return repository.createBill(lines, requestFor(draft, making, party));
+  return repository.documents().createBill(lines, requestFor(draft, making, party));
 }
 
 }  // namespace tamvio::features::billpage

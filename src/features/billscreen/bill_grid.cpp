@@ -20,6 +20,7 @@
 #include "core/money.h"
 #include "core/quantity.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/settings_commands.h"
 #include "domain/printing/table_columns.h"
 #include "domain/tax/tax_calculator.h"
 #include "features/billpage/bill_draft.h"
@@ -352,7 +353,7 @@ private:
     if (!guard || !chosen || !host_.shown()) co_return;
     GridColumnFacts now;
     const auto current = setupNow(host_.draft(), now);
-    host_.context().graph.repository()->savePrintSetup(current.copyWith({.columns = std::move(*chosen)}));
+    host_.context().graph.repository()->settings().savePrintSetup(current.copyWith({.columns = std::move(*chosen)}));
   }
 
   GridCols columnsNow(const BillDraft* draft, std::vector<TableColumn>& columns,

@@ -22,6 +22,7 @@
 #include "app/router/router.h"
 #include "core/text.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
 #include "domain/billing/additional_charges.h"
 #include "domain/tax/tax_calculator.h"
 #include "features/billpage/bill_draft.h"
@@ -525,7 +526,7 @@ void BillPage::loadNumber() {
     number = active->editingNumber;
   } else {
     try {
-      number = context_.graph.repository()->nextNumber(active->kind, active->firmId);
+      number = context_.graph.repository()->documents().nextNumber(active->kind, active->firmId);
     } catch (const std::exception&) {
       number.reset();  // no series to number from yet: the details block shows none
     }

@@ -20,6 +20,7 @@
 #include "app/root/page_context.h"
 #include "core/money.h"
 #include "core/text.h"
+#include "data/repositories/settings_commands.h"
 #include "domain/billing/transaction_prefixes.h"
 #include "features/billpage/bill_draft.h"
 #include "features/billpage/customer_rules.h"
@@ -369,7 +370,7 @@ private:
     if (!guard || !typed || !host_.shown()) co_return;
     const l10n::BillscreenTexts& texts = host_.context().texts();
     const std::string label = core::trim(*typed) == texts.bpShippingAddress() ? std::string() : *typed;
-    host_.context().graph.repository()->saveShippingLabel(label);
+    host_.context().graph.repository()->settings().saveShippingLabel(label);
   }
 
   void run(QCoro::Task<void> task) {

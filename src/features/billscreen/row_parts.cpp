@@ -24,6 +24,7 @@
 #include "core/money.h"
 #include "core/quantity.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/party_commands.h"
 #include "data/repositories/product_line.h"
 #include "domain/billing/margins.h"
 #include "domain/rights/held_rights.h"
@@ -676,7 +677,7 @@ QCoro::Task<void> RowInfo::saveOwnPrice() {
   price.pricePaise = pricePerBase(row_.pricePaise, row_.unitSizeMilli, baseSizeOf(row_.item->item));
   price.includesTax = draft->pricesIncludeTax.value_or(true);
   try {
-    context.graph.repository()->setPartyPrices({price});
+    context.graph.repository()->parties().setPartyPrices({price});
   } catch (...) {
     if (guard && host_.shown()) ui::showError(this, context.texts(), std::current_exception());
     co_return;

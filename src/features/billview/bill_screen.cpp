@@ -23,6 +23,7 @@
 #include "core/money.h"
 #include "data/print/bill_facts.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
 #include "features/billview/bill_dialogs.h"
 #include "features/margins/margin_rules.h"
 #include "features/sharing/save_or_share.h"
@@ -296,7 +297,7 @@ void BillScreen::watch() {
     listenings_.push_back(views.business()->changed.listen([this] { redraw(); }));
     const auto readRenumbered = [this] {
       try {
-        renumberedFrom_ = context_.graph.repository()->renumberedFrom(id_);
+        renumberedFrom_ = context_.graph.repository()->documents().renumberedFrom(id_);
       } catch (const std::exception&) {
         renumberedFrom_.reset();  // no repository now: nothing to tell
       }
@@ -600,7 +601,7 @@ QCoro::Task<void> BillScreen::cancelNow() {
   const std::optional<std::string> reason = co_await asking;
   if (!guard || !reason) co_return;
   try {
-    context_.graph.repository()->cancelBill(id_, *reason);
+    context_.graph.repository()->documents().cancelBill(id_, *reason);
   } catch (...) {
     ui::showError(this, context_.texts(), std::current_exception());
   }
@@ -622,7 +623,7 @@ QCoro::Task<void> BillScreen::removeNow() {
   const bool confirmed = co_await asking;
   if (!guard || !confirmed) co_return;
   try {
-    context_.graph.repository()->deleteBill(id_);
+    context_.graph.repository()->documents().deleteBill(id_);
     ui::showMessage(this, context_.texts(), qtext(l10n::BillviewTexts::of(context_.texts()).billDeleted(number)));
   } catch (...) {
     ui::showError(this, context_.texts(), std::current_exception());
@@ -634,7 +635,7 @@ void BillScreen::restore() {
   if (!shown) return;
   const std::string number = shown->summary.billNumber;
   try {
-    context_.graph.repository()->restoreBill(id_);
+    context_.graph.repository()->documents().restoreBill(id_);
     ui::showMessage(this, context_.texts(), qtext(l10n::BillviewTexts::of(context_.texts()).binRestored(number)));
   } catch (...) {
     ui::showError(this, context_.texts(), std::current_exception());

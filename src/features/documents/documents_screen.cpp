@@ -26,6 +26,7 @@
 #include "app/theme/contrast.h"
 #include "core/business_date.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
 #include "data/session/session.h"
 #include "features/documents/documents_dialogs.h"
 #include "features/documents/documents_rules.h"
@@ -442,7 +443,7 @@ DocumentsScreen::DocumentsScreen(DocumentsContext& context, std::string type, QW
             const auto chosen = co_await chooseOrders(self, words, open);
             if (!self || !chosen) co_return;
             try {
-              const auto made = parts.context.graph.repository()->billsFromOrders(*chosen);
+              const auto made = parts.context.graph.repository()->documents().billsFromOrders(*chosen);
               ui::showMessage(self, words, ui::qtext(words.billsMade(static_cast<std::int64_t>(made.size()))));
             } catch (...) {
               ui::showError(self, words, std::current_exception());

@@ -6,6 +6,7 @@
 
 #include "core/money.h"
 #include "core/quantity.h"
+#include "data/repositories/item_commands.h"
 #include "l10n/areas/files.h"
 
 namespace tamvio::features::reports {

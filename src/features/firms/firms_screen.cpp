@@ -18,6 +18,7 @@
 #include "app/root/page_context.h"
 #include "core/text.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/place_commands.h"
 #include "features/firms/firm_values.h"
 #include "features/godowns/may_change.h"
 #include "features/godowns/place_form.h"
@@ -196,9 +197,9 @@ void FirmsScreen::setSwitch(bool firms, bool on) {
   try {
     auto repository = context_.graph.repository();
     if (firms) {
-      repository->setMultiFirm(on);
+      repository->places().setMultiFirm(on);
     } else {
-      repository->setMultiGodown(on);
+      repository->places().setMultiGodown(on);
     }
   } catch (...) {
     ui::showError(this, context_.texts(), std::current_exception());
@@ -261,7 +262,8 @@ QCoro::Task<void> showFirmDialog(QWidget* view, app::PageContext& context, std::
     ui::fitHeight(dialog);
     if (errors.any() || !detailsFine) return;
     try {
-      context.graph.repository()->saveFirm(firmValues(input, firm), firm ? std::optional(firm->id) : std::nullopt);
+      context.graph.repository()->places().saveFirm(firmValues(input, firm),
+                                                    firm ? std::optional(firm->id) : std::nullopt);
       dialog->accept();
     } catch (...) {
       ui::showError(dialog, context.texts(), std::current_exception());

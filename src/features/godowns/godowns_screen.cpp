@@ -16,6 +16,7 @@
 #include "app/root/page_context.h"
 #include "app/router/router.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/place_commands.h"
 #include "domain/rights/user_grid.h"
 #include "features/godowns/godown_dropdown.h"
 #include "features/godowns/godown_values.h"
@@ -286,7 +287,8 @@ QCoro::Task<std::optional<std::string>> showGodownForm(QWidget* view, app::PageC
       return;
     }
     try {
-      *result = context.graph.repository()->saveGodown(values, godown ? std::optional(godown->id) : std::nullopt);
+      *result =
+          context.graph.repository()->places().saveGodown(values, godown ? std::optional(godown->id) : std::nullopt);
       dialog->accept();
     } catch (...) {
       ui::showError(dialog, context.texts(), std::current_exception());

@@ -25,6 +25,7 @@
 #include "core/quantity.h"
 #include "core/text.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/place_commands.h"
 #include "features/godowns/godown_dropdown.h"
 #include "features/godowns/godowns_screen.h"
 #include "features/godowns/places_page.h"
@@ -412,7 +413,7 @@ QCoro::Task<void> TransferFormScreen::save() {
   form_.saving = true;
   showSaveState();
   try {
-    context_.graph.repository()->createTransfer(form_.date, form_.from, inputs, form_.note, form_.to);
+    context_.graph.repository()->places().createTransfer(form_.date, form_.from, inputs, form_.note, form_.to);
     leave();
   } catch (...) {
     ui::showError(this, context_.texts(), std::current_exception());

@@ -18,6 +18,7 @@
 #include "core/quantity.h"
 #include "core/text.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/place_commands.h"
 #include "data/repositories/queries.h"
 #include "features/godowns/may_change.h"
 #include "features/godowns/place_rules.h"
@@ -246,7 +247,7 @@ QCoro::Task<void> showTransfer(QWidget* screen, app::PageContext& context, local
   } else if (*choice == Choice::cancel) {
     if (!co_await confirmCancel(shown, texts) || !shown) co_return;
     try {
-      context.graph.repository()->cancelTransfer(transfer.id);
+      context.graph.repository()->places().cancelTransfer(transfer.id);
     } catch (...) {
       if (shown) ui::showError(shown, context.texts(), std::current_exception());
     }

@@ -26,6 +26,7 @@
 #include "core/money.h"
 #include "data/backup/backup_service.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/staff_commands.h"
 #include "features/home/home_dashboard.h"
 #include "features/home/home_widgets.h"
 #include "features/home/repeat_notice.h"
@@ -229,7 +230,7 @@ private:
     const auto mark = [this, staffId](bool in) {
       try {
         const auto repository = context_.graph.repository();
-        in ? repository->clockIn(staffId) : repository->clockOut(staffId);
+        in ? repository->staff().clockIn(staffId) : repository->staff().clockOut(staffId);
       } catch (...) {
         ui::showError(this, context_.texts(), std::current_exception());
       }

@@ -20,6 +20,8 @@
 #include "core/domain_error.h"
 #include "data/import/sheet_reader.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/item_commands.h"
+#include "data/repositories/settings_commands.h"
 #include "features/import/import_rows_model.h"
 #include "features/files/picked_file.h"
 #include "features/files/sheet_writer.h"
@@ -237,7 +239,7 @@ void ImportScreen::chooseFile() {
   try {
     const std::string bytes = reports::readPickedFile(*path, maxFileBytes);
     auto rows = data::import::SheetReader::read(bytes, name);
-    auto fetched = context_.graph.repository()->importContext(state_.kind);
+    auto fetched = context_.graph.repository()->items().importContext(state_.kind);
     state_.read(std::move(rows), name, std::move(fetched));
     fillMissingHsn();
   } catch (const data::import::UnreadableSheet& unreadable) {
@@ -294,9 +296,9 @@ void ImportScreen::runImport() {
     if (!needed.empty() && holds("settings")) {
       core::JsonObject switches = context_.graph.views().productSettings().switches();
       for (const std::string& key : needed) switches[key] = true;
-      repository->saveProductSettings(data::repositories::ProductSettingsChange{.switches = switches});
+      repository->settings().saveProductSettings(data::repositories::ProductSettingsChange{.switches = switches});
     }
-    const auto result = repository->importRows(
+    const auto result = repository->items().importRows(
         state_.kind, state_.results,
         [this, self](int done) {
           if (!self) return;

@@ -14,6 +14,7 @@
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/item_commands.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/repository_errors.h"
 #include "data/session/session.h"
@@ -208,7 +209,7 @@ QCoro::Task<void> showAdjustStock(QWidget* screen, app::PageContext& context, st
   const AdjustRecord record =
       adjustRecord(entry->added, entry->milli, entry->note, entry->godownId, batchId, std::move(serials));
   try {
-    graph.repository()->adjustStock(itemId, record.deltaMilli, record.note, record.godownId, record.batchId,
+    graph.repository()->items().adjustStock(itemId, record.deltaMilli, record.note, record.godownId, record.batchId,
                                     record.serials);
   } catch (...) {
     if (view) ui::showError(screen, context.texts(), std::current_exception());

@@ -19,6 +19,7 @@
 #include "app/root/page_context.h"
 #include "core/text.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/item_commands.h"
 #include "data/repositories/queries.h"
 #include "features/items/categories_rules.h"
 #include "features/items/titled_list_page.h"
@@ -229,7 +230,7 @@ QCoro::Task<> CategoriesScreen::rename(std::string category) {
                                              l10n::ItemsTexts::of(context_.texts()).renameCategory(), category);
   if (!self || !name || *name == category) co_return;
   try {
-    context_.graph.repository()->renameCategory(category, name->empty() ? std::nullopt : std::optional(*name));
+    context_.graph.repository()->items().renameCategory(category, name->empty() ? std::nullopt : std::optional(*name));
   } catch (...) {
     ui::showError(this, context_.texts(), std::current_exception());
   }
@@ -240,7 +241,7 @@ QCoro::Task<> CategoriesScreen::moveInto(std::string category) {
   const auto ids = co_await askProductsToMove(this, context_.texts(), products_, category);
   if (!self || ids.empty()) co_return;
   try {
-    context_.graph.repository()->moveToCategory(ids, category);
+    context_.graph.repository()->items().moveToCategory(ids, category);
   } catch (...) {
     ui::showError(this, context_.texts(), std::current_exception());
   }

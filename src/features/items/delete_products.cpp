@@ -8,6 +8,7 @@
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/item_commands.h"
 #include "l10n/areas/items.h"
 #include "ui/message_bar.h"
 #include "ui/qt_text.h"
@@ -57,7 +58,7 @@ QCoro::Task<bool> deleteProducts(QWidget* screen, app::PageContext& context, std
   try {
     for (const data::local::Item& item : products) {
       if (item.parentItemId && parents.contains(*item.parentItemId)) continue;
-      repository->deleteItem(item.id);
+      repository->items().deleteItem(item.id);
       if (item.option1) parents.insert(item.id);
     }
   } catch (...) {

@@ -15,7 +15,7 @@
 #include "core/json_object.h"
 #include "data/local/tables/items_table.h"
 #include "data/local/tables/tax_rates_table.h"
-#include "data/repositories/billing_repository.h"
+#include "data/repositories/item_inputs.h"
 #include "domain/products/product_settings.h"
 #include "domain/units/count_levels.h"
 #include "domain/units/product_units.h"

@@ -32,8 +32,10 @@
 #include "core/text.h"
 #include "data/local/tables/business_table.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/item_commands.h"
 #include "data/repositories/item_stock.h"
 #include "data/repositories/queries.h"
+#include "data/repositories/settings_commands.h"
 #include "data/session/active_business.h"
 #include "domain/rights/held_rights.h"
 #include "domain/tax/tax_switches.h"
@@ -862,7 +864,7 @@ void ItemFormScreen::build() {
   connect(p.barcode, &QLineEdit::returnPressed, this, [] {});
   connect(p.makeBarcode, &QPushButton::clicked, this, [this] {
     try {
-      parts_->barcode->setText(qtext(parts_->context.graph.repository()->nextInStoreBarcode()));
+      parts_->barcode->setText(qtext(parts_->context.graph.repository()->items().nextInStoreBarcode()));
     } catch (...) {
       ui::showError(this, parts_->texts(), std::current_exception());
     }
@@ -1173,7 +1175,7 @@ void ItemFormScreen::load() {
     if (!self) return;
     Parts& p = *self->parts_;
     try {
-      p.facts.unitsFixed = p.context.graph.repository()->hasStockMovements(*p.itemId);
+      p.facts.unitsFixed = p.context.graph.repository()->items().hasStockMovements(*p.itemId);
       self->refresh();
     } catch (...) {
       // Unanswered: the units stay as they are.
@@ -1387,7 +1389,7 @@ QCoro::Task<> ItemFormScreen::save() {
   try {
     auto books = p.context.graph.repository();
     if (p.isNew()) {
-      const std::string id = books->addItem(newItemOf(values, facts));
+      const std::string id = books->items().addItem(newItemOf(values, facts));
       // From here the form edits what it made: a second press never makes the item twice.
       p.createdId = id;
       p.itemId = id;
@@ -1396,12 +1398,13 @@ QCoro::Task<> ItemFormScreen::save() {
         p.storedName = made->item.name;
       }
     } else {
-      books->updateItem(*p.itemId, itemChangesOf(values, facts));
+      books->items().updateItem(*p.itemId, itemChangesOf(values, facts));
     }
     if (holdsRight(p.context.graph.editRights(), "settings")) {
       // Read again now: a rule saved meanwhile stays.
       const auto& current = p.context.graph.views().productSettings().conversions();
-      if (auto rules = learntConversions(values.units, current)) books->saveProductSettings({.conversions = *rules});
+      if (auto rules = learntConversions(values.units, current))
+        books->settings().saveProductSettings({.conversions = *rules});
     }
   } catch (...) {
     if (self) {

@@ -22,6 +22,7 @@
 #include "core/json_object.h"
 #include "core/money.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/item_commands.h"
 #include "data/repositories/product_line.h"
 #include "features/items/adjust_stock_dialog.h"
 #include "features/items/delete_products.h"
@@ -581,7 +582,7 @@ void ProductScreen::moreHistory() {
 
 void ProductScreen::trackStock() {
   try {
-    context_.graph.repository()->updateItem(id_, core::JsonObject{{"track_stock", true}});
+    context_.graph.repository()->items().updateItem(id_, core::JsonObject{{"track_stock", true}});
   } catch (...) {
     ui::showError(this, context_.texts(), std::current_exception());
   }

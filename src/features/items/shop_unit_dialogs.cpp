@@ -14,6 +14,7 @@
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/settings_commands.h"
 #include "domain/units/shop_units.h"
 #include "l10n/areas/items.h"
 #include "ui/dialog_frame.h"
@@ -119,7 +120,7 @@ QCoro::Task<std::optional<std::string>> addShopUnit(QWidget* view, app::PageCont
   const bool saved = writeSettings(shown, context, [&](auto& books, const auto& current) {
     auto units = current.units();
     units.push_back(*unit);
-    books.saveProductSettings({.units = std::move(units)});
+    books.settings().saveProductSettings({.units = std::move(units)});
   });
   if (!saved) co_return std::nullopt;
   co_return unit->shortName;
@@ -166,7 +167,7 @@ QCoro::Task<void> addConversion(QWidget* view, app::PageContext& context) {
   const std::optional<domain::products::UnitConversionRule> rule = co_await ui::resultOf(dialog);
   if (!rule || !shown) co_return;
   writeSettings(shown, context, [&](auto& books, const auto& current) {
-    books.saveProductSettings({.conversions = domain::units::withConversion(current.conversions(), *rule)});
+    books.settings().saveProductSettings({.conversions = domain::units::withConversion(current.conversions(), *rule)});
   });
 }
 

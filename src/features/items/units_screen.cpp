@@ -14,6 +14,7 @@
 #include "app/root/page_context.h"
 #include "core/quantity.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/settings_commands.h"
 #include "domain/units/product_units.h"
 #include "domain/units/shop_units.h"
 #include "features/items/shop_unit_dialogs.h"
@@ -166,7 +167,8 @@ void UnitsScreen::redraw() {
 void UnitsScreen::removeUnit(const std::string& shortName) {
   try {
     const auto& current = context_.graph.views().productSettings();
-    context_.graph.repository()->saveProductSettings({.units = domain::units::withoutShopUnit(current.units(), shortName)});
+    context_.graph.repository()->settings().saveProductSettings(
+        {.units = domain::units::withoutShopUnit(current.units(), shortName)});
   } catch (...) {
     ui::showError(this, context_.texts(), std::current_exception());
   }
@@ -175,7 +177,7 @@ void UnitsScreen::removeUnit(const std::string& shortName) {
 void UnitsScreen::removeConversion(const domain::products::UnitConversionRule& rule) {
   try {
     const auto& current = context_.graph.views().productSettings();
-    context_.graph.repository()->saveProductSettings(
+    context_.graph.repository()->settings().saveProductSettings(
         {.conversions = domain::units::withoutConversion(current.conversions(), rule)});
   } catch (...) {
     ui::showError(this, context_.texts(), std::current_exception());

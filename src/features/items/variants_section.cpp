@@ -15,6 +15,7 @@
 #include "core/money.h"
 #include "core/text.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/item_commands.h"
 #include "data/repositories/product_line.h"
 #include "features/items/product_sections.h"
 #include "l10n/areas/items.h"
@@ -192,7 +193,7 @@ void MakeVariantsDialog::save() {
       variantsPlan(firstName_->text().toStdString(), firstValues_->text().toStdString(), secondName, secondValues);
   if (!plan.saveable) return;
   try {
-    result_ = context_.graph.repository()->makeVariants(firstName_->text().toStdString(), secondName, item_.id,
+    result_ = context_.graph.repository()->items().makeVariants(firstName_->text().toStdString(), secondName, item_.id,
                                                          plan.pairs);
     accept();
   } catch (...) {

@@ -12,6 +12,7 @@
 #include "app/root/page_context.h"
 #include "core/business_date.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/item_commands.h"
 #include "l10n/areas/pickers.h"
 #include "ui/buttons.h"
 #include "ui/dialog_frame.h"
@@ -155,7 +156,7 @@ void BatchPicker::addBatch() {
   saving_ = true;
   add_->setEnabled(false);
   try {
-    const std::string id = context_.graph.repository()->saveBatch(form.expiryOn, setup_.item.id, form.number);
+    const std::string id = context_.graph.repository()->items().saveBatch(form.expiryOn, setup_.item.id, form.number);
     saving_ = false;
     choose(id);
     return;

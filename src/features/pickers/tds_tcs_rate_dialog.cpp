@@ -14,6 +14,7 @@
 #include "app/root/page_context.h"
 #include "core/text.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/settings_commands.h"
 #include "domain/tax/tds_tcs.h"
 #include "l10n/areas/pickers.h"
 #include "ui/buttons.h"
@@ -104,7 +105,7 @@ QCoro::Task<std::optional<std::string>> showTdsTcsRateDialog(QWidget* screen, ap
   co_await ui::openUntilClosed(dialog);
   if (!*typed || !guard) co_return std::nullopt;
   try {
-    co_return context.graph.repository()->saveTdsTcsRate(rate ? std::optional(rate->id) : std::nullopt,
+    co_return context.graph.repository()->settings().saveTdsTcsRate(rate ? std::optional(rate->id) : std::nullopt,
                                                          rate ? rate->isActive : true, kind, (*typed)->milliPct,
                                                          (*typed)->name);
   } catch (...) {

@@ -17,6 +17,7 @@
 #include "app/router/router.h"
 #include "core/money.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
 #include "data/session/active_business.h"
 #include "domain/tax/tax_calculator.h"
 #include "features/repeat/schedule_dialog.h"
@@ -167,8 +168,8 @@ std::optional<std::string> RepeatBillsScreen::total(const RepeatBillRow& row) {
   std::optional<std::string> text;
   try {
     const auto repository = context_.graph.repository();
-    const auto result = repository->preview(row.repeatBill.partyId,
-                                            data::repositories::BillingRepository::templateLines(row.repeatBill.lines));
+    const auto result = repository->documents().preview(row.repeatBill.partyId,
+                                            data::repositories::DocumentCommands::templateLines(row.repeatBill.lines));
     text = core::Money(result.totalPaise).format();
   } catch (const std::exception&) {
     text.reset();  // left out of the tile
@@ -237,10 +238,10 @@ void RepeatBillsScreen::act(const RepeatBillRow& row, RepeatAction action) {
         context_.router().push("/repeat-bills/" + id + "/edit");
         return;
       case RepeatAction::toggle:
-        context_.graph.repository()->setRepeatBillActive(id, !row.repeatBill.active);
+        context_.graph.repository()->documents().setRepeatBillActive(id, !row.repeatBill.active);
         return;
       case RepeatAction::move: {
-        context_.graph.repository()->moveRepeatBill(id, thisDevice());
+        context_.graph.repository()->documents().moveRepeatBill(id, thisDevice());
         // Bills already due are made on this counter at once.
         if (context_.background != nullptr) {
           if (const auto maker = context_.background->repeatMaker()) maker->run();
@@ -263,7 +264,7 @@ QCoro::Task<void> RepeatBillsScreen::removeNow(std::string templateId) {
   const bool yes = co_await confirmStopRepeat(this, context_.texts());
   if (!guard || !yes) co_return;
   try {
-    context_.graph.repository()->deleteRepeatBill(templateId);
+    context_.graph.repository()->documents().deleteRepeatBill(templateId);
   } catch (...) {
     ui::showError(this, context_.texts(), std::current_exception());
   }

@@ -18,6 +18,7 @@
 #include "core/quantity.h"
 #include "data/print/bill_facts.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
 #include "domain/tax/tax_calculator.h"
 #include "features/pickers/account_picker.h"
 #include "features/pickers/serial_picker.h"
@@ -46,7 +47,9 @@ constexpr int kReturnQtyWidth = 56;
 constexpr int kReturnNameWidth = 260;
 constexpr int kReturnStepWidth = 44;
 
-bool carriesSerials(const InvoiceLine& line) { return !data::repositories::BillingRepository::serialsOfLine(line).empty(); }
+bool carriesSerials(const InvoiceLine& line) {
+  return !data::repositories::DocumentCommands::serialsOfLine(line).empty();
+}
 
 QString keyOf(const char* prefix, std::size_t index) { return QString("%1%2").arg(prefix).arg(index); }
 
@@ -112,7 +115,7 @@ ReturnScreen::ReturnScreen(app::PageContext& context, std::string billId, QWidge
     bill_ = context_.graph.views().bill(billId_);
     billListening_ = bill_->changed.listen([this] { redraw(); });
     // Asked once while the screen is open; the bill itself is followed live.
-    returnable_ = context_.graph.repository()->returnable(billId_);
+    returnable_ = context_.graph.repository()->documents().returnable(billId_);
   } catch (...) {
     body_->showError(std::current_exception());
     return;
@@ -129,7 +132,7 @@ std::int64_t ReturnScreen::canReturn(const std::string& lineId) const {
 std::optional<domain::tax::InvoiceResult> ReturnScreen::preview() const {
   // The repository's own rule, so that the total shown is the total saved.
   try {
-    return context_.graph.repository()->previewReturn(billId_, choices_.quantities);
+    return context_.graph.repository()->documents().previewReturn(billId_, choices_.quantities);
   } catch (const std::exception&) {
     return std::nullopt;  // nothing to save either: the button stays off
   }
@@ -388,7 +391,7 @@ QCoro::Task<void> ReturnScreen::chooseSerials(InvoiceLine line) {
   setup.itemName = line.name;
   setup.current = choices_.serials[line.id];
   setup.flow = pickers::SerialFlow::into;
-  setup.choices = data::repositories::BillingRepository::serialsOfLine(line);
+  setup.choices = data::repositories::DocumentCommands::serialsOfLine(line);
   QCoro::Task<std::optional<std::vector<std::string>>> picking = pickers::pickSerials(this, context_, std::move(setup));
   const std::optional<std::vector<std::string>> picked = co_await picking;
   if (!guard || !picked) co_return;
@@ -418,7 +421,7 @@ void ReturnScreen::save() {
   const ReturnArguments arguments = returnArguments(choices_, !detail.summary.invoice.partyId);
   std::string noteId;
   try {
-    noteId = context_.graph.repository()->createReturn(billId_, arguments.quantities, arguments.reason,
+    noteId = context_.graph.repository()->documents().createReturn(billId_, arguments.quantities, arguments.reason,
                                                        arguments.refundAccount, arguments.refundMode,
                                                        arguments.serials);
   } catch (...) {

@@ -16,6 +16,7 @@
 #include "core/business_date.h"
 #include "core/date_text.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/settings_commands.h"
 #include "features/settings/close_year_rules.h"
 #include "features/settings/settings_parts.h"
 #include "l10n/areas/settings.h"
@@ -197,7 +198,7 @@ QCoro::Task<void> CloseYearScreen::set(std::optional<std::string> day) {
   const bool yes = co_await std::move(asking);
   if (!*alive || !yes) co_return;
   try {
-    context_.graph.repository()->closeBooks(day);
+    context_.graph.repository()->settings().closeBooks(day);
   } catch (...) {
     ui::showError(this, context_.texts(), std::current_exception());
     co_return;

@@ -20,6 +20,7 @@
 #include "core/date_text.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/queries.h"
+#include "data/repositories/settings_commands.h"
 #include "features/settings/gst_filed_rules.h"
 #include "features/settings/settings_parts.h"
 #include "l10n/areas/settings.h"
@@ -140,7 +141,8 @@ QCoro::Task<void> GstFiledScreen::mark() {
   const std::optional<FiledMark> chosen = co_await askFiledMark(this, context_);
   if (!*alive || !chosen) co_return;
   try {
-    context_.graph.repository()->markGstFiled(chosen->arn, chosen->filedOn, chosen->period, chosen->returnType);
+    context_.graph.repository()->settings().markGstFiled(chosen->arn, chosen->filedOn, chosen->period,
+                                                         chosen->returnType);
   } catch (...) {
     ui::showError(this, context_.texts(), std::current_exception());
   }
@@ -156,7 +158,7 @@ QCoro::Task<void> GstFiledScreen::unmark(std::string id, std::string month) {
   const bool yes = co_await std::move(asking);
   if (!*alive || !yes) co_return;
   // A failure here reaches the application's handler of uncaught errors.
-  context_.graph.repository()->unmarkGstFiled(id);
+  context_.graph.repository()->settings().unmarkGstFiled(id);
 }
 
 QCoro::Task<std::optional<FiledMark>> askFiledMark(QWidget* screen, app::PageContext& context) {

@@ -20,6 +20,7 @@
 #include "app/router/router.h"
 #include "core/picture/picture.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/settings_commands.h"
 #include "domain/places/places.h"
 #include "features/godowns/place_form.h"
 #include "features/settings/profile_rules.h"
@@ -314,7 +315,7 @@ QCoro::Task<void> editBusinessProfile(QWidget* parent, app::PageContext& context
     if (errors.any() || !detailsFine) return;
     const core::JsonObject changes = profileChanges(business, now, *details);
     try {
-      if (!changes.empty()) context.graph.repository()->updateBusiness(changes);
+      if (!changes.empty()) context.graph.repository()->settings().updateBusiness(changes);
       dialog->accept();
     } catch (...) {
       ui::showError(dialog, context.texts(), std::current_exception());

@@ -17,6 +17,7 @@
 #include "core/date_text.h"
 #include "core/money.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
 #include "data/repositories/queries.h"
 #include "features/settings/bin_rules.h"
 #include "features/settings/settings_parts.h"
@@ -344,9 +345,9 @@ void RecycleBinScreen::restoreRow(int row) {
   }
   try {
     if (entry.kind == BinRow::Kind::bill) {
-      context_.graph.repository()->restoreBill(entry.id);
+      context_.graph.repository()->documents().restoreBill(entry.id);
     } else {
-      context_.graph.repository()->restore(entry.restoreKind, entry.id);
+      context_.graph.repository()->documents().restore(entry.restoreKind, entry.id);
     }
   } catch (...) {
     ui::showError(this, context_.texts(), std::current_exception());

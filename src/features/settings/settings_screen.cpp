@@ -28,6 +28,7 @@
 #include "core/moment.h"
 #include "data/account/session_notifier.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/settings_commands.h"
 #include "data/sync/sync_engine.h"
 #include "features/settings/profile_dialog.h"
 #include "features/settings/scanner_settings.h"
@@ -425,7 +426,7 @@ QCoro::Task<void> SettingsScreen::choosePaymentTerms() {
   const auto change = paymentTermsChange(stored, **chosen);
   if (!change) co_return;
   try {
-    context_.graph.repository()->updateBusiness(*change);
+    context_.graph.repository()->settings().updateBusiness(*change);
   } catch (...) {
     if (self) ui::showError(this, context_.texts(), std::current_exception());
   }

@@ -17,6 +17,7 @@
 #include "app/root/page_context.h"
 #include "core/text.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/settings_commands.h"
 #include "features/setup/bill_field_rules.h"
 #include "features/setup/numbering_draft.h"
 #include "l10n/areas/setup.h"
@@ -267,7 +268,7 @@ QCoro::Task<void> BillFieldsSection::edit(std::optional<std::string> slot) {
     fields.erase(*slot);
   }
   try {
-    context_.graph.repository()->saveBillFields(fields);
+    context_.graph.repository()->settings().saveBillFields(fields);
   } catch (...) {
     ui::showError(this, texts, std::current_exception());
     co_return;

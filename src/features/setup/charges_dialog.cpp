@@ -21,6 +21,7 @@
 #include "app/providers/watched.h"
 #include "app/root/page_context.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/settings_commands.h"
 #include "features/setup/charges_form.h"
 #include "l10n/areas/setup.h"
 #include "ui/dialog_frame.h"
@@ -219,7 +220,7 @@ QCoro::Task<void> showChargesDialog(QWidget* page, app::PageContext& context, bo
       return;
     }
     try {
-      context.graph.repository()->saveCharges(stored);
+      context.graph.repository()->settings().saveCharges(stored);
     } catch (...) {
       ui::showError(dialog, texts, std::current_exception());  // the entries stay for another try
       return;

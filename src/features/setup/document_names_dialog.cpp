@@ -20,6 +20,7 @@
 #include "app/providers/watched.h"
 #include "app/root/page_context.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/settings_commands.h"
 #include "domain/billing/document_names.h"
 #include "features/setup/document_names_form.h"
 #include "features/setup/numbering_draft.h"
@@ -171,7 +172,7 @@ QCoro::Task<void> showDocumentNamesDialog(QWidget* page, app::PageContext& conte
       std::map<std::string, std::string, std::less<>> typed;
       for (const auto& [kind, edit] : s->boxes) typed.emplace(kind, edit->text().toStdString());
       try {
-        context.graph.repository()->saveDocumentNames(typed, supply->isChecked());
+        context.graph.repository()->settings().saveDocumentNames(typed, supply->isChecked());
       } catch (...) {
         ui::showError(dialog, context.texts(), std::current_exception());  // the entries stay
         return;

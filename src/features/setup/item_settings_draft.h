@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/json_object.h"
-#include "data/repositories/billing_repository.h"
+#include "data/repositories/settings_inputs.h"
 #include "domain/products/product_settings.h"
 
 namespace tamvio::features::setup {

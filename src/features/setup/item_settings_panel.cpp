@@ -15,6 +15,7 @@
 #include "app/providers/watched.h"
 #include "app/root/page_context.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/settings_commands.h"
 #include "domain/rights/held_rights.h"
 #include "l10n/areas/setup.h"
 #include "ui/busy_indicator.h"
@@ -267,7 +268,7 @@ void ProductSettingsPanel::save() {
   for (std::size_t at = 0; at < names.size(); ++at) names.at(at) = names_.at(at)->text().toStdString();
   bool done = false;
   try {
-    context_.graph.repository()->saveProductSettings(draft_->change(names, days_->text().toStdString()));
+    context_.graph.repository()->settings().saveProductSettings(draft_->change(names, days_->text().toStdString()));
     done = true;
   } catch (...) {
     ui::showError(this, texts, std::current_exception());  // the edits stay for another try

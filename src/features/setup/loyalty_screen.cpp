@@ -16,6 +16,7 @@
 #include "app/root/page_context.h"
 #include "core/business_date.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/settings_commands.h"
 #include "features/setup/loyalty_form.h"
 #include "l10n/areas/setup.h"
 #include "ui/busy_indicator.h"
@@ -161,7 +162,7 @@ void LoyaltyScreen::save() {
   const auto stored = LoyaltyForm::toStore(*settings_, spend_->text().toStdString(), value_->text().toStdString(),
                                            minimum_->text().toStdString(), core::BusinessDate::today(context_.clock));
   try {
-    context_.graph.repository()->saveLoyalty(stored);
+    context_.graph.repository()->settings().saveLoyalty(stored);
   } catch (...) {
     ui::showError(this, texts, std::current_exception());
     return;

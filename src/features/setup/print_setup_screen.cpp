@@ -22,6 +22,7 @@
 #include "app/providers/watched.h"
 #include "app/root/page_context.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/settings_commands.h"
 #include "domain/printing/table_columns.h"
 #include "features/billpage/column_choices.h"
 #include "features/billscreen/table_columns_dialog.h"
@@ -681,7 +682,7 @@ void PrintSetupScreen::save() {
     if (business_ && business_->value().hasValue() && business_->value().value()->has_value()) {
       storedNow = (**business_->value().value()).printSettings;
     }
-    context_.graph.repository()->savePrintSetup(draft_->merged(storedNow));
+    context_.graph.repository()->settings().savePrintSetup(draft_->merged(storedNow));
   } catch (...) {
     ui::showError(this, texts, std::current_exception());
     return;

@@ -8,6 +8,8 @@
 #include "data/local/app_database.h"
 #include "data/local/sql/table.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/party_commands.h"
 #include "data/repositories/queries.h"
 #include "data/session/session.h"
 
@@ -51,14 +53,15 @@ repo::BillDetail samplePrintBill(const local::BusinessData& business, const std:
   customer.address = "14, Station Road, Market Yard";
   customer.pincode = business.pincode;
   customer.stateCode = business.stateCode;
-  const std::string partyId = repository.addParty("Shree Ganesh Traders", std::string("9876543210"), customer);
+  const std::string partyId =
+      repository.parties().addParty("Shree Ganesh Traders", std::string("9876543210"), customer);
 
   repo::BillRequest request;
   request.partyId = partyId;
   request.firmId = firm ? std::optional<std::string>(firm->id) : std::nullopt;
   request.notes = "Delivered to the shop counter, thank you.";
   request.receivedNowPaise = 50000;
-  const std::string billId = repository.createBill(sampleLines(gst), request);
+  const std::string billId = repository.documents().createBill(sampleLines(gst), request);
 
   std::optional<repo::BillDetail> read = repo::Queries(database).billNow(billId);
   if (!read) throw std::logic_error("The sample bill was not read back.");

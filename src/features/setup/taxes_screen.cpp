@@ -21,6 +21,7 @@
 #include "app/providers/watched.h"
 #include "app/root/page_context.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/settings_commands.h"
 #include "domain/places/places.h"
 #include "domain/tax/tax_groups.h"
 #include "domain/tax/tax_switches.h"
@@ -175,7 +176,7 @@ void TaxesScreen::showEvent(QShowEvent* event) {
   // Once, after the first frame: the built-in rates of a business that has none.
   QTimer::singleShot(0, this, [this] {
     try {
-      if (auto repository = context_.graph.repository()) repository->ensureTaxParts();
+      if (auto repository = context_.graph.repository()) repository->settings().ensureTaxParts();
     } catch (...) {
       ui::showError(this, context_.texts(), std::current_exception());
     }
@@ -337,7 +338,7 @@ void TaxesScreen::fillGst(QVBoxLayout* column) {
 }
 
 void TaxesScreen::setSwitch(const char* key, bool on) {
-  guarded([&] { context_.graph.repository()->saveTaxSettings({{key, on}}); });
+  guarded([&] { context_.graph.repository()->settings().saveTaxSettings({{key, on}}); });
 }
 
 QCoro::Task<void> TaxesScreen::chooseMode(std::string mode) {
@@ -345,7 +346,7 @@ QCoro::Task<void> TaxesScreen::chooseMode(std::string mode) {
   const auto business = business_->value().value().value_or(std::nullopt);
   if (!business || mode == business->gstMode) co_return;
   if (mode == "none") {
-    guarded([&] { context_.graph.repository()->updateBusiness({{"gst_mode", "none"}}); });
+    guarded([&] { context_.graph.repository()->settings().updateBusiness({{"gst_mode", "none"}}); });
     co_return;
   }
   std::optional<std::pair<std::string, std::string>> registration;
@@ -360,7 +361,7 @@ QCoro::Task<void> TaxesScreen::chooseMode(std::string mode) {
     co_return;
   }
   guarded([&] {
-    context_.graph.repository()->updateBusiness(
+    context_.graph.repository()->settings().updateBusiness(
         {{"gst_mode", mode}, {"gstin", registration->first}, {"state_code", registration->second}});
   });
 }
@@ -372,7 +373,8 @@ QCoro::Task<void> TaxesScreen::changeGstin() {
   const auto registration = co_await askGstin(this, context_.texts(), business->gstin, business->stateCode);
   if (!guard || !registration) co_return;
   guarded([&] {
-    context_.graph.repository()->updateBusiness({{"gstin", registration->first}, {"state_code", registration->second}});
+    context_.graph.repository()->settings().updateBusiness(
+        {{"gstin", registration->first}, {"state_code", registration->second}});
   });
 }
 
@@ -452,8 +454,8 @@ void TaxesScreen::fillTdsTcs(QVBoxLayout* column) {
                                  qtext(rate.isActive ? texts.tgSwitchOff() : texts.tgSwitchOn()));
         connect(onOff, &QPushButton::clicked, this, [this, rate] {
           guarded([&] {
-            context_.graph.repository()->saveTdsTcsRate(rate.id, !rate.isActive, rate.kind, rate.rateMilliPct,
-                                                        rate.name);
+            context_.graph.repository()->settings().saveTdsTcsRate(rate.id, !rate.isActive, rate.kind,
+                                                                   rate.rateMilliPct, rate.name);
           });
         });
         trailing.push_back(change);
@@ -503,7 +505,9 @@ void TaxesScreen::fillRates(QVBoxLayout* column) {
       auto* onOff = iconAction(component.isActive ? "toggle_on" : "toggle_off", name + "-toggle",
                                qtext(component.isActive ? texts.tgSwitchOff() : texts.tgSwitchOn()));
       connect(onOff, &QPushButton::clicked, this, [this, component] {
-        guarded([&] { context_.graph.repository()->updateTaxComponent(component.id, !component.isActive, std::nullopt); });
+        guarded([&] {
+          context_.graph.repository()->settings().updateTaxComponent(component.id, !component.isActive, std::nullopt);
+        });
       });
       trailing.push_back(change);
       trailing.push_back(onOff);
@@ -518,14 +522,15 @@ QCoro::Task<void> TaxesScreen::addComponent() {
   QPointer<TaxesScreen> guard(this);
   const auto typed = co_await askTaxComponent(this, context_.texts());
   if (!guard || !typed) co_return;
-  guarded([&] { context_.graph.repository()->addTaxComponent(typed->kind, typed->label, typed->rateMilliPct); });
+  guarded(
+      [&] { context_.graph.repository()->settings().addTaxComponent(typed->kind, typed->label, typed->rateMilliPct); });
 }
 
 QCoro::Task<void> TaxesScreen::renameComponent(TaxComponent component) {
   QPointer<TaxesScreen> guard(this);
   const auto label = co_await askComponentLabel(this, context_.texts(), component.label);
   if (!guard || !label || label->empty() || *label == component.label) co_return;
-  guarded([&] { context_.graph.repository()->updateTaxComponent(component.id, std::nullopt, *label); });
+  guarded([&] { context_.graph.repository()->settings().updateTaxComponent(component.id, std::nullopt, *label); });
 }
 
 void TaxesScreen::fillGroups(QVBoxLayout* column) {
@@ -552,7 +557,7 @@ void TaxesScreen::fillGroups(QVBoxLayout* column) {
       connect(onOff, &QPushButton::clicked, this, [this, group] {
         data::repositories::TaxGroupChange change;
         change.active = !group.isActive;
-        guarded([&] { context_.graph.repository()->updateTaxGroup(group.id, change); });
+        guarded([&] { context_.graph.repository()->settings().updateTaxGroup(group.id, change); });
       });
       trailing.push_back(change);
       trailing.push_back(onOff);
@@ -572,7 +577,7 @@ QCoro::Task<void> TaxesScreen::editGroup(std::optional<TaxRate> group) {
       [&] {
         auto repository = context_.graph.repository();
         if (!group) {
-          repository->addTaxGroup(typed->label, typed->partIds, typed->supplyKind);
+          repository->settings().addTaxGroup(typed->label, typed->partIds, typed->supplyKind);
           return;
         }
         data::repositories::TaxGroupChange change;
@@ -580,7 +585,7 @@ QCoro::Task<void> TaxesScreen::editGroup(std::optional<TaxRate> group) {
         change.partIds = typed->partIds;
         change.supplyKind = typed->supplyKind;
         change.clearSupplyKind = !typed->supplyKind.has_value();
-        repository->updateTaxGroup(group->id, change);
+        repository->settings().updateTaxGroup(group->id, change);
       },
       typed->rateBp);
 }

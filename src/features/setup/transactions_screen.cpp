@@ -25,7 +25,9 @@
 #include "core/date_text.h"
 #include "core/text.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
 #include "data/repositories/repository_errors.h"
+#include "data/repositories/settings_commands.h"
 #include "domain/billing/transaction_prefixes.h"
 #include "features/setup/bill_fields_section.h"
 #include "features/setup/charges_dialog.h"
@@ -98,7 +100,8 @@ void TransactionsScreen::recomputeStarted(bool withEdits) {
   try {
     auto repository = context_.graph.repository();
     if (!repository) return;
-    started_ = repository->startedKinds(withEdits && draft_ ? std::optional(draft_->prefixes()) : std::nullopt);
+    started_ =
+        repository->documents().startedKinds(withEdits && draft_ ? std::optional(draft_->prefixes()) : std::nullopt);
   } catch (...) {
     ui::showError(this, context_.texts(), std::current_exception());
   }
@@ -339,7 +342,7 @@ void TransactionsScreen::save() {
   if (!draft_ || !draft_->canSave(mayEdit())) return;
   const l10n::SetupTexts& texts = context_.texts();
   try {
-    context_.graph.repository()->saveTransactionPrefixes(draft_->prefixes(), draft_->startNumbers());
+    context_.graph.repository()->documents().saveTransactionPrefixes(draft_->prefixes(), draft_->startNumbers());
   } catch (const data::repositories::PrefixInUse& inUse) {
     ui::showMessage(this, texts, qtext(texts.trUsedBy(documentKindName(texts, inUse.kind()))));
     return;
@@ -400,10 +403,10 @@ QCoro::Task<void> TransactionsScreen::ownPrefix(std::string kind) {
 void TransactionsScreen::setSwitch(const std::string& key, bool on) {
   try {
     auto repository = context_.graph.repository();
-    if (key == "shipping_charge") repository->saveShippingCharge(on);
-    if (key == "own_purchase_number") repository->saveOwnPurchaseNumber(on);
-    if (key == "link_payments") repository->saveLinkPayments(on);
-    if (key == "ask_salesman") repository->saveAskSalesman(on);
+    if (key == "shipping_charge") repository->settings().saveShippingCharge(on);
+    if (key == "own_purchase_number") repository->settings().saveOwnPurchaseNumber(on);
+    if (key == "link_payments") repository->settings().saveLinkPayments(on);
+    if (key == "ask_salesman") repository->settings().saveAskSalesman(on);
   } catch (...) {
     ui::showError(this, context_.texts(), std::current_exception());
     redraw();  // the switch shows what is stored again

@@ -21,6 +21,7 @@
 #include "core/date_text.h"
 #include "data/remote/api_client.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/staff_commands.h"
 #include "data/session/active_business.h"
 #include "domain/rights/held_rights.h"
 #include "features/staff/staff_labels.h"
@@ -377,7 +378,7 @@ void StaffFormScreen::save() {
   saving_ = true;
   saveButton_->setEnabled(false);
   try {
-    context_.graph.repository()->saveStaff(changes, id_);
+    context_.graph.repository()->staff().saveStaff(changes, id_);
   } catch (...) {
     saving_ = false;
     saveButton_->setEnabled(true);
@@ -405,7 +406,7 @@ QCoro::Task<void> StaffFormScreen::remove() {
   const bool yes = co_await std::move(asking);
   if (!*alive || !yes || !id_) co_return;
   try {
-    context_.graph.repository()->deleteStaff(*id_);
+    context_.graph.repository()->staff().deleteStaff(*id_);
   } catch (...) {
     ui::showError(this, context_.texts(), std::current_exception());
     co_return;

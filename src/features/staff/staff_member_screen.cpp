@@ -18,6 +18,7 @@
 #include "core/money.h"
 #include "data/documents/document_pdfs.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/staff_commands.h"
 #include "data/session/active_business.h"
 #include "domain/rights/held_rights.h"
 #include "features/sharing/save_or_share.h"
@@ -358,7 +359,7 @@ QCoro::Task<void> StaffMemberScreen::markDay(std::string date, std::optional<std
   const auto alive = alive_;
   const auto status = co_await askStatus(this, context_.texts(), date, current);
   if (!*alive || !status) co_return;
-  context_.graph.repository()->markDay(id_, date, repo::DayMarks{.status = *status});
+  context_.graph.repository()->staff().markDay(id_, date, repo::DayMarks{.status = *status});
 }
 
 QCoro::Task<void> StaffMemberScreen::paySalary() {
@@ -367,7 +368,7 @@ QCoro::Task<void> StaffMemberScreen::paySalary() {
   const std::string month = month_;
   const auto payment = co_await askSalary(this, context_, *current_);
   if (!*alive || !payment) co_return;
-  context_.graph.repository()->paySalary(payment->accountId, payment->takenOffPaise, payment->handOverPaise,
+  context_.graph.repository()->staff().paySalary(payment->accountId, payment->takenOffPaise, payment->handOverPaise,
                                          payment->mode, month, id_);
 }
 
@@ -375,7 +376,7 @@ QCoro::Task<void> StaffMemberScreen::giveAdvance() {
   const auto alive = alive_;
   const auto advance = co_await askAdvance(this, context_);
   if (!*alive || !advance) co_return;
-  context_.graph.repository()->giveAdvance(advance->amountPaise, advance->mode, id_, advance->accountId);
+  context_.graph.repository()->staff().giveAdvance(advance->amountPaise, advance->mode, id_, advance->accountId);
 }
 
 QCoro::Task<void> StaffMemberScreen::cancelPayment(std::string paymentId) {
@@ -391,7 +392,7 @@ QCoro::Task<void> StaffMemberScreen::cancelPayment(std::string paymentId) {
                                .yesName = "confirm-cancel-payment"});
   const bool yes = co_await std::move(asking);
   if (!*alive || !yes) co_return;
-  context_.graph.repository()->cancelStaffPayment(paymentId);
+  context_.graph.repository()->staff().cancelStaffPayment(paymentId);
 }
 
 QCoro::Task<void> StaffMemberScreen::salarySlip() {

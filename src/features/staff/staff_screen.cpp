@@ -18,6 +18,7 @@
 #include "core/business_date.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/repository_errors.h"
+#include "data/repositories/staff_commands.h"
 #include "features/staff/staff_day_list.h"
 #include "features/staff/staff_labels.h"
 #include "features/staff/staff_rules.h"
@@ -170,7 +171,7 @@ void StaffScreen::redraw() {
 
 void StaffScreen::mark(const std::string& staffId, const std::string& status) {
   try {
-    context_.graph.repository()->markDay(staffId, day_, repo::DayMarks{.status = status});
+    context_.graph.repository()->staff().markDay(staffId, day_, repo::DayMarks{.status = status});
   } catch (...) {
     ui::showError(this, context_.texts(), std::current_exception());
   }
@@ -192,7 +193,7 @@ QCoro::Task<void> StaffScreen::markRest() {
     }();
     if (!markedMeanwhile && day == day_) {
       try {
-        context_.graph.repository()->markDay(id, day, repo::DayMarks{.status = std::string("present")});
+        context_.graph.repository()->staff().markDay(id, day, repo::DayMarks{.status = std::string("present")});
       } catch (const repo::ReadOnlyDevice&) {
         // Refused for every member alike: said once, and no member after is tried.
         ui::showError(this, context_.texts(), std::current_exception());

@@ -22,6 +22,7 @@
 #include "app/router/route_table.h"
 #include "app/router/router.h"
 #include "core/business_date.h"
+#include "data/repositories/document_commands.h"
 #include "l10n/areas/stepeditor.h"
 #include "ui/display/friendly_error.h"
 #include "core/error_log.h"
@@ -310,7 +311,7 @@ void NewBillScreen::loadTemplate() {
       editor_.fill(StepEditor::Template{
           .partyId = saved.partyId,
           .notes = saved.notes,
-          .lines = data::repositories::BillingRepository::templateLines(saved.lines),
+          .lines = data::repositories::DocumentCommands::templateLines(saved.lines),
           .schedule = domain::repeat::RepeatSchedule::from(
               saved.frequency, saved.weekday ? std::optional<int>(int(*saved.weekday)) : std::nullopt,
               saved.monthDay ? std::optional<int>(int(*saved.monthDay)) : std::nullopt, saved.startOn, saved.endOn)});
@@ -348,7 +349,7 @@ std::vector<BillLine> NewBillScreen::currentLines() {
 std::optional<domain::tax::InvoiceResult> NewBillScreen::preview(const std::vector<BillLine>& lines,
                                                                  std::exception_ptr* failure) {
   try {
-    return context_.graph.repository()->preview(editor_.partyId(), lines);
+    return context_.graph.repository()->documents().preview(editor_.partyId(), lines);
   } catch (const std::exception&) {
     // A refused line (a tax input, a quantity too large to work with) shows instead of the total.
     if (failure != nullptr) *failure = std::current_exception();
@@ -846,7 +847,7 @@ QCoro::Task<void> NewBillScreen::saveReturn(std::vector<BillLine> lines, std::in
   request.notes = editor_.note();
   std::string noteId;
   try {
-    noteId = repository->createBill(lines, request);
+    noteId = repository->documents().createBill(lines, request);
   } catch (...) {
     saving_ = false;
     ui::showError(this, texts, std::current_exception());
@@ -857,7 +858,8 @@ QCoro::Task<void> NewBillScreen::saveReturn(std::vector<BillLine> lines, std::in
   // screen still gives way to the note, so that it is not saved twice.
   try {
     for (const BillLine& line : linesSettingPrice(editor_, lines)) {
-      repository->setPriceFromLine(*line.itemId, line.priceIncludesTax, line.unitPricePaise, false, line.unitSizeMilli);
+      repository->documents().setPriceFromLine(*line.itemId, line.priceIncludesTax, line.unitPricePaise, false,
+                                               line.unitSizeMilli);
     }
   } catch (...) {
     ui::showErrorOver(this, texts, std::current_exception());
@@ -878,8 +880,8 @@ QCoro::Task<void> NewBillScreen::saveTemplate(std::vector<BillLine> lines) {
   saving_ = true;
   redraw();
   try {
-    context_.graph.repository()->saveRepeatBill(templateId_, lines, editor_.note(), editor_.partyId().value_or(""),
-                                                *schedule);
+    context_.graph.repository()->documents().saveRepeatBill(templateId_, lines, editor_.note(),
+                                                            editor_.partyId().value_or(""), *schedule);
   } catch (...) {
     saving_ = false;
     ui::showError(this, texts, std::current_exception());

@@ -17,6 +17,9 @@
 #include "data/backup/auto_backup.h"
 #include "data/backup/backup_service.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/party_commands.h"
+#include "data/repositories/settings_commands.h"
 #include "data/session/session.h"
 #include "data/sync/sync_timers.h"
 #include "domain/repeat/repeat_schedule.h"
@@ -278,14 +281,14 @@ TEST_F(BackgroundWorkTest, TheFirstRunMakesEveryOverdueDateOfARepeatBill) {
   });
   graph->bootstrap();
   const auto repository = graph->repository();
-  repository->prepareNewBusiness({{"name", "Asha Stores"}, {"gst_mode", "regular"}, {"state_code", "27"}});
-  const std::string party = repository->addParty("Ravi Kumar", std::nullopt);
+  repository->settings().prepareNewBusiness({{"name", "Asha Stores"}, {"gst_mode", "regular"}, {"state_code", "27"}});
+  const std::string party = repository->parties().addParty("Ravi Kumar", std::nullopt);
   data::repositories::BillLine line;
   line.name = "Milk, monthly";
   line.unit = "pcs";
   line.qtyMilli = 30000;
   line.unitPricePaise = 6000;
-  repository->saveRepeatBill(std::nullopt, {line}, std::nullopt, party,
+  repository->documents().saveRepeatBill(std::nullopt, {line}, std::nullopt, party,
                              domain::repeat::RepeatSchedule{.frequency = domain::repeat::RepeatFrequency::monthly,
                                                             .weekday = std::nullopt,
                                                             .monthDay = 10,

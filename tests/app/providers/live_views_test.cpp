@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/providers/device_choices.h"
+#include "data/repositories/document_commands.h"
 #include "platform/preferences.h"
 #include "../../data/repositories/billing_repository_fixture.h"
 
@@ -28,7 +29,7 @@ public:
   std::string billFor(const std::string& userId) {
     repo::BillRequest request;
     request.partyId = rt::customerId;
-    return repositoryOf(userId)->createBill({line(1)}, request);
+    return repositoryOf(userId)->documents().createBill({line(1)}, request);
   }
   // A raw write, told to the views as the table layer tells its own.
   void write(const std::string& sql, const char* table) {
@@ -92,7 +93,7 @@ TEST_F(LiveViewsTest, DocumentListsKeepToTheUsersOwnBillsAndFirms) {
 TEST_F(LiveViewsTest, CancelledListsHoldTheCancelledSaleBillsFilteredOrNot) {
   const std::string kept = billFor("user-1");
   const std::string cancelled = billFor("user-1");
-  repositoryOf("user-1")->cancelBill(cancelled, "typed twice");
+  repositoryOf("user-1")->documents().cancelBill(cancelled, "typed twice");
   const std::vector<std::string> only{cancelled};
   EXPECT_EQ(ids(views.documents("cancelled")), only);
   // The filtered source reads the same documents, not a kind named "cancelled".

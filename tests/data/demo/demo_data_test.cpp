@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/local/sql/connection.h"
+#include "data/repositories/settings_commands.h"
 #include "data/session/session.h"
 
 namespace tamvio::data::demo {
@@ -27,7 +28,7 @@ struct Shop {
     repository = std::make_unique<repositories::BillingRepository>(
         businessId, true, database, "0190a1b2-0000-7000-8000-0000000000de", "A", "Owner",
         session::Rights::all(), domain::rights::UserGrid{}, core::fixedClock(startMoment()));
-    repository->prepareNewBusiness(profile);
+    repository->settings().prepareNewBusiness(profile);
   }
 
   void fill() { DemoData::addTo(*repository, database, core::fixedClock(startMoment())); }

@@ -8,6 +8,7 @@
 #include "data/local/sql/table_read.h"
 #include "data/local/tables/invoice_lines_table.h"
 #include "data/local/tables/invoices_table.h"
+#include "data/repositories/document_commands.h"
 
 namespace tamvio::data::repositories::testing {
 namespace {
@@ -27,7 +28,7 @@ TEST_F(BillRecordTest, TheQueuedRecordReadsBackAndReachesTheRows) {
                       .salesmanId = salesman, .godownId = godown, .receivedNowPaise = 10000};
   request.customFields = {{"Vehicle", "MH12 AB 1234"}};
 
-  const std::string id = repository()->createBill({line(1), fromOrder}, request);
+  const std::string id = repository()->documents().createBill({line(1), fromOrder}, request);
 
   const OutboxRow row = lastRow("invoice");
   ASSERT_EQ(row.entityId, id);
@@ -52,7 +53,7 @@ TEST_F(BillRecordTest, EachLineCarriesItsStockEffect) {
   BillLine loose = line(3);
   loose.itemId = std::nullopt;
 
-  repository()->createBill({line(1), line(2), loose}, BillRequest{.partyId = std::string(customerId)});
+  repository()->documents().createBill({line(1), line(2), loose}, BillRequest{.partyId = std::string(customerId)});
 
   const InvoiceRecord record = InvoiceRecord::fromJson(lastRow("invoice").payload);
   ASSERT_EQ(record.lines.size(), 3u);

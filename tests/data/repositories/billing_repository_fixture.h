@@ -15,6 +15,8 @@
 #include "core/hlc.h"
 #include "core/moment.h"
 #include "data/local/app_database.h"
+#include "data/local/tables/invoices_table.h"
+#include "data/repositories/bill_input.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/repository_errors.h"
 

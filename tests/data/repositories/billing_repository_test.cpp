@@ -11,9 +11,12 @@
 
 #include "../local/sql/query_plans.h"
 #include "billing_repository_fixture.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/item_commands.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/report_queries.h"
 #include "data/repositories/stored_stock_value.h"
+#include "data/session/active_business.h"
 #include "domain/tax/tax_calculator.h"
 
 namespace tamvio::data::repositories::testing {
@@ -69,7 +72,7 @@ TEST_F(BillEndToEnd, TenLineSaleWithPartPaymentLandsInOneTransaction) {
     ++commits;
     touched = tables;
   });
-  const std::string id = repository()->createBill(tenLines(), partPaidSale());
+  const std::string id = repository()->documents().createBill(tenLines(), partPaidSale());
 
   EXPECT_EQ(commits, 1);
   EXPECT_TRUE(touched.contains("invoices") && touched.contains("payments") && touched.contains("outbox"));
@@ -134,7 +137,7 @@ TEST_F(BillEndToEnd, AFailureAtAnyStepLeavesNoRowAndNoOutboxRecord) {
     BillRequest request = partPaidSale();
     c.spoil(lines, request);
     const auto before = rowCounts();
-    EXPECT_ANY_THROW(repository()->createBill(lines, request));
+    EXPECT_ANY_THROW(repository()->documents().createBill(lines, request));
     EXPECT_EQ(rowCounts(), before);
   }
 }
@@ -144,7 +147,7 @@ TEST_F(BillEndToEnd, AFailureAtAnyStepLeavesNoRowAndNoOutboxRecord) {
 // open would keep its snapshot, and the log, alive).
 TEST_F(BillEndToEnd, NoReadStaysOpenOnceABillIsSaved) {
   const auto repo = repository();
-  for (int bill = 0; bill < 2; ++bill) repo->createBill(tenLines(), partPaidSale());
+  for (int bill = 0; bill < 2; ++bill) repo->documents().createBill(tenLines(), partPaidSale());
   sql::Connection other(path().string());
   EXPECT_NO_THROW(other.exec("UPDATE business SET name = 'Asha General Stores'"));
   sql::Statement checkpoint(other, "PRAGMA wal_checkpoint(TRUNCATE)");
@@ -158,12 +161,12 @@ TEST_F(BillEndToEnd, NoReadStaysOpenOnceABillIsSaved) {
 // takes its newest-first order from one (no sort of every bill).
 TEST_F(BillEndToEnd, SavingAndListingBillsReadThroughIndexes) {
   const auto repo = repository();
-  const std::string first = repo->createBill(tenLines(), partPaidSale());
+  const std::string first = repo->documents().createBill(tenLines(), partPaidSale());
   BillRequest credit = partPaidSale();
   credit.type = "credit_note";
   credit.sourceDocumentId = first;
   credit.receivedNowPaise = 0;
-  repo->createBill({line(1)}, credit);
+  repo->documents().createBill({line(1)}, credit);
   Queries queries(database);
   std::size_t listed = 0;
   const Subscription subscription =
@@ -206,7 +209,7 @@ TEST_F(BillEndToEnd, SavingAndListingBillsReadThroughIndexes) {
 // a date range may take its own index and sort what it found.)
 TEST_F(BillEndToEnd, ListKeysAndTheirPagesReadThroughIndexes) {
   const auto repo = repository();
-  const std::string first = repo->createBill(tenLines(), partPaidSale());
+  const std::string first = repo->documents().createBill(tenLines(), partPaidSale());
   Queries queries(database);
   BillFilter due{.search = "a", .limit = 100000};
   due.dueOnly = true;
@@ -254,7 +257,7 @@ TEST_F(BillEndToEnd, SellableListReadsOnlyTheStockAfterAMovement) {
   ASSERT_TRUE(stockOf(itemId(1)));
   const std::int64_t before = stockOf(itemId(1))->stockMilli;
   const std::set<std::string> ran =
-      statementsRunBy(db(), [&] { repo->adjustStock(itemId(1), 5000, "counted", std::nullopt); });
+      statementsRunBy(db(), [&] { repo->items().adjustStock(itemId(1), 5000, "counted", std::nullopt); });
   EXPECT_EQ(stockOf(itemId(1))->stockMilli, before + 5000);
   for (const std::string& text : ran) {
     if (text.starts_with("EXPLAIN") || text.find("items") == std::string::npos) continue;
@@ -276,7 +279,7 @@ TEST_F(BillEndToEnd, SellableListReadsOnlyTheStockAfterAMovement) {
       }
     }
   }
-  repo->updateItem(itemId(1), core::JsonObject{{"name", "Renamed item"}});
+  repo->items().updateItem(itemId(1), core::JsonObject{{"name", "Renamed item"}});
   EXPECT_EQ(stockOf(itemId(1))->item.name, "Renamed item");
   EXPECT_EQ(stockOf(itemId(1))->stockMilli, before + 5000);
 }
@@ -301,7 +304,7 @@ TEST_F(BillEndToEnd, KeptCostsAndStockReadOnlyTheMovedItem) {
   stockValue.valueOn("2099-12-31");
   std::int64_t valueAfter = 0;
   const std::set<std::string> ran = statementsRunBy(db(), [&] {
-    repo->adjustStock(itemId(1), 5000, "counted", std::nullopt);
+    repo->items().adjustStock(itemId(1), 5000, "counted", std::nullopt);
     valueAfter = stockValue.valueOn("2099-12-31");
   });
   EXPECT_EQ(stockValue.lastItemsRun(), 1);
@@ -336,7 +339,7 @@ TEST_F(BillEndToEnd, KeptCostsAndStockReadOnlyTheMovedItem) {
 // window busy about a second on every save); and the figures still move.
 TEST_F(BillEndToEnd, HomeFiguresReadOnlyTheSavedBill) {
   const auto repo = repository();
-  const std::string first = repo->createBill(tenLines(), partPaidSale());
+  const std::string first = repo->documents().createBill(tenLines(), partPaidSale());
   Queries queries(database);
   const std::string day = "2026-04-01", from = "2026-04-01", to = "2026-04-30";  // the fixture's clock
   Dashboard figures;
@@ -362,7 +365,8 @@ TEST_F(BillEndToEnd, HomeFiguresReadOnlyTheSavedBill) {
     if (!before.contains(sqlite3_sql(statement))) fullReads.emplace(sqlite3_sql(statement));
   }
   const Dashboard figuresBefore = figures;
-  const std::set<std::string> ran = statementsRunBy(db(), [&] { repo->createBill(tenLines(), partPaidSale()); });
+  const std::set<std::string> ran =
+      statementsRunBy(db(), [&] { repo->documents().createBill(tenLines(), partPaidSale()); });
   EXPECT_GT(figures.todayBills, figuresBefore.todayBills);
   EXPECT_GT(figures.toGetPaise, figuresBefore.toGetPaise);
   EXPECT_FALSE(paid.empty());
@@ -416,9 +420,9 @@ TEST_F(BillEndToEnd, HomeFiguresReadOnlyTheSavedBill) {
 // outer row.
 TEST_F(BillEndToEnd, OnlyTheRecycleBinTakesTheIndexOfTheBinned) {
   const auto repo = repository({.rights = {"billing", "owner"}});
-  const std::string binned = repo->createBill(tenLines(), partPaidSale());
-  repo->createBill(tenLines(), partPaidSale());
-  repo->deleteBill(binned);
+  const std::string binned = repo->documents().createBill(tenLines(), partPaidSale());
+  repo->documents().createBill(tenLines(), partPaidSale());
+  repo->documents().deleteBill(binned);
   Queries queries(database);
   std::vector<BinnedBill> bin;
   Subscription binShown;
@@ -463,12 +467,12 @@ TEST_F(BillEndToEnd, OnlyTheRecycleBinTakesTheIndexOfTheBinned) {
 // through the index of every document of a type.
 TEST_F(BillEndToEnd, HomeViewsReadThroughIndexes) {
   const auto repo = repository();
-  const std::string first = repo->createBill(tenLines(), partPaidSale());
+  const std::string first = repo->documents().createBill(tenLines(), partPaidSale());
   BillRequest credit = partPaidSale();
   credit.type = "credit_note";
   credit.sourceDocumentId = first;
   credit.receivedNowPaise = 0;
-  repo->createBill({line(1)}, credit);
+  repo->documents().createBill({line(1)}, credit);
   Queries queries(database);
   const std::string day = "2026-12-15";
   const auto prepared = [&] {
@@ -565,7 +569,7 @@ TEST_F(BillEndToEnd, HomeViewsReadThroughIndexes) {
 // most of a cold opening's dashboard.
 TEST_F(BillEndToEnd, CashAndBankBalancesAreSummedFromTheAccountIndexAlone) {
   const auto repo = repository();
-  repo->createBill(tenLines(), partPaidSale());
+  repo->documents().createBill(tenLines(), partPaidSale());
   Queries queries(database);
   for (const std::optional<std::string>& place :
        {std::optional<std::string>(), std::optional<std::string>("firm1:" + std::string(firmX))}) {
@@ -741,7 +745,7 @@ TEST_F(BillingRepositoryTest, EveryRefusalLeavesTheDatabaseUnchanged) {
     BillRequest request;
     c.request(request);
     auto repo = repository(c.setup);
-    EXPECT_EQ(refusalOf([&] { repo->createBill(c.lines, request); }), c.refusal);
+    EXPECT_EQ(refusalOf([&] { repo->documents().createBill(c.lines, request); }), c.refusal);
     EXPECT_EQ(rowCounts(), before);
     database.setState("restored_from_backup", "0");
   }
@@ -789,7 +793,7 @@ TEST_F(BillingRepositoryTest, TheRefusalsStopAtTheirEdge) {
     SCOPED_TRACE(c.label);
     BillRequest request;
     c.request(request);
-    EXPECT_EQ(refusalOf([&] { repository(c.setup)->createBill({line(1)}, request); }), "no refusal");
+    EXPECT_EQ(refusalOf([&] { repository(c.setup)->documents().createBill({line(1)}, request); }), "no refusal");
   }
 }
 
@@ -817,13 +821,15 @@ TEST_F(BillingRepositoryTest, NoSharedNumberIsTakenForARefusedBill) {
     request.partyId = customerId;
     c.request(request);
     EXPECT_NE(refusalOf([&] {
-                repository({.booksClosedUntil = c.closedUntil, .server = &server})->createBill({line(1)}, request);
+                repository({.booksClosedUntil = c.closedUntil, .server = &server})
+                    ->documents()
+                    .createBill({line(1)}, request);
               }),
               "no refusal");
     EXPECT_EQ(server.calls, 0);
   }
   FakeNumberServer server;
-  repository({.server = &server})->createBill({line(1)}, {.partyId = customerId});
+  repository({.server = &server})->documents().createBill({line(1)}, {.partyId = customerId});
   EXPECT_EQ(server.calls, 1);
 }
 
@@ -832,7 +838,8 @@ TEST_F(BillingRepositoryTest, NoSharedNumberIsTakenForARefusedBill) {
 TEST_F(BillingRepositoryTest, HeaderAndLineKeysComeInTheirOrder) {
   BillLine typed = line(3);
   typed.itemId.reset();
-  const std::string id = repository()->createBill({line(1), typed}, {.partyId = customerId, .notes = "thanks"});
+  const std::string id =
+      repository()->documents().createBill({line(1), typed}, {.partyId = customerId, .notes = "thanks"});
   const Json payload = lastPayload("invoice");
   std::string keys;
   for (const auto& [key, value] : payload.items()) keys += key + " ";
@@ -892,7 +899,7 @@ TEST_F(BillingRepositoryTest, MoneyPaidWithTheBill) {
     SCOPED_TRACE(c.label);
     const std::size_t before = payloadsOf("payment").size();
     const std::string id =
-        repository({.rights = {"billing", "purchases", "orders"}})->createBill({c.line}, c.request);
+        repository({.rights = {"billing", "purchases", "orders"}})->documents().createBill({c.line}, c.request);
     std::string payments;
     const auto all = payloadsOf("payment");
     for (std::size_t i = before; i < all.size(); ++i) {
@@ -911,15 +918,16 @@ TEST_F(BillingRepositoryTest, MoneyPaidWithTheBill) {
 }
 
 TEST_F(BillingRepositoryTest, TdsAndTcsTravelWithTheirKind) {
-  repository()->createBill({line(1)}, {.partyId = customerId, .tdsTcs = TdsTcsChoice{"tds-1", 1000, 118}});
+  repository()->documents().createBill({line(1)}, {.partyId = customerId, .tdsTcs = TdsTcsChoice{"tds-1", 1000, 118}});
   Json sale = lastPayload("invoice");
   EXPECT_EQ(sale["tds_rate_id"], "tds-1");
   EXPECT_EQ(sale["tds_milli_pct"], 1000);
   EXPECT_EQ(sale["tds_paise"], 118);
-  repository()->createBill({line(1)}, {.tdsTcs = TdsTcsChoice{"tds-1", 1000, 118}});
+  repository()->documents().createBill({line(1)}, {.tdsTcs = TdsTcsChoice{"tds-1", 1000, 118}});
   EXPECT_FALSE(lastPayload("invoice").contains("tds_paise")) << "a walk-in sale carries no TDS";
   repository({.rights = {"purchases"}})
-      ->createBill({line(1)}, {.type = "purchase", .partyId = supplierId, .tdsTcs = TdsTcsChoice{{}, 1000, 118}});
+      ->documents()
+      .createBill({line(1)}, {.type = "purchase", .partyId = supplierId, .tdsTcs = TdsTcsChoice{{}, 1000, 118}});
   Json purchase = lastPayload("invoice");
   EXPECT_EQ(purchase["tcs_paise"], 118);
   EXPECT_FALSE(purchase.contains("tcs_rate_id"));
@@ -927,12 +935,12 @@ TEST_F(BillingRepositoryTest, TdsAndTcsTravelWithTheirKind) {
 }
 
 TEST_F(BillingRepositoryTest, FinalizedAtFollowsTheChosenDate) {
-  repository()->createBill({line(1)}, {.date = "2024-03-31"});
+  repository()->documents().createBill({line(1)}, {.date = "2024-03-31"});
   EXPECT_EQ(lastPayload("invoice")["finalized_at"], "2024-03-31T11:00:00+05:30");
   EXPECT_EQ(lastPayload("invoice")["invoice_date"], "2024-03-31");
-  repository()->createBill({line(1)}, {.date = "2024-03-31", .repeatBillId = "repeat-1"});
+  repository()->documents().createBill({line(1)}, {.date = "2024-03-31", .repeatBillId = "repeat-1"});
   EXPECT_EQ(lastPayload("invoice")["finalized_at"], "2026-04-01T06:30:00.000Z") << "a repeat bill";
-  repository()->createBill({line(1)});
+  repository()->documents().createBill({line(1)});
   EXPECT_EQ(lastPayload("invoice")["finalized_at"], "2026-04-01T06:30:00.000Z");
   EXPECT_EQ(lastPayload("invoice")["invoice_date"], "2026-04-01");
 }
@@ -952,7 +960,7 @@ TEST_F(BillingRepositoryTest, ZeroRateLinesOfExemptGroupsCarryTheirSupplyKind) {
   typed.itemId.reset();
   typed.taxRateBp = 0;
   taxedMilk.itemId = "milk";
-  repository()->createBill({milk, rice, typed, taxedMilk});
+  repository()->documents().createBill({milk, rice, typed, taxedMilk});
   const Json lines = lastPayload("invoice")["lines"];
   EXPECT_EQ(lines[0]["details"].dump(), R"({"mrp":5000,"supply_kind":"exempt"})");
   EXPECT_FALSE(lines[1].contains("details"));
@@ -965,7 +973,7 @@ TEST_F(BillingRepositoryTest, BatchDetailsComeFromTheBatchRow) {
   BillLine batched = line(1), unknown = line(2);
   batched.batchId = "b1";
   unknown.batchId = "b-missing";
-  repository()->createBill({batched, unknown});
+  repository()->documents().createBill({batched, unknown});
   const Json lines = lastPayload("invoice")["lines"];
   EXPECT_EQ(lines[0]["details"].dump(), R"({"batch":"LOT-7","expiry_on":"2027-01-31"})");
   EXPECT_EQ(lines[0]["batch_id"], "b1");
@@ -977,22 +985,22 @@ TEST_F(BillingRepositoryTest, TaxContextFromFirmPartyAndPlace) {
   run("INSERT INTO parties (id, name, type, state_code) VALUES ('p29', 'Bengaluru Buyer', 'customer', '29')");
   const auto rights = RepoSetup{.rights = {"billing", "purchases"}};
 
-  repository(rights)->createBill({line(1)}, {.partyId = std::string("p29")});
+  repository(rights)->documents().createBill({line(1)}, {.partyId = std::string("p29")});
   Json interState = lastPayload("invoice");
   EXPECT_EQ(interState["igst_paise"], 1800);
   EXPECT_EQ(interState["place_of_supply"], "29");
 
-  repository(rights)->createBill({line(1)}, {.partyId = std::string("p29"), .placeOfSupply = "27"});
+  repository(rights)->documents().createBill({line(1)}, {.partyId = std::string("p29"), .placeOfSupply = "27"});
   EXPECT_EQ(lastPayload("invoice")["cgst_paise"], 900) << "the chosen place of supply wins";
 
-  repository(rights)->createBill({line(1)}, {.partyId = customerId, .firmId = firmX});
+  repository(rights)->documents().createBill({line(1)}, {.partyId = customerId, .firmId = firmX});
   Json firmSale = lastPayload("invoice");
   EXPECT_EQ(firmSale["gst_mode"], "none");
   EXPECT_EQ(firmSale["business_state_code"], "29");
   EXPECT_EQ(firmSale["total_paise"], 10000) << "a firm without a GSTIN charges no tax";
   EXPECT_EQ(firmSale["firm_id"], firmX);
 
-  repository(rights)->createBill({line(1)}, {.type = "purchase", .partyId = supplierId, .firmId = firmX});
+  repository(rights)->documents().createBill({line(1)}, {.type = "purchase", .partyId = supplierId, .firmId = firmX});
   Json firmPurchase = lastPayload("invoice");
   EXPECT_EQ(firmPurchase["gst_mode"], "none");
   EXPECT_EQ(firmPurchase["igst_paise"], 1800) << "supplier bills are computed as regular GST";
@@ -1001,7 +1009,7 @@ TEST_F(BillingRepositoryTest, TaxContextFromFirmPartyAndPlace) {
 TEST_F(BillingRepositoryTest, AnEditRecordsOnlyTheNewVersion) {
   const local::Invoice saved = savedBill();
   const std::string id = repository({.rights = {"owner", "billing"}})
-                             ->createBill({line(1), line(2)}, {.type = "quotation", .editing = saved,
+                             ->documents().createBill({line(1), line(2)}, {.type = "quotation", .editing = saved,
                                                                .id = "ignored", .partyId = customerId,
                                                                .date = "2026-03-25", .receivedNowPaise = 5000});
   EXPECT_EQ(id, saved.id);
@@ -1029,7 +1037,7 @@ TEST_F(BillingRepositoryTest, OptionalHeaderFieldsAreSentOnlyWhenGiven) {
   request.referrerId = customerId;
   request.transport.vehicleNo = "MH12AB1234";
   request.pointsRedeemed = 10;
-  repository()->createBill({line(1)}, request);
+  repository()->documents().createBill({line(1)}, request);
   const Json payload = lastPayload("invoice");
   EXPECT_EQ(payload["cash_customer_name"], "Meera");
   EXPECT_FALSE(payload.contains("cash_customer_phone"));
@@ -1042,7 +1050,7 @@ TEST_F(BillingRepositoryTest, OptionalHeaderFieldsAreSentOnlyWhenGiven) {
   EXPECT_FALSE(payload.contains("points_redeemed")) << "points are redeemed only by a party";
   EXPECT_FALSE(payload.contains("reserves_stock"));
 
-  repository()->createBill({line(1)}, {.type = "delivery_challan", .partyId = customerId,
+  repository()->documents().createBill({line(1)}, {.type = "delivery_challan", .partyId = customerId,
                                        .cashCustomerName = "Meera"});
   const Json challan = lastPayload("invoice");
   EXPECT_EQ(challan["type"], "delivery_challan");
@@ -1052,9 +1060,9 @@ TEST_F(BillingRepositoryTest, OptionalHeaderFieldsAreSentOnlyWhenGiven) {
 
 TEST_F(BillingRepositoryTest, ARestoredDatabaseMayBillAgainOnceSynced) {
   database.setState("restored_from_backup", "1");
-  EXPECT_THROW(repository()->createBill({line(1)}), WaitingForRestoreSync);
+  EXPECT_THROW(repository()->documents().createBill({line(1)}), WaitingForRestoreSync);
   database.setState("restored_from_backup", "0");
-  EXPECT_NO_THROW(repository()->createBill({line(1)}));
+  EXPECT_NO_THROW(repository()->documents().createBill({line(1)}));
 }
 
 TEST_F(BillingRepositoryTest, TheSessionDecidesTheDeviceAndTheNameOnDocuments) {
@@ -1063,7 +1071,7 @@ TEST_F(BillingRepositoryTest, TheSessionDecidesTheDeviceAndTheNameOnDocuments) {
                                    .canWrite = true, .seriesCode = "C"};
   ActiveUser unnamed("user-9", " ", "+919800000000", {"billing"}, grid);
   BillingRepository repository(business, database, unnamed, fixedNow);
-  repository.createBill({line(1)});
+  repository.documents().createBill({line(1)});
   const auto rows = outbox();
   EXPECT_EQ(lastPayload("invoice")["made_by_name"], "+919800000000");
   EXPECT_EQ(lastPayload("invoice_series")["prefix"], "INV-C");
@@ -1071,7 +1079,7 @@ TEST_F(BillingRepositoryTest, TheSessionDecidesTheDeviceAndTheNameOnDocuments) {
 
   business.seriesCode.reset();
   BillingRepository withoutCode(business, database, unnamed, fixedNow);
-  EXPECT_THROW(withoutCode.createBill({line(1)}), ReadOnlyDevice);
+  EXPECT_THROW(withoutCode.documents().createBill({line(1)}), ReadOnlyDevice);
 }
 
 }  // namespace

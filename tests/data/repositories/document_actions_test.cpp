@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "data/repositories/bill_detail.h"
+#include "data/repositories/document_commands.h"
 #include "data/repositories/queries.h"
 #include "document_actions_fixture.h"
+#include "data/repositories/settings_commands.h"
 #include "domain/tax/tax_calculator.h"
 
 namespace tamvio::data::repositories::testing {
@@ -22,7 +24,7 @@ public:
   }
   static BillingRepository::MakeDocument saving(BillRequest request, std::vector<BillLine> lines) {
     return [request = std::move(request), lines = std::move(lines)](BillingRepository& repository) {
-      return repository.createBill(lines, request);
+      return repository.documents().createBill(lines, request);
     };
   }
 };
@@ -34,9 +36,9 @@ TEST_F(BillPreviewTest, ShowsTheBillAsSavingWouldAndKeepsNothing) {
   const std::optional<BillDetail> shown = repository->previewBill(saving(paidSale(), lines));
   EXPECT_EQ(snapshot(), before);
   ASSERT_TRUE(shown.has_value());
-  EXPECT_EQ(shown->summary.billNumber, repository->nextNumber("sale"));
+  EXPECT_EQ(shown->summary.billNumber, repository->documents().nextNumber("sale"));
 
-  repository->createBill(lines, paidSale());
+  repository->documents().createBill(lines, paidSale());
   const std::optional<BillDetail> saved = Queries(database).billNow(billId);
   ASSERT_TRUE(saved.has_value());
   // The same bill but for the new ids a save gives its series and lines.
@@ -67,7 +69,7 @@ TEST_F(BillPreviewTest, AsksNoServerAndShowsAFirmsCodeWithoutKeepingIt) {
   EXPECT_EQ(snapshot(), before);
   EXPECT_EQ(text("SELECT coalesce(code, 'none') FROM firms"), "none");
   // The real save still needs the server.
-  EXPECT_EQ(reasonOf([&] { repository->createBill({line(1)}, request); }), "needs_internet_to_number");
+  EXPECT_EQ(reasonOf([&] { repository->documents().createBill({line(1)}, request); }), "needs_internet_to_number");
   EXPECT_EQ(server.calls, 1);
 }
 
@@ -78,7 +80,7 @@ TEST_F(BillPreviewTest, ARefusalPassesAndTheNextSaveIsNumberedNormally) {
   order.type = "sale_order";
   EXPECT_EQ(reasonOf([&] { repository->previewBill(saving(order, {line(1)})); }),
             "A sale order needs the customer.");
-  repository->createBill({line(1)}, paidSale());
+  repository->documents().createBill({line(1)}, paidSale());
   EXPECT_EQ(server.calls, 1);
   EXPECT_EQ(integer("SELECT number FROM invoices WHERE id = ?", {std::string(billId)}), 41);
 }
@@ -90,30 +92,30 @@ TEST_F(BillPreviewTest, ARealSaveWhileAPreviewHoldsTheDatabaseIsRefusedAndNotUnd
   const auto before = snapshot();
   const auto shown = repository->previewBill([&](BillingRepository& preview) {
     // The screen's real save, on the shared repository, while the preview runs.
-    refusal = reasonOf([&] { repository->createBill({line(2)}); });
-    return preview.createBill({line(1)}, paidSale());
+    refusal = reasonOf([&] { repository->documents().createBill({line(2)}); });
+    return preview.documents().createBill({line(1)}, paidSale());
   });
   EXPECT_EQ(refusal, "preview_open");
   ASSERT_TRUE(shown.has_value());
   EXPECT_EQ(server.calls, 0);
   EXPECT_EQ(snapshot(), before);
   // Afterwards the shared repository saves, asks the server and keeps it.
-  const std::string saved = repository->createBill({line(2)});
+  const std::string saved = repository->documents().createBill({line(2)});
   EXPECT_EQ(server.calls, 1);
   EXPECT_EQ(integer("SELECT count(*) FROM invoices WHERE id = ?", {saved}), 1);
 }
 
 TEST_F(BillPreviewTest, TaxPreviewOfLines) {
   const auto repository = this->repository({.canWrite = false, .rights = {}});
-  const domain::tax::InvoiceResult result = repository->preview(customerId, {line(1), line(2)});
+  const domain::tax::InvoiceResult result = repository->documents().preview(customerId, {line(1), line(2)});
   EXPECT_EQ(result.totalPaise, 35400);
   EXPECT_EQ(result.cgstPaise, 2700);
-  EXPECT_EQ(reasonOf([&] { repository->preview(customerId, {}); }), "no_lines");
+  EXPECT_EQ(reasonOf([&] { repository->documents().preview(customerId, {}); }), "no_lines");
 }
 
 TEST_F(BillPreviewTest, BillNowReadsNothingWithoutTheSeriesRow) {
   const auto repository = this->repository();
-  repository->createBill({line(1)}, paidSale());
+  repository->documents().createBill({line(1)}, paidSale());
   ASSERT_TRUE(Queries(database).billNow(billId).has_value());
   run("DELETE FROM invoice_series");
   EXPECT_FALSE(Queries(database).billNow(billId).has_value());
@@ -174,14 +176,17 @@ TEST_F(TransactionSettingsTest, RefusalsComeInTheirOrderAndRecordNothing) {
   const auto repository = settings();
   for (const Case& c : cases) {
     const auto before = snapshot();
-    const std::string refusal = reasonOf([&] { repository->saveTransactionPrefixes(c.prefixes, c.starts); });
+    const std::string refusal =
+        reasonOf([&] { repository->documents().saveTransactionPrefixes(c.prefixes, c.starts); });
     EXPECT_EQ(refusal, c.refusal);
     if (refusal != "no refusal") {
       EXPECT_EQ(snapshot(), before) << c.refusal;
     }
   }
-  EXPECT_EQ(reasonOf([&] { this->repository()->saveShippingCharge(false); }), "not_allowed");
-  EXPECT_EQ(reasonOf([&] { this->repository({.canWrite = false, .rights = {"settings"}})->saveAskSalesman(true); }),
+  EXPECT_EQ(reasonOf([&] { this->repository()->settings().saveShippingCharge(false); }), "not_allowed");
+  EXPECT_EQ(reasonOf([&] {
+              this->repository({.canWrite = false, .rights = {"settings"}})->settings().saveAskSalesman(true);
+            }),
             "read_only_device");
 }
 
@@ -189,7 +194,7 @@ TEST_F(TransactionSettingsTest, TheClashNamesTheOtherKind) {
   const auto repository = settings();
   const auto kindOf = [&](const PrefixMap& prefixes) {
     try {
-      repository->saveTransactionPrefixes(prefixes, {});
+      repository->documents().saveTransactionPrefixes(prefixes, {});
     } catch (const PrefixInUse& e) {
       return e.kind();
     }
@@ -199,38 +204,39 @@ TEST_F(TransactionSettingsTest, TheClashNamesTheOtherKind) {
   EXPECT_EQ(kindOf({{"sale", "SO-A"}}), "sale_order");
   EXPECT_EQ(kindOf({{"quotation", ""}, {"sale", ""}}), "sale");  // the first entry in the map's order
   // Sales already numbered in series INV on this device.
-  repository->saveTransactionPrefixes({{"sale", "INV"}}, {});
-  repository->createBill({line(1)});
+  repository->documents().saveTransactionPrefixes({{"sale", "INV"}}, {});
+  repository->documents().createBill({line(1)});
   EXPECT_EQ(kindOf({{"sale", "SHOP"}, {"quotation", "INV"}}), "sale");
 }
 
 TEST_F(TransactionSettingsTest, MergesIntoTheStoredObject) {
   setTransactionSettings(R"({"shipping_label":"Freight","prefixes":{"sale":"OLD"}})");
   const auto repository = settings();
-  repository->saveTransactionPrefixes({{"sale", "SHOP"}, {"quotation", ""}}, {{"sale", 101}, {"quotation", 1}});
+  repository->documents().saveTransactionPrefixes({{"sale", "SHOP"}, {"quotation", ""}},
+                                                  {{"sale", 101}, {"quotation", 1}});
   EXPECT_EQ(stored().dump(),
             R"({"shipping_label":"Freight","prefixes":{"quotation":"","sale":"SHOP"},"start_numbers":{"sale":101}})");
   EXPECT_EQ(lastRow("business").opType, "update");
   EXPECT_EQ(lastRow("business").entityId, businessId);
-  repository->saveShippingCharge(false);
-  repository->saveAskSalesman(true);
+  repository->settings().saveShippingCharge(false);
+  repository->settings().saveAskSalesman(true);
   EXPECT_EQ(stored().dump(),
             R"({"shipping_label":"Freight","prefixes":{"quotation":"","sale":"SHOP"},"start_numbers":{"sale":101},)"
             R"("shipping_charge":false,"ask_salesman":true})");
   // The next sale takes the new prefix and first number.
-  repository->createBill({line(1)});
+  repository->documents().createBill({line(1)});
   EXPECT_EQ(text("SELECT s.prefix || '-' || i.number FROM invoices i JOIN invoice_series s ON s.id = i.series_id"),
             "SHOP-101");
 }
 
 TEST_F(TransactionSettingsTest, StartedKindsOnThisDevice) {
   const auto repository = settings("B");
-  EXPECT_EQ(repository->startedKinds(), std::set<std::string>{});
-  repository->createBill({line(1)});
+  EXPECT_EQ(repository->documents().startedKinds(), std::set<std::string>{});
+  repository->documents().createBill({line(1)});
   run("INSERT INTO payments (id, direction, mode, amount_paise, paid_on, receipt_number, status) "
       "VALUES ('p1', 'in', 'cash', 100, '2026-04-01', 'RCPT-B-0001', 'active')");
-  EXPECT_EQ(repository->startedKinds(), (std::set<std::string>{"sale", "payment_in"}));
-  EXPECT_EQ(repository->startedKinds(PrefixMap{{"sale", "NEW"}}), std::set<std::string>{"payment_in"});
+  EXPECT_EQ(repository->documents().startedKinds(), (std::set<std::string>{"sale", "payment_in"}));
+  EXPECT_EQ(repository->documents().startedKinds(PrefixMap{{"sale", "NEW"}}), std::set<std::string>{"payment_in"});
 }
 
 }  // namespace
@@ -268,10 +274,10 @@ TEST_F(RenumberTest, OnlyNumberRefusalsOfNewDocumentsUnderSharedNumbers) {
   const std::map<std::string, bool> expected{{"r1", true},  {"r2", true},  {"r3", false},
                                              {"r4", false}, {"r5", false}, {"r6", false}};
   for (const auto& [opId, renumberable] : expected) {
-    EXPECT_EQ(shared->canRenumber(rejection(opId)), renumberable) << opId;
-    EXPECT_FALSE(own->canRenumber(rejection(opId))) << opId;
+    EXPECT_EQ(shared->documents().canRenumber(rejection(opId)), renumberable) << opId;
+    EXPECT_FALSE(own->documents().canRenumber(rejection(opId))) << opId;
     if (!renumberable) {
-      EXPECT_EQ(reasonOf([&] { shared->renumberRefused(opId); }), "This change cannot take a new number.");
+      EXPECT_EQ(reasonOf([&] { shared->documents().renumberRefused(opId); }), "This change cannot take a new number.");
     }
   }
 }
@@ -281,7 +287,7 @@ TEST_F(RenumberTest, ABillTakesANewNumberAndItsRefusalsGoAgain) {
   BillRequest request;
   request.partyId = customerId;
   request.receivedNowPaise = 5000;
-  const std::string bill = repository->createBill({line(1)}, request);
+  const std::string bill = repository->documents().createBill({line(1)}, request);
   const OutboxRow finalize = lastRow("invoice");
   const OutboxRow payment = lastRow("payment");
   refuse("r-bill", "invoice", bill, "finalize", "number_out_of_sequence", finalize.payload, 10);
@@ -291,17 +297,21 @@ TEST_F(RenumberTest, ABillTakesANewNumberAndItsRefusalsGoAgain) {
 
   // The gates of any change come first, and change nothing.
   const auto before = snapshot();
-  EXPECT_EQ(reasonOf([&] { this->repository({.canWrite = false, .server = &server})->renumberRefused("r-bill"); }),
+  EXPECT_EQ(reasonOf([&] {
+              this->repository({.canWrite = false, .server = &server})->documents().renumberRefused("r-bill");
+            }),
             "read_only_device");
-  EXPECT_EQ(reasonOf([&] { this->repository({.rights = {"purchases"}, .server = &server})->renumberRefused("r-bill"); }),
+  EXPECT_EQ(reasonOf([&] {
+              this->repository({.rights = {"purchases"}, .server = &server})->documents().renumberRefused("r-bill");
+            }),
             "not_allowed");
   server.fails = true;
-  EXPECT_EQ(reasonOf([&] { repository->renumberRefused("r-bill"); }), "needs_internet_to_number");
+  EXPECT_EQ(reasonOf([&] { repository->documents().renumberRefused("r-bill"); }), "needs_internet_to_number");
   EXPECT_EQ(snapshot(), before);
   server.fails = false;
 
   server.answer.number = 57;
-  const Renumbered result = repository->renumberRefused("r-bill");
+  const Renumbered result = repository->documents().renumberRefused("r-bill");
   EXPECT_EQ(result.from, "INV-0041");
   EXPECT_EQ(result.to, "INV-0057");
   EXPECT_EQ(result.resend, (std::vector<std::string>{"r-bill", "r-pay"}));
@@ -309,8 +319,8 @@ TEST_F(RenumberTest, ABillTakesANewNumberAndItsRefusalsGoAgain) {
   const Json rewritten = Json::parse(text("SELECT payload FROM sync_rejections WHERE op_id = 'r-bill'"));
   EXPECT_EQ(rewritten["number"], 57);
   EXPECT_EQ(rewritten["lines"], finalize.payload["lines"]);
-  EXPECT_EQ(repository->renumberedFrom(bill), "INV-0041");
-  EXPECT_EQ(repository->renumberedFrom("another-bill"), std::nullopt);
+  EXPECT_EQ(repository->documents().renumberedFrom(bill), "INV-0041");
+  EXPECT_EQ(repository->documents().renumberedFrom("another-bill"), std::nullopt);
 }
 
 TEST_F(RenumberTest, AReceiptTakesANumberOfItsDirection) {
@@ -320,14 +330,14 @@ TEST_F(RenumberTest, AReceiptTakesANumberOfItsDirection) {
       {std::string(supplierId)});
   refuse("r1", "payment", "p1", "create", "number_not_given", Json{{"direction", "out"}, {"amount_paise", 100}}, 1);
   server.answer = SharedNumber{.number = 8, .prefix = "PAY-B", .seriesId = "s"};
-  const Renumbered result = repository->renumberRefused("r1");
+  const Renumbered result = repository->documents().renumberRefused("r1");
   EXPECT_EQ(server.kind, "payment_out");
   EXPECT_EQ(server.prefix, "PAY");
   EXPECT_EQ(result.from, "");
   EXPECT_EQ(result.to, "PAY-B-0008");
   EXPECT_EQ(text("SELECT receipt_number FROM payments WHERE id = 'p1'"), "PAY-B-0008");
   EXPECT_EQ(Json::parse(text("SELECT payload FROM sync_rejections WHERE op_id = 'r1'"))["receipt_number"], "PAY-B-0008");
-  EXPECT_EQ(repository->renumberedFrom("p1"), "");
+  EXPECT_EQ(repository->documents().renumberedFrom("p1"), "");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "document_actions_fixture.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/money_commands.h"
 
 namespace tamvio::data::repositories::testing {
 namespace {
@@ -24,7 +26,7 @@ public:
     request.partyId = std::move(party);
     request.receivedNowPaise = paid;
     if (request.type == "purchase") request.partyId = supplierId;
-    return repository.createBill({first, line(2, 2)}, request);
+    return repository.documents().createBill({first, line(2, 2)}, request);
   }
   // The id of the bill's line at that place, counted from 0.
   std::string lineIdOf(const std::string& bill, int index) {
@@ -71,7 +73,7 @@ TEST_F(DocumentStateTest, ReturnsPriceTheChosenPartsOfTheBill) {
     if (c.secondQty > 0) quantities[lineIdOf(bill, 1)] = c.secondQty;
     const auto paymentsBefore = integer("SELECT count(*) FROM payments");
     const std::int64_t balanceBefore = partyBalance();
-    const std::string note = repository->createReturn(bill, quantities, "damaged", "acct-1", c.refundMode);
+    const std::string note = repository->documents().createReturn(bill, quantities, "damaged", "acct-1", c.refundMode);
 
     EXPECT_EQ(text("SELECT type || ' ' || source_document_id || ' ' || status FROM invoices WHERE id = ?", {note}),
               "credit_note " + bill + " final");
@@ -92,7 +94,7 @@ TEST_F(DocumentStateTest, ReturnsPriceTheChosenPartsOfTheBill) {
     if (c.party) {
       EXPECT_EQ(partyBalance(), balanceBefore - (c.refunds ? 0 : total));
     }
-    const auto left = repository->returnable(bill);
+    const auto left = repository->documents().returnable(bill);
     EXPECT_EQ(left.at(lineIdOf(bill, 0)), std::make_pair(std::int64_t(3000), c.firstQty));
     for (const local::TableInfo& table : local::AppDatabase::allTables()) {
       run("DELETE FROM \"" + std::string(table.name) + "\"");
@@ -107,7 +109,10 @@ TEST_F(DocumentStateTest, ClosedBooksRefuseAReturnBeforeASharedNumberIsTaken) {
   FakeNumberServer server;
   const auto closed = repository({.rights = {"billing", "owner"}, .booksClosedUntil = "2026-04-01", .server = &server});
   const auto before = snapshot();
-  EXPECT_EQ(reasonOf([&] { closed->createReturn(bill, {{lineIdOf(bill, 0), 1000}}, "", {}, {}); }), "period_closed");
+  EXPECT_EQ(reasonOf([&] {
+              closed->documents().createReturn(bill, {{lineIdOf(bill, 0), 1000}}, "", {}, {});
+            }),
+            "period_closed");
   EXPECT_EQ(server.calls, 0);
   EXPECT_EQ(snapshot(), before);
 }
@@ -116,7 +121,7 @@ TEST_F(DocumentStateTest, AReturnCarriesEachLinesStockEffect) {
   const auto repository = owner();
   const std::string bill = sale(*repository);
   run("UPDATE items SET track_stock = 0 WHERE id = ?", {itemId(2)});
-  repository->createReturn(bill, {{lineIdOf(bill, 0), 1000}, {lineIdOf(bill, 1), 1000}}, "", std::nullopt,
+  repository->documents().createReturn(bill, {{lineIdOf(bill, 0), 1000}, {lineIdOf(bill, 1), 1000}}, "", std::nullopt,
                            std::nullopt);
   std::map<std::string, std::optional<bool>> effects;
   const Json payload = lastPayload("invoice");
@@ -132,7 +137,7 @@ TEST_F(DocumentStateTest, ReturnsAreRefusedInTheirOrderWithNothingRecorded) {
   const auto repository = owner();
   const std::string bill = sale(*repository);
   const std::string first = lineIdOf(bill, 0);
-  repository->createReturn(bill, {{first, 2000}}, "", std::nullopt, std::nullopt);
+  repository->documents().createReturn(bill, {{first, 2000}}, "", std::nullopt, std::nullopt);
   struct Case {
     std::map<std::string, std::int64_t> quantities;
     const char* refusal;
@@ -144,24 +149,31 @@ TEST_F(DocumentStateTest, ReturnsAreRefusedInTheirOrderWithNothingRecorded) {
   };
   for (const Case& c : cases) {
     const auto before = snapshot();
-    EXPECT_EQ(reasonOf([&] { repository->createReturn(bill, c.quantities, "", std::nullopt, std::nullopt); }),
-              c.refusal);
+    EXPECT_EQ(
+        reasonOf([&] { repository->documents().createReturn(bill, c.quantities, "", std::nullopt, std::nullopt); }),
+        c.refusal);
     EXPECT_EQ(snapshot(), before);
   }
   // The rest comes back.
-  repository->createReturn(bill, {{first, 1000}}, "", std::nullopt, std::nullopt);
-  EXPECT_EQ(repository->returnable(bill).at(first), std::make_pair(std::int64_t(3000), std::int64_t(3000)));
+  repository->documents().createReturn(bill, {{first, 1000}}, "", std::nullopt, std::nullopt);
+  EXPECT_EQ(repository->documents().returnable(bill).at(first), std::make_pair(std::int64_t(3000), std::int64_t(3000)));
 
   BillRequest order;
   order.type = "sale_order";
   order.partyId = customerId;
-  const std::string saleOrder = repository->createBill({line(1)}, order);
-  EXPECT_EQ(reasonOf([&] { repository->createReturn(saleOrder, {{lineIdOf(saleOrder, 0), 1}}, "", {}, {}); }),
+  const std::string saleOrder = repository->documents().createBill({line(1)}, order);
+  EXPECT_EQ(reasonOf([&] {
+              repository->documents().createReturn(saleOrder, {{lineIdOf(saleOrder, 0), 1}}, "", {}, {});
+            }),
             "Only a final sale or supplier bill takes returns.");
-  EXPECT_EQ(reasonOf([&] { this->repository({.rights = {"purchases"}})->createReturn(bill, {{first, 1}}, "", {}, {}); }),
+  EXPECT_EQ(reasonOf([&] {
+              this->repository({.rights = {"purchases"}})->documents().createReturn(bill, {{first, 1}}, "", {}, {});
+            }),
             "not_allowed");
   // The note is dated today.
-  EXPECT_EQ(reasonOf([&] { owner("2026-04-01")->createReturn(bill, {{lineIdOf(bill, 1), 1}}, "", {}, {}); }),
+  EXPECT_EQ(reasonOf([&] {
+              owner("2026-04-01")->documents().createReturn(bill, {{lineIdOf(bill, 1), 1}}, "", {}, {});
+            }),
             "period_closed");
 }
 
@@ -174,10 +186,12 @@ TEST_F(DocumentStateTest, ReturnedSerialsCountOnceAndComeBackOnce) {
   box.qtyMilli = 2000;
   BillRequest request;
   request.partyId = customerId;
-  const std::string bill = repository->createBill({box}, request);
+  const std::string bill = repository->documents().createBill({box}, request);
   const std::string lineId = lineIdOf(bill, 0);
   const auto returning = [&](std::vector<std::string> serials, std::int64_t qty = 1000) {
-    return reasonOf([&] { repository->createReturn(bill, {{lineId, qty}}, "", {}, {}, {{lineId, serials}}); });
+    return reasonOf([&] {
+      repository->documents().createReturn(bill, {{lineId, qty}}, "", {}, {}, {{lineId, serials}});
+    });
   };
   EXPECT_EQ(returning({"S1", "S2"}), "Those numbers are not on the bill.");        // one pack is three
   EXPECT_EQ(returning({"S1", "S2", "X9"}), "Those numbers are not on the bill.");  // not sold on the line
@@ -191,7 +205,8 @@ TEST_F(DocumentStateTest, ReturnedSerialsCountOnceAndComeBackOnce) {
 TEST_F(DocumentStateTest, ADebitNoteAgainstASupplierBillKeepsItsGst) {
   const auto repository = owner();
   const std::string bill = sale(*repository, std::nullopt, 0, "purchase");
-  const std::string note = repository->createReturn(bill, {{lineIdOf(bill, 1), 1000}}, "", std::nullopt, "cash");
+  const std::string note =
+      repository->documents().createReturn(bill, {{lineIdOf(bill, 1), 1000}}, "", std::nullopt, "cash");
   const Json payload = lastPayload("invoice");
   EXPECT_EQ(payload["type"], "debit_note");
   EXPECT_EQ(payload["supplier_gst"], true);
@@ -221,9 +236,9 @@ TEST_F(DocumentStateTest, TheReturnPreviewIsWhatTheNoteSaves) {
     const auto repository = owner();
     const std::string bill = sale(*repository, c.party, 0, c.type);
     std::map<std::string, std::int64_t> quantities{{lineIdOf(bill, 0), c.firstQty}, {lineIdOf(bill, 1), c.secondQty}};
-    const auto shown = repository->previewReturn(bill, quantities);
+    const auto shown = repository->documents().previewReturn(bill, quantities);
     ASSERT_TRUE(shown.has_value());
-    const std::string note = repository->createReturn(bill, quantities, "", std::nullopt, std::nullopt);
+    const std::string note = repository->documents().createReturn(bill, quantities, "", std::nullopt, std::nullopt);
     EXPECT_EQ(integer("SELECT total_paise FROM invoices WHERE id = ?", {note}), shown->totalPaise);
     EXPECT_EQ(integer("SELECT subtotal_paise FROM invoices WHERE id = ?", {note}), shown->subtotalPaise);
     EXPECT_EQ(integer("SELECT cgst_paise + sgst_paise + igst_paise FROM invoices WHERE id = ?", {note}),
@@ -231,8 +246,8 @@ TEST_F(DocumentStateTest, TheReturnPreviewIsWhatTheNoteSaves) {
   }
   const auto repository = owner();
   const std::string bill = sale(*repository);
-  EXPECT_EQ(repository->previewReturn(bill, {{lineIdOf(bill, 0), 0}}), std::nullopt);
-  EXPECT_EQ(repository->previewReturn(bill, {}), std::nullopt);
+  EXPECT_EQ(repository->documents().previewReturn(bill, {{lineIdOf(bill, 0), 0}}), std::nullopt);
+  EXPECT_EQ(repository->documents().previewReturn(bill, {}), std::nullopt);
 }
 
 // ---- Cancelling, the recycle bin and restoring
@@ -245,36 +260,36 @@ TEST_F(DocumentStateTest, TheBooksFollowTheBillThroughCancelBinAndRestore) {
   const std::int64_t total = integer("SELECT total_paise FROM invoices WHERE id = ?", {bill});
   EXPECT_EQ(owed, total - 20000);
 
-  repository->deleteBill(bill);
+  repository->documents().deleteBill(bill);
   EXPECT_EQ(status("invoices", bill), "deleted");
   EXPECT_EQ(status("payments", payment), "deleted");  // taken with the bill
   EXPECT_EQ(partyBalance(), 0);
   EXPECT_EQ(stockOf(1), 0);
-  EXPECT_EQ(reasonOf([&] { repository->deleteBill(bill); }), "This bill is not saved.");
-  EXPECT_EQ(reasonOf([&] { repository->cancelBill(bill, ""); }), "This bill is not saved.");
+  EXPECT_EQ(reasonOf([&] { repository->documents().deleteBill(bill); }), "This bill is not saved.");
+  EXPECT_EQ(reasonOf([&] { repository->documents().cancelBill(bill, ""); }), "This bill is not saved.");
 
-  repository->restoreBill(bill);
+  repository->documents().restoreBill(bill);
   EXPECT_EQ(status("invoices", bill), "final");
   EXPECT_EQ(status("payments", payment), "active");
   EXPECT_EQ(partyBalance(), owed);
   EXPECT_EQ(stockOf(1), -3000);
-  EXPECT_EQ(reasonOf([&] { repository->restoreBill(bill); }), "This bill is not in the Recycle bin.");
+  EXPECT_EQ(reasonOf([&] { repository->documents().restoreBill(bill); }), "This bill is not in the Recycle bin.");
 
-  repository->cancelBill(bill, "typed twice");
+  repository->documents().cancelBill(bill, "typed twice");
   EXPECT_EQ(text("SELECT status || ' ' || cancel_reason FROM invoices WHERE id = ?", {bill}), "cancelled typed twice");
   EXPECT_EQ(stockOf(1), 0);
   EXPECT_EQ(partyBalance(), -20000);  // the payment stays: the business owes it back
   const auto before = snapshot();
-  EXPECT_EQ(reasonOf([&] { repository->cancelBill(bill, ""); }), "This bill is not saved.");
-  EXPECT_EQ(reasonOf([&] { repository->deleteBill(bill); }), "This bill is not saved.");
+  EXPECT_EQ(reasonOf([&] { repository->documents().cancelBill(bill, ""); }), "This bill is not saved.");
+  EXPECT_EQ(reasonOf([&] { repository->documents().deleteBill(bill); }), "This bill is not saved.");
   EXPECT_EQ(snapshot(), before);
 
-  repository->deletePayment(payment);
+  repository->money().deletePayment(payment);
   EXPECT_EQ(partyBalance(), 0);
-  EXPECT_EQ(reasonOf([&] { repository->deletePayment(payment); }), "This payment is not active.");
-  repository->restorePayment(payment);
+  EXPECT_EQ(reasonOf([&] { repository->money().deletePayment(payment); }), "This payment is not active.");
+  repository->money().restorePayment(payment);
   EXPECT_EQ(partyBalance(), -20000);
-  EXPECT_EQ(reasonOf([&] { repository->restorePayment(payment); }), "This payment is not in the Recycle bin.");
+  EXPECT_EQ(reasonOf([&] { repository->money().restorePayment(payment); }), "This payment is not in the Recycle bin.");
   EXPECT_EQ(ledgerImbalance(), 0);
 }
 
@@ -282,25 +297,26 @@ TEST_F(DocumentStateTest, AfterAnEditTheBinAndRestoreFollowTheNewContent) {
   const auto repository = owner();
   BillRequest request;
   request.partyId = customerId;
-  const std::string bill = repository->createBill({line(1, 3)}, request);
+  const std::string bill = repository->documents().createBill({line(1, 3)}, request);
   request.editing = sql::requireById<local::Invoice>(db(), bill);
-  repository->createBill({line(2, 1)}, request);
+  repository->documents().createBill({line(2, 1)}, request);
   const std::int64_t total = integer("SELECT total_paise FROM invoices WHERE id = ?", {bill});
   EXPECT_EQ(total, 23600);
   EXPECT_EQ(partyBalance(), total);
   EXPECT_EQ(stockOf(1), 0);
   EXPECT_EQ(stockOf(2), -1000);
-  repository->deleteBill(bill);
+  repository->documents().deleteBill(bill);
   EXPECT_EQ(partyBalance(), 0);
   EXPECT_EQ(stockOf(2), 0);
   // Binned, the bill cannot be edited.
   request.editing = sql::requireById<local::Invoice>(db(), bill);
-  EXPECT_EQ(reasonOf([&] { repository->createBill({line(3)}, request); }), "Only a saved bill can be edited.");
-  repository->restoreBill(bill);
+  EXPECT_EQ(reasonOf([&] { repository->documents().createBill({line(3)}, request); }),
+            "Only a saved bill can be edited.");
+  repository->documents().restoreBill(bill);
   EXPECT_EQ(partyBalance(), total);
   EXPECT_EQ(stockOf(1), 0);
   EXPECT_EQ(stockOf(2), -1000);
-  repository->cancelBill(bill, "");
+  repository->documents().cancelBill(bill, "");
   EXPECT_EQ(partyBalance(), 0);
   EXPECT_EQ(stockOf(2), 0);
   EXPECT_EQ(ledgerImbalance(), 0);
@@ -309,7 +325,8 @@ TEST_F(DocumentStateTest, AfterAnEditTheBinAndRestoreFollowTheNewContent) {
 TEST_F(DocumentStateTest, ReturnsAndBilledSlipsBlock) {
   const auto repository = owner();
   const std::string bill = sale(*repository);
-  const std::string note = repository->createReturn(bill, {{lineIdOf(bill, 0), 1000}}, "", std::nullopt, std::nullopt);
+  const std::string note =
+      repository->documents().createReturn(bill, {{lineIdOf(bill, 0), 1000}}, "", std::nullopt, std::nullopt);
   const auto refusal = [&](const std::function<void()>& call) {
     try {
       call();
@@ -320,21 +337,21 @@ TEST_F(DocumentStateTest, ReturnsAndBilledSlipsBlock) {
     }
     return std::string("no refusal");
   };
-  EXPECT_EQ(refusal([&] { repository->cancelBill(bill, ""); }), "returns on cancel");
-  EXPECT_EQ(refusal([&] { repository->deleteBill(bill); }), "returns on delete");
-  repository->cancelBill(note, "");  // a cancelled note blocks nothing
-  EXPECT_EQ(refusal([&] { repository->cancelBill(bill, ""); }), "no refusal");
+  EXPECT_EQ(refusal([&] { repository->documents().cancelBill(bill, ""); }), "returns on cancel");
+  EXPECT_EQ(refusal([&] { repository->documents().deleteBill(bill); }), "returns on delete");
+  repository->documents().cancelBill(note, "");  // a cancelled note blocks nothing
+  EXPECT_EQ(refusal([&] { repository->documents().cancelBill(bill, ""); }), "no refusal");
 
   BillRequest slip;
   slip.type = "delivery_challan";
   slip.partyId = customerId;
-  const std::string challan = repository->createBill({line(3)}, slip);
+  const std::string challan = repository->documents().createBill({line(3)}, slip);
   BillRequest billed;
   billed.partyId = customerId;
   billed.sourceDocumentId = challan;
-  const std::string fromSlip = repository->createBill({line(3)}, billed);
-  EXPECT_EQ(refusal([&] { repository->deleteBill(challan); }), "slip_billed");
-  EXPECT_EQ(refusal([&] { repository->deleteBill(fromSlip); }), "no refusal");
+  const std::string fromSlip = repository->documents().createBill({line(3)}, billed);
+  EXPECT_EQ(refusal([&] { repository->documents().deleteBill(challan); }), "slip_billed");
+  EXPECT_EQ(refusal([&] { repository->documents().deleteBill(fromSlip); }), "no refusal");
 }
 
 // An edit replaces the bill as it was when the draft was filled: a bill
@@ -360,23 +377,23 @@ TEST_F(DocumentStateTest, AnEditOfABillThatMovedOnIsRefused) {
   const std::string bill = sale(*repository);
   const BillRequest first = editOf(bill);
   const BillRequest second = editOf(bill);
-  EXPECT_EQ(refusal([&] { repository->createBill({line(2)}, first); }), "no refusal");
+  EXPECT_EQ(refusal([&] { repository->documents().createBill({line(2)}, first); }), "no refusal");
   const std::int64_t version = integer("SELECT version FROM invoices WHERE id = ?", {bill});
-  EXPECT_EQ(refusal([&] { repository->createBill({line(3)}, second); }), "changed");
+  EXPECT_EQ(refusal([&] { repository->documents().createBill({line(3)}, second); }), "changed");
   EXPECT_EQ(integer("SELECT version FROM invoices WHERE id = ?", {bill}), version);
 
-  repository->createReturn(bill, {{lineIdOf(bill, 0), 1000}}, "", std::nullopt, std::nullopt);
-  EXPECT_EQ(refusal([&] { repository->createBill({line(3)}, editOf(bill)); }), "returned");
+  repository->documents().createReturn(bill, {{lineIdOf(bill, 0), 1000}}, "", std::nullopt, std::nullopt);
+  EXPECT_EQ(refusal([&] { repository->documents().createBill({line(3)}, editOf(bill)); }), "returned");
 
   BillRequest slip;
   slip.type = "delivery_challan";
   slip.partyId = customerId;
-  const std::string challan = repository->createBill({line(3)}, slip);
+  const std::string challan = repository->documents().createBill({line(3)}, slip);
   BillRequest billed;
   billed.partyId = customerId;
   billed.sourceDocumentId = challan;
-  repository->createBill({line(3)}, billed);
-  EXPECT_EQ(refusal([&] { repository->createBill({line(1)}, editOf(challan)); }), "billed");
+  repository->documents().createBill({line(3)}, billed);
+  EXPECT_EQ(refusal([&] { repository->documents().createBill({line(1)}, editOf(challan)); }), "billed");
   EXPECT_EQ(integer("SELECT count(*) FROM invoices WHERE id = ? AND version = 1", {challan}), 1);
 }
 
@@ -386,7 +403,7 @@ TEST_F(DocumentStateTest, WhoMayChangeWhatIsSaved) {
       {std::string(firmX)});
   BillRequest inFirm;
   inFirm.firmId = firmX;
-  const std::string bill = owner()->createBill({line(1)}, inFirm);
+  const std::string bill = owner()->documents().createBill({line(1)}, inFirm);
   const std::string payment = text("SELECT id FROM payments");
 
   UserGrid deleter;
@@ -400,9 +417,9 @@ TEST_F(DocumentStateTest, WhoMayChangeWhatIsSaved) {
     std::function<void(BillingRepository&)> call;
     const char* refusal;
   };
-  const auto cancel = [&](BillingRepository& r) { r.cancelBill(bill, ""); };
-  const auto remove = [&](BillingRepository& r) { r.deleteBill(bill); };
-  const auto removePayment = [&](BillingRepository& r) { r.deletePayment(payment); };
+  const auto cancel = [&](BillingRepository& r) { r.documents().cancelBill(bill, ""); };
+  const auto remove = [&](BillingRepository& r) { r.documents().deleteBill(bill); };
+  const auto removePayment = [&](BillingRepository& r) { r.money().deletePayment(payment); };
   const Case cases[] = {
       {"no grid may cancel", {"billing"}, {}, cancel, "no refusal"},
       {"no grid may not bin", {"billing"}, {}, remove, "not_allowed"},
@@ -429,21 +446,22 @@ TEST_F(DocumentStateTest, WhoMayChangeWhatIsSaved) {
 
 TEST_F(DocumentStateTest, ClosedBooksKeepBinnedDocumentsWhereTheyAre) {
   const std::string bill = sale(*owner());
-  const std::string payment = repository({.rights = {"billing"}})->createBill({line(2)});
+  const std::string payment = repository({.rights = {"billing"}})->documents().createBill({line(2)});
   const auto closed = owner("2026-04-01");
-  EXPECT_EQ(reasonOf([&] { closed->deleteBill(bill); }), "period_closed");
-  EXPECT_EQ(reasonOf([&] { closed->deletePayment(text("SELECT id FROM payments")); }), "period_closed");
-  EXPECT_EQ(reasonOf([&] { closed->cancelBill(bill, ""); }), "no refusal");
+  EXPECT_EQ(reasonOf([&] { closed->documents().deleteBill(bill); }), "period_closed");
+  EXPECT_EQ(reasonOf([&] { closed->money().deletePayment(text("SELECT id FROM payments")); }), "period_closed");
+  EXPECT_EQ(reasonOf([&] { closed->documents().cancelBill(bill, ""); }), "no refusal");
   (void)payment;
 }
 
 TEST_F(DocumentStateTest, RestoreOfMasters) {
   const auto repository = owner();
   run("UPDATE parties SET deleted_at = 1 WHERE id = ?", {std::string(customerId)});
-  repository->restore("party", customerId);
+  repository->documents().restore("party", customerId);
   EXPECT_EQ(lastRow("party").opType, "restore");
-  EXPECT_EQ(reasonOf([&] { repository->restore("godown", "g1"); }), "Nothing to restore: godown");
-  EXPECT_EQ(reasonOf([&] { this->repository({.rights = {"billing"}})->restore("item", itemId(1)); }), "not_allowed");
+  EXPECT_EQ(reasonOf([&] { repository->documents().restore("godown", "g1"); }), "Nothing to restore: godown");
+  EXPECT_EQ(reasonOf([&] { this->repository({.rights = {"billing"}})->documents().restore("item", itemId(1)); }),
+            "not_allowed");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue_fixture.h"
+#include "data/repositories/item_commands.h"
 #include "domain/import/import_rules.h"
 
 namespace tamvio::data::repositories::testing {
@@ -49,7 +50,7 @@ TEST_F(ImportTest, AThousandRowSheetImportsItsGoodRowsInChunks) {
   const auto repo = as({"items", "stock"});
   const auto rows = ImportRules::check(ImportKind::products, sheet,
                                        ImportRules::matchHeaders(sheet.front(), ImportKind::products),
-                                       repo->importContext(ImportKind::products));
+                                       repo->items().importContext(ImportKind::products));
   ASSERT_EQ(rows.size(), 1000u);
   std::set<std::string> reported;
   for (const ImportRow& checked : rows) {
@@ -61,8 +62,8 @@ TEST_F(ImportTest, AThousandRowSheetImportsItsGoodRowsInChunks) {
   int commits = 0;
   db().setChangeListener([&](const std::set<std::string>&) { ++commits; });
   std::vector<int> progress;
-  const ImportResult result = repo->importRows(ImportKind::products, rows, [&](int done) { progress.push_back(done); },
-                                               false);
+  const ImportResult result = repo->items().importRows(
+      ImportKind::products, rows, [&](int done) { progress.push_back(done); }, false);
   const int good = 1000 - static_cast<int>(bad.size());
   EXPECT_EQ(result, (ImportResult{good, 0}));
   EXPECT_EQ(progress, (std::vector<int>{200, 400, 600, 800, good}));
@@ -94,8 +95,8 @@ TEST_F(ImportTest, AFailedChunkIsUnwrittenAndEarlierChunksStay) {
     rows[299].values = c.spoiled;
     std::vector<int> progress;
     EXPECT_EQ(refusalText([&] {
-                as({"items"})->importRows(ImportKind::products, rows, [&](int done) { progress.push_back(done); },
-                                          false);
+                as({"items"})->items().importRows(
+                    ImportKind::products, rows, [&](int done) { progress.push_back(done); }, false);
               }),
               c.refusal);
     EXPECT_EQ(progress, std::vector<int>{200});
@@ -106,13 +107,13 @@ TEST_F(ImportTest, AFailedChunkIsUnwrittenAndEarlierChunksStay) {
 TEST_F(ImportTest, RefusedBeforeAnyRowIsRecorded) {
   expectRefusals({
       {"a view-only device",
-       [&] { as({"items"}, {.canWrite = false})->importRows(ImportKind::products, products(3), {}, false); },
+       [&] { as({"items"}, {.canWrite = false})->items().importRows(ImportKind::products, products(3), {}, false); },
        "read_only_device"},
       {"products without the items right",
-       [&] { as({"parties", "stock"})->importRows(ImportKind::products, products(3), {}, false); },
+       [&] { as({"parties", "stock"})->items().importRows(ImportKind::products, products(3), {}, false); },
        "not_allowed items"},
       {"parties without the parties right",
-       [&] { as({"items"})->importRows(ImportKind::parties, {row(2, Json{{"name", "Rao"}})}, {}, false); },
+       [&] { as({"items"})->items().importRows(ImportKind::parties, {row(2, Json{{"name", "Rao"}})}, {}, false); },
        "not_allowed parties"},
   });
 }
@@ -132,7 +133,7 @@ TEST_F(ImportTest, VariantRowsShareOneParentEach) {
                               variant(6, "Shirt", "L", {}), variant(7, "Cap", {}, "Blue"),
                               variant(8, "Kurta", "L", "Blue")};
   snapshot();
-  const ImportResult result = as({"items"})->importRows(ImportKind::products, rows, {}, false);
+  const ImportResult result = as({"items"})->items().importRows(ImportKind::products, rows, {}, false);
   EXPECT_EQ(result, (ImportResult{7, 0}));
 
   EXPECT_EQ(payloadOfItem("Shirt").dump(),
@@ -174,7 +175,7 @@ TEST_F(ImportTest, OpeningStockAndMatchedProducts) {
   rows.back().partOfLine = 3;
 
   const auto repo = as({"items"});
-  EXPECT_EQ(repo->importRows(ImportKind::products, rows, {}, false), (ImportResult{4, 0}));
+  EXPECT_EQ(repo->items().importRows(ImportKind::products, rows, {}, false), (ImportResult{4, 0}));
   EXPECT_EQ(integer("SELECT count(*) FROM outbox WHERE entity_id IN (?, ?)", {itemId(1), itemId(2)}), 0);
 
   EXPECT_EQ(payloadOfItem("Phone").dump(),
@@ -187,7 +188,7 @@ TEST_F(ImportTest, OpeningStockAndMatchedProducts) {
   EXPECT_EQ(payloadOfItem("Smuggled").dump(), R"({"name":"Smuggled","track_stock":true})");
 
   snapshot();
-  EXPECT_EQ(repo->importRows(ImportKind::products, rows, {}, true), (ImportResult{4, 2}));
+  EXPECT_EQ(repo->items().importRows(ImportKind::products, rows, {}, true), (ImportResult{4, 2}));
   const auto records = outbox();
   std::vector<std::string> matched;
   for (const auto& record : records) {
@@ -215,19 +216,19 @@ TEST_F(ImportTest, PartiesAndTheContextTheRulesRead) {
   run("UPDATE parties SET phone = '+919876543210' WHERE id = ?", {std::string(customerId)});
   const auto repo = as({"items", "parties"});
 
-  const auto goods = repo->importContext(ImportKind::products);
+  const auto goods = repo->items().importContext(ImportKind::products);
   EXPECT_EQ(goods.taxRateIds, (std::map<std::int64_t, std::string>{{1800, "g18b"}}));
   EXPECT_EQ(goods.idsByName.size(), 9u);
   EXPECT_EQ(goods.idsByName.at("item 7"), itemId(7));
   EXPECT_EQ(goods.idsByCode, (std::map<std::string, std::string>{{"B-7", itemId(7)}}));
   EXPECT_FALSE(goods.canSetCost);
-  const auto people = repo->importContext(ImportKind::parties);
+  const auto people = repo->items().importContext(ImportKind::parties);
   EXPECT_EQ(people.idsByName.at("ravi traders"), customerId);
   EXPECT_EQ(people.idsByCode, (std::map<std::string, std::string>{{"+919876543210", customerId}}));
   EXPECT_TRUE(people.canSetCost);
 
   snapshot();
-  const ImportResult result = repo->importRows(
+  const ImportResult result = repo->items().importRows(
       ImportKind::parties,
       {row(2, Json{{"name", "Kiran"}, {"type", "customer"}, {"opening_paise", -5000}, {"phone", nullptr}}),
        row(3, Json{{"name", "Lakshmi Mills"}, {"type", "supplier"}, {"gstin", "27AAPFU0939F1ZV"}}),

@@ -4,6 +4,8 @@
 
 #include "catalogue_fixture.h"
 #include "core/deterministic_id.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/item_commands.h"
 #include "domain/barcode/ean13.h"
 
 namespace tamvio::data::repositories::testing {
@@ -68,85 +70,123 @@ TEST_F(ItemsTest, RefusalsLeaveNothingWritten) {
   };
 
   expectRefusals({
-      {"a view-only device", [&] { as(catalogueRights, {.canWrite = false})->addItem(tea()); }, "read_only_device"},
-      {"no catalogue right", [&] { as({"billing"})->addItem(tea()); }, "not_allowed items stock"},
-      {"the grid allows no new item", [&] { as(catalogueRights, {.grid = viewOnlyItems})->addItem(tea()); },
+      {"a view-only device", [&] { as(catalogueRights, {.canWrite = false})->items().addItem(tea()); },
+       "read_only_device"},
+      {"no catalogue right", [&] { as({"billing"})->items().addItem(tea()); }, "not_allowed items stock"},
+      {"the grid allows no new item", [&] { as(catalogueRights, {.grid = viewOnlyItems})->items().addItem(tea()); },
        "not_allowed items stock"},
-      {"a cost without the right to costs", [&] { clerk->addItem(costly); }, "not_allowed purchases"},
-      {"a new item may not name a parent", [&] { all->addItem(linked); }, "Not an item field: parent_item_id"},
-      {"a barcode another live item holds", [&] { all->addItem(taken); }, "barcode_taken"},
-      {"an empty change still needs the right", [&] { as({"stock"})->updateItem(itemId(1), Json::object()); },
+      {"a cost without the right to costs", [&] { clerk->items().addItem(costly); }, "not_allowed purchases"},
+      {"a new item may not name a parent", [&] { all->items().addItem(linked); }, "Not an item field: parent_item_id"},
+      {"a barcode another live item holds", [&] { all->items().addItem(taken); }, "barcode_taken"},
+      {"an empty change still needs the right", [&] { as({"stock"})->items().updateItem(itemId(1), Json::object()); },
        "not_allowed items"},
       {"the grid allows no change to items",
-       [&] { as(catalogueRights, {.grid = viewOnlyItems})->updateItem(itemId(1), changes({{"name", "Chai"}})); },
+       [&] {
+         as(catalogueRights, {.grid = viewOnlyItems})->items().updateItem(itemId(1), changes({{"name", "Chai"}}));
+       },
        "not_allowed items"},
       {"a change may not move an item under a parent",
-       [&] { all->updateItem(itemId(1), changes({{"parent_item_id", itemId(5)}})); },
+       [&] {
+         all->items().updateItem(itemId(1), changes({{"parent_item_id", itemId(5)}}));
+       },
        "Not an item field: parent_item_id"},
-      {"a change may not touch the clocks", [&] { all->updateItem(itemId(1), changes({{"hlc", "z"}})); },
+      {"a change may not touch the clocks",
+       [&] {
+         all->items().updateItem(itemId(1), changes({{"hlc", "z"}}));
+       },
        "Not an item field: hlc"},
       {"a cost change without the right",
-       [&] { clerk->updateItem(itemId(1), changes({{"opening_unit_cost_paise", 5}})); }, "not_allowed purchases"},
-      {"another item's barcode", [&] { all->updateItem(itemId(1), changes({{"barcode", "8901234567890"}})); },
+       [&] {
+         clerk->items().updateItem(itemId(1), changes({{"opening_unit_cost_paise", 5}}));
+       },
+       "not_allowed purchases"},
+      {"another item's barcode",
+       [&] {
+         all->items().updateItem(itemId(1), changes({{"barcode", "8901234567890"}}));
+       },
        "barcode_taken"},
-      {"a sold product to a service", [&] { all->updateItem(itemId(4), changes({{"kind", "service"}})); },
+      {"a sold product to a service",
+       [&] {
+         all->items().updateItem(itemId(4), changes({{"kind", "service"}}));
+       },
        "becomes_service"},
       {"an adjustment in closed books",
-       [&] { as(catalogueRights, {.booksClosedUntil = "2026-04-01"})->adjustStock(itemId(1), 1000, "", {}); },
+       [&] { as(catalogueRights, {.booksClosedUntil = "2026-04-01"})->items().adjustStock(itemId(1), 1000, "", {}); },
        "period_closed 2026-04-01"},
       {"an adjustment of the first firm's stock by a user of another firm",
-       [&] { as(catalogueRights, {.grid = onlyFirmX})->adjustStock(itemId(1), 1000, "", {}); }, "not_allowed stock"},
-      {"an adjustment without the stock right", [&] { as({"items"})->adjustStock(itemId(1), 1000, "", {}); },
+       [&] { as(catalogueRights, {.grid = onlyFirmX})->items().adjustStock(itemId(1), 1000, "", {}); },
        "not_allowed stock"},
-      {"a batch without a right", [&] { as({"billing"})->saveBatch({}, itemId(1), "B1"); },
+      {"an adjustment without the stock right", [&] { as({"items"})->items().adjustStock(itemId(1), 1000, "", {}); },
+       "not_allowed stock"},
+      {"a batch without a right", [&] { as({"billing"})->items().saveBatch({}, itemId(1), "B1"); },
        "not_allowed items stock purchases"},
-      {"categories without the items right", [&] { as({"stock"})->renameCategory("Tea", "Chai"); },
+      {"categories without the items right", [&] { as({"stock"})->items().renameCategory("Tea", "Chai"); },
        "not_allowed items"},
       {"categories without the grid's edit on items",
-       [&] { as(catalogueRights, {.grid = viewOnlyItems})->moveToCategory({itemId(1)}, "Chai"); }, "not_allowed items"},
+       [&] { as(catalogueRights, {.grid = viewOnlyItems})->items().moveToCategory({itemId(1)}, "Chai"); },
+       "not_allowed items"},
       {"a rename without the grid's edit on items",
-       [&] { as(catalogueRights, {.grid = viewOnlyItems})->renameCategory("Tea", "Chai"); }, "not_allowed items"},
-      {"a delete on a view-only device", [&] { as(catalogueRights, {.canWrite = false})->deleteItem(itemId(1)); },
-       "read_only_device"},
-      {"a delete without the items right", [&] { as({"stock"})->deleteItem(itemId(1)); }, "not_allowed items"},
+       [&] { as(catalogueRights, {.grid = viewOnlyItems})->items().renameCategory("Tea", "Chai"); },
+       "not_allowed items"},
+      {"a delete on a view-only device",
+       [&] { as(catalogueRights, {.canWrite = false})->items().deleteItem(itemId(1)); }, "read_only_device"},
+      {"a delete without the items right", [&] { as({"stock"})->items().deleteItem(itemId(1)); }, "not_allowed items"},
       {"a delete the grid does not allow",
-       [&] { as(catalogueRights, {.grid = viewOnlyItems})->deleteItem(itemId(1)); }, "not_allowed items"},
-      {"variants of a variant", [&] { all->makeVariants("Size", "", itemId(7), {{"S", {}}}); },
+       [&] { as(catalogueRights, {.grid = viewOnlyItems})->items().deleteItem(itemId(1)); }, "not_allowed items"},
+      {"variants of a variant",
+       [&] {
+         all->items().makeVariants("Size", "", itemId(7), {{"S", {}}});
+       },
        "A variant cannot have variants."},
-      {"a first split of an item with stock", [&] { all->makeVariants("Size", "", itemId(6), {{"S", {}}}); },
+      {"a first split of an item with stock",
+       [&] {
+         all->items().makeVariants("Size", "", itemId(6), {{"S", {}}});
+       },
        "has_stock_for_variants"},
       {"variants where the grid allows no new item",
-       [&] { as(catalogueRights, {.grid = viewOnlyItems})->makeVariants("Size", "", itemId(2), {{"S", {}}}); },
+       [&] {
+         as(catalogueRights, {.grid = viewOnlyItems})->items().makeVariants("Size", "", itemId(2), {{"S", {}}});
+       },
        "not_allowed items"},
-      {"more new variants than one call makes", [&] { all->makeVariants("Size", "", itemId(1), many); },
+      {"more new variants than one call makes", [&] { all->items().makeVariants("Size", "", itemId(1), many); },
        "At most 100 variants can be made at once."},
       {"variants of an item that does not exist",
-       [&] { all->makeVariants("Size", "", "0190a1b2-0000-7000-8000-00000000dead", {{"S", {}}}); },
+       [&] {
+         all->items().makeVariants("Size", "", "0190a1b2-0000-7000-8000-00000000dead", {{"S", {}}});
+       },
        "no row 0190a1b2-0000-7000-8000-00000000dead in items"},
-      {"barcodes without the items right", [&] { as({"stock"})->makeBarcodes({itemId(1)}); }, "not_allowed items"},
-      {"an empty bulk edit still needs the right", [&] { as({"stock"})->bulkUpdateItems({}); }, "not_allowed items"},
+      {"barcodes without the items right", [&] { as({"stock"})->items().makeBarcodes({itemId(1)}); },
+       "not_allowed items"},
+      {"an empty bulk edit still needs the right", [&] { as({"stock"})->items().bulkUpdateItems({}); },
+       "not_allowed items"},
       {"two items swapping their barcodes",
        [&] {
          run("UPDATE items SET barcode = '111' WHERE id = ?", {itemId(8)});
-         all->bulkUpdateItems({{itemId(2), changes({{"barcode", "111"}})},
+         all->items().bulkUpdateItems({{itemId(2), changes({{"barcode", "111"}})},
                                {itemId(8), changes({{"barcode", "8901234567890"}})}});
        },
        "barcode_taken"},
       {"one new barcode for two items",
        [&] {
-         all->bulkUpdateItems({{itemId(1), changes({{"barcode", "222"}})}, {itemId(9), changes({{"barcode", "222"}})}});
+         all->items().bulkUpdateItems(
+             {{itemId(1), changes({{"barcode", "222"}})}, {itemId(9), changes({{"barcode", "222"}})}});
        },
        "barcode_taken"},
       {"a bulk cost change without the right",
        [&] {
-         clerk->bulkUpdateItems({{itemId(1), changes({{"sale_price_paise", 100}})},
+         clerk->items().bulkUpdateItems({{itemId(1), changes({{"sale_price_paise", 100}})},
                                  {itemId(9), changes({{"purchase_price_paise", 50}})}});
        },
        "not_allowed purchases"},
       {"a bulk change of a sold product to a service",
-       [&] { all->bulkUpdateItems({{itemId(4), changes({{"kind", "service"}})}}); }, "becomes_service"},
+       [&] {
+         all->items().bulkUpdateItems({{itemId(4), changes({{"kind", "service"}})}});
+       },
+       "becomes_service"},
       {"a bulk change may not move an item under a parent",
-       [&] { all->bulkUpdateItems({{itemId(1), changes({{"parent_item_id", itemId(5)}})}}); },
+       [&] {
+         all->items().bulkUpdateItems({{itemId(1), changes({{"parent_item_id", itemId(5)}})}});
+       },
        "Not an item field: parent_item_id"},
   });
 }
@@ -164,7 +204,7 @@ TEST_F(ItemsTest, ANewItemCarriesItsOpeningStockAsOneBatchPerNumber) {
   item.openingGodownId = godownX;
   // The same batch typed twice (in other case and spacing): one batch of 5 + 3.
   item.openingBatches = {{"lot  7", "2027-01-31", 5000}, {"B-2", std::nullopt, 1000}, {" LOT 7", std::nullopt, 3000}};
-  const std::string id = as(catalogueRights)->addItem(item);
+  const std::string id = as(catalogueRights)->items().addItem(item);
 
   const Json payload = lastPayload("item");
   EXPECT_EQ(payload.dump(),
@@ -209,7 +249,7 @@ TEST_F(ItemsTest, OpeningStockFollowsTheKindAndTheCurrentFirm) {
     SCOPED_TRACE(c.label);
     NewItem item = tea();
     c.shape(item);
-    as(catalogueRights, {.firmId = c.currentFirm})->addItem(item);
+    as(catalogueRights, {.firmId = c.currentFirm})->items().addItem(item);
     const Json payload = lastPayload("item");
     std::string keys = "track_stock=" + payload["track_stock"].dump();
     for (const auto& [key, value] : payload.items()) {
@@ -225,17 +265,17 @@ TEST_F(ItemsTest, ItemChangesAndTheirPriceHistory) {
   snapshot();
   int commits = 0;
   db().setChangeListener([&](const std::set<std::string>&) { ++commits; });
-  repo->updateItem(itemId(1), Json{{"sale_price_paise", 11000}, {"custom_3", "red"}});
+  repo->items().updateItem(itemId(1), Json{{"sale_price_paise", 11000}, {"custom_3", "red"}});
   EXPECT_EQ(commits, 1);
   EXPECT_EQ(recordKinds(), (std::vector<std::string>{"item update", "item_price create"}));
   EXPECT_EQ(lastPayload("item_price").dump(), R"({"item_id":")" + itemId(1) +
                                                   R"(","sale_price_paise":11000,"effective_at":"2026-04-01T06:30:00.000Z"})");
   EXPECT_EQ(text("SELECT sale_price_paise || ' ' || custom3 FROM items WHERE id = ?", {itemId(1)}), "11000 red");
 
-  repo->updateItem(itemId(2), Json{{"barcode", "8901234567890"}});  // its own barcode
-  repo->updateItem(itemId(1), Json{{"barcode", "GONE-1"}});         // a deleted item's barcode
-  repo->updateItem(itemId(6), Json{{"kind", "service"}});           // moved only by its opening stock
-  repo->updateItem(itemId(9), Json::object());
+  repo->items().updateItem(itemId(2), Json{{"barcode", "8901234567890"}});  // its own barcode
+  repo->items().updateItem(itemId(1), Json{{"barcode", "GONE-1"}});         // a deleted item's barcode
+  repo->items().updateItem(itemId(6), Json{{"kind", "service"}});           // moved only by its opening stock
+  repo->items().updateItem(itemId(9), Json::object());
   EXPECT_EQ(recordKinds().size(), 5u);
   EXPECT_EQ(text("SELECT barcode FROM items WHERE id = ?", {itemId(1)}), "GONE-1");
   EXPECT_EQ(text("SELECT kind FROM items WHERE id = ?", {itemId(6)}), "service");
@@ -248,30 +288,30 @@ TEST_F(ItemsTest, BatchesAdjustmentsAndCategories) {
   const auto repo = as(catalogueRights);
   snapshot();
 
-  const std::string typed = repo->saveBatch("2027-03-31", itemId(1), "  lot  9 ");
-  EXPECT_EQ(repo->saveBatch(std::nullopt, itemId(1), "LOT 9"), typed);
+  const std::string typed = repo->items().saveBatch("2027-03-31", itemId(1), "  lot  9 ");
+  EXPECT_EQ(repo->items().saveBatch(std::nullopt, itemId(1), "LOT 9"), typed);
   EXPECT_EQ(typed, core::DeterministicId::batch(itemId(1), "LOT 9"));
   EXPECT_EQ(text("SELECT number || ' ' || expiry_on FROM batches WHERE id = ?", {typed}), "LOT 9 2027-03-31");
 
-  repo->adjustStock(itemId(1), -2000, "broken in transit", godownX, typed, {"S-1", "S-2"});
+  repo->items().adjustStock(itemId(1), -2000, "broken in transit", godownX, typed, {"S-1", "S-2"});
   EXPECT_EQ(lastPayload("stock_adjustment").dump(),
             R"({"firm_id":")" + std::string(firmX) + R"(","item_id":")" + itemId(1) + R"(","batch_id":")" + typed +
                 R"(","godown_id":")" + godownX +
                 R"(","serials":["S-1","S-2"],"qty_delta_milli":-2000,"note":"broken in transit",)"
                 R"("occurred_at":"2026-04-01T06:30:00.000Z"})");
-  repo->adjustStock(itemId(2), 500, "", std::nullopt);
+  repo->items().adjustStock(itemId(2), 500, "", std::nullopt);
   EXPECT_EQ(lastPayload("stock_adjustment").dump(),
             R"({"item_id":")" + itemId(2) + R"(","qty_delta_milli":500,"occurred_at":"2026-04-01T06:30:00.000Z"})");
   EXPECT_EQ(integer("SELECT count(*) FROM serial_entries WHERE direction = -1"), 2);
 
   // Item 1 is in Tea already: only 4 and 5 move.
   const auto before = recordKinds().size();
-  repo->moveToCategory({itemId(1), itemId(4), itemId(5)}, "Tea");
+  repo->items().moveToCategory({itemId(1), itemId(4), itemId(5)}, "Tea");
   EXPECT_EQ(recordKinds().size(), before + 2);
-  repo->moveToCategory({itemId(1)}, "Tea");
+  repo->items().moveToCategory({itemId(1)}, "Tea");
   EXPECT_EQ(recordKinds().size(), before + 2);
   // The deleted item 3 keeps the old name.
-  repo->renameCategory("Tea", std::nullopt);
+  repo->items().renameCategory("Tea", std::nullopt);
   EXPECT_EQ(text("SELECT group_concat(coalesce(category, '-'), ',') FROM (SELECT category FROM items ORDER BY id)"),
             "-,-,Tea,-,-,-,-,-,-,-");
   expectReplayed();
@@ -283,7 +323,7 @@ TEST_F(ItemsTest, VariantsAreMadeOnceEachAndCopyTheParentsColumns) {
       {itemId(1)});
   const auto repo = as(catalogueRights);
   snapshot();
-  const auto ids = repo->makeVariants(" Size ", "Colour", itemId(1),
+  const auto ids = repo->items().makeVariants(" Size ", "Colour", itemId(1),
                                       {{"S", "Red"}, {"S", "Blue"}, {"M", "Red"}, {"M", "Blue"}});
   ASSERT_EQ(ids.size(), 4u);
   EXPECT_EQ(text("SELECT option_1 || '/' || option_2 FROM items WHERE id = ?", {itemId(1)}), "Size/Colour");
@@ -298,20 +338,20 @@ TEST_F(ItemsTest, VariantsAreMadeOnceEachAndCopyTheParentsColumns) {
                 itemId(1) + R"(","variant_1":"M","variant_2":"Blue"})");
 
   // Again, in other letter case: nothing new, and the options stay.
-  EXPECT_TRUE(repo->makeVariants("Size", "Colour", itemId(1), {{"s", "RED"}, {"M", "Blue"}}).empty());
+  EXPECT_TRUE(repo->items().makeVariants("Size", "Colour", itemId(1), {{"s", "RED"}, {"M", "Blue"}}).empty());
   EXPECT_EQ(recordKinds().size(), 5u);
   expectReplayed();
 
   // With stock now, a later value is still added (the stock test is for the first split only).
   moved(1, "invoice");
   snapshot();
-  const auto more = repo->makeVariants("Size", "Colour", itemId(1), {{"S", "Red"}, {"L", "Red"}});
+  const auto more = repo->items().makeVariants("Size", "Colour", itemId(1), {{"S", "Red"}, {"L", "Red"}});
   EXPECT_EQ(more.size(), 1u);
   EXPECT_EQ(recordKinds(), std::vector<std::string>{"item create"});
 
   // No right to costs: none are copied; a blank second option is none.
   const auto clerk = as({"items"});
-  const auto plain = clerk->makeVariants("Size", "  ", itemId(2), {{"S", std::nullopt}, {"M", std::nullopt}});
+  const auto plain = clerk->items().makeVariants("Size", "  ", itemId(2), {{"S", std::nullopt}, {"M", std::nullopt}});
   EXPECT_EQ(text("SELECT coalesce(option_2, 'none') FROM items WHERE id = ?", {itemId(2)}), "none");
   EXPECT_FALSE(lastPayload("item").contains("purchase_price_paise"));
   EXPECT_FALSE(lastPayload("item").contains("variant_2"));
@@ -324,7 +364,7 @@ TEST_F(ItemsTest, AProductWhoseStockCameBackToZeroMaySplitIntoVariants) {
   run("INSERT INTO stock_movements (id, item_id, qty_delta_milli, kind, occurred_on) "
       "VALUES ('back-to-zero', ?, -1000, 'adjustment', '2026-03-02')",
       {itemId(3)});
-  EXPECT_EQ(as(catalogueRights)->makeVariants("Size", "", itemId(3), {{"S", std::nullopt}}).size(), 1u);
+  EXPECT_EQ(as(catalogueRights)->items().makeVariants("Size", "", itemId(3), {{"S", std::nullopt}}).size(), 1u);
 }
 
 // A parent goes to the bin with its live variants, in one transaction, so
@@ -333,12 +373,12 @@ TEST_F(ItemsTest, AProductWhoseStockCameBackToZeroMaySplitIntoVariants) {
 TEST_F(ItemsTest, DeletingAParentTakesItsLiveVariantsAlong) {
   run("UPDATE items SET name = 'Shirt' WHERE id = ?", {itemId(1)});
   const auto repo = as(catalogueRights);
-  const auto ids = repo->makeVariants("Size", "", itemId(1), {{"S", {}}, {"M", {}}, {"L", {}}});
+  const auto ids = repo->items().makeVariants("Size", "", itemId(1), {{"S", {}}, {"M", {}}, {"L", {}}});
   ASSERT_EQ(ids.size(), 3u);
-  repo->deleteItem(ids[2]);
+  repo->items().deleteItem(ids[2]);
   EXPECT_EQ(integer("SELECT count(*) FROM items WHERE deleted_at IS NULL AND id = ?", {itemId(1)}), 1);
   snapshot();
-  repo->deleteItem(itemId(1));
+  repo->items().deleteItem(itemId(1));
   EXPECT_EQ(recordKinds(), (std::vector<std::string>{"item delete", "item delete", "item delete"}));
   EXPECT_EQ(integer("SELECT count(*) FROM items WHERE deleted_at IS NULL AND (id = ? OR parent_item_id = ?)",
                     {itemId(1), itemId(1)}),
@@ -353,15 +393,15 @@ TEST_F(ItemsTest, DeletingAParentTakesItsLiveVariantsAlong) {
 // restoring a variant alone leaves the others where they are.
 TEST_F(ItemsTest, RestoringAParentBringsBackTheVariantsBinnedWithIt) {
   const auto repo = as(catalogueRights);
-  const auto ids = repo->makeVariants("Size", "", itemId(1), {{"S", {}}, {"M", {}}, {"L", {}}});
+  const auto ids = repo->items().makeVariants("Size", "", itemId(1), {{"S", {}}, {"M", {}}, {"L", {}}});
   ASSERT_EQ(ids.size(), 3u);
   const auto live = [&](const std::string& id) {
     return integer("SELECT count(*) FROM items WHERE deleted_at IS NULL AND id = ?", {id}) == 1;
   };
-  repo->deleteItem(ids[2]);
-  repo->deleteItem(itemId(1));
+  repo->items().deleteItem(ids[2]);
+  repo->items().deleteItem(itemId(1));
   snapshot();
-  repo->restore("item", itemId(1));
+  repo->documents().restore("item", itemId(1));
   EXPECT_EQ(recordKinds(), (std::vector<std::string>{"item restore", "item restore", "item restore"}));
   EXPECT_TRUE(live(itemId(1)));
   EXPECT_TRUE(live(ids[0]));
@@ -370,8 +410,8 @@ TEST_F(ItemsTest, RestoringAParentBringsBackTheVariantsBinnedWithIt) {
   expectReplayed();
 
   // Binned together again, then one variant brought back by itself.
-  repo->deleteItem(itemId(1));
-  repo->restore("item", ids[0]);
+  repo->items().deleteItem(itemId(1));
+  repo->documents().restore("item", ids[0]);
   EXPECT_TRUE(live(ids[0]));
   EXPECT_FALSE(live(ids[1]));
   EXPECT_FALSE(live(itemId(1)));
@@ -384,21 +424,21 @@ TEST_F(ItemsTest, InStoreBarcodesCountOnFromTheSeriesLettersHighest) {
 
   const auto deviceB = as(catalogueRights, {.seriesCode = "b"});
   snapshot();
-  EXPECT_EQ(deviceB->makeBarcodes({itemId(2), itemId(1), itemId(7), itemId(4)}), 2);
+  EXPECT_EQ(deviceB->items().makeBarcodes({itemId(2), itemId(1), itemId(7), itemId(4)}), 2);
   EXPECT_EQ(text("SELECT group_concat(coalesce(barcode, '-'), ',') FROM (SELECT barcode FROM items WHERE id IN "
                  "(?, ?, ?) ORDER BY id)",
                  {itemId(1), itemId(2), itemId(7)}),
             "2020000000426,8901234567890,2020000000433");
   expectReplayed();
   // A deleted item's code is never handed out again.
-  EXPECT_EQ(as(catalogueRights)->nextInStoreBarcode(), domain::barcode::Ean13::inStore("A", 91));
-  EXPECT_EQ(as(catalogueRights, {.seriesCode = "D"})->nextInStoreBarcode(), "2040000000011");
+  EXPECT_EQ(as(catalogueRights)->items().nextInStoreBarcode(), domain::barcode::Ean13::inStore("A", 91));
+  EXPECT_EQ(as(catalogueRights, {.seriesCode = "D"})->items().nextInStoreBarcode(), "2040000000011");
 }
 
 TEST_F(ItemsTest, ABulkEditLandsWholeWithOneMomentForEveryPrice) {
   const auto repo = as(catalogueRights);
   snapshot();
-  repo->bulkUpdateItems({{itemId(1), Json{{"sale_price_paise", 101}}},
+  repo->items().bulkUpdateItems({{itemId(1), Json{{"sale_price_paise", 101}}},
                          {itemId(2), Json{{"sale_price_paise", 202}, {"barcode", ""}}},
                          {itemId(5), Json{{"barcode", ""}}},
                          {itemId(3), Json{{"sale_price_paise", 303}}}});
@@ -412,7 +452,7 @@ TEST_F(ItemsTest, ABulkEditLandsWholeWithOneMomentForEveryPrice) {
 
   // A record the store refuses undoes the whole edit.
   const auto before = rowCounts();
-  EXPECT_ANY_THROW(repo->bulkUpdateItems({{itemId(1), Json{{"sale_price_paise", 1}}},
+  EXPECT_ANY_THROW(repo->items().bulkUpdateItems({{itemId(1), Json{{"sale_price_paise", 1}}},
                                           {itemId(2), Json{{"sale_price_paise", "cheap"}}}}));
   EXPECT_EQ(rowCounts(), before);
 }

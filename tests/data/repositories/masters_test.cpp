@@ -5,6 +5,10 @@
 #include <set>
 
 #include "core/deterministic_id.h"
+#include "data/repositories/party_commands.h"
+#include "data/repositories/place_commands.h"
+#include "data/repositories/settings_commands.h"
+#include "data/repositories/staff_commands.h"
 #include "domain/tax/tax_groups.h"
 #include "masters_fixture.h"
 
@@ -53,14 +57,14 @@ TEST_F(MastersTest, PartyPayloadsCarryOnlyWhatWasGiven) {
   const auto repo = repository({.rights = {"parties"}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const std::string id = repo->addParty("Gita", c.phone, c.options);
+    const std::string id = repo->parties().addParty("Gita", c.phone, c.options);
     EXPECT_EQ(lastRow("party").entityId, id);
     EXPECT_EQ(lastPayload("party").dump(), c.payload);
   }
   EXPECT_EQ(integer("SELECT sum(debit_paise) - sum(credit_paise) FROM ledger_entries WHERE account = 'payables' "
                     "OR account = 'receivables'"),
             -150000);
-  repo->updateParty(lastRow("party").entityId, Json{{"phone", "90000 00000"}});
+  repo->parties().updateParty(lastRow("party").entityId, Json{{"phone", "90000 00000"}});
   expectReplayMatches();
 }
 
@@ -71,22 +75,24 @@ TEST_F(MastersTest, PartyAndPriceRefusals) {
     return grid;
   }();
   expectRefused("no party right", "not_allowed parties billing purchases orders",
-                [&] { repository({.rights = {"items"}})->addParty("Gita", std::nullopt); });
-  expectRefused("the grid may only view parties", "not_allowed parties",
-                [&] { repository({.rights = {"billing"}, .grid = viewOnly})->addParty("Gita", std::nullopt); });
+                [&] { repository({.rights = {"items"}})->parties().addParty("Gita", std::nullopt); });
+  expectRefused("the grid may only view parties", "not_allowed parties", [&] {
+    repository({.rights = {"billing"}, .grid = viewOnly})->parties().addParty("Gita", std::nullopt);
+  });
   expectRefused("an edit needs the parties right itself", "not_allowed parties",
-                [&] { repository({.rights = {"billing"}})->updateParty(customerId, Json{{"name", "R"}}); });
-  expectRefused("a view-only device", "read_only_device",
-                [&] { repository({.canWrite = false, .rights = {"parties"}})->addParty("Gita", std::nullopt); });
+                [&] { repository({.rights = {"billing"}})->parties().updateParty(customerId, Json{{"name", "R"}}); });
+  expectRefused("a view-only device", "read_only_device", [&] {
+    repository({.canWrite = false, .rights = {"parties"}})->parties().addParty("Gita", std::nullopt);
+  });
   expectRefused("prices need items", "not_allowed items",
-                [&] { repository({.rights = {"parties"}})->savePriceList(std::nullopt, "Wholesale"); });
+                [&] { repository({.rights = {"parties"}})->parties().savePriceList(std::nullopt, "Wholesale"); });
 }
 
 TEST_F(MastersTest, PricesOfAPartyAndItemAddressOneRecord) {
   const auto repo = repository({.rights = {"items"}});
-  repo->setPartyPrices({{customerId, itemId(1), 9000, true}, {customerId, itemId(2), std::nullopt, false}});
-  repo->setPartyPrices({{customerId, itemId(1), 8500, false}});
-  repo->setPartyPrices({});
+  repo->parties().setPartyPrices({{customerId, itemId(1), 9000, true}, {customerId, itemId(2), std::nullopt, false}});
+  repo->parties().setPartyPrices({{customerId, itemId(1), 8500, false}});
+  repo->parties().setPartyPrices({});
   const auto rows = outbox();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].entityId, rows[2].entityId);
@@ -96,14 +102,14 @@ TEST_F(MastersTest, PricesOfAPartyAndItemAddressOneRecord) {
   EXPECT_EQ(text("SELECT price_paise || ' ' || includes_tax FROM party_prices WHERE item_id = ?", {itemId(1)}),
             "8500 0");
 
-  const std::string list = repo->savePriceList(std::nullopt, "  Wholesale ");
+  const std::string list = repo->parties().savePriceList(std::nullopt, "  Wholesale ");
   EXPECT_EQ(text("SELECT name FROM price_lists WHERE id = ?", {list}), "Wholesale");
-  repo->setListPrice(list, itemId(3), 27000, true);
-  repo->setListPrice(list, itemId(3), 26000, true);
+  repo->parties().setListPrice(list, itemId(3), 27000, true);
+  repo->parties().setListPrice(list, itemId(3), 26000, true);
   EXPECT_EQ(lastRow("price_list_price").entityId, core::DeterministicId::listPrice(list, itemId(3)));
-  EXPECT_EQ(repo->savePriceList(list, "Dealers"), list);
+  EXPECT_EQ(repo->parties().savePriceList(list, "Dealers"), list);
   EXPECT_EQ(lastRow("price_list").opType, "update");
-  repo->deletePriceList(list);
+  repo->parties().deletePriceList(list);
   EXPECT_EQ(integer("SELECT count(*) FROM price_lists WHERE deleted_at IS NOT NULL"), 1);
   expectReplayMatches();
 }
@@ -126,65 +132,66 @@ public:
 
 TEST_F(StaffTest, MarkingADayCreatesItOnceAndThenUpdatesOnlyWhatIsGiven) {
   const auto repo = repository({.rights = {"attendance"}});
-  repo->clockOut(staffId);
+  repo->staff().clockOut(staffId);
   EXPECT_EQ(lastRow("attendance").opType + " " + lastRow("attendance").entityId, "create " + day());
   EXPECT_EQ(lastPayload("attendance").dump(),
             R"({"staff_id":")" + std::string(staffId) + R"(","date":"2026-04-01","status":"present","out_time":"12:00"})");
 
-  repo->clockIn(staffId);
+  repo->staff().clockIn(staffId);
   EXPECT_EQ(lastRow("attendance").opType, "update");
   EXPECT_EQ(lastPayload("attendance")["in_time"], "12:00");
 
-  repo->markDay(staffId, "2026-04-01", {.status = std::string("absent")});
+  repo->staff().markDay(staffId, "2026-04-01", {.status = std::string("absent")});
   EXPECT_EQ(lastPayload("attendance").dump(),
             R"({"staff_id":")" + std::string(staffId) + R"(","date":"2026-04-01","status":"absent"})");
   EXPECT_EQ(text("SELECT status || ' ' || in_time || ' ' || out_time FROM attendance WHERE id = ?", {day()}),
             "absent 12:00 12:00");
 
-  repo->markDay(staffId, "2026-03-30");
+  repo->staff().markDay(staffId, "2026-03-30");
   EXPECT_EQ(lastPayload("attendance")["status"], "present");
   expectReplayMatches();
 }
 
 TEST_F(StaffTest, WithoutTheRightOnlyTheUsersOwnDayOfToday) {
   const auto own = repository({.rights = {"billing"}});
-  own->clockIn(staffId);
-  own->clockOut(staffId);
+  own->staff().clockIn(staffId);
+  own->staff().clockOut(staffId);
   EXPECT_EQ(text("SELECT in_time || ' ' || out_time FROM attendance WHERE id = ?", {day()}), "12:00 12:00");
-  expectRefused("yesterday", "not_allowed attendance", [&] { own->markDay(staffId, "2026-03-31"); });
+  expectRefused("yesterday", "not_allowed attendance", [&] { own->staff().markDay(staffId, "2026-03-31"); });
   expectRefused("another staff member", "not_allowed attendance",
-                [&] { own->clockIn("0190a1b2-0000-7000-8000-00000000a002"); });
-  expectRefused("a staff member that does not exist", "not_allowed attendance", [&] { own->clockIn("nobody"); });
+                [&] { own->staff().clockIn("0190a1b2-0000-7000-8000-00000000a002"); });
+  expectRefused("a staff member that does not exist", "not_allowed attendance",
+                [&] { own->staff().clockIn("nobody"); });
   expectRefused("a view-only device", "read_only_device",
-                [&] { repository({.canWrite = false, .rights = {"billing"}})->clockIn(staffId); });
-  expectRefused("saving staff", "not_allowed attendance", [&] { own->saveStaff(Json{{"name", "Anil"}}); });
+                [&] { repository({.canWrite = false, .rights = {"billing"}})->staff().clockIn(staffId); });
+  expectRefused("saving staff", "not_allowed attendance", [&] { own->staff().saveStaff(Json{{"name", "Anil"}}); });
   expectReplayMatches();
 }
 
 TEST_F(StaffTest, AdvancesSalariesAndCancels) {
   const auto repo = repository({.rights = {"attendance"}});
-  const std::string anil = repo->saveStaff(Json{{"name", "Anil"}, {"rate_paise", 1500000}});
-  EXPECT_EQ(repo->saveStaff(Json{{"phone", "90000 12345"}}, anil), anil);
+  const std::string anil = repo->staff().saveStaff(Json{{"name", "Anil"}, {"rate_paise", 1500000}});
+  EXPECT_EQ(repo->staff().saveStaff(Json{{"phone", "90000 12345"}}, anil), anil);
   EXPECT_EQ(lastRow("staff").opType, "update");
 
-  repo->giveAdvance(200000, "cash", anil);
+  repo->staff().giveAdvance(200000, "cash", anil);
   EXPECT_EQ(lastPayload("staff_payment").dump(),
             R"({"staff_id":")" + anil +
                 R"(","kind":"advance","amount_paise":200000,"mode":"cash","paid_on":"2026-04-01","made_by_name":"Asha"})");
-  repo->paySalary(std::nullopt, 0, 1300000, "bank", "2026-03", anil);
+  repo->staff().paySalary(std::nullopt, 0, 1300000, "bank", "2026-03", anil);
   EXPECT_FALSE(lastPayload("staff_payment").contains("advance_deducted_paise"));
-  repo->paySalary(std::nullopt, 200000, 1300000, "bank", "2026-03", anil);
+  repo->staff().paySalary(std::nullopt, 200000, 1300000, "bank", "2026-03", anil);
   EXPECT_EQ(lastPayload("staff_payment")["advance_deducted_paise"], 200000);
-  repo->cancelStaffPayment(lastRow("staff_payment").entityId);
+  repo->staff().cancelStaffPayment(lastRow("staff_payment").entityId);
   EXPECT_EQ(integer("SELECT count(*) FROM staff_payments WHERE status = 'cancelled'"), 1);
-  repo->deleteStaff(anil);
+  repo->staff().deleteStaff(anil);
   EXPECT_EQ(integer("SELECT count(*) FROM staff WHERE deleted_at IS NOT NULL"), 1);
 
   expectRefused("an advance in closed books", "period_closed 2026-04-01", [&] {
-    repository({.rights = {"attendance"}, .booksClosedUntil = "2026-04-01"})->giveAdvance(100, "cash", anil);
+    repository({.rights = {"attendance"}, .booksClosedUntil = "2026-04-01"})->staff().giveAdvance(100, "cash", anil);
   });
   // Attendance is never refused for closed books.
-  repository({.rights = {"attendance"}, .booksClosedUntil = "2026-04-01"})->markDay(staffId, "2026-03-01");
+  repository({.rights = {"attendance"}, .booksClosedUntil = "2026-04-01"})->staff().markDay(staffId, "2026-03-01");
   expectReplayMatches();
 }
 
@@ -194,7 +201,7 @@ TEST_F(StaffTest, AdvancesSalariesAndCancels) {
 TEST_F(StaffTest, OnlyAUserWithTheUsersRightChangesTheAppUserLink) {
   const auto keeper = repository({.rights = {"attendance"}});
   const auto admin = repository({.rights = {"attendance", "users"}});
-  const std::string anil = admin->saveStaff(Json{{"name", "Anil"}, {"user_id", "user-7"}});
+  const std::string anil = admin->staff().saveStaff(Json{{"name", "Anil"}, {"user_id", "user-7"}});
   const auto linked = [&] { return text("SELECT ifnull(user_id, '(none)') FROM staff WHERE id = ?", {anil}); };
   ASSERT_EQ(linked(), "user-7");
 
@@ -209,13 +216,13 @@ TEST_F(StaffTest, OnlyAUserWithTheUsersRightChangesTheAppUserLink) {
   };
   for (const auto& row : refused) {
     expectRefused(row.label, "not_allowed users",
-                  [&] { keeper->saveStaff(row.values, row.newMember ? std::nullopt : std::optional(anil)); });
+                  [&] { keeper->staff().saveStaff(row.values, row.newMember ? std::nullopt : std::optional(anil)); });
   }
   EXPECT_EQ(linked(), "user-7");
 
-  keeper->saveStaff(Json{{"name", "Anil Pawar"}, {"user_id", "user-7"}}, anil);  // the same link: no change
-  keeper->saveStaff(Json{{"name", "Ravi"}, {"user_id", nullptr}});                // a new member, unlinked
-  admin->saveStaff(Json{{"user_id", nullptr}}, anil);
+  keeper->staff().saveStaff(Json{{"name", "Anil Pawar"}, {"user_id", "user-7"}}, anil);  // the same link: no change
+  keeper->staff().saveStaff(Json{{"name", "Ravi"}, {"user_id", nullptr}});                // a new member, unlinked
+  admin->staff().saveStaff(Json{{"user_id", nullptr}}, anil);
   EXPECT_EQ(linked(), "(none)");
   expectReplayMatches();
 }
@@ -251,7 +258,7 @@ TEST_F(FirmTest, TransfersNumberOnFromTheDevicesHighestAndTakeTheGodownsFirm) {
   addGodown(godownB);
   seedReplica();
   const auto repo = keeper();
-  const std::string first = repo->createTransfer("2026-04-01", std::nullopt, oneLine(), "   ", godownA);
+  const std::string first = repo->places().createTransfer("2026-04-01", std::nullopt, oneLine(), "   ", godownA);
   const Json payload = lastPayload("stock_transfer");
   EXPECT_EQ(payload["number"], "TRF-A-0001");
   EXPECT_EQ(payload["firm_id"], firmX);
@@ -263,14 +270,14 @@ TEST_F(FirmTest, TransfersNumberOnFromTheDevicesHighestAndTakeTheGodownsFirm) {
   EXPECT_EQ(integer("SELECT sum(qty_delta_milli) FROM stock_movements WHERE godown_id = ?", {std::string(godownA)}),
             2000);
 
-  repo->createTransfer("2026-04-01", godownA, {{.itemId = itemId(1), .qtyMilli = 500, .serials = {"S1"}}}, " back ",
-                       std::nullopt);
+  repo->places().createTransfer("2026-04-01", godownA, {{.itemId = itemId(1), .qtyMilli = 500, .serials = {"S1"}}},
+                                " back ", std::nullopt);
   EXPECT_EQ(lastPayload("stock_transfer")["note"], "back");
   EXPECT_EQ(lastPayload("stock_transfer")["lines"][0]["serials"], Json::array({"S1"}));
-  repo->cancelTransfer(first);
+  repo->places().cancelTransfer(first);
   EXPECT_EQ(integer("SELECT count(*) FROM stock_transfers WHERE status = 'cancelled'"), 1);
   // A godown without a firm takes the current firm; none here.
-  repo->createTransfer("2026-04-01", godownB, oneLine(), std::nullopt, std::nullopt);
+  repo->places().createTransfer("2026-04-01", godownB, oneLine(), std::nullopt, std::nullopt);
   EXPECT_FALSE(lastPayload("stock_transfer").contains("firm_id"));
   EXPECT_EQ(lastPayload("stock_transfer")["number"], "TRF-A-0003");
   expectReplayMatches();
@@ -295,7 +302,9 @@ TEST_F(FirmTest, TransferNumbersGrowPastFourDigitsAndIgnoreOtherPrefixes) {
     SCOPED_TRACE(c.next);
     run("DELETE FROM stock_transfers");
     for (const std::string& number : c.stored) addTransferNumber(number, "cancelled");
-    keeper({.seriesCode = c.seriesCode})->createTransfer("2026-04-01", std::nullopt, oneLine(), std::nullopt, godownA);
+    keeper({.seriesCode = c.seriesCode})
+        ->places()
+        .createTransfer("2026-04-01", std::nullopt, oneLine(), std::nullopt, godownA);
     EXPECT_EQ(lastPayload("stock_transfer")["number"], c.next);
   }
 }
@@ -305,29 +314,35 @@ TEST_F(FirmTest, TransferRefusals) {
   addGodown(godownA);
   addGodown(godownB, std::string(firmY));
   const auto repo = keeper();
-  expectRefused("main place to main place", "Goods move from one place to another.",
-                [&] { repo->createTransfer("2026-04-01", std::nullopt, oneLine(), std::nullopt, std::nullopt); });
+  expectRefused("main place to main place", "Goods move from one place to another.", [&] {
+    repo->places().createTransfer("2026-04-01", std::nullopt, oneLine(), std::nullopt, std::nullopt);
+  });
   expectRefused("a godown to itself", "Goods move from one place to another.",
-                [&] { repo->createTransfer("2026-04-01", godownA, oneLine(), std::nullopt, godownA); });
+                [&] { repo->places().createTransfer("2026-04-01", godownA, oneLine(), std::nullopt, godownA); });
   expectRefused("no lines", "Nothing to move.",
-                [&] { repo->createTransfer("2026-04-01", std::nullopt, {}, std::nullopt, godownA); });
+                [&] { repo->places().createTransfer("2026-04-01", std::nullopt, {}, std::nullopt, godownA); });
   expectRefused("no stock right", "not_allowed stock", [&] {
-    repository({.rights = {"settings"}})->createTransfer("2026-04-01", std::nullopt, oneLine(), std::nullopt, godownA);
+    repository({.rights = {"settings"}})
+        ->places()
+        .createTransfer("2026-04-01", std::nullopt, oneLine(), std::nullopt, godownA);
   });
   expectRefused("the right is tested before the device", "not_allowed stock", [&] {
-    repository({.canWrite = false})->createTransfer("2026-04-01", std::nullopt, oneLine(), std::nullopt, godownA);
+    repository({.canWrite = false})
+        ->places()
+        .createTransfer("2026-04-01", std::nullopt, oneLine(), std::nullopt, godownA);
   });
   expectRefused("closed books", "period_closed 2026-04-01", [&] {
     keeper({.booksClosedUntil = "2026-04-01"})
-        ->createTransfer("2026-04-01", std::nullopt, oneLine(), std::nullopt, godownA);
+        ->places().createTransfer("2026-04-01", std::nullopt, oneLine(), std::nullopt, godownA);
   });
   // The user works in the first firm only: firm Y's godown is out of reach, both ways.
   const auto firstOnly = keeper({.grid = gridOnlyFirms({core::DeterministicId::firstFirm(businessId)})});
   expectRefused("into a godown of another firm", "not_allowed billing",
-                [&] { firstOnly->createTransfer("2026-04-01", godownA, oneLine(), std::nullopt, godownB); });
-  expectRefused("out of a godown of another firm", "not_allowed billing",
-                [&] { firstOnly->createTransfer("2026-04-01", godownB, oneLine(), std::nullopt, std::nullopt); });
-  firstOnly->createTransfer("2026-04-01", std::nullopt, oneLine(), std::nullopt, godownA);
+                [&] { firstOnly->places().createTransfer("2026-04-01", godownA, oneLine(), std::nullopt, godownB); });
+  expectRefused("out of a godown of another firm", "not_allowed billing", [&] {
+    firstOnly->places().createTransfer("2026-04-01", godownB, oneLine(), std::nullopt, std::nullopt);
+  });
+  firstOnly->places().createTransfer("2026-04-01", std::nullopt, oneLine(), std::nullopt, godownA);
   EXPECT_EQ(lastPayload("stock_transfer")["number"], "TRF-A-0001");
 }
 
@@ -335,78 +350,81 @@ TEST_F(FirmTest, TheTwoSwitchesKeepTheirSafetyRules) {
   addGodown(godownA);
   seedReplica();
   const auto repo = keeper();
-  expectRefused("godowns without firms", "godowns_need_firms", [&] { repo->setMultiGodown(true); });
+  expectRefused("godowns without firms", "godowns_need_firms", [&] { repo->places().setMultiGodown(true); });
 
   run("UPDATE business SET phone = '98200 00000', email = NULL");
-  repo->setMultiFirm(true);
+  repo->places().setMultiFirm(true);
   const auto firms = payloadsOf("firm");
   ASSERT_EQ(firms.size(), 1u);
   EXPECT_EQ(lastRow("firm").entityId, core::DeterministicId::firstFirm(businessId));
   EXPECT_EQ(firms[0].dump(), R"({"name":"Asha Stores","gstin":"27AAPFU0939F1ZV","state_code":"27","address":null,)"
                              R"("pincode":null,"phone":"98200 00000","email":null})");
-  repo->setMultiFirm(true);
+  repo->places().setMultiFirm(true);
   EXPECT_EQ(payloadsOf("firm").size(), 1u) << "a firm row exists: no second first firm";
 
-  repo->setMultiGodown(true);
+  repo->places().setMultiGodown(true);
   EXPECT_EQ(integer("SELECT multi_firm + multi_godown FROM business"), 2);
-  expectRefused("firms off under multiple godowns", "firms_in_use", [&] { repo->setMultiFirm(false); });
+  expectRefused("firms off under multiple godowns", "firms_in_use", [&] { repo->places().setMultiFirm(false); });
 
   run("INSERT INTO stock_movements (id, item_id, qty_delta_milli, kind, occurred_on, godown_id) "
       "VALUES ('m1', ?, 1000, 'opening', '2026-04-01', ?)",
       {itemId(1), std::string(godownA)});
-  expectRefused("godowns off while one holds stock", "godowns_hold_stock", [&] { repo->setMultiGodown(false); });
+  expectRefused("godowns off while one holds stock", "godowns_hold_stock",
+                [&] { repo->places().setMultiGodown(false); });
   run("INSERT INTO stock_movements (id, item_id, qty_delta_milli, kind, occurred_on, godown_id) "
       "VALUES ('m2', ?, -1000, 'adjustment', '2026-04-01', ?)",
       {itemId(1), std::string(godownA)});
-  repo->setMultiGodown(false);
-  repo->setMultiFirm(false);
+  repo->places().setMultiGodown(false);
+  repo->places().setMultiFirm(false);
   EXPECT_EQ(integer("SELECT multi_firm + multi_godown FROM business"), 0);
   expectRefused("switches without settings", "not_allowed settings",
-                [&] { repository({.rights = {"stock"}})->setMultiFirm(true); });
+                [&] { repository({.rights = {"stock"}})->places().setMultiFirm(true); });
 
   run("DELETE FROM stock_movements");
   addFirm(firmX, "Sun Traders");
-  expectRefused("firms off with two active firms", "firms_in_use", [&] { repo->setMultiFirm(false); });
+  expectRefused("firms off with two active firms", "firms_in_use", [&] { repo->places().setMultiFirm(false); });
 }
 
 TEST_F(FirmTest, GodownsMoveToTheFirstFirmOnceAndSwitchingThemOffLasts) {
   addGodown(godownA);
   addGodown(godownB);
   seedReplica();
-  repository({.rights = {"stock"}})->moveGodownShopToFirms();
-  repository({.canWrite = false, .rights = {"settings"}})->moveGodownShopToFirms();
+  repository({.rights = {"stock"}})->places().moveGodownShopToFirms();
+  repository({.canWrite = false, .rights = {"settings"}})->places().moveGodownShopToFirms();
   EXPECT_TRUE(outbox().empty()) << "nothing for a user without settings or a view-only device";
 
-  keeper()->moveGodownShopToFirms();
+  keeper()->places().moveGodownShopToFirms();
   const std::string first = core::DeterministicId::firstFirm(businessId);
   EXPECT_EQ(integer("SELECT count(*) FROM godowns WHERE firm_id = ?", {first}), 2);
   EXPECT_EQ(integer("SELECT multi_firm + multi_godown FROM business"), 2);
   expectReplayMatches();
 
   const auto records = outbox().size();
-  keeper()->moveGodownShopToFirms();
+  keeper()->places().moveGodownShopToFirms();
   EXPECT_EQ(outbox().size(), records) << "the next opening does nothing";
 
   // Switched off by the user, multiple godowns stay off at later openings,
   // here and on a device whose marker was never set.
-  keeper()->setMultiGodown(false);
-  keeper()->moveGodownShopToFirms();
+  keeper()->places().setMultiGodown(false);
+  keeper()->places().moveGodownShopToFirms();
   run("DELETE FROM local_state");
-  keeper()->moveGodownShopToFirms();
+  keeper()->places().moveGodownShopToFirms();
   EXPECT_EQ(integer("SELECT multi_godown FROM business"), 0);
 }
 
 TEST_F(FirmTest, FirmsAndGodownsAreSavedWithTheirRights) {
   seedReplica();
   const auto repo = keeper();
-  const std::string firm = repo->saveFirm(Json{{"name", "Sun Traders"}, {"gstin", "27AAPFU0939F1ZV"}}, std::nullopt);
-  EXPECT_EQ(repo->saveFirm(Json{{"phone", "1"}}, firm), firm);
-  const std::string godown = repo->saveGodown(Json{{"name", "Van 1"}, {"kind", "van"}, {"firm_id", firm}}, std::nullopt);
+  const std::string firm =
+      repo->places().saveFirm(Json{{"name", "Sun Traders"}, {"gstin", "27AAPFU0939F1ZV"}}, std::nullopt);
+  EXPECT_EQ(repo->places().saveFirm(Json{{"phone", "1"}}, firm), firm);
+  const std::string godown =
+      repo->places().saveGodown(Json{{"name", "Van 1"}, {"kind", "van"}, {"firm_id", firm}}, std::nullopt);
   EXPECT_EQ(text("SELECT kind || ' ' || firm_id FROM godowns WHERE id = ?", {godown}), "van " + firm);
   expectRefused("a firm without settings", "not_allowed settings",
-                [&] { repository({.rights = {"stock"}})->saveFirm(Json{{"name", "X"}}, std::nullopt); });
+                [&] { repository({.rights = {"stock"}})->places().saveFirm(Json{{"name", "X"}}, std::nullopt); });
   expectRefused("a godown without stock", "not_allowed stock",
-                [&] { repository({.rights = {"settings"}})->saveGodown(Json{{"name", "X"}}, std::nullopt); });
+                [&] { repository({.rights = {"settings"}})->places().saveGodown(Json{{"name", "X"}}, std::nullopt); });
   expectReplayMatches();
 }
 
@@ -433,7 +451,7 @@ public:
 
 TEST_F(NewBusinessTest, AStateGetsSgstComponentsTheStandardGroupsAndTheDevicesSeries) {
   repository({.seriesCode = "B", .rights = {}})
-      ->prepareNewBusiness(Json{{"name", "Ravi Kirana"}, {"state_code", "07"}, {"gst_mode", "regular"}});
+      ->settings().prepareNewBusiness(Json{{"name", "Ravi Kirana"}, {"state_code", "07"}, {"gst_mode", "regular"}});
   const auto rows = outbox();
   ASSERT_EQ(rows.size(), 28u);
   EXPECT_EQ(rows[0].entity + " " + rows[0].payload.dump(),
@@ -473,7 +491,7 @@ TEST_F(NewBusinessTest, AStateGetsSgstComponentsTheStandardGroupsAndTheDevicesSe
 }
 
 TEST_F(NewBusinessTest, AUnionTerritoryGetsUtgstAndNoStateCodeGetsSgst) {
-  repository()->prepareNewBusiness(Json{{"state_code", "04"}});
+  repository()->settings().prepareNewBusiness(Json{{"state_code", "04"}});
   const auto parts = components();
   EXPECT_EQ(parts[14], "utgst 9000 UTGST@9%");
   EXPECT_EQ(text("SELECT parts FROM tax_rates WHERE rate_bp = 1800"),
@@ -482,15 +500,15 @@ TEST_F(NewBusinessTest, AUnionTerritoryGetsUtgstAndNoStateCodeGetsSgst) {
                 .dump());
 
   run("DELETE FROM outbox");
-  repository()->prepareNewBusiness(Json{{"name", "No State"}});
+  repository()->settings().prepareNewBusiness(Json{{"name", "No State"}});
   EXPECT_EQ(components()[14], "sgst 9000 SGST@9%");
 }
 
 TEST_F(NewBusinessTest, AViewOnlyDeviceOrAFailingRecordLeavesNothing) {
   expectRefused("a view-only device", "read_only_device",
-                [&] { repository({.canWrite = false})->prepareNewBusiness(Json{{"name", "X"}}); });
+                [&] { repository({.canWrite = false})->settings().prepareNewBusiness(Json{{"name", "X"}}); });
   const auto before = rowCounts();
-  EXPECT_ANY_THROW(repository()->prepareNewBusiness(Json{{"name", "X"}, {"gst_mode", "no such mode"}}));
+  EXPECT_ANY_THROW(repository()->settings().prepareNewBusiness(Json{{"name", "X"}, {"gst_mode", "no such mode"}}));
   EXPECT_EQ(rowCounts(), before);
 }
 

@@ -4,6 +4,8 @@
 
 #include "billing_repository_fixture.h"
 #include "core/deterministic_id.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/money_commands.h"
 
 namespace tamvio::data::repositories::testing {
 namespace {
@@ -94,10 +96,10 @@ TEST_F(NumberingTest, OwnSeriesPrefixesPerDeviceAndKind) {
     setTransactionSettings(c.settings.value_or("{}"));
     auto repo = repository({.seriesCode = c.seriesCode});
     const auto before = rowCounts();
-    EXPECT_EQ(repo->nextNumber(c.kind), c.printed);
+    EXPECT_EQ(repo->documents().nextNumber(c.kind), c.printed);
     EXPECT_EQ(rowCounts(), before) << "showing the next number records nothing";
 
-    repo->createBill({line(1)}, {.type = c.kind});
+    repo->documents().createBill({line(1)}, {.type = c.kind});
     const Json seriesRecord = lastPayload("invoice_series");
     const Json document = lastPayload("invoice");
     EXPECT_EQ(DocumentNumbering::printed(seriesRecord["prefix"].get<std::string>(), document["number"].get<int>()),
@@ -111,13 +113,13 @@ TEST_F(NumberingTest, OwnSeriesPrefixesPerDeviceAndKind) {
 
 TEST_F(NumberingTest, TheFirstDocumentOfASeriesCarriesAStartAboveOne) {
   setTransactionSettings(R"({"start_numbers":{"sale":101}})");
-  repository()->createBill({line(1)});
+  repository()->documents().createBill({line(1)});
   EXPECT_EQ(lastPayload("invoice")["number"], 101);
   EXPECT_EQ(lastPayload("invoice")["series_start"], 101);
 
   setTransactionSettings("{}");
   run("DELETE FROM invoice_series");
-  repository()->createBill({line(1)});
+  repository()->documents().createBill({line(1)});
   EXPECT_EQ(lastPayload("invoice")["number"], 1);
   EXPECT_FALSE(lastPayload("invoice").contains("series_start"));
 }
@@ -128,15 +130,15 @@ TEST_F(NumberingTest, EveryDocumentOfTheSeriesCountsForTheNextNumber) {
   storeBill("b2", "s-a", 9, "quotation", "deleted");
   storeBill("b3", "s-other", 50);
   auto repo = repository();
-  EXPECT_EQ(repo->nextNumber("sale"), "INV-A-0010");
-  repo->createBill({line(1)});
+  EXPECT_EQ(repo->documents().nextNumber("sale"), "INV-A-0010");
+  repo->documents().createBill({line(1)});
   EXPECT_EQ(lastPayload("invoice")["number"], 10);
   EXPECT_EQ(lastPayload("invoice")["series_id"], "s-a");
   EXPECT_TRUE(payloadsOf("invoice_series").empty()) << "an existing series is not made again";
   EXPECT_FALSE(lastPayload("invoice").contains("series_start"));
 
   storeBill("b4", "s-a", 12344);
-  EXPECT_EQ(repo->nextNumber("sale"), "INV-A-12345");
+  EXPECT_EQ(repo->documents().nextNumber("sale"), "INV-A-12345");
 }
 
 TEST_F(NumberingTest, FirmsNumberUnderTheirOwnCode) {
@@ -145,13 +147,13 @@ TEST_F(NumberingTest, FirmsNumberUnderTheirOwnCode) {
   firm(core::DeterministicId::firstFirm(businessId), "Asha Stores");
   auto repo = repository();
 
-  EXPECT_EQ(repo->nextNumber("sale", std::string(traders)), "ST-INV-A-0001");
+  EXPECT_EQ(repo->documents().nextNumber("sale", std::string(traders)), "ST-INV-A-0001");
   EXPECT_TRUE(outbox().empty()) << "a dry run records no code";
 
-  repo->createBill({line(1)}, {.firmId = traders});
-  repo->createBill({line(1)}, {.firmId = textiles});
-  repo->createBill({line(1)}, {.firmId = core::DeterministicId::firstFirm(businessId)});
-  repo->createBill({line(1)});
+  repo->documents().createBill({line(1)}, {.firmId = traders});
+  repo->documents().createBill({line(1)}, {.firmId = textiles});
+  repo->documents().createBill({line(1)}, {.firmId = core::DeterministicId::firstFirm(businessId)});
+  repo->documents().createBill({line(1)});
   std::string records;
   for (const auto& row : outbox()) {
     records += row.entity + " " + row.opType;
@@ -166,7 +168,8 @@ TEST_F(NumberingTest, FirmsNumberUnderTheirOwnCode) {
             "invoice finalize\npayment create\n");
   EXPECT_EQ(text("SELECT group_concat(code, ',') FROM (SELECT code FROM firms WHERE code IS NOT NULL ORDER BY code)"),
             "ST,ST2");
-  EXPECT_TRUE(repo->nextNumber("sale", std::string(traders)).starts_with("ST-INV-A-")) << "the code, once given, stays";
+  EXPECT_TRUE(repo->documents().nextNumber("sale", std::string(traders)).starts_with("ST-INV-A-"))
+      << "the code, once given, stays";
 }
 
 TEST_F(NumberingTest, SharedNumbersComeFromTheServer) {
@@ -176,7 +179,7 @@ TEST_F(NumberingTest, SharedNumbersComeFromTheServer) {
   server.answer = {.number = 41, .prefix = "INV-B", .seriesId = "srv-1"};
   const RepoSetup shared{.rights = {"billing", "purchases"}, .server = &server};
 
-  repository(shared)->createBill({line(1)});
+  repository(shared)->documents().createBill({line(1)});
   EXPECT_EQ(server.kind + " " + server.prefix + " " + std::to_string(server.start), "sale INV 1");
   const auto rows = outbox();
   EXPECT_EQ(rows[0].entity + " " + rows[0].entityId, "invoice_series srv-1");
@@ -185,16 +188,16 @@ TEST_F(NumberingTest, SharedNumbersComeFromTheServer) {
   EXPECT_EQ(lastPayload("invoice")["series_id"], "srv-1");
 
   server.answer.number = 42;  // the server never hands out a number twice
-  repository(shared)->createBill({line(1)});
+  repository(shared)->documents().createBill({line(1)});
   EXPECT_EQ(payloadsOf("invoice_series").size(), 1u) << "a series the device knows is not made again";
 
   server.answer = {.number = 7, .prefix = "ST-PUR", .seriesId = "srv-2"};
-  repository(shared)->createBill({line(1)}, {.type = "purchase", .partyId = supplierId, .firmId = traders});
+  repository(shared)->documents().createBill({line(1)}, {.type = "purchase", .partyId = supplierId, .firmId = traders});
   EXPECT_EQ(server.kind + " " + server.prefix + " " + std::to_string(server.start), "purchase ST-PUR 50");
   EXPECT_EQ(lastPayload("invoice_series").dump(), R"({"prefix":"ST-PUR","document_type":"purchase","shared":true})");
 
   server.answer.number = 8;
-  repository(shared)->createBill({line(1)}, {.type = "quotation"});
+  repository(shared)->documents().createBill({line(1)}, {.type = "quotation"});
   EXPECT_EQ(server.prefix, "QTN") << "shared numbering never uses an empty prefix";
   EXPECT_EQ(server.calls, 4);
 }
@@ -217,7 +220,7 @@ TEST_F(NumberingTest, NoAnswerFromTheServerMeansNoDocument) {
     server.fails = c.fails;
     server.answer.seriesId = c.seriesId;
     const auto before = rowCounts();
-    EXPECT_THROW(repository({.server = &server})->createBill({line(1)}, {.partyId = customerId}),
+    EXPECT_THROW(repository({.server = &server})->documents().createBill({line(1)}, {.partyId = customerId}),
                  NeedsInternetToNumber);
     EXPECT_EQ(rowCounts(), before);
     EXPECT_EQ(server.calls, 1);
@@ -226,7 +229,8 @@ TEST_F(NumberingTest, NoAnswerFromTheServerMeansNoDocument) {
   // A firm's new code is kept even though its document then fails.
   FakeNumberServer server;
   server.fails = true;
-  EXPECT_THROW(repository({.server = &server})->createBill({line(1)}, {.firmId = traders}), NeedsInternetToNumber);
+  EXPECT_THROW(repository({.server = &server})->documents().createBill({line(1)}, {.firmId = traders}),
+               NeedsInternetToNumber);
   EXPECT_EQ(server.prefix, "ST-INV");
   EXPECT_EQ(text("SELECT code FROM firms WHERE id = ?", {std::string(traders)}), "ST");
   ASSERT_EQ(outbox().size(), 1u);
@@ -238,7 +242,7 @@ TEST_F(NumberingTest, TheNextSharedNumberSpansTheServersSuffixes) {
   FakeNumberServer server;
   auto repo = repository({.server = &server});
   setTransactionSettings(R"({"start_numbers":{"sale":5}})");
-  EXPECT_EQ(repo->nextNumber("sale"), "INV-0005");
+  EXPECT_EQ(repo->documents().nextNumber("sale"), "INV-0005");
 
   series("s1", "INV");
   series("s2", "INV-B");
@@ -249,7 +253,7 @@ TEST_F(NumberingTest, TheNextSharedNumberSpansTheServersSuffixes) {
   storeBill("b3", "s2", 30, "credit_note");
   storeBill("b4", "s3", 99);
   storeBill("b5", "s4", 50);
-  EXPECT_EQ(repo->nextNumber("sale"), "INV-0013");
+  EXPECT_EQ(repo->documents().nextNumber("sale"), "INV-0013");
   EXPECT_EQ(server.calls, 0) << "showing the next number asks no server";
 }
 
@@ -261,24 +265,24 @@ TEST_F(NumberingTest, NextReceiptNumbers) {
   };
   auto own = repository({.seriesCode = "B"});
   setTransactionSettings(R"({"start_numbers":{"payment_in":500}})");
-  EXPECT_EQ(own->nextReceiptNumber("in"), "RCPT-B-0500");
+  EXPECT_EQ(own->money().nextReceiptNumber("in"), "RCPT-B-0500");
 
   payment("p1", "in", "RCPT-B-X1");
-  EXPECT_EQ(own->nextReceiptNumber("in"), "RCPT-B-0500") << "no receipt of the numbered form yet";
+  EXPECT_EQ(own->money().nextReceiptNumber("in"), "RCPT-B-0500") << "no receipt of the numbered form yet";
 
   payment("p2", "in", "RCPT-B-0009");
   payment("p3", "in", "RCPT-B-0010");
   payment("p4", "in", "RCPT-C-0090");
   payment("p5", "out", "PAY-B-0050");
   payment("p6", "in", "RCPT-AB-0200");
-  EXPECT_EQ(own->nextReceiptNumber("in"), "RCPT-B-0011");
-  EXPECT_EQ(own->nextReceiptNumber("out"), "PAY-B-0051");
+  EXPECT_EQ(own->money().nextReceiptNumber("in"), "RCPT-B-0011");
+  EXPECT_EQ(own->money().nextReceiptNumber("out"), "PAY-B-0051");
 
   FakeNumberServer server;
   auto shared = repository({.seriesCode = "B", .server = &server});
   payment("p7", "in", "RCPT-0003");
-  EXPECT_EQ(shared->nextReceiptNumber("in"), "RCPT-0201") << "shared receipts count the server's suffixes";
-  EXPECT_EQ(shared->nextReceiptNumber("out"), "PAY-0051");
+  EXPECT_EQ(shared->money().nextReceiptNumber("in"), "RCPT-0201") << "shared receipts count the server's suffixes";
+  EXPECT_EQ(shared->money().nextReceiptNumber("out"), "PAY-0051");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "catalogue_fixture.h"
 #include "core/deterministic_id.h"
+#include "data/repositories/settings_commands.h"
 #include "domain/billing/additional_charges.h"
 #include "domain/billing/bill_fields.h"
 #include "domain/loyalty/loyalty_settings.h"
@@ -20,31 +21,49 @@ class SettingsTest : public CatalogueFixture {};
 TEST_F(SettingsTest, RefusalsLeaveNothingWritten) {
   const auto settings = as({"settings"});
   expectRefusals({
-      {"a view-only device", [&] { as({"settings"}, {.canWrite = false})->updateBusiness(Json{{"name", "A"}}); },
+      {"a view-only device",
+       [&] {
+         as({"settings"}, {.canWrite = false})->settings().updateBusiness(Json{{"name", "A"}});
+       },
        "read_only_device"},
-      {"no settings right", [&] { as({"items"})->saveShippingLabel("Ship to"); }, "not_allowed settings"},
+      {"no settings right", [&] { as({"items"})->settings().saveShippingLabel("Ship to"); }, "not_allowed settings"},
       {"the closed-books date is not a plain setting",
-       [&] { settings->updateBusiness(Json{{"name", "A"}, {"books_closed_until", "2026-03-31"}}); },
+       [&] {
+         settings->settings().updateBusiness(Json{{"name", "A"}, {"books_closed_until", "2026-03-31"}});
+       },
        "Not a business setting: books_closed_until"},
-      {"nor are the firm and godown switches", [&] { settings->updateBusiness(Json{{"multi_firm", true}}); },
+      {"nor are the firm and godown switches",
+       [&] {
+         settings->settings().updateBusiness(Json{{"multi_firm", true}});
+       },
        "Not a business setting: multi_firm"},
-      {"the godown switch", [&] { settings->updateBusiness(Json{{"multi_godown", true}}); },
+      {"the godown switch",
+       [&] {
+         settings->settings().updateBusiness(Json{{"multi_godown", true}});
+       },
        "Not a business setting: multi_godown"},
-      {"a column that is no setting", [&] { settings->updateBusiness(Json{{"id", "x"}}); },
+      {"a column that is no setting",
+       [&] {
+         settings->settings().updateBusiness(Json{{"id", "x"}});
+       },
        "Not a business setting: id"},
-      {"closing the books without the users right", [&] { settings->closeBooks("2026-03-31"); },
+      {"closing the books without the users right", [&] { settings->settings().closeBooks("2026-03-31"); },
        "not_allowed users"},
-      {"closing the books without the settings right", [&] { as({"users"})->closeBooks("2026-03-31"); },
+      {"closing the books without the settings right", [&] { as({"users"})->settings().closeBooks("2026-03-31"); },
        "not_allowed settings"},
       {"a filing by someone other than the owner",
-       [&] { as({"settings", "admin"})->markGstFiled("", "2026-05-11", "2026-04", "gstr1"); }, "not_allowed owner"},
-      {"unmarking by someone other than the owner", [&] { settings->unmarkGstFiled("f"); }, "not_allowed owner"},
+       [&] {
+         as({"settings", "admin"})->settings().markGstFiled("", "2026-05-11", "2026-04", "gstr1");
+       },
+       "not_allowed owner"},
+      {"unmarking by someone other than the owner", [&] { settings->settings().unmarkGstFiled("f"); },
+       "not_allowed owner"},
       {"a filing on a view-only device",
-       [&] { as({"owner"}, {.canWrite = false})->markGstFiled("", "2026-05-11", "2026-04", "gstr1"); },
+       [&] { as({"owner"}, {.canWrite = false})->settings().markGstFiled("", "2026-05-11", "2026-04", "gstr1"); },
        "read_only_device"},
   });
   run("DELETE FROM business");
-  EXPECT_EQ(refusalText([&] { settings->saveCharges({}); }), "no row in business");
+  EXPECT_EQ(refusalText([&] { settings->settings().saveCharges({}); }), "no row in business");
   EXPECT_EQ(outbox().size(), 0u);
 }
 
@@ -54,22 +73,23 @@ TEST_F(SettingsTest, TheWritersRecordTheirColumnsAlone) {
   const auto repo = as({"settings", "users", "owner"});
   snapshot();
 
-  repo->updateBusiness(Json{{"name", "Asha Super Stores"}, {"payment_terms_days", 15}});
-  repo->saveShippingLabel("   ");
-  repo->saveDocumentNames({{"sale", "Tax Invoice"}}, std::nullopt);
-  repo->saveProductSettings({.switches = Json{{"batches", true}}});
-  repo->saveProductSettings({});
-  repo->saveProductSettings({.batchWarningDays = 45, .units = std::vector<domain::products::ShopUnit>{{"Dozen", "dz"}}});
-  repo->saveTaxSettings({{"tds", true}, {"hsn", false}});
+  repo->settings().updateBusiness(Json{{"name", "Asha Super Stores"}, {"payment_terms_days", 15}});
+  repo->settings().saveShippingLabel("   ");
+  repo->settings().saveDocumentNames({{"sale", "Tax Invoice"}}, std::nullopt);
+  repo->settings().saveProductSettings({.switches = Json{{"batches", true}}});
+  repo->settings().saveProductSettings({});
+  repo->settings().saveProductSettings(
+      {.batchWarningDays = 45, .units = std::vector<domain::products::ShopUnit>{{"Dozen", "dz"}}});
+  repo->settings().saveTaxSettings({{"tds", true}, {"hsn", false}});
   domain::loyalty::LoyaltySettings loyalty;
   loyalty.on = true;
-  repo->saveLoyalty(loyalty);
-  repo->savePrintSetup(domain::printing::PrintSetup{});
+  repo->settings().saveLoyalty(loyalty);
+  repo->settings().savePrintSetup(domain::printing::PrintSetup{});
   domain::billing::BillField poNumber;
   poNumber.name = "PO number";
   poNumber.kinds = {"sale"};
-  repo->saveBillFields({{"1", poNumber}});
-  repo->closeBooks("2026-03-31");
+  repo->settings().saveBillFields({{"1", poNumber}});
+  repo->settings().closeBooks("2026-03-31");
 
   std::vector<std::string> payloads;
   for (const auto& record : outbox()) {
@@ -91,7 +111,7 @@ TEST_F(SettingsTest, TheWritersRecordTheirColumnsAlone) {
   EXPECT_EQ(payloads[9], R"({"bill_fields":{"1":{"name":"PO number","kinds":["sale"],"print":true}}})");
   EXPECT_EQ(payloads[10], R"({"books_closed_until":"2026-03-31"})");
   EXPECT_EQ(text("SELECT books_closed_until FROM business"), "2026-03-31");
-  repo->closeBooks(std::nullopt);
+  repo->settings().closeBooks(std::nullopt);
   EXPECT_EQ(text("SELECT coalesce(books_closed_until, 'open') FROM business"), "open");
   expectReplayed();
 }
@@ -105,9 +125,9 @@ TEST_F(SettingsTest, SettingsSavesKeepTheKeysOfOtherAreas) {
       R"( print_settings = '{"label_size":"small","regular":{"design":"bold"},"bill_name":"both"}')");
   const auto repo = as({"settings"});
   snapshot();
-  repo->saveProductSettings({.switches = Json{{"batches", true}, {"serials", false}}});
-  repo->saveTaxSettings({{"place_of_supply", false}});
-  repo->savePrintSetup(domain::printing::PrintSetup{});
+  repo->settings().saveProductSettings({.switches = Json{{"batches", true}, {"serials", false}}});
+  repo->settings().saveTaxSettings({{"place_of_supply", false}});
+  repo->settings().savePrintSetup(domain::printing::PrintSetup{});
   const auto records = outbox();
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].payload.dump(), R"({"item_settings":{"gold_rates":true,"batches":true,"serials":false}})");
@@ -119,7 +139,7 @@ TEST_F(SettingsTest, SettingsSavesKeepTheKeysOfOtherAreas) {
   EXPECT_EQ(records[2].payload.dump(), (Json{{"print_settings", print}}.dump()));
   // A stored text that does not read is replaced, not a failure.
   run("UPDATE business SET tax_settings = 'not json'");
-  repo->saveTaxSettings({{"tcs", true}});
+  repo->settings().saveTaxSettings({{"tcs", true}});
   EXPECT_EQ(outbox().back().payload.dump(), R"({"tax_settings":{"tcs":true}})");
   expectReplayed();
 }
@@ -132,7 +152,7 @@ TEST_F(SettingsTest, APrintSetupReadEarlierLeavesTheOtherAreasMembersAsStoredNow
   const auto setup = domain::printing::PrintSetup::parse(R"({"label_size":"small","regular":{"design":"bold"}})");
   run(R"(UPDATE business SET print_settings = '{"label_size":"large","regular":{"design":"bold"}}')");
   snapshot();
-  repo->savePrintSetup(setup.copyWith({.billName = domain::printing::BillName::both}));
+  repo->settings().savePrintSetup(setup.copyWith({.billName = domain::printing::BillName::both}));
   const auto stored = outbox().back().payload.at("print_settings");
   EXPECT_EQ(stored.at("label_size"), "large");
   EXPECT_EQ(stored.at("bill_name"), "both");
@@ -143,8 +163,8 @@ TEST_F(SettingsTest, APrintSetupReadEarlierLeavesTheOtherAreasMembersAsStoredNow
 TEST_F(SettingsTest, MarkingAReturnFiledNamesOneRowPerPeriodAndReturn) {
   const auto owner = as({"owner"}, {.booksClosedUntil = "2026-12-31"});
   snapshot();
-  owner->markGstFiled("  ", "2026-05-11", "2026-04", "gstr1");
-  owner->markGstFiled(" AA270426123456X ", "2026-05-12", "2026-04", "gstr1");
+  owner->settings().markGstFiled("  ", "2026-05-11", "2026-04", "gstr1");
+  owner->settings().markGstFiled(" AA270426123456X ", "2026-05-12", "2026-04", "gstr1");
   const std::string id = core::DeterministicId::gstFiling("2026-04", "gstr1");
   const auto records = outbox();
   ASSERT_EQ(records.size(), 2u);
@@ -153,7 +173,7 @@ TEST_F(SettingsTest, MarkingAReturnFiledNamesOneRowPerPeriodAndReturn) {
   EXPECT_EQ(records[0].payload.dump(), R"({"period":"2026-04","return_type":"gstr1","filed_on":"2026-05-11"})");
   EXPECT_EQ(records[1].payload["arn"], "AA270426123456X");
   EXPECT_EQ(text("SELECT filed_on || ' ' || arn FROM gst_filings WHERE id = ?", {id}), "2026-05-12 AA270426123456X");
-  owner->unmarkGstFiled(id);
+  owner->settings().unmarkGstFiled(id);
   EXPECT_EQ(integer("SELECT deleted_at IS NOT NULL FROM gst_filings WHERE id = ?", {id}), 1);
   expectReplayed();
 }
@@ -201,7 +221,7 @@ TEST_F(TaxTest, GroupsMustBeMadeOfMatchingHalves) {
     SCOPED_TRACE(::testing::PrintToString(c.parts));
     const auto before = rowCounts();
     std::string id;
-    std::string outcome = refusalText([&] { id = repo->addTaxGroup(" GST ", c.parts, "exempt"); });
+    std::string outcome = refusalText([&] { id = repo->settings().addTaxGroup(" GST ", c.parts, "exempt"); });
     if (outcome == "no refusal") {
       outcome = text("SELECT rate_bp FROM tax_rates WHERE id = ?", {id});
     } else {
@@ -223,36 +243,41 @@ TEST_F(TaxTest, SwitchingOffAndChangingGroupsAndComponents) {
   run("UPDATE items SET deleted_at = 1 WHERE id NOT IN (?, ?)", {itemId(2), itemId(5)});
   const auto repo = as({"settings"});
   expectRefusals({
-      {"no settings right", [&] { as({"items"})->addTaxComponent("cgst", "CGST", 100); }, "not_allowed settings"},
-      {"a group live items use", [&] { repo->updateTaxGroup(gst18, {.active = false}); },
+      {"no settings right", [&] { as({"items"})->settings().addTaxComponent("cgst", "CGST", 100); },
+       "not_allowed settings"},
+      {"a group live items use", [&] { repo->settings().updateTaxGroup(gst18, {.active = false}); },
        "tax_group_in_use Item 2 Item 5"},
-      {"a component an active group uses", [&] { repo->updateTaxComponent("sgst9", false, std::nullopt); },
+      {"a component an active group uses", [&] { repo->settings().updateTaxComponent("sgst9", false, std::nullopt); },
        "tax_rate_in_use GST 18%"},
-      {"new parts that break the rules", [&] { repo->updateTaxGroup(gst18, {.partIds = {{"cgst9", "sgst6"}}}); },
+      {"new parts that break the rules",
+       [&] {
+         repo->settings().updateTaxGroup(gst18, {.partIds = {{"cgst9", "sgst6"}}});
+       },
        "tax_group_refused uneven"},
-      {"a second active CGST 9 %", [&] { repo->addTaxComponent("cgst", "Central 9", 9000); },
+      {"a second active CGST 9 %", [&] { repo->settings().addTaxComponent("cgst", "Central 9", 9000); },
        "tax_rate_exists CGST@9%"},
-      {"an exempt component above 0", [&] { repo->addTaxComponent("exempt", "Nil", 5000); },
+      {"an exempt component above 0", [&] { repo->settings().addTaxComponent("exempt", "Nil", 5000); },
        "Not a tax rate kind: exempt"},
-      {"a kind outside the five", [&] { repo->addTaxComponent("vat", "VAT", 5000); }, "Not a tax rate kind: vat"},
-      {"a TDS/TCS rate of another kind", [&] { repo->saveTdsTcsRate({}, true, "gst", 1000, "Rent"); },
+      {"a kind outside the five", [&] { repo->settings().addTaxComponent("vat", "VAT", 5000); },
+       "Not a tax rate kind: vat"},
+      {"a TDS/TCS rate of another kind", [&] { repo->settings().saveTdsTcsRate({}, true, "gst", 1000, "Rent"); },
        "A rate is TDS or TCS."},
-      {"a rate above 100 %", [&] { repo->saveTdsTcsRate({}, true, "tds", 100001, "Rent"); },
+      {"a rate above 100 %", [&] { repo->settings().saveTdsTcsRate({}, true, "tds", 100001, "Rent"); },
        "A rate needs a name and a % above 0."},
-      {"a rate of 0", [&] { repo->saveTdsTcsRate({}, true, "tcs", 0, "Scrap"); },
+      {"a rate of 0", [&] { repo->settings().saveTdsTcsRate({}, true, "tcs", 0, "Scrap"); },
        "A rate needs a name and a % above 0."},
-      {"a blank name", [&] { repo->saveTdsTcsRate({}, true, "tds", 1000, "  "); },
+      {"a blank name", [&] { repo->settings().saveTdsTcsRate({}, true, "tds", 1000, "  "); },
        "A rate needs a name and a % above 0."},
   });
 
   snapshot();
   // Used only by an inactive group, a component may go; an inactive twin does not block a new one.
-  repo->updateTaxComponent("sgst25", false, " State 2.5 ");
-  const std::string igst5 = repo->addTaxComponent("igst", " IGST 5 ", 5000);
-  repo->updateTaxGroup(gst18, {.label = " GST 18 ", .partIds = {{"cgst9", "sgst9"}}, .supplyKind = "nil"});
-  repo->updateTaxGroup("old", {.active = true, .clearSupplyKind = true});
-  const std::string tds = repo->saveTdsTcsRate({}, true, "tds", 100000, " Rent ");
-  EXPECT_EQ(repo->saveTdsTcsRate(tds, false, "tcs", 500, "Rent 2"), tds);
+  repo->settings().updateTaxComponent("sgst25", false, " State 2.5 ");
+  const std::string igst5 = repo->settings().addTaxComponent("igst", " IGST 5 ", 5000);
+  repo->settings().updateTaxGroup(gst18, {.label = " GST 18 ", .partIds = {{"cgst9", "sgst9"}}, .supplyKind = "nil"});
+  repo->settings().updateTaxGroup("old", {.active = true, .clearSupplyKind = true});
+  const std::string tds = repo->settings().saveTdsTcsRate({}, true, "tds", 100000, " Rent ");
+  EXPECT_EQ(repo->settings().saveTdsTcsRate(tds, false, "tcs", 500, "Rent 2"), tds);
 
   std::vector<std::string> records;
   for (const auto& record : outbox()) records.push_back(record.entity + " " + record.opType + " " + record.payload.dump());
@@ -274,13 +299,13 @@ TEST_F(TaxTest, BuiltInComponentsForABusinessThatHasNone) {
   run("UPDATE business SET state_code = '04'");  // Chandigarh: UTGST
   run("INSERT INTO tax_rates (id, label, rate_bp, is_active, parts) VALUES ('g5', 'GST 5%', 500, 0, NULL), "
       "('g0', 'GST 0%', 0, 1, NULL), ('linked', 'GST 18% (b)', 1800, 1, '[\"x\"]')");
-  EXPECT_FALSE(as({"items"})->ensureTaxParts());
-  EXPECT_FALSE(as({"settings"}, {.canWrite = false})->ensureTaxParts());
+  EXPECT_FALSE(as({"items"})->settings().ensureTaxParts());
+  EXPECT_FALSE(as({"settings"}, {.canWrite = false})->settings().ensureTaxParts());
   EXPECT_EQ(outbox().size(), 0u);
 
   const auto repo = as({"settings"});
   snapshot();
-  EXPECT_TRUE(repo->ensureTaxParts());
+  EXPECT_TRUE(repo->settings().ensureTaxParts());
   const auto id = [&](const char* kind, std::int64_t rate) { return TaxGroups::defaultId(businessId, kind, rate); };
   EXPECT_EQ(text("SELECT group_concat(label, ' ') FROM (SELECT label FROM tax_components ORDER BY rowid)"),
             "IGST@0% CGST@0% UTGST@0% IGST@5% CGST@2.5% UTGST@2.5% IGST@18% CGST@9% UTGST@9% Exempt");
@@ -290,7 +315,7 @@ TEST_F(TaxTest, BuiltInComponentsForABusinessThatHasNone) {
   EXPECT_EQ(text("SELECT parts FROM tax_rates WHERE id = 'g5'"), Json::array({id("cgst", 2500), id("utgst", 2500)}).dump());
   EXPECT_EQ(text("SELECT parts FROM tax_rates WHERE id = 'linked'"), R"(["x"])");
   expectReplayed();
-  EXPECT_FALSE(repo->ensureTaxParts());
+  EXPECT_FALSE(repo->settings().ensureTaxParts());
 }
 
 }  // namespace

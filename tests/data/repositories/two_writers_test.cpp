@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "billing_repository_fixture.h"
+#include "data/repositories/document_commands.h"
 
 namespace tamvio::data::repositories::testing {
 namespace {
@@ -55,7 +56,7 @@ TEST_F(TwoWriters, SavingBillsTogetherGivesEveryBillANumberOfItsOwn) {
   auto save = [&](BillingRepository& repository, std::exception_ptr& failure) {
     start.arrive_and_wait();
     try {
-      for (int n = 0; n < billsEach; ++n) repository.createBill({line(1 + n % 10)});
+      for (int n = 0; n < billsEach; ++n) repository.documents().createBill({line(1 + n % 10)});
     } catch (...) {
       failure = std::current_exception();
     }
@@ -88,10 +89,10 @@ TEST_F(TwoWriters, TheSharedNumberIsAskedForWithoutHoldingTheFile) {
   auto otherWriter = writer(second, "b");
   std::string otherBill;
   auto shared = writer(database, "a", [&](const std::string&, const std::string&, std::int64_t) {
-    otherBill = otherWriter->createBill({line(2)});
+    otherBill = otherWriter->documents().createBill({line(2)});
     return SharedNumber{.number = 41, .prefix = "INV", .seriesId = "0190a1b2-0000-7000-8000-0000000005e1"};
   });
-  const std::string id = shared->createBill({line(1)});
+  const std::string id = shared->documents().createBill({line(1)});
   EXPECT_FALSE(otherBill.empty());
   EXPECT_EQ(integer("SELECT number FROM invoices WHERE id = ?", {id}), 41);
   EXPECT_EQ(text("SELECT series_id FROM invoices WHERE id = ?", {id}), "0190a1b2-0000-7000-8000-0000000005e1");
@@ -125,7 +126,8 @@ TEST_F(TwoWriters, ABusyFileAndAFullDiskArriveAsTheirOwnKinds) {
   const auto before = rowCounts();
   std::vector<BillLine> lines;
   for (int n = 0; n < 200; ++n) lines.push_back(line(1 + n % 10));
-  EXPECT_THROW(repository()->createBill(lines, BillRequest{.notes = std::string(20000, 'n')}), sql::DiskFull);
+  EXPECT_THROW(repository()->documents().createBill(lines, BillRequest{.notes = std::string(20000, 'n')}),
+               sql::DiskFull);
   EXPECT_EQ(rowCounts(), before);  // nothing half-saved
 }
 

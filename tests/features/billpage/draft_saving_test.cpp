@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "../../data/repositories/billing_repository_fixture.h"
+#include "data/repositories/document_commands.h"
 #include "domain/tax/tax_calculator.h"
 #include "draft_rows.h"
 #include "features/billpage/bill_draft.h"
@@ -76,7 +77,7 @@ TEST_F(DraftSaving, SavesTheDraftsLinesWithTheTotalsThePageShows) {
   request.type = "sale";
   request.partyId = draft.partyId;
   request.roundOff = draft.roundOff;
-  const std::string id = repository()->createBill(lines, request);
+  const std::string id = repository()->documents().createBill(lines, request);
 
   EXPECT_EQ(integer("SELECT subtotal_paise FROM invoices WHERE id = ?", {id}), shown.subtotalPaise);
   EXPECT_EQ(integer("SELECT cgst_paise FROM invoices WHERE id = ?", {id}), shown.cgstPaise);

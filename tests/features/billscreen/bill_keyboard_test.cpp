@@ -11,6 +11,7 @@
 
 #include "data/local/sql/connection.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/item_commands.h"
 #include "../root_rig.h"
 
 namespace tamvio::features::testing {
@@ -68,7 +69,7 @@ TEST_F(BillKeyboardTest, ASaleIsScannedTypedPricedAndSavedWithKeysAlone) {
   candy.name = "Kesar candy";
   candy.salePricePaise = 2500;
   candy.barcode = "8901000000011";
-  graph->repository()->addItem(candy);
+  graph->repository()->items().addItem(candy);
 
   show(1280, "/bill/new?cash=true");
   ASSERT_EQ(shownPage(), "bill-page");

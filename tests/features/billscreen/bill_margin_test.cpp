@@ -9,6 +9,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/money.h"
+#include "data/repositories/item_commands.h"
 #include "domain/rights/user_grid.h"
 #include "data/repositories/billing_repository.h"
 #include "features/billpage/bill_draft.h"
@@ -37,7 +38,7 @@ struct MarginRig {
     ghee.name = "Ghee 1 l";
     ghee.salePricePaise = salePricePaise;
     ghee.extra["purchase_price_paise"] = 60000;
-    gheeId = rig.graph->repository()->addItem(ghee);
+    gheeId = rig.graph->repository()->items().addItem(ghee);
     BusinessRig::runUntil([this] {
       const auto& value = costs->value().value();
       return value && value->contains(gheeId);

@@ -17,6 +17,9 @@
 #include "app/providers/provider_graph.h"
 #include "data/local/sql/connection.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/item_commands.h"
+#include "data/repositories/settings_commands.h"
 #include "features/billpage/bill_draft.h"
 #include "features/billpage/open_bills.h"
 #include "l10n/areas/billscreen_tests.h"
@@ -102,7 +105,7 @@ protected:
     request.type = type;
     request.partyId = std::move(party);
     request.sourceDocumentId = std::move(source);
-    return rig.graph->repository()->createBill(lines, request);
+    return rig.graph->repository()->documents().createBill(lines, request);
   }
 
   std::string numberOf(const std::string& id) { return rig.graph->queries().billNow(id)->summary.billNumber; }
@@ -126,7 +129,7 @@ TEST_F(BillPageTest, AVisitReusesTheUnstartedDraftOfItsKindAndAFromAlwaysAddsATa
   EXPECT_EQ(text("bp-title"), "Sale");
   EXPECT_EQ(text("bp-tab-0"), "Sale 1");
   EXPECT_EQ(text("bp-create"), "Create bill");
-  EXPECT_EQ(page->shownNumber(), rig.graph->repository()->nextNumber("sale"));
+  EXPECT_EQ(page->shownNumber(), rig.graph->repository()->documents().nextNumber("sale"));
 
   // A party goes onto the unstarted draft, which is then named after it.
   const std::string party = customer();
@@ -139,7 +142,7 @@ TEST_F(BillPageTest, AVisitReusesTheUnstartedDraftOfItsKindAndAFromAlwaysAddsATa
   show({.kind = "quotation"});
   EXPECT_EQ(bills().drafts().size(), 2u);
   EXPECT_EQ(text("bp-create"), "Create price quote");
-  EXPECT_EQ(page->shownNumber(), rig.graph->repository()->nextNumber("quotation"));
+  EXPECT_EQ(page->shownNumber(), rig.graph->repository()->documents().nextNumber("quotation"));
   const std::string quote = save({itemLine(items().at(0), 2000, 5000)}, "quotation", std::nullopt);
   show({.kind = "quotation", .from = quote});
   show({.kind = "quotation", .from = quote});
@@ -193,7 +196,7 @@ TEST_F(BillPageTest, EditingPutsTheShippingLineBackIntoShipping) {
 
 TEST_F(BillPageTest, OnlyABillTheViewOffersEditForOpensForEditing) {
   const std::string cancelled = save({itemLine(items().at(0), 1000, 1000)}, "sale", customer());
-  rig.graph->repository()->cancelBill(cancelled, "typed twice");
+  rig.graph->repository()->documents().cancelBill(cancelled, "typed twice");
   show({.kind = "sale", .id = cancelled});
   EXPECT_TRUE(bills().drafts().empty());
   EXPECT_EQ(text("bp-refusal").toStdString(), l10n::BillscreenTestsTexts::of(*rig.texts).bpEditRefused());
@@ -271,7 +274,7 @@ TEST_F(BillPageTest, ClosingTabsAsksOnlyForAStartedOneAndTheLastLeavesThePage) {
 }
 
 TEST_F(BillPageTest, BlocksStandSideBySideOnAWideWindowAndStackOnANarrowOne) {
-  rig.graph->repository()->updateBusiness({{"gst_mode", "none"}});
+  rig.graph->repository()->settings().updateBusiness({{"gst_mode", "none"}});
   for (const int width : {1280, 899}) {
     show({.kind = "sale"}, width);
     const bool wide = width >= 900;
@@ -311,7 +314,7 @@ TEST_F(BillPageTest, TheMarginToggleOfTheTopBarHidesTheRowsMarginAndTheBillsBar)
   ghee.name = "Ghee 1 l";
   ghee.salePricePaise = 50000;
   ghee.extra["purchase_price_paise"] = 60000;
-  rig.graph->repository()->addItem(ghee);
+  rig.graph->repository()->items().addItem(ghee);
   show({.kind = "sale"});
   BusinessRig::runUntil([&] {
     const auto& sellable = rig.graph->views().sellableItems()->value().value();

@@ -15,10 +15,15 @@
 #include "data/local/sql/table_read.h"
 #include "data/repositories/bill_detail.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
 #include "data/repositories/masters_input.h"
+#include "data/repositories/party_commands.h"
+#include "data/repositories/place_commands.h"
 #include "data/repositories/queries.h"
 #include "app/providers/device_choices.h"
 #include "app/providers/staff_places.h"
+#include "data/repositories/settings_commands.h"
+#include "data/repositories/staff_commands.h"
 #include "features/billpage/bill_draft.h"
 #include "features/billpage/details_rules.h"
 #include "features/billscreen/bill_saving.h"
@@ -241,12 +246,12 @@ TEST(BillSaving, ThePreviewShowsTheBillTheSaveMakes) {
 TEST(BillSaving, AFirmInAnotherStateShowsTheTaxItSaves) {
   SavingRig s;
   const auto owner = s.rig.allRightsBooks();
-  owner->setMultiFirm(true);
-  const std::string firm = owner->saveFirm(
+  owner->places().setMultiFirm(true);
+  const std::string firm = owner->places().saveFirm(
       {{"name", "Asha Stores Hubballi"}, {"gstin", "29AAPFU0939F1ZV"}, {"state_code", "29"}}, std::nullopt);
   data::repositories::PartyOptions pune;
   pune.stateCode = "27";
-  const std::string party = s.rig.graph->repository()->addParty("Pune Traders", "90000 11111", pune);
+  const std::string party = s.rig.graph->repository()->parties().addParty("Pune Traders", "90000 11111", pune);
   BusinessRig::runUntil([&] {
     const auto& firms = s.rig.graph->views().allFirms()->value().value();
     return firms && firms->size() == 2;
@@ -517,15 +522,15 @@ TEST(BillSaving, DetailsSettleAsTheDetailsBlockShowsThem) {
     view.visibleRights = view.rights;
   });
   const auto books = s.rig.graph->repository();  // held: the session change made it anew
-  const std::string meena = books->saveStaff({{"name", "Meena Kale"}});
-  const std::string ravi = books->saveStaff({{"name", "Ravi More"}});
+  const std::string meena = books->staff().saveStaff({{"name", "Meena Kale"}});
+  const std::string ravi = books->staff().saveStaff({{"name", "Ravi More"}});
   s.rig.graph->lastSalesman().set(meena);
-  const std::string agent = books->addParty("Kiran Agent", std::nullopt);
-  books->updateParty(agent, {{"commission_kind", "percent"}, {"commission_value", 250}});
-  books->setMultiFirm(true);
-  books->setMultiGodown(true);
+  const std::string agent = books->parties().addParty("Kiran Agent", std::nullopt);
+  books->parties().updateParty(agent, {{"commission_kind", "percent"}, {"commission_value", 250}});
+  books->places().setMultiFirm(true);
+  books->places().setMultiGodown(true);
   const std::optional<std::string> firm = s.rig.graph->currentFirmId();
-  const std::string back = books->saveGodown({{"name", "Back Room"}, {"firm_id", firm.value()}}, std::nullopt);
+  const std::string back = books->places().saveGodown({{"name", "Back Room"}, {"firm_id", firm.value()}}, std::nullopt);
   s.rig.graph->counterGodown().set(back);
   BusinessRig::runUntil([&] { return !app::activeStaffNow(*s.rig.graph, "2026-04-15").empty(); });
 
@@ -606,7 +611,7 @@ TEST(BillSaving, EditsAskForEarlierMonthsAndRefuseStaleDrafts) {
   request.date = "2026-03-10";
   const ItemStock sugar = s.item("Sugar");
   const data::repositories::BillLine line = s.sugarLine(1000);
-  const std::string id = repository->createBill({line}, request);
+  const std::string id = repository->documents().createBill({line}, request);
   const auto snapshot = data::sql::requireById<data::local::Invoice>(s.db(), id);
   const auto fillEdit = [&](BillDraft& draft) {
     draft.editing = snapshot;
@@ -648,8 +653,8 @@ TEST(BillSaving, EditingAFiledMonthSaysSo) {
   const data::repositories::BillLine line = s.sugarLine(1000);
   data::repositories::BillRequest request;
   request.partyId = s.partyId("Sunita Deshmukh");
-  const std::string id = repository->createBill({line}, request);
-  repository->markGstFiled("AA270426000001", "2026-04-15", "2026-04", "GSTR-1");
+  const std::string id = repository->documents().createBill({line}, request);
+  repository->settings().markGstFiled("AA270426000001", "2026-04-15", "2026-04", "GSTR-1");
   BillDraft& draft = s.host.open("sale", false);
   draft.editing = data::sql::requireById<data::local::Invoice>(s.db(), id);
   draft.partyId = request.partyId;
@@ -678,7 +683,7 @@ TEST(BillSaving, AnOrderOrAChallanBecomesABill) {
     source.type = kind;
     source.partyId = s.partyId("Sunita Deshmukh");
     // All the sugar there is, held back for this customer.
-    const std::string from = repository->createBill({s.sugarLine(sugar.stockMilli)}, source);
+    const std::string from = repository->documents().createBill({s.sugarLine(sugar.stockMilli)}, source);
     const auto sourceLines = app::runOnce(s.rig.graph->queries().bill(from))->lines;
 
     BillDraft& draft = s.host.open("sale", false);

@@ -17,6 +17,8 @@
 
 #include <QCoro/QCoroFuture>
 
+#include "data/repositories/party_commands.h"
+#include "data/repositories/settings_commands.h"
 #include "domain/billing/transaction_prefixes.h"
 #include "features/billpage/bill_draft.h"
 #include "features/billscreen/bill_blocks.h"
@@ -39,11 +41,11 @@ protected:
     zeenat.shippingAddress = "  Godown 3, Andheri  ";
     zeenat.stateCode = "29";
     zeenat.creditLimitPaise = 5'000'000;
-    textiles = books().addParty("Zeenat Textiles", "99887 76655", zeenat);
+    textiles = books().parties().addParty("Zeenat Textiles", "99887 76655", zeenat);
     data::repositories::PartyOptions foods;
     foods.address = "Plot 7, MIDC";
     foods.shippingAddress = "Cold store, Vashi";
-    zeenatFoods = books().addParty("Zeenat Foods", "91234 00000", foods);
+    zeenatFoods = books().parties().addParty("Zeenat Foods", "91234 00000", foods);
   }
 
   // A credit sale in the block, laid out on the page.
@@ -196,7 +198,7 @@ TEST_F(CustomerBlockTest, BalanceAboveTheLimitShowsInRed) {
   data::repositories::PartyOptions owing;
   owing.creditLimitPaise = 100000;
   owing.openingYouGetPaise = 250000;
-  const std::string id = books().addParty("Yusuf Hardware", std::nullopt, owing);
+  const std::string id = books().parties().addParty("Yusuf Hardware", std::nullopt, owing);
   BillDraft& draft = openSale();
   finish(setParty(host, draft, id));
   auto* limit = at<QLabel>("bp-credit-limit");
@@ -213,11 +215,12 @@ TEST_F(CustomerBlockTest, ChoosingPresetsThePartysActiveTdsRate) {
     bool presets;
   };
   for (const Case& c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
-    books().saveTaxSettings({{"tds", c.tdsOn}});
-    const std::string rate = books().saveTdsTcsRate(std::nullopt, c.rateActive, "tds", 2000, "194C contractors");
+    books().settings().saveTaxSettings({{"tds", c.tdsOn}});
+    const std::string rate =
+        books().settings().saveTdsTcsRate(std::nullopt, c.rateActive, "tds", 2000, "194C contractors");
     data::repositories::PartyOptions withRate;
     withRate.tdsRateId = rate;
-    const std::string id = books().addParty("Builder " + rate.substr(0, 8), std::nullopt, withRate);
+    const std::string id = books().parties().addParty("Builder " + rate.substr(0, 8), std::nullopt, withRate);
     BillDraft& draft = openSale();
     draft.pointsRedeemed = 30;
     finish(setParty(host, draft, id));

@@ -17,6 +17,10 @@
 #include "data/repositories/billing_repository.h"
 #pragma push_macro("slots")
 #undef slots
+#include "data/repositories/party_commands.h"
+#include "data/repositories/place_commands.h"
+#include "data/repositories/settings_commands.h"
+#include "data/repositories/staff_commands.h"
 #include "domain/billing/bill_fields.h"
 #pragma pop_macro("slots")
 #include "features/billpage/bill_draft.h"
@@ -111,7 +115,7 @@ struct DetailsRig {
 // A new bill date moves a due date that follows the terms, never one picked by hand.
 TEST(DetailsBlock, BillDateMovesTheDueDateUnlessPicked) {
   DetailsRig rig;
-  rig.books().updateBusiness(Json{{"payment_terms_days", 30}});
+  rig.books().settings().updateBusiness(Json{{"payment_terms_days", 30}});
   rig.show();
   EXPECT_EQ(rig.text("bp-date"), "15/04/2026");
   EXPECT_EQ(rig.text("bp-terms"), "30 days");
@@ -132,7 +136,7 @@ TEST(DetailsBlock, BillDateMovesTheDueDateUnlessPicked) {
 // "No due date" takes the due date away whatever the shop's terms; odd terms get an entry; a cash sale has none.
 TEST(DetailsBlock, PaymentTerms) {
   DetailsRig rig;
-  rig.books().updateBusiness(Json{{"payment_terms_days", 90}});
+  rig.books().settings().updateBusiness(Json{{"payment_terms_days", 90}});
   rig.show();
   auto* terms = rig.find<QComboBox>("bp-terms");
   ASSERT_NE(terms, nullptr);
@@ -168,7 +172,7 @@ TEST(DetailsBlock, SalesmanDefaultSetOnceAndKept) {
   rig.press("bp-salesman", {Qt::Key_Home});
   EXPECT_EQ(rig.text("bp-salesman"), "No salesman");
   EXPECT_EQ(rig.draft->salesmanId, std::nullopt);
-  rig.books().saveStaff(Json{{"name", "Asha"}, {"user_id", "user-1"}});
+  rig.books().staff().saveStaff(Json{{"name", "Asha"}, {"user_id", "user-1"}});
   rig.host.touch();
   EXPECT_EQ(rig.text("bp-salesman"), "No salesman");
   EXPECT_EQ(rig.draft->salesmanId, std::nullopt);
@@ -185,7 +189,7 @@ TEST(DetailsBlock, SalesmanDefaultSetOnceAndKept) {
 TEST(DetailsBlock, NoSalesmanRowWithoutActiveStaff) {
   DetailsRig rig;
   for (const auto& member : *rig.rig.graph->views().allStaff()->value().value()) {
-    rig.books().saveStaff(Json{{"name", member.name}, {"left_on", "2026-04-01"}}, member.id);
+    rig.books().staff().saveStaff(Json{{"name", member.name}, {"left_on", "2026-04-01"}}, member.id);
   }
   rig.show();
   EXPECT_FALSE(rig.shows("bp-salesman"));
@@ -195,8 +199,8 @@ TEST(DetailsBlock, NoSalesmanRowWithoutActiveStaff) {
 // A new bill takes a firm from the keyboard and asks for its number again; an edited bill keeps its firm.
 TEST(DetailsBlock, FirmChosenOnANewBillLockedOnAnEdit) {
   DetailsRig rig;
-  rig.books().setMultiFirm(true);
-  const std::string other = rig.books().saveFirm(Json{{"name", "Zeta Traders"}}, std::nullopt);
+  rig.books().places().setMultiFirm(true);
+  const std::string other = rig.books().places().saveFirm(Json{{"name", "Zeta Traders"}}, std::nullopt);
   rig.show();
   auto* firm = rig.find<QComboBox>("bp-firm");
   ASSERT_NE(firm, nullptr);
@@ -224,13 +228,14 @@ TEST(DetailsBlock, FirmChosenOnANewBillLockedOnAnEdit) {
 // The counter godown of this computer is the draft's until settled; the row names it.
 TEST(DetailsBlock, CounterGodownShown) {
   DetailsRig rig;
-  rig.books().setMultiFirm(true);
-  rig.books().setMultiGodown(true);
+  rig.books().places().setMultiFirm(true);
+  rig.books().places().setMultiGodown(true);
   // A godown of the firm this computer bills for, and one of another firm.
   const std::string firm = rig.rig.graph->currentFirmId().value();
-  const std::string other = rig.books().saveFirm(Json{{"name", "Zeta Traders"}}, std::nullopt);
-  const std::string back = rig.books().saveGodown(Json{{"name", "Back Room"}, {"firm_id", firm}}, std::nullopt);
-  const std::string van = rig.books().saveGodown(Json{{"name", "Van"}, {"firm_id", other}}, std::nullopt);
+  const std::string other = rig.books().places().saveFirm(Json{{"name", "Zeta Traders"}}, std::nullopt);
+  const std::string back =
+      rig.books().places().saveGodown(Json{{"name", "Back Room"}, {"firm_id", firm}}, std::nullopt);
+  const std::string van = rig.books().places().saveGodown(Json{{"name", "Van"}, {"firm_id", other}}, std::nullopt);
   rig.show();
   EXPECT_EQ(rig.text("bp-godown"), "Main Godown");
   rig.rig.graph->counterGodown().set(back);
@@ -258,7 +263,7 @@ TEST(DetailsBlock, RowsOfOtherKinds) {
   EXPECT_EQ(rig.draft->validUntil, "2026-04-30");
   EXPECT_FALSE(rig.shows("bp-terms"));
 
-  rig.books().updateBusiness(Json{{"transaction_settings", Json{{"own_purchase_number", false}}}});
+  rig.books().settings().updateBusiness(Json{{"transaction_settings", Json{{"own_purchase_number", false}}}});
   BillDraft& purchase = rig.host.open("purchase", false);
   EXPECT_FALSE(rig.shows("bp-number"));
   EXPECT_EQ(rig.text("supplier-bill-number-label"), "Bill number");
@@ -272,8 +277,8 @@ TEST(DetailsBlock, RowsOfOtherKinds) {
 // The state of supply is stored as its code; choosing a referrer drops a typed commission.
 TEST(DetailsBlock, StateOfSupplyAndReferrer) {
   DetailsRig rig;
-  const std::string ravi = rig.books().addParty("Ravi Agent", std::nullopt);
-  rig.books().updateParty(ravi, Json{{"commission_kind", "percent"}, {"commission_value", 250}});
+  const std::string ravi = rig.books().parties().addParty("Ravi Agent", std::nullopt);
+  rig.books().parties().updateParty(ravi, Json{{"commission_kind", "percent"}, {"commission_value", 250}});
   rig.show();
   EXPECT_EQ(rig.text("bp-state"), "Maharashtra");  // the business's state
   rig.press("bp-state", {Qt::Key_Home});
@@ -298,7 +303,7 @@ TEST(DetailsBlock, CustomFieldsWrittenBack) {
   DetailsRig rig;
   using domain::billing::BillField;
   using domain::billing::BillFieldType;
-  rig.books().saveBillFields({
+  rig.books().settings().saveBillFields({
       {"1", BillField{"Vehicle", {"sale"}, true, BillFieldType::text, {}}},
       {"2", BillField{"Weight", {"sale"}, true, BillFieldType::number, {}}},
       {"3", BillField{"Deposit", {"sale"}, true, BillFieldType::amount, {}}},

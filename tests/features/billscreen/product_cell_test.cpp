@@ -18,6 +18,9 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/item_commands.h"
+#include "data/repositories/party_commands.h"
 #include "data/session/session.h"
 #include "features/billpage/bill_draft.h"
 #include "features/billscreen/suggestion_popup.h"
@@ -107,7 +110,7 @@ protected:
     item.trackStock = true;
     item.barcode = std::move(barcode);
     more(item);
-    return rig.graph->repository()->addItem(item);
+    return rig.graph->repository()->items().addItem(item);
   }
 
   ProductCell* cell(int position) { return column.findChild<ProductCell*>(QString("bp-product-%1").arg(position)); }
@@ -273,7 +276,7 @@ TEST_F(ProductCellTest, ClearPutsAnEmptyRowInItsPlace) {
 // the other tax basis shows its basis and cannot be taken.
 TEST_F(ProductCellTest, RecentPricesScaleToTheRowsUnitAndKeepToItsTaxBasis) {
   auto& books = *rig.graph->repository();
-  const std::string party = books.addParty("Ravi Traders", std::nullopt);
+  const std::string party = books.parties().addParty("Ravi Traders", std::nullopt);
   const auto sell = [&](std::int64_t price, bool includesTax, const std::string& date) {
     data::repositories::BillLine line;
     line.itemId = sugar;
@@ -285,7 +288,7 @@ TEST_F(ProductCellTest, RecentPricesScaleToTheRowsUnitAndKeepToItsTaxBasis) {
     data::repositories::BillRequest request;
     request.partyId = party;
     request.date = date;
-    books.createBill({line}, request);
+    books.documents().createBill({line}, request);
   };
   sell(1250, true, "2026-04-10");
   sell(1100, false, "2026-04-12");
@@ -318,8 +321,8 @@ TEST_F(ProductCellTest, RecentPricesScaleToTheRowsUnitAndKeepToItsTaxBasis) {
 // by-hand price saved as the party's own (per base unit of the item).
 TEST_F(ProductCellTest, RowLinesFollowTheRowsAndSaveTheOwnPrice) {
   auto& books = *rig.graph->repository();
-  const std::string party = books.addParty("Ravi Traders", std::nullopt);
-  books.savePriceList(std::nullopt, "Hotel rate");  // party prices are in use
+  const std::string party = books.parties().addParty("Ravi Traders", std::nullopt);
+  books.parties().savePriceList(std::nullopt, "Hotel rate");  // party prices are in use
   draft->partyId = party;
   draft->cash = false;
   enter(0, "widget thing");

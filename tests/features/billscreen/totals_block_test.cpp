@@ -12,6 +12,9 @@
 #include "app/errors/error_hooks.h"
 #include "data/repositories/bill_input.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/party_commands.h"
+#include "data/repositories/settings_commands.h"
 #include "domain/loyalty/loyalty_settings.h"
 #include "domain/billing/additional_charges.h"
 #include "features/billpage/bill_draft.h"
@@ -52,8 +55,8 @@ struct TotalsRig {
     row.pricePaise = pricePaise;
     host.touch();
   }
-  void tds(bool on) { rig.graph->repository()->saveTaxSettings({{"tds", on}}); }
-  std::string party() { return rig.graph->repository()->addParty("Mehta Traders", std::nullopt); }
+  void tds(bool on) { rig.graph->repository()->settings().saveTaxSettings({{"tds", on}}); }
+  std::string party() { return rig.graph->repository()->parties().addParty("Mehta Traders", std::nullopt); }
 
   template <typename T>
   T* find(const char* name) {
@@ -101,7 +104,8 @@ struct TotalsRig {
 TEST(TotalsBlock, TdsRateChosenFromTheKeyboard) {
   TotalsRig rig;
   rig.tds(true);
-  const auto rateId = rig.rig.graph->repository()->saveTdsTcsRate(std::nullopt, true, "tds", 1000, "Contracts");
+  const auto rateId =
+      rig.rig.graph->repository()->settings().saveTdsTcsRate(std::nullopt, true, "tds", 1000, "Contracts");
   auto& draft = rig.sale(1234567, false);
   EXPECT_FALSE(rig.shows("bp-withhold-line"));  // no party: no withholding
   draft.partyId = rig.party();
@@ -292,7 +296,7 @@ TEST(TotalsBlock, ChargesFollowTheSettings) {
   setup.on = true;
   for (auto& charge : setup.list) charge.on = false;
   setup.list[1].on = true;  // Packing, an amount
-  rig.rig.graph->repository()->saveCharges(setup);
+  rig.rig.graph->repository()->settings().saveCharges(setup);
   rig.host.touch();
   ASSERT_TRUE(rig.shows("bp-charge-1"));
   // The keyboard reaches the charge right after shipping, as it is shown.
@@ -303,7 +307,7 @@ TEST(TotalsBlock, ChargesFollowTheSettings) {
   EXPECT_EQ(rig.text("bp-total"), "₹1,050.00");
 
   setup.list[1].percent = true;
-  rig.rig.graph->repository()->saveCharges(setup);
+  rig.rig.graph->repository()->settings().saveCharges(setup);
   rig.host.touch();
   EXPECT_EQ(rig.text("bp-charge-1"), "");
   EXPECT_EQ(rig.text("bp-total"), "₹1,000.00");
@@ -312,7 +316,7 @@ TEST(TotalsBlock, ChargesFollowTheSettings) {
   EXPECT_EQ(rig.text("bp-total"), "₹1,025.00");
 
   setup.on = false;
-  rig.rig.graph->repository()->saveCharges(setup);
+  rig.rig.graph->repository()->settings().saveCharges(setup);
   rig.host.touch();
   EXPECT_TRUE(draft.charges.empty());
   EXPECT_EQ(rig.text("bp-total"), "₹1,000.00");
@@ -363,7 +367,7 @@ TEST(TotalsBlock, TheDiscountBoxTypedLastDecides) {
 TEST(TotalsBlock, CashLinesUseTheAmountOwed) {
   TotalsRig rig;
   rig.tds(true);
-  rig.rig.graph->repository()->saveTdsTcsRate(std::nullopt, true, "tds", 1000, "Contracts");
+  rig.rig.graph->repository()->settings().saveTdsTcsRate(std::nullopt, true, "tds", 1000, "Contracts");
   auto& draft = rig.sale(100000);
   EXPECT_EQ(rig.text("bp-pending"), "₹1,000.00");
   EXPECT_FALSE(rig.shows("bp-change"));
@@ -409,7 +413,7 @@ TEST(TotalsBlock, PointsUsedAndGivenBack) {
   domain::loyalty::LoyaltySettings scheme;
   scheme.on = true;
   scheme.minPoints = 50;
-  books.saveLoyalty(scheme);
+  books.settings().saveLoyalty(scheme);
   const std::string party = rig.party();
   data::repositories::BillLine earlier;
   earlier.name = "Rice";
@@ -419,7 +423,7 @@ TEST(TotalsBlock, PointsUsedAndGivenBack) {
   data::repositories::BillRequest request;
   request.type = "sale";
   request.partyId = party;
-  books.createBill({earlier}, request);
+  books.documents().createBill({earlier}, request);
 
   auto& draft = rig.sale(500000, false);
   EXPECT_FALSE(rig.shows("bp-points-line"));  // no party
@@ -448,7 +452,7 @@ TEST(TotalsBlock, PointsUsedAndGivenBack) {
 
   // Below the minimum nothing can be used.
   scheme.minPoints = 150;
-  books.saveLoyalty(scheme);
+  books.settings().saveLoyalty(scheme);
   rig.host.touch();
   EXPECT_FALSE(rig.find<QPushButton>("bp-use-points")->isEnabled());
 }
@@ -462,8 +466,8 @@ TEST(TotalsBlock, CommissionToTheReferrer) {
     view.visibleRights = view.rights;
   });
   auto& books = *rig.rig.graph->repository();
-  const std::string agent = books.addParty("Kiran Agent", std::nullopt);
-  books.updateParty(agent, {{"commission_kind", "percent"}, {"commission_value", 250}});
+  const std::string agent = books.parties().addParty("Kiran Agent", std::nullopt);
+  books.parties().updateParty(agent, {{"commission_kind", "percent"}, {"commission_value", 250}});
   auto& draft = rig.sale(100000, false);
   EXPECT_FALSE(rig.shows("bp-commission-line"));
   draft.referrerId = agent;
@@ -484,7 +488,7 @@ TEST(TotalsBlock, CommissionToTheReferrer) {
   EXPECT_EQ(draft.typedCommission, 4000);
   EXPECT_EQ(rig.text("bp-commission"), "₹40.00");
 
-  books.updateParty(agent, {{"commission_kind", "flat"}, {"commission_value", 500000}});
+  books.parties().updateParty(agent, {{"commission_kind", "flat"}, {"commission_value", 500000}});
   draft.typedCommission.reset();
   rig.host.touch();
   BusinessRig::runUntil([&] { return rig.text("bp-commission") == "₹1,000.00"; });

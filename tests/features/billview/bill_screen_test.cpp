@@ -18,6 +18,9 @@
 #include "../root_rig.h"
 #include "app/providers/live_views.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/party_commands.h"
+#include "data/repositories/settings_commands.h"
 #include "features/billview/billview_pages.h"
 #include "ui/message_bar.h"
 
@@ -68,7 +71,7 @@ protected:
 
   data::repositories::BillingRepository& books() { return *graph->repository(); }
 
-  std::string supplier() { return books().addParty("Gupta Traders", std::nullopt, {.type = "supplier"}); }
+  std::string supplier() { return books().parties().addParty("Gupta Traders", std::nullopt, {.type = "supplier"}); }
 
   // An item of the sample shop, for what counts goods by item.
   std::string sampleItem() { return app::runOnce(graph->queries().items()).at(0).item.id; }
@@ -95,7 +98,7 @@ protected:
       if (!request.partyId) request.partyId = supplier();
       request.supplierBillNumber = "SB-1";
     }
-    return books().createBill({rice}, request);
+    return books().documents().createBill({rice}, request);
   }
 
   std::string numberOf(const std::string& id) {
@@ -200,8 +203,8 @@ TEST_F(BillView, ShowsTheButtonsThatStatusRightsAndGridAllow) {
       view.visibleRights = view.rights;
     });
     const std::string id = document(c.kind);
-    if (std::string(c.change) == "cancel") books().cancelBill(id, "");
-    if (std::string(c.change) == "delete") books().deleteBill(id);
+    if (std::string(c.change) == "cancel") books().documents().cancelBill(id, "");
+    if (std::string(c.change) == "delete") books().documents().deleteBill(id);
     if (!c.rights.empty()) signInAs(c.rights, c.grid);
     open("/bill/" + id);
     EXPECT_EQ(shownPage(), "bill-screen") << c.label;
@@ -263,7 +266,7 @@ TEST_F(BillView, KeysPrintAndGoBackWithoutTheMouse) {
 // "?share=1" all stop where the grid forbids it or the bill is binned.
 TEST_F(BillView, ShareKeyIsInertWhereShareIsHidden) {
   const std::string binned = document("sale");
-  books().deleteBill(binned);
+  books().documents().deleteBill(binned);
   const std::string viewed = document("sale");
   struct Case {
     const char* label;
@@ -331,7 +334,7 @@ TEST_F(BillView, SharesOnceWhenTheAddressAsks) {
   EXPECT_EQ(barText().toStdString(), "Bill " + numberOf(id) + " saved");
   clickIn("share-or-save", "share-or-save-share");
   EXPECT_EQ(services.shared.size(), 1u);
-  books().cancelBill(id, "");
+  books().documents().cancelBill(id, "");
   letItSettle();
   EXPECT_NE(find("bill-cancelled"), nullptr);
   EXPECT_FALSE(dialogShown("share-or-save"));
@@ -380,7 +383,7 @@ TEST_F(BillView, BinsAndRestoresWithTheirMessages) {
 TEST_F(BillView, ARefusedCancelIsToldAndTheBillStays) {
   const std::string id = document("sale");
   const auto detail = graph->queries().billNow(id);
-  books().createReturn(id, {{detail->lines.at(0).id, 1000}}, "Damaged", std::nullopt, std::nullopt);
+  books().documents().createReturn(id, {{detail->lines.at(0).id, 1000}}, "Damaged", std::nullopt, std::nullopt);
   open("/bill/" + id);
   EXPECT_EQ(find("edit-bill"), nullptr);
   EXPECT_NE(labelText("bill-totals").toStdString(), "");
@@ -397,7 +400,7 @@ TEST_F(BillView, EarlierVersionsListTheBillAsItWasBeforeEachEdit) {
   const BillLine dal = typed("Dal", 1000, 12000);
   BillRequest edit;
   edit.editing = graph->queries().billNow(id)->summary.invoice;
-  books().createBill({dal}, edit);
+  books().documents().createBill({dal}, edit);
   open("/bill/" + id);
   click("bill-versions");
   BusinessRig::runUntil([] { return dialogShown("bill-versions-dialog"); });
@@ -417,7 +420,7 @@ TEST_F(BillView, EarlierVersionsListTheBillAsItWasBeforeEachEdit) {
 // The order's button counts what is still to bill and follows the bills made from it.
 TEST_F(BillView, ASaleOrderCountsItsPendingLinesUntilAllIsDelivered) {
   const std::string item = sampleItem();
-  const std::string customer = books().addParty("Meena", std::nullopt);
+  const std::string customer = books().parties().addParty("Meena", std::nullopt);
   const std::string order = document("sale_order", customer, item);
   open("/bill/" + order);
   auto* make = find<QAbstractButton>("make-bill");
@@ -429,7 +432,7 @@ TEST_F(BillView, ASaleOrderCountsItsPendingLinesUntilAllIsDelivered) {
   BillRequest sale;
   sale.partyId = customer;
   sale.sourceDocumentId = order;
-  books().createBill({billed}, sale);
+  books().documents().createBill({billed}, sale);
   letItSettle();
   EXPECT_EQ(find("make-bill"), nullptr);
   EXPECT_NE(find("order-delivered"), nullptr);
@@ -450,7 +453,7 @@ TEST_F(BillView, ProfitShowsOnlyToThoseWhoSeeCostsAndHoldReports) {
 
 TEST_F(BillView, ASupplierBillOfABusinessThatDoesNotNumberPurchasesIsTitledWithTheSuppliersNumber) {
   const std::string purchase = document("purchase");
-  books().saveOwnPurchaseNumber(false);
+  books().settings().saveOwnPurchaseNumber(false);
   open("/bill/" + purchase);
   EXPECT_EQ(labelText("bill-title").toStdString(), "SB-1");
   EXPECT_TRUE(labelText("bill-header").startsWith("SB-1 · ")) << labelText("bill-header").toStdString();

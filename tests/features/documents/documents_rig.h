@@ -21,6 +21,8 @@
 #include "core/uuid.h"
 #include "data/demo/demo_data.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/settings_commands.h"
 #include "data/session/session.h"
 #include "features/documents/documents_screen.h"
 #include "platform/preferences.h"
@@ -50,7 +52,7 @@ struct DocumentsRig {
         [](const app::SyncInputs&) { return std::shared_ptr<data::sync::SyncEngine>(); }});
     graph->bootstrap();
     const auto repository = graph->repository();
-    repository->prepareNewBusiness({{"name", "Asha Stores"}, {"gst_mode", "regular"}, {"state_code", "27"}});
+    repository->settings().prepareNewBusiness({{"name", "Asha Stores"}, {"gst_mode", "regular"}, {"state_code", "27"}});
     data::demo::DemoData::addTo(*repository, *graph->database(), clock);
     router = std::make_unique<app::Router>(app::Router::Sources{
         [] {
@@ -92,7 +94,7 @@ struct DocumentsRig {
     data::repositories::BillRequest request;
     request.type = type;
     request.partyId = partyId;
-    return graph->repository()->createBill({line}, request);
+    return graph->repository()->documents().createBill({line}, request);
   }
 
   static void settle() {

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "documents_rig.h"
+#include "data/repositories/document_commands.h"
 #include "l10n/areas/documents_tests.h"
 #include "ui/message_bar.h"
 
@@ -78,7 +79,7 @@ TEST_F(DocumentsScreenTest, DueOnlyReadsPastTheNewest200) {
     data::repositories::BillRequest request;
     request.partyId = customer;
     request.receivedParts = {{"cash", 1000, std::nullopt}};
-    graph->repository()->createBill({line}, request);
+    graph->repository()->documents().createBill({line}, request);
   }
   auto screen = open("sale");
   EXPECT_EQ(ids(*screen).size(), 200u);

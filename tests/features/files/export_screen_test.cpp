@@ -16,6 +16,7 @@
 #include "../root_rig.h"
 #include "core/business_date.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
 #include "features/files/export_screen.h"
 #include "page_checks.h"
 
@@ -39,7 +40,7 @@ protected:
       data::repositories::BillRequest request;
       request.type = "sale";
       request.date = core::BusinessDate::today(clock);
-      graph->repository()->createBill({line}, request);
+      graph->repository()->documents().createBill({line}, request);
     }
     target = std::filesystem::path(folder.path().toStdString()) / "books.zip";
   }

@@ -11,6 +11,8 @@
 #include <QtWidgets/QPushButton>
 
 #include "../root_rig.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/party_commands.h"
 #include "l10n/areas/files_tests.h"
 #include "page_checks.h"
 #include "data/repositories/billing_repository.h"
@@ -36,7 +38,7 @@ protected:
     data::repositories::PartyOptions supplier;
     supplier.gstin = gstin;
     supplier.stateCode = "27";
-    const std::string party = books.addParty("Sharma Traders", std::nullopt, supplier);
+    const std::string party = books.parties().addParty("Sharma Traders", std::nullopt, supplier);
     for (const auto& [number, price] : {std::pair{"INV/0042", 10000}, {"55", 20000}, {"77", 5000}}) {
       BillLine line;
       line.name = "Rice";
@@ -50,7 +52,7 @@ protected:
       request.partyId = party;
       request.supplierBillNumber = number;
       request.date = "2025-11-20";  // a month the sample books have no supplier bill in
-      books.createBill({line}, request);
+      books.documents().createBill({line}, request);
     }
   }
 

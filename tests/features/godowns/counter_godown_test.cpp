@@ -3,6 +3,7 @@
 // firm when none is given); it stops counting without being erased.
 #include "app/providers/device_choices.h"
 #include "app/providers/staff_places.h"
+#include "data/repositories/place_commands.h"
 #include "features/godowns/godown_dropdown.h"
 #include "features/godowns/place_rules.h"
 #include "places_rig.h"
@@ -27,14 +28,14 @@ TEST_F(CounterGodownTest, TheRememberedGodownCountsOnlyWhileOfferedAndOfTheFirm)
   graph->counterFirm().set(second);
   letItSettle();
 
-  books().saveGodown({{"is_active", false}}, depot);
+  books().places().saveGodown({{"is_active", false}}, depot);
   letItSettle();
   EXPECT_EQ(app::counterGodown(*graph), std::nullopt);
-  books().saveGodown({{"is_active", true}}, depot);
+  books().places().saveGodown({{"is_active", true}}, depot);
   letItSettle();
   EXPECT_EQ(app::counterGodown(*graph), depot);  // counts again
 
-  books().setMultiGodown(false);
+  books().places().setMultiGodown(false);
   letItSettle();
   EXPECT_EQ(app::counterGodown(*graph), std::nullopt);
   EXPECT_EQ(graph->counterGodown().value(), depot);  // still remembered

@@ -7,6 +7,7 @@
 
 #include "app/providers/live_views.h"
 #include "places_rig.h"
+#include "data/repositories/place_commands.h"
 #include "ui/card.h"
 
 namespace tamvio::features::testing {
@@ -46,7 +47,7 @@ TEST_F(FirmsScreenTest, SwitchingMultipleFirmsOnMakesTheFirstFirmOnceAndRefusals
   ASSERT_TRUE(count.step());
   EXPECT_EQ(count.integer(0), 1);
 
-  books().saveFirm({{"name", "Asha Medicals"}, {"phone", "9876543210"}}, std::nullopt);
+  books().places().saveFirm({{"name", "Asha Medicals"}, {"phone", "9876543210"}}, std::nullopt);
   letItSettle();
   QTest::keyClick(firms, Qt::Key_Space);  // two firms in use: refused
   letItSettle();
@@ -63,7 +64,7 @@ TEST_F(FirmsScreenTest, SwitchingMultipleFirmsOnMakesTheFirstFirmOnceAndRefusals
 }
 
 TEST_F(FirmsScreenTest, TheDialogChecksSavesWithEnterCancelsWithEscapeAndSendsOnlyChanges) {
-  books().setMultiFirm(true);
+  books().places().setMultiFirm(true);
   show(1100, "/settings/firms");
   press(root.get(), "firms-add");
   QDialog* form = dialog("firm-dialog");
@@ -123,8 +124,8 @@ TEST_F(FirmsScreenTest, TheDialogChecksSavesWithEnterCancelsWithEscapeAndSendsOn
 }
 
 TEST_F(FirmsScreenTest, WithoutTheRightThePageIsReadOnlyButThisComputersFirmCanBeChosen) {
-  books().setMultiFirm(true);
-  books().saveFirm({{"name", "Asha Medicals"}, {"phone", "9876543210"}}, std::nullopt);
+  books().places().setMultiFirm(true);
+  books().places().saveFirm({{"name", "Asha Medicals"}, {"phone", "9876543210"}}, std::nullopt);
   // "settings" only to view: the page shows, nothing on it changes.
   signInAs({"billing"}, nullptr);
   session.change([](app::SessionView& view) { view.visibleRights = {"billing", "settings"}; });

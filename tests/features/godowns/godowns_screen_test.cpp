@@ -4,6 +4,7 @@
 // closing without a record, and the counter's godown remembered per computer.
 #include "app/providers/device_choices.h"
 #include "places_rig.h"
+#include "data/repositories/place_commands.h"
 #include "ui/card.h"
 
 namespace tamvio::features::testing {
@@ -20,7 +21,7 @@ TEST_F(GodownsScreenTest, MainGodownCardsGodownCardsAndTheEmptyView) {
   EXPECT_EQ(find("godowns-counter"), nullptr);  // no godown: nothing to choose
 
   twoFirmsAndGodowns();
-  books().saveGodown({{"is_active", false}}, depot);
+  books().places().saveGodown({{"is_active", false}}, depot);
   letItSettle();
   EXPECT_EQ(find("godown-main"), nullptr);
   EXPECT_EQ(find<QLabel>(("godown-main-" + firstFirm() + "-under").c_str())->text(), "Asha Stores");
@@ -61,7 +62,7 @@ TEST_F(GodownsScreenTest, TheFormSavesANewGodownUnderTheFirstFirmAndAnUnchangedO
   EXPECT_EQ(made["kind"], "van");
 
   // The godown's own firm goes out of use: the chooser still shows it, marked.
-  books().saveFirm({{"is_active", false}}, second);
+  books().places().saveFirm({{"is_active", false}}, second);
   letItSettle();
   const auto before = outboxCount();
   auto* depotCard = find<ui::TapCard>(("godown-" + depot).c_str());

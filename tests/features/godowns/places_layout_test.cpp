@@ -7,6 +7,7 @@
 #include "../cut_texts.h"
 #include "../language_check.h"
 #include "places_rig.h"
+#include "data/repositories/place_commands.h"
 #include "ui/card.h"
 
 namespace tamvio::features::testing {
@@ -35,7 +36,8 @@ protected:
 
 TEST_P(PlacesLayout, EveryPageAndDialogFitsAtEveryWidth) {
   twoFirmsAndGodowns();
-  books().createTransfer("2026-04-12", std::nullopt, {{itemId("Sugar"), 1000}}, std::string("For the van"), van);
+  books().places().createTransfer("2026-04-12", std::nullopt, {{itemId("Sugar"), 1000}}, std::string("For the van"),
+                                  van);
   speak(GetParam());
   for (const int width : {420, 640, 1100}) {
     const std::string at = " at " + std::to_string(width);

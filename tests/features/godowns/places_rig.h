@@ -16,6 +16,7 @@
 #include "core/deterministic_id.h"
 #include "data/local/sql/connection.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/place_commands.h"
 #include "../root_rig.h"
 
 namespace tamvio::features::testing {
@@ -30,12 +31,15 @@ protected:
   // Two firms (the first from the profile, "Asha Medicals"), godowns on, and
   // "Back room" and "Van" of the first firm, "Depot" of the second.
   void twoFirmsAndGodowns() {
-    books().setMultiFirm(true);
-    second = books().saveFirm({{"name", "Asha Medicals"}, {"state_code", "27"}, {"phone", "9876543210"}}, std::nullopt);
-    books().setMultiGodown(true);
-    back = books().saveGodown({{"name", "Back room"}, {"kind", "godown"}, {"firm_id", firstFirm()}}, std::nullopt);
-    van = books().saveGodown({{"name", "Delivery van"}, {"kind", "van"}, {"firm_id", firstFirm()}}, std::nullopt);
-    depot = books().saveGodown({{"name", "Depot"}, {"kind", "godown"}, {"firm_id", second}}, std::nullopt);
+    books().places().setMultiFirm(true);
+    second = books().places().saveFirm({{"name", "Asha Medicals"}, {"state_code", "27"}, {"phone", "9876543210"}},
+                                       std::nullopt);
+    books().places().setMultiGodown(true);
+    back = books().places().saveGodown({{"name", "Back room"}, {"kind", "godown"}, {"firm_id", firstFirm()}},
+                                       std::nullopt);
+    van = books().places().saveGodown({{"name", "Delivery van"}, {"kind", "van"}, {"firm_id", firstFirm()}},
+                                      std::nullopt);
+    depot = books().places().saveGodown({{"name", "Depot"}, {"kind", "godown"}, {"firm_id", second}}, std::nullopt);
     letItSettle();
   }
 

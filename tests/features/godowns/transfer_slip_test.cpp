@@ -6,6 +6,7 @@
 
 #include "app/errors/error_hooks.h"
 #include "app/providers/live_views.h"
+#include "data/repositories/place_commands.h"
 #include "features/godowns/transfers_screen.h"
 #include "pdf_tools.h"
 #include "places_rig.h"
@@ -36,8 +37,9 @@ TEST_F(TransferSlipTest, TheViewsSlipIsAPdfOfTheTransferSharedUnderItsNumber) {
   SKIP_WITHOUT_TOOL("qpdf");
   SKIP_WITHOUT_TOOL("pdftotext");
   twoFirmsAndGodowns();
-  const std::string gujarati = books().saveGodown({{"name", "પાછળનો ગોડાઉન"}, {"firm_id", firstFirm()}}, std::nullopt);
-  const std::string id = books().createTransfer("2026-04-12", std::nullopt, {{itemId("Sugar"), 2500}},
+  const std::string gujarati =
+      books().places().saveGodown({{"name", "પાછળનો ગોડાઉન"}, {"firm_id", firstFirm()}}, std::nullopt);
+  const std::string id = books().places().createTransfer("2026-04-12", std::nullopt, {{itemId("Sugar"), 2500}},
                                                 std::string("Shelf 3"), gujarati);
   // A number as another device might have synced it.
   data::sql::Statement rename(graph->database()->connection(), "UPDATE stock_transfers SET number = '../TRF/7' WHERE id = ?1");

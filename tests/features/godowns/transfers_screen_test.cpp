@@ -7,6 +7,7 @@
 
 #include "app/providers/device_choices.h"
 #include "app/providers/live_views.h"
+#include "data/repositories/place_commands.h"
 #include "data/repositories/queries.h"
 #include "features/godowns/godown_dropdown.h"
 #include "places_rig.h"
@@ -105,8 +106,8 @@ TEST_F(TransfersTest, EveryLineDroppedSavesNothing) {
 TEST_F(TransfersTest, TheListShowsTransfersAndACancelPutsTheGoodsBack) {
   twoFirmsAndGodowns();
   const std::string sugar = itemId("Sugar");
-  books().createTransfer("2026-04-10", std::nullopt, {{sugar, 3000}}, std::string("For the van"), van);
-  books().createTransfer("2026-04-12", std::nullopt, {{sugar, 1000}}, std::nullopt, depot);
+  books().places().createTransfer("2026-04-10", std::nullopt, {{sugar, 3000}}, std::string("For the van"), van);
+  books().places().createTransfer("2026-04-12", std::nullopt, {{sugar, 1000}}, std::nullopt, depot);
   show(1100, "/transfers");
   const auto rows = transferRows();
   ASSERT_EQ(rows.size(), 2u);
@@ -150,7 +151,7 @@ TEST_F(TransfersTest, TheListShowsTransfersAndACancelPutsTheGoodsBack) {
 TEST_F(TransfersTest, AViewOnlyDeviceIsRefusedSavingAndCancellingAndSaysSo) {
   twoFirmsAndGodowns();
   const std::string sugar = itemId("Sugar");
-  books().createTransfer("2026-04-10", std::nullopt, {{sugar, 3000}}, std::nullopt, van);
+  books().places().createTransfer("2026-04-10", std::nullopt, {{sugar, 3000}}, std::nullopt, van);
   const auto writable = [this](bool canWrite) {
     session.change([canWrite](app::SessionView& view) {
       view.business = app::testing::businessOf(shopId, "Asha Stores", canWrite);
@@ -208,8 +209,8 @@ TEST_F(TransfersTest, AViewOnlyDeviceIsRefusedSavingAndCancellingAndSaysSo) {
 TEST_F(TransfersTest, AUserLimitedToOneFirmSeesOnlyThatFirmsTransfers) {
   twoFirmsAndGodowns();
   const std::string sugar = itemId("Sugar");
-  books().createTransfer("2026-04-10", std::nullopt, {{sugar, 3000}}, std::nullopt, van);
-  books().createTransfer("2026-04-12", std::nullopt, {{sugar, 1000}}, std::nullopt, depot);
+  books().places().createTransfer("2026-04-10", std::nullopt, {{sugar, 3000}}, std::nullopt, van);
+  books().places().createTransfer("2026-04-12", std::nullopt, {{sugar, 1000}}, std::nullopt, depot);
   auto grid = std::make_shared<domain::rights::UserGrid>();
   grid->firmIds = std::vector<std::string>{second};
   signInAs({"stock"}, grid);

@@ -15,7 +15,6 @@
 #include "../../data/import/zip_parts.h"
 #include "../root_rig.h"
 #include "../files/page_checks.h"
-#include "data/repositories/billing_repository.h"
 #include "features/import/import_screen.h"
 
 namespace tamvio::features::testing {

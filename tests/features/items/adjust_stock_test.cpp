@@ -11,6 +11,7 @@
 
 #include "data/local/sql/table_read.h"
 #include "data/local/tables/stock_movements_table.h"
+#include "data/repositories/item_commands.h"
 #include "features/items/adjust_stock_model.h"
 #include "l10n/areas/items_tests.h"
 #include "ui/message_bar.h"
@@ -54,7 +55,7 @@ TEST_F(AdjustStockTest, OneBoxAndThreePiecesRecordThirteenPieces) {
   soap.trackStock = true;
   soap.extra["base_unit"] = "box";
   soap.extra["base_size_milli"] = 10000;
-  const std::string id = books().addItem(soap);
+  const std::string id = books().items().addItem(soap);
   QDialog* dialog = start(id, "pcs");
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->findChild<QLineEdit*>("adjust-qty"), nullptr);  // no single field beside the mixed row
@@ -74,7 +75,7 @@ TEST_F(AdjustStockTest, AnUnreadableQuantityKeepsTheDialogOpenWithItsMessage) {
   rice.name = "Sona masoori";
   rice.unit = "kg";
   rice.trackStock = true;
-  const std::string id = books().addItem(rice);
+  const std::string id = books().items().addItem(rice);
   QDialog* dialog = start(id, "kg");
   ASSERT_NE(dialog, nullptr);
   auto* error = part<QLabel>(dialog, "adjust-qty-error");
@@ -108,7 +109,7 @@ TEST_F(AdjustStockTest, RemovingMoreSerialNumbersThanPiecesIsRefused) {
   phone.extra["track_serials"] = true;
   phone.openingSerials = {"SN-1", "SN-2", "SN-3", "SN-4", "SN-5"};
   phone.openingStockMilli = 5000;
-  const std::string id = books().addItem(phone);
+  const std::string id = books().items().addItem(phone);
   const std::vector<std::int64_t> before = moves(id);
   QDialog* dialog = start(id, "pcs");
   ASSERT_NE(dialog, nullptr);

@@ -13,6 +13,7 @@
 #include "app/providers/live_views.h"
 #include "data/repositories/billing_repository.h"
 #include "../pickers/picker_rig.h"
+#include "data/repositories/item_commands.h"
 #include "ui/message_bar.h"
 
 namespace tamvio::features::items {
@@ -38,7 +39,7 @@ protected:
     item.name = name;
     item.salePricePaise = 1000;
     item.category = category;
-    return books().addItem(item);
+    return books().items().addItem(item);
   }
   std::optional<std::string> categoryOf(const std::string& id) {
     return app::runOnce(graph->queries().item(id))->item.category;

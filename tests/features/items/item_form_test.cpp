@@ -19,6 +19,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "app/providers/live_views.h"
+#include "data/repositories/item_commands.h"
+#include "data/repositories/settings_commands.h"
 #include "l10n/areas/items_tests.h"
 #include "ui/segmented_switch.h"
 #include "data/local/sql/connection.h"
@@ -40,7 +42,7 @@ protected:
   }
 
   void switchOn(const Json& switches) {
-    books().saveProductSettings({.switches = switches});
+    books().settings().saveProductSettings({.switches = switches});
     settle();
   }
 
@@ -156,7 +158,7 @@ TEST_F(ItemFormTest, ANameOnlyEditSendsNoUnitColumn) {
   made.unit = "pcs";
   made.salePricePaise = 25000;
   made.extra = Json{{"base_unit", "box"}, {"base_size_milli", 25000}, {"mid_unit", "strip"}, {"mid_size_milli", 3000}};
-  const std::string id = books().addItem(made);
+  const std::string id = books().items().addItem(made);
   open(id);
   EXPECT_EQ(find<QLabel>("item-form-title")->text(), "Edit product");
   ASSERT_EQ(find<QLineEdit>("item-name")->text(), "Cable");
@@ -350,7 +352,7 @@ TEST_F(ItemFormTest, WhatEachUserMayChange) {
   data::repositories::NewItem made;
   made.name = "Kettle";
   made.trackStock = true;
-  const std::string id = books().addItem(made);
+  const std::string id = books().items().addItem(made);
   struct Case {
     const char* who;
     std::vector<std::string> rights;
@@ -388,7 +390,7 @@ TEST_F(ItemFormTest, APriceLevelIsRememberedOnThisComputer) {
   made.name = "Soap";
   made.salePricePaise = 42000;  // a box of 10
   made.extra = Json{{"base_unit", "box"}, {"base_size_milli", 10000}};
-  const std::string id = books().addItem(made);
+  const std::string id = books().items().addItem(made);
   open(id);
   ASSERT_EQ(find<QLineEdit>("item-sale-price")->text(), "420.00");
   auto* level = find<QComboBox>("item-level-sale");
@@ -414,8 +416,8 @@ TEST_F(ItemFormTest, ARefusedSaveKeepsEverythingTyped) {
   data::repositories::NewItem made;
   made.name = "Fan";
   made.trackStock = true;
-  const std::string id = books().addItem(made);
-  books().adjustStock(id, 2000, "", std::nullopt);
+  const std::string id = books().items().addItem(made);
+  books().items().adjustStock(id, 2000, "", std::nullopt);
   switchOn({{"services", true}});
   open(id);
   find<ui::SegmentedSwitch>("item-kind")->setValue("service");
@@ -444,7 +446,7 @@ TEST_F(ItemFormTest, NothingIsCutOffInAnyLanguageOrWidth) {
   soap.name = "Bath soap";
   soap.salePricePaise = 42000;
   soap.extra = Json{{"base_unit", "box"}, {"base_size_milli", 10000}};
-  const std::string soapId = books().addItem(soap);
+  const std::string soapId = books().items().addItem(soap);
   for (const char* language : {"en", "hi", "bn", "gu", "mr"}) {
     texts = l10n::localizationsFor(language);
     for (const int width : {420, 640, 1280}) {

@@ -15,6 +15,7 @@
 
 #include "app/providers/live_views.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/item_commands.h"
 #include "features/items/items_list_model.h"
 #include "../pickers/picker_rig.h"
 #include "ui/message_bar.h"
@@ -26,7 +27,7 @@ class ItemsScreenTest : public pickers::testing::PickerRig {
 protected:
   ItemsScreenTest() {
     kurta = added("Zari Kurta", "Festive");
-    variants = books().makeVariants("Size", "", kurta, {{"S", {}}, {"M", {}}});
+    variants = books().items().makeVariants("Size", "", kurta, {{"S", {}}, {"M", {}}});
     atta = added("Zari Atta 5 kg", "Festive");
     open();
   }
@@ -40,7 +41,7 @@ protected:
     item.salePricePaise = 45000;
     item.trackStock = true;
     item.category = category;
-    return books().addItem(item);
+    return books().items().addItem(item);
   }
   void open() {
     delete screen;

@@ -19,7 +19,10 @@
 #include "app/providers/cells.h"
 #include "core/deterministic_id.h"
 #include "data/local/sql/table_read.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/item_commands.h"
 #include "data/repositories/queries.h"
+#include "data/repositories/settings_commands.h"
 #include "features/items/variants_section.h"
 #include "ui/message_bar.h"
 #include "../pickers/picker_rig.h"
@@ -109,7 +112,7 @@ TEST_F(ProductScreenTest, StockSpreadsOverFirmsPlacesBatchesAndUnitLevels) {
   syrup.extra["base_unit"] = "box";
   syrup.extra["base_size_milli"] = 10000;
   syrup.extra["track_batches"] = true;
-  const std::string id = books().addItem(syrup);
+  const std::string id = books().items().addItem(syrup);
   const std::string first = core::DeterministicId::firstFirm(features::testing::shopId);
   run("INSERT OR IGNORE INTO firms (id, name) VALUES (?, 'Asha Stores')", {first});
   run("INSERT INTO firms (id, name) VALUES ('firm-two', 'Asha Wholesale')");
@@ -149,7 +152,7 @@ TEST_F(ProductScreenTest, StockSpreadsOverFirmsPlacesBatchesAndUnitLevels) {
 
   // A live change redraws: stock taken out shows at once, in the chosen level too.
   click("stock-level-pcs");
-  books().adjustStock(id, -2000, "broken", {});
+  books().items().adjustStock(id, -2000, "broken", {});
   settle();
   EXPECT_EQ(text("product-stock"), "30 pcs");
 }
@@ -158,7 +161,7 @@ TEST_F(ProductScreenTest, StockSpreadsOverFirmsPlacesBatchesAndUnitLevels) {
 // title lines, a row per history row, outgoing quantities guarded.
 TEST_F(ProductScreenTest, HistoryCsvReadsBackInPythonsCsvModule) {
   const std::string id = idOf("Basmati Rice");
-  books().adjustStock(id, -1500, "=spilt, swept", {});
+  books().items().adjustStock(id, -1500, "=spilt, swept", {});
   open(id);
   ASSERT_TRUE(has("move-0"));
   const QByteArray bytes = shareHistory();
@@ -240,7 +243,7 @@ TEST_F(ProductScreenTest, TrackStockIsOfferedByRightsAndRefusedWithoutTheItemsRi
   data::repositories::NewItem bag;
   bag.name = "Jute bag";
   bag.trackStock = false;
-  const std::string id = books().addItem(bag);
+  const std::string id = books().items().addItem(bag);
   open(id);
   ASSERT_TRUE(has("product-not-counted"));
   EXPECT_FALSE(has("product-stock"));
@@ -264,11 +267,11 @@ TEST_F(ProductScreenTest, AnItemThatGoesAndComesBackRedrawsItsPage) {
   open(id);
   ASSERT_TRUE(has("product-history-search"));
   run("UPDATE items SET deleted_at = 5 WHERE id = ?", {id});
-  books().adjustStock(idOf("Sugar"), 1000, "", {});  // a change the page's item view reads again
+  books().items().adjustStock(idOf("Sugar"), 1000, "", {});  // a change the page's item view reads again
   settle();
   EXPECT_EQ(text("product-title"), "");
   EXPECT_FALSE(has("product-stock"));
-  books().restore("item", id);
+  books().documents().restore("item", id);
   settle();
   EXPECT_EQ(text("product-title"), "Basmati Rice");
   QTest::keyClicks(screen->findChild<QLineEdit*>("product-history-search"), "zzz");
@@ -334,8 +337,8 @@ TEST_F(ProductScreenTest, ALongHistoryComesInAsItScrolls) {
   data::repositories::NewItem salt;
   salt.name = "Rock salt";
   salt.trackStock = true;
-  const std::string id = books().addItem(salt);
-  for (int n = 0; n < 80; ++n) books().adjustStock(id, 1000, "count " + std::to_string(n), {});
+  const std::string id = books().items().addItem(salt);
+  for (int n = 0; n < 80; ++n) books().items().adjustStock(id, 1000, "count " + std::to_string(n), {});
   open(id);
   EXPECT_TRUE(has("move-0"));
   EXPECT_FALSE(has("move-79"));
@@ -351,11 +354,11 @@ TEST_F(ProductScreenTest, ALongHistoryComesInAsItScrolls) {
 }
 
 TEST_F(ProductScreenTest, MakeVariantsRefusesOneHundredAndTenAndMakesSix) {
-  books().saveProductSettings({.switches = core::JsonObject{{"variants", true}}});
+  books().settings().saveProductSettings({.switches = core::JsonObject{{"variants", true}}});
   data::repositories::NewItem kurta;
   kurta.name = "Kurta";
   kurta.salePricePaise = 49900;
-  const std::string id = books().addItem(kurta);
+  const std::string id = books().items().addItem(kurta);
   open(id);
   click("product-make-variants");
   runUntil([] { return shown<QDialog>("variants-dialog") != nullptr; });

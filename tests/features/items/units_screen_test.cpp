@@ -10,6 +10,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "app/providers/live_views.h"
+#include "data/repositories/settings_commands.h"
 #include "features/items/shop_unit_dialogs.h"
 #include "../pickers/picker_rig.h"
 #include "../root_rig.h"
@@ -27,7 +28,7 @@ using tamvio::testing::Outcome;
 class UnitsScreenTest : public pickers::testing::PickerRig {
 protected:
   UnitsScreenTest() {
-    books().saveProductSettings(
+    books().settings().saveProductSettings(
         {.conversions = Rules{{"thaila", "kg", 50000}, {"crate", "pcs", 24000}}, .units = Units{{"Thaila", "thl"}, {"Peti", "pt"}}});
     auto* column = new QVBoxLayout(&page);
     screen = new UnitsScreen(*context, &page);
@@ -135,8 +136,9 @@ TEST_F(UnitsScreenTest, ANewUnitIsCheckedThenAddedWithoutLosingChangesMadeMeanwh
     EXPECT_EQ(shown<QDialog>("add-shop-unit"), dialog);
   }
   // While the form is open, a conversion and a unit are saved elsewhere.
-  books().saveProductSettings({.conversions = Rules{{"thaila", "kg", 50000}, {"crate", "pcs", 24000}, {"bori", "kg", 25000}},
-                               .units = Units{{"Thaila", "thl"}, {"Peti", "pt"}, {"Dozen", "dz"}}});
+  books().settings().saveProductSettings(
+      {.conversions = Rules{{"thaila", "kg", 50000}, {"crate", "pcs", 24000}, {"bori", "kg", 25000}},
+       .units = Units{{"Thaila", "thl"}, {"Peti", "pt"}, {"Dozen", "dz"}}});
   settle();
   type(dialog, "shop-unit-short", " BR ");
   click(dialog, "add-shop-unit-save");

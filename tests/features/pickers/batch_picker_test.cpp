@@ -10,6 +10,7 @@
 
 #include "app/providers/live_views.h"
 #include "data/local/sql/table.h"
+#include "data/repositories/item_commands.h"
 #include "domain/rights/user_grid.h"
 #include "../language_check.h"
 #include "picker_rig.h"
@@ -33,8 +34,8 @@ protected:
                               {"B-30", "2026-05-15", 500},
                               {"B-31", "2026-05-16", 1500},
                               {"B-NOEXP", std::nullopt, 3000}};
-    item = {books().addItem(tablets), "Paracetamol 500", "strip"};
-    emptyId = books().saveBatch("2027-03-31", item.id, "Z-EMPTY");
+    item = {books().items().addItem(tablets), "Paracetamol 500", "strip"};
+    emptyId = books().items().saveBatch("2027-03-31", item.id, "Z-EMPTY");
   }
 
   QDialog* open(std::optional<std::string> current = std::nullopt, bool allowNew = true) {
@@ -198,8 +199,8 @@ TEST_F(BatchPickerTest, WithoutNewBatchesThereIsNoFormAndCancelGivesNothing) {
 
 TEST_F(BatchPickerTest, TheListFollowsTheBooksWhileOpen) {
   open();
-  const std::string made = books().saveBatch("2026-12-31", item.id, "LATE-1");
-  books().adjustStock(item.id, 4000, "found", std::nullopt, idOf("B-NOEXP"));
+  const std::string made = books().items().saveBatch("2026-12-31", item.id, "LATE-1");
+  books().items().adjustStock(item.id, 4000, "found", std::nullopt, idOf("B-NOEXP"));
   settle();
   EXPECT_EQ(tiles().size(), 7u);
   EXPECT_EQ(tile("B-NOEXP")->findChild<QLabel*>("card-subtitle")->text(), "7 strip in stock");

@@ -10,6 +10,7 @@
 
 #include "../language_check.h"
 #include "picker_rig.h"
+#include "data/repositories/item_commands.h"
 
 namespace tamvio::features::pickers {
 namespace {
@@ -25,7 +26,7 @@ protected:
     phone.extra["track_serials"] = true;
     phone.openingSerials = {"490154203237518", "SN-002", "SN-003"};
     phone.openingStockMilli = 3000;
-    phoneId = books().addItem(phone);
+    phoneId = books().items().addItem(phone);
   }
 
   QDialog* open(SerialPickerSetup setup) { return start(pickSerials(&page, *context, std::move(setup))); }
@@ -141,7 +142,7 @@ TEST_F(SerialPickerTest, OfThousandsInStockTheFirst200AreOfferedInTextOrderLessT
   tv.extra["track_serials"] = true;
   for (int i = 0; i < 250; ++i) tv.openingSerials.push_back(QString("TV-%1").arg(i, 3, 10, QChar('0')).toStdString());
   tv.openingStockMilli = 250000;
-  const std::string tvId = books().addItem(tv);
+  const std::string tvId = books().items().addItem(tv);
   open({.itemId = tvId, .itemName = "LED TV", .current = {"TV-001"}, .flow = SerialFlow::out});
   EXPECT_EQ(field()->toPlainText(), "TV-001");
   const Numbers offered = chips();
@@ -166,7 +167,7 @@ TEST_F(SerialPickerTest, CancelAndEscGiveNothing) {
 TEST_F(SerialPickerTest, ANumberSoldElsewhereWhileOpenIsOfferedNoMore) {
   open({.itemId = phoneId, .itemName = "Redmi 12", .flow = SerialFlow::out});
   scan({"SN-003"});
-  books().adjustStock(phoneId, -1000, "damaged", std::nullopt, std::nullopt, {"SN-002"});
+  books().items().adjustStock(phoneId, -1000, "damaged", std::nullopt, std::nullopt, {"SN-002"});
   settle();
   EXPECT_EQ(chips(), Numbers{"490154203237518"});
   EXPECT_EQ(warnings(), Numbers{});

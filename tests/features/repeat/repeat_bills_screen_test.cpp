@@ -13,6 +13,8 @@
 
 #include "../root_rig.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/party_commands.h"
 #include "features/repeat/schedule_dialog.h"
 
 namespace tamvio::features::testing {
@@ -30,13 +32,13 @@ protected:
 
   // Rent for a customer every Monday from 2026-03-30: two bills due by 2026-04-15.
   std::string rent(std::string partyName = "Asha Stores") {
-    const std::string party = books().addParty(partyName, std::nullopt, {});
+    const std::string party = books().parties().addParty(partyName, std::nullopt, {});
     BillLine line;
     line.name = "Shop rent";
     line.unit = "month";
     line.qtyMilli = 1000;
     line.unitPricePaise = 1500000;
-    return books().saveRepeatBill(std::nullopt, {line}, std::nullopt, party,
+    return books().documents().saveRepeatBill(std::nullopt, {line}, std::nullopt, party,
                                   RepeatSchedule{.frequency = RepeatFrequency::weekly, .weekday = 1,
                                                  .monthDay = std::nullopt, .startOn = "2026-03-30",
                                                  .endOn = std::nullopt});
@@ -84,7 +86,7 @@ protected:
 
 TEST_F(RepeatBillsPage, ATemplateMadeByTheMakerShowsItsCountTotalAndNextDate) {
   const std::string id = rent();
-  books().makeDueRepeatBills();
+  books().documents().makeDueRepeatBills();
   open();
   EXPECT_EQ(shownPage(), "repeat-bills-screen");
   EXPECT_EQ(textOf("repeat-party-" + id), "Asha Stores");
@@ -101,7 +103,7 @@ TEST_F(RepeatBillsPage, ATemplateMadeByTheMakerShowsItsCountTotalAndNextDate) {
 
 TEST_F(RepeatBillsPage, PausingMovingAndDeletingFromTheMenu) {
   const std::string id = rent();
-  books().moveRepeatBill(id, "another-device");
+  books().documents().moveRepeatBill(id, "another-device");
   open();
   EXPECT_EQ(textOf("repeat-subtitle-" + id),
             "Every Monday · next bill 30/03/2026 · no bills yet · Made on another counter");

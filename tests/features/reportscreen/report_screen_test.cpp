@@ -24,6 +24,7 @@
 
 #include "../business_rig.h"
 #include "app/providers/live_views.h"
+#include "data/repositories/document_commands.h"
 #include "data/repositories/queries.h"
 #include "../language_check.h"
 #include "core/business_date.h"
@@ -162,7 +163,7 @@ TEST_F(ReportScreenTest, OnlyItsOwnInputsRunTheReportAgain) {
   line.unitPricePaise = 1000;
   data::repositories::BillRequest request;
   request.receivedParts = {{"cash", 1000, std::nullopt}};
-  graph->repository()->createBill({line}, request);
+  graph->repository()->documents().createBill({line}, request);
   syncStatus->changed.tell();
   settle();
   EXPECT_EQ(screen->runsStarted(), runs);

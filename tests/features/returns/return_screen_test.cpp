@@ -18,6 +18,10 @@
 #include "../root_rig.h"
 #include "core/money.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/item_commands.h"
+#include "data/repositories/money_commands.h"
+#include "data/repositories/party_commands.h"
 
 namespace tamvio::features::testing {
 namespace {
@@ -50,10 +54,10 @@ protected:
     request.partyId = std::move(partyId);
     request.date = std::move(date);
     if (request.type == "purchase") request.supplierBillNumber = "SB-7";
-    return books().createBill(lines, request);
+    return books().documents().createBill(lines, request);
   }
 
-  std::string customer() { return books().addParty("Meena Stores", std::nullopt, {}); }
+  std::string customer() { return books().parties().addParty("Meena Stores", std::nullopt, {}); }
 
   void open(const std::string& billId) {
     show(1200, "/bill/x");
@@ -85,7 +89,8 @@ TEST_F(ReturnScreenTest, TheButtonsStepThroughWhatCanComeBackAndTheTotalShownIsT
   // 3 kg with 100 paise off at 5 %: 2.5 kg carry a share of the discount and of the tax.
   const std::string id = bill({typed("Basmati rice", 3000, 12345, 100, 500), typed("Sugar", 1000, 4000)}, customer());
   // Half a kilo came back already: 2.5 kg are left.
-  books().createReturn(id, {{graph->queries().billNow(id)->lines.at(0).id, 500}}, "", std::nullopt, std::nullopt);
+  books().documents().createReturn(id, {{graph->queries().billNow(id)->lines.at(0).id, 500}}, "", std::nullopt,
+                                   std::nullopt);
   open(id);
   EXPECT_EQ(label("return-title"), "Customer return · " + graph->queries().billNow(id)->summary.billNumber);
   EXPECT_EQ(label("return-party-name"), "Meena Stores");
@@ -182,8 +187,8 @@ TEST_F(ReturnScreenTest, APartyRefundedNowIsPaidInTheChosenMode) {
 // choice outlives the screen's redraws, and the refund is paid from it.
 TEST_F(ReturnScreenTest, ARefundToANamedBankAccountIsSavedWithIt) {
   const std::string id = bill({typed("Soap", 2000, 3500)}, customer());
-  books().addMoneyAccount(std::string("4321"), "bank", "Current account", 0);
-  const std::string savings = books().addMoneyAccount(std::nullopt, "bank", "Savings", 0);
+  books().money().addMoneyAccount(std::string("4321"), "bank", "Current account", 0);
+  const std::string savings = books().money().addMoneyAccount(std::nullopt, "bank", "Savings", 0);
   open(id);
   click("segment-now");
   const auto shownPicker = [&] {
@@ -224,7 +229,8 @@ TEST_F(ReturnScreenTest, ARefundToANamedBankAccountIsSavedWithIt) {
 TEST_F(ReturnScreenTest, ABillThatCameBackWholeOffersNothingToSave) {
   const std::string id = bill({typed("Soap", 2000, 3500), typed("Oil", 1000, 15000)}, customer());
   const auto lines = graph->queries().billNow(id)->lines;
-  books().createReturn(id, {{lines.at(0).id, 2000}, {lines.at(1).id, 1000}}, "", std::nullopt, std::nullopt);
+  books().documents().createReturn(id, {{lines.at(0).id, 2000}, {lines.at(1).id, 1000}}, "", std::nullopt,
+                                   std::nullopt);
   open(id);
   EXPECT_NE(find("return-nothing"), nullptr);
   for (const char* name : {"return-left-0", "return-left-1"}) {
@@ -255,14 +261,15 @@ TEST_F(ReturnScreenTest, ABillFromAnEarlierGstYearWarnsAndStillSaves) {
 }
 
 TEST_F(ReturnScreenTest, AReturnToTheSupplierIsTitledSoAndARefusalKeepsTheEntries) {
-  const std::string id = bill({typed("Flour", 2000, 3000)}, books().addParty("Gupta Traders", std::nullopt,
+  const std::string id = bill({typed("Flour", 2000, 3000)}, books().parties().addParty("Gupta Traders", std::nullopt,
                                                                            {.type = "supplier"}), "purchase");
   open(id);
   EXPECT_TRUE(label("return-title").starts_with("Return to supplier · ")) << label("return-title");
   EXPECT_EQ(find<QAbstractButton>("segment-balance")->text().toStdString(), "Take off what we owe them");
   click("return-all-0");
   // Meanwhile the same goods came back another way: the save is refused and nothing is lost.
-  books().createReturn(id, {{graph->queries().billNow(id)->lines.at(0).id, 2000}}, "", std::nullopt, std::nullopt);
+  books().documents().createReturn(id, {{graph->queries().billNow(id)->lines.at(0).id, 2000}}, "", std::nullopt,
+                                   std::nullopt);
   click("save-return");
   EXPECT_EQ(where(), "/return/" + id);
   EXPECT_EQ(label("return-qty-0"), "2");
@@ -277,7 +284,7 @@ TEST_F(ReturnScreenTest, ChosenSerialsSetThePacksAndTheSaveWantsOneNumberPerPiec
   phone.openingSerials = {"S1", "S2", "S3", "S4", "S5", "S6"};
   phone.openingStockMilli = 6000;
   BillLine packs = typed("Phone 3-pack", 2000, 900000);
-  packs.itemId = books().addItem(phone);
+  packs.itemId = books().items().addItem(phone);
   packs.unit = "pack";
   packs.unitSizeMilli = 3000;
   packs.serials = {"S1", "S2", "S3", "S4", "S5", "S6"};
@@ -311,14 +318,15 @@ TEST_F(ReturnScreenTest, ChosenSerialsSetThePacksAndTheSaveWantsOneNumberPerPiec
   click("save-return");
   ASSERT_TRUE(where().starts_with("/bill/")) << where();
   const auto note = graph->queries().billNow(where().substr(6));
-  EXPECT_EQ(data::repositories::BillingRepository::serialsOfLine(note->lines.at(0)),
+  EXPECT_EQ(data::repositories::DocumentCommands::serialsOfLine(note->lines.at(0)),
             (std::vector<std::string>{"S4", "S5", "S6"}));
 }
 
 TEST_F(ReturnScreenTest, EveryTextIsInTheLanguageShown) {
   const std::string walkIn = bill({typed("555", 2000, 3500)}, std::nullopt);
-  const std::string supplier = bill({typed("777", 2000, 3000)},
-                                    books().addParty("999", std::nullopt, {.type = "supplier"}), "purchase", "2025-03-31");
+  const std::string supplier =
+      bill({typed("777", 2000, 3000)}, books().parties().addParty("999", std::nullopt, {.type = "supplier"}),
+           "purchase", "2025-03-31");
   for (const std::string language : {"hi", "bn", "gu", "mr"}) {
     SCOPED_TRACE(language);
     speak(language);

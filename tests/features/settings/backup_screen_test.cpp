@@ -16,6 +16,7 @@
 #include "data/backup/backup_file.h"
 #include "data/backup/backup_service.h"
 #include "data/backup/sqlite_image.h"
+#include "data/repositories/document_commands.h"
 #include "data/repositories/waiting_for_restore_sync.h"
 #include "features/settings/backup_rules.h"
 #include "settings_rig.h"
@@ -249,7 +250,7 @@ TEST_F(BackupScreenTest, ABackupOfThisComputerIsRestoredWithoutATakeOver) {
   const std::string path = writeBackup("mine.billingbackup", "right-pass", "device-1");
   const std::string bills = count("invoices WHERE status = 'final'");
   const std::string some = text("SELECT id FROM invoices WHERE type = 'sale' AND status = 'final' LIMIT 1");
-  books().deleteBill(some);
+  books().documents().deleteBill(some);
   EXPECT_NE(count("invoices WHERE status = 'final'"), bills);
 
   EXPECT_EQ(restoreFrom(screen, path, "right-pass", true),

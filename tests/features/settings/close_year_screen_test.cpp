@@ -5,6 +5,7 @@
 
 #include <QtWidgets/QCalendarWidget>
 
+#include "data/repositories/settings_commands.h"
 #include "features/settings/close_year_rules.h"
 #include "settings_rig.h"
 
@@ -77,7 +78,7 @@ TEST_F(CloseYearScreenTest, ClosesUpToTheLastYearEndAndReopensThroughTheConfirma
 }
 
 TEST_F(CloseYearScreenTest, APickedDayIsOfferedBesideTheStoredOne) {
-  books().closeBooks("2025-03-31");
+  books().settings().closeBooks("2025-03-31");
   settle();
   auto* screen = open<CloseYearScreen>(640);
   EXPECT_EQ(labelText(screen, "close-year-shown-day"), "Mar 31, 2025");

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "data/repositories/settings_commands.h"
 #include "data/session/active_business.h"
 #include "features/settings/gst_filed_rules.h"
 #include "settings_rig.h"
@@ -115,7 +116,7 @@ TEST_F(GstFiledScreenTest, MarksAreAddedOncePerMonthAndReturnAndListedNewestFirs
 }
 
 TEST_F(GstFiledScreenTest, OnlyTheOwnerOnADeviceThatMayWriteChangesMarks) {
-  books().markGstFiled("", "2026-04-10", "2026-03", "gstr1");
+  books().settings().markGstFiled("", "2026-04-10", "2026-03", "gstr1");
   signInAs({"billing", "reports", "users"}, std::make_shared<domain::rights::UserGrid>());
   auto* screen = open<GstFiledScreen>(640);
   EXPECT_EQ(rowTitles(screen).size(), 1u);

@@ -8,6 +8,9 @@
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QListView>
 
+#include "data/repositories/document_commands.h"
+#include "data/repositories/item_commands.h"
+#include "data/repositories/settings_commands.h"
 #include "data/session/active_business.h"
 #include "features/settings/bin_rules.h"
 #include "settings_rig.h"
@@ -90,8 +93,8 @@ TEST_F(RecycleBinScreenTest, TheOwnerSeesEveryDeletedBillAndBringsItBack) {
 
   const auto ids = saleIds(2);
   ASSERT_EQ(ids.size(), 2u);
-  books().deleteBill(ids[0]);
-  books().deleteBill(ids[1]);
+  books().documents().deleteBill(ids[0]);
+  books().documents().deleteBill(ids[1]);
   settle();
   EXPECT_FALSE(isShown(screen, "bin-empty"));
   auto rows = listed(screen);
@@ -140,7 +143,7 @@ TEST_F(RecycleBinScreenTest, EachBillNamesTheLocalDayItWasDeletedOn) {
   };
   const std::int64_t binnedAt[] = {at(6, 0, 5), at(5, 23, 30), at(5, 0, 10)};
   for (std::size_t n = 0; n < ids.size(); ++n) {
-    books().deleteBill(ids[n]);
+    books().documents().deleteBill(ids[n]);
     run("UPDATE invoices SET binned_at = ? WHERE id = ?", {binnedAt[n], ids[n]});
   }
   auto* screen = open<RecycleBinScreen>(640);
@@ -154,12 +157,12 @@ TEST_F(RecycleBinScreenTest, EachBillNamesTheLocalDayItWasDeletedOn) {
 
 TEST_F(RecycleBinScreenTest, OthersSeeBillsByTheirGridPerFirmAndSectionsByTheirRights) {
   const auto ids = saleIds(2);
-  books().deleteBill(ids[0]);
-  books().deleteBill(ids[1]);
+  books().documents().deleteBill(ids[0]);
+  books().documents().deleteBill(ids[1]);
   run("UPDATE invoices SET firm_id = 'f2' WHERE id = ?", {ids[1]});
   const std::string item = text("SELECT id FROM items WHERE deleted_at IS NULL ORDER BY name LIMIT 1");
   const std::string itemName = text("SELECT name FROM items WHERE id = ?", {item});
-  books().deleteItem(item);
+  books().items().deleteItem(item);
 
   auto grid = std::make_shared<UserGrid>();
   grid->permissions = domain::rights::Permissions{{"sale_invoice", {"delete"}}};
@@ -184,10 +187,10 @@ TEST_F(RecycleBinScreenTest, OthersSeeBillsByTheirGridPerFirmAndSectionsByTheirR
 
 TEST_F(RecycleBinScreenTest, RefusedRestoresLeaveTheEntryAndAReadOnlyDeviceShowsNoButtons) {
   const auto ids = saleIds(1);
-  books().deleteBill(ids[0]);
+  books().documents().deleteBill(ids[0]);
   const std::string date = text("SELECT invoice_date FROM invoices WHERE id = ?", {ids[0]});
   auto* screen = open<RecycleBinScreen>(640);
-  books().closeBooks(date);
+  books().settings().closeBooks(date);
   settle();
   screen->restoreRow(1);
   EXPECT_EQ(status(ids[0]), "deleted");

@@ -15,6 +15,8 @@
 #include "../files/page_checks.h"
 #include "app/providers/background_work.h"
 #include "app/theme/app_theme.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/settings_commands.h"
 #include "features/settings/backup_screen.h"
 #include "features/settings/close_year_screen.h"
 #include "features/settings/gst_filed_screen.h"
@@ -121,8 +123,8 @@ protected:
 TEST_F(SettingsPagesByKeys, EveryPageAndDialogIsWholeAndReachedByTabAtEveryWidthLanguageAndTextSize) {
   // Something in the bin and a filed month, so that their rows are drawn too.
   const std::string bill = text("SELECT id FROM invoices WHERE type = 'sale' AND status = 'final' LIMIT 1");
-  books().deleteBill(bill);
-  books().markGstFiled("AA270326000001Z", "2026-04-11", "2026-03", "gstr1");
+  books().documents().deleteBill(bill);
+  books().settings().markGstFiled("AA270326000001Z", "2026-04-11", "2026-03", "gstr1");
   for (const char* language : {"en", "hi", "bn", "gu", "mr"}) {
     speak(language);
     for (const double scale : {1.0, 1.5}) {
@@ -220,7 +222,7 @@ TEST_F(SettingsPagesByKeys, EachPageWorksFromTheKeyboardAndEscClosesItsDialogsWi
 
   // The bin: Tab reaches the list, the arrows choose a bill, Ctrl+R brings it back.
   const std::string bill = text("SELECT id FROM invoices WHERE type = 'sale' AND status = 'final' LIMIT 1");
-  books().deleteBill(bill);
+  books().documents().deleteBill(bill);
   QWidget* bin = pageNamed("recycle bin").open(480);
   QApplication::setActiveWindow(&page);
   ASSERT_TRUE(features::testing::tabTo(bin, "bin-list"));

@@ -17,7 +17,6 @@
 #include "../setup/setup_rig.h"
 #include "app/providers/look_notifier.h"
 #include "app/providers/print_settings.h"
-#include "data/repositories/billing_repository.h"
 #include "features/settings/theme_screen.h"
 #include "features/settings/tile_row.h"
 #include "l10n/areas/settings_tests.h"

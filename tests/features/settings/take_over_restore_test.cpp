@@ -24,6 +24,8 @@
 #include "core/uuid.h"
 #include "data/backup/backup_file.h"
 #include "data/local/business_files.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/settings_commands.h"
 #include "data/repositories/waiting_for_restore_sync.h"
 #include "devserver/dev_server.h"
 #include "ui/message_bar.h"
@@ -67,7 +69,8 @@ struct OldComputer {
         session, preferences, clock, [](const std::string&) { return std::make_shared<data::local::AppDatabase>(":memory:"); },
         app::apiSyncEngines(api)});
     BusinessRig::runUntil([&] { return graph->bootstrap().hasValue(); });
-    graph->repository()->prepareNewBusiness({{"name", "Asha Stores"}, {"gst_mode", "regular"}, {"state_code", "27"}});
+    graph->repository()->settings().prepareNewBusiness(
+        {{"name", "Asha Stores"}, {"gst_mode", "regular"}, {"state_code", "27"}});
     data::demo::DemoData::addTo(*graph->repository(), *graph->database(), clock);
   }
   ~OldComputer() { graph.reset(); }
@@ -224,7 +227,7 @@ TEST_F(TakeOverRestore, ABackupOfTheOldComputerTakesItsPlaceAndItsLaterChangesCo
                             "SELECT id FROM invoices WHERE type = 'sale' AND status = 'final' ORDER BY number LIMIT 1");
   ASSERT_TRUE(pick.step());
   const std::string deletedLater = pick.text(0);
-  old->graph->repository()->deleteBill(deletedLater);
+  old->graph->repository()->documents().deleteBill(deletedLater);
   old->send();
 
   startThisComputer();

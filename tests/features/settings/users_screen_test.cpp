@@ -11,6 +11,7 @@
 #include "../dialog_fit.h"
 #include "admin_rig.h"
 #include "app/theme/app_theme.h"
+#include "data/repositories/place_commands.h"
 #include "devserver/faults.h"
 #include "features/settings/rights_grid_editor.h"
 
@@ -163,8 +164,8 @@ TEST_F(UsersPage, ChecksEveryFieldBeforeSendingAndKeepsEntriesWhenTheServerRefus
 
 TEST_F(UsersPage, ARoleChangeDropsEveryFirmsOwnTicksAndAtLeastOneFirmMustStay) {
   auto books = graph->repository();
-  books->setMultiFirm(true);
-  books->saveFirm({{"name", "Asha Medicals"}}, std::nullopt);
+  books->places().setMultiFirm(true);
+  books->places().saveFirm({{"name", "Asha Medicals"}}, std::nullopt);
   letItSettle();
   const std::string cashier = server->addMember(shopId, "+919800000002", "cashier");
   open();

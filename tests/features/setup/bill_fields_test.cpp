@@ -9,6 +9,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 
+#include "data/repositories/settings_commands.h"
 #include "l10n/areas/setup_tests.h"
 #include "setup_rig.h"
 
@@ -76,7 +77,7 @@ protected:
 // new field goes to slot 2, so the old values never show under its name.
 TEST_F(BillFieldsSectionTest, ARemovedFieldsSlotIsNotReusedWhileBillsHoldItsValues) {
   BillField doctor = named("Doctor's name");
-  books().saveBillFields({{"1", doctor}});
+  books().settings().saveBillFields({{"1", doctor}});
   run(R"(UPDATE invoices SET custom_fields = '{"1":"Dr. Mehta"}' WHERE rowid = (SELECT min(rowid) FROM invoices))");
   auto* section = openSection();
   click(section, "bill-field-1-edit");

@@ -13,6 +13,7 @@
 
 #include "../root_rig.h"
 #include "app/providers/live_views.h"
+#include "data/repositories/party_commands.h"
 #include "features/items/item_form_screen.h"
 #include "l10n/areas/setup_tests.h"
 #include "setup_rig.h"
@@ -137,7 +138,7 @@ TEST_F(ItemSettingsPanelTest, SaveWritesOneUpdateAndKeepsWhatItDoesNotShow) {
 
 TEST_F(ItemSettingsPanelTest, PartyPricesShowOnWithAPriceListAndAreNotWrittenUntouched) {
   business(R"({"item_settings":{"services":true}})");
-  books().savePriceList(std::nullopt, "Hotel rate");
+  books().parties().savePriceList(std::nullopt, "Hotel rate");
   settle();
   openPage();
   ASSERT_NE(box("party_prices"), nullptr);

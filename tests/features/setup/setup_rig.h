@@ -17,6 +17,7 @@
 
 #include "../pickers/picker_rig.h"
 #include "data/local/sql/connection.h"
+#include "data/repositories/settings_commands.h"
 #include "ui/elided_label.h"
 #include "ui/message_bar.h"
 
@@ -32,7 +33,7 @@ protected:
   }
   // Sets business columns as another device or page would: through the repository, so the page hears of it.
   void business(const std::string& json) {
-    books().updateBusiness(nlohmann::ordered_json::parse(json));
+    books().settings().updateBusiness(nlohmann::ordered_json::parse(json));
     settle();
   }
 

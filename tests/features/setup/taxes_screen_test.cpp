@@ -14,6 +14,8 @@
 
 #include "../root_rig.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/item_commands.h"
+#include "data/repositories/settings_commands.h"
 #include "domain/tax/gstin.h"
 #include "l10n/areas/setup_tests.h"
 #include "setup_rig.h"
@@ -47,7 +49,7 @@ protected:
   }
   // Sets the registration as stored, outside the page.
   void registration(const char* mode, std::optional<std::string> gstin, std::optional<std::string> state) {
-    books().updateBusiness(Json{{"gst_mode", mode},
+    books().settings().updateBusiness(Json{{"gst_mode", mode},
                                 {"gstin", gstin ? Json(*gstin) : Json(nullptr)},
                                 {"state_code", state ? Json(*state) : Json(nullptr)}});
     settle();
@@ -299,7 +301,7 @@ TEST_F(TaxesScreenTest, AGroupGivenToSevenProductsNamesFiveOfThem) {
     data::repositories::NewItem item;
     item.name = "Soap " + std::to_string(i);
     item.taxRateId = group;
-    books().addItem(item);
+    books().items().addItem(item);
   }
   openTaxes();
   click(screen, "tax-group-" + QString::fromStdString(group) + "-toggle");
@@ -311,8 +313,8 @@ TEST_F(TaxesScreenTest, AGroupGivenToSevenProductsNamesFiveOfThem) {
 // The group dialog works the rate and its problem out as parts are ticked
 // and cannot be saved with a problem; a 0 % group needs a supply kind.
 TEST_F(TaxesScreenTest, TheGroupDialogShowsTheProblemOfTheTickedParts) {
-  books().addTaxComponent("sgst", "SGST@6%", 6000);
-  books().addTaxComponent("utgst", "UTGST@2.5%", 2500);
+  books().settings().addTaxComponent("sgst", "SGST@6%", 6000);
+  books().settings().addTaxComponent("utgst", "UTGST@2.5%", 2500);
   openTaxes();
   click(screen, "tax-groups-add");
   QDialog* dialog = dialogNamed("tax-group-dialog");

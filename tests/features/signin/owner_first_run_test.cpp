@@ -4,6 +4,7 @@
 // owe and what the shop owes, and the owner's bill goes through the repository.
 #include "app/providers/provider_graph.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
 #include "features/home/home_pages.h"
 #include "signin_rig.h"
 
@@ -37,7 +38,7 @@ TEST_F(OwnerFirstRun, AfterTheRefreshOfRightsTheOwnerKeepsTheTilesAndBills) {
   line.unit = "pcs";
   line.qtyMilli = 2000;
   line.unitPricePaise = 25000;
-  const std::string billId = graph->repository()->createBill({line}, data::repositories::BillRequest{});
+  const std::string billId = graph->repository()->documents().createBill({line}, data::repositories::BillRequest{});
   EXPECT_FALSE(billId.empty());
 }
 

@@ -4,6 +4,7 @@
 
 #include <QtWidgets/QCalendarWidget>
 
+#include "data/repositories/staff_commands.h"
 #include "features/staff/staff_screen.h"
 
 namespace tamvio::features::testing {
@@ -75,7 +76,7 @@ TEST_F(StaffList, ALongListMakesNoWidgetPerMember) {
   open("/staff");
   const auto widgets = page()->findChildren<QWidget*>().size();
   std::string last;
-  for (int n = 0; n < 300; ++n) last = books().saveStaff({{"name", "Zz member " + std::to_string(100 + n)}});
+  for (int n = 0; n < 300; ++n) last = books().staff().saveStaff({{"name", "Zz member " + std::to_string(100 + n)}});
   root->router().go("/staff/new");
   letItSettle();
   open("/staff");
@@ -100,7 +101,7 @@ TEST_F(StaffList, OnEveryonesWeeklyOffNothingIsMarkedAndTheDaySaysWhy) {
 
 TEST_F(StaffList, MembersShowOnlyWhileTheyWorkThere) {
   const std::string kiran =
-      books().saveStaff({{"name", "Kiran"}, {"joined_on", "2026-04-14"}, {"left_on", "2026-04-14"}});
+      books().staff().saveStaff({{"name", "Kiran"}, {"joined_on", "2026-04-14"}, {"left_on", "2026-04-14"}});
   open("/staff");
   EXPECT_FALSE(listed(kiran));  // left yesterday
   press("staff-previous-day");
@@ -161,7 +162,7 @@ TEST_F(StaffList, ARefusalForEveryoneIsSaidOnceNotOncePerMember) {
   EXPECT_EQ(marksOf("2026-04-15"), "Anil Pawar -, Meena Shinde -, Raju -");
 
   session.change([](app::SessionView& view) { view.business = app::testing::businessOf(shopId, "Asha Stores", true); });
-  books().saveStaff({{"user_id", "user-2"}}, staffId("Raju"));
+  books().staff().saveStaff({{"user_id", "user-2"}}, staffId("Raju"));
   signInAs({"billing"}, nullptr, "user-2");
   // The page itself is open to the user through a view-only right.
   session.change([](app::SessionView& view) { view.visibleRights = {"billing", "attendance"}; });
@@ -174,7 +175,7 @@ TEST_F(StaffList, ARefusalForEveryoneIsSaidOnceNotOncePerMember) {
 }
 
 TEST_F(StaffList, AShopWithoutStaffShowsOnlyTheEmptyTextAndTheAddButton) {
-  for (const auto& member : app::runOnce(graph->queries().allStaff())) books().deleteStaff(member.id);
+  for (const auto& member : app::runOnce(graph->queries().allStaff())) books().staff().deleteStaff(member.id);
   open("/staff");
   EXPECT_NE(find<QWidget>("add-staff"), nullptr);
   EXPECT_EQ(find<QAbstractButton>("mark-rest"), nullptr);

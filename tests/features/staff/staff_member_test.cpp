@@ -4,6 +4,7 @@
 #include "staff_pages_rig.h"
 
 #include "../../print/pdf_tools.h"
+#include "data/repositories/staff_commands.h"
 #include "features/staff/month_calendar.h"
 #include "features/staff/staff_member_screen.h"
 
@@ -27,12 +28,12 @@ protected:
   // A monthly member at 10,000 rupees, present every day of March 2026, with an advance.
   std::string paidInFull(std::int64_t advancePaise) {
     const std::string id =
-        books().saveStaff({{"name", "Sunita"}, {"rate_paise", 1000000}, {"joined_on", "2026-01-01"}});
+        books().staff().saveStaff({{"name", "Sunita"}, {"rate_paise", 1000000}, {"joined_on", "2026-01-01"}});
     for (int day = 1; day <= 31; ++day) {
-      books().markDay(id, "2026-03-" + std::string(day < 10 ? "0" : "") + std::to_string(day),
+      books().staff().markDay(id, "2026-03-" + std::string(day < 10 ? "0" : "") + std::to_string(day),
                       {.status = std::string("present")});
     }
-    books().giveAdvance(advancePaise, "cash", id);
+    books().staff().giveAdvance(advancePaise, "cash", id);
     return id;
   }
 };
@@ -184,7 +185,7 @@ TEST_F(StaffMonthPage, AViewOnlyDeviceSeesTheFiguresWithNothingToChange) {
 // The slip keeps a Devanagari name as text; a name with "/" and ".." names no other folder.
 TEST_F(StaffMonthPage, TheSlipKeepsTheNameAsTextAndItsFileNameInOneFolder) {
   SKIP_WITHOUT_TOOL("pdftotext");
-  const std::string id = books().saveStaff({{"name", "रमेश ../../etc/passwd"}, {"rate_paise", 900000}});
+  const std::string id = books().staff().saveStaff({{"name", "रमेश ../../etc/passwd"}, {"rate_paise", 900000}});
   open("/staff/" + id);
   press("salary-slip");
   QDialog* ask = dialog("share-or-save");

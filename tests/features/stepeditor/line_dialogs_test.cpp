@@ -14,6 +14,7 @@
 
 #include "../language_check.h"
 #include "../pickers/picker_rig.h"
+#include "data/repositories/settings_commands.h"
 #include "l10n/areas/stepeditor_tests.h"
 
 namespace tamvio::features::stepeditor {
@@ -290,7 +291,7 @@ TEST_F(CustomLineTest, TheRateGoesWhenTheFirmIsNoLongerRegularAndAddsNoTax) {
   QTest::keyClicks(box("custom-line-name"), "Bag");
   QTest::keyClicks(box("custom-line-price"), "5");
   chooseRate(500);
-  books().updateBusiness({{"gst_mode", "composition"}});
+  books().settings().updateBusiness({{"gst_mode", "composition"}});
   runUntil([&] { return !part<QWidget>(dialog, "custom-line-rate")->isVisibleTo(dialog); });
   EXPECT_EQ(box("custom-line-name")->text(), "Bag");  // what was typed stays
   add();

@@ -23,6 +23,10 @@
 #include "core/money.h"
 #include "data/local/sql/connection.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/item_commands.h"
+#include "data/repositories/money_commands.h"
+#include "data/repositories/party_commands.h"
 #include "data/repositories/queries.h"
 #include "domain/repeat/repeat_schedule.h"
 #include "l10n/areas/stepeditor_tests.h"
@@ -47,7 +51,7 @@ protected:
     made.salePricePaise = pricePaise;
     made.barcode = std::move(barcode);
     made.trackStock = true;
-    return books().addItem(made);
+    return books().items().addItem(made);
   }
 
   void open(const std::string& path) {
@@ -181,8 +185,8 @@ TEST_F(NewBillScreenTest, AWalkInReturnByKeyboardIsSavedAsACreditNotePaidBackByU
 // only from the plain bank account.
 TEST_F(NewBillScreenTest, MoneyGivenBackByUpiComesFromTheChosenAccount) {
   item("Steel kettle", 45000, "8900011122");
-  books().addMoneyAccount(std::nullopt, "bank", "Current account", 0);
-  const std::string savings = books().addMoneyAccount(std::nullopt, "bank", "Savings", 0);
+  books().money().addMoneyAccount(std::nullopt, "bank", "Current account", 0);
+  const std::string savings = books().money().addMoneyAccount(std::nullopt, "bank", "Savings", 0);
   open("/return/new");
   click("walk-in");
   scan("8900011122");
@@ -237,13 +241,13 @@ TEST_F(NewBillScreenTest, APriceThatCannotBeKeptStillLeavesTheNoteSavedOnce) {
 }
 
 TEST_F(NewBillScreenTest, APartysReturnAsksForTheBatchAndPaysBackOnlyWhenTicked) {
-  const std::string party = books().addParty("Meena Stores", std::nullopt, {});
+  const std::string party = books().parties().addParty("Meena Stores", std::nullopt, {});
   NewItem syrup;
   syrup.name = "Cough syrup";
   syrup.salePricePaise = 9000;
   syrup.trackStock = true;
   syrup.extra["track_batches"] = true;
-  books().addItem(syrup);
+  books().items().addItem(syrup);
   open("/return/new?party=" + party);
   EXPECT_EQ(label("bill-party-name"), "Meena Stores");  // the party was given: straight to the items
   click("item-Cough syrup");
@@ -280,7 +284,7 @@ TEST_F(NewBillScreenTest, ScannedSerialNumbersSetTheQuantityAndMissingOnesAreCon
   phone.barcode = "6941812700001";
   phone.salePricePaise = 1200000;
   phone.extra["track_serials"] = true;
-  books().addItem(phone);
+  books().items().addItem(phone);
   open("/return/new");
   click("walk-in");
   scan("3*6941812700001");
@@ -304,7 +308,7 @@ TEST_F(NewBillScreenTest, ScannedSerialNumbersSetTheQuantityAndMissingOnesAreCon
   NewItem basic = phone;
   basic.name = "Nokia 105";
   basic.barcode.reset();
-  books().addItem(basic);
+  books().items().addItem(basic);
   letItSettle();
   click("item-Nokia 105");
   clickIn("serial-picker", "serial-done");
@@ -320,7 +324,7 @@ TEST_F(NewBillScreenTest, ScannedSerialNumbersSetTheQuantityAndMissingOnesAreCon
   const auto saved = graph->queries().billNow(where().substr(6));
   ASSERT_TRUE(saved.has_value());
   std::map<std::string, std::vector<std::string>> serials;
-  for (const auto& line : saved->lines) serials[line.name] = data::repositories::BillingRepository::serialsOfLine(line);
+  for (const auto& line : saved->lines) serials[line.name] = data::repositories::DocumentCommands::serialsOfLine(line);
   EXPECT_EQ(serials, (std::map<std::string, std::vector<std::string>>{{"Nokia 105", {}}, {"Redmi 12", {"SN-1", "SN-2"}}}));
 }
 
@@ -329,7 +333,7 @@ TEST_F(NewBillScreenTest, ATemplateIsSavedWithItsScheduleAndTheMakerMakesTheBill
                                                         [] { return std::optional<std::string>(); }, timers});
   work.start();
   rootContext->background = &work;
-  const std::string party = books().addParty("Hotel Annapurna", std::nullopt, {});
+  const std::string party = books().parties().addParty("Hotel Annapurna", std::nullopt, {});
   item("Milk 1 l", 6000, "8900033344");
   open("/repeat-bills/new");
   EXPECT_EQ(label("app-bar-title"), "New repeat bill");
@@ -350,7 +354,7 @@ TEST_F(NewBillScreenTest, ATemplateIsSavedWithItsScheduleAndTheMakerMakesTheBill
   const auto saved = templates();
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(saved[0].repeatBill.partyId, party);
-  const auto lines = data::repositories::BillingRepository::templateLines(saved[0].repeatBill.lines);
+  const auto lines = data::repositories::DocumentCommands::templateLines(saved[0].repeatBill.lines);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].qtyMilli, 10000);
   // Today is due: the maker made the bill at once.
@@ -363,12 +367,12 @@ TEST_F(NewBillScreenTest, ATemplateIsSavedWithItsScheduleAndTheMakerMakesTheBill
 }
 
 TEST_F(NewBillScreenTest, ATemplateBelowCostAsksBeforeItsScheduleAndHidesMarginsOnRequest) {
-  const std::string party = books().addParty("Hotel Annapurna", std::nullopt, {});
+  const std::string party = books().parties().addParty("Hotel Annapurna", std::nullopt, {});
   NewItem ghee;
   ghee.name = "Ghee 1 l";
   ghee.salePricePaise = 50000;
   ghee.extra["purchase_price_paise"] = 60000;  // sold below what it costs
-  books().addItem(ghee);
+  books().items().addItem(ghee);
   open("/repeat-bills/new");
   click(QString::fromStdString("party-" + party));
   EXPECT_TRUE(shown("margin-Ghee 1 l"));
@@ -392,7 +396,7 @@ TEST_F(NewBillScreenTest, ATemplateBelowCostAsksBeforeItsScheduleAndHidesMargins
 }
 
 TEST_F(NewBillScreenTest, AChangedTemplateKeepsItsLinesAfterTheTappedProducts) {
-  const std::string party = books().addParty("Hotel Annapurna", std::nullopt, {});
+  const std::string party = books().parties().addParty("Hotel Annapurna", std::nullopt, {});
   item("Bread", 4000, "8900055566");
   BillLine curd;
   curd.name = "Curd 500 g";
@@ -400,7 +404,7 @@ TEST_F(NewBillScreenTest, AChangedTemplateKeepsItsLinesAfterTheTappedProducts) {
   curd.qtyMilli = 2000;
   curd.unitPricePaise = 3000;
   const auto weekly = domain::repeat::RepeatSchedule::from("weekly", 3, std::nullopt, "2026-04-01", std::nullopt);
-  const std::string id = books().saveRepeatBill(std::nullopt, {curd}, "back gate", party, weekly);
+  const std::string id = books().documents().saveRepeatBill(std::nullopt, {curd}, "back gate", party, weekly);
   open("/repeat-bills/" + id + "/edit");
   EXPECT_EQ(label("app-bar-title"), "Change repeat bill");
   EXPECT_EQ(label("bill-party-name"), "Hotel Annapurna");
@@ -418,7 +422,7 @@ TEST_F(NewBillScreenTest, AChangedTemplateKeepsItsLinesAfterTheTappedProducts) {
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(saved[0].repeatBill.frequency, "weekly");  // the schedule opened as saved
   EXPECT_EQ(saved[0].repeatBill.notes, "back gate");
-  const auto lines = data::repositories::BillingRepository::templateLines(saved[0].repeatBill.lines);
+  const auto lines = data::repositories::DocumentCommands::templateLines(saved[0].repeatBill.lines);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].name, "Bread");
   EXPECT_EQ(lines[1].name, "Curd 500 g");
@@ -484,7 +488,7 @@ TEST_F(NewBillScreenTest, TheKeysWalkThePartsOfTheRowsAndStayOnTheOnePressed) {
 // The controls under the list stay the same widgets while the return
 // changes: one changed by the keys keeps them.
 TEST_F(NewBillScreenTest, TheControlsUnderTheListKeepTheKeysWhenTheyChangeTheReturn) {
-  const std::string party = books().addParty("Meena Stores", std::nullopt, {});
+  const std::string party = books().parties().addParty("Meena Stores", std::nullopt, {});
   item("Steel kettle", 45000, "8900011122");
   open("/return/new?party=" + party);
   scan("8900011122");

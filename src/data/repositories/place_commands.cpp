@@ -1,4 +1,4 @@
-// BillingRepository: firms and godowns, the two business switches for
+// PlaceCommands: firms and godowns, the two business switches for
 // multiple firms and multiple godowns, the business's first firm, and stock
 // transfers between places.
 #include <stdexcept>
@@ -8,10 +8,11 @@
 #include "data/local/records/transfer_record.h"
 #include "data/local/tables/godowns_table.h"
 #include "data/local/tables/stock_transfers_table.h"
-#include "data/repositories/billing_repository.h"
 #include "data/repositories/billing_repository_reads.h"
 #include "data/repositories/document_numbering.h"
+#include "data/repositories/place_commands.h"
 #include "data/repositories/repository_errors.h"
+#include "data/repositories/repository_gate.h"
 #include "data/repositories/value_checks.h"
 
 namespace tamvio::data::repositories {
@@ -21,7 +22,7 @@ using local::records::TransferLineRecord;
 using local::records::TransferRecord;
 
 constexpr const char* samePlace = "Goods move from one place to another.";
-constexpr const char* nothingToMove = "Nothing to move.";
+constexpr const char* noTransferLines = "Nothing to move.";
 
 // Set once the godowns of this business were handed to its first firm (or
 // found already under multiple godowns): from then on switching multiple
@@ -56,23 +57,25 @@ std::int64_t highestTransferNumber(sql::Connection& connection, const std::strin
 
 }  // namespace
 
-std::string BillingRepository::saveFirm(const core::JsonObject& values, const std::optional<std::string>& firmId) {
-  require({"settings"});
-  std::string id = firmId ? *firmId : newId();
-  store_.record(op("firm", firmId ? "update" : "create", id, values));
+PlaceCommands::PlaceCommands(RepositoryGate& gate) : gate_(gate) {}
+
+std::string PlaceCommands::saveFirm(const core::JsonObject& values, const std::optional<std::string>& firmId) {
+  gate_.require({"settings"});
+  std::string id = firmId ? *firmId : gate_.newId();
+  gate_.store_.record(gate_.op("firm", firmId ? "update" : "create", id, values));
   return id;
 }
 
-std::string BillingRepository::saveGodown(const core::JsonObject& values, const std::optional<std::string>& godownId) {
-  require({"stock"});
-  std::string id = godownId ? *godownId : newId();
-  store_.record(op("godown", godownId ? "update" : "create", id, values));
+std::string PlaceCommands::saveGodown(const core::JsonObject& values, const std::optional<std::string>& godownId) {
+  gate_.require({"stock"});
+  std::string id = godownId ? *godownId : gate_.newId();
+  gate_.store_.record(gate_.op("godown", godownId ? "update" : "create", id, values));
   return id;
 }
 
-void BillingRepository::setMultiGodown(bool on) {
-  require({"settings"});
-  sql::Connection& connection = database_.connection();
+void PlaceCommands::setMultiGodown(bool on) {
+  gate_.require({"settings"});
+  sql::Connection& connection = gate_.database_.connection();
   const auto business = BillingRepositoryReads::business(connection);
   if (!business) throw std::runtime_error("the business row is missing");
   if (on && !business->multiFirm) throw GodownsNeedFirms();
@@ -80,12 +83,12 @@ void BillingRepository::setMultiGodown(bool on) {
   recordBusinessFlag("multi_godown", on);
 }
 
-void BillingRepository::setMultiFirm(bool on) {
-  require({"settings"});
+void PlaceCommands::setMultiFirm(bool on) {
+  gate_.require({"settings"});
   if (on) {
     ensureFirstFirm();
   } else {
-    sql::Connection& connection = database_.connection();
+    sql::Connection& connection = gate_.database_.connection();
     const auto business = BillingRepositoryReads::business(connection);
     if (!business) throw std::runtime_error("the business row is missing");
     const std::int64_t active = count(connection, "masters.activeFirms", "SELECT count(*) FROM firms WHERE is_active");
@@ -94,8 +97,8 @@ void BillingRepository::setMultiFirm(bool on) {
   recordBusinessFlag("multi_firm", on);
 }
 
-void BillingRepository::ensureFirstFirm() {
-  sql::Connection& connection = database_.connection();
+void PlaceCommands::ensureFirstFirm() {
+  sql::Connection& connection = gate_.database_.connection();
   if (count(connection, "masters.anyFirm", "SELECT count(*) FROM (SELECT 1 FROM firms LIMIT 1)") > 0) return;
   const auto business = BillingRepositoryReads::business(connection);
   if (!business) throw std::runtime_error("the business row is missing");
@@ -110,17 +113,17 @@ void BillingRepository::ensureFirstFirm() {
   payload["pincode"] = textOrNull(business->pincode);
   payload["phone"] = textOrNull(business->phone);
   payload["email"] = textOrNull(business->email);
-  store_.record(op("firm", "create", firstFirmId(), std::move(payload)));
+  gate_.store_.record(gate_.op("firm", "create", gate_.firstFirmId(), std::move(payload)));
 }
 
-void BillingRepository::moveGodownShopToFirms() {
-  if (!canWrite_ || !can("settings")) return;
-  if (database_.stateValue(godownsMovedKey)) return;
-  sql::Connection& connection = database_.connection();
+void PlaceCommands::moveGodownShopToFirms() {
+  if (!gate_.canWrite_ || !gate_.can("settings")) return;
+  if (gate_.database_.stateValue(godownsMovedKey)) return;
+  sql::Connection& connection = gate_.database_.connection();
   const auto business = BillingRepositoryReads::business(connection);
   if (!business) return;
   if (business->multiGodown) {
-    database_.setState(godownsMovedKey, "1");
+    gate_.database_.setState(godownsMovedKey, "1");
     return;
   }
   // Only godowns that no firm owns yet are handed over: once every godown has
@@ -133,41 +136,35 @@ void BillingRepository::moveGodownShopToFirms() {
   for (const local::Godown& godown : unowned) {
     core::JsonObject payload = core::JsonObject::object();
     payload["firm_id"] = firms.front().id;
-    store_.record(op("godown", "update", godown.id, std::move(payload)));
+    gate_.store_.record(gate_.op("godown", "update", godown.id, std::move(payload)));
   }
   core::JsonObject flags = core::JsonObject::object();
   flags["multi_firm"] = true;
   flags["multi_godown"] = true;
-  store_.record(op("business", "update", businessId_, std::move(flags)));
-  database_.setState(godownsMovedKey, "1");
+  gate_.store_.record(gate_.op("business", "update", gate_.businessId_, std::move(flags)));
+  gate_.database_.setState(godownsMovedKey, "1");
 }
 
-std::optional<std::string> BillingRepository::godownFirm(const std::optional<std::string>& godownId) {
-  if (!godownId) return firmId_;
-  const auto godown = sql::findById<local::Godown>(database_.connection(), *godownId);
-  if (!godown || !godown->firmId) return firmId_;
-  return godown->firmId;
-}
-
-std::string BillingRepository::createTransfer(const std::string& date, const std::optional<std::string>& fromGodownId,
+std::string PlaceCommands::createTransfer(const std::string& date, const std::optional<std::string>& fromGodownId,
                                               const std::vector<TransferLineInput>& lines,
                                               const std::optional<std::string>& note,
                                               const std::optional<std::string>& toGodownId) {
-  if (!can("stock")) throw NotAllowed({"stock"});
-  if (!canWrite_) throw ReadOnlyDevice();
+  if (!gate_.can("stock")) throw NotAllowed({"stock"});
+  if (!gate_.canWrite_) throw ReadOnlyDevice();
   if (fromGodownId == toGodownId) throw std::invalid_argument(samePlace);
-  if (lines.empty()) throw std::invalid_argument(nothingToMove);
+  if (lines.empty()) throw std::invalid_argument(noTransferLines);
   for (const TransferLineInput& line : lines) checks::positive(line.qtyMilli, "qty_milli");
   // Both places count: moving stock out of, or into, a firm the user may not
   // work in is refused.
-  const std::optional<std::string> fromFirm = godownFirm(fromGodownId);
-  const std::optional<std::string> toFirm = godownFirm(toGodownId);
-  requireFirm(fromFirm);
-  requireFirm(toFirm);
+  const std::optional<std::string> fromFirm = gate_.godownFirm(fromGodownId);
+  const std::optional<std::string> toFirm = gate_.godownFirm(toGodownId);
+  gate_.requireFirm(fromFirm);
+  gate_.requireFirm(toFirm);
 
-  const std::string prefix = "TRF-" + seriesCode_ + "-";
+  const std::string prefix = "TRF-" + gate_.seriesCode_ + "-";
   TransferRecord record{
-      .number = DocumentNumbering::printed("TRF-" + seriesCode_, highestTransferNumber(database_.connection(), prefix) + 1),
+      .number = DocumentNumbering::printed("TRF-" + gate_.seriesCode_,
+                                           highestTransferNumber(gate_.database_.connection(), prefix) + 1),
       .transferDate = date,
       .fromGodownId = fromGodownId,
       .toGodownId = toGodownId,
@@ -182,29 +179,29 @@ std::string BillingRepository::createTransfer(const std::string& date, const std
   record.lines.reserve(lines.size());
   for (const TransferLineInput& line : lines) {
     record.lines.push_back(TransferLineRecord{
-        .id = newId(),
+        .id = gate_.newId(),
         .itemId = line.itemId,
         .qtyMilli = line.qtyMilli,
         .batchId = line.batchId,
         .serials = line.serials,
     });
   }
-  std::string id = newId();
-  store_.record(op("stock_transfer", "create", id, record.toJson()));
+  std::string id = gate_.newId();
+  gate_.store_.record(gate_.op("stock_transfer", "create", id, record.toJson()));
   return id;
 }
 
-void BillingRepository::cancelTransfer(const std::string& transferId) {
-  require({"stock"});
-  const auto transfer = sql::requireById<local::StockTransfer>(database_.connection(), transferId);
-  requireFirm(transfer.firmId);
-  recordCancel("stock_transfer", transferId);
+void PlaceCommands::cancelTransfer(const std::string& transferId) {
+  gate_.require({"stock"});
+  const auto transfer = sql::requireById<local::StockTransfer>(gate_.database_.connection(), transferId);
+  gate_.requireFirm(transfer.firmId);
+  gate_.recordCancel("stock_transfer", transferId);
 }
 
-void BillingRepository::recordBusinessFlag(std::string_view flag, bool on) {
+void PlaceCommands::recordBusinessFlag(std::string_view flag, bool on) {
   core::JsonObject payload = core::JsonObject::object();
   payload[std::string(flag)] = on;
-  store_.record(op("business", "update", businessId_, std::move(payload)));
+  gate_.store_.record(gate_.op("business", "update", gate_.businessId_, std::move(payload)));
 }
 
 }  // namespace tamvio::data::repositories

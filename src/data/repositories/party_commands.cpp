@@ -1,9 +1,10 @@
-// BillingRepository: parties (customers and suppliers), their own prices of
+// PartyCommands: parties (customers and suppliers), their own prices of
 // items, and price lists with their prices.
 #include "core/business_date.h"
 #include "core/deterministic_id.h"
 #include "core/text.h"
-#include "data/repositories/billing_repository.h"
+#include "data/repositories/party_commands.h"
+#include "data/repositories/repository_gate.h"
 
 namespace tamvio::data::repositories {
 namespace {
@@ -31,10 +32,12 @@ core::JsonObject priceOrNull(const std::optional<std::int64_t>& pricePaise) {
 
 }  // namespace
 
-std::string BillingRepository::addParty(const std::string& name, const std::optional<std::string>& phone,
+PartyCommands::PartyCommands(RepositoryGate& gate) : gate_(gate) {}
+
+std::string PartyCommands::addParty(const std::string& name, const std::optional<std::string>& phone,
                                         const PartyOptions& options) {
-  require({"parties", "billing", "purchases", "orders"});
-  requireAction(partiesRow, "create", firmId_);
+  gate_.require({"parties", "billing", "purchases", "orders"});
+  gate_.requireAction(partiesRow, "create", gate_.firmId_);
   core::JsonObject payload = core::JsonObject::object();
   payload["name"] = name;
   if (options.type != "customer") payload["type"] = options.type;
@@ -56,22 +59,22 @@ std::string BillingRepository::addParty(const std::string& name, const std::opti
   putGiven(payload, "tds_rate_id", options.tdsRateId);
   if (options.openingYouGetPaise != 0) {
     payload["opening_balance_paise"] = options.openingYouGetPaise;
-    payload["opening_balance_date"] = options.openingDate ? *options.openingDate : core::BusinessDate::of(now_());
+    payload["opening_balance_date"] = options.openingDate ? *options.openingDate : core::BusinessDate::of(gate_.now_());
   }
-  std::string id = newId();
-  store_.record(op("party", "create", id, std::move(payload)));
+  std::string id = gate_.newId();
+  gate_.store_.record(gate_.op("party", "create", id, std::move(payload)));
   return id;
 }
 
-void BillingRepository::updateParty(const std::string& partyId, const core::JsonObject& changes) {
-  require({"parties"});
-  requireAction(partiesRow, "edit", firmId_);
+void PartyCommands::updateParty(const std::string& partyId, const core::JsonObject& changes) {
+  gate_.require({"parties"});
+  gate_.requireAction(partiesRow, "edit", gate_.firmId_);
   if (changes.empty()) return;
-  store_.record(op("party", "update", partyId, changes));
+  gate_.store_.record(gate_.op("party", "update", partyId, changes));
 }
 
-void BillingRepository::setPartyPrices(const std::vector<PartyPrice>& prices) {
-  require({"items"});
+void PartyCommands::setPartyPrices(const std::vector<PartyPrice>& prices) {
+  gate_.require({"items"});
   if (prices.empty()) return;
   std::vector<local::SyncOp> records;
   records.reserve(prices.size());
@@ -81,37 +84,37 @@ void BillingRepository::setPartyPrices(const std::vector<PartyPrice>& prices) {
     payload["item_id"] = price.itemId;
     payload["price_paise"] = priceOrNull(price.pricePaise);
     payload["includes_tax"] = price.includesTax;
-    records.push_back(op("party_price", "create", core::DeterministicId::partyPrice(price.partyId, price.itemId),
+    records.push_back(gate_.op("party_price", "create", core::DeterministicId::partyPrice(price.partyId, price.itemId),
                          std::move(payload)));
   }
-  store_.recordAll(records);
+  gate_.store_.recordAll(records);
 }
 
-void BillingRepository::setListPrice(const std::string& priceListId, const std::string& itemId,
+void PartyCommands::setListPrice(const std::string& priceListId, const std::string& itemId,
                                      const std::optional<std::int64_t>& pricePaise, bool includesTax) {
-  require({"items"});
+  gate_.require({"items"});
   core::JsonObject payload = core::JsonObject::object();
   payload["price_list_id"] = priceListId;
   payload["item_id"] = itemId;
   payload["price_paise"] = priceOrNull(pricePaise);
   payload["includes_tax"] = includesTax;
-  store_.record(op("price_list_price", "create", core::DeterministicId::listPrice(priceListId, itemId),
+  gate_.store_.record(gate_.op("price_list_price", "create", core::DeterministicId::listPrice(priceListId, itemId),
                    std::move(payload)));
 }
 
-std::string BillingRepository::savePriceList(const std::optional<std::string>& priceListId,
+std::string PartyCommands::savePriceList(const std::optional<std::string>& priceListId,
                                              const std::string& name) {
-  require({"items"});
+  gate_.require({"items"});
   core::JsonObject payload = core::JsonObject::object();
   payload["name"] = core::trim(name);
-  std::string id = priceListId ? *priceListId : newId();
-  store_.record(op("price_list", priceListId ? "update" : "create", id, std::move(payload)));
+  std::string id = priceListId ? *priceListId : gate_.newId();
+  gate_.store_.record(gate_.op("price_list", priceListId ? "update" : "create", id, std::move(payload)));
   return id;
 }
 
-void BillingRepository::deletePriceList(const std::string& priceListId) {
-  require({"items"});
-  store_.record(op("price_list", "delete", priceListId, core::JsonObject::object()));
+void PartyCommands::deletePriceList(const std::string& priceListId) {
+  gate_.require({"items"});
+  gate_.store_.record(gate_.op("price_list", "delete", priceListId, core::JsonObject::object()));
 }
 
 }  // namespace tamvio::data::repositories

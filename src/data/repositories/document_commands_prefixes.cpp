@@ -1,12 +1,14 @@
-// BillingRepository: number prefixes, first numbers and the bill and payment
+// DocumentCommands: number prefixes, first numbers and the bill and payment
 // switches of the transaction settings.
 #include <algorithm>
 #include <stdexcept>
 
 #include "data/local/sql/missing_row.h"
-#include "data/repositories/billing_repository.h"
 #include "data/repositories/billing_repository_reads.h"
+#include "data/repositories/document_commands.h"
 #include "data/repositories/repository_errors.h"
+#include "data/repositories/repository_gate.h"
+#include "data/repositories/settings_commands.h"
 #include "domain/billing/transaction_prefixes.h"
 
 namespace tamvio::data::repositories {
@@ -24,15 +26,15 @@ bool isReceiptKind(std::string_view kind) { return kind == "payment_in" || kind 
 
 }  // namespace
 
-void BillingRepository::saveTransactionPrefixes(const PrefixMap& prefixes,
+void DocumentCommands::saveTransactionPrefixes(const PrefixMap& prefixes,
                                                 const domain::billing::StartNumbers& startNumbers) {
-  require({"settings"});
+  gate_.require({"settings"});
   for (const auto& [kind, number] : startNumbers) {
     if (!numberedKind(kind) || number < 1 || number > 999999) {
       throw std::invalid_argument("Not a starting number for " + kind + ": " + std::to_string(number));
     }
   }
-  sql::Connection& connection = database_.connection();
+  sql::Connection& connection = gate_.database_.connection();
   for (const auto& [kind, prefix] : prefixes) {
     if (!numberedKind(kind) || !TransactionPrefixes::valid(prefix)) {
       throw std::invalid_argument("Not a prefix for " + kind + ": " + prefix);
@@ -41,18 +43,18 @@ void BillingRepository::saveTransactionPrefixes(const PrefixMap& prefixes,
     sql::Statement used(connection,
                         "SELECT DISTINCT i.type FROM invoices i JOIN invoice_series s ON s.id = i.series_id "
                         "WHERE s.prefix = ? AND i.type <> ?");
-    used.bind(1, TransactionPrefixes::seriesPrefix(kind, prefixes, seriesCode_)).bind(2, kind);
+    used.bind(1, TransactionPrefixes::seriesPrefix(kind, prefixes, gate_.seriesCode_)).bind(2, kind);
     if (used.step()) throw PrefixInUse(used.text(0));
   }
-  saveTransactionSettings({.prefixes = prefixes, .startNumbers = startNumbers});
+  settings_.saveTransactionSettings({.prefixes = prefixes, .startNumbers = startNumbers});
 }
 
-std::set<std::string> BillingRepository::startedKinds(const std::optional<PrefixMap>& given) {
-  const PrefixMap prefixes = given ? *given : TransactionPrefixes::parse(transactionSettings());
-  sql::Connection& connection = database_.connection();
+std::set<std::string> DocumentCommands::startedKinds(const std::optional<PrefixMap>& given) {
+  const PrefixMap prefixes = given ? *given : TransactionPrefixes::parse(gate_.transactionSettings());
+  sql::Connection& connection = gate_.database_.connection();
   std::set<std::string> started;
   for (const auto& [kind, builtIn] : TransactionPrefixes::kinds()) {
-    const std::string prefix = TransactionPrefixes::seriesPrefix(kind, prefixes, seriesCode_);
+    const std::string prefix = TransactionPrefixes::seriesPrefix(kind, prefixes, gate_.seriesCode_);
     if (isReceiptKind(kind)) {
       // A plain comparison rather than LIKE: a stored prefix with "%" or "_"
       // must not widen the match.
@@ -71,10 +73,5 @@ std::set<std::string> BillingRepository::startedKinds(const std::optional<Prefix
   }
   return started;
 }
-
-void BillingRepository::saveAskSalesman(bool on) { saveTransactionSettings({.askSalesman = on}); }
-void BillingRepository::saveLinkPayments(bool on) { saveTransactionSettings({.linkPayments = on}); }
-void BillingRepository::saveOwnPurchaseNumber(bool on) { saveTransactionSettings({.ownPurchaseNumber = on}); }
-void BillingRepository::saveShippingCharge(bool on) { saveTransactionSettings({.shippingCharge = on}); }
 
 }  // namespace tamvio::data::repositories

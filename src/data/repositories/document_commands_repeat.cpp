@@ -1,4 +1,4 @@
-// BillingRepository: repeat bills (templates of recurring sales) and the
+// DocumentCommands: repeat bills (templates of recurring sales) and the
 // maker of their due bills.
 #include <algorithm>
 #include <chrono>
@@ -11,8 +11,10 @@
 #include "data/local/records/repeat_bill_record.h"
 #include "data/local/sql/table_read.h"
 #include "data/local/tables/repeat_bills_table.h"
-#include "data/repositories/billing_repository.h"
 #include "data/repositories/billing_repository_reads.h"
+#include "data/repositories/document_commands.h"
+#include "data/repositories/repository_gate.h"
+#include "domain/repeat/repeat_schedule.h"
 #include "data/repositories/waiting_for_restore_sync.h"
 
 namespace tamvio::data::repositories {
@@ -111,9 +113,9 @@ void writeDateBook(sql::Connection& connection, const std::string& templateId, c
 
 }  // namespace
 
-core::JsonObject BillingRepository::templateLineJson(const BillLine& line) { return templateRecord(line).toJson(); }
+core::JsonObject DocumentCommands::templateLineJson(const BillLine& line) { return templateRecord(line).toJson(); }
 
-std::vector<BillLine> BillingRepository::templateLines(std::string_view linesJson) {
+std::vector<BillLine> DocumentCommands::templateLines(std::string_view linesJson) {
   const core::JsonObject list = core::JsonObject::parse(linesJson);
   if (!list.is_array()) throw core::FormatError("template lines are not a list");
   std::vector<BillLine> lines;
@@ -139,11 +141,11 @@ std::vector<BillLine> BillingRepository::templateLines(std::string_view linesJso
   return lines;
 }
 
-std::string BillingRepository::saveRepeatBill(const std::optional<std::string>& templateId,
+std::string DocumentCommands::saveRepeatBill(const std::optional<std::string>& templateId,
                                               const std::vector<BillLine>& lines,
                                               const std::optional<std::string>& notes, const std::string& partyId,
                                               const RepeatSchedule& schedule) {
-  require({"billing"});
+  gate_.require({"billing"});
   if (lines.empty()) throw std::invalid_argument("A repeat bill needs at least one line.");
   const bool weekly = schedule.frequency == RepeatFrequency::weekly;
   RepeatBillRecord record{
@@ -156,35 +158,36 @@ std::string BillingRepository::saveRepeatBill(const std::optional<std::string>& 
       .endOn = schedule.endOn,
   };
   for (const BillLine& line : lines) record.lines.push_back(templateRecord(line));
-  std::string id = templateId ? *templateId : newId();
+  std::string id = templateId ? *templateId : gate_.newId();
   if (!templateId) {
     record.active = true;
-    record.makerDeviceId = makerDeviceId_;
+    record.makerDeviceId = gate_.makerDeviceId_;
   }
-  store_.record(op("repeat_bill", templateId ? "update" : "create", id, record.toJson()));
+  gate_.store_.record(gate_.op("repeat_bill", templateId ? "update" : "create", id, record.toJson()));
   return id;
 }
 
-void BillingRepository::moveRepeatBill(const std::string& templateId, const std::string& makerDeviceId) {
-  require({"billing"});
-  store_.record(op("repeat_bill", "update", templateId, RepeatBillStateRecord{.makerDeviceId = makerDeviceId}.toJson()));
+void DocumentCommands::moveRepeatBill(const std::string& templateId, const std::string& makerDeviceId) {
+  gate_.require({"billing"});
+  gate_.store_.record(
+      gate_.op("repeat_bill", "update", templateId, RepeatBillStateRecord{.makerDeviceId = makerDeviceId}.toJson()));
 }
 
-void BillingRepository::setRepeatBillActive(const std::string& templateId, bool active) {
-  require({"billing"});
-  store_.record(op("repeat_bill", "update", templateId, RepeatBillStateRecord{.active = active}.toJson()));
+void DocumentCommands::setRepeatBillActive(const std::string& templateId, bool active) {
+  gate_.require({"billing"});
+  gate_.store_.record(gate_.op("repeat_bill", "update", templateId, RepeatBillStateRecord{.active = active}.toJson()));
 }
 
-void BillingRepository::deleteRepeatBill(const std::string& templateId) {
-  require({"billing"});
-  store_.record(op("repeat_bill", "delete", templateId, core::JsonObject::object()));
-  writeDateBook(database_.connection(), templateId, {});
+void DocumentCommands::deleteRepeatBill(const std::string& templateId) {
+  gate_.require({"billing"});
+  gate_.store_.record(gate_.op("repeat_bill", "delete", templateId, core::JsonObject::object()));
+  writeDateBook(gate_.database_.connection(), templateId, {});
 }
 
-std::vector<RepeatOwedDate> BillingRepository::owedRepeatDates() {
-  sql::Connection& connection = database_.connection();
+std::vector<RepeatOwedDate> DocumentCommands::owedRepeatDates() {
+  sql::Connection& connection = gate_.database_.connection();
   const std::vector<local::RepeatBill> templates = sql::selectRows<local::RepeatBill>(
-      connection, "WHERE maker_device_id = ? AND deleted_at IS NULL ORDER BY rowid", {makerDeviceId_});
+      connection, "WHERE maker_device_id = ? AND deleted_at IS NULL ORDER BY rowid", {gate_.makerDeviceId_});
   std::vector<RepeatOwedDate> owed;
   for (const local::RepeatBill& row : templates) {
     std::vector<std::string> dates = readDateBook(connection, row.id).owed;
@@ -198,9 +201,9 @@ std::vector<RepeatOwedDate> BillingRepository::owedRepeatDates() {
   return owed;
 }
 
-void BillingRepository::dismissRepeatDate(const std::string& templateId, const std::string& date) {
-  require({"billing"});
-  sql::Connection& connection = database_.connection();
+void DocumentCommands::dismissRepeatDate(const std::string& templateId, const std::string& date) {
+  gate_.require({"billing"});
+  sql::Connection& connection = gate_.database_.connection();
   RepeatDateBook book = readDateBook(connection, templateId);
   std::erase(book.owed, date);
   // Remembered while no bill lies beyond it, as the maker would come to it again.
@@ -208,13 +211,14 @@ void BillingRepository::dismissRepeatDate(const std::string& templateId, const s
   writeDateBook(connection, templateId, book);
 }
 
-std::vector<std::string> BillingRepository::makeDueRepeatBills(const RepeatRefused& onRefused) {
+std::vector<std::string> DocumentCommands::makeDueRepeatBills(const RepeatRefused& onRefused) {
   std::vector<std::string> made;
-  if (waitingForRestoreSync(database_) || !canWrite_ || !can("billing")) return made;
-  sql::Connection& connection = database_.connection();
-  const std::string today = core::BusinessDate::of(now_());
+  if (waitingForRestoreSync(gate_.database_) || !gate_.canWrite_ || !gate_.can("billing")) return made;
+  sql::Connection& connection = gate_.database_.connection();
+  const std::string today = core::BusinessDate::of(gate_.now_());
   const std::vector<local::RepeatBill> templates = sql::selectRows<local::RepeatBill>(
-      connection, "WHERE maker_device_id = ? AND active = 1 AND deleted_at IS NULL ORDER BY rowid", {makerDeviceId_});
+      connection, "WHERE maker_device_id = ? AND active = 1 AND deleted_at IS NULL ORDER BY rowid",
+      {gate_.makerDeviceId_});
   const auto business = BillingRepositoryReads::business(connection);
   const bool withTerms = business && business->paymentTermsDays.has_value();
   const std::int64_t termsDays = withTerms ? *business->paymentTermsDays : 0;
@@ -233,12 +237,13 @@ std::vector<std::string> BillingRepository::makeDueRepeatBills(const RepeatRefus
       last.bind(1, row.id);
       std::optional<std::string> lastDate;
       if (last.step() && !last.isNull(0)) lastDate = last.text(0);
-      const std::optional<int> weekday = row.weekday ? std::optional<int>(static_cast<int>(*row.weekday)) : std::nullopt;
+      const std::optional<int> weekday =
+          row.weekday ? std::optional<int>(static_cast<int>(*row.weekday)) : std::nullopt;
       const std::optional<int> monthDay =
           row.monthDay ? std::optional<int>(static_cast<int>(*row.monthDay)) : std::nullopt;
-      const RepeatSchedule schedule = row.frequency == "weekly"
-                                          ? RepeatSchedule::from("weekly", weekday, std::nullopt, row.startOn, row.endOn)
-                                          : RepeatSchedule::from("monthly", std::nullopt, monthDay, row.startOn, row.endOn);
+      const RepeatSchedule schedule =
+          row.frequency == "weekly" ? RepeatSchedule::from("weekly", weekday, std::nullopt, row.startOn, row.endOn)
+                                    : RepeatSchedule::from("monthly", std::nullopt, monthDay, row.startOn, row.endOn);
       // Dates refused before lie behind the newest bill; they stay due
       // until made or dismissed.
       kept = readDateBook(connection, row.id);
@@ -248,7 +253,8 @@ std::vector<std::string> BillingRepository::makeDueRepeatBills(const RepeatRefus
       std::ranges::sort(dates);
       const auto repeated = std::ranges::unique(dates);
       dates.erase(repeated.begin(), repeated.end());
-      std::erase_if(dates, [&](const std::string& date) { return std::ranges::find(kept.givenUp, date) != kept.givenUp.end(); });
+      std::erase_if(
+          dates, [&](const std::string& date) { return std::ranges::find(kept.givenUp, date) != kept.givenUp.end(); });
       // A given-up date behind the newest bill never comes back by itself.
       if (lastDate) std::erase_if(kept.givenUp, [&](const std::string& date) { return date <= *lastDate; });
     } catch (const std::exception& error) {

@@ -1,4 +1,4 @@
-// BillingRepository's catalogue writes: items with their opening stock,
+// ItemCommands's catalogue writes: items with their opening stock,
 // batches, stock adjustments, categories, variants, in-store barcodes and
 // bulk edits.
 #include <algorithm>
@@ -14,9 +14,10 @@
 #include "data/local/records/record_json.h"
 #include "data/local/tables/godowns_table.h"
 #include "data/local/tables/items_table.h"
-#include "data/repositories/billing_repository.h"
 #include "data/repositories/item_changes.h"
+#include "data/repositories/item_commands.h"
 #include "data/repositories/repository_errors.h"
+#include "data/repositories/repository_gate.h"
 #include "domain/barcode/ean13.h"
 
 namespace tamvio::data::repositories {
@@ -128,33 +129,35 @@ Json OpeningBatch::toJson() const {
   return json;
 }
 
-void BillingRepository::requireCostRight(const core::JsonObject& columns) const {
-  if (items::holdsCostColumn(columns) && !can("purchases")) throw NotAllowed({"purchases"});
+ItemCommands::ItemCommands(RepositoryGate& gate) : gate_(gate) {}
+
+void ItemCommands::requireCostRight(const core::JsonObject& columns) const {
+  if (items::holdsCostColumn(columns) && !gate_.can("purchases")) throw NotAllowed({"purchases"});
 }
 
-void BillingRepository::checkBarcode(const std::optional<std::string>& barcode, const std::string& itemId) {
+void ItemCommands::checkBarcode(const std::optional<std::string>& barcode, const std::string& itemId) {
   if (!barcode || barcode->empty()) return;
-  auto select = items::statement(database_.connection(),
+  auto select = items::statement(gate_.database_.connection(),
                                  "SELECT 1 FROM items WHERE barcode = ?1 AND deleted_at IS NULL AND id <> ?2 LIMIT 1");
   select->bind(1, *barcode);
   select->bind(2, itemId);
   if (select->step()) throw BarcodeTaken();
 }
 
-bool BillingRepository::hasStockMovements(const std::string& itemId) {
-  auto select = items::statement(database_.connection(),
+bool ItemCommands::hasStockMovements(const std::string& itemId) {
+  auto select = items::statement(gate_.database_.connection(),
                                  "SELECT 1 FROM stock_movements WHERE item_id = ?1 AND kind <> 'opening' LIMIT 1");
   select->bind(1, itemId);
   return select->step();
 }
 
-std::string BillingRepository::addItem(const NewItem& item) {
-  require({"items", "stock"});
+std::string ItemCommands::addItem(const NewItem& item) {
+  gate_.require({"items", "stock"});
   static constexpr std::array<std::string_view, 2> rows{"items", "stock"};
-  requireAction(rows, "create", firmId_);
+  gate_.requireAction(rows, "create", gate_.firmId_);
   items::requireEditableKeys(item.extra);
   requireCostRight(item.extra);
-  const std::string id = newId();
+  const std::string id = gate_.newId();
   checkBarcode(item.barcode, id);
   const bool service = becomesService(item.extra);
 
@@ -173,7 +176,7 @@ std::string BillingRepository::addItem(const NewItem& item) {
 
   if (tracked && (item.openingStockMilli != 0 || !item.openingBatches.empty())) {
     if (item.openingStockMilli != 0) payload["opening_stock_milli"] = item.openingStockMilli;
-    payload["opening_stock_date"] = item.openingDate ? *item.openingDate : core::BusinessDate::of(now_());
+    payload["opening_stock_date"] = item.openingDate ? *item.openingDate : core::BusinessDate::of(gate_.now_());
     if (!item.openingBatches.empty()) {
       Json batches = Json::array();
       for (const OpeningBatch& batch : item.openingBatches) batches.push_back(batch.toJson());
@@ -181,50 +184,50 @@ std::string BillingRepository::addItem(const NewItem& item) {
     }
     if (!item.openingSerials.empty()) payload["opening_serials"] = item.openingSerials;
     if (item.openingGodownId) payload["opening_godown_id"] = *item.openingGodownId;
-    if (const auto firm = items::firmOfGodown(database_.connection(), item.openingGodownId, firmId_)) {
+    if (const auto firm = items::firmOfGodown(gate_.database_.connection(), item.openingGodownId, gate_.firmId_)) {
       payload["opening_firm_id"] = *firm;
     }
   }
-  store_.record(op("item", "create", id, std::move(payload)));
+  gate_.store_.record(gate_.op("item", "create", id, std::move(payload)));
   return id;
 }
 
-void BillingRepository::itemChangeRecords(const std::string& itemId, const core::JsonObject& changes,
+void ItemCommands::itemChangeRecords(const std::string& itemId, const core::JsonObject& changes,
                                           const std::string& effectiveAt, std::vector<local::SyncOp>& records) {
-  records.push_back(op("item", "update", itemId, changes));
+  records.push_back(gate_.op("item", "update", itemId, changes));
   if (const auto price = changes.find("sale_price_paise"); price != changes.end()) {
     Json history = Json::object();
     history["item_id"] = itemId;
     history["sale_price_paise"] = *price;
     history["effective_at"] = effectiveAt;
-    records.push_back(op("item_price", "create", newId(), std::move(history)));
+    records.push_back(gate_.op("item_price", "create", gate_.newId(), std::move(history)));
   }
 }
 
-void BillingRepository::updateItem(const std::string& itemId, const core::JsonObject& changes) {
-  require({"items"});
+void ItemCommands::updateItem(const std::string& itemId, const core::JsonObject& changes) {
+  gate_.require({"items"});
   static constexpr std::array<std::string_view, 1> rows{"items"};
-  requireAction(rows, "edit", firmId_);
+  gate_.requireAction(rows, "edit", gate_.firmId_);
   if (changes.empty()) return;
   items::requireEditableKeys(changes);
   requireCostRight(changes);
   checkBarcode(barcodeIn(changes), itemId);
   if (becomesService(changes) && hasStockMovements(itemId)) throw BecomesService();
   std::vector<local::SyncOp> records;
-  itemChangeRecords(itemId, changes, local::records::utcText(now_()), records);
-  store_.recordAll(records);
+  itemChangeRecords(itemId, changes, local::records::utcText(gate_.now_()), records);
+  gate_.store_.recordAll(records);
 }
 
-void BillingRepository::adjustStock(const std::string& itemId, std::int64_t qtyDeltaMilli, const std::string& note,
+void ItemCommands::adjustStock(const std::string& itemId, std::int64_t qtyDeltaMilli, const std::string& note,
                                     const std::optional<std::string>& godownId,
                                     const std::optional<std::string>& batchId,
                                     const std::vector<std::string>& serials) {
-  require({"stock"});
-  const std::optional<std::string> firm = items::firmOfGodown(database_.connection(), godownId, firmId_);
+  gate_.require({"stock"});
+  const std::optional<std::string> firm = items::firmOfGodown(gate_.database_.connection(), godownId, gate_.firmId_);
   // Stock without a firm counts as the first firm's: a user kept out of that
   // firm may not move it either.
-  if (!grid_.canFirm(firm ? *firm : firstFirmId())) throw NotAllowed({"stock"});
-  const std::string id = newId();
+  if (!gate_.grid_.canFirm(firm ? *firm : gate_.firstFirmId())) throw NotAllowed({"stock"});
+  const std::string id = gate_.newId();
   Json payload = Json::object();
   if (firm) payload["firm_id"] = *firm;
   payload["item_id"] = itemId;
@@ -233,44 +236,44 @@ void BillingRepository::adjustStock(const std::string& itemId, std::int64_t qtyD
   if (!serials.empty()) payload["serials"] = serials;
   payload["qty_delta_milli"] = qtyDeltaMilli;
   if (!note.empty()) payload["note"] = note;
-  payload["occurred_at"] = local::records::utcText(now_());
-  store_.record(op("stock_adjustment", "create", id, std::move(payload)));
+  payload["occurred_at"] = local::records::utcText(gate_.now_());
+  gate_.store_.record(gate_.op("stock_adjustment", "create", id, std::move(payload)));
 }
 
-std::string BillingRepository::saveBatch(const std::optional<std::string>& expiryOn, const std::string& itemId,
+std::string ItemCommands::saveBatch(const std::optional<std::string>& expiryOn, const std::string& itemId,
                                          const std::string& number) {
-  require({"items", "stock", "purchases"});
+  gate_.require({"items", "stock", "purchases"});
   const std::string id = core::DeterministicId::batch(itemId, number);
   Json payload = Json::object();
   payload["item_id"] = itemId;
   payload["number"] = core::DeterministicId::batchNumber(number);
   if (expiryOn) payload["expiry_on"] = *expiryOn;
-  store_.record(op("batch", "create", id, std::move(payload)));
+  gate_.store_.record(gate_.op("batch", "create", id, std::move(payload)));
   return id;
 }
 
-void BillingRepository::deleteItem(const std::string& itemId) {
-  require({"items"});
-  requireAction(items::itemsGridRow, "delete", firmId_);
+void ItemCommands::deleteItem(const std::string& itemId) {
+  gate_.require({"items"});
+  gate_.requireAction(items::itemsGridRow, "delete", gate_.firmId_);
   std::vector<local::SyncOp> records;
-  records.push_back(op("item", "delete", itemId, Json::object()));
+  records.push_back(gate_.op("item", "delete", itemId, Json::object()));
   {
-    auto select = items::statement(database_.connection(),
+    auto select = items::statement(gate_.database_.connection(),
                                    "SELECT id FROM items WHERE parent_item_id = ?1 AND id <> ?1 AND deleted_at IS NULL "
                                    "ORDER BY rowid");
     select->bind(1, itemId);
-    while (select->step()) records.push_back(op("item", "delete", select->text(0), Json::object()));
+    while (select->step()) records.push_back(gate_.op("item", "delete", select->text(0), Json::object()));
   }
-  store_.recordAll(records);
+  gate_.store_.recordAll(records);
 }
 
-void BillingRepository::moveToCategory(const std::vector<std::string>& itemIds,
+void ItemCommands::moveToCategory(const std::vector<std::string>& itemIds,
                                        const std::optional<std::string>& category) {
-  require({"items"});
-  requireAction(items::itemsGridRow, "edit", firmId_);
+  gate_.require({"items"});
+  gate_.requireAction(items::itemsGridRow, "edit", gate_.firmId_);
   std::vector<local::SyncOp> records;
   {
-    auto select = items::statement(database_.connection(),
+    auto select = items::statement(gate_.database_.connection(),
                                    "SELECT id, category FROM items WHERE id IN (SELECT value FROM json_each(?1)) "
                                    "ORDER BY rowid");
     select->bind(1, Json(itemIds).dump());
@@ -280,32 +283,32 @@ void BillingRepository::moveToCategory(const std::vector<std::string>& itemIds,
       if (stored == category) continue;
       Json payload = Json::object();
       payload["category"] = category ? Json(*category) : Json(nullptr);
-      records.push_back(op("item", "update", select->text(0), std::move(payload)));
+      records.push_back(gate_.op("item", "update", select->text(0), std::move(payload)));
     }
   }
-  if (!records.empty()) store_.recordAll(records);
+  if (!records.empty()) gate_.store_.recordAll(records);
 }
 
-void BillingRepository::renameCategory(const std::string& oldName, const std::optional<std::string>& newName) {
-  require({"items"});
-  requireAction(items::itemsGridRow, "edit", firmId_);
+void ItemCommands::renameCategory(const std::string& oldName, const std::optional<std::string>& newName) {
+  gate_.require({"items"});
+  gate_.requireAction(items::itemsGridRow, "edit", gate_.firmId_);
   std::vector<local::SyncOp> records;
   {
-    auto select = items::statement(database_.connection(),
+    auto select = items::statement(gate_.database_.connection(),
                                    "SELECT id FROM items WHERE category = ?1 AND deleted_at IS NULL ORDER BY rowid");
     select->bind(1, oldName);
     while (select->step()) {
       Json payload = Json::object();
       payload["category"] = newName ? Json(*newName) : Json(nullptr);
-      records.push_back(op("item", "update", select->text(0), std::move(payload)));
+      records.push_back(gate_.op("item", "update", select->text(0), std::move(payload)));
     }
   }
-  if (!records.empty()) store_.recordAll(records);
+  if (!records.empty()) gate_.store_.recordAll(records);
 }
 
 // ---- Variants and in-store barcodes
 
-core::JsonObject BillingRepository::variantFields(const local::Item& parent) const {
+core::JsonObject ItemCommands::variantFields(const local::Item& parent) const {
   Json stored = Json::object();  // the parent's columns that hold a value, by payload key
   local::Item::forEachField(parent, [&](const sql::ColumnInfo& column, const auto& value) {
     if constexpr (requires { value.has_value(); }) {
@@ -322,28 +325,29 @@ core::JsonObject BillingRepository::variantFields(const local::Item& parent) con
        "wholesale_min_qty_milli", "wholesale_price_includes_tax", "description", "location", "base_unit",
        "base_size_milli", "mid_unit", "mid_size_milli", "model_no", "brand", "drug_schedule", "warranty_months",
        "service_days"});
-  static constexpr auto costs = std::to_array<std::string_view>({"purchase_price_paise", "purchase_price_includes_tax"});
+  static constexpr auto costs =
+      std::to_array<std::string_view>({"purchase_price_paise", "purchase_price_includes_tax"});
   Json fields = Json::object();
   const auto copy = [&](std::string_view key) {
     if (const auto found = stored.find(key); found != stored.end()) fields[std::string(key)] = *found;
   };
   for (std::string_view key : always) copy(key);
   for (std::string_view key : whenSet) copy(key);
-  if (can("purchases")) {
+  if (gate_.can("purchases")) {
     for (std::string_view key : costs) copy(key);
   }
   return fields;
 }
 
-std::vector<std::string> BillingRepository::makeVariants(const std::string& firstOption,
+std::vector<std::string> ItemCommands::makeVariants(const std::string& firstOption,
                                                          const std::string& secondOption,
                                                          const std::string& parentItemId,
                                                          const std::vector<domain::products::VariantPair>& pairs) {
-  require({"items"});
+  gate_.require({"items"});
   // Variants are new items: the grid's create action, as for any new item.
   static constexpr std::array<std::string_view, 1> rows{"items"};
-  requireAction(rows, "create", firmId_);
-  sql::Connection& connection = database_.connection();
+  gate_.requireAction(rows, "create", gate_.firmId_);
+  sql::Connection& connection = gate_.database_.connection();
   const local::Item parent = sql::requireById<local::Item>(connection, parentItemId);
   if (parent.parentItemId) throw std::invalid_argument("A variant cannot have variants.");
   if (!parent.option1) {
@@ -381,14 +385,14 @@ std::vector<std::string> BillingRepository::makeVariants(const std::string& firs
 
   std::vector<std::string> ids;
   ids.reserve(fresh.size());
-  for (std::size_t i = 0; i < fresh.size(); ++i) ids.push_back(newId());
+  for (std::size_t i = 0; i < fresh.size(); ++i) ids.push_back(gate_.newId());
 
   std::vector<local::SyncOp> records;
   if (parent.option1 != first || parent.option2 != second) {
     Json options = Json::object();
     options["option_1"] = first;
     options["option_2"] = second ? Json(*second) : Json(nullptr);
-    records.push_back(op("item", "update", parentItemId, std::move(options)));
+    records.push_back(gate_.op("item", "update", parentItemId, std::move(options)));
   }
   const Json fields = variantFields(parent);
   for (std::size_t i = 0; i < fresh.size(); ++i) {
@@ -398,50 +402,50 @@ std::vector<std::string> BillingRepository::makeVariants(const std::string& firs
     payload["parent_item_id"] = parentItemId;
     payload["variant_1"] = pair.first;
     if (pair.second) payload["variant_2"] = *pair.second;
-    records.push_back(op("item", "create", ids[i], std::move(payload)));
+    records.push_back(gate_.op("item", "create", ids[i], std::move(payload)));
   }
-  if (!records.empty()) store_.recordAll(records);
+  if (!records.empty()) gate_.store_.recordAll(records);
   return ids;
 }
 
-std::int64_t BillingRepository::lastInStoreNumber() {
+std::int64_t ItemCommands::lastInStoreNumber() {
   std::int64_t last = 0;
-  auto select = items::statement(database_.connection(), "SELECT barcode FROM items WHERE barcode IS NOT NULL");
+  auto select = items::statement(gate_.database_.connection(), "SELECT barcode FROM items WHERE barcode IS NOT NULL");
   while (select->step()) {
-    if (const auto number = domain::barcode::Ean13::inStoreNumber(select->text(0), seriesCode_)) {
+    if (const auto number = domain::barcode::Ean13::inStoreNumber(select->text(0), gate_.seriesCode_)) {
       last = std::max(last, *number);
     }
   }
   return last;
 }
 
-std::string BillingRepository::nextInStoreBarcode() {
-  return domain::barcode::Ean13::inStore(seriesCode_, lastInStoreNumber() + 1);
+std::string ItemCommands::nextInStoreBarcode() {
+  return domain::barcode::Ean13::inStore(gate_.seriesCode_, lastInStoreNumber() + 1);
 }
 
-int BillingRepository::makeBarcodes(const std::vector<std::string>& itemIds) {
-  require({"items"});
+int ItemCommands::makeBarcodes(const std::vector<std::string>& itemIds) {
+  gate_.require({"items"});
   const std::set<std::string, std::less<>> wanted(itemIds.begin(), itemIds.end());
   std::int64_t number = lastInStoreNumber();
   std::vector<local::SyncOp> records;
   {
-    auto select = items::statement(database_.connection(),
+    auto select = items::statement(gate_.database_.connection(),
                                    "SELECT id, barcode FROM items WHERE deleted_at IS NULL ORDER BY rowid");
     while (select->step()) {
       if (!wanted.contains(select->text(0)) || (!select->isNull(1) && !select->text(1).empty())) continue;
       Json payload = Json::object();
-      payload["barcode"] = domain::barcode::Ean13::inStore(seriesCode_, ++number);
-      records.push_back(op("item", "update", select->text(0), std::move(payload)));
+      payload["barcode"] = domain::barcode::Ean13::inStore(gate_.seriesCode_, ++number);
+      records.push_back(gate_.op("item", "update", select->text(0), std::move(payload)));
     }
   }
-  if (!records.empty()) store_.recordAll(records);
+  if (!records.empty()) gate_.store_.recordAll(records);
   return static_cast<int>(records.size());
 }
 
 // ---- Bulk edits
 
-void BillingRepository::bulkUpdateItems(const std::vector<std::pair<std::string, core::JsonObject>>& changes) {
-  require({"items"});
+void ItemCommands::bulkUpdateItems(const std::vector<std::pair<std::string, core::JsonObject>>& changes) {
+  gate_.require({"items"});
   if (changes.empty()) return;
   std::set<std::string, std::less<>> barcodes;
   bool repeated = false;
@@ -456,10 +460,10 @@ void BillingRepository::bulkUpdateItems(const std::vector<std::pair<std::string,
     if (barcode && !barcode->empty() && !barcodes.insert(*barcode).second) repeated = true;
   }
   if (repeated) throw BarcodeTaken();
-  const std::string effectiveAt = local::records::utcText(now_());
+  const std::string effectiveAt = local::records::utcText(gate_.now_());
   std::vector<local::SyncOp> records;
   for (const auto& [itemId, columns] : changes) itemChangeRecords(itemId, columns, effectiveAt, records);
-  store_.recordAll(records);
+  gate_.store_.recordAll(records);
 }
 
 }  // namespace tamvio::data::repositories

@@ -1,4 +1,4 @@
-// BillingRepository: bills from sale orders, a party's open bills, and the
+// DocumentCommands: bills from sale orders, a party's open bills, and the
 // item price a bill line's price gives.
 #include <algorithm>
 #include <map>
@@ -6,10 +6,12 @@
 
 #include "core/int_math.h"
 #include "data/local/sql/table_read.h"
-#include "data/repositories/billing_repository.h"
+#include "data/repositories/document_commands.h"
 #include "data/repositories/document_rules.h"
+#include "data/repositories/item_commands.h"
 #include "data/repositories/order_pending.h"
 #include "data/repositories/product_line.h"
+#include "data/repositories/repository_gate.h"
 
 namespace tamvio::data::repositories {
 namespace {
@@ -21,10 +23,11 @@ using core::IntMath;
 std::vector<std::pair<local::InvoiceLine, std::int64_t>> pendingLines(sql::Connection& connection,
                                                                       const std::string& orderId) {
   std::map<std::string, std::int64_t> billed;
-  sql::Statement select(connection,
-                        "SELECT l.item_id, sum((l.qty_milli * l.unit_size_milli + 500) / 1000) AS q FROM invoice_lines l "
-                        "JOIN invoices i ON i.id = l.invoice_id WHERE i.source_document_id = ? AND i.type = 'sale' "
-                        "AND i.status = 'final' AND l.item_id IS NOT NULL GROUP BY l.item_id");
+  sql::Statement select(
+      connection,
+      "SELECT l.item_id, sum((l.qty_milli * l.unit_size_milli + 500) / 1000) AS q FROM invoice_lines l "
+      "JOIN invoices i ON i.id = l.invoice_id WHERE i.source_document_id = ? AND i.type = 'sale' "
+      "AND i.status = 'final' AND l.item_id IS NOT NULL GROUP BY l.item_id");
   select.bind(1, orderId);
   while (select.step()) billed[select.text(0)] = select.integer(1);
   std::map<std::string, std::int64_t> billedFree;
@@ -36,7 +39,8 @@ std::vector<std::pair<local::InvoiceLine, std::int64_t>> pendingLines(sql::Conne
       sql::selectRows<local::InvoiceLine>(connection, "WHERE invoice_id = ? ORDER BY position", {orderId});
   std::vector<OrderLineQty> quantities;
   quantities.reserve(lines.size());
-  for (const local::InvoiceLine& line : lines) quantities.push_back({line.itemId, line.qtyMilli, line.unitSizeMilli, line.name});
+  for (const local::InvoiceLine& line : lines)
+    quantities.push_back({line.itemId, line.qtyMilli, line.unitSizeMilli, line.name});
   const std::vector<std::int64_t> open = pendingPerLine(quantities, std::move(billed), std::move(billedFree));
   std::vector<std::pair<local::InvoiceLine, std::int64_t>> pending;
   pending.reserve(lines.size());
@@ -46,9 +50,9 @@ std::vector<std::pair<local::InvoiceLine, std::int64_t>> pendingLines(sql::Conne
 
 }  // namespace
 
-std::vector<std::string> BillingRepository::billsFromOrders(const std::vector<std::string>& orderIds) {
-  require({"billing"});
-  sql::Connection& connection = database_.connection();
+std::vector<std::string> DocumentCommands::billsFromOrders(const std::vector<std::string>& orderIds) {
+  gate_.require({"billing"});
+  sql::Connection& connection = gate_.database_.connection();
   std::vector<std::string> made;
   for (const std::string& orderId : orderIds) {
     const local::Invoice order = sql::requireById<local::Invoice>(connection, orderId);
@@ -76,9 +80,9 @@ std::vector<std::string> BillingRepository::billsFromOrders(const std::vector<st
   return made;
 }
 
-std::vector<std::pair<std::string, std::int64_t>> BillingRepository::openBills(const std::string& partyId,
+std::vector<std::pair<std::string, std::int64_t>> DocumentCommands::openBills(const std::string& partyId,
                                                                               const std::string& type) {
-  sql::Statement select(database_.connection(),
+  sql::Statement select(gate_.database_.connection(),
                         "SELECT i.id, max(0, (i.total_paise - i.tds_paise + i.tcs_paise) - coalesce(("
                         "SELECT sum(a.amount_paise) FROM payment_allocations a "
                         "JOIN payments p ON p.id = a.payment_id AND p.status = 'active' "
@@ -96,7 +100,7 @@ std::vector<std::pair<std::string, std::int64_t>> BillingRepository::openBills(c
   return open;
 }
 
-core::JsonObject BillingRepository::priceChangesFromLine(const local::Item& item, bool priceIncludesTax,
+core::JsonObject DocumentCommands::priceChangesFromLine(const local::Item& item, bool priceIncludesTax,
                                                          std::int64_t unitPricePaise, bool purchaseSide,
                                                          std::int64_t unitSizeMilli) {
   if (unitSizeMilli < 1) throw std::invalid_argument("A unit size must be at least 1.");
@@ -114,10 +118,10 @@ core::JsonObject BillingRepository::priceChangesFromLine(const local::Item& item
   return changes;
 }
 
-void BillingRepository::setPriceFromLine(const std::string& itemId, bool priceIncludesTax,
+void DocumentCommands::setPriceFromLine(const std::string& itemId, bool priceIncludesTax,
                                          std::int64_t unitPricePaise, bool purchaseSide, std::int64_t unitSizeMilli) {
-  const auto item = sql::requireById<local::Item>(database_.connection(), itemId);
-  updateItem(itemId, priceChangesFromLine(item, priceIncludesTax, unitPricePaise, purchaseSide, unitSizeMilli));
+  const auto item = sql::requireById<local::Item>(gate_.database_.connection(), itemId);
+  items_.updateItem(itemId, priceChangesFromLine(item, priceIncludesTax, unitPricePaise, purchaseSide, unitSizeMilli));
 }
 
 }  // namespace tamvio::data::repositories

@@ -1,4 +1,4 @@
-// BillingRepository: new shared numbers for documents the server refused for
+// DocumentCommands: new shared numbers for documents the server refused for
 // their number.
 #include <stdexcept>
 
@@ -7,11 +7,12 @@
 #include "data/local/sql/table_read.h"
 #include "data/local/tables/invoices_table.h"
 #include "data/local/tables/payments_table.h"
-#include "data/repositories/billing_repository.h"
 #include "data/repositories/billing_repository_reads.h"
+#include "data/repositories/document_commands.h"
 #include "data/repositories/document_numbering.h"
 #include "data/repositories/document_rules.h"
 #include "data/repositories/repository_errors.h"
+#include "data/repositories/repository_gate.h"
 #include "domain/billing/transaction_prefixes.h"
 
 namespace tamvio::data::repositories {
@@ -36,28 +37,28 @@ std::string stateKey(const std::string& documentId) { return "renumbered:" + doc
 
 }  // namespace
 
-bool BillingRepository::canRenumber(const local::SyncRejection& rejection) const {
-  if (!sharedNumbers_) return false;
+bool DocumentCommands::canRenumber(const local::SyncRejection& rejection) const {
+  if (!gate_.sharedNumbers_) return false;
   if (rejection.reason != "number_out_of_sequence" && rejection.reason != "number_not_given") return false;
   if (!rejection.payload) return false;
   return (rejection.entity == "invoice" && rejection.opType == "finalize") ||
          (rejection.entity == "payment" && rejection.opType == "create");
 }
 
-std::optional<std::string> BillingRepository::renumberedFrom(const std::string& documentId) {
-  return database_.stateValue(stateKey(documentId));
+std::optional<std::string> DocumentCommands::renumberedFrom(const std::string& documentId) {
+  return gate_.database_.stateValue(stateKey(documentId));
 }
 
-void BillingRepository::keepRenumbered(const local::SyncRejection& rejection, const core::JsonObject& payload,
+void DocumentCommands::keepRenumbered(const local::SyncRejection& rejection, const core::JsonObject& payload,
                                        const std::string& oldNumber) {
   local::SyncRejectionsCompanion change;
   change.payload = std::optional<std::string>(payload.dump());
-  sql::update(database_.connection(), change, "\"op_id\" = ?1", {rejection.opId});
-  database_.setState(stateKey(rejection.entityId), oldNumber);
+  sql::update(gate_.database_.connection(), change, "\"op_id\" = ?1", {rejection.opId});
+  gate_.database_.setState(stateKey(rejection.entityId), oldNumber);
 }
 
-Renumbered BillingRepository::renumberRefused(const std::string& opId) {
-  sql::Connection& connection = database_.connection();
+Renumbered DocumentCommands::renumberRefused(const std::string& opId) {
+  sql::Connection& connection = gate_.database_.connection();
   const local::SyncRejection rejection = sql::requireById<local::SyncRejection>(connection, opId);
   if (!canRenumber(rejection)) throw std::invalid_argument(cannotRenumber);
   core::JsonObject payload = core::jsonObjectText(*rejection.payload);
@@ -71,10 +72,10 @@ Renumbered BillingRepository::renumberRefused(const std::string& opId) {
       bill ? rightsFor(kind)
            : (kind == "payment_out" ? std::vector<std::string>{"purchases"}
                                     : std::vector<std::string>{"billing", "collection"});
-  require(rights);
-  requireFirm(firm, rights);
-  if (core::ClosedPeriod::refuses(rejection.entity, rejection.opType, payload, booksClosedUntil_)) {
-    throw PeriodClosed(*booksClosedUntil_);
+  gate_.require(rights);
+  gate_.requireFirm(firm, rights);
+  if (core::ClosedPeriod::refuses(rejection.entity, rejection.opType, payload, gate_.booksClosedUntil_)) {
+    throw PeriodClosed(*gate_.booksClosedUntil_);
   }
 
   std::string from;
@@ -82,13 +83,14 @@ Renumbered BillingRepository::renumberRefused(const std::string& opId) {
   if (bill) {
     const auto oldSeries = BillingRepositoryReads::seriesWithId(connection, textOr(payload, "series_id", ""));
     const auto number = payload.find("number");
-    from = DocumentNumbering::printed(oldSeries ? oldSeries->prefix : "",
-                                      number != payload.end() && number->is_number_integer() ? number->get<std::int64_t>() : 0);
-    const std::optional<SharedNumber> answer = askForNumber(kind, firm);
+    from = DocumentNumbering::printed(
+        oldSeries ? oldSeries->prefix : "",
+        number != payload.end() && number->is_number_integer() ? number->get<std::int64_t>() : 0);
+    const std::optional<SharedNumber> answer = gate_.askForNumber(kind, firm);
     // The number is read and the bill moved to it under one write lock.
     sql::inTransaction(connection, [&] {
-      TakenNumber taken = numberFor(kind, firm, answer);
-      if (taken.seriesRecord) store_.record(*taken.seriesRecord);
+      TakenNumber taken = gate_.numberFor(kind, firm, answer);
+      if (taken.seriesRecord) gate_.store_.record(*taken.seriesRecord);
       const auto newSeries = BillingRepositoryReads::seriesWithId(connection, taken.seriesId);
       if (!newSeries) throw sql::MissingRow("no row " + taken.seriesId + " in invoice_series");
       to = DocumentNumbering::printed(newSeries->prefix, taken.number);
@@ -101,7 +103,7 @@ Renumbered BillingRepository::renumberRefused(const std::string& opId) {
     });
   } else {
     from = textOr(payload, "receipt_number", "");
-    const SharedNumber answer = sharedReceiptNumber(kind, firm);
+    const SharedNumber answer = gate_.sharedReceiptNumber(kind, firm);
     to = DocumentNumbering::printed(answer.prefix, answer.number);
     payload["receipt_number"] = to;
     sql::inTransaction(connection, [&] {

@@ -1,11 +1,12 @@
-// BillingRepository::prepareNewBusiness: the first records of a business made
+// SettingsCommands::prepareNewBusiness: the first records of a business made
 // on this device, in one batch: its profile, the built-in tax components, the
 // standard GST groups, an exempt group and the device's first bill series.
 #include <array>
 
+#include "data/repositories/repository_gate.h"
+#include "data/repositories/settings_commands.h"
 #include "domain/tax/gst_states.h"
 #include "domain/tax/tax_groups.h"
-#include "data/repositories/billing_repository.h"
 
 namespace tamvio::data::repositories {
 namespace {
@@ -39,37 +40,38 @@ bool isUnionTerritory(const core::JsonObject& profile) {
 
 }  // namespace
 
-void BillingRepository::prepareNewBusiness(const core::JsonObject& profile) {
+void SettingsCommands::prepareNewBusiness(const core::JsonObject& profile) {
   const bool unionTerritory = isUnionTerritory(profile);
   const std::string stateKind = unionTerritory ? "utgst" : "sgst";
   std::vector<local::SyncOp> records;
-  records.push_back(op("business", "update", businessId_, profile));
+  records.push_back(gate_.op("business", "update", gate_.businessId_, profile));
   for (const TaxPart& part : builtInParts(unionTerritory)) {
     core::JsonObject payload = core::JsonObject::object();
     payload["label"] = TaxGroups::label(part.kind, part.rateMilliPct);
     payload["kind"] = part.kind;
     payload["rate_milli_pct"] = part.rateMilliPct;
-    records.push_back(op("tax_component", "create", TaxGroups::defaultId(businessId_, part.kind, part.rateMilliPct),
-                         std::move(payload)));
+    records.push_back(gate_.op("tax_component", "create",
+                               TaxGroups::defaultId(gate_.businessId_, part.kind, part.rateMilliPct),
+                               std::move(payload)));
   }
   for (const std::int64_t rateBp : standardRatesBp) {
     core::JsonObject payload = core::JsonObject::object();
     payload["label"] = "GST " + TaxGroups::percent(rateBp * 10) + "%";
     payload["rate_bp"] = rateBp;
-    payload["parts"] = core::JsonObject::array({TaxGroups::defaultId(businessId_, "cgst", rateBp * 5),
-                                                TaxGroups::defaultId(businessId_, stateKind, rateBp * 5)});
-    records.push_back(op("tax_rate", "create", newId(), std::move(payload)));
+    payload["parts"] = core::JsonObject::array({TaxGroups::defaultId(gate_.businessId_, "cgst", rateBp * 5),
+                                                TaxGroups::defaultId(gate_.businessId_, stateKind, rateBp * 5)});
+    records.push_back(gate_.op("tax_rate", "create", gate_.newId(), std::move(payload)));
   }
   core::JsonObject exempt = core::JsonObject::object();
   exempt["label"] = "Exempt";
   exempt["rate_bp"] = 0;
-  exempt["parts"] = core::JsonObject::array({TaxGroups::defaultId(businessId_, "exempt", 0)});
+  exempt["parts"] = core::JsonObject::array({TaxGroups::defaultId(gate_.businessId_, "exempt", 0)});
   exempt["supply_kind"] = "exempt";
-  records.push_back(op("tax_rate", "create", newId(), std::move(exempt)));
+  records.push_back(gate_.op("tax_rate", "create", gate_.newId(), std::move(exempt)));
   core::JsonObject series = core::JsonObject::object();
-  series["prefix"] = "INV-" + seriesCode_;
-  records.push_back(op("invoice_series", "create", newId(), std::move(series)));
-  store_.recordAll(records);
+  series["prefix"] = "INV-" + gate_.seriesCode_;
+  records.push_back(gate_.op("invoice_series", "create", gate_.newId(), std::move(series)));
+  gate_.store_.recordAll(records);
 }
 
 }  // namespace tamvio::data::repositories

@@ -1,4 +1,4 @@
-// BillingRepository's tax groups, tax components and TDS/TCS rates.
+// SettingsCommands's tax groups, tax components and TDS/TCS rates.
 #include <algorithm>
 #include <array>
 #include <set>
@@ -6,10 +6,11 @@
 
 #include "core/text.h"
 #include "data/local/tables/tax_rates_table.h"
-#include "data/repositories/billing_repository.h"
 #include "data/repositories/billing_repository_reads.h"
 #include "data/repositories/item_changes.h"
 #include "data/repositories/repository_errors.h"
+#include "data/repositories/repository_gate.h"
+#include "data/repositories/settings_commands.h"
 #include "domain/tax/gst_states.h"
 #include "domain/tax/tax_groups.h"
 
@@ -51,8 +52,8 @@ std::vector<TaxPart> defaultParts(const std::set<std::int64_t>& ratesBp, bool un
 
 }  // namespace
 
-std::int64_t BillingRepository::checkGroup(const std::vector<std::string>& componentIds) {
-  sql::Connection& connection = database_.connection();
+std::int64_t SettingsCommands::checkGroup(const std::vector<std::string>& componentIds) {
+  sql::Connection& connection = gate_.database_.connection();
   const std::set<std::string> distinct(componentIds.begin(), componentIds.end());
   std::vector<TaxPart> parts;
   {
@@ -72,28 +73,29 @@ std::int64_t BillingRepository::checkGroup(const std::vector<std::string>& compo
   return rate;
 }
 
-std::string BillingRepository::addTaxGroup(const std::string& label, const std::vector<std::string>& componentIds,
+std::string SettingsCommands::addTaxGroup(const std::string& label, const std::vector<std::string>& componentIds,
                                            const std::optional<std::string>& supplyKind) {
-  require({"settings"});
+  gate_.require({"settings"});
   const std::int64_t rate = checkGroup(componentIds);
-  const std::string id = newId();
+  const std::string id = gate_.newId();
   Json payload = Json::object();
   payload["label"] = core::trim(label);
   payload["rate_bp"] = rate;
   payload["parts"] = componentIds;
   if (rate == 0 && supplyKind) payload["supply_kind"] = *supplyKind;
-  store_.record(op("tax_rate", "create", id, std::move(payload)));
+  gate_.store_.record(gate_.op("tax_rate", "create", id, std::move(payload)));
   return id;
 }
 
-void BillingRepository::updateTaxGroup(const std::string& groupId, const TaxGroupChange& change) {
-  require({"settings"});
+void SettingsCommands::updateTaxGroup(const std::string& groupId, const TaxGroupChange& change) {
+  gate_.require({"settings"});
   std::optional<std::int64_t> rate;
   if (change.partIds) rate = checkGroup(*change.partIds);
   if (change.active == false) {
     std::vector<std::string> names;
-    auto select = items::statement(database_.connection(),
-                                   "SELECT name FROM items WHERE tax_rate_id = ?1 AND deleted_at IS NULL ORDER BY rowid");
+    auto select =
+        items::statement(gate_.database_.connection(),
+                         "SELECT name FROM items WHERE tax_rate_id = ?1 AND deleted_at IS NULL ORDER BY rowid");
     select->bind(1, groupId);
     while (select->step()) names.push_back(select->text(0));
     if (!names.empty()) throw TaxGroupInUse(std::move(names));
@@ -108,40 +110,40 @@ void BillingRepository::updateTaxGroup(const std::string& groupId, const TaxGrou
   if (change.supplyKind || change.clearSupplyKind) {
     payload["supply_kind"] = change.supplyKind ? Json(*change.supplyKind) : Json(nullptr);
   }
-  store_.record(op("tax_rate", "update", groupId, std::move(payload)));
+  gate_.store_.record(gate_.op("tax_rate", "update", groupId, std::move(payload)));
 }
 
-std::string BillingRepository::addTaxComponent(const std::string& kind, const std::string& label,
+std::string SettingsCommands::addTaxComponent(const std::string& kind, const std::string& label,
                                                std::int64_t rateMilliPct) {
-  require({"settings"});
+  gate_.require({"settings"});
   if (std::find(componentKinds.begin(), componentKinds.end(), kind) == componentKinds.end() ||
       (kind == "exempt" && rateMilliPct != 0)) {
     throw std::invalid_argument("Not a tax rate kind: " + kind);
   }
   {
-    auto existing = items::statement(database_.connection(),
+    auto existing = items::statement(gate_.database_.connection(),
                                      "SELECT label FROM tax_components WHERE kind = ?1 AND rate_milli_pct = ?2 "
                                      "AND is_active = 1 ORDER BY rowid LIMIT 1");
     existing->bind(1, kind);
     existing->bind(2, rateMilliPct);
     if (existing->step()) throw TaxRateExists(existing->text(0));
   }
-  const std::string id = newId();
+  const std::string id = gate_.newId();
   Json payload = Json::object();
   payload["label"] = core::trim(label);
   payload["kind"] = kind;
   payload["rate_milli_pct"] = rateMilliPct;
-  store_.record(op("tax_component", "create", id, std::move(payload)));
+  gate_.store_.record(gate_.op("tax_component", "create", id, std::move(payload)));
   return id;
 }
 
-void BillingRepository::updateTaxComponent(const std::string& componentId, std::optional<bool> active,
+void SettingsCommands::updateTaxComponent(const std::string& componentId, std::optional<bool> active,
                                            const std::optional<std::string>& label) {
-  require({"settings"});
+  gate_.require({"settings"});
   if (active == false) {
     std::vector<std::string> labels;
     for (const local::TaxRate& group :
-         sql::selectRows<local::TaxRate>(database_.connection(), "WHERE is_active = 1 ORDER BY rowid")) {
+         sql::selectRows<local::TaxRate>(gate_.database_.connection(), "WHERE is_active = 1 ORDER BY rowid")) {
       const auto ids = partIdsOf(group);
       if (std::find(ids.begin(), ids.end(), componentId) != ids.end()) labels.push_back(group.label);
     }
@@ -150,12 +152,12 @@ void BillingRepository::updateTaxComponent(const std::string& componentId, std::
   Json payload = Json::object();
   if (label) payload["label"] = core::trim(*label);
   if (active) payload["is_active"] = *active;
-  store_.record(op("tax_component", "update", componentId, std::move(payload)));
+  gate_.store_.record(gate_.op("tax_component", "update", componentId, std::move(payload)));
 }
 
-bool BillingRepository::ensureTaxParts() {
-  if (!canWrite_ || !can("settings")) return false;
-  sql::Connection& connection = database_.connection();
+bool SettingsCommands::ensureTaxParts() {
+  if (!gate_.canWrite_ || !gate_.can("settings")) return false;
+  sql::Connection& connection = gate_.database_.connection();
   {
     auto any = items::statement(connection, "SELECT 1 FROM tax_components LIMIT 1");
     if (any->step()) return false;
@@ -174,37 +176,38 @@ bool BillingRepository::ensureTaxParts() {
     payload["label"] = TaxGroups::label(part.kind, part.rateMilliPct);
     payload["kind"] = part.kind;
     payload["rate_milli_pct"] = part.rateMilliPct;
-    records.push_back(op("tax_component", "create", TaxGroups::defaultId(businessId_, part.kind, part.rateMilliPct),
-                         std::move(payload)));
+    records.push_back(gate_.op("tax_component", "create",
+                               TaxGroups::defaultId(gate_.businessId_, part.kind, part.rateMilliPct),
+                               std::move(payload)));
   }
   for (const local::TaxRate& group : groups) {
     if (group.parts) continue;
     Json payload = Json::object();
-    payload["parts"] = Json::array({TaxGroups::defaultId(businessId_, "cgst", group.rateBp * 5),
-                                    TaxGroups::defaultId(businessId_, unionTerritory ? "utgst" : "sgst",
+    payload["parts"] = Json::array({TaxGroups::defaultId(gate_.businessId_, "cgst", group.rateBp * 5),
+                                    TaxGroups::defaultId(gate_.businessId_, unionTerritory ? "utgst" : "sgst",
                                                          group.rateBp * 5)});
-    records.push_back(op("tax_rate", "update", group.id, std::move(payload)));
+    records.push_back(gate_.op("tax_rate", "update", group.id, std::move(payload)));
   }
-  store_.recordAll(records);
+  gate_.store_.recordAll(records);
   return true;
 }
 
-std::string BillingRepository::saveTdsTcsRate(const std::optional<std::string>& id, bool active,
+std::string SettingsCommands::saveTdsTcsRate(const std::optional<std::string>& id, bool active,
                                               const std::string& kind, std::int64_t rateMilliPct,
                                               const std::string& name) {
-  require({"settings"});
+  gate_.require({"settings"});
   if (kind != "tds" && kind != "tcs") throw std::invalid_argument("A rate is TDS or TCS.");
   const std::string trimmed = core::trim(name);
   if (trimmed.empty() || rateMilliPct <= 0 || rateMilliPct > 100000) {
     throw std::invalid_argument("A rate needs a name and a % above 0.");
   }
-  const std::string rateId = id ? *id : newId();
+  const std::string rateId = id ? *id : gate_.newId();
   Json payload = Json::object();
   if (!id) payload["kind"] = kind;
   payload["name"] = trimmed;
   payload["rate_milli_pct"] = rateMilliPct;
   payload["is_active"] = active;
-  store_.record(op("tds_tcs_rate", id ? "update" : "create", rateId, std::move(payload)));
+  gate_.store_.record(gate_.op("tds_tcs_rate", id ? "update" : "create", rateId, std::move(payload)));
   return rateId;
 }
 

@@ -1,4 +1,4 @@
-// BillingRepository's business settings: the settings columns of the
+// SettingsCommands's business settings: the settings columns of the
 // business record, the one-value writers over them, closing the books and
 // marking GST returns as filed.
 #include <algorithm>
@@ -9,9 +9,10 @@
 #include "core/json_object.h"
 #include "core/text.h"
 #include "data/local/sql/missing_row.h"
-#include "data/repositories/billing_repository.h"
 #include "data/repositories/billing_repository_reads.h"
 #include "data/repositories/repository_errors.h"
+#include "data/repositories/repository_gate.h"
+#include "data/repositories/settings_commands.h"
 #include "domain/billing/additional_charges.h"
 #include "domain/billing/bill_fields.h"
 #include "domain/billing/document_names.h"
@@ -61,13 +62,15 @@ Json single(std::string_view column, Json value) {
 
 }  // namespace
 
-void BillingRepository::recordBusinessUpdate(core::JsonObject columns) {
-  require({"settings"});
-  store_.record(op("business", "update", businessId_, std::move(columns)));
+SettingsCommands::SettingsCommands(RepositoryGate& gate) : gate_(gate) {}
+
+void SettingsCommands::recordBusinessUpdate(core::JsonObject columns) {
+  gate_.require({"settings"});
+  gate_.store_.record(gate_.op("business", "update", gate_.businessId_, std::move(columns)));
 }
 
-void BillingRepository::updateBusiness(const core::JsonObject& columns) {
-  require({"settings"});
+void SettingsCommands::updateBusiness(const core::JsonObject& columns) {
+  gate_.require({"settings"});
   for (const auto& [key, value] : columns.items()) {
     if (std::find(settingsColumns.begin(), settingsColumns.end(), key) == settingsColumns.end()) {
       throw std::invalid_argument("Not a business setting: " + key);
@@ -76,17 +79,17 @@ void BillingRepository::updateBusiness(const core::JsonObject& columns) {
   recordBusinessUpdate(columns);
 }
 
-void BillingRepository::saveLoyalty(const domain::loyalty::LoyaltySettings& settings) {
-  require({"settings"});
+void SettingsCommands::saveLoyalty(const domain::loyalty::LoyaltySettings& settings) {
+  gate_.require({"settings"});
   updateBusiness(single("loyalty_settings", settings.toJson()));
 }
 
 // The setup's own members replace the stored ones (a member the setup leaves
 // out, such as columns never chosen, is removed); members of other areas stay
 // as stored now, not as the setup read them earlier.
-void BillingRepository::savePrintSetup(const domain::printing::PrintSetup& setup) {
-  require({"settings"});
-  Json stored = storedObject(storedBusiness(database_.connection()).printSettings);
+void SettingsCommands::savePrintSetup(const domain::printing::PrintSetup& setup) {
+  gate_.require({"settings"});
+  Json stored = storedObject(storedBusiness(gate_.database_.connection()).printSettings);
   const auto& members = domain::printing::PrintSetup::ownMembers();
   for (const std::string_view own : members) stored.erase(std::string(own));
   const Json own = setup.toJson();
@@ -96,27 +99,27 @@ void BillingRepository::savePrintSetup(const domain::printing::PrintSetup& setup
   updateBusiness(single("print_settings", std::move(stored)));
 }
 
-void BillingRepository::saveTaxSettings(const std::vector<std::pair<std::string, bool>>& switches) {
-  require({"settings"});
-  Json stored = storedObject(storedBusiness(database_.connection()).taxSettings);
+void SettingsCommands::saveTaxSettings(const std::vector<std::pair<std::string, bool>>& switches) {
+  gate_.require({"settings"});
+  Json stored = storedObject(storedBusiness(gate_.database_.connection()).taxSettings);
   for (const auto& [name, on] : switches) stored[name] = on;
   updateBusiness(single("tax_settings", std::move(stored)));
 }
 
-void BillingRepository::saveBillFields(const std::map<std::string, domain::billing::BillField, std::less<>>& fields) {
-  require({"settings"});
+void SettingsCommands::saveBillFields(const std::map<std::string, domain::billing::BillField, std::less<>>& fields) {
+  gate_.require({"settings"});
   Json slots = Json::object();
   for (const auto& [slot, field] : fields) slots[slot] = field.toJson();
   updateBusiness(single("bill_fields", std::move(slots)));
 }
 
-void BillingRepository::saveProductSettings(const ProductSettingsChange& change) {
+void SettingsCommands::saveProductSettings(const ProductSettingsChange& change) {
   Json columns = Json::object();
   if (change.batchWarningDays) columns["batch_warning_days"] = *change.batchWarningDays;
   if (change.switches) {
     // Switches this change does not name (another area's among them) stay as stored.
-    require({"settings"});
-    Json stored = storedObject(storedBusiness(database_.connection()).itemSettings);
+    gate_.require({"settings"});
+    Json stored = storedObject(storedBusiness(gate_.database_.connection()).itemSettings);
     for (const auto& [name, on] : change.switches->items()) stored[name] = on;
     columns["item_settings"] = std::move(stored);
   }
@@ -126,45 +129,55 @@ void BillingRepository::saveProductSettings(const ProductSettingsChange& change)
   updateBusiness(columns);
 }
 
-void BillingRepository::saveTransactionSettings(const domain::billing::TransactionSettingsChange& change) {
-  require({"settings"});
-  updateBusiness(single("transaction_settings",
-                        domain::billing::TransactionPrefixes::merged(storedBusiness(database_.connection()).transactionSettings, change)));
+void SettingsCommands::saveTransactionSettings(const domain::billing::TransactionSettingsChange& change) {
+  gate_.require({"settings"});
+  updateBusiness(
+      single("transaction_settings", domain::billing::TransactionPrefixes::merged(
+                                         storedBusiness(gate_.database_.connection()).transactionSettings, change)));
 }
 
-void BillingRepository::saveShippingLabel(const std::string& label) {
+void SettingsCommands::saveShippingLabel(const std::string& label) {
   saveTransactionSettings({.shippingLabel = core::trim(label)});
 }
 
-void BillingRepository::saveDocumentNames(const std::map<std::string, std::string, std::less<>>& titles,
+void SettingsCommands::saveDocumentNames(const std::map<std::string, std::string, std::less<>>& titles,
                                           std::optional<bool> billOfSupplyNoTax) {
   saveTransactionSettings(
       {.docNames = domain::billing::DocumentNames::toSettings(titles), .billOfSupplyNoTax = billOfSupplyNoTax});
 }
 
-void BillingRepository::saveCharges(const domain::billing::AdditionalCharges& charges) {
+void SettingsCommands::saveCharges(const domain::billing::AdditionalCharges& charges) {
   saveTransactionSettings({.charges = charges});
 }
 
-void BillingRepository::closeBooks(const std::optional<std::string>& date) {
-  require({"users"});
+void SettingsCommands::closeBooks(const std::optional<std::string>& date) {
+  gate_.require({"users"});
   recordBusinessUpdate(single("books_closed_until", date ? Json(*date) : Json(nullptr)));
 }
 
-void BillingRepository::markGstFiled(const std::string& arn, const std::string& filedOn, const std::string& period,
+void SettingsCommands::markGstFiled(const std::string& arn, const std::string& filedOn, const std::string& period,
                                      const std::string& returnType) {
-  if (!can("owner")) throw NotAllowed({"owner"});
+  if (!gate_.can("owner")) throw NotAllowed({"owner"});
   Json payload = Json::object();
   payload["period"] = period;
   payload["return_type"] = returnType;
   payload["filed_on"] = filedOn;
   if (std::string trimmed = core::trim(arn); !trimmed.empty()) payload["arn"] = std::move(trimmed);
-  store_.record(op("gst_filing", "create", core::DeterministicId::gstFiling(period, returnType), std::move(payload)));
+  gate_.store_.record(
+      gate_.op("gst_filing", "create", core::DeterministicId::gstFiling(period, returnType), std::move(payload)));
 }
 
-void BillingRepository::unmarkGstFiled(const std::string& filingId) {
-  if (!can("owner")) throw NotAllowed({"owner"});
-  store_.record(op("gst_filing", "delete", filingId, Json::object()));
+void SettingsCommands::unmarkGstFiled(const std::string& filingId) {
+  if (!gate_.can("owner")) throw NotAllowed({"owner"});
+  gate_.store_.record(gate_.op("gst_filing", "delete", filingId, Json::object()));
 }
+
+void SettingsCommands::saveAskSalesman(bool on) { saveTransactionSettings({.askSalesman = on}); }
+
+void SettingsCommands::saveLinkPayments(bool on) { saveTransactionSettings({.linkPayments = on}); }
+
+void SettingsCommands::saveOwnPurchaseNumber(bool on) { saveTransactionSettings({.ownPurchaseNumber = on}); }
+
+void SettingsCommands::saveShippingCharge(bool on) { saveTransactionSettings({.shippingCharge = on}); }
 
 }  // namespace tamvio::data::repositories

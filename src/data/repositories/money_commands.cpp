@@ -1,4 +1,4 @@
-// BillingRepository: money received from and paid to parties (with the bills
+// MoneyCommands: money received from and paid to parties (with the bills
 // each payment settles), expenses, money accounts and the moves between them,
 // container returns and service reminders.
 #include <algorithm>
@@ -10,19 +10,21 @@
 #include "core/deterministic_id.h"
 #include "core/int_math.h"
 #include "core/text.h"
+#include "data/local/records/document_state_records.h"
 #include "data/local/records/money_records.h"
 #include "data/local/records/payment_record.h"
 #include "data/local/tables/payments_table.h"
-#include "data/repositories/billing_repository.h"
 #include "data/repositories/billing_repository_reads.h"
+#include "data/repositories/money_commands.h"
 #include "data/repositories/repository_errors.h"
+#include "data/repositories/repository_gate.h"
 #include "data/repositories/value_checks.h"
 #include "domain/billing/transaction_prefixes.h"
 
 namespace tamvio::data::repositories {
 
 // What receivePayment and payOut hand to their shared body.
-struct BillingRepository::PaymentInput {
+struct MoneyCommands::PaymentInput {
   std::string direction;  // "in" or "out"
   std::string partyId;
   std::int64_t amountPaise = 0;
@@ -46,7 +48,11 @@ using local::records::ExpenseRecord;
 using local::records::MoneyAccountRecord;
 using local::records::MoneyMovementRecord;
 using local::records::PaymentAllocationRecord;
+using local::records::PaymentBinRecord;
 using local::records::PaymentRecord;
+
+// The grid rows a payment is deleted or restored under.
+constexpr std::string_view paymentRows[] = {"sale_invoice", "sale_docs", "counter", "purchase_docs"};
 
 // The sentences the money screens show unchanged.
 constexpr const char* moneyNeeded = "Money or a discount is needed.";
@@ -109,10 +115,12 @@ std::optional<std::string> invoiceFirm(sql::Connection& connection, const std::s
 
 }  // namespace
 
-void BillingRepository::receivePayment(std::int64_t amountPaise, const std::optional<std::string>& date,
+MoneyCommands::MoneyCommands(RepositoryGate& gate) : gate_(gate) {}
+
+void MoneyCommands::receivePayment(std::int64_t amountPaise, const std::optional<std::string>& date,
                                        const std::string& mode, const std::string& partyId,
                                        const ReceiptOptions& options) {
-  require({"billing", "collection"});
+  gate_.require({"billing", "collection"});
   payment(PaymentInput{
       .direction = "in",
       .partyId = partyId,
@@ -129,9 +137,9 @@ void BillingRepository::receivePayment(std::int64_t amountPaise, const std::opti
   });
 }
 
-void BillingRepository::payOut(std::int64_t amountPaise, const std::string& mode, const std::string& partyId,
+void MoneyCommands::payOut(std::int64_t amountPaise, const std::string& mode, const std::string& partyId,
                                const std::optional<std::string>& reference, const PayOutOptions& options) {
-  require({"purchases"});
+  gate_.require({"purchases"});
   payment(PaymentInput{
       .direction = "out",
       .partyId = partyId,
@@ -148,8 +156,8 @@ void BillingRepository::payOut(std::int64_t amountPaise, const std::string& mode
   });
 }
 
-void BillingRepository::payment(const PaymentInput& input) {
-  sql::Connection& connection = database_.connection();
+void MoneyCommands::payment(const PaymentInput& input) {
+  sql::Connection& connection = gate_.database_.connection();
   const bool in = input.direction == "in";
   const std::int64_t extraIn = in ? input.extraPaise : 0;
   if (input.amountPaise < 0 || input.discountPaise < 0 || input.extraPaise < 0 ||
@@ -169,31 +177,33 @@ void BillingRepository::payment(const PaymentInput& input) {
   } else if (input.bills) {
     toSettle = *input.bills;
   }
-  const std::optional<std::string> firm = toSettle.empty() ? firmId_ : invoiceFirm(connection, toSettle.front(), firmId_);
+  const std::optional<std::string> firm =
+      toSettle.empty() ? gate_.firmId_ : invoiceFirm(connection, toSettle.front(), gate_.firmId_);
   // A user kept out of a firm may not move its money either.
-  requireFirm(firm);
+  gate_.requireFirm(firm);
 
-  const std::string paidOn = input.date ? *input.date : core::BusinessDate::of(now_());
+  const std::string paidOn = input.date ? *input.date : core::BusinessDate::of(gate_.now_());
   // Closed books refuse before a shared number is asked for: a number the
   // server gave is used up even when the payment is then refused.
   core::JsonObject dated = core::JsonObject::object();
   dated["paid_on"] = paidOn;
-  if (core::ClosedPeriod::refuses("payment", "create", dated, booksClosedUntil_)) {
-    throw PeriodClosed(*booksClosedUntil_);
+  if (core::ClosedPeriod::refuses("payment", "create", dated, gate_.booksClosedUntil_)) {
+    throw PeriodClosed(*gate_.booksClosedUntil_);
   }
 
   const std::vector<OpenBill> open =
-      openBillsOf(connection, input.partyId, in ? "sale" : "purchase", firm, firstFirmId());
+      openBillsOf(connection, input.partyId, in ? "sale" : "purchase", firm, gate_.firstFirmId());
 
-  std::int64_t left = in ? core::IntMath::add(core::IntMath::add(input.amountPaise, input.discountPaise), input.extraPaise)
-                         : core::IntMath::add(input.amountPaise, input.discountPaise) - input.extraPaise;
+  std::int64_t left =
+      in ? core::IntMath::add(core::IntMath::add(input.amountPaise, input.discountPaise), input.extraPaise)
+         : core::IntMath::add(input.amountPaise, input.discountPaise) - input.extraPaise;
   std::vector<PaymentAllocationRecord> allocations;
   if (!input.linked) {
     for (const OpenBill& bill : open) {
       if (left < 1) break;
       if (input.bills && std::find(input.bills->begin(), input.bills->end(), bill.id) == input.bills->end()) continue;
       const std::int64_t amount = std::min(left, bill.duePaise);
-      allocations.push_back(PaymentAllocationRecord{.id = newId(), .invoiceId = bill.id, .amountPaise = amount});
+      allocations.push_back(PaymentAllocationRecord{.id = gate_.newId(), .invoiceId = bill.id, .amountPaise = amount});
       left -= amount;
     }
   } else {
@@ -203,15 +213,16 @@ void BillingRepository::payment(const PaymentInput& input) {
       const auto found = linked.find(bill.id);
       if (found == linked.end() || found->second <= 0) continue;
       if (bill.duePaise < found->second) throw std::invalid_argument(moreThanOwed);
-      allocations.push_back(PaymentAllocationRecord{.id = newId(), .invoiceId = bill.id, .amountPaise = found->second});
+      allocations.push_back(
+          PaymentAllocationRecord{.id = gate_.newId(), .invoiceId = bill.id, .amountPaise = found->second});
       left -= found->second;
     }
     if (allocations.size() != toSettle.size()) throw std::invalid_argument(linkedNotOpen);
     if (left < 0) throw std::invalid_argument(moreThanPayment);
   }
 
-  if (sharedNumbers_ && !receiptNumber.empty() && !previewing_) {
-    const SharedNumber answer = sharedReceiptNumber(in ? "payment_in" : "payment_out", firm);
+  if (gate_.sharedNumbers_ && !receiptNumber.empty() && !gate_.previewing_) {
+    const SharedNumber answer = gate_.sharedReceiptNumber(in ? "payment_in" : "payment_out", firm);
     receiptNumber = DocumentNumbering::printed(answer.prefix, answer.number);
   }
 
@@ -228,85 +239,85 @@ void BillingRepository::payment(const PaymentInput& input) {
       .paidOn = paidOn,
       .reference = unlessEmpty(input.reference),
       .receiptNumber = receiptNumber.empty() ? std::nullopt : std::optional<std::string>(receiptNumber),
-      .madeByName = madeByName_,
+      .madeByName = gate_.madeByName_,
       .withBill = false,
       .allocations = std::move(allocations),
   };
-  store_.record(op("payment", "create", newId(), record.toJson()));
+  gate_.store_.record(gate_.op("payment", "create", gate_.newId(), record.toJson()));
 }
 
-void BillingRepository::cancelPayment(const std::string& paymentId) {
-  require({"billing", "collection", "purchases"});
+void MoneyCommands::cancelPayment(const std::string& paymentId) {
+  gate_.require({"billing", "collection", "purchases"});
   // The rights of the payment's own direction: a collector may not cancel a
   // supplier payment, nor a buyer a customer's receipt.
-  const auto row = sql::requireById<local::Payment>(database_.connection(), paymentId);
+  const auto row = sql::requireById<local::Payment>(gate_.database_.connection(), paymentId);
   if (row.direction == "out") {
-    require({"purchases"});
+    gate_.require({"purchases"});
   } else {
-    require({"billing", "collection"});
+    gate_.require({"billing", "collection"});
   }
-  requireFirm(row.firmId);
-  recordCancel("payment", paymentId);
+  gate_.requireFirm(row.firmId);
+  gate_.recordCancel("payment", paymentId);
 }
 
-std::string BillingRepository::addExpense(std::int64_t amountPaise, const std::string& category,
+std::string MoneyCommands::addExpense(std::int64_t amountPaise, const std::string& category,
                                           const std::string& date, const std::string& mode,
                                           const std::optional<std::string>& accountId,
                                           const std::optional<std::string>& note) {
-  require({"expenses"});
+  gate_.require({"expenses"});
   checks::positive(amountPaise, "amount_paise");
   checks::paymentMode(mode);
   const ExpenseRecord record{
-      .firmId = firmId_,
+      .firmId = gate_.firmId_,
       .category = category,
       .amountPaise = amountPaise,
       .mode = mode,
       .accountId = accountId,
       .paidOn = date,
       .note = unlessEmpty(note),
-      .madeByName = madeByName_,
+      .madeByName = gate_.madeByName_,
   };
-  std::string id = newId();
-  store_.record(op("expense", "create", id, record.toJson()));
+  std::string id = gate_.newId();
+  gate_.store_.record(gate_.op("expense", "create", id, record.toJson()));
   return id;
 }
 
-void BillingRepository::cancelExpense(const std::string& expenseId) {
-  require({"expenses"});
-  recordCancel("expense", expenseId);
+void MoneyCommands::cancelExpense(const std::string& expenseId) {
+  gate_.require({"expenses"});
+  gate_.recordCancel("expense", expenseId);
 }
 
-std::string BillingRepository::addMoneyAccount(const std::optional<std::string>& bankLast4, const std::string& kind,
+std::string MoneyCommands::addMoneyAccount(const std::optional<std::string>& bankLast4, const std::string& kind,
                                                const std::string& name, std::int64_t openingBalancePaise) {
-  require({"settings"});
+  gate_.require({"settings"});
   checks::moneyKind(kind, "kind");
   const MoneyAccountRecord record{
       .name = name,
       .kind = kind,
       .bankLast4 = unlessEmpty(bankLast4),
       .openingBalancePaise = openingBalancePaise,
-      .openingDate = openingBalancePaise != 0 ? std::optional<std::string>(core::BusinessDate::of(now_()))
+      .openingDate = openingBalancePaise != 0 ? std::optional<std::string>(core::BusinessDate::of(gate_.now_()))
                                               : std::nullopt,
   };
-  std::string id = newId();
-  store_.record(op("money_account", "create", id, record.toJson()));
+  std::string id = gate_.newId();
+  gate_.store_.record(gate_.op("money_account", "create", id, record.toJson()));
   return id;
 }
 
-void BillingRepository::updateMoneyAccount(const std::string& accountId, const core::JsonObject& changes) {
-  require({"settings"});
+void MoneyCommands::updateMoneyAccount(const std::string& accountId, const core::JsonObject& changes) {
+  gate_.require({"settings"});
   if (changes.empty()) return;
-  store_.record(op("money_account", "update", accountId, changes));
+  gate_.store_.record(gate_.op("money_account", "update", accountId, changes));
 }
 
-void BillingRepository::deleteMoneyAccount(const std::string& accountId) {
-  require({"settings"});
+void MoneyCommands::deleteMoneyAccount(const std::string& accountId) {
+  gate_.require({"settings"});
   if (moneyBalance("bank", accountId) != 0 || moneyBalance("cash", accountId) != 0) throw AccountHasBalance();
-  store_.record(op("money_account", "delete", accountId, core::JsonObject::object()));
+  gate_.store_.record(gate_.op("money_account", "delete", accountId, core::JsonObject::object()));
 }
 
-std::int64_t BillingRepository::moneyBalance(std::string_view kind, const std::optional<std::string>& accountId) {
-  sql::Connection& connection = database_.connection();
+std::int64_t MoneyCommands::moneyBalance(std::string_view kind, const std::optional<std::string>& accountId) {
+  sql::Connection& connection = gate_.database_.connection();
   auto select = accountId ? connection.cached("masters.accountBalance", [] {
     return "SELECT coalesce(sum(debit_paise - credit_paise), 0) AS b FROM ledger_entries "
            "WHERE account = ?1 AND money_account_id = ?2";
@@ -320,10 +331,10 @@ std::int64_t BillingRepository::moneyBalance(std::string_view kind, const std::o
   return select->step() ? select->integer(0) : 0;
 }
 
-void BillingRepository::moveMoney(std::int64_t amountPaise, const std::optional<std::string>& fromAccountId,
+void MoneyCommands::moveMoney(std::int64_t amountPaise, const std::optional<std::string>& fromAccountId,
                                   const std::string& fromKind, const std::optional<std::string>& note,
                                   const std::optional<std::string>& toAccountId, const std::string& toKind) {
-  require({"settings"});
+  gate_.require({"settings"});
   if (amountPaise < 1) throw std::invalid_argument(nothingToMove);
   checks::moneyKind(fromKind, "from_kind");
   checks::moneyKind(toKind, "to_kind");
@@ -335,16 +346,16 @@ void BillingRepository::moveMoney(std::int64_t amountPaise, const std::optional<
       .toKind = toKind,
       .toAccountId = toAccountId,
       .amountPaise = amountPaise,
-      .movedOn = core::BusinessDate::of(now_()),
+      .movedOn = core::BusinessDate::of(gate_.now_()),
       .note = unlessEmpty(note),
-      .madeByName = madeByName_,
+      .madeByName = gate_.madeByName_,
   };
-  store_.record(op("money_movement", "create", newId(), record.toJson()));
+  gate_.store_.record(gate_.op("money_movement", "create", gate_.newId(), record.toJson()));
 }
 
-void BillingRepository::correctBalance(const std::optional<std::string>& accountId, std::int64_t actualPaise,
+void MoneyCommands::correctBalance(const std::optional<std::string>& accountId, std::int64_t actualPaise,
                                        const std::string& kind, const std::optional<std::string>& note) {
-  require({"settings"});
+  gate_.require({"settings"});
   checks::moneyKind(kind, "to_kind");
   const std::int64_t difference = core::IntMath::add(actualPaise, -moneyBalance(kind, accountId));
   if (difference == 0) return;
@@ -353,53 +364,59 @@ void BillingRepository::correctBalance(const std::optional<std::string>& account
       .toKind = kind,
       .toAccountId = accountId,
       .amountPaise = difference,
-      .movedOn = core::BusinessDate::of(now_()),
+      .movedOn = core::BusinessDate::of(gate_.now_()),
       .note = unlessEmpty(note),
-      .madeByName = madeByName_,
+      .madeByName = gate_.madeByName_,
   };
-  store_.record(op("money_movement", "create", newId(), record.toJson()));
+  gate_.store_.record(gate_.op("money_movement", "create", gate_.newId(), record.toJson()));
 }
 
-void BillingRepository::containerReturn(const std::string& containerItemId, const std::string& partyId,
+void MoneyCommands::containerReturn(const std::string& containerItemId, const std::string& partyId,
                                         std::int64_t qtyMilli) {
-  require({"billing", "stock"});
+  gate_.require({"billing", "stock"});
   checks::positive(qtyMilli, "qty_milli");
   const ContainerReturnRecord record{
       .partyId = partyId,
       .itemId = containerItemId,
       .qtyMilli = qtyMilli,
-      .returnedOn = core::BusinessDate::of(now_()),
+      .returnedOn = core::BusinessDate::of(gate_.now_()),
   };
-  store_.record(op("container_return", "create", newId(), record.toJson()));
+  gate_.store_.record(gate_.op("container_return", "create", gate_.newId(), record.toJson()));
 }
 
-void BillingRepository::serviceReminder(const std::string& invoiceLineId, const std::optional<std::string>& doneOn,
+void MoneyCommands::serviceReminder(const std::string& invoiceLineId, const std::optional<std::string>& doneOn,
                                         const std::optional<std::string>& snoozedUntil) {
-  require({"billing", "collection"});
+  gate_.require({"billing", "collection"});
   core::JsonObject payload = core::JsonObject::object();
   payload["invoice_line_id"] = invoiceLineId;
   payload["done_on"] = doneOn ? core::JsonObject(*doneOn) : core::JsonObject(nullptr);
   payload["snoozed_until"] = snoozedUntil ? core::JsonObject(*snoozedUntil) : core::JsonObject(nullptr);
-  store_.record(op("service_reminder", "create", core::DeterministicId::serviceReminder(invoiceLineId),
+  gate_.store_.record(gate_.op("service_reminder", "create", core::DeterministicId::serviceReminder(invoiceLineId),
                    std::move(payload)));
 }
 
 // ---- shared by the masters' methods
 
-void BillingRepository::recordCancel(std::string entity, const std::string& id) {
-  const CancelRecord record{.cancelledAt = local::records::utcText(now_())};
-  store_.record(op(std::move(entity), "cancel", id, record.toJson()));
-}
+void MoneyCommands::deletePayment(const std::string& paymentId) { binMoney(paymentId, true); }
 
-SharedNumber BillingRepository::sharedReceiptNumber(std::string_view kind, const std::optional<std::string>& firm) {
-  const auto settings = transactionSettings();
-  const std::string prefix = DocumentNumbering::withFirmCode(
-      firmCode(firm, false), TransactionPrefixes::sharedPrefix(kind, TransactionPrefixes::parse(settings)));
-  try {
-    return sharedNumbers_(std::string(kind), prefix, TransactionPrefixes::startFor(kind, settings));
-  } catch (...) {
-    throw NeedsInternetToNumber();  // any failure of the ask, as in numbering
+void MoneyCommands::restorePayment(const std::string& paymentId) { binMoney(paymentId, false); }
+
+void MoneyCommands::binMoney(const std::string& paymentId, bool deleting) {
+  const local::Payment payment = sql::requireById<local::Payment>(gate_.database_.connection(), paymentId);
+  // Money received is the counter's and the collector's; money paid out is
+  // the purchases side's.
+  std::vector<std::string> rights = payment.direction == "out" ? std::vector<std::string>{"purchases"}
+                                                               : std::vector<std::string>{"billing", "collection"};
+  gate_.require(rights);
+  gate_.requireSavedChange(paymentRows, "delete", payment.firmId);
+  gate_.requireFirm(payment.firmId, std::move(rights));
+  if (payment.status != (deleting ? "active" : "deleted")) {
+    throw std::invalid_argument(deleting ? "This payment is not active." : "This payment is not in the Recycle bin.");
   }
+  if (gate_.booksClosedUntil_ && payment.paidOn <= *gate_.booksClosedUntil_)
+    throw PeriodClosed(*gate_.booksClosedUntil_);
+  const PaymentBinRecord change{.baseVersion = payment.version, .madeByName = gate_.madeByName_};
+  gate_.store_.record(gate_.op("payment", deleting ? "delete" : "restore", paymentId, change.toJson()));
 }
 
 }  // namespace tamvio::data::repositories

@@ -1,4 +1,4 @@
-// BillingRepository: returns against a bill (credit and debit notes) and
+// DocumentCommands: returns against a bill (credit and debit notes) and
 // their refunds.
 #include <algorithm>
 #include <set>
@@ -11,10 +11,11 @@
 #include "data/local/records/payment_record.h"
 #include "data/local/sql/table_read.h"
 #include "data/local/store/invoice_rows.h"
-#include "data/repositories/billing_repository.h"
 #include "data/repositories/billing_repository_reads.h"
+#include "data/repositories/document_commands.h"
 #include "data/repositories/document_rules.h"
 #include "data/repositories/repository_errors.h"
+#include "data/repositories/repository_gate.h"
 #include "data/repositories/waiting_for_restore_sync.h"
 #include "domain/tax/gstin.h"
 #include "domain/tax/tax_calculator.h"
@@ -49,7 +50,7 @@ std::map<std::string, std::set<std::string>> returnedSerials(sql::Connection& co
       {billId});
   std::map<std::string, std::set<std::string>> serials;
   for (const local::InvoiceLine& line : lines) {
-    for (std::string& serial : BillingRepository::serialsOfLine(line)) serials[*line.sourceLineId].insert(serial);
+    for (std::string& serial : DocumentCommands::serialsOfLine(line)) serials[*line.sourceLineId].insert(serial);
   }
   return serials;
 }
@@ -115,13 +116,13 @@ ReturnTax returnTaxOf(sql::Connection& connection, const local::Invoice& bill, c
 
 }  // namespace
 
-std::vector<std::string> BillingRepository::serialsOfLine(const local::InvoiceLine& line) {
+std::vector<std::string> DocumentCommands::serialsOfLine(const local::InvoiceLine& line) {
   if (!line.serials) return {};
   return nlohmann::ordered_json::parse(*line.serials).get<std::vector<std::string>>();
 }
 
-std::map<std::string, std::pair<std::int64_t, std::int64_t>> BillingRepository::returnable(const std::string& billId) {
-  sql::Connection& connection = database_.connection();
+std::map<std::string, std::pair<std::int64_t, std::int64_t>> DocumentCommands::returnable(const std::string& billId) {
+  sql::Connection& connection = gate_.database_.connection();
   std::map<std::string, std::int64_t> returned;
   sql::Statement select(connection,
                         "SELECT l.source_line_id, sum(l.qty_milli) AS q FROM invoice_lines l "
@@ -139,9 +140,9 @@ std::map<std::string, std::pair<std::int64_t, std::int64_t>> BillingRepository::
   return result;
 }
 
-std::optional<domain::tax::InvoiceResult> BillingRepository::previewReturn(
+std::optional<domain::tax::InvoiceResult> DocumentCommands::previewReturn(
     const std::string& billId, const std::map<std::string, std::int64_t>& quantities) {
-  sql::Connection& connection = database_.connection();
+  sql::Connection& connection = gate_.database_.connection();
   const local::Invoice bill = sql::requireById<local::Invoice>(connection, billId);
   std::vector<BillLine> lines;
   std::vector<const local::InvoiceLine*> sources;
@@ -151,21 +152,21 @@ std::optional<domain::tax::InvoiceResult> BillingRepository::previewReturn(
   return returnTaxOf(connection, bill, bill.type == "purchase" ? "debit_note" : "credit_note", lines).result;
 }
 
-std::string BillingRepository::createReturn(const std::string& billId,
+std::string DocumentCommands::createReturn(const std::string& billId,
                                             const std::map<std::string, std::int64_t>& quantities,
                                             const std::string& notes, const std::optional<std::string>& refundAccountId,
                                             const std::optional<std::string>& refundMode,
                                             const std::map<std::string, std::vector<std::string>>& serials) {
-  sql::Connection& connection = database_.connection();
-  if (waitingForRestoreSync(database_)) throw WaitingForRestoreSync();
+  sql::Connection& connection = gate_.database_.connection();
+  if (waitingForRestoreSync(gate_.database_)) throw WaitingForRestoreSync();
   const local::Invoice bill = sql::requireById<local::Invoice>(connection, billId);
   if ((bill.type != "sale" && bill.type != "purchase") || bill.status != "final") {
     throw std::invalid_argument(onlyFinalBills);
   }
   const bool supplierBill = bill.type == "purchase";
   const std::vector<std::string> rights{supplierBill ? "purchases" : "billing"};
-  require(rights);
-  requireFirm(bill.firmId, rights);
+  gate_.require(rights);
+  gate_.requireFirm(bill.firmId, rights);
   const std::string kind = supplierBill ? "debit_note" : "credit_note";
 
   const std::vector<local::InvoiceLine> billLines = linesOf(connection, billId);
@@ -201,17 +202,19 @@ std::string BillingRepository::createReturn(const std::string& billId,
 
   // Closed books refuse before a number is taken: under shared numbering a
   // number the server gave is used up even when the note is then refused.
-  const std::string today = core::BusinessDate::of(now_());
+  const std::string today = core::BusinessDate::of(gate_.now_());
   core::JsonObject dated = core::JsonObject::object();
   dated["invoice_date"] = today;
-  if (core::ClosedPeriod::refuses("invoice", "finalize", dated, booksClosedUntil_)) throw PeriodClosed(*booksClosedUntil_);
+  if (core::ClosedPeriod::refuses("invoice", "finalize", dated, gate_.booksClosedUntil_))
+    throw PeriodClosed(*gate_.booksClosedUntil_);
 
-  const std::optional<SharedNumber> answer = askForNumber(kind, bill.firmId);
+  const std::optional<SharedNumber> answer = gate_.askForNumber(kind, bill.firmId);
   // The number is read and the note recorded under one write lock.
   sql::Transaction transaction(connection);
-  TakenNumber taken = numberFor(kind, bill.firmId, answer);
-  const std::string id = newId();
-  const std::optional<std::string> refundIn = !bill.partyId && !refundMode ? std::optional<std::string>("cash") : refundMode;
+  TakenNumber taken = gate_.numberFor(kind, bill.firmId, answer);
+  const std::string id = gate_.newId();
+  const std::optional<std::string> refundIn =
+      !bill.partyId && !refundMode ? std::optional<std::string>("cash") : refundMode;
 
   InvoiceRecord note;
   note.type = kind;
@@ -228,8 +231,8 @@ std::string BillingRepository::createReturn(const std::string& billId,
   if (!notes.empty()) note.notes = notes;
   note.godownId = bill.godownId;
   note.firmId = bill.firmId;
-  note.madeByName = madeByName_;
-  note.finalizedAt = local::records::utcText(now_());
+  note.madeByName = gate_.madeByName_;
+  note.finalizedAt = local::records::utcText(gate_.now_());
   note.subtotalPaise = result.subtotalPaise;
   note.cgstPaise = result.cgstPaise;
   note.sgstPaise = result.sgstPaise;
@@ -241,7 +244,7 @@ std::string BillingRepository::createReturn(const std::string& billId,
 
   std::vector<local::SyncOp> records;
   if (taken.seriesRecord) records.push_back(std::move(*taken.seriesRecord));
-  records.push_back(op("invoice", "finalize", id, note.toJson()));
+  records.push_back(gate_.op("invoice", "finalize", id, note.toJson()));
   if (refundIn && result.totalPaise > 0) {
     const PaymentRecord refund{
         .firmId = bill.firmId,
@@ -251,13 +254,14 @@ std::string BillingRepository::createReturn(const std::string& billId,
         .accountId = refundAccountId,
         .amountPaise = result.totalPaise,
         .paidOn = today,
-        .madeByName = madeByName_,
+        .madeByName = gate_.madeByName_,
         .withBill = true,
-        .allocations = {PaymentAllocationRecord{.id = newId(), .invoiceId = id, .amountPaise = result.totalPaise}},
+        .allocations = {PaymentAllocationRecord{
+            .id = gate_.newId(), .invoiceId = id, .amountPaise = result.totalPaise}},
     };
-    records.push_back(op("payment", "create", newId(), refund.toJson()));
+    records.push_back(gate_.op("payment", "create", gate_.newId(), refund.toJson()));
   }
-  store_.recordAll(records);
+  gate_.store_.recordAll(records);
   transaction.commit();
   return id;
 }

@@ -1,4 +1,4 @@
-// BillingRepository::createBill: one new document (or a new version of a
+// DocumentCommands::createBill: one new document (or a new version of a
 // saved one) and the payments made with it, as one batch of records.
 #include <algorithm>
 #include <stdexcept>
@@ -11,10 +11,11 @@
 #include "data/local/records/payment_record.h"
 #include "data/local/sql/table_read.h"
 #include "data/local/store/invoice_rows.h"
-#include "data/repositories/billing_repository.h"
 #include "data/repositories/billing_repository_reads.h"
-#include "data/repositories/repository_errors.h"
+#include "data/repositories/document_commands.h"
 #include "data/repositories/document_rules.h"
+#include "data/repositories/repository_errors.h"
+#include "data/repositories/repository_gate.h"
 #include "data/repositories/waiting_for_restore_sync.h"
 #include "domain/tax/gst_mode.h"
 #include "domain/tax/gstin.h"
@@ -154,18 +155,18 @@ void refuseStaleEdit(sql::Connection& connection, const local::Invoice& editing)
 
 }  // namespace
 
-std::string BillingRepository::createBill(const std::vector<BillLine>& lines, const BillRequest& request) {
-  sql::Connection& connection = database_.connection();
-  if (waitingForRestoreSync(database_)) throw WaitingForRestoreSync();
+std::string DocumentCommands::createBill(const std::vector<BillLine>& lines, const BillRequest& request) {
+  sql::Connection& connection = gate_.database_.connection();
+  if (waitingForRestoreSync(gate_.database_)) throw WaitingForRestoreSync();
 
   const std::optional<local::Invoice>& editing = request.editing;
   std::string kind = request.type;
   std::optional<std::string> sourceDocumentId = request.sourceDocumentId;
   std::optional<std::string> repeatBillId = request.repeatBillId;
   if (editing) {
-    if (!can("owner")) {
-      const bool allowed = grid_.permissions.has_value() &&
-                           grid_.forFirm(editing->firmId).canAny(UserGrid::documentRows(editing->type), "edit");
+    if (!gate_.can("owner")) {
+      const bool allowed = gate_.grid_.permissions.has_value() &&
+                           gate_.grid_.forFirm(editing->firmId).canAny(UserGrid::documentRows(editing->type), "edit");
       if (!allowed) throw NotAllowed({"owner"});
     }
     if (editing->status != "final" || editing->type == "credit_note" || editing->type == "debit_note") {
@@ -173,7 +174,8 @@ std::string BillingRepository::createBill(const std::vector<BillLine>& lines, co
     }
     // The saved date counts as well as the new one: an edit may neither
     // move a bill out of closed books nor into them.
-    if (booksClosedUntil_ && editing->invoiceDate <= *booksClosedUntil_) throw PeriodClosed(*booksClosedUntil_);
+    if (gate_.booksClosedUntil_ && editing->invoiceDate <= *gate_.booksClosedUntil_)
+      throw PeriodClosed(*gate_.booksClosedUntil_);
     kind = editing->type;
     sourceDocumentId = editing->sourceDocumentId;
     repeatBillId = editing->repeatBillId;
@@ -185,17 +187,18 @@ std::string BillingRepository::createBill(const std::vector<BillLine>& lines, co
     if (!trimmed.empty()) customFields[key] = std::move(trimmed);
   }
 
-  require(rightsFor(kind));
-  if (!editing) requireAction(UserGrid::documentRows(kind), "create", request.firmId ? request.firmId : firmId_);
+  gate_.require(rightsFor(kind));
+  if (!editing)
+    gate_.requireAction(UserGrid::documentRows(kind), "create", request.firmId ? request.firmId : gate_.firmId_);
   if ((kind == "purchase" || kind == "purchase_order") && !request.partyId) {
     throw std::invalid_argument(purchaseNeedsSupplier);
   }
   if (kind == "sale_order" && !request.partyId) throw std::invalid_argument(saleOrderNeedsCustomer);
 
-  const std::optional<std::string> firm = editing ? editing->firmId : request.firmId ? request.firmId : firmId_;
+  const std::optional<std::string> firm = editing ? editing->firmId : request.firmId ? request.firmId : gate_.firmId_;
   // A document without a firm belongs to the first firm, so a user kept out
   // of the first firm may not save one either.
-  if (!grid_.canFirm(firm ? *firm : firstFirmId())) throw NotAllowed({"billing"});
+  if (!gate_.grid_.canFirm(firm ? *firm : gate_.firstFirmId())) throw NotAllowed({"billing"});
 
   const TaxContext context = taxContext(connection, request.partyId, firm, request.placeOfSupply);
   const std::vector<BillLine> detailed = withSupplyKind(connection, withBatchDetails(connection, lines));
@@ -205,8 +208,8 @@ std::string BillingRepository::createBill(const std::vector<BillLine>& lines, co
   const domain::tax::InvoiceResult result = domain::tax::TaxCalculator::calculate(
       domain::tax::forDocument(context.mode, kind), context.interState, inputs, request.roundOff);
 
-  const std::string id = editing ? editing->id : request.id ? *request.id : newId();
-  const std::string date = request.date ? *request.date : core::BusinessDate::of(now_());
+  const std::string id = editing ? editing->id : request.id ? *request.id : gate_.newId();
+  const std::string date = request.date ? *request.date : core::BusinessDate::of(gate_.now_());
   if (request.dueDate && !((kind == "sale" || kind == "purchase") && *request.dueDate >= date)) {
     throw std::invalid_argument(dueDateRefused);
   }
@@ -215,7 +218,8 @@ std::string BillingRepository::createBill(const std::vector<BillLine>& lines, co
   const std::string opType = editing ? "edit" : "finalize";
   Json dated = Json::object();
   dated["invoice_date"] = date;
-  if (core::ClosedPeriod::refuses("invoice", opType, dated, booksClosedUntil_)) throw PeriodClosed(*booksClosedUntil_);
+  if (core::ClosedPeriod::refuses("invoice", opType, dated, gate_.booksClosedUntil_))
+    throw PeriodClosed(*gate_.booksClosedUntil_);
   const bool withParty = request.partyId.has_value();
   // TDS on a sale, TCS on a supplier bill; only an amount above 0 is sent.
   const std::int64_t withheld =
@@ -226,16 +230,16 @@ std::string BillingRepository::createBill(const std::vector<BillLine>& lines, co
       paymentParts(request, paidNow(request, kind, editing.has_value(), result.totalPaise, withheld));
 
   if (editing) refuseStaleEdit(connection, *editing);
-  const std::optional<SharedNumber> answer = editing ? std::nullopt : askForNumber(kind, firm);
+  const std::optional<SharedNumber> answer = editing ? std::nullopt : gate_.askForNumber(kind, firm);
   // The number is read and the bill recorded under one write lock.
   sql::Transaction transaction(connection);
   TakenNumber taken = editing ? TakenNumber{editing->seriesId, std::nullopt, editing->number, std::nullopt}
-                              : numberFor(kind, firm, answer);
+                              : gate_.numberFor(kind, firm, answer);
 
   InvoiceRecord invoice;
   if (editing) {
     invoice.baseVersion = editing->version;
-    invoice.editedAt = local::records::utcText(now_());
+    invoice.editedAt = local::records::utcText(gate_.now_());
   }
   invoice.type = kind;
   invoice.reservesStock = kind == "delivery_challan";
@@ -279,13 +283,13 @@ std::string BillingRepository::createBill(const std::vector<BillLine>& lines, co
     (kind == "sale" ? invoice.tds : invoice.tcs) = withholding;
   }
   if (request.pointsRedeemed > 0 && kind == "sale" && withParty) invoice.pointsRedeemed = request.pointsRedeemed;
-  invoice.madeByName = madeByName_;
+  invoice.madeByName = gate_.madeByName_;
   if (editing) {
     invoice.finalizedAt = local::records::utcText(editing->finalizedAt);
   } else if (request.date && !repeatBillId) {
     invoice.finalizedAt = *request.date + "T11:00:00+05:30";
   } else {
-    invoice.finalizedAt = local::records::utcText(now_());
+    invoice.finalizedAt = local::records::utcText(gate_.now_());
   }
   invoice.subtotalPaise = result.subtotalPaise;
   invoice.cgstPaise = result.cgstPaise;
@@ -299,7 +303,7 @@ std::string BillingRepository::createBill(const std::vector<BillLine>& lines, co
 
   std::vector<local::SyncOp> records;
   if (taken.seriesRecord) records.push_back(std::move(*taken.seriesRecord));
-  records.push_back(op("invoice", opType, id, invoice.toJson()));
+  records.push_back(gate_.op("invoice", opType, id, invoice.toJson()));
   const bool outward = kind == "purchase" || kind == "credit_note";
   for (const PaymentPart& part : parts) {
     const PaymentRecord payment{
@@ -310,13 +314,13 @@ std::string BillingRepository::createBill(const std::vector<BillLine>& lines, co
         .accountId = part.accountId,
         .amountPaise = part.amountPaise,
         .paidOn = date,
-        .madeByName = madeByName_,
+        .madeByName = gate_.madeByName_,
         .withBill = true,
-        .allocations = {PaymentAllocationRecord{.id = newId(), .invoiceId = id, .amountPaise = part.amountPaise}},
+        .allocations = {PaymentAllocationRecord{.id = gate_.newId(), .invoiceId = id, .amountPaise = part.amountPaise}},
     };
-    records.push_back(op("payment", "create", newId(), payment.toJson()));
+    records.push_back(gate_.op("payment", "create", gate_.newId(), payment.toJson()));
   }
-  store_.recordAll(records);
+  gate_.store_.recordAll(records);
   transaction.commit();
   return id;
 }

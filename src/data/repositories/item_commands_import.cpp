@@ -1,4 +1,4 @@
-// BillingRepository's sheet import: what the sheet rules need from the
+// ItemCommands's sheet import: what the sheet rules need from the
 // database, and the good rows of a checked sheet as item or party records,
 // 200 rows per transaction.
 #include <algorithm>
@@ -8,9 +8,10 @@
 #include "core/business_date.h"
 #include "core/text.h"
 #include "data/local/records/record_json.h"
-#include "data/repositories/billing_repository.h"
 #include "data/repositories/item_changes.h"
+#include "data/repositories/item_commands.h"
 #include "data/repositories/repository_errors.h"
+#include "data/repositories/repository_gate.h"
 #include "domain/import/import_field.h"
 #include "domain/import/import_row.h"
 
@@ -75,8 +76,8 @@ struct ImportRun {
 
 }  // namespace
 
-domain::import::ImportContext BillingRepository::importContext(ImportKind kind) {
-  sql::Connection& connection = database_.connection();
+domain::import::ImportContext ItemCommands::importContext(ImportKind kind) {
+  sql::Connection& connection = gate_.database_.connection();
   domain::import::ImportContext context;
   if (kind == ImportKind::products) {
     {
@@ -91,7 +92,7 @@ domain::import::ImportContext BillingRepository::importContext(ImportKind kind) 
       context.idsByName[core::lowerCase(live->text(1))] = live->text(0);
       if (!live->isNull(2)) context.idsByCode[live->text(2)] = live->text(0);
     }
-    context.canSetCost = can("purchases");
+    context.canSetCost = gate_.can("purchases");
   } else {
     auto live = items::statement(connection,
                                  "SELECT id, name, phone FROM parties WHERE deleted_at IS NULL ORDER BY rowid");
@@ -104,13 +105,13 @@ domain::import::ImportContext BillingRepository::importContext(ImportKind kind) 
   return context;
 }
 
-ImportResult BillingRepository::importRows(ImportKind kind, const std::vector<ImportRow>& rows,
+ImportResult ItemCommands::importRows(ImportKind kind, const std::vector<ImportRow>& rows,
                                            const std::function<void(int)>& progress, bool updateExisting) {
   const bool products = kind == ImportKind::products;
-  require({products ? "items" : "parties"});
+  gate_.require({products ? "items" : "parties"});
   ImportRun run;
-  run.today = core::BusinessDate::of(now_());
-  run.now = local::records::utcText(now_());
+  run.today = core::BusinessDate::of(gate_.now_());
+  run.now = local::records::utcText(gate_.now_());
 
   std::vector<const ImportRow*> kept;
   for (const ImportRow& row : rows) {
@@ -126,7 +127,7 @@ ImportResult BillingRepository::importRows(ImportKind kind, const std::vector<Im
       options.colours = options.colours || (row->values.contains("variant_2") && !row->values["variant_2"].is_null());
     }
     if (!run.parents.empty()) {
-      auto live = items::statement(database_.connection(),
+      auto live = items::statement(gate_.database_.connection(),
                                    "SELECT id, name FROM items WHERE deleted_at IS NULL AND parent_item_id IS NULL "
                                    "ORDER BY rowid");
       while (live->step()) {
@@ -150,7 +151,7 @@ ImportResult BillingRepository::importRows(ImportKind kind, const std::vector<Im
       const Json option2 = options.sizes && options.colours ? Json("Colour") : Json(nullptr);
       auto parentId = run.parentIds.find(key);
       if (parentId == run.parentIds.end()) {
-        parentId = run.parentIds.emplace(key, newId()).first;
+        parentId = run.parentIds.emplace(key, gate_.newId()).first;
         Json parent = Json::object();
         for (std::string_view copied : parentKeys) {
           if (const auto found = values.find(copied); found != values.end()) parent[std::string(copied)] = *found;
@@ -159,13 +160,14 @@ ImportResult BillingRepository::importRows(ImportKind kind, const std::vector<Im
         parent["track_stock"] = true;
         parent["option_1"] = option1;
         if (!option2.is_null()) parent["option_2"] = option2;
-        records.push_back(op("item", "create", parentId->second, std::move(parent)));
-      } else if (const auto found = run.foundInDatabase.find(key); found != run.foundInDatabase.end() && found->second) {
+        records.push_back(gate_.op("item", "create", parentId->second, std::move(parent)));
+      } else if (const auto found = run.foundInDatabase.find(key);
+                 found != run.foundInDatabase.end() && found->second) {
         found->second = false;
         Json names = Json::object();
         names["option_1"] = option1;
         names["option_2"] = option2;
-        records.push_back(op("item", "update", parentId->second, std::move(names)));
+        records.push_back(gate_.op("item", "update", parentId->second, std::move(names)));
       }
       values["parent_item_id"] = parentId->second;
       if (!options.sizes) {
@@ -178,7 +180,7 @@ ImportResult BillingRepository::importRows(ImportKind kind, const std::vector<Im
     const Json serials = take(values, "opening_serials");
 
     if (!row.existingId) {
-      const std::string id = newId();
+      const std::string id = gate_.newId();
       const bool hasSerials = serials.is_array() && !serials.empty();
       const bool hasBatches = batches.is_array() && !batches.empty();
       Json qty = hasSerials ? Json(static_cast<std::int64_t>(serials.size()) * 1000) : hasBatches ? Json() : sheetQty;
@@ -193,7 +195,7 @@ ImportResult BillingRepository::importRows(ImportKind kind, const std::vector<Im
         if (hasBatches) values["opening_batches"] = items::mergedBatches(batches);
         if (hasSerials) values["opening_serials"] = serials;
       }
-      records.push_back(op("item", "create", id, std::move(values)));
+      records.push_back(gate_.op("item", "create", id, std::move(values)));
       ++run.result.added;
       return;
     }
@@ -212,13 +214,13 @@ ImportResult BillingRepository::importRows(ImportKind kind, const std::vector<Im
         values["opening_balance_paise"] = openingPaise;
         values["opening_balance_date"] = run.today;
       }
-      records.push_back(op("party", "create", newId(), std::move(values)));
+      records.push_back(gate_.op("party", "create", gate_.newId(), std::move(values)));
       ++run.result.added;
       return;
     }
     values.erase("name");
     values.erase("type");
-    if (!values.empty()) records.push_back(op("party", "update", *row.existingId, std::move(values)));
+    if (!values.empty()) records.push_back(gate_.op("party", "update", *row.existingId, std::move(values)));
     ++run.result.updated;
   };
 
@@ -232,7 +234,7 @@ ImportResult BillingRepository::importRows(ImportKind kind, const std::vector<Im
         partyRecords(*kept[i], records);
       }
     }
-    if (!records.empty()) store_.recordAll(records);
+    if (!records.empty()) gate_.store_.recordAll(records);
     if (progress) progress(static_cast<int>(end));
   }
   return run.result;
