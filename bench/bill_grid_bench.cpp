@@ -27,12 +27,12 @@
 #include <string>
 #include <vector>
 
-#include "features/billpage/open_bills.h"
-#include "features/billpage/product_entry.h"
-#include "features/billpage/row_rules.h"
-#include "features/billscreen/bill_blocks.h"
-#include "features/billscreen/bill_page_host.h"
-#include "features/billscreen/bill_preview.h"
+#include "features/bill/rules/open_bills.h"
+#include "features/bill/rules/product_entry.h"
+#include "features/bill/rules/row_rules.h"
+#include "features/bill/page/bill_blocks.h"
+#include "features/bill/page/bill_page_host.h"
+#include "features/bill/page/bill_preview.h"
 #include "l10n/areas/bench_bill_grid.h"
 #include "open_screens.h"
 

@@ -18,13 +18,13 @@
 #include <functional>
 #include <string>
 
-#include "features/billpage/bill_draft.h"
-#include "features/billpage/bill_totals.h"
-#include "features/billpage/open_bills.h"
-#include "features/billpage/row_rules.h"
-#include "features/billscreen/bill_blocks.h"
-#include "features/billscreen/bill_page_host.h"
-#include "features/billscreen/bill_preview.h"
+#include "features/bill/rules/bill_draft.h"
+#include "features/bill/rules/bill_totals.h"
+#include "features/bill/rules/open_bills.h"
+#include "features/bill/rules/row_rules.h"
+#include "features/bill/page/bill_blocks.h"
+#include "features/bill/page/bill_page_host.h"
+#include "features/bill/page/bill_preview.h"
 #include "l10n/areas/bench_bill_totals.h"
 #include "open_screens.h"
 #include "private_folder.h"

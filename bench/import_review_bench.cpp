@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "app/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 #include "core/text.h"
 #include "domain/import/import_rules.h"
 #include "features/import/import_rows_model.h"
@@ -41,7 +41,7 @@ QApplication& application() {
   static QApplication* made = [] {
     auto* application = new QApplication(argc, argv);
     // The style sheet pads every row and draws it through the style sheet's style: as the page's.
-    app::AppTheme::light(app::AppLook::royal).applyTo(*application);
+    ui::theme::AppTheme::light(ui::theme::AppLook::royal).applyTo(*application);
     return application;
   }();
   return *made;

@@ -20,8 +20,8 @@
 
 #include "app/printing/bill_pdf_makers.h"
 #include "data/bill_pdf/stored_picture.h"
-#include "features/setup/sample_bill.h"
-#include "features/sharing/pdf_preview.h"
+#include "features/settings/setup/sample_bill.h"
+#include "features/common/sharing/pdf_preview.h"
 #include "open_screens.h"
 #include "print/document.h"
 

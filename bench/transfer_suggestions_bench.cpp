@@ -27,7 +27,7 @@
 #include "data/account/session_notifier.h"
 #include "data/local/app_database.h"
 #include "data/remote/api_client.h"
-#include "features/godowns/transfer_form_screen.h"
+#include "features/places/godowns/transfer_form_screen.h"
 #include "platform/credential_store.h"
 #include "platform/platform_services.h"
 #include "platform/preferences.h"

@@ -3,7 +3,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QVBoxLayout>
 
-#include "app/theme/focus_ring.h"
+#include "ui/theme/focus_ring.h"
 
 namespace tamvio::ui {
 
@@ -30,7 +30,7 @@ void TapCard::mouseReleaseEvent(QMouseEvent* event) {
 
 void Card::focusInEvent(QFocusEvent* event) {
   QFrame::focusInEvent(event);
-  app::FocusRing::of(this);  // made on the first focus; it follows the focus from then on
+  ui::theme::FocusRing::of(this);  // made on the first focus; it follows the focus from then on
 }
 
 }  // namespace tamvio::ui

@@ -4,7 +4,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "l10n/areas/ui.h"
-#include "ui/display/friendly_error.h"
+#include "display/friendly_error.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 
@@ -17,14 +17,14 @@ ErrorView::ErrorView(const l10n::UiTexts& texts, const std::exception_ptr& error
   auto* column = new QVBoxLayout(this);
   column->setSpacing(8);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);  // only the height it needs
-  auto* message = new QLabel(QString::fromStdString(ui::display::friendlyError(texts, error)), this);
+  auto* message = new QLabel(QString::fromStdString(display::friendlyError(texts, error)), this);
   message->setObjectName("error-view-message");
   message->setTextFormat(Qt::PlainText);
   message->setWordWrap(true);
   message->setAlignment(Qt::AlignCenter);
   column->addWidget(message);
-  if (ui::display::showsTechnicalDetail(error)) {
-    auto* detail = new QLabel(QString::fromStdString(ui::display::technicalDetail(error)), this);
+  if (display::showsTechnicalDetail(error)) {
+    auto* detail = new QLabel(QString::fromStdString(display::technicalDetail(error)), this);
     detail->setObjectName("error-view-detail");
     detail->setTextFormat(Qt::PlainText);
     detail->setWordWrap(true);

@@ -3,7 +3,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QStyle>
 
-#include "app/theme/glyph_icon.h"
+#include "ui/theme/glyph_icon.h"
 
 namespace tamvio::ui {
 namespace {
@@ -15,9 +15,9 @@ void repolish(QWidget* widget) {
 
 }  // namespace
 
-QFont iconFont(int pixelSize) { return app::glyphFont(pixelSize); }
+QFont iconFont(int pixelSize) { return ui::theme::glyphFont(pixelSize); }
 
-QIcon glyphIcon(const QString& name, const QColor& colour) { return app::glyphIcon(name, colour); }
+QIcon glyphIcon(const QString& name, const QColor& colour) { return ui::theme::glyphIcon(name, colour); }
 
 void setGlyphIcon(QAbstractButton* button, const QString& name, QPalette::ColorRole role) {
   button->setIcon(glyphIcon(name, button->palette().color(role)));

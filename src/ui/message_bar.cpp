@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "l10n/areas/ui.h"
-#include "ui/display/friendly_error.h"
+#include "display/friendly_error.h"
 #include "ui/floating_action_button.h"
 #include "ui/qt_text.h"
 
@@ -146,7 +146,7 @@ MessageBar* showMessage(QWidget* context, const l10n::UiTexts& texts, const QStr
 }
 
 MessageBar* showError(QWidget* context, const l10n::UiTexts& texts, const std::exception_ptr& error) {
-  return showMessage(context, texts, qtext(ui::display::friendlyError(texts, error)));
+  return showMessage(context, texts, qtext(display::friendlyError(texts, error)));
 }
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QtWidgets/QPushButton>
 #include <algorithm>
 
-#include "app/theme/focus_ring.h"
+#include "ui/theme/focus_ring.h"
 
 namespace tamvio::ui {
 
@@ -32,7 +32,7 @@ SegmentedSwitch::SegmentedSwitch(std::vector<std::pair<QString, QString>> segmen
   }
   if (!buttons_.empty()) choose(0, false);
   setProperty("focusRadius", 20);  // the outer corners of its end segments
-  new app::FocusRing(this);
+  new ui::theme::FocusRing(this);
 }
 
 int SegmentedSwitch::rowWidth() const {

@@ -5,14 +5,14 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleFactory>
 
-#include "app/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 
 namespace tamvio::testing {
 
 // The theme on the whole application while it lives; what was there before afterwards.
 class AppliedTheme {
 public:
-  explicit AppliedTheme(const app::AppTheme& theme)
+  explicit AppliedTheme(const ui::theme::AppTheme& theme)
       : styleName_(QApplication::style()->name()), palette_(QApplication::palette()), font_(QApplication::font()),
         styleSheet_(qApp->styleSheet()) {
     theme.applyTo(*qApp);

@@ -12,7 +12,7 @@
 
 #include "l10n/areas/sweep_tests.h"
 #include "root_rig.h"
-#include "features/topbar/top_bar.h"
+#include "features/shell/topbar/top_bar.h"
 #include "ui/card.h"
 #include "ui/elided_label.h"
 #include "ui/key_presses.h"
@@ -53,12 +53,12 @@ class CutTexts : public testing::RootRig {
 protected:
   void atEveryTextSize(const char* what, const std::function<QWidget*()>& top) {
     for (const double step : textSteps) {
-      app::AppTheme::light(app::AppLook::royal).withTextScale(step).applyTo(*root);
+      ui::theme::AppTheme::light(ui::theme::AppLook::royal).withTextScale(step).applyTo(*root);
       letItSettle();
       const auto bad = badlyCut(top());
       EXPECT_TRUE(bad.empty()) << what << " at text size " << step << ": " << ::testing::PrintToString(bad);
     }
-    app::AppTheme::light(app::AppLook::royal).applyTo(*root);
+    ui::theme::AppTheme::light(ui::theme::AppLook::royal).applyTo(*root);
     letItSettle();
   }
   ui::ElidedLabel* labelOf(const char* row) const { return find<QWidget>(row)->findChild<ui::ElidedLabel*>(); }

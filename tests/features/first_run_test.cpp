@@ -28,7 +28,7 @@
 #include "data/local/business_files.h"
 #include "devserver/dev_server.h"
 #include "features/pages/pages.h"
-#include "features/topbar/status_controls.h"
+#include "features/shell/topbar/status_controls.h"
 #include "l10n/areas/shell_tests.h"
 #include "platform/credential_store.h"
 #include "../widget_test_application.h"

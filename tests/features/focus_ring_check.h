@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/theme/contrast.h"
+#include "ui/theme/contrast.h"
 
 namespace tamvio::testing {
 
@@ -23,7 +23,7 @@ inline QImage picture(QWidget& window) {
 inline std::string missingRing(const QImage& before, const QImage& after, QRect area, int band = 4) {
   const auto changed = [&](int x, int y) {
     if (!before.rect().contains(x, y)) return false;
-    return app::contrastRatio(before.pixel(x, y), after.pixel(x, y)) >= app::kEdgeContrast;
+    return ui::theme::contrastRatio(before.pixel(x, y), after.pixel(x, y)) >= ui::theme::kEdgeContrast;
   };
   // Each place along a side counts when some pixel across the band changed enough.
   const auto share = [&](bool horizontal, int edge, int inward) {

@@ -18,8 +18,8 @@
 #include "../widget_test_application.h"
 #include "applied_theme.h"
 #include "app/providers/look_notifier.h"
-#include "app/theme/kit_style.h"
-#include "features/home/home_widgets.h"
+#include "ui/theme/kit_style.h"
+#include "features/shell/home/home_widgets.h"
 #include "focus_ring_check.h"
 #include "ui/card.h"
 #include "ui/segmented_switch.h"
@@ -37,15 +37,15 @@ struct Control {
   int inset = 0;  // rows above and below that are not the control's box
 };
 
-std::string lookName(app::AppLook look, bool dark) {
+std::string lookName(ui::theme::AppLook look, bool dark) {
   return std::string(app::lookKey(look)) + (dark ? " dark" : " light");
 }
 
 TEST(FocusRing, ShowsOnEveryControlInEveryLook) {
   tamvio::testing::offscreenApplication();
-  for (app::AppLook look : app::kAllLooks) {
+  for (ui::theme::AppLook look : ui::theme::kAllLooks) {
     for (bool dark : {false, true}) {
-      const app::AppTheme theme = dark ? app::AppTheme::dark(look) : app::AppTheme::light(look);
+      const ui::theme::AppTheme theme = dark ? ui::theme::AppTheme::dark(look) : ui::theme::AppTheme::light(look);
       AppliedTheme applied(theme);
       QWidget window;
       window.setObjectName("page");
@@ -96,7 +96,7 @@ TEST(FocusRing, ShowsOnEveryControlInEveryLook) {
 TEST(FocusRing, TheEntryUnderTheKeysStandsOutInAMenu) {
   tamvio::testing::offscreenApplication();
   for (bool dark : {false, true}) {
-    AppliedTheme applied(dark ? app::AppTheme::dark(app::AppLook::ocean) : app::AppTheme::light(app::AppLook::ocean));
+    AppliedTheme applied(dark ? ui::theme::AppTheme::dark(ui::theme::AppLook::ocean) : ui::theme::AppTheme::light(ui::theme::AppLook::ocean));
     QMenu menu;
     QAction* week = menu.addAction("This week");
     menu.addAction("This month");
@@ -112,19 +112,19 @@ TEST(FocusRing, TheEntryUnderTheKeysStandsOutInAMenu) {
 
 TEST(KitStyle, StandardIconsAreGlyphsOfTheIconFont) {
   tamvio::testing::offscreenApplication();
-  AppliedTheme applied(app::AppTheme::light(app::AppLook::royal));
+  AppliedTheme applied(ui::theme::AppTheme::light(ui::theme::AppLook::royal));
   for (QStyle::StandardPixmap icon : {QStyle::SP_DialogSaveButton, QStyle::SP_TrashIcon, QStyle::SP_MessageBoxCritical,
                                       QStyle::SP_BrowserReload, QStyle::SP_DialogApplyButton, QStyle::SP_DirIcon,
                                       QStyle::SP_FileIcon, QStyle::SP_FileDialogToParent, QStyle::SP_ArrowBack,
                                       QStyle::SP_LineEditClearButton}) {
-    ASSERT_NE(app::standardGlyph(icon), nullptr) << icon;
+    ASSERT_NE(ui::theme::standardGlyph(icon), nullptr) << icon;
     const QIcon drawn = QApplication::style()->standardIcon(icon);
-    EXPECT_EQ(drawn.name(), QString::fromLatin1(app::standardGlyph(icon))) << icon;
+    EXPECT_EQ(drawn.name(), QString::fromLatin1(ui::theme::standardGlyph(icon))) << icon;
     EXPECT_FALSE(drawn.pixmap(24, 24).isNull()) << icon;
   }
   // Every standard picture the toolkit knows has a glyph.
   for (int icon = QStyle::SP_TitleBarMenuButton; icon <= int(QStyle::SP_TabCloseButton); ++icon)
-    EXPECT_NE(app::standardGlyph(static_cast<QStyle::StandardPixmap>(icon)), nullptr) << icon;
+    EXPECT_NE(ui::theme::standardGlyph(static_cast<QStyle::StandardPixmap>(icon)), nullptr) << icon;
   // Buttons of dialogs carry words only.
   QDialogButtonBox buttons(QDialogButtonBox::Save | QDialogButtonBox::Discard | QDialogButtonBox::Close);
   for (QAbstractButton* button : buttons.buttons())

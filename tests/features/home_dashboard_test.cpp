@@ -13,9 +13,9 @@
 #include "core/money.h"
 #include "data/repositories/document_commands.h"
 #include "data/repositories/queries.h"
-#include "features/home/home_dashboard.h"
-#include "l10n/areas/home.h"
-#include "l10n/areas/home_tests.h"
+#include "features/shell/home/home_dashboard.h"
+#include "l10n/areas/shell_home.h"
+#include "l10n/areas/shell_home_tests.h"
 #include "ui/charts/chart_views.h"
 
 namespace tamvio::features::home {
@@ -77,7 +77,7 @@ protected:
                                            bool reduced = true) {
     DashboardSource source;
     source.queries = &queries;
-    source.texts = &l10n::HomeTexts::of(*texts);
+    source.texts = &l10n::ShellHomeTexts::of(*texts);
     source.today = "2026-04-01";
     source.rights = std::move(rights);
     source.seriesCode = "A";
@@ -187,7 +187,7 @@ TEST_F(HomeDashboardTest, APlaceWithoutBillsShowsEveryCardEmpty) {
   // A firm with no bills at all.
   DashboardSource source;
   source.queries = &queries;
-  source.texts = &l10n::HomeTexts::of(*texts);
+  source.texts = &l10n::ShellHomeTexts::of(*texts);
   source.today = "2026-04-01";
   source.scope = "firm:0190a1b2-0000-7000-8000-0000000000f9";
   source.rights = {"billing"};

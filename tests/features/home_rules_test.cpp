@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/domain_error.h"
-#include "features/home/dash_period.h"
-#include "features/home/dashboard_figures.h"
-#include "features/home/menu_section.h"
-#include "features/support/rejection_texts.h"
-#include "l10n/areas/home_tests.h"
+#include "features/shell/home/dash_period.h"
+#include "features/shell/home/dashboard_figures.h"
+#include "features/shell/home/menu_section.h"
+#include "features/common/support/rejection_texts.h"
+#include "l10n/areas/shell_home_tests.h"
 #include "l10n/date_texts.h"
 
 namespace tamvio::features {

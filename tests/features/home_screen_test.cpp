@@ -35,9 +35,9 @@
 #include "data/session/session.h"
 #include "data/sync/sync_timers.h"
 #include "domain/repeat/repeat_schedule.h"
-#include "features/home/home_dashboard.h"
-#include "features/home/home_screen.h"
-#include "l10n/areas/home_tests.h"
+#include "features/shell/home/home_dashboard.h"
+#include "features/shell/home/home_screen.h"
+#include "l10n/areas/shell_home_tests.h"
 #include "ui/async_view.h"
 #include "ui/elided_label.h"
 #include "platform/credential_store.h"
@@ -176,7 +176,7 @@ TEST_F(HomeScreenTest, TheTilesOfTheSampleBusinessAreTheSumsOfItsBillsAndPayment
 
   EXPECT_EQ(valueOf(*screen, "tile-sales"), QString::fromStdString(compact(expected.today)));
   const auto* bills = find<QWidget>(*screen, "tile-sales")->findChild<QLabel*>("tile-detail");
-  EXPECT_EQ(bills->text(), QString::fromStdString(l10n::HomeTestsTexts::of(*texts).billsCount(expected.todayBills)));
+  EXPECT_EQ(bills->text(), QString::fromStdString(l10n::ShellHomeTestsTexts::of(*texts).billsCount(expected.todayBills)));
   EXPECT_EQ(valueOf(*screen, "tile-get"), QString::fromStdString(compact(expected.toGet)));
   EXPECT_EQ(valueOf(*screen, "tile-give"), QString::fromStdString(compact(expected.toGive)));
 
@@ -541,15 +541,15 @@ TEST_F(HomeScreenTest, MyDayMarksTheUsersOwnAttendance) {
 // for, and every text the room its lines need, without running into the one
 // next to it: wide and narrow, the figures and the phone's recent bills.
 TEST_F(HomeScreenTest, EveryTextSizeStepGivesEveryLabelItsSizeAndRoom) {
-  const std::map<QString, app::TextRole> roles{
-      {"headlineSmall", app::TextRole::headlineSmall}, {"titleLarge", app::TextRole::titleLarge},
-      {"titleMedium", app::TextRole::titleMedium},     {"titleSmall", app::TextRole::titleSmall},
-      {"bodyLarge", app::TextRole::bodyLarge},         {"bodyMedium", app::TextRole::bodyMedium},
-      {"bodySmall", app::TextRole::bodySmall},         {"labelLarge", app::TextRole::labelLarge},
-      {"labelMedium", app::TextRole::labelMedium},     {"labelSmall", app::TextRole::labelSmall}};
+  const std::map<QString, ui::theme::TextRole> roles{
+      {"headlineSmall", ui::theme::TextRole::headlineSmall}, {"titleLarge", ui::theme::TextRole::titleLarge},
+      {"titleMedium", ui::theme::TextRole::titleMedium},     {"titleSmall", ui::theme::TextRole::titleSmall},
+      {"bodyLarge", ui::theme::TextRole::bodyLarge},         {"bodyMedium", ui::theme::TextRole::bodyMedium},
+      {"bodySmall", ui::theme::TextRole::bodySmall},         {"labelLarge", ui::theme::TextRole::labelLarge},
+      {"labelMedium", ui::theme::TextRole::labelMedium},     {"labelSmall", ui::theme::TextRole::labelSmall}};
   HomeContext home = context();
   for (double scale : app::kTextSteps) {
-    const app::AppTheme theme = app::AppTheme::light(app::AppLook::royal).withTextScale(scale);
+    const ui::theme::AppTheme theme = ui::theme::AppTheme::light(ui::theme::AppLook::royal).withTextScale(scale);
     tamvio::testing::AppliedTheme applied(theme);
     for (int width : {1248, 420}) {
       const auto screen = open(home, width);

@@ -23,7 +23,7 @@
 #include "data/local/sql/table.h"
 #include "data/local/store/branches.h"
 #include "data/repositories/document_commands.h"
-#include "features/attention/needs_attention.h"
+#include "features/shell/attention/needs_attention.h"
 #include "app/providers/live_views.h"
 #include "data/repositories/billing_repository.h"
 #include "language_check.h"

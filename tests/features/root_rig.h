@@ -11,7 +11,7 @@
 #include "app/root/billing_root.h"
 #include "app/root/shell_slots.h"
 #include "app/router/router_view.h"
-#include "app/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 #include "business_rig.h"
 #include "held_timers.h"
 #include "data/session/session.h"
@@ -48,7 +48,7 @@ protected:
     rootContext->api = api.get();
     addPages(pages, *rootContext);
     root = std::make_unique<app::BillingRoot>(*graph, pages, clock);
-    app::AppTheme::light(app::AppLook::royal).applyTo(*root);
+    ui::theme::AppTheme::light(ui::theme::AppLook::royal).applyTo(*root);
   }
   void TearDown() override {
     for (QWidget* top : QApplication::topLevelWidgets()) {

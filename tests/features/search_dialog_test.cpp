@@ -8,8 +8,8 @@
 #include "app/providers/live_views.h"
 #include "core/deterministic_id.h"
 #include "data/repositories/queries.h"
-#include "features/search/search_dialog.h"
-#include "features/search/search_rules.h"
+#include "features/shell/search/search_dialog.h"
+#include "features/common/search_rules.h"
 #include "business_rig.h"
 #include "held_timers.h"
 

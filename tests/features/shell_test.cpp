@@ -32,7 +32,7 @@
 #include "data/session/session.h"
 #include "features/shell/desktop_frame.h"
 #include "features/shell/home_shell.h"
-#include "features/shell/nav_groups.h"
+#include "features/common/nav_groups.h"
 #include "features/shell/new_menu.h"
 #include "features/shell/phone_menu.h"
 #include "features/shell/side_menu.h"
@@ -317,9 +317,9 @@ TEST_F(ShellTest, EnterOpensTheFirstResultAndEscOnlyEmptiesTheField) {
 // where the focus is: on an entry, on the new-bill button and on the search.
 TEST_F(ShellTest, TheSideMenuShowsTheFocusInEveryLook) {
   setRights(everyRight);
-  for (app::AppLook look : app::kAllLooks) {
+  for (ui::theme::AppLook look : ui::theme::kAllLooks) {
     for (bool dark : {false, true}) {
-      const app::AppTheme theme = dark ? app::AppTheme::dark(look) : app::AppTheme::light(look);
+      const ui::theme::AppTheme theme = dark ? ui::theme::AppTheme::dark(look) : ui::theme::AppTheme::light(look);
       tamvio::testing::AppliedTheme applied(theme);
       shellSlots.sidebarColours = [&theme] { return theme.sidebar(); };
       DesktopFrame& shown = makeFrame();

@@ -7,7 +7,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-#include "app/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 #include "core/api_exception.h"
 #include "core/domain_error.h"
 #include "domain/rights/user_grid.h"
@@ -221,8 +221,8 @@ TEST_F(SharedWidgets, BalanceTextNamesWhoOwesWhom) {
   // Red and green as the theme's page shows them: #c62828 and #1b7f3b on a
   // light page, lighter shades of them that read on a dark one.
   std::vector<std::unique_ptr<QWidget>> pages;  // alive together: each page's widgets are styled anew
-  for (const app::AppTheme& theme :
-       {app::AppTheme::light(app::AppLook::royal), app::AppTheme::dark(app::AppLook::royal)}) {
+  for (const ui::theme::AppTheme& theme :
+       {ui::theme::AppTheme::light(ui::theme::AppLook::royal), ui::theme::AppTheme::dark(ui::theme::AppLook::royal)}) {
     QWidget& page = *pages.emplace_back(std::make_unique<QWidget>());
     theme.applyTo(page);
     const auto colourOf = [&](std::int64_t paise) {
@@ -233,8 +233,8 @@ TEST_F(SharedWidgets, BalanceTextNamesWhoOwesWhom) {
     EXPECT_EQ(colourOf(-150), theme.tones().negative);
     EXPECT_EQ(colourOf(12345), theme.tones().positive);
   }
-  EXPECT_EQ(app::AppTheme::light(app::AppLook::royal).tones().negative, 0xFFC62828u);
-  EXPECT_EQ(app::AppTheme::light(app::AppLook::royal).tones().positive, 0xFF1B7F3Bu);
+  EXPECT_EQ(ui::theme::AppTheme::light(ui::theme::AppLook::royal).tones().negative, 0xFFC62828u);
+  EXPECT_EQ(ui::theme::AppTheme::light(ui::theme::AppLook::royal).tones().positive, 0xFF1B7F3Bu);
 
   BalanceText lowest(*en, INT64_MIN, false, viewer);
   EXPECT_EQ(labelText(lowest, "balance-amount").left(1).toStdString(), "₹");

@@ -64,7 +64,7 @@ struct Language {
 // The keys one area of the program calls, under the class it sees them by.
 struct Area {
   std::string name;  // "items", "ui_display"
-  std::string cls;   // "ItemsTexts", "UiDisplayTexts"
+  std::string cls;   // "ItemsTexts", "DisplayTexts"
   std::vector<std::size_t> keys;  // indexes into the catalogue's keys, in catalogue order
 };
 

@@ -4,10 +4,10 @@
 
 #include "app/providers/live_views.h"
 #include "data/repositories/document_commands.h"
-#include "features/billpage/bill_draft.h"
-#include "features/billpage/open_bills.h"
-#include "features/billpage/row_rules.h"
-#include "features/billscreen/bill_page.h"
+#include "features/bill/rules/bill_draft.h"
+#include "features/bill/rules/open_bills.h"
+#include "features/bill/rules/row_rules.h"
+#include "features/bill/page/bill_page.h"
 #include "shot_business.h"
 
 namespace tamvio::shots {

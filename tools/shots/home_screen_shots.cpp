@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "features/home/home_screen.h"
+#include "features/shell/home/home_screen.h"
 #include "l10n/app_localizations.h"
 #include "shot_shop.h"
 

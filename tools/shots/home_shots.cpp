@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "app/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 #include "core/clock.h"
 #include "core/moment.h"
 #include "data/demo/demo_data.h"
@@ -13,8 +13,8 @@
 #include "data/repositories/queries.h"
 #include "data/repositories/settings_commands.h"
 #include "data/session/session.h"
-#include "features/home/chart_theme.h"
-#include "features/home/home_dashboard.h"
+#include "features/shell/home/chart_theme.h"
+#include "features/shell/home/home_dashboard.h"
 #include "l10n/app_localizations.h"
 
 namespace tamvio::shots {
@@ -40,12 +40,12 @@ public:
     repository.settings().prepareNewBusiness({{"name", "Sample Shop"}, {"gst_mode", "regular"}, {"state_code", "27"}});
     data::demo::DemoData::addTo(repository, database_, clock);
 
-    const app::AppTheme theme = context.dark ? app::AppTheme::dark(app::AppLook::classic)
-                                             : app::AppTheme::light(app::AppLook::classic);
+    const ui::theme::AppTheme theme = context.dark ? ui::theme::AppTheme::dark(ui::theme::AppLook::classic)
+                                             : ui::theme::AppTheme::light(ui::theme::AppLook::classic);
     theme.applyTo(*this);
     features::home::DashboardSource source;
     source.queries = &queries_;
-    source.texts = &static_cast<const l10n::HomeTexts&>(context.texts);
+    source.texts = &static_cast<const l10n::ShellHomeTexts&>(context.texts);
     source.today = "2026-04-15";
     source.rights = data::session::Rights::all();
     source.seriesCode = "A";

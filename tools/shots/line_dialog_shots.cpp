@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "features/stepeditor/custom_line_dialog.h"
-#include "features/stepeditor/line_dialog.h"
+#include "features/bill/return_or_template/custom_line_dialog.h"
+#include "features/bill/return_or_template/line_dialog.h"
 #include "picker_shots.h"
 #include "shot_business.h"
 

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <memory>
 
-#include "app/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 #include "core/error_log.h"
 #include "l10n/app_localizations.h"
 #include "print_shots.h"
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   for (const std::string_view language : l10n::supportedLocales) {
     const auto texts = l10n::localizationsFor(language);
     for (const bool dark : {false, true}) {
-      (dark ? app::AppTheme::dark(app::AppLook::royal) : app::AppTheme::light(app::AppLook::royal)).applyTo(application);
+      (dark ? ui::theme::AppTheme::dark(ui::theme::AppLook::royal) : ui::theme::AppTheme::light(ui::theme::AppLook::royal)).applyTo(application);
       for (const shots::Screen& screen : shots::screens()) {
         if (!only.empty() && std::string_view(screen.name).find(only) == std::string_view::npos) continue;
         std::filesystem::remove_all(logFolder);  // each screen starts with an empty log

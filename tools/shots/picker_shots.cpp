@@ -12,9 +12,9 @@
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/settings_commands.h"
 #include "features/items/units_screen.h"
-#include "features/pickers/batch_picker.h"
-#include "features/pickers/serial_picker.h"
-#include "features/pickers/unit_picker.h"
+#include "features/common/pickers/batch_picker.h"
+#include "features/common/pickers/serial_picker.h"
+#include "features/common/pickers/unit_picker.h"
 #include "shot_business.h"
 
 namespace tamvio::shots {

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 
-#include "features/setup/print_setup_screen.h"
+#include "features/settings/setup/print_setup_screen.h"
 #include "picker_shots.h"
 #include "shot_business.h"
 #include "ui/card.h"

@@ -9,8 +9,8 @@
 #include "data/repositories/document_commands.h"
 #include "data/repositories/party_commands.h"
 #include "data/repositories/queries.h"
-#include "features/repeat/repeat_bills_screen.h"
-#include "features/repeat/schedule_dialog.h"
+#include "features/bill/repeat/repeat_bills_screen.h"
+#include "features/bill/repeat/schedule_dialog.h"
 #include "shot_business.h"
 
 namespace tamvio::shots {

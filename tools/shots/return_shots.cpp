@@ -6,7 +6,7 @@
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
 #include "data/repositories/party_commands.h"
-#include "features/returns/return_screen.h"
+#include "features/bill/returns/return_screen.h"
 #include "shot_business.h"
 
 namespace tamvio::shots {

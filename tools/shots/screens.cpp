@@ -15,8 +15,8 @@
 #include "app/errors/guarded_part.h"
 #include "app/startup/already_open_page.h"
 #include "app/startup/bootstrap_gate.h"
-#include "app/theme/app_theme.h"
-#include "app/theme/brand_mark.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/brand_mark.h"
 #include "core/error_log.h"
 #include "documents_shots.h"
 #include "frame_shots.h"
@@ -76,9 +76,9 @@ app::BootstrapGate* gate(ShotContext& context, app::BootstrapGate::State state) 
 QWidget* widgetKit(ShotContext& c) {
   auto* page = new QWidget;
   page->setObjectName("page");
-  (c.dark ? app::AppTheme::dark(app::AppLook::royal) : app::AppTheme::light(app::AppLook::royal)).applyTo(*page);
+  (c.dark ? ui::theme::AppTheme::dark(ui::theme::AppLook::royal) : ui::theme::AppTheme::light(ui::theme::AppLook::royal)).applyTo(*page);
   auto* column = new QVBoxLayout(page);
-  column->addWidget(new app::BrandLogo(46, c.dark), 0, Qt::AlignLeft);
+  column->addWidget(new ui::theme::BrandLogo(46, c.dark), 0, Qt::AlignLeft);
   auto* card = new ui::Card;
   const domain::rights::UserGrid everything;
   for (const auto& [party, paise] : {std::pair{"Ramesh Traders", std::int64_t{1234550}}, {"Sita Stores", std::int64_t{-150}}}) {

@@ -13,7 +13,7 @@
 #include "app/providers/sync_status.h"
 #include "app/root/page_context.h"
 #include "app/router/router.h"
-#include "app/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 #include "core/business_date.h"
 #include "core/moment.h"
 #include "data/account/session_notifier.h"
@@ -37,7 +37,7 @@ inline core::Moment shotMoment() { return core::fromMillis(1776234600000); }  //
 class ShotBusiness : public QWidget {
 public:
   explicit ShotBusiness(ShotContext& shot) : texts_(shot.texts) {
-    (shot.dark ? app::AppTheme::dark(app::AppLook::royal) : app::AppTheme::light(app::AppLook::royal)).applyTo(*this);
+    (shot.dark ? ui::theme::AppTheme::dark(ui::theme::AppLook::royal) : ui::theme::AppTheme::light(ui::theme::AppLook::royal)).applyTo(*this);
     graph_ = std::make_unique<app::ProviderGraph>(app::ProviderGraph::Services{
         session_, preferences_, clock_,
         [](const std::string&) { return std::make_shared<data::local::AppDatabase>(":memory:"); }});

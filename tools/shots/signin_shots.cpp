@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QLineEdit>
 
-#include "app/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 #include "data/account/session_errors.h"
 #include "features/signin/business_chooser.h"
 #include "features/signin/login_screen.h"
@@ -61,7 +61,7 @@ QWidget* page(ShotContext& c, ShotActions* actions, Make make) {
   QWidget* made = make(*actions);
   actions->setParent(made);
   made->setObjectName("page");
-  (c.dark ? app::AppTheme::dark(app::AppLook::royal) : app::AppTheme::light(app::AppLook::royal)).applyTo(*made);
+  (c.dark ? ui::theme::AppTheme::dark(ui::theme::AppLook::royal) : ui::theme::AppTheme::light(ui::theme::AppLook::royal)).applyTo(*made);
   return made;
 }
 

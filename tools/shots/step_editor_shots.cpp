@@ -7,7 +7,7 @@
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
 #include "domain/repeat/repeat_schedule.h"
-#include "features/stepeditor/new_bill_screen.h"
+#include "features/bill/return_or_template/new_bill_screen.h"
 #include "shot_business.h"
 #include "ui/look_list.h"
 

@@ -7,11 +7,11 @@
 #include "data/local/sql/table.h"
 #include "data/local/tables/sync_rejections_table.h"
 #include "data/repositories/document_commands.h"
-#include "features/attention/needs_attention.h"
-#include "features/billview/bill_screen.h"
-#include "features/search/search_dialog.h"
-#include "features/topbar/status_controls.h"
-#include "features/topbar/top_bar.h"
+#include "features/shell/attention/needs_attention.h"
+#include "features/bill/view/bill_screen.h"
+#include "features/shell/search/search_dialog.h"
+#include "features/shell/topbar/status_controls.h"
+#include "features/shell/topbar/top_bar.h"
 #include "shot_business.h"
 
 namespace tamvio::shots {

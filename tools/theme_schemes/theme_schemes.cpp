@@ -3,13 +3,13 @@
 // the generator or a seed changes; a test keeps the two in step.
 #include <cstdio>
 
-#include "app/theme/app_look.h"
-#include "app/theme/tonal_palette.h"
+#include "ui/theme/app_look.h"
+#include "ui/theme/tonal_palette.h"
 
 namespace {
 
-const char* lookName(tamvio::app::AppLook look) {
-  using tamvio::app::AppLook;
+const char* lookName(tamvio::ui::theme::AppLook look) {
+  using tamvio::ui::theme::AppLook;
   switch (look) {
     case AppLook::royal: return "royal";
     case AppLook::ruby: return "ruby";
@@ -21,7 +21,7 @@ const char* lookName(tamvio::app::AppLook look) {
   return "";
 }
 
-void printScheme(const tamvio::app::ColorScheme& s) {
+void printScheme(const tamvio::ui::theme::ColorScheme& s) {
   const unsigned values[] = {s.primary, s.onPrimary, s.primaryContainer, s.onPrimaryContainer,
                              s.secondary, s.onSecondary, s.secondaryContainer, s.onSecondaryContainer,
                              s.tertiary, s.onTertiary, s.tertiaryContainer, s.onTertiaryContainer,
@@ -45,14 +45,14 @@ int main() {
   std::printf(
       "// Made by tools/theme_schemes from the looks' seeds; do not edit by hand.\n"
       "#include \"app/theme/seed_schemes.h\"\n\n"
-      "namespace tamvio::app {\n\n"
+      "namespace tamvio::ui::theme {\n\n"
       "namespace {\n\n"
       "// Light and dark of each look, in the order of AppLook; the members in the\n"
       "// order of ColorScheme.\n"
       "const ColorScheme kSchemes[][2] = {\n");
-  for (auto look : tamvio::app::kAllLooks) {
+  for (auto look : tamvio::ui::theme::kAllLooks) {
     std::printf("  {  // %s\n", lookName(look));
-    for (bool dark : {false, true}) printScheme(tamvio::app::schemeFromSeed(tamvio::app::lookSeed(look), dark));
+    for (bool dark : {false, true}) printScheme(tamvio::ui::theme::schemeFromSeed(tamvio::ui::theme::lookSeed(look), dark));
     std::printf("  },\n");
   }
   std::printf(
@@ -61,5 +61,5 @@ int main() {
       "const ColorScheme& seedScheme(AppLook look, bool dark) {\n"
       "  return kSchemes[static_cast<int>(look)][dark ? 1 : 0];\n"
       "}\n\n"
-      "}  // namespace tamvio::app\n");
+      "}  // namespace tamvio::ui::theme\n");
 }

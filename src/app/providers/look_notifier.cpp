@@ -8,12 +8,12 @@
 namespace tamvio::app {
 namespace {
 
-constexpr std::array<std::pair<AppLook, std::string_view>, 6> kLookKeys{{{AppLook::royal, "royal"},
-                                                                         {AppLook::ruby, "ruby"},
-                                                                         {AppLook::ocean, "ocean"},
-                                                                         {AppLook::plum, "plum"},
-                                                                         {AppLook::charcoal, "charcoal"},
-                                                                         {AppLook::classic, "classic"}}};
+constexpr std::array<std::pair<ui::theme::AppLook, std::string_view>, 6> kLookKeys{{{ui::theme::AppLook::royal, "royal"},
+                                                                         {ui::theme::AppLook::ruby, "ruby"},
+                                                                         {ui::theme::AppLook::ocean, "ocean"},
+                                                                         {ui::theme::AppLook::plum, "plum"},
+                                                                         {ui::theme::AppLook::charcoal, "charcoal"},
+                                                                         {ui::theme::AppLook::classic, "classic"}}};
 constexpr std::array<std::pair<LookMode, std::string_view>, 3> kModeNames{
     {{LookMode::system, "system"}, {LookMode::light, "light"}, {LookMode::dark, "dark"}}};
 
@@ -36,17 +36,17 @@ std::string textOf(double value) {
 
 }  // namespace
 
-std::string_view lookKey(AppLook look) {
+std::string_view lookKey(ui::theme::AppLook look) {
   for (const auto& [value, key] : kLookKeys)
     if (value == look) return key;
   return "royal";
 }
 
-AppLook lookFrom(std::optional<std::string_view> key) {
+ui::theme::AppLook lookFrom(std::optional<std::string_view> key) {
   if (key)
     for (const auto& [value, stored] : kLookKeys)
       if (stored == *key) return value;
-  return AppLook::royal;
+  return ui::theme::AppLook::royal;
 }
 
 std::string_view lookModeName(LookMode mode) {
@@ -71,7 +71,7 @@ void LookNotifier::build() {
   changed.tell();
 }
 
-void LookNotifier::save(std::optional<AppLook> look, std::optional<LookMode> mode, std::optional<double> textScale) {
+void LookNotifier::save(std::optional<ui::theme::AppLook> look, std::optional<LookMode> mode, std::optional<double> textScale) {
   built_ = true;  // what is saved now stands over what the preferences held
   LookSettings next = value_;
   if (look) next.look = *look;

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "app/providers/cells.h"
-#include "app/theme/app_look.h"
+#include "ui/theme/app_look.h"
 
 namespace tamvio::platform {
 class Preferences;
@@ -23,7 +23,7 @@ enum class LookMode { system, light, dark };
 inline constexpr std::array<double, 5> kTextSteps{0.85, 1.0, 1.15, 1.3, 1.5};
 
 struct LookSettings {
-  AppLook look = AppLook::royal;
+  ui::theme::AppLook look = ui::theme::AppLook::royal;
   LookMode mode = LookMode::system;
   double textScale = 1.0;  // always one of kTextSteps
 
@@ -31,8 +31,8 @@ struct LookSettings {
 };
 
 // The stored key of a look (its name), and the first look of a key; royal for none or an unknown key.
-std::string_view lookKey(AppLook look);
-AppLook lookFrom(std::optional<std::string_view> key);
+std::string_view lookKey(ui::theme::AppLook look);
+ui::theme::AppLook lookFrom(std::optional<std::string_view> key);
 std::string_view lookModeName(LookMode mode);
 
 class LookNotifier {
@@ -45,7 +45,7 @@ public:
   const LookSettings& value() const { return value_; }
 
   // Each given part replaces the held one; published, then all three written.
-  void save(std::optional<AppLook> look, std::optional<LookMode> mode, std::optional<double> textScale);
+  void save(std::optional<ui::theme::AppLook> look, std::optional<LookMode> mode, std::optional<double> textScale);
   // Moves the text size by whole steps, held within the five; a size not
   // among them counts as the normal one.
   void stepText(int steps);

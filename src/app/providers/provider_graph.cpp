@@ -25,7 +25,7 @@
 #include "app/startup/application_folders.h"
 #include "domain/hsn/hsn_asset.h"
 #include "domain/tax/tax_groups.h"
-#include "features/billpage/open_bills.h"
+#include "features/bill/rules/open_bills.h"
 #include "print/document.h"
 
 namespace tamvio::app {

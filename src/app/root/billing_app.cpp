@@ -24,8 +24,8 @@
 #include "app/router/router.h"
 #include "app/router/router_view.h"
 #include "app/startup/main_window.h"
-#include "app/theme/app_theme.h"
-#include "app/theme/system_mode.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/system_mode.h"
 #include "core/error_log.h"
 #include "data/account/session_notifier.h"
 #include "data/local/business_files.h"
@@ -63,7 +63,7 @@ public:
         paletteBefore_(QApplication::palette()), fontBefore_(QApplication::font()),
         styleSheetBefore_(app.styleSheet()) {
     listening_ = look_.changed.listen([this] { apply(); });
-    QObject::connect(&system_, &SystemModeWatcher::prefersDarkChanged, &app_, [this](bool) { apply(); });
+    QObject::connect(&system_, &ui::theme::SystemModeWatcher::prefersDarkChanged, &app_, [this](bool) { apply(); });
     apply();
   }
   // The look is the application's while this lives; the application may
@@ -80,14 +80,14 @@ public:
   LookApplier& operator=(const LookApplier&) = delete;
 
   // The side menu colours of the theme in use.
-  const std::optional<SidebarColors>& sidebar() const { return sidebar_; }
+  const std::optional<ui::theme::SidebarColors>& sidebar() const { return sidebar_; }
 
 private:
   void apply() {
     const LookSettings& settings = look_.value();
     const bool dark = settings.mode == LookMode::dark || (settings.mode == LookMode::system && system_.prefersDark());
-    const AppTheme theme =
-        (dark ? AppTheme::dark(settings.look) : AppTheme::light(settings.look)).withTextScale(settings.textScale);
+    const ui::theme::AppTheme theme =
+        (dark ? ui::theme::AppTheme::dark(settings.look) : ui::theme::AppTheme::light(settings.look)).withTextScale(settings.textScale);
     sidebar_ = theme.sidebar();
     theme.applyTo(app_);
     if (log_ != nullptr) log_->setTextScale(settings.textScale);
@@ -100,8 +100,8 @@ private:
   QPalette paletteBefore_;
   QFont fontBefore_;
   QString styleSheetBefore_;
-  SystemModeWatcher system_;
-  std::optional<SidebarColors> sidebar_;
+  ui::theme::SystemModeWatcher system_;
+  std::optional<ui::theme::SidebarColors> sidebar_;
   Listening listening_;
 };
 

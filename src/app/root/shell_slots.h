@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 
 class QWidget;
 
@@ -32,7 +32,7 @@ struct ShellSlots {
   std::function<void(int step)> stepText;
   std::function<void()> normalText;
   // The side menu colours of the look shown; without it those of the chosen look.
-  std::function<std::optional<SidebarColors>()> sidebarColours;
+  std::function<std::optional<ui::theme::SidebarColors>()> sidebarColours;
 };
 
 }  // namespace tamvio::app

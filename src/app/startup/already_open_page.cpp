@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/theme/app_theme.h"
-#include "app/theme/brand_mark.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/brand_mark.h"
 #include "l10n/areas/app_startup.h"
 #include "l10n/localizations_delegate.h"
 #include "ui/key_presses.h"
@@ -24,7 +24,7 @@ AlreadyOpenPage::AlreadyOpenPage(const l10n::AppStartupTexts& texts, QWidget* pa
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(32, 32, 32, 32);
   outer->addStretch(1);
-  outer->addWidget(new BrandMark(56, false), 0, Qt::AlignCenter);
+  outer->addWidget(new ui::theme::BrandMark(56, false), 0, Qt::AlignCenter);
   outer->addSpacing(16);
   auto* title = new QLabel(qtext(texts.alreadyOpen()));
   title->setObjectName("already-open");
@@ -56,8 +56,8 @@ int runAlreadyOpenApp(QApplication& app) {
   const auto texts = l10n::localizationsFor(l10n::resolveLocale(preferred));
   AlreadyOpenPage page(*texts);
   page.setWindowTitle(qtext(l10n::AppStartupTexts::of(*texts).appName()));
-  page.setWindowIcon(brandMarkIcon());
-  AppTheme::light(AppLook::royal).applyTo(page);  // fixed: nothing is read from storage
+  page.setWindowIcon(ui::theme::brandMarkIcon());
+  ui::theme::AppTheme::light(ui::theme::AppLook::royal).applyTo(page);  // fixed: nothing is read from storage
   page.resize(560, 360);
   ui::installKeyPresses(app);
   QObject::connect(&page, &AlreadyOpenPage::closeRequested, &app, [&app] { app.exit(0); });

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QCloseEvent>
 
-#include "app/theme/brand_mark.h"
+#include "ui/theme/brand_mark.h"
 #include "platform/preferences.h"
 
 namespace tamvio::app {
@@ -12,7 +12,7 @@ MainWindow::MainWindow(const QString& title, platform::Preferences& preferences,
     : QMainWindow(parent), preferences_(preferences) {
   setObjectName("main-window");
   setWindowTitle(title);
-  setWindowIcon(brandMarkIcon());
+  setWindowIcon(ui::theme::brandMarkIcon());
   setCentralWidget(page);
   const auto saved = preferences_.value(geometryKey);
   if (!saved || !restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(*saved)))) {

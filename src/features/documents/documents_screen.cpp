@@ -22,14 +22,14 @@
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
 #include "app/router/router.h"
-#include "app/theme/app_theme.h"
-#include "app/theme/contrast.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/contrast.h"
 #include "core/business_date.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
 #include "data/session/session.h"
-#include "features/documents/documents_dialogs.h"
-#include "features/documents/documents_rules.h"
+#include "features/common/documents_dialogs.h"
+#include "features/common/documents_rules.h"
 #include "l10n/areas/documents.h"
 #include "ui/async_view.h"
 #include "ui/empty_state.h"
@@ -194,9 +194,9 @@ public:
     }
     const QRect inner = card.adjusted(padding, padding - 2, -padding, -padding + 2);
     const QColor text = palette.color(QPalette::Text);
-    const QColor outline = QColor::fromRgb(app::withContrast(mix(fill, text, 0.6).rgb(), {fill.rgb()}, app::kTextContrast));
-    const QColor positive = QColor::fromRgb(app::withContrast(app::kPositiveColour, {fill.rgb()}, app::kTextContrast));
-    const QColor negative = QColor::fromRgb(app::withContrast(app::kNegativeColour, {fill.rgb()}, app::kTextContrast));
+    const QColor outline = QColor::fromRgb(ui::theme::withContrast(mix(fill, text, 0.6).rgb(), {fill.rgb()}, ui::theme::kTextContrast));
+    const QColor positive = QColor::fromRgb(ui::theme::withContrast(ui::theme::kPositiveColour, {fill.rgb()}, ui::theme::kTextContrast));
+    const QColor negative = QColor::fromRgb(ui::theme::withContrast(ui::theme::kNegativeColour, {fill.rgb()}, ui::theme::kTextContrast));
 
     const QFont titleF = titleFont(option.font);
     const QFont smallF = smallFont(option.font);

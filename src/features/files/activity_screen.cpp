@@ -22,16 +22,16 @@
 #include "data/repositories/record_names.h"
 #include "data/repositories/queries.h"
 #include "data/session/active_business.h"
-#include "features/documents/documents_dialogs.h"
+#include "features/common/documents_dialogs.h"
 #include "features/files/doc_sheets.h"
-#include "features/files/sheet_exports.h"
-#include "features/sharing/save_or_share.h"
+#include "features/common/sheet_exports.h"
+#include "features/common/sharing/save_or_share.h"
 #include "l10n/areas/files.h"
 #include "ui/app_bar.h"
 #include "ui/busy_indicator.h"
 #include "ui/busy_run.h"
 #include "ui/buttons.h"
-#include "ui/display/friendly_error.h"
+#include "display/friendly_error.h"
 #include "ui/empty_state.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
@@ -290,7 +290,7 @@ void ActivityScreen::redraw() {
       offline = error.status() == 0;
     } catch (...) {
     }
-    failureLine_->setText(qtext(offline ? texts.whoDidWhatOffline() : ui::display::friendlyError(texts, failure_)));
+    failureLine_->setText(qtext(offline ? texts.whoDidWhatOffline() : display::friendlyError(texts, failure_)));
   }
   failureLine_->setVisible(failure_ != nullptr);
   empty_->setVisible(!failure_ && !loading_ && entries_.empty());

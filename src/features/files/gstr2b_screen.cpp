@@ -15,8 +15,8 @@
 #include "data/repositories/report_queries.h"
 #pragma pop_macro("slots")
 #include "features/files/gstr2b_check.h"
-#include "features/files/picked_file.h"
-#include "features/sharing/save_or_share.h"
+#include "features/common/picked_file.h"
+#include "features/common/sharing/save_or_share.h"
 #include "l10n/areas/files.h"
 #include "platform/platform_services.h"
 #include "ui/app_bar.h"

@@ -13,7 +13,7 @@
 #include "data/local/app_database.h"
 #include "data/repositories/bill_detail.h"
 #include "data/repositories/queries.h"
-#include "features/files/sheet_writer.h"
+#include "features/common/sheet_writer.h"
 
 namespace tamvio::features::files {
 

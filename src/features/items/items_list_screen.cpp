@@ -29,7 +29,7 @@
 #include "domain/rights/held_rights.h"
 #include "features/items/delete_products.h"
 #include "features/items/items_list_model.h"
-#include "features/margins/margin_rules.h"
+#include "features/common/margin_rules.h"
 #include "l10n/areas/items.h"
 #include "ui/busy_run.h"
 #include "ui/buttons.h"

@@ -16,7 +16,7 @@
 #include "core/money.h"
 #include "data/repositories/product_line.h"
 #include "features/items/product_rules.h"
-#include "features/search/search_rules.h"
+#include "features/common/search_rules.h"
 #include "l10n/areas/items.h"
 #include "ui/card.h"
 #include "ui/dialog_frame.h"

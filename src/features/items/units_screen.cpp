@@ -17,7 +17,7 @@
 #include "data/repositories/settings_commands.h"
 #include "domain/units/product_units.h"
 #include "domain/units/shop_units.h"
-#include "features/items/shop_unit_dialogs.h"
+#include "features/common/shop_unit_dialogs.h"
 #include "features/items/titled_list_page.h"
 #include "l10n/areas/items.h"
 #include "ui/busy_run.h"

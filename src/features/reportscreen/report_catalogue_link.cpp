@@ -11,7 +11,7 @@
 #pragma pop_macro("slots")
 
 #include "app/providers/live_views.h"
-#include "features/files/sheet_exports.h"
+#include "features/common/sheet_exports.h"
 #include "app/providers/provider_graph.h"
 #include "l10n/areas/reportscreen.h"
 

@@ -33,7 +33,7 @@
 #include "l10n/areas/reportscreen.h"
 #include "ui/busy_run.h"
 #include "ui/day_picker.h"
-#include "features/pickers/account_picker.h"
+#include "features/common/pickers/account_picker.h"
 #include "features/reportscreen/report_screen_internal.h"
 #include "l10n/date_texts.h"
 #include "ui/date_range_picker.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/text.h"
-#include "features/pickers/account_picker.h"
+#include "features/common/pickers/account_picker.h"
 #include "l10n/areas/reportscreen.h"
 
 namespace tamvio::features::reportscreen {

@@ -24,7 +24,7 @@
 #include "domain/rights/held_rights.h"
 #include "features/reportscreen/report_screen_internal.h"
 #include "features/reportscreen/workbook_options_dialog.h"
-#include "features/sharing/save_or_share.h"
+#include "features/common/sharing/save_or_share.h"
 #include "l10n/areas/reportscreen.h"
 #include "platform/platform_services.h"
 #include "platform/preferences.h"

@@ -26,7 +26,7 @@
 #include "data/sync/sync_engine.h"
 #include "features/settings/backup_rules.h"
 #include "features/settings/settings_parts.h"
-#include "features/sharing/save_or_share.h"
+#include "features/common/sharing/save_or_share.h"
 #include "l10n/areas/settings.h"
 #include "l10n/date_texts.h"
 #include "platform/platform_services.h"

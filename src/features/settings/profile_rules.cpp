@@ -4,7 +4,7 @@
 #include "core/text.h"
 #include "domain/printing/more_details.h"
 #include "l10n/areas/settings.h"
-#include "ui/display/form_checks.h"
+#include "display/form_checks.h"
 
 namespace tamvio::features::settings {
 namespace {
@@ -49,8 +49,8 @@ ProfileErrors checkProfile(const l10n::SettingsTexts& t, const ProfileInput& inp
   static const core::Regex account = core::Regex::whole("[0-9A-Za-z]{6,20}");
   static const core::Regex ifsc = core::Regex::whole("[A-Z]{4}0[A-Z0-9]{6}");
   ProfileErrors errors;
-  errors.name = ui::display::requiredText(t, input.name);
-  errors.pincode = ui::display::pincodeError(t, input.pincode);
+  errors.name = display::requiredText(t, input.name);
+  errors.pincode = display::pincodeError(t, input.pincode);
   if (const auto typed = cleaned(input.email); typed && !email.matches(*typed)) errors.email = t.psEmailError();
   if (const auto typed = cleaned(input.bankAccount); typed && !account.matches(*typed)) {
     errors.bankAccount = t.psBankAccountError();

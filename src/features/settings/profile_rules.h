@@ -9,7 +9,7 @@
 
 #include "core/json_object.h"
 #include "data/local/tables/business_table.h"
-#include "features/setup/more_details_rows.h"
+#include "features/common/more_details_rows.h"
 
 namespace tamvio::l10n {
 class SettingsTexts;

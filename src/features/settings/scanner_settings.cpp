@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "core/text.h"
-#include "features/billscreen/scale_labels.h"
+#include "features/common/scale_labels.h"
 #include "l10n/areas/settings.h"
 #include "platform/preferences.h"
 #include "ui/icon_glyph.h"

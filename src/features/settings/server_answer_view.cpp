@@ -10,7 +10,7 @@
 #include "ui/busy_indicator.h"
 #include "ui/busy_run.h"
 #include "ui/buttons.h"
-#include "ui/display/friendly_error.h"
+#include "display/friendly_error.h"
 #include "ui/empty_state.h"
 #include "ui/qt_text.h"
 
@@ -83,7 +83,7 @@ void ServerAnswerView::redraw() {
       retry->setObjectName(name_ + "-retry");
       connect(retry, &QPushButton::clicked, this, [this] { reload(); });
     }
-    next = new ui::EmptyState(qtext(ui::display::friendlyError(texts_(), failure_)), "cloud_off", retry);
+    next = new ui::EmptyState(qtext(display::friendlyError(texts_(), failure_)), "cloud_off", retry);
     next->setObjectName(name_ + "-failed");
   }
   if (shown_ != nullptr) {

@@ -5,7 +5,7 @@
 #include "app/router/router_view.h"
 #include "features/settings/settings_screen.h"
 #include "features/settings/theme_screen.h"
-#include "features/setup/printer_settings_tile.h"
+#include "features/settings/setup/printer_settings_tile.h"
 #include "ui/busy_run.h"
 
 namespace tamvio::features {

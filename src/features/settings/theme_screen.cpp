@@ -13,7 +13,7 @@
 #include <cmath>
 
 #include "app/root/page_context.h"
-#include "app/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 #include "l10n/areas/settings.h"
 #include "ui/dialog_frame.h"
 #include "ui/flow_layout.h"
@@ -26,7 +26,7 @@
 namespace tamvio::features::settings {
 namespace {
 
-using app::AppLook;
+using ui::theme::AppLook;
 using app::LookMode;
 using ui::qtext;
 
@@ -70,7 +70,7 @@ protected:
     const bool current = isChecked();
     // The interface is dark when its window colour is; the swatch follows it.
     const bool dark = palette().color(QPalette::Window).lightness() < 128;
-    const app::AppTheme theme = dark ? app::AppTheme::dark(look_) : app::AppTheme::light(look_);
+    const ui::theme::AppTheme theme = dark ? ui::theme::AppTheme::dark(look_) : ui::theme::AppTheme::light(look_);
     const auto& scheme = theme.scheme();
     const qreal border = current ? 2.5 : 1.0;
     const QRectF outer = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
@@ -92,7 +92,7 @@ protected:
     const QColor bar = QColor::fromRgb(scheme.outlineVariant);
     painter.fillRect(QRectF(panel.left() + 10, panel.top() + 22, panel.width() * 0.55, 8), bar);
     painter.fillRect(QRectF(panel.left() + 10, panel.top() + 38, panel.width() * 0.35, 8), bar);
-    const auto palette = app::lookPalette(look_);
+    const auto palette = ui::theme::lookPalette(look_);
     const QColor accent = QColor::fromRgb(palette ? palette->accent : scheme.tertiary);
     painter.fillRect(QRectF(panel.right() - 30, panel.bottom() - 26, 18, 18), accent);
     painter.restore();
@@ -175,7 +175,7 @@ LookTile::LookTile(app::LookNotifier& look, const l10n::SettingsTexts& t, QWidge
 
   auto* swatchHolder = new QWidget(this);
   auto* flow = new ui::FlowLayout(swatchHolder, 12, ui::FlowRows::fromLeft);
-  for (AppLook each : app::kAllLooks) {
+  for (AppLook each : ui::theme::kAllLooks) {
     auto* swatch = new LookSwatch(each, qtext(lookName(t, each)), swatchHolder);
     flow->addWidget(swatch);
     connect(swatch, &QAbstractButton::clicked, this, [this, each] { look_.save(each, std::nullopt, std::nullopt); });
@@ -261,7 +261,7 @@ void LookTile::refresh() {
   const app::LookSettings& now = look_.value();
   for (std::size_t i = 0; i < swatches_.size(); ++i) {
     auto* swatch = static_cast<QAbstractButton*>(swatches_[i]);
-    swatch->setChecked(app::kAllLooks[i] == now.look);
+    swatch->setChecked(ui::theme::kAllLooks[i] == now.look);
     swatch->update();
   }
   const char* mode = now.mode == LookMode::light ? "light" : now.mode == LookMode::dark ? "dark" : "system";

@@ -30,7 +30,7 @@ class SegmentedSwitch;
 
 namespace tamvio::features::settings {
 
-std::string lookName(const l10n::SettingsTexts& texts, app::AppLook look);
+std::string lookName(const l10n::SettingsTexts& texts, ui::theme::AppLook look);
 std::string lookModeText(const l10n::SettingsTexts& texts, app::LookMode mode);
 // "Royal blue and gold · Automatic · Text size 100%".
 std::string lookSummary(const l10n::SettingsTexts& texts, const app::LookSettings& settings);

@@ -19,7 +19,7 @@
 
 #include "app/errors/error_hooks.h"
 #include "app/root/page_context.h"
-#include "features/godowns/place_form.h"
+#include "features/common/place_form.h"
 #include "features/settings/rights_grid_editor.h"
 #include "l10n/areas/settings.h"
 #include "ui/busy_run.h"

@@ -12,9 +12,9 @@
 #include "app/providers/provider_graph.h"
 #include "app/root/shell_slots.h"
 #include "app/router/router.h"
-#include "app/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 #include "features/shell/home_shell.h"
-#include "features/shell/nav_groups.h"
+#include "features/common/nav_groups.h"
 #include "features/shell/side_menu.h"
 #include "l10n/areas/shell.h"
 
@@ -33,12 +33,12 @@ QFrame* line(bool vertical, QWidget* parent) {
 }
 
 // The side menu colours of the look the window is drawn in, light or dark as its palette is.
-std::optional<app::SidebarColors> sidebarColours(const FrameSource& source, const QWidget& widget) {
+std::optional<ui::theme::SidebarColors> sidebarColours(const FrameSource& source, const QWidget& widget) {
   if (source.shellSlots && source.shellSlots->sidebarColours) return source.shellSlots->sidebarColours();
   const app::LookNotifier* look = source.look;
-  const app::AppLook chosen = look ? look->value().look : app::AppLook::royal;
+  const ui::theme::AppLook chosen = look ? look->value().look : ui::theme::AppLook::royal;
   const bool dark = widget.palette().color(QPalette::Window).lightness() < 128;
-  return (dark ? app::AppTheme::dark(chosen) : app::AppTheme::light(chosen)).sidebar();
+  return (dark ? ui::theme::AppTheme::dark(chosen) : ui::theme::AppTheme::light(chosen)).sidebar();
 }
 
 // Each Ctrl binding is also bound with the Command (meta) key.

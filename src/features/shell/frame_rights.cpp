@@ -9,7 +9,7 @@
 
 #include "app/providers/provider_graph.h"
 #include "app/root/shell_slots.h"
-#include "features/shell/nav_groups.h"
+#include "features/common/nav_groups.h"
 #include "l10n/areas/shell.h"
 #include "ui/qt_text.h"
 

@@ -15,7 +15,7 @@
 #include "app/root/shell_slots.h"
 #include "app/router/route_table.h"
 #include "app/router/router.h"
-#include "features/shell/nav_groups.h"
+#include "features/common/nav_groups.h"
 #include "features/shell/new_menu.h"
 #include "features/shell/shell_widgets.h"
 #include "l10n/areas/shell.h"

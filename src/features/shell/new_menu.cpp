@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/router/route_table.h"
-#include "features/shell/nav_groups.h"
+#include "features/common/nav_groups.h"
 #include "features/shell/shell_widgets.h"
 #include "l10n/areas/shell.h"
 #include "ui/bottom_sheet.h"

@@ -9,7 +9,7 @@
 #include <array>
 
 #include "app/providers/provider_graph.h"
-#include "features/shell/nav_groups.h"
+#include "features/common/nav_groups.h"
 #include "features/shell/shell_widgets.h"
 #include "l10n/areas/shell.h"
 #include "ui/card.h"

@@ -8,6 +8,7 @@
 #include "data/sync/sync_engine.h"
 #include "features/shell/desktop_frame.h"
 #include "features/shell/phone_menu.h"
+#include "l10n/areas/shell.h"
 
 namespace tamvio::features {
 

@@ -17,9 +17,9 @@
 
 #include <algorithm>
 
-#include "app/theme/brand_mark.h"
-#include "app/theme/focus_ring.h"
-#include "features/home/menu_section.h"
+#include "ui/theme/brand_mark.h"
+#include "ui/theme/focus_ring.h"
+#include "features/shell/home/menu_section.h"
 #include "features/shell/frame_rights.h"
 #include "features/shell/shell_widgets.h"
 #include "l10n/areas/shell.h"
@@ -34,7 +34,7 @@ namespace {
 constexpr const char* kOpenGroups = "menu_open_groups";
 constexpr const char* kProductsOpen = "menu_products_open";
 
-QString rgba(QRgb colour) { return app::cssColour(colour); }
+QString rgba(QRgb colour) { return ui::theme::cssColour(colour); }
 
 void clearLayout(QVBoxLayout* layout) {
   while (QLayoutItem* item = layout->takeAt(0)) {
@@ -83,7 +83,7 @@ void SideMenu::buildFixedParts() {
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(8, 16, 8, 8);
   column_->setSpacing(8);
-  auto* logo = new app::BrandLogo(46, true, this);
+  auto* logo = new ui::theme::BrandLogo(46, true, this);
   logo->setObjectName("side-logo");
   column_->addWidget(logo, 0, Qt::AlignLeft);
   logoSlot_ = logo;
@@ -121,7 +121,7 @@ void SideMenu::buildFixedParts() {
   searchLayout->addWidget(clear_);
   // The field has no frame of its own: the box around it shows its focus.
   searchRow->setProperty("focusRadius", 10);
-  new app::FocusRing(searchRow, search_);
+  new ui::theme::FocusRing(searchRow, search_);
   column_->addWidget(searchRow);
   connect(search_, &QLineEdit::textEdited, this, [this] { queryEdited(); });
   connect(search_, &QLineEdit::returnPressed, this, [this] { openFirst(); });
@@ -160,7 +160,7 @@ void SideMenu::setLocation(const std::string& path, bool canBill) {
 
 void SideMenu::refresh() { redraw(); }
 
-void SideMenu::setColours(std::optional<app::SidebarColors> colours) {
+void SideMenu::setColours(std::optional<ui::theme::SidebarColors> colours) {
   source_.colours = colours;
   applyColours();
   update();

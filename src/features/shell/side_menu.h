@@ -12,8 +12,8 @@
 
 #include <QWidget>
 
-#include "app/theme/app_theme.h"
-#include "features/shell/nav_groups.h"
+#include "ui/theme/app_theme.h"
+#include "features/common/nav_groups.h"
 
 class QLineEdit;
 class QPushButton;
@@ -35,7 +35,7 @@ struct SideMenuSource {
   std::function<void(std::string_view path)> go;
   std::function<void(std::string_view path)> push;
   // None: drawn in the colours of the window's palette.
-  std::optional<app::SidebarColors> colours;
+  std::optional<ui::theme::SidebarColors> colours;
 };
 
 class SideMenu : public QWidget {
@@ -48,7 +48,7 @@ public:
   void setLocation(const std::string& path, bool canBill);
   // Draws again: the rights, the business or the language changed.
   void refresh();
-  void setColours(std::optional<app::SidebarColors> colours);
+  void setColours(std::optional<ui::theme::SidebarColors> colours);
 
   void open(const NavDestination& entry);
   void toggle(const std::string& groupId);

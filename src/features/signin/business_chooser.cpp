@@ -17,8 +17,8 @@
 #include "app/root/page_context.h"
 #include "domain/places/places.h"
 #include "l10n/areas/signin.h"
-#include "ui/display/form_checks.h"
-#include "ui/display/friendly_error.h"
+#include "display/form_checks.h"
+#include "display/friendly_error.h"
 #include "features/signin/sign_in_actions.h"
 #include "ui/app_bar.h"
 #include "ui/busy_indicator.h"
@@ -209,7 +209,7 @@ void BusinessChooser::showState() {
   } else if (failure_) {
     auto* retry = ui::makeButton(qtext(texts_.retry()), "outlined", "retry");
     connect(retry, &QPushButton::clicked, this, [this] { fetch(); });
-    shown_ = new ui::EmptyState(qtext(ui::display::friendlyError(texts_, failure_)), "cloud_off", retry);
+    shown_ = new ui::EmptyState(qtext(display::friendlyError(texts_, failure_)), "cloud_off", retry);
     shown_->setObjectName("businesses-failed");
     retry->setFocus();
   } else {
@@ -268,12 +268,12 @@ QWidget* BusinessChooser::makeList() {
 
 bool BusinessChooser::validate() {
   const std::string name = name_->text().toStdString();
-  const auto nameError = ui::display::requiredText(texts_, name);
+  const auto nameError = display::requiredText(texts_, name);
   showFieldError(nameError_, nameError);
   std::optional<std::string> gstinError;
   if (gst_->isChecked()) {
     const std::string gstin = gstin_->text().toStdString();
-    gstinError = ui::display::gstinError(
+    gstinError = display::gstinError(
         texts_, gstin, stateCode_ ? std::optional<std::string_view>(*stateCode_) : std::nullopt, true);
     showFieldError(gstinError_, gstinError);
   }

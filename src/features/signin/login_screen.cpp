@@ -11,7 +11,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "app/theme/brand_mark.h"
+#include "ui/theme/brand_mark.h"
 #include "features/signin/sign_in_actions.h"
 #include "l10n/areas/signin.h"
 #include "ui/app_bar.h"
@@ -64,7 +64,7 @@ LoginScreen::LoginScreen(SignInActions& actions, const l10n::SigninTexts& texts,
   auto* column = ui::pageColumn(this, 420, bar);
 
   // The word mark's dark letters would vanish on the dark theme's page.
-  auto* logo = new app::BrandLogo(60, palette().color(QPalette::Window).lightnessF() < 0.5);
+  auto* logo = new ui::theme::BrandLogo(60, palette().color(QPalette::Window).lightnessF() < 0.5);
   logo->setObjectName("login-logo");
   column->addWidget(logo, 0, Qt::AlignHCenter);
   column->addSpacing(16);

@@ -9,9 +9,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "app/theme/brand_mark.h"
+#include "ui/theme/brand_mark.h"
 #include "l10n/areas/signin.h"
-#include "ui/display/friendly_error.h"
+#include "display/friendly_error.h"
 #include "core/error_log.h"
 #include "data/account/session_errors.h"
 #include "features/signin/sign_in_actions.h"
@@ -219,7 +219,7 @@ QCoro::Task<bool> PinSetupScreen::entered(std::string pin) {
   } catch (...) {
     const std::exception_ptr failure = std::current_exception();
     // Server answers and refusals say all there is; the rest is kept for support.
-    if (log != nullptr && ui::display::showsTechnicalDetail(failure)) log->record(core::ErrorLog::describe(failure));
+    if (log != nullptr && display::showsTechnicalDetail(failure)) log->record(core::ErrorLog::describe(failure));
     if (self) ui::showErrorOver(self, texts, failure);
   }
   if (self) {
@@ -261,7 +261,7 @@ LockScreen::LockScreen(SignInActions& actions, const l10n::SigninTexts& texts, G
     : QWidget(parent), actions_(actions), texts_(texts), go_(std::move(go)) {
   auto* column = ui::pageColumn(this, 420);
   column->addSpacing(24);
-  column->addWidget(new app::BrandMark(48), 0, Qt::AlignHCenter);
+  column->addWidget(new ui::theme::BrandMark(48), 0, Qt::AlignHCenter);
   const auto* session = actions_.session();
   auto* title = ui::plainLabel(
       session != nullptr && session->business() ? qtext(session->business()->name) : qtext(texts_.appName()),

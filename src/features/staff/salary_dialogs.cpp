@@ -13,11 +13,11 @@
 
 #include "app/root/page_context.h"
 #include "core/money.h"
-#include "features/pickers/account_picker.h"
+#include "features/common/pickers/account_picker.h"
 #include "l10n/areas/staff.h"
 #include "ui/buttons.h"
 #include "ui/dialog_frame.h"
-#include "ui/display/form_checks.h"
+#include "display/form_checks.h"
 #include "ui/icon_glyph.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
@@ -171,7 +171,7 @@ QCoro::Task<std::optional<AdvancePayment>> askAdvance(QWidget* parent, app::Page
   auto result = std::make_shared<std::optional<AdvancePayment>>();
   QObject::connect(save, &QPushButton::clicked, dialog, [=, &context] {
     const std::string typed = amount.edit->text().toStdString();
-    const auto error = ui::display::amountText(context.texts(), typed);
+    const auto error = display::amountText(context.texts(), typed);
     showNote(amount.error, error);
     if (error) return;
     *result = AdvancePayment{*core::Money::parsePaise(typed), modes->mode, modes->accountId};

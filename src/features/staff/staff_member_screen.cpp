@@ -21,7 +21,7 @@
 #include "data/repositories/staff_commands.h"
 #include "data/session/active_business.h"
 #include "domain/rights/held_rights.h"
-#include "features/sharing/save_or_share.h"
+#include "features/common/sharing/save_or_share.h"
 #include "features/staff/month_calendar.h"
 #include "features/staff/salary_dialogs.h"
 #include "features/staff/staff_labels.h"

@@ -9,7 +9,7 @@
 #include "data/local/store/staff_off_days.h"
 #include "features/staff/staff_labels.h"
 #include "l10n/areas/staff.h"
-#include "ui/display/form_checks.h"
+#include "display/form_checks.h"
 
 namespace tamvio::features::staff {
 namespace {
@@ -145,8 +145,8 @@ StaffFormFields fieldsOf(const local::StaffMember& member) {
 
 StaffFormErrors checkFields(const l10n::StaffTexts& texts, const StaffFormFields& fields) {
   StaffFormErrors errors;
-  errors.name = ui::display::requiredValidator(texts, fields.name);
-  errors.rate = ui::display::optionalAmountValidator(texts, fields.rate);
+  errors.name = display::requiredValidator(texts, fields.name);
+  errors.rate = display::optionalAmountValidator(texts, fields.rate);
   if (given(fields.incentive)) {
     const auto basisPoints = core::Money::parsePaise(fields.incentive);
     if (!basisPoints || *basisPoints > 10000) errors.incentive = texts.incentiveInvalid();
@@ -231,7 +231,7 @@ SalaryChecked checkSalary(const l10n::StaffTexts& texts, std::string_view handOv
   const bool deducting = advancePaise >= 1;
   const auto takenOff = core::Money::parsePaise(takeOff);
   if (deducting && (!takenOff || *takenOff > advancePaise)) checked.takeOffError = texts.invalidAmount();
-  checked.handOverError = ui::display::amountText(texts, handOver, true);
+  checked.handOverError = display::amountText(texts, handOver, true);
   if (checked.takeOffError || checked.handOverError) return checked;
   SalaryPayment payment;
   payment.handOverPaise = *core::Money::parsePaise(handOver);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 #include "platform/preferences.h"
 
 namespace tamvio::app {
@@ -21,12 +21,12 @@ LookSettings loadedFrom(const Stored& stored) {
 TEST(LookNotifier, ReadsWhatIsStoredAndFallsBackPartByPart) {
   const std::pair<Stored, LookSettings> rows[] = {
       {{}, {}},
-      {{{"look", "ocean"}, {"look_mode", "dark"}, {"text_scale", "1.15"}}, {AppLook::ocean, LookMode::dark, 1.15}},
-      {{{"look", "classic"}, {"look_mode", "light"}, {"text_scale", "0.85"}}, {AppLook::classic, LookMode::light, 0.85}},
+      {{{"look", "ocean"}, {"look_mode", "dark"}, {"text_scale", "1.15"}}, {ui::theme::AppLook::ocean, LookMode::dark, 1.15}},
+      {{{"look", "classic"}, {"look_mode", "light"}, {"text_scale", "0.85"}}, {ui::theme::AppLook::classic, LookMode::light, 0.85}},
       // Unknown look and mode, a size that is not a step, a size with trailing text.
       {{{"look", "Ocean"}, {"look_mode", "night"}, {"text_scale", "1.2"}}, {}},
       {{{"text_scale", "1.5x"}}, {}},
-      {{{"text_scale", "1.50"}}, {AppLook::royal, LookMode::system, 1.5}},
+      {{{"text_scale", "1.50"}}, {ui::theme::AppLook::royal, LookMode::system, 1.5}},
   };
   for (const auto& [stored, expected] : rows) {
     const LookSettings loaded = loadedFrom(stored);
@@ -44,16 +44,16 @@ TEST(LookNotifier, PublishesBeforeWritingAndWritesAllThree) {
     told.push_back(notifier.value());
     storedWhenTold.push_back(preferences.value("look"));
   });
-  notifier.save(AppLook::plum, std::nullopt, std::nullopt);
+  notifier.save(ui::theme::AppLook::plum, std::nullopt, std::nullopt);
   ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0], (LookSettings{AppLook::plum, LookMode::system, 1.0}));
+  EXPECT_EQ(told[0], (LookSettings{ui::theme::AppLook::plum, LookMode::system, 1.0}));
   EXPECT_EQ(storedWhenTold[0], std::nullopt);
   EXPECT_EQ(preferences.value("look"), "plum");
   EXPECT_EQ(preferences.value("look_mode"), "system");
   EXPECT_EQ(preferences.value("text_scale"), "1");
 
   notifier.save(std::nullopt, LookMode::dark, 1.3);
-  EXPECT_EQ(notifier.value(), (LookSettings{AppLook::plum, LookMode::dark, 1.3}));
+  EXPECT_EQ(notifier.value(), (LookSettings{ui::theme::AppLook::plum, LookMode::dark, 1.3}));
   LookNotifier again(preferences);
   again.build();
   EXPECT_EQ(again.value(), notifier.value());
@@ -79,11 +79,11 @@ TEST(LookNotifier, TextSizeStepsStayWithinTheFive) {
 }
 
 TEST(LookNotifier, TheThemeScalesEveryTextSize) {
-  const AppTheme normal = AppTheme::light(AppLook::royal);
-  const AppTheme bigger = normal.withTextScale(1.5);
-  EXPECT_DOUBLE_EQ(bigger.text(TextRole::bodyMedium).pixelSize, 21);
-  EXPECT_DOUBLE_EQ(bigger.text(TextRole::headlineLarge).pixelSize, 48);
-  EXPECT_EQ(bigger.text(TextRole::bodyMedium).font().pixelSize(), 21);
+  const ui::theme::AppTheme normal = ui::theme::AppTheme::light(ui::theme::AppLook::royal);
+  const ui::theme::AppTheme bigger = normal.withTextScale(1.5);
+  EXPECT_DOUBLE_EQ(bigger.text(ui::theme::TextRole::bodyMedium).pixelSize, 21);
+  EXPECT_DOUBLE_EQ(bigger.text(ui::theme::TextRole::headlineLarge).pixelSize, 48);
+  EXPECT_EQ(bigger.text(ui::theme::TextRole::bodyMedium).font().pixelSize(), 21);
   EXPECT_TRUE(normal.styleSheet().contains("font-size: 17px"));
   EXPECT_TRUE(bigger.styleSheet().contains("font-size: 26px"));  // 25.5, in the whole pixels Qt takes
   EXPECT_FALSE(bigger.styleSheet().contains("font-size: 14px"));

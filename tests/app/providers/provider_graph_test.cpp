@@ -16,7 +16,7 @@
 #include "data/local/sql/connection.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/queries.h"
-#include "features/billpage/open_bills.h"
+#include "features/bill/rules/open_bills.h"
 #include "platform/preferences.h"
 #include "../support/graph_rig.h"
 #include "../../widget_test_application.h"

@@ -9,7 +9,7 @@
 #include "app/errors/error_report_screen.h"
 #include "app/errors/guarded_part.h"
 #include "l10n/areas/app_shell_tests.h"
-#include "ui/display/friendly_error.h"
+#include "display/friendly_error.h"
 #include "shell_test_support.h"
 
 namespace tamvio::app {
@@ -219,7 +219,7 @@ TEST_F(ShellTest, TheReportPageFollowsTheLogAndCopiesSavesAndClearsIt) {
 
 // The detail line of the error view that stands for a failed set-up.
 TEST(TechnicalText, FoldsWhiteSpaceAndCutsAfter220Characters) {
-  using ui::display::technicalText;
+  using display::technicalText;
   EXPECT_EQ(technicalText("disk\n\tfull   now"), "disk full now");
   std::string cut(220, 'y');
   EXPECT_EQ(technicalText(cut), cut);

@@ -7,9 +7,9 @@
 #include "app/startup/already_open_page.h"
 #include "app/startup/bootstrap_gate.h"
 #include "app/startup/main_window.h"
-#include "app/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 #include "l10n/areas/app_shell_tests.h"
-#include "ui/display/friendly_error.h"
+#include "display/friendly_error.h"
 #include "platform/preferences.h"
 #include "ui/busy_indicator.h"
 #include "shell_test_support.h"
@@ -59,8 +59,8 @@ TEST_F(BootstrapGateTest, AFailedFirstRunOffersTryAgainAndYourBusinesses) {
   gate_->setState(BootstrapGate::State::failed, failure);
   EXPECT_FALSE(pagesShown());
   EXPECT_EQ(find<QLabel>(*gate_, "error-view-message")->text().toStdString(),
-            ui::display::friendlyError(*texts_, failure));
-  EXPECT_EQ(find<QLabel>(*gate_, "error-view-detail")->text().toStdString(), ui::display::technicalDetail(failure));
+            display::friendlyError(*texts_, failure));
+  EXPECT_EQ(find<QLabel>(*gate_, "error-view-detail")->text().toStdString(), display::technicalDetail(failure));
   QPushButton* again = find(*gate_, "bootstrap-retry");
   EXPECT_EQ(again->text(), "Try again");
   QTest::mouseClick(again, Qt::LeftButton);
@@ -77,7 +77,7 @@ TEST_F(BootstrapGateTest, AFailedFirstRunOffersTryAgainAndYourBusinesses) {
 }
 
 TEST_F(BootstrapGateTest, TheFailureStandsTogetherInTheMiddleOfThePage) {
-  AppTheme::light(AppLook::royal).applyTo(*gate_);  // the sizes of the theme's texts and buttons
+  ui::theme::AppTheme::light(ui::theme::AppLook::royal).applyTo(*gate_);  // the sizes of the theme's texts and buttons
   gate_->setState(BootstrapGate::State::failed, std::make_exception_ptr(std::runtime_error("disk full")));
   QCoreApplication::processEvents();
   const auto top = [this](QWidget* widget) { return widget->mapTo(gate_.get(), QPoint(0, 0)).y(); };

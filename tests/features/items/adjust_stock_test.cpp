@@ -15,7 +15,7 @@
 #include "features/items/adjust_stock_model.h"
 #include "l10n/areas/items_tests.h"
 #include "ui/message_bar.h"
-#include "../pickers/picker_rig.h"
+#include "../common/pickers/picker_rig.h"
 #include "../english_texts.h"
 
 namespace tamvio::features::items {

@@ -12,7 +12,7 @@
 
 #include "app/providers/live_views.h"
 #include "data/repositories/billing_repository.h"
-#include "../pickers/picker_rig.h"
+#include "../common/pickers/picker_rig.h"
 #include "data/repositories/item_commands.h"
 #include "ui/message_bar.h"
 

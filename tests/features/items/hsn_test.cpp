@@ -6,7 +6,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "../pickers/picker_rig.h"
+#include "../common/pickers/picker_rig.h"
 #include "app/providers/hsn_table.h"
 #include "features/items/hsn_search.h"
 #include "features/items/hsn_suggestions.h"

@@ -26,7 +26,7 @@
 #include "data/local/sql/connection.h"
 #include "data/repositories/item_stock.h"
 #include "data/repositories/queries.h"
-#include "../pickers/picker_rig.h"
+#include "../common/pickers/picker_rig.h"
 
 namespace tamvio::features::items {
 namespace {

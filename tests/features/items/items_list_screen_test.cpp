@@ -17,7 +17,7 @@
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/item_commands.h"
 #include "features/items/items_list_model.h"
-#include "../pickers/picker_rig.h"
+#include "../common/pickers/picker_rig.h"
 #include "ui/message_bar.h"
 
 namespace tamvio::features::items {

@@ -25,7 +25,7 @@
 #include "data/repositories/settings_commands.h"
 #include "features/items/variants_section.h"
 #include "ui/message_bar.h"
-#include "../pickers/picker_rig.h"
+#include "../common/pickers/picker_rig.h"
 
 namespace tamvio::features::items {
 namespace {

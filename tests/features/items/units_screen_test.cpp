@@ -11,8 +11,8 @@
 
 #include "app/providers/live_views.h"
 #include "data/repositories/settings_commands.h"
-#include "features/items/shop_unit_dialogs.h"
-#include "../pickers/picker_rig.h"
+#include "features/common/shop_unit_dialogs.h"
+#include "../common/pickers/picker_rig.h"
 #include "../root_rig.h"
 #include "ui/message_bar.h"
 

@@ -13,7 +13,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-#include "../setup/setup_rig.h"
+#include "setup/setup_rig.h"
 #include "core/picture/picture.h"
 #include "features/settings/settings_screen.h"
 #include "l10n/areas/settings_tests.h"

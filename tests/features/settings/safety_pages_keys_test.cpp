@@ -14,7 +14,7 @@
 #include "../dialog_fit.h"
 #include "../files/page_checks.h"
 #include "app/providers/background_work.h"
-#include "app/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 #include "data/repositories/document_commands.h"
 #include "data/repositories/settings_commands.h"
 #include "features/settings/backup_screen.h"
@@ -95,7 +95,7 @@ protected:
     return {};
   }
   void withTextSize(double scale) {
-    app::AppTheme::light(app::AppLook::royal).withTextScale(scale).applyTo(page);
+    ui::theme::AppTheme::light(ui::theme::AppLook::royal).withTextScale(scale).applyTo(page);
     settle();
   }
   // The focus moved to the control by Tab alone, then the key pressed on it.

@@ -1,7 +1,7 @@
 #pragma once
 // The sample shop on a database file with one of the safety pages shown on
 // its own (the bill setup pages' rig), and what their tests share.
-#include "../setup/setup_rig.h"
+#include "setup/setup_rig.h"
 
 #include <QtWidgets/QDialog>
 

@@ -14,7 +14,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "../root_rig.h"
-#include "../setup/setup_rig.h"
+#include "setup/setup_rig.h"
 #include "app/providers/look_notifier.h"
 #include "app/providers/print_settings.h"
 #include "features/settings/theme_screen.h"

@@ -20,7 +20,7 @@
 #include "app/providers/background_work.h"
 #include "app/providers/notifier_session.h"
 #include "app/providers/server_parts.h"
-#include "app/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 #include "core/uuid.h"
 #include "data/backup/backup_file.h"
 #include "data/local/business_files.h"
@@ -235,7 +235,7 @@ TEST_F(TakeOverRestore, ABackupOfTheOldComputerTakesItsPlaceAndItsLaterChangesCo
   ASSERT_NE(mine, old->grant.id);
 
   page = new QWidget;
-  app::AppTheme::light(app::AppLook::royal).applyTo(*page);
+  ui::theme::AppTheme::light(ui::theme::AppLook::royal).applyTo(*page);
   auto* column = new QVBoxLayout(page);
   auto* screen = new BackupScreen(*context, page);
   column->addWidget(screen);

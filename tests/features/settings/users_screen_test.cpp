@@ -10,7 +10,7 @@
 
 #include "../dialog_fit.h"
 #include "admin_rig.h"
-#include "app/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 #include "data/repositories/place_commands.h"
 #include "devserver/faults.h"
 #include "features/settings/rights_grid_editor.h"
@@ -287,7 +287,7 @@ TEST_F(UsersPage, ThePersonAndRolesDialogsShowTheirFieldsAtEveryTextSizeAndLangu
     for (const int width : {480, 640, 1100}) {
       open(width);
       for (const double size : {0.85, 1.0, 1.5}) {
-        app::AppTheme::light(app::AppLook::royal).withTextScale(size).applyTo(*root);
+        ui::theme::AppTheme::light(ui::theme::AppLook::royal).withTextScale(size).applyTo(*root);
         letItSettle();
         const std::string at = std::string(language) + " at " + std::to_string(width) + " px, text " +
                                std::to_string(size);
@@ -313,7 +313,7 @@ TEST_F(UsersPage, ThePersonAndRolesDialogsShowTheirFieldsAtEveryTextSizeAndLangu
       }
     }
   }
-  app::AppTheme::light(app::AppLook::royal).applyTo(*root);
+  ui::theme::AppTheme::light(ui::theme::AppLook::royal).applyTo(*root);
 }
 
 // The team and devices pages as the server answers them, narrow to wide, in
@@ -334,7 +334,7 @@ TEST_F(UsersPage, TheTeamAndDevicesPagesAreWholeAndReachedByTabAtEveryWidthAndLa
       for (const Page& each : {Page{"/settings/users", "users"}, Page{"/settings/devices", "devices"}}) {
         for (const int width : {480, 640, 1100}) {
           show(width, each.path);
-          app::AppTheme::light(app::AppLook::royal).withTextScale(size).applyTo(*root);
+          ui::theme::AppTheme::light(ui::theme::AppLook::royal).withTextScale(size).applyTo(*root);
           letItSettle();
           settle(each.name);
           const std::string at = std::string(each.path) + " in " + language + " at " + std::to_string(width) +
@@ -347,7 +347,7 @@ TEST_F(UsersPage, TheTeamAndDevicesPagesAreWholeAndReachedByTabAtEveryWidthAndLa
       }
     }
   }
-  app::AppTheme::light(app::AppLook::royal).applyTo(*root);
+  ui::theme::AppTheme::light(ui::theme::AppLook::royal).applyTo(*root);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "app/providers/provider_graph.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
-#include "features/home/home_pages.h"
+#include "features/shell/home/home_pages.h"
 #include "signin_rig.h"
 
 namespace tamvio::features::testing {

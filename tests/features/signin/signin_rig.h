@@ -23,7 +23,7 @@
 #include "app/root/page_context.h"
 #include "app/router/router.h"
 #include "app/router/router_view.h"
-#include "app/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 #include "core/error_log.h"
 #include "data/local/app_database.h"
 #include "features/signin/signin_pages.h"
@@ -73,7 +73,7 @@ protected:
     pages = std::make_unique<app::PageFactory>();
     addPages(*pages, *context);
     root = std::make_unique<app::BillingRoot>(*graph, *pages, clock);
-    app::AppTheme::light(app::AppLook::royal).applyTo(*root);  // the sizes of the theme's texts and buttons
+    ui::theme::AppTheme::light(ui::theme::AppLook::royal).applyTo(*root);  // the sizes of the theme's texts and buttons
     root->resize(size);
     root->show();
     root->activateWindow();  // so that the focus follows the pages, as Esc needs

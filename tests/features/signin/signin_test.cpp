@@ -7,7 +7,7 @@
 #include <QtWidgets/QDialog>
 
 #include "l10n/areas/signin_tests.h"
-#include "ui/display/form_checks.h"
+#include "display/form_checks.h"
 #include "features/signin/business_chooser.h"
 #include "features/signin/login_screen.h"
 #include "features/signin/pin_screens.h"
@@ -81,7 +81,7 @@ TEST_F(SignInPages, ANewNumberReachesItsNewBusinessThroughCodePinAndForm) {
   ASSERT_EQ(states->currentData().toString(), "29");
   click("gst-registered");
   ASSERT_TRUE(shows("gstin"));
-  ASSERT_FALSE(ui::display::gstinError(texts(), "27AAPFU0939F1ZV", "27", true));
+  ASSERT_FALSE(display::gstinError(texts(), "27AAPFU0939F1ZV", "27", true));
   type("gstin", "27aapfu0939f1zv");
   EXPECT_EQ(textOf("gstin"), "27AAPFU0939F1ZV");
   EXPECT_EQ(states->currentData().toString(), "27");  // the GSTIN names its state

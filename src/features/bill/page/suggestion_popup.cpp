@@ -1,0 +1,131 @@
+#include "features/bill/page/suggestion_popup.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QStandardItemModel>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
+
+namespace tamvio::features::billpage {
+
+namespace {
+
+constexpr int kMostShown = 10;  // rows the list shows before it scrolls
+constexpr int kLeastWidth = 320;
+
+}  // namespace
+
+SuggestionPopup::SuggestionPopup(QLineEdit* editor, const QString& objectName)
+    : QObject(editor), editor_(editor), list_(new QListView), model_(new QStandardItemModel(this)) {
+  list_->setObjectName(objectName);
+  list_->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+  list_->setFocusPolicy(Qt::NoFocus);
+  list_->setFocusProxy(editor_);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Few rows, of one line (the pinned entry) or two: each keeps its own height.
+  list_->setUniformItemSizes(false);
+  list_->setModel(model_);
+  list_->installEventFilter(this);
+  connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { take(index.row()); });
+}
+
+SuggestionPopup::~SuggestionPopup() { delete list_; }
+
+void SuggestionPopup::show(const std::vector<Entry>& entries, const std::optional<Entry>& pinned) {
+  model_->clear();
+  count_ = static_cast<int>(entries.size());
+  hasPinned_ = pinned.has_value();
+  const auto add = [this](const Entry& entry) {
+    auto* item = new QStandardItem(entry.detail.isEmpty() ? entry.text : entry.text + "\n" + entry.detail);
+    item->setToolTip(entry.text);
+    if (!entry.key.isEmpty()) item->setData(entry.key, keyRole);
+    model_->appendRow(item);
+  };
+  if (pinned && pinnedFirst_) add(*pinned);
+  for (const Entry& entry : entries) add(entry);
+  if (pinned && !pinnedFirst_) add(*pinned);
+  if (model_->rowCount() == 0) {
+    hide();
+    return;
+  }
+  // Rows of one line (a pinned entry) and of two differ: the shown ones are summed.
+  const int rows = std::min(model_->rowCount(), kMostShown);
+  int height = 0;
+  for (int row = 0; row < rows; ++row) height += list_->sizeHintForRow(row);
+  list_->setFixedSize(std::max(editor_->width(), kLeastWidth), height + 2 * list_->frameWidth());
+  list_->move(editor_->mapToGlobal(QPoint(0, editor_->height())));
+  list_->clearSelection();
+  list_->setCurrentIndex({});
+  if (!list_->isVisible()) list_->show();
+}
+
+void SuggestionPopup::hide() { list_->hide(); }
+
+bool SuggestionPopup::shown() const { return list_->isVisible(); }
+
+std::optional<int> SuggestionPopup::highlighted() const {
+  const QModelIndex current = list_->currentIndex();
+  if (!current.isValid()) return std::nullopt;
+  return indexOf(current.row());
+}
+
+int SuggestionPopup::indexOf(int row) const {
+  if (!hasPinned_) return row;
+  if (pinnedFirst_) return row - 1;  // the pinned row 0 is -1
+  return row < count_ ? row : -1;
+}
+
+void SuggestionPopup::take(int row) {
+  hide();
+  if (picked) picked(indexOf(row));
+}
+
+void SuggestionPopup::move(int step) {
+  const int rows = model_->rowCount();
+  if (rows == 0) return;
+  const QModelIndex current = list_->currentIndex();
+  int row = current.isValid() ? current.row() + step : (step > 0 ? 0 : rows - 1);
+  row = std::clamp(row, 0, rows - 1);
+  list_->setCurrentIndex(model_->index(row, 0));
+}
+
+bool SuggestionPopup::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != list_) return false;
+  if (event->type() == QEvent::MouseButtonPress && !list_->rect().contains(list_->mapFromGlobal(QCursor::pos()))) {
+    hide();
+    return false;
+  }
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (event->type() == QEvent::KeyPress) {
+    switch (key->key()) {
+      case Qt::Key_Down:
+        move(1);
+        return true;
+      case Qt::Key_Up:
+        move(-1);
+        return true;
+      case Qt::Key_Escape:
+        hide();
+        return true;
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+      case Qt::Key_Tab:
+        if (const QModelIndex current = list_->currentIndex(); current.isValid()) {
+          take(current.row());
+          return true;
+        }
+        hide();
+        break;
+      default:
+        break;
+    }
+  }
+  // Everything else is typing: it goes on in the edit.
+  QApplication::sendEvent(editor_, event);
+  return true;
+}
+
+}  // namespace tamvio::features::billpage

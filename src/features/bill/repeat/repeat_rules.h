@@ -1,0 +1,63 @@
+#pragma once
+// What the repeat bills screen and its schedule dialog decide, without any
+// widget: a schedule's one-line text, a template's next date and subtitle,
+// the entries of its menu, and the values of the schedule dialog.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/repositories/repeat_bill_row.h"
+#include "domain/repeat/repeat_schedule.h"
+
+namespace tamvio::l10n {
+class BillRepeatTexts;
+}
+
+namespace tamvio::features::repeat {
+
+using domain::repeat::RepeatFrequency;
+using domain::repeat::RepeatSchedule;
+
+// The full name of a weekday, 1 (Monday) to 7 (Sunday), in the screen's language.
+using WeekdayName = std::function<std::string(int)>;
+
+std::string scheduleLabel(const l10n::BillRepeatTexts& texts, const WeekdayName& weekdayName,
+                          const RepeatSchedule& schedule);
+// Throws as RepeatSchedule::from does for a row whose schedule is broken.
+RepeatSchedule scheduleOf(const data::repositories::RepeatBillRow& row);
+// The day before a "yyyy-MM-dd" date.
+std::string dayBefore(std::string_view date);
+// The next date a bill is due: the first after the last bill made (or from the
+// start), within 62 days; none when the schedule has ended.
+std::optional<std::string> nextDue(const data::repositories::RepeatBillRow& row);
+// The four parts of a tile's second line joined by " · ".
+std::string tileSubtitle(const l10n::BillRepeatTexts& texts, const WeekdayName& weekdayName,
+                         const data::repositories::RepeatBillRow& row, std::string_view thisDevice);
+
+enum class RepeatAction { edit, toggle, move, remove };
+std::vector<RepeatAction> menuActions(const data::repositories::RepeatBillRow& row, std::string_view thisDevice);
+std::string_view actionValue(RepeatAction action);
+
+// The values the schedule dialog shows and changes.
+struct ScheduleChoice {
+  RepeatFrequency frequency = RepeatFrequency::monthly;
+  int weekday = 1;
+  int monthDay = 1;  // 0: the last day of the month
+  std::string start;
+  std::optional<std::string> end;
+
+  // Each value from the given schedule, else its default for `today`: monthly,
+  // today's weekday, today's day of the month kept within 1 to 28, starting today.
+  static ScheduleChoice from(const std::optional<RepeatSchedule>& given, std::string_view today);
+  // A picked end date, raised to the start when it is earlier.
+  void pickEnd(std::string date);
+  // The schedule saved; an end before the start (a start picked after it) is
+  // raised to the start, so that the template can still make bills.
+  RepeatSchedule schedule() const;
+
+  friend bool operator==(const ScheduleChoice&, const ScheduleChoice&) = default;
+};
+
+}  // namespace tamvio::features::repeat

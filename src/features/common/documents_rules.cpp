@@ -1,0 +1,171 @@
+#include "features/common/documents_rules.h"
+
+#include <algorithm>
+
+#include "core/date_text.h"
+#include "core/money.h"
+#include "core/text.h"
+#include "domain/billing/transaction_prefixes.h"
+#include "domain/documents/document_kind.h"
+#include "domain/rights/held_rights.h"
+#include "l10n/areas/documents.h"
+
+namespace tamvio::features::documents {
+
+using domain::rights::holdsAnyRight;
+
+namespace {
+
+std::string money(std::int64_t paise) { return core::Money(paise).format(); }
+
+}  // namespace
+
+DayRange DayRange::of(std::string start, std::string end) {
+  // Dates as yyyy-MM-dd compare as text.
+  if (end < start) end = start;
+  return DayRange{std::move(start), std::move(end)};
+}
+
+bool DocumentFilters::filtered() const {
+  return partyId.has_value() || range.has_value() || !core::trim(search).empty() || dueOnly;
+}
+
+app::DocumentsFilterKey DocumentFilters::key(const std::string& type) const {
+  app::DocumentsFilterKey key;
+  key.type = type;
+  key.partyId = partyId;
+  if (range) {
+    key.from = range->start;
+    key.to = range->end;
+  }
+  const std::string trimmed = core::trim(search);
+  if (!trimmed.empty()) key.search = trimmed;
+  key.dueOnly = dueOnly;
+  return key;
+}
+
+bool carriesMoney(std::string_view type) {
+  const auto* traits = domain::documents::traitsOf(type);
+  return traits != nullptr && traits->carriesMoney;
+}
+
+bool supplierSide(std::string_view type) { return domain::documents::isPurchaseSide(type); }
+
+std::string listTitle(const l10n::DocumentsTexts& texts, std::string_view type) {
+  if (type == "sale") return texts.bills();
+  if (type == "quotation") return texts.quotations();
+  if (type == "sale_order") return texts.saleOrders();
+  if (type == "delivery_challan") return texts.challans();
+  if (type == "purchase") return texts.purchases();
+  if (type == "purchase_order") return texts.supplierOrders();
+  if (type == "proforma") return texts.advanceBills();
+  if (type == "credit_note") return texts.customerReturns();
+  if (type == "debit_note") return texts.returnsToSupplier();
+  if (type == "cancelled") return texts.bhCancelled();
+  return texts.recentBills();
+}
+
+std::optional<NewDocument> newDocument(const l10n::DocumentsTexts& texts, std::string_view type,
+                                       const std::vector<std::string>& rights, bool canWrite,
+                                       std::string_view gstMode) {
+  if (!canWrite) return std::nullopt;
+  const auto offer = [&](bool allowed, const char* route, std::string label) -> std::optional<NewDocument> {
+    if (!allowed) return std::nullopt;
+    return NewDocument{route, std::move(label)};
+  };
+  if (type == "sale") return offer(holdsAnyRight(rights, {"billing"}), "/bill/new", texts.newBill());
+  if (type == "quotation") return offer(holdsAnyRight(rights, {"orders", "billing"}), "/quotation/new", texts.newQuotation());
+  if (type == "sale_order") return offer(holdsAnyRight(rights, {"orders", "billing"}), "/sale-order/new", texts.newSaleOrder());
+  if (type == "delivery_challan") return offer(holdsAnyRight(rights, {"billing"}), "/challan/new", texts.newChallan());
+  if (type == "purchase") return offer(holdsAnyRight(rights, {"purchases"}), "/purchase/new", texts.newPurchase());
+  if (type == "purchase_order") return offer(holdsAnyRight(rights, {"purchases"}), "/order/new", texts.newSupplierOrder());
+  if (type == "proforma") return offer(holdsAnyRight(rights, {"orders", "billing"}), "/proforma/new", texts.newAdvanceBill());
+  // A GST-regular business starts its customer returns from a bill.
+  if (type == "credit_note") {
+    return offer(holdsAnyRight(rights, {"billing"}) && gstMode != "regular", "/return/new", texts.returnWithoutBill());
+  }
+  return std::nullopt;
+}
+
+bool offersRepeatBills(std::string_view type, const std::vector<std::string>& rights) {
+  return type == "sale" && holdsAnyRight(rights, {"billing"});
+}
+
+bool offersBillsFromOrders(std::string_view type, const std::vector<std::string>& editRights, bool canWrite) {
+  return type == "sale_order" && canWrite && holdsAnyRight(editRights, {"billing"});
+}
+
+ListSummary summarise(const std::vector<repo::BillKey>& documents) {
+  ListSummary summary;
+  for (const repo::BillKey& bill : documents) {
+    if (bill.cancelled) {
+      ++summary.cancelled;
+      continue;
+    }
+    ++summary.count;
+    summary.totalPaise += bill.totalPaise;
+    summary.duePaise += bill.duePaise;
+  }
+  return summary;
+}
+
+std::string summaryText(const l10n::DocumentsTexts& texts, const ListSummary& summary) {
+  std::string text = texts.docsCount(summary.count) + " · " + money(summary.totalPaise);
+  if (summary.duePaise > 0) text += " · " + texts.dueAmount(money(summary.duePaise));
+  if (summary.cancelled > 0) text += " · " + texts.bhCancelled() + ": " + std::to_string(summary.cancelled);
+  return text;
+}
+
+std::string partyChipText(const l10n::DocumentsTexts& texts, const DocumentFilters& filters, std::string_view type) {
+  if (filters.partyName) return *filters.partyName;
+  return supplierSide(type) ? texts.filterAnySupplier() : texts.filterAnyCustomer();
+}
+
+std::string datesChipText(const l10n::DocumentsTexts& texts, const DocumentFilters& filters) {
+  if (!filters.range) return texts.filterAllDates();
+  return texts.periodRange(core::DateText::shown(filters.range->start), core::DateText::shown(filters.range->end));
+}
+
+TileWords tileWords(const l10n::DocumentsTexts& texts, const repo::BillSummary& bill,
+                    const std::optional<std::string>& transactionSettings, std::string_view today) {
+  const auto& invoice = bill.invoice;
+  TileWords words;
+  const std::string cashName = core::trim(invoice.cashCustomerName.value_or(""));
+  if (bill.partyName) {
+    words.title = *bill.partyName;
+  } else if (!cashName.empty()) {
+    words.title = cashName;
+    words.subtitle = texts.walkIn() + "\n";
+  } else {
+    words.title = texts.walkIn();
+  }
+  const std::string number = bill.shownNumber(transactionSettings ? std::optional<std::string_view>(*transactionSettings) : std::nullopt);
+  words.subtitle += number.empty() ? core::DateText::shown(invoice.invoiceDate) : number + " · " + core::DateText::shown(invoice.invoiceDate);
+  const std::int64_t due = bill.duePaise();
+  if (invoice.dueDate && due > 0) {
+    words.overdue = bill.overdueOn(today);
+    words.dueNote = words.overdue ? texts.overdue() : texts.dueBy(core::DateText::shown(*invoice.dueDate));
+  }
+  words.amount = money(invoice.totalPaise);
+  const std::string& type = invoice.type;
+  if (invoice.status == "cancelled") {
+    words.struck = true;
+    words.status = texts.cancelled();
+    words.statusTone = StatusTone::outline;
+    return words;
+  }
+  if (type == "credit_note" || type == "debit_note") {
+    // A return without a bill reads as the return it is on its own side.
+    words.status = bill.sourceNumber ? texts.againstBill(*bill.sourceNumber)
+                   : type == "debit_note" ? texts.returnToSupplier()
+                                          : texts.customerReturn();
+  } else if (type == "quotation" || type == "delivery_challan" || type == "purchase_order" || type == "proforma") {
+    words.status = bill.billedAs ? texts.billedAs(*bill.billedAs) : texts.notBilledYet();
+  } else {
+    words.status = due < 1 ? texts.paid() : texts.dueAmount(money(due));
+  }
+  words.statusTone = due < 1 ? StatusTone::paid : StatusTone::owed;
+  return words;
+}
+
+}  // namespace tamvio::features::documents

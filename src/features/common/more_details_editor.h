@@ -1,0 +1,58 @@
+#pragma once
+// The editor of extra printed details that the business profile and the firm
+// dialog embed: the rows of a MoreDetailsRows the caller owns (and saves), a
+// drag handle on each row to change the printing order (Up and Down on a
+// focused handle do the same from the keyboard), the PAN and FSSAI checks
+// shown when the caller validates, and chips with ready-made names.
+#include <QtWidgets/QWidget>
+
+#include <vector>
+
+#include "features/common/more_details_rows.h"
+
+class QLabel;
+class QVBoxLayout;
+
+namespace tamvio::l10n {
+class SettingsSetupTexts;
+}
+namespace tamvio::ui {
+class FlowLayout;
+}
+
+namespace tamvio::features::setup {
+
+class MoreDetailsEditor : public QWidget {
+  Q_OBJECT
+public:
+  MoreDetailsEditor(const l10n::SettingsSetupTexts& texts, MoreDetailsRows& rows, const QString& hint,
+                    QWidget* parent = nullptr);
+
+  // Runs every row's checks and shows their messages; true when all pass.
+  bool validate();
+  // A drag of the handle of row `from` let go over row position `to`, in the
+  // reorderable list's terms (counted without the dragged row).
+  void moveRow(std::size_t from, std::size_t to);
+
+private:
+  void rebuild();
+  void refreshChips();
+  void showChecks(std::size_t at);
+  QString problemText(std::optional<MoreDetailProblem> problem) const;
+  // Where a row dragged from `from` and let go at the vertical position lands.
+  std::size_t dropIndex(std::size_t from, int y) const;
+
+  const l10n::SettingsSetupTexts& texts_;
+  MoreDetailsRows& rows_;
+  QWidget* rowsHolder_ = nullptr;
+  QVBoxLayout* rowsColumn_ = nullptr;
+  QLabel* legend_ = nullptr;
+  QWidget* chips_ = nullptr;
+  ui::FlowLayout* chipFlow_ = nullptr;
+  std::vector<QWidget*> rowWidgets_;
+  bool checked_ = false;  // messages show once the caller validated
+
+  friend class DragHandle;
+};
+
+}  // namespace tamvio::features::setup

@@ -1,0 +1,95 @@
+#include "features/common/sharing/bill_printing.h"
+
+#include <QtCore/QPointer>
+
+#include "app/providers/provider_graph.h"
+#include "app/root/page_context.h"
+#include "data/repositories/bill_detail.h"
+#include "l10n/areas/common_sharing.h"
+#include "ui/message_bar.h"
+#include "ui/qt_text.h"
+
+namespace tamvio::features::sharing {
+namespace {
+
+constexpr double kMillimetre = 72.0 / 25.4;
+constexpr double kPageMargin = 20 * kMillimetre;
+
+bool isRoll(BillFormat format) { return format == BillFormat::roll80 || format == BillFormat::roll58; }
+
+void tell(QWidget* screen, app::PageContext& context, const std::string& text) {
+  ui::showMessage(screen, context.texts(), ui::qtext(text));
+}
+
+}  // namespace
+
+BillFormat formatFor(const BillDetail& bill, BillFormat format) {
+  if (isRoll(format) && bill.summary.invoice.type != "sale") return BillFormat::a4;
+  return format;
+}
+
+platform::PrintPage printPageFor(BillFormat format) {
+  switch (format) {
+    case BillFormat::a5: return {419.53, 595.28, kPageMargin};
+    case BillFormat::roll80: return {72 * kMillimetre, 0, 0};
+    case BillFormat::roll58: return {48 * kMillimetre, 0, 0};
+    case BillFormat::a4: break;
+  }
+  return {595.28, 841.89, kPageMargin};
+}
+
+QString billFileName(const BillDetail& bill) {
+  // A series prefix is typed by people (and comes in by sync): cleaned like any file name.
+  return platform::cleanFileName(QString::fromStdString(bill.summary.billNumber) + ".pdf");
+}
+
+QByteArray billPdfFor(const BillPdfMakers& makers, const BillDetail& bill, const PrintSettings& settings,
+                      bool allCopies) {
+  const BillFormat format = formatFor(bill, settings.format);
+  if (isRoll(format)) return makers.receipt(bill, format, allCopies, settings.upiQr);
+  return makers.invoice(bill, format, allCopies);
+}
+
+QCoro::Task<void> printBill(QWidget* screen, app::PageContext& context, const BillPdfMakers& makers,
+                            BillDetail bill) {
+  QPointer<QWidget> guard(screen);
+  try {
+    const PrintSettings settings = co_await context.graph.printSettings().loaded();
+    const platform::PrintPage page = printPageFor(formatFor(bill, settings.format));
+    const QString job = billFileName(bill);
+    // Made anew for each job the printing service asks for.
+    const auto document = [&makers, &bill, &settings] { return billPdfFor(makers, bill, settings, true); };
+    if (settings.direct && settings.printerUrl) {
+      const QString printer = QString::fromStdString(*settings.printerUrl);
+      int refused = 0;
+      for (int copy = 0; copy < std::max(1, settings.copies); ++copy) {
+        // A job the printer did not take leaves the next ones to try; a failing service ends them.
+        if (context.services.printTo(printer, document(), job, page) != platform::PrintOutcome::printed) ++refused;
+      }
+      if (refused > 0 && guard) tell(guard, context, l10n::CommonSharingTexts::of(context.texts()).printFailed());
+    } else if (context.services.print(guard, document, job, page) == platform::PrintOutcome::notPrinted && guard) {
+      tell(guard, context, l10n::CommonSharingTexts::of(context.texts()).printFailed());
+    }
+  } catch (const platform::PrintServiceError&) {
+    if (guard) tell(guard, context, l10n::CommonSharingTexts::of(context.texts()).printFailed());
+  } catch (...) {
+    if (guard) ui::showError(guard, context.texts(), std::current_exception());
+  }
+}
+
+QCoro::Task<std::optional<std::any>> showAnyBillPreview(QWidget* screen, app::PageContext& context,
+                                                        const BillPdfMakers& makers, BillDetail bill,
+                                                        AnyPreviewActions actions, QString title,
+                                                        std::optional<QString> hint, PdfViewFactory view) {
+  QPointer<QWidget> guard(screen);
+  const PrintSettings settings = co_await context.graph.printSettings().loaded();
+  if (!guard) co_return std::nullopt;
+  // Named, not temporaries of the awaited call: GCC 12 destroys those twice.
+  PdfBytes firstCopy = [makers, bill = std::move(bill), settings] { return billPdfFor(makers, bill, settings); };
+  QCoro::Task<std::optional<std::any>> showing = showAnyPdfPreview(
+      guard, context, std::move(actions), "bill-preview-pdf", std::move(firstCopy), std::move(title),
+      std::move(hint), std::move(view));
+  co_return co_await showing;
+}
+
+}  // namespace tamvio::features::sharing

@@ -1,0 +1,3 @@
+#include "../widget_test_application.h"
+
+TAMVIO_WIDGET_TEST_APPLICATION;
