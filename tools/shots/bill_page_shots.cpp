@@ -5,6 +5,7 @@
 #include "app/providers/live_views.h"
 #include "data/repositories/document_commands.h"
 #include "features/bill/rules/bill_draft.h"
+#include "features/bill/page/bill_drafts.h"
 #include "features/bill/rules/open_bills.h"
 #include "features/bill/rules/row_rules.h"
 #include "features/bill/page/bill_page.h"
@@ -59,7 +60,7 @@ void fillRows(features::billpage::BillPage* screen, std::size_t count) {
 
 QWidget* billPageSaleShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
-  page->graph().openBills().open(false, "purchase");
+  page->graph().kept<features::billpage::BillDrafts>().bills.open(false, "purchase");
   billPageOn(page, {.kind = "sale", .party = firstParty(page, false), .cash = false});
   return page;
 }

@@ -25,7 +25,6 @@
 #include "app/startup/application_folders.h"
 #include "domain/hsn/hsn_asset.h"
 #include "domain/tax/tax_groups.h"
-#include "features/bill/rules/open_bills.h"
 #include "print/document.h"
 
 namespace tamvio::app {
@@ -91,9 +90,12 @@ bool alreadyPrepared(local::AppDatabase& database, const std::string& businessId
 
 }  // namespace
 
+void ProviderGraph::freeLater(std::shared_ptr<void> released) {
+  if (released) QTimer::singleShot(0, [released = std::move(released)]() mutable { released.reset(); });
+}
+
 ProviderGraph::ProviderGraph(Services services)
-    : services_(std::move(services)), openBills_(std::make_unique<features::billpage::OpenBills>()) {
-  openBills_->onChange([this] { openBillsChanged.tell(); });
+    : services_(std::move(services)) {
   sessionListening_ = services_.session.changed.listen([this] { onSession(); });
   onSession();
 }
@@ -208,11 +210,11 @@ void ProviderGraph::onSession() {
     if (!business || business->id != oldId) {
       closeScope();
       if (business) openScope(business->id);
-      // Widgets built for the closed drafts may still point at them until
-      // they are rebuilt or gone: free them after this event.
-      auto closed = std::make_shared<std::vector<std::unique_ptr<features::billpage::BillDraft>>>(
-          openBills_->businessOpened(business ? std::optional(business->id) : std::nullopt));
-      if (!closed->empty()) QTimer::singleShot(0, [closed] { closed->clear(); });
+      // Widgets built for what the areas let go of may still point at it
+      // until they are rebuilt or gone: it is freed after this event.
+      for (auto& [type, state] : kept_) {
+        freeLater(state->businessOpened(business ? std::optional(business->id) : std::nullopt));
+      }
     } else if (scope_ && scope_->bootstrapStarted && business->name != oldName) {
       startBootstrap();
     }

@@ -25,10 +25,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include <QCoro/QCoroTask>
@@ -55,10 +57,6 @@ class Queries;
 namespace tamvio::data::sync {
 class SyncEngine;
 }
-namespace tamvio::features::billpage {
-class OpenBills;
-}
-
 
 namespace tamvio::app {
 
@@ -95,6 +93,16 @@ struct SyncInputs {
   std::string deviceId;
   bool canWrite = false;
   std::shared_ptr<core::Hlc> hlc;
+};
+
+// State an area of the screens keeps for the whole run, beyond any one
+// business (see ProviderGraph::kept).
+class BusinessKept {
+public:
+  virtual ~BusinessKept() = default;
+  // The business now open; none: no business. What it hands back (null:
+  // nothing) is freed after the event under way.
+  virtual std::shared_ptr<void> businessOpened(const std::optional<std::string>& businessId) = 0;
 };
 
 class ProviderGraph {
@@ -148,11 +156,19 @@ public:
   const BillPdfMakers& billPdfMakers();
   // The HSN and SAC list: one for the run, read at its first use.
   HsnTable& hsnTable();
-  // The bill page's open drafts: one set for the run, never stored. Opening
-  // another business, or closing the open one, closes them all; the closed
-  // drafts are freed after the event under way, once the pages that showed
-  // them have let go (they hear openBillsChanged first).
-  features::billpage::OpenBills& openBills() { return *openBills_; }
+  // What an area of the screens keeps for the whole run (the bill page's
+  // open drafts): one T, made at its first use and told the business open
+  // then and at every change of business. What it hands back when told is
+  // freed after the event under way, once the pages that showed it have let go.
+  template <typename T>
+  T& kept() {
+    std::unique_ptr<BusinessKept>& slot = kept_[std::type_index(typeid(T))];
+    if (!slot) {
+      slot = std::make_unique<T>();
+      freeLater(slot->businessOpened(business_ ? std::optional(business_->id) : std::nullopt));
+    }
+    return static_cast<T&>(*slot);
+  }
   // The salesman of the last bill saved with one on this computer, whatever business is open.
   LastSalesman& lastSalesman();
 
@@ -193,7 +209,6 @@ public:
   Notice syncChanged;        // another sync engine, or one may be made now
   Notice bootstrapChanged;
   Notice firmsChanged;       // the user's firms, the current firm or the home firm
-  Notice openBillsChanged;   // a draft opened, chosen, closed or changed in place
 
   // How many times each was made: for tests of the rebuild rules.
   struct Builds {
@@ -207,6 +222,8 @@ public:
   const Builds& builds() const { return builds_; }
 
 private:
+  // Frees what the kept state let go of, after the event under way.
+  static void freeLater(std::shared_ptr<void> released);
   struct Scope;
   void onSession();
   void openScope(const std::string& businessId);
@@ -235,7 +252,7 @@ private:
   std::unique_ptr<print::Fonts> printFonts_;
   std::unique_ptr<BillPdfMakers> billPdfMakers_;
   std::unique_ptr<HsnTable> hsnTable_;
-  std::unique_ptr<features::billpage::OpenBills> openBills_;
+  std::map<std::type_index, std::unique_ptr<BusinessKept>> kept_;
   std::unique_ptr<LastSalesman> lastSalesman_;
 };
 

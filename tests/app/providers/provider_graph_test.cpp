@@ -103,39 +103,47 @@ TEST_F(GraphTest, ClosingTheBusinessWaitsForWorkInFlightAndEndsItsScope) {
   EXPECT_TRUE(opened[idB].expired());  // nobody held B's database: closed at once
 }
 
-TEST_F(GraphTest, OpenDraftsOutliveEverythingButAChangeOfBusiness) {
-  auto& bills = graph->openBills();
-  int told = 0;
-  const auto listening = graph->openBillsChanged.listen([&told] { ++told; });
+// What an area keeps for the run: the businesses it was told of, and a
+// token it hands back to be freed whenever the business changes.
+struct KeptTabs : BusinessKept {
+  std::vector<std::optional<std::string>> told;
+  std::weak_ptr<int> released;
+  std::shared_ptr<void> businessOpened(const std::optional<std::string>& businessId) override {
+    told.push_back(businessId);
+    auto token = std::make_shared<int>(0);
+    released = token;
+    return token;
+  }
+};
+
+TEST_F(GraphTest, KeptStateOutlivesEverythingButIsToldOfAChangeOfBusiness) {
+  auto& kept = graph->kept<KeptTabs>();
+  ASSERT_EQ(kept.told.size(), 1u);  // told the business open when it is made
+  EXPECT_EQ(kept.told.back(), std::optional<std::string>(idA));
   struct Case {
     const char* label;
     std::function<void(SessionView&)> step;
-    bool closes;
+    std::optional<std::string> told;  // none: not told
+    bool tells;
   };
   const Case cases[] = {
-      {"lock", [](SessionView& v) { v.locked = true; }, false},
-      {"take-over", [](SessionView& v) { v.business = businessOf(idA, "Asha Stores", false, "C"); }, false},
-      {"another business", [](SessionView& v) { v.business = businessOf(idB, "Bina Mart"); }, true},
-      {"back to the first", [](SessionView& v) { v.business = businessOf(idA, "Asha Stores"); }, true},
-      {"closed", [](SessionView& v) { v.business.reset(); }, true},
+      {"lock", [](SessionView& v) { v.locked = true; }, std::nullopt, false},
+      {"take-over", [](SessionView& v) { v.business = businessOf(idA, "Asha Stores", false, "C"); }, std::nullopt, false},
+      {"another business", [](SessionView& v) { v.business = businessOf(idB, "Bina Mart"); }, idB, true},
+      {"back to the first", [](SessionView& v) { v.business = businessOf(idA, "Asha Stores"); }, idA, true},
+      {"closed", [](SessionView& v) { v.business.reset(); }, std::nullopt, true},
   };
   for (const Case& c : cases) {
-    bills.open(true, "sale");
-    bills.open(false, "purchase");
-    const auto before = bills.drafts().size();
-    told = 0;
+    const auto before = kept.told.size();
     session.change(c.step);
-    EXPECT_EQ(bills.drafts().empty(), c.closes) << c.label;
-    if (!c.closes) {
-      EXPECT_EQ(bills.drafts().size(), before) << c.label;
+    EXPECT_EQ(kept.told.size(), before + (c.tells ? 1 : 0)) << c.label;
+    if (c.tells) {
+      EXPECT_EQ(kept.told.back(), c.told) << c.label;
+      EXPECT_FALSE(kept.released.expired()) << c.label;  // still there while the change is under way
     }
-    EXPECT_EQ(told > 0, c.closes) << c.label;  // the pages let go of closed drafts
-    EXPECT_EQ(&graph->openBills(), &bills) << c.label;
-    QCoreApplication::processEvents();  // the closed drafts are freed here
-    if (!c.closes) continue;
-    // The next draft starts afresh in the new business.
-    EXPECT_EQ(bills.open(std::nullopt, "sale").tab, 1) << c.label;
-    bills.close(bills.active());
+    EXPECT_EQ(&graph->kept<KeptTabs>(), &kept) << c.label;
+    QCoreApplication::processEvents();  // what was let go of is freed here
+    EXPECT_TRUE(kept.released.expired()) << c.label;
   }
 }
 

@@ -30,6 +30,7 @@
 #include "features/bill/rules/open_bills.h"
 #include "features/bill/rules/row_rules.h"
 #include "features/bill/page/bill_blocks.h"
+#include "features/bill/page/bill_drafts.h"
 #include "features/bill/page/bill_preview.h"
 #include "features/bill/page/bill_saving.h"
 #include "features/bill/page/party_choice.h"
@@ -301,7 +302,7 @@ BillPage::BillPage(app::PageContext& context, BillPageArgs args, QWidget* parent
     connect(shortcut, &QShortcut::activated, this, [this, action = action] { save(action); });
   }
 
-  p.listenings.push_back(context_.graph.openBillsChanged.listen([this] { build(); }));
+  p.listenings.push_back(context_.graph.kept<BillDrafts>().changed.listen([this] { build(); }));
   place();
   build();
   // After the first frame, as the router has placed the page.
@@ -312,7 +313,7 @@ BillPage::BillPage(app::PageContext& context, BillPageArgs args, QWidget* parent
 
 BillPage::~BillPage() = default;
 
-OpenBills& BillPage::bills() { return context_.graph.openBills(); }
+OpenBills& BillPage::bills() { return context_.graph.kept<BillDrafts>().bills; }
 
 BillDraft* BillPage::draft() { return bills().active(); }
 

@@ -21,6 +21,7 @@
 #include "data/repositories/item_commands.h"
 #include "data/repositories/settings_commands.h"
 #include "features/bill/rules/bill_draft.h"
+#include "features/bill/page/bill_drafts.h"
 #include "features/bill/rules/open_bills.h"
 #include "l10n/areas/bill_page_tests.h"
 #include "ui/message_bar.h"
@@ -69,7 +70,7 @@ protected:
     settle();
   }
 
-  OpenBills& bills() { return rig.graph->openBills(); }
+  OpenBills& bills() { return rig.graph->kept<BillDrafts>().bills; }
 
   std::vector<repo::ItemStock> items() {
     const auto& value = rig.graph->views().sellableItems()->value().value();
