@@ -37,11 +37,20 @@ namespace repo = data::repositories;
 template <typename T>
 using ViewPtr = std::shared_ptr<LiveView<T>>;
 
-// The list the view holds now; empty while it first loads or when it failed.
+// A copy of what the view holds now; an empty value while it first loads or
+// when it failed.
 template <typename T>
-std::vector<T> listNow(const ViewPtr<std::vector<T>>& view) {
+T currentOf(const ViewPtr<T>& view) {
   const auto& value = view->value().value();
-  return value ? *value : std::vector<T>{};
+  return value ? *value : T{};
+}
+
+// What the view holds now, where the caller reads it in place; null without a
+// view, while it first loads or when it failed.
+template <typename T>
+const T* valueNow(const ViewPtr<T>& view) {
+  if (!view || !view->value().value()) return nullptr;
+  return &*view->value().value();
 }
 
 // The firms a user's document lists are narrowed to: documents without a firm

@@ -38,7 +38,7 @@ std::optional<std::string> defaultSalesman(const std::vector<local::StaffMember>
 }
 
 std::vector<local::StaffMember> activeStaffNow(ProviderGraph& graph, const std::string& today) {
-  return activeStaff(listNow(graph.views().allStaff()), today);
+  return activeStaff(currentOf(graph.views().allStaff()), today);
 }
 
 std::optional<std::string> defaultSalesman(ProviderGraph& graph, const std::string& today) {
@@ -57,7 +57,7 @@ std::vector<local::Godown> offeredGodowns(const std::optional<local::BusinessDat
   return offered;
 }
 
-std::vector<local::Godown> offeredGodowns(ProviderGraph& graph) { return listNow(graph.views().godowns()); }
+std::vector<local::Godown> offeredGodowns(ProviderGraph& graph) { return currentOf(graph.views().godowns()); }
 
 std::optional<std::string> counterGodown(const std::optional<std::string>& remembered,
                                          const std::optional<std::string>& firmId,

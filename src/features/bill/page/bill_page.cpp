@@ -58,12 +58,6 @@ namespace repo = data::repositories;
 constexpr int kDetailsWidth = 380;
 constexpr int kTotalsWidth = 460;
 
-template <typename T>
-const T* valueOf(const app::ViewPtr<T>& view) {
-  if (!view || !view->value().value()) return nullptr;
-  return &*view->value().value();
-}
-
 // A view held for as long as the page watches it.
 struct Watch {
   std::shared_ptr<void> view;
@@ -331,15 +325,15 @@ RowContext BillPage::rowContext() {
   auto& views = context_.graph.views();
   PriceSources sources;
   sources.listPrices = [&views](const std::string& partyId) {
-    const auto* value = valueOf(views.partyListPrices(partyId));
+    const auto* value = app::valueNow(views.partyListPrices(partyId));
     return value ? *value : std::vector<repo::LastPrice>{};
   };
   sources.lastPrices = [&views](const std::string& partyId, bool supplierSide) {
-    const auto* value = valueOf(views.partyLastPrices({partyId, supplierSide}));
+    const auto* value = app::valueNow(views.partyLastPrices({partyId, supplierSide}));
     return value ? *value : std::vector<repo::LastPrice>{};
   };
   sources.batches = [&views](const std::string& itemId) {
-    const auto* value = valueOf(views.batches(itemId));
+    const auto* value = app::valueNow(views.batches(itemId));
     return value ? *value : std::vector<domain::batches::BatchStock>{};
   };
   return RowContext::of(*draft(), views.productSettings(), sources);
@@ -487,7 +481,7 @@ QCoro::Task<void> BillPage::fillFromDocument(BillDraft* made, std::string id) {
 // The additional charges the totals block offers the draft: none on the supplier side.
 ActiveCharges BillPage::activeCharges(const BillDraft& draft) {
   if (draft.supplierSide()) return {};
-  const auto* row = valueOf(context_.graph.views().business());
+  const auto* row = app::valueNow(context_.graph.views().business());
   if (!row || !*row) return {};
   try {
     return domain::billing::AdditionalCharges::parse((*row)->transactionSettings).active();
@@ -556,7 +550,7 @@ std::string BillPage::kindTitle(const std::string& kind) const {
 std::string BillPage::tabTitle(const BillDraft& shown) const {
   if (shown.editing) return l10n::BillPageTexts::of(context_.texts()).editBillTitle(shown.editingNumber.value_or(""));
   if (shown.partyId) {
-    if (const auto* parties = valueOf(context_.graph.views().parties(""))) {
+    if (const auto* parties = app::valueNow(context_.graph.views().parties(""))) {
       for (const auto& entry : *parties) {
         if (entry.party.id == *shown.partyId) return entry.party.name;
       }

@@ -63,11 +63,7 @@ using data::repositories::BillingRepository;
 using data::repositories::BillLine;
 using domain::tax::InvoiceResult;
 
-template <typename T>
-T currentOf(const app::ViewPtr<T>& view) {
-  const auto& value = view->value().value();
-  return value ? *value : T{};
-}
+using app::currentOf;
 
 // The page is shown and the draft is still one of its tabs.
 bool stillOpen(BillPageHost& host, const QPointer<QWidget>& page, const BillDraft* draft) {

@@ -117,12 +117,6 @@ ui::Question stepQuestion(const char* name, const std::string& title, const std:
           .yesName = yesName};
 }
 
-template <typename T>
-const T* valueOf(const app::ViewPtr<T>& view) {
-  if (!view || !view->value().hasValue()) return nullptr;
-  return &*view->value().value();
-}
-
 }  // namespace
 
 // The parts under the list and above it, made once and shown again after every change.
@@ -292,7 +286,7 @@ bool NewBillScreen::showsMargin() const {
 std::vector<std::optional<domain::billing::LineMargin>> NewBillScreen::marginsOf(
     const std::vector<BillLine>& lines, const domain::tax::InvoiceResult& preview) {
   static const std::map<std::string, std::int64_t> none;
-  const auto* costs = valueOf(costs_);
+  const auto* costs = app::valueNow(costs_);
   return margins::marginsFor(lines, preview, costs == nullptr ? none : *costs,
                              context_.graph.views().firmGstMode(context_.graph.currentFirmId()));
 }
@@ -300,7 +294,7 @@ std::vector<std::optional<domain::billing::LineMargin>> NewBillScreen::marginsOf
 void NewBillScreen::loadTemplate() {
   templates_ = context_.graph.views().repeatBills();
   const auto fillOnce = [this] {
-    const auto* rows = valueOf(templates_);
+    const auto* rows = app::valueNow(templates_);
     if (rows == nullptr) return;
     templateListening_ = {};
     const auto found = std::find_if(rows->begin(), rows->end(),
@@ -327,7 +321,7 @@ void NewBillScreen::loadTemplate() {
 
 const ItemStockList& NewBillScreen::products() const {
   static const ItemStockList none;
-  const auto* rows = valueOf(sellable_);
+  const auto* rows = app::valueNow(sellable_);
   return rows == nullptr || *rows == nullptr ? none : **rows;
 }
 
@@ -337,7 +331,7 @@ std::vector<domain::batches::BatchStock> NewBillScreen::batchesOf(const std::str
     view = context_.graph.views().batches(itemId);
     listenings_.push_back(view->changed.listen([this] { redraw(); }));
   }
-  const auto* rows = valueOf(view);
+  const auto* rows = app::valueNow(view);
   return rows == nullptr ? std::vector<domain::batches::BatchStock>{} : *rows;
 }
 
@@ -391,7 +385,7 @@ void NewBillScreen::redraw() {
 void NewBillScreen::drawParties() {
   const l10n::BillReturnOrTemplateTexts& texts = context_.texts();
   emptyOut(partyList_);
-  const auto* parties = valueOf(foundParties_);
+  const auto* parties = app::valueNow(foundParties_);
   if (foundParties_ && foundParties_->value().error()) {
     partyList_->addWidget(ui::plainLabel(display::friendlyError(texts, foundParties_->value().error()),
                                          {.style = "bodyMedium", .wraps = true, .name = "parties-error"}));
@@ -426,7 +420,7 @@ void NewBillScreen::drawParties() {
 void NewBillScreen::drawItems() {
   const l10n::BillReturnOrTemplateTexts& texts = context_.texts();
   const std::vector<BillLine> lines = currentLines();
-  const bool none = products().empty() && valueOf(sellable_) != nullptr;
+  const bool none = products().empty() && app::valueNow(sellable_) != nullptr;
   noItems_->setVisible(none);
   itemList_->setVisible(!none);
   if (!none) {
@@ -450,7 +444,7 @@ void NewBillScreen::drawItems() {
                 .batchWarningDays = context_.graph.views().productSettings().batchWarningDays(),
                 .today = core::BusinessDate::today(context_.clock),
                 .margins = margins ? &rowMargins : nullptr,
-                .costs = margins ? valueOf(costs_) : nullptr}));
+                .costs = margins ? app::valueNow(costs_) : nullptr}));
     // The part the keys were on went with its row's change: back to the search.
     if (hadKeys && itemList_->keyPart().isEmpty()) itemSearch_->setFocus();
   }
@@ -601,7 +595,7 @@ void NewBillScreen::showBars(const std::vector<BillLine>& lines) {
 
   const auto& id = editor_.partyId();
   std::string name = texts.walkIn();
-  if (const auto* parties = valueOf(allParties_); parties != nullptr && id) {
+  if (const auto* parties = app::valueNow(allParties_); parties != nullptr && id) {
     const auto found = std::find_if(parties->begin(), parties->end(), [&](const auto& p) { return p.party.id == *id; });
     if (found != parties->end()) name = found->party.name;
   }

@@ -146,7 +146,7 @@ void FirmsScreen::redraw() {
   ui::clearChildren(firmCards_);
   auto* cards = static_cast<QVBoxLayout*>(firmCards_->layout());
   while (cards->count() > 0) delete cards->takeAt(0);
-  const std::vector<local::Firm> firms = multiFirm ? app::listNow(views.allFirms()) : std::vector<local::Firm>{};
+  const std::vector<local::Firm> firms = multiFirm ? app::currentOf(views.allFirms()) : std::vector<local::Firm>{};
   for (const local::Firm& firm : firms) {
     auto* card = new ui::TapCard(edit ? std::function<void()>([this, firm] { this->edit(firm); })
                                       : std::function<void()>([] {}),
@@ -179,7 +179,7 @@ void FirmsScreen::redraw() {
     computerFirmTitle_->setText(qtext(texts.thisComputerFirm()));
     computerFirmHint_->setText(qtext(texts.thisComputerFirmHint()));
     std::map<std::string, std::string> names;
-    for (const local::Firm& firm : app::listNow(views.allFirms())) names[firm.id] = firm.name;
+    for (const local::Firm& firm : app::currentOf(views.allFirms())) names[firm.id] = firm.name;
     const QSignalBlocker quiet(computerFirmChoice_);
     computerFirmChoice_->clear();
     for (const std::string& id : mine) {

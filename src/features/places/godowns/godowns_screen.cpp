@@ -144,8 +144,8 @@ void GodownsScreen::redraw() {
     cards->addWidget(card);
     card->show();
   };
-  const std::vector<local::Firm> firms = app::listNow(views.allFirms());
-  const std::vector<local::Godown> godowns = app::listNow(views.allGodowns());
+  const std::vector<local::Firm> firms = app::currentOf(views.allFirms());
+  const std::vector<local::Godown> godowns = app::currentOf(views.allGodowns());
   const bool perFirm = firms.size() >= 2;
   if (perFirm) {
     // A user limited to some firms sees their main godowns only.
@@ -201,7 +201,7 @@ QCoro::Task<std::optional<std::string>> showGodownForm(QWidget* view, app::PageC
                                                        std::optional<local::Godown> godown) {
   const l10n::PlacesGodownsTexts& texts = context.texts();
   auto& views = context.graph.views();
-  const std::vector<local::Firm> all = app::listNow(views.allFirms());
+  const std::vector<local::Firm> all = app::currentOf(views.allFirms());
   std::vector<local::Firm> inUse;
   std::copy_if(all.begin(), all.end(), std::back_inserter(inUse), [](const local::Firm& firm) { return firm.isActive; });
   const std::optional<std::string> firstInUse = inUse.empty() ? std::nullopt : std::optional(inUse.front().id);

@@ -176,7 +176,7 @@ TransferFormScreen::TransferFormScreen(app::PageContext& context, QWidget* paren
   search_->setFocus();
 }
 
-std::vector<local::Godown> TransferFormScreen::offered() const { return app::listNow(godowns_); }
+std::vector<local::Godown> TransferFormScreen::offered() const { return app::currentOf(godowns_); }
 
 void TransferFormScreen::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);

@@ -50,7 +50,7 @@ using ui::qtext;
 constexpr int kTransferViewWidth = 600;  // three buttons in every language
 
 std::vector<local::Godown> everyGodown(app::PageContext& context) {
-  return app::listNow(context.graph.views().allGodowns());
+  return app::currentOf(context.graph.views().allGodowns());
 }
 
 // "TRF-A-0001 · Main Godown → Back room".
