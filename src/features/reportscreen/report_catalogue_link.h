@@ -18,6 +18,7 @@
 #include "domain/reports/report_doc.h"
 #include "features/reportscreen/report_list_rules.h"
 #include "features/reportscreen/report_period.h"
+#include "features/reportscreen/report_shape.h"
 
 namespace tamvio::l10n {
 class ReportscreenTexts;
@@ -32,43 +33,6 @@ class ProviderGraph;
 namespace tamvio::features::reportscreen {
 
 using Doc = domain::reports::ReportDoc;
-
-struct ScreenTick {
-  std::string key;
-  std::string label;
-  bool needsReportsRight = false;
-};
-struct ScreenChoice {
-  std::string key;
-  std::string label;
-};
-
-// A choice of the workbook export's options dialog.
-struct ScreenOption {
-  std::string key;
-  std::string label;
-  bool always = false;  // always in the file: shown ticked, cannot be unticked
-};
-
-// One report of the catalogue with its texts in one language.
-struct ReportShape {
-  std::string key;
-  std::string title;
-  std::string hint;
-  std::string icon;
-  std::vector<std::string> rights;
-  PeriodShape period = PeriodShape::range;
-  bool stockFilters = false;
-  bool needsParty = false;
-  bool needsBillField = false;
-  bool saleFilters = false;
-  bool accountFilter = false;
-  bool categoryBrandChoices = false;
-  bool workbook = false;  // a workbook export of its own
-  std::vector<ScreenOption> workbookOptions;  // its options, in the order offered
-  std::vector<ScreenTick> ticks;
-  std::vector<ScreenChoice> sortChoices;
-};
 
 // The report of that key (compared exactly), none for a key of no report.
 std::optional<ReportShape> reportShape(const std::string& key, const l10n::ReportscreenTexts& texts);

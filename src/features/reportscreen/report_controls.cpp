@@ -1,17 +1,22 @@
-// The period controls and the filters of a report screen. They are made
-// afresh after every change (a few dozen small widgets); the control that had
-// the focus gets it back, so the keyboard stays where the person left it.
-#include <QtWidgets/QApplication>
+// The period controls and the filters of a report screen, shown from the
+// state of `reportControls`: a control's widgets are made when its key first
+// appears and then only updated, so the focus and the keyboard's place stay
+// where the person left them.
+#include <QtCore/QSignalBlocker>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QCompleter>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QToolButton>
 #include <QtCore/QStringListModel>
 #include <QtCore/QTimer>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "app/errors/error_hooks.h"
 #include "app/providers/provider_graph.h"
@@ -20,20 +25,13 @@
 #include "app/router/router.h"
 #include "platform/preferences.h"
 #include "core/business_date.h"
-#include "core/date_text.h"
 #include "core/deterministic_id.h"
 #include "data/repositories/queries.h"
-// The bill fields name a member "slots", which Qt's keyword macro would eat.
-#pragma push_macro("slots")
-#undef slots
-#include "domain/billing/bill_fields.h"
-#pragma pop_macro("slots")
 #include "domain/rights/held_rights.h"
 #include "domain/tax/tax_switches.h"
 #include "l10n/areas/reportscreen.h"
 #include "ui/busy_run.h"
 #include "ui/day_picker.h"
-#include "features/common/pickers/account_picker.h"
 #include "features/reportscreen/report_screen_internal.h"
 #include "l10n/date_texts.h"
 #include "ui/date_range_picker.h"
@@ -52,17 +50,6 @@ namespace repo = data::repositories;
 
 namespace {
 
-// Takes the holder's widgets away at once: renamed, so a search by name finds only the new ones.
-void clearHolder(QWidget* holder) {
-  for (QWidget* child : holder->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    child->hide();
-    child->setObjectName({});
-    for (QObject* inner : child->findChildren<QObject*>()) inner->setObjectName({});
-    if (holder->layout() != nullptr) holder->layout()->removeWidget(child);
-    child->deleteLater();
-  }
-}
-
 ui::FlowLayout* flowOf(QWidget* holder) {
   if (auto* flow = dynamic_cast<ui::FlowLayout*>(holder->layout())) return flow;
   auto* flow = new ui::FlowLayout(holder, 8, ui::FlowRows::fromLeft);
@@ -70,35 +57,88 @@ ui::FlowLayout* flowOf(QWidget* holder) {
   return flow;
 }
 
-QPushButton* chip(const QString& label, const QString& name, bool on, QWidget* parent) {
-  auto* button = ui::pickerButton(label, "chip", name, parent);
-  button->setCheckable(true);
-  button->setChecked(on);
-  return button;
-}
-
-// A chooser of entries: the first is the unfiltered one (no value) when given.
-QComboBox* chooser(const QString& name, const std::optional<std::string>& unfiltered,
-                   const std::vector<ChoiceEntry>& entries, const std::optional<std::string>& value, QWidget* parent) {
-  auto* box = new QComboBox(parent);
-  box->setObjectName(name);
-  box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  box->setMinimumHeight(40);
-  if (unfiltered) box->addItem(qtext(*unfiltered));
-  int chosen = unfiltered && !value ? 0 : -1;
-  for (const ChoiceEntry& entry : entries) {
-    box->addItem(qtext(entry.label), qtext(entry.value));
-    if (value && *value == entry.value) chosen = box->count() - 1;
-  }
-  box->setCurrentIndex(chosen);
-  if (value && chosen >= 0 && unfiltered) box->setProperty("active", true);
-  return box;
+QLayout* layoutOf(QWidget* holder, ControlRow row) {
+  if (holder->layout() != nullptr) return holder->layout();
+  if (row != ControlRow::party) return flowOf(holder);
+  auto* column = new QVBoxLayout(holder);
+  column->setContentsMargins(0, 12, 0, 0);
+  return column;
 }
 
 // The value of the picked entry: none for the unfiltered one.
 std::optional<std::string> pickedValue(QComboBox* box, int index, bool unfiltered) {
   if (unfiltered && index == 0) return std::nullopt;
   return box->itemData(index).toString().toStdString();
+}
+
+// A property the style sheet reads, set again only when it changed (the style then looks again).
+void setStyleFlag(QWidget* widget, const char* name, bool on) {
+  if (widget->property(name).toBool() == on) return;
+  widget->setProperty(name, on);
+  if (widget->testAttribute(Qt::WA_WState_Polished)) {
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+  }
+}
+
+// The chooser's entries and its current one, each set only when it differs.
+void showChooser(QComboBox* box, const ReportControlState& state) {
+  QStringList labels;
+  QStringList values;
+  if (state.unfiltered) {
+    labels << qtext(*state.unfiltered);
+    values << QString();
+  }
+  for (const ChoiceEntry& entry : state.choices) {
+    labels << qtext(entry.label);
+    values << qtext(entry.value);
+  }
+  const int first = state.unfiltered ? 1 : 0;
+  bool same = box->count() == labels.size();
+  for (int i = 0; same && i < labels.size(); ++i) {
+    same = box->itemText(i) == labels[i] && (i < first || box->itemData(i).toString() == values[i]);
+  }
+  const QSignalBlocker quiet(box);
+  if (!same) {
+    box->clear();
+    for (int i = 0; i < labels.size(); ++i) {
+      if (i < first) {
+        box->addItem(labels[i]);
+      } else {
+        box->addItem(labels[i], values[i]);
+      }
+    }
+  }
+  int current = state.unfiltered && !state.current ? 0 : -1;
+  for (std::size_t i = 0; state.current && i < state.choices.size(); ++i) {
+    if (state.choices[i].value == *state.current) current = first + static_cast<int>(i);
+  }
+  if (box->currentIndex() != current) box->setCurrentIndex(current);
+  setStyleFlag(box, "active", state.on);
+}
+
+// A menu's entries: their texts and ticks in place, made afresh only when there are others.
+void showMenu(QMenu* menu, const ReportControlState& state, const QColor& ink) {
+  const bool checkable = state.kind == ControlKind::menuChip;
+  if (menu->actions().size() != static_cast<qsizetype>(state.choices.size())) {
+    menu->clear();
+    for (std::size_t i = 0; i < state.choices.size(); ++i) {
+      QAction* action = i < state.choiceGlyphs.size()
+                            ? menu->addAction(ui::glyphIcon(state.choiceGlyphs[i].c_str(), ink), QString())
+                            : menu->addAction(QString());
+      action->setCheckable(checkable);
+    }
+  }
+  const QList<QAction*> actions = menu->actions();
+  for (std::size_t i = 0; i < state.choices.size(); ++i) {
+    QAction* action = actions[static_cast<qsizetype>(i)];
+    const ChoiceEntry& entry = state.choices[i];
+    const QString name = qtext(state.entryPrefix + entry.value);
+    if (action->objectName() != name) action->setObjectName(name);
+    if (action->text() != qtext(entry.label)) action->setText(qtext(entry.label));
+    const bool ticked = checkable && state.current == entry.value;
+    if (action->isChecked() != ticked) action->setChecked(ticked);
+  }
 }
 
 std::string firstFirmOf(app::ProviderGraph& graph) {
@@ -138,502 +178,335 @@ static FirmSight firmSight(app::ProviderGraph& graph) {
   return sight;
 }
 
-void ReportScreen::rebuildPeriod() { buildControls(); }
-void ReportScreen::rebuildFilters() { buildControls(); }
+ControlChoices ReportScreen::choicesNow() const {
+  const Parts& p = *p_;
+  return {p.preset, p.range, p.lowOnly, p.partyId, p.ticks, p.sort, p.saleFilter,
+          p.category, p.brand, p.place, p.firm, p.billFieldKey};
+}
 
-void ReportScreen::buildControls() {
-  Parts& p = *p_;
-  if (!p.def || p.periodHolder == nullptr) return;
-  const l10n::ReportscreenTexts& texts = p.context.texts();
-  const QWidget* focused = QApplication::focusWidget();
-  const QString focusName = focused != nullptr && isAncestorOf(focused) ? focused->objectName() : QString();
-  const std::string today = core::BusinessDate::today(p.context.clock);
-  const std::string last = lastPickable(today);
-  const ReportShape& def = *p.def;
-  const FirmSight sight = firmSight(p.context.graph);
+ControlData ReportScreen::controlData() const {
+  const Parts& p = *p_;
+  app::ProviderGraph& graph = p.context.graph;
+  ControlData data;
+  data.today = core::BusinessDate::today(p.context.clock);
+  data.sight = firmSight(graph);
+  data.saleChoices = p.saleChoices;
+  const auto active = graph.activeBusiness();
+  if (active) data.seriesCode = active->seriesCode;
+  data.accounts = p.accounts;
+  data.brands = p.brands;
+  data.categories = p.categories;
+  for (const auto& godown : p.godowns) data.godowns.push_back({godown.id, godown.name});
+  data.godownsLoaded = p.godownsLoaded;
+  data.parties = p.parties;
+  data.billFieldsText = p.billFieldsText;
+  data.seesAll = holdsRight(graph.rights(), "reports");
+  data.workbookWriter = hasWorkbookWriter();
+  return data;
+}
 
-  for (QWidget* holder : {p.periodHolder, p.saleHolder, p.stockHolder, p.choicesHolder, p.partyHolder, p.fieldHolder}) {
-    if (holder != nullptr) clearHolder(holder);
-  }
-
-  // ---- The period
-  QWidget* periodRow = p.periodHolder;
-  ui::FlowLayout* period = flowOf(periodRow);
-  const auto presetChip = [&](Preset preset, const std::string& label) {
-    auto* button = chip(qtext(label), qtext("period-" + std::string(presetName(preset))), p.preset == preset, periodRow);
-    connect(button, &QPushButton::clicked, this, [this, preset] {
-      const std::string today = core::BusinessDate::today(p_->context.clock);
-      setRange(rangeFor(preset, today, p_->range), preset);
-    });
-    period->addWidget(button);
-    return button;
-  };
-  const auto dateButton = [&](const char* name, const std::string& label, const std::string& day, bool isFrom) {
-    auto* button = ui::pickerButton(qtext(label + " " + core::DateText::shown(day)), "outlined", name, periodRow);
-    button->setIcon(ui::glyphIcon("calendar_today", palette().color(QPalette::ButtonText)));
-    connect(button, &QPushButton::clicked, this, [this, isFrom] { pickEnd(isFrom); });
-    period->addWidget(button);
-  };
-  if (def.period == PeriodShape::asOn) {
-    auto* button = chip(qtext(texts.asOn(core::DateText::shown(p.range.to))), "period-as-on", true, periodRow);
-    button->setIcon(ui::glyphIcon("calendar_month", palette().color(QPalette::ButtonText)));
-    connect(button, &QPushButton::clicked, this, [this] { pickDay(); });
-    period->addWidget(button);
-  } else if (def.period == PeriodShape::month) {
-    auto* back = new QToolButton(periodRow);
-    back->setObjectName("period-month-back");
-    back->setIcon(ui::glyphIcon("chevron_left", palette().color(QPalette::ButtonText)));
-    back->setToolTip(qtext(texts.lastMonth()));
-    connect(back, &QToolButton::clicked, this, [this] {
-      setRange(shiftedMonth(p_->range, -1, core::BusinessDate::today(p_->context.clock)), Preset::custom);
-    });
-    period->addWidget(back);
-    const l10n::DateTexts dates(texts.localeName());
-    auto* name = new QLabel(qtext(periodName(texts, dates, PeriodShape::month, p.range)), periodRow);
-    name->setObjectName("period-month");
-    name->setAlignment(Qt::AlignCenter);
-    name->setMinimumWidth(160);
-    ui::setTextStyle(name, "titleMedium");
-    period->addWidget(name);
-    auto* forward = new QToolButton(periodRow);
-    forward->setObjectName("period-month-forward");
-    forward->setIcon(ui::glyphIcon("chevron_right", palette().color(QPalette::ButtonText)));
-    forward->setEnabled(mayStepForward(p.range, today));
-    connect(forward, &QToolButton::clicked, this, [this] {
-      setRange(shiftedMonth(p_->range, 1, core::BusinessDate::today(p_->context.clock)), Preset::custom);
-    });
-    period->addWidget(forward);
-  } else if (!p.in.embedded) {
-    presetChip(Preset::today, texts.periodToday());
-    presetChip(Preset::yesterday, texts.yesterday());
-    presetChip(Preset::week, texts.thisWeek());
-    presetChip(Preset::month, texts.thisMonth());
-    presetChip(Preset::lastMonth, texts.lastMonth());
-    if (p.in.reportKey.starts_with("gst")) {
-      presetChip(Preset::quarter, texts.thisQuarter());
-      presetChip(Preset::lastQuarter, texts.lastQuarter());
-    }
-    presetChip(Preset::year, texts.trFinancialYear());
-    const bool custom = p.preset == Preset::custom;
-    std::string customLabel = texts.customRange();
-    if (custom) {
-      const l10n::DateTexts dates(texts.localeName());
-      customLabel = periodLabel(periodName(texts, dates, def.period, p.range), filterLabelNow(texts));
-    }
-    auto* pick = chip(qtext(customLabel), "period-custom", custom, periodRow);
-    pick->setIcon(ui::glyphIcon("date_range", palette().color(QPalette::ButtonText)));
-    connect(pick, &QPushButton::clicked, this, [this] { app::detached(pickRange(), ui::reportUnhandled); });
-    period->addWidget(pick);
-  } else {
-    dateButton("period-from", texts.dateFrom(), p.range.from, true);
-    dateButton("period-to", texts.dateTo(), p.range.to, false);
-    presetChip(Preset::all, texts.allTime());
-    presetChip(Preset::today, texts.periodToday());
-    presetChip(Preset::week, texts.thisWeek());
-    presetChip(Preset::month, texts.thisMonth());
-    presetChip(Preset::lastMonth, texts.lastMonth());
-    const std::vector<std::pair<Preset, std::string>> more = {{Preset::yesterday, texts.yesterday()},
-                                                              {Preset::quarter, texts.thisQuarter()},
-                                                              {Preset::lastQuarter, texts.lastQuarter()},
-                                                              {Preset::year, texts.trFinancialYear()}};
-    std::string moreLabel = texts.morePeriods();
-    bool moreOn = false;
-    for (const auto& [preset, label] : more) {
-      if (p.preset == preset) {
-        moreLabel = label;
-        moreOn = true;
+void ReportScreen::makeControl(ShownControl& shown, const ReportControlState& state, QWidget* row) {
+  const QString name = qtext(state.key);
+  const std::string key = state.key;
+  const QColor ink = palette().color(QPalette::ButtonText);
+  const auto glyph = [&](const QColor& colour) { return ui::glyphIcon(state.glyph.c_str(), colour); };
+  switch (state.kind) {
+    case ControlKind::chip:
+    case ControlKind::actionChip:
+    case ControlKind::menuChip:
+    case ControlKind::outlined:
+    case ControlKind::textButton:
+    case ControlKind::menuButton: {
+      const char* look = state.kind == ControlKind::outlined     ? "outlined"
+                         : state.kind == ControlKind::textButton ? "text"
+                         : state.kind == ControlKind::menuButton ? nullptr
+                                                                 : "chip";
+      auto* button = ui::pickerButton(QString(), look, name, row);
+      button->setCheckable(state.kind == ControlKind::chip);
+      if (!state.glyph.empty()) {
+        // A filled button draws its icon in the highlighted text's colour.
+        button->setIcon(glyph(state.kind == ControlKind::menuButton ? palette().color(QPalette::HighlightedText) : ink));
       }
-    }
-    auto* moreButton = chip(qtext(moreLabel), "period-more", moreOn, periodRow);
-    moreButton->setCheckable(false);
-    moreButton->setProperty("active", moreOn);
-    moreButton->setToolTip(qtext(texts.morePeriods()));
-    moreButton->setIcon(ui::glyphIcon("expand_more", palette().color(QPalette::ButtonText)));
-    auto* menu = new QMenu(moreButton);
-    menu->setObjectName("period-more-menu");
-    for (const auto& [preset, label] : more) {
-      QAction* action = menu->addAction(qtext(label));
-      action->setObjectName(qtext("period-" + std::string(presetName(preset))));
-      action->setCheckable(true);
-      action->setChecked(p.preset == preset);
-      connect(action, &QAction::triggered, this, [this, preset = preset] {
-        setRange(rangeFor(preset, core::BusinessDate::today(p_->context.clock), p_->range), preset);
-      });
-    }
-    moreButton->setMenu(menu);
-    period->addWidget(moreButton);
-  }
-  if (p.in.embedded) {
-    auto* refresh = ui::pickerButton(qtext(texts.refresh()), "outlined", "report-refresh", periodRow);
-    refresh->setIcon(ui::glyphIcon("refresh", palette().color(QPalette::ButtonText)));
-    connect(refresh, &QPushButton::clicked, this, [this] { reload(); });
-    period->addWidget(refresh);
-    auto* download = ui::pickerButton(qtext(texts.download()), nullptr, "report-download", periodRow);
-    download->setIcon(ui::glyphIcon("download", palette().color(QPalette::HighlightedText)));  // a filled button
-    download->setToolTip(qtext(texts.download()));
-    auto* menu = new QMenu(download);
-    menu->setObjectName("report-download-menu");
-    const auto entry = [&](const char* glyph, const char* name, const std::string& label, auto action) {
-      QAction* item = menu->addAction(ui::glyphIcon(glyph, palette().color(QPalette::Text)), qtext(label));
-      item->setObjectName(name);
-      connect(item, &QAction::triggered, this, action);
-    };
-    if (def.workbook && hasWorkbookWriter()) {
-      entry("grid_on", "share-xlsx", texts.excelFile(),
-            [this] { app::detached(exportSheets("xlsx"), ui::reportUnhandled); });
-    }
-    entry("table_chart", "share-csv", texts.shareCsv(), [this] { app::detached(p_->def->workbook ? exportSheets("csv") : exportCsv(), ui::reportUnhandled); });
-    entry("picture_as_pdf", "share-pdf", texts.sharePdf(),
-          [this] { app::detached(p_->def->workbook ? exportSheets("pdf") : exportPdf(), ui::reportUnhandled); });
-    entry("print", "report-print", texts.print(), [this] { app::detached(print(), ui::reportUnhandled); });
-    download->setMenu(menu);
-    period->addWidget(download);
-  }
-
-  // ---- The sale filters (with the period on the standalone page)
-  QWidget* saleRow = p.in.embedded ? p.saleHolder : periodRow;
-  if (def.saleFilters || def.accountFilter || (p.in.embedded && p.in.reportKey == "gst-purchases")) {
-    ui::FlowLayout* sale = flowOf(saleRow);
-    if (def.saleFilters || def.accountFilter) {
-      const repo::SaleFilterChoices none;
-      const repo::SaleFilterChoices& choices = p.saleChoices ? *p.saleChoices : none;
-      const auto controls = saleControls(p.saleChoices, countsOf(choices, sight.places.size(), p.accounts.size()),
-                                         p.saleFilter, def.accountFilter);
-      const auto activeSeries = p.context.graph.activeBusiness();
-      const std::optional<std::string> seriesCode = activeSeries ? activeSeries->seriesCode : std::nullopt;
-      const auto pick = [&](const char* name, const std::string& unfiltered, const std::vector<ChoiceEntry>& entries,
-                            const std::optional<std::string>& value,
-                            std::function<void(repo::SaleFilter&, const std::optional<std::string>&)> set) {
-        auto* box = chooser(qtext(std::string("sales-filter-") + name), unfiltered, entries, value, saleRow);
-        connect(box, &QComboBox::activated, this, [this, box, set = std::move(set)](int index) {
-          repo::SaleFilter next = p_->saleFilter;
-          set(next, pickedValue(box, index, true));
-          p_->saleFilter = std::move(next);
-          p_->running = false;
-          QTimer::singleShot(0, this, [this] { buildControls(); });
-          scheduleRun();
+      if (state.kind == ControlKind::menuChip || state.kind == ControlKind::menuButton) {
+        shown.menu = new QMenu(button);
+        shown.menu->setObjectName(name + "-menu");
+        connect(shown.menu, &QMenu::triggered, this, [this, key, menu = shown.menu](QAction* action) {
+          const auto found = p_->controls.find(key);
+          const qsizetype at = menu->actions().indexOf(action);
+          if (found == p_->controls.end() || at < 0 || at >= static_cast<qsizetype>(found->second.state.choices.size())) {
+            return;
+          }
+          act(key, found->second.state.choices[static_cast<std::size_t>(at)].value);
         });
-        sale->addWidget(box);
-      };
-      for (const SaleControl control : controls) {
-        switch (control) {
-          case SaleControl::counter: {
-            std::vector<ChoiceEntry> entries;
-            for (const auto& counter : choices.counters) {
-              entries.push_back({counter.letter, counterLabel(texts, counter.letter, seriesCode)});
-            }
-            pick("counter", texts.allCounters(), entries, p.saleFilter.counter,
-                 [counters = choices.counters](repo::SaleFilter& f, const std::optional<std::string>& v) {
-                   f.counter = v;
-                   f.counterSeries.clear();
-                   for (const auto& counter : counters) {
-                     if (v && counter.letter == *v) {
-                       f.counterSeries.insert(f.counterSeries.end(), counter.seriesIds.begin(), counter.seriesIds.end());
-                     }
-                   }
-                 });
-            break;
-          }
-          case SaleControl::firm:
-            pick("firm", texts.allFirms(), sight.places, p.saleFilter.firm,
-                 [](repo::SaleFilter& f, const std::optional<std::string>& v) { f.firm = v; });
-            break;
-          case SaleControl::place: {
-            std::vector<ChoiceEntry> entries;
-            for (const auto& place : choices.godowns) {
-              entries.push_back({place.id, place.id.empty() ? texts.godownShop() : place.name.value_or("")});
-            }
-            pick("place", texts.allPlaces(), entries, p.saleFilter.place,
-                 [](repo::SaleFilter& f, const std::optional<std::string>& v) { f.place = v; });
-            break;
-          }
-          case SaleControl::salesman: {
-            std::vector<ChoiceEntry> entries;
-            for (const auto& man : choices.salesmen) entries.push_back({man.id, man.name});
-            pick("salesman", texts.allSalesmen(), entries, p.saleFilter.salesman,
-                 [](repo::SaleFilter& f, const std::optional<std::string>& v) { f.salesman = v; });
-            break;
-          }
-          case SaleControl::person: {
-            std::vector<ChoiceEntry> entries;
-            for (const auto& user : choices.users) {
-              entries.push_back({user.id, user.name.empty() ? texts.notRecorded() : user.name});
-            }
-            pick("person", texts.allPeople(), entries, p.saleFilter.person,
-                 [](repo::SaleFilter& f, const std::optional<std::string>& v) { f.person = v; });
-            break;
-          }
-          case SaleControl::mode: {
-            std::vector<ChoiceEntry> entries;
-            for (const auto& mode : choices.modes) entries.push_back({mode, texts.paidByMode(modeName(texts, mode))});
-            pick("mode", texts.anyPayment(), entries, p.saleFilter.mode,
-                 [](repo::SaleFilter& f, const std::optional<std::string>& v) { f.mode = v; });
-            break;
-          }
-          case SaleControl::account: {
-            std::vector<ChoiceEntry> entries;
-            for (const auto& account : p.accounts) {
-              entries.push_back({accountValue(account), pickers::accountLabel(texts, account)});
-            }
-            pick("account", texts.allAccounts(), entries, p.saleFilter.account,
-                 [](repo::SaleFilter& f, const std::optional<std::string>& v) { f.account = v; });
-            break;
-          }
-          case SaleControl::kind:
-            pick("kind", texts.rSaleTransactions(),
-                 {{"bills", texts.billsOnly()}, {"returns", texts.returnsOnly()}}, p.saleFilter.kind,
-                 [](repo::SaleFilter& f, const std::optional<std::string>& v) { f.kind = v; });
-            break;
-          case SaleControl::clear: {
-            auto* clear = ui::pickerButton(qtext(texts.clearFilters()), "text", "sales-filter-clear", saleRow);
-            clear->setIcon(ui::glyphIcon("filter_alt_off", palette().color(QPalette::ButtonText)));
-            connect(clear, &QPushButton::clicked, this, [this] {
-              p_->saleFilter = {};
-              p_->running = false;
-              QTimer::singleShot(0, this, [this] { buildControls(); });
-              scheduleRun();
-            });
-            sale->addWidget(clear);
-            break;
-          }
-        }
-      }
-    }
-    if (p.in.embedded && p.in.reportKey == "gst-purchases") {
-      auto* check = chip(qtext(texts.gstr2bCheck()), "open-gstr2b", false, saleRow);
-      check->setCheckable(false);
-      check->setIcon(ui::glyphIcon("check", palette().color(QPalette::ButtonText)));
-      connect(check, &QPushButton::clicked, this, [this] {
-        p_->context.router().push("/gstr2b?from=" + p_->range.from + "&to=" + p_->range.to);
-      });
-      sale->addWidget(check);
-    }
-  }
-
-  // ---- The stock filters
-  if (def.stockFilters) {
-    QWidget* row = p.stockHolder;
-    ui::FlowLayout* stock = flowOf(row);
-    auto* low = chip(qtext(texts.runningLowOnly()), "running-low-only", p.lowOnly, row);
-    connect(low, &QPushButton::toggled, this, [this](bool on) {
-      p_->lowOnly = on;
-      p_->running = false;
-      QTimer::singleShot(0, this, [this] { buildControls(); });
-      scheduleRun();
-    });
-    stock->addWidget(low);
-    if (!sight.places.empty() && !def.saleFilters) {
-      const bool all = offersAllFirms(p.in.reportKey);
-      auto* box = chooser("report-firm", all ? std::optional<std::string>(texts.allFirms()) : std::nullopt,
-                          sight.places, reportFirm(p.firm, sight, p.in.reportKey), row);
-      connect(box, &QComboBox::activated, this, [this, box, all](int index) {
-        p_->firm = pickedValue(box, index, all);
-        p_->running = false;
-        QTimer::singleShot(0, this, [this] { buildControls(); });
-        scheduleRun();
-      });
-      stock->addWidget(box);
-    }
-    if ((!p.godowns.empty() || !sight.places.empty()) && p.godownsLoaded) {
-      std::vector<ChoiceEntry> entries = sight.places;
-      entries.push_back({"", texts.godownShop()});
-      for (const auto& godown : p.godowns) entries.push_back({godown.id, godown.name});
-      auto* box = chooser("report-place", texts.allPlaces(), entries, p.place, row);
-      box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-      box->setFixedWidth(220);
-      connect(box, &QComboBox::activated, this, [this, box](int index) {
-        p_->place = pickedValue(box, index, true);
-        p_->running = false;
-        QTimer::singleShot(0, this, [this] { buildControls(); });
-        scheduleRun();
-      });
-      stock->addWidget(box);
-    }
-    if (!p.brands.empty()) {
-      std::vector<ChoiceEntry> entries;
-      for (const auto& brand : p.brands) entries.push_back({brand, brand});
-      auto* box = chooser("report-brand", texts.allBrands(), entries, p.brand, row);
-      connect(box, &QComboBox::activated, this, [this, box](int index) {
-        p_->brand = pickedValue(box, index, true);
-        p_->running = false;
-        scheduleRun();
-      });
-      stock->addWidget(box);
-    }
-    if (!p.categories.empty()) {
-      const auto categoryChip = [&](const QString& label, const QString& name, std::optional<std::string> value) {
-        auto* button = chip(label, name, p.category == value, row);
-        connect(button, &QPushButton::clicked, this, [this, value] {
-          p_->category = value;
-          p_->running = false;
-          QTimer::singleShot(0, this, [this] { buildControls(); });
-          scheduleRun();
+        button->setMenu(shown.menu);
+      } else {
+        connect(button, &QPushButton::clicked, this, [this, key](bool checked) {
+          const auto found = p_->controls.find(key);
+          if (found != p_->controls.end()) act(key, chipValue(found->second.state, checked));
         });
-        stock->addWidget(button);
-      };
-      categoryChip(qtext(texts.filterAll()), "report-category-all", std::nullopt);
-      for (const auto& category : p.categories) categoryChip(qtext(category), qtext("report-category-" + category), category);
+      }
+      shown.widget = button;
+      break;
     }
-  }
-
-  // ---- The report choices
-  if (def.categoryBrandChoices || !def.ticks.empty() || !def.sortChoices.empty()) {
-    QWidget* row = p.choicesHolder;
-    ui::FlowLayout* choices = flowOf(row);
-    const bool seesAll = holdsRight(p.context.graph.rights(), "reports");
-    for (const ScreenTick& tick : def.ticks) {
-      if (tick.needsReportsRight && !seesAll) continue;
-      const bool on = std::find(p.ticks.begin(), p.ticks.end(), tick.key) != p.ticks.end();
-      auto* button = chip(qtext(tick.label), qtext("report-tick-" + tick.key), on, row);
-      connect(button, &QPushButton::toggled, this, [this, key = tick.key](bool now) {
-        std::vector<std::string> next;
-        for (const std::string& old : p_->ticks) {
-          if (old != key) next.push_back(old);
+    case ControlKind::stepButton: {
+      auto* button = new QToolButton(row);
+      button->setObjectName(name);
+      button->setIcon(glyph(ink));
+      connect(button, &QToolButton::clicked, this, [this, key] { act(key, std::nullopt); });
+      shown.widget = button;
+      break;
+    }
+    case ControlKind::heading: {
+      auto* label = new QLabel(row);
+      label->setObjectName(name);
+      label->setAlignment(Qt::AlignCenter);
+      label->setMinimumWidth(160);
+      ui::setTextStyle(label, "titleMedium");
+      shown.widget = label;
+      break;
+    }
+    case ControlKind::chooser: {
+      auto* box = new QComboBox(row);
+      box->setObjectName(name);
+      box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+      box->setMinimumHeight(40);
+      if (state.width > 0) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setFixedWidth(state.width);
+      }
+      if (!state.text.empty()) {
+        shown.lead = new QLabel(row);
+        shown.lead->setBuddy(box);
+      }
+      connect(box, &QComboBox::activated, this, [this, key, box](int index) {
+        const auto found = p_->controls.find(key);
+        if (found != p_->controls.end()) act(key, pickedValue(box, index, found->second.state.unfiltered.has_value()));
+      });
+      shown.widget = box;
+      break;
+    }
+    case ControlKind::partyField: {
+      auto* holder = new QWidget(row);
+      auto* inner = new QVBoxLayout(holder);
+      inner->setContentsMargins(0, 0, 0, 0);
+      shown.lead = new QLabel(holder);
+      inner->addWidget(shown.lead);
+      auto* field = new QLineEdit(holder);
+      field->setObjectName(name);
+      field->addAction(ui::glyphIcon("search", palette().color(QPalette::PlaceholderText)), QLineEdit::LeadingPosition);
+      field->setMaximumWidth(480);
+      shown.lead->setBuddy(field);
+      auto* model = new QStringListModel(field);
+      auto* completer = new QCompleter(model, field);
+      completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+      completer->popup()->setObjectName(name + "-suggestions");
+      field->setCompleter(completer);
+      auto ids = std::make_shared<std::vector<std::string>>();
+      connect(field, &QLineEdit::textEdited, this, [this, model, ids](const QString& typed) {
+        QStringList names;
+        ids->clear();
+        for (const repo::PartyBalance* party : partySuggestions(p_->parties, typed.toStdString())) {
+          names << qtext(party->party.name);
+          ids->push_back(party->party.id);
         }
-        if (now) next.push_back(key);
-        p_->ticks = std::move(next);
-        p_->running = false;
-        remember();
-        scheduleRun();
+        model->setStringList(names);
       });
-      choices->addWidget(button);
-    }
-    if (!def.sortChoices.empty()) {
-      auto* label = new QLabel(qtext(texts.sortBy() + ": "), row);
-      choices->addWidget(label);
-      std::vector<ChoiceEntry> entries;
-      for (const ScreenChoice& choice : def.sortChoices) entries.push_back({choice.key, choice.label});
-      const bool known = std::any_of(entries.begin(), entries.end(),
-                                     [&](const ChoiceEntry& entry) { return entry.value == p.sort; });
-      auto* box = chooser("report-sort", std::nullopt, entries, known ? p.sort : entries.front().value, row);
-      label->setBuddy(box);
-      connect(box, &QComboBox::activated, this, [this, box](int index) {
-        p_->sort = pickedValue(box, index, false).value_or("");
-        p_->running = false;
-        remember();
-        scheduleRun();
-      });
-      choices->addWidget(box);
-    }
-    if (def.categoryBrandChoices && !p.categories.empty()) {
-      std::vector<ChoiceEntry> entries;
-      for (const auto& category : p.categories) entries.push_back({category, category});
-      auto* box = chooser("report-category", texts.allProductCategories(), entries, p.category, row);
-      connect(box, &QComboBox::activated, this, [this, box](int index) {
-        p_->category = pickedValue(box, index, true);
-        p_->running = false;
-        scheduleRun();
-      });
-      choices->addWidget(box);
-    }
-    if (def.categoryBrandChoices && !p.brands.empty()) {
-      std::vector<ChoiceEntry> entries;
-      for (const auto& brand : p.brands) entries.push_back({brand, brand});
-      auto* box = chooser("report-brand", texts.allBrands(), entries, p.brand, row);
-      connect(box, &QComboBox::activated, this, [this, box](int index) {
-        p_->brand = pickedValue(box, index, true);
-        p_->running = false;
-        scheduleRun();
-      });
-      choices->addWidget(box);
-    }
-  }
-
-  // ---- The party picker
-  if (def.needsParty) {
-    QWidget* row = p.partyHolder;
-    auto* column = dynamic_cast<QVBoxLayout*>(row->layout());
-    if (column == nullptr) {
-      column = new QVBoxLayout(row);
-      column->setContentsMargins(0, 12, 0, 0);
-    }
-    auto* holder = new QWidget(row);
-    std::string chosenName;
-    for (const auto& party : p.parties) {
-      if (p.partyId && party.party.id == *p.partyId) chosenName = party.party.name;
-    }
-    holder->setObjectName(qtext("party-" + p.partyId.value_or("")));
-    auto* inner = new QVBoxLayout(holder);
-    inner->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(qtext(texts.chooseParty()), holder);
-    inner->addWidget(label);
-    auto* field = new QLineEdit(holder);
-    field->setObjectName("history-party");
-    field->setPlaceholderText(qtext(texts.chooseParty()));
-    field->addAction(ui::glyphIcon("search", palette().color(QPalette::PlaceholderText)), QLineEdit::LeadingPosition);
-    field->setText(qtext(chosenName));
-    field->setMaximumWidth(480);
-    label->setBuddy(field);
-    auto* model = new QStringListModel(field);
-    auto* completer = new QCompleter(model, field);
-    completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
-    completer->popup()->setObjectName("history-party-suggestions");
-    field->setCompleter(completer);
-    auto ids = std::make_shared<std::vector<std::string>>();
-    const auto suggest = [this, model, ids](const QString& typed) {
-      QStringList names;
-      ids->clear();
-      for (const repo::PartyBalance* party : partySuggestions(p_->parties, typed.toStdString())) {
-        names << qtext(party->party.name);
-        ids->push_back(party->party.id);
-      }
-      model->setStringList(names);
-    };
-    suggest({});
-    connect(field, &QLineEdit::textEdited, this, suggest);
-    connect(completer, qOverload<const QModelIndex&>(&QCompleter::activated), this, [this, ids](const QModelIndex& index) {
-      const auto row = static_cast<std::size_t>(index.row());
-      if (row >= ids->size()) return;
-      p_->partyId = (*ids)[row];
-      p_->running = false;
-      QTimer::singleShot(0, this, [this] { buildControls(); });
-      scheduleRun();
-    });
-    inner->addWidget(field);
-    column->addWidget(holder);
-  }
-
-  // ---- The bill-field picker
-  if (def.needsBillField) {
-    QWidget* row = p.fieldHolder;
-    ui::FlowLayout* flow = flowOf(row);
-    domain::billing::BillFieldMap fields;
-    try {
-      fields = domain::billing::BillFields::parse(p.billFieldsText);
-    } catch (...) {
-      // Text that is not JSON holds no fields.
-    }
-    std::vector<ChoiceEntry> entries;
-    for (const auto& [slot, field] : fields) entries.push_back({slot, field.name});
-    const std::optional<std::string> shown =
-        p.billFieldKey ? p.billFieldKey : (entries.empty() ? std::nullopt : std::optional(entries.front().value));
-    auto* box = chooser("report-field", std::nullopt, entries, shown, row);
-    connect(box, &QComboBox::activated, this, [this, box](int index) {
-      p_->billFieldKey = pickedValue(box, index, false);
-      p_->running = false;
-      scheduleRun();
-    });
-    flow->addWidget(box);
-  }
-
-  for (QWidget* holder : {p.saleHolder, p.stockHolder, p.choicesHolder, p.partyHolder, p.fieldHolder}) {
-    if (holder != nullptr) holder->setVisible(!holder->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
-  }
-  if (!focusName.isEmpty()) {
-    if (auto* again = findChild<QWidget*>(focusName)) {
-      // A new control of a shown row is shown only once the event loop runs,
-      // and a control not shown cannot take the focus: show it now, or the
-      // focus stays where hiding the old one sent it.
-      const QWidget* row = again->parentWidget();
-      if (!again->isVisible() && !again->testAttribute(Qt::WA_WState_ExplicitShowHide) && row != nullptr &&
-          row->isVisible()) {
-        again->show();
-      }
-      again->setFocus();
+      connect(completer, qOverload<const QModelIndex&>(&QCompleter::activated), this,
+              [this, key, ids](const QModelIndex& index) {
+                const auto at = static_cast<std::size_t>(index.row());
+                if (at < ids->size()) act(key, (*ids)[at]);
+              });
+      inner->addWidget(field);
+      shown.field = field;
+      shown.suggestions = model;
+      shown.suggestedIds = ids;
+      shown.widget = holder;
+      break;
     }
   }
 }
 
+namespace {
+
+// Shows the control from its new state: each text, tick, entry and flag set
+// only when it differs, and a typed text only when the state's own changed,
+// so that a control keeps its focus and what is being typed into it.
+void showControl(ShownControl& shown, const ReportControlState& now, bool made, const QColor& menuInk) {
+  const ReportControlState& before = shown.state;
+  QWidget* widget = shown.widget;
+  const QString text = qtext(now.text);
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    if (button->text() != text && now.kind != ControlKind::stepButton) button->setText(text);
+    if (button->isCheckable() && button->isChecked() != now.on) {
+      const QSignalBlocker quiet(button);
+      button->setChecked(now.on);
+    }
+    if (now.kind == ControlKind::menuChip) setStyleFlag(button, "active", now.on);
+  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+    if (label->text() != text) label->setText(text);
+  } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
+    showChooser(box, now);
+  }
+  if (shown.lead != nullptr) {
+    const QString lead = qtext(now.kind == ControlKind::partyField ? now.tip : now.text);
+    if (shown.lead->text() != lead) shown.lead->setText(lead);
+  }
+  if (shown.menu != nullptr) showMenu(shown.menu, now, menuInk);
+  if (shown.field != nullptr) {
+    const QString holderName = qtext("party-" + now.current.value_or(""));
+    if (widget->objectName() != holderName) widget->setObjectName(holderName);
+    if (shown.field->placeholderText() != qtext(now.tip)) shown.field->setPlaceholderText(qtext(now.tip));
+    if (made || before.text != now.text) shown.field->setText(text);
+    if (made || before.choices != now.choices) {
+      QStringList names;
+      shown.suggestedIds->clear();
+      for (const ChoiceEntry& entry : now.choices) {
+        names << qtext(entry.label);
+        shown.suggestedIds->push_back(entry.value);
+      }
+      shown.suggestions->setStringList(names);
+    }
+  } else if (widget->toolTip() != qtext(now.tip)) {
+    widget->setToolTip(qtext(now.tip));
+  }
+  if (widget->isEnabled() != now.enabled) widget->setEnabled(now.enabled);
+  for (QWidget* part : {widget, static_cast<QWidget*>(shown.lead)}) {
+    if (part != nullptr && part->parentWidget() != widget && (made || part->isHidden() == now.visible)) {
+      part->setVisible(now.visible);
+    }
+  }
+  shown.state = now;
+}
+
+// Takes a control that is no longer offered away: renamed at once, so that a
+// search by name never finds it, and gone once the event that asked is over.
+void dropControl(ShownControl& shown) {
+  for (QWidget* part : {shown.widget, static_cast<QWidget*>(shown.lead)}) {
+    if (part == nullptr) continue;
+    part->hide();
+    part->setObjectName({});
+    for (QObject* inner : part->findChildren<QObject*>()) inner->setObjectName({});
+    if (part->parentWidget() != nullptr && part->parentWidget()->layout() != nullptr) {
+      part->parentWidget()->layout()->removeWidget(part);
+    }
+    part->deleteLater();
+  }
+}
+
+}  // namespace
+
+void ReportScreen::syncControls() {
+  Parts& p = *p_;
+  if (!p.def || p.periodHolder == nullptr) return;
+  const std::vector<ReportControlState> states =
+      reportControls(*p.def, p.in.embedded, choicesNow(), controlData(), p.context.texts());
+  const std::map<ControlRow, QWidget*> holders = {
+      {ControlRow::period, p.periodHolder}, {ControlRow::sale, p.saleHolder},     {ControlRow::stock, p.stockHolder},
+      {ControlRow::choices, p.choicesHolder}, {ControlRow::party, p.partyHolder}, {ControlRow::field, p.fieldHolder}};
+  std::map<ControlRow, std::vector<QWidget*>> rows;
+  std::map<ControlRow, bool> rowShown;
+  std::set<std::string> keys;
+  for (const ReportControlState& state : states) {
+    QWidget* holder = holders.at(state.row);
+    // A key names one widget: a second control of the same name (a category
+    // called like the "All" chip) is left out rather than shown twice.
+    if (holder == nullptr || !keys.insert(state.key).second) continue;
+    auto [at, made] = p.controls.try_emplace(state.key);
+    ShownControl& shown = at->second;
+    if (made) makeControl(shown, state, holder);
+    if (shown.lead != nullptr && shown.lead->parentWidget() == holder) rows[state.row].push_back(shown.lead);
+    rows[state.row].push_back(shown.widget);
+    rowShown[state.row] = rowShown[state.row] || state.visible;
+    // A new control goes in its row's layout before it is shown, so that it shows with the row.
+    if (made) {
+      QLayout* layout = layoutOf(holder, state.row);
+      if (shown.lead != nullptr && shown.lead->parentWidget() == holder) layout->addWidget(shown.lead);
+      layout->addWidget(shown.widget);
+    }
+    showControl(shown, state, made, palette().color(QPalette::Text));
+  }
+  for (auto it = p.controls.begin(); it != p.controls.end();) {
+    if (keys.contains(it->first)) {
+      ++it;
+    } else {
+      dropControl(it->second);
+      it = p.controls.erase(it);
+    }
+  }
+  // Each row in the order of the state; laid out again only when a control came in between.
+  for (const auto& [row, widgets] : rows) {
+    QLayout* layout = holders.at(row)->layout();
+    bool inOrder = layout->count() == static_cast<int>(widgets.size());
+    for (int i = 0; inOrder && i < layout->count(); ++i) inOrder = layout->itemAt(i)->widget() == widgets[i];
+    if (inOrder) continue;
+    while (QLayoutItem* item = layout->takeAt(0)) delete item;
+    for (QWidget* widget : widgets) layout->addWidget(widget);
+  }
+  for (const auto& [row, holder] : holders) {
+    if (row != ControlRow::period && holder != nullptr) holder->setVisible(rowShown[row]);
+  }
+}
+
+void ReportScreen::act(const std::string& key, const std::optional<std::string>& value) {
+  Parts& p = *p_;
+  const auto found = p.controls.find(key);
+  if (found == p.controls.end()) return;
+  const ReportControlState control = found->second.state;
+  const QPointer<ReportScreen> self(this);
+  switch (control.effect) {
+    case ControlEffect::pickRange:
+      app::detached(pickRange(), ui::reportUnhandled);
+      break;
+    case ControlEffect::pickDay:
+      pickDay();
+      break;
+    case ControlEffect::pickFrom:
+    case ControlEffect::pickTo:
+      pickEnd(control.effect == ControlEffect::pickFrom);
+      break;
+    case ControlEffect::refresh:
+      reload();
+      break;
+    case ControlEffect::share:
+      if (value == "share-xlsx") {
+        app::detached(exportSheets("xlsx"), ui::reportUnhandled);
+      } else if (value == "share-csv") {
+        app::detached(p.def->workbook ? exportSheets("csv") : exportCsv(), ui::reportUnhandled);
+      } else if (value == "share-pdf") {
+        app::detached(p.def->workbook ? exportSheets("pdf") : exportPdf(), ui::reportUnhandled);
+      } else if (value == "report-print") {
+        app::detached(print(), ui::reportUnhandled);
+      }
+      break;
+    case ControlEffect::openGstr2b:
+      p.context.router().push("/gstr2b?from=" + p.range.from + "&to=" + p.range.to);
+      break;
+    default: {
+      const ControlChoices next = chosen(choicesNow(), control, value, controlData());
+      if (changesPeriod(control.effect)) {
+        setRange(next.range, next.preset);
+        return;
+      }
+      p.lowOnly = next.lowOnly;
+      p.partyId = next.partyId;
+      p.ticks = next.ticks;
+      p.sort = next.sort;
+      p.saleFilter = next.saleFilter;
+      p.category = next.category;
+      p.brand = next.brand;
+      p.place = next.place;
+      p.firm = next.firm;
+      p.billFieldKey = next.billFieldKey;
+      p.running = false;
+      if (control.effect == ControlEffect::tick || control.effect == ControlEffect::sort) remember();
+      syncControls();
+      scheduleRun();
+      return;
+    }
+  }
+  // A chip the click unticked shows its state again.
+  if (self) syncControls();
+}
 // The sale filter in words over the choices and money accounts as last read.
 std::string ReportScreen::filterLabelNow(const l10n::ReportscreenTexts& texts) const {
   const Parts& p = *p_;
@@ -778,7 +651,7 @@ void ReportScreen::watchLists() {
             if (p_->categories == categories) return;
             p_->categories = categories;
             QTimer::singleShot(0, this, [self = QPointer<ReportScreen>(this)] {
-              if (self) self->buildControls();
+              if (self) self->syncControls();
             });
           });
     }
@@ -822,7 +695,7 @@ void ReportScreen::readLists() {
   } catch (...) {
     // A list that cannot be read offers nothing.
   }
-  buildControls();
+  syncControls();
 }
 
 }  // namespace tamvio::features::reportscreen

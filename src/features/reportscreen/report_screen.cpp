@@ -111,7 +111,7 @@ ReportScreen::ReportScreen(app::PageContext& context, SharedPeriod& shared, Repo
         p.ticks = storedList(p.context.preferences.value("report_ticks." + key));
         p.sort = p.context.preferences.value("report_sort." + key).value_or("");
         p.running = false;
-        self->rebuildFilters();
+        self->syncControls();
         self->scheduleRun();
       } catch (...) {
         // The defaults stay.
@@ -258,7 +258,7 @@ void ReportScreen::build() {
   scroll->setWidget(new ui::Narrow(page, 1100));
   outer->addWidget(scroll, 1);
 
-  buildControls();
+  syncControls();
   updateSyncLine();
   if (p.context.syncStatus != nullptr) {
     p.listenings.push_back(p.context.syncStatus->changed.listen([this] { updateSyncLine(); }));
@@ -287,7 +287,7 @@ void ReportScreen::setRange(const DateRange& range, Preset preset) {
     p.shared.value = ReportPeriod{std::string(presetName(preset)), range};
   }
   p.running = false;
-  rebuildPeriod();
+  syncControls();
   scheduleRun();
 }
 
@@ -501,7 +501,7 @@ void ReportScreen::showResult() {
       Parts& p = *self->p_;
       try {
         p.saleChoices = saleFilterChoices(*p.context.graph.database(), p.in.reportKey == "purchases");
-        self->rebuildFilters();
+        self->syncControls();
       } catch (...) {
         // No choices: no sale filter controls.
       }
@@ -582,7 +582,7 @@ void ReportScreen::changeEvent(QEvent* event) {
     Parts& p = *p_;
     p.def = reportShape(p.in.reportKey, p.context.texts());
     if (p.title != nullptr && p.def) p.title->setText(qtext(p.def->title));
-    buildControls();
+    syncControls();
     updateSyncLine();
     scheduleRun();  // a run in the new language
   }

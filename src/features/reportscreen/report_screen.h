@@ -31,6 +31,11 @@ class ReportscreenTexts;
 
 namespace tamvio::features::reportscreen {
 
+struct ControlChoices;
+struct ControlData;
+struct ReportControlState;
+struct ShownControl;
+
 // The period carried from one embedded range report to the next while the
 // application runs (owned with the report pages, never reset).
 struct SharedPeriod {
@@ -71,9 +76,14 @@ private:
   struct Parts;
   friend struct ReportControls;
   void build();
-  void buildControls();
-  void rebuildPeriod();
-  void rebuildFilters();
+  // Shows every control from the state of the current choices and lists,
+  // making a control's widgets the first time its key appears.
+  void syncControls();
+  void makeControl(ShownControl& shown, const ReportControlState& state, QWidget* row);
+  // An action on the control of that key (see `chosen` for `value`).
+  void act(const std::string& key, const std::optional<std::string>& value);
+  ControlChoices choicesNow() const;
+  ControlData controlData() const;
   void updateSyncLine();
   void setRange(const DateRange& range, Preset preset);
   void reload();

@@ -19,10 +19,14 @@
 #include "app/providers/live_views.h"
 #include "data/repositories/sale_filter.h"
 #include "features/reportscreen/report_catalogue_link.h"
+#include "features/reportscreen/report_control_state.h"
 #include "features/reportscreen/report_filter_rules.h"
 #include "features/reportscreen/report_period.h"
 #include "features/reportscreen/report_screen.h"
 #include "features/reportscreen/report_table_model.h"
+
+class QMenu;
+class QStringListModel;
 
 namespace tamvio::app {
 struct PageContext;
@@ -36,6 +40,18 @@ struct ShownTable {
   ReportTableModel* model = nullptr;
   QTableView* view = nullptr;
   QLabel* more = nullptr;
+};
+
+// One control on screen: the state it was last shown from and its widgets,
+// kept for as long as its key stays among the report's controls.
+struct ShownControl {
+  ReportControlState state;
+  QWidget* widget = nullptr;  // the control (the party field's: the box holding it and its label)
+  QLabel* lead = nullptr;     // the label before a chooser
+  QLineEdit* field = nullptr;
+  QStringListModel* suggestions = nullptr;
+  std::shared_ptr<std::vector<std::string>> suggestedIds;  // the parties of the suggestions, in order
+  QMenu* menu = nullptr;
 };
 
 struct ReportScreen::Parts {
@@ -97,6 +113,7 @@ struct ReportScreen::Parts {
   data::repositories::Subscription categoriesWatch;
 
   // Widgets.
+  std::map<std::string, ShownControl> controls;  // by key
   QLabel* title = nullptr;
   QWidget* periodHolder = nullptr;
   QWidget* saleHolder = nullptr;  // the embedded page's filter row

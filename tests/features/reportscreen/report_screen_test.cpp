@@ -460,6 +460,56 @@ TEST_F(ReportScreenTest, TheKeyboardAloneChoosesOpensAndDownloads) {
   EXPECT_EQ(entries, (QStringList{"share-csv", "share-pdf", "report-print"}));
 }
 
+// A filter or a tick changed from the keyboard runs the report again with it
+// while the very control the person used keeps the focus: it is updated in
+// place, never made again under the same name.
+TEST_F(ReportScreenTest, AFilterChangedFromTheKeyboardKeepsItsControlAndTheFocus) {
+  auto screen = billsReport("item-sales");
+  waitForResult(*screen);
+  runUntil([&] { return screen->findChild<QComboBox*>("sales-filter-kind") != nullptr; });
+  const auto& rt = l10n::ReportscreenTexts::of(*texts);
+  const QString billsOnly = QString::fromStdString(rt.billsOnly());
+  auto* kind = child<QComboBox>(*screen, "sales-filter-kind");
+  auto* clear = child<QPushButton>(*screen, "sales-filter-clear");
+  ASSERT_NE(kind, nullptr);
+  ASSERT_NE(clear, nullptr);
+  EXPECT_FALSE(clear->isVisible());
+  const int runs = screen->runsStarted();
+
+  kind->setFocus();
+  QTest::keyClick(kind, Qt::Key_Down);
+  settle();
+  runUntil([&] { return subtitle(*screen).contains(billsOnly); });
+  EXPECT_EQ(screen->findChild<QComboBox*>("sales-filter-kind"), kind);
+  EXPECT_EQ(QApplication::focusWidget(), kind);
+  EXPECT_EQ(kind->currentText(), billsOnly);
+  EXPECT_EQ(screen->runsStarted(), runs + 1);
+  EXPECT_EQ(screen->findChild<QPushButton*>("sales-filter-clear"), clear);
+  EXPECT_TRUE(clear->isVisible());
+
+  auto* gst = child<QPushButton>(*screen, "report-tick-gst");
+  ASSERT_NE(gst, nullptr);
+  gst->setFocus();
+  QTest::keyClick(gst, Qt::Key_Space);
+  settle();
+  EXPECT_EQ(screen->findChild<QPushButton*>("report-tick-gst"), gst);
+  EXPECT_EQ(QApplication::focusWidget(), gst);
+  EXPECT_TRUE(gst->isChecked());
+  EXPECT_EQ(screen->runsStarted(), runs + 2);
+  EXPECT_EQ(preferences.value("report_ticks.item-sales"), "[\"gst\"]");
+
+  // Clearing the filters sets the same chooser back to every transaction.
+  clear->setFocus();
+  QTest::keyClick(clear, Qt::Key_Space);
+  settle();
+  runUntil([&] { return !subtitle(*screen).contains(billsOnly); });
+  EXPECT_EQ(screen->findChild<QComboBox*>("sales-filter-kind"), kind);
+  EXPECT_EQ(kind->currentIndex(), 0);
+  EXPECT_FALSE(clear->isVisible());
+  EXPECT_TRUE(gst->isChecked());
+  EXPECT_EQ(screen->runsStarted(), runs + 3);
+}
+
 // Nothing cut off: every label and button is at least as wide as its text
 // needs and lies inside the window.
 std::vector<std::string> cutOff(QWidget* top) {
