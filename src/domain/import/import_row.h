@@ -13,7 +13,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "l10n/text_areas.h"
 
 namespace tamvio::domain::import {
 
@@ -68,8 +67,5 @@ struct ImportContext {
   bool canSetCost = true;  // products: whether purchase prices are imported
 };
 
-std::string importProblemText(const l10n::DomainImportTexts& texts, ImportProblem problem);
-// The row's problems as the import screen shows them, joined by "; ".
-std::string importProblemsText(const l10n::DomainImportTexts& texts, const std::vector<ImportProblem>& problems);
 
 }  // namespace tamvio::domain::import

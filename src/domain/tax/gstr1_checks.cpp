@@ -9,7 +9,6 @@
 #include "core/text.h"
 #include "domain/tax/gst_states.h"
 #include "domain/tax/gstin.h"
-#include "l10n/areas/domain_tax.h"
 
 namespace tamvio::domain::tax {
 namespace {
@@ -52,14 +51,5 @@ std::vector<Gstr1Issue> Gstr1Checks::run(const std::vector<Gstr1Line>& lines,
   return issues;
 }
 
-std::string gstr1ProblemText(Gstr1Problem problem, const l10n::DomainTaxTexts& texts) {
-  using Text = const std::string& (l10n::DomainTaxTexts::*)() const noexcept;
-  // In the order of Gstr1Problem.
-  static constexpr std::array<Text, 6> textOf{
-      &l10n::DomainTaxTexts::gstIssueNoShopGstin, &l10n::DomainTaxTexts::gstIssueBadGstin,
-      &l10n::DomainTaxTexts::gstIssueNoHsn,       &l10n::DomainTaxTexts::gstIssueBadPlace,
-      &l10n::DomainTaxTexts::gstIssueWrongTax,    &l10n::DomainTaxTexts::gstIssueLongNumber};
-  return (texts.*textOf[static_cast<std::size_t>(problem)])();
-}
 
 }  // namespace tamvio::domain::tax

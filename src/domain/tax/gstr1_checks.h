@@ -7,10 +7,6 @@
 #include <string>
 #include <vector>
 
-namespace tamvio::l10n {
-class DomainTaxTexts;
-}
-
 namespace tamvio::domain::tax {
 
 // One sale line as the checks see it.
@@ -51,7 +47,5 @@ struct Gstr1Checks {
                                      const std::optional<std::string>& shopStateCode);
 };
 
-// The catalogue text that the screens and the workbook show for a problem.
-std::string gstr1ProblemText(Gstr1Problem problem, const l10n::DomainTaxTexts& texts);
 
 }  // namespace tamvio::domain::tax

@@ -60,16 +60,5 @@ std::optional<std::int64_t> TaxGroups::parseComponentPercent(std::string_view te
   return value;
 }
 
-std::string TaxGroups::problemText(const l10n::DomainTaxTexts& texts, TaxGroupProblem problem,
-                                   std::int64_t groupRateBp) {
-  switch (problem) {
-    case TaxGroupProblem::zeroOnly: return texts.tgProblemZeroOnly();
-    case TaxGroupProblem::notHalves: return texts.tgProblemHalves();
-    case TaxGroupProblem::uneven: return texts.tgProblemUneven();
-    case TaxGroupProblem::sum: return texts.tgProblemSum();
-    case TaxGroupProblem::noIgst: return texts.tgProblemNoIgst(percent(groupRateBp * 10));
-  }
-  return texts.somethingWrong();
-}
 
 }  // namespace tamvio::domain::tax

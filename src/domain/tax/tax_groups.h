@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "l10n/text_areas.h"
 
 namespace tamvio::domain::tax {
 
@@ -50,9 +49,6 @@ struct TaxGroups {
   // (0 is a rate: the exempt one). No comma, no sign. Not the TDS and TCS
   // reading, which also takes a comma and refuses 0.
   static std::optional<std::int64_t> parseComponentPercent(std::string_view text);
-  // The catalogue text of a problem of a group of that rate.
-  static std::string problemText(const l10n::DomainTaxTexts& texts, TaxGroupProblem problem,
-                                 std::int64_t groupRateBp);
 };
 
 }  // namespace tamvio::domain::tax

@@ -2,7 +2,6 @@
 
 #include "core/int_math.h"
 #include "core/quantity.h"
-#include "l10n/areas/domain_units.h"
 
 namespace tamvio::domain::units {
 
@@ -61,16 +60,6 @@ std::optional<core::JsonObject> ProductUnits::fieldsChangedFrom(const ProductUni
   return fields();
 }
 
-std::string ProductUnits::summary(const l10n::DomainUnitsTexts& texts) const {
-  std::string line = base;
-  if (secondaryInUse()) {
-    line += " · " + texts.secondUnitSummary(base, core::Quantity::format(*baseRate), *secondary);
-  }
-  if (hasGranular()) {
-    line += " · " + texts.secondUnitSummary(*secondary, core::Quantity::format(*secondaryRate), *granular);
-  }
-  return line;
-}
 
 const std::array<StandardUnit, 29>& standardUnits() {
   static constexpr std::array<StandardUnit, 29> table{{

@@ -13,10 +13,6 @@
 #include "core/json_object.h"
 #include "domain/products/product_settings.h"
 
-namespace tamvio::l10n {
-class DomainUnitsTexts;
-}
-
 namespace tamvio::domain::units {
 
 // The stored unit columns of an item: `unit` is the stock unit; the base and
@@ -60,8 +56,6 @@ struct ProductUnits {
   // a size that is no whole multiple of the middle one (25000 over 3000
   // comes back as 24999).
   std::optional<core::JsonObject> fieldsChangedFrom(const ProductUnits& stored) const;
-  // "box · 1 box = 10 strip · 1 strip = 10 tab".
-  std::string summary(const l10n::DomainUnitsTexts& texts) const;
 };
 
 struct StandardUnit {

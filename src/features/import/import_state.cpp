@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/quantity.h"
+#include "display/domain_words.h"
 #include "domain/import/import_field.h"
 #include "domain/tax/gstin.h"
 #include "l10n/areas/import.h"
@@ -227,7 +228,7 @@ std::string rowDetail(const l10n::ImportTexts& texts, ImportKind kind, const Imp
   if (row.partOfLine) {
     addPart(line, texts.importPartOf(*row.partOfLine));
   } else if (!row.problems.empty()) {
-    for (const auto problem : row.problems) addPart(line, domain::import::importProblemText(texts, problem));
+    for (const auto problem : row.problems) addPart(line, display::importProblemText(texts, problem));
   } else {
     if (row.existingId) addPart(line, texts.importAlreadyThere());
     if (kind == ImportKind::products) {
@@ -264,7 +265,7 @@ std::vector<std::vector<std::string>> problemRows(const l10n::ImportTexts& texts
     if (row.problems.empty()) continue;
     const auto at = static_cast<std::size_t>(row.row - 1);  // the header is row 1
     std::vector<std::string> cells = at < state.rows->size() ? (*state.rows)[at] : std::vector<std::string>{};
-    cells.push_back(domain::import::importProblemsText(texts, row.problems));
+    cells.push_back(display::importProblemsText(texts, row.problems));
     out.push_back(std::move(cells));
   }
   return out;

@@ -30,6 +30,7 @@
 #include "app/router/router.h"
 #include "core/business_date.h"
 #include "core/text.h"
+#include "display/domain_words.h"
 #include "data/local/tables/business_table.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/item_commands.h"
@@ -1016,7 +1017,7 @@ void ItemFormScreen::refresh() {
   }
 
   // Units.
-  p.unitsSummary->setText(qtext(p.values.units.summary(texts)));
+  p.unitsSummary->setText(qtext(display::unitsSummary(p.values.units, texts)));
   p.unitsFixedHint->setVisible(p.facts.unitsFixed);
   p.selectUnit->setEnabled(edit && !p.facts.unitsFixed);
 

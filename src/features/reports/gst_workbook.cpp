@@ -1,5 +1,6 @@
 // The GST workbook: the GSTR-3B set-off and the GSTR-1 tables of one
 // period, from the same GST report read the GST summary shows.
+#include "display/domain_words.h"
 #include "domain/tax/gst_states.h"
 #include "features/reports/workbook_cells_internal.h"
 #include "features/reports/workbook_exports.h"
@@ -20,24 +21,6 @@ std::string placeText(const std::string& code) {
   const auto* state = GstStates::of(code);
   if (state == nullptr) return code;
   return code + "-" + std::string(state->name);
-}
-
-std::string problemText(Gstr1Problem problem, const ReportsTexts& t) {
-  switch (problem) {
-    case Gstr1Problem::noShopGstin:
-      return t.gstIssueNoShopGstin();
-    case Gstr1Problem::badGstin:
-      return t.gstIssueBadGstin();
-    case Gstr1Problem::noHsn:
-      return t.gstIssueNoHsn();
-    case Gstr1Problem::badPlace:
-      return t.gstIssueBadPlace();
-    case Gstr1Problem::wrongTaxHead:
-      return t.gstIssueWrongTax();
-    case Gstr1Problem::longNumber:
-      break;
-  }
-  return t.gstIssueLongNumber();
 }
 
 void addAmounts(Row& row, const GstAmounts& amounts) {
@@ -154,7 +137,7 @@ std::vector<XlsxSheet> buildGst(ReportQueries& queries, const ReportParams& para
     std::vector<Row> rows;
     for (const auto& issue : report.issues) {
       rows.push_back({text(issue.number.value_or("")), text(workbook::dayText(issue.date)),
-                      text(problemText(issue.problem, t))});
+                      text(display::gstr1ProblemText(issue.problem, t))});
     }
     sheets.push_back(maker.make("Fix before filing", {"Number", "Date", "Problem"}, std::move(rows)));
   }

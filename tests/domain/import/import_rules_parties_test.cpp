@@ -129,15 +129,5 @@ TEST(ImportParties, ShortRowsAndNoColumnsDoNotFail) {
   EXPECT_TRUE(ImportRules::check(ImportKind::parties, {}, {}, {}).empty());
 }
 
-TEST(ImportProblemTexts, EveryProblemHasItsEnglishText) {
-  const auto texts = l10n::localizationsFor("en");
-  EXPECT_EQ(importProblemText(*texts, ImportProblem::noName), "No name");
-  EXPECT_EQ(importProblemText(*texts, ImportProblem::batchesAndSerials),
-            "A product takes batches or serial numbers, not both");
-  EXPECT_EQ(importProblemText(*texts, ImportProblem::serialTooLong), "Serial number longer than 40 characters");
-  EXPECT_EQ(importProblemsText(*texts, {ImportProblem::badPhone, ImportProblem::badPincode}),
-            "Not a 10-digit mobile number; Not a 6-digit PIN code");
-}
-
 }  // namespace
 }  // namespace tamvio::domain::import

@@ -148,17 +148,5 @@ TEST(Gstr1Checks, ShopWithoutGstinComesFirst) {
   EXPECT_EQ(text(Gstr1Checks::run({line}, std::nullopt, shopState)), "noShopGstin - -; noHsn S-9 2024-04-10");
 }
 
-TEST(Gstr1Checks, ProblemsReadAsTheirCatalogueTexts) {
-  const auto english = l10n::localizationsFor("en");
-  ASSERT_NE(english, nullptr);
-  EXPECT_EQ(gstr1ProblemText(Gstr1Problem::noShopGstin, *english), "The shop has no GSTIN: add it in Business profile");
-  EXPECT_EQ(gstr1ProblemText(Gstr1Problem::badGstin, *english), "The customer's GSTIN is not valid");
-  EXPECT_EQ(gstr1ProblemText(Gstr1Problem::noHsn, *english), "A line with GST has no HSN / SAC code");
-  EXPECT_EQ(gstr1ProblemText(Gstr1Problem::badPlace, *english), "The state of supply is missing or not valid");
-  EXPECT_EQ(gstr1ProblemText(Gstr1Problem::wrongTaxHead, *english),
-            "IGST or CGST / SGST does not fit the state of supply");
-  EXPECT_EQ(gstr1ProblemText(Gstr1Problem::longNumber, *english), "The bill number is longer than 16 characters");
-}
-
 }  // namespace
 }  // namespace tamvio::domain::tax

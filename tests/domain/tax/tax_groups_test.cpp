@@ -65,15 +65,6 @@ TEST(TaxGroups, ProblemChecksInOrder) {
   }
 }
 
-TEST(TaxGroups, ProblemTextNamesTheGroupPercentage) {
-  const auto texts = l10n::localizationsFor("en");
-  EXPECT_EQ(TaxGroups::problemText(*texts, TaxGroupProblem::noIgst, 250),
-            "Add the tax rate IGST@2.5% first, for sales to other states.");
-  EXPECT_EQ(TaxGroups::problemText(*texts, TaxGroupProblem::zeroOnly, 0), "A 0% group can only have 0% rates.");
-  EXPECT_EQ(TaxGroups::problemText(*texts, TaxGroupProblem::sum, 1800),
-            "The group's percentage must be CGST plus SGST.");
-}
-
 // The component reading takes a point only and accepts 0 (the exempt rate);
 // the TDS and TCS reading (tds_tcs_test) differs on both.
 TEST(TaxGroups, ParseComponentPercentTakesPointOnlyAndZero) {

@@ -9,11 +9,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const l10n::DomainUnitsTestsTexts& englishTexts() {
-  static const auto texts = l10n::localizationsFor("en");
-  return *texts;
-}
-
 TEST(ProductUnits, ReadFromTheItemColumnsAndWrittenBack) {
   struct Case {
     const char* label;
@@ -102,22 +97,6 @@ TEST(ProductUnits, UnitsReadBackUnchangedWriteNothingSoNoSizeDrifts) {
   const auto changed = edited.fieldsChangedFrom(units);
   ASSERT_TRUE(changed.has_value());
   EXPECT_EQ((*changed)["base_size_milli"], 24000);
-}
-
-TEST(ProductUnits, SummaryNamesEachLevelWithItsRate) {
-  struct Case {
-    ProductUnits units;
-    std::string summary;
-  };
-  const std::vector<Case> cases{
-      {{.base = "kg"}, "kg"},
-      {{.base = "box", .secondary = "pcs", .baseRate = 12000}, "box · 1 box = 12 pcs"},
-      {{.base = "bag", .secondary = "kg", .baseRate = 2500}, "bag · 1 bag = 2.5 kg"},
-      {{.base = "box", .secondary = "strip", .baseRate = 10000, .granular = "tab", .secondaryRate = 10000},
-       "box · 1 box = 10 strip · 1 strip = 10 tab"},
-      {{.base = "box", .secondary = "strip", .granular = "tab", .secondaryRate = 10000}, "box"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.units.summary(englishTexts()), c.summary);
 }
 
 TEST(UnitChoices, StandardUnitsInTheirOrderThenTheShopsOwn) {

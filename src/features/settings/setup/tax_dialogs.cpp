@@ -14,6 +14,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/text.h"
+#include "display/domain_words.h"
 #include "domain/places/places.h"
 #include "domain/tax/tax_groups.h"
 #include "features/settings/setup/tax_setup_rules.h"
@@ -286,7 +287,7 @@ QCoro::Task<std::optional<TypedTaxGroup>> askTaxGroup(QWidget* page, const l10n:
     QString text;
     const char* tone = "";
     if (problem && !draft->chosen.empty()) {
-      text = qtext(TaxGroups::problemText(texts, *problem, rate));
+      text = qtext(display::taxGroupProblemText(texts, *problem, rate));
       tone = "error";
     } else if (rate > 0) {
       text = qtext(texts.tgToOtherStates(TaxGroups::percent(rate * 10)));

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/text.h"
+#include "display/domain_words.h"
 #include "data/repositories/repository_errors.h"
 #include "l10n/areas/settings_setup.h"
 
@@ -131,7 +132,7 @@ std::optional<std::string> taxRefusalText(const l10n::SettingsSetupTexts& texts,
     if (names.size() > shown) listed += " …";
     return texts.tgGroupInUse(listed);
   } catch (const repo::TaxGroupRefused& refused) {
-    return TaxGroups::problemText(texts, refused.problem(), groupRateBp);
+    return display::taxGroupProblemText(texts, refused.problem(), groupRateBp);
   } catch (...) {
   }
   return std::nullopt;
