@@ -24,6 +24,8 @@
 #include "data/local/app_database.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/item_commands.h"
+#include "data/repositories/item_reads.h"
+#include "data/repositories/queries.h"
 #include "features/billpage/open_bills.h"
 #include "features/billpage/row_rules.h"
 #include "features/billscreen/bill_page_host.h"
@@ -200,7 +202,7 @@ void BM_SellableListAsBeforeAfterStockMovement(benchmark::State& state) {
     state.PauseTiming();
     moveStock(open, ++n);
     state.ResumeTiming();
-    auto rows = app::runOnce(queries.items(""));
+    auto rows = app::runOnce(queries.items().items(""));
     std::erase_if(rows, [](const data::repositories::ItemStock& row) { return row.item.option1.has_value(); });
     benchmark::DoNotOptimize(rows);
   }

@@ -4,6 +4,9 @@
 
 #include "app/providers/live_views.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/item_reads.h"
+#include "data/repositories/party_reads.h"
+#include "data/repositories/queries.h"
 #include "features/billpage/bill_draft.h"
 #include "features/billpage/open_bills.h"
 #include "features/billpage/row_rules.h"
@@ -16,7 +19,7 @@ namespace {
 
 // The sample shop's wholesaler, or its first customer.
 std::optional<std::string> firstParty(ShotBusiness* page, bool supplier) {
-  for (const auto& row : app::runOnce(page->graph().queries().parties(""))) {
+  for (const auto& row : app::runOnce(page->graph().queries().parties().parties(""))) {
     if ((row.party.name.find("(supplier)") != std::string::npos) == supplier) return row.party.id;
   }
   return std::nullopt;
@@ -36,7 +39,7 @@ void fillRows(features::billpage::BillPage* screen, std::size_t count) {
   namespace billpage = features::billpage;
   billpage::BillDraft* draft = screen->draft();
   if (draft == nullptr) return;
-  const auto items = app::runOnce(screen->context().graph.queries().items());
+  const auto items = app::runOnce(screen->context().graph.queries().items().items());
   for (std::size_t at = 0; at < count && at < items.size(); ++at) {
     billpage::BillRow& row = *draft->rows.back();
     billpage::RowRules::choose(row, items[at], screen->rowContext());
@@ -92,7 +95,7 @@ QWidget* billPageFullPurchaseShot(ShotContext& shot) {
 
 QWidget* billPageEditShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
-  const auto items = app::runOnce(page->graph().queries().items());
+  const auto items = app::runOnce(page->graph().queries().items().items());
   std::vector<data::repositories::BillLine> lines;
   for (std::size_t at = 0; at < 2 && at < items.size(); ++at) {
     data::repositories::BillLine line;

@@ -8,7 +8,6 @@
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
 #include "data/repositories/party_commands.h"
-#include "data/repositories/queries.h"
 #include "features/repeat/repeat_bills_screen.h"
 #include "features/repeat/schedule_dialog.h"
 #include "shot_business.h"

@@ -7,6 +7,8 @@
 #include "data/local/sql/table.h"
 #include "data/local/tables/sync_rejections_table.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/queries.h"
 #include "features/attention/needs_attention.h"
 #include "features/billview/bill_screen.h"
 #include "features/search/search_dialog.h"
@@ -93,14 +95,14 @@ QWidget* billViewOf(ShotContext& shot, const std::string& status) {
   data::repositories::BillFilter filter;
   filter.status = status;
   std::string id;
-  for (const auto& bill : app::runOnce(page->graph().queries().bills(filter))) {
+  for (const auto& bill : app::runOnce(page->graph().queries().documents().bills(filter))) {
     if (bill.partyName) {
       id = bill.invoice.id;
       break;
     }
   }
   if (id.empty()) {
-    for (const auto& bill : app::runOnce(page->graph().queries().bills({}))) {
+    for (const auto& bill : app::runOnce(page->graph().queries().documents().bills({}))) {
       if (!bill.partyName) continue;
       id = bill.invoice.id;
       if (status == "deleted") page->graph().repository()->documents().deleteBill(id);

@@ -22,6 +22,7 @@
 #include "core/business_date.h"
 #include "core/date_text.h"
 #include "core/deterministic_id.h"
+#include "data/repositories/item_reads.h"
 #include "data/repositories/queries.h"
 // The bill fields name a member "slots", which Qt's keyword macro would eat.
 #pragma push_macro("slots")
@@ -773,7 +774,7 @@ void ReportScreen::watchLists() {
     if (p.def->saleFilters || p.def->accountFilter) p.listenings.push_back(views.moneyAccounts()->changed.listen(redraw));
     if (p.def->stockFilters || p.def->categoryBrandChoices) {
       p.listenings.push_back(views.brands()->changed.listen(redraw));
-      p.categoriesWatch = graph.queries().categories(repo::CategoryOf::items).subscribe(
+      p.categoriesWatch = graph.queries().items().categories(repo::CategoryOf::items).subscribe(
           [this](const std::vector<std::string>& categories) {
             if (p_->categories == categories) return;
             p_->categories = categories;

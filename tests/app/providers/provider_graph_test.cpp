@@ -15,7 +15,6 @@
 #include "core/moment.h"
 #include "data/local/sql/connection.h"
 #include "data/repositories/billing_repository.h"
-#include "data/repositories/queries.h"
 #include "features/billpage/open_bills.h"
 #include "platform/preferences.h"
 #include "../support/graph_rig.h"

@@ -30,7 +30,6 @@
 #include "app/theme/contrast.h"
 #include "data/local/app_database.h"
 #include "data/local/sql/table.h"
-#include "data/repositories/queries.h"
 #include "features/sharing/pdf_pages.h"
 #include "l10n/areas/setup_tests.h"
 #include "pdf_tools.h"
