@@ -196,7 +196,7 @@ public:
   // One item's FIFO lots left today and its unit cost, from its own rows.
   Family<std::string, LiveView<std::vector<repo::LotRow>>> productLots;
   Family<std::string, LiveView<std::optional<std::int64_t>>> itemCost;
-  // Stock per item in one place (a place key, see Queries): an item moved
+  // Stock per item in one place (a place key, see place_sql.h): an item moved
   // there is present even when its sum is 0.
   Family<std::string, LiveView<std::map<std::string, std::int64_t>>> stockInPlace;
   // One item's stock per firm id and per godown id (none: rows without one).
