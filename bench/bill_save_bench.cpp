@@ -32,6 +32,9 @@
 #include "core/deterministic_id.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/item_reads.h"
+#include "data/repositories/party_reads.h"
 #include "data/repositories/queries.h"
 #include "features/bill/rules/open_bills.h"
 #include "features/bill/rules/row_rules.h"
@@ -96,11 +99,13 @@ std::vector<data::repositories::ItemStock> products(bench::OpenScreens& open) {
   auto& queries = open.graph.queries();
   const std::string mainFirm = core::DeterministicId::uuid5("firm:" + open.graph.activeBusiness()->id);
   std::vector<data::repositories::ItemStock> found;
-  for (auto& stock : app::runOnce(queries.items())) {
+  for (auto& stock : app::runOnce(queries.items().items())) {
     const auto& item = stock.item;
     if (item.trackBatches || item.trackSerials || item.drugSchedule || item.option1) continue;
     // Enough in the main place for every line, so that no stock question comes up.
-    if (item.trackStock && queries.stockHere(item.id, open.graph.currentFirmId(), std::nullopt, mainFirm) < 100000) continue;
+    if (item.trackStock &&
+        queries.items().stockHere(item.id, open.graph.currentFirmId(), std::nullopt, mainFirm) < 100000)
+      continue;
     found.push_back(stock);
   }
   return found;
@@ -169,7 +174,7 @@ double directSave(bench::OpenScreens& open, BenchHost& host, const std::vector<d
   request.shippingAddress = "";
   const std::string id = open.graph.repository()->documents().createBill(
       draft.lines(l10n::BenchBillSaveTexts::of(*open.texts).shippingPacking()), request);
-  benchmark::DoNotOptimize(app::runOnce(open.graph.queries().bill(id)));
+  benchmark::DoNotOptimize(app::runOnce(open.graph.queries().documents().bill(id)));
   const double took = millisSince(start);
   host.bills().close(&draft);
   return took;
@@ -237,12 +242,12 @@ void saveAHundredLineSale(benchmark::State& state) {
       read();
       state.counters[std::string("part_") + name + "_ms"] = millisSince(start);
     };
-    part("parties", [&] { benchmark::DoNotOptimize(app::runOnce(queries.parties())); });
-    part("average_costs", [&] { benchmark::DoNotOptimize(app::runOnce(queries.averageCosts())); });
-    part("items", [&] { benchmark::DoNotOptimize(app::runOnce(queries.items())); });
+    part("parties", [&] { benchmark::DoNotOptimize(app::runOnce(queries.parties().parties())); });
+    part("average_costs", [&] { benchmark::DoNotOptimize(app::runOnce(queries.items().averageCosts())); });
+    part("items", [&] { benchmark::DoNotOptimize(app::runOnce(queries.items().items())); });
     part("reservations", [&] {
       for (int n = 0; n < lineCount && n < static_cast<int>(items.size()); ++n) {
-        benchmark::DoNotOptimize(queries.reservations(today, items[static_cast<std::size_t>(n)].item.id));
+        benchmark::DoNotOptimize(queries.documents().reservations(today, items[static_cast<std::size_t>(n)].item.id));
       }
     });
   }

@@ -25,6 +25,7 @@
 #include "data/local/sql/connection.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/document_reads.h"
 #include "data/repositories/queries.h"
 #include "private_folder.h"
 
@@ -265,7 +266,8 @@ void measure(benchmark::State& state) {
   repositories::Queries queries(database);
   const auto start = std::chrono::steady_clock::now();
   std::size_t listed = 0;
-  auto subscription = queries.bills({.limit = 200}).subscribe([&](const auto& bills) { listed = bills.size(); });
+  auto subscription =
+      queries.documents().bills({.limit = 200}).subscribe([&](const auto& bills) { listed = bills.size(); });
   state.counters["list_200_ms"] = seconds(start) * 1e3;
   state.counters["listed"] = static_cast<double>(listed);
 }

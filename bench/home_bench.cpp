@@ -10,6 +10,8 @@
 #include <string>
 
 #include "../tests/data/repositories/report_business.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/home_reads.h"
 #include "data/repositories/queries.h"
 
 namespace {
@@ -53,7 +55,8 @@ void dashboard(benchmark::State& state, std::optional<std::string> place) {
   const Queries queries(shop.database);
   for (auto _ : state) {
     Dashboard seen;
-    const auto subscription = queries.dashboard("2027-03-15", place).subscribe([&](const Dashboard& d) { seen = d; });
+    const auto subscription =
+        queries.home().dashboard("2027-03-15", place).subscribe([&](const Dashboard& d) { seen = d; });
     benchmark::DoNotOptimize(seen);
   }
   state.counters["bills"] = static_cast<double>(shop.docs.size());
@@ -65,13 +68,13 @@ BENCHMARK(dashboardOneFirm)->Unit(benchmark::kMillisecond);
 
 void reservedByItem(benchmark::State& state) {
   const Queries queries(business().database);
-  for (auto _ : state) benchmark::DoNotOptimize(queries.reservedByItem("2027-03-15"));
+  for (auto _ : state) benchmark::DoNotOptimize(queries.documents().reservedByItem("2027-03-15"));
 }
 BENCHMARK(reservedByItem)->Unit(benchmark::kMillisecond);
 
 void openOrders(benchmark::State& state) {
   const Queries queries(business().database);
-  for (auto _ : state) benchmark::DoNotOptimize(queries.openOrders());
+  for (auto _ : state) benchmark::DoNotOptimize(queries.documents().openOrders());
 }
 BENCHMARK(openOrders)->Unit(benchmark::kMillisecond);
 

@@ -31,6 +31,10 @@
 #include "app/router/router.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/home_reads.h"
+#include "data/repositories/item_reads.h"
+#include "data/repositories/queries.h"
 #include "data/repositories/stored_stock_value.h"
 #include "features/shell/home/home_context.h"
 #include "features/shell/home/home_screen.h"
@@ -166,13 +170,13 @@ void saveWithHomeShowing(benchmark::State& state) {
                        data::repositories::Pacing{.later = {}, .watched = [] { return false; }, .owner = {}, .owned = false});
     part(name, [&] { held.catchUp(); });
   };
-  view("dashboard", queries.dashboard(today));
-  view("recent_bills", queries.bills({.type = "sale"}));
-  view("items", queries.sellableItems());
-  view("trade", queries.dailyTrade(from, to, std::nullopt));
-  view("categories", queries.salesBy(from, to, std::nullopt));
-  view("how_paid", queries.howPaid(from, to, std::nullopt));
-  view("products", queries.salesBy(from, to, std::nullopt, true));
+  view("dashboard", queries.home().dashboard(today));
+  view("recent_bills", queries.documents().bills({.type = "sale"}));
+  view("items", queries.items().sellableItems());
+  view("trade", queries.home().dailyTrade(from, to, std::nullopt));
+  view("categories", queries.home().salesBy(from, to, std::nullopt));
+  view("how_paid", queries.home().howPaid(from, to, std::nullopt));
+  view("products", queries.home().salesBy(from, to, std::nullopt, true));
   part("redraw", [&] { benchmark::DoNotOptimize(home.screen->grab()); });
   // The kept stock value after a save: only the saved bill's items worked out again.
   data::repositories::StockValueBook book(*home.graph.database(), std::nullopt);

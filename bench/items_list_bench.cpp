@@ -37,6 +37,8 @@
 #include "data/repositories/item_commands.h"
 #include "platform/credential_store.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/item_reads.h"
+#include "data/repositories/queries.h"
 #include "features/items/items_list_screen.h"
 #include "platform/platform_services.h"
 #include "platform/preferences.h"
@@ -265,7 +267,7 @@ void FullItemListWarm(benchmark::State& state) {
   application();
   OpenShop open;
   std::size_t rows = 0;
-  for (auto _ : state) rows = app::runOnce(open.graph.queries().items("")).size();
+  for (auto _ : state) rows = app::runOnce(open.graph.queries().items().items("")).size();
   state.counters["rows"] = static_cast<double>(rows);
 }
 

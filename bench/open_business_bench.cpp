@@ -46,6 +46,8 @@
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
 #include "bench_timing.h"
+#include "data/repositories/home_reads.h"
+#include "data/repositories/queries.h"
 #include "platform/preferences.h"
 #include "report_shop.h"
 
@@ -88,10 +90,10 @@ bool openHome(const std::string& path, Timed&& timed) {
     const auto subscription = live.subscribe([&](const auto&) { has = true; });
     return has;
   };
-  ready &= timed("chartTrade", [&] { return first(queries.dailyTrade(from, to, scope)); });
-  ready &= timed("chartCategories", [&] { return first(queries.salesBy(from, to, scope)); });
-  ready &= timed("chartHowPaid", [&] { return first(queries.howPaid(from, to, scope)); });
-  ready &= timed("chartProducts", [&] { return first(queries.salesBy(from, to, scope, true)); });
+  ready &= timed("chartTrade", [&] { return first(queries.home().dailyTrade(from, to, scope)); });
+  ready &= timed("chartCategories", [&] { return first(queries.home().salesBy(from, to, scope)); });
+  ready &= timed("chartHowPaid", [&] { return first(queries.home().howPaid(from, to, scope)); });
+  ready &= timed("chartProducts", [&] { return first(queries.home().salesBy(from, to, scope, true)); });
   ready &= timed("stockValue", [&] { return views.stockValue()->value().hasValue(); });
   ready &= timed("recentBills", [&] { return views.documents("sale")->value().hasValue(); });
   ready &= timed("myStaff", [&] { return views.myStaff()->value().hasValue(); });

@@ -30,6 +30,7 @@
 #include "report_year.h"
 #include "data/bill_pdf/invoice_pdf.h"
 #include "data/repositories/bill_detail.h"
+#include "data/repositories/document_reads.h"
 #include "data/repositories/queries.h"
 #include "features/files/period_export.h"
 #include "print/document.h"
@@ -159,7 +160,7 @@ void inMemoryBaseline(benchmark::State& state) {
     add("bill-lines.csv", lines);
     int n = 0;
     for (const std::string& id : ids) {
-      if (const auto detail = queries.billNow(id)) {
+      if (const auto detail = queries.documents().billNow(id)) {
         add("bills/" + std::to_string(++n) + ".pdf",
             data::bill_pdf::InvoicePdf::build(warmFonts(), *detail, domain::printing::BillFormat::a4));
       }

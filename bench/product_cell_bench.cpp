@@ -29,6 +29,8 @@
 #include "features/bill/page/bill_page_host.h"
 #include "features/bill/page/row_parts.h"
 #include "features/bill/page/suggestion_popup.h"
+#include "data/repositories/item_reads.h"
+#include "data/repositories/queries.h"
 #include "open_screens.h"
 #include "private_folder.h"
 #include "raw_insert.h"
@@ -200,7 +202,7 @@ void BM_SellableListAsBeforeAfterStockMovement(benchmark::State& state) {
     state.PauseTiming();
     moveStock(open, ++n);
     state.ResumeTiming();
-    auto rows = app::runOnce(queries.items(""));
+    auto rows = app::runOnce(queries.items().items(""));
     std::erase_if(rows, [](const data::repositories::ItemStock& row) { return row.item.option1.has_value(); });
     benchmark::DoNotOptimize(rows);
   }

@@ -27,6 +27,10 @@
 #include "core/deterministic_id.h"
 #include "data/account/session_notifier.h"
 #include "data/remote/api_client.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/item_reads.h"
+#include "data/repositories/place_reads.h"
+#include "data/repositories/queries.h"
 #include "features/items/product_screen.h"
 #include "platform/credential_store.h"
 #include "platform/platform_services.h"
@@ -190,17 +194,17 @@ void readValues(OpenShop& open) {
     benchmark::DoNotOptimize(value);
     ++seen;
   };
-  const auto a = queries.item(id).subscribe(count);
-  const auto b = queries.productHistory(id).subscribe(count);
-  const auto c = queries.firms(true).subscribe(count);
-  const auto d = queries.godowns(true).subscribe(count);
-  const auto e = queries.stockByFirm(id).subscribe(count);
-  const auto f = queries.stockByGodown(id).subscribe(count);
-  const auto g = queries.batches(id, false).subscribe(count);
-  const auto h = queries.serialProblems().subscribe(count);
-  const auto i = queries.itemCost(id).subscribe(count);
-  const auto j = queries.itemLots(id, "2026-04-15").subscribe(count);
-  benchmark::DoNotOptimize(queries.reservations("2026-04-15", id));
+  const auto a = queries.items().item(id).subscribe(count);
+  const auto b = queries.items().productHistory(id).subscribe(count);
+  const auto c = queries.places().firms(true).subscribe(count);
+  const auto d = queries.places().godowns(true).subscribe(count);
+  const auto e = queries.items().stockByFirm(id).subscribe(count);
+  const auto f = queries.items().stockByGodown(id).subscribe(count);
+  const auto g = queries.items().batches(id, false).subscribe(count);
+  const auto h = queries.items().serialProblems().subscribe(count);
+  const auto i = queries.items().itemCost(id).subscribe(count);
+  const auto j = queries.items().itemLots(id, "2026-04-15").subscribe(count);
+  benchmark::DoNotOptimize(queries.documents().reservations("2026-04-15", id));
   if (seen != 10) throw std::logic_error("a read gave no value");
 }
 

@@ -22,6 +22,8 @@
 
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/queries.h"
 #include "features/settings/recycle_bin_screen.h"
 #include "bench_timing.h"
 #include "open_screens.h"
@@ -115,7 +117,7 @@ Times baseline(Open& open) {
   Times times;
   const auto start = std::chrono::steady_clock::now();
   app::LiveView<std::vector<data::repositories::BinnedBill>> bills(
-      [&open] { return open.screens.graph.queries().deletedBills(); });
+      [&open] { return open.screens.graph.queries().documents().deletedBills(); });
   auto listening = bills.changed.listen([] {});
   open.settle();
   const auto& rows = *bills.value().value();

@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "data/local/app_database.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/item_reads.h"
+#include "data/repositories/party_reads.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/query_support.h"
 #include "raw_insert.h"
@@ -169,12 +172,14 @@ const std::string itemsSql =
     "FROM items i WHERE i.deleted_at IS NULL AND (i.name LIKE ?1 ESCAPE '\\' OR i.barcode = ?2) "
     "ORDER BY i.name COLLATE NOCASE";
 
-void ItemList(benchmark::State& state) { firstEmission(state, business().queries.items()); }
+void ItemList(benchmark::State& state) { firstEmission(state, business().queries.items().items()); }
 void ItemListRaw(benchmark::State& state) { raw(state, itemsSql, {"%%", ""}); }
-void ItemSearch(benchmark::State& state) { firstEmission(state, business().queries.items("Item 4242")); }
+void ItemSearch(benchmark::State& state) { firstEmission(state, business().queries.items().items("Item 4242")); }
 void ItemSearchRaw(benchmark::State& state) { raw(state, itemsSql, {"%Item 4242%", "Item 4242"}); }
 
-void PartyStatement(benchmark::State& state) { firstEmission(state, business().queries.statement(business().party)); }
+void PartyStatement(benchmark::State& state) {
+  firstEmission(state, business().queries.parties().statement(business().party));
+}
 void PartyStatementRaw(benchmark::State& state) {
   raw(state,
       "SELECT e.entry_date, e.source_type, e.source_id, e.debit_paise - e.credit_paise AS amount, "
@@ -191,7 +196,7 @@ void FindBills(benchmark::State& state) {
   const Queries& queries = business().queries;  // built before the clock runs
   std::size_t rows = 0;
   for (auto _ : state) {
-    const auto found = queries.findBills("INV-5000");
+    const auto found = queries.documents().findBills("INV-5000");
     rows = found.size();
     benchmark::DoNotOptimize(found);
   }
@@ -208,7 +213,7 @@ void FindBillsRaw(benchmark::State& state) {
       {"%INV5000%", "%INV-5000%"});
 }
 
-void BillView(benchmark::State& state) { firstEmission(state, business().queries.bill(business().bill)); }
+void BillView(benchmark::State& state) { firstEmission(state, business().queries.documents().bill(business().bill)); }
 // The bill select alone: the view adds its lines, party, balance, payment
 // modes, items, shop and salesman, each one indexed read.
 void BillViewRaw(benchmark::State& state) {

@@ -24,8 +24,10 @@
 
 #include "core/business_date.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/queries.h"
 #include "data/repositories/settings_commands.h"
 #include "data/repositories/staff_commands.h"
+#include "data/repositories/staff_reads.h"
 #include "features/staff/staff_screen.h"
 #include "features/staff/staff_rules.h"
 #include "bench_timing.h"
@@ -151,7 +153,7 @@ void markRestBaseline(benchmark::State& state) {
   // Days of its own, far from the page's: nobody is marked on them.
   std::string day = "2025-01-01";
   const auto markAll = [&](const std::string& on) {
-    const auto rows = app::runOnce(open.screens.graph.queries().staffDay(on));
+    const auto rows = app::runOnce(open.screens.graph.queries().staff().staffDay(on));
     for (const std::string& id : features::staff::restToMark(rows, features::staff::weekdayOf(on))) {
       open.screens.graph.repository()->staff().markDay(id, on, {.status = std::string("present")});
       open.settle();

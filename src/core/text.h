@@ -38,6 +38,8 @@ std::size_t skipWhiteSpace(std::string_view text, std::size_t at);
 std::size_t characterCount(std::string_view text);
 // Without white space at both ends.
 std::string trim(std::string_view text);
+// Whether a stored text is there and not empty.
+inline bool filled(const std::optional<std::string>& text) { return text.has_value() && !text->empty(); }
 // Trimmed, and every inner run of white space replaced by one space.
 std::string collapseWhiteSpace(std::string_view text);
 // Full Unicode case mapping, independent of any locale.

@@ -29,8 +29,12 @@
 #include "data/local/sql/connection.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/document_reads.h"
 #include "data/repositories/item_commands.h"
+#include "data/repositories/item_reads.h"
+#include "data/repositories/money_reads.h"
 #include "data/repositories/party_commands.h"
+#include "data/repositories/queries.h"
 #include "data/repositories/settings_commands.h"
 #include "data/session/session.h"
 #include "data/sync/sync_timers.h"
@@ -182,7 +186,7 @@ TEST_F(HomeScreenTest, TheTilesOfTheSampleBusinessAreTheSumsOfItsBillsAndPayment
 
   // Cash and bank: every movement of money through the plain accounts.
   std::int64_t cash = 0, bank = 0;
-  for (const auto& account : app::runOnce(graph->queries().moneyAccounts())) {
+  for (const auto& account : app::runOnce(graph->queries().money().moneyAccounts())) {
     if (account.accountId) continue;  // the plain cash and the plain bank only
     if (account.kind == "cash") cash += account.balancePaise;
     if (account.kind == "bank") bank += account.balancePaise;
@@ -233,7 +237,7 @@ TEST_F(HomeScreenTest, WhatEachTileNeedsAndTheGridThatHidesThem) {
     EXPECT_EQ(find<QWidget>(*screen, "tile-overdue"), nullptr);
   }
   // One credit sale due a month ago.
-  const auto sales = app::runOnce(graph->queries().bills(data::repositories::BillFilter{.type = "sale"}));
+  const auto sales = app::runOnce(graph->queries().documents().bills(data::repositories::BillFilter{.type = "sale"}));
   const auto owing = std::find_if(sales.begin(), sales.end(), [](const auto& bill) { return bill.duePaise() > 0; });
   ASSERT_NE(owing, sales.end());
   data::sql::Statement late(graph->database()->connection(), "UPDATE invoices SET due_date = '2026-03-01' WHERE id = ?");
@@ -263,7 +267,7 @@ TEST_F(HomeScreenTest, BillCardsOpenTheBillAndShareOnlyWhatIsNotCancelled) {
   HomeContext home = context();
   const auto screen = open(home, 600);
   ASSERT_FALSE(screen->showsDesktop());
-  const auto sales = app::runOnce(graph->queries().bills(data::repositories::BillFilter{.type = "sale"}));
+  const auto sales = app::runOnce(graph->queries().documents().bills(data::repositories::BillFilter{.type = "sale"}));
   const auto listed = sales.begin() + std::ptrdiff_t(std::min<std::size_t>(sales.size(), 50));
   EXPECT_EQ(std::ptrdiff_t(find<QWidget>(*screen, "recent-bill-cards")->children().size() - 1), listed - sales.begin());
   const auto cancelled =
@@ -317,7 +321,7 @@ TEST_F(HomeScreenTest, GreetingNames) {
 }
 
 TEST_F(HomeScreenTest, TheRepeatNoticeListsTheNewestFiveAndClosesToNothing) {
-  const auto sales = app::runOnce(graph->queries().bills(data::repositories::BillFilter{.type = "sale"}));
+  const auto sales = app::runOnce(graph->queries().documents().bills(data::repositories::BillFilter{.type = "sale"}));
   ASSERT_GE(sales.size(), 7u);
   std::vector<std::string> made;
   for (std::size_t i = 0; i < 7; ++i) made.push_back(sales[i].invoice.id);
@@ -464,7 +468,7 @@ TEST_F(HomeScreenTest, TilesAreMadeOnceAndASaleSetsItsFiguresIntoThem) {
     }
     return all.join("; ");
   };
-  const auto items = app::runOnce(graph->queries().sellableItems());
+  const auto items = app::runOnce(graph->queries().items().sellableItems());
   ASSERT_FALSE(items->empty());
   graph->repository()->items().updateItem(items->begin()->item.id, core::JsonObject{{"name", "Renamed item"}});
   EXPECT_TRUE(marked()) << "the tiles were made again for a change that moved none of their figures";

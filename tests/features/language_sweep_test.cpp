@@ -26,6 +26,8 @@
 #include "features/shell/attention/needs_attention.h"
 #include "app/providers/live_views.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/queries.h"
 #include "language_check.h"
 #include "root_rig.h"
 
@@ -115,14 +117,14 @@ TEST_F(LanguageSweep, ThePhoneShellAndItsMenusSpeakEveryLanguage) {
 TEST_F(LanguageSweep, TheBillViewSpeaksEveryLanguage) {
   // Product names are the shop's own words: none in brackets, which the check takes for the program's.
   const auto plainNames = [this](const std::string& id) {
-    const auto bill = graph->queries().billNow(id);
+    const auto bill = graph->queries().documents().billNow(id);
     for (const auto& line : bill->lines) {
       if (line.name.find('(') != std::string::npos) return false;
     }
     return true;
   };
   std::vector<std::string> ids;
-  for (const auto& bill : app::runOnce(graph->queries().bills({}))) {
+  for (const auto& bill : app::runOnce(graph->queries().documents().bills({}))) {
     if (bill.partyName && plainNames(bill.invoice.id)) ids.push_back(bill.invoice.id);
     if (ids.size() == 2) break;
   }
@@ -130,7 +132,7 @@ TEST_F(LanguageSweep, TheBillViewSpeaksEveryLanguage) {
   graph->repository()->documents().deleteBill(ids[1]);
   data::repositories::BillFilter cancelled;
   cancelled.status = "cancelled";
-  const auto cancelledBills = app::runOnce(graph->queries().bills(cancelled));
+  const auto cancelledBills = app::runOnce(graph->queries().documents().bills(cancelled));
   ASSERT_FALSE(cancelledBills.empty());
   ASSERT_TRUE(plainNames(cancelledBills[0].invoice.id));
   ids.push_back(cancelledBills[0].invoice.id);

@@ -7,6 +7,8 @@
 
 #include "app/providers/live_views.h"
 #include "core/deterministic_id.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/item_reads.h"
 #include "data/repositories/queries.h"
 #include "features/shell/search/search_dialog.h"
 #include "features/common/search_rules.h"
@@ -44,7 +46,7 @@ protected:
   bool nothingShown() { return dialog->findChild<QLabel*>("search-nothing")->isVisible(); }
 
   std::vector<data::repositories::BillSummary> sales() {
-    return app::runOnce(graph->queries().bills(data::repositories::BillFilter{}));
+    return app::runOnce(graph->queries().documents().bills(data::repositories::BillFilter{}));
   }
 
   testing::HeldTimers pauses;
@@ -153,7 +155,7 @@ TEST_F(SearchTest, BillsFollowTheUsersRightsOwnDocumentsAndFirms) {
 }
 
 TEST_F(SearchTest, ProductsAreListedButNotOpenedOnADeviceThatMayNotWrite) {
-  const auto items = app::runOnce(graph->queries().items());
+  const auto items = app::runOnce(graph->queries().items().items());
   ASSERT_FALSE(items.empty());
   const auto& item = items.front().item;
   signInAs({"billing", "items"}, nullptr, "user-1");

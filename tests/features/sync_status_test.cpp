@@ -7,6 +7,7 @@
 
 #include "app/providers/device_choices.h"
 #include "app/providers/live_views.h"
+#include "data/repositories/document_reads.h"
 #include "data/repositories/party_commands.h"
 #include "data/repositories/queries.h"
 #include "features/shell/attention/needs_attention.h"
@@ -14,6 +15,7 @@
 #include "features/shell/topbar/firm_choice.h"
 #include "features/shell/topbar/status_controls.h"
 #include "features/shell/topbar/top_bar.h"
+#include "data/repositories/sync_reads.h"
 #include "l10n/areas/shell_tests.h"
 #include "ui/message_bar.h"
 #include "business_rig.h"
@@ -47,7 +49,7 @@ protected:
   T* find(QWidget& in, const std::string& name) {
     return in.findChild<T*>(QString::fromStdString(name));
   }
-  std::vector<data::local::SyncRejection> refused() { return app::runOnce(graph->queries().rejections()); }
+  std::vector<data::local::SyncRejection> refused() { return app::runOnce(graph->queries().sync().rejections()); }
 
   QWidget page;
   ui::MessageBarHost host{&page};
@@ -167,7 +169,7 @@ TEST_F(StatusTest, TheEngineOfABusinessWaitsForItsSetUpAndStartsOnceAfterTryAgai
   EXPECT_EQ(graph->builds().syncEngines, engines);  // nothing syncs a business that is not ready
   EXPECT_NE(badge->state(), BadgeState::synced);     // its set-up waits in the outbox
   EXPECT_EQ(badge->toolTip().toStdString(),
-            l10n::ShellTestsTexts::of(*texts).pendingChanges(app::runOnce(graph->queries().pendingChanges())));
+            l10n::ShellTestsTexts::of(*texts).pendingChanges(app::runOnce(graph->queries().sync().pendingChanges())));
 
   session.failFinish = false;
   graph->retryBootstrap();
@@ -218,16 +220,16 @@ TEST_F(StatusTest, TryAgainSaysWhetherTheChangeWasReallySent) {
   server->refuse = [](const testing::Json&) { return std::string(); };
   server->mode = ScriptedServer::Mode::offline;
   EXPECT_EQ(retry(rows[1].opId), "Offline. Your work is saved and will sync later.");
-  EXPECT_TRUE(graph->queries().waitingToSend(rows[1].opId));
+  EXPECT_TRUE(graph->queries().sync().waitingToSend(rows[1].opId));
   EXPECT_EQ(find<QWidget>(list, "rejection-" + rows[1].opId), nullptr);  // back in the outbox, off the list
 
   server->mode = ScriptedServer::Mode::failing;
   EXPECT_EQ(retry(rows[2].opId), server->failure);
-  EXPECT_TRUE(graph->queries().waitingToSend(rows[2].opId));
+  EXPECT_TRUE(graph->queries().sync().waitingToSend(rows[2].opId));
 
   server->mode = ScriptedServer::Mode::accepting;
   EXPECT_EQ(retry(rows[0].opId), "Sent again");
-  EXPECT_FALSE(graph->queries().waitingToSend(rows[0].opId));
+  EXPECT_FALSE(graph->queries().sync().waitingToSend(rows[0].opId));
   EXPECT_EQ(find<QWidget>(list, "rejection-" + rows[0].opId), nullptr);
 }
 
@@ -259,14 +261,14 @@ TEST_F(StatusTest, ARefusedBillTakesANewSharedNumberAndOpens) {
   list.renumberResult()->reject();
 
   server->refuse = [](const testing::Json&) { return std::string(); };
-  const auto bill = app::runOnce(graph->queries().bill(rows[2].entityId));
+  const auto bill = app::runOnce(graph->queries().documents().bill(rows[2].entityId));
   ASSERT_TRUE(bill);
   find(list, "renumber-" + rows[2].opId)->click();
   runUntil([&] { return list.renumberResult() != nullptr && list.renumberResult()->isVisible(); });
   const std::string body = find<QLabel>(*list.renumberResult(), "renumber-body")->text().toStdString();
   EXPECT_TRUE(body.starts_with(bill->summary.billNumber + " is now ")) << body;
   EXPECT_EQ(body.find("Still not accepted"), std::string::npos);
-  EXPECT_FALSE(graph->queries().waitingToSend(rows[2].opId));
+  EXPECT_FALSE(graph->queries().sync().waitingToSend(rows[2].opId));
 
   find(*list.renumberResult(), "renumber-open")->click();
   EXPECT_FALSE(list.isVisible());

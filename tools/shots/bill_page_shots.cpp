@@ -9,6 +9,9 @@
 #include "features/bill/rules/open_bills.h"
 #include "features/bill/rules/row_rules.h"
 #include "features/bill/page/bill_page.h"
+#include "data/repositories/item_reads.h"
+#include "data/repositories/party_reads.h"
+#include "data/repositories/queries.h"
 #include "shot_business.h"
 
 namespace tamvio::shots {
@@ -17,7 +20,7 @@ namespace {
 
 // The sample shop's wholesaler, or its first customer.
 std::optional<std::string> firstParty(ShotBusiness* page, bool supplier) {
-  for (const auto& row : app::runOnce(page->graph().queries().parties(""))) {
+  for (const auto& row : app::runOnce(page->graph().queries().parties().parties(""))) {
     if ((row.party.name.find("(supplier)") != std::string::npos) == supplier) return row.party.id;
   }
   return std::nullopt;
@@ -37,7 +40,7 @@ void fillRows(features::billpage::BillPage* screen, std::size_t count) {
   namespace billpage = features::billpage;
   billpage::BillDraft* draft = screen->draft();
   if (draft == nullptr) return;
-  const auto items = app::runOnce(screen->context().graph.queries().items());
+  const auto items = app::runOnce(screen->context().graph.queries().items().items());
   for (std::size_t at = 0; at < count && at < items.size(); ++at) {
     billpage::BillRow& row = *draft->rows.back();
     billpage::RowRules::choose(row, items[at], screen->rowContext());
@@ -93,7 +96,7 @@ QWidget* billPageFullPurchaseShot(ShotContext& shot) {
 
 QWidget* billPageEditShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
-  const auto items = app::runOnce(page->graph().queries().items());
+  const auto items = app::runOnce(page->graph().queries().items().items());
   std::vector<data::repositories::BillLine> lines;
   for (std::size_t at = 0; at < 2 && at < items.size(); ++at) {
     data::repositories::BillLine line;

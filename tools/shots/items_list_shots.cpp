@@ -10,6 +10,8 @@
 #include "app/providers/provider_graph.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/item_commands.h"
+#include "data/repositories/item_reads.h"
+#include "data/repositories/queries.h"
 #include "features/items/categories_screen.h"
 #include "features/items/items_list_screen.h"
 #include "shot_business.h"
@@ -20,7 +22,7 @@ namespace {
 
 // A few of the sample products in two categories, so that the chips and rows show.
 void sortedIntoCategories(ShotBusiness& page) {
-  const auto rows = app::runOnce(page.graph().queries().itemList());
+  const auto rows = app::runOnce(page.graph().queries().items().itemList());
   std::vector<std::string> grocery;
   std::vector<std::string> care;
   for (std::size_t n = 0; n < rows.size(); ++n) (n % 3 == 1 ? care : grocery).push_back(rows[n].item.id);

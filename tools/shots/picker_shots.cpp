@@ -8,6 +8,7 @@
 
 #include "app/providers/live_views.h"
 #include "data/repositories/item_commands.h"
+#include "data/repositories/item_reads.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/settings_commands.h"
@@ -74,7 +75,7 @@ QWidget* batchPickerShot(ShotContext& shot) {
                             {"CP-2410", "2027-01-31", 60000},
                             {"CP-LOOSE", std::nullopt, 3000}};
   const std::string id = page->graph().repository()->items().addItem(tablets);
-  const auto batches = app::runOnce(page->graph().queries().batches(id, false));
+  const auto batches = app::runOnce(page->graph().queries().items().batches(id, false));
   const std::optional<std::string> current = batches.size() > 2 ? std::optional(batches[2].id) : std::nullopt;
   auto* dialog = new features::pickers::BatchPicker(page->context(), {{id, tablets.name, tablets.unit}, current, true},
                                                     nullptr);

@@ -5,8 +5,10 @@
 #include "app/providers/live_views.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/document_reads.h"
 #include "data/repositories/party_commands.h"
 #include "features/bill/returns/return_screen.h"
+#include "data/repositories/queries.h"
 #include "shot_business.h"
 
 namespace tamvio::shots {
@@ -19,7 +21,7 @@ QWidget* returnOf(ShotContext& shot, const std::string& type, bool withParty) {
   data::repositories::BillFilter filter;
   filter.status = "final";
   std::string id;
-  for (const auto& bill : app::runOnce(page->graph().queries().bills(filter))) {
+  for (const auto& bill : app::runOnce(page->graph().queries().documents().bills(filter))) {
     if (bill.invoice.type == type && bill.partyName.has_value() == withParty) {
       id = bill.invoice.id;
       break;

@@ -14,6 +14,7 @@
 #include "data/repositories/billing_repository.h"
 #include "data/local/sql/connection.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/queries.h"
 #include "data/repositories/settings_commands.h"
 #include "features/common/pickers/tds_tcs_rate_dialog.h"
 #include "features/settings/setup/loyalty_screen.h"
@@ -21,6 +22,7 @@
 #include "features/settings/setup/tax_dialogs.h"
 #include "features/settings/setup/taxes_screen.h"
 #include "features/settings/setup/transactions_screen.h"
+#include "data/repositories/settings_reads.h"
 #include "l10n/areas/tools_shots.h"
 #include "picker_shots.h"
 #include "shot_business.h"
@@ -90,8 +92,8 @@ QWidget* renameRateDialogShot(ShotContext& shot) {
 // The 18 % group open for a change, with SGST 9 % unticked: its problem shows.
 QWidget* taxGroupDialogShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
-  const auto components = app::runOnce(page->graph().queries().taxComponents());
-  const auto groups = app::runOnce(page->graph().queries().taxRates());
+  const auto components = app::runOnce(page->graph().queries().settings().taxComponents());
+  const auto groups = app::runOnce(page->graph().queries().settings().taxRates());
   std::optional<data::local::TaxRate> group;
   for (const auto& g : groups) {
     if (g.label == "GST 18%") group = g;

@@ -9,6 +9,7 @@
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/staff_commands.h"
+#include "data/repositories/staff_reads.h"
 #include "features/staff/salary_dialogs.h"
 #include "features/staff/staff_form_screen.h"
 #include "features/staff/staff_member_screen.h"
@@ -19,14 +20,14 @@ namespace tamvio::shots {
 namespace {
 
 std::string firstStaff(ShotBusiness& page) {
-  const auto staff = app::runOnce(page.graph().queries().allStaff());
+  const auto staff = app::runOnce(page.graph().queries().staff().allStaff());
   return staff.empty() ? std::string() : staff.front().id;
 }
 
 // Some of today's marks, one with its in and out times, and a salary paid.
 void someOfToday(ShotBusiness& page) {
   auto& books = *page.graph().repository();
-  const auto staff = app::runOnce(page.graph().queries().allStaff());
+  const auto staff = app::runOnce(page.graph().queries().staff().allStaff());
   if (staff.size() < 2) return;
   books.staff().markDay(staff[0].id, "2026-04-15", {.inTime = std::string("09:05"), .status = std::string("present")});
   books.staff().markDay(staff[0].id, "2026-04-15", {.outTime = std::string("18:10")});
@@ -80,7 +81,7 @@ QWidget* staffMonthShot(ShotContext& shot) {
 QWidget* salaryDialogShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
   const std::string id = firstStaff(*page);
-  const auto month = app::runOnce(page->graph().queries().staffMonth(id, "2026-04", "2026-04-15"));
+  const auto month = app::runOnce(page->graph().queries().staff().staffMonth(id, "2026-04", "2026-04-15"));
   if (!month) return page;
   features::staff::askSalary(page, page->context(), *month);
   return embedded(page, "salary-dialog", 420);

@@ -6,6 +6,8 @@
 #include "app/providers/live_views.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/party_reads.h"
+#include "data/repositories/queries.h"
 #include "domain/repeat/repeat_schedule.h"
 #include "features/bill/return_or_template/new_bill_screen.h"
 #include "shot_business.h"
@@ -43,7 +45,7 @@ features::stepeditor::NewBillScreen* editorOn(ShotBusiness* page, const std::str
 }
 
 std::string firstCustomer(ShotBusiness* page) {
-  for (const auto& row : app::runOnce(page->graph().queries().parties(""))) {
+  for (const auto& row : app::runOnce(page->graph().queries().parties().parties(""))) {
     if (row.party.type == "customer") return row.party.id;
   }
   return {};

@@ -12,6 +12,8 @@
 #include "features/shell/search/search_dialog.h"
 #include "features/shell/topbar/status_controls.h"
 #include "features/shell/topbar/top_bar.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/queries.h"
 #include "shot_business.h"
 
 namespace tamvio::shots {
@@ -93,14 +95,14 @@ QWidget* billViewOf(ShotContext& shot, const std::string& status) {
   data::repositories::BillFilter filter;
   filter.status = status;
   std::string id;
-  for (const auto& bill : app::runOnce(page->graph().queries().bills(filter))) {
+  for (const auto& bill : app::runOnce(page->graph().queries().documents().bills(filter))) {
     if (bill.partyName) {
       id = bill.invoice.id;
       break;
     }
   }
   if (id.empty()) {
-    for (const auto& bill : app::runOnce(page->graph().queries().bills({}))) {
+    for (const auto& bill : app::runOnce(page->graph().queries().documents().bills({}))) {
       if (!bill.partyName) continue;
       id = bill.invoice.id;
       if (status == "deleted") page->graph().repository()->documents().deleteBill(id);

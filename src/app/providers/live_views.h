@@ -21,12 +21,40 @@
 
 #include "app/providers/cells.h"
 #include "core/clock.h"
+#include "data/local/tables/business_table.h"
+#include "data/local/tables/firms_table.h"
+#include "data/local/tables/godowns_table.h"
+#include "data/local/tables/parties_table.h"
+#include "data/local/tables/price_lists_table.h"
+#include "data/local/tables/staff_table.h"
+#include "data/local/tables/sync_rejections_table.h"
+#include "data/local/tables/tax_components_table.h"
+#include "data/local/tables/tax_rates_table.h"
+#include "data/local/tables/tds_tcs_rates_table.h"
+#include "data/repositories/batch_serial.h"
+#include "data/repositories/bill_detail.h"
+#include "data/repositories/bill_filter.h"
+#include "data/repositories/bill_summary.h"
+#include "data/repositories/business_position.h"
+#include "data/repositories/counter_closing.h"
+#include "data/repositories/dashboard.h"
+#include "data/repositories/item_stock.h"
+#include "data/repositories/live_query.h"
+#include "data/repositories/money_rows.h"
+#include "data/repositories/order_reads.h"
+#include "data/repositories/party_balance_rows.h"
+#include "data/repositories/payment_detail.h"
+#include "data/repositories/price_rows.h"
+#include "data/repositories/product_move.h"
 #include "data/repositories/profit_rows.h"
-#include "data/repositories/queries.h"
+#include "data/repositories/repeat_bill_row.h"
+#include "data/repositories/staff_rows.h"
+#include "data/repositories/visible_firms.h"
 #include "domain/products/product_settings.h"
 #include "domain/tax/gst_mode.h"
 
 namespace tamvio::data::repositories {
+class Queries;
 class StockValueBook;
 }
 
@@ -177,7 +205,7 @@ public:
   // One item's FIFO lots left today and its unit cost, from its own rows.
   Family<std::string, LiveView<std::vector<repo::LotRow>>> productLots;
   Family<std::string, LiveView<std::optional<std::int64_t>>> itemCost;
-  // Stock per item in one place (a place key, see Queries): an item moved
+  // Stock per item in one place (a place key, see place_sql.h): an item moved
   // there is present even when its sum is 0.
   Family<std::string, LiveView<std::map<std::string, std::int64_t>>> stockInPlace;
   // One item's stock per firm id and per godown id (none: rows without one).

@@ -19,6 +19,7 @@
 #include "data/local/tables/business_table.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/place_commands.h"
+#include "data/repositories/place_reads.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/settings_commands.h"
 #include "data/sync/sync_engine.h"
@@ -250,7 +251,7 @@ void ProviderGraph::openScope(const std::string& businessId) {
                                    services_.later);
   ++builds_.databases;
   Scope& s = *scope_;
-  s.firms = std::make_shared<LiveView<std::vector<local::Firm>>>([&s] { return s.queries.firms(); });
+  s.firms = std::make_shared<LiveView<std::vector<local::Firm>>>([&s] { return s.queries.places().firms(); });
   const auto rowChanged = [this, &s] {
     const auto& row = s.views.business()->value().value();
     const bool multiFirm = row && *row && (*row)->multiFirm;

@@ -4,11 +4,11 @@
 #include "data/local/sql/connection.h"
 #include "data/repositories/bill_detail.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/document_reads.h"
 #include "data/repositories/item_commands.h"
 #include "data/repositories/money_commands.h"
 #include "data/repositories/party_commands.h"
 #include "data/repositories/place_commands.h"
-#include "data/repositories/queries.h"
 #include "data/repositories/repository_gate.h"
 #include "data/repositories/settings_commands.h"
 #include "data/repositories/staff_commands.h"
@@ -82,7 +82,7 @@ std::optional<BillDetail> BillingRepository::previewBill(const MakeDocument& mak
   // everything the preview wrote.
   sql::Transaction transaction(gate_->database_.connection());
   const std::string id = make(copy);
-  return Queries(gate_->database_).billNow(id);
+  return DocumentReads(gate_->database_).billNow(id);
 }
 
 }  // namespace tamvio::data::repositories

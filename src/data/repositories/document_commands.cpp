@@ -3,7 +3,6 @@
 #include "data/repositories/bill_detail.h"
 #include "data/repositories/document_commands.h"
 #include "data/repositories/document_rules.h"
-#include "data/repositories/queries.h"
 #include "data/repositories/repository_errors.h"
 #include "data/repositories/repository_gate.h"
 #include "domain/tax/tax_calculator.h"

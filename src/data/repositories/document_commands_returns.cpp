@@ -7,6 +7,7 @@
 #include "core/business_date.h"
 #include "core/closed_period.h"
 #include "core/int_math.h"
+#include "core/text.h"
 #include "data/local/records/invoice_record.h"
 #include "data/local/records/payment_record.h"
 #include "data/local/sql/table_read.h"
@@ -39,7 +40,7 @@ std::vector<local::InvoiceLine> linesOf(sql::Connection& connection, const std::
   return sql::selectRows<local::InvoiceLine>(connection, "WHERE invoice_id = ? ORDER BY position", {documentId});
 }
 
-bool filled(const std::optional<std::string>& text) { return text.has_value() && !text->empty(); }
+using core::filled;
 
 // The serials already taken back from each line of the bill by its final notes.
 std::map<std::string, std::set<std::string>> returnedSerials(sql::Connection& connection, const std::string& billId) {

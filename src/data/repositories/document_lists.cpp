@@ -9,7 +9,10 @@
 #include "data/local/tables/parties_table.h"
 #include "data/local/tables/payment_allocations_table.h"
 #include "data/repositories/bill_select.h"
-#include "data/repositories/queries.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/money_reads.h"
+#include "data/repositories/place_reads.h"
+#include "data/repositories/settings_reads.h"
 #include "data/repositories/query_support.h"
 #include "data/repositories/result_row.h"
 
@@ -118,7 +121,7 @@ std::vector<BillKey> keysOf(local::AppDatabase& database, const std::string& sql
 
 }  // namespace
 
-LiveQuery<std::vector<BillSummary>> Queries::bills(BillFilter filter) const {
+LiveQuery<std::vector<BillSummary>> DocumentReads::bills(BillFilter filter) const {
   BillConditions where = billConditions(filter, true);
   std::string sql = std::string(billSummarySelect()) + where.sql + " LIMIT ?";
   where.arguments.emplace_back(filter.limit);
@@ -129,7 +132,7 @@ LiveQuery<std::vector<BillSummary>> Queries::bills(BillFilter filter) const {
       });
 }
 
-LiveQuery<std::vector<BillKey>> Queries::billKeys(BillFilter filter) const {
+LiveQuery<std::vector<BillKey>> DocumentReads::billKeys(BillFilter filter) const {
   BillConditions where = billConditions(filter, false);
   // The series and the party are joined as in the summaries' select, so that
   // both list the same documents and the search finds the same columns.
@@ -149,7 +152,7 @@ LiveQuery<std::vector<BillKey>> Queries::billKeys(BillFilter filter) const {
                                          });
 }
 
-std::vector<std::optional<BillSummary>> Queries::billsAt(const std::vector<std::int64_t>& rowIds) const {
+std::vector<std::optional<BillSummary>> DocumentReads::billsAt(const std::vector<std::int64_t>& rowIds) const {
   static const std::string sql = "SELECT i.rowid AS row_id, " + std::string(billSummarySelect().substr(7)) +
                                  " WHERE i.rowid IN (SELECT value FROM json_each(?))";
   std::string list = "[";
@@ -171,7 +174,7 @@ std::vector<std::optional<BillSummary>> Queries::billsAt(const std::vector<std::
   return bills;
 }
 
-LiveQuery<std::vector<BinnedBill>> Queries::deletedBills() const {
+LiveQuery<std::vector<BinnedBill>> DocumentReads::deletedBills() const {
   // Through the partial index of the binned documents, in its order: the
   // other documents are never read, and nothing is summed for a row.
   static const std::string sql =
@@ -200,7 +203,7 @@ LiveQuery<std::vector<BinnedBill>> Queries::deletedBills() const {
       });
 }
 
-LiveQuery<std::optional<PaymentDetail>> Queries::payment(std::string paymentId) const {
+LiveQuery<std::optional<PaymentDetail>> MoneyReads::payment(std::string paymentId) const {
   // Party, allocations, balance and business are read along the way; only
   // the payments table makes the view run again.
   return LiveQuery<std::optional<PaymentDetail>>(
@@ -235,7 +238,7 @@ LiveQuery<std::optional<PaymentDetail>> Queries::payment(std::string paymentId) 
       });
 }
 
-LiveQuery<std::vector<local::Firm>> Queries::firms(bool all) const {
+LiveQuery<std::vector<local::Firm>> PlaceReads::firms(bool all) const {
   return LiveQuery<std::vector<local::Firm>>(
       *database_, {std::string(local::Firm::tableName)}, [database = database_, all] {
         return sql::selectRows<local::Firm>(database->connection(), all ? "ORDER BY name COLLATE NOCASE"
@@ -243,7 +246,7 @@ LiveQuery<std::vector<local::Firm>> Queries::firms(bool all) const {
       });
 }
 
-LiveQuery<std::optional<local::BusinessData>> Queries::business() const {
+LiveQuery<std::optional<local::BusinessData>> SettingsReads::business() const {
   return LiveQuery<std::optional<local::BusinessData>>(
       *database_, {std::string(local::BusinessData::tableName)},
       [database = database_] { return readOptionalRow<local::BusinessData>(database->connection(), "SELECT * FROM business"); });

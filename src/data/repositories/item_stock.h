@@ -110,7 +110,7 @@ struct TransferLineRow {
   friend bool operator==(const TransferLineRow&, const TransferLineRow&) = default;
 };
 
-// Where `Queries::categories` looks: a closed choice, never a table name as text.
+// Where `ItemReads::categories` looks: a closed choice, never a table name as text.
 enum class CategoryOf { items, parties };
 
 }  // namespace tamvio::data::repositories

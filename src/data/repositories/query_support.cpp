@@ -1,6 +1,6 @@
 #include "data/repositories/query_support.h"
 
-#include "data/repositories/queries.h"
+#include "data/repositories/visible_firms.h"
 
 #include "data/local/tables/all_tables.h"
 

@@ -1,6 +1,6 @@
 #include "data/repositories/report_queries.h"
 
-#include "data/repositories/queries.h"
+#include "data/repositories/place_sql.h"
 
 namespace tamvio::data::repositories {
 
@@ -10,7 +10,7 @@ ReportQueries::ReportQueries(local::AppDatabase& database, std::vector<std::stri
   if (firmScope_.size() == 1) reportFirm_ = firmScope_.front();
 }
 
-std::string ReportQueries::scoped(std::string_view sql) const { return Queries::scopedTo(sql, firmScope_); }
+std::string ReportQueries::scoped(std::string_view sql) const { return scopedTo(sql, firmScope_); }
 
 std::vector<ResultRow> ReportQueries::rows(std::string_view sql, const std::vector<sql::SqlValue>& arguments) const {
   const std::string text = scoped(sql);

@@ -70,7 +70,7 @@ public:
   void narrowToItem(std::string itemId) { onlyItems_ = std::vector<std::string>{std::move(itemId)}; }
   void narrowToItems(std::vector<std::string> itemIds) { onlyItems_ = std::move(itemIds); }
 
-  // The SQL narrowed to the report firm or firms (Queries::scopedTo);
+  // The SQL narrowed to the report firm or firms (scopedTo in place_sql.h);
   // NotAFirm when one is not a firm key.
   std::string scoped(std::string_view sql) const;
   // Runs the narrowed SQL once with the arguments bound in order (?1, ?2 by

@@ -5,7 +5,7 @@
 #include "data/local/sql/table_read.h"
 #include "data/local/tables/business_table.h"
 #include "data/local/tables/firms_table.h"
-#include "data/repositories/queries.h"
+#include "data/repositories/place_sql.h"
 #include "data/repositories/report_queries.h"
 #include "data/repositories/report_sql.h"
 #include "data/repositories/report_values.h"
@@ -67,9 +67,9 @@ GstReport ReportQueries::gst(const DateRange& range, const std::optional<std::st
   std::string withAlias, withoutAlias;
   std::optional<std::string> placeArgument;
   if (place) {
-    const PlaceCondition aliased = Queries::placeSql(*place, "i");
+    const PlaceCondition aliased = placeSql(*place, "i");
     withAlias = " AND " + aliased.condition;
-    withoutAlias = " AND " + Queries::placeSql(*place).condition;
+    withoutAlias = " AND " + placeSql(*place).condition;
     placeArgument = aliased.id;
   }
   GstReport report;

@@ -1,7 +1,7 @@
 // The sale filter and the summary the sales and purchases reports open with.
 #include <algorithm>
 
-#include "data/repositories/queries.h"
+#include "data/repositories/place_sql.h"
 #include "data/repositories/report_queries.h"
 #include "data/repositories/report_sql.h"
 #include "data/repositories/report_values.h"
@@ -36,7 +36,7 @@ AccountCondition SaleFilter::sql() const {
     out.condition += " AND i.series_id IN (" + (marks.empty() ? std::string("''") : marks) + ")";
   }
   if (firm) {
-    const PlaceCondition where = Queries::placeSql(*firm, "i");
+    const PlaceCondition where = placeSql(*firm, "i");
     out.condition += " AND " + where.condition;
     if (where.id) out.arguments.emplace_back(*where.id);
   }

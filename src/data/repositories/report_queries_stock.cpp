@@ -9,7 +9,7 @@
 #include "core/deterministic_id.h"
 #include "core/int_math.h"
 #include "data/repositories/cost_moves.h"
-#include "data/repositories/queries.h"
+#include "data/repositories/place_sql.h"
 #include "data/repositories/query_support.h"
 #include "data/repositories/report_queries.h"
 #include "data/repositories/report_sql.h"
@@ -118,7 +118,7 @@ std::vector<StockRow> ReportQueries::stockRows(const CachedFifoBook& built, cons
   std::string placeFilter;
   std::vector<sql::SqlValue> arguments{day};
   if (place) {
-    const PlaceCondition condition = Queries::placeSql(*place, "m");
+    const PlaceCondition condition = placeSql(*place, "m");
     placeFilter = " AND " + condition.condition;
     if (const auto mark = placeFilter.find('?'); mark != std::string::npos) placeFilter.replace(mark, 1, "?2");
     if (condition.id) arguments.emplace_back(*condition.id);

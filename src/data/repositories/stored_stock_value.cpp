@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/repositories/cost_moves.h"
-#include "data/repositories/queries.h"
+#include "data/repositories/place_sql.h"
 #include "data/repositories/query_support.h"
 #include "data/repositories/report_queries.h"
 #include "domain/costing/fifo_state.h"
@@ -262,7 +262,7 @@ namespace {
 // The read of every movement, those after the day too: the first day among
 // them is where a kept figure stops holding.
 std::string everyMovementSql(const CostFacts& facts, const std::optional<std::string>& reportFirm) {
-  return Queries::scopedTo(cost_moves::select(facts, cost_moves::OfItems::any) + "WHERE 1", reportFirm);
+  return scopedTo(cost_moves::select(facts, cost_moves::OfItems::any) + "WHERE 1", reportFirm);
 }
 
 }  // namespace
@@ -364,7 +364,7 @@ std::int64_t StockValueBook::movedOn(const std::string& day, const std::vector<T
   Figures& kept = *kept_;
   sql::Connection& connection = database_.connection();
   const std::string select = cost_moves::select(kept.facts, cost_moves::OfItems::any);
-  const auto scoped = [&](const std::string& where) { return Queries::scopedTo(select + where, reportFirm_); };
+  const auto scoped = [&](const std::string& where) { return scopedTo(select + where, reportFirm_); };
   std::set<std::string> again;      // worked out from all their moves
   std::set<std::string> touched;    // their value found again
   std::vector<std::string> added;   // new movements of items not worked out again

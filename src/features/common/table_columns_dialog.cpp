@@ -20,7 +20,6 @@
 #include "l10n/areas/bill_page.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
-#include "ui/qt_text.h"
 
 namespace tamvio::features::billpage {
 

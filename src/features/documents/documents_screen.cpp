@@ -27,6 +27,8 @@
 #include "core/business_date.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/queries.h"
 #include "data/session/session.h"
 #include "features/common/documents_dialogs.h"
 #include "features/common/documents_rules.h"
@@ -435,7 +437,7 @@ DocumentsScreen::DocumentsScreen(DocumentsContext& context, std::string type, QW
       app::detached(
           [](QPointer<DocumentsScreen> self, Parts& parts,
              const l10n::DocumentsTexts& words) -> QCoro::Task<void> {
-            const auto open = parts.context.graph.queries().openOrders();
+            const auto open = parts.context.graph.queries().documents().openOrders();
             if (open.empty()) {
               ui::showMessage(self, words, ui::qtext(words.noOpenOrders()));
               co_return;

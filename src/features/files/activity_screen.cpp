@@ -20,7 +20,6 @@
 #include "data/export/xlsx_writer.h"
 #include "data/remote/api_client.h"
 #include "data/repositories/record_names.h"
-#include "data/repositories/queries.h"
 #include "data/session/active_business.h"
 #include "features/common/documents_dialogs.h"
 #include "features/files/doc_sheets.h"

@@ -12,6 +12,8 @@
 
 #include "data/local/app_database.h"
 #include "data/repositories/bill_detail.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/party_reads.h"
 #include "data/repositories/queries.h"
 #include "features/common/sheet_writer.h"
 
@@ -191,7 +193,7 @@ struct PeriodExport::State {
                   "GST address", "PIN code", "Category", "You'll get (+) / give (-)"}};
     {
       const data::repositories::Queries queries(database);
-      const auto subscription = queries.parties().subscribe([&](const auto& balances) {
+      const auto subscription = queries.parties().parties().subscribe([&](const auto& balances) {
         for (const auto& balance : balances) {
           const auto& p = balance.party;
           parties.push_back({p.name, p.type, p.phone.value_or(""), p.gstin.value_or(""), p.stateCode.value_or(""),
@@ -290,7 +292,7 @@ bool PeriodExport::next() {
   if (s.done >= s.ids.size()) return false;
   const data::repositories::Queries queries(s.database);
   // A document whose detail cannot be read stays in both lists, without a PDF.
-  if (const auto detail = queries.billNow(s.ids[s.done])) {
+  if (const auto detail = queries.documents().billNow(s.ids[s.done])) {
     s.add(billEntryName(detail->summary.billNumber, s.entries), s.pdf(*detail));
   }
   ++s.done;

@@ -15,6 +15,7 @@
 #include "app/root/page_context.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/item_commands.h"
+#include "data/repositories/place_reads.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/repository_errors.h"
 #include "data/session/session.h"
@@ -180,7 +181,8 @@ QCoro::Task<void> showAdjustStock(QWidget* screen, app::PageContext& context, st
 
   AdjustStockSetup setup{unit, adjustLevels(item, unit, graph.views().productSettings()), {}};
   try {
-    setup.godowns = adjustGodowns(app::runOnce(graph.queries().godowns()), graph.currentFirmId(), graph.grid());
+    setup.godowns =
+        adjustGodowns(app::runOnce(graph.queries().places().godowns()), graph.currentFirmId(), graph.grid());
   } catch (const app::NoBusinessOpen&) {
     // An unloaded list counts as none: the change goes to the main godown.
   }

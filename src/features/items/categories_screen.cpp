@@ -20,6 +20,7 @@
 #include "core/text.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/item_commands.h"
+#include "data/repositories/item_reads.h"
 #include "data/repositories/queries.h"
 #include "features/items/categories_rules.h"
 #include "features/items/titled_list_page.h"
@@ -166,7 +167,7 @@ void CategoriesScreen::watch() {
   // While the products load or when they fail, only "No category" shows, with 0.
   try {
     if (context_.graph.activeBusiness()) {
-      productsWatch_ = context_.graph.queries().itemList().subscribe(
+      productsWatch_ = context_.graph.queries().items().itemList().subscribe(
           [this](const std::vector<data::repositories::ItemListRow>& products) {
             products_ = products;
             redraw();

@@ -34,9 +34,12 @@
 #include "data/local/tables/business_table.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/item_commands.h"
+#include "data/repositories/item_reads.h"
 #include "data/repositories/item_stock.h"
+#include "data/repositories/place_reads.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/settings_commands.h"
+#include "data/repositories/settings_reads.h"
 #include "data/session/active_business.h"
 #include "domain/rights/held_rights.h"
 #include "domain/tax/tax_switches.h"
@@ -365,12 +368,12 @@ ItemFormScreen::ItemFormScreen(app::PageContext& context, std::optional<std::str
   auto& graph = context.graph;
   try {
     parts_->facts.settings = graph.views().productSettings();
-    const auto business = app::runOnce(graph.queries().business());
+    const auto business = app::runOnce(graph.queries().settings().business());
     if (business) {
       parts_->regularGst = business->gstMode == "regular";
       parts_->facts.asksHsn = domain::tax::TaxSwitches::of(business->gstMode, business->taxSettings).hsn();
     }
-    parts_->facts.taxRates = app::runOnce(graph.queries().taxRates());
+    parts_->facts.taxRates = app::runOnce(graph.queries().settings().taxRates());
   } catch (const app::NoBusinessOpen&) {
     // Nothing to read from: the form shows its defaults.
   }
@@ -766,7 +769,7 @@ void ItemFormScreen::build() {
   p.openingGodown = formField(p.opening, "item-opening-godown", qtext(texts.openingStockIn()), p.godown);
   opening->addWidget(p.openingGodown.holder);
   try {
-    for (const auto& place : adjustGodowns(app::runOnce(p.context.graph.queries().godowns()),
+    for (const auto& place : adjustGodowns(app::runOnce(p.context.graph.queries().places().godowns()),
                                            p.context.graph.currentFirmId(), p.context.graph.grid())) {
       p.godown->addItem(qtext(place.name), qtext(place.id));
     }
@@ -803,9 +806,10 @@ void ItemFormScreen::build() {
   QStringList categories;
   QStringList brands;
   try {
-    for (const std::string& name : app::runOnce(p.context.graph.queries().categories(data::repositories::CategoryOf::items)))
+    for (const std::string& name :
+         app::runOnce(p.context.graph.queries().items().categories(data::repositories::CategoryOf::items)))
       categories << qtext(name);
-    for (const std::string& name : app::runOnce(p.context.graph.queries().brands())) brands << qtext(name);
+    for (const std::string& name : app::runOnce(p.context.graph.queries().items().brands())) brands << qtext(name);
   } catch (const app::NoBusinessOpen&) {
     // Nothing to suggest.
   }
@@ -1153,7 +1157,7 @@ void ItemFormScreen::load() {
     Parts& p = *self->parts_;
     std::optional<data::repositories::ItemStock> found;
     try {
-      found = app::runOnce(p.context.graph.queries().item(*p.itemId));
+      found = app::runOnce(p.context.graph.queries().items().item(*p.itemId));
     } catch (...) {
       ui::showError(self, p.texts(), std::current_exception());
     }
@@ -1394,7 +1398,7 @@ QCoro::Task<> ItemFormScreen::save() {
       // From here the form edits what it made: a second press never makes the item twice.
       p.createdId = id;
       p.itemId = id;
-      if (auto made = app::runOnce(p.context.graph.queries().item(id))) {
+      if (auto made = app::runOnce(p.context.graph.queries().items().item(id))) {
         p.facts.loaded = made->item;
         p.storedName = made->item.name;
       }
@@ -1432,7 +1436,7 @@ QCoro::Task<> ItemFormScreen::deleteItem() {
   if (p.isNew()) co_return;
   std::optional<data::repositories::ItemStock> found;
   try {
-    found = app::runOnce(p.context.graph.queries().item(*p.itemId));
+    found = app::runOnce(p.context.graph.queries().items().item(*p.itemId));
   } catch (...) {
     ui::showError(this, p.texts(), std::current_exception());
     co_return;

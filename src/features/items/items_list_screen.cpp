@@ -25,6 +25,8 @@
 #include "app/router/route_table.h"
 #include "app/router/router.h"
 #include "core/deterministic_id.h"
+#include "data/repositories/item_reads.h"
+#include "data/repositories/place_reads.h"
 #include "data/repositories/queries.h"
 #include "domain/rights/held_rights.h"
 #include "features/items/delete_products.h"
@@ -258,11 +260,11 @@ void ItemsScreen::watchBusiness() {
   // stock and the filters' lists right after that first frame.
   try {
     repo::Queries& queries = p.context.graph.queries();
-    p.rows = queries.itemListHead(p.filter.search, kFirstRows);
+    p.rows = queries.items().itemListHead(p.filter.search, kFirstRows);
     std::vector<std::string> ids;
     ids.reserve(p.rows.size());
     for (const repo::ItemListRow& row : p.rows) ids.push_back(row.item.id);
-    p.totals = queries.stockOf(ids);
+    p.totals = queries.items().stockOf(ids);
     p.loaded = true;
   } catch (...) {
     p.failure = std::current_exception();
@@ -281,32 +283,32 @@ void ItemsScreen::watchWhole() {
       p_->failure = std::move(error);
       refresh();
     };
-    p.totalsWatch = queries.stockTotals().subscribe(
+    p.totalsWatch = queries.items().stockTotals().subscribe(
         [this](const repo::StockTotals& totals) {
           p_->totals = totals;
           refresh();
         },
         failed);
-    p.categoriesWatch = queries.categories(repo::CategoryOf::items)
+    p.categoriesWatch = queries.items().categories(repo::CategoryOf::items)
                             .subscribe(
                                 [this](const std::vector<std::string>& categories) {
                                   p_->categories = categories;
                                   rebuildFilters();
                                 },
                                 failed);
-    p.brandsWatch = queries.brands().subscribe(
+    p.brandsWatch = queries.items().brands().subscribe(
         [this](const std::vector<std::string>& brands) {
           p_->brands = brands;
           rebuildFilters();
         },
         failed);
-    p.godownsWatch = queries.godowns().subscribe(
+    p.godownsWatch = queries.places().godowns().subscribe(
         [this](const std::vector<data::local::Godown>& godowns) {
           p_->godowns = godowns;
           rebuildFilters();
         },
         failed);
-    p.firmsWatch = queries.firms().subscribe(
+    p.firmsWatch = queries.places().firms().subscribe(
         [this](const std::vector<data::local::Firm>& firms) {
           p_->firms = firms;
           rebuildFilters();
@@ -325,7 +327,7 @@ void ItemsScreen::searchFor(const QString& text) {
   p.filter.search = text.toStdString();
   if (!p.context.graph.activeBusiness()) return;
   try {
-    p.rowsWatch = p.context.graph.queries().itemList(p.filter.search).subscribe(
+    p.rowsWatch = p.context.graph.queries().items().itemList(p.filter.search).subscribe(
         [this](const std::vector<repo::ItemListRow>& rows) {
           p_->rows = rows;
           p_->loaded = true;
@@ -353,7 +355,7 @@ void ItemsScreen::choosePlace(int entry) {
   }
   p.filter.place = p.places[static_cast<std::size_t>(entry - 1)].key;
   try {
-    p.placeWatch = p.context.graph.queries().stockInPlace(*p.filter.place).subscribe(
+    p.placeWatch = p.context.graph.queries().items().stockInPlace(*p.filter.place).subscribe(
         [this](const std::map<std::string, std::int64_t>& stock) {
           p_->inPlace = stock;
           refresh();

@@ -9,7 +9,8 @@
 #include "data/local/sql/table_read.h"
 #include "data/local/tables/business_table.h"
 #include "data/local/tables/parties_table.h"
-#include "data/repositories/queries.h"
+#include "data/repositories/money_reads.h"
+#include "data/repositories/party_reads.h"
 #include "domain/loyalty/loyalty_settings.h"
 #include "domain/medicines/prescription.h"
 #include "features/reports/builder_support_internal.h"
@@ -112,7 +113,7 @@ ReportDoc containers(ReportQueries& queries, const ReportParams& params, const R
   // One value of the live view; the subscription ends at once.
   std::vector<data::repositories::ContainerHeld> held;
   {
-    const auto view = data::repositories::Queries(queries.database()).containersHeld();
+    const auto view = data::repositories::MoneyReads(queries.database()).containersHeld();
     auto subscription = view.subscribe([&held](const auto& value) { held = value; });
     subscription.cancel();
   }
@@ -134,7 +135,7 @@ ReportDoc loyalty(ReportQueries& queries, const ReportParams& params, const Repo
   std::optional<std::string_view> stored;
   if (!business.empty() && business.front().loyaltySettings) stored = *business.front().loyaltySettings;
   const auto settings = domain::loyalty::LoyaltySettings::parse(stored);
-  const auto balances = data::repositories::Queries(queries.database()).loyaltyTotals(settings);
+  const auto balances = data::repositories::PartyReads(queries.database()).loyaltyTotals(settings);
   std::map<std::string, std::string> names;
   for (const auto& party : data::sql::selectRows<data::local::Party>(connection)) names.emplace(party.id, party.name);
 

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "core/date_text.h"
-#include "data/repositories/queries.h"
+#include "data/repositories/document_reads.h"
 #include "features/reports/builder_support_internal.h"
 #include "features/reports/report_builders_internal.h"
 #include "l10n/areas/reports.h"
@@ -78,7 +78,7 @@ ReportDoc stock(ReportQueries& queries, const ReportParams& params, const Report
 
   const std::map<std::string, std::string> parentNames = queries.itemNames(parents);
   const std::map<std::string, std::int64_t> reserved =
-      data::repositories::Queries(queries.database()).reservedByItem(params.today);
+      data::repositories::DocumentReads(queries.database()).reservedByItem(params.today);
   const auto reservedOf = [&](const StockRow& row) {
     const auto found = reserved.find(row.itemId);
     return found == reserved.end() ? std::int64_t{0} : found->second;

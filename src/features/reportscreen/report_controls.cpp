@@ -26,6 +26,7 @@
 #include "platform/preferences.h"
 #include "core/business_date.h"
 #include "core/deterministic_id.h"
+#include "data/repositories/item_reads.h"
 #include "data/repositories/queries.h"
 #include "domain/rights/held_rights.h"
 #include "domain/tax/tax_switches.h"
@@ -646,7 +647,7 @@ void ReportScreen::watchLists() {
     if (p.def->saleFilters || p.def->accountFilter) p.listenings.push_back(views.moneyAccounts()->changed.listen(redraw));
     if (p.def->stockFilters || p.def->categoryBrandChoices) {
       p.listenings.push_back(views.brands()->changed.listen(redraw));
-      p.categoriesWatch = graph.queries().categories(repo::CategoryOf::items).subscribe(
+      p.categoriesWatch = graph.queries().items().categories(repo::CategoryOf::items).subscribe(
           [this](const std::vector<std::string>& categories) {
             if (p_->categories == categories) return;
             p_->categories = categories;

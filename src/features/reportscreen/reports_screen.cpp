@@ -18,7 +18,6 @@
 #include "app/root/page_context.h"
 #include "app/router/router.h"
 #include "platform/preferences.h"
-#include "app/router/router.h"
 #include "core/text.h"
 // The bill fields name a member "slots", which Qt's keyword macro would eat.
 #pragma push_macro("slots")
@@ -30,7 +29,6 @@
 #include "features/reportscreen/report_list_rules.h"
 #include "features/reportscreen/report_screen.h"
 #include "l10n/areas/reportscreen.h"
-#include "platform/preferences.h"
 #include "ui/buttons.h"
 #include "ui/dialog_frame.h"
 #include "ui/empty_state.h"

@@ -21,6 +21,7 @@
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/settings_commands.h"
+#include "data/repositories/settings_reads.h"
 #include "features/settings/gst_filed_rules.h"
 #include "features/settings/settings_parts.h"
 #include "l10n/areas/settings.h"
@@ -91,7 +92,7 @@ void GstFiledScreen::watch() {
   filings_ = app::watched<app::LiveView<std::vector<data::local::GstFiling>>>(
       [&] {
         return std::make_shared<app::LiveView<std::vector<data::local::GstFiling>>>(
-            [this] { return context_.graph.queries().gstFilings(); });
+            [this] { return context_.graph.queries().settings().gstFilings(); });
       },
       filingsListening_, [this] { fill(); });
   fill();

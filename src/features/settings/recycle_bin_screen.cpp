@@ -18,7 +18,11 @@
 #include "core/money.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/item_reads.h"
+#include "data/repositories/party_reads.h"
 #include "data/repositories/queries.h"
+#include "data/repositories/staff_reads.h"
 #include "features/settings/bin_rules.h"
 #include "features/settings/settings_parts.h"
 #include "l10n/areas/settings.h"
@@ -261,13 +265,13 @@ void RecycleBinScreen::watch() {
     return view;
   };
   using Bills = app::LiveView<std::vector<data::repositories::BinnedBill>>;
-  bills_ = follow(std::make_shared<Bills>([&graph] { return graph.queries().deletedBills(); }));
+  bills_ = follow(std::make_shared<Bills>([&graph] { return graph.queries().documents().deletedBills(); }));
   items_ = follow(std::make_shared<app::LiveView<std::vector<data::local::Item>>>(
-      [&graph] { return graph.queries().deletedItems(); }));
+      [&graph] { return graph.queries().items().deletedItems(); }));
   parties_ = follow(std::make_shared<app::LiveView<std::vector<data::local::Party>>>(
-      [&graph] { return graph.queries().deletedParties(); }));
+      [&graph] { return graph.queries().parties().deletedParties(); }));
   staff_ = follow(std::make_shared<app::LiveView<std::vector<data::local::StaffMember>>>(
-      [&graph] { return graph.queries().deletedStaff(); }));
+      [&graph] { return graph.queries().staff().deletedStaff(); }));
   fill();
 }
 

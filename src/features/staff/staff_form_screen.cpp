@@ -21,7 +21,9 @@
 #include "core/date_text.h"
 #include "data/remote/api_client.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/queries.h"
 #include "data/repositories/staff_commands.h"
+#include "data/repositories/staff_reads.h"
 #include "data/session/active_business.h"
 #include "domain/rights/held_rights.h"
 #include "features/staff/staff_labels.h"
@@ -113,7 +115,7 @@ void StaffFormScreen::load() {
   }
   try {
     // Read once: the form does not follow later changes of the member.
-    const auto month = app::runOnce(context_.graph.queries().staffMonth(*id_, today.substr(0, 7), today));
+    const auto month = app::runOnce(context_.graph.queries().staff().staffMonth(*id_, today.substr(0, 7), today));
     if (!month) return;  // no such member: the progress indicator stays
     loaded_ = month->staff;
     fields_ = fieldsOf(*loaded_);

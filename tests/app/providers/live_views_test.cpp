@@ -4,6 +4,8 @@
 
 #include "app/providers/device_choices.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/party_reads.h"
+#include "data/repositories/queries.h"
 #include "platform/preferences.h"
 #include "../../data/repositories/billing_repository_fixture.h"
 
@@ -188,7 +190,7 @@ TEST_F(LiveViewsTest, ChangesRunAViewOnlyWhenSomebodyLooksAndOnlyOnce) {
   const auto make = [&] {
     return repo::LiveQuery<int>(database, {"parties"}, [&] {
       ++runs;
-      return static_cast<int>(runOnce(queries.parties("")).size());
+      return static_cast<int>(runOnce(queries.parties().parties("")).size());
     });
   };
   const auto change = [&] { write("INSERT INTO parties (id, name, type) VALUES (lower(hex(randomblob(8))), 'P', 'customer')", "parties"); };

@@ -12,10 +12,18 @@
 #include "../local/sql/query_plans.h"
 #include "billing_repository_fixture.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/home_reads.h"
 #include "data/repositories/item_commands.h"
+#include "data/repositories/item_reads.h"
+#include "data/repositories/money_reads.h"
+#include "data/repositories/party_reads.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/report_queries.h"
+#include "data/repositories/settings_reads.h"
+#include "data/repositories/staff_reads.h"
 #include "data/repositories/stored_stock_value.h"
+#include "data/repositories/sync_reads.h"
 #include "data/session/active_business.h"
 #include "domain/tax/tax_calculator.h"
 
@@ -170,7 +178,9 @@ TEST_F(BillEndToEnd, SavingAndListingBillsReadThroughIndexes) {
   Queries queries(database);
   std::size_t listed = 0;
   const Subscription subscription =
-      queries.bills({.limit = 200}).subscribe([&](const std::vector<BillSummary>& bills) { listed = bills.size(); });
+      queries.documents().bills({.limit = 200}).subscribe([&](const std::vector<BillSummary>& bills) {
+        listed = bills.size();
+      });
   EXPECT_EQ(listed, 1u);
 
   std::vector<std::string> examined;
@@ -185,8 +195,8 @@ TEST_F(BillEndToEnd, SavingAndListingBillsReadThroughIndexes) {
   EXPECT_TRUE(examinedOne("AS billed_as"));
   // A bill's lines come in their order and the home figures' party balances
   // are summed, both without a sort or a walk of a growing table.
-  ASSERT_TRUE(queries.billNow(first));
-  const Subscription home = queries.dashboard("2026-12-15").subscribe([](const Dashboard&) {});
+  ASSERT_TRUE(queries.documents().billNow(first));
+  const Subscription home = queries.home().dashboard("2026-12-15").subscribe([](const Dashboard&) {});
   examined.clear();
   for (const auto& cost : sql::testing::growingCosts(db(), &examined, true)) {
     const bool watched = cost.sql.find("AS billed_as") != std::string::npos ||
@@ -214,9 +224,11 @@ TEST_F(BillEndToEnd, ListKeysAndTheirPagesReadThroughIndexes) {
   BillFilter due{.search = "a", .limit = 100000};
   due.dueOnly = true;
   std::vector<BillKey> keys;
-  const Subscription dueKeys = queries.billKeys(due).subscribe([&](const std::vector<BillKey>& rows) { keys = rows; });
-  const Subscription allKeys = queries.billKeys({.search = "1,250", .limit = 100000}).subscribe([](const auto&) {});
-  EXPECT_EQ(queries.billsAt({1, 2}).size(), 2u);
+  const Subscription dueKeys =
+      queries.documents().billKeys(due).subscribe([&](const std::vector<BillKey>& rows) { keys = rows; });
+  const Subscription allKeys =
+      queries.documents().billKeys({.search = "1,250", .limit = 100000}).subscribe([](const auto&) {});
+  EXPECT_EQ(queries.documents().billsAt({1, 2}).size(), 2u);
 
   std::vector<std::string> examined;
   for (const auto& cost : sql::testing::growingCosts(db(), &examined, true)) {
@@ -249,7 +261,8 @@ TEST_F(BillEndToEnd, SellableListReadsOnlyTheStockAfterAMovement) {
   const auto repo = repository({.rights = {"items", "stock"}});
   Queries queries(database);
   std::vector<ItemStock> shown;
-  const Subscription sellable = queries.sellableItems().subscribe([&](const auto& rows) { shown.assign(rows->begin(), rows->end()); });
+  const Subscription sellable =
+      queries.items().sellableItems().subscribe([&](const auto& rows) { shown.assign(rows->begin(), rows->end()); });
   const auto stockOf = [&](const std::string& id) {
     const auto found = std::find_if(shown.begin(), shown.end(), [&](const ItemStock& row) { return row.item.id == id; });
     return found == shown.end() ? std::optional<ItemStock>() : *found;
@@ -293,8 +306,9 @@ TEST_F(BillEndToEnd, KeptCostsAndStockReadOnlyTheMovedItem) {
   Queries queries(database);
   std::map<std::string, std::int64_t> costs;
   std::vector<ItemStock> shown;
-  const Subscription costsShown = queries.averageCosts().subscribe([&](const auto& value) { costs = value; });
-  const Subscription sellable = queries.sellableItems().subscribe([&](const auto& rows) { shown.assign(rows->begin(), rows->end()); });
+  const Subscription costsShown = queries.items().averageCosts().subscribe([&](const auto& value) { costs = value; });
+  const Subscription sellable =
+      queries.items().sellableItems().subscribe([&](const auto& rows) { shown.assign(rows->begin(), rows->end()); });
   const auto stockOf = [&](const std::string& id) {
     const auto found = std::find_if(shown.begin(), shown.end(), [&](const ItemStock& row) { return row.item.id == id; });
     return found == shown.end() ? std::int64_t{-1} : found->stockMilli;
@@ -328,7 +342,7 @@ TEST_F(BillEndToEnd, KeptCostsAndStockReadOnlyTheMovedItem) {
   Queries fresh(database);
   std::map<std::string, std::int64_t> whole;
   {
-    const Subscription once = fresh.averageCosts().subscribe([&](const auto& value) { whole = value; });
+    const Subscription once = fresh.items().averageCosts().subscribe([&](const auto& value) { whole = value; });
   }
   EXPECT_EQ(costs, whole);
 }
@@ -352,13 +366,15 @@ TEST_F(BillEndToEnd, HomeFiguresReadOnlyTheSavedBill) {
     fullReads.emplace(sqlite3_sql(statement));
   }
   const std::set<std::string> before = fullReads;
-  const Subscription home = queries.dashboard(day).subscribe([&](const Dashboard& d) { figures = d; });
-  const Subscription paidView = queries.howPaid(from, to, std::nullopt).subscribe([&](const auto& rows) { paid = rows; });
+  const Subscription home = queries.home().dashboard(day).subscribe([&](const Dashboard& d) { figures = d; });
+  const Subscription paidView =
+      queries.home().howPaid(from, to, std::nullopt).subscribe([&](const auto& rows) { paid = rows; });
   const Subscription categoriesView =
-      queries.salesBy(from, to, std::nullopt).subscribe([&](const auto& rows) { categories = rows; });
+      queries.home().salesBy(from, to, std::nullopt).subscribe([&](const auto& rows) { categories = rows; });
   const Subscription productsView =
-      queries.salesBy(from, to, std::nullopt, true).subscribe([&](const auto& rows) { products = rows; });
-  const Subscription tradeView = queries.dailyTrade(from, to, std::nullopt).subscribe([&](const auto& rows) { trade = rows; });
+      queries.home().salesBy(from, to, std::nullopt, true).subscribe([&](const auto& rows) { products = rows; });
+  const Subscription tradeView =
+      queries.home().dailyTrade(from, to, std::nullopt).subscribe([&](const auto& rows) { trade = rows; });
   fullReads.clear();
   for (sqlite3_stmt* statement = sqlite3_next_stmt(db().handle(), nullptr); statement;
        statement = sqlite3_next_stmt(db().handle(), statement)) {
@@ -398,12 +414,15 @@ TEST_F(BillEndToEnd, HomeFiguresReadOnlyTheSavedBill) {
   std::vector<SalesByRow> wholeCategories, wholeProducts;
   std::vector<DailyTradeRow> wholeTrade;
   {
-    const Subscription e = fresh.dailyTrade(from, to, std::nullopt).subscribe([&](const auto& rows) { wholeTrade = rows; });
-    const Subscription a = fresh.dashboard(day).subscribe([&](const Dashboard& d) { whole = d; });
-    const Subscription b = fresh.howPaid(from, to, std::nullopt).subscribe([&](const auto& rows) { wholePaid = rows; });
-    const Subscription c = fresh.salesBy(from, to, std::nullopt).subscribe([&](const auto& rows) { wholeCategories = rows; });
+    const Subscription e =
+        fresh.home().dailyTrade(from, to, std::nullopt).subscribe([&](const auto& rows) { wholeTrade = rows; });
+    const Subscription a = fresh.home().dashboard(day).subscribe([&](const Dashboard& d) { whole = d; });
+    const Subscription b =
+        fresh.home().howPaid(from, to, std::nullopt).subscribe([&](const auto& rows) { wholePaid = rows; });
+    const Subscription c =
+        fresh.home().salesBy(from, to, std::nullopt).subscribe([&](const auto& rows) { wholeCategories = rows; });
     const Subscription d =
-        fresh.salesBy(from, to, std::nullopt, true).subscribe([&](const auto& rows) { wholeProducts = rows; });
+        fresh.home().salesBy(from, to, std::nullopt, true).subscribe([&](const auto& rows) { wholeProducts = rows; });
   }
   EXPECT_EQ(figures, whole);
   EXPECT_EQ(paid, wholePaid);
@@ -427,15 +446,15 @@ TEST_F(BillEndToEnd, OnlyTheRecycleBinTakesTheIndexOfTheBinned) {
   std::vector<BinnedBill> bin;
   Subscription binShown;
   const std::set<std::string> binReads = statementsRunBy(
-      db(), [&] { binShown = queries.deletedBills().subscribe([&](const auto& rows) { bin = rows; }); });
+      db(), [&] { binShown = queries.documents().deletedBills().subscribe([&](const auto& rows) { bin = rows; }); });
   ASSERT_EQ(bin.size(), 1u);
   EXPECT_EQ(bin.front().id, binned);
   const auto watch = [](const auto& live) { return live.subscribe([](const auto&) {}); };
   const std::set<std::string> otherReads = statementsRunBy(db(), [&] {
-    watch(queries.statement(customerId));
-    watch(queries.deletedPayments());
-    watch(queries.moneyEntries("cash", std::nullopt, std::nullopt, std::nullopt));
-    watch(queries.bills({.status = "deleted"}));
+    watch(queries.parties().statement(customerId));
+    watch(queries.money().deletedPayments());
+    watch(queries.money().moneyEntries("cash", std::nullopt, std::nullopt, std::nullopt));
+    watch(queries.documents().bills({.status = "deleted"}));
   });
   const auto planOf = [&](const std::string& text) {
     std::vector<std::string> lines;
@@ -491,24 +510,27 @@ TEST_F(BillEndToEnd, HomeViewsReadThroughIndexes) {
     std::vector<std::pair<std::string, std::string>> walks = {};
   };
   const std::vector<View> views{
-      {"business", [&] { return watch(queries.business()); }},
-      {"dashboard", [&] { return watch(queries.dashboard(day)); }},
-      {"dashboard of a firm", [&] { return watch(queries.dashboard(day, "firm1:" + std::string(firmX))); }},
-      {"recent bills", [&] { return watch(queries.bills({.type = "sale"})); }},
+      {"business", [&] { return watch(queries.settings().business()); }},
+      {"dashboard", [&] { return watch(queries.home().dashboard(day)); }},
+      {"dashboard of a firm", [&] { return watch(queries.home().dashboard(day, "firm1:" + std::string(firmX))); }},
+      {"recent bills", [&] { return watch(queries.documents().bills({.type = "sale"})); }},
       // The item list and the stock value show every item; a parent finds
       // its variants through their index.
-      {"items", [&] { return watch(queries.items("")); }, {{"FROM items", "i"}}},
+      {"items", [&] { return watch(queries.items().items("")); }, {{"FROM items", "i"}}},
       // A shop has a handful of staff.
-      {"my staff record", [&] { return watch(queries.myStaff("user-1", day)); }, {{"FROM \"staff\"", "staff"}}},
+      {"my staff record", [&] { return watch(queries.staff().myStaff("user-1", day)); }, {{"FROM \"staff\"", "staff"}}},
       // The batches that have an expiry, each with its own item's movements.
-      {"expiring batches", [&] { return watch(queries.expiringBatches("2027-01-14")); }, {{"FROM batches b", "b"}}},
+      {"expiring batches",
+       [&] { return watch(queries.items().expiringBatches("2027-01-14")); },
+       {{"FROM batches b", "b"}}},
       // What the server refused and what waits to be sent: both empty once synced.
-      {"sync rejections", [&] { return watch(queries.rejections()); }, {{"sync_rejections", "sync_rejections"}}},
-      {"pending changes", [&] { return watch(queries.pendingChanges()); }, {{"FROM outbox", "outbox"}}},
-      {"sales and purchases", [&] { return watch(queries.dailyTrade("2026-12-01", "2026-12-31", std::nullopt)); }},
-      {"by category", [&] { return watch(queries.salesBy("2026-12-01", "2026-12-31", std::nullopt)); }},
-      {"best products", [&] { return watch(queries.salesBy("2026-12-01", "2026-12-31", std::nullopt, true)); }},
-      {"how paid", [&] { return watch(queries.howPaid("2026-12-01", "2026-12-31", std::nullopt)); }},
+      {"sync rejections", [&] { return watch(queries.sync().rejections()); }, {{"sync_rejections", "sync_rejections"}}},
+      {"pending changes", [&] { return watch(queries.sync().pendingChanges()); }, {{"FROM outbox", "outbox"}}},
+      {"sales and purchases",
+       [&] { return watch(queries.home().dailyTrade("2026-12-01", "2026-12-31", std::nullopt)); }},
+      {"by category", [&] { return watch(queries.home().salesBy("2026-12-01", "2026-12-31", std::nullopt)); }},
+      {"best products", [&] { return watch(queries.home().salesBy("2026-12-01", "2026-12-31", std::nullopt, true)); }},
+      {"how paid", [&] { return watch(queries.home().howPaid("2026-12-01", "2026-12-31", std::nullopt)); }},
       // FIFO costing reads every movement up to the day, and values every item.
       {"stock value",
        [&] {
@@ -576,7 +598,7 @@ TEST_F(BillEndToEnd, CashAndBankBalancesAreSummedFromTheAccountIndexAlone) {
     SCOPED_TRACE(place.value_or("the whole business"));
     Subscription shown;
     const std::set<std::string> ran = statementsRunBy(
-        db(), [&] { shown = queries.dashboard("2026-12-15", place).subscribe([](const auto&) {}); });
+        db(), [&] { shown = queries.home().dashboard("2026-12-15", place).subscribe([](const auto&) {}); });
     std::vector<std::string> balances;
     for (const std::string& text : ran) {
       if (text.find("account IN ('cash', 'bank')") != std::string::npos) balances.push_back(text);

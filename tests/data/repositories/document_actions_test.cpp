@@ -2,6 +2,8 @@
 
 #include "data/repositories/bill_detail.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/place_reads.h"
 #include "data/repositories/queries.h"
 #include "document_actions_fixture.h"
 #include "data/repositories/settings_commands.h"
@@ -39,7 +41,7 @@ TEST_F(BillPreviewTest, ShowsTheBillAsSavingWouldAndKeepsNothing) {
   EXPECT_EQ(shown->summary.billNumber, repository->documents().nextNumber("sale"));
 
   repository->documents().createBill(lines, paidSale());
-  const std::optional<BillDetail> saved = Queries(database).billNow(billId);
+  const std::optional<BillDetail> saved = Queries(database).documents().billNow(billId);
   ASSERT_TRUE(saved.has_value());
   // The same bill but for the new ids a save gives its series and lines.
   BillDetail expected = *saved;
@@ -116,24 +118,24 @@ TEST_F(BillPreviewTest, TaxPreviewOfLines) {
 TEST_F(BillPreviewTest, BillNowReadsNothingWithoutTheSeriesRow) {
   const auto repository = this->repository();
   repository->documents().createBill({line(1)}, paidSale());
-  ASSERT_TRUE(Queries(database).billNow(billId).has_value());
+  ASSERT_TRUE(Queries(database).documents().billNow(billId).has_value());
   run("DELETE FROM invoice_series");
-  EXPECT_FALSE(Queries(database).billNow(billId).has_value());
-  EXPECT_FALSE(Queries(database).billNow("no-such-bill").has_value());
+  EXPECT_FALSE(Queries(database).documents().billNow(billId).has_value());
+  EXPECT_FALSE(Queries(database).documents().billNow("no-such-bill").has_value());
 }
 
 TEST_F(BillPreviewTest, GodownsHoldStockOnlyWhileABalanceIsNotZero) {
   const Queries queries(database);
-  EXPECT_FALSE(queries.godownsHoldStock());
+  EXPECT_FALSE(queries.places().godownsHoldStock());
   const auto move = [&](const std::string& id, std::int64_t qty) {
     run("INSERT INTO stock_movements (id, item_id, godown_id, qty_delta_milli, kind, occurred_on) "
         "VALUES (?, ?, 'g1', ?, 'adjustment', '2026-04-01')",
         {id, itemId(1), qty});
   };
   move("m1", 5000);
-  EXPECT_TRUE(queries.godownsHoldStock());
+  EXPECT_TRUE(queries.places().godownsHoldStock());
   move("m2", -5000);
-  EXPECT_FALSE(queries.godownsHoldStock());
+  EXPECT_FALSE(queries.places().godownsHoldStock());
 }
 
 }  // namespace

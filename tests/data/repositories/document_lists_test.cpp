@@ -7,8 +7,12 @@
 
 #include "data/local/app_database.h"
 #include "data/local/tables/all_tables.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/money_reads.h"
+#include "data/repositories/place_reads.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/result_row.h"
+#include "data/repositories/settings_reads.h"
 #include "screen_queries_fixture.h"
 
 namespace tamvio::data::repositories {
@@ -165,7 +169,8 @@ protected:
 
   std::vector<std::string> ids(BillFilter filter) {
     std::vector<std::string> found;
-    for (const BillSummary& bill : firstOf(Queries(db).bills(std::move(filter)))) found.push_back(bill.invoice.id);
+    for (const BillSummary& bill : firstOf(Queries(db).documents().bills(std::move(filter))))
+      found.push_back(bill.invoice.id);
     return found;
   }
   std::map<std::string, BillSummary> byId(const std::vector<BillSummary>& bills) {
@@ -205,7 +210,7 @@ TEST_F(DocumentListsTest, SummaryCarriesNumbersPaidReturnedAndDue) {
   std::map<std::string, BillSummary> all;
   for (const std::string type : {"sale", "quotation", "sale_order", "credit_note", "purchase"}) {
     for (const std::string status : {"final", "cancelled", "deleted"}) {
-      all.merge(byId(firstOf(Queries(db).bills({.type = type, .status = status}))));
+      all.merge(byId(firstOf(Queries(db).documents().bills({.type = type, .status = status}))));
     }
   }
   for (const Expected& c : cases) {
@@ -225,7 +230,7 @@ TEST_F(DocumentListsTest, SummaryCarriesNumbersPaidReturnedAndDue) {
 }
 
 TEST_F(DocumentListsTest, SummaryHoldsTheWholeInvoiceRow) {
-  const auto bills = byId(firstOf(Queries(db).bills({.partyId = "p1"})));
+  const auto bills = byId(firstOf(Queries(db).documents().bills({.partyId = "p1"})));
   const auto stored =
       readSingleRow<local::Invoice>(db.connection(), "SELECT * FROM invoices WHERE id = ?", {std::string("s2")});
   EXPECT_EQ(bills.at("s2").invoice, stored);
@@ -291,7 +296,7 @@ TEST_F(DocumentListsTest, SearchMatchesTheTypedTextLiterally) {
 // each with its printed number and its party's name.
 TEST_F(DocumentListsTest, DeletedBillsAreTheRecycleBinLastBinnedFirst) {
   std::string shown;
-  for (const BinnedBill& bill : firstOf(Queries(db).deletedBills())) {
+  for (const BinnedBill& bill : firstOf(Queries(db).documents().deletedBills())) {
     shown += bill.id + " " + bill.type + " " + bill.billNumber + " " + bill.partyName.value_or("-") + " " +
              bill.invoiceDate + " " + std::to_string(bill.totalPaise) + " " +
              (bill.binnedAt ? std::to_string(core::toMillis(*bill.binnedAt) / 1000) : std::string("-")) + "\n";
@@ -304,9 +309,10 @@ TEST_F(DocumentListsTest, DeletedBillsAreTheRecycleBinLastBinnedFirst) {
 
 TEST_F(DocumentListsTest, ListRunsAgainAfterCommittedChangesOfItsTables) {
   std::vector<std::int64_t> paidOfS2;
-  const Subscription subscription = Queries(db).bills({.partyId = "p1"}).subscribe([&](const std::vector<BillSummary>& bills) {
-    paidOfS2.push_back(byId(bills).at("s2").paidPaise);
-  });
+  const Subscription subscription =
+      Queries(db).documents().bills({.partyId = "p1"}).subscribe([&](const std::vector<BillSummary>& bills) {
+        paidOfS2.push_back(byId(bills).at("s2").paidPaise);
+      });
   {
     sql::Transaction rolledBack(db.connection());
     allocate("pay1", "s2-extra", 1);
@@ -323,7 +329,7 @@ TEST_F(DocumentListsTest, PaymentDetailGathersPartyAllocationsBalanceAndBusiness
   ledger("l1", "p1", 5000, 0);
   ledger("l2", "p1", 0, 1200, firmB);  // every firm counts
   ledger("l3", "p2", 999, 0);
-  const auto detail = firstOf(Queries(db).payment("pay1"));
+  const auto detail = firstOf(Queries(db).money().payment("pay1"));
   ASSERT_TRUE(detail);
   EXPECT_EQ(detail->payment.id, "pay1");
   ASSERT_TRUE(detail->party);
@@ -338,23 +344,23 @@ TEST_F(DocumentListsTest, PaymentDetailWithoutAPartyRow) {
   ledger("l1", "gone", 700, 0);
   payment("cash", "active", "in", std::nullopt, {{"s4", 100}});
   payment("orphan", "active", "in", std::string("gone"), {});
-  const auto cash = firstOf(Queries(db).payment("cash"));
+  const auto cash = firstOf(Queries(db).money().payment("cash"));
   ASSERT_TRUE(cash);
   EXPECT_FALSE(cash->party);
   EXPECT_EQ(cash->partyBalancePaise, 0);
   // Allocations list documents of every status.
   EXPECT_EQ(cash->allocations, (std::vector<std::pair<std::string, std::int64_t>>{{"INV-0004", 100}}));
-  const auto orphan = firstOf(Queries(db).payment("orphan"));
+  const auto orphan = firstOf(Queries(db).money().payment("orphan"));
   ASSERT_TRUE(orphan);
   EXPECT_FALSE(orphan->party);
   EXPECT_EQ(orphan->partyBalancePaise, 700);
-  EXPECT_FALSE(firstOf(Queries(db).payment("nobody")));
+  EXPECT_FALSE(firstOf(Queries(db).money().payment("nobody")));
 }
 
 TEST_F(DocumentListsTest, PaymentDetailRunsAgainOnlyForPayments) {
   std::vector<std::string> errors;
   std::vector<std::size_t> allocationCounts;
-  const Subscription subscription = Queries(db).payment("pay1").subscribe(
+  const Subscription subscription = Queries(db).money().payment("pay1").subscribe(
       [&](const std::optional<PaymentDetail>& detail) { allocationCounts.push_back(detail->allocations.size()); },
       [&](std::exception_ptr failure) {
         try {
@@ -383,15 +389,16 @@ TEST_F(DocumentListsTest, FirmsActiveByNameWithoutRegardToCase) {
     for (const local::Firm& firm : firms) list.push_back(firm.name);
     return list;
   };
-  EXPECT_EQ(names(firstOf(Queries(db).firms())), (std::vector<std::string>{"Alpha", "beta"}));
-  EXPECT_EQ(names(firstOf(Queries(db).firms(true))), (std::vector<std::string>{"Alpha", "beta", "Gamma"}));
+  EXPECT_EQ(names(firstOf(Queries(db).places().firms())), (std::vector<std::string>{"Alpha", "beta"}));
+  EXPECT_EQ(names(firstOf(Queries(db).places().firms(true))), (std::vector<std::string>{"Alpha", "beta", "Gamma"}));
 }
 
 TEST_F(DocumentListsTest, BusinessRowAsItComes) {
   std::vector<std::optional<std::string>> names;
-  const Subscription subscription = Queries(db).business().subscribe([&](const std::optional<local::BusinessData>& row) {
-    names.push_back(row ? std::optional(row->name) : std::nullopt);
-  });
+  const Subscription subscription =
+      Queries(db).settings().business().subscribe([&](const std::optional<local::BusinessData>& row) {
+        names.push_back(row ? std::optional(row->name) : std::nullopt);
+      });
   business();
   EXPECT_EQ(names, (std::vector<std::optional<std::string>>{std::nullopt, "Shop"}));
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "data/repositories/document_commands.h"
+#include "data/repositories/document_reads.h"
 #include "data/repositories/money_commands.h"
 #include "data/repositories/queries.h"
 #include "domain/repeat/repeat_schedule.h"
@@ -285,7 +286,7 @@ TEST_F(OrdersTest, AChargeLineOfAnOrderIsBilledOnce) {
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(integer("SELECT count(*) FROM invoice_lines WHERE invoice_id = ? AND item_id IS NULL", {made[0]}), 1);
   EXPECT_TRUE(repository->documents().billsFromOrders({first}).empty());  // the charge is not billed a second time
-  EXPECT_TRUE(Queries(database).openOrders().empty());
+  EXPECT_TRUE(Queries(database).documents().openOrders().empty());
 
   // Billed by hand from the order with only part of the goods: the charge
   // that went on that bill is used up, the rest of the goods stay pending.

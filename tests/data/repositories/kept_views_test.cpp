@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "data/repositories/home_reads.h"
+#include "data/repositories/item_reads.h"
 #include "data/repositories/queries.h"
 #include "report_business.h"
 
@@ -80,18 +82,20 @@ TEST(KeptViews, FollowEveryKindOfChangeToWhatAFreshReadSays) {
     const std::string day = "2026-04-29", from = "2026-04-01", to = "2026-04-30";
     const std::string wholesale = "firm:" + std::string(testing::wholesaleFirmId);
     std::vector<std::unique_ptr<Followed>> views;
-    views.push_back(follow<Dashboard>("dashboard", [&] { return queries.dashboard(day); }));
-    views.push_back(follow<Dashboard>("dashboard of a firm", [&] { return queries.dashboard(day, wholesale); }));
-    views.push_back(follow<std::vector<HowPaidRow>>("how paid", [&] { return queries.howPaid(from, to, std::nullopt); }));
+    views.push_back(follow<Dashboard>("dashboard", [&] { return queries.home().dashboard(day); }));
+    views.push_back(follow<Dashboard>("dashboard of a firm", [&] { return queries.home().dashboard(day, wholesale); }));
     views.push_back(
-        follow<std::vector<HowPaidRow>>("how paid of a firm", [&] { return queries.howPaid(from, to, wholesale); }));
+        follow<std::vector<HowPaidRow>>("how paid", [&] { return queries.home().howPaid(from, to, std::nullopt); }));
+    views.push_back(follow<std::vector<HowPaidRow>>("how paid of a firm",
+                                                    [&] { return queries.home().howPaid(from, to, wholesale); }));
     views.push_back(follow<std::vector<DailyTradeRow>>(
-        "sales and purchases", [&] { return queries.dailyTrade(from, to, std::nullopt); }));
+        "sales and purchases", [&] { return queries.home().dailyTrade(from, to, std::nullopt); }));
     views.push_back(
-        follow<std::vector<SalesByRow>>("by category", [&] { return queries.salesBy(from, to, std::nullopt); }));
+        follow<std::vector<SalesByRow>>("by category", [&] { return queries.home().salesBy(from, to, std::nullopt); }));
+    views.push_back(follow<std::vector<SalesByRow>>(
+        "best products", [&] { return queries.home().salesBy(from, to, std::nullopt, true); }));
     views.push_back(
-        follow<std::vector<SalesByRow>>("best products", [&] { return queries.salesBy(from, to, std::nullopt, true); }));
-    views.push_back(follow<std::shared_ptr<const ItemStockList>>("items' stock", [&] { return queries.sellableItems(); }));
+        follow<std::shared_ptr<const ItemStockList>>("items' stock", [&] { return queries.items().sellableItems(); }));
 
     const auto finalSale = [&](std::size_t n) {
       const std::vector<std::string> sales = business.finalOf("sale");
@@ -196,7 +200,7 @@ TEST(KeptViews, ARunInsideAWriteKeepsNothingOfIt) {
   const Queries queries(business.database);
   const std::string day = "2026-04-10";
   Dashboard seen;
-  Subscription paused = queries.dashboard(day).subscribe([&](const Dashboard& d) { seen = d; }, {},
+  Subscription paused = queries.home().dashboard(day).subscribe([&](const Dashboard& d) { seen = d; }, {},
                                                          Pacing{.later = {}, .watched = [] { return false; }, .owner = {}, .owned = false});
   const Dashboard before = seen;
   const auto pay = [&] { sql::inTransaction(business.db(), [&] { business.payment(business.finalOf("sale").front(), day); }); };
@@ -210,7 +214,7 @@ TEST(KeptViews, ARunInsideAWriteKeepsNothingOfIt) {
   pay();
   paused.catchUp();
   Dashboard fresh;
-  { const Subscription once = queries.dashboard(day).subscribe([&](const Dashboard& d) { fresh = d; }); }
+  { const Subscription once = queries.home().dashboard(day).subscribe([&](const Dashboard& d) { fresh = d; }); }
   EXPECT_EQ(text(seen), text(fresh));
   EXPECT_EQ(seen.todayBills, before.todayBills);
 }

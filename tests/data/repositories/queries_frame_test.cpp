@@ -11,7 +11,7 @@
 #include "data/local/tables/ledger_entries_table.h"
 #include "data/local/tables/parties_table.h"
 #include "data/repositories/live_query.h"
-#include "data/repositories/queries.h"
+#include "data/repositories/place_sql.h"
 #include "data/repositories/report_queries.h"
 #include "screen_queries_fixture.h"
 
@@ -45,7 +45,7 @@ TEST(PlaceSql, EachKindOfKeyGivesItsConditionAndBoundId) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(Queries::placeSql(c.place, c.alias), c.expected);
+    EXPECT_EQ(placeSql(c.place, c.alias), c.expected);
   }
 }
 
@@ -75,18 +75,18 @@ TEST(ScopedTo, NarrowsTheFiveDocumentTablesOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(Queries::scopedTo(c.sql, "firm:" + X), c.expected);
+    EXPECT_EQ(scopedTo(c.sql, "firm:" + X), c.expected);
   }
 }
 
 TEST(ScopedTo, FirstFirmKeyAlsoTakesRowsWithoutAFirm) {
-  EXPECT_EQ(Queries::scopedTo("FROM expenses e", "firm1:" + X),
+  EXPECT_EQ(scopedTo("FROM expenses e", "firm1:" + X),
             "FROM " + sub("expenses", "(firm_id = '" + X + "' OR firm_id IS NULL)") + " e");
 }
 
 TEST(ScopedTo, WithoutAPlaceTheTextIsUnchanged) {
   const std::string sql = "SELECT * FROM invoices i JOIN payments p ON p.id = i.id FROM expenses";
-  EXPECT_EQ(Queries::scopedTo(sql, std::nullopt), sql);
+  EXPECT_EQ(scopedTo(sql, std::nullopt), sql);
 }
 
 TEST(ScopedTo, RefusesEveryPlaceThatIsNotAFirmWithAWellFormedId) {
@@ -104,7 +104,7 @@ TEST(ScopedTo, RefusesEveryPlaceThatIsNotAFirmWithAWellFormedId) {
   for (const auto& [label, place] : cases) {
     SCOPED_TRACE(label);
     try {
-      Queries::scopedTo("SELECT 1 FROM invoices", place);
+      scopedTo("SELECT 1 FROM invoices", place);
       ADD_FAILURE() << "no refusal";
     } catch (const NotAFirm& error) {
       EXPECT_EQ(std::string(error.what()), "Not a firm: " + place);

@@ -11,6 +11,11 @@
 #include "data/local/records/money_records.h"
 #include "data/local/records/payment_record.h"
 #include "data/local/tables/ledger_entries_table.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/home_reads.h"
+#include "data/repositories/money_reads.h"
+#include "data/repositories/party_reads.h"
+#include "data/repositories/place_sql.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/result_row.h"
 #include "report_business.h"
@@ -107,7 +112,7 @@ TEST_F(PromisedGoods, OrderPendingUsesUpOnlyFinalSalesMadeFromTheOrder) {
   cancel(document("sale", "2026-04-02", {line("Oil", 30000)}, from(order)));
   document("sale", "2026-04-02", {line("Oil", 90000)});  // not from the order
 
-  const std::vector<OrderPending> lines = queries.orderPending(order);
+  const std::vector<OrderPending> lines = queries.documents().orderPending(order);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].line.id, boxes.id);
   EXPECT_EQ(lines[2].line.id, service.id);
@@ -117,8 +122,8 @@ TEST_F(PromisedGoods, OrderPendingUsesUpOnlyFinalSalesMadeFromTheOrder) {
 
   // Billing beyond the order leaves every line of the item at 0, never below.
   document("sale", "2026-04-03", {line("Oil", 500000)}, from(order));
-  EXPECT_EQ(pendingOf(queries.orderPending(order)), (std::vector<std::int64_t>{0, 0, 2000}));
-  EXPECT_TRUE(queries.orderPending("no-such-order").empty());
+  EXPECT_EQ(pendingOf(queries.documents().orderPending(order)), (std::vector<std::int64_t>{0, 0, 2000}));
+  EXPECT_TRUE(queries.documents().orderPending("no-such-order").empty());
 }
 
 TEST_F(PromisedGoods, OpenOrdersCoverEveryFinalOrderWithSomethingToBill) {
@@ -144,7 +149,7 @@ TEST_F(PromisedGoods, OpenOrdersCoverEveryFinalOrderWithSomethingToBill) {
   });
   const std::string newest = document("sale_order", "2026-04-05", {line("Rice", 1000)});
 
-  const std::vector<BillSummary> open = queries.openOrders();
+  const std::vector<BillSummary> open = queries.documents().openOrders();
   ASSERT_EQ(open.size(), 2u);
   EXPECT_EQ(open[0].invoice.id, oldest);
   EXPECT_EQ(open[0].billNumber, "SO-0001");
@@ -173,7 +178,7 @@ TEST_F(PromisedGoods, ReservationsFollowWhatEachKindOfDocumentStillHolds) {
   const std::string proforma = document("proforma", "2026-04-06", {line("Oil", 2500)});
   const std::string later = document("sale_order", "2026-04-07", {line("Oil", 1000)});
 
-  const std::vector<Reservation> all = queries.reservations(today);
+  const std::vector<Reservation> all = queries.documents().reservations(today);
   const std::vector<Reservation> expected{
       {order, "sale_order", "SO-0001", "Customer 0", "2026-04-01", oil.id, 24000},
       {order, "sale_order", "SO-0001", "Customer 0", "2026-04-01", rice.id, 4000},
@@ -190,10 +195,11 @@ TEST_F(PromisedGoods, ReservationsFollowWhatEachKindOfDocumentStillHolds) {
   for (const Reservation& r : expected) {
     if (r.itemId == rice.id && r.documentId != challan) riceOnly.push_back(r);
   }
-  EXPECT_EQ(queries.reservations(today, rice.id, challan), riceOnly);
-  EXPECT_EQ(queries.reservedByItem(today), (std::map<std::string, std::int64_t>{{oil.id, 28500}, {rice.id, 12000}}));
+  EXPECT_EQ(queries.documents().reservations(today, rice.id, challan), riceOnly);
+  EXPECT_EQ(queries.documents().reservedByItem(today),
+            (std::map<std::string, std::int64_t>{{oil.id, 28500}, {rice.id, 12000}}));
   // A quotation without an end date keeps reserving weeks later.
-  EXPECT_EQ(queries.reservedByItem("2026-05-01").at(rice.id), 12000);
+  EXPECT_EQ(queries.documents().reservedByItem("2026-05-01").at(rice.id), 12000);
 }
 
 TEST_F(PromisedGoods, ContainersHeldCountWhatWentOutAndCameBack) {
@@ -218,7 +224,8 @@ TEST_F(PromisedGoods, ContainersHeldCountWhatWentOutAndCameBack) {
   giveBack(2, 1000);  // Customer 2 returned one it never had
 
   std::vector<std::vector<ContainerHeld>> seen;
-  const Subscription subscription = queries.containersHeld().subscribe([&](const auto& rows) { seen.push_back(rows); });
+  const Subscription subscription =
+      queries.money().containersHeld().subscribe([&](const auto& rows) { seen.push_back(rows); });
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0], (std::vector<ContainerHeld>{{"Customer 1", jarId, "Water jar", 2000},
                                                  {"Customer 2", jarId, "Water jar", -1000}}));
@@ -227,9 +234,10 @@ TEST_F(PromisedGoods, ContainersHeldCountWhatWentOutAndCameBack) {
   EXPECT_EQ(seen[1], (std::vector<ContainerHeld>{{"Customer 2", jarId, "Water jar", -1000}}));
 
   std::vector<ContainerHeld> one;
-  const Subscription narrowed = queries.containersHeld(customer(1)).subscribe([&](const auto& rows) { one = rows; });
+  const Subscription narrowed =
+      queries.money().containersHeld(customer(1)).subscribe([&](const auto& rows) { one = rows; });
   EXPECT_TRUE(one.empty());
-  EXPECT_EQ(queries.containersHeld().tables(),
+  EXPECT_EQ(queries.money().containersHeld().tables(),
             (std::set<std::string>{"invoice_lines", "invoices", "container_returns", "items", "parties"}));
 }
 
@@ -256,7 +264,7 @@ TEST_F(PromisedGoods, LoyaltyCountsSalesLessCreditNotesSinceTheStart) {
   settings.since = "2026-04-01";
   settings.spendPerPointPaise = 10000;
 
-  const auto totals = queries.loyaltyTotals(settings);
+  const auto totals = queries.parties().loyaltyTotals(settings);
   ASSERT_EQ(totals.size(), 2u);
   const std::int64_t spend0 = totalOf(first) + totalOf(second);
   EXPECT_EQ(totals.at(customer(0)), (domain::loyalty::LoyaltyBalance{spend0, spend0 / 10000, 5}));
@@ -264,12 +272,12 @@ TEST_F(PromisedGoods, LoyaltyCountsSalesLessCreditNotesSinceTheStart) {
   ASSERT_LT(spend1, 0);
   EXPECT_EQ(totals.at(customer(1)), (domain::loyalty::LoyaltyBalance{spend1, 0, 0}));
 
-  EXPECT_EQ(queries.loyaltyTotals(settings, customer(1)).size(), 1u);
-  EXPECT_TRUE(queries.loyaltyTotals(settings, customer(3)).empty());
+  EXPECT_EQ(queries.parties().loyaltyTotals(settings, customer(1)).size(), 1u);
+  EXPECT_TRUE(queries.parties().loyaltyTotals(settings, customer(3)).empty());
   settings.since.reset();
-  EXPECT_EQ(queries.loyaltyTotals(settings, customer(0)).at(customer(0)).usedPoints, 55);
+  EXPECT_EQ(queries.parties().loyaltyTotals(settings, customer(0)).at(customer(0)).usedPoints, 55);
   settings.spendPerPointPaise = 0;  // earns nothing rather than failing
-  EXPECT_EQ(queries.loyaltyTotals(settings, customer(0)).at(customer(0)).earnedPoints, 0);
+  EXPECT_EQ(queries.parties().loyaltyTotals(settings, customer(0)).at(customer(0)).earnedPoints, 0);
 }
 
 TEST(MondayOf, StepsBackToTheMondayOfTheWeek) {
@@ -280,8 +288,8 @@ TEST(MondayOf, StepsBackToTheMondayOfTheWeek) {
       {"2022-01-02", "2021-12-27"},  // across the year's end
       {"2024-03-01", "2024-02-26"},  // across a leap day
   };
-  for (const auto& [day, monday] : cases) EXPECT_EQ(Queries::mondayOf(day), monday) << day;
-  EXPECT_THROW(Queries::mondayOf("2026-02-30"), core::FormatError);
+  for (const auto& [day, monday] : cases) EXPECT_EQ(HomeReads::mondayOf(day), monday) << day;
+  EXPECT_THROW(HomeReads::mondayOf("2026-02-30"), core::FormatError);
 }
 
 // The generated business, its figures worked out again from the generator's
@@ -299,7 +307,7 @@ protected:
   // The sales figures of one firm key (none: the whole business).
   static Dashboard salesFigures(const std::string& day, const std::optional<std::string>& place) {
     Dashboard expected;
-    const std::string monday = Queries::mondayOf(day);
+    const std::string monday = HomeReads::mondayOf(day);
     for (const auto& [id, doc] : business->docs) {
       if (doc.record.type != "sale" || doc.status != "final" || !counts(doc.record.firmId, place)) continue;
       const std::string& date = doc.record.invoiceDate;
@@ -331,7 +339,8 @@ protected:
   }
   static Dashboard once(const Queries& queries, const std::string& day, const std::optional<std::string>& place = {}) {
     Dashboard seen;
-    const Subscription subscription = queries.dashboard(day, place).subscribe([&](const Dashboard& d) { seen = d; });
+    const Subscription subscription =
+        queries.home().dashboard(day, place).subscribe([&](const Dashboard& d) { seen = d; });
     return seen;
   }
 };
@@ -359,7 +368,9 @@ TEST_F(HomeFigures, WholeBusinessMatchesDocumentsAndLedger) {
     std::int64_t overdue = 0;
     std::vector<BillSummary> sales;
     const Subscription list =
-        queries.bills(BillFilter{.status = "final", .limit = 1000000}).subscribe([&](const auto& rows) { sales = rows; });
+        queries.documents().bills(BillFilter{.status = "final", .limit = 1000000}).subscribe([&](const auto& rows) {
+          sales = rows;
+        });
     for (const BillSummary& sale : sales) {
       if (sale.invoice.dueDate && *sale.invoice.dueDate < day) overdue += sale.duePaise();
     }
@@ -373,10 +384,13 @@ TEST_F(HomeFigures, DueOnlyKeepsExactlyTheDocumentsWithMoneyStillDue) {
   for (const char* type : {"sale", "purchase"}) {
     SCOPED_TRACE(type);
     std::vector<BillSummary> all, due;
-    const Subscription a = queries.bills(BillFilter{.type = type, .limit = 1000000}).subscribe([&](const auto& rows) { all = rows; });
+    const Subscription a =
+        queries.documents().bills(BillFilter{.type = type, .limit = 1000000}).subscribe([&](const auto& rows) {
+          all = rows;
+        });
     BillFilter narrowed{.type = type, .limit = 1000000};
     narrowed.dueOnly = true;
-    const Subscription d = queries.bills(narrowed).subscribe([&](const auto& rows) { due = rows; });
+    const Subscription d = queries.documents().bills(narrowed).subscribe([&](const auto& rows) { due = rows; });
     std::vector<std::string> expected, seen;
     bool partlyPaid = false, returned = false;
     for (const BillSummary& bill : all) {
@@ -417,13 +431,13 @@ TEST_F(HomeFigures, KeysListWhatTheSummariesListWithTheSameDue) {
     SCOPED_TRACE(label);
     std::vector<BillSummary> summaries;
     std::vector<BillKey> keys;
-    const Subscription a = queries.bills(filter).subscribe([&](const auto& rows) { summaries = rows; });
-    const Subscription b = queries.billKeys(filter).subscribe([&](const auto& rows) { keys = rows; });
+    const Subscription a = queries.documents().bills(filter).subscribe([&](const auto& rows) { summaries = rows; });
+    const Subscription b = queries.documents().billKeys(filter).subscribe([&](const auto& rows) { keys = rows; });
     ASSERT_EQ(keys.size(), summaries.size());
     EXPECT_FALSE(keys.empty());
     std::vector<std::int64_t> rowIds;
     for (const BillKey& key : keys) rowIds.push_back(key.rowId);
-    const auto read = queries.billsAt(rowIds);
+    const auto read = queries.documents().billsAt(rowIds);
     ASSERT_EQ(read.size(), keys.size());
     for (std::size_t at = 0; at < keys.size(); ++at) {
       const BillSummary& expected = summaries[at];
@@ -434,7 +448,8 @@ TEST_F(HomeFigures, KeysListWhatTheSummariesListWithTheSameDue) {
       EXPECT_EQ(keys[at].cancelled, expected.invoice.status == "cancelled") << at;
     }
   }
-  EXPECT_EQ(queries.billsAt({-5}), std::vector<std::optional<BillSummary>>{std::nullopt}) << "a row that is gone";
+  EXPECT_EQ(queries.documents().billsAt({-5}), std::vector<std::optional<BillSummary>>{std::nullopt})
+      << "a row that is gone";
 }
 
 TEST_F(HomeFigures, EachFirmCountsItsOwnDocumentsAndTheFirstFirmThoseWithout) {
@@ -450,12 +465,12 @@ TEST_F(HomeFigures, EachFirmCountsItsOwnDocumentsAndTheFirstFirmThoseWithout) {
   const Dashboard whole = once(queries, day);
   EXPECT_EQ(a.monthSalesPaise + b.monthSalesPaise, whole.monthSalesPaise);
   EXPECT_EQ(a.cashPaise + b.cashPaise, whole.cashPaise);
-  EXPECT_THROW(queries.dashboard(day, "firm:not-a-uuid"), NotAFirm);
+  EXPECT_THROW(queries.home().dashboard(day, "firm:not-a-uuid"), NotAFirm);
 }
 
 TEST_F(PromisedGoods, DashboardFollowsSalesPaymentsAndReturns) {
   std::vector<Dashboard> seen;
-  const LiveQuery<Dashboard> view = queries.dashboard("2026-04-06");  // a Monday
+  const LiveQuery<Dashboard> view = queries.home().dashboard("2026-04-06");  // a Monday
   EXPECT_EQ(view.tables(), (std::set<std::string>{"invoices", "ledger_entries", "stock_movements", "payments",
                                                   "payment_allocations"}));
   const Subscription subscription = view.subscribe([&](const Dashboard& d) { seen.push_back(d); });

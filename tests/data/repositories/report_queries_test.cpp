@@ -17,6 +17,8 @@
 #include "data/local/tables/ledger_entries_table.h"
 #include "data/local/tables/stock_movements_table.h"
 #include "data/repositories/cost_moves.h"
+#include "data/repositories/item_reads.h"
+#include "data/repositories/place_sql.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/report_queries.h"
 #include "data/repositories/stored_stock_value.h"
@@ -665,8 +667,9 @@ TEST_F(SmallBusiness, KeptCostsAndSellableStockEqualAFreshReadAfterEachChange) {
   Queries kept(db);
   std::map<std::string, std::int64_t> costs;
   std::shared_ptr<const ItemStockList> sellable;
-  const Subscription costsShown = kept.averageCosts().subscribe([&](const auto& value) { costs = value; });
-  const Subscription sellableShown = kept.sellableItems().subscribe([&](const auto& value) { sellable = value; });
+  const Subscription costsShown = kept.items().averageCosts().subscribe([&](const auto& value) { costs = value; });
+  const Subscription sellableShown =
+      kept.items().sellableItems().subscribe([&](const auto& value) { sellable = value; });
   // Written as the application writes: in a transaction, whose commit tells the views of the table.
   const auto write = [&](std::string_view table, const std::string& text, const std::vector<sql::SqlValue>& values = {}) {
     sql::inTransaction(business.db(), [&] {
@@ -707,8 +710,8 @@ TEST_F(SmallBusiness, KeptCostsAndSellableStockEqualAFreshReadAfterEachChange) {
     SCOPED_TRACE(what);
     change();
     Queries fresh(db);
-    EXPECT_EQ(costs, first(fresh.averageCosts()));
-    EXPECT_EQ(stockOf(*sellable), stockOf(*first(fresh.sellableItems())));
+    EXPECT_EQ(costs, first(fresh.items().averageCosts()));
+    EXPECT_EQ(stockOf(*sellable), stockOf(*first(fresh.items().sellableItems())));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/repositories/item_reads.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/report_queries.h"
 #include "report_business.h"
@@ -343,7 +344,7 @@ TEST_F(SaleDocuments, ProductLotsFromOpeningStock) {
 TEST_F(SaleDocuments, AverageCostsPreferTheNextLotThenTheTypedPrice) {
   std::map<std::string, std::int64_t> costs;
   const Subscription subscription =
-      Queries(business.database).averageCosts().subscribe([&](const auto& value) { costs = value; });
+      Queries(business.database).items().averageCosts().subscribe([&](const auto& value) { costs = value; });
   EXPECT_EQ(costs.at(business.itemNamed("Rice").id), 4000);
   EXPECT_EQ(costs.at(business.itemNamed("Repair").id), 8000);
   EXPECT_EQ(costs.count(business.itemNamed("Oil").id), 0u);
@@ -356,17 +357,18 @@ TEST_F(SaleDocuments, OneItemsCostAndLotsMatchTheWholeShopsBook) {
   line(bought, business.itemNamed("Oil").id, "Oil", 5000, 50000, 0);
   const Queries queries(business.database);
   std::map<std::string, std::int64_t> costs;
-  const Subscription all = queries.averageCosts().subscribe([&](const auto& value) { costs = value; });
+  const Subscription all = queries.items().averageCosts().subscribe([&](const auto& value) { costs = value; });
   ReportQueries whole = reports();
   for (const char* name : {"Rice", "Milk", "Oil", "Repair"}) {
     SCOPED_TRACE(name);
     const std::string id = business.itemNamed(name).id;
     std::optional<std::int64_t> cost{-1};
-    const Subscription one = queries.itemCost(id).subscribe([&](const auto& value) { cost = value; });
+    const Subscription one = queries.items().itemCost(id).subscribe([&](const auto& value) { cost = value; });
     const auto found = costs.find(id);
     EXPECT_EQ(cost, found == costs.end() ? std::nullopt : std::optional<std::int64_t>(found->second));
     std::vector<LotRow> lots{LotRow{}};
-    const Subscription own = queries.itemLots(id, "2026-05-31").subscribe([&](const auto& value) { lots = value; });
+    const Subscription own =
+        queries.items().itemLots(id, "2026-05-31").subscribe([&](const auto& value) { lots = value; });
     EXPECT_EQ(lots, whole.productLots(id, "2026-05-31"));
   }
 }

@@ -3,6 +3,15 @@
 #include <map>
 
 #include "data/local/sql/connection.h"
+#include "data/repositories/home_reads.h"
+#include "data/repositories/item_reads.h"
+#include "data/repositories/money_reads.h"
+#include "data/repositories/party_reads.h"
+#include "data/repositories/place_sql.h"
+#include "data/repositories/queries.h"
+#include "data/repositories/settings_reads.h"
+#include "data/repositories/staff_reads.h"
+#include "data/repositories/sync_reads.h"
 #include "screen_queries_fixture.h"
 
 namespace tamvio::data::repositories {
@@ -58,30 +67,32 @@ protected:
 
 TEST_F(PriceQueriesTest, SpecialPricesOwnFirstThenTheListInEveryUnitScaledHalfUp) {
   Ids rows;
-  for (const LastPrice& p : queries.partyListPrices("p1")) rows.push_back(brief(p));
+  for (const LastPrice& p : queries.parties().partyListPrices("p1")) rows.push_back(brief(p));
   EXPECT_EQ(rows, (Ids{"box box 1200 own Asha", "box pack 300 own Asha", "box pcs 100 own Asha",
                        "box box 1100 list Wholesale", "box pack 275 list Wholesale", "box pcs 92 list Wholesale",
                        "pen pcs 999 list Wholesale", "tray tray 1000 list Wholesale", "tray pcs 333 list Wholesale"}));
-  const auto all = queries.partyListPrices("p1");
+  const auto all = queries.parties().partyListPrices("p1");
   EXPECT_TRUE(all.front().billDate.empty());
   EXPECT_FALSE(all[6].priceIncludesTax);
 
   rows.clear();
-  for (const LastPrice& p : queries.partyListPrices("p2")) rows.push_back(brief(p));
+  for (const LastPrice& p : queries.parties().partyListPrices("p2")) rows.push_back(brief(p));
   EXPECT_EQ(rows, (Ids{"pen pcs 500 own Bharat"}));  // its list is deleted
-  EXPECT_TRUE(queries.partyListPrices("nobody").empty());
+  EXPECT_TRUE(queries.parties().partyListPrices("nobody").empty());
 }
 
 TEST_F(PriceQueriesTest, PriceMapsListsAndPartiesWithAnOwnPrice) {
-  EXPECT_EQ(firstOf(queries.partyOwnPrices("p2")), (PriceMap{{"pen", {500, true}}}));  // the cleared one is left out
-  EXPECT_EQ(firstOf(queries.listPrices("wl")).at("pen"), (PriceEntry{999, false}));
+  EXPECT_EQ(firstOf(queries.parties().partyOwnPrices("p2")),
+            (PriceMap{{"pen", {500, true}}}));  // the cleared one is left out
+  EXPECT_EQ(firstOf(queries.parties().listPrices("wl")).at("pen"), (PriceEntry{999, false}));
   Ids lists;
-  for (const auto& list : firstOf(queries.priceLists())) lists.push_back(list.id);
+  for (const auto& list : firstOf(queries.parties().priceLists())) lists.push_back(list.id);
   EXPECT_EQ(lists, (Ids{"wl"}));
   Ids parties;
-  for (const auto& row : firstOf(queries.ownPricesOfItem("pen"))) parties.push_back(row.party.id + ":" + std::to_string(row.pricePaise));
+  for (const auto& row : firstOf(queries.parties().ownPricesOfItem("pen")))
+    parties.push_back(row.party.id + ":" + std::to_string(row.pricePaise));
   EXPECT_EQ(parties, (Ids{"p2:500"}));  // deleted parties left out
-  EXPECT_TRUE(firstOf(queries.ownPricesOfItem("tray")).empty());
+  EXPECT_TRUE(firstOf(queries.parties().ownPricesOfItem("tray")).empty());
 }
 
 TEST_F(PriceQueriesTest, RecentAndLastPricesComeFromFinalBillsNewestFirst) {
@@ -99,18 +110,19 @@ TEST_F(PriceQueriesTest, RecentAndLastPricesComeFromFinalBillsNewestFirst) {
   line({.id = "x1", .invoice = "b", .item = "ghost", .position = 3, .price = 5});
 
   Ids recent;
-  for (const auto& p : queries.recentPrices("p1", "pen", false)) recent.push_back(p.number + "@" + std::to_string(p.unitPricePaise));
+  for (const auto& p : queries.parties().recentPrices("p1", "pen", false))
+    recent.push_back(p.number + "@" + std::to_string(p.unitPricePaise));
   EXPECT_EQ(recent, (Ids{"INV-0002@12", "INV-0002@110", "INV-0001@10"}));
-  EXPECT_EQ(queries.recentPrices("p1", "pen", true).size(), 1u);
+  EXPECT_EQ(queries.parties().recentPrices("p1", "pen", true).size(), 1u);
 
   Ids last;
-  for (const auto& p : firstOf(queries.partyLastPrices("p1", false))) {
+  for (const auto& p : firstOf(queries.parties().partyLastPrices("p1", false))) {
     last.push_back(p.itemId + "/" + std::to_string(p.unitSizeMilli) + "@" + std::to_string(p.unitPricePaise));
   }
   EXPECT_EQ(last, (Ids{"pen/1000@12", "pen/10000@110"}));
 
-  EXPECT_EQ(queries.lastPurchasePrice("pen"), 7);
-  EXPECT_EQ(queries.lastPurchasePrice("tray"), std::nullopt);  // only on a purchase order
+  EXPECT_EQ(queries.parties().lastPurchasePrice("pen"), 7);
+  EXPECT_EQ(queries.parties().lastPurchasePrice("tray"), std::nullopt);  // only on a purchase order
 }
 
 // ---- Taxes and GST filings
@@ -125,7 +137,7 @@ TEST_F(PriceQueriesTest, TaxListsInTheirOrderWithInactiveRowsAndLiveFilings) {
   tds("t3", "tds", 1000, "Commission");
   tds("t4", "tcs", 1000, "Goods");
   Ids order;
-  for (const auto& row : firstOf(queries.tdsTcsRates())) order.push_back(row.id);
+  for (const auto& row : firstOf(queries.settings().tdsTcsRates())) order.push_back(row.id);
   EXPECT_EQ(order, (Ids{"t4", "t2", "t3", "t1"}));
 
   const auto component = [&](const std::string& id, std::int64_t rate, const std::string& kind) {
@@ -135,7 +147,7 @@ TEST_F(PriceQueriesTest, TaxListsInTheirOrderWithInactiveRowsAndLiveFilings) {
   component("c2", 9000, "cgst");
   component("c3", 2500, "sgst");
   order.clear();
-  for (const auto& row : firstOf(queries.taxComponents())) order.push_back(row.id);
+  for (const auto& row : firstOf(queries.settings().taxComponents())) order.push_back(row.id);
   EXPECT_EQ(order, (Ids{"c3", "c2", "c1"}));
 
   sql::insert(db.connection(), local::TaxRatesCompanion{.id = std::string("r18"), .label = std::string("18"),
@@ -143,7 +155,7 @@ TEST_F(PriceQueriesTest, TaxListsInTheirOrderWithInactiveRowsAndLiveFilings) {
   sql::insert(db.connection(), local::TaxRatesCompanion{.id = std::string("r5"), .label = std::string("5"),
                                                         .rateBp = std::int64_t{500}});
   order.clear();
-  for (const auto& row : firstOf(queries.taxRates())) order.push_back(row.id);
+  for (const auto& row : firstOf(queries.settings().taxRates())) order.push_back(row.id);
   EXPECT_EQ(order, (Ids{"r5", "r18"}));
 
   const auto filing = [&](const std::string& id, const std::string& period, const std::string& type, bool deleted) {
@@ -156,7 +168,7 @@ TEST_F(PriceQueriesTest, TaxListsInTheirOrderWithInactiveRowsAndLiveFilings) {
   filing("f3", "2024-04", "gstr1", false);
   filing("f4", "2024-05", "gstr1", true);
   order.clear();
-  for (const auto& row : firstOf(queries.gstFilings())) order.push_back(row.id);
+  for (const auto& row : firstOf(queries.settings().gstFilings())) order.push_back(row.id);
   EXPECT_EQ(order, (Ids{"f3", "f2", "f1"}));
 }
 
@@ -177,7 +189,7 @@ TEST_F(PriceQueriesTest, ProductHistoryListsLinesAndUnexplainedMovementsNewestFi
   move({.id = "m-bill", .item = "pen", .qty = -1000, .source = std::string("x"), .date = "2025-04-05"});
   move({.id = "m-tr", .item = "pen", .qty = 500, .kind = "transfer_in", .source = std::string("t1"), .date = "2025-04-06"});
 
-  const auto rows = firstOf(queries.productHistory("pen"));
+  const auto rows = firstOf(queries.items().productHistory("pen"));
   Ids order;
   for (const auto& row : rows) order.push_back(row.isDocument ? *row.docId : "move:" + row.type);
   EXPECT_EQ(order, (Ids{"move:transfer_in", "move:adjustment", "x", "s", "q", "move:opening"}));
@@ -227,18 +239,18 @@ TEST_F(PartyQueriesTest, PartiesWithBalancesAndALiteralSearch) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.search);
     Ids found;
-    for (const auto& row : firstOf(queries.parties(c.search))) found.push_back(row.party.id);
+    for (const auto& row : firstOf(queries.parties().parties(c.search))) found.push_back(row.party.id);
     EXPECT_EQ(found, c.expected);
   }
-  const auto all = firstOf(queries.parties());
+  const auto all = firstOf(queries.parties().parties());
   EXPECT_EQ(all[0].balancePaise, 1200);
   EXPECT_EQ(all[1].balancePaise, 0);
-  EXPECT_EQ(firstOf(queries.party("p4"))->name, "Gone");
-  EXPECT_FALSE(firstOf(queries.party("nobody")));
+  EXPECT_EQ(firstOf(queries.parties().party("p4"))->name, "Gone");
+  EXPECT_FALSE(firstOf(queries.parties().party("nobody")));
 }
 
 TEST_F(PartyQueriesTest, StatementRunsABalanceAndLeavesOutTheRecycleBin) {
-  const auto rows = firstOf(queries.statement("p1"));
+  const auto rows = firstOf(queries.parties().statement("p1"));
   std::vector<std::pair<std::string, std::int64_t>> seen;
   for (const auto& row : rows) seen.emplace_back(row.reference, row.balancePaise);
   EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::int64_t>>{{"", 1000}, {"INV-0001", 1500}, {"upi", 1200}}));
@@ -257,16 +269,17 @@ TEST_F(PartyQueriesTest, PaymentListsFollowTheWithBillRule) {
   payment("d2", "deleted", {{"s2", 100}}, "cash", std::string("p1"), "out", "2025-04-02", false);  // binned with its bill
   payment("o1", "active", {}, "bank", std::string("p2"), "out", "2025-04-12", false);
   Ids in;
-  for (const auto& row : firstOf(queries.payments("in"))) in.push_back(row.payment.id);
+  for (const auto& row : firstOf(queries.money().payments("in"))) in.push_back(row.payment.id);
   EXPECT_EQ(in, (Ids{"n4", "n3", "n2", "w0", "r1"}));
   Ids deleted;
-  for (const auto& row : firstOf(queries.deletedPayments())) deleted.push_back(row.payment.id + ":" + row.partyName.value_or("-"));
+  for (const auto& row : firstOf(queries.money().deletedPayments()))
+    deleted.push_back(row.payment.id + ":" + row.partyName.value_or("-"));
   EXPECT_EQ(deleted, (Ids{"d1:xAB"}));
   Ids out;
-  for (const auto& row : firstOf(queries.payments("out"))) out.push_back(row.payment.id);
+  for (const auto& row : firstOf(queries.money().payments("out"))) out.push_back(row.payment.id);
   EXPECT_EQ(out, (Ids{"o1"}));
   Ids gone;
-  for (const auto& row : firstOf(queries.deletedParties())) gone.push_back(row.id);
+  for (const auto& row : firstOf(queries.parties().deletedParties())) gone.push_back(row.id);
   EXPECT_EQ(gone, (Ids{"p4"}));
 }
 
@@ -286,12 +299,12 @@ TEST_F(PartyQueriesTest, LoyaltyCountsFinalSalesLessCreditNotesSinceTheStart) {
   settings.on = true;
   settings.since = "2025-01-15";
   settings.spendPerPointPaise = 10000;
-  EXPECT_EQ(queries.loyaltyBalance("p2", settings), (domain::loyalty::LoyaltyBalance{25000, 2, 3}));
-  EXPECT_EQ(queries.loyaltyBalance("p3", settings), domain::loyalty::LoyaltyBalance{});
-  const auto totals = queries.loyaltyTotals(settings);
+  EXPECT_EQ(queries.parties().loyaltyBalance("p2", settings), (domain::loyalty::LoyaltyBalance{25000, 2, 3}));
+  EXPECT_EQ(queries.parties().loyaltyBalance("p3", settings), domain::loyalty::LoyaltyBalance{});
+  const auto totals = queries.parties().loyaltyTotals(settings);
   EXPECT_EQ(totals.count("p2"), 1u);
   settings.since.reset();
-  EXPECT_EQ(queries.loyaltyBalance("p2", settings).spendPaise, 75000);  // p1's sale is not p2's
+  EXPECT_EQ(queries.parties().loyaltyBalance("p2", settings).spendPaise, 75000);  // p1's sale is not p2's
 }
 
 // ---- Money, expenses and dashboard
@@ -314,7 +327,7 @@ protected:
 };
 
 TEST_F(MoneyQueriesTest, AccountsAlwaysShowPlainCashAndBank) {
-  auto rows = firstOf(queries.moneyAccounts());
+  auto rows = firstOf(queries.money().moneyAccounts());
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0], (MoneyAccountBalance{std::nullopt, "cash", std::nullopt, std::nullopt, std::nullopt, 0}));
   EXPECT_EQ(rows[1].kind, "bank");
@@ -325,14 +338,14 @@ TEST_F(MoneyQueriesTest, AccountsAlwaysShowPlainCashAndBank) {
   ledger("e1", std::nullopt, 5000, 0, "u1", "2025-04-01", "bank", std::string("hdfc"));
   ledger("e2", std::nullopt, 700, 0, "c1", "2025-04-02", "cash");
   ledger("e3", std::nullopt, 0, 200, "c2", "2025-04-03", "cash");
-  rows = firstOf(queries.moneyAccounts());
+  rows = firstOf(queries.money().moneyAccounts());
   EXPECT_EQ(rows[0].balancePaise, 500);
   EXPECT_EQ(rows[1].balancePaise, 0);  // the named account's money is not plain bank's
   EXPECT_EQ(rows[3].balancePaise, 5000);
 
-  EXPECT_EQ(firstOf(queries.moneyBalanceBefore("cash", std::nullopt, "2025-04-03")), 700);
-  EXPECT_EQ(firstOf(queries.moneyBalanceBefore("bank", std::string("hdfc"), "2025-04-02")), 5000);
-  EXPECT_EQ(firstOf(queries.moneyBalanceBefore("bank", std::string("hdfc"), "2025-04-01")), 0);
+  EXPECT_EQ(firstOf(queries.money().moneyBalanceBefore("cash", std::nullopt, "2025-04-03")), 700);
+  EXPECT_EQ(firstOf(queries.money().moneyBalanceBefore("bank", std::string("hdfc"), "2025-04-02")), 5000);
+  EXPECT_EQ(firstOf(queries.money().moneyBalanceBefore("bank", std::string("hdfc"), "2025-04-01")), 0);
 }
 
 TEST_F(MoneyQueriesTest, EntriesNewestFirstWithoutTheRecycleBin) {
@@ -345,12 +358,15 @@ TEST_F(MoneyQueriesTest, EntriesNewestFirstWithoutTheRecycleBin) {
   ledger("e4", std::nullopt, 300, 0, "pbin", "2025-04-03", "cash");
   ledger("e5", std::nullopt, 50, 0, "other", "2025-04-04", "cash", std::string("hdfc"));
   Ids seen;
-  for (const auto& e : firstOf(queries.moneyEntries("cash", std::nullopt, std::nullopt, std::nullopt))) {
+  for (const auto& e : firstOf(queries.money().moneyEntries("cash", std::nullopt, std::nullopt, std::nullopt))) {
     seen.push_back(e.sourceId + ":" + std::to_string(e.amountPaise) + ":" + e.partyName.value_or("-"));
   }
   EXPECT_EQ(seen, (Ids{"pcx:-200:Asha", "pcx:200:Asha", "pin:100:Asha"}));
-  EXPECT_EQ(firstOf(queries.moneyEntries("cash", std::nullopt, std::string("2025-04-02"), std::string("2025-04-02"))).size(), 2u);
-  EXPECT_EQ(firstOf(queries.moneyEntries("cash", std::string("hdfc"), std::nullopt, std::nullopt)).size(), 1u);
+  EXPECT_EQ(
+      firstOf(queries.money().moneyEntries("cash", std::nullopt, std::string("2025-04-02"), std::string("2025-04-02")))
+          .size(),
+      2u);
+  EXPECT_EQ(firstOf(queries.money().moneyEntries("cash", std::string("hdfc"), std::nullopt, std::nullopt)).size(), 1u);
 }
 
 TEST_F(MoneyQueriesTest, ExpenseMonthTotalsActiveRowsByCategory) {
@@ -365,13 +381,13 @@ TEST_F(MoneyQueriesTest, ExpenseMonthTotalsActiveRowsByCategory) {
   expense("x4", "Tea", 70, "2025-04-02");
   expense("x5", "Rent", 9999, "2025-05-01");
   expense("x6", "Rent", 9999, "2025-041-01");  // never a day of April
-  const ExpenseMonth april = firstOf(queries.expenses("2025-04"));
+  const ExpenseMonth april = firstOf(queries.money().expenses("2025-04"));
   Ids ids;
   for (const auto& e : april.expenses) ids.push_back(e.id);
   EXPECT_EQ(ids, (Ids{"x4", "x3", "x2", "x1"}));
   EXPECT_EQ(april.byCategory, (std::vector<std::pair<std::string, std::int64_t>>{{"Tea", 120}, {"Rent", 1000}}));
   EXPECT_EQ(april.totalPaise(), 1120);
-  const ExpenseMonth empty = firstOf(queries.expenses("2025-06"));
+  const ExpenseMonth empty = firstOf(queries.money().expenses("2025-06"));
   EXPECT_TRUE(empty.expenses.empty());
   EXPECT_EQ(empty.totalPaise(), 0);
 }
@@ -394,19 +410,19 @@ TEST_F(MoneyQueriesTest, DashboardPanelsOverFinalBillsOfThePeriodAndFirm) {
   line({.id = "l4", .invoice = "b3", .total = 3000});
   line({.id = "l5", .invoice = "b3", .position = 2, .total = 5000});
 
-  const auto howPaid = firstOf(queries.howPaid("2025-04-01", "2025-04-30", std::nullopt));
+  const auto howPaid = firstOf(queries.home().howPaid("2025-04-01", "2025-04-30", std::nullopt));
   EXPECT_EQ(howPaid, (std::vector<HowPaidRow>{{"INV", 40000, 0, 0, 53000}, {"INV-B", 0, 9000, 0, 0}}));
-  EXPECT_EQ(firstOf(queries.howPaid("2025-04-01", "2025-04-30", "firm:" + firmF)),
+  EXPECT_EQ(firstOf(queries.home().howPaid("2025-04-01", "2025-04-30", "firm:" + firmF)),
             (std::vector<HowPaidRow>{{"INV", 0, 0, 0, 90000}}));  // the payment has no firm: narrowed out
 
-  EXPECT_EQ(firstOf(queries.salesBy("2025-04-01", "2025-04-30", std::nullopt, true)),
+  EXPECT_EQ(firstOf(queries.home().salesBy("2025-04-01", "2025-04-30", std::nullopt, true)),
             (std::vector<SalesByRow>{{"Pen (new name)", 90000}}));  // cup nets below nothing
-  EXPECT_EQ(firstOf(queries.salesBy("2025-04-01", "2025-04-30", std::nullopt)),
+  EXPECT_EQ(firstOf(queries.home().salesBy("2025-04-01", "2025-04-30", std::nullopt)),
             (std::vector<SalesByRow>{{"Stationery", 90000}, {"", 3000}}));  // no item or no category: one group
 
-  EXPECT_EQ(firstOf(queries.dailyTrade("2025-04-01", "2025-04-30", "firm1:" + firmF)),
+  EXPECT_EQ(firstOf(queries.home().dailyTrade("2025-04-01", "2025-04-30", "firm1:" + firmF)),
             (std::vector<DailyTradeRow>{{"2025-04-01", 100000, 0}, {"2025-04-02", 3000, 800}, {"2025-04-03", -10000, 0}}));
-  EXPECT_THROW(queries.dailyTrade("2025-04-01", "2025-04-30", std::string("godown-1")), NotAFirm);
+  EXPECT_THROW(queries.home().dailyTrade("2025-04-01", "2025-04-30", std::string("godown-1")), NotAFirm);
 }
 
 // ---- Staff
@@ -446,16 +462,16 @@ TEST_F(StaffQueriesTest, DaySheetListsWhoWorksThereThatDay) {
   mark("s3", "2025-04-10", "present");
   mark("s3", "2025-04-11", "absent");
   Ids rows;
-  for (const auto& row : firstOf(queries.staffDay("2025-04-10"))) {
+  for (const auto& row : firstOf(queries.staff().staffDay("2025-04-10"))) {
     rows.push_back(row.staff.id + ":" + (row.attendance ? row.attendance->status : "-"));
   }
   EXPECT_EQ(rows, (Ids{"s3:present", "s1:-"}));
   rows.clear();
-  for (const auto& row : firstOf(queries.staffDay("2025-04-09"))) rows.push_back(row.staff.id);
+  for (const auto& row : firstOf(queries.staff().staffDay("2025-04-09"))) rows.push_back(row.staff.id);
   EXPECT_EQ(rows, (Ids{"s2", "s3"}));
   Ids all, deleted;
-  for (const auto& row : firstOf(queries.allStaff())) all.push_back(row.id);
-  for (const auto& row : firstOf(queries.deletedStaff())) deleted.push_back(row.id);
+  for (const auto& row : firstOf(queries.staff().allStaff())) all.push_back(row.id);
+  for (const auto& row : firstOf(queries.staff().deletedStaff())) deleted.push_back(row.id);
   EXPECT_EQ(all, (Ids{"s2", "s3", "s1"}));
   EXPECT_EQ(deleted, (Ids{"s4"}));
 }
@@ -474,7 +490,9 @@ TEST_F(StaffQueriesTest, TheDaySheetFollowsMembersChangedBetweenMarks) {
   };
   std::vector<std::string> seen;
   const Subscription sheet =
-      queries.staffDay("2025-04-10").subscribe([&](const std::vector<StaffDayRow>& rows) { seen.push_back(text(rows)); });
+      queries.staff().staffDay("2025-04-10").subscribe([&](const std::vector<StaffDayRow>& rows) {
+        seen.push_back(text(rows));
+      });
   mark("s1", "2025-04-10", "present");
   mark("s1", "2025-04-11", "absent");  // another day: the same sheet again
   sql::update(db.connection(), local::StaffMembersCompanion{.name = std::string("Zed")}, "id = ?1", {"s2"});
@@ -489,7 +507,7 @@ TEST_F(StaffQueriesTest, TheDaySheetFollowsMembersChangedBetweenMarks) {
   {
     sql::Transaction rolledBack(db.connection());
     staff("s5", "Asha", std::nullopt, std::nullopt);
-    subscribedInside = queries.staffDay("2025-04-10").subscribe(
+    subscribedInside = queries.staff().staffDay("2025-04-10").subscribe(
         [&](const std::vector<StaffDayRow>& rows) { fromInside.push_back(text(rows)); });
   }
   mark("s3", "2025-04-10", "leave");
@@ -503,13 +521,15 @@ TEST_F(StaffQueriesTest, MyStaffFollowsTheDaysMark) {
   staff("s1", "Me", std::nullopt, std::nullopt, std::string("u1"));
   std::vector<std::optional<StaffDayRow>> seen;
   const Subscription subscription =
-      queries.myStaff("u1", "2025-04-10").subscribe([&](const std::optional<StaffDayRow>& row) { seen.push_back(row); });
+      queries.staff().myStaff("u1", "2025-04-10").subscribe([&](const std::optional<StaffDayRow>& row) {
+        seen.push_back(row);
+      });
   mark("s1", "2025-04-10", "half_day");
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0]->staff.id, "s1");
   EXPECT_FALSE(seen[0]->attendance);
   EXPECT_EQ(seen[1]->attendance->status, "half_day");
-  EXPECT_FALSE(firstOf(queries.myStaff("u2", "2025-04-10")));
+  EXPECT_FALSE(firstOf(queries.staff().myStaff("u2", "2025-04-10")));
 }
 
 TEST_F(StaffQueriesTest, MonthWorksOutSalaryPaidAndOutstandingAdvance) {
@@ -520,7 +540,7 @@ TEST_F(StaffQueriesTest, MonthWorksOutSalaryPaidAndOutstandingAdvance) {
   pay("a2", "advance", std::nullopt, 900000, 0, "2025-03-06", "cancelled");
   pay("p1", "salary", std::string("2025-04"), 650000, 200000, "2025-04-30");
   pay("p2", "salary", std::string("2025-03"), 100000, 0, "2025-03-31");
-  const std::optional<StaffMonth> month = firstOf(queries.staffMonth("s1", "2025-04", "2025-04-30"));
+  const std::optional<StaffMonth> month = firstOf(queries.staff().staffMonth("s1", "2025-04", "2025-04-30"));
   ASSERT_TRUE(month);
   EXPECT_EQ(month->days.size(), 1u);
   EXPECT_EQ(month->advancePaise, 300000);
@@ -529,10 +549,10 @@ TEST_F(StaffQueriesTest, MonthWorksOutSalaryPaidAndOutstandingAdvance) {
   for (const auto& p : month->payments) order.push_back(p.id);
   EXPECT_EQ(order, (Ids{"p1", "p2", "a2", "a1"}));
   EXPECT_GT(month->salary.salaryPaise, 0);
-  EXPECT_FALSE(firstOf(queries.staffMonth("nobody", "2025-04", "2025-04-30")));
+  EXPECT_FALSE(firstOf(queries.staff().staffMonth("nobody", "2025-04", "2025-04-30")));
 
   pay("p3", "salary", std::string("2025-02"), 0, 400000, "2025-04-30");  // deducts more than was advanced
-  EXPECT_EQ(firstOf(queries.staffMonth("s1", "2025-04", "2025-04-30"))->advancePaise, 0);
+  EXPECT_EQ(firstOf(queries.staff().staffMonth("s1", "2025-04", "2025-04-30"))->advancePaise, 0);
 }
 
 TEST(StaffMonthRule, SuggestedDeductionIsCappedByTheUnpaidSalary) {
@@ -555,7 +575,7 @@ TEST_F(StaffQueriesTest, UnknownStoredCodesFailTheEmission) {
   staff("s1", "Ravi", std::nullopt, std::nullopt);
   mark("s1", "2025-04-01", "on_moon");
   bool failed = false;
-  const Subscription subscription = queries.staffMonth("s1", "2025-04", "2025-04-30")
+  const Subscription subscription = queries.staff().staffMonth("s1", "2025-04", "2025-04-30")
                                         .subscribe([](const std::optional<StaffMonth>&) {},
                                                    [&](std::exception_ptr) { failed = true; });
   EXPECT_TRUE(failed);
@@ -583,32 +603,33 @@ TEST_F(ServiceDueTest, DueLinesByDateHonouringDoneAndSnoozed) {
                                                                 .snoozedUntil = std::optional<std::string>("2025-01-25")});
   const auto lines = [&](const std::string& today, const std::string& until) {
     Ids ids;
-    for (const auto& due : firstOf(queries.serviceDue(today, until))) ids.push_back(due.lineId + "@" + due.dueOn);
+    for (const auto& due : firstOf(queries.money().serviceDue(today, until)))
+      ids.push_back(due.lineId + "@" + due.dueOn);
     return ids;
   };
   EXPECT_EQ(lines("2025-01-23", "2025-01-30"), (Ids{"l2@2025-01-11"}));
   EXPECT_EQ(lines("2025-01-24", "2025-01-31"), (Ids{"l2@2025-01-11", "l1@2025-01-31"}));
   EXPECT_EQ(lines("2025-01-25", "2025-02-01"), (Ids{"l6@2025-01-08", "l2@2025-01-11", "l1@2025-01-31"}));
-  const auto due = firstOf(queries.serviceDue("2025-01-24", "2025-01-31"));
+  const auto due = firstOf(queries.money().serviceDue("2025-01-24", "2025-01-31"));
   EXPECT_EQ(due[0].customer, "");  // walk-in without a name
   EXPECT_EQ(due[1].customer, "Asha");
   EXPECT_EQ(due[1].number, "INV-0001");
 }
 
 TEST_F(ServiceDueTest, PendingChangesAndRejections) {
-  EXPECT_EQ(firstOf(queries.pendingChanges()), 0);
+  EXPECT_EQ(firstOf(queries.sync().pendingChanges()), 0);
   sql::insert(db.connection(), local::OutboxCompanion{.opId = std::string("op1"), .entity = std::string("parties"),
                                                       .entityId = std::string("p1"), .opType = std::string("upsert"),
                                                       .payload = std::string("{}"), .hlc = std::string("h")});
-  EXPECT_EQ(firstOf(queries.pendingChanges()), 1);
-  EXPECT_TRUE(firstOf(queries.rejections()).empty());
+  EXPECT_EQ(firstOf(queries.sync().pendingChanges()), 1);
+  EXPECT_TRUE(firstOf(queries.sync().rejections()).empty());
 }
 
 // ---- Live views
 
 TEST_F(ServiceDueTest, ViewRunsOnceAfterACommitOfItsTablesNeverForARollbackOrAnotherTable) {
   int runs = 0;
-  const Subscription subscription = queries.brands().subscribe([&](const Ids&) { ++runs; });
+  const Subscription subscription = queries.items().brands().subscribe([&](const Ids&) { ++runs; });
   {
     sql::Transaction transaction(db.connection());
     add(item("a", "A"));
@@ -628,7 +649,7 @@ TEST_F(ServiceDueTest, AChangeDuringADeliveryRunsOnceMoreAfterItNotInsideIt) {
   std::vector<std::size_t> seen;
   bool inside = false;
   bool overlapped = false;
-  const Subscription subscription = queries.brands().subscribe([&](const Ids& brands) {
+  const Subscription subscription = queries.items().brands().subscribe([&](const Ids& brands) {
     if (inside) overlapped = true;
     inside = true;
     seen.push_back(brands.size());

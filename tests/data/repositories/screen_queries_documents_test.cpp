@@ -2,6 +2,10 @@
 #include <map>
 #include <set>
 
+#include "data/repositories/document_reads.h"
+#include "data/repositories/item_reads.h"
+#include "data/repositories/place_reads.h"
+#include "data/repositories/queries.h"
 #include "screen_queries_fixture.h"
 
 namespace tamvio::data::repositories {
@@ -51,7 +55,7 @@ protected:
     doc({.id = "orphan", .series = "gone", .number = 9, .finalizedAt = 500});
   }
 
-  std::optional<BillDetail> detail(const std::string& id) { return firstOf(queries.bill(id)); }
+  std::optional<BillDetail> detail(const std::string& id) { return firstOf(queries.documents().bill(id)); }
 };
 
 TEST_F(BillQueriesTest, DetailGathersLinesPartyPaymentsItemsAndShop) {
@@ -79,7 +83,7 @@ TEST_F(BillQueriesTest, DetailGathersLinesPartyPaymentsItemsAndShop) {
 TEST_F(BillQueriesTest, MissingDocumentsAndSeriesGiveNoneAndMissingRowsGiveEmptyValues) {
   EXPECT_FALSE(detail("nope"));
   EXPECT_FALSE(detail("orphan"));  // its series row is missing
-  EXPECT_FALSE(queries.billNow("orphan"));
+  EXPECT_FALSE(queries.documents().billNow("orphan"));
   const std::optional<BillDetail> big = detail("big");
   ASSERT_TRUE(big);
   EXPECT_EQ(big->summary.billNumber, "INV-12345");
@@ -111,8 +115,8 @@ TEST_F(BillQueriesTest, BilledAsNamesTheOrderOfAQuotationButNotTheChallanOfAnOrd
 
 TEST_F(BillQueriesTest, DetailRunsAgainOnItsTablesOnly) {
   std::vector<std::int64_t> paid;
-  const Subscription subscription =
-      queries.bill("s7").subscribe([&](const std::optional<BillDetail>& bill) { paid.push_back(bill->summary.paidPaise); });
+  const Subscription subscription = queries.documents().bill("s7").subscribe(
+      [&](const std::optional<BillDetail>& bill) { paid.push_back(bill->summary.paidPaise); });
   doc({.id = "s9", .number = 99});  // invoices
   line({.id = "l9", .invoice = "s7", .item = "i3", .position = 9});  // not watched
   payment("pay9", "active", {{"big", 100}});  // watched, result unchanged
@@ -137,14 +141,14 @@ TEST_F(BillQueriesTest, FindBillsByNumberPartyOrFieldLeavingOutTheRecycleBin) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.search);
     Ids found;
-    for (const BillSummary& bill : queries.findBills(c.search)) found.push_back(bill.invoice.id);
+    for (const BillSummary& bill : queries.documents().findBills(c.search)) found.push_back(bill.invoice.id);
     EXPECT_EQ(found, c.expected);
   }
 }
 
 TEST_F(BillQueriesTest, FindBillsKeepsTheTwentyLatestFinalised) {
   for (int n = 0; n < 25; ++n) doc({.id = "m" + std::to_string(n), .number = 1000 + n, .finalizedAt = 1000 + n});
-  const auto found = queries.findBills("INV-1");
+  const auto found = queries.documents().findBills("INV-1");
   ASSERT_EQ(found.size(), 20u);
   EXPECT_EQ(found.front().invoice.id, "m24");
   EXPECT_EQ(found.back().invoice.id, "m5");
@@ -155,10 +159,10 @@ TEST_F(BillQueriesTest, BillFieldValuesOnceEachLatestFirstAndByWholeKey) {
   doc({.id = "f2", .number = 21, .date = "2025-03-01", .status = "deleted", .customFields = R"({"Vehicle no.":"MH12AB"})"});
   doc({.id = "f3", .number = 22, .date = "2025-03-01", .customFields = R"({"Vehicle no.":"GJ05"})"});
   doc({.id = "f4", .number = 23, .date = "2025-03-01", .customFields = R"({"say \"hi\"":"quoted"})"});
-  EXPECT_EQ(queries.billFieldValues("Vehicle no."), (Ids{"KA01", "MH12AB", "GJ05"}));
-  EXPECT_EQ(queries.billFieldValues("say \"hi\""), (Ids{"quoted"}));
-  EXPECT_TRUE(queries.billFieldValues("never").empty());
-  EXPECT_TRUE(queries.billFieldValues("Vehicle no").empty());
+  EXPECT_EQ(queries.documents().billFieldValues("Vehicle no."), (Ids{"KA01", "MH12AB", "GJ05"}));
+  EXPECT_EQ(queries.documents().billFieldValues("say \"hi\""), (Ids{"quoted"}));
+  EXPECT_TRUE(queries.documents().billFieldValues("never").empty());
+  EXPECT_TRUE(queries.documents().billFieldValues("Vehicle no").empty());
 }
 
 TEST_F(BillQueriesTest, OverdueOnlyWhenSomethingIsDueAfterTheDueDate) {
@@ -240,7 +244,7 @@ TEST_F(BillQueriesTest, RepeatBillsWithTheirPartyMadeCountAndMakerPrefix) {
   doc({.id = "rb1", .number = 50, .date = "2025-02-01", .status = "cancelled", .repeatBill = "r1"});
   doc({.id = "rb2", .number = 51, .date = "2025-03-01", .repeatBill = "r1"});
 
-  const auto rows = firstOf(queries.repeatBills());
+  const auto rows = firstOf(queries.documents().repeatBills());
   Ids ids;
   for (const auto& row : rows) ids.push_back(row.repeatBill.id);
   EXPECT_EQ(ids, (Ids{"r3", "r1", "r2"}));  // "Asha" before "bharat" without regard to case, then by start
@@ -285,12 +289,12 @@ protected:
 
   std::map<std::string, ItemStock> listed(const std::string& search = {}) {
     std::map<std::string, ItemStock> rows;
-    for (const ItemStock& row : firstOf(queries.items(search))) rows.emplace(row.item.id, row);
+    for (const ItemStock& row : firstOf(queries.items().items(search))) rows.emplace(row.item.id, row);
     return rows;
   }
   Ids names(const std::string& search) {
     Ids found;
-    for (const ItemStock& row : firstOf(queries.items(search))) found.push_back(row.item.id);
+    for (const ItemStock& row : firstOf(queries.items().items(search))) found.push_back(row.item.id);
     return found;
   }
 };
@@ -324,16 +328,16 @@ TEST_F(ItemQueriesTest, OneItemByIdEqualsItsListRowAndFindsBinnedOnes) {
   const auto rows = listed();
   for (const std::string id : {"shirt", "shirt-m", "oil"}) {
     SCOPED_TRACE(id);
-    const auto one = firstOf(queries.item(id));
+    const auto one = firstOf(queries.items().item(id));
     ASSERT_TRUE(one.has_value());
     EXPECT_EQ(one->item, rows.at(id).item);
     EXPECT_EQ(one->stockMilli, rows.at(id).stockMilli);
     EXPECT_EQ(one->rateBp, rows.at(id).rateBp);
   }
-  const auto binned = firstOf(queries.item("shirt-l"));
+  const auto binned = firstOf(queries.items().item("shirt-l"));
   ASSERT_TRUE(binned.has_value());
   EXPECT_EQ(binned->stockMilli, 4000);
-  EXPECT_FALSE(firstOf(queries.item("nobody")).has_value());
+  EXPECT_FALSE(firstOf(queries.items().item("nobody")).has_value());
 }
 
 // The items list's light read must show what the full item list shows: the
@@ -348,32 +352,32 @@ TEST_F(ItemQueriesTest, TheListsLightReadAgreesWithTheFullItemList) {
   move({.id = "c1", .item = "cap-s", .qty = 6000});
   for (const std::string search : {"", "SHIRT", "  890123 ", "100%", "cap", "nothing"}) {
     SCOPED_TRACE(search);
-    const auto full = firstOf(queries.items(search));
-    const auto light = firstOf(queries.itemList(search));
-    const auto totals = firstOf(queries.stockTotals());
+    const auto full = firstOf(queries.items().items(search));
+    const auto light = firstOf(queries.items().itemList(search));
+    const auto totals = firstOf(queries.items().stockTotals());
     ASSERT_EQ(light.size(), full.size());
     for (std::size_t n = 0; n < full.size(); ++n) {
       EXPECT_EQ(light[n].item.id, full[n].item.id);
       EXPECT_EQ(totals.of(light[n].item), full[n].stockMilli) << full[n].item.id;
-      EXPECT_EQ(queries.stockOf({light[n].item.id}).of(light[n].item), full[n].stockMilli) << full[n].item.id;
+      EXPECT_EQ(queries.items().stockOf({light[n].item.id}).of(light[n].item), full[n].stockMilli) << full[n].item.id;
       EXPECT_EQ(light[n].rateBp, full[n].rateBp);
       EXPECT_EQ(light[n].item.category, full[n].item.category);
       EXPECT_EQ(light[n].item.option1, full[n].item.option1);
     }
   }
-  const auto head = queries.itemListHead("", 2);
+  const auto head = queries.items().itemListHead("", 2);
   ASSERT_EQ(head.size(), 2u);
-  EXPECT_EQ(head[1].item.id, firstOf(queries.itemList())[1].item.id);
+  EXPECT_EQ(head[1].item.id, firstOf(queries.items().itemList())[1].item.id);
   std::map<std::string, bool> parentLive;
-  for (const ItemListRow& row : firstOf(queries.itemList())) parentLive[row.item.id] = row.isListedVariant();
+  for (const ItemListRow& row : firstOf(queries.items().itemList())) parentLive[row.item.id] = row.isListedVariant();
   EXPECT_EQ(parentLive, (std::map<std::string, bool>{{"cap-s", false}, {"oil", false}, {"shirt", false},
                                                      {"shirt-m", true}, {"soap", false}}));
 
   int rowsRead = 0;
   std::int64_t shirtStock = 0;
-  const Subscription rows = queries.itemList().subscribe([&](const std::vector<ItemListRow>&) { ++rowsRead; });
-  const Subscription stock = queries.stockTotals().subscribe([&](const StockTotals& totals) {
-    shirtStock = totals.of(firstOf(queries.item("shirt"))->item);
+  const Subscription rows = queries.items().itemList().subscribe([&](const std::vector<ItemListRow>&) { ++rowsRead; });
+  const Subscription stock = queries.items().stockTotals().subscribe([&](const StockTotals& totals) {
+    shirtStock = totals.of(firstOf(queries.items().item("shirt"))->item);
   });
   move({.id = "m9", .item = "shirt-m", .qty = 500});
   EXPECT_EQ(rowsRead, 1);
@@ -424,40 +428,40 @@ TEST_F(ItemQueriesTest, StockHereCountsTheSpotAndTheFirstFirmsUnassignedRows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(queries.stockHere("oil", c.firm, c.godown, firmF), c.expected);
+    EXPECT_EQ(queries.items().stockHere("oil", c.firm, c.godown, firmF), c.expected);
   }
 }
 
 TEST_F(ItemQueriesTest, StockByPlaceGodownAndFirm) {
   using Stock = std::map<std::string, std::int64_t>;
   using Grouped = std::map<std::optional<std::string>, std::int64_t>;
-  EXPECT_EQ(firstOf(queries.stockInPlace("firm1:" + firmF)), (Stock{{"oil", 750}, {"shirt", 1000}, {"shirt-m", 2000},
-                                                                    {"shirt-l", 4000}, {"soap", 5000}}));
-  EXPECT_EQ(firstOf(queries.stockInPlace("firm:" + firmF)), (Stock{{"oil", 50}}));
-  EXPECT_EQ(firstOf(queries.stockInPlace("gd2")), (Stock{{"oil", 50}}));
-  EXPECT_EQ(firstOf(queries.stockInPlace("nowhere")), Stock{});
-  EXPECT_EQ(firstOf(queries.stockByGodown("oil")), (Grouped{{std::nullopt, 900}, {"gd1", 0}, {"gd2", 50}}));
-  EXPECT_EQ(firstOf(queries.stockByFirm("oil")), (Grouped{{std::nullopt, 700}, {firmF, 50}, {firmG, 200}}));
+  EXPECT_EQ(firstOf(queries.items().stockInPlace("firm1:" + firmF)),
+            (Stock{{"oil", 750}, {"shirt", 1000}, {"shirt-m", 2000}, {"shirt-l", 4000}, {"soap", 5000}}));
+  EXPECT_EQ(firstOf(queries.items().stockInPlace("firm:" + firmF)), (Stock{{"oil", 50}}));
+  EXPECT_EQ(firstOf(queries.items().stockInPlace("gd2")), (Stock{{"oil", 50}}));
+  EXPECT_EQ(firstOf(queries.items().stockInPlace("nowhere")), Stock{});
+  EXPECT_EQ(firstOf(queries.items().stockByGodown("oil")), (Grouped{{std::nullopt, 900}, {"gd1", 0}, {"gd2", 50}}));
+  EXPECT_EQ(firstOf(queries.items().stockByFirm("oil")), (Grouped{{std::nullopt, 700}, {firmF, 50}, {firmG, 200}}));
 }
 
 TEST_F(ItemQueriesTest, BrandsCategoriesAndDeletedItems) {
-  const Ids brands = firstOf(queries.brands());
+  const Ids brands = firstOf(queries.items().brands());
   ASSERT_EQ(brands.size(), 2u);  // differing only in case: both, next to each other
   EXPECT_EQ(std::set<std::string>(brands.begin(), brands.end()), (std::set<std::string>{"Acme", "acme"}));
-  EXPECT_EQ(firstOf(queries.categories(CategoryOf::items)), (Ids{"Bath"}));
+  EXPECT_EQ(firstOf(queries.items().categories(CategoryOf::items)), (Ids{"Bath"}));
   party("p1", "A", std::nullopt, false, "Wholesale");
   party("p2", "B", std::nullopt, true, "Gone");
-  EXPECT_EQ(firstOf(queries.categories(CategoryOf::parties)), (Ids{"Wholesale"}));
+  EXPECT_EQ(firstOf(queries.items().categories(CategoryOf::parties)), (Ids{"Wholesale"}));
   Ids deleted;
-  for (const auto& row : firstOf(queries.deletedItems())) deleted.push_back(row.id);
+  for (const auto& row : firstOf(queries.items().deletedItems())) deleted.push_back(row.id);
   EXPECT_EQ(deleted, (Ids{"shirt-l"}));
 }
 
 TEST_F(ItemQueriesTest, CategoriesWatchOnlyTheChosenTable) {
   int items = 0;
   int parties = 0;
-  const Subscription a = queries.categories(CategoryOf::items).subscribe([&](const Ids&) { ++items; });
-  const Subscription b = queries.categories(CategoryOf::parties).subscribe([&](const Ids&) { ++parties; });
+  const Subscription a = queries.items().categories(CategoryOf::items).subscribe([&](const Ids&) { ++items; });
+  const Subscription b = queries.items().categories(CategoryOf::parties).subscribe([&](const Ids&) { ++parties; });
   party("p1", "A", std::nullopt, false, "Retail");
   EXPECT_EQ(items, 1);
   EXPECT_EQ(parties, 2);
@@ -468,8 +472,8 @@ TEST_F(ItemQueriesTest, GodownsAndTransfers) {
   sql::insert(db.connection(), local::GodownsCompanion{.id = std::string("gd2"), .name = std::string("Annex"),
                                                        .isActive = false});
   Ids active, all;
-  for (const auto& g : firstOf(queries.godowns())) active.push_back(g.id);
-  for (const auto& g : firstOf(queries.godowns(true))) all.push_back(g.id);
+  for (const auto& g : firstOf(queries.places().godowns())) active.push_back(g.id);
+  for (const auto& g : firstOf(queries.places().godowns(true))) all.push_back(g.id);
   EXPECT_EQ(active, (Ids{"gd1"}));
   EXPECT_EQ(all, (Ids{"gd2", "gd1"}));
 
@@ -488,7 +492,7 @@ TEST_F(ItemQueriesTest, GodownsAndTransfers) {
   }
   Ids order;
   std::vector<std::int64_t> counts;
-  for (const auto& t : firstOf(queries.transfers())) {
+  for (const auto& t : firstOf(queries.places().transfers())) {
     order.push_back(t.transfer.id);
     counts.push_back(t.lineCount);
   }
@@ -517,7 +521,7 @@ protected:
   }
   Ids batchIds(bool oldestFirst) {
     Ids ids;
-    for (const auto& b : firstOf(queries.batches("med", oldestFirst))) ids.push_back(b.id);
+    for (const auto& b : firstOf(queries.items().batches("med", oldestFirst))) ids.push_back(b.id);
     return ids;
   }
 };
@@ -536,7 +540,7 @@ TEST_F(BatchQueriesTest, BatchOrderWithAndWithoutOldestFirst) {
   move({.id = "m5", .item = "med", .qty = -3000, .date = "2025-04-10", .batch = "march"});
   EXPECT_EQ(batchIds(false), (Ids{"never", "march2", "march", "june", "undated"}));
   EXPECT_EQ(batchIds(true), (Ids{"june", "march2", "march", "undated", "never"}));
-  const auto batches = firstOf(queries.batches("med", false));
+  const auto batches = firstOf(queries.items().batches("med", false));
   EXPECT_EQ(batches[2].stockMilli, -2000);  // below nothing, still listed
 }
 
@@ -553,7 +557,7 @@ TEST_F(BatchQueriesTest, ExpiringBatchesHaveStockAndALiveItem) {
     move({.id = "in-" + id, .item = id == "b5" ? "old" : "med", .qty = 1000, .batch = id});
   }
   move({.id = "out-b4", .item = "med", .qty = -1000, .batch = "b4"});
-  const auto rows = firstOf(queries.expiringBatches("2025-04-30"));
+  const auto rows = firstOf(queries.items().expiringBatches("2025-04-30"));
   Ids ids;
   for (const auto& row : rows) ids.push_back(row.batch.id);
   EXPECT_EQ(ids, (Ids{"b2", "b1"}));
@@ -571,11 +575,11 @@ TEST_F(BatchQueriesTest, SerialBalancesInStockProblemsAndHolder) {
   serial("e5", "tv", "SN2", 1, "2025-01-02");  // bought twice
   serial("e6", "tv", "SN3", -1, "2025-01-02");  // sold without coming in
   serial("e7", "fan", "SN1", 1, "2025-01-01");  // the same number under another item
-  EXPECT_EQ(firstOf(queries.serialsInStock("tv")), (Ids{"SN1", "SN2"}));
-  EXPECT_EQ(queries.itemOfSerialInStock("SN2"), "tv");
-  EXPECT_EQ(queries.itemOfSerialInStock("SN1"), std::nullopt);  // two holders
-  EXPECT_EQ(queries.itemOfSerialInStock("SN3"), std::nullopt);
-  const auto problems = firstOf(queries.serialProblems());
+  EXPECT_EQ(firstOf(queries.items().serialsInStock("tv")), (Ids{"SN1", "SN2"}));
+  EXPECT_EQ(queries.items().itemOfSerialInStock("SN2"), "tv");
+  EXPECT_EQ(queries.items().itemOfSerialInStock("SN1"), std::nullopt);  // two holders
+  EXPECT_EQ(queries.items().itemOfSerialInStock("SN3"), std::nullopt);
+  const auto problems = firstOf(queries.items().serialProblems());
   ASSERT_EQ(problems.size(), 2u);
   EXPECT_EQ(problems[0], (SerialProblem{"tv", "SN2", 2}));
   EXPECT_EQ(problems[1], (SerialProblem{"tv", "SN3", -1}));
@@ -595,7 +599,7 @@ TEST_F(BatchQueriesTest, SerialHistoryNormalisesTheSearchAndNamesTheDocument) {
   serial("e4", "tv", "ZZ_9", 1, "2025-01-02");
   serial("e5", "gone", "AB123", 1, "2025-01-02");  // no item row
 
-  const auto rows = firstOf(queries.serialHistory("ab 12", std::nullopt));
+  const auto rows = firstOf(queries.items().serialHistory("ab 12", std::nullopt));
   Ids ids;
   for (const auto& row : rows) ids.push_back(row.serial + "@" + row.occurredOn);
   EXPECT_EQ(ids, (Ids{"AB12@2025-01-02", "AB12X@2025-01-01", "AB12X@2025-01-05"}));
@@ -606,12 +610,12 @@ TEST_F(BatchQueriesTest, SerialHistoryNormalisesTheSearchAndNamesTheDocument) {
   EXPECT_EQ(rows[2].party, "Asha");
   EXPECT_EQ(rows[2].warrantyMonths, 24);
 
-  EXPECT_TRUE(firstOf(queries.serialHistory("a", std::nullopt)).empty());
-  EXPECT_TRUE(queries.serialHistory("a", std::nullopt).tables().empty());
-  EXPECT_EQ(firstOf(queries.serialHistory("a", std::string("fan"))).size(), 1u);
-  EXPECT_EQ(firstOf(queries.serialHistory("", std::string("tv"))).size(), 3u);
-  EXPECT_EQ(firstOf(queries.serialHistory("Z_", std::nullopt)).size(), 1u);
-  EXPECT_TRUE(firstOf(queries.serialHistory("Z%9", std::nullopt)).empty());
+  EXPECT_TRUE(firstOf(queries.items().serialHistory("a", std::nullopt)).empty());
+  EXPECT_TRUE(queries.items().serialHistory("a", std::nullopt).tables().empty());
+  EXPECT_EQ(firstOf(queries.items().serialHistory("a", std::string("fan"))).size(), 1u);
+  EXPECT_EQ(firstOf(queries.items().serialHistory("", std::string("tv"))).size(), 3u);
+  EXPECT_EQ(firstOf(queries.items().serialHistory("Z_", std::nullopt)).size(), 1u);
+  EXPECT_TRUE(firstOf(queries.items().serialHistory("Z%9", std::nullopt)).empty());
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 
 #include "documents_rig.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/queries.h"
 #include "l10n/areas/documents_tests.h"
 #include "ui/message_bar.h"
 
@@ -148,7 +150,7 @@ TEST_F(DocumentsScreenTest, ThreeOrdersMakeThreeBills) {
   for (auto* tick : ticks) QTest::mouseClick(tick, Qt::LeftButton);
   EXPECT_FALSE(make->isEnabled()) << "nothing chosen";
   // Only the three new orders, which all have lines still to bill.
-  const auto open = graph->queries().openOrders();
+  const auto open = graph->queries().documents().openOrders();
   for (const auto& order : open) {
     if (order.partyName && order.invoice.totalPaise / 100 == 500) {
       QTest::mouseClick(child<QCheckBox>(*dialog, ("order-" + order.billNumber).c_str()), Qt::LeftButton);

@@ -14,6 +14,8 @@
 #include "data/repositories/billing_repository.h"
 #include "../common/pickers/picker_rig.h"
 #include "data/repositories/item_commands.h"
+#include "data/repositories/item_reads.h"
+#include "data/repositories/queries.h"
 #include "ui/message_bar.h"
 
 namespace tamvio::features::items {
@@ -42,7 +44,7 @@ protected:
     return books().items().addItem(item);
   }
   std::optional<std::string> categoryOf(const std::string& id) {
-    return app::runOnce(graph->queries().item(id))->item.category;
+    return app::runOnce(graph->queries().items().item(id))->item.category;
   }
   // The row whose title reads so: its object name, or empty.
   QString rowOf(const QString& title) {

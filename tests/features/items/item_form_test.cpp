@@ -20,6 +20,7 @@
 
 #include "app/providers/live_views.h"
 #include "data/repositories/item_commands.h"
+#include "data/repositories/item_reads.h"
 #include "data/repositories/settings_commands.h"
 #include "l10n/areas/items_tests.h"
 #include "ui/segmented_switch.h"
@@ -110,7 +111,7 @@ protected:
     return select.step() ? Json::parse(select.text(0)) : Json();
   }
   data::repositories::ItemStock read(const std::string& id) {
-    return *app::runOnce(graph->queries().item(id));
+    return *app::runOnce(graph->queries().items().item(id));
   }
 
   ItemFormScreen* form = nullptr;
@@ -143,7 +144,7 @@ TEST_F(ItemFormTest, AProductWithBatchesAndOpeningStockIsSavedAndReadBack) {
   EXPECT_TRUE(stock.item.trackBatches);
   EXPECT_EQ(stock.item.openingUnitCostPaise, 1250);
   EXPECT_EQ(stock.stockMilli, 10000);
-  auto batches = app::runOnce(graph->queries().batches(*saved, true));
+  auto batches = app::runOnce(graph->queries().items().batches(*saved, true));
   ASSERT_EQ(batches.size(), 2u);
   std::sort(batches.begin(), batches.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
   EXPECT_EQ(batches[0].number, "PX1");

@@ -16,6 +16,8 @@
 #include "app/providers/live_views.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/item_commands.h"
+#include "data/repositories/item_reads.h"
+#include "data/repositories/queries.h"
 #include "features/items/items_list_model.h"
 #include "../common/pickers/picker_rig.h"
 #include "ui/message_bar.h"
@@ -95,7 +97,7 @@ protected:
     ADD_FAILURE() << "not listed: " << name;
   }
   bool live(const std::string& id) {
-    const auto row = app::runOnce(graph->queries().item(id));
+    const auto row = app::runOnce(graph->queries().items().item(id));
     return row && !row->item.deletedAt;
   }
   void confirmDeleting() {

@@ -21,6 +21,7 @@
 #include "data/local/sql/table_read.h"
 #include "data/repositories/document_commands.h"
 #include "data/repositories/item_commands.h"
+#include "data/repositories/item_reads.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/settings_commands.h"
 #include "features/items/variants_section.h"
@@ -324,12 +325,12 @@ TEST_F(ProductScreenTest, DeleteFromThePageBinsTheItemAndGoesToTheItems) {
   };
   answer("delete-products-cancel");
   EXPECT_EQ(path(), "/item/" + id);
-  EXPECT_FALSE(app::runOnce(graph->queries().item(id))->item.deletedAt);
+  EXPECT_FALSE(app::runOnce(graph->queries().items().item(id))->item.deletedAt);
 
   answer("delete-products-confirm");
   runUntil([&] { return path() == "/items"; });
   EXPECT_EQ(router->stack().size(), 2u);  // the page was replaced, not stacked upon
-  EXPECT_TRUE(app::runOnce(graph->queries().item(id))->item.deletedAt);
+  EXPECT_TRUE(app::runOnce(graph->queries().items().item(id))->item.deletedAt);
 }
 
 // A long history is made as it scrolls into view, down to its last row.

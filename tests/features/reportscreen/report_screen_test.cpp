@@ -25,6 +25,7 @@
 #include "../business_rig.h"
 #include "app/providers/live_views.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/document_reads.h"
 #include "data/repositories/queries.h"
 #include "../language_check.h"
 #include "core/business_date.h"
@@ -91,7 +92,7 @@ protected:
   // A document of the shop's bills, one row each with its bill, in the
   // language it is given, under the period the screen chose.
   ReportScreen::Builder billsBuilder() {
-    const auto bills = app::runOnce(graph->queries().bills({}));
+    const auto bills = app::runOnce(graph->queries().documents().bills({}));
     return [bills](const RunChoices& choices, const l10n::ReportscreenTestsTexts& t) {
       using namespace domain::reports;
       ReportDoc doc{t.rSales(), choices.periodLabel};

@@ -4,7 +4,9 @@
 
 #include <QtWidgets/QCalendarWidget>
 
+#include "data/repositories/queries.h"
 #include "data/repositories/staff_commands.h"
+#include "data/repositories/staff_reads.h"
 #include "features/staff/staff_screen.h"
 
 namespace tamvio::features::testing {
@@ -175,7 +177,7 @@ TEST_F(StaffList, ARefusalForEveryoneIsSaidOnceNotOncePerMember) {
 }
 
 TEST_F(StaffList, AShopWithoutStaffShowsOnlyTheEmptyTextAndTheAddButton) {
-  for (const auto& member : app::runOnce(graph->queries().allStaff())) books().staff().deleteStaff(member.id);
+  for (const auto& member : app::runOnce(graph->queries().staff().allStaff())) books().staff().deleteStaff(member.id);
   open("/staff");
   EXPECT_NE(find<QWidget>("add-staff"), nullptr);
   EXPECT_EQ(find<QAbstractButton>("mark-rest"), nullptr);

@@ -4,7 +4,9 @@
 #include "staff_pages_rig.h"
 
 #include "../../print/pdf_tools.h"
+#include "data/repositories/queries.h"
 #include "data/repositories/staff_commands.h"
+#include "data/repositories/staff_reads.h"
 #include "features/staff/month_calendar.h"
 #include "features/staff/staff_member_screen.h"
 
@@ -109,7 +111,7 @@ TEST_F(StaffMonthPage, PayingTakesOffTheAdvanceAndCancellingPutsItBack) {
   EXPECT_FALSE(find<QAbstractButton>("pay-salary")->isEnabled());
 
   std::string paymentId;
-  const auto month = app::runOnce(graph->queries().staffMonth(sunita, "2026-03", "2026-04-15"));
+  const auto month = app::runOnce(graph->queries().staff().staffMonth(sunita, "2026-03", "2026-04-15"));
   ASSERT_TRUE(month);
   for (const auto& payment : month->payments) {
     if (payment.kind == "salary") paymentId = payment.id;

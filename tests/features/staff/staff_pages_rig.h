@@ -18,6 +18,7 @@
 #include "app/providers/live_views.h"
 #include "data/local/sql/connection.h"
 #include "data/repositories/queries.h"
+#include "data/repositories/staff_reads.h"
 #include "features/staff/staff_day_list.h"
 #include "ui/message_bar.h"
 
@@ -29,7 +30,7 @@ protected:
 
   data::repositories::BillingRepository& books() { return *graph->repository(); }
   std::string staffId(const std::string& name) {
-    for (const auto& member : app::runOnce(graph->queries().allStaff())) {
+    for (const auto& member : app::runOnce(graph->queries().staff().allStaff())) {
       if (member.name == name) return member.id;
     }
     return "(no " + name + ")";
@@ -37,7 +38,7 @@ protected:
   // Each member's mark of the day ("-" for none), in list order.
   std::string marksOf(const std::string& day) {
     std::string out;
-    for (const auto& row : app::runOnce(graph->queries().staffDay(day))) {
+    for (const auto& row : app::runOnce(graph->queries().staff().staffDay(day))) {
       out += (out.empty() ? "" : ", ") + row.staff.name + " " + (row.attendance ? row.attendance->status : "-");
     }
     return out;

@@ -12,6 +12,7 @@
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
 #include "core/business_date.h"
+#include "data/repositories/document_reads.h"
 #include "data/repositories/queries.h"
 #include "features/bill/rules/bill_draft.h"
 #include "features/bill/rules/details_rules.h"
@@ -63,7 +64,7 @@ BillFieldBox::BillFieldBox(BillPageHost& host, std::string slot, domain::billing
           setValue(chosen);
         };
         try {
-          earlier_ = host_.context().graph.queries().billFieldValues(slot_);
+          earlier_ = host_.context().graph.queries().documents().billFieldValues(slot_);
         } catch (const std::exception&) {
           earlier_.clear();  // no suggestions then
         }

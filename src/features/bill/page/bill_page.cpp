@@ -23,6 +23,9 @@
 #include "core/text.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/item_reads.h"
+#include "data/repositories/queries.h"
 #include "domain/billing/additional_charges.h"
 #include "domain/tax/tax_calculator.h"
 #include "features/bill/rules/bill_draft.h"
@@ -88,7 +91,7 @@ QCoro::Task<bool> askClose(QWidget* page, const l10n::BillPageTexts& texts) {
 
 // The products a fill needs, each read by its id.
 ProductOf productsOf(repo::Queries& queries) {
-  return [&queries](const std::string& itemId) { return app::runOnce(queries.item(itemId)); };
+  return [&queries](const std::string& itemId) { return app::runOnce(queries.items().item(itemId)); };
 }
 
 bool isOpen(OpenBills& bills, const BillDraft* draft) {
@@ -423,7 +426,7 @@ QCoro::Task<void> BillPage::fillForEditing(std::string id) {
   QPointer<BillPage> guard(this);
   app::ProviderGraph& graph = context_.graph;
   const l10n::BillPageTexts& texts = context_.texts();
-  const auto detail = graph.queries().billNow(id);
+  const auto detail = graph.queries().documents().billNow(id);
   if (!detail) {
     refusal_ = texts.bpDocumentMissing();
     build();
@@ -456,7 +459,7 @@ QCoro::Task<void> BillPage::fillForEditing(std::string id) {
 QCoro::Task<void> BillPage::fillFromDocument(BillDraft* made, std::string id) {
   QPointer<BillPage> guard(this);
   app::ProviderGraph& graph = context_.graph;
-  const auto source = graph.queries().billNow(id);
+  const auto source = graph.queries().documents().billNow(id);
   if (!source) {
     ui::showMessage(this, context_.texts(), qtext(l10n::BillPageTexts::of(context_.texts()).bpDocumentMissing()));
     co_return;
@@ -465,7 +468,7 @@ QCoro::Task<void> BillPage::fillFromDocument(BillDraft* made, std::string id) {
   RowsFrom from{.editing = false, .sourceKind = invoice.type};
   if (invoice.type == "sale_order") {
     std::map<std::string, std::int64_t> pending;
-    for (const auto& line : graph.queries().orderPending(id)) pending[line.line.id] = line.pendingMilli;
+    for (const auto& line : graph.queries().documents().orderPending(id)) pending[line.line.id] = line.pendingMilli;
     from.pending = std::move(pending);
   }
   fillFrom(*made, invoice, source->lines);

@@ -26,9 +26,14 @@
 #include "data/repositories/bill_detail.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/document_reads.h"
 #include "data/repositories/item_commands.h"
+#include "data/repositories/item_reads.h"
 #include "data/repositories/party_commands.h"
+#include "data/repositories/party_reads.h"
+#include "data/repositories/place_reads.h"
 #include "data/repositories/queries.h"
+#include "data/repositories/settings_reads.h"
 #include "domain/billing/margins.h"
 #include "domain/billing/transaction_prefixes.h"
 #include "features/bill/rules/bill_checks.h"
@@ -200,7 +205,7 @@ QCoro::Task<bool> askSalePrices(BillPageHost& host, QWidget* page, BillDraft& dr
   auto& graph = host.context().graph;
   const l10n::BillPageTexts& texts = host.context().texts();
   QPointer<QWidget> guard(page);
-  const std::vector<BillRow*> asked = rowsAskedPrice(draft, productKeys(app::runOnce(graph.queries().items())));
+  const std::vector<BillRow*> asked = rowsAskedPrice(draft, productKeys(app::runOnce(graph.queries().items().items())));
   if (asked.empty()) co_return true;
   QVBoxLayout* column = nullptr;
   QPointer<QDialog> dialog = ui::modalDialog(page, "bp-new-prices", ui::qtext(texts.bpNewProductsTitle()), &column);
@@ -256,7 +261,7 @@ QCoro::Task<bool> confirmEdit(BillPageHost& host, QWidget* page, const BillDraft
   QPointer<QWidget> guard(page);
   const std::vector<std::string> months = editMonths(draft.editing->invoiceDate, draft.date);
   std::vector<std::string> filed;
-  for (const auto& filing : app::runOnce(context.graph.queries().gstFilings())) {
+  for (const auto& filing : app::runOnce(context.graph.queries().settings().gstFilings())) {
     if (filing.deletedAt || std::ranges::find(months, filing.period) == months.end()) continue;
     if (std::ranges::find(filed, filing.period) == filed.end()) filed.push_back(filing.period);
   }
@@ -306,27 +311,27 @@ SaveFacts factsOf(BillPageHost& host, const BillDraft& draft, std::vector<BillLi
   const std::string mainFirm = business ? core::DeterministicId::uuid5("firm:" + business->id) : std::string();
   facts.placeStockOf = [&queries, &draft, firm, mainFirm](const std::string& itemId) {
     PlaceStock stock;
-    for (const auto& [godown, milli] : app::runOnce(queries.stockByGodown(itemId))) stock.allMilli += milli;
-    stock.hereMilli = queries.stockHere(itemId, firm, draft.godownId, mainFirm);
+    for (const auto& [godown, milli] : app::runOnce(queries.items().stockByGodown(itemId))) stock.allMilli += milli;
+    stock.hereMilli = queries.items().stockHere(itemId, firm, draft.godownId, mainFirm);
     return stock;
   };
   facts.savedLinesOf = [&queries](const std::string& invoiceId) {
-    const auto saved = app::runOnce(queries.bill(invoiceId));
+    const auto saved = app::runOnce(queries.documents().bill(invoiceId));
     return saved ? saved->lines : std::vector<data::local::InvoiceLine>{};
   };
   facts.godownNameOf = [&queries](const std::string& godownId) {
-    for (const auto& godown : app::runOnce(queries.godowns(true))) {
+    for (const auto& godown : app::runOnce(queries.places().godowns(true))) {
       if (godown.id == godownId) return godown.name;
     }
     return std::string();
   };
   facts.reservationsOf = [&queries, today = facts.today](const std::string& itemId,
                                                          const std::optional<std::string>& except) {
-    return queries.reservations(today, itemId, except);
+    return queries.documents().reservations(today, itemId, except);
   };
   facts.batchesOf = [&views](const std::string& itemId) { return currentOf(views.batches(itemId)); };
   facts.serialsInStockOf = [&queries](const std::string& itemId) {
-    return app::runOnce(queries.serialsInStock(itemId));
+    return app::runOnce(queries.items().serialsInStock(itemId));
   };
   return facts;
 }
@@ -368,8 +373,8 @@ BillMaking makingOf(BillPageHost& host, const BillDraft& draft, const Ready& rea
           .shippingName = texts.shippingPacking(),
           .business = businessOf(graph),
           .editRights = graph.editRights(),
-          .parties = [&graph] { return app::runOnce(graph.queries().parties()); },
-          .items = [&graph] { return app::runOnce(graph.queries().items()); },
+          .parties = [&graph] { return app::runOnce(graph.queries().parties().parties()); },
+          .items = [&graph] { return app::runOnce(graph.queries().items().items()); },
           .taxRates = [&graph] { return currentOf(graph.views().taxRates()); }};
 }
 
@@ -450,7 +455,7 @@ QCoro::Task<void> saveBill(BillPageHost& host, QWidget* page, std::optional<Bill
   std::optional<BillDetail> saved;
   try {
     id = makeBill(*graph.repository(), *draft, makingOf(host, *draft, *ready));
-    saved = app::runOnce(graph.queries().bill(id));
+    saved = app::runOnce(graph.queries().documents().bill(id));
   } catch (...) {
     if (guard) ui::showError(page, texts, std::current_exception());
     co_return;

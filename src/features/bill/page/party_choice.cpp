@@ -5,6 +5,8 @@
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
+#include "data/repositories/party_reads.h"
+#include "data/repositories/queries.h"
 #include "domain/tax/tax_switches.h"
 #include "features/bill/rules/bill_draft.h"
 #include "features/bill/rules/customer_rules.h"
@@ -30,9 +32,8 @@ PartyReads booksReads(app::ProviderGraph& graph) {
   PartyReads reads;
   reads.party = [&graph](std::string partyId) -> QCoro::Task<std::optional<data::local::Party>> {
     std::optional<data::local::Party> row;
-    graph.queries().party(std::move(partyId)).subscribe([&row](const std::optional<data::local::Party>& found) {
-      row = found;
-    });
+    graph.queries().parties().party(std::move(partyId)).subscribe(
+        [&row](const std::optional<data::local::Party>& found) { row = found; });
     co_return row;
   };
   reads.activeRate = [&graph](std::string rateId) -> QCoro::Task<std::optional<data::local::TdsTcsRate>> {

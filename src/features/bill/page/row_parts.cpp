@@ -24,8 +24,11 @@
 #include "core/money.h"
 #include "core/quantity.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/item_reads.h"
 #include "data/repositories/party_commands.h"
+#include "data/repositories/party_reads.h"
 #include "data/repositories/product_line.h"
+#include "data/repositories/queries.h"
 #include "domain/billing/margins.h"
 #include "domain/rights/held_rights.h"
 #include "domain/serials/serials.h"
@@ -102,7 +105,7 @@ const CostMap* costsWhileShown(BillPageHost& host, std::shared_ptr<app::LiveView
 
 // A live item by id, read by its key rather than from the whole list.
 std::optional<ItemStock> liveItem(app::PageContext& context, const std::string& itemId) {
-  auto found = app::runOnce(context.graph.queries().item(itemId));
+  auto found = app::runOnce(context.graph.queries().items().item(itemId));
   if (found && found->item.deletedAt) return std::nullopt;
   return found;
 }
@@ -246,8 +249,9 @@ QCoro::Task<void> ProductCell::submit() {
   const std::string search = parseQuantity(text).name;
   if (draft == nullptr || search.empty()) co_return;
   auto& queries = host_.context().graph.queries();
-  const auto hit = findProduct(text, items(), scaleFormatOf(host_.context().preferences), draft->supplierSide(),
-                               [&queries](const std::string& serial) { return queries.itemOfSerialInStock(serial); });
+  const auto hit =
+      findProduct(text, items(), scaleFormatOf(host_.context().preferences), draft->supplierSide(),
+                  [&queries](const std::string& serial) { return queries.items().itemOfSerialInStock(serial); });
   if (hit) {
     std::optional<std::string> serial;
     if (hit->fromSerial) serial = domain::serials::Serials::normalize(search);
@@ -291,8 +295,8 @@ QCoro::Task<void> chooseProduct(BillPageHost& host, BillDraft& draft, BillRow& r
   }
   BatchesByItem batches;
   if (product.trackBatches) {
-    batches[product.id] =
-        app::runOnce(context.graph.queries().batches(product.id, views.productSettings().on("batch_oldest_first")));
+    batches[product.id] = app::runOnce(
+        context.graph.queries().items().batches(product.id, views.productSettings().on("batch_oldest_first")));
   }
   row.qtyMilli = qtyMilli;
   row.qtyText = core::Quantity::format(qtyMilli);
@@ -301,7 +305,7 @@ QCoro::Task<void> chooseProduct(BillPageHost& host, BillDraft& draft, BillRow& r
   RowRules::choose(row, item, rules);
   row.productText = product.name;
   if (draft.supplierSide() && row.pricePaise == 0) {
-    if (const auto last = context.graph.queries().lastPurchasePrice(product.id)) {
+    if (const auto last = context.graph.queries().parties().lastPurchasePrice(product.id)) {
       row.pricePaise = *last;
       row.priceText = RowRules::plain(*last);
     }
@@ -384,8 +388,8 @@ QCoro::Task<void> pickRecentPrice(BillPageHost& host, BillRow& row, QWidget* par
   app::PageContext& context = host.context();
   const l10n::BillPageTexts& texts = context.texts();
   const bool withTax = draft->includesTax();
-  const auto entries = context.graph.queries().recentPrices(draft->partyId.value_or(std::string()), row.item->item.id,
-                                                            draft->supplierSide());
+  const auto entries = context.graph.queries().parties().recentPrices(draft->partyId.value_or(std::string()),
+                                                                      row.item->item.id, draft->supplierSide());
   if (!guard || !rowShown(host, *draft, row)) co_return;
   QVBoxLayout* column = nullptr;
   QPointer<QDialog> dialog =

@@ -28,7 +28,9 @@
 #include "app/root/page_context.h"
 #include "core/int_math.h"
 #include "core/money.h"
+#include "data/repositories/party_reads.h"
 #include "data/repositories/queries.h"
+#include "data/repositories/settings_reads.h"
 #include "domain/billing/margins.h"
 #include "domain/billing/transaction_prefixes.h"
 #include "domain/tax/gst_states.h"
@@ -628,7 +630,7 @@ private:
       const auto id = co_await pickers::showTdsTcsRateDialog(block, context, kind);
       if (!id || !guard || !block->host_.shown() || block->host_.draft() == nullptr) co_return;
       std::optional<data::local::TdsTcsRate> saved;
-      const auto reading = context.graph.queries().tdsTcsRates().subscribe([&](const auto& rows) {
+      const auto reading = context.graph.queries().settings().tdsTcsRates().subscribe([&](const auto& rows) {
         for (const auto& rate : rows) {
           if (rate.id == *id) saved = rate;
         }
@@ -724,7 +726,7 @@ private:
     if (pointsParty_ != partyId || pointsSettings_ != settings) {
       pointsParty_ = partyId;
       pointsSettings_ = settings;
-      pointsLeft_ = pointsLeft(host_.context().graph.queries().loyaltyBalance(partyId, settings));
+      pointsLeft_ = pointsLeft(host_.context().graph.queries().parties().loyaltyBalance(partyId, settings));
     }
     return pointsLeft_;
   }

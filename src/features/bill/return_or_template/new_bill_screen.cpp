@@ -29,7 +29,9 @@
 #include "core/money.h"
 #include "core/quantity.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/item_reads.h"
 #include "data/repositories/product_line.h"
+#include "data/repositories/queries.h"
 #include "domain/tax/tax_calculator.h"
 #include "domain/billing/margins.h"
 #include "features/common/scale_labels.h"
@@ -274,7 +276,7 @@ void NewBillScreen::watch() {
   listenings_.push_back(business->changed.listen(again));
   if (seesCost_) {
     costs_ = std::make_shared<app::LiveView<std::map<std::string, std::int64_t>>>(
-        [this] { return context_.graph.queries().averageCosts(); });
+        [this] { return context_.graph.queries().items().averageCosts(); });
     listenings_.push_back(costs_->changed.listen(again));
   }
 }
@@ -797,7 +799,7 @@ QCoro::Task<void> NewBillScreen::save() {
   auto& queries = context_.graph.queries();
   const SaveCheck check = checkForSave(
       texts, editor_, products(), [this](const std::string& itemId) { return batchesOf(itemId); },
-      [&queries](const std::string& itemId) { return app::runOnce(queries.serialsInStock(itemId)); });
+      [&queries](const std::string& itemId) { return app::runOnce(queries.items().serialsInStock(itemId)); });
   if (const auto* stop = std::get_if<SaveStop>(&check)) {
     ui::showMessage(this, texts, ui::qtext(stop->message));
     co_return;

@@ -28,6 +28,9 @@
 #include "features/common/margin_rules.h"
 #include "features/common/sharing/save_or_share.h"
 #include "l10n/areas/bill_view.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/queries.h"
+#include "data/repositories/settings_reads.h"
 #include "l10n/date_texts.h"
 #include "ui/async_view.h"
 #include "ui/buttons.h"
@@ -472,7 +475,7 @@ QWidget* BillScreen::actionRow(const BillDetail& detail) {
   // The versions kept, not the version counter: binning and restoring count too but keep no copy.
   // A document still at version 1 has none, and most are: no read for them.
   const auto kept = detail.summary.invoice.version > 1
-                        ? static_cast<std::int64_t>(context_.graph.queries().invoiceVersions(id_).size())
+                        ? static_cast<std::int64_t>(context_.graph.queries().documents().invoiceVersions(id_).size())
                         : std::int64_t{0};
   for (const BillAction action : billActions(detail.summary, flags(), kept)) {
     if (QWidget* button = actionButton(action, detail, kept)) flow->addWidget(button);
@@ -523,7 +526,7 @@ void BillScreen::runAction(BillAction action) {
     case BillAction::versions: {
       std::vector<VersionEntry> entries;
       try {
-        entries = versionEntries(context_.graph.queries().invoiceVersions(id_), context_.texts(),
+        entries = versionEntries(context_.graph.queries().documents().invoiceVersions(id_), context_.texts(),
                                  [this](core::Moment at) { return when(at); });
       } catch (...) {
         ui::showError(this, context_.texts(), std::current_exception());
@@ -613,7 +616,7 @@ QCoro::Task<void> BillScreen::removeNow() {
   if (!shown) co_return;
   bool filed = false;
   try {
-    filed = context_.graph.queries().monthFiled(shown->summary.invoice.invoiceDate);
+    filed = context_.graph.queries().settings().monthFiled(shown->summary.invoice.invoiceDate);
   } catch (...) {
     ui::showError(this, context_.texts(), std::current_exception());
     co_return;

@@ -19,6 +19,7 @@
 #include "core/text.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/place_commands.h"
+#include "data/repositories/place_reads.h"
 #include "data/repositories/queries.h"
 #include "features/places/godowns/may_change.h"
 #include "features/places/godowns/place_rules.h"
@@ -182,7 +183,7 @@ void TransfersScreen::open(int row) {
 
 QCoro::Task<void> showTransfer(QWidget* screen, app::PageContext& context, local::StockTransfer transfer) {
   const QPointer<QWidget> shown(screen);
-  const std::vector<repo::TransferLineRow> lines = context.graph.queries().transferLines(transfer.id);
+  const std::vector<repo::TransferLineRow> lines = context.graph.queries().places().transferLines(transfer.id);
   if (!shown) co_return;
   const l10n::PlacesGodownsTexts& texts = context.texts();
   const std::vector<local::Godown> godowns = everyGodown(context);

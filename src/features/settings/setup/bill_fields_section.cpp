@@ -17,6 +17,8 @@
 #include "app/root/page_context.h"
 #include "core/text.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/queries.h"
 #include "data/repositories/settings_commands.h"
 #include "features/settings/setup/bill_field_rules.h"
 #include "features/settings/setup/numbering_draft.h"
@@ -245,7 +247,7 @@ QCoro::Task<void> BillFieldsSection::edit(std::optional<std::string> slot) {
   const l10n::SettingsSetupTexts& texts = context_.texts();
   auto fields = stored();
   const auto holdsValues = [this](std::string_view key) {
-    return !context_.graph.queries().billFieldValues(key).empty();
+    return !context_.graph.queries().documents().billFieldValues(key).empty();
   };
   if (!slot) {
     slot = slotForNewField(fields, holdsValues);

@@ -21,9 +21,11 @@
 #include "app/providers/watched.h"
 #include "app/root/page_context.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/queries.h"
 #include "data/repositories/settings_commands.h"
 #include "features/settings/setup/charges_form.h"
 #include "l10n/areas/settings_setup.h"
+#include "data/repositories/settings_reads.h"
 #include "ui/dialog_frame.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
@@ -84,7 +86,7 @@ QCoro::Task<void> showChargesDialog(QWidget* page, app::PageContext& context, bo
   auto state = std::make_shared<ChargesState>();
   state->mayEdit = mayEdit;
   try {
-    const auto business = app::runOnce(context.graph.queries().business());
+    const auto business = app::runOnce(context.graph.queries().settings().business());
     state->working = AdditionalCharges::parse(business ? business->transactionSettings : std::nullopt);
   } catch (const app::NoBusinessOpen&) {
     co_return;

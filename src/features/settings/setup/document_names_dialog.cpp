@@ -20,7 +20,9 @@
 #include "app/providers/watched.h"
 #include "app/root/page_context.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/queries.h"
 #include "data/repositories/settings_commands.h"
+#include "data/repositories/settings_reads.h"
 #include "domain/billing/document_names.h"
 #include "features/settings/setup/document_names_form.h"
 #include "features/settings/setup/numbering_draft.h"
@@ -62,7 +64,7 @@ QCoro::Task<void> showDocumentNamesDialog(QWidget* page, app::PageContext& conte
   const l10n::SettingsSetupTexts& texts = context.texts();
   std::optional<std::string> settings;
   try {
-    const auto business = app::runOnce(context.graph.queries().business());
+    const auto business = app::runOnce(context.graph.queries().settings().business());
     if (business) settings = business->transactionSettings;
   } catch (const app::NoBusinessOpen&) {
     co_return;

@@ -9,8 +9,8 @@
 #include "data/local/sql/table.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/document_reads.h"
 #include "data/repositories/party_commands.h"
-#include "data/repositories/queries.h"
 #include "data/session/session.h"
 
 namespace tamvio::features::setup {
@@ -63,7 +63,7 @@ repo::BillDetail samplePrintBill(const local::BusinessData& business, const std:
   request.receivedNowPaise = 50000;
   const std::string billId = repository.documents().createBill(sampleLines(gst), request);
 
-  std::optional<repo::BillDetail> read = repo::Queries(database).billNow(billId);
+  std::optional<repo::BillDetail> read = repo::DocumentReads(database).billNow(billId);
   if (!read) throw std::logic_error("The sample bill was not read back.");
   repo::BillDetail detail = std::move(*read);
   if (!shop.upiId || shop.upiId->empty()) shop.upiId = business.upiId;

@@ -17,6 +17,7 @@
 #include "data/repositories/document_commands.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/repository_errors.h"
+#include "data/repositories/sync_reads.h"
 #include "data/sync/sync_engine.h"
 #include "features/common/support/rejection_texts.h"
 #include "l10n/areas/shell_attention.h"
@@ -158,7 +159,7 @@ void NeedsAttentionDialog::say(const std::string& text) {
 }
 
 bool NeedsAttentionDialog::refusedNow(const std::string& opId) {
-  const auto rows = app::runOnce(context_.graph.queries().rejections());
+  const auto rows = app::runOnce(context_.graph.queries().sync().rejections());
   return std::any_of(rows.begin(), rows.end(), [&](const auto& row) { return row.opId == opId; });
 }
 
@@ -176,7 +177,7 @@ QCoro::Task<void> NeedsAttentionDialog::retry(std::string opId) {
     setBusy(false);
     if (!isVisible()) co_return;
     const bool refused = refusedNow(opId);
-    const bool waiting = !refused && (!engine || context_.graph.queries().waitingToSend(opId));
+    const bool waiting = !refused && (!engine || context_.graph.queries().sync().waitingToSend(opId));
     say(retryMessage(context_.texts(), refused, waiting,
                      engine ? std::optional<data::sync::SyncStatus>(engine->status()) : std::nullopt));
   } catch (...) {

@@ -15,6 +15,7 @@
 #include "core/date_text.h"
 #include "core/int_math.h"
 #include "core/money.h"
+#include "data/repositories/home_reads.h"
 #include "data/repositories/queries.h"
 #include "features/shell/home/dashboard_figures.h"
 #include "features/shell/home/home_widgets.h"
@@ -256,10 +257,10 @@ void HomeDashboard::subscribe() {
         [](std::exception_ptr) {},  // a failed run keeps the last rows, none before the first
         repos::Pacing{.later = source_.later, .watched = [this] { return !hidden_; }, .owner = {}, .owned = false}));
   };
-  subscribeTo(queries.dailyTrade(from, to, source_.scope), rows_->trade);
-  subscribeTo(queries.salesBy(from, to, source_.scope), rows_->categories);
-  subscribeTo(queries.howPaid(from, to, source_.scope), rows_->howPaid);
-  subscribeTo(queries.salesBy(from, to, source_.scope, true), rows_->products);
+  subscribeTo(queries.home().dailyTrade(from, to, source_.scope), rows_->trade);
+  subscribeTo(queries.home().salesBy(from, to, source_.scope), rows_->categories);
+  subscribeTo(queries.home().howPaid(from, to, source_.scope), rows_->howPaid);
+  subscribeTo(queries.home().salesBy(from, to, source_.scope, true), rows_->products);
   subscribing_ = false;
   refresh();
 }

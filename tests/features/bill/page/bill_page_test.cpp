@@ -18,7 +18,9 @@
 #include "data/local/sql/connection.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/document_reads.h"
 #include "data/repositories/item_commands.h"
+#include "data/repositories/queries.h"
 #include "data/repositories/settings_commands.h"
 #include "features/bill/rules/bill_draft.h"
 #include "features/bill/page/bill_drafts.h"
@@ -109,7 +111,9 @@ protected:
     return rig.graph->repository()->documents().createBill(lines, request);
   }
 
-  std::string numberOf(const std::string& id) { return rig.graph->queries().billNow(id)->summary.billNumber; }
+  std::string numberOf(const std::string& id) {
+    return rig.graph->queries().documents().billNow(id)->summary.billNumber;
+  }
 
   QString text(const char* name) {
     if (auto* label = find<QLabel>(name)) return label->text();
@@ -192,7 +196,7 @@ TEST_F(BillPageTest, EditingPutsTheShippingLineBackIntoShipping) {
   EXPECT_EQ(draft.shippingTaxRateBp, 1800);
   // The same total as saved: the shipping stays without tax in its price.
   ASSERT_NE(page->preview(), nullptr);
-  EXPECT_EQ(page->preview()->totalPaise, rig.graph->queries().billNow(sale)->summary.invoice.totalPaise);
+  EXPECT_EQ(page->preview()->totalPaise, rig.graph->queries().documents().billNow(sale)->summary.invoice.totalPaise);
 }
 
 TEST_F(BillPageTest, OnlyABillTheViewOffersEditForOpensForEditing) {
@@ -234,7 +238,7 @@ TEST_F(BillPageTest, ADeliverySlipKeepsItsSerialsAndLinksEachRowToItsLine) {
   const auto rows = bills().active()->filled();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0]->serials, (std::vector<std::string>{"IMEI-1", "IMEI-2"}));
-  EXPECT_EQ(rows[0]->sourceLineId, rig.graph->queries().billNow(slip)->lines.at(0).id);
+  EXPECT_EQ(rows[0]->sourceLineId, rig.graph->queries().documents().billNow(slip)->lines.at(0).id);
   EXPECT_TRUE(bills().active()->cash);  // the slip had no party
 }
 

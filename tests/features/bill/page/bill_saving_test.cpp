@@ -16,8 +16,11 @@
 #include "data/repositories/bill_detail.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/item_reads.h"
 #include "data/repositories/masters_input.h"
 #include "data/repositories/party_commands.h"
+#include "data/repositories/party_reads.h"
 #include "data/repositories/place_commands.h"
 #include "data/repositories/queries.h"
 #include "app/providers/device_choices.h"
@@ -69,7 +72,7 @@ public:
   }
 
   ItemStock item(const std::string& name) {
-    for (const auto& stock : app::runOnce(rig.graph->queries().items())) {
+    for (const auto& stock : app::runOnce(rig.graph->queries().items().items())) {
       if (stock.item.name == name) return stock;
     }
     ADD_FAILURE() << "no item " << name;
@@ -87,7 +90,7 @@ public:
     return line;
   }
   std::string partyId(const std::string& name) {
-    for (const auto& row : app::runOnce(rig.graph->queries().parties())) {
+    for (const auto& row : app::runOnce(rig.graph->queries().parties().parties())) {
       if (row.party.name == name) return row.party.id;
     }
     return {};
@@ -150,7 +153,7 @@ public:
   std::optional<BillDetail> shownBill() {
     const std::string path = rig.path();
     if (path.rfind("/bill/", 0) != 0) return std::nullopt;
-    return app::runOnce(rig.graph->queries().bill(path.substr(6)));
+    return app::runOnce(rig.graph->queries().documents().bill(path.substr(6)));
   }
   std::int64_t invoiceRecords(const std::string& id) {
     return count("SELECT count(*) FROM outbox WHERE entity = 'invoice' AND entity_id = ?", id);
@@ -618,7 +621,7 @@ TEST(BillSaving, EditsAskForEarlierMonthsAndRefuseStaleDrafts) {
     draft.partyId = snapshot.partyId;
     draft.date = snapshot.invoiceDate;
     BillRow& row = s.addRow(draft, sugar, "", 2000, 4800);
-    row.lineId = app::runOnce(s.rig.graph->queries().bill(id))->lines.front().id;
+    row.lineId = app::runOnce(s.rig.graph->queries().documents().bill(id))->lines.front().id;
   };
 
   BillDraft& first = s.host.open("sale", false);
@@ -684,7 +687,7 @@ TEST(BillSaving, AnOrderOrAChallanBecomesABill) {
     source.partyId = s.partyId("Sunita Deshmukh");
     // All the sugar there is, held back for this customer.
     const std::string from = repository->documents().createBill({s.sugarLine(sugar.stockMilli)}, source);
-    const auto sourceLines = app::runOnce(s.rig.graph->queries().bill(from))->lines;
+    const auto sourceLines = app::runOnce(s.rig.graph->queries().documents().bill(from))->lines;
 
     BillDraft& draft = s.host.open("sale", false);
     draft.partyId = source.partyId;

@@ -21,6 +21,8 @@
 #include "data/repositories/document_commands.h"
 #include "data/repositories/item_commands.h"
 #include "data/repositories/party_commands.h"
+#include "data/repositories/party_reads.h"
+#include "data/repositories/queries.h"
 #include "data/session/session.h"
 #include "features/bill/rules/bill_draft.h"
 #include "features/bill/page/suggestion_popup.h"
@@ -349,7 +351,7 @@ TEST_F(ProductCellTest, RowLinesFollowTheRowsAndSaveTheOwnPrice) {
   EXPECT_EQ(save->text().toStdString(), l10n::BillPageTestsTexts::of(*rig.texts).saveAsOwnPrice("Ravi Traders"));
   QTest::mouseClick(save, Qt::LeftButton);
   settle();
-  const auto own = app::runOnce(rig.graph->queries().partyOwnPrices(party));
+  const auto own = app::runOnce(rig.graph->queries().parties().partyOwnPrices(party));
   ASSERT_TRUE(own.contains(sugar));
   EXPECT_EQ(own.at(sugar).pricePaise, 3000);  // 60.00 for two pieces is 30.00 a piece
 }

@@ -24,6 +24,7 @@
 #include "data/local/sql/connection.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/document_reads.h"
 #include "data/repositories/item_commands.h"
 #include "data/repositories/money_commands.h"
 #include "data/repositories/party_commands.h"
@@ -126,7 +127,7 @@ protected:
     return select.step() ? select.integer(0) : -1;
   }
   std::vector<data::repositories::RepeatBillRow> templates() {
-    return app::runOnce(graph->queries().repeatBills());
+    return app::runOnce(graph->queries().documents().repeatBills());
   }
 };
 
@@ -171,7 +172,7 @@ TEST_F(NewBillScreenTest, AWalkInReturnByKeyboardIsSavedAsACreditNotePaidBackByU
 
   ASSERT_TRUE(where().starts_with("/bill/")) << where();
   EXPECT_EQ(root->router().location().query.at("share"), "1");
-  const auto saved = graph->queries().billNow(where().substr(6));
+  const auto saved = graph->queries().documents().billNow(where().substr(6));
   ASSERT_TRUE(saved.has_value());
   EXPECT_EQ(saved->summary.invoice.type, "credit_note");
   EXPECT_EQ(core::Money(saved->summary.invoice.totalPaise).format(), shownTotal);
@@ -269,7 +270,7 @@ TEST_F(NewBillScreenTest, APartysReturnAsksForTheBatchAndPaysBackOnlyWhenTicked)
   tick("give-back");
   click("save-bill");
   ASSERT_TRUE(where().starts_with("/bill/")) << where();
-  const auto saved = graph->queries().billNow(where().substr(6));
+  const auto saved = graph->queries().documents().billNow(where().substr(6));
   EXPECT_EQ(saved->summary.invoice.partyId, party);
   EXPECT_EQ(saved->paymentModes, std::vector<std::string>{});  // unticked: nothing paid back now
   EXPECT_TRUE(saved->lines.at(0).batchId.has_value());
@@ -321,7 +322,7 @@ TEST_F(NewBillScreenTest, ScannedSerialNumbersSetTheQuantityAndMissingOnesAreCon
             "\u2022 Nokia 105: " + l10n::BillReturnOrTemplateTestsTexts::of(*texts).serialsAddLater());
   clickIn("serials-check", "serials-save-anyway");
   ASSERT_TRUE(where().starts_with("/bill/")) << where();
-  const auto saved = graph->queries().billNow(where().substr(6));
+  const auto saved = graph->queries().documents().billNow(where().substr(6));
   ASSERT_TRUE(saved.has_value());
   std::map<std::string, std::vector<std::string>> serials;
   for (const auto& line : saved->lines) serials[line.name] = data::repositories::DocumentCommands::serialsOfLine(line);
@@ -359,7 +360,7 @@ TEST_F(NewBillScreenTest, ATemplateIsSavedWithItsScheduleAndTheMakerMakesTheBill
   EXPECT_EQ(lines[0].qtyMilli, 10000);
   // Today is due: the maker made the bill at once.
   runUntil([&] { return !work.repeatMaker()->running() && !work.repeatMaker()->ids().empty(); });
-  const auto made = graph->queries().billNow(work.repeatMaker()->ids().at(0));
+  const auto made = graph->queries().documents().billNow(work.repeatMaker()->ids().at(0));
   ASSERT_TRUE(made.has_value());
   EXPECT_EQ(made->summary.invoice.partyId, party);
   EXPECT_EQ(made->summary.invoice.repeatBillId, saved[0].repeatBill.id);
@@ -511,7 +512,7 @@ TEST_F(NewBillScreenTest, TheControlsUnderTheListKeepTheKeysWhenTheyChangeTheRet
   EXPECT_EQ(label("bill-total"), core::Money(90000).format());
   click("save-bill");
   ASSERT_TRUE(where().starts_with("/bill/")) << where();
-  const auto saved = graph->queries().billNow(where().substr(6));
+  const auto saved = graph->queries().documents().billNow(where().substr(6));
   ASSERT_TRUE(saved.has_value());
   EXPECT_EQ(saved->paymentModes, std::vector<std::string>{"upi"});
 }

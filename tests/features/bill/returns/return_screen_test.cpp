@@ -19,9 +19,11 @@
 #include "core/money.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/document_reads.h"
 #include "data/repositories/item_commands.h"
 #include "data/repositories/money_commands.h"
 #include "data/repositories/party_commands.h"
+#include "data/repositories/queries.h"
 
 namespace tamvio::features::testing {
 namespace {
@@ -82,17 +84,19 @@ protected:
     return button != nullptr && button->isEnabled();
   }
   std::string where() const { return root->router().location().path; }
-  std::int64_t savedTotal(const std::string& noteId) { return graph->queries().billNow(noteId)->summary.invoice.totalPaise; }
+  std::int64_t savedTotal(const std::string& noteId) {
+    return graph->queries().documents().billNow(noteId)->summary.invoice.totalPaise;
+  }
 };
 
 TEST_F(ReturnScreenTest, TheButtonsStepThroughWhatCanComeBackAndTheTotalShownIsTheTotalSaved) {
   // 3 kg with 100 paise off at 5 %: 2.5 kg carry a share of the discount and of the tax.
   const std::string id = bill({typed("Basmati rice", 3000, 12345, 100, 500), typed("Sugar", 1000, 4000)}, customer());
   // Half a kilo came back already: 2.5 kg are left.
-  books().documents().createReturn(id, {{graph->queries().billNow(id)->lines.at(0).id, 500}}, "", std::nullopt,
-                                   std::nullopt);
+  books().documents().createReturn(id, {{graph->queries().documents().billNow(id)->lines.at(0).id, 500}}, "",
+                                   std::nullopt, std::nullopt);
   open(id);
-  EXPECT_EQ(label("return-title"), "Customer return · " + graph->queries().billNow(id)->summary.billNumber);
+  EXPECT_EQ(label("return-title"), "Customer return · " + graph->queries().documents().billNow(id)->summary.billNumber);
   EXPECT_EQ(label("return-party-name"), "Meena Stores");
   EXPECT_EQ(label("return-left-0"), "2.5 kg can come back");
   EXPECT_EQ(label("return-total"), core::Money(0).format());
@@ -127,7 +131,7 @@ TEST_F(ReturnScreenTest, TheButtonsStepThroughWhatCanComeBackAndTheTotalShownIsT
   ASSERT_TRUE(where().starts_with("/bill/")) << where();
   EXPECT_EQ(root->router().stack().size(), depth);  // the note's view took this screen's place
   const std::string note = where().substr(6);
-  const auto saved = graph->queries().billNow(note);
+  const auto saved = graph->queries().documents().billNow(note);
   ASSERT_TRUE(saved.has_value());
   EXPECT_EQ(saved->summary.invoice.type, "credit_note");
   EXPECT_EQ(saved->summary.invoice.notes, "torn bag");
@@ -154,7 +158,7 @@ TEST_F(ReturnScreenTest, TheKeyboardKeepsItsPlaceWhileTheScreenRedraws) {
   QTest::keyClicks(reason, "wet ");
   click("save-return");
   ASSERT_TRUE(where().starts_with("/bill/")) << where();
-  EXPECT_EQ(graph->queries().billNow(where().substr(6))->summary.invoice.notes, "wet");
+  EXPECT_EQ(graph->queries().documents().billNow(where().substr(6))->summary.invoice.notes, "wet");
 }
 
 TEST_F(ReturnScreenTest, AWalkInBillAlwaysRefundsInTheChosenMode) {
@@ -167,7 +171,7 @@ TEST_F(ReturnScreenTest, AWalkInBillAlwaysRefundsInTheChosenMode) {
   click("segment-upi");
   click("save-return");
   ASSERT_TRUE(where().starts_with("/bill/")) << where();
-  EXPECT_EQ(graph->queries().billNow(where().substr(6))->paymentModes, std::vector<std::string>{"upi"});
+  EXPECT_EQ(graph->queries().documents().billNow(where().substr(6))->paymentModes, std::vector<std::string>{"upi"});
 }
 
 TEST_F(ReturnScreenTest, APartyRefundedNowIsPaidInTheChosenMode) {
@@ -179,7 +183,7 @@ TEST_F(ReturnScreenTest, APartyRefundedNowIsPaidInTheChosenMode) {
   click("return-all-0");
   click("save-return");
   ASSERT_TRUE(where().starts_with("/bill/")) << where();
-  EXPECT_EQ(graph->queries().billNow(where().substr(6))->paymentModes, std::vector<std::string>{"bank"});
+  EXPECT_EQ(graph->queries().documents().billNow(where().substr(6))->paymentModes, std::vector<std::string>{"bank"});
 }
 
 // With only the plain cash account there is nothing to choose; with two
@@ -228,7 +232,7 @@ TEST_F(ReturnScreenTest, ARefundToANamedBankAccountIsSavedWithIt) {
 
 TEST_F(ReturnScreenTest, ABillThatCameBackWholeOffersNothingToSave) {
   const std::string id = bill({typed("Soap", 2000, 3500), typed("Oil", 1000, 15000)}, customer());
-  const auto lines = graph->queries().billNow(id)->lines;
+  const auto lines = graph->queries().documents().billNow(id)->lines;
   books().documents().createReturn(id, {{lines.at(0).id, 2000}, {lines.at(1).id, 1000}}, "", std::nullopt,
                                    std::nullopt);
   open(id);
@@ -268,8 +272,8 @@ TEST_F(ReturnScreenTest, AReturnToTheSupplierIsTitledSoAndARefusalKeepsTheEntrie
   EXPECT_EQ(find<QAbstractButton>("segment-balance")->text().toStdString(), "Take off what we owe them");
   click("return-all-0");
   // Meanwhile the same goods came back another way: the save is refused and nothing is lost.
-  books().documents().createReturn(id, {{graph->queries().billNow(id)->lines.at(0).id, 2000}}, "", std::nullopt,
-                                   std::nullopt);
+  books().documents().createReturn(id, {{graph->queries().documents().billNow(id)->lines.at(0).id, 2000}}, "",
+                                   std::nullopt, std::nullopt);
   click("save-return");
   EXPECT_EQ(where(), "/return/" + id);
   EXPECT_EQ(label("return-qty-0"), "2");
@@ -317,7 +321,7 @@ TEST_F(ReturnScreenTest, ChosenSerialsSetThePacksAndTheSaveWantsOneNumberPerPiec
   pick("S4\nS5\nS6");
   click("save-return");
   ASSERT_TRUE(where().starts_with("/bill/")) << where();
-  const auto note = graph->queries().billNow(where().substr(6));
+  const auto note = graph->queries().documents().billNow(where().substr(6));
   EXPECT_EQ(data::repositories::DocumentCommands::serialsOfLine(note->lines.at(0)),
             (std::vector<std::string>{"S4", "S5", "S6"}));
 }

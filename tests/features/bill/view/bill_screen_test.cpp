@@ -19,7 +19,10 @@
 #include "app/providers/live_views.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/item_reads.h"
 #include "data/repositories/party_commands.h"
+#include "data/repositories/queries.h"
 #include "data/repositories/settings_commands.h"
 #include "features/bill/view/billview_pages.h"
 #include "ui/message_bar.h"
@@ -74,7 +77,7 @@ protected:
   std::string supplier() { return books().parties().addParty("Gupta Traders", std::nullopt, {.type = "supplier"}); }
 
   // An item of the sample shop, for what counts goods by item.
-  std::string sampleItem() { return app::runOnce(graph->queries().items()).at(0).item.id; }
+  std::string sampleItem() { return app::runOnce(graph->queries().items().items()).at(0).item.id; }
 
   // A line typed on the bill, of a sample item when one is given.
   static BillLine typed(std::string name, std::int64_t qtyMilli, std::int64_t pricePaise,
@@ -102,7 +105,7 @@ protected:
   }
 
   std::string numberOf(const std::string& id) {
-    return graph->queries().billNow(id)->summary.billNumber;
+    return graph->queries().documents().billNow(id)->summary.billNumber;
   }
 
   void open(const std::string& target) {
@@ -359,7 +362,7 @@ TEST_F(BillView, CancelsWithTheReasonAndTheViewFollows) {
   click("cancel-bill");
   BusinessRig::runUntil([] { return dialogShown("cancel-bill-dialog"); });
   clickIn("cancel-bill-dialog", "keep-bill");
-  EXPECT_EQ(graph->queries().billNow(kept)->summary.invoice.status, "final");
+  EXPECT_EQ(graph->queries().documents().billNow(kept)->summary.invoice.status, "final");
 }
 
 TEST_F(BillView, BinsAndRestoresWithTheirMessages) {
@@ -376,13 +379,13 @@ TEST_F(BillView, BinsAndRestoresWithTheirMessages) {
   click("bill-restore");
   EXPECT_EQ(find("bill-binned"), nullptr);
   EXPECT_EQ(barText().toStdString(), number + " is back");
-  EXPECT_EQ(graph->queries().billNow(id)->summary.invoice.status, "final");
+  EXPECT_EQ(graph->queries().documents().billNow(id)->summary.invoice.status, "final");
 }
 
 // A bill with a return is refused by the repository; the view tells it and stays.
 TEST_F(BillView, ARefusedCancelIsToldAndTheBillStays) {
   const std::string id = document("sale");
-  const auto detail = graph->queries().billNow(id);
+  const auto detail = graph->queries().documents().billNow(id);
   books().documents().createReturn(id, {{detail->lines.at(0).id, 1000}}, "Damaged", std::nullopt, std::nullopt);
   open("/bill/" + id);
   EXPECT_EQ(find("edit-bill"), nullptr);
@@ -392,14 +395,14 @@ TEST_F(BillView, ARefusedCancelIsToldAndTheBillStays) {
   clickIn("cancel-bill-dialog", "cancel-bill-confirm");
   EXPECT_FALSE(barText().isEmpty());
   EXPECT_EQ(find("bill-cancelled"), nullptr);
-  EXPECT_EQ(graph->queries().billNow(id)->summary.invoice.status, "final");
+  EXPECT_EQ(graph->queries().documents().billNow(id)->summary.invoice.status, "final");
 }
 
 TEST_F(BillView, EarlierVersionsListTheBillAsItWasBeforeEachEdit) {
   const std::string id = document("sale");
   const BillLine dal = typed("Dal", 1000, 12000);
   BillRequest edit;
-  edit.editing = graph->queries().billNow(id)->summary.invoice;
+  edit.editing = graph->queries().documents().billNow(id)->summary.invoice;
   books().documents().createBill({dal}, edit);
   open("/bill/" + id);
   click("bill-versions");
@@ -426,7 +429,7 @@ TEST_F(BillView, ASaleOrderCountsItsPendingLinesUntilAllIsDelivered) {
   auto* make = find<QAbstractButton>("make-bill");
   ASSERT_NE(make, nullptr);
   EXPECT_EQ(make->text().toStdString(), "Make bill · 1 items pending");
-  const auto lines = graph->queries().billNow(order)->lines;
+  const auto lines = graph->queries().documents().billNow(order)->lines;
   BillLine billed = typed("Rice", 2000, 5000, item);
   billed.sourceLineId = lines.at(0).id;
   BillRequest sale;

@@ -7,6 +7,7 @@
 
 #include "app/providers/device_choices.h"
 #include "app/providers/live_views.h"
+#include "data/repositories/item_reads.h"
 #include "data/repositories/place_commands.h"
 #include "data/repositories/queries.h"
 #include "features/places/godowns/godown_dropdown.h"
@@ -18,7 +19,7 @@ namespace {
 class TransfersTest : public PlacesRig {
 protected:
   std::int64_t stockIn(const std::string& place, const std::string& item) {
-    const auto stock = app::runOnce(graph->queries().stockInPlace(place));
+    const auto stock = app::runOnce(graph->queries().items().stockInPlace(place));
     const auto found = stock.find(item);
     return found == stock.end() ? 0 : found->second;
   }

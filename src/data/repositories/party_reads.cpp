@@ -1,7 +1,8 @@
 // Parties with balances, statements, payments lists, loyalty figures and
 // the recycle bin's parties and payments.
 #include "data/local/tables/all_tables.h"
-#include "data/repositories/queries.h"
+#include "data/repositories/money_reads.h"
+#include "data/repositories/party_reads.h"
 #include "data/repositories/query_support.h"
 
 namespace tamvio::data::repositories {
@@ -28,7 +29,7 @@ LiveQuery<std::vector<PaymentSummary>> paymentList(local::AppDatabase& database,
 
 }  // namespace
 
-LiveQuery<std::vector<PartyBalance>> Queries::parties(std::string search) const {
+LiveQuery<std::vector<PartyBalance>> PartyReads::parties(std::string search) const {
   static const std::string sql =
       "SELECT p.*, coalesce((SELECT sum(e.debit_paise - e.credit_paise) FROM ledger_entries e "
       "WHERE e.party_id = p.id), 0) AS balance FROM parties p "
@@ -41,13 +42,13 @@ LiveQuery<std::vector<PartyBalance>> Queries::parties(std::string search) const 
                   });
 }
 
-LiveQuery<std::optional<local::Party>> Queries::party(std::string partyId) const {
+LiveQuery<std::optional<local::Party>> PartyReads::party(std::string partyId) const {
   return liveView(*database_, tablesOf<local::Party>(), [id = std::move(partyId)](sql::Connection& connection) {
     return sql::findById<local::Party>(connection, id);
   });
 }
 
-std::map<std::string, domain::loyalty::LoyaltyBalance> Queries::loyaltyTotals(
+std::map<std::string, domain::loyalty::LoyaltyBalance> PartyReads::loyaltyTotals(
     const domain::loyalty::LoyaltySettings& settings, const std::optional<std::string>& partyId) const {
   std::string sql =
       "SELECT party_id, sum(CASE type WHEN 'sale' THEN total_paise ELSE -total_paise END) AS spend, "
@@ -66,14 +67,14 @@ std::map<std::string, domain::loyalty::LoyaltyBalance> Queries::loyaltyTotals(
   return totals;
 }
 
-domain::loyalty::LoyaltyBalance Queries::loyaltyBalance(const std::string& partyId,
-                                                        const domain::loyalty::LoyaltySettings& settings) const {
+domain::loyalty::LoyaltyBalance PartyReads::loyaltyBalance(const std::string& partyId,
+                                                           const domain::loyalty::LoyaltySettings& settings) const {
   const auto totals = loyaltyTotals(settings, partyId);
   const auto found = totals.find(partyId);
   return found == totals.end() ? domain::loyalty::LoyaltyBalance{} : found->second;
 }
 
-LiveQuery<std::vector<StatementRow>> Queries::statement(std::string partyId) const {
+LiveQuery<std::vector<StatementRow>> PartyReads::statement(std::string partyId) const {
   static const std::string sql =
       "SELECT e.entry_date, e.source_type, e.source_id, e.debit_paise - e.credit_paise AS amount, "
       "(SELECT " TAMVIO_BILL_NUMBER_SQL " FROM invoices i JOIN invoice_series s ON s.id = i.series_id "
@@ -96,7 +97,7 @@ LiveQuery<std::vector<StatementRow>> Queries::statement(std::string partyId) con
                   });
 }
 
-LiveQuery<std::vector<PaymentSummary>> Queries::payments(std::string direction) const {
+LiveQuery<std::vector<PaymentSummary>> MoneyReads::payments(std::string direction) const {
   // A payment recorded with its bill belongs to the bill's screen. Rows from
   // before the flag existed count as such when they have no receipt number
   // and pay exactly one bill of their own date.
@@ -111,7 +112,7 @@ LiveQuery<std::vector<PaymentSummary>> Queries::payments(std::string direction) 
       {std::move(direction)});
 }
 
-LiveQuery<std::vector<PaymentSummary>> Queries::deletedPayments() const {
+LiveQuery<std::vector<PaymentSummary>> MoneyReads::deletedPayments() const {
   return paymentList(*database_,
                      "SELECT p.*, pt.name AS party_name FROM payments p LEFT JOIN parties pt ON pt.id = p.party_id "
                      "WHERE p.status = 'deleted' AND NOT EXISTS (SELECT 1 FROM payment_allocations a "
@@ -120,7 +121,7 @@ LiveQuery<std::vector<PaymentSummary>> Queries::deletedPayments() const {
                      {});
 }
 
-LiveQuery<std::vector<local::Party>> Queries::deletedParties() const {
+LiveQuery<std::vector<local::Party>> PartyReads::deletedParties() const {
   return liveView(*database_, tablesOf<local::Party>(), [](sql::Connection& connection) {
     return sql::selectRows<local::Party>(connection, "WHERE deleted_at IS NOT NULL ORDER BY deleted_at DESC");
   });

@@ -4,7 +4,9 @@
 
 #include "core/text.h"
 #include "data/local/tables/all_tables.h"
-#include "data/repositories/queries.h"
+#include "data/repositories/item_reads.h"
+#include "data/repositories/place_reads.h"
+#include "data/repositories/place_sql.h"
 #include "data/repositories/query_support.h"
 
 namespace tamvio::data::repositories {
@@ -50,7 +52,7 @@ ItemStock itemStockOf(const sql::Statement& row) {
 
 }  // namespace
 
-LiveQuery<std::vector<ItemStock>> Queries::items(std::string search) const {
+LiveQuery<std::vector<ItemStock>> ItemReads::items(std::string search) const {
   static const std::string sql = std::string(itemStockSelect) + "WHERE i.deleted_at IS NULL AND (i.name LIKE ?1" +
                                  std::string(likeEscape) + " OR i.barcode = ?2) ORDER BY i.name COLLATE NOCASE";
   std::vector<sql::SqlValue> arguments{containsPattern(search), core::trim(search)};
@@ -60,7 +62,7 @@ LiveQuery<std::vector<ItemStock>> Queries::items(std::string search) const {
                   });
 }
 
-LiveQuery<std::optional<ItemStock>> Queries::item(std::string itemId) const {
+LiveQuery<std::optional<ItemStock>> ItemReads::item(std::string itemId) const {
   // By its key, binned or not: a screen showing one item must not read them all.
   static const std::string sql = std::string(itemStockSelect) + "WHERE i.id = ?";
   return liveView(*database_, tablesOf<local::Item, local::StockMovement, local::TaxRate>(),
@@ -73,7 +75,7 @@ LiveQuery<std::optional<ItemStock>> Queries::item(std::string itemId) const {
 
 // Items have no index on their parent: this reads the item table once, and
 // only the page of a product with variants asks.
-LiveQuery<std::vector<ItemStock>> Queries::variantsOf(std::string parentId) const {
+LiveQuery<std::vector<ItemStock>> ItemReads::variantsOf(std::string parentId) const {
   static const std::string sql = std::string(itemStockSelect) +
                                  "WHERE i.parent_item_id = ? AND i.deleted_at IS NULL AND i.id <> ? "
                                  "ORDER BY i.name COLLATE NOCASE";
@@ -83,8 +85,8 @@ LiveQuery<std::vector<ItemStock>> Queries::variantsOf(std::string parentId) cons
                   });
 }
 
-std::int64_t Queries::stockHere(const std::string& itemId, const std::optional<std::string>& firmId,
-                                const std::optional<std::string>& godownId, const std::string& firstFirmId) const {
+std::int64_t ItemReads::stockHere(const std::string& itemId, const std::optional<std::string>& firmId,
+                                  const std::optional<std::string>& godownId, const std::string& firstFirmId) const {
   std::string sql =
       "SELECT coalesce(sum(qty_delta_milli), 0) AS q FROM stock_movements WHERE item_id = ? "
       "AND coalesce(godown_id, '') = ?";
@@ -99,7 +101,7 @@ std::int64_t Queries::stockHere(const std::string& itemId, const std::optional<s
   return stock;
 }
 
-LiveQuery<std::map<std::string, std::int64_t>> Queries::stockInPlace(std::string_view place) const {
+LiveQuery<std::map<std::string, std::int64_t>> ItemReads::stockInPlace(std::string_view place) const {
   const PlaceCondition where = placeSql(place);
   std::string sql = "SELECT item_id, sum(qty_delta_milli) AS q FROM stock_movements WHERE " + where.condition +
                     " GROUP BY item_id";
@@ -111,7 +113,7 @@ LiveQuery<std::map<std::string, std::int64_t>> Queries::stockInPlace(std::string
                   });
 }
 
-LiveQuery<std::map<std::optional<std::string>, std::int64_t>> Queries::stockByGodown(std::string itemId) const {
+LiveQuery<std::map<std::optional<std::string>, std::int64_t>> ItemReads::stockByGodown(std::string itemId) const {
   return liveView(*database_, tablesOf<local::StockMovement>(), [id = std::move(itemId)](sql::Connection& connection) {
     return sumsByKey<std::optional<std::string>>(
         connection, "SELECT godown_id, sum(qty_delta_milli) AS q FROM stock_movements WHERE item_id = ? GROUP BY godown_id",
@@ -119,7 +121,7 @@ LiveQuery<std::map<std::optional<std::string>, std::int64_t>> Queries::stockByGo
   });
 }
 
-LiveQuery<std::map<std::optional<std::string>, std::int64_t>> Queries::stockByFirm(std::string itemId) const {
+LiveQuery<std::map<std::optional<std::string>, std::int64_t>> ItemReads::stockByFirm(std::string itemId) const {
   return liveView(*database_, tablesOf<local::StockMovement>(), [id = std::move(itemId)](sql::Connection& connection) {
     return sumsByKey<std::optional<std::string>>(
         connection, "SELECT firm_id, sum(qty_delta_milli) AS q FROM stock_movements WHERE item_id = ? GROUP BY firm_id",
@@ -127,7 +129,7 @@ LiveQuery<std::map<std::optional<std::string>, std::int64_t>> Queries::stockByFi
   });
 }
 
-LiveQuery<std::vector<local::Godown>> Queries::godowns(bool all, const std::optional<VisibleFirms>& firms) const {
+LiveQuery<std::vector<local::Godown>> PlaceReads::godowns(bool all, const std::optional<VisibleFirms>& firms) const {
   return liveView(*database_, tablesOf<local::Godown>(), [all, firms](sql::Connection& connection) {
     // Aliased "i" for the firm scope; the columns need no alias.
     std::string clauses = all ? "i WHERE 1 = 1" : "i WHERE i.is_active = 1";
@@ -138,7 +140,7 @@ LiveQuery<std::vector<local::Godown>> Queries::godowns(bool all, const std::opti
   });
 }
 
-LiveQuery<std::vector<TransferSummary>> Queries::transfers(const std::optional<VisibleFirms>& firms) const {
+LiveQuery<std::vector<TransferSummary>> PlaceReads::transfers(const std::optional<VisibleFirms>& firms) const {
   return liveView(*database_, tablesOf<local::StockTransfer, local::StockTransferLine>(), [firms](sql::Connection& connection) {
     std::string sql =
         "SELECT i.*, (SELECT count(*) FROM stock_transfer_lines l WHERE l.transfer_id = i.id) AS lines "
@@ -152,7 +154,7 @@ LiveQuery<std::vector<TransferSummary>> Queries::transfers(const std::optional<V
   });
 }
 
-std::vector<TransferLineRow> Queries::transferLines(const std::string& transferId) const {
+std::vector<TransferLineRow> PlaceReads::transferLines(const std::string& transferId) const {
   return mapRows(database_->connection(),
                  "SELECT l.*, coalesce(it.name, '') AS item_name, coalesce(it.unit, '') AS item_unit, "
                  "b.number AS batch_number FROM stock_transfer_lines l "
@@ -174,7 +176,7 @@ std::vector<TransferLineRow> Queries::transferLines(const std::string& transferI
                  });
 }
 
-LiveQuery<std::vector<std::string>> Queries::brands() const {
+LiveQuery<std::vector<std::string>> ItemReads::brands() const {
   return liveView(*database_, tablesOf<local::Item>(), [](sql::Connection& connection) {
     return texts(connection,
                  "SELECT DISTINCT brand FROM items WHERE deleted_at IS NULL AND brand IS NOT NULL AND brand <> '' "
@@ -182,7 +184,7 @@ LiveQuery<std::vector<std::string>> Queries::brands() const {
   });
 }
 
-LiveQuery<std::vector<std::string>> Queries::categories(CategoryOf of) const {
+LiveQuery<std::vector<std::string>> ItemReads::categories(CategoryOf of) const {
   // Two fixed statements: the choice picks one, nothing outside reaches the SQL text.
   const bool parties = of == CategoryOf::parties;
   return liveView(*database_, parties ? tablesOf<local::Party>() : tablesOf<local::Item>(),
@@ -195,7 +197,7 @@ LiveQuery<std::vector<std::string>> Queries::categories(CategoryOf of) const {
                   });
 }
 
-LiveQuery<std::vector<local::Item>> Queries::deletedItems() const {
+LiveQuery<std::vector<local::Item>> ItemReads::deletedItems() const {
   return liveView(*database_, tablesOf<local::Item>(), [](sql::Connection& connection) {
     return sql::selectRows<local::Item>(connection, "WHERE deleted_at IS NOT NULL ORDER BY deleted_at DESC");
   });

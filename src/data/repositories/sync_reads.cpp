@@ -1,23 +1,24 @@
 // Refused operations, changes waiting to be sent, and services falling due.
 #include "data/local/tables/all_tables.h"
-#include "data/repositories/queries.h"
+#include "data/repositories/money_reads.h"
+#include "data/repositories/sync_reads.h"
 #include "data/repositories/query_support.h"
 
 namespace tamvio::data::repositories {
 
-LiveQuery<std::vector<local::SyncRejection>> Queries::rejections() const {
+LiveQuery<std::vector<local::SyncRejection>> SyncReads::rejections() const {
   return liveView(*database_, tablesOf<local::SyncRejection>(),
                   [](sql::Connection& connection) { return sql::selectRows<local::SyncRejection>(connection); });
 }
 
-bool Queries::waitingToSend(std::string_view opId) const {
+bool SyncReads::waitingToSend(std::string_view opId) const {
   bool waiting = false;
   eachRow(database_->connection(), "SELECT 1 FROM outbox WHERE op_id = ?", {std::string(opId)},
           [&](const sql::Statement&) { waiting = true; });
   return waiting;
 }
 
-LiveQuery<std::int64_t> Queries::pendingChanges() const {
+LiveQuery<std::int64_t> SyncReads::pendingChanges() const {
   return liveView(*database_, tablesOf<local::OutboxData>(), [](sql::Connection& connection) {
     std::int64_t count = 0;
     eachRow(connection, "SELECT count(*) AS n FROM outbox", {},
@@ -26,7 +27,7 @@ LiveQuery<std::int64_t> Queries::pendingChanges() const {
   });
 }
 
-LiveQuery<std::vector<ServiceDue>> Queries::serviceDue(std::string today, std::string lastDueDate) const {
+LiveQuery<std::vector<ServiceDue>> MoneyReads::serviceDue(std::string today, std::string lastDueDate) const {
   static const std::string sql =
       "SELECT * FROM (SELECT l.id AS line_id, i.id AS bill_id, " TAMVIO_BILL_NUMBER_SQL " AS number, "
       "i.invoice_date AS bill_date, l.name AS item_name, coalesce(p.name, i.cash_customer_name) AS who, "

@@ -2,7 +2,7 @@
 // record and one member's month with salary, payments and advance.
 #include "data/local/store/staff_off_days.h"
 #include "data/local/tables/all_tables.h"
-#include "data/repositories/queries.h"
+#include "data/repositories/staff_reads.h"
 #include "data/repositories/query_support.h"
 #include "data/repositories/table_memo.h"
 #include "domain/posting/stored_codes.h"
@@ -21,19 +21,19 @@ std::optional<local::AttendanceDay> attendanceOn(sql::Connection& connection, co
 
 }  // namespace
 
-LiveQuery<std::vector<local::StaffMember>> Queries::allStaff() const {
+LiveQuery<std::vector<local::StaffMember>> StaffReads::allStaff() const {
   return liveView(*database_, tablesOf<local::StaffMember>(), [](sql::Connection& connection) {
     return sql::selectRows<local::StaffMember>(connection, "WHERE deleted_at IS NULL ORDER BY name COLLATE NOCASE");
   });
 }
 
-LiveQuery<std::vector<local::StaffMember>> Queries::deletedStaff() const {
+LiveQuery<std::vector<local::StaffMember>> StaffReads::deletedStaff() const {
   return liveView(*database_, tablesOf<local::StaffMember>(), [](sql::Connection& connection) {
     return sql::selectRows<local::StaffMember>(connection, "WHERE deleted_at IS NOT NULL ORDER BY deleted_at DESC");
   });
 }
 
-LiveQuery<std::vector<StaffDayRow>> Queries::staffDay(std::string date) const {
+LiveQuery<std::vector<StaffDayRow>> StaffReads::staffDay(std::string date) const {
   // Every member not deleted, by name, is kept apart from the day's marks: a
   // mark (the usual change while the sheet is open) reads the day's marks
   // again, not 500 members. Who works there that day is picked from them as
@@ -65,7 +65,7 @@ LiveQuery<std::vector<StaffDayRow>> Queries::staffDay(std::string date) const {
                   });
 }
 
-LiveQuery<std::optional<StaffDayRow>> Queries::myStaff(std::string userId, std::string date) const {
+LiveQuery<std::optional<StaffDayRow>> StaffReads::myStaff(std::string userId, std::string date) const {
   return liveView(*database_, tablesOf<local::StaffMember, local::AttendanceDay>(),
                   [userId = std::move(userId), date = std::move(date)](sql::Connection& connection)
                       -> std::optional<StaffDayRow> {
@@ -77,7 +77,8 @@ LiveQuery<std::optional<StaffDayRow>> Queries::myStaff(std::string userId, std::
                   });
 }
 
-LiveQuery<std::optional<StaffMonth>> Queries::staffMonth(std::string staffId, std::string month, std::string today) const {
+LiveQuery<std::optional<StaffMonth>> StaffReads::staffMonth(std::string staffId, std::string month,
+                                                            std::string today) const {
   return liveView(
       *database_, tablesOf<local::StaffMember, local::AttendanceDay, local::StaffPayment>(),
       [staffId = std::move(staffId), month = std::move(month), today = std::move(today)](

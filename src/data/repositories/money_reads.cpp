@@ -7,7 +7,9 @@
 
 #include "data/local/tables/all_tables.h"
 #include "data/repositories/kept_parts.h"
-#include "data/repositories/queries.h"
+#include "data/repositories/home_reads.h"
+#include "data/repositories/money_reads.h"
+#include "data/repositories/place_sql.h"
 #include "data/repositories/query_support.h"
 
 namespace tamvio::data::repositories {
@@ -27,7 +29,7 @@ void moneyAccountFilter(std::string& sql, std::vector<sql::SqlValue>& arguments,
 
 }  // namespace
 
-LiveQuery<std::vector<MoneyAccountBalance>> Queries::moneyAccounts() const {
+LiveQuery<std::vector<MoneyAccountBalance>> MoneyReads::moneyAccounts() const {
   // The named accounts' balances come from one pass over their lines.
   static const std::string sql =
       "SELECT NULL AS id, 'cash' AS kind, NULL AS name, NULL AS bank_last4, NULL AS upi_id, 0 AS ord, "
@@ -50,8 +52,8 @@ LiveQuery<std::vector<MoneyAccountBalance>> Queries::moneyAccounts() const {
   });
 }
 
-LiveQuery<std::int64_t> Queries::moneyBalanceBefore(std::string account, std::optional<std::string> moneyAccountId,
-                                                    std::string date) const {
+LiveQuery<std::int64_t> MoneyReads::moneyBalanceBefore(std::string account, std::optional<std::string> moneyAccountId,
+                                                       std::string date) const {
   std::string sql = "SELECT coalesce(sum(e.debit_paise - e.credit_paise), 0) AS b FROM ledger_entries e WHERE e.account = ?";
   std::vector<sql::SqlValue> arguments{std::move(account)};
   moneyAccountFilter(sql, arguments, moneyAccountId);
@@ -65,9 +67,10 @@ LiveQuery<std::int64_t> Queries::moneyBalanceBefore(std::string account, std::op
                   });
 }
 
-LiveQuery<std::vector<MoneyEntry>> Queries::moneyEntries(std::string account, std::optional<std::string> moneyAccountId,
-                                                         std::optional<std::string> from,
-                                                         std::optional<std::string> to) const {
+LiveQuery<std::vector<MoneyEntry>> MoneyReads::moneyEntries(std::string account,
+                                                            std::optional<std::string> moneyAccountId,
+                                                            std::optional<std::string> from,
+                                                            std::optional<std::string> to) const {
   std::string sql =
       "SELECT e.entry_date, e.source_type, e.source_id, e.debit_paise - e.credit_paise AS amount, "
       "(SELECT pt.name FROM payments p JOIN parties pt ON pt.id = p.party_id WHERE p.id = e.source_id) AS party_name, "
@@ -98,7 +101,7 @@ LiveQuery<std::vector<MoneyEntry>> Queries::moneyEntries(std::string account, st
                   });
 }
 
-LiveQuery<ExpenseMonth> Queries::expenses(std::string month) const {
+LiveQuery<ExpenseMonth> MoneyReads::expenses(std::string month) const {
   return liveView(*database_, tablesOf<local::Expense>(), [month = std::move(month)](sql::Connection& connection) {
     ExpenseMonth result;
     result.expenses = sql::selectRows<local::Expense>(
@@ -183,8 +186,8 @@ std::vector<SalesByRow> largestSums(const SoldParts& parts, std::size_t limit) {
 }  // namespace
 
 // Kept per sale of the period: a save reads the saved bill's share alone.
-LiveQuery<std::vector<HowPaidRow>> Queries::howPaid(std::string from, std::string to,
-                                                    const std::optional<std::string>& scope) const {
+LiveQuery<std::vector<HowPaidRow>> HomeReads::howPaid(std::string from, std::string to,
+                                                      const std::optional<std::string>& scope) const {
   // A sale's allocations are summed by mode in one pass over them, joined
   // and grouped, rather than looked up once per mode.
   const auto byMode = [](std::string_view when) {
@@ -234,8 +237,8 @@ LiveQuery<std::vector<HowPaidRow>> Queries::howPaid(std::string from, std::strin
 // category are summed as they come, one after another, rather than grouped
 // by SQL, which would sort the month's lines first; a category met again
 // later in the same document is a second part of it, which sums the same.
-LiveQuery<std::vector<SalesByRow>> Queries::salesBy(std::string from, std::string to,
-                                                    const std::optional<std::string>& scope, bool products) const {
+LiveQuery<std::vector<SalesByRow>> HomeReads::salesBy(std::string from, std::string to,
+                                                      const std::optional<std::string>& scope, bool products) const {
   const std::string amount = "CASE i.type WHEN 'sale' THEN l.total_paise ELSE -l.total_paise END";
   const std::string category = "coalesce(nullif(trim(it.category), ''), '')";
   const PartsRead read(scopedTo(
@@ -278,8 +281,8 @@ LiveQuery<std::vector<SalesByRow>> Queries::salesBy(std::string from, std::strin
 }
 
 // Kept per document of the period: a save reads the saved bill's row alone.
-LiveQuery<std::vector<DailyTradeRow>> Queries::dailyTrade(std::string from, std::string to,
-                                                          const std::optional<std::string>& scope) const {
+LiveQuery<std::vector<DailyTradeRow>> HomeReads::dailyTrade(std::string from, std::string to,
+                                                            const std::optional<std::string>& scope) const {
   const PartsRead read(
       scopedTo("SELECT i.id AS id, i.invoice_date AS day, CASE i.type WHEN 'sale' THEN i.total_paise "
                "WHEN 'credit_note' THEN -i.total_paise ELSE 0 END AS sales, CASE i.type WHEN 'purchase' THEN "

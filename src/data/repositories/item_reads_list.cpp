@@ -4,7 +4,7 @@
 
 #include "core/text.h"
 #include "data/local/tables/all_tables.h"
-#include "data/repositories/queries.h"
+#include "data/repositories/item_reads.h"
 #include "data/repositories/query_support.h"
 #include "data/repositories/touched_items.h"
 
@@ -81,7 +81,7 @@ void addVariantsToParents(sql::Connection& connection, StockTotals& totals, cons
 
 }  // namespace
 
-LiveQuery<std::vector<ItemListRow>> Queries::itemList(std::string search) const {
+LiveQuery<std::vector<ItemListRow>> ItemReads::itemList(std::string search) const {
   std::vector<sql::SqlValue> arguments{containsPattern(search), core::trim(search)};
   return liveView(*database_, tablesOf<local::Item, local::TaxRate>(),
                   [arguments = std::move(arguments)](sql::Connection& connection) {
@@ -89,7 +89,7 @@ LiveQuery<std::vector<ItemListRow>> Queries::itemList(std::string search) const 
                   });
 }
 
-std::vector<ItemListRow> Queries::itemListHead(std::string_view search, std::int64_t limit) const {
+std::vector<ItemListRow> ItemReads::itemListHead(std::string_view search, std::int64_t limit) const {
   // The first ids are picked before anything is joined to them.
   static const std::string sql =
       itemListSelect("(SELECT i.* FROM items i WHERE " + std::string(itemListWhere) +
@@ -160,7 +160,7 @@ const std::unordered_map<std::string, std::int64_t>& keptStock(sql::Connection& 
 
 }  // namespace
 
-LiveQuery<StockTotals> Queries::stockTotals() const {
+LiveQuery<StockTotals> ItemReads::stockTotals() const {
   static const std::string variantSql =
       "SELECT id, parent_item_id FROM items WHERE parent_item_id IS NOT NULL AND deleted_at IS NULL "
       "AND id <> parent_item_id";
@@ -172,7 +172,7 @@ LiveQuery<StockTotals> Queries::stockTotals() const {
   });
 }
 
-LiveQuery<std::shared_ptr<const ItemStockList>> Queries::sellableItems() const {
+LiveQuery<std::shared_ptr<const ItemStockList>> ItemReads::sellableItems() const {
   static const std::string rowsSql =
       "SELECT i.*, coalesce((SELECT t.rate_bp FROM tax_rates t WHERE t.id = i.tax_rate_id), 0) AS rate FROM items i "
       "WHERE i.deleted_at IS NULL AND i.option_1 IS NULL ORDER BY i.name COLLATE NOCASE";
@@ -251,7 +251,7 @@ LiveQuery<std::shared_ptr<const ItemStockList>> Queries::sellableItems() const {
                   });
 }
 
-StockTotals Queries::stockOf(const std::vector<std::string>& itemIds) const {
+StockTotals ItemReads::stockOf(const std::vector<std::string>& itemIds) const {
   static const std::string ownSql =
       "SELECT item_id, sum(qty_delta_milli) FROM stock_movements WHERE item_id IN (SELECT value FROM json_each(?1)) "
       "OR item_id IN (SELECT v.id FROM items v WHERE v.parent_item_id IN (SELECT value FROM json_each(?1))) "

@@ -5,7 +5,7 @@
 
 #include "data/local/tables/all_tables.h"
 #include "data/repositories/product_line.h"
-#include "data/repositories/queries.h"
+#include "data/repositories/party_reads.h"
 #include "data/repositories/query_support.h"
 
 namespace tamvio::data::repositories {
@@ -43,8 +43,8 @@ void appendRows(std::vector<LastPrice>& rows, const PriceMap& prices, const std:
 
 }  // namespace
 
-std::vector<RecentPrice> Queries::recentPrices(const std::string& partyId, const std::string& itemId,
-                                               bool supplierSide) const {
+std::vector<RecentPrice> PartyReads::recentPrices(const std::string& partyId, const std::string& itemId,
+                                                  bool supplierSide) const {
   static const std::string sql =
       "SELECT " TAMVIO_BILL_NUMBER_SQL " AS number, i.invoice_date, l.unit, l.unit_size_milli, l.unit_price_paise, "
       "l.price_includes_tax FROM invoice_lines l JOIN invoices i ON i.id = l.invoice_id "
@@ -58,7 +58,7 @@ std::vector<RecentPrice> Queries::recentPrices(const std::string& partyId, const
                  });
 }
 
-LiveQuery<std::vector<LastPrice>> Queries::partyLastPrices(std::string partyId, bool supplierSide) const {
+LiveQuery<std::vector<LastPrice>> PartyReads::partyLastPrices(std::string partyId, bool supplierSide) const {
   static const std::string sql =
       "SELECT * FROM (SELECT l.item_id AS item_id, it.name AS item_name, l.unit AS unit, l.unit_size_milli AS size, "
       "l.unit_price_paise AS price, l.price_includes_tax AS includes_tax, i.invoice_date AS invoice_date, "
@@ -79,25 +79,25 @@ LiveQuery<std::vector<LastPrice>> Queries::partyLastPrices(std::string partyId, 
                   });
 }
 
-LiveQuery<std::vector<local::PriceList>> Queries::priceLists() const {
+LiveQuery<std::vector<local::PriceList>> PartyReads::priceLists() const {
   return liveView(*database_, tablesOf<local::PriceList>(), [](sql::Connection& connection) {
     return sql::selectRows<local::PriceList>(connection, "WHERE deleted_at IS NULL ORDER BY name COLLATE NOCASE");
   });
 }
 
-LiveQuery<PriceMap> Queries::listPrices(std::string priceListId) const {
+LiveQuery<PriceMap> PartyReads::listPrices(std::string priceListId) const {
   return liveView(*database_, tablesOf<local::PriceListPrice>(), [id = std::move(priceListId)](sql::Connection& connection) {
     return priceMap(connection, listPricesSql, id);
   });
 }
 
-LiveQuery<PriceMap> Queries::partyOwnPrices(std::string partyId) const {
+LiveQuery<PriceMap> PartyReads::partyOwnPrices(std::string partyId) const {
   return liveView(*database_, tablesOf<local::PartyPrice>(), [id = std::move(partyId)](sql::Connection& connection) {
     return priceMap(connection, ownPricesSql, id);
   });
 }
 
-std::vector<LastPrice> Queries::partyListPrices(const std::string& partyId) const {
+std::vector<LastPrice> PartyReads::partyListPrices(const std::string& partyId) const {
   sql::Connection& connection = database_->connection();
   const std::optional<local::Party> party = sql::findById<local::Party>(connection, partyId);
   if (!party) return {};
@@ -133,7 +133,7 @@ std::vector<LastPrice> Queries::partyListPrices(const std::string& partyId) cons
   return rows;
 }
 
-LiveQuery<std::vector<PartyItemPrice>> Queries::ownPricesOfItem(std::string itemId) const {
+LiveQuery<std::vector<PartyItemPrice>> PartyReads::ownPricesOfItem(std::string itemId) const {
   static const std::string sql =
       "SELECT p.*, pp.price_paise AS own_price, pp.includes_tax AS own_includes_tax "
       "FROM party_prices pp JOIN parties p ON p.id = pp.party_id "
@@ -146,7 +146,7 @@ LiveQuery<std::vector<PartyItemPrice>> Queries::ownPricesOfItem(std::string item
   });
 }
 
-std::optional<std::int64_t> Queries::lastPurchasePrice(const std::string& itemId) const {
+std::optional<std::int64_t> PartyReads::lastPurchasePrice(const std::string& itemId) const {
   std::optional<std::int64_t> price;
   eachRow(database_->connection(),
           "SELECT l.unit_price_paise FROM invoice_lines l JOIN invoices i ON i.id = l.invoice_id "

@@ -2,7 +2,7 @@
 // over that item's movements only, which is what it would hold for the item
 // when run over the whole shop (FIFO never mixes items).
 #include "data/local/tables/all_tables.h"
-#include "data/repositories/queries.h"
+#include "data/repositories/item_reads.h"
 #include "data/repositories/query_support.h"
 #include "data/repositories/report_queries.h"
 
@@ -16,7 +16,7 @@ auto itemCostTables() {
 
 }  // namespace
 
-LiveQuery<std::optional<std::int64_t>> Queries::itemCost(std::string itemId) const {
+LiveQuery<std::optional<std::int64_t>> ItemReads::itemCost(std::string itemId) const {
   return LiveQuery<std::optional<std::int64_t>>(
       *database_, itemCostTables(), [database = database_, itemId]() -> std::optional<std::int64_t> {
         ReportQueries reports(*database, std::nullopt);
@@ -29,7 +29,7 @@ LiveQuery<std::optional<std::int64_t>> Queries::itemCost(std::string itemId) con
       });
 }
 
-LiveQuery<std::vector<LotRow>> Queries::itemLots(std::string itemId, std::string day) const {
+LiveQuery<std::vector<LotRow>> ItemReads::itemLots(std::string itemId, std::string day) const {
   return LiveQuery<std::vector<LotRow>>(*database_, itemCostTables(), [database = database_, itemId, day] {
     ReportQueries reports(*database, std::nullopt);
     reports.narrowToItem(itemId);

@@ -3,12 +3,12 @@
 #include <cctype>
 
 #include "data/local/tables/all_tables.h"
-#include "data/repositories/queries.h"
+#include "data/repositories/item_reads.h"
 #include "data/repositories/query_support.h"
 
 namespace tamvio::data::repositories {
 
-LiveQuery<std::vector<domain::batches::BatchStock>> Queries::batches(std::string itemId, bool oldestFirst) const {
+LiveQuery<std::vector<domain::batches::BatchStock>> ItemReads::batches(std::string itemId, bool oldestFirst) const {
   static const std::string head =
       "SELECT b.id, b.number, b.expiry_on, b.mfg_on, b.mrp_paise, "
       "coalesce((SELECT sum(m.qty_delta_milli) FROM stock_movements m WHERE m.item_id = b.item_id "
@@ -33,7 +33,7 @@ LiveQuery<std::vector<domain::batches::BatchStock>> Queries::batches(std::string
                   });
 }
 
-LiveQuery<std::vector<ExpiringBatch>> Queries::expiringBatches(std::string date) const {
+LiveQuery<std::vector<ExpiringBatch>> ItemReads::expiringBatches(std::string date) const {
   static const std::string sql =
       // The stock of each batch due by then from its item's movements, not a sum over every movement.
       "SELECT * FROM (SELECT b.id, b.number, b.expiry_on, b.item_id, i.name AS item_name, i.unit AS unit, "
@@ -51,7 +51,7 @@ LiveQuery<std::vector<ExpiringBatch>> Queries::expiringBatches(std::string date)
                   });
 }
 
-LiveQuery<std::vector<std::string>> Queries::serialsInStock(std::string itemId) const {
+LiveQuery<std::vector<std::string>> ItemReads::serialsInStock(std::string itemId) const {
   return liveView(*database_, tablesOf<local::SerialEntry>(), [id = std::move(itemId)](sql::Connection& connection) {
     return mapRows(connection,
                    "SELECT serial FROM serial_entries WHERE item_id = ? GROUP BY serial HAVING sum(direction) > 0 "
@@ -60,7 +60,7 @@ LiveQuery<std::vector<std::string>> Queries::serialsInStock(std::string itemId) 
   });
 }
 
-std::optional<std::string> Queries::itemOfSerialInStock(const std::string& serial) const {
+std::optional<std::string> ItemReads::itemOfSerialInStock(const std::string& serial) const {
   const auto holders = mapRows(database_->connection(),
                                "SELECT item_id FROM serial_entries WHERE serial = ? GROUP BY item_id "
                                "HAVING sum(direction) > 0",
@@ -69,8 +69,8 @@ std::optional<std::string> Queries::itemOfSerialInStock(const std::string& seria
   return holders.front();
 }
 
-LiveQuery<std::vector<SerialMove>> Queries::serialHistory(std::string_view search,
-                                                          std::optional<std::string> itemId) const {
+LiveQuery<std::vector<SerialMove>> ItemReads::serialHistory(std::string_view search,
+                                                            std::optional<std::string> itemId) const {
   std::string normalised;
   for (char c : search) {
     if (!std::isspace(static_cast<unsigned char>(c))) normalised += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -109,7 +109,7 @@ LiveQuery<std::vector<SerialMove>> Queries::serialHistory(std::string_view searc
                   });
 }
 
-LiveQuery<std::vector<SerialProblem>> Queries::serialProblems() const {
+LiveQuery<std::vector<SerialProblem>> ItemReads::serialProblems() const {
   return liveView(*database_, tablesOf<local::SerialEntry, local::Item>(), [](sql::Connection& connection) {
     return mapRows(connection,
                    "SELECT e.item_id, it.name AS item_name, e.serial, sum(e.direction) AS balance "

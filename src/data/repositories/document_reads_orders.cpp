@@ -13,7 +13,8 @@
 #include "data/local/tables/parties_table.h"
 #include "data/repositories/bill_select.h"
 #include "data/repositories/order_pending.h"
-#include "data/repositories/queries.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/money_reads.h"
 #include "data/repositories/report_sql.h"
 #include "data/repositories/report_values.h"
 #include "data/repositories/result_row.h"
@@ -96,7 +97,7 @@ bool anyPending(const std::vector<OrderPending>& lines) {
 
 }  // namespace
 
-std::vector<OrderPending> Queries::orderPending(const std::string& orderId) const {
+std::vector<OrderPending> DocumentReads::orderPending(const std::string& orderId) const {
   sql::Connection& connection = database_->connection();
   std::vector<local::InvoiceLine> lines =
       readRows<local::InvoiceLine>(connection, "SELECT * FROM invoice_lines WHERE invoice_id = ? ORDER BY position", {orderId});
@@ -119,7 +120,7 @@ std::vector<OrderPending> Queries::orderPending(const std::string& orderId) cons
   return withPending(std::move(lines), std::move(billed), std::move(billedFree));
 }
 
-std::vector<BillSummary> Queries::openOrders() const {
+std::vector<BillSummary> DocumentReads::openOrders() const {
   sql::Connection& connection = database_->connection();
   const std::map<std::string, std::vector<OrderPending>> pending = pendingOfFinalOrders(connection);
   const std::string text = std::string(billSummarySelect()) + " WHERE " + std::string(finalOrders) +
@@ -134,8 +135,8 @@ std::vector<BillSummary> Queries::openOrders() const {
   return open;
 }
 
-std::vector<Reservation> Queries::reservations(const std::string& today, const std::optional<std::string>& itemId,
-                                               const std::optional<std::string>& except) const {
+std::vector<Reservation> DocumentReads::reservations(const std::string& today, const std::optional<std::string>& itemId,
+                                                     const std::optional<std::string>& except) const {
   sql::Connection& connection = database_->connection();
   const std::vector<ResultRow> documents = resultRows(
       connection,
@@ -184,13 +185,13 @@ std::vector<Reservation> Queries::reservations(const std::string& today, const s
   return held;
 }
 
-std::map<std::string, std::int64_t> Queries::reservedByItem(const std::string& today) const {
+std::map<std::string, std::int64_t> DocumentReads::reservedByItem(const std::string& today) const {
   std::map<std::string, std::int64_t> reserved;
   for (const Reservation& reservation : reservations(today)) reserved[reservation.itemId] += reservation.qtyMilli;
   return reserved;
 }
 
-LiveQuery<std::vector<ContainerHeld>> Queries::containersHeld(std::optional<std::string> partyId) const {
+LiveQuery<std::vector<ContainerHeld>> MoneyReads::containersHeld(std::optional<std::string> partyId) const {
   static const std::string sqlText =
       "SELECT party_id, p.name AS party, item_id, it.name AS item, it.unit, sum(q) AS q FROM ("
       "SELECT i.party_id, l.item_id, CASE WHEN i.type = 'credit_note' THEN -1 ELSE 1 END * " +

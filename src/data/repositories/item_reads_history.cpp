@@ -1,11 +1,11 @@
 // An item's life: its document lines and the movements no document explains.
 #include "data/local/tables/all_tables.h"
-#include "data/repositories/queries.h"
+#include "data/repositories/item_reads.h"
 #include "data/repositories/query_support.h"
 
 namespace tamvio::data::repositories {
 
-LiveQuery<std::vector<ProductMove>> Queries::productHistory(std::string itemId) const {
+LiveQuery<std::vector<ProductMove>> ItemReads::productHistory(std::string itemId) const {
   // Within a day the movements (sorted by their date text) come before the
   // lines (by finalisation time, an integer): SQLite orders texts after
   // integers. A movement counts as unexplained when its source is no

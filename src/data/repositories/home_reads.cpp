@@ -19,7 +19,8 @@
 #include "data/local/tables/payments_table.h"
 #include "data/local/tables/stock_movements_table.h"
 #include "data/repositories/kept_parts.h"
-#include "data/repositories/queries.h"
+#include "data/repositories/home_reads.h"
+#include "data/repositories/place_sql.h"
 #include "data/repositories/query_support.h"
 
 namespace tamvio::data::repositories {
@@ -76,13 +77,13 @@ struct DashboardParts {
 
 }  // namespace
 
-std::string Queries::mondayOf(std::string_view day) {
+std::string HomeReads::mondayOf(std::string_view day) {
   const std::chrono::sys_days date(core::DateText::parse(day));
   const unsigned fromMonday = std::chrono::weekday(date).iso_encoding() - 1;
   return core::DateText::of(date - std::chrono::days(fromMonday));
 }
 
-LiveQuery<Dashboard> Queries::dashboard(std::string day, std::optional<std::string> place) const {
+LiveQuery<Dashboard> HomeReads::dashboard(std::string day, std::optional<std::string> place) const {
   const std::string monday = mondayOf(day);
   const std::chrono::year_month_day date = core::DateText::parse(day);
   const std::string monthStart = core::DateText::of(date.year() / date.month() / std::chrono::day(1));

@@ -3,18 +3,18 @@
 #include <set>
 
 #include "data/local/tables/all_tables.h"
-#include "data/repositories/queries.h"
+#include "data/repositories/document_reads.h"
 #include "data/repositories/query_support.h"
 
 namespace tamvio::data::repositories {
 
-LiveQuery<std::optional<BillDetail>> Queries::bill(std::string invoiceId) const {
+LiveQuery<std::optional<BillDetail>> DocumentReads::bill(std::string invoiceId) const {
   // Each run reads the document afresh, as the preview does, in one go.
   return LiveQuery<std::optional<BillDetail>>(*database_, billTables(),
                                               [queries = *this, id = std::move(invoiceId)] { return queries.billNow(id); });
 }
 
-std::vector<BillSummary> Queries::findBills(std::string_view search, const std::optional<std::string>& createdBy,
+std::vector<BillSummary> DocumentReads::findBills(std::string_view search, const std::optional<std::string>& createdBy,
                                            const std::optional<VisibleFirms>& firms) const {
   std::string sql =
       std::string(billSummarySelect()) + " WHERE i.status <> 'deleted' AND (replace(" TAMVIO_BILL_NUMBER_SQL ", '-', '') LIKE ?" +
@@ -36,7 +36,7 @@ std::vector<BillSummary> Queries::findBills(std::string_view search, const std::
   return mapRows(database_->connection(), sql, arguments, [](const sql::Statement& row) { return billSummaryOf(row); });
 }
 
-std::vector<std::string> Queries::billFieldValues(std::string_view fieldName) const {
+std::vector<std::string> DocumentReads::billFieldValues(std::string_view fieldName) const {
   // The field is matched as one key of the object, whatever characters its
   // name holds (dots, spaces, quotes), so no JSON path is built from it.
   static const std::string sql =
@@ -47,7 +47,7 @@ std::vector<std::string> Queries::billFieldValues(std::string_view fieldName) co
                  [](const sql::Statement& row) { return row.text(0); });
 }
 
-LiveQuery<std::vector<RepeatBillRow>> Queries::repeatBills() const {
+LiveQuery<std::vector<RepeatBillRow>> DocumentReads::repeatBills() const {
   static const std::string sql =
       "SELECT r.*, p.name AS party_name, m.last_made AS last_made, "
       "(SELECT min(s.prefix) FROM invoice_series s WHERE s.owner_device_id = r.maker_device_id "

@@ -1,6 +1,6 @@
 // The live unit cost of every item, for the bill and product pages.
 #include "data/local/tables/all_tables.h"
-#include "data/repositories/queries.h"
+#include "data/repositories/item_reads.h"
 #include "data/repositories/query_support.h"
 #include "data/repositories/report_queries.h"
 #include "data/repositories/touched_items.h"
@@ -34,7 +34,7 @@ std::map<std::string, std::int64_t> unitCosts(local::AppDatabase& database,
 
 }  // namespace
 
-LiveQuery<std::map<std::string, std::int64_t>> Queries::averageCosts() const {
+LiveQuery<std::map<std::string, std::int64_t>> ItemReads::averageCosts() const {
   // The costs of the last run, moved forward by the items each commit touched.
   struct Kept {
     explicit Kept(local::AppDatabase& database) : touched(database) {}

@@ -2,11 +2,13 @@
 // and whether a godown still holds stock.
 #include <set>
 
+#include "core/text.h"
 #include "data/local/sql/table_read.h"
 #include "data/local/tables/items_table.h"
 #include "data/local/tables/staff_table.h"
 #include "data/repositories/bill_select.h"
-#include "data/repositories/queries.h"
+#include "data/repositories/document_reads.h"
+#include "data/repositories/place_reads.h"
 #include "domain/printing/more_details.h"
 #include "domain/tax/gst_mode.h"
 
@@ -14,7 +16,7 @@ namespace tamvio::data::repositories {
 
 namespace {
 
-bool filled(const std::optional<std::string>& text) { return text.has_value() && !text->empty(); }
+using core::filled;
 
 // " (?, ?, ...)" with one placeholder per value.
 std::string placeholders(std::size_t count) {
@@ -48,7 +50,7 @@ local::BusinessData billShop(const local::BusinessData& business, const std::opt
   return local::copyWith(business, changes);
 }
 
-std::optional<BillDetail> Queries::billNow(const std::string& id) const {
+std::optional<BillDetail> DocumentReads::billNow(const std::string& id) const {
   sql::Connection& connection = database_->connection();
   static const std::string select = std::string(billSummarySelect()) + " WHERE i.id = ?";
   BillDetail detail;
@@ -105,7 +107,7 @@ std::optional<BillDetail> Queries::billNow(const std::string& id) const {
   return detail;
 }
 
-bool Queries::godownsHoldStock() const {
+bool PlaceReads::godownsHoldStock() const {
   auto select = prepared(
       database_->connection(), "SELECT 1 FROM stock_movements WHERE godown_id IS NOT NULL GROUP BY item_id, godown_id "
       "HAVING sum(qty_delta_milli) <> 0 LIMIT 1");
