@@ -17,7 +17,7 @@
 
 #include "core/date_text.h"
 #include "core/text.h"
-#include "l10n/areas/documents.h"
+#include "l10n/areas/common.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/modal_dialog.h"
@@ -46,7 +46,7 @@ void addButtons(QVBoxLayout* column, QWidget* parent, std::initializer_list<QPus
   column->addWidget(row);
 }
 
-QCalendarWidget* calendar(const char* name, const l10n::DocumentsTexts& texts, QDate first, QDate last,
+QCalendarWidget* calendar(const char* name, const l10n::CommonTexts& texts, QDate first, QDate last,
                           QWidget* parent) {
   auto* widget = new QCalendarWidget(parent);
   widget->setObjectName(name);
@@ -59,7 +59,7 @@ QCalendarWidget* calendar(const char* name, const l10n::DocumentsTexts& texts, Q
 
 }  // namespace
 
-QCoro::Task<std::optional<DayRange>> pickRange(QWidget* parent, const l10n::DocumentsTexts& texts,
+QCoro::Task<std::optional<DayRange>> pickRange(QWidget* parent, const l10n::CommonTexts& texts,
                                                std::optional<DayRange> current, QDate today) {
   const QDate first(2000, 1, 1);
   const QDate last = today.addDays(365);
@@ -105,7 +105,7 @@ QCoro::Task<std::optional<DayRange>> pickRange(QWidget* parent, const l10n::Docu
   co_return *chosen;
 }
 
-QCoro::Task<std::optional<ChosenParty>> pickParty(QWidget* parent, const l10n::DocumentsTexts& texts,
+QCoro::Task<std::optional<ChosenParty>> pickParty(QWidget* parent, const l10n::CommonTexts& texts,
                                                   std::vector<data::repositories::PartyBalance> parties,
                                                   bool suppliers) {
   QVBoxLayout* column = nullptr;
@@ -149,7 +149,7 @@ QCoro::Task<std::optional<ChosenParty>> pickParty(QWidget* parent, const l10n::D
 }
 
 QCoro::Task<std::optional<std::vector<std::string>>> chooseOrders(
-    QWidget* parent, const l10n::DocumentsTexts& texts, const std::vector<data::repositories::BillSummary>& orders) {
+    QWidget* parent, const l10n::CommonTexts& texts, const std::vector<data::repositories::BillSummary>& orders) {
   QVBoxLayout* column = nullptr;
   QPointer<QDialog> dialog = ui::modalDialog(parent, "orders-dialog", ui::qtext(texts.billsFromOrders()), &column);
   dialog->resize(480, 520);

@@ -17,7 +17,7 @@
 class QWidget;
 
 namespace tamvio::l10n {
-class DocumentsTexts;
+class CommonTexts;
 }
 
 namespace tamvio::features::documents {
@@ -25,7 +25,7 @@ namespace tamvio::features::documents {
 // From 1 January 2000 to a year after today; it starts at the chosen range
 // or, without one, at the first of this month to today. An end picked before
 // the start is raised to the start.
-QCoro::Task<std::optional<DayRange>> pickRange(QWidget* parent, const l10n::DocumentsTexts& texts,
+QCoro::Task<std::optional<DayRange>> pickRange(QWidget* parent, const l10n::CommonTexts& texts,
                                                std::optional<DayRange> current, QDate today);
 
 struct ChosenParty {
@@ -33,12 +33,12 @@ struct ChosenParty {
   std::string name;
 };
 // The customers (or suppliers) of the list, narrowed as the user types.
-QCoro::Task<std::optional<ChosenParty>> pickParty(QWidget* parent, const l10n::DocumentsTexts& texts,
+QCoro::Task<std::optional<ChosenParty>> pickParty(QWidget* parent, const l10n::CommonTexts& texts,
                                                   std::vector<data::repositories::PartyBalance> parties,
                                                   bool suppliers);
 
 // Every order ticked at first; the ids of those still ticked, in the order given.
-QCoro::Task<std::optional<std::vector<std::string>>> chooseOrders(QWidget* parent, const l10n::DocumentsTexts& texts,
+QCoro::Task<std::optional<std::vector<std::string>>> chooseOrders(QWidget* parent, const l10n::CommonTexts& texts,
                                                                   const std::vector<data::repositories::BillSummary>& orders);
 
 }  // namespace tamvio::features::documents

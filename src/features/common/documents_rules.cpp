@@ -8,7 +8,7 @@
 #include "domain/billing/transaction_prefixes.h"
 #include "domain/documents/document_kind.h"
 #include "domain/rights/held_rights.h"
-#include "l10n/areas/documents.h"
+#include "l10n/areas/common.h"
 
 namespace tamvio::features::documents {
 
@@ -51,7 +51,7 @@ bool carriesMoney(std::string_view type) {
 
 bool supplierSide(std::string_view type) { return domain::documents::isPurchaseSide(type); }
 
-std::string listTitle(const l10n::DocumentsTexts& texts, std::string_view type) {
+std::string listTitle(const l10n::CommonTexts& texts, std::string_view type) {
   if (type == "sale") return texts.bills();
   if (type == "quotation") return texts.quotations();
   if (type == "sale_order") return texts.saleOrders();
@@ -65,7 +65,7 @@ std::string listTitle(const l10n::DocumentsTexts& texts, std::string_view type) 
   return texts.recentBills();
 }
 
-std::optional<NewDocument> newDocument(const l10n::DocumentsTexts& texts, std::string_view type,
+std::optional<NewDocument> newDocument(const l10n::CommonTexts& texts, std::string_view type,
                                        const std::vector<std::string>& rights, bool canWrite,
                                        std::string_view gstMode) {
   if (!canWrite) return std::nullopt;
@@ -109,24 +109,24 @@ ListSummary summarise(const std::vector<repo::BillKey>& documents) {
   return summary;
 }
 
-std::string summaryText(const l10n::DocumentsTexts& texts, const ListSummary& summary) {
+std::string summaryText(const l10n::CommonTexts& texts, const ListSummary& summary) {
   std::string text = texts.docsCount(summary.count) + " · " + money(summary.totalPaise);
   if (summary.duePaise > 0) text += " · " + texts.dueAmount(money(summary.duePaise));
   if (summary.cancelled > 0) text += " · " + texts.bhCancelled() + ": " + std::to_string(summary.cancelled);
   return text;
 }
 
-std::string partyChipText(const l10n::DocumentsTexts& texts, const DocumentFilters& filters, std::string_view type) {
+std::string partyChipText(const l10n::CommonTexts& texts, const DocumentFilters& filters, std::string_view type) {
   if (filters.partyName) return *filters.partyName;
   return supplierSide(type) ? texts.filterAnySupplier() : texts.filterAnyCustomer();
 }
 
-std::string datesChipText(const l10n::DocumentsTexts& texts, const DocumentFilters& filters) {
+std::string datesChipText(const l10n::CommonTexts& texts, const DocumentFilters& filters) {
   if (!filters.range) return texts.filterAllDates();
   return texts.periodRange(core::DateText::shown(filters.range->start), core::DateText::shown(filters.range->end));
 }
 
-TileWords tileWords(const l10n::DocumentsTexts& texts, const repo::BillSummary& bill,
+TileWords tileWords(const l10n::CommonTexts& texts, const repo::BillSummary& bill,
                     const std::optional<std::string>& transactionSettings, std::string_view today) {
   const auto& invoice = bill.invoice;
   TileWords words;

@@ -13,7 +13,7 @@
 #include "data/repositories/bill_summary.h"
 
 namespace tamvio::l10n {
-class DocumentsTexts;
+class CommonTexts;
 }
 
 namespace tamvio::features::documents {
@@ -48,7 +48,7 @@ struct DocumentFilters {
 bool carriesMoney(std::string_view type);
 bool supplierSide(std::string_view type);
 
-std::string listTitle(const l10n::DocumentsTexts& texts, std::string_view type);
+std::string listTitle(const l10n::CommonTexts& texts, std::string_view type);
 
 // The new-document button of a kind, when the user may make one here.
 struct NewDocument {
@@ -56,7 +56,7 @@ struct NewDocument {
   std::string label;
   friend bool operator==(const NewDocument&, const NewDocument&) = default;
 };
-std::optional<NewDocument> newDocument(const l10n::DocumentsTexts& texts, std::string_view type,
+std::optional<NewDocument> newDocument(const l10n::CommonTexts& texts, std::string_view type,
                                        const std::vector<std::string>& rights, bool canWrite,
                                        std::string_view gstMode);
 bool offersRepeatBills(std::string_view type, const std::vector<std::string>& rights);
@@ -73,10 +73,10 @@ struct ListSummary {
 };
 ListSummary summarise(const std::vector<repo::BillKey>& documents);
 // "2 bills · ₹1,250.00 · ₹250.00 due · Cancelled bills: 1"; a part with nothing to say is left out.
-std::string summaryText(const l10n::DocumentsTexts& texts, const ListSummary& summary);
+std::string summaryText(const l10n::CommonTexts& texts, const ListSummary& summary);
 
-std::string partyChipText(const l10n::DocumentsTexts& texts, const DocumentFilters& filters, std::string_view type);
-std::string datesChipText(const l10n::DocumentsTexts& texts, const DocumentFilters& filters);
+std::string partyChipText(const l10n::CommonTexts& texts, const DocumentFilters& filters, std::string_view type);
+std::string datesChipText(const l10n::CommonTexts& texts, const DocumentFilters& filters);
 
 enum class StatusTone { outline, paid, owed };
 
@@ -92,7 +92,7 @@ struct TileWords {
   StatusTone statusTone = StatusTone::paid;
   friend bool operator==(const TileWords&, const TileWords&) = default;
 };
-TileWords tileWords(const l10n::DocumentsTexts& texts, const repo::BillSummary& bill,
+TileWords tileWords(const l10n::CommonTexts& texts, const repo::BillSummary& bill,
                     const std::optional<std::string>& transactionSettings, std::string_view today);
 
 }  // namespace tamvio::features::documents

@@ -17,7 +17,7 @@
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/settings_commands.h"
 #include "domain/rights/held_rights.h"
-#include "l10n/areas/settings_setup.h"
+#include "l10n/areas/common.h"
 #include "ui/busy_indicator.h"
 #include "ui/dialog_frame.h"
 #include "ui/icon_glyph.h"
@@ -37,7 +37,7 @@ struct SwitchRowTexts {
   std::string hint;  // empty: none
 };
 
-SwitchRowTexts switchRowTexts(const l10n::SettingsSetupTexts& t, std::string_view key) {
+SwitchRowTexts switchRowTexts(const l10n::CommonTexts& t, std::string_view key) {
   if (key == "services") return {t.psServices(), t.psServicesHint()};
   if (key == "purchase_price") return {t.psPurchasePrice(), t.psPurchasePriceHint()};
   if (key == "mrp") return {t.psShow_mrp(), t.psMrpHint()};
@@ -59,7 +59,7 @@ SwitchRowTexts switchRowTexts(const l10n::SettingsSetupTexts& t, std::string_vie
   return {t.psCustomFields(), t.psCustomFieldsHint()};
 }
 
-std::string fieldExample(const l10n::SettingsSetupTexts& t, int slot) {
+std::string fieldExample(const l10n::CommonTexts& t, int slot) {
   switch (slot) {
     case 1: return t.variantColour();
     case 2: return t.isExampleMaterial();
@@ -119,7 +119,7 @@ void ProductSettingsPanel::load() {
 }
 
 void ProductSettingsPanel::build() {
-  const l10n::SettingsSetupTexts& texts = context_.texts();
+  const l10n::CommonTexts& texts = context_.texts();
   const bool edit = canEdit();
   delete loading_;
   loading_ = nullptr;
@@ -261,7 +261,7 @@ void ProductSettingsPanel::showRows() {
 
 void ProductSettingsPanel::save() {
   if (!draft_ || saving_ || !canEdit()) return;
-  const l10n::SettingsSetupTexts& texts = context_.texts();
+  const l10n::CommonTexts& texts = context_.texts();
   saving_ = true;
   save_->setEnabled(false);
   std::array<std::string, 6> names;

@@ -14,7 +14,7 @@
 #include "app/errors/error_hooks.h"
 #include "app/root/page_context.h"
 #include "features/common/item_settings_panel.h"
-#include "l10n/areas/settings_setup.h"
+#include "l10n/areas/common.h"
 #include "ui/buttons.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
@@ -65,7 +65,7 @@ ProductSettingsScreen::ProductSettingsScreen(app::PageContext& context, QWidget*
   new ui::MessageBarHost(this);
   auto* column = new QVBoxLayout(this);
   auto* title =
-      ui::plainLabel(l10n::SettingsSetupTexts::of(context.texts()).productSettings(), {.style = "titleLarge", .wraps = true});
+      ui::plainLabel(l10n::CommonTexts::of(context.texts()).productSettings(), {.style = "titleLarge", .wraps = true});
   title->setObjectName("product-settings-title");
   column->addWidget(title);
   auto* panel = new ProductSettingsPanel(context);
@@ -75,7 +75,7 @@ ProductSettingsScreen::ProductSettingsScreen(app::PageContext& context, QWidget*
 QCoro::Task<void> showItemSettingsDrawer(QWidget* form, app::PageContext& context) {
   auto* drawer = new SideDrawer(form);
   drawer->setObjectName("item-settings-drawer");
-  drawer->setWindowTitle(qtext(l10n::SettingsSetupTexts::of(context.texts()).productSettings()));
+  drawer->setWindowTitle(qtext(l10n::CommonTexts::of(context.texts()).productSettings()));
   new ui::MessageBarHost(drawer);
   // A rule along the inner edge sets the drawer apart from the form under it.
   auto* edge = new QHBoxLayout(drawer);
@@ -90,11 +90,11 @@ QCoro::Task<void> showItemSettingsDrawer(QWidget* form, app::PageContext& contex
   edge->addLayout(column, 1);
   auto* bar = new QHBoxLayout;
   bar->addWidget(
-      ui::plainLabel(l10n::SettingsSetupTexts::of(context.texts()).productSettings(), {.style = "titleLarge", .wraps = true}),
+      ui::plainLabel(l10n::CommonTexts::of(context.texts()).productSettings(), {.style = "titleLarge", .wraps = true}),
       1);
   auto* close = ui::iconButton("close", "item-settings-close");
-  close->setToolTip(qtext(l10n::SettingsSetupTexts::of(context.texts()).close()));
-  close->setAccessibleName(qtext(l10n::SettingsSetupTexts::of(context.texts()).close()));
+  close->setToolTip(qtext(l10n::CommonTexts::of(context.texts()).close()));
+  close->setAccessibleName(qtext(l10n::CommonTexts::of(context.texts()).close()));
   bar->addWidget(close);
   column->addLayout(bar);
   // The form follows the saved switches by itself; the drawer gets out of the
@@ -102,7 +102,7 @@ QCoro::Task<void> showItemSettingsDrawer(QWidget* form, app::PageContext& contex
   const QPointer<QWidget> under(form);
   auto* panel = new ProductSettingsPanel(context, [drawer, under, &context] {
     drawer->accept();
-    if (under) ui::showMessage(under, context.texts(), qtext(l10n::SettingsSetupTexts::of(context.texts()).saved()));
+    if (under) ui::showMessage(under, context.texts(), qtext(l10n::CommonTexts::of(context.texts()).saved()));
   });
   column->addWidget(scrollingNarrow(panel, kDrawerWidth), 1);
   QObject::connect(close, &QPushButton::clicked, drawer, &QDialog::reject);

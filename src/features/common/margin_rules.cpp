@@ -5,7 +5,7 @@
 #include "core/int_math.h"
 #include "core/money.h"
 #include "domain/rights/held_rights.h"
-#include "l10n/areas/bill_margins.h"
+#include "l10n/areas/common.h"
 #include "platform/preferences.h"
 
 namespace tamvio::features::margins {
@@ -66,7 +66,7 @@ std::vector<std::optional<LineMargin>> marginsFor(const std::vector<data::reposi
   return margins;
 }
 
-LineMarginWords lineMarginWords(const l10n::BillMarginsTexts& texts, const std::optional<LineMargin>& margin,
+LineMarginWords lineMarginWords(const l10n::CommonTexts& texts, const std::optional<LineMargin>& margin,
                                 std::optional<std::int64_t> unitCostPaise, bool showProfit) {
   LineMarginWords words;
   if (!unitCostPaise) {
@@ -91,7 +91,7 @@ LineMarginWords lineMarginWords(const l10n::BillMarginsTexts& texts, const std::
   return words;
 }
 
-BillMarginWords billMarginWords(const l10n::BillMarginsTexts& texts, const BillMargin& margin) {
+BillMarginWords billMarginWords(const l10n::CommonTexts& texts, const BillMargin& margin) {
   BillMarginWords words;
   if (margin.costPaise == 0 && margin.belowCost.empty()) return words;
   words.shown = true;

@@ -21,7 +21,7 @@
 #include "domain/tax/tax_calculator.h"
 
 namespace tamvio::l10n {
-class BillMarginsTexts;
+class CommonTexts;
 }
 namespace tamvio::platform {
 class Preferences;
@@ -86,7 +86,7 @@ struct LineMarginWords {
 // unit and, with a margin, "sell at least" its least price, joined by " · ";
 // with `showProfit` and a margin, " · " and the loss (red) or the profit with
 // its percent of the cost (green; "-" for a cost of 0).
-LineMarginWords lineMarginWords(const l10n::BillMarginsTexts& texts,
+LineMarginWords lineMarginWords(const l10n::CommonTexts& texts,
                                 const std::optional<domain::billing::LineMargin>& margin,
                                 std::optional<std::int64_t> unitCostPaise, bool showProfit);
 
@@ -104,6 +104,6 @@ struct BillMarginWords {
 // "Profit on this bill" or "Loss on this bill", ": ", the size of the margin
 // and, for a profit with a known percent, " (percent)"; under it the count of
 // the lines below cost when there are any.
-BillMarginWords billMarginWords(const l10n::BillMarginsTexts& texts, const domain::billing::BillMargin& margin);
+BillMarginWords billMarginWords(const l10n::CommonTexts& texts, const domain::billing::BillMargin& margin);
 
 }  // namespace tamvio::features::margins

@@ -9,7 +9,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "l10n/areas/settings_setup.h"
+#include "l10n/areas/common.h"
 #include "ui/buttons.h"
 #include "ui/dialog_frame.h"
 #include "ui/flow_layout.h"
@@ -60,7 +60,7 @@ private:
   bool dragging_ = false;
 };
 
-MoreDetailsEditor::MoreDetailsEditor(const l10n::SettingsSetupTexts& texts, MoreDetailsRows& rows, const QString& hint,
+MoreDetailsEditor::MoreDetailsEditor(const l10n::CommonTexts& texts, MoreDetailsRows& rows, const QString& hint,
                                      QWidget* parent)
     : QWidget(parent), texts_(texts), rows_(rows) {
   setObjectName("more-details");

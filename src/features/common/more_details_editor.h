@@ -14,7 +14,7 @@ class QLabel;
 class QVBoxLayout;
 
 namespace tamvio::l10n {
-class SettingsSetupTexts;
+class CommonTexts;
 }
 namespace tamvio::ui {
 class FlowLayout;
@@ -25,7 +25,7 @@ namespace tamvio::features::setup {
 class MoreDetailsEditor : public QWidget {
   Q_OBJECT
 public:
-  MoreDetailsEditor(const l10n::SettingsSetupTexts& texts, MoreDetailsRows& rows, const QString& hint,
+  MoreDetailsEditor(const l10n::CommonTexts& texts, MoreDetailsRows& rows, const QString& hint,
                     QWidget* parent = nullptr);
 
   // Runs every row's checks and shows their messages; true when all pass.
@@ -42,7 +42,7 @@ private:
   // Where a row dragged from `from` and let go at the vertical position lands.
   std::size_t dropIndex(std::size_t from, int y) const;
 
-  const l10n::SettingsSetupTexts& texts_;
+  const l10n::CommonTexts& texts_;
   MoreDetailsRows& rows_;
   QWidget* rowsHolder_ = nullptr;
   QVBoxLayout* rowsColumn_ = nullptr;

@@ -11,7 +11,7 @@
 #include "app/router/route_table.h"
 #include "app/router/settings_pages.h"
 #include "domain/rights/held_rights.h"
-#include "l10n/areas/shell.h"
+#include "l10n/areas/common.h"
 #include "ui/qt_text.h"
 
 namespace tamvio::features {
@@ -48,7 +48,7 @@ bool hasAnyRight(const std::vector<std::string>& rights, std::initializer_list<s
   return std::any_of(names.begin(), names.end(), [&](std::string_view name) { return holdsRight(rights, name); });
 }
 
-std::vector<NavGroup> navGroups(const l10n::ShellTexts& t, const std::vector<std::string>& rights,
+std::vector<NavGroup> navGroups(const l10n::CommonTexts& t, const std::vector<std::string>& rights,
                                 bool multiGodown) {
   const auto any = [&](std::initializer_list<std::string_view> names) { return hasAnyRight(rights, names); };
   std::vector<NavGroup> groups;
@@ -110,7 +110,7 @@ std::vector<NavGroup> navGroups(const l10n::ShellTexts& t, const std::vector<std
   return groups;
 }
 
-std::vector<NavGroup> navGroups(app::ProviderGraph& graph, const l10n::ShellTexts& texts) {
+std::vector<NavGroup> navGroups(app::ProviderGraph& graph, const l10n::CommonTexts& texts) {
   return navGroups(texts, graph.rights(), businessHasGodowns(graph));
 }
 
@@ -124,11 +124,11 @@ bool businessHasGodowns(app::ProviderGraph& graph) {
   }
 }
 
-NavDestination settingsDestination(const l10n::ShellTexts& texts) {
+NavDestination settingsDestination(const l10n::CommonTexts& texts) {
   return {"/settings", "settings", texts.settings(), {"setting"}};
 }
 
-std::vector<NavDestination> settingsEntries(const l10n::ShellTexts& t, const std::vector<std::string>& rights,
+std::vector<NavDestination> settingsEntries(const l10n::CommonTexts& t, const std::vector<std::string>& rights,
                                             bool multiGodown) {
   // The settings page's own list: the menu finds what the page would show
   // these rights (whatever the business record says), by the menu's words.

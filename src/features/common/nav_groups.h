@@ -11,7 +11,7 @@
 class QWidget;
 
 namespace tamvio::l10n {
-class ShellTexts;
+class CommonTexts;
 }
 namespace tamvio::app {
 class ProviderGraph;
@@ -46,17 +46,17 @@ struct NavGroup {
 
 // The groups for the visible rights, in menu order; each group keeps its place
 // even when empty. Entries whose pages this application leaves out are not listed.
-std::vector<NavGroup> navGroups(const l10n::ShellTexts& texts, const std::vector<std::string>& rights,
+std::vector<NavGroup> navGroups(const l10n::CommonTexts& texts, const std::vector<std::string>& rights,
                                 bool multiGodown);
 // As above for the open business: its visible rights and its row (not yet
 // loaded, or no business: no rights and no godowns).
-std::vector<NavGroup> navGroups(app::ProviderGraph& graph, const l10n::ShellTexts& texts);
+std::vector<NavGroup> navGroups(app::ProviderGraph& graph, const l10n::CommonTexts& texts);
 
 // The entry at the bottom of the side menu, always shown.
-NavDestination settingsDestination(const l10n::ShellTexts& texts);
+NavDestination settingsDestination(const l10n::CommonTexts& texts);
 
 // The settings the menu search finds, in order (those with a page).
-std::vector<NavDestination> settingsEntries(const l10n::ShellTexts& texts, const std::vector<std::string>& rights,
+std::vector<NavDestination> settingsEntries(const l10n::CommonTexts& texts, const std::vector<std::string>& rights,
                                             bool multiGodown);
 
 // Whether the open business keeps stock in several godowns (false while its row is not loaded).

@@ -6,7 +6,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-#include "l10n/areas/places_godowns.h"
+#include "l10n/areas/common.h"
 #include "ui/dialog_frame.h"
 #include "ui/message_bar.h"
 #include "ui/plain_label.h"
@@ -23,7 +23,7 @@ PlaceForm placeForm(QWidget* view, const char* name, const QString& title, int w
   return form;
 }
 
-void finish(PlaceForm& form, const l10n::PlacesGodownsTexts& texts) {
+void finish(PlaceForm& form, const l10n::CommonTexts& texts) {
   const QString name = form.dialog->objectName();
   form.cancel = ui::pickerButton(ui::qtext(texts.filesCancel()), "text", name + "-cancel", form.dialog);
   form.save = ui::pickerButton(ui::qtext(texts.save()), nullptr, name + "-save", form.dialog);

@@ -16,7 +16,7 @@ class QWidget;
 class QString;
 
 namespace tamvio::l10n {
-class PlacesGodownsTexts;
+class CommonTexts;
 }
 
 namespace tamvio::features::godowns {
@@ -31,7 +31,7 @@ struct PlaceForm {
 
 // The buttons are made last by `finish`, so that Tab reaches them after the fields.
 PlaceForm placeForm(QWidget* view, const char* name, const QString& title, int width);
-void finish(PlaceForm& form, const l10n::PlacesGodownsTexts& texts);
+void finish(PlaceForm& form, const l10n::CommonTexts& texts);
 
 QLineEdit* formField(PlaceForm& form, const char* name, const QString& label, const std::optional<std::string>& start,
                      int most = 0);

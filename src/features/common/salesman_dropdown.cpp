@@ -5,7 +5,7 @@
 #include "app/providers/staff_places.h"
 #include "app/root/page_context.h"
 #include "core/business_date.h"
-#include "l10n/areas/staff.h"
+#include "l10n/areas/common.h"
 
 namespace tamvio::features::staff {
 
@@ -35,7 +35,7 @@ void SalesmanDropdown::refill() {
   const auto active = app::activeStaffNow(context_.graph, core::BusinessDate::today(context_.clock));
   std::vector<std::pair<std::string, std::string>> offered;
   for (const auto& member : active) offered.emplace_back(member.id, member.name);
-  const QString first = QString::fromStdString(l10n::StaffTexts::of(context_.texts()).noSalesman());
+  const QString first = QString::fromStdString(l10n::CommonTexts::of(context_.texts()).noSalesman());
   if (offered == offered_ && count() > 0 && itemText(0) == first) return;
   offered_ = std::move(offered);
   const QSignalBlocker quiet(this);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "domain/service/warranty.h"
-#include "l10n/areas/shell_search.h"
+#include "l10n/areas/common.h"
 
 namespace tamvio::features::search {
 
@@ -40,7 +40,7 @@ std::vector<SerialGroup> groupSerials(const std::vector<data::repositories::Seri
   return groups;
 }
 
-std::string serialMoveText(const l10n::ShellSearchTexts& texts, const data::repositories::SerialMove& move,
+std::string serialMoveText(const l10n::CommonTexts& texts, const data::repositories::SerialMove& move,
                            const std::string& today) {
   std::vector<std::string> parts;
   if (move.kind == "opening") {

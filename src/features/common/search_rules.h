@@ -8,7 +8,7 @@
 #include "data/repositories/batch_serial.h"
 
 namespace tamvio::l10n {
-class ShellSearchTexts;
+class CommonTexts;
 }
 
 namespace tamvio::features::search {
@@ -32,7 +32,7 @@ std::vector<SerialGroup> groupSerials(const std::vector<data::repositories::Seri
 // The line of one movement: what happened, the document number, the party,
 // the date and, for a sale out with a warranty, whether it still holds on
 // `today` (yyyy-MM-dd).
-std::string serialMoveText(const l10n::ShellSearchTexts& texts, const data::repositories::SerialMove& move,
+std::string serialMoveText(const l10n::CommonTexts& texts, const data::repositories::SerialMove& move,
                            const std::string& today);
 
 // The last document the serial appeared on with a number, else its product.

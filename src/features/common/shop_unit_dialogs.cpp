@@ -16,7 +16,7 @@
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/settings_commands.h"
 #include "domain/units/shop_units.h"
-#include "l10n/areas/items.h"
+#include "l10n/areas/common.h"
 #include "ui/dialog_frame.h"
 #include "ui/dialog_result.h"
 #include "ui/message_bar.h"
@@ -35,7 +35,7 @@ constexpr int kShopUnitDialogWidth = 420;
 template <typename Result>
 class UnitFormDialog : public QDialog {
 public:
-  UnitFormDialog(QWidget* parent, const char* name, const QString& title, const l10n::ItemsTexts& texts)
+  UnitFormDialog(QWidget* parent, const char* name, const QString& title, const l10n::CommonTexts& texts)
       : QDialog(parent) {
     QBoxLayout* buttons = nullptr;
     column = ui::pickerFrame(this, name, title, kShopUnitDialogWidth, &buttons);
@@ -94,7 +94,7 @@ bool writeSettings(const QPointer<QWidget>& view, app::PageContext& context, Wri
 }  // namespace
 
 QCoro::Task<std::optional<std::string>> addShopUnit(QWidget* view, app::PageContext& context) {
-  const l10n::ItemsTexts& texts = context.texts();
+  const l10n::CommonTexts& texts = context.texts();
   const QPointer<QWidget> shown(view);
   const std::vector<domain::products::ShopUnit> known = context.graph.views().productSettings().units();
 
@@ -127,7 +127,7 @@ QCoro::Task<std::optional<std::string>> addShopUnit(QWidget* view, app::PageCont
 }
 
 QCoro::Task<void> addConversion(QWidget* view, app::PageContext& context) {
-  const l10n::ItemsTexts& texts = context.texts();
+  const l10n::CommonTexts& texts = context.texts();
   const QPointer<QWidget> shown(view);
   auto* dialog = new UnitFormDialog<domain::products::UnitConversionRule>(view, "add-conversion",
                                                                           qtext(texts.addConversion()), texts);

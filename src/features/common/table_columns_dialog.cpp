@@ -17,7 +17,7 @@
 
 #include "features/bill/rules/column_choices.h"
 #include "ui/qt_text.h"
-#include "l10n/areas/bill_page.h"
+#include "l10n/areas/common.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 
@@ -45,7 +45,7 @@ QString elided(const QLabel* label, const std::string& text) {
 // and letting go over another place.
 class SampleTable : public QFrame {
 public:
-  SampleTable(ColumnChoices& choices, const l10n::BillPageTexts& texts, QWidget* parent)
+  SampleTable(ColumnChoices& choices, const l10n::CommonTexts& texts, QWidget* parent)
       : QFrame(parent), choices_(choices), texts_(texts) {
     setObjectName(QStringLiteral("pt-sample"));
     setStyleSheet(QStringLiteral("#pt-sample { border: 1px solid palette(mid); border-radius: 6px; }"));
@@ -165,7 +165,7 @@ private:
   }
 
   ColumnChoices& choices_;
-  const l10n::BillPageTexts& texts_;
+  const l10n::CommonTexts& texts_;
   QHBoxLayout* line_ = nullptr;
   std::vector<std::string> keys_;
   std::map<std::string, Cell> cells_;
@@ -194,7 +194,7 @@ private:
   QBoxLayout* line_;
 };
 
-QString groupHeading(const l10n::BillPageTexts& texts, ColumnGroup group) {
+QString groupHeading(const l10n::CommonTexts& texts, ColumnGroup group) {
   switch (group) {
     case ColumnGroup::product: return qtext(texts.ptGroupProduct());
     case ColumnGroup::more: return qtext(texts.ptGroupMore());
@@ -203,7 +203,7 @@ QString groupHeading(const l10n::BillPageTexts& texts, ColumnGroup group) {
   return {};
 }
 
-QString noteText(const l10n::BillPageTexts& texts, ColumnNote note, const std::string& key) {
+QString noteText(const l10n::CommonTexts& texts, ColumnNote note, const std::string& key) {
   switch (note) {
     case ColumnNote::needsSetting: {
       const auto setting = domain::printing::TableColumns::needs(key);
@@ -217,7 +217,7 @@ QString noteText(const l10n::BillPageTexts& texts, ColumnNote note, const std::s
 }
 
 // One column's row: its tick, its heading field and the line under it.
-QWidget* columnRow(ColumnChoices& choices, const l10n::BillPageTexts& texts, const std::string& key,
+QWidget* columnRow(ColumnChoices& choices, const l10n::CommonTexts& texts, const std::string& key,
                    SampleTable* sample) {
   const ColumnRowState state = choices.row(key);
   const QString title = qtext(columnTitle(texts, key, choices.facts().fieldNames));
@@ -262,7 +262,7 @@ QWidget* columnRow(ColumnChoices& choices, const l10n::BillPageTexts& texts, con
 }  // namespace
 
 QCoro::Task<std::optional<std::vector<domain::printing::TableColumn>>> showTableColumnsDialog(
-    QWidget* screen, const l10n::BillPageTexts& texts, bool editable,
+    QWidget* screen, const l10n::CommonTexts& texts, bool editable,
     std::vector<domain::printing::TableColumn> columns, std::vector<std::optional<std::string>> fieldNames,
     bool gstShop, domain::products::ProductSettings items) {
   QVBoxLayout* outer = nullptr;

@@ -16,13 +16,13 @@
 class QWidget;
 
 namespace tamvio::l10n {
-class BillPageTexts;
+class CommonTexts;
 }
 
 namespace tamvio::features::billpage {
 
 QCoro::Task<std::optional<std::vector<domain::printing::TableColumn>>> showTableColumnsDialog(
-    QWidget* screen, const l10n::BillPageTexts& texts, bool editable,
+    QWidget* screen, const l10n::CommonTexts& texts, bool editable,
     std::vector<domain::printing::TableColumn> columns, std::vector<std::optional<std::string>> fieldNames,
     bool gstShop, domain::products::ProductSettings items);
 
