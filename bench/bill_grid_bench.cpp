@@ -127,7 +127,7 @@ struct ShownGrid {
 
   // One bill of 100 lines; the times of its Enters.
   std::vector<double> enterLines() {
-    auto& draft = host.bills().open(true, "sale");
+    auto& draft = host.bills().open(true, domain::documents::DocumentKind::sale);
     host.touch();
     std::vector<double> times;
     for (int i = 0; i < lineCount; ++i) {
@@ -189,7 +189,7 @@ void DraftOnly(benchmark::State& state) {
   std::unique_ptr<bench::OpenScreens> screens(openShop());
   for (auto _ : state) {
     features::billpage::OpenBills bills;
-    auto& draft = bills.open(true, "sale");
+    auto& draft = bills.open(true, domain::documents::DocumentKind::sale);
     std::vector<double> times;
     for (int i = 0; i < lineCount; ++i) {
       features::billpage::BillRow& row = *draft.rows.back();

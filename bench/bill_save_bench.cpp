@@ -112,7 +112,7 @@ std::vector<data::repositories::ItemStock> products(bench::OpenScreens& open) {
 }
 
 void fill(BenchHost& host, const std::vector<data::repositories::ItemStock>& items) {
-  BillDraft& draft = host.bills().open(true, "sale");
+  BillDraft& draft = host.bills().open(true, domain::documents::DocumentKind::sale);
   for (int n = 0; n < lineCount; ++n) {
     auto& row = *draft.rows.back();
     row.item = items[static_cast<std::size_t>(n) % items.size()];

@@ -105,7 +105,7 @@ private:
 // A sale of 100 lines to the customer, with TDS at 1 % chosen.
 struct OpenBill : bench::OpenScreens {
   OpenBill() : OpenScreens({"sales", "settings", "owner"}, Shop::once().path, 1776234600000, "2026-04-15"), host(context) {
-    auto& draft = host.bills().open(true, "sale", std::string("party"));
+    auto& draft = host.bills().open(true, domain::documents::DocumentKind::sale, std::string("party"));
     draft.rows.clear();
     for (int n = 0; n < lineCount; ++n) {
       auto row = std::make_unique<features::billpage::BillRow>();

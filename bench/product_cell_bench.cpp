@@ -83,7 +83,9 @@ struct ProductShop {
 // What the bill page offers the cell: one open sale, touch keeps an empty row.
 class BenchHost : public features::billpage::BillPageHost {
 public:
-  explicit BenchHost(app::PageContext& context) : context_(context) { bills_.open(true, "sale"); }
+  explicit BenchHost(app::PageContext& context) : context_(context) {
+    bills_.open(true, domain::documents::DocumentKind::sale);
+  }
   app::PageContext& context() override { return context_; }
   features::billpage::OpenBills& bills() override { return bills_; }
   features::billpage::BillDraft* draft() override { return bills_.active(); }

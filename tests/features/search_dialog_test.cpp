@@ -210,7 +210,7 @@ TEST(SerialGroups, OpenTheLastNumberedDocumentElseTheProduct) {
 TEST(SerialMoveText, TellsWhatHappenedAndTheWarranty) {
   const auto texts = l10n::localizationsFor("en");
   auto sold = move("i1", "S1", -1, "2025-01-10", "sale", "b1", "INV-A-3");
-  sold.docType = "sale";
+  sold.docType = domain::documents::DocumentKind::sale;
   sold.party = "Ramesh Traders";
   sold.warrantyMonths = 12;
   const std::string today = "2026-04-15";  // 15 months later
@@ -221,7 +221,7 @@ TEST(SerialMoveText, TellsWhatHappenedAndTheWarranty) {
   auto inWarranty = sold;
   inWarranty.occurredOn = "2025-12-01";
   auto purchaseOut = sold;
-  purchaseOut.docType = "debit_note";
+  purchaseOut.docType = domain::documents::DocumentKind::debitNote;
   const Case cases[] = {
       {move("i1", "S1", 1, "2026-01-01", "opening"), "Opening stock \u00b7 2026-01-01"},
       {move("i1", "S1", -1, "2026-01-02", "adjustment"), "Stock adjusted \u00b7 2026-01-02"},

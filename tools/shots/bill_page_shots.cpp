@@ -63,20 +63,21 @@ void fillRows(features::billpage::BillPage* screen, std::size_t count) {
 
 QWidget* billPageSaleShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
-  page->graph().kept<features::billpage::BillDrafts>().bills.open(false, "purchase");
-  billPageOn(page, {.kind = "sale", .party = firstParty(page, false), .cash = false});
+  page->graph().kept<features::billpage::BillDrafts>().bills.open(false, domain::documents::DocumentKind::purchase);
+  billPageOn(page, {.kind = domain::documents::DocumentKind::sale, .party = firstParty(page, false), .cash = false});
   return page;
 }
 
 QWidget* billPagePurchaseShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
-  billPageOn(page, {.kind = "purchase", .party = firstParty(page, true)});
+  billPageOn(page, {.kind = domain::documents::DocumentKind::purchase, .party = firstParty(page, true)});
   return page;
 }
 
 QWidget* billPageFullSaleShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
-  auto* screen = billPageOn(page, {.kind = "sale", .party = firstParty(page, false), .cash = false});
+  auto* screen = billPageOn(
+      page, {.kind = domain::documents::DocumentKind::sale, .party = firstParty(page, false), .cash = false});
   fillRows(screen, 3);
   if (auto* draft = screen->draft()) {
     draft->notes = "Delivered to the back gate";
@@ -90,7 +91,7 @@ QWidget* billPageFullSaleShot(ShotContext& shot) {
 
 QWidget* billPageFullPurchaseShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
-  fillRows(billPageOn(page, {.kind = "purchase", .party = firstParty(page, true)}), 2);
+  fillRows(billPageOn(page, {.kind = domain::documents::DocumentKind::purchase, .party = firstParty(page, true)}), 2);
   return page;
 }
 
@@ -111,7 +112,7 @@ QWidget* billPageEditShot(ShotContext& shot) {
   request.type = "sale";
   request.partyId = firstParty(page, false);
   const std::string id = page->graph().repository()->documents().createBill(lines, request);
-  billPageOn(page, {.kind = "sale", .id = id});
+  billPageOn(page, {.kind = domain::documents::DocumentKind::sale, .id = id});
   return page;
 }
 

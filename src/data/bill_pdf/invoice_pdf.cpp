@@ -21,7 +21,7 @@ namespace {
 
 // The UPI link a page bill prints: only on a sale, with its switch on.
 std::optional<std::string> pageUpiLink(const BillFacts& facts) {
-  if (facts.inv().type != "sale" || !facts.show("upi_qr")) return std::nullopt;
+  if (facts.kind() != domain::documents::DocumentKind::sale || !facts.show("upi_qr")) return std::nullopt;
   return InvoicePdf::upiLink(facts.detail());
 }
 

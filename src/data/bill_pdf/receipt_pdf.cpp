@@ -225,7 +225,8 @@ std::string ReceiptPdf::build(const layout::Fonts& fonts, const repositories::Bi
   const BillFacts facts(detail, true, options.setup);
   const Roll roll = Roll::of(format);
   std::optional<std::string> upiLink;
-  if (options.upiQr && facts.show("upi_qr") && facts.inv().type == "sale") upiLink = InvoicePdf::upiLink(detail);
+  if (options.upiQr && facts.show("upi_qr") && facts.kind() == domain::documents::DocumentKind::sale)
+    upiLink = InvoicePdf::upiLink(detail);
   std::optional<layout::Picture> logo;
   if (facts.show("logo") && detail.shop.logo && !detail.shop.logo->empty()) logo = options.picture(*detail.shop.logo);
 

@@ -66,11 +66,9 @@ std::int64_t BillFacts::invoiceTax() const { return inv().cgstPaise + inv().sgst
 
 bool BillFacts::cancelled() const { return inv().status == "cancelled"; }
 
-bool BillFacts::supplierSide() const {
-  return inv().type == "purchase" || inv().type == "purchase_order" || inv().type == "debit_note";
-}
+bool BillFacts::supplierSide() const { return kind() && domain::documents::isPurchaseSide(*kind()); }
 
-bool BillFacts::carriesMoney() const { return inv().type == "sale" || inv().type == "purchase"; }
+bool BillFacts::carriesMoney() const { return kind() && domain::documents::traitsOf(*kind()).carriesMoney; }
 
 const domain::products::ProductSettings& BillFacts::product() const {
   if (!cache_->product)
@@ -145,7 +143,8 @@ std::string BillFacts::standardTitle() const {
 
 std::string BillFacts::title() const {
   const auto& settings = input_->shop.transactionSettings;
-  if (inv().type == "sale" && invoiceTax() == 0 && domain::billing::DocumentNames::billOfSupplyNoTax(settings))
+  if (kind() == domain::documents::DocumentKind::sale && invoiceTax() == 0 &&
+      domain::billing::DocumentNames::billOfSupplyNoTax(settings))
     return "BILL OF SUPPLY";
   return domain::billing::DocumentNames::title(settings, inv().type, standardTitle());
 }
@@ -233,7 +232,7 @@ LabelledValues BillFacts::details() const {
   if (show("place_of_supply") && gstShop_ && present(inv().placeOfSupply))
     rows.emplace_back("Place of supply",
                       domain::places::stateName(inv().placeOfSupply) + " (" + *inv().placeOfSupply + ")");
-  if ((inv().type == "credit_note" || inv().type == "debit_note") && present(summary.sourceNumber)) {
+  if (kind() && domain::documents::traitsOf(*kind()).returnNote && present(summary.sourceNumber)) {
     std::string against = *summary.sourceNumber;
     if (present(summary.sourceDate)) against += " dated " + date(*summary.sourceDate);
     rows.emplace_back("Against", std::move(against));
@@ -253,7 +252,7 @@ std::string BillFacts::date(std::string_view isoDate) { return domain::service::
 
 std::optional<std::string> BillFacts::notes() const {
   if (!show("notes") || !present(inv().notes)) return std::nullopt;
-  const bool note = inv().type == "credit_note" || inv().type == "debit_note";
+  const bool note = kind() && domain::documents::traitsOf(*kind()).returnNote;
   return std::string(note ? "Reason" : "Note") + ": " + *inv().notes;
 }
 

@@ -93,6 +93,8 @@ public:
 
   // Flags.
   const local::Invoice& inv() const { return input_->summary.invoice; }
+  // None for a stored code of no kind, which prints as no particular kind.
+  std::optional<domain::documents::DocumentKind> kind() const { return input_->summary.kind(); }
   bool cancelled() const;
   bool supplierSide() const;
   bool carriesMoney() const;

@@ -275,7 +275,8 @@ std::vector<std::string> BillFacts::extrasFor(const Line& line, std::size_t row,
       if (!named) lines.push_back(name + ": " + value);
     }
   }
-  if (const auto months = wholeDetail(details, "warranty_months"); months && inv().type == "sale")
+  if (const auto months = wholeDetail(details, "warranty_months");
+      months && kind() == domain::documents::DocumentKind::sale)
     lines.push_back("Warranty till " +
                     date(domain::service::Warranty::until(inv().invoiceDate, static_cast<int>(*months))));
   return lines;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "domain/batches/batch_stock.h"
+#include "domain/documents/document_kind.h"
 
 namespace tamvio::data::repositories {
 
@@ -25,7 +26,7 @@ struct SerialMove {
   std::string kind;
   // The document of the movement, when there is one.
   std::optional<std::string> invoiceId;
-  std::optional<std::string> docType;
+  std::optional<domain::documents::DocumentKind> docType;  // none too for a stored code of no kind
   std::optional<std::string> number;
   std::optional<std::string> party;
   // The largest "warranty_months" of that document's lines of the item.

@@ -5,7 +5,7 @@
 namespace tamvio::data::repositories {
 
 std::int64_t BillSummary::duePaise() const {
-  if (invoice.status != "final" || (invoice.type != "sale" && invoice.type != "purchase")) return 0;
+  if (invoice.status != "final" || !kind() || !domain::documents::traitsOf(*kind()).carriesMoney) return 0;
   const std::int64_t due =
       invoice.totalPaise + invoice.tcsPaise - invoice.tdsPaise - paidPaise - returnedPaise;
   return due > 0 ? due : 0;
@@ -16,7 +16,8 @@ bool BillSummary::overdueOn(std::string_view date) const {
 }
 
 std::string BillSummary::shownNumber(std::optional<std::string_view> transactionSettings) const {
-  if (invoice.type == "purchase" && !domain::billing::TransactionPrefixes::ownPurchaseNumber(transactionSettings)) {
+  if (kind() == domain::documents::DocumentKind::purchase &&
+      !domain::billing::TransactionPrefixes::ownPurchaseNumber(transactionSettings)) {
     return invoice.supplierBillNumber.value_or("");
   }
   return billNumber;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "data/local/tables/invoices_table.h"
+#include "domain/documents/document_kind.h"
 
 namespace tamvio::data::repositories {
 
@@ -24,6 +25,13 @@ struct BillSummary {
   std::int64_t returnedPaise = 0;
   std::optional<std::string> sourceNumber;
   std::optional<std::string> sourceDate;
+
+  // The kind of `invoice.type`, read from the one stored text so that the two
+  // never disagree; none for a stored code of no kind (older data), which owes
+  // nothing and reads as no particular kind.
+  std::optional<domain::documents::DocumentKind> kind() const {
+    return domain::documents::findDocumentKind(invoice.type);
+  }
 
   // What is still to be settled: only final sales and purchases owe anything,
   // and never less than nothing.

@@ -17,6 +17,7 @@
 #include "data/repositories/repository_errors.h"
 #include "data/repositories/repository_gate.h"
 #include "data/repositories/waiting_for_restore_sync.h"
+#include "domain/documents/document_kind.h"
 #include "domain/tax/gst_mode.h"
 #include "domain/tax/gstin.h"
 #include "domain/tax/tax_calculator.h"
@@ -25,12 +26,14 @@ namespace tamvio::data::repositories {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using domain::documents::DocumentKind;
+using domain::documents::traitsOf;
+using domain::rights::UserGrid;
+using domain::tax::GstMode;
 using local::records::InvoiceRecord;
 using local::records::PaymentAllocationRecord;
 using local::records::PaymentRecord;
 using local::records::Withholding;
-using domain::rights::UserGrid;
-using domain::tax::GstMode;
 
 // The sentences the bill page shows unchanged.
 constexpr const char* onlySavedBills = "Only a saved bill can be edited.";
@@ -111,13 +114,13 @@ std::vector<BillLine> withSupplyKind(sql::Connection& connection, std::vector<Bi
 // The money paid now: only on a new sale, supplier bill or credit note; a
 // walk-in document is paid in full; a party pays at most the total less the
 // TDS on a sale (plus the TCS on a supplier bill), never below 0.
-std::int64_t paidNow(const BillRequest& request, std::string_view kind, bool editing, std::int64_t totalPaise,
-                     std::int64_t withheld) {
-  if (editing || (kind != "sale" && kind != "purchase" && kind != "credit_note")) return 0;
+std::int64_t paidNow(const BillRequest& request, std::optional<DocumentKind> kind, bool editing,
+                     std::int64_t totalPaise, std::int64_t withheld) {
+  if (editing || !kind || !(traitsOf(*kind).carriesMoney || *kind == DocumentKind::creditNote)) return 0;
   if (!request.partyId) return totalPaise;
   const std::int64_t most =
-      std::max<std::int64_t>(0, kind == "purchase" ? core::IntMath::add(totalPaise, withheld)
-                                                   : core::IntMath::add(totalPaise, -withheld));
+      std::max<std::int64_t>(0, kind == DocumentKind::purchase ? core::IntMath::add(totalPaise, withheld)
+                                                               : core::IntMath::add(totalPaise, -withheld));
   return std::clamp<std::int64_t>(request.receivedNowPaise, 0, most);
 }
 
@@ -149,8 +152,8 @@ void refuseStaleEdit(sql::Connection& connection, const local::Invoice& editing)
                        "type = 'sale_order')) ORDER BY type IN ('credit_note', 'debit_note') DESC LIMIT 1");
   later.bind(1, editing.id).bind(2, editing.type);
   if (!later.step()) return;
-  const std::string type = later.text(0);
-  throw BillNotEditable(type == "credit_note" || type == "debit_note" ? "returned" : "billed");
+  const auto* laterKind = domain::documents::traitsOf(later.text(0));
+  throw BillNotEditable(laterKind != nullptr && laterKind->returnNote ? "returned" : "billed");
 }
 
 }  // namespace
@@ -169,7 +172,8 @@ std::string DocumentCommands::createBill(const std::vector<BillLine>& lines, con
                            gate_.grid_.forFirm(editing->firmId).canAny(UserGrid::documentRows(editing->type), "edit");
       if (!allowed) throw NotAllowed({"owner"});
     }
-    if (editing->status != "final" || editing->type == "credit_note" || editing->type == "debit_note") {
+    const auto* edited = domain::documents::traitsOf(editing->type);
+    if (editing->status != "final" || (edited != nullptr && edited->returnNote)) {
       throw std::invalid_argument(onlySavedBills);
     }
     // The saved date counts as well as the new one: an edit may neither
@@ -187,13 +191,16 @@ std::string DocumentCommands::createBill(const std::vector<BillLine>& lines, con
     if (!trimmed.empty()) customFields[key] = std::move(trimmed);
   }
 
+  // The stored code goes on as written; the rules below ask its kind, which a code of no kind has not.
+  const std::optional<DocumentKind> known = domain::documents::findDocumentKind(kind);
+  const bool bill = known && traitsOf(*known).carriesMoney;
   gate_.require(rightsFor(kind));
   if (!editing)
     gate_.requireAction(UserGrid::documentRows(kind), "create", request.firmId ? request.firmId : gate_.firmId_);
-  if ((kind == "purchase" || kind == "purchase_order") && !request.partyId) {
+  if ((known == DocumentKind::purchase || known == DocumentKind::purchaseOrder) && !request.partyId) {
     throw std::invalid_argument(purchaseNeedsSupplier);
   }
-  if (kind == "sale_order" && !request.partyId) throw std::invalid_argument(saleOrderNeedsCustomer);
+  if (known == DocumentKind::saleOrder && !request.partyId) throw std::invalid_argument(saleOrderNeedsCustomer);
 
   const std::optional<std::string> firm = editing ? editing->firmId : request.firmId ? request.firmId : gate_.firmId_;
   // A document without a firm belongs to the first firm, so a user kept out
@@ -210,7 +217,7 @@ std::string DocumentCommands::createBill(const std::vector<BillLine>& lines, con
 
   const std::string id = editing ? editing->id : request.id ? *request.id : gate_.newId();
   const std::string date = request.date ? *request.date : core::BusinessDate::of(gate_.now_());
-  if (request.dueDate && !((kind == "sale" || kind == "purchase") && *request.dueDate >= date)) {
+  if (request.dueDate && !(bill && *request.dueDate >= date)) {
     throw std::invalid_argument(dueDateRefused);
   }
   // Every check that can refuse the document runs before a number is taken:
@@ -223,11 +230,9 @@ std::string DocumentCommands::createBill(const std::vector<BillLine>& lines, con
   const bool withParty = request.partyId.has_value();
   // TDS on a sale, TCS on a supplier bill; only an amount above 0 is sent.
   const std::int64_t withheld =
-      request.tdsTcs && request.tdsTcs->amountPaise > 0 && withParty && (kind == "sale" || kind == "purchase")
-          ? request.tdsTcs->amountPaise
-          : 0;
+      request.tdsTcs && request.tdsTcs->amountPaise > 0 && withParty && bill ? request.tdsTcs->amountPaise : 0;
   const std::vector<PaymentPart> parts =
-      paymentParts(request, paidNow(request, kind, editing.has_value(), result.totalPaise, withheld));
+      paymentParts(request, paidNow(request, known, editing.has_value(), result.totalPaise, withheld));
 
   if (editing) refuseStaleEdit(connection, *editing);
   const std::optional<SharedNumber> answer = editing ? std::nullopt : gate_.askForNumber(kind, firm);
@@ -242,8 +247,8 @@ std::string DocumentCommands::createBill(const std::vector<BillLine>& lines, con
     invoice.editedAt = local::records::utcText(gate_.now_());
   }
   invoice.type = kind;
-  invoice.reservesStock = kind == "delivery_challan";
-  if (kind == "purchase") {
+  invoice.reservesStock = known == DocumentKind::deliveryChallan;
+  if (known == DocumentKind::purchase) {
     invoice.supplierBillNumber = request.supplierBillNumber;
     invoice.supplierBillDate = request.supplierBillDate;
   }
@@ -270,7 +275,7 @@ std::string DocumentCommands::createBill(const std::vector<BillLine>& lines, con
   invoice.roundOff = request.roundOff;
   if (!customFields.empty()) invoice.customFields = Json(customFields);
   invoice.salesmanId = request.salesmanId;
-  if (kind == "sale" && request.referrerId) {
+  if (known == DocumentKind::sale && request.referrerId) {
     invoice.referrerId = request.referrerId;
     invoice.commissionPaise = request.commissionPaise;
   }
@@ -280,9 +285,10 @@ std::string DocumentCommands::createBill(const std::vector<BillLine>& lines, con
   if (!request.prescription.isEmpty()) invoice.prescription = request.prescription.toJson();
   if (withheld > 0) {
     const Withholding withholding{request.tdsTcs->rateId, request.tdsTcs->rateMilliPct, request.tdsTcs->amountPaise};
-    (kind == "sale" ? invoice.tds : invoice.tcs) = withholding;
+    (known == DocumentKind::sale ? invoice.tds : invoice.tcs) = withholding;
   }
-  if (request.pointsRedeemed > 0 && kind == "sale" && withParty) invoice.pointsRedeemed = request.pointsRedeemed;
+  if (request.pointsRedeemed > 0 && known == DocumentKind::sale && withParty)
+    invoice.pointsRedeemed = request.pointsRedeemed;
   invoice.madeByName = gate_.madeByName_;
   if (editing) {
     invoice.finalizedAt = local::records::utcText(editing->finalizedAt);
@@ -304,7 +310,7 @@ std::string DocumentCommands::createBill(const std::vector<BillLine>& lines, con
   std::vector<local::SyncOp> records;
   if (taken.seriesRecord) records.push_back(std::move(*taken.seriesRecord));
   records.push_back(gate_.op("invoice", opType, id, invoice.toJson()));
-  const bool outward = kind == "purchase" || kind == "credit_note";
+  const bool outward = known == DocumentKind::purchase || known == DocumentKind::creditNote;
   for (const PaymentPart& part : parts) {
     const PaymentRecord payment{
         .firmId = firm,

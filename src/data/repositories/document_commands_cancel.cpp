@@ -9,6 +9,7 @@
 #include "data/repositories/document_rules.h"
 #include "data/repositories/repository_errors.h"
 #include "data/repositories/repository_gate.h"
+#include "domain/documents/document_kind.h"
 
 namespace tamvio::data::repositories {
 namespace {
@@ -29,9 +30,9 @@ bool hasFinal(sql::Connection& connection, const std::string& id, std::string_vi
 
 // The returns that keep a sale or supplier bill from being cancelled or binned.
 std::optional<std::string_view> returnKind(std::string_view type) {
-  if (type == "sale") return "credit_note";
-  if (type == "purchase") return "debit_note";
-  return std::nullopt;
+  const auto* traits = domain::documents::traitsOf(type);
+  if (traits == nullptr || !traits->returnedAs) return std::nullopt;
+  return domain::documents::codeOf(*traits->returnedAs);
 }
 
 }  // namespace
@@ -69,7 +70,10 @@ void DocumentCommands::bin(const std::string& billId, bool deleting) {
   if (gate_.booksClosedUntil_ && bill.invoiceDate <= *gate_.booksClosedUntil_)
     throw PeriodClosed(*gate_.booksClosedUntil_);
   if (deleting) {
-    if (bill.type == "delivery_challan" && hasFinal(connection, billId, "sale")) throw SlipBilled();
+    if (domain::documents::findDocumentKind(bill.type) == domain::documents::DocumentKind::deliveryChallan &&
+        hasFinal(connection, billId, "sale")) {
+      throw SlipBilled();
+    }
     if (const auto returns = returnKind(bill.type); returns && hasFinal(connection, billId, *returns)) {
       throw BillHasReturns(true);
     }

@@ -18,6 +18,7 @@
 #include "data/repositories/repository_errors.h"
 #include "data/repositories/repository_gate.h"
 #include "data/repositories/waiting_for_restore_sync.h"
+#include "domain/documents/document_kind.h"
 #include "domain/tax/gstin.h"
 #include "domain/tax/tax_calculator.h"
 #include "domain/units/unit_conversion.h"
@@ -26,6 +27,8 @@ namespace tamvio::data::repositories {
 namespace {
 
 using core::IntMath;
+using domain::documents::codeOf;
+using domain::documents::DocumentKind;
 using domain::tax::GstMode;
 using local::records::InvoiceRecord;
 using local::records::PaymentAllocationRecord;
@@ -35,6 +38,12 @@ constexpr const char* onlyFinalBills = "Only a final sale or supplier bill takes
 constexpr const char* nothingToReturn = "Nothing to return.";
 constexpr const char* moreThanLeft = "More than is left to return.";
 constexpr const char* numbersNotOnBill = "Those numbers are not on the bill.";
+
+// The note that takes goods back from the bill; a credit note where the kind names none.
+DocumentKind noteFor(const local::Invoice& bill) {
+  const auto* traits = domain::documents::traitsOf(bill.type);
+  return traits != nullptr && traits->returnedAs ? *traits->returnedAs : DocumentKind::creditNote;
+}
 
 std::vector<local::InvoiceLine> linesOf(sql::Connection& connection, const std::string& documentId) {
   return sql::selectRows<local::InvoiceLine>(connection, "WHERE invoice_id = ? ORDER BY position", {documentId});
@@ -101,7 +110,7 @@ ReturnTax returnTaxOf(sql::Connection& connection, const local::Invoice& bill, c
   const auto firm = BillingRepositoryReads::firm(connection, bill.firmId);
   const bool carriedTax = bill.cgstPaise + bill.sgstPaise + bill.igstPaise > 0;
   ReturnTax tax;
-  tax.supplierGst = bill.type == "purchase" && carriedTax;
+  tax.supplierGst = domain::documents::findDocumentKind(bill.type) == DocumentKind::purchase && carriedTax;
   tax.mode = domain::tax::gstModeFrom(business->gstMode);
   if (firm && !filled(firm->gstin)) tax.mode = GstMode::none;
   if (!tax.supplierGst && carriedTax) tax.mode = GstMode::regular;
@@ -150,7 +159,7 @@ std::optional<domain::tax::InvoiceResult> DocumentCommands::previewReturn(
   const std::vector<local::InvoiceLine> billLines = linesOf(connection, billId);
   returnLinesOf(billLines, quantities, {}, lines, sources);
   if (lines.empty()) return std::nullopt;
-  return returnTaxOf(connection, bill, bill.type == "purchase" ? "debit_note" : "credit_note", lines).result;
+  return returnTaxOf(connection, bill, std::string(codeOf(noteFor(bill))), lines).result;
 }
 
 std::string DocumentCommands::createReturn(const std::string& billId,
@@ -161,14 +170,15 @@ std::string DocumentCommands::createReturn(const std::string& billId,
   sql::Connection& connection = gate_.database_.connection();
   if (waitingForRestoreSync(gate_.database_)) throw WaitingForRestoreSync();
   const local::Invoice bill = sql::requireById<local::Invoice>(connection, billId);
-  if ((bill.type != "sale" && bill.type != "purchase") || bill.status != "final") {
+  const auto billKind = domain::documents::findDocumentKind(bill.type);
+  if (!billKind || !domain::documents::traitsOf(*billKind).returnedAs || bill.status != "final") {
     throw std::invalid_argument(onlyFinalBills);
   }
-  const bool supplierBill = bill.type == "purchase";
+  const bool supplierBill = billKind == DocumentKind::purchase;
   const std::vector<std::string> rights{supplierBill ? "purchases" : "billing"};
   gate_.require(rights);
   gate_.requireFirm(bill.firmId, rights);
-  const std::string kind = supplierBill ? "debit_note" : "credit_note";
+  const std::string kind(codeOf(noteFor(bill)));
 
   const std::vector<local::InvoiceLine> billLines = linesOf(connection, billId);
   const auto left = returnable(billId);

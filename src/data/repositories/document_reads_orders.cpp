@@ -158,7 +158,7 @@ std::vector<Reservation> DocumentReads::reservations(const std::string& today, c
     if (except && id == *except) continue;
     const std::string type = text(document, "type");
     std::vector<std::pair<local::InvoiceLine, std::int64_t>> lines;
-    if (type == "sale_order") {
+    if (domain::documents::findDocumentKind(type) == domain::documents::DocumentKind::saleOrder) {
       if (!ordersRead) {
         orders = pendingOfFinalOrders(connection);
         ordersRead = true;

@@ -102,7 +102,7 @@ LiveQuery<std::vector<SerialMove>> ItemReads::serialHistory(std::string_view sea
                       return SerialMove{textOf(row, "serial"),       textOf(row, "item_id"),
                                         textOf(row, "item_name"),    integerOf(row, "direction"),
                                         textOf(row, "occurred_on"),  textOf(row, "kind"),
-                                        optionalText(row, "invoice_id"), optionalText(row, "doc_type"),
+                                        optionalText(row, "invoice_id"), optionalKind(row, "doc_type"),
                                         optionalText(row, "number"), optionalText(row, "party"),
                                         optionalInteger(row, "warranty")};
                     });

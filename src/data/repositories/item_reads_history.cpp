@@ -30,13 +30,16 @@ LiveQuery<std::vector<ProductMove>> ItemReads::productHistory(std::string itemId
                            local::PaymentAllocation>(),
                   [id = std::move(itemId)](sql::Connection& connection) {
                     return mapRows(connection, sql, {id}, [](const sql::Statement& row) {
-                      return ProductMove{textOf(row, "row_kind") == "doc", optionalText(row, "doc_id"),
-                                         textOf(row, "type"),          optionalText(row, "status"),
-                                         optionalText(row, "number"),  optionalText(row, "party"),
-                                         textOf(row, "day"),           integerOf(row, "qty"),
-                                         optionalText(row, "unit"),    integerOf(row, "size"),
-                                         optionalInteger(row, "price"), optionalInteger(row, "total"),
-                                         optionalInteger(row, "paid")};
+                      const bool document = textOf(row, "row_kind") == "doc";
+                      std::string type = textOf(row, "type");
+                      const auto kind = document ? domain::documents::findDocumentKind(type) : std::nullopt;
+                      return ProductMove{document,                      optionalText(row, "doc_id"),
+                                         std::move(type),               kind,
+                                         optionalText(row, "status"),   optionalText(row, "number"),
+                                         optionalText(row, "party"),    textOf(row, "day"),
+                                         integerOf(row, "qty"),         optionalText(row, "unit"),
+                                         integerOf(row, "size"),        optionalInteger(row, "price"),
+                                         optionalInteger(row, "total"), optionalInteger(row, "paid")};
                     });
                   });
 }

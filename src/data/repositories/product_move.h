@@ -5,12 +5,16 @@
 #include <optional>
 #include <string>
 
+#include "domain/documents/document_kind.h"
+
 namespace tamvio::data::repositories {
 
 struct ProductMove {
   bool isDocument = false;
   std::optional<std::string> docId;  // a movement's source id
-  std::string type;                  // a movement's kind
+  std::string type;                  // as stored: a document's kind code or a movement's kind
+  // A document line's kind; none for a movement and for a stored code of no kind.
+  std::optional<domain::documents::DocumentKind> kind;
   std::optional<std::string> status;
   std::optional<std::string> number;
   std::optional<std::string> party;  // a movement's note
@@ -27,7 +31,7 @@ struct ProductMove {
   // and returns are left out on purpose: the product page shows this figure,
   // so a bill paid in full net of TDS keeps its TDS as due.
   std::int64_t duePaise() const {
-    if ((type != "sale" && type != "purchase") || status == std::optional<std::string>("cancelled")) return 0;
+    if (!kind || !domain::documents::traitsOf(*kind).carriesMoney || cancelled()) return 0;
     return totalPaise.value_or(0) - paidPaise.value_or(0);
   }
   bool cancelled() const { return status == std::optional<std::string>("cancelled"); }

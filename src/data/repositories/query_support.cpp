@@ -24,6 +24,11 @@ std::optional<std::string> optionalText(const sql::Statement& row, std::string_v
   return row.text(index);
 }
 
+std::optional<domain::documents::DocumentKind> optionalKind(const sql::Statement& row, std::string_view column) {
+  const auto type = optionalText(row, column);
+  return type ? domain::documents::findDocumentKind(*type) : std::nullopt;
+}
+
 std::optional<std::int64_t> optionalInteger(const sql::Statement& row, std::string_view column) {
   const int index = sql::resultColumn(row, {}, column);
   if (row.isNull(index)) return std::nullopt;

@@ -32,6 +32,8 @@ void appendFirmScope(std::string& sql, std::vector<sql::SqlValue>& arguments, co
 
 std::optional<std::string> optionalText(const sql::Statement& row, std::string_view column);
 std::optional<std::int64_t> optionalInteger(const sql::Statement& row, std::string_view column);
+// The document kind of a stored type column; none for null and for a code of no kind.
+std::optional<domain::documents::DocumentKind> optionalKind(const sql::Statement& row, std::string_view column);
 std::string textOf(const sql::Statement& row, std::string_view column);
 // 0 when null.
 std::int64_t integerOf(const sql::Statement& row, std::string_view column);

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "domain/documents/document_kind.h"
+
 namespace tamvio::data::repositories {
 
 struct SaleTransaction {
@@ -30,7 +32,10 @@ struct SaleTransaction {
   std::map<std::string, std::int64_t> paidByMode{};
   std::optional<std::string> supplierBillNumber{};
 
-  bool isReturn() const { return type == "credit_note" || type == "debit_note"; }
+  bool isReturn() const {
+    const auto* traits = domain::documents::traitsOf(type);
+    return traits != nullptr && traits->returnNote;
+  }
   int sign() const { return isReturn() ? -1 : 1; }
 
   friend bool operator==(const SaleTransaction&, const SaleTransaction&) = default;

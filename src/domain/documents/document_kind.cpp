@@ -1,6 +1,7 @@
 #include "domain/documents/document_kind.h"
 
 #include <array>
+#include <optional>
 
 namespace tamvio::domain::documents {
 
@@ -21,17 +22,28 @@ using enum DocumentKind;
 using enum DocumentSide;
 
 // In the order of DocumentKind.
+constexpr std::optional<DocumentKind> noNote;
 constexpr std::array<DocumentTraits, 9> table{{
-    // kind, side, carries money, shows margin, make rights, view rights, grid rows
-    {sale, sales, true, true, billingRight, saleViewRights, saleRows},
-    {purchase, purchases, true, false, purchasesRight, purchasesRight, purchaseRows},
-    {quotation, sales, false, true, orderRights, orderRights, otherSaleRows},
-    {proforma, sales, false, true, orderRights, orderRights, otherSaleRows},
-    {saleOrder, sales, false, true, orderRights, orderRights, saleOrderRows},
-    {purchaseOrder, purchases, false, false, purchasesRight, purchasesRight, purchaseRows},
-    {deliveryChallan, sales, false, false, billingRight, billingRight, otherSaleRows},
-    {creditNote, sales, false, false, billingRight, noteViewRights, otherSaleRows},
-    {debitNote, purchases, false, false, purchasesRight, purchasesRight, purchaseRows},
+    // kind, side, carries money, shows margin, return note, awaits bill, stock, returned as, new page,
+    // make rights, view rights, grid rows
+    {sale, sales, true, true, false, false, StockEffect::out, creditNote, "/bill/new", billingRight, saleViewRights,
+     saleRows},
+    {purchase, purchases, true, false, false, false, StockEffect::in, debitNote, "/purchase/new", purchasesRight,
+     purchasesRight, purchaseRows},
+    {quotation, sales, false, true, false, true, StockEffect::none, noNote, "/quotation/new", orderRights, orderRights,
+     otherSaleRows},
+    {proforma, sales, false, true, false, true, StockEffect::none, noNote, "/proforma/new", orderRights, orderRights,
+     otherSaleRows},
+    {saleOrder, sales, false, true, false, false, StockEffect::none, noNote, "/sale-order/new", orderRights,
+     orderRights, saleOrderRows},
+    {purchaseOrder, purchases, false, false, false, true, StockEffect::none, noNote, "/order/new", purchasesRight,
+     purchasesRight, purchaseRows},
+    {deliveryChallan, sales, false, false, false, true, StockEffect::out, noNote, "/challan/new", billingRight,
+     billingRight, otherSaleRows},
+    {creditNote, sales, false, false, true, false, StockEffect::in, noNote, "/return/new", billingRight, noteViewRights,
+     otherSaleRows},
+    {debitNote, purchases, false, false, true, false, StockEffect::out, noNote, "", purchasesRight, purchasesRight,
+     purchaseRows},
 }};
 
 constexpr bool inOrder() {

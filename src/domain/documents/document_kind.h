@@ -34,11 +34,23 @@ enum class DocumentSide {
   purchases,  // the party is a supplier; taxed as regular whatever the firm's mode
 };
 
+// Which way a final document moves the goods it lists.
+enum class StockEffect {
+  none,  // an offer or an order: nothing moves until it is billed
+  out,   // sold, sent on a slip (held for the customer) or returned to the supplier
+  in,    // bought or returned by the customer
+};
+
 struct DocumentTraits {
   DocumentKind kind;
   DocumentSide side;
-  bool carriesMoney;  // a bill: paid now, owed, withheld
+  bool carriesMoney;  // a bill: paid now, owed, withheld, falls due
   bool showsMargin;   // what it earns is shown while it is made
+  bool returnNote;    // goods coming back against a bill of the other direction
+  bool awaitsBill;    // made into a bill later; until then it reads "not billed yet"
+  StockEffect stock;
+  std::optional<DocumentKind> returnedAs;        // the note that takes goods back from a bill of this kind
+  std::string_view newRoute;                     // the page that makes one; empty where none is made on its own
   std::span<const std::string_view> makeRights;  // any one lets a user make it
   std::span<const std::string_view> viewRights;  // any one lets a user see it, in its list and alone
   std::span<const std::string_view> gridRows;    // the rows of the rights grid that govern it
@@ -55,5 +67,6 @@ const DocumentTraits* traitsOf(std::string_view code);
 
 // Purchase, purchase order and debit note; false for a code of no kind.
 bool isPurchaseSide(std::string_view code);
+inline bool isPurchaseSide(DocumentKind kind) { return traitsOf(kind).side == DocumentSide::purchases; }
 
 }  // namespace tamvio::domain::documents

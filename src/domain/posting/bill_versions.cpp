@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/deterministic_id.h"
+#include "domain/documents/document_kind.h"
 #include "domain/posting/source_type.h"
 
 namespace tamvio::domain::posting {
@@ -12,23 +13,29 @@ namespace {
 using core::DeterministicId;
 
 std::optional<StockKind> ownStockKind(std::string_view documentKind) {
-  if (documentKind == "sale") return StockKind::invoice;
-  if (documentKind == "purchase") return StockKind::purchase;
-  if (documentKind == "delivery_challan") return StockKind::challan;
-  if (documentKind == "credit_note") return StockKind::creditNote;
-  if (documentKind == "debit_note") return StockKind::debitNote;
-  return std::nullopt;
+  using enum documents::DocumentKind;
+  switch (documents::findDocumentKind(documentKind).value_or(quotation)) {
+    case sale: return StockKind::invoice;
+    case purchase: return StockKind::purchase;
+    case deliveryChallan: return StockKind::challan;
+    case creditNote: return StockKind::creditNote;
+    case debitNote: return StockKind::debitNote;
+    default: return std::nullopt;  // offers, orders and codes of no kind move no stock of their own
+  }
 }
 
 // Every source type a document of the kind posts under its own id. The debit
 // note lists its TCS journal too (goods-out records post TCS as debit notes),
 // so that an edit or a move to the bin reverses it with the rest.
 std::vector<SourceType> ownSourceTypes(std::string_view documentKind) {
-  if (documentKind == "sale") return {SourceType::invoice, SourceType::commission, SourceType::tds};
-  if (documentKind == "purchase") return {SourceType::purchase, SourceType::tcs};
-  if (documentKind == "credit_note") return {SourceType::creditNote, SourceType::commissionCancel};
-  if (documentKind == "debit_note") return {SourceType::debitNote, SourceType::tcs};
-  return {};
+  using enum documents::DocumentKind;
+  switch (documents::findDocumentKind(documentKind).value_or(quotation)) {
+    case sale: return {SourceType::invoice, SourceType::commission, SourceType::tds};
+    case purchase: return {SourceType::purchase, SourceType::tcs};
+    case creditNote: return {SourceType::creditNote, SourceType::commissionCancel};
+    case debitNote: return {SourceType::debitNote, SourceType::tcs};
+    default: return {};
+  }
 }
 
 // The versioned form of an entry or movement id: it derives from the version-1

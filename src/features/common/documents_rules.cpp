@@ -9,9 +9,13 @@
 #include "domain/documents/document_kind.h"
 #include "domain/rights/held_rights.h"
 #include "l10n/areas/common.h"
+#include "l10n/areas/display.h"
+#include "display/document_kind_words.h"
 
 namespace tamvio::features::documents {
 
+using domain::documents::DocumentKind;
+using domain::documents::findDocumentKind;
 using domain::rights::holdsAnyRight;
 
 namespace {
@@ -52,15 +56,8 @@ bool carriesMoney(std::string_view type) {
 bool supplierSide(std::string_view type) { return domain::documents::isPurchaseSide(type); }
 
 std::string listTitle(const l10n::CommonTexts& texts, std::string_view type) {
-  if (type == "sale") return texts.bills();
-  if (type == "quotation") return texts.quotations();
-  if (type == "sale_order") return texts.saleOrders();
-  if (type == "delivery_challan") return texts.challans();
-  if (type == "purchase") return texts.purchases();
-  if (type == "purchase_order") return texts.supplierOrders();
-  if (type == "proforma") return texts.advanceBills();
-  if (type == "credit_note") return texts.customerReturns();
-  if (type == "debit_note") return texts.returnsToSupplier();
+  if (const auto kind = findDocumentKind(type))
+    return display::documentListTitle(l10n::DisplayTexts::of(texts), *kind);
   if (type == "cancelled") return texts.bhCancelled();
   return texts.recentBills();
 }
@@ -68,31 +65,24 @@ std::string listTitle(const l10n::CommonTexts& texts, std::string_view type) {
 std::optional<NewDocument> newDocument(const l10n::CommonTexts& texts, std::string_view type,
                                        const std::vector<std::string>& rights, bool canWrite,
                                        std::string_view gstMode) {
-  if (!canWrite) return std::nullopt;
-  const auto offer = [&](bool allowed, const char* route, std::string label) -> std::optional<NewDocument> {
-    if (!allowed) return std::nullopt;
-    return NewDocument{route, std::move(label)};
-  };
-  if (type == "sale") return offer(holdsAnyRight(rights, {"billing"}), "/bill/new", texts.newBill());
-  if (type == "quotation") return offer(holdsAnyRight(rights, {"orders", "billing"}), "/quotation/new", texts.newQuotation());
-  if (type == "sale_order") return offer(holdsAnyRight(rights, {"orders", "billing"}), "/sale-order/new", texts.newSaleOrder());
-  if (type == "delivery_challan") return offer(holdsAnyRight(rights, {"billing"}), "/challan/new", texts.newChallan());
-  if (type == "purchase") return offer(holdsAnyRight(rights, {"purchases"}), "/purchase/new", texts.newPurchase());
-  if (type == "purchase_order") return offer(holdsAnyRight(rights, {"purchases"}), "/order/new", texts.newSupplierOrder());
-  if (type == "proforma") return offer(holdsAnyRight(rights, {"orders", "billing"}), "/proforma/new", texts.newAdvanceBill());
+  const auto kind = findDocumentKind(type);
+  if (!canWrite || !kind) return std::nullopt;
+  const auto& traits = domain::documents::traitsOf(*kind);
+  auto label = display::newDocumentLabel(l10n::DisplayTexts::of(texts), *kind);
+  if (!label || traits.newRoute.empty()) return std::nullopt;
+  const auto holds = [&rights](std::string_view right) { return domain::rights::holdsRight(rights, right); };
+  if (!std::ranges::any_of(traits.makeRights, holds)) return std::nullopt;
   // A GST-regular business starts its customer returns from a bill.
-  if (type == "credit_note") {
-    return offer(holdsAnyRight(rights, {"billing"}) && gstMode != "regular", "/return/new", texts.returnWithoutBill());
-  }
-  return std::nullopt;
+  if (*kind == DocumentKind::creditNote && gstMode == "regular") return std::nullopt;
+  return NewDocument{std::string(traits.newRoute), std::move(*label)};
 }
 
 bool offersRepeatBills(std::string_view type, const std::vector<std::string>& rights) {
-  return type == "sale" && holdsAnyRight(rights, {"billing"});
+  return findDocumentKind(type) == DocumentKind::sale && holdsAnyRight(rights, {"billing"});
 }
 
 bool offersBillsFromOrders(std::string_view type, const std::vector<std::string>& editRights, bool canWrite) {
-  return type == "sale_order" && canWrite && holdsAnyRight(editRights, {"billing"});
+  return findDocumentKind(type) == DocumentKind::saleOrder && canWrite && holdsAnyRight(editRights, {"billing"});
 }
 
 ListSummary summarise(const std::vector<repo::BillKey>& documents) {
@@ -147,19 +137,18 @@ TileWords tileWords(const l10n::CommonTexts& texts, const repo::BillSummary& bil
     words.dueNote = words.overdue ? texts.overdue() : texts.dueBy(core::DateText::shown(*invoice.dueDate));
   }
   words.amount = money(invoice.totalPaise);
-  const std::string& type = invoice.type;
   if (invoice.status == "cancelled") {
     words.struck = true;
     words.status = texts.cancelled();
     words.statusTone = StatusTone::outline;
     return words;
   }
-  if (type == "credit_note" || type == "debit_note") {
+  const auto* traits = bill.kind() ? &domain::documents::traitsOf(*bill.kind()) : nullptr;
+  if (traits != nullptr && traits->returnNote) {
     // A return without a bill reads as the return it is on its own side.
     words.status = bill.sourceNumber ? texts.againstBill(*bill.sourceNumber)
-                   : type == "debit_note" ? texts.returnToSupplier()
-                                          : texts.customerReturn();
-  } else if (type == "quotation" || type == "delivery_challan" || type == "purchase_order" || type == "proforma") {
+                                     : display::documentKindName(l10n::DisplayTexts::of(texts), *bill.kind());
+  } else if (traits != nullptr && traits->awaitsBill) {
     words.status = bill.billedAs ? texts.billedAs(*bill.billedAs) : texts.notBilledYet();
   } else {
     words.status = due < 1 ? texts.paid() : texts.dueAmount(money(due));

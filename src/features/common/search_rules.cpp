@@ -53,7 +53,8 @@ std::string serialMoveText(const l10n::CommonTexts& texts, const data::repositor
   if (move.number) parts.push_back(*move.number);
   if (move.party) parts.push_back(*move.party);
   parts.push_back(move.occurredOn);
-  if (move.direction <= 0 && move.docType == "sale" && move.warrantyMonths && *move.warrantyMonths > 0) {
+  if (move.direction <= 0 && move.docType == domain::documents::DocumentKind::sale && move.warrantyMonths &&
+      *move.warrantyMonths > 0) {
     const std::string until = domain::service::Warranty::until(move.occurredOn, static_cast<int>(*move.warrantyMonths));
     const std::string shown = domain::service::Warranty::show(until);
     parts.push_back(until < today ? texts.warrantyOver(shown) : texts.warrantyTill(shown));

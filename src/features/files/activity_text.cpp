@@ -7,7 +7,10 @@
 #include "core/money.h"
 #include "core/quantity.h"
 #include "data/repositories/item_commands.h"
+#include "domain/documents/document_kind.h"
 #include "l10n/areas/files.h"
+#include "l10n/areas/display.h"
+#include "display/document_kind_words.h"
 
 namespace tamvio::features::reports {
 namespace {
@@ -47,16 +50,10 @@ std::string padded(std::int64_t number) {
   return (number < 0 ? "-" : "") + digits;
 }
 
+// A type of no kind (an older record, a number's prefix) reads as a sale bill.
 std::string docType(const l10n::FilesTexts& t, std::string_view type) {
-  if (type == "purchase") return t.purchaseBill();
-  if (type == "quotation") return t.quotation();
-  if (type == "delivery_challan") return t.deliveryChallan();
-  if (type == "purchase_order") return t.supplierOrder();
-  if (type == "proforma") return t.advanceBill();
-  if (type == "sale_order") return t.trKind_sale_order();
-  if (type == "credit_note") return t.customerReturn();
-  if (type == "debit_note") return t.returnToSupplier();
-  return t.saleBill();
+  const auto kind = domain::documents::findDocumentKind(type).value_or(domain::documents::DocumentKind::sale);
+  return display::documentKindName(l10n::DisplayTexts::of(t), kind);
 }
 
 std::string lowered(std::string text) {

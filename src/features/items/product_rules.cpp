@@ -11,6 +11,8 @@
 #include "domain/documents/document_kind.h"
 #include "domain/units/unit_conversion.h"
 #include "l10n/areas/items.h"
+#include "l10n/areas/display.h"
+#include "display/document_kind_words.h"
 
 namespace tamvio::features::items {
 namespace {
@@ -39,7 +41,7 @@ std::string trimmedText(std::string_view text) {
 }
 
 // Supplier-side documents carry what the shop paid: their prices are costs.
-bool supplierSide(const repo::ProductMove& row) { return domain::documents::isPurchaseSide(row.type); }
+bool supplierSide(const repo::ProductMove& row) { return row.kind && domain::documents::isPurchaseSide(*row.kind); }
 
 std::string joinedParts(const std::vector<std::string>& parts, std::string_view between) {
   std::string out;
@@ -163,16 +165,8 @@ std::vector<std::vector<repo::ProductMove>> groupedMoves(const std::vector<repo:
 }
 
 std::string moveTypeLabel(const l10n::ItemsTexts& texts, const repo::ProductMove& row) {
+  if (row.kind) return display::documentKindName(l10n::DisplayTexts::of(texts), *row.kind);
   const std::string& type = row.type;
-  if (type == "sale") return texts.saleBill();
-  if (type == "purchase") return texts.purchaseBill();
-  if (type == "quotation") return texts.quotation();
-  if (type == "delivery_challan") return texts.resvChallan();
-  if (type == "purchase_order") return texts.supplierOrder();
-  if (type == "proforma") return texts.advanceBill();
-  if (type == "sale_order") return texts.trKind_sale_order();
-  if (type == "credit_note") return texts.customerReturn();
-  if (type == "debit_note") return texts.returnToSupplier();
   if (type == "opening") return texts.serialOpening();
   if (type == "adjustment") return texts.serialAdjusted();
   return row.qtyMilli < 0 ? texts.goodsOutRow() : texts.goodsInRow();
@@ -184,7 +178,7 @@ std::string moveStatusLabel(const l10n::ItemsTexts& texts, const repo::ProductMo
     if (supplierSide(row) ? !sight.cost : !sight.salePrice) return texts.due();
     return texts.due() + " " + core::Money(due).format();
   }
-  return row.type == "sale" || row.type == "purchase" ? texts.paid() : std::string();
+  return row.kind && domain::documents::traitsOf(*row.kind).carriesMoney ? texts.paid() : std::string();
 }
 
 std::string moveQtyLabel(const repo::ProductMove& row, std::string_view stockUnit) {
@@ -209,8 +203,9 @@ MoveRowText moveRowText(const l10n::ItemsTexts& texts, const std::vector<repo::P
   text.title = joinedParts({moveTypeLabel(texts, first), first.number.value_or(""), first.party.value_or("")}, kDot);
   text.status = moveStatusLabel(texts, first, sight);
   // A bill line's quantity has no sign: the kind of bill says which way the goods went.
-  text.out = first.qtyMilli < 0 ||
-             (first.isDocument && (first.type == "sale" || first.type == "delivery_challan" || first.type == "debit_note"));
+  text.out =
+      first.qtyMilli < 0 || (first.isDocument && first.kind &&
+                             domain::documents::traitsOf(*first.kind).stock == domain::documents::StockEffect::out);
   text.cancelled = first.cancelled();
   if (first.isDocument && first.docId) text.billId = first.docId;
   const std::string day = core::DateText::shown(first.day);

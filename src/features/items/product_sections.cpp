@@ -18,8 +18,10 @@
 #include "features/items/product_rules.h"
 #include "features/common/search_rules.h"
 #include "l10n/areas/items.h"
+#include "l10n/areas/display.h"
 #include "ui/card.h"
 #include "ui/dialog_frame.h"
+#include "display/document_kind_words.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/modal_dialog.h"
@@ -42,11 +44,12 @@ QLabel* sectionHeading(const std::string& text, const QString& name) {
   return title;
 }
 
+// Only offers and orders hold stock besides the delivery slip, which is what any other type reads as.
 QString reservationKind(const l10n::ItemsTexts& texts, const std::string& type) {
-  if (type == "quotation") return qtext(texts.quotation());
-  if (type == "sale_order") return qtext(texts.trKind_sale_order());
-  if (type == "proforma") return qtext(texts.advanceBill());
-  return qtext(texts.resvChallan());
+  using enum domain::documents::DocumentKind;
+  auto kind = domain::documents::findDocumentKind(type).value_or(deliveryChallan);
+  if (kind != quotation && kind != saleOrder && kind != proforma) kind = deliveryChallan;
+  return qtext(display::documentKindName(l10n::DisplayTexts::of(texts), kind));
 }
 
 // A dialog with a list, 'Done' at the bottom; the list is made by `fill`.

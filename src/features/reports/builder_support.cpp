@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "features/reports/builder_support_internal.h"
+#include "domain/documents/document_kind.h"
 #include "l10n/areas/reports.h"
 
 namespace tamvio::features::reports::builders {
@@ -9,6 +10,16 @@ std::string modeName(const ReportsTexts& texts, std::string_view mode) {
   if (mode == "upi") return texts.upi();
   if (mode == "bank") return texts.accountKindBank();
   return texts.accountKindCash();
+}
+
+std::string billKindLabel(const ReportsTexts& texts, std::string_view type) {
+  using enum domain::documents::DocumentKind;
+  switch (domain::documents::findDocumentKind(type).value_or(sale)) {
+    case purchase: return texts.purchaseBill();
+    case creditNote: return texts.customerReturn();
+    case debitNote: return texts.returnToSupplier();
+    default: return texts.kindSale();
+  }
 }
 
 std::string expenseCategoryLabel(const ReportsTexts& texts, std::string_view category) {

@@ -23,6 +23,10 @@ using l10n::ReportsTexts;
 std::string modeName(const ReportsTexts& texts, std::string_view mode);
 // The category's label: "Rent", "Electricity" ... and "Other" for any other key.
 std::string expenseCategoryLabel(const ReportsTexts& texts, std::string_view category);
+
+// A bill's kind among a party's or a day's bills: "Supplier bill", "Customer
+// return", "Return to supplier", and "Sale" for every other stored type.
+std::string billKindLabel(const ReportsTexts& texts, std::string_view type);
 // The account's name, else "Cash in hand" or "Bank / UPI" by kind, then " ••"
 // and the last four digits when known.
 std::string accountLabel(const ReportsTexts& texts, const data::repositories::MoneyAccountBalance& account);

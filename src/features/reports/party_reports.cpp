@@ -25,13 +25,6 @@ SummaryLine balanceLine(const std::string& label, std::int64_t balance, const Re
           .tone = balance == 0 ? Tone::normal : balance > 0 ? Tone::good : Tone::bad};
 }
 
-std::string documentType(std::string_view type, const ReportsTexts& t) {
-  if (type == "purchase") return t.purchaseBill();
-  if (type == "credit_note") return t.customerReturn();
-  if (type == "debit_note") return t.returnToSupplier();
-  return t.kindSale();
-}
-
 std::optional<std::int64_t> profitOf(const BillProfit& bill) {
   if (!bill.costPaise) return std::nullopt;
   return bill.salesPaise - *bill.costPaise;
@@ -110,7 +103,7 @@ ReportDoc partyHistory(ReportQueries& queries, const ReportParams& params, const
   bills.headers.push_back(t.colStatus());
   for (const PartyDocument& document : history.documents) {
     const bool isReturn = document.type == "credit_note" || document.type == "debit_note";
-    CellRow cells{DateCell{document.date}, TextCell{document.number}, TextCell{documentType(document.type, t)},
+    CellRow cells{DateCell{document.date}, TextCell{document.number}, TextCell{billKindLabel(t, document.type)},
                   NumberCell{document.itemCount}, MoneyCell{document.totalPaise},
                   isReturn ? Cell(emptyCell()) : Cell(MoneyCell{document.paidPaise})};
     if (params.seesAll) {

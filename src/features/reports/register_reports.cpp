@@ -274,10 +274,7 @@ ReportDoc dayBook(ReportQueries& queries, const ReportParams& params, const Repo
                         .headers = {t.date(), t.colBillNo(), t.colType(), t.colParty(), t.totalMoney(), t.colStatus()},
                         .rows = {}};
     for (const auto& document : book.documents) {
-      const std::string type = document.type == "purchase"      ? t.purchaseBill()
-                               : document.type == "credit_note" ? t.customerReturn()
-                               : document.type == "debit_note"  ? t.returnToSupplier()
-                                                                : t.kindSale();
+      const std::string type = billKindLabel(t, document.type);
       bills.rows.push_back({DateCell{document.date}, TextCell{document.number}, TextCell{type},
                             TextCell{document.party.empty() ? t.walkIn() : document.party},
                             MoneyCell{document.totalPaise},

@@ -4,9 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "domain/documents/document_kind.h"
+
 namespace tamvio::features::reports::workbook {
 
 namespace {
+
+using domain::documents::DocumentKind;
+using domain::documents::findDocumentKind;
 
 std::string trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
@@ -63,7 +68,7 @@ Row headingRow(const std::vector<std::string>& headings) {
 
 std::string paymentStatus(const data::repositories::SaleTransaction& doc) {
   const bool isReturn = doc.isReturn();
-  const std::string back = doc.type == "debit_note" ? "Got back" : "Paid back";
+  const std::string back = findDocumentKind(doc.type) == DocumentKind::debitNote ? "Got back" : "Paid back";
   if (doc.owedPaise <= 0 || doc.paidPaise >= doc.owedPaise) return isReturn ? back : "Paid";
   if (doc.paidPaise <= 0) return isReturn ? "Taken off the balance" : "Unpaid";
   if (!isReturn) return "Part paid";
@@ -73,29 +78,38 @@ std::string paymentStatus(const data::repositories::SaleTransaction& doc) {
 }
 
 std::string partyText(const data::repositories::SaleTransaction& doc) {
-  if (doc.type == "purchase" || doc.type == "debit_note") return doc.party;
+  const auto kind = findDocumentKind(doc.type);
+  if (kind == DocumentKind::purchase || kind == DocumentKind::debitNote) return doc.party;
   if (doc.party.empty()) return "Walk-in customer";
   if (doc.walkIn) return doc.party + " (walk-in)";
   return doc.party;
 }
 
 std::string typeText(const std::string& type) {
-  if (type == "credit_note") return "Customer return";
-  if (type == "purchase") return "Supplier bill";
-  if (type == "debit_note") return "Return to supplier";
-  return "Sale";
+  switch (findDocumentKind(type).value_or(DocumentKind::sale)) {
+    case DocumentKind::creditNote: return "Customer return";
+    case DocumentKind::purchase: return "Supplier bill";
+    case DocumentKind::debitNote: return "Return to supplier";
+    default: return "Sale";
+  }
 }
 
 std::string madeFromText(const data::repositories::SaleTransaction& doc) {
   if (!doc.fromType && !doc.fromNumber) return {};
-  const std::string type = doc.fromType.value_or("");
   std::string word;
-  if (type == "sale_order") word = "Sale order";
-  else if (type == "quotation") word = "Quote";
-  else if (type == "delivery_challan") word = "Delivery slip";
-  else if (type == "proforma") word = "Advance bill";
-  else if (type == "sale" || type == "purchase") word = "Bill";
-  else if (type == "purchase_order") word = "Supplier order";
+  if (const auto kind = findDocumentKind(doc.fromType.value_or(""))) {
+    switch (*kind) {
+      case DocumentKind::saleOrder: word = "Sale order"; break;
+      case DocumentKind::quotation: word = "Quote"; break;
+      case DocumentKind::deliveryChallan: word = "Delivery slip"; break;
+      case DocumentKind::proforma: word = "Advance bill"; break;
+      case DocumentKind::sale:
+      case DocumentKind::purchase: word = "Bill"; break;
+      case DocumentKind::purchaseOrder: word = "Supplier order"; break;
+      case DocumentKind::creditNote:
+      case DocumentKind::debitNote: break;
+    }
+  }
   return trimmed(word + " " + doc.fromNumber.value_or(""));
 }
 

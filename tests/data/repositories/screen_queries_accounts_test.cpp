@@ -209,6 +209,39 @@ TEST_F(PriceQueriesTest, ProductHistoryListsLinesAndUnexplainedMovementsNewestFi
   EXPECT_EQ(adjustment.qtyMilli, -1000);
 }
 
+// The kind is read once from the stored code: a code of no kind (older data)
+// keeps its text, has no kind and owes nothing; a movement never has a kind,
+// even one whose text is a kind's code.
+TEST_F(PriceQueriesTest, ProductHistoryReadsEachDocumentKindOnceAndKeepsCodesOfNoKind) {
+  doc({.id = "s", .number = 1, .date = "2025-04-01", .total = 900, .finalizedAt = 10});
+  doc({.id = "d", .type = "debit_note", .number = 2, .date = "2025-04-02", .total = 700, .finalizedAt = 20});
+  doc({.id = "o", .type = "barter", .number = 3, .date = "2025-04-03", .total = 500, .finalizedAt = 30});
+  line({.id = "ls", .invoice = "s", .item = "pen", .price = 10});
+  line({.id = "ld", .invoice = "d", .item = "pen", .price = 10});
+  line({.id = "lo", .invoice = "o", .item = "pen", .price = 10});
+  move({.id = "m", .item = "pen", .qty = 1000, .kind = "sale", .source = std::string("gone"), .date = "2025-04-04"});
+
+  const auto rows = firstOf(queries.items().productHistory("pen"));
+  ASSERT_EQ(rows.size(), 4u);
+  struct Expected {
+    std::string type;
+    std::optional<domain::documents::DocumentKind> kind;
+    std::int64_t due;
+  };
+  const std::vector<Expected> expected{{"sale", std::nullopt, 0},
+                                       {"barter", std::nullopt, 0},
+                                       {"debit_note", domain::documents::DocumentKind::debitNote, 0},
+                                       {"sale", domain::documents::DocumentKind::sale, 900}};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows[i].type, expected[i].type);
+    EXPECT_EQ(rows[i].kind, expected[i].kind);
+    EXPECT_EQ(rows[i].duePaise(), expected[i].due);
+  }
+  EXPECT_FALSE(rows[0].isDocument);
+  EXPECT_TRUE(rows[1].isDocument);
+}
+
 // ---- Parties, statements and payments
 
 class PartyQueriesTest : public testing::ScreenQueriesTest {

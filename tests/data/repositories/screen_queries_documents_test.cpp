@@ -605,7 +605,7 @@ TEST_F(BatchQueriesTest, SerialHistoryNormalisesTheSearchAndNamesTheDocument) {
   EXPECT_EQ(ids, (Ids{"AB12@2025-01-02", "AB12X@2025-01-01", "AB12X@2025-01-05"}));
   EXPECT_FALSE(rows[1].docType);
   EXPECT_FALSE(rows[1].number);
-  EXPECT_EQ(rows[2].docType, "sale");
+  EXPECT_EQ(rows[2].docType, domain::documents::DocumentKind::sale);
   EXPECT_EQ(rows[2].number, "INV-0003");
   EXPECT_EQ(rows[2].party, "Asha");
   EXPECT_EQ(rows[2].warrantyMonths, 24);

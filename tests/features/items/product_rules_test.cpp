@@ -11,6 +11,8 @@ namespace {
 
 using data::repositories::LotRow;
 using data::repositories::ProductMove;
+using domain::documents::codeOf;
+using domain::documents::DocumentKind;
 
 using tamvio::features::testing::english;
 
@@ -25,9 +27,10 @@ data::local::Item boxOf12() {
   return item;
 }
 
-ProductMove line(std::string doc, std::string type, std::string number, std::string party, std::int64_t qty,
+ProductMove line(std::string doc, DocumentKind kind, std::string number, std::string party, std::int64_t qty,
                  std::int64_t size = 1000, std::optional<std::string> unit = std::nullopt) {
-  return ProductMove{.isDocument = true, .docId = std::move(doc), .type = std::move(type), .status = "final",
+  return ProductMove{.isDocument = true, .docId = std::move(doc), .type = std::string(codeOf(kind)), .kind = kind,
+                     .status = "final",
                      .number = std::move(number), .party = std::move(party), .day = "2026-04-10", .qtyMilli = qty,
                      .unit = std::move(unit), .sizeMilli = size, .pricePaise = 5000, .totalPaise = 20000,
                      .paidPaise = 5000};
@@ -80,8 +83,8 @@ TEST(ProductFacts, CostFactStockValueAndLevelText) {
 }
 
 TEST(ProductHistory, SearchMatchesNumbersWithoutDashesAndPartiesAsTyped) {
-  const std::vector<ProductMove> rows{line("d1", "sale", "A-0012", "Ravi-Kumar", 1000),
-                                      line("d2", "sale", "A-0120", "Meena", 1000)};
+  const std::vector<ProductMove> rows{line("d1", DocumentKind::sale, "A-0012", "Ravi-Kumar", 1000),
+                                      line("d2", DocumentKind::sale, "A-0120", "Meena", 1000)};
   struct Row {
     const char* search;
     std::vector<std::string> numbers;
@@ -102,8 +105,8 @@ TEST(ProductHistory, SearchMatchesNumbersWithoutDashesAndPartiesAsTyped) {
 TEST(ProductHistory, LinesOfOneBillGroupAtTheirFirstPlaceWithTheTotalInStockUnits) {
   const data::local::Item soap = boxOf12();
   const ProductMove moved = movement("adjustment", -2000, "found");
-  const std::vector<ProductMove> rows{line("d1", "sale", "A-0001", "Ravi", 2000, 12000, "box"), moved,
-                                      line("d1", "sale", "A-0001", "Ravi", 3000)};
+  const std::vector<ProductMove> rows{line("d1", DocumentKind::sale, "A-0001", "Ravi", 2000, 12000, "box"), moved,
+                                      line("d1", DocumentKind::sale, "A-0001", "Ravi", 3000)};
   const auto groups = groupedMoves(rows);
   ASSERT_EQ(groups.size(), 2u);
   EXPECT_EQ(groups[0].size(), 2u);
@@ -114,7 +117,7 @@ TEST(ProductHistory, LinesOfOneBillGroupAtTheirFirstPlaceWithTheTotalInStockUnit
   EXPECT_EQ(bill.status, "Due ₹150.00");
   EXPECT_EQ(bill.billId, "d1");
   EXPECT_TRUE(bill.out) << "a sale's lines went out, though their quantities have no sign";
-  EXPECT_FALSE(moveRowText(english(), {line("p", "purchase", "P-1", "", 1000)}, soap, all).out);
+  EXPECT_FALSE(moveRowText(english(), {line("p", DocumentKind::purchase, "P-1", "", 1000)}, soap, all).out);
   const MoveRowText stock = moveRowText(english(), groups[1], soap, all);
   EXPECT_EQ(stock.title, "Stock adjusted · found");
   EXPECT_EQ(stock.subtitle, "09/04/2026 · 2 pcs");
@@ -131,9 +134,9 @@ TEST(ProductHistory, LabelsAndWhatEachViewerSees) {
     std::string status;
     std::optional<std::int64_t> price;
   };
-  ProductMove paid = line("p", "purchase", "P-0001", "Mehta", 1000);
+  ProductMove paid = line("p", DocumentKind::purchase, "P-0001", "Mehta", 1000);
   paid.paidPaise = 20000;
-  ProductMove cancelled = line("c", "sale", "A-0002", "Ravi", 1000);
+  ProductMove cancelled = line("c", DocumentKind::sale, "A-0002", "Ravi", 1000);
   cancelled.status = "cancelled";
   const PriceSight all{.cost = true, .salePrice = true};
   const PriceSight noCost{.cost = false, .salePrice = true};
@@ -142,12 +145,12 @@ TEST(ProductHistory, LabelsAndWhatEachViewerSees) {
       {"a purchase paid in full", paid, all, "Supplier bill", "Paid", 5000},
       {"a purchase without the cost right: no price", paid, noCost, "Supplier bill", "Paid", std::nullopt},
       {"a supplier bill's due names no amount without the cost right",
-       line("p2", "purchase", "P-0002", "Mehta", 1000), noCost, "Supplier bill", "Due", std::nullopt},
-      {"a return to the supplier is a cost too", line("r", "debit_note", "D-1", "", 1000), noCost,
+       line("p2", DocumentKind::purchase, "P-0002", "Mehta", 1000), noCost, "Supplier bill", "Due", std::nullopt},
+      {"a return to the supplier is a cost too", line("r", DocumentKind::debitNote, "D-1", "", 1000), noCost,
        "Return to supplier", "", std::nullopt},
-      {"a quotation has no status", line("q", "quotation", "Q-1", "", 1000), all, "Price quote", "", 5000},
-      {"a sale without the sale-price right", line("s", "sale", "A-1", "", 1000), noSale, "Sale bill", "Due",
-       std::nullopt},
+      {"a quotation has no status", line("q", DocumentKind::quotation, "Q-1", "", 1000), all, "Price quote", "", 5000},
+      {"a sale without the sale-price right", line("s", DocumentKind::sale, "A-1", "", 1000), noSale, "Sale bill",
+       "Due", std::nullopt},
       {"a cancelled sale owes nothing", cancelled, all, "Sale bill", "Cancelled", 5000},
       {"another movement out", movement("transfer", -1), all, "Goods out", "", std::nullopt},
       {"another movement in", movement("transfer", 1), all, "Goods in", "", std::nullopt},

@@ -1,12 +1,10 @@
 #include "features/bill/page/bill_page.h"
 
-#include <algorithm>
-
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QKeySequence>
-#include <QtGui/QShowEvent>
 #include <QtGui/QShortcut>
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
@@ -14,6 +12,7 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QToolButton>
+#include <algorithm>
 
 #include "app/errors/error_hooks.h"
 #include "app/providers/live_views.h"
@@ -42,8 +41,10 @@
 #include "features/bill/margins/margin_widgets.h"
 #include "features/common/nav_groups.h"
 #include "l10n/areas/bill_page.h"
+#include "l10n/areas/display.h"
 #include "ui/busy_indicator.h"
 #include "ui/buttons.h"
+#include "display/document_kind_words.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/plain_label.h"
@@ -185,7 +186,7 @@ BillPage::BillPage(app::PageContext& context, BillPageArgs args, QWidget* parent
   p.newTab->setToolTip(qtext(texts.newBill()));
   p.newTab->setAccessibleName(qtext(texts.newBill()));
   connect(p.newTab, &QPushButton::clicked, this, [this] {
-    bills().open(true, "sale");
+    bills().open(true, DocumentKind::sale);
     loadNumber();
   });
   p.tabLayout->addWidget(p.newTab);
@@ -443,8 +444,15 @@ QCoro::Task<void> BillPage::fillForEditing(std::string id) {
     co_return;
   }
   const data::local::Invoice& invoice = detail->summary.invoice;
+  if (!detail->summary.kind()) {
+    // A stored code of no kind is shown but never opened as another kind.
+    refusal_ = texts.bpEditRefused();
+    build();
+    co_return;
+  }
+  const DocumentKind kind = *detail->summary.kind();
   OpenBills& open = bills();
-  BillDraft* made = &open.open(invoice.type == "sale" && !invoice.partyId, invoice.type, invoice.partyId);
+  BillDraft* made = &open.open(kind == DocumentKind::sale && !invoice.partyId, kind, invoice.partyId);
   fillEditing(*made, invoice, detail->summary.billNumber, detail->lines);
   if (invoice.partyId) {
     co_await setParty(*this, *made, invoice.partyId);
@@ -452,7 +460,7 @@ QCoro::Task<void> BillPage::fillForEditing(std::string id) {
   }
   keepSavedPlace(*made, invoice);
   fillRows(*made, detail->lines, productsOf(graph.queries()), activeCharges(*made),
-           {.editing = true, .sourceKind = invoice.type});
+           {.editing = true, .sourceKind = kind});
   touch();
 }
 
@@ -465,8 +473,8 @@ QCoro::Task<void> BillPage::fillFromDocument(BillDraft* made, std::string id) {
     co_return;
   }
   const data::local::Invoice& invoice = source->summary.invoice;
-  RowsFrom from{.editing = false, .sourceKind = invoice.type};
-  if (invoice.type == "sale_order") {
+  RowsFrom from{.editing = false, .sourceKind = source->summary.kind()};
+  if (source->summary.kind() == DocumentKind::saleOrder) {
     std::map<std::string, std::int64_t> pending;
     for (const auto& line : graph.queries().documents().orderPending(id)) pending[line.line.id] = line.pendingMilli;
     from.pending = std::move(pending);
@@ -524,7 +532,8 @@ void BillPage::loadNumber() {
     number = active->editingNumber;
   } else {
     try {
-      number = context_.graph.repository()->documents().nextNumber(active->kind, active->firmId);
+      number =
+          context_.graph.repository()->documents().nextNumber(domain::documents::codeOf(active->kind), active->firmId);
     } catch (const std::exception&) {
       number.reset();  // no series to number from yet: the details block shows none
     }
@@ -539,15 +548,11 @@ void BillPage::save(BillAction action) {
   run(saveBill(*this, this, std::nullopt, action));
 }
 
-std::string BillPage::kindTitle(const std::string& kind) const {
+std::string BillPage::kindTitle(DocumentKind kind) const {
   const l10n::BillPageTexts& texts = context_.texts();
-  if (kind == "purchase") return texts.newPurchase();
-  if (kind == "quotation") return texts.newQuotation();
-  if (kind == "sale_order") return texts.newSaleOrder();
-  if (kind == "delivery_challan") return texts.newChallan();
-  if (kind == "purchase_order") return texts.newSupplierOrder();
-  if (kind == "proforma") return texts.newAdvanceBill();
-  return texts.kindSale();
+  // A sale's tab reads "Sale"; every other kind made here reads as the button that starts it.
+  if (kind == DocumentKind::sale || domain::documents::traitsOf(kind).returnNote) return texts.kindSale();
+  return display::newDocumentLabel(l10n::DisplayTexts::of(texts), kind).value_or(texts.kindSale());
 }
 
 std::string BillPage::tabTitle(const BillDraft& shown) const {
@@ -690,7 +695,7 @@ void BillPage::showTopBar() {
       qtext(active.editing ? texts.editBillTitle(active.editingNumber.value_or("")) : kindTitle(active.kind));
   if (p.title->text() != title) p.title->setText(title);
   if (p.creditCash) {
-    p.creditCash->setVisible(active.kind == "sale");
+    p.creditCash->setVisible(active.kind == DocumentKind::sale);
     p.creditCash->setValue(active.cash ? "cash" : "credit");
   }
   domain::tax::GstMode mode = domain::tax::GstMode::regular;
@@ -705,15 +710,15 @@ void BillPage::showTopBar() {
   std::string label;
   if (active.editing) {
     label = texts.buSave();
-  } else if (active.kind == "quotation") {
+  } else if (active.kind == DocumentKind::quotation) {
     label = texts.bpCreateQuote();
-  } else if (active.kind == "sale_order") {
+  } else if (active.kind == DocumentKind::saleOrder) {
     label = texts.bpCreateSaleOrder();
-  } else if (active.kind == "delivery_challan") {
+  } else if (active.kind == DocumentKind::deliveryChallan) {
     label = texts.bpCreateChallan();
-  } else if (active.kind == "purchase_order") {
+  } else if (active.kind == DocumentKind::purchaseOrder) {
     label = texts.bpCreateOrder();
-  } else if (active.kind == "proforma") {
+  } else if (active.kind == DocumentKind::proforma) {
     label = texts.bpCreateAdvance();
   } else {
     label = texts.bpCreateBill();

@@ -38,7 +38,7 @@ namespace tamvio::features::billpage {
 
 // What the route asks of the page; fixed for its life.
 struct BillPageArgs {
-  std::string kind = "sale";
+  domain::documents::DocumentKind kind = domain::documents::DocumentKind::sale;
   std::optional<std::string> id{};     // a saved bill to edit
   std::optional<std::string> party{};  // put on the draft
   std::optional<std::string> from{};   // a saved document to fill a new draft from
@@ -83,7 +83,7 @@ private:
   void place();
   void save(BillAction action);
   void leave();
-  std::string kindTitle(const std::string& kind) const;
+  std::string kindTitle(domain::documents::DocumentKind kind) const;
   std::string tabTitle(const BillDraft& draft) const;
 
   app::PageContext& context_;

@@ -14,7 +14,10 @@ void addBillPagePages(app::PageFactory& pages, app::PageContext& context) {
       return found->second;
     };
     billpage::BillPageArgs args;
-    args.kind = given("kind").value_or("sale");
+    // The route table writes only kinds' codes; a page without one makes a sale.
+    if (const auto kind = given("kind")) {
+      args.kind = domain::documents::findDocumentKind(*kind).value_or(domain::documents::DocumentKind::sale);
+    }
     args.id = given("id");
     args.party = given("party");
     args.from = given("from");

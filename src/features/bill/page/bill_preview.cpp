@@ -48,7 +48,7 @@ bool withholdSwitch(app::ProviderGraph& graph, const BillDraft& draft) {
   const auto& business = graph.views().business()->value().value();
   if (!business || !*business || !draft.carriesMoney()) return false;
   const auto switches = domain::tax::TaxSwitches::of((*business)->gstMode, (*business)->taxSettings);
-  return draft.kind == "purchase" ? switches.tcs() : switches.tds();
+  return draft.kind == DocumentKind::purchase ? switches.tcs() : switches.tds();
 }
 
 std::optional<domain::tax::InvoiceResult> billPreview(app::ProviderGraph& graph, const BillDraft& draft,
@@ -60,8 +60,9 @@ std::optional<domain::tax::InvoiceResult> billPreview(app::ProviderGraph& graph,
     std::vector<domain::tax::LineInput> inputs;
     inputs.reserve(lines.size());
     for (const auto& line : lines) inputs.push_back(line.input());
-    return domain::tax::TaxCalculator::calculate(domain::tax::forDocument(context.mode, draft.kind), context.interState,
-                                                 inputs, draft.roundOff);
+    return domain::tax::TaxCalculator::calculate(
+        domain::tax::forDocument(context.mode, domain::documents::codeOf(draft.kind)), context.interState, inputs,
+        draft.roundOff);
   } catch (const domain::tax::InvalidTaxInput&) {
     return std::nullopt;
   }

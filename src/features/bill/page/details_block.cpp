@@ -387,7 +387,7 @@ public:
 
     // 12. Referred by, on a sale, when some party earns a commission.
     const auto referrers = referrersNow();
-    const bool referred = draft->kind == "sale" && !referrers.empty();
+    const bool referred = draft->kind == DocumentKind::sale && !referrers.empty();
     showRow(referrerRow_, referred, texts.referredBy());
     if (referred) {
       std::vector<std::pair<QVariant, QString>> entries{{QVariant(), qtext(texts.noReferrer())}};
@@ -429,7 +429,8 @@ private:
   void rebuildFields(BillDraft& draft, const std::optional<local::BusinessData>& business) {
     domain::billing::BillFieldMap fields;
     try {
-      if (business) fields = BillFields::forKind(BillFields::parse(business->billFields), draft.kind);
+      if (business)
+        fields = BillFields::forKind(BillFields::parse(business->billFields), domain::documents::codeOf(draft.kind));
     } catch (const std::exception&) {
       fields.clear();  // unreadable definitions: no fields rather than no page
     }

@@ -1,7 +1,5 @@
 #include "features/bill/page/row_parts.h"
 
-#include <algorithm>
-
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtCore/QUrlQuery>
@@ -14,6 +12,7 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 
 #include "app/errors/error_hooks.h"
 #include "app/providers/live_views.h"
@@ -52,6 +51,7 @@
 #include "features/common/pickers/batch_picker_model.h"
 #include "features/common/pickers/serial_picker.h"
 #include "features/common/pickers/serial_picker_model.h"
+#include "features/bill/rules/details_rules.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
@@ -327,7 +327,9 @@ QCoro::Task<void> chooseProduct(BillPageHost& host, BillDraft& draft, BillRow& r
     co_await chooseSerials(host, draft, row, parent);
     if (!guard || !rowShown(host, draft, row)) co_return;
   }
-  const bool containerKind = draft.kind == "sale" || draft.kind == "delivery_challan";
+  // What goes out to a customer takes its container along.
+  const bool containerKind = draft.traits().side == domain::documents::DocumentSide::sales &&
+                             draft.traits().stock == domain::documents::StockEffect::out;
   if (containerKind && product.containerItemId) {
     const std::string& containerId = *product.containerItemId;
     const auto filled = draft.filled();
@@ -533,11 +535,6 @@ void showIcon(QPushButton* press, const char* name) {
   ui::setGlyphIcon(press, QString::fromLatin1(name));
 }
 
-bool ownPriceKind(const std::string& kind) {
-  return kind == "sale" || kind == "quotation" || kind == "proforma" || kind == "sale_order" ||
-         kind == "delivery_challan";
-}
-
 }  // namespace
 
 void RowInfo::sync(const domain::tax::LineResult* line) {
@@ -604,7 +601,7 @@ void RowInfo::sync(const domain::tax::LineResult* line) {
   showLine(special_, special.has_value(), special && special->own ? texts.priceOwnOf(source) : texts.priceFromList(source));
 
   std::optional<data::local::Party> party;
-  if (customer && item != nullptr && row_.priceByHand && ownPriceKind(draft->kind) && views.partyPricesOn() &&
+  if (customer && item != nullptr && row_.priceByHand && salesmanKind(draft->kind) && views.partyPricesOn() &&
       holdsRight(context.graph.editRights(), "items")) {
     const auto& loaded = watched_->party.of(*draft->partyId, [&](const std::string& id) { return views.partyById(id); });
     if (loaded && *loaded && (*loaded)->type != "supplier") party = **loaded;

@@ -314,7 +314,7 @@ public:
     cashReceived_.row->setVisible(moneyKind && draft->cash && oneCashRow);
     const std::int64_t paidNowPaise = paidNow(*draft, owedPaise);
     if (moneyKind && !draft->cash) {
-      setLabel(received_.label, draft->kind == "purchase" ? texts.bpPaidNow() : texts.bpReceived());
+      setLabel(received_.label, draft->kind == DocumentKind::purchase ? texts.bpPaidNow() : texts.bpReceived());
       const bool split = draft->split();
       paid_->setVisible(!split);
       paidPrefix_->setVisible(!split);
@@ -656,7 +656,7 @@ private:
 
   // The referrer's commission, to those who see costs.
   void showCommission(const BillDraft& draft, const domain::tax::InvoiceResult* result) {
-    const bool shown = result != nullptr && draft.kind == "sale" && draft.referrerId && seesCost();
+    const bool shown = result != nullptr && draft.kind == DocumentKind::sale && draft.referrerId && seesCost();
     commission_.row->setVisible(shown);
     if (!shown) return;
     if (!parties_) {
@@ -703,7 +703,7 @@ private:
   void showPoints(const BillDraft& draft, const std::optional<data::local::BusinessData>& business) {
     const auto settings = business ? domain::loyalty::LoyaltySettings::parse(business->loyaltySettings)
                                    : domain::loyalty::LoyaltySettings{};
-    const bool shown = draft.kind == "sale" && draft.partyId && settings.on;
+    const bool shown = draft.kind == DocumentKind::sale && draft.partyId && settings.on;
     points_.row->setVisible(shown);
     if (!shown) return;
     const l10n::BillPageTexts& texts = host_.context().texts();

@@ -146,7 +146,7 @@ void ReturnScreen::redraw() {
     if (body_->state() != ui::AsyncView::State::loading) body_->showLoading();
     return;
   }
-  const bool supplier = detail->summary.invoice.type == "purchase";
+  const bool supplier = detail->summary.kind() == domain::documents::DocumentKind::purchase;
   title_->setText(qtext((supplier ? texts.returnToSupplier() : texts.customerReturn()) + " \u00b7 " +
                         detail->summary.billNumber));
   const QWidget* focused = QApplication::focusWidget();
@@ -340,7 +340,7 @@ QWidget* ReturnScreen::lineCard(const BillDetail& detail, std::size_t index) {
 QWidget* ReturnScreen::refundPart(const BillDetail& detail) {
   const l10n::BillReturnsTexts& texts = context_.texts();
   const bool walkIn = !detail.summary.invoice.partyId;
-  const bool supplier = detail.summary.invoice.type == "purchase";
+  const bool supplier = detail.summary.kind() == domain::documents::DocumentKind::purchase;
   auto* part = new QWidget;
   part->setObjectName("return-refund");
   auto* column = new QVBoxLayout(part);

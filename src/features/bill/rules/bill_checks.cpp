@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "domain/rights/held_rights.h"
 #include "features/bill/rules/bill_draft.h"
+#include "features/bill/rules/details_rules.h"
 
 namespace tamvio::features::billpage {
 
@@ -35,13 +36,16 @@ std::vector<Need> needs(const BillDraft& draft, Counts counts) {
   return result;
 }
 
-bool sellsFromStock(const BillDraft& draft) { return draft.kind == "sale" || draft.kind == "delivery_challan"; }
+bool sellsFromStock(const BillDraft& draft) {
+  return draft.traits().side == domain::documents::DocumentSide::sales &&
+         draft.traits().stock == domain::documents::StockEffect::out;
+}
 
 }  // namespace
 
 bool serialRow(const BillDraft& draft, const BillRow& row) {
   if (!row.item || !row.item->item.trackSerials || !row.item->item.trackStock) return false;
-  return draft.kind == "sale" || draft.kind == "purchase" || draft.kind == "delivery_challan";
+  return godownKind(draft.kind);  // the kinds that move a tracked unit
 }
 
 bool typedBecomesProduct(const BillDraft&, const std::vector<std::string>& rights) {
@@ -53,7 +57,7 @@ std::string nameKey(std::string_view name) { return core::lowerCase(core::normal
 
 std::optional<CreditExcess> creditExcess(const BillDraft& draft, const std::vector<data::repositories::PartyBalance>& parties,
                                          std::int64_t totalPaise, std::int64_t paidNowPaise, std::int64_t heldPaise) {
-  if (draft.kind != "sale" || !draft.partyId) return std::nullopt;
+  if (draft.kind != DocumentKind::sale || !draft.partyId) return std::nullopt;
   const auto found = std::ranges::find(parties, *draft.partyId, [](const auto& row) { return row.party.id; });
   if (found == parties.end() || !found->party.creditLimitPaise) return std::nullopt;
   const std::int64_t unpaid = totalPaise - paidNowPaise - heldPaise;

@@ -49,16 +49,6 @@ BillLine extraLine(std::string name, std::int64_t pricePaise, std::int64_t rateB
 
 }  // namespace
 
-bool supplierSideKind(const std::string& kind) { return domain::documents::isPurchaseSide(kind); }
-bool carriesMoneyKind(const std::string& kind) {
-  const auto* traits = domain::documents::traitsOf(kind);
-  return traits != nullptr && traits->carriesMoney;
-}
-bool marginKind(const std::string& kind) {
-  const auto* traits = domain::documents::traitsOf(kind);
-  return traits != nullptr && traits->showsMargin;
-}
-
 // ---- BillRow
 
 bool BillRow::isEmpty() const { return !item.has_value() && blank(typedName); }
@@ -106,8 +96,8 @@ bool rowTooLarge(const BillRow& row) {
 
 // ---- BillDraft
 
-BillDraft::BillDraft(bool cashSale, std::string documentKind, int tabNumber)
-    : tab(tabNumber), kind(std::move(documentKind)), cash(cashSale) {
+BillDraft::BillDraft(bool cashSale, DocumentKind documentKind, int tabNumber)
+    : tab(tabNumber), kind(documentKind), cash(cashSale) {
   rows.push_back(std::make_unique<BillRow>());
   payments.push_back(std::make_unique<BillPayment>());
 }

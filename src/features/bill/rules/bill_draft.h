@@ -23,13 +23,12 @@
 #include "data/repositories/item_stock.h"
 #include "domain/billing/line_discount.h"
 #include "domain/billing/transport.h"
+#include "domain/documents/document_kind.h"
 #include "domain/medicines/prescription.h"
 
 namespace tamvio::features::billpage {
 
-bool supplierSideKind(const std::string& kind);  // purchase side: purchase, purchase_order, debit_note
-bool carriesMoneyKind(const std::string& kind);  // sale, purchase
-bool marginKind(const std::string& kind);  // sale, quotation, proforma, sale_order: what they earn shows
+using domain::documents::DocumentKind;
 
 struct BillRow {
   BillRow() = default;
@@ -115,10 +114,10 @@ struct RowAmounts {
 
 class BillDraft {
 public:
-  BillDraft(bool cashSale, std::string documentKind, int tabNumber);
+  BillDraft(bool cashSale, DocumentKind documentKind, int tabNumber);
 
   int tab;
-  std::string kind;
+  DocumentKind kind;
   bool cash;
   std::optional<std::string> partyId{};
   std::string nameText{};
@@ -172,9 +171,10 @@ public:
   bool withholdChosen = false;
   std::map<std::string, std::string> fieldTexts{};  // custom bill fields by slot key "1".."6"
 
-  bool supplierSide() const { return supplierSideKind(kind); }
-  bool carriesMoney() const { return carriesMoneyKind(kind); }
-  bool showsMargin() const { return marginKind(kind); }
+  const domain::documents::DocumentTraits& traits() const { return domain::documents::traitsOf(kind); }
+  bool supplierSide() const { return domain::documents::isPurchaseSide(kind); }
+  bool carriesMoney() const { return traits().carriesMoney; }
+  bool showsMargin() const { return traits().showsMargin; }
   bool split() const { return payments.size() > 1; }
   // pricesIncludeTax, or while undecided: with tax on the customer side, without on the supplier side.
   bool includesTax() const { return pricesIncludeTax.value_or(!supplierSide()); }

@@ -107,7 +107,7 @@ void fillEditing(BillDraft& draft, const Invoice& invoice, const std::string& nu
   draft.firmChosen = true;
   draft.transport = domain::billing::Transport::parse(invoice.transport);
   draft.prescription = domain::medicines::Prescription::parse(invoice.prescription);
-  const bool tcs = invoice.type == "purchase";
+  const bool tcs = domain::documents::findDocumentKind(invoice.type) == DocumentKind::purchase;
   const std::int64_t withheld = tcs ? invoice.tcsPaise : invoice.tdsPaise;
   draft.withholdRateId = tcs ? invoice.tcsRateId : invoice.tdsRateId;
   draft.withholdMilliPct = tcs ? invoice.tcsMilliPct : invoice.tdsMilliPct;
@@ -156,7 +156,7 @@ void fillRows(BillDraft& draft, const std::vector<InvoiceLine>& lines, const Pro
   draft.charges.clear();
   draft.shippingPaise = 0;
   draft.shippingTaxRateBp = 0;
-  const bool challan = !from.editing && from.sourceKind == "delivery_challan";
+  const bool challan = !from.editing && from.sourceKind == DocumentKind::deliveryChallan;
   for (const auto& line : lines) {
     if (isChargeLine(line)) {
       takeCharge(draft, line, charges);

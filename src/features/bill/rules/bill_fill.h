@@ -19,6 +19,7 @@
 #include "data/local/tables/invoices_table.h"
 #include "data/repositories/item_stock.h"
 #include "domain/billing/additional_charge.h"
+#include "domain/documents/document_kind.h"
 
 namespace tamvio::features::billpage {
 
@@ -46,7 +47,7 @@ void fillFrom(BillDraft& draft, const data::local::Invoice& source, const std::v
 
 struct RowsFrom {
   bool editing = false;  // rows edit the saved lines; else they are new rows made from the source
-  std::string sourceKind{};
+  std::optional<domain::documents::DocumentKind> sourceKind{};  // none for a stored code of no kind
   // A sale order's quantity still to bill by order line id; none for other sources.
   std::optional<std::map<std::string, std::int64_t>> pending{};
 };

@@ -81,7 +81,7 @@ std::map<const BillRow*, std::string> productsFor(BillingRepository& repository,
 BillRequest requestFor(const BillDraft& draft, const BillMaking& making, const std::optional<std::string>& party) {
   const auto& business = making.business;
   BillRequest request;
-  request.type = draft.kind;
+  request.type = std::string(domain::documents::codeOf(draft.kind));
   request.partyId = party;
   request.receivedNowPaise = paidNow(draft, making.owedPaise);
   request.receivedMode = draft.payments.front()->mode;
@@ -95,7 +95,8 @@ BillRequest requestFor(const BillDraft& draft, const BillMaking& making, const s
   request.notes = draft.notes;
   request.date = draft.date;
   request.dueDate = dueDateFor(draft, business ? business->paymentTermsDays : std::nullopt, making.today);
-  if (draft.kind == "quotation" || draft.kind == "sale_order") request.validUntil = draft.validUntil;
+  if (draft.kind == DocumentKind::quotation || draft.kind == DocumentKind::saleOrder)
+    request.validUntil = draft.validUntil;
   request.sourceDocumentId = draft.fromDocumentId;
   const std::string billNumber = core::trim(draft.supplierBillNumberText);
   if (!billNumber.empty()) request.supplierBillNumber = billNumber;
@@ -112,13 +113,13 @@ BillRequest requestFor(const BillDraft& draft, const BillMaking& making, const s
   request.placeOfSupply = draft.placeOfSupply;
   if (business) {
     std::vector<std::string> keys;
-    const auto fields =
-        domain::billing::BillFields::forKind(domain::billing::BillFields::parse(business->billFields), draft.kind);
+    const auto fields = domain::billing::BillFields::forKind(domain::billing::BillFields::parse(business->billFields),
+                                                             domain::documents::codeOf(draft.kind));
     for (const auto& [slot, field] : fields) keys.push_back(slot);
     for (auto& [slot, value] : draft.fieldValues(keys)) request.customFields[slot] = value;
   }
   request.salesmanId = making.salesmanId;
-  if (draft.kind == "sale") {
+  if (draft.kind == DocumentKind::sale) {
     request.referrerId = draft.referrerId;
     request.commissionPaise = commission(draft, making.subtotalPaise, referrersOf(making.parties()));
   }
@@ -127,8 +128,8 @@ BillRequest requestFor(const BillDraft& draft, const BillMaking& making, const s
     request.godownId = making.godownId;
     request.transport = draft.transport;
   }
-  if (draft.kind == "sale") request.prescription = draft.prescription;
-  if (draft.kind == "sale" && party) request.pointsRedeemed = draft.pointsRedeemed;
+  if (draft.kind == DocumentKind::sale) request.prescription = draft.prescription;
+  if (draft.kind == DocumentKind::sale && party) request.pointsRedeemed = draft.pointsRedeemed;
   if (making.withheldPaise >= 1) {
     request.tdsTcs =
         data::repositories::TdsTcsChoice{draft.withholdRateId, draft.withholdMilliPct, making.withheldPaise};

@@ -17,14 +17,14 @@ bool withholdShown(const BillDraft& draft, bool switchOn) {
 
 std::int64_t withholding(const BillDraft& draft, const domain::tax::InvoiceResult* result, bool switchOn) {
   if (result == nullptr || !withholdShown(draft, switchOn)) return 0;
-  const std::int64_t base = draft.kind == "purchase" ? result->totalPaise : result->subtotalPaise;
+  const std::int64_t base = draft.kind == DocumentKind::purchase ? result->totalPaise : result->subtotalPaise;
   const std::int64_t amount = draft.withholdPaise.value_or(domain::tax::TdsTcs::amount(base, draft.withholdMilliPct));
   return std::clamp<std::int64_t>(amount, 0, std::max<std::int64_t>(result->totalPaise, 0));
 }
 
 std::int64_t owed(const BillDraft& draft, const domain::tax::InvoiceResult* result, std::int64_t withheld) {
   const std::int64_t total = result != nullptr ? result->totalPaise : 0;
-  return draft.kind == "purchase" ? total + withheld : total - withheld;
+  return draft.kind == DocumentKind::purchase ? total + withheld : total - withheld;
 }
 
 std::optional<std::int64_t> shortCash(const BillDraft& draft, std::int64_t amount) {

@@ -14,7 +14,7 @@ bool gstApplies(const BillDraft& draft, domain::tax::GstMode firmMode) {
   return firmMode == domain::tax::GstMode::regular || draft.supplierSide();
 }
 
-std::string withholdKind(const BillDraft& draft) { return draft.kind == "purchase" ? "tcs" : "tds"; }
+std::string withholdKind(const BillDraft& draft) { return draft.kind == DocumentKind::purchase ? "tcs" : "tds"; }
 
 namespace {
 

@@ -25,7 +25,7 @@ void fillBlank(std::string& text, std::optional<std::string>& filled, const std:
 
 PartyLabel partyLabel(const BillDraft& draft) {
   if (draft.supplierSide()) return PartyLabel::supplier;
-  if (draft.kind == "sale" && !draft.cash) return PartyLabel::customer;
+  if (draft.kind == DocumentKind::sale && !draft.cash) return PartyLabel::customer;
   return PartyLabel::customerOptional;
 }
 
@@ -86,7 +86,7 @@ void fillAddresses(BillDraft& draft, const data::local::Party& party) {
 }
 
 std::optional<std::string> presetRateId(const BillDraft& draft, const data::local::Party& party, bool tdsOn) {
-  if (draft.kind != "sale" || draft.editing || draft.withholdChosen || !tdsOn || blank(party.tdsRateId)) {
+  if (draft.kind != DocumentKind::sale || draft.editing || draft.withholdChosen || !tdsOn || blank(party.tdsRateId)) {
     return std::nullopt;
   }
   return party.tdsRateId;

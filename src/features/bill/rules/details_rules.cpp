@@ -17,28 +17,28 @@ constexpr std::array<int, 6> fixedTerms{0, 7, 15, 30, 45, 60};
 constexpr int validDays = 15;
 constexpr std::size_t shownSuggestions = 8;
 
-bool oneOf(const std::string& kind, std::initializer_list<std::string_view> kinds) {
-  return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
-}
-
 }  // namespace
 
-bool salesmanKind(const std::string& kind) {
-  return oneOf(kind, {"sale", "quotation", "proforma", "delivery_challan", "sale_order"});
+bool salesmanKind(DocumentKind kind) {
+  const auto& traits = domain::documents::traitsOf(kind);
+  return traits.side == domain::documents::DocumentSide::sales && !traits.returnNote;
 }
 
-bool godownKind(const std::string& kind) { return oneOf(kind, {"sale", "purchase", "delivery_challan"}); }
+bool godownKind(DocumentKind kind) {
+  const auto& traits = domain::documents::traitsOf(kind);
+  return traits.stock != domain::documents::StockEffect::none && !traits.returnNote;
+}
 
 DetailRows detailRows(const BillDraft& draft, const DetailSettings& settings, const std::string& today) {
-  const bool purchase = draft.kind == "purchase";
+  const bool purchase = draft.kind == DocumentKind::purchase;
   DetailRows rows;
   rows.number = !purchase || settings.ownPurchaseNumber;
   rows.numberShared = rows.number && settings.sharedNumbers && !draft.editing;
   rows.supplierBill = purchase;
   rows.terms = draft.carriesMoney() && !draft.cash;
   rows.due = rows.terms && dueDateOf(draft, today, settings.businessTermsDays).has_value();
-  rows.deliverBy = draft.kind == "sale_order";
-  rows.validUntil = draft.kind == "quotation";
+  rows.deliverBy = draft.kind == DocumentKind::saleOrder;
+  rows.validUntil = draft.kind == DocumentKind::quotation;
   rows.salesman = salesmanKind(draft.kind) && settings.someStaff;
   rows.firm = settings.multiFirm;
   rows.godown = godownKind(draft.kind) && settings.someGodowns;
@@ -95,7 +95,7 @@ std::vector<std::optional<int>> termsEntries(std::optional<int> inEffect) {
 }
 
 void settleValidUntil(BillDraft& draft, const std::string& today) {
-  if (draft.kind == "quotation" && !draft.validUntil) draft.validUntil = plusDays(today, validDays);
+  if (draft.kind == DocumentKind::quotation && !draft.validUntil) draft.validUntil = plusDays(today, validDays);
 }
 
 std::optional<std::string> salesmanOf(BillDraft& draft, bool loaded,
@@ -146,7 +146,7 @@ void chooseReferrer(BillDraft& draft, std::optional<std::string> partyId) {
 }
 
 std::int64_t commission(const BillDraft& draft, std::int64_t subtotalPaise, const std::vector<Referrer>& referrers) {
-  if (draft.kind != "sale" || !draft.referrerId) return 0;
+  if (draft.kind != DocumentKind::sale || !draft.referrerId) return 0;
   std::int64_t amount = 0;
   const auto found = std::find_if(referrers.begin(), referrers.end(),
                                   [&draft](const Referrer& referrer) { return referrer.id == *draft.referrerId; });

@@ -10,15 +10,16 @@
 #include <vector>
 
 #include "data/repositories/party_balance_rows.h"
+#include "domain/documents/document_kind.h"
 
 namespace tamvio::features::billpage {
 
 class BillDraft;
 
-// sale, quotation, proforma, delivery_challan, sale_order
-bool salesmanKind(const std::string& kind);
-// sale, purchase, delivery_challan
-bool godownKind(const std::string& kind);
+// The customer side but no return: sale, quotation, proforma, delivery challan, sale order.
+bool salesmanKind(domain::documents::DocumentKind kind);
+// Moves stock and is no return: sale, purchase, delivery challan.
+bool godownKind(domain::documents::DocumentKind kind);
 
 // What the rows depend on besides the draft.
 struct DetailSettings {

@@ -51,7 +51,7 @@ bool keeps(const TableColumn& column, bool customised, const domain::products::P
   }
   if (!TableColumns::recorded(key, items)) return false;
   if (!TableColumns::shows(column, facts.regularGst, true)) return false;
-  if (isGst(key) && !facts.regularGst && !supplierSideKind(facts.kind)) return false;
+  if (isGst(key) && !facts.regularGst && !domain::documents::isPurchaseSide(facts.kind)) return false;
   if (const auto slot = columnSlot(key)) {
     return *slot <= facts.fieldNames.size() && facts.fieldNames[*slot - 1].has_value();
   }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "domain/documents/document_kind.h"
 #include "domain/printing/print_setup.h"
 #include "domain/products/product_settings.h"
 
@@ -24,7 +25,7 @@ class BillDraft;
 // What decides the grid's columns besides the setup itself.
 struct GridColumnFacts {
   bool regularGst = false;  // the bill's firm is a regular GST firm
-  std::string kind = "sale";
+  domain::documents::DocumentKind kind = domain::documents::DocumentKind::sale;
   std::vector<std::optional<std::string>> fieldNames{};  // custom item field names, slot 1 first
 };
 

@@ -10,7 +10,7 @@ BillDraft* OpenBills::active() const {
   return drafts_[std::min(index_, drafts_.size() - 1)].get();
 }
 
-BillDraft& OpenBills::open(std::optional<bool> cash, const std::string& kind, std::optional<std::string> partyId,
+BillDraft& OpenBills::open(std::optional<bool> cash, DocumentKind kind, std::optional<std::string> partyId,
                            std::optional<std::string> fromDocumentId) {
   std::set<int> taken;
   for (const auto& draft : drafts_) {
@@ -18,7 +18,7 @@ BillDraft& OpenBills::open(std::optional<bool> cash, const std::string& kind, st
   }
   int tab = 1;
   while (taken.contains(tab)) ++tab;
-  auto draft = std::make_unique<BillDraft>(cash.value_or(kind == "sale" && !partyId), kind, tab);
+  auto draft = std::make_unique<BillDraft>(cash.value_or(kind == DocumentKind::sale && !partyId), kind, tab);
   draft->partyId = std::move(partyId);
   draft->fromDocumentId = std::move(fromDocumentId);
   drafts_.push_back(std::move(draft));

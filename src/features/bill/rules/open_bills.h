@@ -22,7 +22,7 @@ public:
 
   // A new draft with the smallest free tab number of its kind from 1, made
   // active. Without `cash`, a sale without a party is a cash sale.
-  BillDraft& open(std::optional<bool> cash, const std::string& kind, std::optional<std::string> partyId = {},
+  BillDraft& open(std::optional<bool> cash, DocumentKind kind, std::optional<std::string> partyId = {},
                   std::optional<std::string> fromDocumentId = {});
   void select(std::size_t index);
   // Takes the draft out (the tab on its left becomes active when the active

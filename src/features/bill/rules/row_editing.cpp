@@ -10,6 +10,7 @@
 #include "domain/units/everyday_units.h"
 #include "domain/units/unit_conversion.h"
 #include "l10n/areas/bill_rules.h"
+#include "features/bill/rules/details_rules.h"
 
 namespace tamvio::features::billpage {
 
@@ -212,10 +213,7 @@ std::optional<data::repositories::LastPrice> specialPriceOf(const BillDraft& dra
 
 bool offersSaveOwnPrice(const BillDraft& draft, const BillRow& row, bool partyPricesEditable, bool mayEditItems,
                         const std::optional<std::string>& partyType) {
-  static constexpr std::string_view customerKinds[] = {"sale", "quotation", "proforma", "sale_order",
-                                                       "delivery_challan"};
-  const bool customerKind = std::find(std::begin(customerKinds), std::end(customerKinds), draft.kind) !=
-                            std::end(customerKinds);
+  const bool customerKind = salesmanKind(draft.kind);  // the customer's side, no return
   return row.item && row.priceByHand && draft.partyId && customerKind && partyPricesEditable && mayEditItems &&
          partyType && *partyType != "supplier";
 }

@@ -24,7 +24,7 @@ bool namedWalkIn(const BillDraft& draft) { return !draft.supplierSide() && !draf
 PartyNeeded partyNeeded(const BillDraft& draft) {
   if (draft.partyId || namedSupplier(draft)) return PartyNeeded::none;
   if (draft.supplierSide()) return PartyNeeded::supplier;
-  if (draft.kind == "sale_order" || (!draft.cash && draft.carriesMoney())) return PartyNeeded::customer;
+  if (draft.kind == DocumentKind::saleOrder || (!draft.cash && draft.carriesMoney())) return PartyNeeded::customer;
   return PartyNeeded::none;
 }
 
@@ -61,7 +61,7 @@ bool needsPrescription(const std::optional<std::string>& schedule) {
 
 ScheduledRows scheduledRows(const BillDraft& draft) {
   ScheduledRows found;
-  if (draft.kind != "sale") return found;
+  if (draft.kind != DocumentKind::sale) return found;
   for (const BillRow* row : draft.filled()) {
     if (!row->item || !needsPrescription(row->item->item.drugSchedule)) continue;
     found.names.push_back(row->item->item.name);

@@ -32,7 +32,11 @@ using domain::rights::holdsRight;
 
 namespace {
 
-bool isNote(std::string_view kind) { return kind == "credit_note" || kind == "debit_note"; }
+using domain::documents::DocumentKind;
+using domain::documents::traitsOf;
+
+bool isNote(std::optional<DocumentKind> kind) { return kind && traitsOf(*kind).returnNote; }
+bool carriesMoney(std::optional<DocumentKind> kind) { return kind && traitsOf(*kind).carriesMoney; }
 
 bool set(const std::optional<std::string>& text) { return text && !text->empty(); }
 
@@ -86,18 +90,21 @@ bool maySee(std::string_view kind, const std::vector<std::string>& rights) {
 
 BillFlags billFlags(const BillSummary* summary, const Viewer& viewer) {
   BillFlags flags;
-  if (summary != nullptr) flags.kind = summary->invoice.type;
+  if (summary != nullptr) flags.kind = summary->kind();
+  // The rights and the grid read the stored code, so a code of no kind keeps their fallbacks.
+  const std::string code = summary != nullptr ? summary->invoice.type : std::string("sale");
   const std::string status = summary != nullptr ? summary->invoice.status : std::string("final");
   flags.inBin = status == "deleted";
   flags.closedDoc = status == "cancelled" || flags.inBin;
-  const auto kindRights = data::repositories::rightsFor(flags.kind);
+  const auto kindRights = data::repositories::rightsFor(code);
   flags.mayChange = viewer.canWrite && std::any_of(kindRights.begin(), kindRights.end(), [&](const std::string& right) {
                       return holdsRight(viewer.rights, right);
                     });
-  flags.mayConvert = viewer.canWrite && holdsRight(viewer.rights, flags.kind == "purchase_order" ? "purchases" : "billing");
+  flags.mayConvert =
+      viewer.canWrite && holdsRight(viewer.rights, flags.kind == DocumentKind::purchaseOrder ? "purchases" : "billing");
   flags.mayTakeMoney = viewer.canWrite && holdsAnyRight(viewer.rights, {"billing", "collection"});
   const UserGrid firmGrid = viewer.grid.forFirm(summary != nullptr ? summary->invoice.firmId : std::nullopt);
-  const auto rows = UserGrid::documentRows(flags.kind);
+  const auto rows = UserGrid::documentRows(code);
   const bool owner = holdsRight(viewer.rights, "owner");
   flags.mayBin = owner || (firmGrid.permissions.has_value() && firmGrid.canAny(rows, "delete"));
   flags.mayEdit = owner || (firmGrid.permissions.has_value() && firmGrid.canAny(rows, "edit"));
@@ -134,15 +141,15 @@ std::vector<std::string> headerLines(const BillDetail& detail, const HeaderFacts
   if (invoice.dueDate) lines.push_back(texts.dueBy(shown(*invoice.dueDate)));
   if (summary.billedAs) lines.push_back(texts.billedAs(*summary.billedAs));
   if (invoice.repeatBillId) lines.push_back(texts.repeatBillLabel());
-  if (isNote(invoice.type)) {
+  if (isNote(summary.kind())) {
     // A note made without a bill says which way the goods went.
     if (summary.sourceNumber) {
       lines.push_back(texts.againstBill(*summary.sourceNumber));
     } else {
-      lines.push_back(invoice.type == "debit_note" ? texts.returnToSupplier() : texts.customerReturn());
+      lines.push_back(summary.kind() == DocumentKind::debitNote ? texts.returnToSupplier() : texts.customerReturn());
     }
   }
-  if (isNote(invoice.type) && set(invoice.notes)) labelled(texts.returnReason(), *invoice.notes);
+  if (isNote(summary.kind()) && set(invoice.notes)) labelled(texts.returnReason(), *invoice.notes);
   if (invoice.referrerId) {
     std::string line = texts.referredBy() + ": " + facts.referrerName.value_or("");
     if (facts.seesCost && invoice.commissionPaise > 0) {
@@ -208,9 +215,9 @@ std::vector<TotalRow> totalRows(const data::print::BillFacts& facts, const BillF
   if (invoice.igstPaise > 0) rows.push_back({"IGST", invoice.igstPaise, false});
   if (invoice.roundOffPaise != 0) rows.push_back({texts.roundOff(), invoice.roundOffPaise, false});
   rows.push_back({texts.totalMoney(), invoice.totalPaise, true});
-  if ((flags.kind == "sale" || flags.kind == "purchase") && !flags.closedDoc) {
+  if (carriesMoney(flags.kind) && !flags.closedDoc) {
     if (summary.returnedPaise > 0) {
-      rows.push_back({flags.kind == "purchase" ? texts.returnsToSupplier() : texts.customerReturns(),
+      rows.push_back({flags.kind == DocumentKind::purchase ? texts.returnsToSupplier() : texts.customerReturns(),
                       -summary.returnedPaise, false});
     }
     rows.push_back({texts.paid(), summary.paidPaise, false});
@@ -231,7 +238,8 @@ std::string percentText(std::int64_t hundredths) {
 std::optional<ProfitLine> profitLine(const BillFlags& flags, const Viewer& viewer,
                                      const std::optional<data::repositories::BillProfit>& profit,
                                      const l10n::BillViewTexts& texts) {
-  if (flags.kind != "sale" || flags.closedDoc || !viewer.seesCost || !holdsRight(viewer.rights, "reports")) {
+  if (flags.kind != DocumentKind::sale || flags.closedDoc || !viewer.seesCost ||
+      !holdsRight(viewer.rights, "reports")) {
     return std::nullopt;
   }
   if (!profit || !profit->costPaise) return std::nullopt;
@@ -290,7 +298,7 @@ ProductTable productTable(const data::print::BillFacts& facts, const l10n::BillV
 }
 
 std::vector<BillAction> billActions(const BillSummary& summary, const BillFlags& flags, std::int64_t earlierVersions) {
-  const std::string& kind = flags.kind;
+  const std::optional<DocumentKind> kind = flags.kind;
   const bool billed = summary.billedAs.has_value();
   std::vector<BillAction> actions;
   if (flags.mayShare) actions.push_back(BillAction::share);
@@ -301,14 +309,13 @@ std::vector<BillAction> billActions(const BillSummary& summary, const BillFlags&
   }
   // Binning and restoring raise the version too but keep no copy: the copies decide.
   if (earlierVersions > 0) actions.push_back(BillAction::versions);
-  if (kind == "sale_order" && !flags.closedDoc && flags.mayConvert) actions.push_back(BillAction::orderBill);
-  const bool convertible =
-      kind == "quotation" || kind == "delivery_challan" || kind == "proforma" || kind == "purchase_order";
+  if (kind == DocumentKind::saleOrder && !flags.closedDoc && flags.mayConvert) actions.push_back(BillAction::orderBill);
+  const bool convertible = kind && traitsOf(*kind).awaitsBill;
   if (convertible && !flags.closedDoc && !billed && flags.mayConvert) actions.push_back(BillAction::makeBill);
-  if (kind == "quotation" && !flags.closedDoc && !billed && flags.mayConvert) {
+  if (kind == DocumentKind::quotation && !flags.closedDoc && !billed && flags.mayConvert) {
     actions.push_back(BillAction::makeSaleOrder);
   }
-  if ((kind == "sale" || kind == "purchase") && !flags.closedDoc && flags.mayChange) {
+  if (carriesMoney(kind) && !flags.closedDoc && flags.mayChange) {
     actions.push_back(BillAction::customerReturn);
   }
   if (isNote(kind) && summary.invoice.sourceDocumentId) actions.push_back(BillAction::sourceBill);
@@ -324,8 +331,11 @@ std::string actionRoute(BillAction action, const BillSummary& summary) {
   switch (action) {
     case BillAction::edit: return "/bill/" + id + "/edit";
     case BillAction::orderBill: return "/bill/new?from=" + id;
-    case BillAction::makeBill:
-      return (summary.invoice.type == "purchase_order" ? "/purchase/new?from=" : "/bill/new?from=") + id;
+    case BillAction::makeBill: {
+      // A supplier order is billed as a purchase, every other kind as a sale.
+      const auto billedAs = summary.kind() == DocumentKind::purchaseOrder ? DocumentKind::purchase : DocumentKind::sale;
+      return std::string(traitsOf(billedAs).newRoute) + "?from=" + id;
+    }
     case BillAction::makeSaleOrder: return "/sale-order/new?from=" + id;
     case BillAction::customerReturn: return "/return/" + id;
     case BillAction::sourceBill: return "/bill/" + queryValue(summary.invoice.sourceDocumentId.value_or(""));
@@ -335,7 +345,7 @@ std::string actionRoute(BillAction action, const BillSummary& summary) {
 
 std::string actionLabel(BillAction action, const BillSummary& summary, const l10n::BillViewTexts& texts,
                         std::int64_t earlierVersions) {
-  const bool purchaseSide = domain::documents::isPurchaseSide(summary.invoice.type);
+  const bool purchaseSide = summary.kind() && domain::documents::isPurchaseSide(*summary.kind());
   switch (action) {
     case BillAction::share: return texts.shareAction();
     case BillAction::print: return texts.print();

@@ -45,7 +45,8 @@ struct Viewer {
 bool maySee(std::string_view kind, const std::vector<std::string>& rights);
 
 struct BillFlags {
-  std::string kind = "sale";  // "sale" while the detail loads
+  // A sale while the detail loads; none for a stored code of no kind.
+  std::optional<domain::documents::DocumentKind> kind = domain::documents::DocumentKind::sale;
   bool inBin = false;
   bool closedDoc = false;     // cancelled or binned
   bool mayChange = false;     // device writes and the kind's right is held

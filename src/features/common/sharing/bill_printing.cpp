@@ -24,7 +24,7 @@ void tell(QWidget* screen, app::PageContext& context, const std::string& text) {
 }  // namespace
 
 BillFormat formatFor(const BillDetail& bill, BillFormat format) {
-  if (isRoll(format) && bill.summary.invoice.type != "sale") return BillFormat::a4;
+  if (isRoll(format) && bill.summary.kind() != domain::documents::DocumentKind::sale) return BillFormat::a4;
   return format;
 }
 

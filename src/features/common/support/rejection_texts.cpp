@@ -7,6 +7,7 @@
 #include "core/json_object.h"
 #include "core/money.h"
 #include "l10n/areas/common_support.h"
+#include "domain/documents/document_kind.h"
 
 namespace tamvio::features::support {
 
@@ -92,10 +93,10 @@ std::string rejectionTitle(const l10n::CommonSupportTexts& texts, const data::lo
     return kind + amountAt(payload, "amount_paise");
   }
   if (rejection.entity == "invoice") {
-    const std::string type = textAt(payload, "type");
-    const std::string& kind = type == "credit_note"  ? texts.customerReturn()
-                              : type == "debit_note" ? texts.returnToSupplier()
-                                                     : texts.bill();
+    const auto type = domain::documents::findDocumentKind(textAt(payload, "type"));
+    const std::string& kind = type == domain::documents::DocumentKind::creditNote  ? texts.customerReturn()
+                              : type == domain::documents::DocumentKind::debitNote ? texts.returnToSupplier()
+                                                                                   : texts.bill();
     return kind + amountAt(payload, "total_paise");
   }
   return texts.changeOther(kindOf(texts, rejection.entity));

@@ -4,20 +4,18 @@
 #include "core/text.h"
 #include "domain/billing/transaction_prefixes.h"
 #include "l10n/areas/settings_setup.h"
+#include "domain/documents/document_kind.h"
+#include "l10n/areas/display.h"
+#include "display/document_kind_words.h"
 
 namespace tamvio::features::setup {
 
 using domain::billing::TransactionPrefixes;
 
 std::string documentKindName(const l10n::SettingsSetupTexts& texts, std::string_view kind) {
-  if (kind == "sale") return texts.saleBill();
-  if (kind == "credit_note") return texts.trKind_credit_note();
-  if (kind == "quotation") return texts.trKind_quotation();
-  if (kind == "sale_order") return texts.trKind_sale_order();
-  if (kind == "purchase_order") return texts.supplierOrder();
-  if (kind == "proforma") return texts.trKind_proforma();
-  if (kind == "delivery_challan") return texts.trKind_delivery_challan();
-  if (kind == "purchase") return texts.purchaseBill();
+  if (const auto found = domain::documents::findDocumentKind(kind)) {
+    return display::documentKindName(l10n::DisplayTexts::of(texts), *found);
+  }
   if (kind == "payment_in") return texts.receivePayment();
   if (kind == "payment_out") return texts.payOut();
   return texts.trKind_debit_note();

@@ -23,8 +23,8 @@ TEST(BillDrafts, CloseWhenAnotherBusinessOpensAndTellThePagesFirst) {
       {"a business again", "a", true},
   };
   for (const auto& c : cases) {
-    drafts.bills.open(true, "sale");
-    drafts.bills.open(false, "purchase");
+    drafts.bills.open(true, domain::documents::DocumentKind::sale);
+    drafts.bills.open(false, domain::documents::DocumentKind::purchase);
     const auto open = drafts.bills.drafts().size();
     told = 0;
     const std::shared_ptr<void> released = drafts.businessOpened(c.business);
@@ -36,7 +36,7 @@ TEST(BillDrafts, CloseWhenAnotherBusinessOpensAndTellThePagesFirst) {
       continue;
     }
     // The next draft starts afresh in the new business.
-    EXPECT_EQ(drafts.bills.open(std::nullopt, "sale").tab, 1) << c.label;
+    EXPECT_EQ(drafts.bills.open(std::nullopt, domain::documents::DocumentKind::sale).tab, 1) << c.label;
     drafts.bills.close(drafts.bills.active());
   }
 }

@@ -28,6 +28,8 @@ QT_END_NAMESPACE
 namespace tamvio::features::testing {
 namespace {
 
+using domain::documents::DocumentKind;
+
 using billpage::BillDraft;
 using billpage::BillRow;
 
@@ -53,7 +55,7 @@ struct GridRig {
     window.resize(width, 700);
     window.show();
     QApplication::setActiveWindow(&window);
-    draft = &host.open("sale", true);
+    draft = &host.open(DocumentKind::sale, true);
   }
 
   template <typename T = QWidget>

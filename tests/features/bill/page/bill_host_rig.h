@@ -25,7 +25,8 @@ public:
       : showMargins(rig.preferences), rig_(rig), marginsFlipped_(showMargins.changed().listen([this] { touch(); })) {}
 
   // Opens a draft (a cash sale unless told otherwise) and makes it active.
-  billpage::BillDraft& open(const std::string& kind = "sale", std::optional<bool> cash = true) {
+  billpage::BillDraft& open(billpage::DocumentKind kind = billpage::DocumentKind::sale,
+                            std::optional<bool> cash = true) {
     auto& draft = bills_.open(cash, kind);
     touch();
     return draft;

@@ -22,6 +22,8 @@
 namespace tamvio::features::testing {
 namespace {
 
+using domain::documents::DocumentKind;
+
 std::string rupees(std::int64_t paise) { return core::Money(paise).format(); }
 
 // The grid over the totals of a sale on file, with the margin toggle of the
@@ -59,7 +61,7 @@ struct MarginRig {
     window.resize(1280, 800);
     window.show();
     QApplication::setActiveWindow(&window);
-    draft = &host.open("sale", true);
+    draft = &host.open(DocumentKind::sale, true);
   }
 
   billpage::ProductCell* cell(int position) const {

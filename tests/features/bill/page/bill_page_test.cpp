@@ -126,8 +126,8 @@ protected:
 };
 
 TEST_F(BillPageTest, AVisitReusesTheUnstartedDraftOfItsKindAndAFromAlwaysAddsATab) {
-  show({.kind = "sale"});
-  show({.kind = "sale"});
+  show({.kind = DocumentKind::sale});
+  show({.kind = DocumentKind::sale});
   ASSERT_EQ(bills().drafts().size(), 1u);
   EXPECT_NE(find("bp-tab-0"), nullptr);
   EXPECT_EQ(find("bp-tab-1"), nullptr);
@@ -138,19 +138,19 @@ TEST_F(BillPageTest, AVisitReusesTheUnstartedDraftOfItsKindAndAFromAlwaysAddsATa
 
   // A party goes onto the unstarted draft, which is then named after it.
   const std::string party = customer();
-  show({.kind = "sale", .party = party});
+  show({.kind = DocumentKind::sale, .party = party});
   ASSERT_EQ(bills().drafts().size(), 1u);
   EXPECT_EQ(bills().active()->partyId, party);
   EXPECT_NE(text("bp-tab-0"), "Sale 1");
 
   // Another kind, and a document to start from, each get a tab of their own.
-  show({.kind = "quotation"});
+  show({.kind = DocumentKind::quotation});
   EXPECT_EQ(bills().drafts().size(), 2u);
   EXPECT_EQ(text("bp-create"), "Create price quote");
   EXPECT_EQ(page->shownNumber(), rig.graph->repository()->documents().nextNumber("quotation"));
   const std::string quote = save({itemLine(items().at(0), 2000, 5000)}, "quotation", std::nullopt);
-  show({.kind = "quotation", .from = quote});
-  show({.kind = "quotation", .from = quote});
+  show({.kind = DocumentKind::quotation, .from = quote});
+  show({.kind = DocumentKind::quotation, .from = quote});
   ASSERT_EQ(bills().drafts().size(), 4u);
   EXPECT_EQ(bills().active()->fromDocumentId, quote);
   EXPECT_EQ(bills().active()->filled().size(), 1u);
@@ -160,19 +160,19 @@ TEST_F(BillPageTest, AVisitReusesTheUnstartedDraftOfItsKindAndAFromAlwaysAddsATa
 TEST_F(BillPageTest, EditingOpensOneTabPerBillWithItsNumberAndSaveChanges) {
   const std::string purchase = save({itemLine(items().at(0), 3000, 4000)}, "purchase", supplier());
   const std::string title = "Edit " + numberOf(purchase);
-  show({.kind = "sale", .id = purchase});
+  show({.kind = DocumentKind::sale, .id = purchase});
   ASSERT_EQ(bills().drafts().size(), 1u);
   EXPECT_EQ(text("bp-title").toStdString(), title);
   EXPECT_EQ(text("bp-tab-0").toStdString(), title);
   EXPECT_EQ(text("bp-create"), "Save changes");
-  EXPECT_EQ(bills().active()->kind, "purchase");
+  EXPECT_EQ(bills().active()->kind, DocumentKind::purchase);
   EXPECT_EQ(page->shownNumber(), numberOf(purchase));
   ASSERT_EQ(bills().active()->filled().size(), 1u);
   EXPECT_TRUE(bills().active()->filled()[0]->lineId);
 
   click("bp-tab-new");
   ASSERT_EQ(bills().drafts().size(), 2u);
-  show({.kind = "sale", .id = purchase});
+  show({.kind = DocumentKind::sale, .id = purchase});
   EXPECT_EQ(bills().drafts().size(), 2u);
   EXPECT_EQ(bills().index(), 0u);
   EXPECT_TRUE(find<QAbstractButton>("bp-tab-0")->isChecked());
@@ -189,7 +189,7 @@ TEST_F(BillPageTest, EditingPutsTheShippingLineBackIntoShipping) {
   repo::BillLine goods = itemLine(items().at(0), 1000, 11800);
   goods.priceIncludesTax = true;
   const std::string sale = save({goods, shipping}, "sale", customer());
-  show({.kind = "sale", .id = sale});
+  show({.kind = DocumentKind::sale, .id = sale});
   BillDraft& draft = *bills().active();
   ASSERT_EQ(draft.filled().size(), 1u);
   EXPECT_EQ(draft.shippingPaise, 7000);
@@ -202,12 +202,12 @@ TEST_F(BillPageTest, EditingPutsTheShippingLineBackIntoShipping) {
 TEST_F(BillPageTest, OnlyABillTheViewOffersEditForOpensForEditing) {
   const std::string cancelled = save({itemLine(items().at(0), 1000, 1000)}, "sale", customer());
   rig.graph->repository()->documents().cancelBill(cancelled, "typed twice");
-  show({.kind = "sale", .id = cancelled});
+  show({.kind = DocumentKind::sale, .id = cancelled});
   EXPECT_TRUE(bills().drafts().empty());
   EXPECT_EQ(text("bp-refusal").toStdString(), l10n::BillPageTestsTexts::of(*rig.texts).bpEditRefused());
   EXPECT_EQ(find("bp-refusal")->isVisible(), true);
 
-  show({.kind = "sale", .id = "0190a1b2-0000-7000-8000-00000000dead"});
+  show({.kind = DocumentKind::sale, .id = "0190a1b2-0000-7000-8000-00000000dead"});
   EXPECT_TRUE(bills().drafts().empty());
   EXPECT_EQ(text("bp-refusal").toStdString(), l10n::BillPageTestsTexts::of(*rig.texts).bpDocumentMissing());
 }
@@ -219,7 +219,7 @@ TEST_F(BillPageTest, ASaleOrderGivesItsPendingLinesWithDiscountsInProportion) {
                                  "sale_order", party);
   // One earlier bill took 3 of the 4 of the first line and all of the second.
   save({itemLine(stock.at(0), 3000, 1000), itemLine(stock.at(1), 2000, 500)}, "sale", party, order);
-  show({.kind = "sale", .from = order});
+  show({.kind = DocumentKind::sale, .from = order});
   const auto rows = bills().active()->filled();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0]->item->item.id, stock.at(0).item.id);
@@ -234,7 +234,7 @@ TEST_F(BillPageTest, ADeliverySlipKeepsItsSerialsAndLinksEachRowToItsLine) {
   repo::BillLine phone = itemLine(items().at(0), 2000, 90000);
   phone.serials = {"IMEI-1", "IMEI-2"};
   const std::string slip = save({phone}, "delivery_challan", std::nullopt);
-  show({.kind = "sale", .from = slip});
+  show({.kind = DocumentKind::sale, .from = slip});
   const auto rows = bills().active()->filled();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0]->serials, (std::vector<std::string>{"IMEI-1", "IMEI-2"}));
@@ -243,7 +243,7 @@ TEST_F(BillPageTest, ADeliverySlipKeepsItsSerialsAndLinksEachRowToItsLine) {
 }
 
 TEST_F(BillPageTest, ClosingTabsAsksOnlyForAStartedOneAndTheLastLeavesThePage) {
-  show({.kind = "sale"});
+  show({.kind = DocumentKind::sale});
   click("bp-tab-new");
   click("bp-tab-new");
   ASSERT_EQ(bills().drafts().size(), 3u);
@@ -281,7 +281,7 @@ TEST_F(BillPageTest, ClosingTabsAsksOnlyForAStartedOneAndTheLastLeavesThePage) {
 TEST_F(BillPageTest, BlocksStandSideBySideOnAWideWindowAndStackOnANarrowOne) {
   rig.graph->repository()->settings().updateBusiness({{"gst_mode", "none"}});
   for (const int width : {1280, 899}) {
-    show({.kind = "sale"}, width);
+    show({.kind = DocumentKind::sale}, width);
     const bool wide = width >= 900;
     auto* customer = find("bp-customer-block");
     auto* details = find("bp-details");
@@ -304,11 +304,11 @@ TEST_F(BillPageTest, BlocksStandSideBySideOnAWideWindowAndStackOnANarrowOne) {
 }
 
 TEST_F(BillPageTest, TheCreditCashSwitchSetsTheSaleDraftAndHidesForOtherKinds) {
-  show({.kind = "sale", .cash = false});
+  show({.kind = DocumentKind::sale, .cash = false});
   EXPECT_FALSE(bills().active()->cash);
   click("segment-cash");
   EXPECT_TRUE(bills().active()->cash);
-  show({.kind = "purchase"});
+  show({.kind = DocumentKind::purchase});
   EXPECT_FALSE(find("bp-credit-cash")->isVisible());
   EXPECT_EQ(text("bp-title"), "New supplier bill");
 }
@@ -320,7 +320,7 @@ TEST_F(BillPageTest, TheMarginToggleOfTheTopBarHidesTheRowsMarginAndTheBillsBar)
   ghee.salePricePaise = 50000;
   ghee.extra["purchase_price_paise"] = 60000;
   rig.graph->repository()->items().addItem(ghee);
-  show({.kind = "sale"});
+  show({.kind = DocumentKind::sale});
   BusinessRig::runUntil([&] {
     const auto& sellable = rig.graph->views().sellableItems()->value().value();
     return sellable && std::any_of((*sellable)->begin(), (*sellable)->end(),
@@ -348,7 +348,7 @@ TEST_F(BillPageTest, TheMarginToggleOfTheTopBarHidesTheRowsMarginAndTheBillsBar)
 
 // A message bar showing when the page shows says nothing about its bill: it goes.
 TEST_F(BillPageTest, ShowingThePageHidesTheMessageBar) {
-  page = std::make_unique<BillPage>(*rig.context, BillPageArgs{.kind = "sale"});
+  page = std::make_unique<BillPage>(*rig.context, BillPageArgs{.kind = DocumentKind::sale});
   QPointer<ui::MessageBar> bar = ui::showMessage(page.get(), *rig.texts, "Bill saved");
   ASSERT_NE(bar, nullptr);
   page->resize(1280, 760);
@@ -369,7 +369,7 @@ TEST_F(BillPageTest, CtrlSSavesOneBillAndCtrlPPrintsIt) {
   };
   for (const Qt::Key key : {Qt::Key_S, Qt::Key_P}) {
     rig.router->go("/");
-    show({.kind = "sale", .party = customer(), .cash = false});
+    show({.kind = DocumentKind::sale, .party = customer(), .cash = false});
     BillDraft* draft = bills().active();
     ASSERT_NE(draft, nullptr);
     billpage::testing::fillRow(*draft, std::nullopt, "Gift hamper", 1000, 50000, 0);

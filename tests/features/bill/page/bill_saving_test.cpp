@@ -39,6 +39,8 @@
 namespace tamvio::features::testing {
 namespace {
 
+using domain::documents::DocumentKind;
+
 using billpage::BillAction;
 using billpage::BillDraft;
 using billpage::BillRow;
@@ -208,7 +210,7 @@ TEST(BillSaving, PaidInFullWritesTheAmountOwed) {
 // The preview makes the bill exactly as the save does, and keeps nothing of it.
 TEST(BillSaving, ThePreviewShowsTheBillTheSaveMakes) {
   SavingRig s;
-  BillDraft& draft = s.host.open("sale", false);
+  BillDraft& draft = s.host.open(DocumentKind::sale, false);
   const std::string party = s.partyId("Sunita Deshmukh");
   draft.partyId = party;
   s.addRow(draft, s.item("Basmati Rice"), "", 2500, 12000);
@@ -260,7 +262,7 @@ TEST(BillSaving, AFirmInAnotherStateShowsTheTaxItSaves) {
     return firms && firms->size() == 2;
   });
 
-  BillDraft& draft = s.host.open("sale", false);
+  BillDraft& draft = s.host.open(DocumentKind::sale, false);
   draft.firmId = firm;
   draft.firmChosen = true;
   draft.partyId = party;
@@ -310,7 +312,7 @@ TEST(BillSaving, RefusedSavesWriteNothing) {
   };
   for (const Case& c : cases) {
     SavingRig s;
-    BillDraft& draft = s.host.open(c.kind, c.cash);
+    BillDraft& draft = s.host.open(billpage::testing::kindCoded(c.kind), c.cash);
     c.fill(s, draft);
     const auto before = s.tables();
     s.save();
@@ -386,7 +388,7 @@ TEST(BillSaving, ChecksBeforeSaving) {
          ItemStock stock = s.item("Toothpaste 100 g");
          run(s, "UPDATE items SET track_batches = 1 WHERE id = ?", stock.item.id);
          stock.item.trackBatches = true;
-         d.kind = "purchase";
+         d.kind = DocumentKind::purchase;
          d.cash = false;
          d.partyId = s.partyId("Ramesh Kulkarni");
          s.addRow(d, stock, "", 1000, 3000);
@@ -433,7 +435,7 @@ TEST(BillSaving, AWalkInNameIsFoundIgnoringCase) {
 TEST(BillSaving, TwoTypedRowsOfOneNameMakeOneProduct) {
   SavingRig s;
   s.rig.signInAs({"owner", "billing", "purchases", "items", "stock"}, nullptr);
-  BillDraft& draft = s.host.open("purchase", false);
+  BillDraft& draft = s.host.open(DocumentKind::purchase, false);
   draft.nameText = "Kumar Agencies";
   s.addRow(draft, std::nullopt, "Jaggery", 1000, 5000);
   s.addRow(draft, std::nullopt, " JAGGERY ", 2000, 5000);
@@ -465,7 +467,7 @@ TEST(BillSaving, TwoTypedRowsOfOneNameMakeOneProduct) {
 TEST(BillSaving, APurchasesOnlyUserBillsTypedRowsOnce) {
   SavingRig s;
   s.rig.signInAs({"purchases"}, nullptr);
-  BillDraft& draft = s.host.open("purchase", false);
+  BillDraft& draft = s.host.open(DocumentKind::purchase, false);
   draft.partyId = s.partyId("Ramesh Kulkarni");
   s.addRow(draft, std::nullopt, "Twine", 1000, 3000);
   const std::int64_t items = s.count("SELECT count(*) FROM items");
@@ -538,7 +540,7 @@ TEST(BillSaving, DetailsSettleAsTheDetailsBlockShowsThem) {
   BusinessRig::runUntil([&] { return !app::activeStaffNow(*s.rig.graph, "2026-04-15").empty(); });
 
   const auto saveOne = [&](std::optional<std::string> chosen) {
-    BillDraft& draft = s.host.open("sale", false);
+    BillDraft& draft = s.host.open(DocumentKind::sale, false);
     draft.partyId = s.partyId("Sunita Deshmukh");
     draft.referrerId = agent;
     if (chosen) billpage::chooseSalesman(draft, chosen);
@@ -624,7 +626,7 @@ TEST(BillSaving, EditsAskForEarlierMonthsAndRefuseStaleDrafts) {
     row.lineId = app::runOnce(s.rig.graph->queries().documents().bill(id))->lines.front().id;
   };
 
-  BillDraft& first = s.host.open("sale", false);
+  BillDraft& first = s.host.open(DocumentKind::sale, false);
   fillEdit(first);
   s.save();
   QDialog* asked = s.dialog("bp-edit-check");
@@ -636,7 +638,7 @@ TEST(BillSaving, EditsAskForEarlierMonthsAndRefuseStaleDrafts) {
   EXPECT_EQ(s.count("SELECT version FROM invoices WHERE id = ?", id), snapshot.version + 1);
 
   s.rig.router->go("/");
-  BillDraft& stale = s.host.open("sale", false);
+  BillDraft& stale = s.host.open(DocumentKind::sale, false);
   fillEdit(stale);  // from the version before that edit
   const auto before = s.tables();
   s.save();
@@ -658,7 +660,7 @@ TEST(BillSaving, EditingAFiledMonthSaysSo) {
   request.partyId = s.partyId("Sunita Deshmukh");
   const std::string id = repository->documents().createBill({line}, request);
   repository->settings().markGstFiled("AA270426000001", "2026-04-15", "2026-04", "GSTR-1");
-  BillDraft& draft = s.host.open("sale", false);
+  BillDraft& draft = s.host.open(DocumentKind::sale, false);
   draft.editing = data::sql::requireById<data::local::Invoice>(s.db(), id);
   draft.partyId = request.partyId;
   s.addRow(draft, sugar, "", 1000, 4800);
@@ -689,7 +691,7 @@ TEST(BillSaving, AnOrderOrAChallanBecomesABill) {
     const std::string from = repository->documents().createBill({s.sugarLine(sugar.stockMilli)}, source);
     const auto sourceLines = app::runOnce(s.rig.graph->queries().documents().bill(from))->lines;
 
-    BillDraft& draft = s.host.open("sale", false);
+    BillDraft& draft = s.host.open(DocumentKind::sale, false);
     draft.partyId = source.partyId;
     draft.fromDocumentId = from;
     s.addRow(draft, s.item("Sugar"), "", sugar.stockMilli, 4800).sourceLineId = sourceLines.front().id;

@@ -5,6 +5,7 @@
 // drops an answer that comes back after another party was chosen or the page went.
 #include <gtest/gtest.h>
 
+#include <QCoro/QCoroFuture>
 #include <QtCore/QFuture>
 #include <QtCore/QPromise>
 #include <QtGui/QAction>
@@ -15,8 +16,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
-#include <QCoro/QCoroFuture>
-
+#include "../rules/draft_rows.h"
+#include "../../common/pickers/picker_rig.h"
+#include "bill_host_rig.h"
 #include "data/repositories/party_commands.h"
 #include "data/repositories/settings_commands.h"
 #include "domain/billing/transaction_prefixes.h"
@@ -24,8 +26,6 @@
 #include "features/bill/page/bill_blocks.h"
 #include "features/bill/page/party_choice.h"
 #include "features/bill/page/suggestion_popup.h"
-#include "../../common/pickers/picker_rig.h"
-#include "bill_host_rig.h"
 
 namespace tamvio::features::billpage {
 namespace {
@@ -49,7 +49,7 @@ protected:
   }
 
   // A credit sale in the block, laid out on the page.
-  BillDraft& openSale(const std::string& kind = "sale", bool cash = false) {
+  BillDraft& openSale(DocumentKind kind = DocumentKind::sale, bool cash = false) {
     BillDraft& draft = host.open(kind, cash);
     if (block == nullptr) {
       block = makeCustomerBlock(host, &page);
@@ -186,7 +186,7 @@ TEST_F(CustomerBlockTest, LabelsAndShippingBoxFollowTheKind) {
   };
   for (const Case& c : {Case{"purchase", false, "Supplier *", false}, Case{"sale", true, "Customer name (optional)", true},
                         Case{"quotation", false, "Customer name (optional)", true}}) {
-    openSale(c.kind, c.cash);
+    openSale(billpage::testing::kindCoded(c.kind), c.cash);
     EXPECT_EQ(at<QLabel>("bp-customer-label")->text().toStdString(), c.label) << c.kind;
     EXPECT_EQ(at<QWidget>("bp-shipping-address")->isVisibleTo(block), c.shipping) << c.kind;
   }
@@ -297,7 +297,7 @@ TEST_F(CustomerBlockTest, LateAnswersAreDropped) {
 
   enum class Then { otherParty, pageGone, draftClosed };
   for (const Then then : {Then::otherParty, Then::pageGone, Then::draftClosed}) {
-    BillDraft& current = then == Then::otherParty ? draft : host.open("sale", false);
+    BillDraft& current = then == Then::otherParty ? draft : host.open(DocumentKind::sale, false);
     gate = std::make_shared<QPromise<void>>();
     gate->start();
     bool lateDone = false;

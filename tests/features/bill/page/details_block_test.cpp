@@ -32,6 +32,8 @@
 namespace tamvio::features::testing {
 namespace {
 
+using domain::documents::DocumentKind;
+
 using billpage::BillDraft;
 using Json = nlohmann::ordered_json;
 
@@ -46,7 +48,7 @@ struct DetailsRig {
   }
 
   // Made after the test set the shop up, as the page makes it when it opens.
-  void show(const std::string& kind = "sale", std::optional<bool> cash = false) {
+  void show(DocumentKind kind = DocumentKind::sale, std::optional<bool> cash = false) {
     block = billpage::makeDetailsBlock(host, &window);
     host.add(block);
     draft = &host.open(kind, cash);
@@ -155,7 +157,7 @@ TEST(DetailsBlock, PaymentTerms) {
   rig.press("bp-terms", {Qt::Key_Home});
   EXPECT_EQ(rig.text("bp-due"), "15/04/2026");  // due on receipt
 
-  rig.host.open("sale", true);
+  rig.host.open(DocumentKind::sale, true);
   EXPECT_FALSE(rig.shows("bp-terms"));
   EXPECT_FALSE(rig.shows("bp-due"));
 }
@@ -178,10 +180,10 @@ TEST(DetailsBlock, SalesmanDefaultSetOnceAndKept) {
   EXPECT_EQ(rig.draft->salesmanId, std::nullopt);
 
   // A new bill proposes the member linked to the signed-in user before the last salesman.
-  rig.host.open("quotation");
+  rig.host.open(DocumentKind::quotation);
   EXPECT_EQ(rig.text("bp-salesman"), "Asha");
   // No salesman row for a purchase.
-  rig.host.open("purchase");
+  rig.host.open(DocumentKind::purchase);
   EXPECT_FALSE(rig.shows("bp-salesman"));
 }
 
@@ -212,7 +214,7 @@ TEST(DetailsBlock, FirmChosenOnANewBillLockedOnAnEdit) {
   EXPECT_TRUE(rig.draft->firmChosen);
   EXPECT_EQ(rig.host.numberLoads, 1);
 
-  BillDraft& edited = rig.host.open("sale", false);
+  BillDraft& edited = rig.host.open(DocumentKind::sale, false);
   edited.editing = data::local::Invoice{};
   edited.firmId = other;
   edited.firmChosen = true;
@@ -247,7 +249,7 @@ TEST(DetailsBlock, CounterGodownShown) {
   EXPECT_EQ(rig.draft->godownId, std::nullopt);
 
   // An edited bill shows its own godown whatever this computer's choice.
-  BillDraft& edited = rig.host.open("sale", false);
+  BillDraft& edited = rig.host.open(DocumentKind::sale, false);
   edited.editing = data::local::Invoice{};
   edited.godownId = van;
   edited.godownChosen = true;
@@ -258,13 +260,13 @@ TEST(DetailsBlock, CounterGodownShown) {
 // A quotation carries a valid-until date 15 days ahead; a purchase without own numbers has no number row.
 TEST(DetailsBlock, RowsOfOtherKinds) {
   DetailsRig rig;
-  rig.show("quotation");
+  rig.show(DocumentKind::quotation);
   EXPECT_EQ(rig.text("bp-valid-until"), "30/04/2026");
   EXPECT_EQ(rig.draft->validUntil, "2026-04-30");
   EXPECT_FALSE(rig.shows("bp-terms"));
 
   rig.books().settings().updateBusiness(Json{{"transaction_settings", Json{{"own_purchase_number", false}}}});
-  BillDraft& purchase = rig.host.open("purchase", false);
+  BillDraft& purchase = rig.host.open(DocumentKind::purchase, false);
   EXPECT_FALSE(rig.shows("bp-number"));
   EXPECT_EQ(rig.text("supplier-bill-number-label"), "Bill number");
   rig.press("supplier-bill-number", {Qt::Key_4, Qt::Key_2});
@@ -294,7 +296,7 @@ TEST(DetailsBlock, StateOfSupplyAndReferrer) {
   EXPECT_EQ(rig.draft->referrerId, ravi);
   EXPECT_EQ(rig.draft->typedCommission, std::nullopt);
 
-  rig.host.open("quotation");
+  rig.host.open(DocumentKind::quotation);
   EXPECT_FALSE(rig.shows("bp-referrer"));
 }
 
@@ -380,7 +382,7 @@ TEST(DetailsBlock, TransportRowKeepsWhatTheDialogReturns) {
   fill("KA01", "tr-cancel");
   EXPECT_EQ(rig.draft->transport.vehicleNo, "MH12 AB 1234");
 
-  rig.host.open("quotation", false);
+  rig.host.open(DocumentKind::quotation, false);
   EXPECT_FALSE(rig.shows("bp-transport"));
 }
 

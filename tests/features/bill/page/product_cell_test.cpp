@@ -32,6 +32,8 @@
 namespace tamvio::features::testing {
 namespace {
 
+using domain::documents::DocumentKind;
+
 using billpage::BillBlock;
 using billpage::BillRow;
 using billpage::ProductCell;
@@ -92,7 +94,7 @@ protected:
     milk = add("Milk pouch", 3000, std::nullopt, [this](NewItem& item) { item.extra["container_item_id"] = crate; });
     rig.preferences.setValue("scale_labels", R"({"prefix": "20", "code_digits": 5, "value": "weight"})");
     host.add(&column);
-    draft = &host.open("sale", true);
+    draft = &host.open(DocumentKind::sale, true);
     column.resize(600, 400);
     column.show();
     QApplication::setActiveWindow(&column);
@@ -161,7 +163,7 @@ TEST_F(ProductCellTest, EnterPutsWhatTheTextNamesOnTheRow) {
       {"a free name keeps its typed quantity", "3*widget thing", "", 3000, {}},
   };
   for (const Case& c : cases) {
-    draft = &host.open("sale", true);
+    draft = &host.open(DocumentKind::sale, true);
     settle();  // the cells of the last tab's rows go
     enter(0, c.text);
     ASSERT_EQ(dialog("serial-picker"), nullptr) << c.what;
@@ -373,7 +375,7 @@ TEST_F(ProductCellTest, BatchesComeFromTheRulesOnASaleAndFromThePickerOnAPurchas
   EXPECT_EQ(batch->text().toStdString(), l10n::BillPageTestsTexts::of(*rig.texts).batchLine("B-3") + " \u00b7 " +
                                              l10n::BillPageTestsTexts::of(*rig.texts).expShort("01/27"));
 
-  draft = &host.open("purchase", false);
+  draft = &host.open(DocumentKind::purchase, false);
   settle();
   enter(0, "8902000000001");
   QDialog* picker = dialog("batch-picker");

@@ -26,6 +26,8 @@
 namespace tamvio::features::testing {
 namespace {
 
+using domain::documents::DocumentKind;
+
 // The totals and payments blocks side by side over a sale on file, as the page lays them out.
 struct TotalsRig {
   TotalsRig() : host(rig) {
@@ -43,7 +45,7 @@ struct TotalsRig {
     BusinessRig::runUntil([this] { return QApplication::activeWindow() == &page; });
   }
 
-  billpage::BillDraft& sale(std::int64_t pricePaise, bool cash = true, const char* kind = "sale") {
+  billpage::BillDraft& sale(std::int64_t pricePaise, bool cash = true, DocumentKind kind = DocumentKind::sale) {
     auto& draft = host.open(kind, cash);
     priced(draft, pricePaise);
     return draft;
@@ -261,7 +263,7 @@ TEST(PaymentsBlock, FourthRowIsTheLast) {
 
 TEST(PaymentsBlock, OnlyOnMoneyKindsAndNotWhileEditing) {
   TotalsRig rig;
-  rig.sale(120000, false, "quotation");
+  rig.sale(120000, false, DocumentKind::quotation);
   EXPECT_FALSE(rig.shows("bp-pay-mode-1"));
   EXPECT_FALSE(rig.shows("bp-add-payment"));
   EXPECT_FALSE(rig.shows("bp-received-line"));

@@ -326,7 +326,7 @@ TEST(BillChecks, FindingsByCheck) {
        ""},
   };
   for (const Case& c : cases) {
-    BillDraft draft(false, c.kind, 1);
+    BillDraft draft(false, testing::kindCoded(c.kind), 1);
     Data data;
     c.fill(draft, data);
     EXPECT_EQ(findings(draft, data), c.expected) << c.name;
@@ -344,8 +344,8 @@ TEST(BillChecks, NameKeyMatchesTypedNames) {
 
 // Adding a product needs the items or stock right, on every side.
 TEST(BillChecks, TypedRowsBecomeProductsOnlyForThoseWhoMayAddThem) {
-  const BillDraft purchase(false, "purchase", 1);
-  const BillDraft sale(true, "sale", 1);
+  const BillDraft purchase(false, DocumentKind::purchase, 1);
+  const BillDraft sale(true, DocumentKind::sale, 1);
   EXPECT_TRUE(typedBecomesProduct(sale, {"billing", "items"}));
   EXPECT_TRUE(typedBecomesProduct(purchase, {"stock"}));
   EXPECT_FALSE(typedBecomesProduct(purchase, {"purchases"}));

@@ -65,7 +65,7 @@ TEST(DraftLines, ShareTheBillDiscountAndPointsCappedAtTheGoods) {
        {500, 500}},
   };
   for (const Case& c : cases) {
-    BillDraft draft(true, "sale", 1);
+    BillDraft draft(true, DocumentKind::sale, 1);
     for (const auto& [price, own] : c.rows) addRow(draft, "Loose item", 1000, price, own);
     draft.billDiscount = c.bill;
     draft.pointsValuePaise = c.pointsPaise;
@@ -74,7 +74,7 @@ TEST(DraftLines, ShareTheBillDiscountAndPointsCappedAtTheGoods) {
 }
 
 TEST(DraftLines, ShippingAndChargesFollowTheRowsEvenWithoutThem) {
-  BillDraft draft(false, "sale", 1);
+  BillDraft draft(false, DocumentKind::sale, 1);
   draft.rows.back()->typedName = "   ";  // only blanks: not a row of the bill
   draft.shippingPaise = 5000;
   draft.shippingTaxRateBp = 1800;
@@ -110,7 +110,7 @@ TEST(DraftLines, ShippingAndChargesFollowTheRowsEvenWithoutThem) {
 }
 
 TEST(DraftLines, CarryEachRowAsTheRepositoryTakesIt) {
-  BillDraft sale(true, "sale", 1);
+  BillDraft sale(true, DocumentKind::sale, 1);
   BillRow& product = *sale.rows.back();
   product.item = soap();
   product.typedName = "soap typed differently";
@@ -140,7 +140,7 @@ TEST(DraftLines, CarryEachRowAsTheRepositoryTakesIt) {
   EXPECT_EQ(lines[1].itemId, "item-made-now");
   EXPECT_EQ(lines[1].hsnSac, "4823");
 
-  BillDraft purchase(false, "purchase", 1);
+  BillDraft purchase(false, DocumentKind::purchase, 1);
   addRow(purchase, "Carton", 1000, 500);
   EXPECT_FALSE(purchase.lines("Shipping / packing").front().priceIncludesTax);  // undecided on the supplier side
   EXPECT_EQ(purchase.lines("Shipping / packing").front().itemId, std::nullopt);
@@ -165,7 +165,7 @@ TEST(DraftLines, RefuseARowTooLargeToWorkOutInsteadOfOverflowing) {
       {"an ordinary line", 2500, 1000, 4000, LineDiscount{false, 100}, false},
   };
   for (const Case& c : cases) {
-    BillDraft draft(true, "sale", 1);
+    BillDraft draft(true, DocumentKind::sale, 1);
     addRow(draft, "Ordinary", 1000, 100);
     BillRow& row = addRow(draft, "Huge", c.qtyMilli, c.pricePaise, c.discount);
     row.unitSizeMilli = c.unitSizeMilli;
@@ -205,7 +205,7 @@ TEST(PaymentParts, SpreadTheMoneyPaidNowOverThePaymentRows) {
       {"credit: a blank row", false, {"5", ""}, 1000, std::nullopt},
   };
   for (const Case& c : cases) {
-    BillDraft draft(c.cash, "sale", 1);
+    BillDraft draft(c.cash, DocumentKind::sale, 1);
     draft.payments.front()->amountText = c.typed.front();
     for (std::size_t i = 1; i < c.typed.size(); ++i) {
       auto payment = std::make_unique<BillPayment>();
@@ -226,7 +226,7 @@ TEST(PaymentParts, SpreadTheMoneyPaidNowOverThePaymentRows) {
 }
 
 TEST(BillDraftRows, KnowWhichRowsCountAndKeepTheirCellTexts) {
-  BillDraft draft(true, "sale", 1);
+  BillDraft draft(true, DocumentKind::sale, 1);
   EXPECT_FALSE(draft.started());
   draft.rows.back()->typedName = "  ";
   draft.keepEmptyRow();

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "features/bill/rules/bill_draft.h"
+#include "draft_rows.h"
 
 namespace tamvio::features::billpage {
 namespace {
@@ -72,8 +73,9 @@ TEST(FillRows, ShippingAndChargeLinesGoBackIntoShippingAndChargesNeverIntoRows) 
       charge("Loading", 700, 500, R"({"charge":true})"),  // no longer in the set-up
   };
   for (const bool editing : {true, false}) {
-    BillDraft draft(false, "sale", 1);
-    fillRows(draft, lines, products({{"item-a", "Rice"}}), offered(), {.editing = editing, .sourceKind = "sale"});
+    BillDraft draft(false, DocumentKind::sale, 1);
+    fillRows(draft, lines, products({{"item-a", "Rice"}}), offered(),
+             {.editing = editing, .sourceKind = DocumentKind::sale});
     ASSERT_EQ(draft.rows.size(), 1u) << editing;
     EXPECT_EQ(draft.rows[0]->item->item.name, "Rice");
     EXPECT_TRUE(draft.typed().empty()) << "no charge becomes a product on saving";
@@ -106,8 +108,9 @@ TEST(FillRows, EditingKeepsEachSavedLineAsItWas) {
   line.hsnSac = "1006";
   InvoiceLine gone = goods("b", "item-gone", 1000, 100);
   gone.details = "";
-  BillDraft draft(false, "sale", 1);
-  fillRows(draft, {line, gone}, products({{"item-a", "Rice"}}), {}, {.editing = true, .sourceKind = "sale"});
+  BillDraft draft(false, DocumentKind::sale, 1);
+  fillRows(draft, {line, gone}, products({{"item-a", "Rice"}}), {},
+           {.editing = true, .sourceKind = DocumentKind::sale});
   ASSERT_EQ(draft.rows.size(), 2u);
   const BillRow& row = *draft.rows[0];
   EXPECT_EQ(row.lineId, "a");
@@ -155,9 +158,9 @@ TEST(FillRows, AnOrderGivesOnlyItsPendingQuantitiesWithDiscountsInProportion) {
   for (const Case& c : cases) {
     std::map<std::string, std::int64_t> pending;
     if (c.pending) pending["a"] = *c.pending;
-    BillDraft draft(false, "sale", 1);
+    BillDraft draft(false, DocumentKind::sale, 1);
     fillRows(draft, {goods("a", "item-a", c.lineQty, 1000, c.discount)}, products({{"item-a", "Rice"}}), {},
-             {.editing = false, .sourceKind = "sale_order", .pending = pending});
+             {.editing = false, .sourceKind = DocumentKind::saleOrder, .pending = pending});
     const auto label = std::to_string(c.lineQty) + "/" + std::to_string(c.discount);
     if (!c.rowQty) {
       EXPECT_TRUE(draft.rows.empty()) << label;
@@ -177,8 +180,8 @@ TEST(FillRows, OnlyADeliverySlipLinksItsLinesAndKeepsTheirSerials) {
   line.batchId = "batch-1";
   line.sourceLineId = "earlier";
   for (const char* kind : {"delivery_challan", "quotation", "sale_order"}) {
-    BillDraft draft(false, "sale", 1);
-    fillRows(draft, {line}, products({}), {}, {.editing = false, .sourceKind = kind});
+    BillDraft draft(false, DocumentKind::sale, 1);
+    fillRows(draft, {line}, products({}), {}, {.editing = false, .sourceKind = testing::kindCoded(kind)});
     ASSERT_EQ(draft.rows.size(), 1u) << kind;
     const bool slip = std::string(kind) == "delivery_challan";
     EXPECT_EQ(draft.rows[0]->sourceLineId, slip ? std::optional<std::string>("slip-a") : std::nullopt) << kind;
@@ -220,7 +223,7 @@ TEST(FillEditing, CopiesTheSavedDocumentAndItsWithholdingByKind) {
     invoice.type = c.kind;
     invoice.roundOffPaise = c.roundOff;
     invoice.totalPaise = c.total;
-    BillDraft draft(false, c.kind, 1);
+    BillDraft draft(false, testing::kindCoded(c.kind), 1);
     fillEditing(draft, invoice, "INV-7", {goods("a", std::nullopt, 1000, 100)});
     EXPECT_EQ(draft.editing->id, "doc");
     EXPECT_EQ(draft.editingNumber, "INV-7");
@@ -241,14 +244,14 @@ TEST(FillFrom, ASourceWithoutAPartyMakesACashDraftOfItsCustomer) {
   source.type = "quotation";
   source.cashCustomerName = "Ravi";
   source.cashCustomerPhone = "98";
-  BillDraft cashless(false, "sale", 1);
+  BillDraft cashless(false, DocumentKind::sale, 1);
   fillFrom(cashless, source, {});
   EXPECT_TRUE(cashless.cash);
   EXPECT_EQ(cashless.nameText, "Ravi");
   EXPECT_EQ(cashless.phoneText, "98");
   EXPECT_FALSE(cashless.pricesIncludeTax);
   source.partyId = "party";
-  BillDraft credit(true, "sale", 1);
+  BillDraft credit(true, DocumentKind::sale, 1);
   fillFrom(credit, source, {});
   EXPECT_FALSE(credit.cash);
   EXPECT_EQ(credit.nameText, "");

@@ -66,7 +66,7 @@ public:  // test-only fixture
 // name (a second row of the same name and a row naming a product already
 // there take that one), then the bill on them.
 TEST_F(BillMakingTest, ATypedPartyAndTypedRowsAreRecordedBeforeTheBill) {
-  BillDraft draft(false, "purchase", 1);
+  BillDraft draft(false, DocumentKind::purchase, 1);
   draft.nameText = "  New Agro ";
   draft.phoneText = " 98200 11111 ";
   draft.billingAddressText = "Market Yard, Pune";
@@ -93,7 +93,7 @@ TEST_F(BillMakingTest, ATypedPartyAndTypedRowsAreRecordedBeforeTheBill) {
 // are. Nothing but the bill is recorded.
 TEST_F(BillMakingTest, AKnownNameAndRowsWithoutTheRightToAddProductsRecordOnlyTheBill) {
   rights = {"billing"};
-  BillDraft draft(true, "sale", 1);
+  BillDraft draft(true, DocumentKind::sale, 1);
   draft.nameText = " ravi TRADERS";
   fillRow(draft, std::nullopt, "Gift wrap", 1000, 2000, 0);
   BillMaking made = making();

@@ -1,3 +1,5 @@
+#include "features/bill/rules/bill_money.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -5,7 +7,7 @@
 
 #include "domain/tax/tax_calculator.h"
 #include "features/bill/rules/bill_draft.h"
-#include "features/bill/rules/bill_money.h"
+#include "draft_rows.h"
 
 namespace tamvio::features::billpage {
 namespace {
@@ -37,18 +39,18 @@ TEST(BillMoney, WithholdingByKindRateAndTypedAmount) {
            Case{"sale", true, true, 1000, 9999999, 1456789},         // never above the total
            Case{"quotation", true, true, 1000, std::nullopt, 0},
        }) {
-    BillDraft draft(false, c.kind, 1);
+    BillDraft draft(false, testing::kindCoded(c.kind), 1);
     if (c.party) draft.partyId = "p1";
     draft.withholdMilliPct = c.milliPct;
     draft.withholdPaise = c.typed;
     EXPECT_EQ(withholding(draft, &result, c.switchOn), c.expected) << c.kind << " " << c.party << " " << c.switchOn;
   }
-  BillDraft draft(false, "sale", 1);
+  BillDraft draft(false, DocumentKind::sale, 1);
   draft.partyId = "p1";
   draft.withholdMilliPct = 1000;
   EXPECT_EQ(withholding(draft, nullptr, true), 0);
   EXPECT_EQ(owed(draft, &result, 12300), 1456789 - 12300);
-  draft.kind = "purchase";
+  draft.kind = DocumentKind::purchase;
   EXPECT_EQ(owed(draft, &result, 14600), 1456789 + 14600);
 }
 
@@ -71,19 +73,19 @@ TEST(BillMoney, PaidNowAndShortCash) {
            Case{false, "2000", false, std::nullopt, 100000},  // clamped to what is owed
            Case{false, "-5", false, std::nullopt, 0},
        }) {
-    BillDraft draft(c.cash, "sale", 1);
+    BillDraft draft(c.cash, DocumentKind::sale, 1);
     draft.paidText = c.paid;
     if (c.editing) draft.editing = data::local::Invoice{};
     EXPECT_EQ(shortCash(draft, 100000), c.shortCash) << c.cash << " '" << c.paid << "'";
     EXPECT_EQ(paidNow(draft, 100000), c.paidNow) << c.cash << " '" << c.paid << "'";
   }
   // Two rows on a cash bill: never short, the whole amount is paid.
-  BillDraft split(true, "sale", 1);
+  BillDraft split(true, DocumentKind::sale, 1);
   split.payments.push_back(std::make_unique<BillPayment>());
   EXPECT_EQ(shortCash(split, 100000), std::nullopt);
   EXPECT_EQ(paidNow(split, 100000), 100000);
   // A quotation carries no money.
-  EXPECT_EQ(paidNow(BillDraft(true, "quotation", 1), 100000), 0);
+  EXPECT_EQ(paidNow(BillDraft(true, DocumentKind::quotation, 1), 100000), 0);
 }
 
 }  // namespace

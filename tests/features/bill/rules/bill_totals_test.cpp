@@ -1,3 +1,5 @@
+#include "features/bill/rules/bill_totals.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -5,7 +7,7 @@
 #include <vector>
 
 #include "features/bill/rules/bill_draft.h"
-#include "features/bill/rules/bill_totals.h"
+#include "draft_rows.h"
 
 namespace tamvio::features::billpage {
 namespace {
@@ -45,7 +47,7 @@ TEST(BillCharges, FollowTheSetUp) {
   const std::vector<data::local::TaxRate> rates{taxRate("r18", 1800, true), taxRate("old12", 1200, false)};
   AdditionalCharges setup{true, {charge(" Making ", true, true, "old12"), charge("Packing", true, false, "r18"),
                                  charge("Adjustment", false, false), charge("  ", true, false)}};
-  BillDraft draft(true, "sale", 1);
+  BillDraft draft(true, DocumentKind::sale, 1);
   EXPECT_TRUE(keepChargesInStep(draft, setup, rates).empty());
   EXPECT_EQ(names(draft), (std::vector<std::string>{"Making@0", "Packing@1"}));
   EXPECT_EQ(draft.charges[0]->taxRateBp, 1200);  // a rate switched off still prices a charge that names it
@@ -90,7 +92,7 @@ TEST(BillCharges, FollowTheSetUp) {
 TEST(BillCharges, NoneOnTheSupplierSide) {
   const AdditionalCharges setup{true, {charge("Packing", true, false)}};
   for (const char* kind : {"purchase", "purchase_order"}) {
-    BillDraft draft(false, kind, 1);
+    BillDraft draft(false, testing::kindCoded(kind), 1);
     draft.charges.push_back(std::make_unique<DraftCharge>());
     EXPECT_EQ(keepChargesInStep(draft, setup, {}).size(), 1U) << kind;
     EXPECT_TRUE(draft.charges.empty()) << kind;
@@ -108,7 +110,7 @@ TEST(BillTotals, GstAppliesByFirmAndSide) {
   for (const Case& c : {Case{"sale", GstMode::regular, true}, Case{"sale", GstMode::none, false},
                         Case{"sale", GstMode::composition, false}, Case{"quotation", GstMode::none, false},
                         Case{"purchase", GstMode::none, true}, Case{"purchase_order", GstMode::composition, true}}) {
-    EXPECT_EQ(gstApplies(BillDraft(false, c.kind, 1), c.mode), c.shows) << c.kind;
+    EXPECT_EQ(gstApplies(BillDraft(false, testing::kindCoded(c.kind), 1), c.mode), c.shows) << c.kind;
   }
 }
 
@@ -161,7 +163,7 @@ TEST(BillTotals, CashLinesFollowTheAmountOwed) {
            Case{"2000", "cash", 2, true, false, std::nullopt, std::nullopt},
            Case{"2000", "cash", 1, false, false, std::nullopt, std::nullopt},
        }) {
-    BillDraft draft(c.cash, "sale", 1);
+    BillDraft draft(c.cash, DocumentKind::sale, 1);
     draft.payments.front()->mode = c.mode;
     if (c.rows == 2) draft.payments.push_back(std::make_unique<BillPayment>());
     if (c.editing) draft.editing = data::local::Invoice{};
@@ -194,7 +196,7 @@ TEST(BillPoints, OfferedAndTypedWithinTheMinimumAndWhatIsLeft) {
 }
 
 TEST(BillPayments, NewRowsAreUpiThenBank) {
-  BillDraft draft(true, "sale", 1);
+  BillDraft draft(true, DocumentKind::sale, 1);
   EXPECT_EQ(nextPaymentMode(draft), "upi");
   draft.payments.push_back(std::make_unique<BillPayment>(BillPayment{"upi", {}, {}}));
   EXPECT_EQ(nextPaymentMode(draft), "bank");

@@ -1,3 +1,5 @@
+#include "features/bill/rules/customer_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -5,7 +7,7 @@
 #include <vector>
 
 #include "features/bill/rules/bill_draft.h"
-#include "features/bill/rules/customer_rules.h"
+#include "draft_rows.h"
 
 namespace tamvio::features::billpage {
 namespace {
@@ -57,7 +59,7 @@ TEST(CustomerRules, SuggestionsByNameOrPhone) {
 
 // A chosen party stays linked only while the text is its listed name exactly.
 TEST(CustomerRules, TypingUnlinksADifferentName) {
-  BillDraft draft(false, "sale", 1);
+  BillDraft draft(false, DocumentKind::sale, 1);
   const PartyBalance anil = partyNamed("1", "Anil Traders");
   EXPECT_FALSE(typingUnlinks(draft, nullptr, "anything"));  // nobody chosen
   draft.partyId = "1";
@@ -79,7 +81,7 @@ TEST(CustomerRules, ChoosingResetsAndKeepsEditedAddresses) {
            Case{"Shop 4, MG Road - 411001 rear", "Shop 4, MG Road - 411001", "Shop 4, MG Road - 411001 rear"},
            Case{"typed by hand", std::nullopt, "typed by hand"},
        }) {
-    BillDraft draft(false, "sale", 1);
+    BillDraft draft(false, DocumentKind::sale, 1);
     draft.billingAddressText = c.billing;
     draft.filledBillingAddress = c.filledBilling;
     draft.shippingAddressText = "Godown 2";
@@ -106,7 +108,7 @@ TEST(CustomerRules, ChoosingResetsAndKeepsEditedAddresses) {
     EXPECT_EQ(draft.phoneText, "");
   }
   // Clearing keeps the walk-in phone; a withholding settled by hand stays.
-  BillDraft draft(false, "sale", 1);
+  BillDraft draft(false, DocumentKind::sale, 1);
   draft.phoneText = "98200";
   draft.withholdChosen = true;
   draft.withholdRateId = "rate";
@@ -139,7 +141,7 @@ TEST(CustomerRules, FillsOnlyBlankAddresses) {
     party.address = c.address;
     party.pincode = c.pincode;
     party.shippingAddress = c.shipping;
-    BillDraft draft(false, "sale", 1);
+    BillDraft draft(false, DocumentKind::sale, 1);
     draft.billingAddressText = c.billingBefore;
     fillAddresses(draft, party);
     EXPECT_EQ(draft.billingAddressText, c.expectedBilling);
@@ -165,12 +167,12 @@ TEST(CustomerRules, PresetsTheRateOnlyWhereItMay) {
   for (const Case& c : {Case{"sale", false, false, true, true}, Case{"sale", false, false, false, false},
                         Case{"sale", false, true, true, false}, Case{"sale", true, false, true, false},
                         Case{"quotation", false, false, true, false}, Case{"purchase", false, false, true, false}}) {
-    BillDraft draft(false, c.kind, 1);
+    BillDraft draft(false, testing::kindCoded(c.kind), 1);
     draft.withholdChosen = c.chosen;
     if (c.editing) draft.editing = data::local::Invoice{};
     EXPECT_EQ(presetRateId(draft, party, c.tdsOn).has_value(), c.presets) << c.kind << c.editing << c.chosen;
   }
-  BillDraft draft(false, "sale", 1);
+  BillDraft draft(false, DocumentKind::sale, 1);
   EXPECT_FALSE(presetRateId(draft, data::local::Party{}, true));  // a party without a rate
 }
 
@@ -184,7 +186,7 @@ TEST(CustomerRules, PartyLabel) {
                         Case{"sale", false, PartyLabel::customer}, Case{"sale", true, PartyLabel::customerOptional},
                         Case{"quotation", false, PartyLabel::customerOptional},
                         Case{"delivery_challan", false, PartyLabel::customerOptional}}) {
-    EXPECT_EQ(partyLabel(BillDraft(c.cash, c.kind, 1)), c.label) << c.kind;
+    EXPECT_EQ(partyLabel(BillDraft(c.cash, testing::kindCoded(c.kind), 1)), c.label) << c.kind;
   }
 }
 

@@ -1,3 +1,5 @@
+#include "features/bill/rules/details_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -6,7 +8,7 @@
 
 #include "data/local/tables/invoices_table.h"
 #include "features/bill/rules/bill_draft.h"
-#include "features/bill/rules/details_rules.h"
+#include "draft_rows.h"
 
 namespace tamvio::features::billpage {
 namespace {
@@ -63,7 +65,7 @@ TEST(DetailsRules, RowsByKindAndSettings) {
            Case{"delivery slip", "delivery_challan", false, false, all, "number shared salesman firm godown"},
            Case{"proforma", "proforma", false, false, all, "number shared salesman firm"},
        }) {
-    BillDraft draft(c.cash, c.kind, 1);
+    BillDraft draft(c.cash, testing::kindCoded(c.kind), 1);
     if (c.editing) draft.editing = data::local::Invoice{};
     EXPECT_EQ(rowsText(detailRows(draft, c.settings, today)), c.expected) << c.label;
   }
@@ -71,7 +73,7 @@ TEST(DetailsRules, RowsByKindAndSettings) {
 
 // The due date follows the bill date and the terms until it is picked by hand.
 TEST(DetailsRules, DueDateFollowsBillDateUnlessPicked) {
-  BillDraft draft(false, "sale", 1);
+  BillDraft draft(false, DocumentKind::sale, 1);
   EXPECT_EQ(dueDateOf(draft, today, 30), "2026-04-09");  // 10 March + 30 days
   setBillDate(draft, "2026-03-20");
   EXPECT_EQ(dueDateOf(draft, today, 30), "2026-04-19");
@@ -90,7 +92,7 @@ TEST(DetailsRules, DueDateFollowsBillDateUnlessPicked) {
   EXPECT_EQ(dueDateOf(draft, today, 30), std::nullopt);
 
   // A due date not picked by hand (the terms' date kept) is dropped by a new bill date.
-  BillDraft kept(false, "sale", 2);
+  BillDraft kept(false, DocumentKind::sale, 2);
   kept.dueDate = "2026-04-09";
   setBillDate(kept, "2026-03-31");
   EXPECT_EQ(dueDateOf(kept, today, 30), "2026-04-30");
@@ -124,13 +126,13 @@ TEST(DetailsRules, DatesAndClamping) {
 
 // A quotation gets a valid-until date 15 days ahead once; one picked stays; other kinds get none.
 TEST(DetailsRules, ValidUntil) {
-  BillDraft quotation(false, "quotation", 1);
+  BillDraft quotation(false, DocumentKind::quotation, 1);
   settleValidUntil(quotation, today);
   EXPECT_EQ(quotation.validUntil, "2026-03-25");
   quotation.validUntil = "2026-06-01";
   settleValidUntil(quotation, "2026-04-01");
   EXPECT_EQ(quotation.validUntil, "2026-06-01");
-  BillDraft order(false, "sale_order", 1);
+  BillDraft order(false, DocumentKind::saleOrder, 1);
   settleValidUntil(order, today);
   EXPECT_EQ(order.validUntil, std::nullopt);
 }
@@ -138,7 +140,7 @@ TEST(DetailsRules, ValidUntil) {
 // The default salesman is worked out once, when the staff list is there, and
 // a later "No salesman" is never replaced by it.
 TEST(DetailsRules, SalesmanDefaultSetOnce) {
-  BillDraft draft(false, "sale", 1);
+  BillDraft draft(false, DocumentKind::sale, 1);
   int asked = 0;
   const auto proposal = [&asked]() -> std::optional<std::string> {
     ++asked;
@@ -156,12 +158,12 @@ TEST(DetailsRules, SalesmanDefaultSetOnce) {
 
 // The firm follows the current firm until chosen; an edited bill keeps its own.
 TEST(DetailsRules, FirmAndGodownSettling) {
-  BillDraft draft(false, "sale", 1);
+  BillDraft draft(false, DocumentKind::sale, 1);
   EXPECT_EQ(firmOf(draft, "firm-a"), "firm-a");
   chooseFirm(draft, "firm-b");
   EXPECT_EQ(firmOf(draft, "firm-a"), "firm-b");
 
-  BillDraft edited(false, "sale", 2);
+  BillDraft edited(false, DocumentKind::sale, 2);
   edited.editing = data::local::Invoice{};
   edited.firmId = "firm-a";
   edited.firmChosen = true;
@@ -200,12 +202,12 @@ TEST(DetailsRules, ReferrerCommission) {
            Case{"no longer a referrer", "sale", "gone", std::nullopt, 100000, 0},
            Case{"not a sale", "quotation", "r1", std::nullopt, 100000, 0},
        }) {
-    BillDraft draft(false, c.kind, 1);
+    BillDraft draft(false, testing::kindCoded(c.kind), 1);
     draft.referrerId = c.referrer;
     draft.typedCommission = c.typed;
     EXPECT_EQ(commission(draft, c.subtotal, referrers), c.expected) << c.label;
   }
-  BillDraft draft(false, "sale", 1);
+  BillDraft draft(false, DocumentKind::sale, 1);
   draft.referrerId = "r1";
   draft.typedCommission = 999;
   chooseReferrer(draft, "r2");

@@ -46,7 +46,7 @@ public:  // test-only fixture
 };
 
 TEST_F(DraftSaving, SavesTheDraftsLinesWithTheTotalsThePageShows) {
-  BillDraft draft(false, "sale", 1);
+  BillDraft draft(false, DocumentKind::sale, 1);
   draft.partyId = repo::testing::customerId;
   draft.pricesIncludeTax = false;
   fillRow(draft, catalogueItem(1), "Item 1", 2000, 10000, 1800, LineDiscount{true, 1000});

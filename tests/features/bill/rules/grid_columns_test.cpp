@@ -24,9 +24,9 @@ TEST(GridColumns, FollowTheSetupNarrowedForTheBillPage) {
   const ProductSettings batches = ProductSettings::fromJson(std::nullopt, R"({"batches":true})");
   const ProductSettings named = ProductSettings::fromJson(
       R"([{"name":"Colour","on":true},{"name":"","on":true}])", R"({"custom_fields":true})");
-  const GridColumnFacts composition{false, "sale", {}};
-  const GridColumnFacts regular{true, "sale", {}};
-  const GridColumnFacts purchase{false, "purchase", {}};
+  const GridColumnFacts composition{false, DocumentKind::sale, {}};
+  const GridColumnFacts regular{true, DocumentKind::sale, {}};
+  const GridColumnFacts purchase{false, DocumentKind::purchase, {}};
   struct Case {
     const char* what;
     PrintSetup setup;
@@ -58,7 +58,7 @@ TEST(GridColumns, FollowTheSetupNarrowedForTheBillPage) {
        {"name", "hsn", "qty", "unit", "price", "gst_pct", "gst_amt", "discount", "discount_pct", "amount"}},
       {"a custom field without a name does not show",
        storing({{"name", true, {}}, {"field_1", true, {}}, {"field_2", true, {}}}), named,
-       GridColumnFacts{false, "sale", {std::string("Colour"), std::nullopt}},
+       GridColumnFacts{false, DocumentKind::sale, {std::string("Colour"), std::nullopt}},
        {"name", "field_1", "qty", "unit", "price", "amount"}},
   };
   for (const Case& c : cases) EXPECT_EQ(keysOf(gridColumns(c.setup, c.items, c.facts)), c.keys) << c.what;
@@ -93,7 +93,7 @@ TEST(GridColumns, PairsAreFramedByDividersAndTheNameTakesTheRest) {
 }
 
 TEST(GridTotals, AddTheFilledRowsAndLeaveOutShippingAndTooLargeRows) {
-  BillDraft draft(true, "sale", 1);
+  BillDraft draft(true, DocumentKind::sale, 1);
   BillRow& kg = *draft.rows.front();
   kg.typedName = "Rice";
   kg.qtyMilli = 1500;

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "draft_rows.h"
+
 namespace tamvio::features::billpage {
 namespace {
 
 std::vector<std::string> tabsOf(const OpenBills& bills) {
   std::vector<std::string> tabs;
-  for (const auto& draft : bills.drafts()) tabs.push_back(draft->kind + " " + std::to_string(draft->tab));
+  for (const auto& draft : bills.drafts())
+    tabs.push_back(std::string(domain::documents::codeOf(draft->kind)) + " " + std::to_string(draft->tab));
   return tabs;
 }
 
@@ -15,13 +18,13 @@ TEST(OpenBills, NumbersTabsPerKindFromOneAndReusesFreedNumbers) {
   OpenBills bills;
   int changes = 0;
   bills.onChange([&changes] { ++changes; });
-  BillDraft& sale1 = bills.open(std::nullopt, "sale");
-  bills.open(std::nullopt, "sale");
-  bills.open(std::nullopt, "purchase");
+  BillDraft& sale1 = bills.open(std::nullopt, DocumentKind::sale);
+  bills.open(std::nullopt, DocumentKind::sale);
+  bills.open(std::nullopt, DocumentKind::purchase);
   EXPECT_EQ(tabsOf(bills), (std::vector<std::string>{"sale 1", "sale 2", "purchase 1"}));
   EXPECT_EQ(bills.index(), 2u);
   bills.close(&sale1);
-  bills.open(std::nullopt, "sale");
+  bills.open(std::nullopt, DocumentKind::sale);
   EXPECT_EQ(tabsOf(bills), (std::vector<std::string>{"sale 2", "purchase 1", "sale 1"}));
   EXPECT_EQ(changes, 5);
 }
@@ -42,7 +45,7 @@ TEST(OpenBills, OpensCashOnlyForASaleWithoutAParty) {
   };
   for (const Case& c : cases) {
     OpenBills bills;
-    const BillDraft& draft = bills.open(c.cash, c.kind, c.party, "doc-1");
+    const BillDraft& draft = bills.open(c.cash, testing::kindCoded(c.kind), c.party, "doc-1");
     EXPECT_EQ(draft.cash, c.expected) << c.kind << " " << c.party.value_or("walk-in");
     EXPECT_EQ(draft.partyId, c.party);
     EXPECT_EQ(draft.fromDocumentId, "doc-1");
@@ -67,16 +70,17 @@ TEST(OpenBills, ClosingMovesTheActiveTabOnlyWhenItWasAtOrRightOfTheClosedOne) {
   };
   for (const Case& c : cases) {
     OpenBills bills;
-    for (int i = 0; i < 3; ++i) bills.open(std::nullopt, "sale");
+    for (int i = 0; i < 3; ++i) bills.open(std::nullopt, DocumentKind::sale);
     bills.select(c.active);
     const BillDraft* closing = bills.drafts()[c.closed].get();
     std::unique_ptr<BillDraft> closed = bills.close(closing);
     EXPECT_EQ(closed.get(), closing);
     EXPECT_EQ(bills.index(), c.activeAfter) << c.active << " " << c.closed;
-    EXPECT_EQ(bills.active()->kind + " " + std::to_string(bills.active()->tab), c.activeKindTab);
+    EXPECT_EQ(std::string(domain::documents::codeOf(bills.active()->kind)) + " " + std::to_string(bills.active()->tab),
+              c.activeKindTab);
   }
   OpenBills single;
-  const BillDraft& only = single.open(std::nullopt, "sale");
+  const BillDraft& only = single.open(std::nullopt, DocumentKind::sale);
   single.close(&only);
   EXPECT_TRUE(single.drafts().empty());
   EXPECT_EQ(single.active(), nullptr);
@@ -86,21 +90,21 @@ TEST(OpenBills, ClosingMovesTheActiveTabOnlyWhenItWasAtOrRightOfTheClosedOne) {
 TEST(OpenBills, ClosesEveryDraftWhenTheBusinessChanges) {
   OpenBills bills;
   bills.businessOpened("business-a");
-  bills.open(std::nullopt, "sale");
-  bills.open(std::nullopt, "purchase");
+  bills.open(std::nullopt, DocumentKind::sale);
+  bills.open(std::nullopt, DocumentKind::purchase);
   EXPECT_TRUE(bills.businessOpened("business-a").empty());  // the same business again keeps them
   EXPECT_EQ(bills.drafts().size(), 2u);
 
   EXPECT_EQ(bills.businessOpened("business-b").size(), 2u);
   EXPECT_TRUE(bills.drafts().empty());
-  bills.open(std::nullopt, "sale");
+  bills.open(std::nullopt, DocumentKind::sale);
   bills.businessOpened("business-a");
   EXPECT_TRUE(bills.drafts().empty());  // back in the first business: none of the earlier drafts
 
-  bills.open(std::nullopt, "sale");
+  bills.open(std::nullopt, DocumentKind::sale);
   bills.businessOpened(std::nullopt);  // no business open any more
   EXPECT_TRUE(bills.drafts().empty());
-  EXPECT_EQ(bills.open(std::nullopt, "sale").tab, 1);
+  EXPECT_EQ(bills.open(std::nullopt, DocumentKind::sale).tab, 1);
 }
 
 }  // namespace

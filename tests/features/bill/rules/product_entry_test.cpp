@@ -68,7 +68,7 @@ TEST(FreeNameRows, TakeTheQuantityTypedInFrontOfTheName) {
       {"more than three decimals is a name", "1.2345*x", false, "1.2345*x", 4000, "4"},
   };
   for (const Case& c : cases) {
-    BillDraft draft(true, "sale", 1);
+    BillDraft draft(true, DocumentKind::sale, 1);
     BillRow& row = *draft.rows.back();
     row.qtyMilli = 4000;
     row.qtyText = "4";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "draft_rows.h"
 #include "l10n/app_localizations.h"
 
 namespace tamvio::features::billpage {
@@ -54,7 +55,7 @@ TEST(RowUnits, OfferTheItemsUnitsThenEverydayOnesItLacks) {
 }
 
 TEST(RowUnits, GramsAreTypedOnAKgRowAndTheLineCarriesThem) {
-  BillDraft draft(true, "sale", 1);
+  BillDraft draft(true, DocumentKind::sale, 1);
   RowContext context;
   BillRow& row = *draft.rows.back();
   RowRules::choose(row, stockedIn("kg", 6000), context);
@@ -106,7 +107,7 @@ TEST(RowUnits, ATypedRowOffersTheShopsUnitsAndKeepsItsOwn) {
 }
 
 TEST(RowQuantity, ReadsTheTextAndCarriesItToTheContainerRow) {
-  BillDraft draft(true, "sale", 1);
+  BillDraft draft(true, DocumentKind::sale, 1);
   RowContext context;
   ItemStock crate = stockedIn("pcs", 500);
   crate.item.id = "item-crate";
@@ -251,7 +252,7 @@ TEST(RowSerials, SetTheQuantityOnlyWhenTheCountFitsTheUnit) {
 }
 
 TEST(RowRecentPrices, ScaleToTheRowAndOnlyOnTheBillsTaxBasis) {
-  BillDraft draft(true, "sale", 1);  // undecided on a sale: with tax
+  BillDraft draft(true, DocumentKind::sale, 1);  // undecided on a sale: with tax
   BillRow& row = *draft.rows.back();
   RowRules::choose(row, stockedIn("pcs", 1000), RowContext{});
   row.unitSizeMilli = 10000;  // a box of ten
@@ -291,7 +292,7 @@ TEST(RowOwnPrice, IsOfferedOnlyForAByHandPriceToACustomer) {
       {"the party is not loaded yet", "sale", true, true, true, std::nullopt, false},
   };
   for (const Case& c : cases) {
-    BillDraft draft(false, c.kind, 1);
+    BillDraft draft(false, testing::kindCoded(c.kind), 1);
     draft.partyId = "party-1";
     BillRow& row = *draft.rows.back();
     row.item = stockedIn("pcs", 0);
@@ -301,7 +302,7 @@ TEST(RowOwnPrice, IsOfferedOnlyForAByHandPriceToACustomer) {
 }
 
 TEST(RowOwnPrice, TheSpecialPriceShowsForTheRowsUnitUntilAPriceIsTyped) {
-  BillDraft draft(false, "sale", 1);
+  BillDraft draft(false, DocumentKind::sale, 1);
   draft.partyId = "party-1";
   BillRow& row = *draft.rows.back();
   row.item = stockedIn("pcs", 0);
@@ -322,7 +323,7 @@ TEST(RowOwnPrice, TheSpecialPriceShowsForTheRowsUnitUntilAPriceIsTyped) {
   row.priceByHand = true;
   EXPECT_EQ(specialPriceOf(draft, row, prices), std::nullopt);
   row.priceByHand = false;
-  draft.kind = "purchase";
+  draft.kind = DocumentKind::purchase;
   EXPECT_EQ(specialPriceOf(draft, row, prices), std::nullopt);
 }
 
@@ -337,7 +338,7 @@ TEST(RowOwnPrice, IsKeptPerTheItemsPriceBase) {
                         {250, 1000, 16000, 4000},         {250, 250, 4000, 4000},
                         {std::nullopt, 3000, 1000, 333}};
   for (const Case& c : cases) {
-    BillDraft draft(false, "sale", 1);
+    BillDraft draft(false, DocumentKind::sale, 1);
     draft.partyId = "party-1";
     BillRow& row = *draft.rows.back();
     row.item = stockedIn("pcs", 0);
@@ -354,7 +355,7 @@ TEST(RowOwnPrice, IsKeptPerTheItemsPriceBase) {
     EXPECT_EQ(own->itemId, "item-pcs");
     EXPECT_TRUE(own->includesTax);  // undecided counts as with tax
   }
-  BillDraft walkIn(true, "sale", 1);
+  BillDraft walkIn(true, DocumentKind::sale, 1);
   walkIn.rows.back()->item = stockedIn("pcs", 0);
   EXPECT_EQ(ownPriceOf(walkIn, *walkIn.rows.back()), std::nullopt);
 }

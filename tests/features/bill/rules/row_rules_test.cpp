@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "draft_rows.h"
+
 namespace tamvio::features::billpage {
 namespace {
 
@@ -153,7 +155,7 @@ TEST(RowRulesPrice, LeavesARowAloneWhileItsQuantityIsTooLargeForTheUnit) {
 }
 
 TEST(RowRulesTax, SwitchingMovesPricesAndFlatDiscountsButNotPercents) {
-  BillDraft draft(true, "sale", 1);
+  BillDraft draft(true, DocumentKind::sale, 1);
   auto addTaxed = [&draft](std::int64_t price, std::int64_t rate, std::optional<LineDiscount> discount) -> BillRow& {
     BillRow& row = *draft.rows.back();
     row.typedName = "Row";
@@ -289,7 +291,7 @@ TEST(RowContextOf, GathersTheKnownPricesTheDraftMayUse) {
   };
   for (const Case& c : cases) {
     asked.clear();
-    BillDraft draft(false, c.kind, 1);
+    BillDraft draft(false, testing::kindCoded(c.kind), 1);
     draft.partyId = c.party;
     BillRow& batched = *draft.rows.back();
     batched.item = ruledItem();

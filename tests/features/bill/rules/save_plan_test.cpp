@@ -153,7 +153,7 @@ struct Case {
 
 void expectPlans(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    BillDraft draft(false, c.kind, 1);
+    BillDraft draft(false, testing::kindCoded(c.kind), 1);
     World world;
     c.fill(draft, world);
     EXPECT_EQ(render(savePlan(english(), draft, factsOf(world))), c.plan) << c.name;
@@ -444,7 +444,7 @@ TEST(SavePlan, StepsComeInCheckOrderAndARefusalEndsThem) {
 // The page works out each check's steps only once the one before is
 // answered: a check reads its own lookups and no other.
 TEST(SavePlan, EachCheckReadsOnlyItsOwnLookups) {
-  BillDraft draft(false, "sale", 1);
+  BillDraft draft(false, DocumentKind::sale, 1);
   draft.godownId = "g2";
   ItemStock both = batchItem("a");
   both.item.trackSerials = true;
@@ -489,7 +489,7 @@ TEST(SavePlan, QuestionsKeepTheirNamesAndAnswers) {
            " / lines " + (q.linesName.empty() ? "-" : q.linesName) + " / " + q.no + " " + q.noName + " / " + q.yes +
            " " + q.yesName;
   };
-  BillDraft draft(false, "sale", 1);
+  BillDraft draft(false, DocumentKind::sale, 1);
   draft.partyId = "p1";
   ItemStock both = batchItem("a");
   both.item.trackSerials = true;

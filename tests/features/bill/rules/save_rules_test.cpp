@@ -59,7 +59,7 @@ TEST(SaveRules, WhoMustBeNamedAndWhoOwes) {
        [](BillDraft& d) { d.nameText = "Kumar Agencies"; }, PartyNeeded::none, false, true},
   };
   for (const Case& c : cases) {
-    BillDraft draft(c.cash, c.kind, 1);
+    BillDraft draft(c.cash, testing::kindCoded(c.kind), 1);
     c.fill(draft);
     EXPECT_EQ(partyNeeded(draft), c.needed) << c.name;
     EXPECT_EQ(asksWhoOwes(draft, 1234), c.asks) << c.name;
@@ -107,7 +107,7 @@ TEST(SaveRules, DueDateByTermsAndChoice) {
       {"a quotation never falls due", "quotation", false, none, 30, std::nullopt},
   };
   for (const Case& c : cases) {
-    BillDraft draft(c.cash, c.kind, 1);
+    BillDraft draft(c.cash, testing::kindCoded(c.kind), 1);
     c.fill(draft);
     EXPECT_EQ(dueDateFor(draft, c.businessTerms, "2026-04-15"), c.expected) << c.name;
   }
@@ -121,7 +121,7 @@ TEST(SaveRules, ScheduledRowsOnASaleOnly) {
     stock.item.drugSchedule = std::move(schedule);
     return stock;
   };
-  BillDraft sale(true, "sale", 1);
+  BillDraft sale(true, DocumentKind::sale, 1);
   fillRow(sale, medicine("Syrup", "H1"), "", 1000, 100);
   fillRow(sale, medicine("Balm", std::nullopt), "", 1000, 100);
   fillRow(sale, medicine("Tablets", "X"), "", 1000, 100);
@@ -130,7 +130,7 @@ TEST(SaveRules, ScheduledRowsOnASaleOnly) {
   EXPECT_EQ(found.names, (std::vector<std::string>{"Syrup", "Tablets"}));
   EXPECT_EQ(found.schedules, (std::set<std::string>{"H1", "X"}));
 
-  BillDraft quote(false, "quotation", 1);
+  BillDraft quote(false, DocumentKind::quotation, 1);
   fillRow(quote, medicine("Syrup", "H1"), "", 1000, 100);
   EXPECT_TRUE(scheduledRows(quote).names.empty());
 }
@@ -139,7 +139,7 @@ TEST(SaveRules, EditMonthsAndAskedPrices) {
   EXPECT_EQ(editMonths("2026-03-20", std::nullopt), (std::vector<std::string>{"2026-03"}));
   EXPECT_EQ(editMonths("2026-03-20", "2026-04-02"), (std::vector<std::string>{"2026-03", "2026-04"}));
 
-  BillDraft purchase(false, "purchase", 1);
+  BillDraft purchase(false, DocumentKind::purchase, 1);
   BillRow& first = fillRow(purchase, std::nullopt, "Jaggery", 1000, 100);
   BillRow& second = fillRow(purchase, std::nullopt, " JAGGERY ", 1000, 100);
   fillRow(purchase, std::nullopt, "basmati rice", 1000, 100);
