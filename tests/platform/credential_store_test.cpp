@@ -126,7 +126,13 @@ TEST(KeychainCredentialStore, RoundTripThroughASecretService) {
   const std::string command = "HOME='" + home.string() + "' XDG_DATA_HOME='" + home.string() + "/data' " +
                               childMark + "=1 dbus-run-session -- sh -c '" +
                               "printf throwaway | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || "
-                              "{ echo KEYRING-DID-NOT-START; exit 0; }; exec \"$0\" "
+                              "{ echo KEYRING-DID-NOT-START; exit 0; }; " +
+                              // The daemon forks before it owns its bus name: a test that asks at once
+                              // starts a second daemon over the keyring file the first is still writing.
+                              "i=0; until dbus-send --session --print-reply --dest=org.freedesktop.DBus "
+                              "/org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets "
+                              "2>/dev/null | grep -q true; do i=$((i+1)); [ $i -gt 200 ] && break; sleep 0.05; done; "
+                              "exec \"$0\" "
                               "--gtest_filter=KeychainCredentialStore.RoundTripThroughASecretService' '" +
                               selfPath() + "' 2>&1";
   const auto [output, status] = outputOf(command);
