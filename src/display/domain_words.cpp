@@ -65,6 +65,20 @@ std::string importProblemsText(const l10n::DisplayTexts& texts, const std::vecto
   return out;
 }
 
+std::optional<std::string> unitProblemText(const l10n::DisplayTexts& texts,
+                                           std::optional<domain::units::UnitProblem> problem) {
+  if (!problem) return std::nullopt;
+  switch (*problem) {
+    case domain::units::UnitProblem::required:
+      return texts.required();
+    case domain::units::UnitProblem::taken:
+      return texts.unitTaken();
+    case domain::units::UnitProblem::invalidQuantity:
+      return texts.invalidQuantity();
+  }
+  return std::nullopt;
+}
+
 std::string unitsSummary(const domain::units::ProductUnits& units, const l10n::DisplayTexts& texts) {
   std::string line = units.base;
   if (units.secondaryInUse()) {

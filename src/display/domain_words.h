@@ -9,7 +9,10 @@
 #include "domain/import/import_row.h"
 #include "domain/tax/gstr1_checks.h"
 #include "domain/tax/tax_groups.h"
+#include <optional>
+
 #include "domain/units/product_units.h"
+#include "domain/units/shop_units.h"
 
 namespace tamvio::l10n {
 class DisplayTexts;
@@ -25,6 +28,9 @@ std::string importProblemText(const l10n::DisplayTexts& texts, domain::import::I
 // The row's problems, "; " between them.
 std::string importProblemsText(const l10n::DisplayTexts& texts,
                                const std::vector<domain::import::ImportProblem>& problems);
+// The words of a unit form's problem; none for none.
+std::optional<std::string> unitProblemText(const l10n::DisplayTexts& texts,
+                                           std::optional<domain::units::UnitProblem> problem);
 // "box · 1 box = 10 strip · 1 strip = 10 tab": each level in use with its rate.
 std::string unitsSummary(const domain::units::ProductUnits& units, const l10n::DisplayTexts& texts);
 

@@ -43,6 +43,15 @@ TEST(DomainWords, EveryImportProblemHasItsEnglishText) {
             "Not a 10-digit mobile number; Not a 6-digit PIN code");
 }
 
+TEST(DomainWords, AUnitFormProblemReadsAsItsCatalogueText) {
+  const auto texts = l10n::localizationsFor("en");
+  using domain::units::UnitProblem;
+  EXPECT_EQ(unitProblemText(*texts, UnitProblem::required), "Required");
+  EXPECT_EQ(unitProblemText(*texts, UnitProblem::taken), "This short name is already a unit.");
+  EXPECT_EQ(unitProblemText(*texts, UnitProblem::invalidQuantity), "Enter a quantity above 0, like 12 or 2.5");
+  EXPECT_EQ(unitProblemText(*texts, std::nullopt), std::nullopt);
+}
+
 TEST(DomainWords, AUnitsSummaryNamesEachLevelWithItsRate) {
   const auto english = l10n::localizationsFor("en");
   struct Case {

@@ -5,7 +5,6 @@
 #include "core/quantity.h"
 #include "core/text.h"
 #include "domain/units/product_units.h"
-#include "l10n/areas/domain_units.h"
 
 namespace tamvio::domain::units {
 
@@ -22,29 +21,28 @@ bool codeTaken(const std::vector<products::ShopUnit>& shopUnits, const std::stri
 
 }  // namespace
 
-NewShopUnit checkNewShopUnit(const l10n::DomainUnitsTexts& texts, const std::vector<products::ShopUnit>& shopUnits,
-                             std::string_view name, std::string_view shortName) {
+NewShopUnit checkNewShopUnit(const std::vector<products::ShopUnit>& shopUnits, std::string_view name,
+                             std::string_view shortName) {
   NewShopUnit result;
   result.unit = {core::trim(name), loweredCode(shortName)};
-  if (result.unit.name.empty()) result.nameError = texts.required();
+  if (result.unit.name.empty()) result.nameError = UnitProblem::required;
   if (result.unit.shortName.empty()) {
-    result.shortError = texts.required();
+    result.shortError = UnitProblem::required;
   } else if (codeTaken(shopUnits, result.unit.shortName)) {
-    result.shortError = texts.unitTaken();
+    result.shortError = UnitProblem::taken;
   }
   return result;
 }
 
-NewConversion checkNewConversion(const l10n::DomainUnitsTexts& texts, std::string_view unit, std::string_view quantity,
-                                 std::string_view stockUnit) {
+NewConversion checkNewConversion(std::string_view unit, std::string_view quantity, std::string_view stockUnit) {
   NewConversion result;
   result.rule.unit = loweredCode(unit);
   result.rule.stockUnit = loweredCode(stockUnit);
-  if (result.rule.unit.empty()) result.unitError = texts.required();
-  if (result.rule.stockUnit.empty()) result.stockUnitError = texts.required();
+  if (result.rule.unit.empty()) result.unitError = UnitProblem::required;
+  if (result.rule.stockUnit.empty()) result.stockUnitError = UnitProblem::required;
   const auto size = core::Quantity::parseMilli(core::trim(quantity));
   if (!size || *size <= 0) {
-    result.sizeError = texts.invalidQuantity();
+    result.sizeError = UnitProblem::invalidQuantity;
   } else {
     result.rule.sizeMilli = *size;
   }

@@ -9,35 +9,33 @@
 
 #include "domain/products/product_settings.h"
 
-namespace tamvio::l10n {
-class DomainUnitsTexts;
-}
-
 namespace tamvio::domain::units {
 
+// What is wrong with a field of the two add forms; the words live with the display texts.
+enum class UnitProblem { required, taken, invalidQuantity };
+
 struct NewShopUnit {
-  std::optional<std::string> nameError;
-  std::optional<std::string> shortError;
+  std::optional<UnitProblem> nameError;
+  std::optional<UnitProblem> shortError;
   products::ShopUnit unit;  // the name trimmed, the short code trimmed and in lower case
   bool valid() const { return !nameError && !shortError; }
 };
 
 // A blank name or short code is "Required"; a short code that is already a
 // standard unit's code or one of the shop's is taken.
-NewShopUnit checkNewShopUnit(const l10n::DomainUnitsTexts& texts, const std::vector<products::ShopUnit>& shopUnits,
-                             std::string_view name, std::string_view shortName);
+NewShopUnit checkNewShopUnit(const std::vector<products::ShopUnit>& shopUnits, std::string_view name,
+                             std::string_view shortName);
 
 struct NewConversion {
-  std::optional<std::string> unitError;
-  std::optional<std::string> sizeError;
-  std::optional<std::string> stockUnitError;
+  std::optional<UnitProblem> unitError;
+  std::optional<UnitProblem> sizeError;
+  std::optional<UnitProblem> stockUnitError;
   products::UnitConversionRule rule;  // both units trimmed and in lower case
   bool valid() const { return !unitError && !sizeError && !stockUnitError; }
 };
 
 // "1 <unit> = <quantity> <stock unit>": both units required, the quantity above 0.
-NewConversion checkNewConversion(const l10n::DomainUnitsTexts& texts, std::string_view unit, std::string_view quantity,
-                                 std::string_view stockUnit);
+NewConversion checkNewConversion(std::string_view unit, std::string_view quantity, std::string_view stockUnit);
 
 // The units without every one of that short code.
 std::vector<products::ShopUnit> withoutShopUnit(const std::vector<products::ShopUnit>& units,

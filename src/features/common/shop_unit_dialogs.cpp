@@ -15,8 +15,10 @@
 #include "app/root/page_context.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/settings_commands.h"
+#include "display/domain_words.h"
 #include "domain/units/shop_units.h"
 #include "l10n/areas/common.h"
+#include "l10n/areas/display.h"
 #include "ui/dialog_frame.h"
 #include "ui/dialog_result.h"
 #include "ui/message_bar.h"
@@ -105,11 +107,11 @@ QCoro::Task<std::optional<std::string>> addShopUnit(QWidget* view, app::PageCont
   auto* codeError = fieldNote(dialog, "shop-unit-short");
   for (QWidget* part : std::initializer_list<QWidget*>{name, nameError, code, codeError}) dialog->column->addWidget(part);
   name->setFocus();
-  dialog->check = [dialog, name, nameError, code, codeError, known, &texts] {
-    const auto checked = domain::units::checkNewShopUnit(texts, known, name->text().toStdString(),
+  dialog->check = [dialog, name, nameError, code, codeError, known, &words = l10n::DisplayTexts::of(texts)] {
+    const auto checked = domain::units::checkNewShopUnit(known, name->text().toStdString(),
                                                          code->text().toStdString());
-    ui::showNote(nameError, checked.nameError);
-    ui::showNote(codeError, checked.shortError);
+    ui::showNote(nameError, display::unitProblemText(words, checked.nameError));
+    ui::showNote(codeError, display::unitProblemText(words, checked.shortError));
     ui::fitHeight(dialog);
     if (!checked.valid()) return false;
     dialog->result_ = checked.unit;
@@ -153,12 +155,12 @@ QCoro::Task<void> addConversion(QWidget* view, app::PageContext& context) {
   grid->addWidget(stockError, 1, 4);
   dialog->column->addLayout(grid);
   unit->setFocus();
-  dialog->check = [=, &texts] {
-    const auto checked = domain::units::checkNewConversion(texts, unit->text().toStdString(),
+  dialog->check = [=, &words = l10n::DisplayTexts::of(texts)] {
+    const auto checked = domain::units::checkNewConversion(unit->text().toStdString(),
                                                            size->text().toStdString(), stock->text().toStdString());
-    ui::showNote(unitError, checked.unitError);
-    ui::showNote(sizeError, checked.sizeError);
-    ui::showNote(stockError, checked.stockUnitError);
+    ui::showNote(unitError, display::unitProblemText(words, checked.unitError));
+    ui::showNote(sizeError, display::unitProblemText(words, checked.sizeError));
+    ui::showNote(stockError, display::unitProblemText(words, checked.stockUnitError));
     ui::fitHeight(dialog);
     if (!checked.valid()) return false;
     dialog->result_ = checked.rule;

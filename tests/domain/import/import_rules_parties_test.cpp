@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "domain/import/import_rules.h"
-#include "l10n/app_localizations.h"
 
 namespace tamvio::domain::import {
 namespace {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "domain/tax/gstin.h"
-#include "l10n/app_localizations.h"
 
 namespace tamvio::domain::tax {
 namespace {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "core/deterministic_id.h"
-#include "l10n/app_localizations.h"
 
 namespace tamvio::domain::tax {
 namespace {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "l10n/areas/domain_units_tests.h"
-
 namespace tamvio::domain::units {
 namespace {
 

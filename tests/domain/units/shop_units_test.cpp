@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "l10n/areas/domain_units_tests.h"
 
 namespace tamvio::domain::units {
 namespace {
@@ -11,32 +10,28 @@ using products::ShopUnit;
 using products::UnitConversionRule;
 using Rules = std::vector<UnitConversionRule>;
 
-const l10n::DomainUnitsTestsTexts& shopTexts() {
-  static const auto texts = l10n::localizationsFor("en");
-  return *texts;
-}
-
 TEST(ShopUnits, ANewUnitNeedsANameAndAShortCodeNoUnitHas) {
   struct Case {
     std::string name;
     std::string shortName;
-    std::optional<std::string> nameError;
-    std::optional<std::string> shortError;
+    std::optional<UnitProblem> nameError;
+    std::optional<UnitProblem> shortError;
     ShopUnit unit;
   };
   const std::vector<ShopUnit> shop{{"Thaila", "thl"}};
-  const std::string taken = "This short name is already a unit.";
+  const auto taken = UnitProblem::taken;
+  const auto required = UnitProblem::required;
   const std::vector<Case> cases{
       {" Peti ", " PT ", std::nullopt, std::nullopt, {"Peti", "pt"}},
       {"Thaila", "thl2", std::nullopt, std::nullopt, {"Thaila", "thl2"}},  // names may repeat
       {"Bag", " THL ", std::nullopt, taken, {"Bag", "thl"}},
       {"Kilo", "KG", std::nullopt, taken, {"Kilo", "kg"}},
       {"Box", "Box", std::nullopt, taken, {"Box", "box"}},
-      {"  ", "", "Required", "Required", {"", ""}},
+      {"  ", "", required, required, {"", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + "/" + c.shortName);
-    const NewShopUnit checked = checkNewShopUnit(shopTexts(), shop, c.name, c.shortName);
+    const NewShopUnit checked = checkNewShopUnit(shop, c.name, c.shortName);
     EXPECT_EQ(checked.nameError, c.nameError);
     EXPECT_EQ(checked.shortError, c.shortError);
     EXPECT_EQ(checked.unit, c.unit);
@@ -61,17 +56,17 @@ TEST(ShopUnits, AConversionNeedsBothUnitsAndAQuantityAboveZero) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.quantity);
-    const NewConversion checked = checkNewConversion(shopTexts(), c.unit, c.quantity, c.stockUnit);
+    const NewConversion checked = checkNewConversion(c.unit, c.quantity, c.stockUnit);
     EXPECT_EQ(checked.valid(), c.valid);
     if (c.valid) {
       EXPECT_EQ(checked.rule, c.rule);
     } else {
-      EXPECT_EQ(checked.sizeError, "Enter a quantity above 0, like 12 or 2.5");
+      EXPECT_EQ(checked.sizeError, UnitProblem::invalidQuantity);
     }
   }
-  const NewConversion blank = checkNewConversion(shopTexts(), " ", "5", "");
-  EXPECT_EQ(blank.unitError, "Required");
-  EXPECT_EQ(blank.stockUnitError, "Required");
+  const NewConversion blank = checkNewConversion(" ", "5", "");
+  EXPECT_EQ(blank.unitError, UnitProblem::required);
+  EXPECT_EQ(blank.stockUnitError, UnitProblem::required);
   EXPECT_EQ(blank.sizeError, std::nullopt);
 }
 
