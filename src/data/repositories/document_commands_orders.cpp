@@ -12,6 +12,7 @@
 #include "data/repositories/order_pending.h"
 #include "data/repositories/product_line.h"
 #include "data/repositories/repository_gate.h"
+#include "domain/documents/document_kind.h"
 
 namespace tamvio::data::repositories {
 namespace {
@@ -56,7 +57,9 @@ std::vector<std::string> DocumentCommands::billsFromOrders(const std::vector<std
   std::vector<std::string> made;
   for (const std::string& orderId : orderIds) {
     const local::Invoice order = sql::requireById<local::Invoice>(connection, orderId);
-    if (order.type != "sale_order" || order.status != "final") continue;
+    if (domain::documents::findDocumentKind(order.type) != domain::documents::DocumentKind::saleOrder ||
+        order.status != "final")
+      continue;
     std::vector<BillLine> lines;
     for (const auto& [saved, pending] : pendingLines(connection, orderId)) {
       if (pending <= 0) continue;

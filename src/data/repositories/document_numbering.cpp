@@ -12,6 +12,7 @@
 #include "data/repositories/repository_errors.h"
 #include "data/repositories/repository_gate.h"
 #include "domain/billing/transaction_prefixes.h"
+#include "domain/documents/document_kind.h"
 
 namespace tamvio::data::repositories {
 namespace {
@@ -46,7 +47,7 @@ SharedNumber ask(Request&& request) {
 core::JsonObject seriesPayload(std::string_view prefix, std::string_view kind, bool shared) {
   core::JsonObject payload = core::JsonObject::object();
   payload["prefix"] = prefix;
-  if (kind != "sale") payload["document_type"] = kind;
+  if (domain::documents::findDocumentKind(kind) != domain::documents::DocumentKind::sale) payload["document_type"] = kind;
   if (shared) payload["shared"] = true;
   return payload;
 }

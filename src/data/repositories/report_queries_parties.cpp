@@ -93,7 +93,7 @@ std::vector<AgeingRow> ReportQueries::ageing(const std::string& day) const {
                 "WHERE i.status = 'final' AND i.type IN ('sale', 'purchase') AND i.party_id IS NOT NULL "
                 "AND i.invoice_date <= ?1 ORDER BY i.invoice_date DESC",
             {day})) {
-    bills[text(row, "party_id")].push_back(OpenBill{.sale = text(row, "type") == "sale",
+    bills[text(row, "party_id")].push_back(OpenBill{.sale = kindAt(row) == domain::documents::DocumentKind::sale,
                                                     .number = text(row, "number"),
                                                     .date = text(row, "invoice_date"),
                                                     .dueDate = optText(row, "due_date"),

@@ -92,7 +92,7 @@ std::map<std::string, LineCost> ReportQueries::lineCosts(const std::vector<Resul
     const std::string id = text(row, "id");
     const std::int64_t q = intColumn(row, "q");
     LineCost cost;
-    if (text(row, "type") == "credit_note") {
+    if (kindAt(row) == domain::documents::DocumentKind::creditNote) {
       const auto& back = book.returnCosts();
       if (auto found = back.find(id); found != back.end() && !found->second.unknown) cost.cost = found->second.costPaise;
     } else {
@@ -141,7 +141,7 @@ std::vector<BillProfit> ReportQueries::billProfits(const std::string& day, const
   };
   std::map<std::string, Sums> bills;
   for (const ResultRow& row : lines) {
-    const std::int64_t sign = text(row, "type") == "credit_note" ? -1 : 1;
+    const std::int64_t sign = kindAt(row) == domain::documents::DocumentKind::creditNote ? -1 : 1;
     Sums& sums = bills[text(row, "bill")];
     sums.sales += sign * intColumn(row, "t");
     const std::optional<std::int64_t>& cost = costs.at(text(row, "id")).cost;
@@ -189,7 +189,7 @@ ProfitReport ReportQueries::profit(const DateRange& range) {
     auto [at, added] = byKey.emplace(key, groups.size());
     if (added) groups.push_back(Group{.name = text(row, "name")});
     Group& group = groups[at->second];
-    const std::int64_t sign = text(row, "type") == "credit_note" ? -1 : 1;
+    const std::int64_t sign = kindAt(row) == domain::documents::DocumentKind::creditNote ? -1 : 1;
     const LineCost& cost = costs.at(text(row, "id"));
     group.cost += sign * cost.cost.value_or(0);
     group.qty += sign * intColumn(row, "q");

@@ -63,7 +63,7 @@ std::vector<SaleTransaction> ReportQueries::saleTransactions(const DateRange& ra
     t.customFields = optText(row, "custom_fields");
     t.type = text(row, "type");
     t.supplierBillNumber = optText(row, "supplier_bill_number");
-    t.number = t.type == "purchase" && !ownPurchaseNumbers ? t.supplierBillNumber.value_or(std::string())
+    t.number = kindAt(row) == domain::documents::DocumentKind::purchase && !ownPurchaseNumbers ? t.supplierBillNumber.value_or(std::string())
                                                            : text(row, "number");
     const std::optional<std::string> party = optText(row, "party");
     t.party = party ? *party : core::trim(text(row, "cash_customer_name"));

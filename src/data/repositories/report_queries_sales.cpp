@@ -82,7 +82,7 @@ std::vector<BrandTotal> ReportQueries::salesByBrand(const DateRange& range) {
     auto [at, added] = index.emplace(brand, brands.size());
     if (added) brands.push_back(BrandTotal{.brand = brand, .costPaise = 0});
     BrandTotal& total = brands[at->second];
-    const std::int64_t sign = text(row, "type") == "credit_note" ? -1 : 1;
+    const std::int64_t sign = kindAt(row) == domain::documents::DocumentKind::creditNote ? -1 : 1;
     total.qtyMilli += sign * intColumn(row, "q");
     total.taxablePaise += sign * intColumn(row, "t");
     const std::optional<std::int64_t>& cost = costs.at(text(row, "id")).cost;

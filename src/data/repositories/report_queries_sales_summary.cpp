@@ -6,6 +6,7 @@
 #include "data/repositories/report_sql.h"
 #include "data/repositories/report_values.h"
 #include "data/repositories/sale_filter.h"
+#include "domain/documents/document_kind.h"
 
 namespace tamvio::data::repositories {
 
@@ -165,11 +166,15 @@ SalesReport ReportQueries::sales(const DateRange& range, const SaleFilter& filte
                                   .taxPaise = intColumn(row, "x")});
   }
   {
+    // The notes that take goods back from bills of this kind (a purchase's go to the supplier).
+    const auto* traits = domain::documents::traitsOf(type);
+    const domain::documents::DocumentKind returns =
+        traits && traits->returnedAs ? *traits->returnedAs : domain::documents::DocumentKind::creditNote;
     const ResultRow row =
         rows("SELECT count(*) AS n, sum(subtotal_paise) AS taxable, sum(cgst_paise + sgst_paise + igst_paise) AS tax, "
              "sum(total_paise) AS total FROM invoices i WHERE i.type = ? AND i.status = 'final' AND "
              "i.invoice_date BETWEEN ? AND ?" + narrowed.condition + (filter.includes(true) ? "" : " AND 0"),
-             joined({type == "purchase" ? "debit_note" : "credit_note", range.from, range.to}, narrowed.arguments))
+             joined({std::string(domain::documents::codeOf(returns)), range.from, range.to}, narrowed.arguments))
             .at(0);
     report.returnCount = intColumn(row, "n");
     report.returnTaxablePaise = intColumn(row, "taxable");

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "data/repositories/result_row.h"
+#include "domain/documents/document_kind.h"
 
 namespace tamvio::data::repositories::report_values {
 
@@ -19,6 +20,12 @@ inline std::optional<std::string> optText(const ResultRow& row, std::string_view
 // Empty for null.
 inline std::string text(const ResultRow& row, std::string_view column) {
   return optText(row, column).value_or(std::string());
+}
+
+// The document kind of a stored type column; none for null and for a code of no kind.
+inline std::optional<domain::documents::DocumentKind> kindAt(const ResultRow& row, std::string_view column = "type") {
+  const auto code = optText(row, column);
+  return code ? domain::documents::findDocumentKind(*code) : std::nullopt;
 }
 
 inline std::optional<std::int64_t> optInt(const ResultRow& row, std::string_view column) {

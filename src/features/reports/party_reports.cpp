@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "data/local/sql/table_read.h"
 #include "data/local/tables/parties_table.h"
+#include "domain/documents/document_kind.h"
 #include "features/reports/builder_support_internal.h"
 #include "features/reports/report_builders_internal.h"
 #include "l10n/areas/reports.h"
@@ -102,7 +103,8 @@ ReportDoc partyHistory(ReportQueries& queries, const ReportParams& params, const
   if (params.seesAll) bills.headers.push_back(t.colProfit());
   bills.headers.push_back(t.colStatus());
   for (const PartyDocument& document : history.documents) {
-    const bool isReturn = document.type == "credit_note" || document.type == "debit_note";
+    const auto* traits = domain::documents::traitsOf(document.type);
+    const bool isReturn = traits != nullptr && traits->returnNote;
     CellRow cells{DateCell{document.date}, TextCell{document.number}, TextCell{billKindLabel(t, document.type)},
                   NumberCell{document.itemCount}, MoneyCell{document.totalPaise},
                   isReturn ? Cell(emptyCell()) : Cell(MoneyCell{document.paidPaise})};

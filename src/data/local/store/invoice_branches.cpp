@@ -26,6 +26,7 @@
 #include "data/local/store/local_store.h"
 #include "data/local/store/payload_reader.h"
 #include "data/local/tables/invoice_versions_table.h"
+#include "domain/documents/document_kind.h"
 
 namespace tamvio::data::local {
 
@@ -414,7 +415,10 @@ void writeInvoiceState(StoreContext& context, ReadRecords& read, StoredDocument&
 // the return it would have been refused. A return that loses is kept as a
 // cancelled document that stands for nothing.
 
-bool isReturnType(std::string_view type) { return type == "credit_note" || type == "debit_note"; }
+bool isReturnType(std::string_view type) {
+  const auto* traits = domain::documents::traitsOf(type);
+  return traits != nullptr && traits->returnNote;
+}
 
 // The returns of a bill are kept as "returns:" + bill id + ":" + return id,
 // with the records: the rows of a document may go (a firm left out of this

@@ -1,6 +1,7 @@
 #include "data/local/store/invoice_rows.h"
 
 #include "data/local/store/payload_reader.h"
+#include "domain/documents/document_kind.h"
 #include "domain/tax/gst_mode.h"
 #include "domain/units/unit_conversion.h"
 
@@ -10,6 +11,8 @@ namespace {
 
 using domain::posting::InvoiceDoc;
 using domain::posting::InvoiceLineDoc;
+using domain::documents::DocumentKind;
+using domain::documents::findDocumentKind;
 
 std::optional<std::string> compactText(const std::optional<Json>& value) {
   return value ? std::optional<std::string>(value->dump()) : std::nullopt;
@@ -60,7 +63,7 @@ InvoicesCompanion invoiceHeader(const records::InvoiceRecord& record) {
       .cashCustomerPhone = record.cashCustomerPhone,
       .billingAddress = record.billingAddress,
       .shippingAddress = record.shippingAddress,
-      .reservesStock = record.type == "delivery_challan" && record.reservesStock,
+      .reservesStock = findDocumentKind(record.type) == DocumentKind::deliveryChallan && record.reservesStock,
       .taxInCost = taxInCost(record),
       .customFields = compactText(record.customFields),
       .salesmanId = record.salesmanId,
@@ -158,11 +161,12 @@ std::vector<bool> linesMovingStock(sql::Connection& connection, std::string_view
     if (line.itemId) itemIds.push_back(*line.itemId);
     if (line.sourceLineId) sourceLineIds.push_back(*line.sourceLineId);
   }
-  const bool sale = type == "sale";
+  const auto kind = findDocumentKind(type);
+  const bool sale = kind == DocumentKind::sale;
   const std::set<std::string> tracked = stockTrackedItems(connection, itemIds);
   const std::set<std::string> challanMoved =
       sale ? challanMovedLines(connection, sourceLineIds) : std::set<std::string>();
-  const bool reserving = type == "delivery_challan" && reservesStock;
+  const bool reserving = kind == DocumentKind::deliveryChallan && reservesStock;
   std::vector<bool> moving;
   moving.reserve(lines.size());
   for (const LineStockSource& line : lines) {

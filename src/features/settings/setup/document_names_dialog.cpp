@@ -18,6 +18,7 @@
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
 #include "app/providers/watched.h"
+#include "domain/documents/document_kind.h"
 #include "app/root/page_context.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/queries.h"
@@ -110,7 +111,7 @@ QCoro::Task<void> showDocumentNamesDialog(QWidget* page, app::PageContext& conte
     edit->setMaxLength(static_cast<int>(DocumentNames::maxLength));
     edit->setEnabled(mayEdit);
     lines->addWidget(edit);
-    if (kind == "sale") {
+    if (domain::documents::findDocumentKind(kind) == domain::documents::DocumentKind::sale) {
       state->gstNote = ui::plainLabel(texts.dnGstNote(), {.style = "bodySmall", .tone = "muted", .wraps = true});
       state->gstNote->setObjectName("doc-name-sale-note");
       state->gstNote->setMaximumHeight(state->gstNote->fontMetrics().lineSpacing() * 2 + 4);
