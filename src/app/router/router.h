@@ -6,13 +6,22 @@
 // path: a page that stays keeps its query, a redirect target is a bare path
 // that replaces the stack. The six tabs of the home shell keep their own
 // stacks while another tab is shown. One thread; no widgets.
+//
+// A page may be pushed for a value (a new party's id for the bill that asked
+// for it): the pusher awaits the future, which gets the value the page hands
+// back, or none once the page goes without one (back, another path, a
+// redirect, another tab).
 #include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <QObject>
+#include <QtCore/QFuture>
+#include <QtCore/QPromise>
 
 #include "app/router/route_table.h"
 
@@ -28,6 +37,7 @@ public:
   };
 
   explicit Router(Sources sources, QObject* parent = nullptr);
+  ~Router() override;
 
   const Location& location() const { return stack_.back(); }
   const std::vector<Location>& stack() const { return stack_; }
@@ -36,6 +46,10 @@ public:
 
   void go(std::string_view path);
   void push(std::string_view path);
+  // Pushes a page whose value the caller awaits.
+  QFuture<std::optional<std::string>> pushForValue(std::string_view path);
+  // The current page goes back, handing its value to whoever pushed it for one.
+  void handBack(std::string value);
   // The current page gives way to another at the same depth (a saved form to its result).
   void replace(std::string_view path);
   // False when there is nothing to go back to.
@@ -51,11 +65,16 @@ signals:
   void changed();
 
 private:
+  using Waiting = std::shared_ptr<QPromise<std::optional<std::string>>>;
+
   void settle();
   void saveTab();
+  // Tells the pages' waiters from `depth` up that no value comes, and forgets them.
+  void dropWaiting(std::size_t depth = 0);
 
   Sources sources_;
   std::vector<Location> stack_{Location{"/", {}}};
+  std::vector<Waiting> waiting_{nullptr};  // one per location of the stack: who awaits its value
   std::array<std::vector<Location>, 6> tabStacks_{};
 };
 

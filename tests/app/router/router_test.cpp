@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QtCore/QCoreApplication>
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
+
+#include <optional>
 
 #include "../../widget_test_application.h"
 #include "l10n/areas/app_router_tests.h"
@@ -41,6 +46,77 @@ TEST(Router, GoReplacesPushStacksAndBackReturns) {
   rig.router.push("/return/b1");
   rig.router.replace("/bill/n1");
   EXPECT_EQ(rig.stackText(), "/bill/new > /bill/n1");
+}
+
+// What a page that pushed another for its value heard: nothing yet, none, or the value.
+struct Asker {
+  bool heard = false;
+  std::optional<std::string> value;
+};
+
+QCoro::Task<void> ask(Router& router, std::string path, Asker& asker) {
+  auto pushed = router.pushForValue(path);
+  asker.value = co_await pushed;
+  asker.heard = true;
+}
+
+void settleEvents() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+TEST(Router, APagePushedForAValueHandsItBackOrGoesWithoutOne) {
+  struct Case {
+    const char* label;
+    std::function<void(RouterRig&)> then;
+    std::optional<std::string> value;
+    const char* stack;
+  };
+  const Case cases[] = {
+      {"handed back", [](RouterRig& rig) { rig.router.handBack("p-7"); }, "p-7", "/bill/new"},
+      {"back", [](RouterRig& rig) { rig.router.back(); }, std::nullopt, "/bill/new"},
+      {"another path", [](RouterRig& rig) { rig.router.go("/settings"); }, std::nullopt, "/settings"},
+      {"locked", [](RouterRig& rig) {
+         rig.session.locked = true;
+         rig.router.refresh();
+       }, std::nullopt, "/lock"},
+      {"a page above it comes and goes first", [](RouterRig& rig) {
+         rig.router.push("/settings/backup");
+         rig.router.back();
+         rig.router.replace("/party/new?name=Asha");  // a page at its depth takes its place and its waiter
+         rig.router.handBack("p-8");
+       }, "p-8", "/bill/new"},
+  };
+  for (const Case& c : cases) {
+    RouterRig rig;
+    rig.router.go("/bill/new");
+    Asker asker;
+    auto asking = ask(rig.router, "/party/new?name=Asha", asker);
+    EXPECT_EQ(rig.stackText(), "/bill/new > /party/new?name=Asha") << c.label;
+    settleEvents();
+    EXPECT_FALSE(asker.heard) << c.label;
+    c.then(rig);
+    settleEvents();
+    EXPECT_TRUE(asker.heard) << c.label;
+    EXPECT_EQ(asker.value, c.value) << c.label;
+    EXPECT_EQ(rig.stackText(), c.stack) << c.label;
+  }
+
+  // A page pushed plainly hands nothing to anyone: handing back only goes back.
+  RouterRig rig;
+  rig.router.go("/bill/new");
+  rig.router.push("/party/new");
+  rig.router.handBack("p-9");
+  EXPECT_EQ(rig.stackText(), "/bill/new");
+
+  // A router that goes first tells its waiters that no value comes.
+  Asker asker;
+  {
+    RouterRig gone;
+    auto asking = ask(gone.router, "/party/new", asker);
+  }
+  settleEvents();
+  EXPECT_TRUE(asker.heard);
+  EXPECT_EQ(asker.value, std::nullopt);
 }
 
 TEST(Router, SessionChangesRedirectTheCurrentPageToABarePath) {
