@@ -234,6 +234,7 @@ void TransactionsScreen::build() {
       {"link_payments", {texts.linkPayments(), texts.linkPaymentsHint()}},
       {"ask_salesman", {texts.askSalesman(), texts.askSalesmanHint()}},
   };
+  // The switches in the page's order; their ticks come from the record in redraw().
   for (const NumberingSwitch& one : numberingSwitches(std::nullopt)) {
     const auto& [title, hint] = words.at(one.key);
     const QString name = QString("switch-") + one.key;
