@@ -11,6 +11,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 #include "app/errors/error_hooks.h"
 #include "app/providers/provider_graph.h"
@@ -33,6 +34,7 @@
 #include "ui/dialog_frame.h"
 #include "ui/floating_action_button.h"
 #include "ui/icon_glyph.h"
+#include "ui/kept_rows.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
@@ -46,12 +48,45 @@ using ui::qtext;
 
 namespace {
 constexpr char unmarkName[] = "gst-unmark-confirm";
-}  // namespace
 
-std::string filedMonthLabel(const std::string& localeName, const std::string& period) {
-  const auto first = core::DateText::parse(period + "-01");
-  return l10n::DateTexts(localeName).format(l10n::DatePattern::month, first) + " " + period.substr(0, 4);
-}
+// A mark's card: the tick, the month and return over the day and ARN, and the undo.
+class FiledCard : public ui::Card {
+public:
+  FiledCard(const l10n::SettingsTexts& texts, std::function<void()> undo) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(ui::iconLabel("check_circle", 24, "muted", nullptr), 0, Qt::AlignTop);
+    auto* words = new QVBoxLayout;
+    words->setSpacing(0);
+    title_ = ui::plainLabel(std::string(), {.style = "bodyLarge", .wraps = true});
+    words->addWidget(title_);
+    line_ = ui::plainLabel(std::string(), {.style = "bodySmall", .tone = "muted", .wraps = true});
+    words->addWidget(line_);
+    row->addLayout(words, 1);
+    undo_ = new QToolButton;
+    undo_->setObjectName("gst-unmark");
+    ui::setGlyphIcon(undo_, "undo");
+    undo_->setToolTip(qtext(texts.gstUnmark()));
+    undo_->setAccessibleName(qtext(texts.gstUnmark()));
+    QObject::connect(undo_, &QToolButton::clicked, this, std::move(undo));
+    row->addWidget(undo_, 0, Qt::AlignVCenter);
+    content()->addLayout(row);
+  }
+  void show(const FiledRow& shown, bool mayChange) {
+    const QString name = qtext("gst-filed-" + shown.key);
+    if (objectName() != name) setObjectName(name);
+    if (title_->text() != qtext(shown.title)) title_->setText(qtext(shown.title));
+    if (line_->text() != qtext(shown.line)) line_->setText(qtext(shown.line));
+    undo_->setVisible(mayChange);  // a no-op when it already is
+  }
+  QToolButton* undo() const { return undo_; }
+
+private:
+  QLabel* title_;
+  QLabel* line_;
+  QToolButton* undo_;
+};
+
+}  // namespace
 
 GstFiledScreen::GstFiledScreen(app::PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
   setObjectName("gst-filed-screen");
@@ -69,6 +104,9 @@ GstFiledScreen::GstFiledScreen(app::PageContext& context, QWidget* parent) : QWi
   listRows_ = new QVBoxLayout(list_);
   listRows_->setContentsMargins(0, 0, 0, 0);
   rows->addWidget(list_);
+  cards_ = std::make_unique<ui::KeptRows<FiledRow, std::string>>(
+      listRows_, [](const FiledRow& row) { return row.key; }, [this](const FiledRow& row) { return makeCard(row); },
+      [this](QWidget* card, const FiledRow& row) { static_cast<FiledCard*>(card)->show(row, shown_.mayChange); });
   rows->addSpacing(88);  // room for the floating button under the last row
   rows->addStretch(1);
   add_ = new ui::FloatingActionButton("+", qtext(texts.gstMarkFiled()), this);
@@ -99,42 +137,27 @@ void GstFiledScreen::watch() {
 }
 
 void GstFiledScreen::fill() {
-  const l10n::SettingsTexts& texts = context_.texts();
   static const std::vector<data::local::GstFiling> nothing;
   const auto& marks = filings_ && filings_->value().hasValue() ? *filings_->value().value() : nothing;
-  const bool change = mayChange();
-  add_->setVisible(change);
-  none_->setVisible(marks.empty());
-  ui::clearChildren(list_);
-  const std::string locale = texts.localeName();
-  for (const auto& filing : marks) {
-    auto* card = new ui::Card;
-    card->setObjectName(qtext("gst-filed-" + filing.period + "-" + filing.returnType));
-    auto* row = new QHBoxLayout;
-    row->addWidget(ui::iconLabel("check_circle", 24, "muted", nullptr), 0, Qt::AlignTop);
-    auto* words = new QVBoxLayout;
-    words->setSpacing(0);
-    const std::string month = filedMonthLabel(locale, filing.period);
-    words->addWidget(
-        ui::plainLabel(month + " · " + returnTypeLabel(filing.returnType), {.style = "bodyLarge", .wraps = true}));
-    std::string line = texts.gstFiledOn(core::DateText::shown(filing.filedOn));
-    if (filing.arn && !filing.arn->empty()) line += " · ARN " + *filing.arn;
-    words->addWidget(ui::plainLabel(line, {.style = "bodySmall", .tone = "muted", .wraps = true}));
-    row->addLayout(words, 1);
-    if (change) {
-      auto* undo = new QToolButton;
-      undo->setObjectName("gst-unmark");
-      ui::setGlyphIcon(undo, "undo");
-      undo->setToolTip(qtext(texts.gstUnmark()));
-      undo->setAccessibleName(qtext(texts.gstUnmark()));
-      connect(undo, &QToolButton::clicked, this, [this, id = filing.id, month] {
-        app::detached(unmark(id, month), ui::reportUnhandled);
-      });
-      row->addWidget(undo, 0, Qt::AlignVCenter);
+  shown_ = filedPage(context_.texts(), marks, mayChange());
+  add_->setVisible(shown_.mayChange);
+  none_->setVisible(shown_.none);
+  cards_->show(shown_.rows);
+  std::vector<QWidget*> cards{add_};
+  for (const FiledRow& row : shown_.rows) cards.push_back(cards_->find(row.key));
+  stackInOrder({cards.begin() + 1, cards.end()});
+  std::vector<QWidget*> controls{add_};
+  for (auto it = cards.begin() + 1; it != cards.end(); ++it) controls.push_back(static_cast<FiledCard*>(*it)->undo());
+  chainFocus(controls);
+}
+
+QWidget* GstFiledScreen::makeCard(const FiledRow& row) {
+  // The card stays while its key does; an undo takes the mark the card shows then.
+  return new FiledCard(context_.texts(), [this, key = row.key] {
+    for (const FiledRow& each : shown_.rows) {
+      if (each.key == key) app::detached(unmark(each.id, each.month), ui::reportUnhandled);
     }
-    card->content()->addLayout(row);
-    listRows_->addWidget(card);
-  }
+  });
 }
 
 QCoro::Task<void> GstFiledScreen::mark() {

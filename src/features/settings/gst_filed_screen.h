@@ -14,12 +14,15 @@
 
 #include "app/providers/cells.h"
 #include "data/local/tables/gst_filings_table.h"
+#include "features/settings/gst_filed_rules.h"
 
 class QLabel;
 class QVBoxLayout;
 
 namespace tamvio::ui {
 class FloatingActionButton;
+template <typename Row, typename Key>
+class KeptRows;
 }
 namespace tamvio::app {
 struct PageContext;
@@ -44,6 +47,7 @@ public:
 private:
   void watch();
   void fill();
+  QWidget* makeCard(const FiledRow& row);
   bool mayChange() const;
   QCoro::Task<void> mark();
   QCoro::Task<void> unmark(std::string id, std::string month);
@@ -59,13 +63,12 @@ private:
   QWidget* list_ = nullptr;
   QVBoxLayout* listRows_ = nullptr;
   ui::FloatingActionButton* add_ = nullptr;
+  FiledPage shown_;  // what the cards show now; an undo takes its mark from here
+  std::unique_ptr<ui::KeptRows<FiledRow, std::string>> cards_;
 };
 
 // The mark dialog: the month, the return, the day it was filed and the ARN.
 // None when dismissed.
 QCoro::Task<std::optional<FiledMark>> askFiledMark(QWidget* screen, app::PageContext& context);
-
-// The month "yyyy-MM" as the page shows it: the short month name and the year.
-std::string filedMonthLabel(const std::string& localeName, const std::string& period);
 
 }  // namespace tamvio::features::settings

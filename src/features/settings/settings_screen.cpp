@@ -32,14 +32,15 @@
 #include "data/sync/sync_engine.h"
 #include "features/settings/profile_dialog.h"
 #include "features/settings/scanner_settings.h"
+#include "features/settings/settings_parts.h"
 #include "features/settings/theme_screen.h"
 #include "features/settings/tile_row.h"
 #include "features/settings/setup/printer_settings_tile.h"
-#include "features/common/support/rejection_texts.h"
 #include "l10n/areas/settings.h"
 #include "ui/busy_run.h"
 #include "ui/dialog_frame.h"
 #include "ui/icon_glyph.h"
+#include "ui/kept_rows.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/narrow.h"
@@ -61,7 +62,39 @@ QWidget* divider(QWidget* parent) {
   return line;
 }
 
+// A refused change's row: what was refused over the reason.
+class RefusedRowWidget : public QWidget {
+public:
+  explicit RefusedRowWidget(QWidget* parent) : QWidget(parent) {
+    setObjectName("needs-attention-row");
+    auto* lines = new QVBoxLayout(this);
+    lines->setContentsMargins(0, 2, 0, 2);
+    lines->setSpacing(0);
+    what_ = ui::plainLabel(QString(), {.style = "bodyMedium", .wraps = true}, this);
+    lines->addWidget(what_);
+    reason_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "muted", .wraps = true}, this);
+    lines->addWidget(reason_);
+  }
+  void show(const RefusedRow& row) {
+    if (what_->text() != qtext(row.what)) what_->setText(qtext(row.what));
+    if (reason_->text() != qtext(row.reason)) reason_->setText(qtext(row.reason));
+  }
+
+private:
+  QLabel* what_;
+  QLabel* reason_;
+};
+
 }  // namespace
+
+class RefusedRowsView : public ui::KeptRows<RefusedRow, std::string> {
+public:
+  explicit RefusedRowsView(QWidget* holder)
+      : KeptRows(
+            static_cast<QBoxLayout*>(holder->layout()), [](const RefusedRow& row) { return row.opId; },
+            [holder](const RefusedRow&) { return new RefusedRowWidget(holder); },
+            [](QWidget* widget, const RefusedRow& row) { static_cast<RefusedRowWidget*>(widget)->show(row); }) {}
+};
 
 SettingsScreen::SettingsScreen(app::PageContext& context, std::string query,
                                std::function<void(QWidget*)> openPrinterSettings, QWidget* parent)
@@ -180,9 +213,9 @@ void SettingsScreen::build() {
   };
 
   auto* business = new TileRow("storefront", QString(), QString());
-  auto* edit = ui::iconLabel("edit", 20, "muted", business);
-  edit->setObjectName("business-edit-mark");
-  business->setTrailing(edit);
+  businessEditMark_ = ui::iconLabel("edit", 20, "muted", business);
+  businessEditMark_->setObjectName("business-edit-mark");
+  business->setTrailing(businessEditMark_);
   add(TileId::business, business);
   connect(business, &QPushButton::clicked, this, [this] {
     if (mayEditSettings()) app::detached(editProfile(), ui::reportUnhandled);
@@ -210,17 +243,18 @@ void SettingsScreen::build() {
   auto* attentionColumn = new QVBoxLayout(attention);
   attentionColumn->setContentsMargins(0, 0, 0, 0);
   attentionColumn->setSpacing(0);
-  auto* attentionTile = new TileRow("error", QString(), qtext(t.needsAttentionHint()), attention);
-  attentionTile->setObjectName("needs-attention-tile");
-  if (auto* mark = attentionTile->findChild<QLabel*>("tile-icon")) ui::setTone(mark, "error");
-  attentionColumn->addWidget(attentionTile);
+  attentionTile_ = new TileRow("error", QString(), qtext(t.needsAttentionHint()), attention);
+  attentionTile_->setObjectName("needs-attention-tile");
+  if (auto* mark = attentionTile_->findChild<QLabel*>("tile-icon")) ui::setTone(mark, "error");
+  attentionColumn->addWidget(attentionTile_);
   attentionRows_ = new QWidget(attention);
   attentionRows_->setObjectName("needs-attention-rows");
   auto* rowsColumn = new QVBoxLayout(attentionRows_);
   rowsColumn->setContentsMargins(52, 0, 12, 8);
   attentionColumn->addWidget(attentionRows_);
   attentionRows_->hide();
-  connect(attentionTile, &QPushButton::clicked, this, [this] { attentionRows_->setVisible(attentionRows_->isHidden()); });
+  refusedRows_ = std::make_unique<RefusedRowsView>(attentionRows_);
+  connect(attentionTile_, &QPushButton::clicked, this, [this] { attentionRows_->setVisible(attentionRows_->isHidden()); });
   add(TileId::needsAttention, attention);
 
   addDivider(TileId::language);
@@ -279,28 +313,6 @@ void SettingsScreen::build() {
   connect(logout, &QPushButton::clicked, this, [this] { app::detached(confirmLogout(), ui::reportUnhandled); });
 }
 
-void SettingsScreen::refreshRejections(const std::vector<data::local::SyncRejection>& rejections) {
-  const l10n::SettingsTexts& t = context_.texts();
-  std::vector<std::string> ids;
-  for (const auto& rejection : rejections) ids.push_back(rejection.opId);
-  if (ids == shownRejections_) return;  // made again only when the list changed, not on every key
-  shownRejections_ = std::move(ids);
-  ui::clearChildren(attentionRows_);
-  for (const auto& rejection : rejections) {
-    auto* row = new QWidget(attentionRows_);
-    row->setObjectName("needs-attention-row");
-    auto* lines = new QVBoxLayout(row);
-    lines->setContentsMargins(0, 2, 0, 2);
-    lines->setSpacing(0);
-    lines->addWidget(
-        ui::plainLabel(rejection.entity + " · " + rejection.opType, {.style = "bodyMedium", .wraps = true}, row));
-    auto* reason = ui::plainLabel(support::rejectionReason(t, rejection.reason),
-                                  {.style = "bodySmall", .tone = "muted", .wraps = true}, row);
-    lines->addWidget(reason);
-    attentionRows_->layout()->addWidget(row);
-  }
-}
-
 void SettingsScreen::redraw() {
   const l10n::SettingsTexts& t = context_.texts();
   const auto* businessRow = business_ && business_->value().hasValue() && business_->value().value()->has_value()
@@ -327,7 +339,7 @@ void SettingsScreen::redraw() {
     auto* business = static_cast<TileRow*>(tiles_[TileId::business]);
     business->setTitle(qtext(businessRow->name));
     business->setSubtitle(qtext(businessSummary(t, businessRow->gstMode, businessRow->gstin, businessRow->upiId)));
-    business->findChild<QLabel*>("business-edit-mark")->setVisible(edit);
+    businessEditMark_->setVisible(edit);
     auto* terms = static_cast<TileRow*>(tiles_[TileId::paymentTerms]);
     terms->setSubtitle(qtext(paymentTermText(t, currentPaymentTerm(businessRow->paymentTermsDays))));
     static_cast<TileRow*>(tiles_[TileId::closeYear])
@@ -341,10 +353,11 @@ void SettingsScreen::redraw() {
     }
   }
   static_cast<TileRow*>(tiles_[TileId::syncNow])->setSubtitle(qtext(syncSummary(t, pending, lastSync)));
-  if (auto* attention = tiles_[TileId::needsAttention]->findChild<TileRow*>("needs-attention-tile")) {
-    attention->setTitle(qtext(t.needsAttention(facts.refusedCount)));
-  }
-  refreshRejections(refused);
+  attentionTile_->setTitle(qtext(t.needsAttention(facts.refusedCount)));
+  refusedRows_->show(refusedRows(t, refused));
+  std::vector<QWidget*> rows;
+  for (const auto& rejection : refused) rows.push_back(refusedRows_->find(rejection.opId));
+  stackInOrder(rows);
   const auto& session = context_.graph.session().state().value();
   const auto view = session && *session ? *session : nullptr;
   {

@@ -35,6 +35,7 @@ class LookNotifier;
 namespace tamvio::features::settings {
 
 class BarcodeScannerNotifier;
+class RefusedRowsView;
 class ScaleFormatNotifier;
 class TileRow;
 
@@ -60,7 +61,6 @@ private:
   QCoro::Task<void> choosePaymentTerms();
   QCoro::Task<void> confirmLogout();
   QCoro::Task<void> editProfile();
-  void refreshRejections(const std::vector<data::local::SyncRejection>& rejections);
 
   app::PageContext& context_;
   std::string query_;
@@ -75,9 +75,11 @@ private:
   std::map<TileId, QWidget*> tiles_;
   std::map<TileId, QWidget*> dividers_;
   QWidget* attentionRows_ = nullptr;
+  TileRow* attentionTile_ = nullptr;
+  QLabel* businessEditMark_ = nullptr;
+  std::unique_ptr<RefusedRowsView> refusedRows_;  // under the attention tile, one per refused change
   QComboBox* language_ = nullptr;
   std::vector<SettingsTile> allowed_;
-  std::vector<std::string> shownRejections_;  // the op ids the rows below the attention tile show
 
   app::ViewPtr<std::optional<data::local::BusinessData>> business_;
   app::ViewPtr<std::int64_t> pending_;

@@ -1,5 +1,6 @@
 #include "features/settings/settings_tiles.h"
 
+#include "features/common/support/rejection_texts.h"
 #include "l10n/areas/settings.h"
 
 namespace tamvio::features::settings {
@@ -42,6 +43,17 @@ int languageIndex(std::string_view locale) {
     if (locale == kLanguages[i].code) return i;
   }
   return 0;
+}
+
+std::vector<RefusedRow> refusedRows(const l10n::SettingsTexts& texts,
+                                    const std::vector<data::local::SyncRejection>& rejections) {
+  std::vector<RefusedRow> rows;
+  rows.reserve(rejections.size());
+  for (const auto& rejection : rejections) {
+    rows.push_back({rejection.opId, rejection.entity + " · " + rejection.opType,
+                    support::rejectionReason(texts, rejection.reason)});
+  }
+  return rows;
 }
 
 }  // namespace tamvio::features::settings

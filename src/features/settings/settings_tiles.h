@@ -1,7 +1,7 @@
 #pragma once
 // The settings page's small texts (the business and sync summaries), the
 // payment terms choice and the language drop-down's entry, each a rule of
-// its own. Its tiles, their rights and their search are app/router's
+// its own, and the rows of the refused changes. Its tiles, their rights and their search are app/router's
 // settings_pages, which the side menu reads too.
 #include <cstdint>
 #include <optional>
@@ -11,6 +11,7 @@
 
 #include "app/router/settings_pages.h"
 #include "core/json_object.h"
+#include "data/local/tables/sync_rejections_table.h"
 
 namespace tamvio::l10n {
 class SettingsTexts;
@@ -48,5 +49,15 @@ std::optional<core::JsonObject> paymentTermsChange(const std::optional<std::int6
 
 // The drop-down's entry for a session locale (English for none or an unknown one).
 int languageIndex(std::string_view locale);
+
+// A change the server refused, as its row under the attention tile shows it.
+struct RefusedRow {
+  std::string opId;
+  std::string what;    // "entity · operation"
+  std::string reason;  // in the user's language
+  bool operator==(const RefusedRow&) const = default;
+};
+std::vector<RefusedRow> refusedRows(const l10n::SettingsTexts& texts,
+                                    const std::vector<data::local::SyncRejection>& rejections);
 
 }  // namespace tamvio::features::settings

@@ -1,11 +1,11 @@
 #include "features/settings/user_dialogs.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include <QtCore/QPointer>
 #include <QtGui/QRegularExpressionValidator>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -44,32 +44,13 @@ int widthOver(QWidget* page, int wanted) {
   return std::max(320, std::min(wanted, window->width() - 32));
 }
 
-// Remembers the focused control's name inside `holder` and finds it again after the holder was refilled.
-class FocusKeeper {
-public:
-  explicit FocusKeeper(QWidget* holder) : holder_(holder) {
-    const QWidget* focused = QApplication::focusWidget();
-    if (focused != nullptr && holder->isAncestorOf(focused)) name_ = focused->objectName();
-  }
-  void restore() const {
-    if (name_.isEmpty()) return;
-    if (auto* again = holder_->findChild<QWidget*>(name_); again != nullptr && again->isEnabled())
-      again->setFocus(Qt::OtherFocusReason);
-  }
-
-private:
-  QWidget* holder_;
-  QString name_;
-};
-
-void clearLayout(QLayout* layout) {
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* widget = item->widget()) {
-      widget->hide();
-      widget->deleteLater();
-    }
-    if (QLayout* inner = item->layout()) clearLayout(inner);
-    delete item;
+// Shows the one editor and hides the others; the hidden ones go behind it
+// among their parent's children, so that a search by name meets its ticks first.
+template <typename Key>
+void showOnly(const std::map<Key, RightsGridEditor*>& editors, RightsGridEditor* shown) {
+  for (const auto& [key, editor] : editors) {
+    editor->setVisible(editor == shown);
+    if (editor != shown) editor->raise();
   }
 }
 
@@ -130,6 +111,8 @@ private:
   }
   void refreshFirms();
   void refreshRights();
+  void makeTicksLine();
+  RightsGridEditor* editorFor(const RoleDefinition& definition, const Json& grid);
   QCoro::Task<void> save();
 
   app::PageContext& context_;
@@ -151,7 +134,15 @@ private:
   QCheckBox* allFirms_ = nullptr;
   std::vector<std::pair<std::string, QCheckBox*>> firmBoxes_;
   QWidget* rights_ = nullptr;
-  RightsGridEditor* editor_ = nullptr;
+  // The rights part, made once: the "ticks for" line with a chip per firm,
+  // the firm's own-ticks switch and its hint, and an editor per role chosen
+  // (a role's rows are its own), only the chosen role's on show.
+  QWidget* ticksLine_ = nullptr;
+  QPushButton* allChip_ = nullptr;
+  std::vector<std::pair<std::string, QPushButton*>> firmChips_;
+  QCheckBox* own_ = nullptr;
+  QLabel* ownHint_ = nullptr;
+  std::map<std::string, RightsGridEditor*> editors_;
 };
 
 QDialog* PersonForm::build(QWidget* page) {
@@ -266,62 +257,73 @@ void PersonForm::refreshFirms() {
   }
 }
 
-void PersonForm::refreshRights() {
+void PersonForm::makeTicksLine() {
   const l10n::SettingsTexts& texts = context_.texts();
-  const FocusKeeper focus(rights_);
-  clearLayout(rights_->layout());
-  editor_ = nullptr;
   auto* column = static_cast<QVBoxLayout*>(rights_->layout());
-  const std::optional<RoleDefinition> definition = draft_.definitionIn(roles_);
-  rights_->setVisible(definition.has_value());
-  if (definition) {
-    if (firms_.size() > 1) {
-      auto* line = new QWidget(rights_);
-      line->setObjectName("user-ticks-for");
-      auto* chips = new ui::FlowLayout(line, 8, ui::FlowRows::fromLeft);
-      chips->setContentsMargins(0, 0, 0, 0);
-      chips->addWidget(ui::plainLabel(texts.ticksFor(), {.style = "labelLarge", .wraps = true}, line));
-      auto* group = new QButtonGroup(line);
-      const auto chip = [&](const QString& name, const QString& label, std::optional<std::string> firm) {
-        auto* button = ui::pickerButton(QString(label).replace("&", "&&"), "chip", name, line);
-        button->setCheckable(true);
-        button->setChecked(firm == draft_.tickingFirm);
-        group->addButton(button);
-        chips->addWidget(button);
-        QObject::connect(button, &QPushButton::clicked, line, [this, firm] {
-          if (firm == draft_.tickingFirm) return;
-          draft_.tickFor(firm);
-          refreshRights();
-        });
-      };
-      chip("user-ticks-all", qtext(texts.allFirms()), std::nullopt);
-      for (const std::string& id : draft_.chipFirms(firmIds())) chip(qtext("user-ticks-" + id), qtext(firmName(id)), id);
-      column->addWidget(line);
-      if (draft_.tickingFirm) {
-        auto* own = new QCheckBox(qtext(texts.ticksOwnForFirm()).replace("&", "&&"), rights_);
-        own->setObjectName("user-own-ticks");
-        own->setChecked(draft_.firmHasOwnTicks());
-        column->addWidget(own);
-        auto* hint =
-            ui::plainLabel(texts.ticksOwnHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}, rights_);
-        column->addWidget(hint);
-        QObject::connect(own, &QCheckBox::clicked, rights_, [this](bool on) {
-          draft_.setOwnTicks(on);
-          refreshRights();
-        });
-      }
+  ticksLine_ = new QWidget(rights_);
+  ticksLine_->setObjectName("user-ticks-for");
+  auto* chips = new ui::FlowLayout(ticksLine_, 8, ui::FlowRows::fromLeft);
+  chips->setContentsMargins(0, 0, 0, 0);
+  chips->addWidget(ui::plainLabel(texts.ticksFor(), {.style = "labelLarge", .wraps = true}, ticksLine_));
+  auto* group = new QButtonGroup(ticksLine_);
+  const auto chip = [&](const QString& name, const QString& label, std::optional<std::string> firm) {
+    auto* button = ui::pickerButton(QString(label).replace("&", "&&"), "chip", name, ticksLine_);
+    button->setCheckable(true);
+    group->addButton(button);
+    chips->addWidget(button);
+    QObject::connect(button, &QPushButton::clicked, ticksLine_, [this, firm] {
+      if (firm == draft_.tickingFirm) return;
+      draft_.tickFor(firm);
+      refreshRights();
+    });
+    return button;
+  };
+  allChip_ = chip("user-ticks-all", qtext(texts.allFirms()), std::nullopt);
+  for (const auto& [id, name] : firms_) firmChips_.emplace_back(id, chip(qtext("user-ticks-" + id), qtext(name), id));
+  column->addWidget(ticksLine_);
+  own_ = new QCheckBox(qtext(texts.ticksOwnForFirm()).replace("&", "&&"), rights_);
+  own_->setObjectName("user-own-ticks");
+  column->addWidget(own_);
+  ownHint_ = ui::plainLabel(texts.ticksOwnHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}, rights_);
+  column->addWidget(ownHint_);
+  QObject::connect(own_, &QCheckBox::clicked, rights_, [this](bool on) {
+    draft_.setOwnTicks(on);
+    refreshRights();
+  });
+}
+
+RightsGridEditor* PersonForm::editorFor(const RoleDefinition& definition, const Json& grid) {
+  if (const auto found = editors_.find(definition.role); found != editors_.end()) return found->second;
+  auto* editor = new RightsGridEditor(context_.texts(), definition, grid, draft_.scope,
+                                      [this, role = definition.role](Json changed, std::string scope) {
+                                        draft_.edited(std::move(changed), std::move(scope));
+                                        editors_.at(role)->present(*draft_.editedGrid(), draft_.scope);
+                                      },
+                                      rights_);
+  rights_->layout()->addWidget(editor);
+  editors_.emplace(definition.role, editor);
+  return editor;
+}
+
+void PersonForm::refreshRights() {
+  const RightsShown shown = draft_.rightsShown(roles_, firmIds());
+  rights_->setVisible(shown.definition.has_value());
+  if (shown.chipLine && ticksLine_ == nullptr) makeTicksLine();
+  if (ticksLine_ != nullptr) {
+    ticksLine_->setVisible(shown.chipLine);
+    allChip_->setChecked(!shown.ticking);
+    for (const auto& [id, chip] : firmChips_) {
+      chip->setVisible(std::find(shown.chipFirms.begin(), shown.chipFirms.end(), id) != shown.chipFirms.end());
+      chip->setChecked(shown.ticking == id);
     }
-    if (const std::optional<Json> grid = draft_.editedGrid()) {
-      editor_ = new RightsGridEditor(texts, *definition, *grid, draft_.scope,
-                                     [this](Json changed, std::string scope) {
-                                       draft_.edited(std::move(changed), std::move(scope));
-                                       if (editor_ != nullptr) editor_->present(*draft_.editedGrid(), draft_.scope);
-                                     },
-                                     rights_);
-      column->addWidget(editor_);
-    }
+    own_->setVisible(shown.ownSwitch);
+    ownHint_->setVisible(shown.ownSwitch);
+    own_->setChecked(shown.ownOn);
   }
-  focus.restore();
+  RightsGridEditor* current =
+      shown.definition && shown.grid ? editorFor(*shown.definition, *shown.grid) : nullptr;
+  if (current != nullptr) current->present(*shown.grid, draft_.scope);
+  showOnly(editors_, current);
   ui::fitHeight(form_.dialog);
 }
 
@@ -376,7 +378,7 @@ private:
   godowns::PlaceForm form_;
   std::vector<QPushButton*> chips_;
   QWidget* holder_ = nullptr;
-  RightsGridEditor* editor_ = nullptr;
+  std::map<std::size_t, RightsGridEditor*> editors_;  // by role, each made when its role is first chosen
 };
 
 QDialog* RolesForm::build(QWidget* page) {
@@ -431,15 +433,20 @@ void RolesForm::select(std::size_t index) {
   grid_ = role.permissions;
   scope_ = role.scope;
   chips_[index]->setChecked(true);
-  clearLayout(holder_->layout());
-  editor_ = new RightsGridEditor(context_.texts(), role, grid_, scope_,
-                                 [this](Json changed, std::string scope) {
-                                   grid_ = std::move(changed);
-                                   scope_ = std::move(scope);
-                                   if (editor_ != nullptr) editor_->present(grid_, scope_);
-                                 },
-                                 holder_);
-  holder_->layout()->addWidget(editor_);
+  auto found = editors_.find(index);
+  if (found == editors_.end()) {
+    auto* editor = new RightsGridEditor(context_.texts(), role, grid_, scope_,
+                                        [this, index](Json changed, std::string scope) {
+                                          grid_ = std::move(changed);
+                                          scope_ = std::move(scope);
+                                          editors_.at(index)->present(grid_, scope_);
+                                        },
+                                        holder_);
+    holder_->layout()->addWidget(editor);
+    found = editors_.emplace(index, editor).first;
+  }
+  found->second->present(grid_, scope_);  // the role's standard ticks again: edits not saved are dropped
+  showOnly(editors_, found->second);
   ui::fitHeight(form_.dialog);
 }
 

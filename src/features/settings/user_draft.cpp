@@ -86,6 +86,22 @@ std::vector<std::string> UserDraft::chipFirms(const std::vector<std::string>& li
   return chips;
 }
 
+RightsShown UserDraft::rightsShown(const std::vector<RoleDefinition>& roles,
+                                  const std::vector<std::string>& listedFirms) const {
+  RightsShown shown;
+  shown.definition = definitionIn(roles);
+  if (!shown.definition) return shown;
+  shown.chipLine = listedFirms.size() > 1;
+  if (shown.chipLine) {
+    shown.chipFirms = chipFirms(listedFirms);
+    shown.ticking = tickingFirm;
+    shown.ownSwitch = tickingFirm.has_value();
+    shown.ownOn = firmHasOwnTicks();
+  }
+  shown.grid = editedGrid();
+  return shown;
+}
+
 bool UserDraft::firmHasOwnTicks() const { return tickingFirm && firmGrids.contains(*tickingFirm); }
 
 void UserDraft::setOwnTicks(bool on) {

@@ -18,6 +18,17 @@ const std::vector<std::string>& offeredRoles();
 
 enum class DraftProblem { nameMissing, phoneInvalid, roleMissing };
 
+// What the rights part of the person dialog shows for a draft.
+struct RightsShown {
+  std::optional<RoleDefinition> definition;  // the chosen role's; none hides the part
+  bool chipLine = false;                     // "ticks for" and its chips: only with more than one firm
+  std::vector<std::string> chipFirms;        // the firms whose chip shows, in the listed order
+  std::optional<std::string> ticking;        // the chip pressed; none: the one for all firms
+  bool ownSwitch = false;                    // a firm's chip is pressed: its own-ticks switch shows
+  bool ownOn = false;
+  std::optional<Json> grid;                  // what the editor shows; none: no editor
+};
+
 struct UserDraft {
   std::optional<std::string> userId;  // none: a person being added
   std::string name;
@@ -53,6 +64,9 @@ struct UserDraft {
   std::optional<Json> editedGrid() const;
   // The editor's change replaces the grid on show; the scope holds for every firm.
   void edited(Json changed, std::string changedScope);
+
+  // The rights part as it stands, for the business's listed firms.
+  RightsShown rightsShown(const std::vector<RoleDefinition>& roles, const std::vector<std::string>& listedFirms) const;
 
   // Every failing field check (the mobile number only when adding).
   std::vector<DraftProblem> problems() const;

@@ -5,7 +5,11 @@
 #include "features/settings/gst_filed_screen.h"
 
 #include <QtWidgets/QCalendarWidget>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QToolButton>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <ctime>
@@ -61,9 +65,12 @@ protected:
     retype(dialog, "gst-mark-arn", arn);
     answer("gst-mark-dialog", "gst-mark-save");
   }
+  // Top to bottom: the cards are kept while their marks stay, so the order made is not the order shown.
   std::vector<std::string> rowTitles(QWidget* screen) {
     std::vector<std::string> titles;
-    for (QWidget* card : screen->findChildren<QWidget*>()) {
+    auto cards = screen->findChildren<QWidget*>();
+    std::stable_sort(cards.begin(), cards.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+    for (QWidget* card : cards) {
       if (!card->objectName().startsWith("gst-filed-2") || !card->isVisibleTo(screen)) continue;
       const auto labels = card->findChildren<QLabel*>();
       titles.push_back(labels.size() > 2 ? labels[1]->text().toStdString() + " | " + labels[2]->text().toStdString()
@@ -134,6 +141,35 @@ TEST_F(GstFiledScreenTest, OnlyTheOwnerOnADeviceThatMayWriteChangesMarks) {
   EXPECT_EQ(rowTitles(screen).size(), 1u);
   EXPECT_FALSE(isShown(screen, "gst-mark-filed"));
   EXPECT_FALSE(isShown(screen, "gst-unmark"));
+}
+
+// A mark made elsewhere comes in above the card the keys are on; that card
+// is the same widget, still focused, and Tab goes through the cards top to bottom.
+TEST_F(GstFiledScreenTest, AMarkFromElsewhereLeavesTheFocusedCardInPlace) {
+  books().settings().markGstFiled("", "2026-03-10", "2026-02", "gstr1");
+  auto* screen = open<GstFiledScreen>(640);
+  page.activateWindow();
+  runUntil([this] { return QApplication::activeWindow() == &page; });
+  auto* february = visible<QWidget>(screen, "gst-filed-2026-02-gstr1");
+  ASSERT_NE(february, nullptr);
+  auto* undo = february->findChild<QToolButton*>("gst-unmark");
+  undo->setFocus();
+  ASSERT_TRUE(undo->hasFocus());
+
+  books().settings().markGstFiled("AB9", "2026-04-11", "2026-03", "gstr1");
+  settle();
+  EXPECT_EQ(visible<QWidget>(screen, "gst-filed-2026-02-gstr1"), february);
+  EXPECT_TRUE(undo->hasFocus());
+  EXPECT_EQ(rowTitles(screen), (std::vector<std::string>{
+                                   "Mar 2026 · GSTR-1 | Filed on 11/04/2026 · ARN AB9",
+                                   "Feb 2026 · GSTR-1 | Filed on 10/03/2026",
+                               }));
+  // The first undo found by name is the top card's, and Tab from it reaches February's.
+  auto* march = visible<QWidget>(screen, "gst-filed-2026-03-gstr1");
+  EXPECT_EQ(visible<QToolButton>(screen, "gst-unmark"), march->findChild<QToolButton*>("gst-unmark"));
+  march->findChild<QToolButton*>("gst-unmark")->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), undo);
 }
 
 // The day picked is the day stored, whatever the computer's time zone.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -216,6 +218,37 @@ TEST_F(SettingsScreenTest, SyncNowSendsTheChangesAndRefusedOnesShowUnderTheirOwn
   ASSERT_NE(visible<QWidget>(screen, "needs-attention-rows"), nullptr);
   EXPECT_EQ(qsizetype(screen->findChildren<QWidget*>("needs-attention-row").size()), refused);
   EXPECT_EQ(subtitle("sync-now").rfind(l10n::SettingsTestsTexts::of(*texts).synced(), 0), 0u) << subtitle("sync-now");
+}
+
+// A change refused later comes in as a row of its own: the rows already
+// shown are the same widgets, in the order the refusals are listed.
+TEST_F(SettingsScreenTest, RefusedRowsAreKeptAsMoreChangesAreRefused) {
+  server->refuse = [](const features::testing::Json& op) { return op["entity"] == "business" ? "forbidden" : ""; };
+  openSettings();
+  const auto refusedNow = [this] { return std::stoll(text("SELECT count(*) FROM sync_rejections")); };
+  const auto rows = [this] {
+    std::vector<QWidget*> shown;  // under the tile, folded away until it is pressed
+    auto* holder = screen->findChild<QWidget*>("needs-attention-rows");
+    for (QWidget* row : holder->findChildren<QWidget*>("needs-attention-row"))
+      if (row->isVisibleTo(holder)) shown.push_back(row);
+    return shown;
+  };
+  std::int64_t before = refusedNow();
+  business(R"({"tagline": "Fresh every day"})");
+  clickTile("sync-now");
+  runUntil([&] { return refusedNow() != before; });
+  settle();
+  const std::vector<QWidget*> first = rows();
+  ASSERT_EQ(std::int64_t(first.size()), refusedNow());
+
+  before = refusedNow();
+  business(R"({"tagline": "Fresher still"})");
+  clickTile("sync-now");
+  runUntil([&] { return refusedNow() != before; });
+  settle();
+  const std::vector<QWidget*> second = rows();
+  ASSERT_EQ(std::int64_t(second.size()), refusedNow());
+  for (QWidget* row : first) EXPECT_NE(std::find(second.begin(), second.end(), row), second.end());
 }
 
 TEST_F(SettingsScreenTest, LogOutAsksWithTheChangesStillWaiting) {

@@ -81,6 +81,44 @@ TEST(UserDraft, FirmChoicesKeepTheFirmBeingTickedAndItsOwnTicks) {
   EXPECT_FALSE(draft.firmGrids.contains("f2"));
 }
 
+// What the rights part shows: nothing without a role's definition, chips only
+// with more than one firm, the switch while a firm's chip is pressed, and the
+// editor only where there are ticks to show.
+TEST(UserDraft, TheRightsPartShowsWhatTheDraftHolds) {
+  struct Row {
+    const char* label;
+    std::optional<std::string> role;
+    std::vector<std::string> firms;
+    std::optional<std::string> ticking;
+    bool ownTicks;
+    std::string shown;  // definition, chips, pressed, switch, editor
+  };
+  const std::vector<Row> rows{
+      {"no role yet", std::nullopt, listed, std::nullopt, false, "- - - - -"},
+      {"a role without a definition", "accountant", listed, std::nullopt, false, "- - - - -"},
+      {"one firm: no chips", "billing", {"f1"}, std::nullopt, false, "billing - - - editor"},
+      {"the ticks for all firms", "billing", listed, std::nullopt, false, "billing f1,f2,f3 all - editor"},
+      {"a firm without its own ticks", "billing", listed, "f2", false, "billing f1,f2,f3 f2 off -"},
+      {"a firm with its own ticks", "billing", listed, "f2", true, "billing f1,f2,f3 f2 on editor"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.label);
+    UserDraft draft = UserDraft::adding();
+    if (r.role) draft.chooseRole(*r.role, standardRoles());
+    draft.tickFor(r.ticking);
+    if (r.ownTicks) draft.setOwnTicks(true);
+    const RightsShown shown = draft.rightsShown(standardRoles(), r.firms);
+    std::string chips;
+    for (const std::string& firm : shown.chipFirms) chips += (chips.empty() ? "" : ",") + firm;
+    const std::string text = (shown.definition ? shown.definition->role : "-") + " " +
+                             (shown.chipLine ? chips : "-") + " " +
+                             (shown.chipLine ? shown.ticking.value_or("all") : "-") + " " +
+                             (shown.ownSwitch ? (shown.ownOn ? "on" : "off") : "-") + " " +
+                             (shown.grid ? "editor" : "-");
+    EXPECT_EQ(text, r.shown);
+  }
+}
+
 TEST(UserDraft, ChecksBeforeSending) {
   struct Row {
     const char* label;

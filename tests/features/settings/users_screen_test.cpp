@@ -54,6 +54,16 @@ protected:
     edit->selectAll();
     QTest::keyClicks(edit, text);
   }
+  // The rights editor on show: one is kept per role chosen, the others hidden.
+  static settings::RightsGridEditor* shownEditor(QDialog* dialog) {
+    for (auto* editor : dialog->findChildren<settings::RightsGridEditor*>())
+      if (editor->isVisible()) return editor;
+    return nullptr;
+  }
+  static bool isShown(QDialog* dialog, const char* name) {
+    auto* widget = dialog->findChild<QWidget*>(name);
+    return widget != nullptr && widget->isVisible();
+  }
   Json personWithPhone(const std::string& phone) {
     const Json overview = call(client->usersOverview(shopId, device.id));
     for (const Json& user : overview["users"])
@@ -186,14 +196,14 @@ TEST_F(UsersPage, ARoleChangeDropsEveryFirmsOwnTicksAndAtLeastOneFirmMustStay) {
   const std::string firm = second->objectName().mid(QString("user-ticks-").size()).toStdString();
   QTest::mouseClick(second, Qt::LeftButton);
   letItSettle();
-  EXPECT_EQ(dialog->findChild<settings::RightsGridEditor*>(), nullptr);  // only the switch until it is on
+  EXPECT_EQ(shownEditor(dialog), nullptr);  // only the switch until it is on
   click(dialog, "user-own-ticks");
-  ASSERT_NE(dialog->findChild<settings::RightsGridEditor*>(), nullptr);
+  ASSERT_NE(shownEditor(dialog), nullptr);
   click(dialog, "grid-tick-sale_invoice-view");  // custom rows: ticked one by one
 
   choose(dialog, "user-role", "billing");
   EXPECT_EQ(dialog->findChild<QPushButton*>("user-ticks-all")->isChecked(), true);
-  EXPECT_EQ(dialog->findChild<QCheckBox*>("user-own-ticks"), nullptr);
+  EXPECT_FALSE(isShown(dialog, "user-own-ticks"));
 
   // Not all firms, then none: refused before anything is sent.
   type(dialog, "user-name", "Mohan");
@@ -218,6 +228,51 @@ TEST_F(UsersPage, ARoleChangeDropsEveryFirmsOwnTicksAndAtLeastOneFirmMustStay) {
   EXPECT_EQ(saved["firm_ids"], Json::array({firm}));
   EXPECT_EQ(saved["firm_permissions"], Json::object());
   EXPECT_EQ(saved["scope"], "all");
+}
+
+// The chips, the own-ticks switch and the editor are kept as the draft
+// changes: the control pressed is the same widget afterwards and keeps the keys.
+TEST_F(UsersPage, TheRightsPartKeepsItsControlsAsTheTicksChange) {
+  auto books = graph->repository();
+  books->places().setMultiFirm(true);
+  books->places().saveFirm({{"name", "Asha Medicals"}}, std::nullopt);
+  letItSettle();
+  open();
+  click(root.get(), "users-add");
+  QDialog* dialog = waitDialog("user-dialog");
+  choose(dialog, "user-role", "billing");
+  auto* all = dialog->findChild<QPushButton*>("user-ticks-all");
+  settings::RightsGridEditor* editor = shownEditor(dialog);
+  ASSERT_TRUE(all != nullptr && editor != nullptr);
+  QPushButton* firmChip = nullptr;
+  for (auto* chip : dialog->findChildren<QPushButton*>())
+    if (chip->objectName().startsWith("user-ticks-") && chip != all && chip->isVisible()) firmChip = chip;
+  ASSERT_NE(firmChip, nullptr);
+
+  firmChip->setFocus();
+  QTest::keyClick(firmChip, Qt::Key_Space);
+  letItSettle();
+  EXPECT_TRUE(firmChip->hasFocus());
+  EXPECT_TRUE(firmChip->isChecked());
+  EXPECT_EQ(dialog->findChild<QPushButton*>("user-ticks-all"), all);
+  EXPECT_EQ(shownEditor(dialog), nullptr) << "a firm without its own ticks shows only the switch";
+  auto* own = dialog->findChild<QCheckBox*>("user-own-ticks");
+  ASSERT_TRUE(own != nullptr && own->isVisible());
+  own->setFocus();
+  QTest::keyClick(own, Qt::Key_Space);
+  letItSettle();
+  EXPECT_TRUE(own->hasFocus());
+  EXPECT_TRUE(own->isChecked());
+  EXPECT_EQ(shownEditor(dialog), editor) << "the role's editor, showing the firm's own ticks";
+
+  all->setFocus();
+  QTest::keyClick(all, Qt::Key_Space);
+  letItSettle();
+  EXPECT_TRUE(all->hasFocus());
+  EXPECT_FALSE(own->isVisible());
+  EXPECT_EQ(shownEditor(dialog), editor);
+  click(dialog, "user-dialog-cancel");
+  waitGone("user-dialog");
 }
 
 TEST_F(UsersPage, RenamesOnlyWhenTheNameChanges) {

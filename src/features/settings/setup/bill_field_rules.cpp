@@ -72,4 +72,15 @@ std::string billFieldSubtitle(const l10n::SettingsSetupTexts& texts, const domai
   return core::join(pieces, " · ");
 }
 
+BillFieldsView billFieldsView(const l10n::SettingsSetupTexts& texts, const domain::billing::BillFieldMap& fields,
+                              bool mayEdit) {
+  BillFieldsView view;
+  view.editable = mayEdit;
+  view.offersAdd = mayEdit && fields.size() < kBillFieldSlots;
+  for (const auto& [slot, field] : fields) {
+    view.cards.push_back({std::string(slot), field.type, field.name, billFieldSubtitle(texts, field)});
+  }
+  return view;
+}
+
 }  // namespace tamvio::features::setup

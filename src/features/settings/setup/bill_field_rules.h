@@ -40,4 +40,22 @@ std::string billFieldTypeName(const l10n::SettingsSetupTexts& texts, domain::bil
 // "Text · Sale bill, Price quote · Not printed".
 std::string billFieldSubtitle(const l10n::SettingsSetupTexts& texts, const domain::billing::BillField& field);
 
+// One field's card as the section shows it.
+struct BillFieldCard {
+  std::string slot;  // the card is named "bill-field-" and the slot
+  domain::billing::BillFieldType type = domain::billing::BillFieldType::text;
+  std::string title;
+  std::string subtitle;
+  bool operator==(const BillFieldCard&) const = default;
+};
+// What the section shows: a card per field in slot order, the edit buttons
+// for a person who may edit, and the add button while a slot is free.
+struct BillFieldsView {
+  std::vector<BillFieldCard> cards;
+  bool editable = false;
+  bool offersAdd = false;
+};
+BillFieldsView billFieldsView(const l10n::SettingsSetupTexts& texts, const domain::billing::BillFieldMap& fields,
+                              bool mayEdit);
+
 }  // namespace tamvio::features::setup

@@ -10,6 +10,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <functional>
+
 #include "app/errors/error_hooks.h"
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
@@ -22,12 +24,14 @@
 #include "data/repositories/settings_commands.h"
 #include "features/settings/setup/bill_field_rules.h"
 #include "features/settings/setup/numbering_draft.h"
+#include "features/settings/settings_parts.h"
 #include "l10n/areas/settings_setup.h"
 #include "ui/busy_run.h"
 #include "ui/buttons.h"
 #include "ui/card.h"
 #include "ui/dialog_frame.h"
 #include "ui/icon_glyph.h"
+#include "ui/kept_rows.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
@@ -51,6 +55,50 @@ const char* typeIcon(BillFieldType type) {
   }
   return "short_text";
 }
+
+// A field's card: the type's mark, the name over what it applies to, and the edit button.
+class BillFieldCardWidget : public ui::Card {
+public:
+  BillFieldCardWidget(const std::string& slot, std::function<void()> edit) {
+    setObjectName(qtext("bill-field-" + slot));
+    auto* across = new QHBoxLayout;
+    mark_ = ui::iconLabel(typeIcon(BillFieldType::text), 22, "muted", nullptr);
+    across->addWidget(mark_, 0, Qt::AlignTop);
+    auto* words = new QVBoxLayout;
+    words->setSpacing(0);
+    title_ = ui::plainLabel(std::string(), {.style = "titleSmall", .wraps = true});
+    title_->setObjectName(qtext("bill-field-" + slot + "-title"));
+    words->addWidget(title_);
+    subtitle_ = ui::plainLabel(std::string(), {.style = "bodySmall", .tone = "muted", .wraps = true});
+    subtitle_->setObjectName(qtext("bill-field-" + slot + "-subtitle"));
+    words->addWidget(subtitle_);
+    across->addLayout(words, 1);
+    change_ = ui::iconButton("edit", ("bill-field-" + slot + "-edit").c_str());
+    across->addWidget(change_);
+    QObject::connect(change_, &QPushButton::clicked, this, std::move(edit));
+    content()->addLayout(across);
+  }
+  void show(const BillFieldCard& card, bool editable) {
+    const QString glyph = typeIcon(card.type);
+    if (mark_->text() != glyph) mark_->setText(glyph);
+    const QString title = qtext(card.title);
+    if (title_->text() != title) title_->setText(title);
+    const QString subtitle = qtext(card.subtitle);
+    if (subtitle_->text() != subtitle) subtitle_->setText(subtitle);
+    if (change_->toolTip() != title) {
+      change_->setToolTip(title);
+      change_->setAccessibleName(title);
+    }
+    change_->setVisible(editable);
+  }
+  QPushButton* change() const { return change_; }
+
+private:
+  QLabel* mark_;
+  QLabel* title_;
+  QLabel* subtitle_;
+  QPushButton* change_;
+};
 
 }  // namespace
 
@@ -184,14 +232,35 @@ QCoro::Task<std::optional<BillFieldEdit>> askBillField(QWidget* page, const l10n
 BillFieldsSection::BillFieldsSection(app::PageContext& context, bool mayEdit, QWidget* parent)
     : QWidget(parent), context_(context), mayEdit_(mayEdit) {
   setObjectName("bill-fields");
+  const l10n::SettingsSetupTexts& texts = context_.texts();
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(0, 0, 0, 0);
+  column_->addWidget(ui::plainLabel(texts.bfTitle(), {.style = "titleMedium", .wraps = true}));
+  column_->addWidget(ui::plainLabel(texts.bfHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}));
+  add_ = ui::pickerButton(qtext(texts.bfAdd()), "text", "bill-field-add", this);
+  ui::setGlyphIcon(add_, "add");
+  connect(add_, &QPushButton::clicked, this, [this] { app::detached(edit(std::nullopt), ui::reportUnhandled); });
+  column_->addWidget(add_, 0, Qt::AlignLeft);
+  // The cards go between the hint and the add button.
+  cards_ = std::make_unique<ui::KeptRows<BillFieldCard, std::string>>(
+      column_, [](const BillFieldCard& card) { return card.slot; },
+      [this](const BillFieldCard& card) { return makeCard(card); },
+      [this](QWidget* card, const BillFieldCard& shown) {
+        static_cast<BillFieldCardWidget*>(card)->show(shown, mayEdit_);
+      },
+      2);
   business_ = app::watched<app::LiveView<std::optional<data::local::BusinessData>>>(
       [&] { return context_.graph.views().business(); }, businessListening_, [this] { redraw(); });
   redraw();
 }
 
 BillFieldsSection::~BillFieldsSection() = default;
+
+void BillFieldsSection::setMayEdit(bool mayEdit) {
+  if (mayEdit == mayEdit_) return;
+  mayEdit_ = mayEdit;
+  redraw();
+}
 
 domain::billing::BillFieldMap BillFieldsSection::stored() const {
   if (!business_ || !business_->value().hasValue() || !business_->value().value()->has_value()) return {};
@@ -202,45 +271,25 @@ domain::billing::BillFieldMap BillFieldsSection::stored() const {
   }
 }
 
+QWidget* BillFieldsSection::makeCard(const BillFieldCard& card) {
+  return new BillFieldCardWidget(card.slot,
+                                 [this, slot = card.slot] { app::detached(edit(slot), ui::reportUnhandled); });
+}
+
 void BillFieldsSection::redraw() {
-  const l10n::SettingsSetupTexts& texts = context_.texts();
-  ui::clearChildren(this);
-  while (column_->count() > 0) delete column_->takeAt(0);
-  column_->addWidget(ui::plainLabel(texts.bfTitle(), {.style = "titleMedium", .wraps = true}));
-  column_->addWidget(ui::plainLabel(texts.bfHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}));
-  const auto fields = stored();
-  for (const auto& [slot, field] : fields) {
-    auto* card = new ui::Card;
-    card->setObjectName(qtext("bill-field-" + slot));
-    auto* across = new QHBoxLayout;
-    across->addWidget(ui::iconLabel(typeIcon(field.type), 22, "muted", nullptr), 0, Qt::AlignTop);
-    auto* words = new QVBoxLayout;
-    words->setSpacing(0);
-    auto* title = ui::plainLabel(field.name, {.style = "titleSmall", .wraps = true});
-    title->setObjectName(qtext("bill-field-" + slot + "-title"));
-    words->addWidget(title);
-    auto* subtitle =
-        ui::plainLabel(billFieldSubtitle(texts, field), {.style = "bodySmall", .tone = "muted", .wraps = true});
-    subtitle->setObjectName(qtext("bill-field-" + slot + "-subtitle"));
-    words->addWidget(subtitle);
-    across->addLayout(words, 1);
-    if (mayEdit_) {
-      QPushButton* change = ui::iconButton("edit", ("bill-field-" + slot + "-edit").c_str());
-      change->setToolTip(qtext(field.name));
-      change->setAccessibleName(change->toolTip());
-      across->addWidget(change);
-      connect(change, &QPushButton::clicked, this,
-              [this, slot] { app::detached(edit(slot), ui::reportUnhandled); });
-    }
-    card->content()->addLayout(across);
-    column_->addWidget(card);
+  const BillFieldsView view = billFieldsView(context_.texts(), stored(), mayEdit_);
+  cards_->show(view.cards);
+  add_->setVisible(view.offersAdd);
+  std::vector<QWidget*> cards;
+  std::vector<QWidget*> controls;
+  for (const BillFieldCard& card : view.cards) {
+    auto* widget = static_cast<BillFieldCardWidget*>(cards_->find(card.slot));
+    cards.push_back(widget);
+    controls.push_back(widget->change());
   }
-  if (mayEdit_ && fields.size() < kBillFieldSlots) {
-    auto* add = ui::pickerButton(qtext(texts.bfAdd()), "text", "bill-field-add", this);
-    ui::setGlyphIcon(add, "add");
-    connect(add, &QPushButton::clicked, this, [this] { app::detached(edit(std::nullopt), ui::reportUnhandled); });
-    column_->addWidget(add, 0, Qt::AlignLeft);
-  }
+  controls.push_back(add_);
+  settings::stackInOrder(cards);
+  settings::chainFocus(controls);
 }
 
 QCoro::Task<void> BillFieldsSection::edit(std::optional<std::string> slot) {

@@ -18,6 +18,7 @@
 #include "domain/billing/bill_fields.h"
 #pragma pop_macro("slots")
 
+class QPushButton;
 class QVBoxLayout;
 
 namespace tamvio::app {
@@ -26,8 +27,14 @@ struct PageContext;
 namespace tamvio::l10n {
 class SettingsSetupTexts;
 }
+namespace tamvio::ui {
+template <typename Row, typename Key>
+class KeptRows;
+}
 
 namespace tamvio::features::setup {
+
+struct BillFieldCard;
 
 // What the dialog closed with: a field, or none to remove it.
 struct BillFieldEdit {
@@ -43,8 +50,12 @@ public:
   BillFieldsSection(app::PageContext& context, bool mayEdit, QWidget* parent = nullptr);
   ~BillFieldsSection() override;
 
+  // Whether the person may edit, as the page that holds the section learns it.
+  void setMayEdit(bool mayEdit);
+
 private:
   void redraw();
+  QWidget* makeCard(const BillFieldCard& card);
   domain::billing::BillFieldMap stored() const;
   QCoro::Task<void> edit(std::optional<std::string> slot);
 
@@ -53,6 +64,8 @@ private:
   std::shared_ptr<app::LiveView<std::optional<data::local::BusinessData>>> business_;
   app::Listening businessListening_;
   QVBoxLayout* column_ = nullptr;
+  QPushButton* add_ = nullptr;
+  std::unique_ptr<ui::KeptRows<BillFieldCard, std::string>> cards_;
 };
 
 }  // namespace tamvio::features::setup

@@ -107,4 +107,53 @@ std::optional<std::string> suggestionNote(const l10n::SettingsSetupTexts& texts,
   return std::nullopt;
 }
 
+NumberingCell numberingCell(const l10n::SettingsSetupTexts& texts, const NumberingDraft& draft, std::string_view kind,
+                            bool started, const std::optional<std::string>& typed) {
+  NumberingCell cell;
+  const std::string chosen = draft.chosen(kind);
+  cell.prefix = chosen.empty() ? texts.trNone() : chosen;
+  if (const auto clash = draft.clashOf(kind)) {
+    cell.note = texts.trUsedBy(documentKindName(texts, *clash));
+    cell.clash = true;
+  } else {
+    cell.note = texts.trExample(draft.sample(kind));
+  }
+  const bool bad = typed && !core::trim(*typed).empty() && !readStartNumber(*typed);
+  if (bad) {
+    cell.startNote = texts.trStartError("999999");
+    cell.startError = true;
+  } else if (started) {
+    cell.startNote = texts.trStartFixed();
+  }
+  cell.startFixed = started;
+  cell.start = std::to_string(draft.startOf(kind));
+  return cell;
+}
+
+std::vector<PrefixOffer> prefixOffers(const l10n::SettingsSetupTexts& texts, std::string_view kind,
+                                      std::string_view businessName, std::chrono::year_month_day today) {
+  std::vector<PrefixOffer> offers;
+  for (std::string& offered : domain::billing::TransactionPrefixes::suggestions(kind, businessName, today)) {
+    std::string entry = offered.empty() ? texts.trNone() : offered;
+    if (const auto note = suggestionNote(texts, kind, offered, businessName)) entry += "   " + *note;
+    offers.push_back({std::move(offered), std::move(entry)});
+  }
+  return offers;
+}
+
+std::vector<NumberingSwitch> numberingSwitches(const std::optional<std::string>& stored) {
+  using domain::billing::TransactionPrefixes;
+  const auto read = [&stored](bool (*reader)(std::optional<std::string_view>), bool fallback) {
+    try {
+      return reader(stored);
+    } catch (const std::exception&) {
+      return fallback;
+    }
+  };
+  return {{"shipping_charge", read(&TransactionPrefixes::shippingCharge, true)},
+          {"own_purchase_number", read(&TransactionPrefixes::ownPurchaseNumber, true)},
+          {"link_payments", read(&TransactionPrefixes::linkPayments, false)},
+          {"ask_salesman", read(&TransactionPrefixes::askSalesman, false)}};
+}
+
 }  // namespace tamvio::features::setup

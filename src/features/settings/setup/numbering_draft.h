@@ -1,7 +1,9 @@
 #pragma once
 // The numbering page's edits of the eleven numbered kinds: the prefixes and
 // "Start from" numbers as saved and as edited, and what follows from them
-// (the clash line, the sample number, whether Save can run). Qt-free.
+// (the clash line, the sample number, whether Save can run), and what the
+// page shows of each kind and of its switches. Qt-free.
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -63,5 +65,37 @@ private:
 // "Financial year", or none.
 std::optional<std::string> suggestionNote(const l10n::SettingsSetupTexts& texts, std::string_view kind,
                                           std::string_view prefix, std::string_view businessName);
+
+// One numbered kind's cell as the edits stand.
+struct NumberingCell {
+  std::string prefix;             // the prefix button's text
+  std::string note;               // the sample number, or the kind the prefix clashes with
+  bool clash = false;
+  std::string startNote;          // a bad start or a start fixed by bills; empty: no line
+  bool startError = false;
+  bool startFixed = false;        // the kind has bills: its start cannot change
+  std::string start;              // the start box's text while nothing was typed in it
+  bool operator==(const NumberingCell&) const = default;
+};
+// `typed`: what the person typed in the kind's start box, none when nothing.
+NumberingCell numberingCell(const l10n::SettingsSetupTexts& texts, const NumberingDraft& draft, std::string_view kind,
+                            bool started, const std::optional<std::string>& typed);
+
+// A prefix offered in a kind's menu and the entry that offers it.
+struct PrefixOffer {
+  std::string prefix;
+  std::string entry;  // the prefix ("None" for none) and its note
+  bool operator==(const PrefixOffer&) const = default;
+};
+std::vector<PrefixOffer> prefixOffers(const l10n::SettingsSetupTexts& texts, std::string_view kind,
+                                      std::string_view businessName, std::chrono::year_month_day today);
+
+// The bill page's switches as stored, in the page's order; a text that does
+// not read gives each its default.
+struct NumberingSwitch {
+  const char* key;
+  bool on;
+};
+std::vector<NumberingSwitch> numberingSwitches(const std::optional<std::string>& stored);
 
 }  // namespace tamvio::features::setup

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/text.h"
+#include "domain/places/places.h"
+#include "features/settings/setup/tds_tcs_switches.h"
 #include "display/domain_words.h"
 #include "data/repositories/repository_errors.h"
 #include "l10n/areas/settings_setup.h"
@@ -136,6 +138,49 @@ std::optional<std::string> taxRefusalText(const l10n::SettingsSetupTexts& texts,
   } catch (...) {
   }
   return std::nullopt;
+}
+
+TaxesShown taxesShown(const l10n::SettingsSetupTexts& texts, const data::local::BusinessData& business,
+                      const std::vector<data::local::TaxComponent>& components,
+                      const std::vector<data::local::TaxRate>& groups,
+                      const std::vector<data::local::TdsTcsRate>& tdsTcsRates, bool editable) {
+  const auto percentOf = [](std::int64_t milliPct) { return domain::tax::TaxGroups::percent(milliPct) + "%"; };
+  TaxesShown shown;
+  shown.editable = editable;
+  shown.gstMode = business.gstMode;
+  shown.compositionHint = business.gstMode == "composition";
+  shown.gstinRow = business.gstMode != "none" && business.gstin && !business.gstin->empty();
+  if (shown.gstinRow) {
+    shown.gstinTitle = texts.gstin() + ": " + *business.gstin;
+    shown.gstinSubtitle = texts.state() + ": " + domain::places::stateName(business.stateCode);
+  }
+  const bool regular = business.gstMode == "regular";
+  const ShownTaxSwitches switches = readSwitches(business);
+  shown.hsnOn = regular || switches.hsn;
+  shown.hsnEnabled = editable && !regular;
+  shown.hsnLocked = regular;
+  shown.placeOn = switches.placeOfSupply;
+  shown.placeEnabled = editable && regular;
+  for (const auto& [kind, on] : {std::pair{"tds", switches.tds}, std::pair{"tcs", switches.tcs}}) {
+    TdsTcsShown part{kind, on, {}};
+    if (on) {
+      for (const auto& rate : tdsTcsRatesOf(tdsTcsRates, kind, false)) {
+        part.rates.push_back(
+            {rate.id, rate.name, rate.isActive ? std::string() : texts.tgOff(), percentOf(rate.rateMilliPct), rate.isActive});
+      }
+    }
+    shown.tdsTcs.push_back(std::move(part));
+  }
+  for (const auto& component : components) {
+    std::string subtitle = componentKindName(texts, component.kind);
+    if (!component.isActive) subtitle += " · " + texts.tgOff();
+    shown.rates.push_back(
+        {component.id, component.label, std::move(subtitle), percentOf(component.rateMilliPct), component.isActive});
+  }
+  for (const auto& group : groups) {
+    shown.groups.push_back({group.id, group.label, groupSubtitle(texts, group, components), std::string(), group.isActive});
+  }
+  return shown;
 }
 
 }  // namespace tamvio::features::setup

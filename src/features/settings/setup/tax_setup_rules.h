@@ -2,7 +2,8 @@
 // What the taxes page works out before it draws: the display names of
 // component kinds and supply kinds, a group's parts and subtitle, the group
 // dialog's rate, problem and suggested name, the rate dialog's suggestion,
-// and the one short message of each known refusal of a tax write. Qt-free.
+// the one short message of each known refusal of a tax write, and what the
+// page shows as a whole. Qt-free.
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -11,8 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "data/local/tables/business_table.h"
 #include "data/local/tables/tax_components_table.h"
 #include "data/local/tables/tax_rates_table.h"
+#include "data/local/tables/tds_tcs_rates_table.h"
 #include "domain/tax/tax_groups.h"
 
 namespace tamvio::l10n {
@@ -63,5 +66,40 @@ std::optional<std::string> suggestedRateName(std::string_view kind, std::string_
 // none for any other failure, which the shared error display tells.
 std::optional<std::string> taxRefusalText(const l10n::SettingsSetupTexts& texts, const std::exception_ptr& failure,
                                           std::int64_t groupRateBp = 0);
+
+// A row of the rate lists (a TDS or TCS rate, a tax rate, a tax group).
+struct TaxListRow {
+  std::string id;
+  std::string title;
+  std::string subtitle;  // empty: no line under the title
+  std::string percent;   // "18%"; empty for a group, which shows none
+  bool active = true;    // off: dimmed, and the toggle turns it on
+  bool operator==(const TaxListRow&) const = default;
+};
+
+// TDS or TCS: its switch and, while it is on, its rates.
+struct TdsTcsShown {
+  std::string kind;  // "tds" or "tcs"
+  bool on = false;
+  std::vector<TaxListRow> rates;
+};
+
+// What the taxes page shows once the business record reads.
+struct TaxesShown {
+  bool editable = false;
+  std::string gstMode;
+  bool compositionHint = false;
+  bool gstinRow = false;  // a registered business with its GSTIN
+  std::string gstinTitle, gstinSubtitle;
+  bool hsnOn = false, hsnEnabled = false, hsnLocked = false;  // locked: a regular business, always on
+  bool placeOn = false, placeEnabled = false;
+  std::vector<TdsTcsShown> tdsTcs;  // TDS, then TCS
+  std::vector<TaxListRow> rates;
+  std::vector<TaxListRow> groups;
+};
+TaxesShown taxesShown(const l10n::SettingsSetupTexts& texts, const data::local::BusinessData& business,
+                      const std::vector<data::local::TaxComponent>& components,
+                      const std::vector<data::local::TaxRate>& groups,
+                      const std::vector<data::local::TdsTcsRate>& tdsTcsRates, bool editable);
 
 }  // namespace tamvio::features::setup

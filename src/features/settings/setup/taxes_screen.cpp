@@ -14,6 +14,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 #include "app/errors/error_hooks.h"
 #include "app/providers/live_views.h"
@@ -30,6 +31,7 @@
 #include "features/settings/setup/tax_dialogs.h"
 #include "features/settings/setup/tax_setup_rules.h"
 #include "features/settings/setup/tds_tcs_switches.h"
+#include "features/settings/settings_parts.h"
 #include "l10n/areas/settings_setup.h"
 #include "ui/busy_indicator.h"
 #include "ui/busy_run.h"
@@ -37,6 +39,7 @@
 #include "ui/card.h"
 #include "ui/dialog_frame.h"
 #include "ui/icon_glyph.h"
+#include "ui/kept_rows.h"
 #include "ui/message_bar.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
@@ -61,20 +64,22 @@ QFrame* taxesDivider(QFrame::Shape shape) {
 
 // A row: the title over an optional subtitle on the left, the given widgets on the right.
 QWidget* taxesRow(const QString& name, const QString& title, const QString& subtitle, std::vector<QWidget*> trailing,
-             bool dimmed = false, const char* titleStyle = "bodyLarge") {
+             QLabel** titleLabel = nullptr, QLabel** subtitleLabel = nullptr) {
   auto* line = new QWidget;
   line->setObjectName(name);
   auto* across = new QHBoxLayout(line);
   across->setContentsMargins(0, 4, 0, 4);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
-  QLabel* head = ui::plainLabel(title, {.style = titleStyle, .tone = dimmed ? "muted" : nullptr, .wraps = true});
+  QLabel* head = ui::plainLabel(title, {.style = "bodyLarge", .wraps = true});
   head->setObjectName(name + "-title");
   texts->addWidget(head);
+  if (titleLabel != nullptr) *titleLabel = head;
   if (!subtitle.isEmpty()) {
     QLabel* under = ui::plainLabel(subtitle, {.style = "bodySmall", .tone = "muted", .wraps = true});
     under->setObjectName(name + "-subtitle");
     texts->addWidget(under);
+    if (subtitleLabel != nullptr) *subtitleLabel = under;
   }
   across->addLayout(texts, 1);
   for (QWidget* widget : trailing) across->addWidget(widget, 0, Qt::AlignVCenter);
@@ -110,7 +115,92 @@ void sectionHead(QVBoxLayout* column, const QString& name, const QString& title,
   column->addWidget(taxesDivider(QFrame::HLine));
 }
 
-std::string taxesRateText(std::int64_t milliPct) { return TaxGroups::percent(milliPct) + "%"; }
+// The tone changes, and the label is styled again, only when it differs; "" is the label's own.
+void toneIfChanged(QLabel* label, const char* tone) {
+  if (label->property("tone").toString() != QLatin1String(tone)) ui::setTone(label, tone);
+}
+
+// A row of a rate list: the name over its line, the percentage (not for a
+// group), and for a person who may edit the edit and on-off buttons. Named
+// as the rows always were: the name, then "-title", "-subtitle", "-percent",
+// "-edit" and "-toggle".
+class TaxListRowWidget : public QWidget {
+public:
+  TaxListRowWidget(const l10n::SettingsSetupTexts& texts, const QString& name, const char* titleStyle,
+                   bool withPercent, const std::string& editTip, std::function<void()> edit,
+                   std::function<void()> toggle)
+      : texts_(texts) {
+    setObjectName(name);
+    auto* across = new QHBoxLayout(this);
+    across->setContentsMargins(0, 4, 0, 4);
+    auto* words = new QVBoxLayout;
+    words->setSpacing(0);
+    title_ = ui::plainLabel(QString(), {.style = titleStyle, .wraps = true});
+    title_->setObjectName(name + "-title");
+    words->addWidget(title_);
+    subtitle_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "muted", .wraps = true});
+    subtitle_->setObjectName(name + "-subtitle");
+    words->addWidget(subtitle_);
+    across->addLayout(words, 1);
+    if (withPercent) {
+      percent_ = ui::plainLabel(QString(), {.style = "titleSmall"});
+      percent_->setObjectName(name + "-percent");
+      across->addWidget(percent_, 0, Qt::AlignVCenter);
+    }
+    edit_ = iconAction("edit", name + "-edit", qtext(editTip));
+    across->addWidget(edit_, 0, Qt::AlignVCenter);
+    toggle_ = iconAction(QString(), name + "-toggle", QString());
+    across->addWidget(toggle_, 0, Qt::AlignVCenter);
+    QObject::connect(edit_, &QPushButton::clicked, this, std::move(edit));
+    QObject::connect(toggle_, &QPushButton::clicked, this, std::move(toggle));
+  }
+
+  void show(const TaxListRow& row, bool editable) {
+    const auto text = [](QLabel* label, const std::string& shown) {
+      if (label->text() != qtext(shown)) label->setText(qtext(shown));
+    };
+    text(title_, row.title);
+    toneIfChanged(title_, row.active ? "" : "muted");
+    text(subtitle_, row.subtitle);
+    subtitle_->setVisible(!row.subtitle.empty());
+    if (percent_ != nullptr) {
+      text(percent_, row.percent);
+      toneIfChanged(percent_, row.active ? "" : "muted");
+    }
+    const QString glyph = row.active ? "toggle_on" : "toggle_off";
+    if (toggle_->text() != glyph) toggle_->setText(glyph);
+    const QString tip = qtext(row.active ? texts_.tgSwitchOff() : texts_.tgSwitchOn());
+    if (toggle_->toolTip() != tip) {
+      toggle_->setToolTip(tip);
+      toggle_->setAccessibleName(tip);
+    }
+    edit_->setVisible(editable);
+    toggle_->setVisible(editable);
+  }
+  QPushButton* edit() const { return edit_; }
+  QPushButton* toggle() const { return toggle_; }
+
+private:
+  const l10n::SettingsSetupTexts& texts_;
+  QLabel* title_;
+  QLabel* subtitle_;
+  QLabel* percent_ = nullptr;
+  QPushButton* edit_;
+  QPushButton* toggle_;
+};
+
+// What a list's live view holds, none while it has not read.
+template <typename Row>
+std::vector<Row> listOf(const std::shared_ptr<app::LiveView<std::vector<Row>>>& view) {
+  return view && view->value().hasValue() ? *view->value().value() : std::vector<Row>{};
+}
+
+// Sets a switch to what is stored, without telling: the change is not the person's.
+void checkQuietly(QCheckBox* box, bool on) {
+  if (box->isChecked() == on) return;
+  const QSignalBlocker quiet(box);
+  box->setChecked(on);
+}
 
 }  // namespace
 
@@ -123,8 +213,12 @@ TaxesScreen::TaxesScreen(app::PageContext& context, QWidget* parent) : QWidget(p
   column->addWidget(title_);
   body_ = new QWidget(this);
   body_->setObjectName("taxes-body");
-  new QVBoxLayout(body_);
-  body_->layout()->setContentsMargins(0, 0, 0, 0);
+  auto* outer = new QVBoxLayout(body_);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* waiting = new ui::BusyIndicator;
+  waiting->setObjectName("taxes-loading");
+  waiting_ = waiting;
+  outer->addWidget(waiting_, 1, Qt::AlignCenter);
   column->addWidget(body_, 1);
   // The rights and the device's write permission come with the repository, and so do the views.
   repositoryListening_ = context_.graph.repositoryChanged.listen([this] {
@@ -185,41 +279,35 @@ void TaxesScreen::showEvent(QShowEvent* event) {
 
 void TaxesScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if ((event->size().width() >= kWideFrom) != wide_) redraw();
+  if (gstBox_ != nullptr && (event->size().width() >= kWideFrom) != wide_) arrange();
 }
 
 void TaxesScreen::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::LanguageChange) redraw();
+  if (event->type() != QEvent::LanguageChange || gstBox_ == nullptr) return;
+  // Every fixed text is in the old language: the sections are made again, once.
+  rateRows_.reset();
+  groupRows_.reset();
+  parts_.clear();
+  for (QWidget* arrangement : {static_cast<QWidget*>(narrow_), wideRow_}) {
+    body_->layout()->removeWidget(arrangement);
+    arrangement->hide();
+    arrangement->deleteLater();
+  }
+  narrow_ = nullptr;
+  wideRow_ = nullptr;
+  wideScrolls_.clear();
+  wideColumns_.clear();
+  gstBox_ = nullptr;
+  redraw();
 }
 
-void TaxesScreen::redraw() {
-  const l10n::SettingsSetupTexts& texts = context_.texts();
-  title_->setText(qtext(texts.tgTitle()));
-  // What the person was on stays: the focused control by name, and how far each column was scrolled.
-  QWidget* focused = QApplication::focusWidget();
-  const QString focusName = focused != nullptr && isAncestorOf(focused) ? focused->objectName() : QString();
-  std::vector<int> scrolled;
-  for (QScrollArea* scroll : scrolls_) scrolled.push_back(scroll->verticalScrollBar()->value());
-  scrolls_.clear();
-  auto* outer = static_cast<QVBoxLayout*>(body_->layout());
-  ui::clearChildren(body_);
-  while (outer->count() > 0) delete outer->takeAt(0);
-
-  const bool loaded = business_ && business_->value().hasValue() && business_->value().value()->has_value();
-  wide_ = width() >= kWideFrom;
-  if (!loaded) {
-    auto* waiting = new ui::BusyIndicator;
-    waiting->setObjectName("taxes-loading");
-    outer->addWidget(waiting, 1, Qt::AlignCenter);
-    return;
-  }
-  const auto scrollOf = [this](QWidget* content) {
+void TaxesScreen::build() {
+  const auto scrollOf = [](QWidget* content) {
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(content);
-    scrolls_.push_back(scroll);
     return scroll;
   };
   const auto columnOf = [](QWidget*& holder) {
@@ -229,112 +317,187 @@ void TaxesScreen::redraw() {
     column->setSpacing(0);
     return column;
   };
+  // The sections in the order they were always made, which is the keys' order.
+  gstBox_ = gstSection();
+  tdsTcsBox_ = tdsTcsSection();
+  otherBox_ = otherTaxes();
+  ratesBox_ = ratesSection();
+  groupsBox_ = groupsSection();
+
+  // One column: what stays between the sections; arrange() puts them in.
+  QWidget* only = nullptr;
+  narrowColumn_ = columnOf(only);
+  narrowColumn_->addWidget(taxesDivider(QFrame::HLine));
+  narrowColumn_->addWidget(taxesDivider(QFrame::HLine));
+  narrowColumn_->addSpacing(16);
+  narrowColumn_->addStretch(1);
+  narrow_ = scrollOf(only);
+  // Three columns with a line between each.
+  wideRow_ = new QWidget;
+  auto* three = new QHBoxLayout(wideRow_);
+  three->setContentsMargins(0, 0, 0, 0);
+  three->setSpacing(0);
+  for (int at = 0; at < 3; ++at) {
+    QWidget* holder = nullptr;
+    QVBoxLayout* column = columnOf(holder);
+    if (at == 0) column->addSpacing(16);
+    column->addStretch(1);
+    wideColumns_.push_back(column);
+    wideScrolls_.push_back(scrollOf(holder));
+    if (at > 0) three->addWidget(taxesDivider(QFrame::VLine));
+    three->addWidget(wideScrolls_.back(), 1);
+  }
+  auto* outer = static_cast<QVBoxLayout*>(body_->layout());
+  outer->addWidget(wideRow_, 1);
+  outer->addWidget(narrow_, 1);
+  wide_ = width() >= kWideFrom;
+  arrange();
+}
+
+// Moves the sections into the arrangement the width asks for. The widgets
+// are the same ones, so what was typed and ticked stays, and so does the key
+// focus, which a move to another parent would drop.
+void TaxesScreen::arrange() {
+  wide_ = width() >= kWideFrom;
+  const QPointer<QWidget> focused = QApplication::focusWidget();
+  const bool focusHere = focused != nullptr && body_->isAncestorOf(focused);
+  QScrollArea* before = wide_ ? narrow_ : wideScrolls_.front();
+  const int scrolled = before->verticalScrollBar()->value();
+  for (QWidget* section : {gstBox_, tdsTcsBox_, ratesBox_, groupsBox_, otherBox_}) {
+    narrowColumn_->removeWidget(section);
+    for (QVBoxLayout* column : wideColumns_) column->removeWidget(section);
+  }
   if (wide_) {
-    auto* across = new QWidget;
-    auto* three = new QHBoxLayout(across);
-    three->setContentsMargins(0, 0, 0, 0);
-    three->setSpacing(0);
-    QWidget* first = nullptr;
-    QWidget* second = nullptr;
-    QWidget* third = nullptr;
-    QVBoxLayout* a = columnOf(first);
-    fillGst(a);
-    fillTdsTcs(a);
-    a->addSpacing(16);
-    a->addWidget(otherTaxes());
-    a->addStretch(1);
-    QVBoxLayout* b = columnOf(second);
-    fillRates(b);
-    b->addStretch(1);
-    QVBoxLayout* c = columnOf(third);
-    fillGroups(c);
-    c->addStretch(1);
-    three->addWidget(scrollOf(first), 1);
-    three->addWidget(taxesDivider(QFrame::VLine));
-    three->addWidget(scrollOf(second), 1);
-    three->addWidget(taxesDivider(QFrame::VLine));
-    three->addWidget(scrollOf(third), 1);
-    outer->addWidget(across, 1);
+    wideColumns_[0]->insertWidget(0, gstBox_);
+    wideColumns_[0]->insertWidget(1, tdsTcsBox_);
+    wideColumns_[0]->insertWidget(3, otherBox_);  // after the room under the TDS part
+    wideColumns_[1]->insertWidget(0, ratesBox_);
+    wideColumns_[2]->insertWidget(0, groupsBox_);
   } else {
-    QWidget* only = nullptr;
-    QVBoxLayout* a = columnOf(only);
-    fillGst(a);
-    fillTdsTcs(a);
-    a->addWidget(taxesDivider(QFrame::HLine));
-    fillRates(a);
-    a->addWidget(taxesDivider(QFrame::HLine));
-    fillGroups(a);
-    a->addSpacing(16);
-    a->addWidget(otherTaxes());
-    a->addStretch(1);
-    outer->addWidget(scrollOf(only), 1);
+    narrowColumn_->insertWidget(0, gstBox_);
+    narrowColumn_->insertWidget(1, tdsTcsBox_);
+    narrowColumn_->insertWidget(3, ratesBox_);   // after the first line
+    narrowColumn_->insertWidget(5, groupsBox_);  // after the second
+    narrowColumn_->insertWidget(7, otherBox_);   // after the room
   }
-  for (std::size_t at = 0; at < scrolls_.size() && at < scrolled.size(); ++at) {
-    scrolls_[at]->widget()->adjustSize();
-    scrolls_[at]->verticalScrollBar()->setValue(scrolled[at]);
+  for (QWidget* section : {gstBox_, tdsTcsBox_, ratesBox_, groupsBox_, otherBox_}) section->show();
+  const bool loaded = waiting_->isHidden();
+  narrow_->setVisible(loaded && !wide_);
+  wideRow_->setVisible(loaded && wide_);
+  QScrollArea* after = wide_ ? wideScrolls_.front() : narrow_;
+  after->widget()->adjustSize();
+  after->verticalScrollBar()->setValue(scrolled);
+  if (focusHere && focused && focused->isVisible() && focused->isEnabled()) focused->setFocus(Qt::OtherFocusReason);
+}
+
+void TaxesScreen::redraw() {
+  const l10n::SettingsSetupTexts& texts = context_.texts();
+  if (title_->text() != qtext(texts.tgTitle())) title_->setText(qtext(texts.tgTitle()));
+  const bool loaded = business_ && business_->value().hasValue() && business_->value().value()->has_value();
+  waiting_->setVisible(!loaded);
+  if (!loaded) {
+    if (narrow_ != nullptr) narrow_->hide();
+    if (wideRow_ != nullptr) wideRow_->hide();
+    return;
   }
-  if (!focusName.isEmpty()) {
-    if (auto* again = body_->findChild<QWidget*>(focusName); again != nullptr && again->isEnabled()) again->setFocus();
+  if (gstBox_ == nullptr) build();
+  narrow_->setVisible(!wide_);
+  wideRow_->setVisible(wide_);
+  const TaxesShown shown = taxesShown(texts, **business_->value().value(), listOf(components_), listOf(groups_),
+                                      listOf(tdsTcsRates_), canEdit());
+  editable_ = shown.editable;
+
+  if (mode_->value() != qtext(shown.gstMode)) mode_->setValue(qtext(shown.gstMode));
+  mode_->setEnabled(shown.editable);
+  compositionHint_->setVisible(shown.compositionHint);
+  gstinRow_->setVisible(shown.gstinRow);
+  if (shown.gstinRow) {
+    if (gstinTitle_->text() != qtext(shown.gstinTitle)) gstinTitle_->setText(qtext(shown.gstinTitle));
+    if (gstinSubtitle_->text() != qtext(shown.gstinSubtitle)) gstinSubtitle_->setText(qtext(shown.gstinSubtitle));
   }
+  gstinChange_->setVisible(shown.editable);
+  checkQuietly(hsn_, shown.hsnOn);
+  hsn_->setEnabled(shown.hsnEnabled);
+  hsnLock_->setVisible(shown.hsnLocked);
+  hsnLockedLine_->setVisible(shown.hsnLocked);
+  checkQuietly(place_, shown.placeOn);
+  place_->setEnabled(shown.placeEnabled);
+
+  std::vector<QWidget*> keys{gstinChange_, hsn_, place_};
+  const auto rowsOf = [&keys](Rows& list, const std::vector<TaxListRow>& rows) {
+    list.show(rows);
+    std::vector<QWidget*> shownRows;
+    for (const TaxListRow& row : rows) {
+      auto* widget = static_cast<TaxListRowWidget*>(list.find(row.id));
+      shownRows.push_back(widget);
+      keys.push_back(widget->edit());
+      keys.push_back(widget->toggle());
+    }
+    settings::stackInOrder(shownRows);
+  };
+  for (std::size_t at = 0; at < parts_.size() && at < shown.tdsTcs.size(); ++at) {
+    TdsTcsPart& part = parts_[at];
+    const TdsTcsShown& state = shown.tdsTcs[at];
+    checkQuietly(part.toggle, state.on);
+    part.toggle->setEnabled(shown.editable);
+    keys.push_back(part.toggle);
+    part.rows->setVisible(state.on);
+    part.empty->setVisible(state.rates.empty());
+    rowsOf(*part.list, state.rates);
+    part.add->setVisible(shown.editable);
+    keys.push_back(part.add);
+  }
+  addRate_->setVisible(shown.editable);
+  keys.push_back(addRate_);
+  rowsOf(*rateRows_, shown.rates);
+  addGroup_->setVisible(shown.editable);
+  keys.push_back(addGroup_);
+  rowsOf(*groupRows_, shown.groups);
+  settings::chainFocus(keys);
 }
 
 // ---- GST
 
-void TaxesScreen::fillGst(QVBoxLayout* column) {
+QWidget* TaxesScreen::gstSection() {
   const l10n::SettingsSetupTexts& texts = context_.texts();
-  const data::local::BusinessData& business = **business_->value().value();
-  const bool edit = canEdit();
+  auto* section = new QWidget;
+  auto* column = new QVBoxLayout(section);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
   column->addWidget(ui::plainLabel(texts.tgGstSettings(), {.style = "titleMedium", .wraps = true}));
   column->addWidget(taxesDivider(QFrame::HLine));
   column->addWidget(ui::plainLabel(texts.tgRegistration(), {.style = "titleSmall", .wraps = true}));
-  auto* mode = new ui::SegmentedSwitch({{"none", qtext(texts.tgNotRegistered())},
-                                        {"regular", qtext(texts.tgRegular())},
-                                        {"composition", qtext(texts.tgComposition())}});
-  mode->setObjectName("gst-mode");
-  mode->setValue(qtext(business.gstMode));
-  mode->setEnabled(edit);
-  column->addWidget(mode);
-  connect(mode, &ui::SegmentedSwitch::valueChanged, this, [this](const QString& value) {
+  mode_ = new ui::SegmentedSwitch({{"none", qtext(texts.tgNotRegistered())},
+                                   {"regular", qtext(texts.tgRegular())},
+                                   {"composition", qtext(texts.tgComposition())}});
+  mode_->setObjectName("gst-mode");
+  column->addWidget(mode_);
+  connect(mode_, &ui::SegmentedSwitch::valueChanged, this, [this](const QString& value) {
     app::detached(chooseMode(value.toStdString()), ui::reportUnhandled);
   });
-  if (business.gstMode == "composition") {
-    auto* hint = ui::plainLabel(texts.tgCompositionHint(), {.style = "bodySmall", .tone = "muted", .wraps = true});
-    hint->setObjectName("gst-composition-hint");
-    column->addWidget(hint);
-  }
-  if (business.gstMode != "none" && business.gstin && !business.gstin->empty()) {
-    std::vector<QWidget*> trailing;
-    if (edit) {
-      auto* change = ui::pickerButton(qtext(texts.change()), "text", "gstin-change", nullptr);
-      connect(change, &QPushButton::clicked, this,
-              [this] { app::detached(changeGstin(), ui::reportUnhandled); });
-      trailing.push_back(change);
-    }
-    column->addWidget(taxesRow("gstin-row", qtext(texts.gstin() + ": " + *business.gstin),
-                          qtext(texts.state() + ": " + domain::places::stateName(business.stateCode)), trailing));
-  }
-  const bool regular = business.gstMode == "regular";
-  const auto switches = readSwitches(business);
+  compositionHint_ = ui::plainLabel(texts.tgCompositionHint(), {.style = "bodySmall", .tone = "muted", .wraps = true});
+  compositionHint_->setObjectName("gst-composition-hint");
+  column->addWidget(compositionHint_);
+  gstinChange_ = ui::pickerButton(qtext(texts.change()), "text", "gstin-change", nullptr);
+  connect(gstinChange_, &QPushButton::clicked, this, [this] { app::detached(changeGstin(), ui::reportUnhandled); });
+  // The row's texts are the registration's; " " makes the state's line.
+  gstinRow_ = taxesRow("gstin-row", QString(), " ", {gstinChange_}, &gstinTitle_, &gstinSubtitle_);
+  column->addWidget(gstinRow_);
   // HSN: always on and locked for a regular business.
-  auto* hsn = new QCheckBox;
-  hsn->setObjectName("tax-hsn");
-  hsn->setAccessibleName(qtext(texts.tgHsn()));
-  hsn->setChecked(regular || switches.hsn);
-  hsn->setEnabled(edit && !regular);
-  std::vector<QWidget*> hsnTrailing;
-  if (regular) hsnTrailing.push_back(ui::iconLabel("lock", 18, "muted", nullptr));
-  hsnTrailing.push_back(hsn);
-  column->addWidget(taxesRow("tax-hsn-row", qtext(texts.tgHsn()), regular ? qtext(texts.tgHsnLocked()) : QString(),
-                        hsnTrailing));
-  connect(hsn, &QCheckBox::toggled, this, [this](bool on) { setSwitch("hsn", on); });
-  auto* place = new QCheckBox;
-  place->setObjectName("tax-place-of-supply");
-  place->setAccessibleName(qtext(texts.tgPlaceOfSupply()));
-  place->setChecked(switches.placeOfSupply);
-  place->setEnabled(edit && regular);
+  hsn_ = new QCheckBox;
+  hsn_->setObjectName("tax-hsn");
+  hsn_->setAccessibleName(qtext(texts.tgHsn()));
+  hsnLock_ = ui::iconLabel("lock", 18, "muted", nullptr);
   column->addWidget(
-      taxesRow("tax-place-of-supply-row", qtext(texts.tgPlaceOfSupply()), qtext(texts.tgPlaceOfSupplyHint()), {place}));
-  connect(place, &QCheckBox::toggled, this, [this](bool on) { setSwitch("place_of_supply", on); });
+      taxesRow("tax-hsn-row", qtext(texts.tgHsn()), qtext(texts.tgHsnLocked()), {hsnLock_, hsn_}, nullptr, &hsnLockedLine_));
+  connect(hsn_, &QCheckBox::toggled, this, [this](bool on) { setSwitch("hsn", on); });
+  place_ = new QCheckBox;
+  place_->setObjectName("tax-place-of-supply");
+  place_->setAccessibleName(qtext(texts.tgPlaceOfSupply()));
+  column->addWidget(
+      taxesRow("tax-place-of-supply-row", qtext(texts.tgPlaceOfSupply()), qtext(texts.tgPlaceOfSupplyHint()), {place_}));
+  connect(place_, &QCheckBox::toggled, this, [this](bool on) { setSwitch("place_of_supply", on); });
+  return section;
 }
 
 void TaxesScreen::setSwitch(const char* key, bool on) {
@@ -398,81 +561,61 @@ QWidget* TaxesScreen::otherTaxes() {
 
 // ---- TDS and TCS
 
-void TaxesScreen::fillTdsTcs(QVBoxLayout* column) {
+QWidget* TaxesScreen::tdsTcsSection() {
   const l10n::SettingsSetupTexts& texts = context_.texts();
-  const data::local::BusinessData& business = **business_->value().value();
-  const bool edit = canEdit();
-  const auto switches = readSwitches(business);
+  auto* section = new QWidget;
+  auto* column = new QVBoxLayout(section);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
   column->addSpacing(16);
   column->addWidget(ui::plainLabel(texts.ttTitle(), {.style = "titleMedium", .wraps = true}));
   column->addWidget(taxesDivider(QFrame::HLine));
-  const std::vector<TdsTcsRate> rates =
-      tdsTcsRates_ && tdsTcsRates_->value().hasValue() ? *tdsTcsRates_->value().value() : std::vector<TdsTcsRate>{};
-  struct Part {
+  struct Words {
     std::string kind;
     std::string title, hint, empty, add;
-    bool on;
   };
-  const std::vector<Part> parts{
-      {"tds", texts.ttTds(), texts.ttTdsHint(), texts.ttNoTdsRates(), texts.ttAddTdsRate(), switches.tds},
-      {"tcs", texts.ttTcs(), texts.ttTcsHint(), texts.ttNoTcsRates(), texts.ttAddTcsRate(), switches.tcs},
+  const std::vector<Words> words{
+      {"tds", texts.ttTds(), texts.ttTdsHint(), texts.ttNoTdsRates(), texts.ttAddTdsRate()},
+      {"tcs", texts.ttTcs(), texts.ttTcsHint(), texts.ttNoTcsRates(), texts.ttAddTcsRate()},
   };
-  for (const Part& part : parts) {
-    const QString key = qtext(part.kind);
-    auto* toggle = new QCheckBox;
-    toggle->setObjectName(key + "-switch");
-    toggle->setAccessibleName(qtext(part.title));
-    toggle->setChecked(part.on);
-    toggle->setEnabled(edit);
-    column->addWidget(taxesRow(key + "-switch-row", qtext(part.title), qtext(part.hint), {toggle}));
-    connect(toggle, &QCheckBox::toggled, this, [this, kind = part.kind](bool on) {
-      setSwitch(kind == "tds" ? "tds" : "tcs", on);
-    });
-    if (!part.on) continue;
-    auto* rows = new QWidget;
-    auto* indented = new QVBoxLayout(rows);
+  for (const Words& each : words) {
+    const QString key = qtext(each.kind);
+    TdsTcsPart part;
+    part.kind = each.kind;
+    part.toggle = new QCheckBox;
+    part.toggle->setObjectName(key + "-switch");
+    part.toggle->setAccessibleName(qtext(each.title));
+    column->addWidget(taxesRow(key + "-switch-row", qtext(each.title), qtext(each.hint), {part.toggle}));
+    connect(part.toggle, &QCheckBox::toggled, this,
+            [this, kind = each.kind](bool on) { setSwitch(kind == "tds" ? "tds" : "tcs", on); });
+    part.rows = new QWidget;
+    auto* indented = new QVBoxLayout(part.rows);
     indented->setContentsMargins(24, 0, 0, 8);
     indented->setSpacing(0);
-    const auto ofKind = tdsTcsRatesOf(rates, part.kind, false);
-    if (ofKind.empty()) {
-      auto* empty = ui::plainLabel(part.empty, {.style = "bodySmall", .tone = "muted", .wraps = true});
-      empty->setObjectName(key + "-empty");
-      indented->addWidget(empty);
-    }
-    for (const TdsTcsRate& rate : ofKind) {
-      const QString name = key + "-rate-" + qtext(rate.id);
-      auto* percent = ui::plainLabel(taxesRateText(rate.rateMilliPct),
-                                     {.style = "titleSmall", .tone = rate.isActive ? nullptr : "muted"});
-      percent->setObjectName(name + "-percent");
-      std::vector<QWidget*> trailing{percent};
-      if (edit) {
-        auto* change = iconAction("edit", name + "-edit", qtext(texts.ttEditRate()));
-        connect(change, &QPushButton::clicked, this, [this, rate] {
-          app::detached(editTdsTcsRate(rate.kind, rate), ui::reportUnhandled);
-        });
-        auto* onOff = iconAction(rate.isActive ? "toggle_on" : "toggle_off", name + "-toggle",
-                                 qtext(rate.isActive ? texts.tgSwitchOff() : texts.tgSwitchOn()));
-        connect(onOff, &QPushButton::clicked, this, [this, rate] {
-          guarded([&] {
-            context_.graph.repository()->settings().saveTdsTcsRate(rate.id, !rate.isActive, rate.kind,
-                                                                   rate.rateMilliPct, rate.name);
-          });
-        });
-        trailing.push_back(change);
-        trailing.push_back(onOff);
-      }
-      indented->addWidget(
-          taxesRow(name, qtext(rate.name), rate.isActive ? QString() : qtext(texts.tgOff()), trailing, !rate.isActive));
-    }
-    if (edit) {
-      auto* add = addButtonOf(qtext(part.add), key + "-add");
-      connect(add, &QPushButton::clicked, this, [this, kind = part.kind] {
-        app::detached(editTdsTcsRate(kind, std::nullopt), ui::reportUnhandled);
-      });
-      indented->addWidget(add, 0, Qt::AlignLeft);
-    }
-    column->addWidget(rows);
+    part.empty = ui::plainLabel(each.empty, {.style = "bodySmall", .tone = "muted", .wraps = true});
+    part.empty->setObjectName(key + "-empty");
+    indented->addWidget(part.empty);
+    part.add = addButtonOf(qtext(each.add), key + "-add");
+    connect(part.add, &QPushButton::clicked, this, [this, kind = each.kind] {
+      app::detached(editTdsTcsRate(kind, std::nullopt), ui::reportUnhandled);
+    });
+    indented->addWidget(part.add, 0, Qt::AlignLeft);
+    // The rates go between the line for none and the add button.
+    part.list = std::make_unique<Rows>(
+        indented, [](const TaxListRow& row) { return row.id; },
+        [this, key, kind = each.kind](const TaxListRow& row) -> QWidget* {
+          return new TaxListRowWidget(
+              context_.texts(), key + "-rate-" + qtext(row.id), "bodyLarge", true, l10n::SettingsSetupTexts::of(context_.texts()).ttEditRate(),
+              [this, kind, id = row.id] { editRate(kind, id); }, [this, kind, id = row.id] { toggleRate(kind, id); });
+        },
+        [this](QWidget* widget, const TaxListRow& row) {
+          static_cast<TaxListRowWidget*>(widget)->show(row, editable_);
+        },
+        1);
+    column->addWidget(part.rows);
+    parts_.push_back(std::move(part));
   }
+  return section;
 }
 
 QCoro::Task<void> TaxesScreen::editTdsTcsRate(std::string kind, std::optional<TdsTcsRate> rate) {
@@ -482,39 +625,67 @@ QCoro::Task<void> TaxesScreen::editTdsTcsRate(std::string kind, std::optional<Td
 
 // ---- Tax rates and tax groups
 
-void TaxesScreen::fillRates(QVBoxLayout* column) {
+QWidget* TaxesScreen::ratesSection() {
   const l10n::SettingsSetupTexts& texts = context_.texts();
-  const bool edit = canEdit();
-  QPushButton* add = edit ? addButtonOf(qtext(texts.tgAddRate()), "tax-rates-add") : nullptr;
-  if (add != nullptr) {
-    connect(add, &QPushButton::clicked, this, [this] { app::detached(addComponent(), ui::reportUnhandled); });
-  }
-  sectionHead(column, "tax-rates", qtext(texts.tgTaxRates()), add);
-  if (!components_ || !components_->value().hasValue()) return;
-  for (const TaxComponent& component : *components_->value().value()) {
-    const QString name = "tax-component-" + qtext(component.id);
-    auto* percent = ui::plainLabel(taxesRateText(component.rateMilliPct),
-                                   {.style = "titleSmall", .tone = component.isActive ? nullptr : "muted"});
-    percent->setObjectName(name + "-percent");
-    std::vector<QWidget*> trailing{percent};
-    if (edit) {
-      auto* change = iconAction("edit", name + "-edit", qtext(texts.tgEditRate()));
-      connect(change, &QPushButton::clicked, this, [this, component] {
-        app::detached(renameComponent(component), ui::reportUnhandled);
-      });
-      auto* onOff = iconAction(component.isActive ? "toggle_on" : "toggle_off", name + "-toggle",
-                               qtext(component.isActive ? texts.tgSwitchOff() : texts.tgSwitchOn()));
-      connect(onOff, &QPushButton::clicked, this, [this, component] {
-        guarded([&] {
-          context_.graph.repository()->settings().updateTaxComponent(component.id, !component.isActive, std::nullopt);
-        });
-      });
-      trailing.push_back(change);
-      trailing.push_back(onOff);
+  auto* section = new QWidget;
+  auto* column = new QVBoxLayout(section);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  addRate_ = addButtonOf(qtext(texts.tgAddRate()), "tax-rates-add");
+  connect(addRate_, &QPushButton::clicked, this, [this] { app::detached(addComponent(), ui::reportUnhandled); });
+  sectionHead(column, "tax-rates", qtext(texts.tgTaxRates()), addRate_);
+  rateRows_ = std::make_unique<Rows>(
+      column, [](const TaxListRow& row) { return row.id; },
+      [this](const TaxListRow& row) -> QWidget* {
+        return new TaxListRowWidget(
+            context_.texts(), "tax-component-" + qtext(row.id), "bodyLarge", true, l10n::SettingsSetupTexts::of(context_.texts()).tgEditRate(),
+            [this, id = row.id] { editRate("rate", id); }, [this, id = row.id] { toggleRate("rate", id); });
+      },
+      [this](QWidget* widget, const TaxListRow& row) { static_cast<TaxListRowWidget*>(widget)->show(row, editable_); },
+      column->count());
+  return section;
+}
+
+// A row's buttons find what the row shows now: the rows are kept while their records change.
+void TaxesScreen::editRate(const std::string& list, const std::string& id) {
+  if (list == "rate") {
+    for (const TaxComponent& component : listOf(components_)) {
+      if (component.id == id) app::detached(renameComponent(component), ui::reportUnhandled);
     }
-    std::string subtitle = componentKindName(texts, component.kind);
-    if (!component.isActive) subtitle += " · " + texts.tgOff();
-    column->addWidget(taxesRow(name, qtext(component.label), qtext(subtitle), trailing, !component.isActive));
+  } else if (list == "group") {
+    for (const TaxRate& group : listOf(groups_)) {
+      if (group.id == id) app::detached(editGroup(group), ui::reportUnhandled);
+    }
+  } else {
+    for (const TdsTcsRate& rate : listOf(tdsTcsRates_)) {
+      if (rate.id == id) app::detached(editTdsTcsRate(rate.kind, rate), ui::reportUnhandled);
+    }
+  }
+}
+
+void TaxesScreen::toggleRate(const std::string& list, const std::string& id) {
+  if (list == "rate") {
+    for (const TaxComponent& component : listOf(components_)) {
+      if (component.id != id) continue;
+      guarded([&] {
+        context_.graph.repository()->settings().updateTaxComponent(component.id, !component.isActive, std::nullopt);
+      });
+    }
+  } else if (list == "group") {
+    for (const TaxRate& group : listOf(groups_)) {
+      if (group.id != id) continue;
+      data::repositories::TaxGroupChange change;
+      change.active = !group.isActive;
+      guarded([&] { context_.graph.repository()->settings().updateTaxGroup(group.id, change); });
+    }
+  } else {
+    for (const TdsTcsRate& rate : listOf(tdsTcsRates_)) {
+      if (rate.id != id) continue;
+      guarded([&] {
+        context_.graph.repository()->settings().saveTdsTcsRate(rate.id, !rate.isActive, rate.kind, rate.rateMilliPct,
+                                                               rate.name);
+      });
+    }
   }
 }
 
@@ -533,38 +704,25 @@ QCoro::Task<void> TaxesScreen::renameComponent(TaxComponent component) {
   guarded([&] { context_.graph.repository()->settings().updateTaxComponent(component.id, std::nullopt, *label); });
 }
 
-void TaxesScreen::fillGroups(QVBoxLayout* column) {
+QWidget* TaxesScreen::groupsSection() {
   const l10n::SettingsSetupTexts& texts = context_.texts();
-  const bool edit = canEdit();
-  QPushButton* add = edit ? addButtonOf(qtext(texts.tgAddGroup()), "tax-groups-add") : nullptr;
-  if (add != nullptr) {
-    connect(add, &QPushButton::clicked, this,
-            [this] { app::detached(editGroup(std::nullopt), ui::reportUnhandled); });
-  }
-  sectionHead(column, "tax-groups", qtext(texts.tgTaxGroups()), add, qtext(texts.tgTaxGroupsHint()));
-  if (!groups_ || !groups_->value().hasValue()) return;
-  const std::vector<TaxComponent> components =
-      components_ && components_->value().hasValue() ? *components_->value().value() : std::vector<TaxComponent>{};
-  for (const TaxRate& group : *groups_->value().value()) {
-    const QString name = "tax-group-" + qtext(group.id);
-    std::vector<QWidget*> trailing;
-    if (edit) {
-      auto* change = iconAction("edit", name + "-edit", qtext(texts.tgEditGroup()));
-      connect(change, &QPushButton::clicked, this,
-              [this, group] { app::detached(editGroup(group), ui::reportUnhandled); });
-      auto* onOff = iconAction(group.isActive ? "toggle_on" : "toggle_off", name + "-toggle",
-                               qtext(group.isActive ? texts.tgSwitchOff() : texts.tgSwitchOn()));
-      connect(onOff, &QPushButton::clicked, this, [this, group] {
-        data::repositories::TaxGroupChange change;
-        change.active = !group.isActive;
-        guarded([&] { context_.graph.repository()->settings().updateTaxGroup(group.id, change); });
-      });
-      trailing.push_back(change);
-      trailing.push_back(onOff);
-    }
-    column->addWidget(taxesRow(name, qtext(group.label), qtext(groupSubtitle(texts, group, components)), trailing,
-                          !group.isActive, "titleSmall"));
-  }
+  auto* section = new QWidget;
+  auto* column = new QVBoxLayout(section);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  addGroup_ = addButtonOf(qtext(texts.tgAddGroup()), "tax-groups-add");
+  connect(addGroup_, &QPushButton::clicked, this, [this] { app::detached(editGroup(std::nullopt), ui::reportUnhandled); });
+  sectionHead(column, "tax-groups", qtext(texts.tgTaxGroups()), addGroup_, qtext(texts.tgTaxGroupsHint()));
+  groupRows_ = std::make_unique<Rows>(
+      column, [](const TaxListRow& row) { return row.id; },
+      [this](const TaxListRow& row) -> QWidget* {
+        return new TaxListRowWidget(
+            context_.texts(), "tax-group-" + qtext(row.id), "titleSmall", false, l10n::SettingsSetupTexts::of(context_.texts()).tgEditGroup(),
+            [this, id = row.id] { editRate("group", id); }, [this, id = row.id] { toggleRate("group", id); });
+      },
+      [this](QWidget* widget, const TaxListRow& row) { static_cast<TaxListRowWidget*>(widget)->show(row, editable_); },
+      column->count());
+  return section;
 }
 
 QCoro::Task<void> TaxesScreen::editGroup(std::optional<TaxRate> group) {

@@ -4,7 +4,9 @@
 // built from them, and the taxes not offered yet. One scrolling column below
 // 1100 pixels, three columns from 1100. It follows the business record and
 // the three rate lists; every write runs through one guarded action, which
-// tells the known refusals in one short message each.
+// tells the known refusals in one short message each. Its sections are made
+// once, when the business first reads, and set in place on every change; a
+// width past 1100 moves them from the one column to the three.
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -20,7 +22,9 @@
 #include "data/local/tables/tax_rates_table.h"
 #include "data/local/tables/tds_tcs_rates_table.h"
 
+class QCheckBox;
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -28,7 +32,15 @@ namespace tamvio::app {
 struct PageContext;
 }
 
+namespace tamvio::ui {
+class SegmentedSwitch;
+template <typename Row, typename Key>
+class KeptRows;
+}
+
 namespace tamvio::features::setup {
+
+struct TaxListRow;
 
 class TaxesScreen : public QWidget {
   Q_OBJECT
@@ -47,15 +59,30 @@ protected:
   void changeEvent(QEvent* event) override;
 
 private:
+  using Rows = ui::KeptRows<TaxListRow, std::string>;
+  // TDS or TCS: its switch, and while it is on its rates with the add button.
+  struct TdsTcsPart {
+    std::string kind;
+    QCheckBox* toggle = nullptr;
+    QWidget* rows = nullptr;
+    QLabel* empty = nullptr;
+    QPushButton* add = nullptr;
+    std::unique_ptr<Rows> list;
+  };
+
   void watch();
   void redraw();
   bool canEdit() const;
-  void fillGst(QVBoxLayout* column);
-  void fillTdsTcs(QVBoxLayout* column);
-  void fillRates(QVBoxLayout* column);
-  void fillGroups(QVBoxLayout* column);
+  void build();
+  void arrange();
+  QWidget* gstSection();
+  QWidget* tdsTcsSection();
+  QWidget* ratesSection();
+  QWidget* groupsSection();
   QWidget* otherTaxes();
   void setSwitch(const char* key, bool on);
+  void editRate(const std::string& list, const std::string& id);
+  void toggleRate(const std::string& list, const std::string& id);
   QCoro::Task<void> chooseMode(std::string mode);
   QCoro::Task<void> changeGstin();
   QCoro::Task<void> addComponent();
@@ -75,7 +102,34 @@ private:
   app::Listening repositoryListening_;
   QLabel* title_ = nullptr;
   QWidget* body_ = nullptr;
-  std::vector<QScrollArea*> scrolls_;
+  QWidget* waiting_ = nullptr;
+  // The two arrangements of the same sections: one scrolling column, or three side by side.
+  QScrollArea* narrow_ = nullptr;
+  QVBoxLayout* narrowColumn_ = nullptr;
+  QWidget* wideRow_ = nullptr;
+  std::vector<QScrollArea*> wideScrolls_;
+  std::vector<QVBoxLayout*> wideColumns_;
+  QWidget* gstBox_ = nullptr;
+  QWidget* tdsTcsBox_ = nullptr;
+  QWidget* ratesBox_ = nullptr;
+  QWidget* groupsBox_ = nullptr;
+  QWidget* otherBox_ = nullptr;
+  ui::SegmentedSwitch* mode_ = nullptr;
+  QLabel* compositionHint_ = nullptr;
+  QWidget* gstinRow_ = nullptr;
+  QPushButton* gstinChange_ = nullptr;
+  QLabel* gstinTitle_ = nullptr;
+  QLabel* gstinSubtitle_ = nullptr;
+  QLabel* hsnLock_ = nullptr;
+  QLabel* hsnLockedLine_ = nullptr;
+  QCheckBox* hsn_ = nullptr;
+  QCheckBox* place_ = nullptr;
+  std::vector<TdsTcsPart> parts_;
+  QPushButton* addRate_ = nullptr;
+  QPushButton* addGroup_ = nullptr;
+  std::unique_ptr<Rows> rateRows_;
+  std::unique_ptr<Rows> groupRows_;
+  bool editable_ = false;  // as the rows were last set
   bool wide_ = false;
   bool firstShown_ = false;
 };

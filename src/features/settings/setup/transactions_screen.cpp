@@ -2,7 +2,6 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QResizeEvent>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QGridLayout>
@@ -15,6 +14,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 #include "app/errors/error_hooks.h"
 #include "app/providers/live_views.h"
@@ -53,6 +53,11 @@ namespace {
 
 constexpr int kTwoAcrossFrom = 600;
 
+// The tone changes, and the label is styled again, only when it differs.
+void keepTone(QLabel* label, const char* tone) {
+  if (label->property("tone").toString() != QLatin1String(tone)) ui::setTone(label, tone);
+}
+
 }  // namespace
 
 TransactionsScreen::TransactionsScreen(app::PageContext& context, QWidget* parent)
@@ -73,7 +78,12 @@ TransactionsScreen::TransactionsScreen(app::PageContext& context, QWidget* paren
   connect(saveButton_, &QPushButton::clicked, this, [this] { save(); });
   list_ = new QWidget;
   list_->setObjectName("transactions-list");
-  new QVBoxLayout(list_);
+  auto* listColumn = new QVBoxLayout(list_);
+  // Until the business reads: the busy mark, then the page (made once) in its place.
+  auto* waiting = new ui::BusyIndicator;
+  waiting->setObjectName("transactions-loading");
+  waiting_ = waiting;
+  listColumn->addWidget(waiting_, 0, Qt::AlignCenter);
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -109,26 +119,176 @@ void TransactionsScreen::recomputeStarted(bool withEdits) {
 
 void TransactionsScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if ((list_->width() >= kTwoAcrossFrom) != twoAcross_) redraw();
+  if (content_ != nullptr && (list_->width() >= kTwoAcrossFrom) != twoAcross_) placeCells();
+}
+
+TransactionsScreen::KindCell TransactionsScreen::makeCell(const std::string& kind) {
+  const l10n::SettingsSetupTexts& texts = context_.texts();
+  const QString key = "numbering-" + qtext(kind);
+  KindCell made;
+  made.cell = new QWidget;
+  made.cell->setObjectName(key);
+  auto* across = new QHBoxLayout(made.cell);
+  across->setContentsMargins(0, 0, 0, 0);
+  across->setSpacing(8);
+  auto* prefixColumn = new QVBoxLayout;
+  prefixColumn->setSpacing(2);
+  prefixColumn->addWidget(
+      ui::plainLabel(documentKindName(texts, kind), {.style = "labelMedium", .tone = "muted", .wraps = true}));
+  made.prefix = ui::pickerButton({}, "outlined", key + "-prefix", nullptr);
+  made.prefix->setToolTip(qtext(documentKindName(texts, kind)));
+  made.menu = new QMenu(made.prefix);
+  made.menu->setObjectName(key + "-menu");
+  made.prefix->setMenu(made.menu);
+  prefixColumn->addWidget(made.prefix);
+  made.note = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true});
+  made.note->setObjectName(key + "-note");
+  prefixColumn->addWidget(made.note);
+  across->addLayout(prefixColumn, 3);
+
+  auto* startColumn = new QVBoxLayout;
+  startColumn->setSpacing(2);
+  startColumn->addWidget(ui::plainLabel(texts.trStartFrom(), {.style = "labelMedium", .tone = "muted", .wraps = true}));
+  made.start = new QLineEdit;
+  made.start->setObjectName(key + "-start");
+  made.start->setAccessibleName(qtext(texts.trStartFrom()));
+  made.start->setInputMethodHints(Qt::ImhDigitsOnly);
+  startColumn->addWidget(made.start);
+  made.startNote = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true});
+  made.startNote->setObjectName(key + "-start-note");
+  startColumn->addWidget(made.startNote);
+  across->addLayout(startColumn, 2);
+  connect(made.start, &QLineEdit::textEdited, this, [this, kind](const QString& text) {
+    startTexts_[kind] = text.toStdString();
+    draft_->typeStart(kind, text.toStdString());
+    refreshRows();
+  });
+  return made;
+}
+
+// The menu's entries change only when the offers do (the business's name, a new financial year).
+void TransactionsScreen::showOffers(const std::string& kind, KindCell& cell, std::vector<PrefixOffer> offers) {
+  if (offers == cell.offers && !cell.menu->isEmpty()) return;
+  cell.offers = std::move(offers);
+  cell.menu->clear();
+  const QString key = "numbering-" + qtext(kind);
+  for (const PrefixOffer& offer : cell.offers) {
+    QAction* action = cell.menu->addAction(qtext(offer.entry));
+    action->setObjectName(key + "-offer-" + qtext(offer.prefix));
+    connect(action, &QAction::triggered, this, [this, kind, offered = offer.prefix] {
+      draft_->choosePrefix(kind, offered);
+      recomputeStarted(true);
+      redraw();
+    });
+  }
+  QAction* own = cell.menu->addAction(qtext(l10n::SettingsSetupTexts::of(context_.texts()).trYourOwn()));
+  own->setObjectName(key + "-own");
+  connect(own, &QAction::triggered, this, [this, kind] { app::detached(ownPrefix(kind), ui::reportUnhandled); });
+}
+
+void TransactionsScreen::build() {
+  const l10n::SettingsSetupTexts& texts = context_.texts();
+  content_ = new QWidget(list_);
+  contentColumn_ = new QVBoxLayout(content_);
+  contentColumn_->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* column = contentColumn_;
+
+  auto* card = new ui::Card;
+  card->setObjectName("numbering-mode");
+  auto* cardRow = new QHBoxLayout;
+  cardRow->addWidget(ui::iconLabel("sell", 22, "muted", nullptr), 0, Qt::AlignTop);
+  auto* cardTexts = new QVBoxLayout;
+  cardTexts->addWidget(ui::plainLabel(texts.sharedNumbering(), {.style = "titleSmall", .wraps = true}));
+  modeText_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "muted", .wraps = true});
+  modeText_->setObjectName("numbering-mode-text");
+  cardTexts->addWidget(modeText_);
+  cardRow->addLayout(cardTexts, 1);
+  card->content()->addLayout(cardRow);
+  column->addWidget(card);
+  column->addSpacing(12);
+  column->addWidget(ui::plainLabel(texts.trPrefixes(), {.style = "titleMedium", .wraps = true}));
+  column->addWidget(ui::plainLabel(texts.trPrefixesHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}));
+  for (const auto& numbered : TransactionPrefixes::kinds()) {
+    const std::string kind(numbered.kind);
+    cells_.emplace(kind, makeCell(kind));
+  }
+  placeCells();
+
+  column->addSpacing(16);
+  billFields_ = new BillFieldsSection(context_, mayEdit());
+  column->addWidget(billFields_);
+  column->addSpacing(16);
+  const auto opener = [&](const char* glyph, const std::string& title, const char* name, auto show) {
+    auto* button = ui::pickerButton(qtext(title), "outlined", name, nullptr);
+    ui::setGlyphIcon(button, glyph);
+    connect(button, &QPushButton::clicked, this,
+            [this, show] { app::detached(show(this, context_, mayEdit()), ui::reportUnhandled); });
+    column->addWidget(button, 0, Qt::AlignLeft);
+  };
+  opener("credit_card", texts.chargesTitle(), "transactions-charges", &showChargesDialog);
+  opener("title", texts.dnTitle(), "transactions-doc-names", &showDocumentNamesDialog);
+  column->addSpacing(16);
+  const std::map<std::string, std::pair<std::string, std::string>> words{
+      {"shipping_charge", {texts.shippingChargeOn(), texts.shippingChargeOnHint()}},
+      {"own_purchase_number", {texts.ownPurchaseNumber(), texts.ownPurchaseNumberHint()}},
+      {"link_payments", {texts.linkPayments(), texts.linkPaymentsHint()}},
+      {"ask_salesman", {texts.askSalesman(), texts.askSalesmanHint()}},
+  };
+  // The switches in the page's order; their ticks come from the record in redraw().
+  for (const NumberingSwitch& one : numberingSwitches(std::nullopt)) {
+    const auto& [title, hint] = words.at(one.key);
+    const QString name = QString("switch-") + one.key;
+    auto* line = new QWidget;
+    line->setObjectName(name + "-row");
+    auto* across = new QHBoxLayout(line);
+    across->setContentsMargins(0, 4, 0, 4);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(0);
+    lines->addWidget(ui::plainLabel(title, {.style = "bodyLarge", .wraps = true}));
+    lines->addWidget(ui::plainLabel(hint, {.style = "bodySmall", .tone = "muted", .wraps = true}));
+    across->addLayout(lines, 1);
+    auto* box = new QCheckBox;
+    box->setObjectName(name);
+    box->setAccessibleName(qtext(title));
+    across->addWidget(box);
+    connect(box, &QCheckBox::toggled, this, [this, key = std::string(one.key)](bool on) { setSwitch(key, on); });
+    switches_[one.key] = box;
+    column->addWidget(line);
+  }
+  column->addStretch(1);
+  list_->layout()->addWidget(content_);
+}
+
+// The kinds two across on a wide page, one under another on a narrow one; a
+// grid of its own each time, laid out as a new one is, with the same cells.
+void TransactionsScreen::placeCells() {
+  twoAcross_ = list_->width() >= kTwoAcrossFrom;
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(16);
+  grid->setVerticalSpacing(8);
+  int at = 0;
+  for (const auto& numbered : TransactionPrefixes::kinds()) {
+    QWidget* cell = cells_.at(std::string(numbered.kind)).cell;
+    if (grid_ != nullptr) grid_->removeWidget(cell);
+    if (twoAcross_) {
+      grid->addWidget(cell, at / 2, at % 2);
+    } else {
+      grid->addWidget(cell, at, 0);
+    }
+    ++at;
+  }
+  const int place = grid_ != nullptr ? contentColumn_->indexOf(grid_) : contentColumn_->count();
+  delete grid_;
+  contentColumn_->insertLayout(place, grid);
+  grid_ = grid;
 }
 
 void TransactionsScreen::redraw() {
-  const l10n::SettingsSetupTexts& texts = context_.texts();
   const bool loaded = business_ && business_->value().hasValue() && business_->value().value()->has_value();
-  QWidget* focused = QApplication::focusWidget();
-  const QString focusName = focused != nullptr && isAncestorOf(focused) ? focused->objectName() : QString();
-  ui::clearChildren(list_);
-  auto* column = static_cast<QVBoxLayout*>(list_->layout());
-  while (column->count() > 0) delete column->takeAt(0);
-  startBoxes_.clear();
-  prefixButtons_.clear();
-  prefixNotes_.clear();
-  startNotes_.clear();
+  waiting_->setVisible(!loaded);
+  if (content_ != nullptr) content_->setVisible(loaded);
   if (!loaded) {
     saveButton_->setEnabled(false);
-    auto* waiting = new ui::BusyIndicator;
-    waiting->setObjectName("transactions-loading");
-    column->addWidget(waiting, 0, Qt::AlignCenter);
     return;
   }
   const data::local::BusinessData& business = **business_->value().value();
@@ -138,200 +298,51 @@ void TransactionsScreen::redraw() {
     draft_.emplace(business.transactionSettings, active && active->seriesCode ? *active->seriesCode : "A");
     recomputeStarted(false);
   }
+  if (content_ == nullptr) build();
+  const l10n::SettingsSetupTexts& texts = context_.texts();
   const bool edit = mayEdit();
-  twoAcross_ = list_->width() >= kTwoAcrossFrom;
-
-  auto* card = new ui::Card;
-  card->setObjectName("numbering-mode");
-  auto* cardRow = new QHBoxLayout;
-  cardRow->addWidget(ui::iconLabel("sell", 22, "muted", nullptr), 0, Qt::AlignTop);
-  auto* cardTexts = new QVBoxLayout;
-  cardTexts->addWidget(ui::plainLabel(texts.sharedNumbering(), {.style = "titleSmall", .wraps = true}));
   auto repository = context_.graph.repository();
-  auto* mode =
-      ui::plainLabel(repository && repository->sharesNumbers() ? texts.sharedNumberingOn() : texts.sharedNumberingOff(),
-                     {.style = "bodySmall", .tone = "muted", .wraps = true});
-  mode->setObjectName("numbering-mode-text");
-  cardTexts->addWidget(mode);
-  cardRow->addLayout(cardTexts, 1);
-  card->content()->addLayout(cardRow);
-  column->addWidget(card);
-  column->addSpacing(12);
-  column->addWidget(ui::plainLabel(texts.trPrefixes(), {.style = "titleMedium", .wraps = true}));
-  column->addWidget(ui::plainLabel(texts.trPrefixesHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}));
-
-  auto* grid = new QGridLayout;
-  grid->setHorizontalSpacing(16);
-  grid->setVerticalSpacing(8);
-  int at = 0;
-  for (const auto& numbered : TransactionPrefixes::kinds()) {
-    const std::string kind(numbered.kind);
-    const QString key = "numbering-" + qtext(kind);
-    auto* cell = new QWidget;
-    cell->setObjectName(key);
-    auto* across = new QHBoxLayout(cell);
-    across->setContentsMargins(0, 0, 0, 0);
-    across->setSpacing(8);
-    auto* prefixColumn = new QVBoxLayout;
-    prefixColumn->setSpacing(2);
-    prefixColumn->addWidget(
-        ui::plainLabel(documentKindName(texts, kind), {.style = "labelMedium", .tone = "muted", .wraps = true}));
-    auto* prefix = ui::pickerButton({}, "outlined", key + "-prefix", nullptr);
-    prefix->setToolTip(qtext(documentKindName(texts, kind)));
-    prefix->setEnabled(edit);
-    auto* menu = new QMenu(prefix);
-    menu->setObjectName(key + "-menu");
-    const auto suggestions =
-        TransactionPrefixes::suggestions(kind, business.name, core::DateText::parse(core::BusinessDate::today(context_.clock)));
-    for (const std::string& offered : suggestions) {
-      QString entry = qtext(offered.empty() ? texts.trNone() : offered);
-      if (const auto note = suggestionNote(texts, kind, offered, business.name)) entry += "   " + qtext(*note);
-      QAction* action = menu->addAction(entry);
-      action->setObjectName(key + "-offer-" + qtext(offered));
-      connect(action, &QAction::triggered, this, [this, kind, offered] {
-        draft_->choosePrefix(kind, offered);
-        recomputeStarted(true);
-        redraw();
-      });
-    }
-    QAction* own = menu->addAction(qtext(texts.trYourOwn()));
-    own->setObjectName(key + "-own");
-    connect(own, &QAction::triggered, this,
-            [this, kind] { app::detached(ownPrefix(kind), ui::reportUnhandled); });
-    prefix->setMenu(menu);
-    prefixColumn->addWidget(prefix);
-    auto* prefixNote = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true});
-    prefixNote->setObjectName(key + "-note");
-    prefixColumn->addWidget(prefixNote);
-    across->addLayout(prefixColumn, 3);
-
-    auto* startColumn = new QVBoxLayout;
-    startColumn->setSpacing(2);
-    startColumn->addWidget(
-        ui::plainLabel(texts.trStartFrom(), {.style = "labelMedium", .tone = "muted", .wraps = true}));
-    auto* start = new QLineEdit;
-    start->setObjectName(key + "-start");
-    start->setAccessibleName(qtext(texts.trStartFrom()));
-    start->setInputMethodHints(Qt::ImhDigitsOnly);
-    const auto typed = startTexts_.find(kind);
-    start->setText(typed != startTexts_.end() ? qtext(typed->second) : QString::number(draft_->startOf(kind)));
-    const bool fixed = started_.count(kind) != 0;
-    start->setEnabled(edit && !fixed);
-    startColumn->addWidget(start);
-    auto* startNote = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true});
-    startNote->setObjectName(key + "-start-note");
-    startColumn->addWidget(startNote);
-    across->addLayout(startColumn, 2);
-    startBoxes_[kind] = start;
-    prefixButtons_[kind] = prefix;
-    prefixNotes_[kind] = prefixNote;
-    startNotes_[kind] = startNote;
-    connect(start, &QLineEdit::textEdited, this, [this, kind](const QString& text) {
-      startTexts_[kind] = text.toStdString();
-      draft_->typeStart(kind, text.toStdString());
-      refreshRows();
-    });
-    if (twoAcross_) {
-      grid->addWidget(cell, at / 2, at % 2);
-    } else {
-      grid->addWidget(cell, at, 0);
-    }
-    ++at;
+  const QString mode =
+      qtext(repository && repository->sharesNumbers() ? texts.sharedNumberingOn() : texts.sharedNumberingOff());
+  if (modeText_->text() != mode) modeText_->setText(mode);
+  const auto today = core::DateText::parse(core::BusinessDate::today(context_.clock));
+  for (auto& [kind, cell] : cells_) {
+    cell.prefix->setEnabled(edit);
+    showOffers(kind, cell, prefixOffers(texts, kind, business.name, today));
   }
-  column->addLayout(grid);
-
-  column->addSpacing(16);
-  column->addWidget(new BillFieldsSection(context_, edit));
-  column->addSpacing(16);
-  const auto opener = [&](const char* glyph, const std::string& title, const char* name, auto show) {
-    auto* button = ui::pickerButton(qtext(title), "outlined", name, nullptr);
-    ui::setGlyphIcon(button, glyph);
-    connect(button, &QPushButton::clicked, this,
-            [this, show, edit] { app::detached(show(this, context_, edit), ui::reportUnhandled); });
-    column->addWidget(button, 0, Qt::AlignLeft);
-  };
-  opener("credit_card", texts.chargesTitle(), "transactions-charges", &showChargesDialog);
-  opener("title", texts.dnTitle(), "transactions-doc-names", &showDocumentNamesDialog);
-  column->addSpacing(16);
-  struct Switch {
-    const char* key;
-    std::string title, hint;
-    bool on;
-  };
-  const auto& stored = business.transactionSettings;
-  const auto readSwitch = [&stored](bool (*read)(std::optional<std::string_view>), bool fallback) {
-    try {
-      return read(stored);
-    } catch (const std::exception&) {
-      return fallback;
+  billFields_->setMayEdit(edit);
+  for (const NumberingSwitch& one : numberingSwitches(business.transactionSettings)) {
+    QCheckBox* box = switches_.at(one.key);
+    if (box->isChecked() != one.on) {
+      const QSignalBlocker quiet(box);  // set from the record, not a press to save
+      box->setChecked(one.on);
     }
-  };
-  const std::vector<Switch> switches{
-      {"shipping_charge", texts.shippingChargeOn(), texts.shippingChargeOnHint(),
-       readSwitch(&TransactionPrefixes::shippingCharge, true)},
-      {"own_purchase_number", texts.ownPurchaseNumber(), texts.ownPurchaseNumberHint(),
-       readSwitch(&TransactionPrefixes::ownPurchaseNumber, true)},
-      {"link_payments", texts.linkPayments(), texts.linkPaymentsHint(),
-       readSwitch(&TransactionPrefixes::linkPayments, false)},
-      {"ask_salesman", texts.askSalesman(), texts.askSalesmanHint(), readSwitch(&TransactionPrefixes::askSalesman, false)},
-  };
-  for (const Switch& one : switches) {
-    const QString name = QString("switch-") + one.key;
-    auto* line = new QWidget;
-    line->setObjectName(name + "-row");
-    auto* across = new QHBoxLayout(line);
-    across->setContentsMargins(0, 4, 0, 4);
-    auto* words = new QVBoxLayout;
-    words->setSpacing(0);
-    words->addWidget(ui::plainLabel(one.title, {.style = "bodyLarge", .wraps = true}));
-    words->addWidget(ui::plainLabel(one.hint, {.style = "bodySmall", .tone = "muted", .wraps = true}));
-    across->addLayout(words, 1);
-    auto* box = new QCheckBox;
-    box->setObjectName(name);
-    box->setAccessibleName(qtext(one.title));
-    box->setChecked(one.on);
     box->setEnabled(edit);
-    across->addWidget(box);
-    connect(box, &QCheckBox::toggled, this, [this, key = std::string(one.key)](bool on) { setSwitch(key, on); });
-    column->addWidget(line);
   }
-  column->addStretch(1);
   refreshRows();
-  if (!focusName.isEmpty()) {
-    if (auto* again = list_->findChild<QWidget*>(focusName); again != nullptr && again->isEnabled()) again->setFocus();
-  }
 }
 
-// The lines under the boxes and Save, as the edits stand; the boxes themselves are left as typed.
+// The cells as the edits stand; a box keeps what was typed in it.
 void TransactionsScreen::refreshRows() {
+  if (!draft_ || content_ == nullptr) {
+    refreshSave();
+    return;
+  }
   const l10n::SettingsSetupTexts& texts = context_.texts();
-  for (const auto& numbered : TransactionPrefixes::kinds()) {
-    const std::string kind(numbered.kind);
-    if (prefixButtons_.count(kind) == 0) continue;
-    QPushButton* prefix = prefixButtons_[kind];
-    QLabel* note = prefixNotes_[kind];
-    QLabel* startNote = startNotes_[kind];
-    const std::string chosen = draft_->chosen(kind);
-    prefix->setText(qtext(chosen.empty() ? texts.trNone() : chosen));
-    if (const auto clash = draft_->clashOf(kind)) {
-      note->setText(qtext(texts.trUsedBy(documentKindName(texts, *clash))));
-      ui::setTone(note, "error");
-    } else {
-      note->setText(qtext(texts.trExample(draft_->sample(kind))));
-      ui::setTone(note, "muted");
-    }
+  const bool edit = mayEdit();
+  for (auto& [kind, cell] : cells_) {
     const auto typed = startTexts_.find(kind);
-    const bool bad = typed != startTexts_.end() && !core::trim(typed->second).empty() && !readStartNumber(typed->second);
-    if (bad) {
-      startNote->setText(qtext(texts.trStartError("999999")));
-      ui::setTone(startNote, "error");
-    } else if (started_.count(kind) != 0) {
-      startNote->setText(qtext(texts.trStartFixed()));
-      ui::setTone(startNote, "muted");
-    } else {
-      startNote->clear();
-    }
-    startNote->setVisible(!startNote->text().isEmpty());
+    const NumberingCell shown =
+        numberingCell(texts, *draft_, kind, started_.count(kind) != 0,
+                      typed != startTexts_.end() ? std::optional(typed->second) : std::nullopt);
+    if (cell.prefix->text() != qtext(shown.prefix)) cell.prefix->setText(qtext(shown.prefix));
+    if (cell.note->text() != qtext(shown.note)) cell.note->setText(qtext(shown.note));
+    keepTone(cell.note, shown.clash ? "error" : "muted");
+    if (typed == startTexts_.end() && cell.start->text() != qtext(shown.start)) cell.start->setText(qtext(shown.start));
+    cell.start->setEnabled(edit && !shown.startFixed);
+    if (cell.startNote->text() != qtext(shown.startNote)) cell.startNote->setText(qtext(shown.startNote));
+    if (!shown.startNote.empty()) keepTone(cell.startNote, shown.startError ? "error" : "muted");
+    cell.startNote->setVisible(!shown.startNote.empty());
   }
   refreshSave();
 }

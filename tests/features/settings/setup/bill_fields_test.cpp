@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
@@ -104,6 +105,36 @@ TEST_F(BillFieldsSectionTest, ARemovedFieldsSlotIsNotReusedWhileBillsHoldItsValu
             std::vector<std::string>{R"({"bill_fields":{"2":{"name":"Vehicle no.","kinds":["sale"],"print":true}}})"});
   EXPECT_EQ(visible<QLabel>(section, "bill-field-2-title")->text(), "Vehicle no.");
   EXPECT_EQ(barText(section).toStdString(), l10n::SettingsSetupTestsTexts::of(*texts).bfSaved());
+}
+
+// Fields saved elsewhere come into the cards in place: the card the keys are
+// on stays the same widget with the focus, a renamed field's labels change,
+// a new one goes where its slot is, and Tab goes through them in that order.
+TEST_F(BillFieldsSectionTest, FieldsSavedElsewhereChangeTheCardsInPlace) {
+  books().settings().saveBillFields({{"1", named("Doctor")}, {"3", named("Ward")}});
+  auto* section = openSection();
+  page.activateWindow();
+  runUntil([this] { return QApplication::activeWindow() == &page; });
+  auto* ward = visible<QPushButton>(section, "bill-field-3-edit");
+  auto* doctorTitle = visible<QLabel>(section, "bill-field-1-title");
+  ASSERT_TRUE(ward != nullptr && doctorTitle != nullptr);
+  ward->setFocus();
+
+  books().settings().saveBillFields({{"1", named("Doctor's name")}, {"2", named("Bed")}, {"3", named("Ward")}});
+  settle();
+  EXPECT_EQ(visible<QPushButton>(section, "bill-field-3-edit"), ward);
+  EXPECT_TRUE(ward->hasFocus());
+  EXPECT_EQ(visible<QLabel>(section, "bill-field-1-title"), doctorTitle);
+  EXPECT_EQ(doctorTitle->text(), "Doctor's name");
+  auto* bed = visible<QPushButton>(section, "bill-field-2-edit");
+  ASSERT_NE(bed, nullptr);
+  EXPECT_LT(visible<QWidget>(section, "bill-field-1")->y(), visible<QWidget>(section, "bill-field-2")->y());
+  EXPECT_LT(visible<QWidget>(section, "bill-field-2")->y(), visible<QWidget>(section, "bill-field-3")->y());
+  visible<QPushButton>(section, "bill-field-1-edit")->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), bed);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), ward);
 }
 
 TEST_F(BillFieldsSectionTest, AChoiceFieldNeedsGoodOptions) {

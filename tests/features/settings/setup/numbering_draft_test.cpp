@@ -73,6 +73,44 @@ TEST(NumberingDraft, StartFromTextsAndWhatCountsAsAChange) {
   EXPECT_FALSE(draft.changed());
 }
 
+// A kind's cell: the sample or the clash, and the start's line for a bad
+// text or a started series; the box's own text only while nothing is typed.
+TEST(NumberingDraft, ACellShowsTheEditsAsTheyStand) {
+  const auto en = l10n::localizationsFor("en");
+  const auto& texts = l10n::SettingsSetupTestsTexts::of(*en);
+  struct Row {
+    const char* label;
+    const char* stored;
+    bool started;
+    std::optional<std::string> typed;
+    std::string note, startNote, start;
+    bool clash, startError;
+  };
+  const std::vector<Row> rows{
+      {"as stored", R"({"start_numbers":{"quotation":401}})", false, std::nullopt, texts.trExample("QTN-A-0401"), "",
+       "401", false, false},
+      {"a started series", "{}", true, std::nullopt, texts.trExample("QTN-A-0001"), texts.trStartFixed(), "1", false,
+       false},
+      {"a bad start, started or not", "{}", true, "12a", texts.trExample("QTN-A-0001"), texts.trStartError("999999"),
+       "1", false, true},
+      {"a blank start is no error", "{}", false, "  ", texts.trExample("QTN-A-0001"), "", "1", false, false},
+      {"a prefix another kind has", R"({"prefixes":{"quotation":"PRF","proforma":"PRF"}})", false, std::nullopt,
+       texts.trUsedBy(texts.trKind_proforma()), "", "1", true, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.label);
+    NumberingDraft draft(std::string(r.stored), "A");
+    if (r.typed) draft.typeStart("quotation", *r.typed);
+    const NumberingCell cell = numberingCell(*en, draft, "quotation", r.started, r.typed);
+    EXPECT_EQ(cell.note, r.note);
+    EXPECT_EQ(cell.clash, r.clash);
+    EXPECT_EQ(cell.startNote, r.startNote);
+    EXPECT_EQ(cell.startError, r.startError);
+    EXPECT_EQ(cell.startFixed, r.started);
+    EXPECT_EQ(cell.start, r.start);
+  }
+}
+
 TEST(NumberingDraft, KindNamesAndSuggestionNotes) {
   const auto en = l10n::localizationsFor("en");
   EXPECT_EQ(documentKindName(*en, "sale_order"), "Sale order");

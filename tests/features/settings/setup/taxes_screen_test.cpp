@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
@@ -17,6 +18,8 @@
 #include "data/repositories/item_commands.h"
 #include "data/repositories/settings_commands.h"
 #include "domain/tax/gstin.h"
+#include "features/settings/setup/tax_setup_rules.h"
+#include "l10n/app_localizations.h"
 #include "l10n/areas/settings_setup_tests.h"
 #include "setup_rig.h"
 #include "ui/segmented_switch.h"
@@ -33,6 +36,38 @@ std::string validGstin(const std::string& firstFourteen) {
 
 std::string wrongCheck(const std::string& firstFourteen) {
   return firstFourteen + (domain::tax::Gstin::checkDigit(firstFourteen) == 'A' ? 'B' : 'A');
+}
+
+// The registration part as the page shows it, by mode and right.
+TEST(TaxesShown, TheRegistrationPartFollowsTheModeAndTheRight) {
+  const auto en = l10n::localizationsFor("en");
+  struct Row {
+    const char* mode;
+    std::optional<std::string> gstin;
+    bool editable;
+    std::string shown;  // composition hint, GSTIN row, HSN on/enabled/locked, place enabled
+  };
+  const std::vector<Row> rows{
+      {"none", std::nullopt, true, "- - hsn:on,enabled - place:-"},
+      {"none", "27AAPFU0939F1ZV", true, "- - hsn:on,enabled - place:-"},
+      {"regular", "27AAPFU0939F1ZV", true, "- gstin hsn:on,-,locked place:enabled"},
+      {"regular", "", true, "- - hsn:on,-,locked place:enabled"},
+      {"regular", "27AAPFU0939F1ZV", false, "- gstin hsn:on,-,locked place:-"},
+      {"composition", "27AAPFU0939F1ZV", true, "hint gstin hsn:on,enabled - place:-"},
+      {"composition", std::nullopt, false, "hint - hsn:on,- - place:-"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.mode) + " " + r.gstin.value_or("(none)") + (r.editable ? " editable" : ""));
+    data::local::BusinessData business;
+    business.gstMode = r.mode;
+    business.gstin = r.gstin;
+    business.stateCode = std::string("27");
+    const TaxesShown shown = taxesShown(*en, business, {}, {}, {}, r.editable);
+    const std::string text = std::string(shown.compositionHint ? "hint" : "-") + " " + (shown.gstinRow ? "gstin" : "-") +
+                             " hsn:" + (shown.hsnOn ? "on" : "off") + "," + (shown.hsnEnabled ? "enabled" : "-") +
+                             (shown.hsnLocked ? ",locked" : " -") + " place:" + (shown.placeEnabled ? "enabled" : "-");
+    EXPECT_EQ(text, r.shown);
+  }
 }
 
 class TaxesScreenTest : public testing::SetupRig {
@@ -292,6 +327,34 @@ TEST_F(TaxesScreenTest, ARateInUseIsNotSwitchedOffAndARenameWritesTheLabel) {
   settle();
   EXPECT_EQ(text("SELECT label FROM tax_components WHERE id = ?", {componentId("Central 9")}), "Central 9");
   EXPECT_EQ(visible<QLabel>(screen, cgst9 + "-title")->text(), "Central 9");
+}
+
+// Rates changed elsewhere come into the page in place, and so does a width
+// past 1100: the button the keys are on is the same widget and keeps them.
+TEST_F(TaxesScreenTest, ChangesFromElsewhereAndANewWidthKeepTheFocusedButton) {
+  openTaxes(1000);
+  page.activateWindow();
+  runUntil([this] { return QApplication::activeWindow() == &page; });
+  const QString cgst9 = "tax-component-" + QString::fromStdString(componentId("CGST@9%"));
+  auto* edit = visible<QPushButton>(screen, cgst9 + "-edit");
+  auto* title = visible<QLabel>(screen, cgst9 + "-title");
+  ASSERT_TRUE(edit != nullptr && title != nullptr);
+  edit->setFocus();
+
+  const std::string added = books().settings().addTaxComponent("sgst", "SGST@6%", 6000);
+  books().settings().updateTaxComponent(componentId("CGST@9%"), std::nullopt, "Central 9");
+  settle();
+  EXPECT_EQ(visible<QPushButton>(screen, cgst9 + "-edit"), edit);
+  EXPECT_TRUE(edit->hasFocus());
+  EXPECT_EQ(visible<QLabel>(screen, cgst9 + "-title"), title);
+  EXPECT_EQ(title->text(), "Central 9");
+  EXPECT_NE(visible<QWidget>(screen, "tax-component-" + QString::fromStdString(added)), nullptr);
+
+  page.resize(1200, 900);
+  settle();
+  EXPECT_EQ(scrollColumns(), 3);
+  EXPECT_EQ(visible<QPushButton>(screen, cgst9 + "-edit"), edit);
+  EXPECT_TRUE(edit->hasFocus());
 }
 
 TEST_F(TaxesScreenTest, AGroupGivenToSevenProductsNamesFiveOfThem) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
@@ -115,6 +117,30 @@ TEST_F(TransactionsScreenTest, SwitchesWriteOneKeyAtOnce) {
     settle();
     EXPECT_EQ(businessUpdates(), std::vector<std::string>{r.payload});
   }
+}
+
+// A change of the business from elsewhere while a "Start from" is being
+// typed: the box is the same one, keeps the keys and what was typed, and the
+// switch it changed shows the stored value.
+TEST_F(TransactionsScreenTest, TheBoxBeingTypedInStaysAsTheBusinessChanges) {
+  run("DELETE FROM invoices");
+  openPage();
+  page.activateWindow();
+  runUntil([this] { return QApplication::activeWindow() == &page; });
+  auto* start = visible<QLineEdit>(screen, "numbering-quotation-start");
+  ASSERT_NE(start, nullptr);
+  retype(screen, "numbering-quotation-start", "40");
+  ASSERT_TRUE(start->hasFocus());
+  EXPECT_FALSE(visible<QCheckBox>(screen, "switch-ask_salesman")->isChecked());
+
+  business(R"({"transaction_settings":{"ask_salesman":true}})");
+  EXPECT_EQ(visible<QLineEdit>(screen, "numbering-quotation-start"), start);
+  EXPECT_TRUE(start->hasFocus());
+  EXPECT_EQ(start->text(), "40");
+  EXPECT_TRUE(visible<QCheckBox>(screen, "switch-ask_salesman")->isChecked());
+  QTest::keyClicks(start, "1");
+  settle();
+  EXPECT_EQ(note("quotation").toStdString(), l10n::SettingsSetupTestsTexts::of(*texts).trExample("QTN-A-0401"));
 }
 
 TEST_F(TransactionsScreenTest, NoTextIsCutOffInAnyLanguage) {
