@@ -217,7 +217,8 @@ void FirmsScreen::redraw() {
     bool same = computerFirmChoice_->count() == static_cast<int>(page.computerFirms.size());
     for (int i = 0; same && i < computerFirmChoice_->count(); ++i) {
       const auto& [id, name] = page.computerFirms[static_cast<std::size_t>(i)];
-      same = computerFirmChoice_->itemData(i).toString() == qtext(id) && computerFirmChoice_->itemText(i) == qtext(name);
+      same = computerFirmChoice_->itemData(i).toString() == qtext(id) &&
+             computerFirmChoice_->itemText(i) == qtext(name);
     }
     if (!same) {
       computerFirmChoice_->clear();

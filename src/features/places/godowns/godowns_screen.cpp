@@ -64,7 +64,9 @@ public:
     card->setProperty(kParts, QVariant::fromValue<QObject*>(new PlaceCardParts(place, card)));
     return card;
   }
-  static PlaceCardParts* of(QWidget* card) { return static_cast<PlaceCardParts*>(card->property(kParts).value<QObject*>()); }
+  static PlaceCardParts* of(QWidget* card) {
+    return static_cast<PlaceCardParts*>(card->property(kParts).value<QObject*>());
+  }
 
   void show(const PlaceCard& place) {
     setShownText(icon_, qtext(place.glyph));
