@@ -17,15 +17,19 @@ EmptyState::EmptyState(const QString& message, const QString& icon, QAbstractBut
   auto* glyph = iconLabel(icon, 56, "outline", this);
   glyph->setObjectName("empty-state-icon");
   column->addWidget(glyph, 0, Qt::AlignHCenter);
-  auto* text = new QLabel(message, this);
-  text->setObjectName("empty-state-message");
-  text->setTextFormat(Qt::PlainText);
-  text->setWordWrap(true);
-  text->setAlignment(Qt::AlignCenter);
-  setTextStyle(text, "bodyLarge");
-  column->addWidget(text);
+  message_ = new QLabel(message, this);
+  message_->setObjectName("empty-state-message");
+  message_->setTextFormat(Qt::PlainText);
+  message_->setWordWrap(true);
+  message_->setAlignment(Qt::AlignCenter);
+  setTextStyle(message_, "bodyLarge");
+  column->addWidget(message_);
   if (action != nullptr) column->addWidget(action, 0, Qt::AlignHCenter);
   column->addStretch(1);
+}
+
+void EmptyState::setMessage(const QString& message) {
+  if (message_->text() != message) message_->setText(message);
 }
 
 }  // namespace tamvio::ui

@@ -4,6 +4,7 @@
 #include <QtWidgets/QWidget>
 
 class QAbstractButton;
+class QLabel;
 
 namespace tamvio::ui {
 
@@ -13,6 +14,11 @@ public:
   // The icon is a glyph name of the icon font; the view takes the action as its child.
   EmptyState(const QString& message, const QString& icon, QAbstractButton* action = nullptr,
              QWidget* parent = nullptr);
+  // Another message in place (a change of language, say).
+  void setMessage(const QString& message);
+
+private:
+  QLabel* message_ = nullptr;
 };
 
 }  // namespace tamvio::ui

@@ -62,12 +62,11 @@ AmountField amountField(QVBoxLayout* column, const QString& label, const char* n
 
 using ui::showNote;
 
-// The three modes and the account picker of the mode's kind, made again
-// when the mode changes (which clears the chosen account).
+// The three modes and the account picker of the mode's kind; a change of
+// mode clears the chosen account and turns the same picker to the new kind.
 struct ModeChoice {
   std::string mode = "cash";
   std::optional<std::string> accountId;
-  QWidget* pickerBox = nullptr;
 
   void add(QDialog* dialog, QVBoxLayout* column, app::PageContext& context, const char* name) {
     const l10n::StaffTexts& texts = context.texts();
@@ -76,27 +75,19 @@ struct ModeChoice {
                                            {"bank", qtext(texts.accountKindBank())}});
     modes->setObjectName(name);
     column->addWidget(modes);
-    pickerBox = new QWidget;
-    pickerBox->setLayout(new QVBoxLayout);
-    pickerBox->layout()->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(pickerBox);
-    remake(context);
-    QObject::connect(modes, &ui::SegmentedSwitch::valueChanged, dialog, [this, &context](const QString& value) {
-      mode = value.toStdString();
-      accountId.reset();
-      remake(context);
-    });
-  }
-  void remake(app::PageContext& context) {
-    QLayout* layout = pickerBox->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-      delete item->widget();
-      delete item;
-    }
+    auto* pickerBox = new QWidget;
+    auto* box = new QVBoxLayout(pickerBox);
+    box->setContentsMargins(0, 0, 0, 0);
     auto* picker = new pickers::AccountPicker(context.graph, context.texts(), pickers::accountKindFor(mode), std::nullopt,
                                               [this](const std::optional<std::string>& id) { accountId = id; });
     picker->setObjectName("staff-account");
-    layout->addWidget(picker);
+    box->addWidget(picker);
+    column->addWidget(pickerBox);
+    QObject::connect(modes, &ui::SegmentedSwitch::valueChanged, dialog, [this, picker](const QString& value) {
+      mode = value.toStdString();
+      accountId.reset();
+      picker->setChoice(pickers::accountKindFor(mode), std::nullopt);
+    });
   }
 };
 

@@ -231,14 +231,7 @@ QWidget* StaffFormScreen::makeForm() {
   }
   showDates();
 
-  if (askUsers_) {
-    userBox_ = new QWidget;
-    userBox_->setObjectName("staff-user-box");
-    new QVBoxLayout(userBox_);
-    userBox_->layout()->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(userBox_);
-    showUsers();
-  }
+  if (askUsers_) makeUsers(column);
 
   saveButton_ = ui::makeButton(qtext(texts.save()), nullptr, "save-staff");
   connect(saveButton_, &QPushButton::clicked, this, [this] { save(); });
@@ -309,51 +302,55 @@ QCoro::Task<void> StaffFormScreen::loadUsers() {
   if (userBox_ != nullptr) showUsers();
 }
 
-void StaffFormScreen::showUsers() {
+// The user box's parts are made once with the form; the list's answer only
+// switches which of them show, and fills the chooser when it comes.
+void StaffFormScreen::makeUsers(QVBoxLayout* column) {
   const l10n::StaffTexts& texts = context_.texts();
-  QLayout* layout = userBox_->layout();
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (item->widget() != nullptr) item->widget()->deleteLater();
-    delete item;
-  }
-  switch (users_) {
-    case Users::none:
-    case Users::loading: {
-      auto* bar = new QProgressBar;
-      bar->setObjectName("staff-users-loading");
-      bar->setRange(0, 0);
-      bar->setTextVisible(false);
-      bar->setMaximumHeight(4);
-      layout->addWidget(bar);
-      return;
-    }
-    case Users::failed: {
-      auto* note = ui::plainLabel(texts.linkUserOffline(), {.style = "bodySmall", .wraps = true});
-      note->setObjectName("staff-users-offline");
-      ui::setTone(note, "muted");
-      layout->addWidget(note);
-      return;
-    }
-    case Users::listed: break;
-  }
-  layout->addWidget(
-      ui::plainLabel(texts.appUser(), {.style = "labelLarge", .wraps = true, .name = "staff-user-label"}));
-  auto* box = new QComboBox;
-  box->setObjectName("staff-user");
-  box->addItem(qtext(texts.noAppUser()), QVariant());
-  for (const auto& [id, label] : userChoices_) box->addItem(qtext(label), qtext(id));
-  const int at = fields_.userId ? box->findData(qtext(*fields_.userId)) : 0;
-  box->setCurrentIndex(at < 0 ? 0 : at);
-  box->setEnabled(mayLink_);
-  connect(box, &QComboBox::activated, this, [this, box](int index) {
-    const QVariant id = box->itemData(index);
+  userBox_ = new QWidget;
+  userBox_->setObjectName("staff-user-box");
+  auto* layout = new QVBoxLayout(userBox_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* bar = new QProgressBar;
+  bar->setObjectName("staff-users-loading");
+  bar->setRange(0, 0);
+  bar->setTextVisible(false);
+  bar->setMaximumHeight(4);
+  usersLoading_ = bar;
+  usersOffline_ = ui::plainLabel(texts.linkUserOffline(), {.style = "bodySmall", .wraps = true});
+  usersOffline_->setObjectName("staff-users-offline");
+  ui::setTone(usersOffline_, "muted");
+  userLabel_ = ui::plainLabel(texts.appUser(), {.style = "labelLarge", .wraps = true, .name = "staff-user-label"});
+  user_ = new QComboBox;
+  user_->setObjectName("staff-user");
+  user_->setEnabled(mayLink_);
+  connect(user_, &QComboBox::activated, this, [this](int index) {
+    const QVariant id = user_->itemData(index);
     fields_.userId = id.isNull() ? std::nullopt : std::optional(id.toString().toStdString());
   });
-  layout->addWidget(box);
-  auto* hint = ui::plainLabel(texts.appUserHint(), {.style = "bodySmall", .wraps = true});
-  hint->setObjectName("staff-user-hint");
-  ui::setTone(hint, "muted");
-  layout->addWidget(hint);
+  userHint_ = ui::plainLabel(texts.appUserHint(), {.style = "bodySmall", .wraps = true});
+  userHint_->setObjectName("staff-user-hint");
+  ui::setTone(userHint_, "muted");
+  for (QWidget* part : std::initializer_list<QWidget*>{usersLoading_, usersOffline_, userLabel_, user_, userHint_}) {
+    part->hide();
+    layout->addWidget(part);
+  }
+  column->addWidget(userBox_);
+  showUsers();
+}
+
+void StaffFormScreen::showUsers() {
+  const bool listed = users_ == Users::listed;
+  if (listed && user_->count() == 0) {
+    const QSignalBlocker quiet(user_);
+    const l10n::StaffTexts& texts = context_.texts();
+    user_->addItem(qtext(texts.noAppUser()), QVariant());
+    for (const auto& [id, label] : userChoices_) user_->addItem(qtext(label), qtext(id));
+    const int at = fields_.userId ? user_->findData(qtext(*fields_.userId)) : 0;
+    user_->setCurrentIndex(at < 0 ? 0 : at);
+  }
+  usersLoading_->setVisible(users_ == Users::none || users_ == Users::loading);
+  usersOffline_->setVisible(users_ == Users::failed);
+  for (QWidget* part : std::initializer_list<QWidget*>{userLabel_, user_, userHint_}) part->setVisible(listed);
 }
 
 void StaffFormScreen::readFields() {

@@ -50,6 +50,7 @@ private:
   void readFields();
   void showOffDays();
   void showDates();
+  void makeUsers(QVBoxLayout* column);
   void showUsers();
   void pickDate(bool joining);
   QCoro::Task<void> loadUsers();
@@ -84,6 +85,11 @@ private:
   QPushButton* left_ = nullptr;
   QPushButton* clearLeft_ = nullptr;
   QWidget* userBox_ = nullptr;
+  QWidget* usersLoading_ = nullptr;
+  QLabel* usersOffline_ = nullptr;
+  QLabel* userLabel_ = nullptr;
+  QComboBox* user_ = nullptr;
+  QLabel* userHint_ = nullptr;
   QPushButton* saveButton_ = nullptr;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

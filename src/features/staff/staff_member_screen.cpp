@@ -1,5 +1,7 @@
 #include "features/staff/staff_member_screen.h"
 
+#include <array>
+
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QFrame>
@@ -35,18 +37,21 @@
 #include "ui/card.h"
 #include "ui/empty_state.h"
 #include "ui/icon_glyph.h"
+#include "ui/kept_rows.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
 #include "ui/question.h"
+#include "ui/shown_text.h"
 
 namespace tamvio::features::staff {
 namespace {
 
 namespace repo = data::repositories;
 using ui::qtext;
+using ui::setShownText;
 
 // A row of a label at the left and an amount at the right.
 QWidget* amountRow(const QString& label, QLabel** amount, const char* name, const char* style = "bodyLarge",
@@ -108,6 +113,63 @@ QCoro::Task<std::optional<std::string>> askStatus(QWidget* page, const l10n::Sta
   co_return *chosen;
 }
 
+// A payment of the list: its title, up to three lines under it, the amount
+// and the cancel button, set in place from its row.
+class PaymentLine : public QWidget {
+public:
+  PaymentLine(const PaymentRow& row, const l10n::StaffTexts& texts, std::function<void()> cancel) {
+    setObjectName(qtext("payment-" + row.id));
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(0, 4, 0, 4);
+    auto* words = new QVBoxLayout;
+    words->setSpacing(2);
+    title_ = ui::plainLabel(QString(), {.style = "bodyLarge", .wraps = true});
+    title_->setObjectName(qtext("payment-title-" + row.id));
+    words->addWidget(title_);
+    for (std::size_t i = 0; i < details_.size(); ++i) {
+      details_[i] = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true});
+      details_[i]->setObjectName(qtext("payment-line-" + std::to_string(i) + "-" + row.id));
+      ui::setTone(details_[i], "muted");
+      details_[i]->hide();
+      words->addWidget(details_[i]);
+    }
+    line->addLayout(words, 1);
+    amount_ = ui::plainLabel(QString(), {.style = "bodyLarge"});
+    amount_->setObjectName(qtext("payment-amount-" + row.id));
+    line->addWidget(amount_, 0, Qt::AlignVCenter);
+    cancel_ = ui::iconButton("block", nullptr);
+    cancel_->setObjectName(qtext("cancel-payment-" + row.id));
+    cancel_->setToolTip(qtext(texts.cancelPayment()));
+    cancel_->hide();
+    connect(cancel_, &QPushButton::clicked, this, std::move(cancel));
+    line->addWidget(cancel_, 0, Qt::AlignVCenter);
+  }
+
+  void showRow(const PaymentRow& row) {
+    setShownText(title_, qtext(row.title));
+    for (std::size_t i = 0; i < details_.size(); ++i) {
+      const bool shown = i < row.lines.size();
+      if (shown) setShownText(details_[i], qtext(row.lines[i]));
+      details_[i]->setVisible(shown);
+    }
+    setShownText(amount_, qtext(row.amount));
+    for (QLabel* struck : {title_, amount_}) {
+      if (struck->font().strikeOut() == row.cancelled) continue;
+      QFont font = struck->font();
+      font.setStrikeOut(row.cancelled);
+      struck->setFont(font);
+    }
+    cancel_->setVisible(row.cancellable);
+  }
+  QPushButton* cancelButton() const { return cancel_; }
+
+private:
+  QLabel* title_;
+  std::array<QLabel*, 3> details_{};
+  QLabel* amount_;
+  QPushButton* cancel_;
+};
+
 }  // namespace
 
 StaffMemberScreen::StaffMemberScreen(app::PageContext& context, std::string id, QWidget* parent)
@@ -149,14 +211,16 @@ bool StaffMemberScreen::mayChange() const {
          domain::rights::holdsRight(context_.graph.editRights(), "attendance");
 }
 
+// The page stays as it is from month to month (the month buttons keep the
+// keys); only what it shows follows the month's live view.
 void StaffMemberScreen::showMonth(std::string month) {
   month_ = std::min(std::move(month), today_.substr(0, 7));
-  content_ = nullptr;
-  calendar_ = nullptr;
   try {
     view_ = context_.graph.views().staffMonth({id_, month_});
     listening_ = view_->changed.listen([this] { redraw(); });
   } catch (...) {
+    content_ = nullptr;
+    calendar_ = nullptr;
     body_->showError(std::current_exception());
     return;
   }
@@ -222,19 +286,31 @@ QWidget* StaffMemberScreen::makeContent() {
   auto* buttons = new QHBoxLayout(actions_);
   buttons->setContentsMargins(0, 0, 0, 0);
   pay_ = ui::makeButton(qtext(texts.paySalary()), nullptr, "pay-salary");
-  auto* advance = ui::makeButton(qtext(texts.giveAdvance()), "outlined", "give-advance");
+  advanceButton_ = ui::makeButton(qtext(texts.giveAdvance()), "outlined", "give-advance");
   buttons->addWidget(pay_, 1);
-  buttons->addWidget(advance, 1);
+  buttons->addWidget(advanceButton_, 1);
   column->addWidget(actions_);
   connect(pay_, &QPushButton::clicked, this, [this] { run([this] { return paySalary(); }); });
-  connect(advance, &QPushButton::clicked, this, [this] { run([this] { return giveAdvance(); }); });
+  connect(advanceButton_, &QPushButton::clicked, this, [this] { run([this] { return giveAdvance(); }); });
 
   auto* heading = ui::plainLabel(texts.moneyGiven(), {.style = "titleMedium", .wraps = true});
   heading->setObjectName("money-given");
   column->addWidget(heading);
   auto* list = new QWidget;
-  payments_ = new QVBoxLayout(list);
-  payments_->setContentsMargins(0, 0, 0, 0);
+  auto* rows = new QVBoxLayout(list);
+  rows->setContentsMargins(0, 0, 0, 0);
+  noPayments_ = ui::plainLabel(texts.nothingYet(), {.style = "bodyMedium", .wraps = true});
+  noPayments_->setObjectName("no-payments");
+  ui::setTone(noPayments_, "muted");
+  rows->addWidget(noPayments_);
+  payments_ = std::make_unique<ui::KeptRows<PaymentRow, std::string>>(
+      rows, [](const PaymentRow& row) { return row.id; },
+      [this](const PaymentRow& row) -> QWidget* {
+        return new PaymentLine(row, context_.texts(), [this, id = row.id] {
+          run([this, id] { return cancelPayment(id); });
+        });
+      },
+      [](QWidget* line, const PaymentRow& row) { static_cast<PaymentLine*>(line)->showRow(row); }, 1);
   column->addWidget(list);
   column->addStretch(1);
 
@@ -269,89 +345,42 @@ void StaffMemberScreen::redraw() {
     content_ = nullptr;
     calendar_ = nullptr;
     slip_->setVisible(false);
-    title_->setText(qtext(texts.staff()));
-    body_->showData(new ui::EmptyState(qtext(texts.somethingWrong()), "inbox"));
+    setShownText(title_, qtext(texts.staff()));
+    if (missing_ == nullptr || body_->shown() != missing_) {
+      missing_ = new ui::EmptyState(qtext(texts.somethingWrong()), "inbox");
+      body_->showData(missing_);
+    }
     return;
   }
   slip_->setVisible(true);
-  title_->setText(qtext(month->staff.name));
+  setShownText(title_, qtext(month->staff.name));
   if (content_ == nullptr || body_->shown() != content_) {
     content_ = makeContent();
     body_->showData(content_);
   }
-  const std::string label = monthLabel(dates_, month_);
-  monthLabel_->setText(qtext(label));
-  nextMonth_->setEnabled(month_ < today_.substr(0, 7));
+  const MonthFigures shown = monthFigures(texts, dates_, *month, month_, today_, change);
+  setShownText(monthLabel_, qtext(shown.monthLabel));
+  nextMonth_->setEnabled(shown.nextMonth);
   calendar_->setMonth(leadingBlanks(month_), monthCells(month_, month->staff, month->days, today_), change);
-  summary_->setText(qtext(daysSummary(texts, *month)));
-  earnedLabel_->setText(qtext(texts.salaryFor(label)));
-  earned_->setText(qtext(core::Money(month->salary.salaryPaise).format()));
-  paid_->setText(qtext(core::Money(month->salaryPaidPaise).format()));
-  paidRow_->setVisible(month->salaryPaidPaise >= 1);
-  advance_->setText(qtext(core::Money(month->advancePaise).format()));
-  advanceRow_->setVisible(month->advancePaise > 0);
-  due_->setText(qtext(core::Money(month->toPayPaise()).format()));
-  actions_->setVisible(change);
-  pay_->setEnabled(month->toPayPaise() > 0);
-  fillPayments(*month);
-}
-
-void StaffMemberScreen::fillPayments(const repo::StaffMonth& month) {
-  const l10n::StaffTexts& texts = context_.texts();
-  while (QLayoutItem* item = payments_->takeAt(0)) {
-    if (item->widget() != nullptr) item->widget()->deleteLater();
-    delete item;
-  }
-  if (month.payments.empty()) {
-    auto* nothing = ui::plainLabel(texts.nothingYet(), {.style = "bodyMedium", .wraps = true});
-    nothing->setObjectName("no-payments");
-    ui::setTone(nothing, "muted");
-    payments_->addWidget(nothing);
-    return;
-  }
-  const bool change = mayChange();
-  for (const auto& payment : month.payments) {
-    const bool cancelled = payment.status == "cancelled";
-    auto* row = new QWidget;
-    row->setObjectName(qtext("payment-" + payment.id));
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 4, 0, 4);
-    auto* words = new QVBoxLayout;
-    words->setSpacing(2);
-    const std::string titleText =
-        payment.kind == "advance" ? texts.advance() : texts.salaryFor(monthLabel(dates_, payment.month.value_or(month_)));
-    auto* title = ui::plainLabel(titleText, {.style = "bodyLarge", .wraps = true});
-    title->setObjectName(qtext("payment-title-" + payment.id));
-    words->addWidget(title);
-    std::vector<std::string> lines{core::DateText::shown(payment.paidOn) + " · " + modeName(texts, payment.mode)};
-    if (payment.advanceDeductedPaise > 0)
-      lines.push_back(texts.advanceTakenOff(core::Money(payment.advanceDeductedPaise).format()));
-    if (cancelled) lines.push_back(texts.cancelled());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      auto* detail = ui::plainLabel(lines[i], {.style = "bodySmall", .wraps = true});
-      detail->setObjectName(qtext("payment-line-" + std::to_string(i) + "-" + payment.id));
-      ui::setTone(detail, "muted");
-      words->addWidget(detail);
-    }
-    line->addLayout(words, 1);
-    auto* amount = ui::plainLabel(core::Money(payment.amountPaise).format(), {.style = "bodyLarge"});
-    amount->setObjectName(qtext("payment-amount-" + payment.id));
-    line->addWidget(amount, 0, Qt::AlignVCenter);
-    if (cancelled) {
-      for (QLabel* struck : {title, amount}) {
-        QFont font = struck->font();
-        font.setStrikeOut(true);
-        struck->setFont(font);
-      }
-    } else if (change) {
-      auto* cancel = ui::iconButton("block", nullptr);
-      cancel->setObjectName(qtext("cancel-payment-" + payment.id));
-      cancel->setToolTip(qtext(texts.cancelPayment()));
-      connect(cancel, &QPushButton::clicked, this,
-              [this, id = payment.id] { run([this, id] { return cancelPayment(id); }); });
-      line->addWidget(cancel, 0, Qt::AlignVCenter);
-    }
-    payments_->addWidget(row);
+  setShownText(summary_, qtext(shown.summary));
+  setShownText(earnedLabel_, qtext(shown.earnedLabel));
+  setShownText(earned_, qtext(shown.earned));
+  setShownText(paid_, qtext(shown.paid));
+  paidRow_->setVisible(shown.showPaid);
+  setShownText(advance_, qtext(shown.advance));
+  advanceRow_->setVisible(shown.showAdvance);
+  setShownText(due_, qtext(shown.due));
+  actions_->setVisible(shown.showActions);
+  pay_->setEnabled(shown.mayPay);
+  noPayments_->setVisible(shown.payments.empty());
+  payments_->show(shown.payments);
+  // The rows' cancel buttons after the actions, in the list's order, however
+  // late each row was made.
+  QWidget* before = advanceButton_;
+  for (const PaymentRow& row : shown.payments) {
+    QPushButton* cancel = static_cast<PaymentLine*>(payments_->find(row.id))->cancelButton();
+    QWidget::setTabOrder(before, cancel);
+    before = cancel;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include <QCoro/QCoroTask>
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 #include "app/providers/live_views.h"
@@ -25,12 +26,15 @@ struct PageContext;
 }
 namespace tamvio::ui {
 class AsyncView;
-}
+template <typename Row, typename Key>
+class KeptRows;
+}  // namespace tamvio::ui
 
 namespace tamvio::features::staff {
 
 class MonthCalendar;
 struct DayCell;
+struct PaymentRow;
 
 class StaffMemberScreen : public QWidget {
   Q_OBJECT
@@ -52,7 +56,6 @@ private:
   void showMonth(std::string month);
   void redraw();
   QWidget* makeContent();
-  void fillPayments(const data::repositories::StaffMonth& month);
   bool mayChange() const;
   void run(std::function<QCoro::Task<void>()> action);
 
@@ -81,7 +84,11 @@ private:
   QLabel* due_ = nullptr;
   QWidget* actions_ = nullptr;
   QPushButton* pay_ = nullptr;
-  QVBoxLayout* payments_ = nullptr;
+  QPushButton* advanceButton_ = nullptr;
+  QWidget* noPayments_ = nullptr;
+  // One row per payment, kept by its id while the month changes underneath.
+  std::unique_ptr<ui::KeptRows<PaymentRow, std::string>> payments_;
+  QPointer<QWidget> missing_;  // the view of a member that is not there
   app::ViewPtr<std::optional<data::repositories::StaffMonth>> view_;
   app::Listening listening_;
   app::Listening repositoryListening_;

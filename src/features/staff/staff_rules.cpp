@@ -105,6 +105,38 @@ std::string modeName(const l10n::StaffTexts& texts, std::string_view mode) {
   return texts.accountKindCash();
 }
 
+MonthFigures monthFigures(const l10n::StaffTexts& texts, const l10n::DateTexts& dates, const repo::StaffMonth& month,
+                          std::string_view monthKey, std::string_view today, bool mayChange) {
+  MonthFigures shown;
+  shown.monthLabel = monthLabel(dates, monthKey);
+  shown.nextMonth = monthKey < today.substr(0, 7);
+  shown.summary = daysSummary(texts, month);
+  shown.earnedLabel = texts.salaryFor(shown.monthLabel);
+  shown.earned = core::Money(month.salary.salaryPaise).format();
+  shown.paid = core::Money(month.salaryPaidPaise).format();
+  shown.showPaid = month.salaryPaidPaise >= 1;
+  shown.advance = core::Money(month.advancePaise).format();
+  shown.showAdvance = month.advancePaise > 0;
+  shown.due = core::Money(month.toPayPaise()).format();
+  shown.showActions = mayChange;
+  shown.mayPay = month.toPayPaise() > 0;
+  for (const auto& payment : month.payments) {
+    PaymentRow row{.id = payment.id, .cancelled = payment.status == "cancelled"};
+    row.title = payment.kind == "advance"
+                    ? texts.advance()
+                    : texts.salaryFor(monthLabel(dates, payment.month ? std::string_view(*payment.month) : monthKey));
+    row.lines.push_back(core::DateText::shown(payment.paidOn) + " · " + modeName(texts, payment.mode));
+    if (payment.advanceDeductedPaise > 0) {
+      row.lines.push_back(texts.advanceTakenOff(core::Money(payment.advanceDeductedPaise).format()));
+    }
+    if (row.cancelled) row.lines.push_back(texts.cancelled());
+    row.amount = core::Money(payment.amountPaise).format();
+    row.cancellable = !row.cancelled && mayChange;
+    shown.payments.push_back(std::move(row));
+  }
+  return shown;
+}
+
 std::string amountFieldText(std::int64_t paise) {
   if (paise == 0) return "0";
   std::string text;

@@ -20,8 +20,9 @@
 #include "data/repositories/staff_rows.h"
 
 namespace tamvio::l10n {
+class DateTexts;
 class StaffTexts;
-}
+}  // namespace tamvio::l10n
 
 namespace tamvio::features::staff {
 
@@ -71,6 +72,34 @@ std::vector<DayCell> monthCells(std::string_view monthKey, const data::local::St
 std::string daysSummary(const l10n::StaffTexts& texts, const data::repositories::StaffMonth& month);
 // The mode's name in the payments list: "UPI", "Bank", else "Cash".
 std::string modeName(const l10n::StaffTexts& texts, std::string_view mode);
+
+// A payment of the month's list as it shows.
+struct PaymentRow {
+  std::string id{};
+  std::string title{};               // "Advance", else "Salary for March 2026"
+  std::vector<std::string> lines{};  // date and mode, the advance taken off, "Cancelled"
+  std::string amount{};
+  bool cancelled = false;    // struck through
+  bool cancellable = false;  // its cancel button shows
+  friend bool operator==(const PaymentRow&, const PaymentRow&) = default;
+};
+
+// Everything the month page shows under its calendar, from the live month.
+struct MonthFigures {
+  std::string monthLabel;
+  bool nextMonth = false;  // a later month may be shown
+  std::string summary;
+  std::string earnedLabel, earned, paid, advance, due;
+  bool showPaid = false, showAdvance = false;
+  bool showActions = false;  // pay and advance, for a user who may change
+  bool mayPay = false;
+  std::vector<PaymentRow> payments;  // none: "Nothing yet"
+  friend bool operator==(const MonthFigures&, const MonthFigures&) = default;
+};
+
+MonthFigures monthFigures(const l10n::StaffTexts& texts, const l10n::DateTexts& dates,
+                          const data::repositories::StaffMonth& month, std::string_view monthKey,
+                          std::string_view today, bool mayChange);
 
 // ---- The staff form
 

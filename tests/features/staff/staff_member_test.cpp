@@ -3,6 +3,8 @@
 // advance, the read-only view, and the salary slip as a PDF.
 #include "staff_pages_rig.h"
 
+#include <algorithm>
+
 #include "../../print/pdf_tools.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/staff_commands.h"
@@ -138,7 +140,10 @@ TEST_F(StaffMonthPage, AnAdvanceLargerThanTheSalaryIsTakenOffWithNothingHandedOv
   ASSERT_NE(pay, nullptr);
   EXPECT_EQ(inDialog<QLineEdit>(pay, "salary-deduct")->text(), "10000.00");
   EXPECT_EQ(inDialog<QLineEdit>(pay, "salary-hand-over")->text(), "0");
+  auto* picker = pay->findChild<QWidget*>("staff-account");
+  ASSERT_NE(picker, nullptr);
   QTest::mouseClick(inDialog<QAbstractButton>(pay, "segment-upi"), Qt::LeftButton);
+  EXPECT_EQ(pay->findChild<QWidget*>("staff-account"), picker);  // turned to the mode's kind in place
   QTest::mouseClick(inDialog<QAbstractButton>(pay, "confirm-salary"), Qt::LeftButton);
   letItSettle();
   const std::string payload = lastPayload("staff_payment");
@@ -182,6 +187,59 @@ TEST_F(StaffMonthPage, AViewOnlyDeviceSeesTheFiguresWithNothingToChange) {
   }
   clickDay("2026-04-14");
   EXPECT_EQ(sheet(), nullptr);
+}
+
+// The page stays from month to month and as payments come in underneath:
+// the focused button keeps the keys and the figures follow.
+TEST_F(StaffMonthPage, TheFocusStaysWhileMonthsAndPaymentsChange) {
+  const std::string raju = staffId("Raju");
+  open("/staff/" + raju);
+  auto* previous = find<QAbstractButton>("month-previous");
+  ASSERT_NE(previous, nullptr);
+  previous->setFocus();
+  QTest::keyClick(previous, Qt::Key_Space);
+  QTest::keyClick(previous, Qt::Key_Space);
+  letItSettle();
+  EXPECT_EQ(textOf("month-label"), "February 2026");
+  EXPECT_EQ(find<QAbstractButton>("month-previous"), previous);
+  EXPECT_TRUE(previous->hasFocus());
+
+  auto* next = find<QAbstractButton>("month-next");
+  next->setFocus();
+  QTest::keyClick(next, Qt::Key_Space);
+  QTest::keyClick(next, Qt::Key_Space);
+  letItSettle();
+  EXPECT_EQ(textOf("month-label"), "April 2026");
+  const auto paymentIds = [&] {
+    std::vector<std::string> ids;
+    const auto month = app::runOnce(graph->queries().staff().staffMonth(raju, "2026-04", "2026-04-15"));
+    for (const auto& payment : month->payments) ids.push_back(payment.id);
+    return ids;
+  };
+  const auto newPayment = [&](const std::vector<std::string>& before) {
+    for (const std::string& id : paymentIds()) {
+      if (std::find(before.begin(), before.end(), id) == before.end()) return id;
+    }
+    return std::string();
+  };
+  const std::vector<std::string> before = paymentIds();
+  books().staff().giveAdvance(50000, "cash", raju);
+  letItSettle();
+  const std::string first = newPayment(before);
+  ASSERT_FALSE(first.empty());
+  auto* cancel = find<QAbstractButton>(("cancel-payment-" + first).c_str());
+  ASSERT_NE(cancel, nullptr);
+  cancel->setFocus();
+  const std::vector<std::string> withFirst = paymentIds();
+  books().staff().giveAdvance(20000, "upi", raju);
+  letItSettle();
+  const std::string second = newPayment(withFirst);
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(find(("payment-" + second).c_str()), nullptr);
+  EXPECT_EQ(textOf("payment-amount-" + second), "₹200.00");
+  EXPECT_EQ(find<QAbstractButton>(("cancel-payment-" + first).c_str()), cancel);
+  EXPECT_TRUE(cancel->hasFocus());
+  EXPECT_EQ(find("no-payments"), nullptr);
 }
 
 // The slip keeps a Devanagari name as text; a name with "/" and ".." names no other folder.

@@ -1,5 +1,7 @@
 #include "features/places/firms/firm_values.h"
 
+#include <map>
+
 #include "core/text.h"
 #include "features/places/godowns/changed_values.h"
 #include "l10n/areas/places_firms.h"
@@ -46,6 +48,36 @@ core::JsonObject firmValues(const FirmInput& input, const std::optional<data::lo
                          {"is_active", core::JsonObject(firm.isActive)}});
   if (input.moreDetails != MoreDetails::parse(firm.moreDetails)) values["more_details"] = detailsValue;
   return values;
+}
+
+FirmsPageState firmsPageState(const l10n::PlacesFirmsTexts& texts, const FirmsPageSource& source) {
+  FirmsPageState page;
+  page.multiFirm = source.multiFirm;
+  page.multiGodown = source.multiGodown;
+  page.firmSwitchEnabled = source.mayChange;
+  page.godownSwitchEnabled = source.mayChange && source.multiFirm;
+  page.godownHint = source.multiFirm ? texts.multiGodownsHint() : texts.godownsNeedFirms();
+  page.stockLevel = !source.multiFirm    ? texts.stockLevelCompany()
+                    : !source.multiGodown ? texts.stockLevelFirm()
+                                          : texts.stockLevelGodown();
+  if (source.multiFirm) {
+    for (const data::local::Firm& firm : source.firms) {
+      page.cards.push_back({.id = firm.id,
+                            .name = firm.name,
+                            .gstin = firm.gstin.value_or(std::string()),
+                            .inUse = firm.isActive,
+                            .editable = source.mayChange});
+    }
+  }
+  page.chooseComputerFirm = source.multiFirm && source.myFirms.size() >= 2;
+  if (page.chooseComputerFirm) {
+    std::map<std::string, std::string> names;
+    for (const data::local::Firm& firm : source.firms) names[firm.id] = firm.name;
+    for (const std::string& id : source.myFirms) page.computerFirms.emplace_back(id, names[id]);
+    page.computerFirm = source.currentFirm;
+  }
+  page.showAdd = source.multiFirm && source.mayChange;
+  return page;
 }
 
 }  // namespace tamvio::features::firms

@@ -1,6 +1,7 @@
 #include "features/places/firms/firms_screen.h"
 
 #include <QtCore/QEvent>
+#include <algorithm>
 #include <map>
 #include <QtCore/QPointer>
 #include <QtWidgets/QCheckBox>
@@ -30,11 +31,13 @@
 #include "ui/elided_label.h"
 #include "ui/floating_action_button.h"
 #include "ui/icon_glyph.h"
+#include "ui/kept_rows.h"
 #include "ui/message_bar.h"
 #include "features/common/more_details_editor.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
+#include "ui/shown_text.h"
 #include "ui/state_picker.h"
 
 namespace tamvio::features::firms {
@@ -43,8 +46,51 @@ namespace {
 
 namespace local = data::local;
 using ui::qtext;
+using ui::setShownText;
 
 constexpr int kFirmDialogWidth = 520;
+
+// A firm's card: its icon, name, GSTIN and edit mark, set in place from its
+// row; a tap opens the firm's dialog while the row is editable.
+class FirmCardView : public ui::TapCard {
+public:
+  FirmCardView(const FirmCard& firm, std::function<void()> onTap, QWidget* parent)
+      : ui::TapCard(std::move(onTap), parent) {
+    setObjectName(qtext("firm-" + firm.id));
+    auto* row = new QHBoxLayout;
+    icon_ = ui::iconLabel(firm.inUse ? "domain" : "domain_disabled", 24, "muted", this);
+    row->addWidget(icon_);
+    auto* words = new QVBoxLayout;
+    name_ = new ui::ElidedLabel(QString(), 1, this);
+    name_->setObjectName(qtext("firm-" + firm.id + "-name"));
+    ui::setTextStyle(name_, "titleMedium");
+    words->addWidget(name_);
+    gstin_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "muted", .wraps = true}, this);
+    gstin_->setObjectName(qtext("firm-" + firm.id + "-gstin"));
+    gstin_->hide();
+    words->addWidget(gstin_);
+    row->addLayout(words, 1);
+    edit_ = ui::iconLabel("edit", 20, "muted", this);
+    edit_->hide();
+    row->addWidget(edit_);
+    content()->addLayout(row);
+  }
+
+  void showFirm(const FirmCard& firm) {
+    setShownText(icon_, firm.inUse ? QStringLiteral("domain") : QStringLiteral("domain_disabled"));
+    if (name_->fullText() != qtext(firm.name)) name_->setFullText(qtext(firm.name));
+    if (!firm.gstin.empty()) setShownText(gstin_, qtext(firm.gstin));
+    gstin_->setVisible(!firm.gstin.empty());
+    edit_->setVisible(firm.editable);
+    setFocusPolicy(firm.editable ? Qt::StrongFocus : Qt::NoFocus);
+  }
+
+private:
+  QLabel* icon_;
+  ui::ElidedLabel* name_;
+  QLabel* gstin_;
+  QLabel* edit_;
+};
 
 }  // namespace
 
@@ -80,6 +126,12 @@ FirmsScreen::FirmsScreen(app::PageContext& context, QWidget* parent) : QWidget(p
   auto* cards = new QVBoxLayout(firmCards_);
   cards->setContentsMargins(0, 0, 0, 0);
   page.column->addWidget(firmCards_);
+  cards_ = std::make_unique<ui::KeptRows<FirmCard, std::string>>(
+      cards, [](const FirmCard& firm) { return firm.id; },
+      [this](const FirmCard& firm) -> QWidget* {
+        return new FirmCardView(firm, [this, id = firm.id] { tapped(id); }, firmCards_);
+      },
+      [](QWidget* card, const FirmCard& firm) { static_cast<FirmCardView*>(card)->showFirm(firm); });
 
   computerFirm_ = new QWidget(page.content);
   computerFirm_->setObjectName("firms-this-computer-section");
@@ -116,6 +168,8 @@ FirmsScreen::FirmsScreen(app::PageContext& context, QWidget* parent) : QWidget(p
   redraw();
 }
 
+FirmsScreen::~FirmsScreen() = default;
+
 void FirmsScreen::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::LanguageChange) redraw();
@@ -126,71 +180,68 @@ void FirmsScreen::redraw() {
   auto& graph = context_.graph;
   auto& views = graph.views();
   const auto& loaded = views.business()->value().value();
-  const bool multiFirm = loaded && *loaded && (*loaded)->multiFirm;
-  const bool multiGodown = loaded && *loaded && (*loaded)->multiGodown;
-  const bool edit = godowns::mayChange(graph, "settings");
+  FirmsPageSource source{.multiFirm = loaded && *loaded && (*loaded)->multiFirm,
+                         .multiGodown = loaded && *loaded && (*loaded)->multiGodown,
+                         .mayChange = godowns::mayChange(graph, "settings"),
+                         .firms = app::currentOf(views.allFirms()),
+                         .myFirms = graph.myFirmIds(),
+                         .currentFirm = graph.currentFirmId()};
+  shown_ = firmsPageState(texts, source);
+  const FirmsPageState& page = shown_;
 
-  title_->setText(qtext(texts.firmsGodownsTitle()));
-  multiFirm_->setText(qtext(texts.multiFirms()));
-  multiFirm_->setChecked(multiFirm);
-  multiFirm_->setEnabled(edit);
-  multiFirmHint_->setText(qtext(texts.multiFirmsHint()));
-  multiGodown_->setText(qtext(texts.multiGodowns()));
-  multiGodown_->setChecked(multiGodown);
-  multiGodown_->setEnabled(edit && multiFirm);
-  multiGodownHint_->setText(qtext(multiFirm ? texts.multiGodownsHint() : texts.godownsNeedFirms()));
-  stockLevel_->setText(qtext(!multiFirm      ? texts.stockLevelCompany()
-                             : !multiGodown ? texts.stockLevelFirm()
-                                            : texts.stockLevelGodown()));
+  setShownText(title_, qtext(texts.firmsGodownsTitle()));
+  setShownText(multiFirm_, qtext(texts.multiFirms()));
+  multiFirm_->setChecked(page.multiFirm);
+  multiFirm_->setEnabled(page.firmSwitchEnabled);
+  setShownText(multiFirmHint_, qtext(texts.multiFirmsHint()));
+  setShownText(multiGodown_, qtext(texts.multiGodowns()));
+  multiGodown_->setChecked(page.multiGodown);
+  multiGodown_->setEnabled(page.godownSwitchEnabled);
+  setShownText(multiGodownHint_, qtext(page.godownHint));
+  setShownText(stockLevel_, qtext(page.stockLevel));
 
-  ui::clearChildren(firmCards_);
-  auto* cards = static_cast<QVBoxLayout*>(firmCards_->layout());
-  while (cards->count() > 0) delete cards->takeAt(0);
-  const std::vector<local::Firm> firms = multiFirm ? app::currentOf(views.allFirms()) : std::vector<local::Firm>{};
-  for (const local::Firm& firm : firms) {
-    auto* card = new ui::TapCard(edit ? std::function<void()>([this, firm] { this->edit(firm); })
-                                      : std::function<void()>([] {}),
-                                 firmCards_);
-    card->setObjectName(qtext("firm-" + firm.id));
-    card->setFocusPolicy(edit ? Qt::StrongFocus : Qt::NoFocus);
-    auto* row = new QHBoxLayout;
-    row->addWidget(ui::iconLabel(firm.isActive ? "domain" : "domain_disabled", 24, "muted", card));
-    auto* words = new QVBoxLayout;
-    auto* name = new ui::ElidedLabel(qtext(firm.name), 1, card);
-    name->setObjectName(qtext("firm-" + firm.id + "-name"));
-    ui::setTextStyle(name, "titleMedium");
-    words->addWidget(name);
-    if (firm.gstin && !firm.gstin->empty()) {
-      auto* gstin = ui::plainLabel(*firm.gstin, {.style = "bodySmall", .tone = "muted", .wraps = true}, card);
-      gstin->setObjectName(qtext("firm-" + firm.id + "-gstin"));
-      words->addWidget(gstin);
-    }
-    row->addLayout(words, 1);
-    if (edit) row->addWidget(ui::iconLabel("edit", 20, "muted", card));
-    card->content()->addLayout(row);
-    cards->addWidget(card);
-    card->show();
+  cards_->show(page.cards);
+  // The cards after the page's other controls, in the list's order, however late each was made.
+  QWidget* before = add_;
+  for (const FirmCard& firm : page.cards) {
+    QWidget* card = cards_->find(firm.id);
+    QWidget::setTabOrder(before, card);
+    before = card;
   }
 
-  const std::vector<std::string> mine = graph.myFirmIds();
-  const bool choose = multiFirm && mine.size() >= 2;
-  computerFirm_->setVisible(choose);
-  if (choose) {
-    computerFirmTitle_->setText(qtext(texts.thisComputerFirm()));
-    computerFirmHint_->setText(qtext(texts.thisComputerFirmHint()));
-    std::map<std::string, std::string> names;
-    for (const local::Firm& firm : app::currentOf(views.allFirms())) names[firm.id] = firm.name;
+  computerFirm_->setVisible(page.chooseComputerFirm);
+  if (page.chooseComputerFirm) {
+    setShownText(computerFirmTitle_, qtext(texts.thisComputerFirm()));
+    setShownText(computerFirmHint_, qtext(texts.thisComputerFirmHint()));
     const QSignalBlocker quiet(computerFirmChoice_);
-    computerFirmChoice_->clear();
-    for (const std::string& id : mine) {
-      computerFirmChoice_->addItem(qtext(names[id]), qtext(id));
-      computerFirmChoice_->setItemData(computerFirmChoice_->count() - 1, qtext(names[id]), Qt::ToolTipRole);
+    bool same = computerFirmChoice_->count() == static_cast<int>(page.computerFirms.size());
+    for (int i = 0; same && i < computerFirmChoice_->count(); ++i) {
+      const auto& [id, name] = page.computerFirms[static_cast<std::size_t>(i)];
+      same = computerFirmChoice_->itemData(i).toString() == qtext(id) &&
+             computerFirmChoice_->itemText(i) == qtext(name);
     }
-    const auto& current = graph.currentFirmId();
-    computerFirmChoice_->setCurrentIndex(current ? computerFirmChoice_->findData(qtext(*current)) : -1);
+    if (!same) {
+      computerFirmChoice_->clear();
+      for (const auto& [id, name] : page.computerFirms) {
+        computerFirmChoice_->addItem(qtext(name), qtext(id));
+        computerFirmChoice_->setItemData(computerFirmChoice_->count() - 1, qtext(name), Qt::ToolTipRole);
+      }
+    }
+    const int current = page.computerFirm ? computerFirmChoice_->findData(qtext(*page.computerFirm)) : -1;
+    if (computerFirmChoice_->currentIndex() != current) computerFirmChoice_->setCurrentIndex(current);
   }
   add_->setLabel(qtext(texts.firmAdd()));
-  add_->setVisible(multiFirm && edit);
+  add_->setVisible(page.showAdd);
+}
+
+// A card's tap opens the firm as the page shows it now, and only while it may be changed.
+void FirmsScreen::tapped(const std::string& id) {
+  const auto& cards = shown_.cards;
+  const auto card = std::find_if(cards.begin(), cards.end(), [&](const FirmCard& shown) { return shown.id == id; });
+  if (card == cards.end() || !card->editable) return;
+  for (const local::Firm& firm : app::currentOf(context_.graph.views().allFirms())) {
+    if (firm.id == id) return edit(firm);
+  }
 }
 
 void FirmsScreen::setSwitch(bool firms, bool on) {

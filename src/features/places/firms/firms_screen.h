@@ -7,12 +7,15 @@
 // recorded.
 #include <QtWidgets/QWidget>
 
+#include <memory>
 #include <optional>
+#include <string>
 
 #include <QCoro/QCoroTask>
 
 #include "app/providers/cells.h"
 #include "data/local/tables/firms_table.h"
+#include "features/places/firms/firm_values.h"
 
 class QCheckBox;
 class QComboBox;
@@ -24,7 +27,9 @@ struct PageContext;
 }
 namespace tamvio::ui {
 class FloatingActionButton;
-}
+template <typename Row, typename Key>
+class KeptRows;
+}  // namespace tamvio::ui
 
 namespace tamvio::features::firms {
 
@@ -32,12 +37,14 @@ class FirmsScreen : public QWidget {
   Q_OBJECT
 public:
   explicit FirmsScreen(app::PageContext& context, QWidget* parent = nullptr);
+  ~FirmsScreen() override;
 
 protected:
   void changeEvent(QEvent* event) override;
 
 private:
   void redraw();
+  void tapped(const std::string& id);
   void setSwitch(bool firms, bool on);
   void edit(const std::optional<data::local::Firm>& firm);
 
@@ -49,6 +56,9 @@ private:
   QLabel* multiGodownHint_ = nullptr;
   QLabel* stockLevel_ = nullptr;
   QWidget* firmCards_ = nullptr;
+  // One card per firm, kept by its id while the firms change underneath.
+  std::unique_ptr<ui::KeptRows<FirmCard, std::string>> cards_;
+  FirmsPageState shown_;
   QWidget* computerFirm_ = nullptr;
   QLabel* computerFirmTitle_ = nullptr;
   QLabel* computerFirmHint_ = nullptr;

@@ -30,10 +30,12 @@
 #include "ui/elided_label.h"
 #include "ui/empty_state.h"
 #include "ui/icon_glyph.h"
+#include "ui/kept_rows.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
+#include "ui/shown_text.h"
 
 namespace tamvio::features::godowns {
 
@@ -41,6 +43,7 @@ namespace {
 
 namespace local = data::local;
 using ui::qtext;
+using ui::setShownText;
 
 constexpr int kGodownFormWidth = 480;
 
@@ -50,33 +53,67 @@ QPushButton* glyphButton(const QString& text, const char* glyph, const char* kin
   return button;
 }
 
-// A card of the list: icon, title, the line under it (when given) and a tag or edit mark at the end.
-ui::Card* placeCard(const QString& name, const char* glyph, const QString& title, const QString& under,
-                    const QString& tag, std::function<void()> onTap, QWidget* parent) {
-  ui::Card* card = onTap ? new ui::TapCard(std::move(onTap), parent) : new ui::Card(parent);
-  card->setObjectName(name);
-  auto* row = new QHBoxLayout;
-  row->addWidget(ui::iconLabel(glyph, 24, "muted", card));
-  auto* words = new QVBoxLayout;
-  auto* titleLabel = new ui::ElidedLabel(title, 1, card);
-  titleLabel->setObjectName(name + "-name");
-  ui::setTextStyle(titleLabel, "titleMedium");
-  words->addWidget(titleLabel);
-  if (!under.isEmpty()) {
-    auto* underLabel = ui::plainLabel(under, {.style = "bodySmall", .tone = "muted", .wraps = true}, card);
-    underLabel->setObjectName(name + "-under");
-    words->addWidget(underLabel);
+// A card of the list: icon, title, the line under it (when given) and a tag
+// or edit mark at the end, set in place from its row. A card that opens a
+// form is a TapCard, the others plain cards; the parts ride on the card.
+class PlaceCardParts : public QObject {
+public:
+  // Makes the card with its parts; the parts belong to the card.
+  static ui::Card* make(const PlaceCard& place, std::function<void()> onTap, QWidget* parent) {
+    ui::Card* card = place.tappable ? new ui::TapCard(std::move(onTap), parent) : new ui::Card(parent);
+    card->setProperty(kParts, QVariant::fromValue<QObject*>(new PlaceCardParts(place, card)));
+    return card;
   }
-  row->addLayout(words, 1);
-  if (!tag.isEmpty()) {
-    auto* tagLabel = ui::plainLabel(tag, {.style = "labelMedium", .tone = "primary", .wraps = true}, card);
-    tagLabel->setObjectName(name + "-tag");
-    row->addWidget(tagLabel);
+  static PlaceCardParts* of(QWidget* card) {
+    return static_cast<PlaceCardParts*>(card->property(kParts).value<QObject*>());
   }
-  if (dynamic_cast<ui::TapCard*>(card) != nullptr) row->addWidget(ui::iconLabel("edit", 20, "muted", card));
-  card->content()->addLayout(row);
-  return card;
-}
+
+  void show(const PlaceCard& place) {
+    setShownText(icon_, qtext(place.glyph));
+    if (title_->fullText() != qtext(place.title)) title_->setFullText(qtext(place.title));
+    showLine(under_, place.under);
+    showLine(tag_, place.tag);
+  }
+
+private:
+  PlaceCardParts(const PlaceCard& place, ui::Card* card) : QObject(card) {
+    const QString name = qtext(place.name);
+    card->setObjectName(name);
+    auto* row = new QHBoxLayout;
+    icon_ = ui::iconLabel(qtext(place.glyph), 24, "muted", card);
+    row->addWidget(icon_);
+    auto* words = new QVBoxLayout;
+    title_ = new ui::ElidedLabel(QString(), 1, card);
+    title_->setObjectName(name + "-name");
+    ui::setTextStyle(title_, "titleMedium");
+    words->addWidget(title_);
+    under_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "muted", .wraps = true}, card);
+    under_->setObjectName(name + "-under");
+    under_->hide();
+    words->addWidget(under_);
+    row->addLayout(words, 1);
+    tag_ = ui::plainLabel(QString(), {.style = "labelMedium", .tone = "primary", .wraps = true}, card);
+    tag_->setObjectName(name + "-tag");
+    tag_->hide();
+    row->addWidget(tag_);
+    if (place.tappable) row->addWidget(ui::iconLabel("edit", 20, "muted", card));
+    card->content()->addLayout(row);
+  }
+  static constexpr const char* kParts = "placeCardParts";
+
+  static void showLine(QLabel* label, const std::string& text) {
+    if (!text.empty()) setShownText(label, qtext(text));
+    label->setVisible(!text.empty());
+  }
+
+  QLabel* icon_;
+  ui::ElidedLabel* title_;
+  QLabel* under_;
+  QLabel* tag_;
+};
+
+// A card is made again only when it turns tappable or back (the user's rights moved).
+std::string cardKey(const PlaceCard& place) { return place.tappable ? place.name + "/tap" : place.name; }
 
 }  // namespace
 
@@ -96,6 +133,18 @@ GodownsScreen::GodownsScreen(app::PageContext& context, QWidget* parent) : QWidg
   auto* cards = new QVBoxLayout(cards_);
   cards->setContentsMargins(0, 0, 0, 0);
   page.column->addWidget(cards_);
+  placeCards_ = std::make_unique<ui::KeptRows<PlaceCard, std::string>>(
+      cards, cardKey,
+      [this](const PlaceCard& place) -> QWidget* {
+        return PlaceCardParts::make(place, [this, id = place.godownId] { tapped(id); }, cards_);
+      },
+      [](QWidget* card, const PlaceCard& place) { PlaceCardParts::of(card)->show(place); });
+  addFirst_ = glyphButton({}, "add", "outlined", "godowns-add-first", nullptr);
+  connect(addFirst_, &QPushButton::clicked, this, [this] { edit(std::nullopt); });
+  empty_ = new ui::EmptyState({}, "warehouse", addFirst_, cards_);
+  empty_->setObjectName("godowns-empty");
+  empty_->hide();
+  cards->addWidget(empty_);
 
   counter_ = new QWidget(page.content);
   counter_->setObjectName("godowns-counter-section");
@@ -123,6 +172,8 @@ GodownsScreen::GodownsScreen(app::PageContext& context, QWidget* parent) : QWidg
   redraw();
 }
 
+GodownsScreen::~GodownsScreen() = default;
+
 void GodownsScreen::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::LanguageChange) redraw();
@@ -131,62 +182,44 @@ void GodownsScreen::changeEvent(QEvent* event) {
 void GodownsScreen::redraw() {
   const l10n::PlacesGodownsTexts& texts = context_.texts();
   auto& views = context_.graph.views();
-  const bool edit = mayChange(context_.graph, "stock");
-  title_->setText(qtext(texts.manageGodowns()));
-  transfers_->setText(qtext(texts.transferStock()));
-  add_->setText(qtext(texts.addGodown()));
-  add_->setVisible(edit);
-
-  ui::clearChildren(cards_);
-  auto* cards = static_cast<QVBoxLayout*>(cards_->layout());
-  while (cards->count() > 0) delete cards->takeAt(0);
-  const auto put = [&](QWidget* card) {
-    cards->addWidget(card);
-    card->show();
-  };
-  const std::vector<local::Firm> firms = app::currentOf(views.allFirms());
   const std::vector<local::Godown> godowns = app::currentOf(views.allGodowns());
-  const bool perFirm = firms.size() >= 2;
-  if (perFirm) {
-    // A user limited to some firms sees their main godowns only.
-    const auto& grid = context_.graph.baseGrid();
-    for (const local::Firm& firm : firms) {
-      if (!grid.canFirm(firm.id)) continue;
-      put(placeCard(qtext("godown-main-" + firm.id), "storefront", qtext(texts.godownShop()), qtext(firm.name),
-                    qtext(texts.godownMainTag()), {}, cards_));
-    }
-  } else {
-    put(placeCard("godown-main", "storefront", qtext(texts.godownShop()), qtext(texts.godownShopHint()),
-                  qtext(texts.godownMainTag()), {}, cards_));
-  }
-  for (const local::Godown& godown : godowns) {
-    QStringList under;
-    if (perFirm && godown.firmId) {
-      for (const local::Firm& firm : firms) {
-        if (firm.id == *godown.firmId) under << qtext(firm.name);
-      }
-    }
-    if (!godown.isActive) under << qtext(texts.godownOff());
-    std::function<void()> onTap;
-    if (edit) onTap = [this, godown] { this->edit(godown); };
-    put(placeCard(qtext("godown-" + godown.id), godown.kind == "van" ? "local_shipping" : "warehouse",
-                  qtext(godown.name), under.join(QStringLiteral(" \u00b7 ")), {}, std::move(onTap), cards_));
-  }
-  if (godowns.empty()) {
-    QPushButton* first = nullptr;
-    if (edit) {
-      first = glyphButton(qtext(texts.addFirstGodown()), "add", "outlined", "godowns-add-first", nullptr);
-      connect(first, &QPushButton::clicked, this, [this] { this->edit(std::nullopt); });
-    }
-    auto* empty = new ui::EmptyState(qtext(texts.godownListEmpty()), "warehouse", first, cards_);
-    empty->setObjectName("godowns-empty");
-    put(empty);
-  }
+  // A user limited to some firms sees their main godowns only.
+  const auto& grid = context_.graph.baseGrid();
+  const GodownsPage page = godownsPage(
+      texts, app::currentOf(views.allFirms()), godowns, [&grid](const std::string& id) { return grid.canFirm(id); },
+      mayChange(context_.graph, "stock"));
+  setShownText(title_, qtext(texts.manageGodowns()));
+  setShownText(transfers_, qtext(texts.transferStock()));
+  setShownText(add_, qtext(texts.addGodown()));
+  add_->setVisible(page.showAdd);
 
-  counter_->setVisible(!godowns.empty());
-  counterTitle_->setText(qtext(texts.godownThisCounter()));
-  counterHint_->setText(qtext(texts.godownThisCounterHint()));
+  placeCards_->show(page.cards);
+  empty_->setMessage(qtext(texts.godownListEmpty()));
+  setShownText(addFirst_, qtext(texts.addFirstGodown()));
+  addFirst_->setVisible(page.addFirst);
+  empty_->setVisible(page.empty);
+  // The cards that open a form after the counter's chooser, in the list's order, then "add the first".
+  QWidget* before = counterChoice_;
+  for (const PlaceCard& place : page.cards) {
+    if (!place.tappable) continue;
+    QWidget* card = placeCards_->find(cardKey(place));
+    QWidget::setTabOrder(before, card);
+    before = card;
+  }
+  QWidget::setTabOrder(before, addFirst_);
+
+  counter_->setVisible(page.showCounter);
+  setShownText(counterTitle_, qtext(texts.godownThisCounter()));
+  setShownText(counterHint_, qtext(texts.godownThisCounterHint()));
   counterChoice_->setPlaces(context_.graph.counterGodown().value());
+}
+
+// A card's tap opens the godown as it is now.
+void GodownsScreen::tapped(const std::optional<std::string>& id) {
+  if (!id || !mayChange(context_.graph, "stock")) return;
+  for (const local::Godown& godown : app::currentOf(context_.graph.views().allGodowns())) {
+    if (godown.id == *id) return edit(godown);
+  }
 }
 
 void GodownsScreen::edit(const std::optional<local::Godown>& godown) {

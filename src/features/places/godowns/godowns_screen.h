@@ -5,6 +5,7 @@
 // take goods from. It keeps no state of its own.
 #include <QtWidgets/QWidget>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,21 +21,29 @@ class QPushButton;
 namespace tamvio::app {
 struct PageContext;
 }
+namespace tamvio::ui {
+class EmptyState;
+template <typename Row, typename Key>
+class KeptRows;
+}  // namespace tamvio::ui
 
 namespace tamvio::features::godowns {
 
 class GodownDropdown;
+struct PlaceCard;
 
 class GodownsScreen : public QWidget {
   Q_OBJECT
 public:
   explicit GodownsScreen(app::PageContext& context, QWidget* parent = nullptr);
+  ~GodownsScreen() override;
 
 protected:
   void changeEvent(QEvent* event) override;
 
 private:
   void redraw();
+  void tapped(const std::optional<std::string>& id);
   void edit(const std::optional<data::local::Godown>& godown);
 
   app::PageContext& context_;
@@ -42,6 +51,10 @@ private:
   QPushButton* transfers_ = nullptr;
   QPushButton* add_ = nullptr;
   QWidget* cards_ = nullptr;
+  // One card per place, kept by its name while the godowns change underneath.
+  std::unique_ptr<ui::KeptRows<PlaceCard, std::string>> placeCards_;
+  ui::EmptyState* empty_ = nullptr;
+  QPushButton* addFirst_ = nullptr;
   QWidget* counter_ = nullptr;
   QLabel* counterTitle_ = nullptr;
   QLabel* counterHint_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/text.h"
 #include "l10n/areas/places_godowns.h"
 
 namespace tamvio::features::godowns {
@@ -45,6 +46,49 @@ std::vector<PlaceEntry> firmPlaces(const std::vector<local::Firm>& myFirms, cons
     entries.push_back({(firm.id == firstFirmId ? "firm1:" : "firm:") + firm.id, firm.name});
   }
   return entries;
+}
+
+GodownsPage godownsPage(const l10n::PlacesGodownsTexts& texts, const std::vector<local::Firm>& firms,
+                        const std::vector<local::Godown>& godowns,
+                        const std::function<bool(const std::string&)>& mayFirm, bool mayChange) {
+  GodownsPage page;
+  const bool perFirm = firms.size() >= 2;
+  if (perFirm) {
+    for (const local::Firm& firm : firms) {
+      if (!mayFirm(firm.id)) continue;
+      page.cards.push_back({.name = "godown-main-" + firm.id,
+                            .glyph = "storefront",
+                            .title = texts.godownShop(),
+                            .under = firm.name,
+                            .tag = texts.godownMainTag()});
+    }
+  } else {
+    page.cards.push_back({.name = "godown-main",
+                          .glyph = "storefront",
+                          .title = texts.godownShop(),
+                          .under = texts.godownShopHint(),
+                          .tag = texts.godownMainTag()});
+  }
+  for (const local::Godown& godown : godowns) {
+    std::vector<std::string> under;
+    if (perFirm && godown.firmId) {
+      for (const local::Firm& firm : firms) {
+        if (firm.id == *godown.firmId) under.push_back(firm.name);
+      }
+    }
+    if (!godown.isActive) under.push_back(texts.godownOff());
+    page.cards.push_back({.name = "godown-" + godown.id,
+                          .glyph = godown.kind == "van" ? "local_shipping" : "warehouse",
+                          .title = godown.name,
+                          .under = core::join(under, " \u00b7 "),
+                          .godownId = godown.id,
+                          .tappable = mayChange});
+  }
+  page.empty = godowns.empty();
+  page.addFirst = page.empty && mayChange;
+  page.showAdd = mayChange;
+  page.showCounter = !godowns.empty();
+  return page;
 }
 
 }  // namespace tamvio::features::godowns

@@ -4,6 +4,7 @@
 // chooser. Place keys as the read side knows them: none (or "" in a filter)
 // is the main godown, a godown id that godown, "firm:" + id that firm and
 // "firm1:" + id the business's first firm with every row without a firm.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,5 +52,37 @@ struct PlaceEntry {
 // One entry per firm, in the given order ("firm1:" for the first firm, whose
 // id is given, "firm:" for the others); none for fewer than two firms.
 std::vector<PlaceEntry> firmPlaces(const std::vector<data::local::Firm>& myFirms, const std::string& firstFirmId);
+
+// ---- The godowns page
+
+// A card of the page: a main godown or a godown, as it shows.
+struct PlaceCard {
+  std::string name{};   // also the object name: "godown-main", "godown-main-" + firm, "godown-" + id
+  std::string glyph{};  // of the icon font
+  std::string title{};
+  std::string under{};  // empty: no line
+  std::string tag{};    // empty: none
+  std::optional<std::string> godownId{};  // a godown's card: a tap opens its form, while `tappable`
+  bool tappable = false;
+
+  friend bool operator==(const PlaceCard&, const PlaceCard&) = default;
+};
+
+struct GodownsPage {
+  std::vector<PlaceCard> cards;
+  bool empty = false;     // no godown: the empty view
+  bool addFirst = false;  // its "add the first" button
+  bool showAdd = false;
+  bool showCounter = false;  // the counter's godown is offered
+
+  friend bool operator==(const GodownsPage&, const GodownsPage&) = default;
+};
+
+// The main godown (one per firm the user may see, when the business has two
+// firms or more), then every godown with its firm (when per firm) and
+// "Not in use"; godowns open their form for a user who may change them.
+GodownsPage godownsPage(const l10n::PlacesGodownsTexts& texts, const std::vector<data::local::Firm>& firms,
+                        const std::vector<data::local::Godown>& godowns,
+                        const std::function<bool(const std::string&)>& mayFirm, bool mayChange);
 
 }  // namespace tamvio::features::godowns

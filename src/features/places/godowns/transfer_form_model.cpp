@@ -8,6 +8,22 @@ namespace tamvio::features::godowns {
 
 namespace local = data::local;
 
+std::vector<ShownLine> shownLines(const std::vector<TransferLine>& lines) {
+  std::vector<ShownLine> shown;
+  shown.reserve(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const TransferLine& line = lines[i];
+    shown.push_back({.at = i,
+                     .name = line.item.name,
+                     .detail = line.batchId || !line.serials.empty() ? std::optional(core::join(line.serials, ", "))
+                                                                     : std::nullopt,
+                     .quantity = line.quantity,
+                     .quantityFixed = !line.serials.empty(),
+                     .unit = line.item.unit});
+  }
+  return shown;
+}
+
 bool TransferForm::applyDefaults(const std::vector<local::Godown>& active,
                                  const std::optional<std::string>& counterGodown) {
   if (defaultsApplied_ || active.empty()) return false;

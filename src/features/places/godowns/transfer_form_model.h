@@ -24,6 +24,21 @@ struct TransferLine {
   std::vector<std::string> serials{};
 };
 
+// A line as its card shows it; `at` is its place in the form, which also
+// names the card's widgets.
+struct ShownLine {
+  std::size_t at = 0;
+  std::string name{};
+  std::optional<std::string> detail{};  // the serial numbers, under a batch or serial line
+  std::string quantity{};
+  bool quantityFixed = false;  // counted by its serial numbers, not typed
+  std::string unit{};
+
+  friend bool operator==(const ShownLine&, const ShownLine&) = default;
+};
+
+std::vector<ShownLine> shownLines(const std::vector<TransferLine>& lines);
+
 class TransferForm {
 public:
   explicit TransferForm(std::string today) : date(std::move(today)) {}

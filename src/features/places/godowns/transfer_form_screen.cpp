@@ -40,9 +40,11 @@
 #include "ui/elided_label.h"
 #include "ui/empty_state.h"
 #include "ui/icon_glyph.h"
+#include "ui/kept_rows.h"
 #include "ui/message_bar.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
+#include "ui/shown_text.h"
 
 namespace tamvio::features::godowns {
 
@@ -50,6 +52,7 @@ namespace {
 
 namespace local = data::local;
 using ui::qtext;
+using ui::setShownText;
 
 QPushButton* glyphButton(const char* glyph, const char* kind, const char* name, QWidget* parent) {
   auto* button = ui::pickerButton({}, kind, name, parent);
@@ -57,7 +60,67 @@ QPushButton* glyphButton(const char* glyph, const char* kind, const char* name, 
   return button;
 }
 
+// A line's card: the product's name, the serial numbers under it, the
+// quantity, the unit and the delete button, named after the line's place.
+class LineCard : public ui::Card {
+public:
+  explicit LineCard(const ShownLine& line) {
+    const QString name = QStringLiteral("transfer-line-%1").arg(line.at);
+    setObjectName(name);
+    auto* row = new QHBoxLayout;
+    auto* words = new QVBoxLayout;
+    title_ = new ui::ElidedLabel(QString(), 1, this);
+    title_->setObjectName(name + "-name");
+    ui::setTextStyle(title_, "titleSmall");
+    words->addWidget(title_);
+    detail_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "muted", .wraps = true}, this);
+    detail_->setObjectName(name + "-serials");
+    detail_->hide();
+    words->addWidget(detail_);
+    row->addLayout(words, 1);
+    quantity_ = new QLineEdit(this);
+    quantity_->setObjectName(name + "-qty");
+    quantity_->setAlignment(Qt::AlignRight);
+    quantity_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    quantity_->setFixedWidth(96);
+    row->addWidget(quantity_);
+    unit_ = ui::plainLabel(QString(), {.style = "bodyMedium", .tone = "muted", .wraps = true}, this);
+    unit_->setObjectName(name + "-unit");
+    row->addWidget(unit_);
+    remove_ = ui::iconButton("delete", (name + "-delete").toUtf8().constData());
+    remove_->setParent(this);
+    row->addWidget(remove_);
+    content()->addLayout(row);
+  }
+
+  void showLine(const ShownLine& line, const l10n::PlacesGodownsTexts& texts) {
+    if (quantity_->accessibleName() != qtext(texts.qty())) quantity_->setAccessibleName(qtext(texts.qty()));
+    if (remove_->toolTip() != qtext(texts.delete_())) {
+      remove_->setToolTip(qtext(texts.delete_()));
+      remove_->setAccessibleName(remove_->toolTip());
+    }
+    if (title_->fullText() != qtext(line.name)) title_->setFullText(qtext(line.name));
+    if (line.detail) setShownText(detail_, qtext(*line.detail));
+    detail_->setVisible(line.detail.has_value());
+    // What is being typed stays as typed: the form holds it already.
+    if (!quantity_->hasFocus()) setShownText(quantity_, qtext(line.quantity));
+    quantity_->setReadOnly(line.quantityFixed);
+    setShownText(unit_, qtext(line.unit));
+  }
+  QLineEdit* quantity() const { return quantity_; }
+  QPushButton* remove() const { return remove_; }
+
+private:
+  ui::ElidedLabel* title_;
+  QLabel* detail_;
+  QLineEdit* quantity_;
+  QLabel* unit_;
+  QPushButton* remove_;
+};
+
 }  // namespace
+
+TransferFormScreen::~TransferFormScreen() = default;
 
 TransferFormScreen::TransferFormScreen(app::PageContext& context, QWidget* parent)
     : QWidget(parent), context_(context), form_(core::BusinessDate::today(context.clock)) {
@@ -72,7 +135,7 @@ TransferFormScreen::TransferFormScreen(app::PageContext& context, QWidget* paren
   body_ = new QStackedLayout(holder);
   page.column->addWidget(holder);
   page.column->addStretch(1);
-  empty_ = new ui::EmptyState({}, "warehouse");
+  empty_ = new ui::EmptyState(qtext(l10n::PlacesGodownsTexts::of(context_.texts()).transferNoGodowns()), "warehouse");
   empty_->setObjectName("transfer-form-empty");
   body_->addWidget(empty_);
 
@@ -145,6 +208,10 @@ TransferFormScreen::TransferFormScreen(app::PageContext& context, QWidget* paren
   auto* lineColumn = new QVBoxLayout(lines_);
   lineColumn->setContentsMargins(0, 0, 0, 0);
   column->addWidget(lines_);
+  lineCards_ = std::make_unique<ui::KeptRows<ShownLine, std::size_t>>(
+      lineColumn, [](const ShownLine& line) { return line.at; },
+      [this](const ShownLine& line) -> QWidget* { return makeLine(line); },
+      [this](QWidget* card, const ShownLine& line) { static_cast<LineCard*>(card)->showLine(line, context_.texts()); });
 
   note_ = new QLineEdit(formView_);
   note_->setObjectName("transfer-note");
@@ -218,6 +285,7 @@ void TransferFormScreen::retext() {
   note_->setPlaceholderText(qtext(texts.note() + " " + texts.optional()));
   note_->setAccessibleName(note_->placeholderText());
   save_->setText(qtext(texts.transferSave()));
+  empty_->setMessage(qtext(texts.transferNoGodowns()));
   date_->setText(qtext(texts.transferDate() + "   " + core::DateText::shown(form_.date)));
 }
 
@@ -227,12 +295,6 @@ void TransferFormScreen::placesChanged() {
   const std::vector<local::Godown> godowns = offered();
   const bool none = godowns.empty();
   if (none) {
-    // The empty view is made again for its text (the language may have changed).
-    body_->removeWidget(empty_);
-    empty_->deleteLater();
-    empty_ = new ui::EmptyState(qtext(l10n::PlacesGodownsTexts::of(context_.texts()).transferNoGodowns()), "warehouse");
-    empty_->setObjectName("transfer-form-empty");
-    body_->addWidget(empty_);
     body_->setCurrentWidget(empty_);
     return;
   }
@@ -252,16 +314,20 @@ void TransferFormScreen::showPlaces() {
   showSaveState();
 }
 
+// The rows are set in place: the list, its current row and the keys in it stay.
 void TransferFormScreen::showSuggestions() {
   const l10n::PlacesGodownsTexts& texts = context_.texts();
   suggested_ = suggestions_.find(search_->text().toStdString());
   const QSignalBlocker quiet(suggestionList_);
-  suggestionList_->clear();
-  for (const std::size_t at : suggested_) {
-    const auto& row = suggestions_.at(at);
-    auto* item = new QListWidgetItem(qtext(row.item.name + "\n" + texts.inStock(core::Quantity::format(row.stockMilli))),
-                                     suggestionList_);
-    item->setToolTip(qtext(row.item.name));
+  const int wanted = static_cast<int>(suggested_.size());
+  while (suggestionList_->count() > wanted) delete suggestionList_->takeItem(suggestionList_->count() - 1);
+  for (int i = 0; i < wanted; ++i) {
+    const auto& row = suggestions_.at(suggested_[static_cast<std::size_t>(i)]);
+    const QString text = qtext(row.item.name + "\n" + texts.inStock(core::Quantity::format(row.stockMilli)));
+    QListWidgetItem* item = suggestionList_->item(i);
+    if (item == nullptr) item = new QListWidgetItem(suggestionList_);
+    if (item->text() != text) item->setText(text);
+    if (item->toolTip() != qtext(row.item.name)) item->setToolTip(qtext(row.item.name));
   }
   suggestionList_->setVisible(!suggested_.empty());
   if (!suggested_.empty()) {
@@ -270,66 +336,35 @@ void TransferFormScreen::showSuggestions() {
   }
 }
 
+QWidget* TransferFormScreen::makeLine(const ShownLine& line) {
+  auto* card = new LineCard(line);
+  const std::size_t i = line.at;
+  connect(card->quantity(), &QLineEdit::textEdited, this, [this, i](const QString& text) {
+    if (i < form_.lines.size()) form_.lines[i].quantity = text.toStdString();
+    showSaveState();
+  });
+  connect(card->quantity(), &QLineEdit::returnPressed, this, [this] {
+    if (save_->isEnabled()) app::detached(save(), ui::reportUnhandled);
+  });
+  connect(card->remove(), &QPushButton::clicked, this, [this, i] {
+    if (i >= form_.lines.size()) return;
+    form_.lines.erase(form_.lines.begin() + static_cast<std::ptrdiff_t>(i));
+    showLines();
+    search_->setFocus();
+  });
+  return card;
+}
+
 void TransferFormScreen::showLines() {
-  const l10n::PlacesGodownsTexts& texts = context_.texts();
-  ui::clearChildren(lines_);
+  const std::vector<ShownLine> shown = shownLines(form_.lines);
+  lineCards_->show(shown);
+  // Tab walks the lines between the search and the note.
   std::vector<QWidget*> chain{suggestionList_};
-  auto* column = static_cast<QVBoxLayout*>(lines_->layout());
-  while (column->count() > 0) delete column->takeAt(0);
-  for (std::size_t i = 0; i < form_.lines.size(); ++i) {
-    const TransferLine& line = form_.lines[i];
-    const QString name = QStringLiteral("transfer-line-%1").arg(i);
-    auto* card = new ui::Card(lines_);
-    card->setObjectName(name);
-    auto* row = new QHBoxLayout;
-    auto* words = new QVBoxLayout;
-    auto* title = new ui::ElidedLabel(qtext(line.item.name), 1, card);
-    title->setObjectName(name + "-name");
-    ui::setTextStyle(title, "titleSmall");
-    words->addWidget(title);
-    if (line.batchId || !line.serials.empty()) {
-      auto* serials =
-          ui::plainLabel(core::join(line.serials, ", "), {.style = "bodySmall", .tone = "muted", .wraps = true}, card);
-      serials->setObjectName(name + "-serials");
-      words->addWidget(serials);
-    }
-    row->addLayout(words, 1);
-    auto* quantity = new QLineEdit(qtext(line.quantity), card);
-    quantity->setObjectName(name + "-qty");
-    quantity->setAlignment(Qt::AlignRight);
-    quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    quantity->setReadOnly(!line.serials.empty());
-    quantity->setAccessibleName(qtext(texts.qty()));
-    quantity->setFixedWidth(96);
-    row->addWidget(quantity);
-    auto* unit = ui::plainLabel(line.item.unit, {.style = "bodyMedium", .tone = "muted", .wraps = true}, card);
-    unit->setObjectName(name + "-unit");
-    row->addWidget(unit);
-    auto* remove = ui::iconButton("delete", (name + "-delete").toUtf8().constData());
-    remove->setParent(card);
-    remove->setToolTip(qtext(texts.delete_()));
-    remove->setAccessibleName(remove->toolTip());
-    row->addWidget(remove);
-    card->content()->addLayout(row);
-    column->addWidget(card);
-    card->show();
-    connect(quantity, &QLineEdit::textEdited, this, [this, i](const QString& text) {
-      if (i < form_.lines.size()) form_.lines[i].quantity = text.toStdString();
-      showSaveState();
-    });
-    connect(quantity, &QLineEdit::returnPressed, this, [this] {
-      if (save_->isEnabled()) app::detached(save(), ui::reportUnhandled);
-    });
-    connect(remove, &QPushButton::clicked, this, [this, i] {
-      if (i >= form_.lines.size()) return;
-      form_.lines.erase(form_.lines.begin() + static_cast<std::ptrdiff_t>(i));
-      showLines();
-      search_->setFocus();
-    });
-    chain.push_back(quantity);
-    chain.push_back(remove);
+  for (const ShownLine& line : shown) {
+    auto* card = static_cast<LineCard*>(lineCards_->find(line.at));
+    chain.push_back(card->quantity());
+    chain.push_back(card->remove());
   }
-  // The lines are made after the note: Tab walks them between the search and the note.
   chain.push_back(note_);
   for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
   showSaveState();

@@ -6,6 +6,7 @@
 // transfer through the repository and closes the form.
 #include <QtWidgets/QWidget>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,11 @@ class QVBoxLayout;
 namespace tamvio::app {
 struct PageContext;
 }
+namespace tamvio::ui {
+class EmptyState;
+template <typename Row, typename Key>
+class KeptRows;
+}  // namespace tamvio::ui
 
 namespace tamvio::features::godowns {
 
@@ -34,6 +40,7 @@ class TransferFormScreen : public QWidget {
   Q_OBJECT
 public:
   explicit TransferFormScreen(app::PageContext& context, QWidget* parent = nullptr);
+  ~TransferFormScreen() override;
 
 protected:
   void changeEvent(QEvent* event) override;
@@ -46,6 +53,7 @@ private:
   void showPlaces();
   void showSuggestions();
   void showLines();
+  QWidget* makeLine(const ShownLine& line);
   void showSaveState();
   void pickDate();
   void pickSuggestion(int row);
@@ -62,7 +70,7 @@ private:
   QLabel* title_ = nullptr;
   QPushButton* manage_ = nullptr;
   QStackedLayout* body_ = nullptr;
-  QWidget* empty_ = nullptr;
+  ui::EmptyState* empty_ = nullptr;
   QWidget* formView_ = nullptr;
   QPushButton* date_ = nullptr;
   QLabel* fromLabel_ = nullptr;
@@ -74,6 +82,8 @@ private:
   QListWidget* suggestionList_ = nullptr;
   std::vector<std::size_t> suggested_;
   QWidget* lines_ = nullptr;
+  // One card per line, kept by the line's place while lines come and go.
+  std::unique_ptr<ui::KeptRows<ShownLine, std::size_t>> lineCards_;
   QLineEdit* note_ = nullptr;
   QPushButton* save_ = nullptr;
   app::ViewPtr<std::vector<data::local::Godown>> godowns_;

@@ -144,5 +144,28 @@ TEST_F(FirmsScreenTest, WithoutTheRightThePageIsReadOnlyButThisComputersFirmCanB
   EXPECT_TRUE(mine->isEnabled());
 }
 
+// The cards are kept while the firms change underneath: the focused card
+// stays focused and shows the new name; a new firm's card goes before it (by
+// name) in sight and in the keys' order.
+TEST_F(FirmsScreenTest, AFocusedCardStaysAndShowsTheFirmAsItChanges) {
+  books().places().setMultiFirm(true);
+  show(1100, "/settings/firms");
+  const std::string name = "firm-" + firstFirm();
+  auto* card = find<ui::TapCard>(name.c_str());
+  ASSERT_NE(card, nullptr);
+  card->setFocus();
+  books().places().saveFirm({{"name", "Asha Traders"}, {"gstin", "27AAPFU0939F1ZV"}, {"state_code", "27"}}, firstFirm());
+  const std::string other =
+      books().places().saveFirm({{"name", "Asha Medicals"}, {"phone", "9876543210"}}, std::nullopt);
+  letItSettle();
+  EXPECT_EQ(find<ui::TapCard>(name.c_str()), card);
+  EXPECT_TRUE(card->hasFocus());
+  EXPECT_EQ(find<QLabel>((name + "-name").c_str())->text(), "Asha Traders");
+  EXPECT_EQ(find<QLabel>((name + "-gstin").c_str())->text(), "27AAPFU0939F1ZV");
+  ASSERT_NE(find(("firm-" + other).c_str()), nullptr);
+  QTest::keyClick(card, Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), find(("firm-" + other).c_str()));
+}
+
 }  // namespace
 }  // namespace tamvio::features::testing

@@ -88,5 +88,27 @@ TEST_F(GodownsScreenTest, AUserLimitedToOneFirmSeesOnlyThatFirmsGodowns) {
   EXPECT_EQ(find(("godown-" + van).c_str()), nullptr);
 }
 
+// A godown switched off underneath keeps its card: still focused, with the new line.
+TEST_F(GodownsScreenTest, AFocusedCardStaysAndShowsTheGodownAsItChanges) {
+  twoFirmsAndGodowns();
+  show(1100, "/settings/godowns");
+  const std::string name = "godown-" + depot;
+  auto* card = find<ui::TapCard>(name.c_str());
+  ASSERT_NE(card, nullptr);
+  card->setFocus();
+  books().places().saveGodown({{"is_active", false}, {"name", "Old depot"}}, depot);
+  letItSettle();
+  EXPECT_EQ(find<ui::TapCard>(name.c_str()), card);
+  EXPECT_TRUE(card->hasFocus());
+  EXPECT_EQ(find<QLabel>((name + "-name").c_str())->text(), "Old depot");
+  EXPECT_EQ(find<QLabel>((name + "-under").c_str())->text(), "Asha Medicals \u00b7 Not in use");
+  QTest::mouseClick(card, Qt::LeftButton);  // the kept card still opens its godown
+  QDialog* form = dialog("godown-form");
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->windowTitle(), "Old depot");
+  QTest::keyClick(in(form, "godown-name"), Qt::Key_Escape);
+  ASSERT_TRUE(gone("godown-form"));
+}
+
 }  // namespace
 }  // namespace tamvio::features::testing

@@ -90,6 +90,37 @@ TEST_F(TransfersTest, TheFormStartsFromTheCounterGodownAndToFollowsTheSourcesFir
   EXPECT_EQ(payload["note"], "For the shop");
 }
 
+// The lines' cards are kept as lines come and go: a quantity typed stays in
+// its field, and a line dropped moves the lines after it up in place.
+TEST_F(TransfersTest, TypedQuantitiesStayAsLinesComeAndGo) {
+  twoFirmsAndGodowns();
+  show(1100, "/transfers/new");
+  addProduct("rice");
+  addProduct("sugar");
+  auto* sugar = find<QLineEdit>("transfer-line-1-qty");
+  ASSERT_NE(sugar, nullptr);
+  sugar->setFocus();
+  sugar->selectAll();
+  QTest::keyClicks(sugar, "4");
+  addProduct("rice");
+  EXPECT_EQ(find<QLineEdit>("transfer-line-1-qty"), sugar);
+  EXPECT_EQ(sugar->text(), "4");
+  ASSERT_NE(find("transfer-line-2-qty"), nullptr);
+
+  press(root.get(), "transfer-line-0-delete");
+  EXPECT_EQ(find<QLineEdit>("transfer-line-0-qty")->text(), "4");
+  EXPECT_EQ(find<QLabel>("transfer-line-0-name")->text(), "Sugar");
+  EXPECT_EQ(find<QLineEdit>("transfer-line-1-qty")->text(), "1");
+  EXPECT_EQ(find("transfer-line-2-qty"), nullptr);
+  EXPECT_TRUE(find("transfer-search")->hasFocus());
+  // Tab still walks the lines in order between the search and the note.
+  find<QLineEdit>("transfer-line-0-qty")->setFocus();
+  for (const char* next : {"transfer-line-0-delete", "transfer-line-1-qty", "transfer-line-1-delete", "transfer-note"}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), next);
+  }
+}
+
 TEST_F(TransfersTest, EveryLineDroppedSavesNothing) {
   twoFirmsAndGodowns();
   show(1100, "/transfers/new");
