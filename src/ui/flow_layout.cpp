@@ -16,6 +16,13 @@ FlowLayout::~FlowLayout() {
 
 void FlowLayout::addItem(QLayoutItem* item) { items_.push_back(item); }
 
+void FlowLayout::insertWidget(int index, QWidget* widget) {
+  addChildWidget(widget);
+  const auto at = index < 0 || index > count() ? items_.end() : items_.begin() + index;
+  items_.insert(at, new QWidgetItem(widget));
+  invalidate();
+}
+
 QLayoutItem* FlowLayout::itemAt(int index) const {
   return index >= 0 && index < count() ? items_[static_cast<std::size_t>(index)] : nullptr;
 }

@@ -18,6 +18,8 @@ public:
   ~FlowLayout() override;
 
   void addItem(QLayoutItem* item) override;
+  // Puts the widget at the index (at the end past it), as a box layout does.
+  void insertWidget(int index, QWidget* widget);
   int count() const override { return static_cast<int>(items_.size()); }
   QLayoutItem* itemAt(int index) const override;
   QLayoutItem* takeAt(int index) override;

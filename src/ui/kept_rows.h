@@ -6,6 +6,8 @@
 // flickers; a screen never clears the column and makes it again.
 //
 // For lists of a few dozen rows; past that, a model under a view (LookList).
+// The column is a box layout, or any layout that can remove a widget, tell
+// its index and insert one at an index (a FlowLayout of chips).
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -18,7 +20,7 @@
 
 namespace tamvio::ui {
 
-template <typename Row, typename Key>
+template <typename Row, typename Key, typename Layout = QBoxLayout>
 class KeptRows {
 public:
   using KeyOf = std::function<Key(const Row&)>;
@@ -30,7 +32,7 @@ public:
 
   // The rows go into `layout` from `first` on: what the layout holds before
   // that index (a heading, say) stays put, as does what comes after the rows.
-  KeptRows(QBoxLayout* layout, KeyOf keyOf, Make make, Sync sync, int first = 0)
+  KeptRows(Layout* layout, KeyOf keyOf, Make make, Sync sync, int first = 0)
       : layout_(layout), keyOf_(std::move(keyOf)), make_(std::move(make)), sync_(std::move(sync)), first_(first) {}
 
   void show(const std::vector<Row>& rows) {
@@ -79,7 +81,7 @@ public:
   bool empty() const { return shown_.empty(); }
 
 private:
-  QBoxLayout* layout_;
+  Layout* layout_;
   KeyOf keyOf_;
   Make make_;
   Sync sync_;

@@ -6,18 +6,22 @@
 // shown when the caller validates, and chips with ready-made names.
 #include <QtWidgets/QWidget>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "features/common/more_details_rows.h"
 
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 namespace tamvio::l10n {
 class CommonTexts;
 }
 namespace tamvio::ui {
-class FlowLayout;
+template <typename Row, typename Key, typename Layout>
+class KeptRows;
 }
 
 namespace tamvio::features::setup {
@@ -27,6 +31,7 @@ class MoreDetailsEditor : public QWidget {
 public:
   MoreDetailsEditor(const l10n::CommonTexts& texts, MoreDetailsRows& rows, const QString& hint,
                     QWidget* parent = nullptr);
+  ~MoreDetailsEditor() override;
 
   // Runs every row's checks and shows their messages; true when all pass.
   bool validate();
@@ -35,9 +40,11 @@ public:
   void moveRow(std::size_t from, std::size_t to);
 
 private:
-  void rebuild();
-  void refreshChips();
-  void showChecks(std::size_t at);
+  // Sets every widget to the rows as they are now.
+  void showRows();
+  QWidget* makeLine(const MoreDetailLine& line);
+  void showLine(QWidget* widget, const MoreDetailLine& line);
+  void addRow(const std::string& name);
   QString problemText(std::optional<MoreDetailProblem> problem) const;
   // Where a row dragged from `from` and let go at the vertical position lands.
   std::size_t dropIndex(std::size_t from, int y) const;
@@ -45,11 +52,12 @@ private:
   const l10n::CommonTexts& texts_;
   MoreDetailsRows& rows_;
   QWidget* rowsHolder_ = nullptr;
-  QVBoxLayout* rowsColumn_ = nullptr;
+  std::unique_ptr<ui::KeptRows<MoreDetailLine, std::size_t, QVBoxLayout>> lines_;
   QLabel* legend_ = nullptr;
   QWidget* chips_ = nullptr;
-  ui::FlowLayout* chipFlow_ = nullptr;
-  std::vector<QWidget*> rowWidgets_;
+  // One chip per ready-made name, made once and shown while the name is free.
+  std::vector<QPushButton*> suggestionChips_;
+  QPushButton* ownChip_ = nullptr;
   bool checked_ = false;  // messages show once the caller validated
 
   friend class DragHandle;

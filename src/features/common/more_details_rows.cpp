@@ -16,13 +16,22 @@ const std::vector<std::string>& moreDetailSuggestions() {
 }
 
 MoreDetailsRows::MoreDetailsRows(std::optional<std::string_view> stored) {
-  for (const MoreDetail& detail : MoreDetails::parse(stored)) rows_.push_back({detail.name, detail.value, detail.print});
+  for (const MoreDetail& detail : MoreDetails::parse(stored)) {
+    rows_.push_back({detail.name, detail.value, detail.print, nextKey_++});
+  }
 }
 
 bool MoreDetailsRows::add(std::string name) {
   if (rows_.size() >= maxRows) return false;
-  rows_.push_back({std::move(name), {}, true});
+  rows_.push_back({std::move(name), {}, true, nextKey_++});
   return true;
+}
+
+std::optional<std::size_t> MoreDetailsRows::indexOf(std::size_t key) const {
+  for (std::size_t at = 0; at < rows_.size(); ++at) {
+    if (rows_[at].key == key) return at;
+  }
+  return std::nullopt;
 }
 
 void MoreDetailsRows::remove(std::size_t at) {
@@ -85,6 +94,23 @@ std::optional<MoreDetailProblem> MoreDetailsRows::valueProblem(const MoreDetailR
 bool MoreDetailsRows::valid() const {
   return std::none_of(rows_.begin(), rows_.end(),
                       [](const MoreDetailRow& row) { return nameProblem(row) || valueProblem(row); });
+}
+
+MoreDetailsView moreDetailsView(const MoreDetailsRows& rows, bool checked) {
+  MoreDetailsView view;
+  for (std::size_t at = 0; at < rows.rows().size(); ++at) {
+    const MoreDetailRow& row = rows.rows()[at];
+    MoreDetailLine line{row.key, at, row.name, row.value, row.print, std::nullopt, std::nullopt};
+    if (checked) {
+      line.nameProblem = MoreDetailsRows::nameProblem(row);
+      line.valueProblem = MoreDetailsRows::valueProblem(row);
+    }
+    view.lines.push_back(std::move(line));
+  }
+  view.legend = !rows.rows().empty();
+  view.chips = rows.rows().size() < MoreDetailsRows::maxRows;
+  view.suggestions = rows.suggestions();
+  return view;
 }
 
 }  // namespace tamvio::features::setup

@@ -17,6 +17,9 @@ struct MoreDetailRow {
   std::string name;
   std::string value;
   bool print = true;
+  // Which row this is while the dialog edits: kept when rows move, never
+  // given to another row, so that the editor keeps the row's widgets.
+  std::size_t key = 0;
 };
 
 // Why a row cannot be saved.
@@ -31,6 +34,8 @@ public:
 
   const std::vector<MoreDetailRow>& rows() const { return rows_; }
   MoreDetailRow& row(std::size_t at) { return rows_.at(at); }
+  // Where the row of that key stands now; none once it was removed.
+  std::optional<std::size_t> indexOf(std::size_t key) const;
 
   // A row at the end with the name, an empty value and print on; false (and
   // nothing added) when six rows are there already.
@@ -57,7 +62,30 @@ public:
 
 private:
   std::vector<MoreDetailRow> rows_;
+  std::size_t nextKey_ = 0;
 };
+
+// What the editor shows of one row: its place (which names its widgets),
+// its texts and the messages under its fields.
+struct MoreDetailLine {
+  std::size_t key = 0;
+  std::size_t at = 0;
+  std::string name;
+  std::string value;
+  bool print = true;
+  std::optional<MoreDetailProblem> nameProblem;   // only once the caller validated
+  std::optional<MoreDetailProblem> valueProblem;
+};
+
+struct MoreDetailsView {
+  std::vector<MoreDetailLine> lines;
+  bool legend = false;  // the print tick's legend, under the rows
+  bool chips = false;   // room for another row: the chips show
+  std::vector<std::string> suggestions;
+};
+
+// Everything the editor shows for the rows; `checked`: the caller validated.
+MoreDetailsView moreDetailsView(const MoreDetailsRows& rows, bool checked);
 
 // The ready-made names, in the order the editor offers them.
 const std::vector<std::string>& moreDetailSuggestions();

@@ -18,6 +18,7 @@
 #include "features/bill/rules/column_choices.h"
 #include "ui/qt_text.h"
 #include "l10n/areas/common.h"
+#include "ui/kept_rows.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 
@@ -42,7 +43,8 @@ QString elided(const QLabel* label, const std::string& text) {
 
 // The one-row sample: a cell per visible column in the working order, its
 // heading over its sample value. A cell is dragged by pressing anywhere on it
-// and letting go over another place.
+// and letting go over another place. A cell stays the same widget while its
+// column shows, so a moved cell keeps the focus.
 class SampleTable : public QFrame {
 public:
   SampleTable(ColumnChoices& choices, const l10n::CommonTexts& texts, QWidget* parent)
@@ -50,37 +52,30 @@ public:
     setObjectName(QStringLiteral("pt-sample"));
     setStyleSheet(QStringLiteral("#pt-sample { border: 1px solid palette(mid); border-radius: 6px; }"));
     setFixedHeight(sampleHeight);
-    line_ = new QHBoxLayout(this);
-    line_->setContentsMargins(1, 1, 1, 1);
-    line_->setSpacing(0);
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(1, 1, 1, 1);
+    line->setSpacing(0);
+    line->addStretch(1);
+    cells_ = std::make_unique<ui::KeptRows<SampleCell, std::string>>(
+        line, [](const SampleCell& cell) { return cell.key; },
+        [this](const SampleCell& cell) { return makeCell(cell.key); },
+        [this](QWidget* box, const SampleCell& cell) { showCell(box, cell); });
     refresh();
   }
 
   void refresh() {
-    keys_ = choices_.visibleKeys();
-    for (auto& [key, cell] : cells_) {
-      line_->removeWidget(cell.box);
-      cell.box->hide();
-    }
-    while (line_->count() > 0) delete line_->takeAt(0);
-    for (const std::string& key : keys_) {
-      Cell& cell = cellOf(key);
-      const std::string heading = choices_.shownHeading(texts_, key);
-      cell.heading->setText(elided(cell.heading, (choices_.facts().editable ? "\u2261 " : "") + heading));
-      cell.box->setAccessibleName(qtext(heading));
-      line_->addWidget(cell.box);
-      cell.box->show();
-    }
-    line_->addStretch(1);
+    shown_ = choices_.sampleCells(texts_);
+    cells_->show(shown_);
+    // Laid out at once: the next drop measures the cells where they now stand.
+    layout()->activate();
   }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    const auto at = std::find_if(keys_.begin(), keys_.end(), [&](const std::string& key) {
-      return cells_.count(key) != 0 && cells_.at(key).box == watched;
-    });
-    if (at == keys_.end()) return QFrame::eventFilter(watched, event);
-    const auto index = static_cast<std::size_t>(at - keys_.begin());
+    const auto at = std::find_if(shown_.begin(), shown_.end(),
+                                 [&](const SampleCell& cell) { return cells_->find(cell.key) == watched; });
+    if (at == shown_.end()) return QFrame::eventFilter(watched, event);
+    const auto index = static_cast<std::size_t>(at - shown_.begin());
     auto* box = static_cast<QWidget*>(watched);
     switch (event->type()) {
       case QEvent::MouseButtonPress:
@@ -110,65 +105,60 @@ protected:
   }
 
 private:
-  struct Cell {
-    QFrame* box = nullptr;
-    QLabel* heading = nullptr;
-  };
-
-  Cell& cellOf(const std::string& key) {
-    auto found = cells_.find(key);
-    if (found != cells_.end()) return found->second;
-    Cell cell;
-    cell.box = new QFrame(this);
-    cell.box->setObjectName(qtext("pt-cell-" + key));
-    cell.box->setFixedWidth(cellWidth(key));
-    cell.box->setFocusPolicy(choices_.facts().editable ? Qt::StrongFocus : Qt::NoFocus);
-    cell.box->setStyleSheet(qtext("#pt-cell-" + key + " { border-right: 1px solid palette(mid); }"));
-    auto* column = new QVBoxLayout(cell.box);
+  QWidget* makeCell(const std::string& key) {
+    auto* box = new QFrame(this);
+    box->setObjectName(qtext("pt-cell-" + key));
+    box->setFixedWidth(cellWidth(key));
+    box->setFocusPolicy(choices_.facts().editable ? Qt::StrongFocus : Qt::NoFocus);
+    box->setStyleSheet(qtext("#pt-cell-" + key + " { border-right: 1px solid palette(mid); }"));
+    auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    cell.heading = new QLabel(cell.box);
-    cell.heading->setObjectName(qtext("pt-cell-heading-" + key));
-    cell.heading->setAutoFillBackground(true);
-    cell.heading->setBackgroundRole(QPalette::AlternateBase);
-    cell.heading->setContentsMargins(6, 4, 6, 4);
-    cell.heading->setFixedWidth(cellWidth(key) - 1);
-    QFont bold = cell.heading->font();
+    auto* heading = new QLabel(box);
+    heading->setObjectName(qtext("pt-cell-heading-" + key));
+    heading->setAutoFillBackground(true);
+    heading->setBackgroundRole(QPalette::AlternateBase);
+    heading->setContentsMargins(6, 4, 6, 4);
+    heading->setFixedWidth(cellWidth(key) - 1);
+    QFont bold = heading->font();
     bold.setBold(true);
-    cell.heading->setFont(bold);
-    auto* value = new QLabel(cell.box);
+    heading->setFont(bold);
+    auto* value = new QLabel(box);
     value->setContentsMargins(6, 4, 6, 4);
     value->setFixedWidth(cellWidth(key) - 1);
     value->setText(elided(value, sampleValue(texts_, key)));
-    column->addWidget(cell.heading, 1);
+    column->addWidget(heading, 1);
     column->addWidget(value, 1);
-    cell.box->installEventFilter(this);
-    return cells_.emplace(key, cell).first->second;
+    box->installEventFilter(this);
+    return box;
+  }
+
+  static void showCell(QWidget* box, const SampleCell& cell) {
+    auto* heading = box->findChild<QLabel*>(qtext("pt-cell-heading-" + cell.key));
+    const QString text = elided(heading, cell.heading);
+    if (heading->text() != text) heading->setText(text);
+    if (box->accessibleName() != qtext(cell.accessibleName)) box->setAccessibleName(qtext(cell.accessibleName));
   }
 
   // Where a cell let go at `x` lands among the other visible cells.
   std::size_t dropPlace(std::size_t from, int x) const {
     std::size_t place = 0;
-    for (std::size_t i = 0; i < keys_.size(); ++i) {
+    for (std::size_t i = 0; i < shown_.size(); ++i) {
       if (i == from) continue;
-      const QWidget* box = cells_.at(keys_[i]).box;
-      if (box->geometry().center().x() < x) ++place;
+      const QWidget* box = cells_->find(shown_[i].key);
+      if (box != nullptr && box->geometry().center().x() < x) ++place;
     }
     return place;
   }
 
   void moveTo(std::size_t from, std::size_t to) {
-    const std::string key = keys_[from];
-    if (!choices_.move(from, to)) return;
-    refresh();
-    cells_.at(key).box->setFocus(Qt::OtherFocusReason);
+    if (choices_.move(from, to)) refresh();
   }
 
   ColumnChoices& choices_;
   const l10n::CommonTexts& texts_;
-  QHBoxLayout* line_ = nullptr;
-  std::vector<std::string> keys_;
-  std::map<std::string, Cell> cells_;
+  std::vector<SampleCell> shown_;
+  std::unique_ptr<ui::KeptRows<SampleCell, std::string>> cells_;
   std::optional<std::size_t> pressed_;
   QPoint pressedAt_;
 };

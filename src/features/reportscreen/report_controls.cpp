@@ -66,6 +66,18 @@ QLayout* layoutOf(QWidget* holder, ControlRow row) {
   return column;
 }
 
+// Puts the widget at the index of its row's layout; a widget already there
+// stays as it is, so only a control that came or moved is laid out again.
+void placeAt(QLayout* layout, QWidget* widget, int index) {
+  if (layout->indexOf(widget) == index) return;
+  layout->removeWidget(widget);
+  if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
+    box->insertWidget(index, widget);
+  } else if (auto* flow = dynamic_cast<ui::FlowLayout*>(layout)) {
+    flow->insertWidget(index, widget);
+  }
+}
+
 // The value of the picked entry: none for the unfiltered one.
 std::optional<std::string> pickedValue(QComboBox* box, int index, bool unfiltered) {
   if (unfiltered && index == 0) return std::nullopt;
@@ -404,7 +416,7 @@ void ReportScreen::syncControls() {
   const std::map<ControlRow, QWidget*> holders = {
       {ControlRow::period, p.periodHolder}, {ControlRow::sale, p.saleHolder},     {ControlRow::stock, p.stockHolder},
       {ControlRow::choices, p.choicesHolder}, {ControlRow::party, p.partyHolder}, {ControlRow::field, p.fieldHolder}};
-  std::map<ControlRow, std::vector<QWidget*>> rows;
+  std::map<ControlRow, std::vector<QWidget*>> rows;  // the widgets placed so far, by row
   std::map<ControlRow, bool> rowShown;
   std::set<std::string> keys;
   for (const ReportControlState& state : states) {
@@ -415,15 +427,17 @@ void ReportScreen::syncControls() {
     auto [at, made] = p.controls.try_emplace(state.key);
     ShownControl& shown = at->second;
     if (made) makeControl(shown, state, holder);
-    if (shown.lead != nullptr && shown.lead->parentWidget() == holder) rows[state.row].push_back(shown.lead);
-    rows[state.row].push_back(shown.widget);
-    rowShown[state.row] = rowShown[state.row] || state.visible;
-    // A new control goes in its row's layout before it is shown, so that it shows with the row.
-    if (made) {
-      QLayout* layout = layoutOf(holder, state.row);
-      if (shown.lead != nullptr && shown.lead->parentWidget() == holder) layout->addWidget(shown.lead);
-      layout->addWidget(shown.widget);
+    // Each row in the order of the state: the widgets before this one are in place already. A new
+    // control goes in its row's layout before it is shown, so that it shows with the row.
+    std::vector<QWidget*>& placed = rows[state.row];
+    QLayout* layout = layoutOf(holder, state.row);
+    if (shown.lead != nullptr && shown.lead->parentWidget() == holder) {
+      placeAt(layout, shown.lead, static_cast<int>(placed.size()));
+      placed.push_back(shown.lead);
     }
+    placeAt(layout, shown.widget, static_cast<int>(placed.size()));
+    placed.push_back(shown.widget);
+    rowShown[state.row] = rowShown[state.row] || state.visible;
     showControl(shown, state, made, palette().color(QPalette::Text));
   }
   for (auto it = p.controls.begin(); it != p.controls.end();) {
@@ -433,15 +447,6 @@ void ReportScreen::syncControls() {
       dropControl(it->second);
       it = p.controls.erase(it);
     }
-  }
-  // Each row in the order of the state; laid out again only when a control came in between.
-  for (const auto& [row, widgets] : rows) {
-    QLayout* layout = holders.at(row)->layout();
-    bool inOrder = layout->count() == static_cast<int>(widgets.size());
-    for (int i = 0; inOrder && i < layout->count(); ++i) inOrder = layout->itemAt(i)->widget() == widgets[i];
-    if (inOrder) continue;
-    while (QLayoutItem* item = layout->takeAt(0)) delete item;
-    for (QWidget* widget : widgets) layout->addWidget(widget);
   }
   for (const auto& [row, holder] : holders) {
     if (row != ControlRow::period && holder != nullptr) holder->setVisible(rowShown[row]);
@@ -606,9 +611,14 @@ QCoro::Task<void> ReportScreen::pickRange() {
   setRange(**picked, Preset::custom);
 }
 
+QWidget* ReportScreen::controlWidget(const std::string& key) const {
+  const auto found = p_->controls.find(key);
+  return found == p_->controls.end() ? nullptr : found->second.widget;
+}
+
 void ReportScreen::pickDay() {
   Parts& p = *p_;
-  auto* anchor = findChild<QWidget*>("period-as-on");
+  QWidget* anchor = controlWidget("period-as-on");
   if (anchor == nullptr) return;
   const std::string today = core::BusinessDate::today(p.context.clock);
   QPointer<ReportScreen> self(this);
@@ -620,7 +630,7 @@ void ReportScreen::pickDay() {
 
 void ReportScreen::pickEnd(bool isFrom) {
   Parts& p = *p_;
-  auto* anchor = findChild<QWidget*>(isFrom ? "period-from" : "period-to");
+  QWidget* anchor = controlWidget(isFrom ? "period-from" : "period-to");
   if (anchor == nullptr) return;
   const std::string today = core::BusinessDate::today(p.context.clock);
   QPointer<ReportScreen> self(this);

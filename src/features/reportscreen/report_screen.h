@@ -110,6 +110,8 @@ private:
   QCoro::Task<void> pickRange();
   void pickDay();
   void pickEnd(bool isFrom);
+  // The widget shown for a control's key, or null.
+  QWidget* controlWidget(const std::string& key) const;
 
   std::unique_ptr<Parts> p_;
 };

@@ -165,5 +165,32 @@ TEST_F(MoreDetailsEditorTest, DraggingOrKeysChangeThePrintedOrder) {
   EXPECT_FALSE(MoreDetailsRows(stored).changedFrom(stored));
 }
 
+// A row keeps its widgets while the rows around it go and the caller checks
+// them: the field being typed into stays the same, focused, with its text,
+// and takes the name of its new place.
+TEST_F(MoreDetailsEditorTest, ARowKeepsItsWidgetsAsOtherRowsGoAndTheChecksShow) {
+  open(R"([{"name":"A","value":"1"},{"name":"B","value":"2"},{"name":"PAN No.","value":"pqrsx"}])");
+  auto* value = shown<QLineEdit>("more-detail-2-value");
+  auto* handle = shown("more-detail-2-drag");
+  ASSERT_NE(value, nullptr);
+  click("more-detail-0-remove");
+  EXPECT_EQ(order(), "B,PAN No.");
+  EXPECT_EQ(shown<QLineEdit>("more-detail-1-value"), value) << "the same field, named for its new place";
+  EXPECT_EQ(shown("more-detail-1-drag"), handle);
+  EXPECT_EQ(shown("more-detail-2"), nullptr);
+
+  value->setFocus();
+  value->setCursorPosition(2);
+  EXPECT_FALSE(editor->validate());
+  EXPECT_EQ(shown<QLineEdit>("more-detail-1-value"), value);
+  EXPECT_TRUE(value->hasFocus());
+  EXPECT_EQ(value->cursorPosition(), 2);
+  EXPECT_EQ(error("more-detail-1-value-error").toStdString(), l10n::SettingsSetupTestsTexts::of(*texts).moreDetailPanError());
+  QTest::keyClicks(value, "9876k");
+  settle();
+  EXPECT_EQ(value->text(), "pq9876krsx") << "typed where the cursor was";
+  EXPECT_TRUE(value->hasFocus());
+}
+
 }  // namespace
 }  // namespace tamvio::features::setup

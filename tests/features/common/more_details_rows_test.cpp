@@ -102,5 +102,44 @@ TEST(MoreDetailsRows, AMoveCountsTheNewPlaceWithoutTheMovedRow) {
   }
 }
 
+// A row's key follows it through moves and is never given again, so that the
+// editor keeps each row's widgets; its place and its messages come with the view.
+TEST(MoreDetailsRows, TheViewKeepsEachRowsKeyAndShowsProblemsOnlyOnceChecked) {
+  MoreDetailsRows rows(R"([{"name":"A","value":"1"},{"name":"PAN No.","value":"bad"}])");
+  const std::size_t a = rows.rows()[0].key;
+  const std::size_t pan = rows.rows()[1].key;
+  EXPECT_NE(a, pan);
+  rows.move(1, 0);
+  rows.remove(1);
+  rows.add("CIN");
+  EXPECT_EQ(rows.indexOf(pan), 0u);
+  EXPECT_EQ(rows.indexOf(a), std::nullopt);
+  EXPECT_NE(rows.rows()[1].key, a) << "a new row never takes the key of one that went";
+
+  const auto keysAndPlaces = [](const MoreDetailsView& view) {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    for (const MoreDetailLine& line : view.lines) out.emplace_back(line.key, line.at);
+    return out;
+  };
+  const MoreDetailsView before = moreDetailsView(rows, false);
+  EXPECT_EQ(keysAndPlaces(before), (std::vector<std::pair<std::size_t, std::size_t>>{{pan, 0}, {rows.rows()[1].key, 1}}));
+  EXPECT_FALSE(before.lines[0].valueProblem) << "nothing shows before the caller checks";
+  EXPECT_TRUE(before.legend);
+  EXPECT_TRUE(before.chips);
+  EXPECT_EQ(before.suggestions.front(), "FSSAI No.");
+
+  const MoreDetailsView checked = moreDetailsView(rows, true);
+  EXPECT_EQ(checked.lines[0].valueProblem, MoreDetailProblem::badPan);
+  EXPECT_EQ(checked.lines[1].valueProblem, MoreDetailProblem::valueNeeded);
+  EXPECT_FALSE(checked.lines[1].nameProblem);
+
+  while (rows.add()) {
+  }
+  const MoreDetailsView full = moreDetailsView(rows, false);
+  EXPECT_FALSE(full.chips);
+  EXPECT_TRUE(full.suggestions.empty());
+  EXPECT_FALSE(moreDetailsView(MoreDetailsRows(std::nullopt), false).legend);
+}
+
 }  // namespace
 }  // namespace tamvio::features::setup

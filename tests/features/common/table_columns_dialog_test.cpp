@@ -8,9 +8,11 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
 #include "../business_rig.h"
@@ -115,6 +117,53 @@ TEST_F(TableColumnsDialogTest, AHeadingTooLongForItsCellEndsInAnEllipsis) {
   ASSERT_NE(heading, nullptr);
   EXPECT_TRUE(heading->text().endsWith(QChar(0x2026))) << heading->text().toStdString();
   EXPECT_LE(heading->fontMetrics().horizontalAdvance(heading->text()), heading->contentsRect().width());
+  QTest::mouseClick(dialog->findChild<QPushButton*>("pt-cancel"), Qt::LeftButton);
+  features::testing::BusinessRig::runUntil([&] { return outcome.has_value(); });
+}
+
+// The sample's cells stay the same widgets while the columns change: a cell
+// moved from the keyboard keeps the focus, a column switched off takes only
+// its own cell away, and a typed heading shows in the cell it names.
+TEST_F(TableColumnsDialogTest, TheSampleKeepsItsCellsAndTheFocusAsTheColumnsChange) {
+  Outcome outcome;
+  QDialog* dialog = open({{"name", true, {}}, {"qty", true, {}}, {"hsn", true, {}}, {"amount", true, {}}}, outcome);
+  ASSERT_NE(dialog, nullptr);
+  const auto cell = [&](const char* key) { return dialog->findChild<QWidget*>(QString("pt-cell-") + key); };
+  const auto order = [&] {
+    std::vector<std::string> keys;
+    QLayout* line = dialog->findChild<QWidget*>("pt-sample")->layout();
+    for (int i = 0; i < line->count(); ++i) {
+      if (QWidget* box = line->itemAt(i)->widget(); box != nullptr && box->isVisibleTo(dialog))
+        keys.push_back(box->objectName().mid(8).toStdString());
+    }
+    return keys;
+  };
+  QWidget* qty = cell("qty");
+  QWidget* amount = cell("amount");
+  ASSERT_NE(qty, nullptr);
+  qty->setFocus();
+  QTest::keyClick(qty, Qt::Key_Right, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(order(), (std::vector<std::string>{"name", "hsn", "qty", "amount"}));
+  EXPECT_EQ(cell("qty"), qty);
+  EXPECT_TRUE(qty->hasFocus()) << "the moved cell keeps the focus";
+
+  auto* tick = dialog->findChild<QCheckBox*>("pt-on-hsn");
+  ASSERT_NE(tick, nullptr);
+  tick->setFocus();
+  QTest::keyClick(tick, Qt::Key_Space);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(order(), (std::vector<std::string>{"name", "qty", "amount"}));
+  EXPECT_EQ(cell("qty"), qty);
+  EXPECT_EQ(cell("amount"), amount);
+
+  auto* heading = dialog->findChild<QLineEdit*>("pt-heading-qty");
+  ASSERT_NE(heading, nullptr);
+  heading->setFocus();
+  QTest::keyClicks(heading, "Nos");
+  EXPECT_EQ(cell("qty"), qty);
+  EXPECT_EQ(dialog->findChild<QLabel*>("pt-cell-heading-qty")->text(), QString::fromUtf8("\u2261 Nos"));
+  EXPECT_TRUE(heading->hasFocus());
   QTest::mouseClick(dialog->findChild<QPushButton*>("pt-cancel"), Qt::LeftButton);
   features::testing::BusinessRig::runUntil([&] { return outcome.has_value(); });
 }

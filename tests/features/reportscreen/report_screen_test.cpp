@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPromise>
@@ -26,6 +27,8 @@
 #include "app/providers/live_views.h"
 #include "data/repositories/document_commands.h"
 #include "data/repositories/document_reads.h"
+#include "data/repositories/item_commands.h"
+#include "data/repositories/item_reads.h"
 #include "data/repositories/queries.h"
 #include "../language_check.h"
 #include "core/business_date.h"
@@ -509,6 +512,47 @@ TEST_F(ReportScreenTest, AFilterChangedFromTheKeyboardKeepsItsControlAndTheFocus
   EXPECT_FALSE(clear->isVisible());
   EXPECT_TRUE(gst->isChecked());
   EXPECT_EQ(screen->runsStarted(), runs + 3);
+}
+
+// A category that comes into the books while the stock report is open puts
+// its chip in its place in the row: the chips already there stay the same
+// widgets and the one the keys are on keeps the focus.
+TEST_F(ReportScreenTest, AChipThatComesUnderneathTakesItsPlaceAndTheFocusStays) {
+  data::repositories::NewItem item;
+  item.name = "Jeera";
+  item.category = "Masala";
+  allRightsBooks()->items().addItem(item);
+  auto screen = report("stock");
+  waitForResult(*screen);
+  runUntil([&] { return screen->findChild<QPushButton*>("report-category-Masala") != nullptr; });
+  auto* all = child<QPushButton>(*screen, "report-category-all");
+  auto* low = child<QPushButton>(*screen, "running-low-only");
+  auto* masala = child<QPushButton>(*screen, "report-category-Masala");
+  ASSERT_NE(all, nullptr);
+  ASSERT_NE(low, nullptr);
+  low->setFocus();
+  item.name = "Anar dana";
+  item.category = "Aa spices";
+  allRightsBooks()->items().addItem(item);
+  runUntil([&] { return screen->findChild<QPushButton*>("report-category-Aa spices") != nullptr; });
+  settle();
+  EXPECT_EQ(screen->findChild<QPushButton*>("report-category-all"), all);
+  EXPECT_EQ(screen->findChild<QPushButton*>("report-category-Masala"), masala);
+  EXPECT_EQ(screen->findChild<QPushButton*>("running-low-only"), low);
+  EXPECT_EQ(QApplication::focusWidget(), low);
+
+  std::vector<std::string> expected{"report-category-all"};
+  for (const std::string& category :
+       app::runOnce(graph->queries().items().categories(data::repositories::CategoryOf::items))) {
+    expected.push_back("report-category-" + category);
+  }
+  std::vector<std::string> laidOut;
+  QLayout* row = child(*screen, "report-stock-filters")->layout();
+  for (int i = 0; i < row->count(); ++i) {
+    const QString name = row->itemAt(i)->widget()->objectName();
+    if (name.startsWith("report-category-")) laidOut.push_back(name.toStdString());
+  }
+  EXPECT_EQ(laidOut, expected);
 }
 
 // Nothing cut off: every label and button is at least as wide as its text

@@ -126,6 +126,15 @@ std::string ColumnChoices::shownHeading(const l10n::BillRulesTexts& texts, std::
   return typed.empty() ? columnTitle(texts, key, facts_.fieldNames) : typed;
 }
 
+std::vector<SampleCell> ColumnChoices::sampleCells(const l10n::BillRulesTexts& texts) const {
+  std::vector<SampleCell> cells;
+  for (const std::string& key : visibleKeys()) {
+    std::string heading = shownHeading(texts, key);
+    cells.push_back({key, (facts_.editable ? "\u2261 " : "") + heading, heading});
+  }
+  return cells;
+}
+
 std::vector<TableColumn> ColumnChoices::result() const {
   std::vector<TableColumn> out;
   out.reserve(columns_.size());

@@ -40,6 +40,16 @@ struct ColumnRowState {
   friend bool operator==(const ColumnRowState&, const ColumnRowState&) = default;
 };
 
+// A cell of the sample table: its column and the heading it shows (marked
+// as draggable when the columns can be moved), also its name for the keys.
+struct SampleCell {
+  std::string key;
+  std::string heading;
+  std::string accessibleName;
+
+  friend bool operator==(const SampleCell&, const SampleCell&) = default;
+};
+
 class ColumnChoices {
 public:
   ColumnChoices(std::vector<domain::printing::TableColumn> columns, ColumnChoiceFacts facts);
@@ -53,6 +63,8 @@ public:
   std::vector<std::string> rowsOf(domain::printing::ColumnGroup group) const;
   // The columns of the sample table, in the working order.
   std::vector<std::string> visibleKeys() const;
+  // The sample table's cells, in the working order.
+  std::vector<SampleCell> sampleCells(const l10n::BillRulesTexts& texts) const;
   ColumnRowState row(std::string_view key) const;
 
   // Switches a column; false (and nothing changed) when its tick cannot be changed.

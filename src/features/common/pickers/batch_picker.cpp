@@ -4,6 +4,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 
 #include "app/providers/live_views.h"
@@ -18,6 +19,7 @@
 #include "ui/dialog_frame.h"
 #include "ui/dialog_result.h"
 #include "ui/icon_glyph.h"
+#include "ui/kept_rows.h"
 #include "ui/message_bar.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
@@ -63,6 +65,35 @@ BatchPicker::BatchPicker(app::PageContext& context, BatchPickerSetup setup, QWid
   auto* rows = new QVBoxLayout(list_);
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(8);
+  tiles_ = std::make_unique<ui::KeptRows<BatchTile, std::string, QVBoxLayout>>(
+      rows, [](const BatchTile& tile) { return tile.id; },
+      [this](const BatchTile& tile) {
+        const QString name = "batch-tile-" + ui::qtext(tile.id);
+        auto* icon = ui::iconLabel(ui::qtext(tile.glyph), 24, ui::qtext(tile.tone), nullptr);
+        icon->setObjectName(name + "-icon");
+        auto* card = ui::cardButton(name.toUtf8().constData(), icon, ui::qtext(tile.title), ui::qtext(tile.stockLine),
+                                    nullptr);
+        card->setParent(list_);
+        card->setProperty("selected", tile.selected);
+        card->setAutoDefault(false);
+        connect(card, &QPushButton::clicked, this, [this, id = tile.id] { choose(id); });
+        return card;
+      },
+      [](QWidget* card, const BatchTile& tile) {
+        const auto setText = [](QLabel* label, const std::string& text) {
+          if (label != nullptr && label->text() != ui::qtext(text)) label->setText(ui::qtext(text));
+        };
+        setText(card->findChild<QLabel*>("card-title"), tile.title);
+        setText(card->findChild<QLabel*>("card-subtitle"), tile.stockLine);
+        auto* icon = card->findChild<QLabel*>(card->objectName() + "-icon");
+        setText(icon, tile.glyph);
+        if (icon->property("tone").toString() != ui::qtext(tile.tone)) ui::setTone(icon, tile.tone.c_str());
+        if (card->property("selected").toBool() != tile.selected) {
+          card->setProperty("selected", tile.selected);
+          card->style()->unpolish(card);
+          card->style()->polish(card);
+        }
+      });
   scroll_->setWidget(list_);
   column->addWidget(scroll_, 1);
 
@@ -110,28 +141,12 @@ void BatchPicker::showEvent(QShowEvent* event) {
 }
 
 void BatchPicker::redraw() {
-  const l10n::CommonPickersTexts& texts = context_.texts();
-  ui::clearChildren(list_);
-  if (!batches_ || !batches_->value().value()) return;
-  const std::string today = core::BusinessDate::today(context_.clock);
-  const std::int64_t warningDays = context_.graph.views().productSettings().batchWarningDays();
-  for (const domain::batches::BatchStock& batch : *batches_->value().value()) {
-    const auto warning = batchWarning(texts, batch, warningDays, today);
-    const char* tone = !warning ? "muted" : warning->expired ? "error" : "warning";
-    auto* icon = ui::iconLabel(warning ? "warning" : "inventory_2", 24, tone, nullptr);
-    const QString name = "batch-tile-" + ui::qtext(batch.id);
-    icon->setObjectName(name + "-icon");
-    const QByteArray objectName = name.toUtf8();
-    auto* tile = ui::cardButton(objectName.constData(), icon, ui::qtext(batchText(texts, batch)),
-                                    ui::qtext(batchStockLine(texts, batch, setup_.item.unit, warning)), nullptr);
-    tile->setParent(list_);
-    tile->setProperty("selected", setup_.current == batch.id);
-    tile->setAutoDefault(false);
-    connect(tile, &QPushButton::clicked, this, [this, id = batch.id] { choose(id); });
-    list_->layout()->addWidget(tile);
-    tile->show();  // at once, not after the next turn of the event loop
-  }
-  scroll_->setVisible(!batches_->value().value()->empty());
+  if (!batches_ || !batches_->value().value()) return tiles_->show({});
+  const std::vector<domain::batches::BatchStock>& batches = *batches_->value().value();
+  tiles_->show(batchTiles(context_.texts(), batches, setup_.item, setup_.current,
+                          context_.graph.views().productSettings().batchWarningDays(),
+                          core::BusinessDate::today(context_.clock)));
+  scroll_->setVisible(!batches.empty());
   scroll_->updateGeometry();
   if (isVisible()) ui::fitHeight(this);
 }

@@ -19,6 +19,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace tamvio::app {
 struct PageContext;
@@ -26,6 +27,8 @@ struct PageContext;
 
 namespace tamvio::ui {
 class FitScroll;
+template <typename Row, typename Key, typename Layout>
+class KeptRows;
 }
 
 namespace tamvio::features::pickers {
@@ -61,6 +64,7 @@ private:
   bool saving_ = false;
   ui::FitScroll* scroll_ = nullptr;
   QWidget* list_ = nullptr;
+  std::unique_ptr<ui::KeptRows<BatchTile, std::string, QVBoxLayout>> tiles_;  // by batch id
   QLineEdit* number_ = nullptr;
   QLineEdit* expiry_ = nullptr;
   QLabel* numberError_ = nullptr;

@@ -32,6 +32,20 @@ std::string batchStockLine(const l10n::CommonPickersTexts& texts, const domain::
   return line;
 }
 
+std::vector<BatchTile> batchTiles(const l10n::CommonPickersTexts& texts,
+                                  const std::vector<domain::batches::BatchStock>& batches, const BatchItem& item,
+                                  const std::optional<std::string>& current, std::int64_t warningDays,
+                                  std::string_view today) {
+  std::vector<BatchTile> tiles;
+  for (const domain::batches::BatchStock& batch : batches) {
+    const auto warning = batchWarning(texts, batch, warningDays, today);
+    tiles.push_back({batch.id, batchText(texts, batch), batchStockLine(texts, batch, item.unit, warning),
+                     warning ? "warning" : "inventory_2", !warning ? "muted" : warning->expired ? "error" : "warning",
+                     current == batch.id});
+  }
+  return tiles;
+}
+
 NewBatchForm checkNewBatch(const l10n::CommonPickersTexts& texts, std::string_view number, std::string_view expiry) {
   NewBatchForm form;
   form.numberError = display::requiredText(texts, number);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "domain/batches/batch_stock.h"
 
@@ -38,6 +39,25 @@ std::string batchText(const l10n::CommonPickersTexts& texts, const domain::batch
 // "<stock> <unit> in stock", and " · " and the warning when there is one.
 std::string batchStockLine(const l10n::CommonPickersTexts& texts, const domain::batches::BatchStock& batch,
                            std::string_view unit, const std::optional<BatchWarning>& warning);
+
+// What the picker's tile of a batch shows: its texts, its icon in the
+// warning's tone, and whether it is the batch shown as chosen.
+struct BatchTile {
+  std::string id;
+  std::string title;
+  std::string stockLine;
+  std::string glyph;
+  std::string tone;  // "muted", "warning" or "error"
+  bool selected = false;
+
+  friend bool operator==(const BatchTile&, const BatchTile&) = default;
+};
+
+// A tile for each batch, in the list's order.
+std::vector<BatchTile> batchTiles(const l10n::CommonPickersTexts& texts,
+                                  const std::vector<domain::batches::BatchStock>& batches, const BatchItem& item,
+                                  const std::optional<std::string>& current, std::int64_t warningDays,
+                                  std::string_view today);
 
 // The new-batch form as typed: each field's message when it is refused, else
 // the trimmed number and the expiry (the month's last day; none when blank).

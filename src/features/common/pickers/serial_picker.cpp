@@ -19,6 +19,7 @@
 #include "ui/dialog_result.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
+#include "ui/kept_rows.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
 
@@ -70,11 +71,36 @@ SerialPicker::SerialPicker(app::PageContext& context, SerialPickerSetup setup, Q
   auto* warningRows = new QVBoxLayout(warnings_);
   warningRows->setContentsMargins(0, 0, 0, 0);
   warningRows->setSpacing(4);
+  warningRows_ = std::make_unique<ui::KeptRows<SerialWarningLine, std::size_t, QVBoxLayout>>(
+      warningRows, [](const SerialWarningLine& line) { return line.at; },
+      [this](const SerialWarningLine& line) {
+        auto* row = new QWidget(warnings_);
+        row->setObjectName(QString("serial-warning-%1").arg(line.at));
+        auto* across = new QHBoxLayout(row);
+        across->setContentsMargins(0, 0, 0, 0);
+        across->setSpacing(8);
+        across->addWidget(ui::iconLabel("warning", 18, "warning", row), 0, Qt::AlignTop);
+        auto* text = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true}, row);
+        text->setObjectName(row->objectName() + "-text");
+        across->addWidget(text, 1);
+        return row;
+      },
+      [](QWidget* row, const SerialWarningLine& line) {
+        auto* text = row->findChild<QLabel*>(row->objectName() + "-text");
+        if (text->text() != ui::qtext(line.text)) text->setText(ui::qtext(line.text));
+      });
   heading_ = ui::plainLabel(QString(), {.style = "labelLarge", .wraps = true}, body);
   heading_->setObjectName("serial-offer-heading");
   chips_ = new QWidget(body);
   chips_->setObjectName("serial-chips");
-  new ui::FlowLayout(chips_, 8, ui::FlowRows::fromLeft);
+  chipRows_ = std::make_unique<ui::KeptRows<std::string, std::string, ui::FlowLayout>>(
+      new ui::FlowLayout(chips_, 8, ui::FlowRows::fromLeft), [](const std::string& number) { return number; },
+      [this](const std::string& number) {
+        auto* chip = ui::pickerButton(ui::qtext(number), "chip", "serial-chip-" + ui::qtext(number), chips_);
+        connect(chip, &QPushButton::clicked, this, [this, number] { add(number); });
+        return chip;
+      },
+      [](QWidget*, const std::string&) {});
   bodyColumn->addWidget(warnings_);
   bodyColumn->addWidget(heading_);
   bodyColumn->addWidget(chips_);
@@ -116,45 +142,22 @@ SerialPickerView SerialPicker::currentView() const {
 
 void SerialPicker::redraw() {
   const SerialPickerView view = currentView();
+  const auto setText = [](QLabel* label, const std::string& text) {
+    if (label->text() != ui::qtext(text)) label->setText(ui::qtext(text));
+  };
+  setText(count_, view.count);
+  const std::optional<std::string> error = touched_ ? view.error : std::nullopt;
+  setText(error_, error.value_or(""));
+  error_->setVisible(error.has_value());
 
-  count_->setText(ui::qtext(view.count));
-  ui::showNote(error_, touched_ ? view.error : std::nullopt);
-
-  if (view.warnings != shownWarnings_) {
-    ui::clearChildren(warnings_);
-    for (std::size_t i = 0; i < view.warnings.size(); ++i) {
-      auto* row = new QWidget(warnings_);
-      row->setObjectName(QString("serial-warning-%1").arg(i));
-      auto* line = new QHBoxLayout(row);
-      line->setContentsMargins(0, 0, 0, 0);
-      line->setSpacing(8);
-      line->addWidget(ui::iconLabel("warning", 18, "warning", row), 0, Qt::AlignTop);
-      auto* text = ui::plainLabel(view.warnings[i], {.style = "bodySmall", .wraps = true}, row);
-      text->setObjectName(row->objectName() + "-text");
-      line->addWidget(text, 1);
-      warnings_->layout()->addWidget(row);
-      row->show();  // at once, not after the next turn of the event loop
-    }
-    shownWarnings_ = view.warnings;
-  }
+  warningRows_->show(view.warningLines);
   warnings_->setVisible(!view.warnings.empty());
-
   heading_->setVisible(view.offers);
   chips_->setVisible(view.offers);
-  heading_->setText(ui::qtext(view.offerHeading));
-  const std::vector<std::string> chips(
-      view.offered.begin(), view.offered.begin() + static_cast<std::ptrdiff_t>(std::min(view.offered.size(), kSerialChipLimit)));
-  if (!shownChips_ || *shownChips_ != chips) {
-    ui::clearChildren(chips_);
-    for (const std::string& number : chips) {
-      auto* chip = ui::pickerButton(ui::qtext(number), "chip", "serial-chip-" + ui::qtext(number), chips_);
-      connect(chip, &QPushButton::clicked, this, [this, number] { add(number); });
-      chips_->layout()->addWidget(chip);
-      chip->show();
-    }
-    shownChips_ = chips;
-  }
-  scroll_->setVisible(!view.warnings.empty() || view.offers);
+  setText(heading_, view.offerHeading);
+  chipRows_->show(view.chips);
+  const bool body = !view.warnings.empty() || view.offers;
+  scroll_->setVisible(body);
   fitField();
   scroll_->updateGeometry();
   if (isVisible()) ui::fitHeight(this);

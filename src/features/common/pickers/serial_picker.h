@@ -26,6 +26,9 @@ struct PageContext;
 
 namespace tamvio::ui {
 class FitScroll;
+class FlowLayout;
+template <typename Row, typename Key, typename Layout>
+class KeptRows;
 }
 
 namespace tamvio::features::pickers {
@@ -55,8 +58,6 @@ private:
   app::Listening stockListening_;
   std::optional<std::vector<std::string>> result_;
   bool touched_ = false;  // the person changed the text: its refusal shows
-  std::vector<std::string> shownWarnings_;
-  std::optional<std::vector<std::string>> shownChips_;
   QPlainTextEdit* field_ = nullptr;
   QLabel* count_ = nullptr;
   QLabel* error_ = nullptr;
@@ -64,6 +65,9 @@ private:
   QWidget* warnings_ = nullptr;
   QLabel* heading_ = nullptr;
   QWidget* chips_ = nullptr;
+  // A warning's row by its place; a chip by its number.
+  std::unique_ptr<ui::KeptRows<SerialWarningLine, std::size_t, QVBoxLayout>> warningRows_;
+  std::unique_ptr<ui::KeptRows<std::string, std::string, ui::FlowLayout>> chipRows_;
 };
 
 // Shows the picker over the screen and completes with the numbers chosen, or

@@ -1,5 +1,7 @@
 #include "features/common/pickers/serial_picker_model.h"
 
+#include <algorithm>
+
 #include <set>
 #include <unordered_set>
 
@@ -59,6 +61,9 @@ SerialPickerView serialPickerView(const l10n::CommonPickersTexts& texts, const S
   } else {
     view.warnings = serialWarnings(texts, view.typed, inStock, setup.flow);
   }
+  for (std::size_t at = 0; at < view.warnings.size(); ++at) view.warningLines.push_back({at, view.warnings[at]});
+  view.chips.assign(view.offered.begin(),
+                    view.offered.begin() + static_cast<std::ptrdiff_t>(std::min(view.offered.size(), kSerialChipLimit)));
   const auto typedCount = static_cast<std::int64_t>(view.typed.size());
   view.count = setup.pieces ? std::to_string(typedCount) + " / " + std::to_string(*setup.pieces)
                             : texts.serialCount(typedCount);

@@ -37,12 +37,21 @@ struct SerialPickerSetup {
   std::optional<std::int64_t> pieces{};  // how many numbers the line needs
 };
 
+// A warning as the dialog lists it: its place names its row.
+struct SerialWarningLine {
+  std::size_t at = 0;
+  std::string text;
+};
+
 struct SerialPickerView {
   std::vector<std::string> typed;
   // The numbers a tap adds: the choices, else the stock on the way out; less
   // those typed. All of them (the dialog draws the first kSerialChipLimit).
   std::vector<std::string> offered;
+  // The first kSerialChipLimit of `offered`: the chips the dialog draws.
+  std::vector<std::string> chips;
   std::vector<std::string> warnings;
+  std::vector<SerialWarningLine> warningLines;
   std::string count;
   // The first refusal of "Done", if any.
   std::optional<std::string> error;

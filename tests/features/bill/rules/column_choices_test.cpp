@@ -133,5 +133,23 @@ TEST(ColumnChoices, DoneGivesEveryColumnWithItsTypedHeadingTrimmed) {
                                   {"qty", true, {}}}));
 }
 
+// The sample's cells: the visible columns in the working order, each under
+// the heading shown, marked as draggable only where the columns can move.
+TEST(ColumnChoices, TheSampleCellsFollowTheVisibleColumnsAndTheirHeadings) {
+  const auto texts = l10n::localizationsFor("en");
+  const std::vector<TableColumn> columns{{"sno", true, {}}, {"name", true, {}}, {"batch", true, {}}, {"qty", true, {}}};
+  for (const bool editable : {true, false}) {
+    SCOPED_TRACE(editable ? "editable" : "read only");
+    ColumnChoices choices(columns, facts(false, "{}", editable));
+    choices.setHeading("name", " Item ");
+    const std::string mark = editable ? "\u2261 " : "";
+    EXPECT_EQ(choices.sampleCells(*texts),
+              (std::vector<SampleCell>{{"sno", mark + "#", "#"}, {"name", mark + "Item", "Item"},
+                                       {"qty", mark + choices.shownHeading(*texts, "qty"),
+                                        choices.shownHeading(*texts, "qty")}}))
+        << "batch holds no data without batch tracking";
+  }
+}
+
 }  // namespace
 }  // namespace tamvio::features::billpage

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
@@ -206,6 +207,32 @@ TEST_F(BatchPickerTest, TheListFollowsTheBooksWhileOpen) {
   EXPECT_EQ(tile("B-NOEXP")->findChild<QLabel*>("card-subtitle")->text(), "7 strip in stock");
   QTest::mouseClick(tile("LATE-1"), Qt::LeftButton);
   EXPECT_EQ(closedWith(), made);
+}
+
+// A batch's tile is the same widget while the books change underneath: the
+// one the keys are on keeps the focus and shows its new stock, and a batch
+// made meanwhile takes its place in the list's order.
+TEST_F(BatchPickerTest, TheTilesStayAndKeepTheFocusAsTheBooksChange) {
+  open(idOf("B-31"));
+  QPushButton* focused = tile("B-31");
+  QPushButton* other = tile("B-EXP");
+  ASSERT_NE(focused, nullptr);
+  focused->setFocus();
+  books().items().adjustStock(item.id, 2500, "found", std::nullopt, idOf("B-31"));
+  const std::string made = books().items().saveBatch("2026-04-30", item.id, "MID-1");
+  settle();
+  EXPECT_EQ(tile("B-31"), focused);
+  EXPECT_EQ(tile("B-EXP"), other);
+  EXPECT_TRUE(focused->hasFocus());
+  EXPECT_TRUE(focused->property("selected").toBool());
+  EXPECT_EQ(focused->findChild<QLabel*>("card-subtitle")->text(), "4 strip in stock");
+  std::vector<std::string> laidOut;
+  QLayout* column = part<QWidget>(dialog, "batch-list")->layout();
+  for (int i = 0; i < column->count(); ++i) {
+    if (QWidget* shown = column->itemAt(i)->widget()) laidOut.push_back(shown->objectName().mid(11).toStdString());
+  }
+  EXPECT_EQ(laidOut, (std::vector<std::string>{idOf("B-EXP"), idOf("B-TODAY"), made, idOf("B-30"), idOf("B-31"),
+                                               emptyId, idOf("B-NOEXP")}));
 }
 
 TEST_F(BatchPickerTest, EveryTextIsInTheLanguageShown) {

@@ -123,6 +123,24 @@ TEST(SerialPickerModel, WhatIsOfferedCountedAndHeaded) {
   }
 }
 
+// The chips are the first 200 numbers offered; each warning's line is numbered by its place.
+TEST(SerialPickerModel, ChipsStopAt200AndWarningLinesKeepTheirOrder) {
+  Numbers stock;
+  for (int i = 0; i < 250; ++i) stock.push_back("S" + std::to_string(1000 + i));
+  const SerialPickerView many = serialPickerView(english(), {.flow = SerialFlow::out}, "s1000", stock);
+  ASSERT_EQ(many.offered.size(), 249u);
+  EXPECT_EQ(many.chips, Numbers(many.offered.begin(), many.offered.begin() + 200));
+
+  const SerialPickerView warned =
+      serialPickerView(english(), {.flow = SerialFlow::into, .choices = Numbers{"C3"}}, "x1\ny2", {});
+  ASSERT_EQ(warned.warningLines.size(), 2u);
+  for (std::size_t at = 0; at < warned.warnings.size(); ++at) {
+    EXPECT_EQ(warned.warningLines[at].at, at);
+    EXPECT_EQ(warned.warningLines[at].text, warned.warnings[at]);
+  }
+  EXPECT_EQ(warned.chips, Numbers{"C3"});
+}
+
 TEST(SerialPickerModel, LineTextsAndTappedNumbers) {
   EXPECT_EQ(serialsText(english(), {"490154203237518", "356938035643809", "352099001761481"}),
             "IMEI 490154203237518, 356938035643809, 352099001761481");
@@ -172,6 +190,22 @@ TEST(BatchPickerModel, BatchTextsAndStockLines) {
   EXPECT_EQ(batchStockLine(english(), batch("B", std::nullopt, 2500), "strip", std::nullopt), "2.5 strip in stock");
   EXPECT_EQ(batchStockLine(english(), batch("B", std::nullopt, 0), "pcs", BatchWarning{"Expired 04/26", true}),
             "0 pcs in stock \u00b7 Expired 04/26");
+}
+
+// A tile per batch in the list's order: its icon and tone by the warning,
+// and only the batch shown as chosen marked.
+TEST(BatchPickerModel, TilesTakeTheirIconAndToneFromTheWarning) {
+  const std::vector<domain::batches::BatchStock> batches{batch("OLD", "2026-04-14", 1000),
+                                                         batch("SOON", "2026-04-20", 500), batch("LATER", std::nullopt)};
+  const std::vector<BatchTile> tiles = batchTiles(english(), batches, {"item", "Tablets", "strip"},
+                                                  std::string("id-SOON"), 30, "2026-04-15");
+  const std::vector<BatchTile> expected{
+      {"id-OLD", "Batch OLD \u00b7 Exp 04/26", "1 strip in stock \u00b7 Expired 04/26", "warning", "error", false},
+      {"id-SOON", "Batch SOON \u00b7 Exp 04/26", "0.5 strip in stock \u00b7 Expires 04/26", "warning", "warning", true},
+      {"id-LATER", "Batch LATER", "0 strip in stock", "inventory_2", "muted", false},
+  };
+  EXPECT_EQ(tiles, expected);
+  EXPECT_TRUE(batchTiles(english(), {}, {"item", "Tablets", "strip"}, std::nullopt, 30, "2026-04-15").empty());
 }
 
 TEST(BatchPickerModel, TheNewBatchFormTakesATrimmedNumberAndAnExpiryMonth) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
@@ -172,6 +173,26 @@ TEST_F(SerialPickerTest, ANumberSoldElsewhereWhileOpenIsOfferedNoMore) {
   EXPECT_EQ(chips(), Numbers{"490154203237518"});
   EXPECT_EQ(warnings(), Numbers{});
   EXPECT_EQ(field()->toPlainText(), "SN-003\n");
+}
+
+// Numbers coming into stock while the picker is open join the chips: the
+// field keeps the focus, its text and its cursor, and the chips already
+// shown stay the same widgets.
+TEST_F(SerialPickerTest, TheFieldAndTheChipsStayAsTheStockChangesUnderneath) {
+  open({.itemId = phoneId, .itemName = "Redmi 12", .flow = SerialFlow::out});
+  QTest::keyClicks(field(), "SN-00");
+  auto* kept = part<QPushButton>(dialog, "serial-chip-SN-003");
+  const int cursor = field()->textCursor().position();
+  books().items().adjustStock(phoneId, 1000, "found", std::nullopt, std::nullopt, {"SN-001"});
+  settle();
+  EXPECT_EQ(part<QPushButton>(dialog, "serial-chip-SN-003"), kept);
+  EXPECT_EQ(dialog->focusWidget(), field());
+  EXPECT_EQ(field()->toPlainText(), "SN-00");
+  EXPECT_EQ(field()->textCursor().position(), cursor);
+  std::vector<std::string> laidOut;
+  QLayout* flow = part<QWidget>(dialog, "serial-chips")->layout();
+  for (int i = 0; i < flow->count(); ++i) laidOut.push_back(flow->itemAt(i)->widget()->objectName().mid(12).toStdString());
+  EXPECT_EQ(laidOut, (Numbers{"490154203237518", "SN-001", "SN-002", "SN-003"})) << "in the stock's order";
 }
 
 TEST_F(SerialPickerTest, ClosingTheScreenEndsThePickWithNothing) {
