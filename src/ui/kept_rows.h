@@ -18,9 +18,11 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QWidget>
 
+#include "ui/kept_rows_fwd.h"
+
 namespace tamvio::ui {
 
-template <typename Row, typename Key, typename Layout = QBoxLayout>
+template <typename Row, typename Key, typename Layout>
 class KeptRows {
 public:
   using KeyOf = std::function<Key(const Row&)>;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "features/common/more_details_rows.h"
+#include "ui/kept_rows_fwd.h"
 
 class QLabel;
 class QPushButton;
@@ -19,11 +20,6 @@ class QVBoxLayout;
 namespace tamvio::l10n {
 class CommonTexts;
 }
-namespace tamvio::ui {
-template <typename Row, typename Key, typename Layout>
-class KeptRows;
-}
-
 namespace tamvio::features::setup {
 
 class MoreDetailsEditor : public QWidget {

@@ -15,14 +15,13 @@
 #include "app/providers/cells.h"
 #include "data/local/tables/gst_filings_table.h"
 #include "features/settings/gst_filed_rules.h"
+#include "ui/kept_rows_fwd.h"
 
 class QLabel;
 class QVBoxLayout;
 
 namespace tamvio::ui {
 class FloatingActionButton;
-template <typename Row, typename Key>
-class KeptRows;
 }
 namespace tamvio::app {
 struct PageContext;

@@ -16,6 +16,7 @@
 #include "app/providers/live_views.h"
 #include "data/repositories/staff_rows.h"
 #include "l10n/date_texts.h"
+#include "ui/kept_rows_fwd.h"
 
 class QLabel;
 class QPushButton;
@@ -26,8 +27,6 @@ struct PageContext;
 }
 namespace tamvio::ui {
 class AsyncView;
-template <typename Row, typename Key>
-class KeptRows;
 }  // namespace tamvio::ui
 
 namespace tamvio::features::staff {

@@ -15,6 +15,7 @@
 
 #include "app/providers/cells.h"
 #include "features/common/pickers/batch_picker_model.h"
+#include "ui/kept_rows_fwd.h"
 
 class QLabel;
 class QLineEdit;
@@ -27,8 +28,6 @@ struct PageContext;
 
 namespace tamvio::ui {
 class FitScroll;
-template <typename Row, typename Key, typename Layout>
-class KeptRows;
 }
 
 namespace tamvio::features::pickers {

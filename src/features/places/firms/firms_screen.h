@@ -16,6 +16,7 @@
 #include "app/providers/cells.h"
 #include "data/local/tables/firms_table.h"
 #include "features/places/firms/firm_values.h"
+#include "ui/kept_rows_fwd.h"
 
 class QCheckBox;
 class QComboBox;
@@ -27,8 +28,6 @@ struct PageContext;
 }
 namespace tamvio::ui {
 class FloatingActionButton;
-template <typename Row, typename Key>
-class KeptRows;
 }  // namespace tamvio::ui
 
 namespace tamvio::features::firms {

@@ -14,6 +14,7 @@
 
 #include "app/providers/cells.h"
 #include "data/local/tables/godowns_table.h"
+#include "ui/kept_rows_fwd.h"
 
 class QLabel;
 class QPushButton;
@@ -23,8 +24,6 @@ struct PageContext;
 }
 namespace tamvio::ui {
 class EmptyState;
-template <typename Row, typename Key>
-class KeptRows;
 }  // namespace tamvio::ui
 
 namespace tamvio::features::godowns {

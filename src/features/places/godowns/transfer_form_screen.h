@@ -15,6 +15,7 @@
 #include "app/providers/cells.h"
 #include "app/providers/live_views.h"
 #include "features/places/godowns/transfer_form_model.h"
+#include "ui/kept_rows_fwd.h"
 
 class QLabel;
 class QLineEdit;
@@ -28,8 +29,6 @@ struct PageContext;
 }
 namespace tamvio::ui {
 class EmptyState;
-template <typename Row, typename Key>
-class KeptRows;
 }  // namespace tamvio::ui
 
 namespace tamvio::features::godowns {

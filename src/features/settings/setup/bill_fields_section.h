@@ -16,6 +16,7 @@
 #pragma push_macro("slots")
 #undef slots
 #include "domain/billing/bill_fields.h"
+#include "ui/kept_rows_fwd.h"
 #pragma pop_macro("slots")
 
 class QPushButton;
@@ -27,11 +28,6 @@ struct PageContext;
 namespace tamvio::l10n {
 class SettingsSetupTexts;
 }
-namespace tamvio::ui {
-template <typename Row, typename Key>
-class KeptRows;
-}
-
 namespace tamvio::features::setup {
 
 struct BillFieldCard;

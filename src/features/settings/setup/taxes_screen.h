@@ -21,6 +21,7 @@
 #include "data/local/tables/tax_components_table.h"
 #include "data/local/tables/tax_rates_table.h"
 #include "data/local/tables/tds_tcs_rates_table.h"
+#include "ui/kept_rows_fwd.h"
 
 class QCheckBox;
 class QLabel;
@@ -34,8 +35,6 @@ struct PageContext;
 
 namespace tamvio::ui {
 class SegmentedSwitch;
-template <typename Row, typename Key>
-class KeptRows;
 }
 
 namespace tamvio::features::setup {
