@@ -33,6 +33,7 @@
 #include "ui/day_picker.h"
 #include "ui/dialog_frame.h"
 #include "ui/floating_action_button.h"
+#include "ui/focus_chain.h"
 #include "ui/icon_glyph.h"
 #include "ui/kept_rows.h"
 #include "ui/message_bar.h"
@@ -145,10 +146,10 @@ void GstFiledScreen::fill() {
   cards_->show(shown_.rows);
   std::vector<QWidget*> cards{add_};
   for (const FiledRow& row : shown_.rows) cards.push_back(cards_->find(row.key));
-  stackInOrder({cards.begin() + 1, cards.end()});
+  ui::stackInOrder({cards.begin() + 1, cards.end()});
   std::vector<QWidget*> controls{add_};
   for (auto it = cards.begin() + 1; it != cards.end(); ++it) controls.push_back(static_cast<FiledCard*>(*it)->undo());
-  chainFocus(controls);
+  ui::chainFocus(controls);
 }
 
 QWidget* GstFiledScreen::makeCard(const FiledRow& row) {

@@ -53,17 +53,4 @@ QHBoxLayout* iconRow(const QString& icon, const QString& title, QLabel** line, Q
   return row;
 }
 
-void stackInOrder(const std::vector<QWidget*>& shown) {
-  for (QWidget* row : shown) row->raise();
-}
-
-void chainFocus(const std::vector<QWidget*>& controls) {
-  QWidget* before = nullptr;
-  for (QWidget* control : controls) {
-    if (control == nullptr) continue;
-    if (before != nullptr) QWidget::setTabOrder(before, control);
-    before = control;
-  }
-}
-
 }  // namespace tamvio::features::settings

@@ -39,6 +39,7 @@
 #include "l10n/areas/settings.h"
 #include "ui/busy_run.h"
 #include "ui/dialog_frame.h"
+#include "ui/focus_chain.h"
 #include "ui/icon_glyph.h"
 #include "ui/kept_rows.h"
 #include "ui/message_bar.h"
@@ -357,7 +358,7 @@ void SettingsScreen::redraw() {
   refusedRows_->show(refusedRows(t, refused));
   std::vector<QWidget*> rows;
   for (const auto& rejection : refused) rows.push_back(refusedRows_->find(rejection.opId));
-  stackInOrder(rows);
+  ui::stackInOrder(rows);
   const auto& session = context_.graph.session().state().value();
   const auto view = session && *session ? *session : nullptr;
   {

@@ -36,6 +36,7 @@
 #include "ui/buttons.h"
 #include "ui/card.h"
 #include "ui/empty_state.h"
+#include "ui/focus_chain.h"
 #include "ui/icon_glyph.h"
 #include "ui/kept_rows.h"
 #include "ui/message_bar.h"
@@ -376,12 +377,11 @@ void StaffMemberScreen::redraw() {
   payments_->show(shown.payments);
   // The rows' cancel buttons after the actions, in the list's order, however
   // late each row was made.
-  QWidget* before = advanceButton_;
+  std::vector<QWidget*> chain{advanceButton_};
   for (const PaymentRow& row : shown.payments) {
-    QPushButton* cancel = static_cast<PaymentLine*>(payments_->find(row.id))->cancelButton();
-    QWidget::setTabOrder(before, cancel);
-    before = cancel;
+    chain.push_back(static_cast<PaymentLine*>(payments_->find(row.id))->cancelButton());
   }
+  ui::chainFocus(chain);
 }
 
 QCoro::Task<void> StaffMemberScreen::markDay(std::string date, std::optional<std::string> current) {

@@ -34,6 +34,7 @@
 #include "features/common/table_columns_dialog.h"
 #include "features/bill/view/bill_view_rules.h"
 #include "l10n/areas/bill_page.h"
+#include "ui/focus_chain.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 
@@ -457,7 +458,7 @@ private:
       tabs.insert(tabs.end(), cells.begin(), cells.end());
     }
     if (tabs == tabs_) return;
-    for (std::size_t i = 1; i < tabs.size(); ++i) QWidget::setTabOrder(tabs[i - 1], tabs[i]);
+    ui::chainFocus(tabs);
     tabs_ = std::move(tabs);
   }
 

@@ -28,6 +28,7 @@
 #include "features/common/pickers/account_picker.h"
 #include "l10n/areas/bill_page.h"
 #include "ui/buttons.h"
+#include "ui/focus_chain.h"
 #include "ui/icon_glyph.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
@@ -138,17 +139,13 @@ public:
     if (split && !parts) hint_->setText(qtext(draft->cash ? texts.bpSplitHintCash() : texts.bpSplitHintCredit()));
     add_->setVisible(draft->payments.size() < maxPaymentRows);
     // The keyboard goes through the rows in order, then to the add button.
-    QWidget* before = nullptr;
+    std::vector<QWidget*> chain;
     for (const auto& payment : draft->payments) {
       const PayRow& row = shown_.at(payment.get());
-      for (QWidget* widget : {static_cast<QWidget*>(row.mode), static_cast<QWidget*>(row.account),
-                              static_cast<QWidget*>(row.amount), static_cast<QWidget*>(row.remove)}) {
-        if (before != nullptr) QWidget::setTabOrder(before, widget);
-        before = widget;
-      }
+      chain.insert(chain.end(), {row.mode, row.account, row.amount, row.remove});
     }
-    if (before != nullptr) QWidget::setTabOrder(before, add_);
-    QWidget::setTabOrder(add_, note_);
+    chain.insert(chain.end(), {add_, note_});
+    ui::chainFocus(chain);
   }
 
 private:

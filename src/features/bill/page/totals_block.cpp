@@ -50,6 +50,7 @@
 #include "features/common/pickers/tds_tcs_rate_dialog.h"
 #include "l10n/areas/bill_page.h"
 #include "ui/buttons.h"
+#include "ui/focus_chain.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/plain_label.h"
@@ -493,7 +494,7 @@ private:
     chain.insert(chain.end(), {roundOn_, withholdRate_, withholdAmount_, usePoints_, undoPoints_, paid_, cashField_});
     if (chain == tabChain_) return;
     tabChain_ = chain;
-    for (std::size_t at = 1; at < chain.size(); ++at) QWidget::setTabOrder(chain[at - 1], chain[at]);
+    ui::chainFocus(chain);
   }
 
   static std::int64_t goodsOrZero(const BillDraft& draft) {

@@ -30,6 +30,7 @@
 #include "ui/dialog_frame.h"
 #include "ui/elided_label.h"
 #include "ui/floating_action_button.h"
+#include "ui/focus_chain.h"
 #include "ui/icon_glyph.h"
 #include "ui/kept_rows.h"
 #include "ui/message_bar.h"
@@ -202,12 +203,9 @@ void FirmsScreen::redraw() {
 
   cards_->show(page.cards);
   // The cards after the page's other controls, in the list's order, however late each was made.
-  QWidget* before = add_;
-  for (const FirmCard& firm : page.cards) {
-    QWidget* card = cards_->find(firm.id);
-    QWidget::setTabOrder(before, card);
-    before = card;
-  }
+  std::vector<QWidget*> chain{add_};
+  for (const FirmCard& firm : page.cards) chain.push_back(cards_->find(firm.id));
+  ui::chainFocus(chain);
 
   computerFirm_->setVisible(page.chooseComputerFirm);
   if (page.chooseComputerFirm) {

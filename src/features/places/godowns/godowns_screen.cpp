@@ -29,6 +29,7 @@
 #include "ui/dialog_frame.h"
 #include "ui/elided_label.h"
 #include "ui/empty_state.h"
+#include "ui/focus_chain.h"
 #include "ui/icon_glyph.h"
 #include "ui/kept_rows.h"
 #include "ui/message_bar.h"
@@ -199,14 +200,12 @@ void GodownsScreen::redraw() {
   addFirst_->setVisible(page.addFirst);
   empty_->setVisible(page.empty);
   // The cards that open a form after the counter's chooser, in the list's order, then "add the first".
-  QWidget* before = counterChoice_;
+  std::vector<QWidget*> chain{counterChoice_};
   for (const PlaceCard& place : page.cards) {
-    if (!place.tappable) continue;
-    QWidget* card = placeCards_->find(cardKey(place));
-    QWidget::setTabOrder(before, card);
-    before = card;
+    if (place.tappable) chain.push_back(placeCards_->find(cardKey(place)));
   }
-  QWidget::setTabOrder(before, addFirst_);
+  chain.push_back(addFirst_);
+  ui::chainFocus(chain);
 
   counter_->setVisible(page.showCounter);
   setShownText(counterTitle_, qtext(texts.godownThisCounter()));

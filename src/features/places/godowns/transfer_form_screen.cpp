@@ -39,6 +39,7 @@
 #include "ui/dialog_frame.h"
 #include "ui/elided_label.h"
 #include "ui/empty_state.h"
+#include "ui/focus_chain.h"
 #include "ui/icon_glyph.h"
 #include "ui/kept_rows.h"
 #include "ui/message_bar.h"
@@ -366,7 +367,7 @@ void TransferFormScreen::showLines() {
     chain.push_back(card->remove());
   }
   chain.push_back(note_);
-  for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+  ui::chainFocus(chain);
   showSaveState();
 }
 

@@ -30,6 +30,7 @@
 #include "ui/buttons.h"
 #include "ui/card.h"
 #include "ui/dialog_frame.h"
+#include "ui/focus_chain.h"
 #include "ui/icon_glyph.h"
 #include "ui/kept_rows.h"
 #include "ui/message_bar.h"
@@ -288,8 +289,8 @@ void BillFieldsSection::redraw() {
     controls.push_back(widget->change());
   }
   controls.push_back(add_);
-  settings::stackInOrder(cards);
-  settings::chainFocus(controls);
+  ui::stackInOrder(cards);
+  ui::chainFocus(controls);
 }
 
 QCoro::Task<void> BillFieldsSection::edit(std::optional<std::string> slot) {

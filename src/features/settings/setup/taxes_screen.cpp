@@ -38,6 +38,7 @@
 #include "ui/buttons.h"
 #include "ui/card.h"
 #include "ui/dialog_frame.h"
+#include "ui/focus_chain.h"
 #include "ui/icon_glyph.h"
 #include "ui/kept_rows.h"
 #include "ui/message_bar.h"
@@ -433,7 +434,7 @@ void TaxesScreen::redraw() {
       keys.push_back(widget->edit());
       keys.push_back(widget->toggle());
     }
-    settings::stackInOrder(shownRows);
+    ui::stackInOrder(shownRows);
   };
   for (std::size_t at = 0; at < parts_.size() && at < shown.tdsTcs.size(); ++at) {
     TdsTcsPart& part = parts_[at];
@@ -453,7 +454,7 @@ void TaxesScreen::redraw() {
   addGroup_->setVisible(shown.editable);
   keys.push_back(addGroup_);
   rowsOf(*groupRows_, shown.groups);
-  settings::chainFocus(keys);
+  ui::chainFocus(keys);
 }
 
 // ---- GST
