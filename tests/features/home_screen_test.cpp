@@ -402,6 +402,7 @@ TEST_F(HomeScreenTest, TheRepeatNoticeListsTheNewestFiveAndClosesToNothing) {
   work.repeatMaker()->run();
   notice = find<QWidget>(*screen, "repeat-bills-made");
   ASSERT_NE(notice, nullptr);
+  QWidget* const card = notice;
   EXPECT_EQ(notice->findChild<QLabel*>("repeat-bills-title")->text(), "7 repeat bills made");
   std::vector<std::string> rows;
   for (QWidget* row : notice->findChildren<QWidget*>(QRegularExpression("^repeat-bill-[^s]"))) {
@@ -421,6 +422,7 @@ TEST_F(HomeScreenTest, TheRepeatNoticeListsTheNewestFiveAndClosesToNothing) {
   work.repeatMaker()->run();
   notice = find<QWidget>(*screen, "repeat-bills-made");
   ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice, card);  // closed and shown again, the notice is the same card
   EXPECT_EQ(notice->findChild<QLabel*>("repeat-bills-title")->text(), "1 repeat bill made");
 }
 
