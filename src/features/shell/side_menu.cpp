@@ -53,7 +53,7 @@ SideMenu::SideMenu(SideMenuSource source, QWidget* parent) : QWidget(parent), so
   readPreferences();
   buildFixedParts();
   applyColours();
-  redraw();
+  showRows();
 }
 
 SideMenu::~SideMenu() = default;
@@ -118,7 +118,7 @@ void SideMenu::buildFixedParts() {
   connect(search_, &QLineEdit::returnPressed, this, [this] { openFirst(); });
   connect(clear_, &QToolButton::clicked, this, [this] {
     clearQuery();
-    redraw();
+    showRows();
   });
 
   auto* scroll = new QScrollArea(this);
@@ -155,10 +155,10 @@ void SideMenu::buildFixedParts() {
 void SideMenu::setLocation(const std::string& path, bool canBill) {
   location_ = path;
   canBill_ = canBill;
-  redraw();
+  showRows();
 }
 
-void SideMenu::refresh() { redraw(); }
+void SideMenu::refresh() { showRows(); }
 
 void SideMenu::setColours(std::optional<ui::theme::SidebarColors> colours) {
   source_.colours = colours;
@@ -180,7 +180,7 @@ void SideMenu::toggle(const std::string& groupId) {
   } else {
     openGroups_.push_back(groupId);
   }
-  redraw();
+  showRows();
   QJsonArray ids;
   for (const auto& id : openGroups_) ids.append(QString::fromStdString(id));
   source_.preferences.setValue(kOpenGroups, QJsonDocument(ids).toJson(QJsonDocument::Compact).toStdString());
@@ -188,7 +188,7 @@ void SideMenu::toggle(const std::string& groupId) {
 
 void SideMenu::queryEdited() {
   query_ = menuQuery(search_->text().toStdString());
-  redraw();
+  showRows();
 }
 
 void SideMenu::clearQuery() {
@@ -203,7 +203,7 @@ bool SideMenu::eventFilter(QObject* watched, QEvent* event) {
       event->accept();
       if (event->type() == QEvent::KeyPress) {
         clearQuery();
-        redraw();
+        showRows();
       }
       return true;
     }
@@ -214,7 +214,7 @@ bool SideMenu::eventFilter(QObject* watched, QEvent* event) {
 void SideMenu::open(const NavDestination& entry) {
   if (!query_.empty()) {
     clearQuery();
-    redraw();
+    showRows();
   }
   if (entry.inSettings) {
     if (entry.path.starts_with("/settings?")) {
@@ -291,12 +291,12 @@ void SideMenu::pressed(const std::string& key) {
   const auto at = std::find_if(state_.rows.begin(), state_.rows.end(),
                                [&](const SideMenuRow& row) { return row.key == key; });
   if (at == state_.rows.end() && state_.bottom.key != key) return;
-  const SideMenuRow row = at != state_.rows.end() ? *at : state_.bottom;  // a copy: acting redraws
+  const SideMenuRow row = at != state_.rows.end() ? *at : state_.bottom;  // a copy: acting shows the rows again
   if (row.kind == SideMenuRow::Kind::heading) return toggle(row.groupId);
   if (row.kind == SideMenuRow::Kind::entry) open(row.entry);
 }
 
-void SideMenu::redraw() {
+void SideMenu::showRows() {
   const l10n::ShellTexts& t = source_.texts();
   newBill_->setVisible(canBill_);
   gap_->setVisible(!canBill_);

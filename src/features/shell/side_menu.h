@@ -72,7 +72,7 @@ protected:
 private:
   void readPreferences();
   void buildFixedParts();
-  void redraw();
+  void showRows();
   void queryEdited();
   void openFirst();
   void clearQuery();

@@ -105,17 +105,17 @@ NeedsAttentionDialog::NeedsAttentionDialog(app::PageContext& context, Open open,
   messages_ = new ui::MessageBarHost(this);
   try {
     rejections_ = context_.graph.views().rejections();
-    listening_ = rejections_->changed.listen([this] { redraw(); });
+    listening_ = rejections_->changed.listen([this] { showRows(); });
   } catch (const app::NoBusinessOpen&) {
     rejections_.reset();
   }
-  redraw();
+  showRows();
   resize(600, 520);
 }
 
 NeedsAttentionDialog::~NeedsAttentionDialog() = default;
 
-void NeedsAttentionDialog::redraw() {
+void NeedsAttentionDialog::showRows() {
   static const std::vector<data::local::SyncRejection> none;
   const auto& rows = rejections_ && rejections_->value().value() ? *rejections_->value().value() : none;
   std::shared_ptr<data::repositories::BillingRepository> repository;

@@ -64,7 +64,7 @@ public:
   QDialog* renumberResult() const { return result_.data(); }
 
 private:
-  void redraw();
+  void showRows();
   QWidget* makeRow(const AttentionRow& row);
   void syncRow(QWidget* widget, const AttentionRow& row);
   void setBusy(bool busy);

@@ -179,7 +179,7 @@ void SearchDialog::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   if (event->type() == QEvent::LanguageChange) {
     retranslate();
-    redraw();
+    showRows();
   }
 }
 
@@ -233,16 +233,16 @@ void SearchDialog::search() {
       items_ = views.items(query_);
       serials_ = views.serialHistory(app::SerialHistoryKey{std::nullopt, query_});
       for (app::Notice* notice : {&parties_->changed, &items_->changed, &serials_->changed}) {
-        listenings_.push_back(notice->listen([this] { redraw(); }));
+        listenings_.push_back(notice->listen([this] { showRows(); }));
       }
     } catch (const app::NoBusinessOpen&) {
       // Nothing to search without an open business.
     }
   }
-  redraw();
+  showRows();
 }
 
-void SearchDialog::redraw() {
+void SearchDialog::showRows() {
   const auto& parties = rowsOf(parties_);
   const auto business = context_.graph.activeBusiness();
   const auto groups = groupSerials(rowsOf(serials_));

@@ -60,7 +60,7 @@ private:
   void retranslate();
   void queryChanged(const QString& text);
   void search();
-  void redraw();
+  void showRows();
   QWidget* makeRow(const SearchRow& row);
   void syncRow(QWidget* widget, const SearchRow& row);
   void choose(const std::string& route);
