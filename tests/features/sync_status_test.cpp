@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 
 #include "app/providers/device_choices.h"
 #include "app/providers/live_views.h"
@@ -223,6 +224,21 @@ TEST_F(StatusTest, TryAgainSaysWhetherTheChangeWasReallySent) {
 
   EXPECT_EQ(retry(rows[0].opId), "Still not accepted");
   EXPECT_TRUE(shows(list, "rejection-" + rows[0].opId));
+
+  // The row shown again for the change refused again takes its place in the Tab order: Tab goes down the rows to Close.
+  QApplication::setActiveWindow(&list);
+  QWidget* close = find<QWidget>(list, "needs-attention-close");
+  find<QWidget>(list, "retry-" + rows[0].opId)->setFocus(Qt::TabFocusReason);
+  int lastY = -1;
+  for (int step = 0; step < 12 && QApplication::focusWidget() != close; ++step) {
+    QWidget* at = QApplication::focusWidget();
+    ASSERT_NE(at, nullptr);
+    const int y = at->mapTo(&list, QPoint(0, 0)).y();
+    EXPECT_GT(y, lastY) << at->objectName().toStdString();
+    lastY = y;
+    QTest::keyClick(at, Qt::Key_Tab);
+  }
+  EXPECT_EQ(QApplication::focusWidget(), close);
 
   // The rows that stay while another goes are the same widgets.
   QWidget* third = find<QWidget>(list, "rejection-" + rows[2].opId);

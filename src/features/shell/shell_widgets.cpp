@@ -90,11 +90,12 @@ void collectStops(QLayout* layout, std::vector<QWidget*>& stops) {
 
 }  // namespace
 
-void tabInLayoutOrder(QLayout* layout, QWidget* after) {
+QWidget* tabInLayoutOrder(QLayout* layout, QWidget* after) {
   std::vector<QWidget*> stops;
   if (after != nullptr) stops.push_back(after);
   collectStops(layout, stops);
   for (std::size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1], stops[i]);
+  return stops.empty() || stops.back() == after ? nullptr : stops.back();
 }
 
 }  // namespace tamvio::features

@@ -20,6 +20,7 @@
 #include "data/repositories/sync_reads.h"
 #include "data/sync/sync_engine.h"
 #include "features/common/support/rejection_texts.h"
+#include "features/shell/shell_widgets.h"
 #include "l10n/areas/shell_attention.h"
 #include "ui/empty_state.h"
 #include "ui/flow_layout.h"
@@ -88,6 +89,7 @@ NeedsAttentionDialog::NeedsAttentionDialog(app::PageContext& context, Open open,
   empty_->setObjectName("needs-attention-empty");
   rows->addWidget(empty_);
   rows->addStretch(1);
+  list_ = rows;
   rows_ = std::make_unique<ui::KeptRows<AttentionRow, std::string>>(
       rows, [](const AttentionRow& row) { return row.opId; }, [this](const AttentionRow& row) { return makeRow(row); },
       [this](QWidget* widget, const AttentionRow& row) { syncRow(widget, row); }, 2);
@@ -96,11 +98,11 @@ NeedsAttentionDialog::NeedsAttentionDialog(app::PageContext& context, Open open,
   column->addWidget(scroll, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* close = new QPushButton(ui::qtext(texts.closeButton()), this);
-  close->setObjectName("needs-attention-close");
-  close->setProperty("kind", "text");
-  connect(close, &QPushButton::clicked, this, &QDialog::reject);
-  buttons->addWidget(close);
+  close_ = new QPushButton(ui::qtext(texts.closeButton()), this);
+  close_->setObjectName("needs-attention-close");
+  close_->setProperty("kind", "text");
+  connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+  buttons->addWidget(close_);
   column->addLayout(buttons);
   messages_ = new ui::MessageBarHost(this);
   try {
@@ -129,6 +131,8 @@ void NeedsAttentionDialog::showRows() {
   });
   empty_->setVisible(shown_.empty());
   rows_->show(shown_);
+  // A row that came is last in the Tab chain: the rows' buttons go in the order they stand, then Close.
+  if (QWidget* last = tabInLayoutOrder(list_)) QWidget::setTabOrder(last, close_);
 }
 
 QWidget* NeedsAttentionDialog::makeRow(const AttentionRow& shown) {

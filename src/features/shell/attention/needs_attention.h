@@ -81,6 +81,8 @@ private:
   std::shared_ptr<app::LiveView<std::vector<data::local::SyncRejection>>> rejections_;
   app::Listening listening_;
   QWidget* empty_ = nullptr;
+  QVBoxLayout* list_ = nullptr;
+  QPushButton* close_ = nullptr;
   std::unique_ptr<ui::KeptRows<AttentionRow, std::string>> rows_;
   std::vector<AttentionRow> shown_;
   ui::MessageBarHost* messages_ = nullptr;

@@ -13,6 +13,7 @@
 #include "app/router/router.h"
 #include "core/money.h"
 #include "features/shell/home/home_widgets.h"
+#include "features/shell/shell_widgets.h"
 #include "l10n/areas/shell_home.h"
 #include "ui/icon_glyph.h"
 #include "ui/kept_rows.h"
@@ -219,6 +220,8 @@ void RepeatNotice::refresh() {
   owedBox_->setVisible(!state.owed.empty());
   made_->show(state.made);
   madeBox_->setVisible(!state.made.empty());
+  // Rows that came are last in the Tab chain: after Close, in the order they stand.
+  tabInLayoutOrder(card_->content());
 }
 
 }  // namespace tamvio::features::home
