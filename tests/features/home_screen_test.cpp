@@ -4,6 +4,7 @@
 // repeat-bills notice.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -61,6 +62,17 @@ T* find(QWidget& in, const QString& name) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   return in.findChild<T*>(name);
 }
+
+// Whether a widget of that name shows in `in` (cards and buttons are kept and hidden while they have nothing to say).
+bool shownIn(QWidget& in, const QString& name) {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (QWidget* widget : in.findChildren<QWidget*>(name)) {
+    if (widget->isVisibleTo(&in)) return true;
+  }
+  return false;
+}
+bool shownIn(QWidget& in, const char* name) { return shownIn(in, QString::fromLatin1(name)); }
+bool shownIn(QWidget& in, const std::string& name) { return shownIn(in, QString::fromStdString(name)); }
 
 // Timers that never fire: the tests call the runs themselves.
 class StillTimers : public data::sync::SyncTimers {
@@ -269,7 +281,10 @@ TEST_F(HomeScreenTest, BillCardsOpenTheBillAndShareOnlyWhatIsNotCancelled) {
   ASSERT_FALSE(screen->showsDesktop());
   const auto sales = app::runOnce(graph->queries().documents().bills(data::repositories::BillFilter{.type = "sale"}));
   const auto listed = sales.begin() + std::ptrdiff_t(std::min<std::size_t>(sales.size(), 50));
-  EXPECT_EQ(std::ptrdiff_t(find<QWidget>(*screen, "recent-bill-cards")->children().size() - 1), listed - sales.begin());
+  EXPECT_EQ(std::ptrdiff_t(find<QWidget>(*screen, "recent-bill-cards")
+                               ->findChildren<QWidget*>(QRegularExpression("^bill-card-"), Qt::FindDirectChildrenOnly)
+                               .size()),
+            listed - sales.begin());
   const auto cancelled =
       std::find_if(sales.begin(), listed, [](const auto& bill) { return bill.invoice.status == "cancelled"; });
   ASSERT_NE(cancelled, listed);
@@ -281,7 +296,7 @@ TEST_F(HomeScreenTest, BillCardsOpenTheBillAndShareOnlyWhatIsNotCancelled) {
   const QString cancelledId = QString::fromStdString(cancelled->invoice.id);
   auto* cancelledCard = find<QWidget>(*screen, "bill-card-" + cancelledId);
   ASSERT_NE(cancelledCard, nullptr);
-  EXPECT_EQ(cancelledCard->findChild<QWidget*>("bill-share-" + cancelledId), nullptr);
+  EXPECT_FALSE(shownIn(*cancelledCard, "bill-share-" + cancelledId));
   EXPECT_EQ(cancelledCard->findChild<QLabel*>("bill-badge")->text(), "Cancelled");
   EXPECT_EQ(cancelledCard->findChild<QLabel*>("bill-due")->text(), QString::fromStdString(core::Money(0).format()));
 
@@ -297,6 +312,49 @@ TEST_F(HomeScreenTest, BillCardsOpenTheBillAndShareOnlyWhatIsNotCancelled) {
   router.back();
   QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(10, 10));
   EXPECT_EQ(router.location().text(), "/bill/" + id);
+}
+
+// A sale saved while the phone home shows: the cards listed already are the
+// same widgets, the one the keys are on keeps them, and the new bill gets a
+// card of its own that Tab reaches in the order the cards stand.
+TEST_F(HomeScreenTest, ASavedSaleKeepsTheCardsShownAndTheFocus) {
+  HomeContext home = context();
+  const auto screen = open(home, 600);
+  QApplication::setActiveWindow(screen.get());
+  const auto before = app::runOnce(graph->queries().documents().bills(data::repositories::BillFilter{.type = "sale"}));
+  ASSERT_GE(before.size(), 2u);
+  auto* card = find<QWidget>(*screen, QString::fromStdString("bill-card-" + before[1].invoice.id));
+  ASSERT_NE(card, nullptr);
+  card->setFocus(Qt::TabFocusReason);
+  data::repositories::BillLine line;
+  line.name = "Sugar";
+  line.unit = "kg";
+  line.qtyMilli = 1000;
+  line.unitPricePaise = 40000;
+  graph->repository()->documents().createBill({line}, data::repositories::BillRequest{});
+  const auto after = app::runOnce(graph->queries().documents().bills(data::repositories::BillFilter{.type = "sale"}));
+  ASSERT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(find<QWidget>(*screen, QString::fromStdString("bill-card-" + before[1].invoice.id)), card);
+  EXPECT_EQ(QApplication::focusWidget(), card);
+  for (const auto& bill : after) {
+    const bool fresh =
+        std::none_of(before.begin(), before.end(), [&](const auto& old) { return old.invoice.id == bill.invoice.id; });
+    if (fresh) {
+      EXPECT_TRUE(shownIn(*screen, "bill-card-" + bill.invoice.id));
+    }
+  }
+  // Tab walks the cards down the list.
+  auto* cards = find<QWidget>(*screen, "recent-bill-cards");
+  int lastY = card->y();
+  for (int step = 0; step < 4; ++step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* at = QApplication::focusWidget();
+    ASSERT_NE(at, nullptr);
+    QWidget* atCard = at->parentWidget() == cards ? at : at->parentWidget();
+    ASSERT_EQ(atCard->parentWidget(), cards) << at->objectName().toStdString();
+    EXPECT_GE(atCard->y(), lastY) << at->objectName().toStdString();
+    lastY = atCard->y();
+  }
 }
 
 TEST_F(HomeScreenTest, GreetingNames) {
@@ -339,11 +397,12 @@ TEST_F(HomeScreenTest, TheRepeatNoticeListsTheNewestFiveAndClosesToNothing) {
   const auto screen = open(home, 1200);
   EXPECT_TRUE(work.started());  // shown, the notice keeps the maker alive
   auto* notice = find<QWidget>(*screen, "repeat-bills-made");
-  EXPECT_EQ(notice, nullptr);
+  EXPECT_TRUE(notice == nullptr || !notice->isVisibleTo(screen.get()));
 
   work.repeatMaker()->run();
   notice = find<QWidget>(*screen, "repeat-bills-made");
   ASSERT_NE(notice, nullptr);
+  QWidget* const card = notice;
   EXPECT_EQ(notice->findChild<QLabel*>("repeat-bills-title")->text(), "7 repeat bills made");
   std::vector<std::string> rows;
   for (QWidget* row : notice->findChildren<QWidget*>(QRegularExpression("^repeat-bill-[^s]"))) {
@@ -363,6 +422,7 @@ TEST_F(HomeScreenTest, TheRepeatNoticeListsTheNewestFiveAndClosesToNothing) {
   work.repeatMaker()->run();
   notice = find<QWidget>(*screen, "repeat-bills-made");
   ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice, card);  // closed and shown again, the notice is the same card
   EXPECT_EQ(notice->findChild<QLabel*>("repeat-bills-title")->text(), "1 repeat bill made");
 }
 
@@ -495,9 +555,9 @@ TEST_F(HomeScreenTest, AViewOnlyDeviceSaysSoAndOffersNoNewEntry) {
   session.change([](app::SessionView& v) { v.business = app::testing::businessOf(app::testing::idA, "Asha Stores", false); });
   HomeContext home = context();
   const auto narrow = open(home, 600);
-  EXPECT_NE(find<QWidget>(*narrow, "read-only"), nullptr);
-  EXPECT_EQ(find<QWidget>(*narrow, "quick-new"), nullptr);
-  EXPECT_NE(find<QWidget>(*narrow, "quick-show-all"), nullptr);
+  EXPECT_TRUE(shownIn(*narrow, "read-only"));
+  EXPECT_FALSE(shownIn(*narrow, "quick-new"));
+  EXPECT_TRUE(shownIn(*narrow, "quick-show-all"));
 }
 
 
@@ -520,6 +580,7 @@ TEST_F(HomeScreenTest, MyDayMarksTheUsersOwnAttendance) {
   const auto screen = open(home, 1200);
   auto* card = find<QWidget>(*screen, "my-day");
   ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(card->isVisibleTo(screen.get()));
   EXPECT_EQ(card->findChild<QLabel*>("card-title")->text(), "Mark your attendance for today");
   QTest::mouseClick(card->findChild<QPushButton*>("im-in"), Qt::LeftButton);
   card = find<QWidget>(*screen, "my-day");
@@ -529,15 +590,15 @@ TEST_F(HomeScreenTest, MyDayMarksTheUsersOwnAttendance) {
   QTest::mouseClick(card->findChild<QPushButton*>("im-out"), Qt::LeftButton);
   card = find<QWidget>(*screen, "my-day");
   EXPECT_EQ(card->findChild<QLabel*>("card-subtitle")->text(), "In 12:00 · Out 12:00");
-  EXPECT_EQ(card->findChild<QPushButton*>("im-in"), nullptr);
-  EXPECT_EQ(card->findChild<QPushButton*>("im-out"), nullptr);
+  EXPECT_FALSE(shownIn(*card, "im-in"));
+  EXPECT_FALSE(shownIn(*card, "im-out"));
 
   // Not this user's staff record: no card.
   data::sql::Statement unlink(graph->database()->connection(), "UPDATE staff SET user_id = NULL");
   unlink.run();
   graph->views().myStaff()->rebuild();
   const auto other = open(home, 1200);
-  EXPECT_EQ(find<QWidget>(*other, "my-day"), nullptr);
+  EXPECT_FALSE(shownIn(*other, "my-day"));
 }
 
 

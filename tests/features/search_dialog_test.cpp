@@ -7,6 +7,10 @@
 
 #include "app/providers/live_views.h"
 #include "core/deterministic_id.h"
+#include "core/json_object.h"
+#include "core/money.h"
+#include "data/repositories/billing_repository.h"
+#include "data/repositories/item_commands.h"
 #include "data/repositories/document_reads.h"
 #include "data/repositories/item_reads.h"
 #include "data/repositories/queries.h"
@@ -166,6 +170,25 @@ TEST_F(SearchTest, ProductsAreListedButNotOpenedOnADeviceThatMayNotWrite) {
   type(QString::fromStdString(item.name));
   EXPECT_NE(dialog->findChild<QWidget*>(QString::fromStdString("search-item-" + item.id)), nullptr);
   EXPECT_TRUE(routesStartingWith("/item/").empty());
+}
+
+// A product changed while its row shows: the row is the same widget, showing the new price.
+TEST_F(SearchTest, AListedProductIsShownAgainInItsOwnRow) {
+  const auto items = app::runOnce(graph->queries().items().items());
+  ASSERT_FALSE(items.empty());
+  const auto& item = items.front().item;
+  signInAs(data::session::Rights::all(), nullptr, "user-1");
+  type(QString::fromStdString(item.name));
+  const QString name = QString::fromStdString("search-item-" + item.id);
+  QWidget* row = dialog->findChild<QWidget*>(name);
+  ASSERT_NE(row, nullptr);
+  const std::int64_t price = item.salePricePaise + 100;
+  graph->repository()->items().updateItem(item.id, core::JsonObject{{"sale_price_paise", price}});
+  EXPECT_EQ(dialog->findChild<QWidget*>(name), row);
+  QStringList words;
+  for (const QLabel* label : row->findChildren<QLabel*>()) words << label->text();
+  EXPECT_TRUE(words.contains(QString::fromStdString(core::Money(price).format()))) << words.join(" | ").toStdString();
+  EXPECT_EQ(field()->text(), QString::fromStdString(item.name));
 }
 
 // ---- Serial numbers

@@ -370,6 +370,43 @@ TEST_F(ShellTest, TheSectionOfAPageOpensItsGroupOnce) {
   EXPECT_EQ(rig.preferences.value("menu_open_groups"), "[]");
 }
 
+// The rows are kept while the menu changes under them: the row the keys are
+// on stays the same widget, keeps the focus and shows its new state.
+TEST_F(ShellTest, TheFocusedRowStaysWhileTheMenuChanges) {
+  setRights(everyRight);
+  makeFrame();
+  // Searching shows the same row, now with its icon, and the search keeps the keys.
+  auto* sale = find<QPushButton>("nav-documents-sale");
+  ASSERT_NE(sale, nullptr);
+  EXPECT_TRUE(sale->findChild<QLabel*>("row-icon")->text().isEmpty());  // in its open group
+  type("bills");
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), search());
+  EXPECT_EQ(find<QPushButton>("nav-documents-sale"), sale);
+  EXPECT_FALSE(sale->findChild<QLabel*>("row-icon")->text().isEmpty());
+  QTest::keyClick(search(), Qt::Key_Escape);
+  settle();
+
+  auto* heading = find<QPushButton>("nav-group-sale");
+  ASSERT_NE(heading, nullptr);
+  heading->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(heading, Qt::Key_Space);
+  settle();
+  EXPECT_EQ(find<QPushButton>("nav-group-sale"), heading);
+  EXPECT_EQ(QApplication::focusWidget(), heading);
+  EXPECT_FALSE(shown("nav-documents-sale"));
+  EXPECT_EQ(heading->findChild<QLabel*>("row-trailing")->text(), "expand_more");
+
+  auto* reports = find<QPushButton>("nav-reports");
+  reports->setFocus(Qt::TabFocusReason);
+  const std::size_t before = frame->sideMenu().tabStops().size();
+  setRights({"billing", "reports"});
+  settle();
+  EXPECT_EQ(find<QPushButton>("nav-reports"), reports);
+  EXPECT_EQ(QApplication::focusWidget(), reports);
+  EXPECT_LT(frame->sideMenu().tabStops().size(), before);
+}
+
 TEST_F(ShellTest, OpenGroupsStartFromTheirDefaults) {
   setRights(everyRight);
   rig.preferences.setValue("menu_products_open", "true");
@@ -594,7 +631,7 @@ TEST_F(ShellTest, ThePhoneMenuListsTheGroupsAndGoesToTabs) {
   EXPECT_EQ(menu.findChild<QPushButton*>("menu-nav-parties"), nullptr);
   EXPECT_EQ(menu.findChild<QPushButton*>("menu-nav-items-barcodes"), nullptr);
   EXPECT_EQ(menu.findChild<QPushButton*>("menu-nav-"), nullptr);
-  EXPECT_EQ(menu.findChild<QPushButton*>("menu-backup"), nullptr);
+  EXPECT_FALSE(menu.findChild<QPushButton*>("menu-backup")->isVisibleTo(&menu));
   EXPECT_EQ(menu.findChild<QLabel*>("menu-business-name")->text(), "Asha Stores");
 
   router.switchTab(5);
@@ -611,7 +648,38 @@ TEST_F(ShellTest, ThePhoneMenuListsTheGroupsAndGoesToTabs) {
 
   setRights({"users"});
   settle();
-  EXPECT_NE(menu.findChild<QPushButton*>("menu-backup"), nullptr);
+  EXPECT_TRUE(menu.findChild<QPushButton*>("menu-backup")->isVisibleTo(&menu));
+}
+
+// The rights change under the menu page: the rows that stay are the same
+// widgets and keep the focus; a row that comes takes its place in the Tab order.
+TEST_F(ShellTest, ThePhoneMenuKeepsItsRowsAndTheirOrder) {
+  setRights({"reports"});
+  PhoneMenu menu(PhoneMenuSource{*rig.graph, texts, [this](std::string_view path) { router.go(path); },
+                                 [this](std::string_view path) { router.push(path); }, nullptr, nullptr, nullptr});
+  menu.resize(400, 900);
+  menu.show();
+  QApplication::setActiveWindow(&menu);
+  auto* reports = menu.findChild<QPushButton*>("menu-nav-reports");
+  ASSERT_NE(reports, nullptr);
+  reports->setFocus(Qt::TabFocusReason);
+  setRights({"reports", "billing"});
+  settle();
+  EXPECT_EQ(menu.findChild<QPushButton*>("menu-nav-reports"), reports);
+  EXPECT_EQ(QApplication::focusWidget(), reports);
+  // Tab from the business card walks the rows top to bottom.
+  menu.findChild<QPushButton*>("menu-switch-business")->setFocus(Qt::TabFocusReason);
+  int lastY = -1;
+  QWidget* lock = menu.findChild<QPushButton*>("lock");
+  for (int step = 0; step < 60 && QApplication::focusWidget() != lock; ++step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* at = QApplication::focusWidget();
+    ASSERT_TRUE(at != nullptr && menu.isAncestorOf(at));
+    const int y = at->mapTo(&menu, QPoint(0, 0)).y();
+    EXPECT_GT(y, lastY) << at->objectName().toStdString();
+    lastY = y;
+  }
+  EXPECT_EQ(QApplication::focusWidget(), lock);
 }
 
 // Tab walks the menu's rows in order and then leaves it, reaching the page

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 
 #include "app/providers/device_choices.h"
 #include "app/providers/live_views.h"
@@ -47,7 +48,14 @@ protected:
   }
   template <typename T = QAbstractButton>
   T* find(QWidget& in, const std::string& name) {
+    // A row that went is hidden at once and deleted later: look only at what is there now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return in.findChild<T*>(QString::fromStdString(name));
+  }
+  // Whether the list shows that row or button (a row gone, or a button not offered, is hidden or gone).
+  bool shows(QWidget& in, const std::string& name) {
+    auto* widget = find<QWidget>(in, name);
+    return widget != nullptr && widget->isVisibleTo(&in);
   }
   std::vector<data::local::SyncRejection> refused() { return app::runOnce(graph->queries().sync().rejections()); }
 
@@ -204,8 +212,8 @@ TEST_F(StatusTest, TryAgainSaysWhetherTheChangeWasReallySent) {
   const auto rows = refused();
   attention::NeedsAttentionDialog list(*context, {}, &page);
   list.show();
-  ASSERT_NE(find<QWidget>(list, "rejection-" + rows[0].opId), nullptr);
-  EXPECT_EQ(find(list, "renumber-" + rows[0].opId), nullptr);  // refused for a right, not a number
+  ASSERT_TRUE(shows(list, "rejection-" + rows[0].opId));
+  EXPECT_FALSE(shows(list, "renumber-" + rows[0].opId));  // refused for a right, not a number
   const auto retry = [&](const std::string& opId) {
     find(list, "retry-" + opId)->click();
     runUntil([&] { return list.messages().current() != nullptr; });
@@ -215,13 +223,32 @@ TEST_F(StatusTest, TryAgainSaysWhetherTheChangeWasReallySent) {
   };
 
   EXPECT_EQ(retry(rows[0].opId), "Still not accepted");
-  EXPECT_NE(find<QWidget>(list, "rejection-" + rows[0].opId), nullptr);
+  EXPECT_TRUE(shows(list, "rejection-" + rows[0].opId));
 
+  // The row shown again for the change refused again takes its place in the Tab order: Tab goes down the rows to Close.
+  QApplication::setActiveWindow(&list);
+  QWidget* close = find<QWidget>(list, "needs-attention-close");
+  find<QWidget>(list, "retry-" + rows[0].opId)->setFocus(Qt::TabFocusReason);
+  int lastY = -1;
+  for (int step = 0; step < 12 && QApplication::focusWidget() != close; ++step) {
+    QWidget* at = QApplication::focusWidget();
+    ASSERT_NE(at, nullptr);
+    const int y = at->mapTo(&list, QPoint(0, 0)).y();
+    EXPECT_GT(y, lastY) << at->objectName().toStdString();
+    lastY = y;
+    QTest::keyClick(at, Qt::Key_Tab);
+  }
+  EXPECT_EQ(QApplication::focusWidget(), close);
+
+  // The rows that stay while another goes are the same widgets.
+  QWidget* third = find<QWidget>(list, "rejection-" + rows[2].opId);
   server->refuse = [](const testing::Json&) { return std::string(); };
   server->mode = ScriptedServer::Mode::offline;
   EXPECT_EQ(retry(rows[1].opId), "Offline. Your work is saved and will sync later.");
   EXPECT_TRUE(graph->queries().sync().waitingToSend(rows[1].opId));
-  EXPECT_EQ(find<QWidget>(list, "rejection-" + rows[1].opId), nullptr);  // back in the outbox, off the list
+  EXPECT_FALSE(shows(list, "rejection-" + rows[1].opId));  // back in the outbox, off the list
+  EXPECT_EQ(find<QWidget>(list, "rejection-" + rows[2].opId), third);
+  EXPECT_TRUE(find(list, "retry-" + rows[2].opId)->isEnabled());
 
   server->mode = ScriptedServer::Mode::failing;
   EXPECT_EQ(retry(rows[2].opId), server->failure);
@@ -230,7 +257,7 @@ TEST_F(StatusTest, TryAgainSaysWhetherTheChangeWasReallySent) {
   server->mode = ScriptedServer::Mode::accepting;
   EXPECT_EQ(retry(rows[0].opId), "Sent again");
   EXPECT_FALSE(graph->queries().sync().waitingToSend(rows[0].opId));
-  EXPECT_EQ(find<QWidget>(list, "rejection-" + rows[0].opId), nullptr);
+  EXPECT_FALSE(shows(list, "rejection-" + rows[0].opId));
 }
 
 TEST_F(StatusTest, ARefusedBillTakesANewSharedNumberAndOpens) {

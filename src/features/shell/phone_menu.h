@@ -3,6 +3,7 @@
 // card per menu group with the person's entries, and a last card with
 // settings, backup, sync and lock.
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,8 @@
 
 #include "app/providers/cells.h"
 
+class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 namespace tamvio::l10n {
@@ -19,7 +22,14 @@ namespace tamvio::app {
 class ProviderGraph;
 }
 
+namespace tamvio::ui {
+template <typename Row, typename Key>
+class KeptRows;
+}
+
 namespace tamvio::features {
+
+struct PhoneMenuSection;
 
 struct PhoneMenuSource {
   app::ProviderGraph& graph;
@@ -37,12 +47,24 @@ bool isTabRoot(std::string_view path);
 class PhoneMenu : public QWidget {
 public:
   explicit PhoneMenu(PhoneMenuSource source, QWidget* parent = nullptr);
-  // Draws again from the session, the rights and the business.
+  ~PhoneMenu() override;
+  // Shows again what the session, the rights and the business say, in place.
   void refresh();
 
 private:
+  void makeBusinessCard(QWidget* parent);
+  void makeLastCard(QWidget* parent);
+
   PhoneMenuSource source_;
   QVBoxLayout* cards_ = nullptr;
+  QLabel* title_ = nullptr;
+  QLabel* user_ = nullptr;
+  QPushButton* switch_ = nullptr;
+  std::unique_ptr<ui::KeptRows<PhoneMenuSection, std::string>> sections_;
+  QPushButton* settings_ = nullptr;
+  QPushButton* backup_ = nullptr;
+  QPushButton* sync_ = nullptr;
+  QPushButton* lock_ = nullptr;
   app::Listening sessionListening_;
   app::Listening businessListening_;
 };

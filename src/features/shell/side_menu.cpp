@@ -25,6 +25,7 @@
 #include "l10n/areas/shell.h"
 #include "platform/preferences.h"
 #include "ui/elided_label.h"
+#include "ui/kept_rows.h"
 #include "ui/icon_glyph.h"
 
 namespace tamvio::features {
@@ -35,18 +36,6 @@ constexpr const char* kOpenGroups = "menu_open_groups";
 constexpr const char* kProductsOpen = "menu_products_open";
 
 QString rgba(QRgb colour) { return ui::theme::cssColour(colour); }
-
-void clearLayout(QVBoxLayout* layout) {
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* widget = item->widget()) {
-      // Out of the menu at once; deleted later, as a row may be the one being clicked.
-      widget->hide();
-      widget->setParent(nullptr);
-      widget->deleteLater();
-    }
-    delete item;
-  }
-}
 
 QFrame* divider(QWidget* parent) {
   auto* line = new QFrame(parent);
@@ -64,8 +53,10 @@ SideMenu::SideMenu(SideMenuSource source, QWidget* parent) : QWidget(parent), so
   readPreferences();
   buildFixedParts();
   applyColours();
-  redraw();
+  showRows();
 }
+
+SideMenu::~SideMenu() = default;
 
 void SideMenu::readPreferences() {
   if (const auto stored = source_.preferences.value(kOpenGroups)) {
@@ -127,7 +118,7 @@ void SideMenu::buildFixedParts() {
   connect(search_, &QLineEdit::returnPressed, this, [this] { openFirst(); });
   connect(clear_, &QToolButton::clicked, this, [this] {
     clearQuery();
-    redraw();
+    showRows();
   });
 
   auto* scroll = new QScrollArea(this);
@@ -144,21 +135,30 @@ void SideMenu::buildFixedParts() {
   scroll->viewport()->setAutoFillBackground(false);
   list_->setAutoFillBackground(false);
   column_->addWidget(scroll, 1);
+  listLayout_->addStretch(1);
+  rows_ = std::make_unique<ui::KeptRows<SideMenuRow, std::string>>(
+      listLayout_, [](const SideMenuRow& row) { return row.key; },
+      [this](const SideMenuRow& row) { return makeRow(row, list_); },
+      [this](QWidget* widget, const SideMenuRow& row) { syncRow(widget, row); });
 
   column_->addWidget(divider(this));
   auto* bottom = new QWidget(this);
   bottomLayout_ = new QVBoxLayout(bottom);
   bottomLayout_->setContentsMargins(0, 0, 0, 0);
   column_->addWidget(bottom);
+  SideMenuRow settingsRow;
+  settingsRow.key = pathKey("nav", settingsDestination(t).path);
+  bottomEntry_ = makeRow(settingsRow, bottom);
+  bottomLayout_->addWidget(bottomEntry_);
 }
 
 void SideMenu::setLocation(const std::string& path, bool canBill) {
   location_ = path;
   canBill_ = canBill;
-  redraw();
+  showRows();
 }
 
-void SideMenu::refresh() { redraw(); }
+void SideMenu::refresh() { showRows(); }
 
 void SideMenu::setColours(std::optional<ui::theme::SidebarColors> colours) {
   source_.colours = colours;
@@ -180,7 +180,7 @@ void SideMenu::toggle(const std::string& groupId) {
   } else {
     openGroups_.push_back(groupId);
   }
-  redraw();
+  showRows();
   QJsonArray ids;
   for (const auto& id : openGroups_) ids.append(QString::fromStdString(id));
   source_.preferences.setValue(kOpenGroups, QJsonDocument(ids).toJson(QJsonDocument::Compact).toStdString());
@@ -188,7 +188,7 @@ void SideMenu::toggle(const std::string& groupId) {
 
 void SideMenu::queryEdited() {
   query_ = menuQuery(search_->text().toStdString());
-  redraw();
+  showRows();
 }
 
 void SideMenu::clearQuery() {
@@ -203,7 +203,7 @@ bool SideMenu::eventFilter(QObject* watched, QEvent* event) {
       event->accept();
       if (event->type() == QEvent::KeyPress) {
         clearQuery();
-        redraw();
+        showRows();
       }
       return true;
     }
@@ -214,7 +214,7 @@ bool SideMenu::eventFilter(QObject* watched, QEvent* event) {
 void SideMenu::open(const NavDestination& entry) {
   if (!query_.empty()) {
     clearQuery();
-    redraw();
+    showRows();
   }
   if (entry.inSettings) {
     if (entry.path.starts_with("/settings?")) {
@@ -242,126 +242,88 @@ void SideMenu::openFirst() {
   }
 }
 
-QWidget* SideMenu::entryRow(const NavDestination& entry, bool selected, bool inGroup) {
-  QPushButton* row = iconRow(inGroup ? QString() : qtext(entry.icon), qtext(entry.label), QString(), 0, list_);
-  row->setObjectName(qtext(pathKey(entry.inSettings ? "find" : "nav", entry.path)));
-  setRowSelected(row, selected);
-  connect(row, &QPushButton::clicked, this, [this, entry] { open(entry); });
-  return row;
-}
-
-QWidget* SideMenu::headingRow(const NavGroup& group, bool open, bool selected) {
-  const l10n::ShellTexts& t = source_.texts();
-  QPushButton* row = iconRow(qtext(group.icon), qtext(group.title.value_or("")), open ? "expand_less" : "expand_more",
-                             0, list_);
-  row->setObjectName(qtext("nav-group-" + *group.id));
-  if (auto* expand = row->findChild<QLabel*>("row-trailing")) {
-    expand->setAccessibleName(qtext(open ? t.menuShowLess() : t.actShowMore()));
+QWidget* SideMenu::makeRow(const SideMenuRow& row, QWidget* parent) {
+  QWidget* made = nullptr;
+  if (row.kind == SideMenuRow::Kind::entry || row.kind == SideMenuRow::Kind::heading) {
+    const bool heading = row.kind == SideMenuRow::Kind::heading;
+    QPushButton* button =
+        iconRow(qtext(row.icon), qtext(row.label), heading ? qtext(row.trailing) : QString(), 0, parent);
+    if (heading) button->setProperty("heading", true);
+    connect(button, &QPushButton::clicked, this, [this, key = row.key] { pressed(key); });
+    made = button;
+  } else {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    if (row.kind == SideMenuRow::Kind::settingsTitle) {
+      label->setProperty("sideHeading", true);
+      label->setContentsMargins(12, 12, 12, 4);
+    } else {
+      label->setContentsMargins(12, 12, 12, 12);
+    }
+    made = label;
   }
-  row->setProperty("heading", true);
-  setRowSelected(row, selected);
-  const std::string id = *group.id;
-  connect(row, &QPushButton::clicked, this, [this, id] { toggle(id); });
-  return row;
+  made->setObjectName(qtext(row.key));
+  return made;
 }
 
-void SideMenu::addRow(QWidget* row) {
-  listLayout_->addWidget(row);
-  row->show();  // at once, not when the layout gets to it
+void SideMenu::syncRow(QWidget* widget, const SideMenuRow& row) {
+  auto* button = qobject_cast<QPushButton*>(widget);
+  if (button == nullptr) {
+    auto* label = static_cast<QLabel*>(widget);
+    if (label->text() != qtext(row.label)) label->setText(qtext(row.label));
+    return;
+  }
+  if (auto* icon = button->findChild<QLabel*>("row-icon"); icon && icon->text() != qtext(row.icon)) {
+    icon->setText(qtext(row.icon));
+  }
+  if (button->accessibleName() != qtext(row.label)) setRowLabel(button, qtext(row.label));
+  if (auto* mark = button->findChild<QLabel*>("row-trailing")) {
+    if (mark->text() != qtext(row.trailing)) mark->setText(qtext(row.trailing));
+    if (mark->accessibleName() != qtext(row.trailingName)) mark->setAccessibleName(qtext(row.trailingName));
+  }
+  if (button->property("selected").toBool() != row.selected || !button->property("selected").isValid()) {
+    setRowSelected(button, row.selected);
+  }
 }
 
-void SideMenu::redraw() {
+// A kept row acts on what it shows now, not on what it showed when it was made.
+void SideMenu::pressed(const std::string& key) {
+  const auto at = std::find_if(state_.rows.begin(), state_.rows.end(),
+                               [&](const SideMenuRow& row) { return row.key == key; });
+  if (at == state_.rows.end() && state_.bottom.key != key) return;
+  const SideMenuRow row = at != state_.rows.end() ? *at : state_.bottom;  // a copy: acting shows the rows again
+  if (row.kind == SideMenuRow::Kind::heading) return toggle(row.groupId);
+  if (row.kind == SideMenuRow::Kind::entry) open(row.entry);
+}
+
+void SideMenu::showRows() {
   const l10n::ShellTexts& t = source_.texts();
-  // The row that has the focus is made anew: the focus goes to its new self.
-  QWidget* focus = QApplication::focusWidget();
-  const QString focused =
-      focus != nullptr && isAncestorOf(focus) && qobject_cast<QPushButton*>(focus) != nullptr && focus != newBill_
-          ? focus->objectName()
-          : QString();
   newBill_->setVisible(canBill_);
   gap_->setVisible(!canBill_);
-  setRowLabel(newBill_, qtext(t.newBill() + "  " + shortcutLabel("N")));
-  search_->setPlaceholderText(qtext(t.findMenu()));
-  search_->setAccessibleName(search_->placeholderText());
+  if (const QString label = qtext(t.newBill() + "  " + shortcutLabel("N")); newBill_->accessibleName() != label) {
+    setRowLabel(newBill_, label);
+  }
+  if (search_->placeholderText() != qtext(t.findMenu())) {
+    search_->setPlaceholderText(qtext(t.findMenu()));
+    search_->setAccessibleName(search_->placeholderText());
+  }
   ui::tipWhenHintCut(search_);
   clear_->setVisible(!search_->text().isEmpty());
-  clear_->setToolTip(qtext(t.clear()));
-  clear_->setAccessibleName(clear_->toolTip());
+  if (clear_->toolTip() != qtext(t.clear())) {
+    clear_->setToolTip(qtext(t.clear()));
+    clear_->setAccessibleName(clear_->toolTip());
+  }
 
-  clearLayout(listLayout_);
-  clearLayout(bottomLayout_);
   const auto groups = source_.groups();
-  const NavDestination bottom = settingsDestination(t);
   const std::string section = home::sideMenuSection(location_);
-
-  if (query_.empty()) {
-    const NavGroup* current = nullptr;
-    for (const auto& group : groups) {
-      if (!group.id) continue;
-      const bool has = std::any_of(group.entries.begin(), group.entries.end(),
-                                   [&](const NavDestination& entry) { return entry.path == section; });
-      if (has) {
-        current = &group;
-        break;
-      }
-    }
-    if (section != lastSection_) {
-      lastSection_ = section;
-      if (current != nullptr) addOpen(*current->id);
-    }
-    for (const auto& group : groups) {
-      if (group.entries.empty()) continue;
-      if (!group.id || group.entries.size() == 1) {
-        for (const auto& entry : group.entries) addRow(entryRow(entry, entry.path == section, false));
-        continue;
-      }
-      const bool open = isOpen(*group.id);
-      addRow(headingRow(group, open, !open && current == &group));
-      if (!open) continue;
-      for (const auto& entry : group.entries) addRow(entryRow(entry, entry.path == section, true));
-    }
-  } else {
-    int found = 0;
-    for (const auto& group : groups) {
-      for (const auto& entry : group.entries) {
-        if (!entry.matches(query_)) continue;
-        addRow(entryRow(entry, false, false));
-        ++found;
-      }
-    }
-    if (bottom.matches(query_)) {
-      addRow(entryRow(bottom, false, false));
-      ++found;
-    }
-    bool heading = false;
-    for (const auto& entry : source_.settings()) {
-      if (!entry.matches(query_)) continue;
-      if (!heading) {
-        auto* title = new QLabel(qtext(t.settings()), list_);
-        title->setObjectName("menu-search-settings");
-        title->setProperty("sideHeading", true);
-        title->setContentsMargins(12, 12, 12, 4);
-        addRow(title);
-        heading = true;
-      }
-      addRow(entryRow(entry, false, false));
-      ++found;
-    }
-    if (found == 0) {
-      auto* none = new QLabel(qtext(t.noResults()), list_);
-      none->setObjectName("menu-search-none");
-      none->setTextFormat(Qt::PlainText);
-      none->setContentsMargins(12, 12, 12, 12);
-      addRow(none);
-    }
+  if (query_.empty() && section != lastSection_) {
+    lastSection_ = section;
+    if (const auto current = sectionGroup(groups, section)) addOpen(*current);
   }
-  listLayout_->addStretch(1);
-  QWidget* settingsRow = entryRow(bottom, query_.empty() && bottom.path == section, false);
-  bottomLayout_->addWidget(settingsRow);
-  settingsRow->show();
-  if (!focused.isEmpty()) {
-    if (auto* again = findChild<QPushButton*>(focused)) again->setFocus(Qt::OtherFocusReason);
-  }
+  state_ = sideMenuState(t, groups, query_.empty() ? std::vector<NavDestination>{} : source_.settings(), section,
+                         query_, openGroups_);
+  rows_->show(state_.rows);
+  syncRow(bottomEntry_, state_.bottom);
 }
 
 std::vector<QWidget*> SideMenu::tabStops() const {
@@ -377,9 +339,10 @@ std::vector<QWidget*> SideMenu::tabStops() const {
   return stops;
 }
 
-// The rows are made anew on every redraw, so the window's Tab chain does not
-// follow them: within the menu, Tab and Shift+Tab go in the menu's order; past
-// either end the frame around it takes over.
+// Rows come, go and move as groups open and the search narrows, so the
+// window's Tab chain (the order they were made in) does not follow them:
+// within the menu, Tab and Shift+Tab go in the menu's order; past either end
+// the frame around it takes over.
 bool SideMenu::focusNextPrevChild(bool next) {
   const std::vector<QWidget*> stops = tabStops();
   const auto at = std::find(stops.begin(), stops.end(), QApplication::focusWidget());

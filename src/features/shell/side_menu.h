@@ -5,6 +5,7 @@
 // its search text and its open groups (written to the preference
 // "menu_open_groups" on every toggle).
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 
 #include "ui/theme/app_theme.h"
 #include "features/common/nav_groups.h"
+#include "features/shell/side_menu_rules.h"
 
 class QLineEdit;
 class QPushButton;
@@ -22,6 +24,10 @@ class QVBoxLayout;
 
 namespace tamvio::platform {
 class Preferences;
+}
+namespace tamvio::ui {
+template <typename Row, typename Key>
+class KeptRows;
 }
 
 namespace tamvio::features {
@@ -43,10 +49,11 @@ public:
   static constexpr int kWidth = 240;
 
   explicit SideMenu(SideMenuSource source, QWidget* parent = nullptr);
+  ~SideMenu() override;
 
   // The path of the page shown (without its query), and whether the new-bill button is offered.
   void setLocation(const std::string& path, bool canBill);
-  // Draws again: the rights, the business or the language changed.
+  // Shows the menu again in place: the rights, the business or the language changed.
   void refresh();
   void setColours(std::optional<ui::theme::SidebarColors> colours);
 
@@ -65,13 +72,13 @@ protected:
 private:
   void readPreferences();
   void buildFixedParts();
-  void redraw();
-  void addRow(QWidget* row);
+  void showRows();
   void queryEdited();
   void openFirst();
   void clearQuery();
-  QWidget* entryRow(const NavDestination& entry, bool selected, bool inGroup);
-  QWidget* headingRow(const NavGroup& group, bool open, bool selected);
+  QWidget* makeRow(const SideMenuRow& row, QWidget* parent);
+  void syncRow(QWidget* widget, const SideMenuRow& row);
+  void pressed(const std::string& key);
   void applyColours();
   bool isOpen(const std::string& id) const;
   void addOpen(const std::string& id);
@@ -92,6 +99,8 @@ private:
   QVBoxLayout* listLayout_ = nullptr;
   QVBoxLayout* bottomLayout_ = nullptr;
   QWidget* bottomEntry_ = nullptr;
+  SideMenuState state_;  // what the rows show now
+  std::unique_ptr<ui::KeptRows<SideMenuRow, std::string>> rows_;
   QVBoxLayout* column_ = nullptr;
 };
 

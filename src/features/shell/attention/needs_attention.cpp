@@ -20,10 +20,12 @@
 #include "data/repositories/sync_reads.h"
 #include "data/sync/sync_engine.h"
 #include "features/common/support/rejection_texts.h"
+#include "features/shell/shell_widgets.h"
 #include "l10n/areas/shell_attention.h"
 #include "ui/empty_state.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
+#include "ui/kept_rows.h"
 #include "ui/message_bar.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
@@ -32,7 +34,25 @@ namespace tamvio::features::attention {
 
 namespace {
 
+void setText(QLabel* label, const std::string& text) {
+  if (label->text() != ui::qtext(text)) label->setText(ui::qtext(text));
+}
+
 }  // namespace
+
+std::vector<AttentionRow> attentionRows(const l10n::ShellAttentionTexts& texts,
+                                        const std::vector<data::local::SyncRejection>& rejections,
+                                        const std::function<bool(const data::local::SyncRejection&)>& canRenumber) {
+  std::vector<AttentionRow> rows;
+  rows.reserve(rejections.size());
+  for (const auto& rejection : rejections) {
+    const bool retryable = rejection.payload.has_value();
+    rows.push_back({rejection.opId, support::rejectionTitle(texts, rejection),
+                    support::rejectionReason(texts, rejection.reason), retryable,
+                    retryable && canRenumber && canRenumber(rejection)});
+  }
+  return rows;
+}
 
 std::string retryMessage(const l10n::ShellAttentionTexts& texts, bool refusedAgain, bool stillWaiting,
                          const std::optional<data::sync::SyncStatus>& status) {
@@ -61,97 +81,118 @@ NeedsAttentionDialog::NeedsAttentionDialog(app::PageContext& context, Open open,
   scroll->setFrameShape(QFrame::NoFrame);
   auto* list = new QWidget;
   list->setFixedWidth(520);
-  rows_ = new QVBoxLayout(list);
-  rows_->setContentsMargins(0, 0, 0, 0);
-  rows_->setSpacing(12);
+  auto* rows = new QVBoxLayout(list);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(12);
+  rows->addWidget(ui::plainLabel(texts.notSavedOnlineHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}));
+  empty_ = new ui::EmptyState(ui::qtext(texts.synced()), "cloud_done");
+  empty_->setObjectName("needs-attention-empty");
+  rows->addWidget(empty_);
+  rows->addStretch(1);
+  list_ = rows;
+  rows_ = std::make_unique<ui::KeptRows<AttentionRow, std::string>>(
+      rows, [](const AttentionRow& row) { return row.opId; }, [this](const AttentionRow& row) { return makeRow(row); },
+      [this](QWidget* widget, const AttentionRow& row) { syncRow(widget, row); }, 2);
   scroll->setWidget(list);
   scroll->setMinimumWidth(520 + 16);
   column->addWidget(scroll, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* close = new QPushButton(ui::qtext(texts.closeButton()), this);
-  close->setObjectName("needs-attention-close");
-  close->setProperty("kind", "text");
-  connect(close, &QPushButton::clicked, this, &QDialog::reject);
-  buttons->addWidget(close);
+  close_ = new QPushButton(ui::qtext(texts.closeButton()), this);
+  close_->setObjectName("needs-attention-close");
+  close_->setProperty("kind", "text");
+  connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+  buttons->addWidget(close_);
   column->addLayout(buttons);
   messages_ = new ui::MessageBarHost(this);
   try {
     rejections_ = context_.graph.views().rejections();
-    listening_ = rejections_->changed.listen([this] { redraw(); });
+    listening_ = rejections_->changed.listen([this] { showRows(); });
   } catch (const app::NoBusinessOpen&) {
     rejections_.reset();
   }
-  redraw();
+  showRows();
   resize(600, 520);
 }
 
 NeedsAttentionDialog::~NeedsAttentionDialog() = default;
 
-void NeedsAttentionDialog::redraw() {
-  while (QLayoutItem* item = rows_->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
-  actions_.clear();
-  const l10n::ShellAttentionTexts& texts = context_.texts();
-  rows_->addWidget(ui::plainLabel(texts.notSavedOnlineHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}));
+void NeedsAttentionDialog::showRows() {
   static const std::vector<data::local::SyncRejection> none;
   const auto& rows = rejections_ && rejections_->value().value() ? *rejections_->value().value() : none;
-  if (rows.empty()) {
-    auto* empty = new ui::EmptyState(ui::qtext(texts.synced()), "cloud_done");
-    empty->setObjectName("needs-attention-empty");
-    rows_->addWidget(empty);
-  }
   std::shared_ptr<data::repositories::BillingRepository> repository;
   try {
     repository = context_.graph.repository();
   } catch (const app::NoBusinessOpen&) {
     repository.reset();
   }
-  for (const auto& rejection : rows) {
-    auto* row = new QWidget;
-    row->setObjectName(ui::qtext("rejection-" + rejection.opId));
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(12);
-    line->addWidget(ui::iconLabel("error_outline", 24, "error", row), 0, Qt::AlignTop);
-    auto* words = new QVBoxLayout;
-    words->setSpacing(2);
-    words->addWidget(ui::plainLabel(support::rejectionTitle(texts, rejection), {.style = "bodyLarge", .wraps = true}));
-    words->addWidget(ui::plainLabel(support::rejectionReason(texts, rejection.reason),
-                                    {.style = "bodySmall", .tone = "muted", .wraps = true}));
-    if (!rejection.payload) {
-      words->addWidget(ui::plainLabel(texts.cannotRetry(), {.style = "bodySmall", .tone = "muted", .wraps = true}));
-    } else {
-      auto* holder = new QWidget(row);
-      auto* flow = new ui::FlowLayout(holder, 8);
-      flow->setContentsMargins(0, 4, 0, 0);
-      if (repository && repository->documents().canRenumber(rejection)) {
-        auto* renumber = new QPushButton(ui::qtext(texts.giveNewNumber()), holder);
-        renumber->setObjectName(ui::qtext("renumber-" + rejection.opId));
-        connect(renumber, &QPushButton::clicked, this, [this, rejection] { this->renumber(rejection); });
-        flow->addWidget(renumber);
-        actions_.push_back(renumber);
-      }
-      auto* again = new QPushButton(ui::qtext(texts.retry()), holder);
-      again->setObjectName(ui::qtext("retry-" + rejection.opId));
-      again->setProperty("kind", "outlined");
-      connect(again, &QPushButton::clicked, this, [this, opId = rejection.opId] { retry(opId); });
-      flow->addWidget(again);
-      actions_.push_back(again);
-      words->addWidget(holder, 0, Qt::AlignRight);
+  shown_ = attentionRows(context_.texts(), rows, [&](const data::local::SyncRejection& rejection) {
+    return repository && repository->documents().canRenumber(rejection);
+  });
+  empty_->setVisible(shown_.empty());
+  rows_->show(shown_);
+  // A row that came is last in the Tab chain: the rows' buttons go in the order they stand, then Close.
+  if (QWidget* last = tabInLayoutOrder(list_)) QWidget::setTabOrder(last, close_);
+}
+
+QWidget* NeedsAttentionDialog::makeRow(const AttentionRow& shown) {
+  const l10n::ShellAttentionTexts& texts = context_.texts();
+  auto* row = new QWidget;
+  row->setObjectName(ui::qtext("rejection-" + shown.opId));
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(12);
+  line->addWidget(ui::iconLabel("error_outline", 24, "error", row), 0, Qt::AlignTop);
+  auto* words = new QVBoxLayout;
+  words->setSpacing(2);
+  words->addWidget(ui::plainLabel(QString(), {.style = "bodyLarge", .wraps = true, .name = "rejection-title"}, row));
+  words->addWidget(ui::plainLabel(QString(), {.style = "bodySmall", .tone = "muted", .wraps = true, .name = "rejection-reason"}, row));
+  words->addWidget(ui::plainLabel(texts.cannotRetry(), {.style = "bodySmall", .tone = "muted", .wraps = true, .name = "rejection-no-retry"}, row));
+  auto* holder = new QWidget(row);
+  holder->setObjectName("rejection-actions");
+  auto* flow = new ui::FlowLayout(holder, 8);
+  flow->setContentsMargins(0, 4, 0, 0);
+  // The buttons act on the change as it is listed when pressed.
+  const std::string opId = shown.opId;
+  const auto listed = [this, opId]() -> std::optional<data::local::SyncRejection> {
+    if (!rejections_ || !rejections_->value().value()) return std::nullopt;
+    for (const auto& rejection : *rejections_->value().value()) {
+      if (rejection.opId == opId) return rejection;
     }
-    line->addLayout(words, 1);
-    rows_->addWidget(row);
-  }
-  rows_->addStretch(1);
-  setBusy(busy_);
+    return std::nullopt;
+  };
+  auto* renumber = new QPushButton(ui::qtext(texts.giveNewNumber()), holder);
+  renumber->setObjectName(ui::qtext("renumber-" + opId));
+  connect(renumber, &QPushButton::clicked, this, [this, listed] {
+    if (const auto rejection = listed()) this->renumber(*rejection);
+  });
+  flow->addWidget(renumber);
+  auto* again = new QPushButton(ui::qtext(texts.retry()), holder);
+  again->setObjectName(ui::qtext("retry-" + opId));
+  again->setProperty("kind", "outlined");
+  connect(again, &QPushButton::clicked, this, [this, opId] { retry(opId); });
+  flow->addWidget(again);
+  words->addWidget(holder, 0, Qt::AlignRight);
+  line->addLayout(words, 1);
+  return row;
+}
+
+void NeedsAttentionDialog::syncRow(QWidget* row, const AttentionRow& shown) {
+  setText(row->findChild<QLabel*>("rejection-title"), shown.title);
+  setText(row->findChild<QLabel*>("rejection-reason"), shown.reason);
+  row->findChild<QLabel*>("rejection-no-retry")->setVisible(!shown.retryable);
+  row->findChild<QWidget*>("rejection-actions")->setVisible(shown.retryable);
+  auto* renumber = row->findChild<QPushButton*>(ui::qtext("renumber-" + shown.opId));
+  renumber->setVisible(shown.renumberable);
+  renumber->setEnabled(!busy_);
+  row->findChild<QPushButton*>(ui::qtext("retry-" + shown.opId))->setEnabled(!busy_);
 }
 
 void NeedsAttentionDialog::setBusy(bool busy) {
   busy_ = busy;
-  for (QPushButton* button : actions_) button->setEnabled(!busy);
+  for (const AttentionRow& row : shown_) {
+    if (QWidget* widget = rows_->find(row.opId)) syncRow(widget, row);
+  }
 }
 
 void NeedsAttentionDialog::say(const std::string& text) {

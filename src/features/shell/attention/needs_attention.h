@@ -26,6 +26,8 @@ class ShellAttentionTexts;
 }
 namespace tamvio::ui {
 class MessageBarHost;
+template <typename Row, typename Key>
+class KeptRows;
 }
 
 namespace tamvio::features::attention {
@@ -34,6 +36,20 @@ namespace tamvio::features::attention {
 // in the outbox (then why, from the engine's phase after its pass), or sent.
 std::string retryMessage(const l10n::ShellAttentionTexts& texts, bool refusedAgain, bool stillWaiting,
                          const std::optional<data::sync::SyncStatus>& status);
+
+// One refused change as the list shows it.
+struct AttentionRow {
+  std::string opId;
+  std::string title;
+  std::string reason;
+  bool retryable = false;    // it can be sent again (else the row says why not)
+  bool renumberable = false;  // a refused bill or receipt that can take a new shared number
+};
+
+// The rows of the refused changes, in their order; `canRenumber` says which may be renumbered.
+std::vector<AttentionRow> attentionRows(const l10n::ShellAttentionTexts& texts,
+                                        const std::vector<data::local::SyncRejection>& rejections,
+                                        const std::function<bool(const data::local::SyncRejection&)>& canRenumber);
 
 class NeedsAttentionDialog : public QDialog {
   Q_OBJECT
@@ -48,7 +64,9 @@ public:
   QDialog* renumberResult() const { return result_.data(); }
 
 private:
-  void redraw();
+  void showRows();
+  QWidget* makeRow(const AttentionRow& row);
+  void syncRow(QWidget* widget, const AttentionRow& row);
   void setBusy(bool busy);
   void say(const std::string& text);
   QCoro::Task<void> retry(std::string opId);
@@ -62,8 +80,11 @@ private:
   Open open_;
   std::shared_ptr<app::LiveView<std::vector<data::local::SyncRejection>>> rejections_;
   app::Listening listening_;
-  QVBoxLayout* rows_ = nullptr;
-  std::vector<QPushButton*> actions_;
+  QWidget* empty_ = nullptr;
+  QVBoxLayout* list_ = nullptr;
+  QPushButton* close_ = nullptr;
+  std::unique_ptr<ui::KeptRows<AttentionRow, std::string>> rows_;
+  std::vector<AttentionRow> shown_;
   ui::MessageBarHost* messages_ = nullptr;
   QPointer<QDialog> result_;
   bool busy_ = false;

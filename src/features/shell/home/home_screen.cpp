@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <map>
 
 #include "app/providers/background_work.h"
 #include "app/providers/live_views.h"
@@ -27,8 +29,10 @@
 #include "data/backup/backup_service.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/staff_commands.h"
+#include "features/shell/home/home_cards.h"
 #include "features/shell/home/home_dashboard.h"
 #include "features/shell/home/home_widgets.h"
+#include "features/shell/shell_widgets.h"
 #include "features/shell/home/repeat_notice.h"
 #include "features/shell/home/while_shown.h"
 #include "l10n/areas/shell_home.h"
@@ -39,6 +43,7 @@
 #include "ui/empty_state.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
+#include "ui/kept_rows.h"
 #include "ui/message_bar.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
@@ -69,18 +74,6 @@ bool canWrite(app::ProviderGraph& graph) {
   return business && business->canWrite;
 }
 
-void clear(QLayout* layout) {
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* old = item->widget()) {
-      old->hide();
-      old->deleteLater();
-    } else if (QLayout* inner = item->layout()) {
-      clear(inner);
-    }
-    delete item;
-  }
-}
-
 std::string compact(std::int64_t paise) { return core::Money(paise).format(true); }
 
 // A list row of a card: leading icon, title and subtitle, trailing widgets.
@@ -94,14 +87,26 @@ QHBoxLayout* iconRow(QWidget* card, const QString& icon, const char* tone, const
   auto* titleLabel = ui::plainLabel(title, {.style = "bodyLarge", .wraps = true}, card);
   titleLabel->setObjectName("card-title");
   words->addWidget(titleLabel);
-  if (!subtitle.isEmpty()) {
-    auto* sub = ui::plainLabel(subtitle, {.style = "bodySmall", .wraps = true}, card);
-    sub->setObjectName("card-subtitle");
-    ui::setTone(sub, "muted");
-    words->addWidget(sub);
-  }
+  // Hidden while empty: a card shown again in place may have one later.
+  auto* sub = ui::plainLabel(subtitle, {.style = "bodySmall", .wraps = true}, card);
+  sub->setObjectName("card-subtitle");
+  ui::setTone(sub, "muted");
+  sub->setVisible(!subtitle.isEmpty());
+  words->addWidget(sub);
   row->addLayout(words, 1);
   return row;
+}
+
+void setText(QLabel* label, const QString& text) {
+  if (label->text() != text) label->setText(text);
+}
+
+// The words of a card made by iconRow.
+void setCardWords(QWidget* card, const QString& title, const QString& subtitle) {
+  setText(card->findChild<QLabel*>("card-title"), title);
+  auto* sub = card->findChild<QLabel*>("card-subtitle");
+  setText(sub, subtitle);
+  sub->setVisible(!subtitle.isEmpty());
 }
 
 // A scrolling column with free space below its end.
@@ -130,18 +135,14 @@ public:
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    for (QVBoxLayout** slot : {&myDay_, &expiring_, &backup_, &readOnly_}) {
-      *slot = new QVBoxLayout;
-      (*slot)->setContentsMargins(0, 0, 0, 0);
-    }
-    column->addLayout(myDay_);
+    column->addWidget(makeMyDay());
     column->addWidget(new RepeatNotice(context_, this));
-    column->addLayout(expiring_);
+    column->addWidget(makeExpiring());
     if (context_.versionBanner) {
       if (QWidget* banner = context_.versionBanner(this)) column->addWidget(banner);
     }
-    column->addLayout(backup_);
-    column->addLayout(readOnly_);
+    column->addWidget(makeBackup());
+    column->addWidget(makeReadOnly());
     app::ProviderGraph& graph = context_.graph;
     listenings_.push_back(graph.businessChanged.listen([this] { follow(); }));
     listenings_.push_back(graph.session().changed.listen([this] { refresh(); }));
@@ -152,6 +153,68 @@ public:
   }
 
 private:
+  // Each card is made once, hidden, and shown with its words while it has something to say.
+  QWidget* makeMyDay() {
+    const l10n::ShellHomeTexts& texts = context_.texts();
+    myDay_ = new ui::Card(this);
+    myDay_->setObjectName("my-day");
+    auto* line = iconRow(myDay_, "badge", nullptr, QString(), {});
+    badge_ = static_cast<QLabel*>(line->itemAt(0)->widget());
+    const auto mark = [this](bool in) {
+      try {
+        const auto repository = context_.graph.repository();
+        in ? repository->staff().clockIn(staffId_) : repository->staff().clockOut(staffId_);
+      } catch (...) {
+        ui::showError(this, context_.texts(), std::current_exception());
+      }
+    };
+    in_ = new QPushButton(ui::qtext(texts.imIn()), myDay_);
+    in_->setObjectName("im-in");
+    QObject::connect(in_, &QPushButton::clicked, this, [mark] { mark(true); });
+    line->addWidget(in_);
+    out_ = new QPushButton(ui::qtext(texts.imOut()), myDay_);
+    out_->setObjectName("im-out");
+    out_->setProperty("kind", "outlined");
+    QObject::connect(out_, &QPushButton::clicked, this, [mark] { mark(false); });
+    line->addWidget(out_);
+    myDay_->content()->addLayout(line);
+    myDay_->hide();
+    return myDay_;
+  }
+
+  QWidget* makeExpiring() {
+    expiring_ = new TapCard([this] { context_.router().push("/reports/expiring"); }, this);
+    expiring_->setObjectName("expiring-batches");
+    auto* line = iconRow(expiring_, "event_busy", "error", QString(), {});
+    line->addWidget(ui::iconLabel("chevron_right", 22, "muted", expiring_));
+    expiring_->content()->addLayout(line);
+    expiring_->hide();
+    return expiring_;
+  }
+
+  QWidget* makeBackup() {
+    const l10n::ShellHomeTexts& texts = context_.texts();
+    backup_ = new ui::Card(this);
+    backup_->setObjectName("backup-reminder");
+    auto* line = iconRow(backup_, "backup", "primary", ui::qtext(texts.backupReminder()), {});
+    auto* now = new QPushButton(ui::qtext(texts.backUpNow()), backup_);
+    now->setObjectName("backup-now");
+    QObject::connect(now, &QPushButton::clicked, this, [this] { context_.router().push("/settings/backup"); });
+    line->addWidget(now);
+    backup_->content()->addLayout(line);
+    backup_->hide();
+    return backup_;
+  }
+
+  QWidget* makeReadOnly() {
+    readOnly_ = new ui::Card(this);
+    readOnly_->setObjectName("read-only");
+    readOnly_->content()->addLayout(
+        iconRow(readOnly_, "visibility", "primary", ui::qtext(context_.texts().readOnly()), {}));
+    readOnly_->hide();
+    return readOnly_;
+  }
+
   void follow() {
     views_->clear();
     staff_.reset();
@@ -186,116 +249,66 @@ private:
     refreshMyDay();
     refreshBatches();
     refreshBackup();
-    clear(readOnly_);
-    if (context_.graph.activeBusiness() && !canWrite(context_.graph)) {
-      auto* card = new ui::Card(this);
-      card->setObjectName("read-only");
-      tintCard(card, containerOf(this, primaryOf(this)));
-      card->content()->addLayout(iconRow(card, "visibility", "primary", ui::qtext(context_.texts().readOnly()), {}));
-      readOnly_->addWidget(card);
-    }
+    const bool readOnly = context_.graph.activeBusiness() && !canWrite(context_.graph);
+    if (readOnly) tint(readOnly_, containerOf(this, primaryOf(this)));
+    readOnly_->setVisible(readOnly);
+  }
+
+  // The fill as the theme gives it when the card shows, set again only when it changed.
+  void tint(ui::Card* card, const QColor& fill) {
+    QColor& last = tints_[card];
+    if (last == fill) return;
+    last = fill;
+    tintCard(card, fill);
   }
 
   void refreshMyDay() {
-    clear(myDay_);
-    if (!staff_ || !canWrite(context_.graph)) return;
-    const auto& value = staff_->value().value();
-    if (!value || !*value) return;
-    const repo::StaffDayRow& row = **value;
-    const l10n::ShellHomeTexts& texts = context_.texts();
-    const auto& day = row.attendance;
-    QString title = ui::qtext(texts.markYourDay());
-    QColor badge(0x8A8A8A);
-    if (day) {
-      static const std::array<std::pair<const char*, QRgb>, 4> colours{
-          {{"present", 0x2E7D32}, {"half_day", 0xEF6C00}, {"absent", 0xC62828}, {"leave", 0x1565C0}}};
-      title = ui::qtext(day->status == "present"    ? texts.present()
-                 : day->status == "half_day" ? texts.halfDay()
-                 : day->status == "absent"   ? texts.absent()
-                 : day->status == "leave"    ? texts.leaveDay()
-                                             : texts.notMarked());
-      for (const auto& [status, colour] : colours) {
-        if (day->status == status) badge = QColor(colour);
-      }
+    if (!staff_ || !canWrite(context_.graph) || !staff_->value().value() || !*staff_->value().value()) {
+      myDay_->hide();
+      return;
     }
-    QStringList times;
-    if (day && day->inTime) times << ui::qtext(texts.inAt(*day->inTime));
-    if (day && day->outTime) times << ui::qtext(texts.outAt(*day->outTime));
-    auto* card = new ui::Card(this);
-    card->setObjectName("my-day");
-    auto* line = iconRow(card, "badge", nullptr, title, times.join(" · "));
-    static_cast<QLabel*>(line->itemAt(0)->widget())->setStyleSheet(
-        QStringLiteral("font-family: 'Material Icons'; font-size: 24px; color: %1;").arg(badge.name()));
-    const std::string staffId = row.staff.id;
-    const auto mark = [this, staffId](bool in) {
-      try {
-        const auto repository = context_.graph.repository();
-        in ? repository->staff().clockIn(staffId) : repository->staff().clockOut(staffId);
-      } catch (...) {
-        ui::showError(this, context_.texts(), std::current_exception());
-      }
-    };
-    if (!day || !day->inTime) {
-      auto* in = new QPushButton(ui::qtext(texts.imIn()), card);
-      in->setObjectName("im-in");
-      QObject::connect(in, &QPushButton::clicked, this, [mark] { mark(true); });
-      line->addWidget(in);
-    } else if (!day->outTime) {
-      auto* out = new QPushButton(ui::qtext(texts.imOut()), card);
-      out->setObjectName("im-out");
-      out->setProperty("kind", "outlined");
-      QObject::connect(out, &QPushButton::clicked, this, [mark] { mark(false); });
-      line->addWidget(out);
-    }
-    card->content()->addLayout(line);
-    myDay_->addWidget(card);
+    const MyDayState day = myDayState(context_.texts(), **staff_->value().value());
+    staffId_ = day.staffId;
+    setCardWords(myDay_, ui::qtext(day.title), ui::qtext(day.times));
+    const QString look = QStringLiteral("font-family: 'Material Icons'; font-size: 24px; color: %1;")
+                             .arg(QColor::fromRgb(day.badge).name());
+    if (badge_->styleSheet() != look) badge_->setStyleSheet(look);
+    in_->setVisible(day.offer == MyDayState::Offer::clockIn);
+    out_->setVisible(day.offer == MyDayState::Offer::clockOut);
+    myDay_->show();
   }
 
   void refreshBatches() {
-    clear(expiring_);
-    if (!batches_ || !hasAny(context_.graph.rights(), {"stock", "reports"})) return;
-    const auto& value = batches_->value().value();
-    if (!value || value->empty()) return;
-    const l10n::ShellHomeTexts& texts = context_.texts();
-    QStringList firstThree;
-    for (std::size_t i = 0; i < value->size() && i < 3; ++i) {
-      firstThree << ui::qtext((*value)[i].itemName + " " + (*value)[i].batch.number);
+    std::optional<ExpiringState> state;
+    if (batches_ && hasAny(context_.graph.rights(), {"stock", "reports"}) && batches_->value().value()) {
+      state = expiringState(context_.texts(), *batches_->value().value());
     }
-    auto* card = new TapCard([this] { context_.router().push("/reports/expiring"); }, this);
-    card->setObjectName("expiring-batches");
-    tintCard(card, containerOf(this, errorOf(this)));
-    auto* line = iconRow(card, "event_busy", "error", ui::qtext(texts.batchesExpireSoon(std::int64_t(value->size()))),
-                         firstThree.join(", "));
-    line->addWidget(ui::iconLabel("chevron_right", 22, "muted", card));
-    card->content()->addLayout(line);
-    expiring_->addWidget(card);
+    if (state) {
+      tint(expiring_, containerOf(this, errorOf(this)));
+      setCardWords(expiring_, ui::qtext(state->title), ui::qtext(state->firstThree));
+    }
+    expiring_->setVisible(state.has_value());
   }
 
   void refreshBackup() {
     const bool wanted =
         context_.background && context_.graph.activeBusiness() && hasAny(context_.graph.rights(), {"users"});
-    // Asking for the settings may load them on the spot, which redraws this card already.
+    // Asking for the settings may load them on the spot, which shows this card already.
     const auto* settings = wanted ? &context_.background->backupSettings() : nullptr;
-    clear(backup_);
-    if (!settings || !settings->hasValue() || settings->error() || !settings->value()->dueReminder(context_.clock()))
-      return;
-    const l10n::ShellHomeTexts& texts = context_.texts();
-    auto* card = new ui::Card(this);
-    card->setObjectName("backup-reminder");
-    auto* line = iconRow(card, "backup", "primary", ui::qtext(texts.backupReminder()), {});
-    auto* now = new QPushButton(ui::qtext(texts.backUpNow()), card);
-    now->setObjectName("backup-now");
-    QObject::connect(now, &QPushButton::clicked, this, [this] { context_.router().push("/settings/backup"); });
-    line->addWidget(now);
-    card->content()->addLayout(line);
-    backup_->addWidget(card);
+    backup_->setVisible(settings && settings->hasValue() && !settings->error() &&
+                        settings->value()->dueReminder(context_.clock()));
   }
 
   HomeContext& context_;
-  QVBoxLayout* myDay_ = nullptr;
-  QVBoxLayout* expiring_ = nullptr;
-  QVBoxLayout* backup_ = nullptr;
-  QVBoxLayout* readOnly_ = nullptr;
+  ui::Card* myDay_ = nullptr;
+  QLabel* badge_ = nullptr;
+  QPushButton* in_ = nullptr;
+  QPushButton* out_ = nullptr;
+  std::string staffId_;
+  ui::Card* expiring_ = nullptr;
+  ui::Card* backup_ = nullptr;
+  ui::Card* readOnly_ = nullptr;
+  std::map<ui::Card*, QColor> tints_;
   std::vector<app::Listening> listenings_;
   WhileShown* views_ = new WhileShown(this);
   WhileShown* batchListening_ = new WhileShown(this);
@@ -409,9 +422,15 @@ private:
       key = context_.graph.homeFirm().value_or("*");
       for (const std::string& right : context_.graph.rights()) *key += "|" + right;
     }
-    if (key == dashboardKey_ && (dashboardSlot_->count() > 0) == key.has_value()) return;
+    if (key == dashboardKey_ && (charts_ != nullptr) == key.has_value()) return;
     dashboardKey_ = key;
-    clear(dashboardSlot_);
+    // Its queries are made for one firm and one set of rights: other ones need another dashboard.
+    if (charts_ != nullptr) {
+      dashboardSlot_->removeWidget(charts_);
+      charts_->hide();
+      charts_->deleteLater();
+      charts_ = nullptr;
+    }
     if (!key) return;
     const auto business = context_.graph.activeBusiness();
     DashboardSource source;
@@ -428,9 +447,9 @@ private:
                       .surface = palette().color(QPalette::AlternateBase)};
     source.motion = context_.motion;
     source.later = context_.graph.later();
-    auto* dashboard = new HomeDashboard(std::move(source), this);
-    dashboard->setObjectName("home-dashboard");
-    dashboardSlot_->addWidget(dashboard);
+    charts_ = new HomeDashboard(std::move(source), this);
+    charts_->setObjectName("home-dashboard");
+    dashboardSlot_->addWidget(charts_);
   }
 
   void refreshTiles() {
@@ -460,13 +479,14 @@ private:
     tiles_->showData(makeTiles(figures, std::move(stats)));
   }
 
-  // Which tiles show and how, as one text: everything but their figures.
+  // Which tiles show and how, as one text: everything but their figures,
+  // their colours and their width, which are set into the tiles shown.
   std::string tilesShape(const std::vector<StatSpec>& stats) const {
-    std::string shape = context_.texts().localeName() + "|" + salesPeriod_ + "|" + std::to_string(tileWidth());
+    std::string shape = context_.texts().localeName() + "|" + salesPeriod_;
     for (const std::string& right : context_.graph.rights()) shape += "|" + right;
     for (const StatSpec& spec : stats) {
-      shape += "|" + spec.key.toStdString() + ":" + (spec.tone ? spec.tone : "") + ":" + spec.tap.route +
-               (spec.tap.push ? ":push" : "") + (spec.detail.isEmpty() ? "" : ":detail");
+      shape += "|" + spec.key.toStdString() + ":" + spec.tap.route + (spec.tap.push ? ":push" : "") +
+               (spec.detail.isEmpty() ? "" : ":detail");
     }
     return shape;
   }
@@ -483,10 +503,18 @@ private:
       setText(sales, "tile-value", ui::qtext(compact(salesFigure(figures))));
       setText(sales, "tile-detail", ui::qtext(context_.texts().billsCount(figures.todayBills)));
     }
+    const int width = tileWidth();
+    for (QWidget* tile : row->findChildren<ui::Card*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (tile->minimumWidth() != width || tile->maximumWidth() != width) tile->setFixedWidth(width);
+    }
     for (const StatSpec& spec : stats) {
       QWidget* tile = row->findChild<QWidget*>(spec.key);
       if (!tile) continue;
       setText(tile, "tile-value", spec.value);
+      if (auto* value = tile->findChild<QLabel*>("tile-value")) {
+        const QString tone = QString::fromLatin1(spec.tone != nullptr ? spec.tone : "");
+        if (value->property("tone").toString() != tone) ui::setTone(value, spec.tone != nullptr ? spec.tone : "");
+      }
       if (auto* detail = tile->findChild<ui::ElidedLabel*>("tile-detail");
           detail && detail->fullText() != spec.detail) {
         detail->setFullText(spec.detail);
@@ -650,6 +678,7 @@ private:
   QLabel* greeting_ = nullptr;
   ui::AsyncView* tiles_ = nullptr;
   QVBoxLayout* dashboardSlot_ = nullptr;
+  HomeDashboard* charts_ = nullptr;  // the dashboard shown, for the key dashboardKey_
   std::optional<std::string> dashboardKey_;
   std::string shownShape_;  // the shape of the tiles made last (tilesShape)
   std::vector<app::Listening> listenings_;
@@ -661,122 +690,157 @@ private:
 
 // ---- The phone home
 
-QWidget* billCard(HomeContext& context, const l10n::DateTexts& dates, const repo::BillSummary& bill,
-                  QWidget* parent) {
-  const l10n::ShellHomeTexts& texts = context.texts();
-  const std::string id = bill.invoice.id;
-  const bool cancelled = bill.invoice.status == "cancelled";
-  auto* card = new TapCard([&context, id] { context.router().push("/bill/" + id); }, parent);
-  card->setObjectName(ui::qtext("bill-card-" + id));
-  card->content()->setSpacing(0);
-  auto* top = new QHBoxLayout;
-  auto* left = new QVBoxLayout;
-  left->setSpacing(4);
-  QString name = ui::qtext(bill.partyName.value_or(""));
-  if (name.isEmpty()) name = ui::qtext(bill.invoice.cashCustomerName.value_or("")).trimmed();
-  if (name.isEmpty()) name = ui::qtext(texts.walkIn());
-  auto* nameLabel = ui::plainLabel(name, {.style = "titleMedium"}, card);
-  nameLabel->setObjectName("bill-name");
-  nameLabel->setMinimumWidth(0);
-  nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  left->addWidget(nameLabel);
-  const QColor badgeColour = cancelled ? errorOf(card) : QColor::fromRgb(ui::theme::kPositiveColour);
-  // The text in the shade of its colour that reads on the tint behind it.
-  const QRgb tint = qRgba(badgeColour.red(), badgeColour.green(), badgeColour.blue(), 31);
-  const QPalette& surfaces = card->palette();
-  const QColor badgeText = QColor::fromRgb(ui::theme::withContrast(
-      badgeColour.rgb(),
-      {ui::theme::over(tint, surfaces.color(QPalette::Window).rgb()), ui::theme::over(tint, surfaces.color(QPalette::Base).rgb())},
-      ui::theme::kTextContrast));
-  auto* badge = ui::plainLabel(cancelled ? texts.cancelled() : texts.saleBill(), {.style = "labelSmall"}, card);
-  badge->setObjectName("bill-badge");
-  badge->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 31); border-radius: 8px; "
-                                      "padding: 2px 8px; font-weight: 600;")
-                           .arg(badgeText.name())
-                           .arg(badgeColour.red())
-                           .arg(badgeColour.green())
-                           .arg(badgeColour.blue()));
-  left->addWidget(badge, 0, Qt::AlignLeft);
-  top->addLayout(left, 1);
-  auto* right = new QVBoxLayout;
-  right->setContentsMargins(0, 0, 12, 0);
-  right->addWidget(ui::plainLabel(bill.billNumber, {.style = "labelLarge"}, card), 0, Qt::AlignRight);
-  auto* date =
-      ui::plainLabel(dates.format(l10n::DatePattern::dayMonthYear, core::DateText::parse(bill.invoice.invoiceDate)),
-                     {.style = "bodySmall"}, card);
-  ui::setTone(date, "muted");
-  right->addWidget(date, 0, Qt::AlignRight);
-  top->addLayout(right);
-  card->content()->addLayout(top);
-  card->content()->addSpacing(8);
+// A recent bill, made once per bill and shown again in place.
+class BillCard : public TapCard {
+public:
+  BillCard(HomeContext& context, const std::string& id, QWidget* parent)
+      : TapCard([&context, id] { context.router().push("/bill/" + id); }, parent) {
+    const l10n::ShellHomeTexts& texts = context.texts();
+    setObjectName(ui::qtext("bill-card-" + id));
+    content()->setSpacing(0);
+    auto* top = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->setSpacing(4);
+    name_ = ui::plainLabel(QString(), {.style = "titleMedium"}, this);
+    name_->setObjectName("bill-name");
+    name_->setMinimumWidth(0);
+    name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    left->addWidget(name_);
+    badge_ = ui::plainLabel(QString(), {.style = "labelSmall"}, this);
+    badge_->setObjectName("bill-badge");
+    left->addWidget(badge_, 0, Qt::AlignLeft);
+    top->addLayout(left, 1);
+    auto* right = new QVBoxLayout;
+    right->setContentsMargins(0, 0, 12, 0);
+    number_ = ui::plainLabel(QString(), {.style = "labelLarge"}, this);
+    right->addWidget(number_, 0, Qt::AlignRight);
+    date_ = ui::plainLabel(QString(), {.style = "bodySmall"}, this);
+    ui::setTone(date_, "muted");
+    right->addWidget(date_, 0, Qt::AlignRight);
+    top->addLayout(right);
+    content()->addLayout(top);
+    content()->addSpacing(8);
 
-  auto* bottom = new QHBoxLayout;
-  const auto amount = [&](const std::string& caption, std::int64_t paise, bool red, const char* key) {
-    auto* column = new QVBoxLayout;
-    column->setSpacing(0);
-    auto* captionLabel = ui::plainLabel(caption, {.style = "bodySmall"}, card);
-    ui::setTone(captionLabel, "muted");
-    column->addWidget(captionLabel);
-    auto* value = ui::plainLabel(core::Money(paise).format(), {.style = "titleMedium"}, card);
-    value->setObjectName(key);
-    value->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    if (red) ui::setTone(value, owedRed);
-    column->addWidget(value);
-    bottom->addLayout(column, 1);
-  };
-  amount(texts.totalMoney(), bill.invoice.totalPaise, false, "bill-total");
-  amount(texts.colBalanceDue(), bill.duePaise(), bill.duePaise() > 0, "bill-due");
-  if (!cancelled) {
-    auto* share = iconButton("share", ui::qtext(texts.shareAction()), ui::qtext("bill-share-" + id), card);
-    QObject::connect(share, &QToolButton::clicked, card,
+    auto* bottom = new QHBoxLayout;
+    const auto amount = [&](const std::string& caption, const char* key) {
+      auto* column = new QVBoxLayout;
+      column->setSpacing(0);
+      auto* captionLabel = ui::plainLabel(caption, {.style = "bodySmall"}, this);
+      ui::setTone(captionLabel, "muted");
+      column->addWidget(captionLabel);
+      auto* value = ui::plainLabel(QString(), {.style = "titleMedium"}, this);
+      value->setObjectName(key);
+      value->setStyleSheet(QStringLiteral("font-weight: 600;"));
+      column->addWidget(value);
+      bottom->addLayout(column, 1);
+      return value;
+    };
+    total_ = amount(texts.totalMoney(), "bill-total");
+    due_ = amount(texts.colBalanceDue(), "bill-due");
+    share_ = iconButton("share", ui::qtext(texts.shareAction()), ui::qtext("bill-share-" + id), this);
+    QObject::connect(share_, &QToolButton::clicked, this,
                      [&context, id] { context.router().push("/bill/" + id + "?share=1"); });
-    bottom->addWidget(share);
+    bottom->addWidget(share_);
+    bottom->addWidget(ui::iconLabel("chevron_right", 22, "muted", this));
+    content()->addLayout(bottom);
   }
-  bottom->addWidget(ui::iconLabel("chevron_right", 22, "muted", card));
-  card->content()->addLayout(bottom);
-  return card;
-}
 
-QWidget* quickLinks(HomeContext& context, QWidget* parent) {
-  const l10n::ShellHomeTexts& texts = context.texts();
-  const auto rights = context.graph.rights();
-  auto* card = new ui::Card(parent);
-  card->setObjectName("quick-links");
-  card->content()->addWidget(ui::plainLabel(texts.quickLinks(), {.style = "titleSmall"}, card));
-  auto* row = new QHBoxLayout;
-  row->setSpacing(8);
-  const auto link = [&](const char* key, const char* icon, const std::string& label, std::function<void()> action) {
-    auto* tap = new TapCard(std::move(action), card);
-    tap->setObjectName(key);
-    tap->setStyleSheet("tamvio--ui--Card { background: transparent; border: none; margin: 0; }");
-    tap->content()->setContentsMargins(0, 0, 0, 0);
-    tap->content()->setSpacing(6);
-    auto* box = ui::iconLabel(icon, 24, {}, tap);
-    box->setFixedSize(52, 44);
-    box->setStyleSheet(QStringLiteral("font-family: 'Material Icons'; font-size: 24px; border-radius: 12px; "
-                                      "background: %1; color: %2;")
-                           .arg(containerOf(card, primaryOf(card)).name(), primaryOf(card).name()));
-    tap->content()->addWidget(box, 0, Qt::AlignHCenter);
-    auto* words = ui::plainLabel(label, {.style = "labelMedium", .wraps = true}, tap);
-    words->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    tap->content()->addWidget(words);
-    row->addWidget(tap, 1);
-  };
-  if (canWrite(context.graph) && context.offersNew && context.offersNew()) {
-    link("quick-new", "add", texts.newEntry(), [&context, card] {
-      if (context.showNewMenu) context.showNewMenu(card);
-    });
+  void show(const BillCardState& bill) {
+    setText(name_, ui::qtext(bill.name));
+    setText(badge_, ui::qtext(bill.badge));
+    const QColor badgeColour = bill.cancelled ? errorOf(this) : QColor::fromRgb(ui::theme::kPositiveColour);
+    // The text in the shade of its colour that reads on the tint behind it.
+    const QRgb tint = qRgba(badgeColour.red(), badgeColour.green(), badgeColour.blue(), 31);
+    const QPalette& surfaces = palette();
+    const QColor badgeText = QColor::fromRgb(ui::theme::withContrast(
+        badgeColour.rgb(),
+        {ui::theme::over(tint, surfaces.color(QPalette::Window).rgb()),
+         ui::theme::over(tint, surfaces.color(QPalette::Base).rgb())},
+        ui::theme::kTextContrast));
+    const QString look = QStringLiteral("color: %1; background: rgba(%2, %3, %4, 31); border-radius: 8px; "
+                                        "padding: 2px 8px; font-weight: 600;")
+                             .arg(badgeText.name())
+                             .arg(badgeColour.red())
+                             .arg(badgeColour.green())
+                             .arg(badgeColour.blue());
+    if (badge_->styleSheet() != look) badge_->setStyleSheet(look);
+    setText(number_, ui::qtext(bill.number));
+    setText(date_, ui::qtext(bill.date));
+    setText(total_, ui::qtext(bill.total));
+    setText(due_, ui::qtext(bill.due));
+    if (due_->property("tone").toString() != (bill.owes ? owedRed : "")) ui::setTone(due_, bill.owes ? owedRed : "");
+    share_->setVisible(!bill.cancelled);
   }
-  if (hasAny(rights, {"reports"})) link("quick-sales", "bar_chart", texts.rSales(), [&context] {
-      context.router().push("/reports/sales");
+
+private:
+  QLabel* name_ = nullptr;
+  QLabel* badge_ = nullptr;
+  QLabel* number_ = nullptr;
+  QLabel* date_ = nullptr;
+  QLabel* total_ = nullptr;
+  QLabel* due_ = nullptr;
+  QToolButton* share_ = nullptr;
+};
+
+// The quick links, made once; each shows while the person may use it.
+class QuickLinks : public ui::Card {
+public:
+  QuickLinks(HomeContext& context, QWidget* parent) : ui::Card(parent), context_(context) {
+    const l10n::ShellHomeTexts& texts = context.texts();
+    setObjectName("quick-links");
+    content()->addWidget(ui::plainLabel(texts.quickLinks(), {.style = "titleSmall"}, this));
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    const auto link = [&](const char* key, const char* icon, const std::string& label, std::function<void()> action) {
+      auto* tap = new TapCard(std::move(action), this);
+      tap->setObjectName(key);
+      tap->setStyleSheet("tamvio--ui--Card { background: transparent; border: none; margin: 0; }");
+      tap->content()->setContentsMargins(0, 0, 0, 0);
+      tap->content()->setSpacing(6);
+      auto* box = ui::iconLabel(icon, 24, {}, tap);
+      box->setObjectName("quick-link-icon");
+      box->setFixedSize(52, 44);
+      tap->content()->addWidget(box, 0, Qt::AlignHCenter);
+      auto* words = ui::plainLabel(label, {.style = "labelMedium", .wraps = true}, tap);
+      words->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+      tap->content()->addWidget(words);
+      row->addWidget(tap, 1);
+      return tap;
+    };
+    newEntry_ = link("quick-new", "add", texts.newEntry(), [&context, this] {
+      if (context.showNewMenu) context.showNewMenu(this);
     });
-  if (hasAny(rights, {"settings"})) link("quick-bill-settings", "receipt_long", texts.billSettings(), [&context] {
-      context.router().push("/settings/transactions");
-    });
-  link("quick-show-all", "apps", texts.showAll(), [&context] { context.router().go("/menu"); });
-  card->content()->addLayout(row);
-  return card;
-}
+    sales_ = link("quick-sales", "bar_chart", texts.rSales(), [&context] { context.router().push("/reports/sales"); });
+    settings_ = link("quick-bill-settings", "receipt_long", texts.billSettings(),
+                     [&context] { context.router().push("/settings/transactions"); });
+    showAll_ = link("quick-show-all", "apps", texts.showAll(), [&context] { context.router().go("/menu"); });
+    content()->addLayout(row);
+  }
+
+  // The last of the links in the Tab order, always shown.
+  QWidget* lastStop() const { return showAll_; }
+
+  void refresh() {
+    const auto rights = context_.graph.rights();
+    newEntry_->setVisible(canWrite(context_.graph) && context_.offersNew && context_.offersNew());
+    sales_->setVisible(hasAny(rights, {"reports"}));
+    settings_->setVisible(hasAny(rights, {"settings"}));
+    // The icons' boxes in the colours of the theme shown now.
+    const QString look = QStringLiteral("font-family: 'Material Icons'; font-size: 24px; border-radius: 12px; "
+                                        "background: %1; color: %2;")
+                             .arg(containerOf(this, primaryOf(this)).name(), primaryOf(this).name());
+    for (QLabel* box : findChildren<QLabel*>("quick-link-icon")) {
+      if (box->styleSheet() != look) box->setStyleSheet(look);
+    }
+  }
+
+private:
+  HomeContext& context_;
+  QWidget* newEntry_ = nullptr;
+  QWidget* sales_ = nullptr;
+  QWidget* settings_ = nullptr;
+  QWidget* showAll_ = nullptr;
+};
 
 class RecentBills : public QWidget {
 public:
@@ -784,8 +848,8 @@ public:
     setObjectName("recent-bills");
     QVBoxLayout* column = scrollingColumn(this, 104, "recent-bills-list");
     column->addWidget(new Alerts(context_, this));
-    links_ = new QVBoxLayout;
-    column->addLayout(links_);
+    links_ = new QuickLinks(context_, this);
+    column->addWidget(links_);
     heading_ = ui::plainLabel(context_.texts().recentBills(), {.style = "titleMedium"}, this);
     heading_->setObjectName("recent-bills-heading");
     column->addWidget(heading_);
@@ -810,9 +874,27 @@ private:
     refresh();
   }
 
+  // The list of cards, made when the bills first show (again after a failure
+  // or a wait put the view in its place), then kept and shown again in place.
+  void showList() {
+    if (list_ && bills_->shown() == list_) return;
+    list_ = new QWidget;
+    list_->setObjectName("recent-bill-cards");
+    auto* cards = new QVBoxLayout(list_);
+    cards->setContentsMargins(0, 0, 0, 0);
+    empty_ = ui::plainLabel(context_.texts().noBillsYet(), {.style = "bodyLarge", .wraps = true}, list_);
+    empty_->setObjectName("no-bills-yet");
+    empty_->setAlignment(Qt::AlignCenter);
+    cards->addWidget(empty_);
+    cards_ = std::make_unique<ui::KeptRows<BillCardState, std::string>>(
+        cards, [](const BillCardState& bill) { return bill.id; },
+        [this](const BillCardState& bill) { return new BillCard(context_, bill.id, list_); },
+        [](QWidget* card, const BillCardState& bill) { static_cast<BillCard*>(card)->show(bill); }, 1);
+    bills_->showData(list_);
+  }
+
   void refresh() {
-    clear(links_);
-    links_->addWidget(quickLinks(context_, this));
+    links_->refresh();
     const bool shown = view_ && hasAny(context_.graph.rights(), {"billing", "collection", "reports"});
     heading_->setVisible(shown);
     bills_->setVisible(shown);
@@ -822,30 +904,27 @@ private:
       value.error() ? bills_->showError(value.error()) : bills_->showLoading();
       return;
     }
-    auto* list = new QWidget;
-    list->setObjectName("recent-bill-cards");
-    auto* cards = new QVBoxLayout(list);
-    cards->setContentsMargins(0, 0, 0, 0);
+    showList();
     const auto& bills = *value.value();
-    if (bills.empty()) {
-      auto* empty = ui::plainLabel(context_.texts().noBillsYet(), {.style = "bodyLarge", .wraps = true}, list);
-      empty->setObjectName("no-bills-yet");
-      empty->setAlignment(Qt::AlignCenter);
-      cards->addWidget(empty);
-    }
+    empty_->setVisible(bills.empty());
     // One date formatter for the cards, made again only when the language changed: ICU's are dear to make.
     const std::string& locale = context_.texts().localeName();
     if (!dates_ || dates_->localeName() != l10n::languageOf(locale)) dates_.emplace(locale);
+    std::vector<BillCardState> shownBills;
     for (std::size_t i = 0; i < bills.size() && i < std::size_t(recentBillsShown); ++i) {
-      cards->addWidget(billCard(context_, *dates_, bills[i], list));
+      shownBills.push_back(billCardState(context_.texts(), *dates_, bills[i]));
     }
-    bills_->showData(list);
+    cards_->show(shownBills);
+    tabInLayoutOrder(list_->layout(), links_->lastStop());
   }
 
   HomeContext& context_;
-  QVBoxLayout* links_ = nullptr;
+  QuickLinks* links_ = nullptr;
   QLabel* heading_ = nullptr;
   ui::AsyncView* bills_ = nullptr;
+  QPointer<QWidget> list_;
+  QLabel* empty_ = nullptr;
+  std::unique_ptr<ui::KeptRows<BillCardState, std::string>> cards_;
   std::vector<app::Listening> listenings_;
   WhileShown* viewListening_ = new WhileShown(this);
   app::ViewPtr<std::vector<repo::BillSummary>> view_;

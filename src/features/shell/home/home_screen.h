@@ -4,7 +4,7 @@
 // the dashboard. On a narrow one a switch between the recent bills (with the
 // notices and quick links) and the parties; the figures then live on the
 // phone's dashboard tab. Everything is drawn from live views of the open
-// business and redrawn when they change; nothing refreshes on a timer.
+// business and shown again in place when they change; nothing refreshes on a timer.
 #include <QWidget>
 #include <optional>
 #include <string>

@@ -19,10 +19,12 @@
 #include "core/text.h"
 #include "data/session/session.h"
 #include "features/common/search_rules.h"
+#include "features/shell/search/search_rows.h"
 #include "l10n/areas/shell_search.h"
 #include "ui/balance_text.h"
 #include "ui/elided_label.h"
 #include "ui/icon_glyph.h"
+#include "ui/kept_rows.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
 
@@ -30,31 +32,49 @@ namespace tamvio::features::search {
 
 namespace {
 
+void showText(QLabel* label, const std::string& text) {
+  if (label->text() != ui::qtext(text)) label->setText(ui::qtext(text));
+}
+
 // One result: an icon, a title with an optional line below, and what stands
 // at its end; pressing it opens the result (when it has an action).
 class ResultRow : public QAbstractButton {
 public:
-  ResultRow(const QString& icon, const QString& title, const QString& below, QWidget* trailing, QWidget* parent)
-      : QAbstractButton(parent) {
-    setCursor(Qt::PointingHandCursor);
+  ResultRow(const SearchRow& shown, QWidget* parent) : QAbstractButton(parent), kind_(shown.kind) {
     setFocusPolicy(Qt::NoFocus);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(16);
-    row->addWidget(ui::iconLabel(icon, 24, "muted", this), 0, Qt::AlignVCenter);
+    icon_ = ui::iconLabel(ui::qtext(shown.icon), 24, "muted", this);
+    row->addWidget(icon_, 0, Qt::AlignVCenter);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
-    auto* titleLabel = ui::plainLabel(title, {.style = "bodyLarge", .wraps = true}, this);
-    column->addWidget(titleLabel);
-    if (!below.isEmpty()) {
-      auto* belowLabel = ui::plainLabel(below, {.style = "bodySmall", .tone = "muted", .wraps = true}, this);
-      column->addWidget(belowLabel);
-    }
+    title_ = ui::plainLabel(QString(), {.style = "bodyLarge", .wraps = true}, this);
+    column->addWidget(title_);
+    below_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "muted", .wraps = true}, this);
+    column->addWidget(below_);
     row->addLayout(column, 1);
-    if (trailing != nullptr) {
-      trailing->setParent(this);
-      row->addWidget(trailing, 0, Qt::AlignVCenter);
+    if (kind_ == SearchRow::Kind::bill || kind_ == SearchRow::Kind::item) {
+      amount_ = ui::plainLabel(QString(), {.style = "bodyMedium"}, this);
+      row->addWidget(amount_, 0, Qt::AlignVCenter);
     }
+  }
+
+  // `balance` makes a party's balance when it is not shown yet, or moved.
+  void show(const SearchRow& shown, const std::function<QWidget*(std::int64_t)>& balance) {
+    showText(icon_, shown.icon);
+    showText(title_, shown.title);
+    showText(below_, shown.below);
+    below_->setVisible(!shown.below.empty());
+    if (amount_ != nullptr) showText(amount_, shown.amount);
+    if (kind_ == SearchRow::Kind::party && (balance_ == nullptr || balancePaise_ != shown.balancePaise)) {
+      delete balance_;
+      balance_ = balance(shown.balancePaise);
+      balance_->setParent(this);
+      static_cast<QHBoxLayout*>(layout())->addWidget(balance_, 0, Qt::AlignVCenter);
+      balancePaise_ = shown.balancePaise;
+    }
+    setCursor(shown.route.empty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
   }
 
   QSize sizeHint() const override { return layout()->sizeHint(); }
@@ -79,6 +99,15 @@ protected:
     update();
     QAbstractButton::leaveEvent(event);
   }
+
+private:
+  SearchRow::Kind kind_;
+  QLabel* icon_ = nullptr;
+  QLabel* title_ = nullptr;
+  QLabel* below_ = nullptr;
+  QLabel* amount_ = nullptr;
+  QWidget* balance_ = nullptr;
+  std::int64_t balancePaise_ = 0;
 };
 
 template <typename T>
@@ -117,10 +146,13 @@ SearchDialog::SearchDialog(app::PageContext& context, Open open, QWidget* parent
   scroll_->setFrameShape(QFrame::NoFrame);
   auto* list = new QWidget;
   list->setObjectName("search-results");
-  rows_ = new QVBoxLayout(list);
-  rows_->setContentsMargins(0, 0, 0, 0);
-  rows_->setSpacing(0);
-  rows_->addStretch(1);
+  auto* rows = new QVBoxLayout(list);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(0);
+  rows->addStretch(1);
+  rows_ = std::make_unique<ui::KeptRows<SearchRow, std::string>>(
+      rows, [](const SearchRow& row) { return row.key; }, [this](const SearchRow& row) { return makeRow(row); },
+      [this](QWidget* widget, const SearchRow& row) { syncRow(widget, row); });
   scroll_->setWidget(list);
   scroll_->hide();
   column->addWidget(scroll_, 1);
@@ -147,7 +179,7 @@ void SearchDialog::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   if (event->type() == QEvent::LanguageChange) {
     retranslate();
-    redraw();
+    showRows();
   }
 }
 
@@ -201,94 +233,60 @@ void SearchDialog::search() {
       items_ = views.items(query_);
       serials_ = views.serialHistory(app::SerialHistoryKey{std::nullopt, query_});
       for (app::Notice* notice : {&parties_->changed, &items_->changed, &serials_->changed}) {
-        listenings_.push_back(notice->listen([this] { redraw(); }));
+        listenings_.push_back(notice->listen([this] { showRows(); }));
       }
     } catch (const app::NoBusinessOpen&) {
       // Nothing to search without an open business.
     }
   }
-  redraw();
+  showRows();
 }
 
-void SearchDialog::redraw() {
-  while (rows_->count() > 1) {
-    QLayoutItem* item = rows_->takeAt(0);
-    delete item->widget();
-    delete item;
-  }
-  routes_.clear();
-  const l10n::ShellSearchTexts& texts = context_.texts();
-  QWidget* list = scroll_->widget();
-  int at = 0;
-  const auto add = [&](QWidget* widget) { rows_->insertWidget(at++, widget); };
-  const auto heading = [&](const std::string& text) {
-    auto* label = ui::plainLabel(text, {.style = "labelLarge", .tone = "primary"}, list);
-    label->setContentsMargins(12, 12, 12, 4);
-    add(label);
-  };
-  const auto row = [&](const QString& icon, const QString& title, const QString& below, QWidget* trailing,
-                       const std::string& name, const std::string& route) {
-    auto* made = new ResultRow(icon, title, below, trailing, list);
-    made->setObjectName(ui::qtext(name));
-    if (!route.empty()) {
-      routes_.push_back(route);
-      connect(made, &QAbstractButton::clicked, this, [this, route] { choose(route); });
-    } else {
-      made->setCursor(Qt::ArrowCursor);
-    }
-    add(made);
-  };
-
+void SearchDialog::showRows() {
   const auto& parties = rowsOf(parties_);
-  const auto& items = rowsOf(items_);
+  const auto business = context_.graph.activeBusiness();
   const auto groups = groupSerials(rowsOf(serials_));
-  const std::size_t partyCount = std::min<std::size_t>(parties.size(), 5);
-  const std::size_t itemCount = std::min<std::size_t>(items.size(), 5);
-
-  if (!bills_.empty()) {
-    heading(texts.bills());
-    for (const auto& bill : bills_) {
-      const std::string title = bill.billNumber + "  " + bill.partyName.value_or(texts.walkIn());
-      row("receipt_long", ui::qtext(title), ui::qtext(bill.invoice.invoiceDate),
-          ui::plainLabel(core::Money(bill.invoice.totalPaise).format(), {.style = "bodyMedium"}),
-          "search-bill-" + bill.invoice.id, "/bill/" + bill.invoice.id);
-    }
-  }
   // Only results that open a page this application makes are listed.
-  if (partyCount > 0 && app::isOffered("/party/" + parties.front().party.id)) {
-    heading(texts.parties());
-    const auto grid = context_.graph.grid();
-    for (std::size_t i = 0; i < partyCount; ++i) {
-      const auto& party = parties[i];
-      row("person", ui::qtext(party.party.name), ui::qtext(party.party.phone.value_or("")),
-          new ui::BalanceText(texts, party.balancePaise, false, grid), "search-party-" + party.party.id,
-          "/party/" + party.party.id);
-    }
+  const SearchFound found{bills_,
+                          parties,
+                          rowsOf(items_),
+                          groups,
+                          !parties.empty() && app::isOffered("/party/" + parties.front().party.id),
+                          productsOpen(business && business->canWrite, context_.graph.rights()),
+                          groups.empty() ? std::string() : core::BusinessDate::today(context_.clock)};
+  shown_ = searchRows(context_.texts(), found);
+  routes_.clear();
+  for (const SearchRow& row : shown_) {
+    if (row.kind != SearchRow::Kind::heading && !row.route.empty()) routes_.push_back(row.route);
   }
-  if (itemCount > 0) {
-    const auto business = context_.graph.activeBusiness();
-    const bool mayOpen = productsOpen(business && business->canWrite, context_.graph.rights());
-    heading(texts.items());
-    for (std::size_t i = 0; i < itemCount; ++i) {
-      const auto& item = items[i].item;
-      row("inventory_2", ui::qtext(item.name), {},
-          ui::plainLabel(core::Money(item.salePricePaise).format(), {.style = "bodyMedium"}),
-          "search-item-" + item.id, mayOpen ? "/item/" + item.id : std::string());
-    }
-  }
-  if (!groups.empty()) {
-    heading(texts.serialsSearchGroup());
-    const std::string today = core::BusinessDate::today(context_.clock);
-    for (const auto& group : groups) {
-      QStringList lines;
-      for (const auto& move : group.moves) lines << ui::qtext(serialMoveText(texts, move, today));
-      row("qr_code_2", ui::qtext(group.serial + "  \u00b7  " + group.moves.front().itemName), lines.join('\n'), nullptr,
-          "search-serial-" + group.serial, serialRoute(group));
-    }
-  }
-  const bool anything = at > 0;
+  rows_->show(shown_);
+  const bool anything = !shown_.empty();
   nothing_->setVisible(!query_.empty() && !anything);
   scroll_->setVisible(anything);
+}
+
+QWidget* SearchDialog::makeRow(const SearchRow& row) {
+  QWidget* list = scroll_->widget();
+  if (row.kind == SearchRow::Kind::heading) {
+    auto* label = ui::plainLabel(QString(), {.style = "labelLarge", .tone = "primary"}, list);
+    label->setContentsMargins(12, 12, 12, 4);
+    return label;
+  }
+  auto* made = new ResultRow(row, list);
+  made->setObjectName(ui::qtext(row.key));
+  // A kept row opens what it shows when pressed.
+  connect(made, &QAbstractButton::clicked, this, [this, key = row.key] {
+    const auto at = std::find_if(shown_.begin(), shown_.end(), [&](const SearchRow& shown) { return shown.key == key; });
+    if (at != shown_.end() && !at->route.empty()) choose(at->route);
+  });
+  return made;
+}
+
+void SearchDialog::syncRow(QWidget* widget, const SearchRow& row) {
+  if (row.kind == SearchRow::Kind::heading) return showText(static_cast<QLabel*>(widget), row.title);
+  static_cast<ResultRow*>(widget)->show(row, [this](std::int64_t paise) -> QWidget* {
+    return new ui::BalanceText(context_.texts(), paise, false, context_.graph.grid());
+  });
 }
 
 void SearchDialog::choose(const std::string& route) {

@@ -28,7 +28,14 @@ namespace tamvio::app {
 struct PageContext;
 }
 
+namespace tamvio::ui {
+template <typename Row, typename Key>
+class KeptRows;
+}
+
 namespace tamvio::features::search {
+
+struct SearchRow;
 
 // How long the search waits for the next key before it reads again.
 inline constexpr std::chrono::milliseconds kTypingPause{250};
@@ -53,7 +60,9 @@ private:
   void retranslate();
   void queryChanged(const QString& text);
   void search();
-  void redraw();
+  void showRows();
+  QWidget* makeRow(const SearchRow& row);
+  void syncRow(QWidget* widget, const SearchRow& row);
   void choose(const std::string& route);
   void place();
 
@@ -71,7 +80,8 @@ private:
   QLineEdit* field_ = nullptr;
   QLabel* nothing_ = nullptr;
   QScrollArea* scroll_ = nullptr;
-  QVBoxLayout* rows_ = nullptr;
+  std::vector<SearchRow> shown_;
+  std::unique_ptr<ui::KeptRows<SearchRow, std::string>> rows_;
 };
 
 // Shows the search modally over the window of `parent` (without waiting for
