@@ -14,6 +14,7 @@
 #include "features/shell/shell_widgets.h"
 #include "l10n/areas/shell.h"
 #include "ui/card.h"
+#include "ui/focus_chain.h"
 #include "ui/icon_glyph.h"
 #include "ui/kept_rows.h"
 
@@ -191,7 +192,7 @@ void PhoneMenu::refresh() {
   backup_->setVisible(state.backup);
   setRow(sync_, "sync", qtext(t.syncNow()));
   setRow(lock_, "lock", qtext(state.lockLabel));
-  tabInLayoutOrder(cards_);
+  ui::chainFocusInLayout(cards_);
 }
 
 }  // namespace tamvio::features

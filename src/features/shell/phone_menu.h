@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "app/providers/cells.h"
+#include "ui/kept_rows_fwd.h"
 
 class QLabel;
 class QPushButton;
@@ -20,11 +21,6 @@ class ShellTexts;
 }
 namespace tamvio::app {
 class ProviderGraph;
-}
-
-namespace tamvio::ui {
-template <typename Row, typename Key>
-class KeptRows;
 }
 
 namespace tamvio::features {

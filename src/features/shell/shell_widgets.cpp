@@ -74,28 +74,4 @@ void setRowSelected(QPushButton* row, bool selected) {
   row->style()->polish(row);
 }
 
-namespace {
-
-void collectStops(QLayout* layout, std::vector<QWidget*>& stops) {
-  for (int i = 0; i < layout->count(); ++i) {
-    QLayoutItem* item = layout->itemAt(i);
-    if (QLayout* inner = item->layout()) {
-      collectStops(inner, stops);
-    } else if (QWidget* widget = item->widget()) {
-      if (widget->focusPolicy() & Qt::TabFocus) stops.push_back(widget);
-      if (widget->layout() != nullptr) collectStops(widget->layout(), stops);
-    }
-  }
-}
-
-}  // namespace
-
-QWidget* tabInLayoutOrder(QLayout* layout, QWidget* after) {
-  std::vector<QWidget*> stops;
-  if (after != nullptr) stops.push_back(after);
-  collectStops(layout, stops);
-  for (std::size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1], stops[i]);
-  return stops.empty() || stops.back() == after ? nullptr : stops.back();
-}
-
 }  // namespace tamvio::features

@@ -30,10 +30,5 @@ void setRowLabel(QPushButton* row, const QString& label);
 // Marks a row and its labels as selected (or not) for the style sheet.
 void setRowSelected(QPushButton* row, bool selected);
 
-// Puts the Tab stops under `layout` (in its widgets and their layouts, depth
-// first) into the Tab chain in the order they stand, right after `after`
-// when given: rows kept by key keep the place in the chain they were made
-// at, wherever they move to. Gives the last stop chained, null for none.
-QWidget* tabInLayoutOrder(QLayout* layout, QWidget* after = nullptr);
 
 }  // namespace tamvio::features

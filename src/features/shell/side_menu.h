@@ -13,6 +13,7 @@
 
 #include <QWidget>
 
+#include "ui/kept_rows_fwd.h"
 #include "ui/theme/app_theme.h"
 #include "features/common/nav_groups.h"
 #include "features/shell/side_menu_rules.h"
@@ -25,11 +26,6 @@ class QVBoxLayout;
 namespace tamvio::platform {
 class Preferences;
 }
-namespace tamvio::ui {
-template <typename Row, typename Key>
-class KeptRows;
-}
-
 namespace tamvio::features {
 
 struct SideMenuSource {

@@ -24,6 +24,7 @@
 #include "l10n/areas/shell_attention.h"
 #include "ui/empty_state.h"
 #include "ui/flow_layout.h"
+#include "ui/focus_chain.h"
 #include "ui/icon_glyph.h"
 #include "ui/kept_rows.h"
 #include "ui/message_bar.h"
@@ -132,7 +133,7 @@ void NeedsAttentionDialog::showRows() {
   empty_->setVisible(shown_.empty());
   rows_->show(shown_);
   // A row that came is last in the Tab chain: the rows' buttons go in the order they stand, then Close.
-  if (QWidget* last = tabInLayoutOrder(list_)) QWidget::setTabOrder(last, close_);
+  if (QWidget* last = ui::chainFocusInLayout(list_)) QWidget::setTabOrder(last, close_);
 }
 
 QWidget* NeedsAttentionDialog::makeRow(const AttentionRow& shown) {

@@ -14,6 +14,7 @@
 #include "app/providers/cells.h"
 #include "data/local/tables/sync_rejections_table.h"
 #include "data/sync/sync_status.h"
+#include "ui/kept_rows_fwd.h"
 
 class QPushButton;
 class QVBoxLayout;
@@ -26,8 +27,6 @@ class ShellAttentionTexts;
 }
 namespace tamvio::ui {
 class MessageBarHost;
-template <typename Row, typename Key>
-class KeptRows;
 }
 
 namespace tamvio::features::attention {

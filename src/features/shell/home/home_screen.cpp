@@ -20,6 +20,7 @@
 #include "app/providers/provider_graph.h"
 #include "app/router/route_table.h"
 #include "app/router/router.h"
+#include "ui/focus_chain.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/contrast.h"
 #include "core/business_date.h"
@@ -915,7 +916,7 @@ private:
       shownBills.push_back(billCardState(context_.texts(), *dates_, bills[i]));
     }
     cards_->show(shownBills);
-    tabInLayoutOrder(list_->layout(), links_->lastStop());
+    ui::chainFocusInLayout(list_->layout(), links_->lastStop());
   }
 
   HomeContext& context_;

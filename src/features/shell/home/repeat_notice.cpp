@@ -15,6 +15,7 @@
 #include "features/shell/home/home_widgets.h"
 #include "features/shell/shell_widgets.h"
 #include "l10n/areas/shell_home.h"
+#include "ui/focus_chain.h"
 #include "ui/icon_glyph.h"
 #include "ui/kept_rows.h"
 #include "ui/message_bar.h"
@@ -221,7 +222,7 @@ void RepeatNotice::refresh() {
   made_->show(state.made);
   madeBox_->setVisible(!state.made.empty());
   // Rows that came are last in the Tab chain: after Close, in the order they stand.
-  tabInLayoutOrder(card_->content());
+  ui::chainFocusInLayout(card_->content());
 }
 
 }  // namespace tamvio::features::home

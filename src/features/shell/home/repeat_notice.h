@@ -17,6 +17,7 @@
 #include "data/repositories/bill_detail.h"
 #include "data/repositories/repeat_owed_date.h"
 #include "features/shell/home/home_context.h"
+#include "ui/kept_rows_fwd.h"
 
 class QLabel;
 class QToolButton;
@@ -24,8 +25,6 @@ class QVBoxLayout;
 
 namespace tamvio::ui {
 class Card;
-template <typename Row, typename Key>
-class KeptRows;
 }
 
 namespace tamvio::features::home {

@@ -17,6 +17,7 @@
 #include "data/repositories/bill_summary.h"
 #include "data/repositories/item_stock.h"
 #include "data/repositories/party_balance_rows.h"
+#include "ui/kept_rows_fwd.h"
 #include "ui/message_bar.h"
 
 class QLabel;
@@ -26,11 +27,6 @@ class QVBoxLayout;
 
 namespace tamvio::app {
 struct PageContext;
-}
-
-namespace tamvio::ui {
-template <typename Row, typename Key>
-class KeptRows;
 }
 
 namespace tamvio::features::search {
