@@ -49,15 +49,15 @@ struct ActivitySoFar {
   const std::vector<ActivityEntry>& entries;
   const ActivityLookups& lookups;
   const ActivityPeople& seen;
-  std::optional<std::string> person;  // the filters chosen
-  std::optional<std::string> device;
-  std::optional<std::string> rangeText;  // the date filter's words, none without one
-  std::exception_ptr failure;
+  std::optional<std::string> person{};  // the filters chosen
+  std::optional<std::string> device{};
+  std::optional<std::string> rangeText{};  // the date filter's words, none without one
+  std::exception_ptr failure{};
   bool offline = false;  // the failure: the server could not be reached
   bool loading = false;
   bool more = false;  // the server has older entries
   // An entry's time in the page's language ("" without one).
-  std::function<std::string(const ActivityEntry&)> timeText;
+  std::function<std::string(const ActivityEntry&)> timeText{};
 };
 
 // Everything the page shows of that, each control's text, choices and whether it shows.
