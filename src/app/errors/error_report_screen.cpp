@@ -77,7 +77,7 @@ public:
     column->addWidget(report_);
   }
 
-  void show(const ErrorCardRow& row) {
+  void showEntry(const ErrorCardRow& row) {
     // The names follow the card's place.
     if (const QString name = ui::qtext(row.name); objectName() != name) {
       setObjectName(name);
@@ -156,7 +156,7 @@ ErrorReportScreen::ErrorReportScreen(core::ErrorLog& log, const l10n::AppErrorsT
   list_->addStretch(1);
   cards_ = std::make_unique<ui::KeptRows<ErrorCardRow, std::string>>(
       list_, [](const ErrorCardRow& row) { return row.key; }, [](const ErrorCardRow&) { return new ErrorCard; },
-      [](QWidget* card, const ErrorCardRow& row) { static_cast<ErrorCard*>(card)->show(row); },
+      [](QWidget* card, const ErrorCardRow& row) { static_cast<ErrorCard*>(card)->showEntry(row); },
       1);
   scroll->setWidget(listWidget);
   column->addWidget(scroll, 1);
