@@ -10,10 +10,12 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "app/errors/error_report_rows.h"
 #include "l10n/areas/app_errors.h"
 #include "ui/elided_label.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
+#include "ui/kept_rows.h"
 #include "ui/qt_text.h"
 
 namespace tamvio::app {
@@ -44,42 +46,63 @@ private:
   std::function<void()> toggle_;
 };
 
-// One entry: its message and subtitle; a click shows or hides its report.
-QWidget* entryCard(const core::ErrorLog& log, const core::ErrorEntry& entry, int index) {
-  auto* card = new QFrame;
-  card->setObjectName(QString("error-entry-%1").arg(index));
-  card->setFrameShape(QFrame::StyledPanel);
-  auto* column = new QVBoxLayout(card);
-  auto* report = new QLabel(ui::qtext(log.report(std::span(&entry, 1))));
-  auto* head = new CardHead([report] { report->setVisible(report->isHidden()); });
-  head->setObjectName(QString("error-entry-%1-toggle").arg(index));
-  auto* headLayout = new QHBoxLayout(head);
-  headLayout->setContentsMargins(0, 0, 0, 0);
-  const char* glyph = entry.kind == core::ErrorEntry::pageKind ? "web_asset_off" : "error";
-  auto* icon = ui::iconLabel(glyph, 20, "error", nullptr);
-  icon->setObjectName(QString("error-entry-%1-icon").arg(index));
-  headLayout->addWidget(icon, 0, Qt::AlignTop);
-  auto* texts = new QVBoxLayout;
-  auto* message = new ui::ElidedLabel(2);
-  message->setFullText(ui::qtext(entry.message));
-  auto* subtitle = new QLabel(ErrorReportScreen::subtitleOf(entry));
-  subtitle->setTextFormat(Qt::PlainText);
-  subtitle->setObjectName(QString("error-entry-%1-subtitle").arg(index));
-  texts->addWidget(message);
-  texts->addWidget(subtitle);
-  headLayout->addLayout(texts, 1);
-  column->addWidget(head);
-  report->setObjectName(QString("error-entry-%1-report").arg(index));
-  report->setTextFormat(Qt::PlainText);
-  report->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  report->setWordWrap(true);
-  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  mono.setPointSizeF(std::max(7.0, report->font().pointSizeF() * 0.85));
-  report->setFont(mono);
-  report->setVisible(false);
-  column->addWidget(report);
-  return card;
-}
+// One entry's card, kept while its entry stays: its message and subtitle; a
+// click on its head shows or hides its report.
+class ErrorCard : public QFrame {
+public:
+  ErrorCard() {
+    setFrameShape(QFrame::StyledPanel);
+    auto* column = new QVBoxLayout(this);
+    report_ = new QLabel;
+    head_ = new CardHead([this] { report_->setVisible(report_->isHidden()); });
+    auto* headLayout = new QHBoxLayout(head_);
+    headLayout->setContentsMargins(0, 0, 0, 0);
+    icon_ = ui::iconLabel("error", 20, "error", nullptr);
+    headLayout->addWidget(icon_, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    message_ = new ui::ElidedLabel(2);
+    subtitle_ = new QLabel;
+    subtitle_->setTextFormat(Qt::PlainText);
+    texts->addWidget(message_);
+    texts->addWidget(subtitle_);
+    headLayout->addLayout(texts, 1);
+    column->addWidget(head_);
+    report_->setTextFormat(Qt::PlainText);
+    report_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    report_->setWordWrap(true);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSizeF(std::max(7.0, report_->font().pointSizeF() * 0.85));
+    report_->setFont(mono);
+    report_->setVisible(false);
+    column->addWidget(report_);
+  }
+
+  void showEntry(const ErrorCardRow& row) {
+    // The names follow the card's place.
+    if (const QString name = ui::qtext(row.name); objectName() != name) {
+      setObjectName(name);
+      head_->setObjectName(name + "-toggle");
+      icon_->setObjectName(name + "-icon");
+      subtitle_->setObjectName(name + "-subtitle");
+      report_->setObjectName(name + "-report");
+    }
+    setText(icon_, ui::qtext(row.glyph));
+    if (message_->fullText() != ui::qtext(row.message)) message_->setFullText(ui::qtext(row.message));
+    setText(subtitle_, ui::qtext(row.subtitle));
+    setText(report_, ui::qtext(row.report));
+  }
+
+private:
+  static void setText(QLabel* label, const QString& text) {
+    if (label->text() != text) label->setText(text);
+  }
+
+  CardHead* head_;
+  QLabel* icon_;
+  ui::ElidedLabel* message_;
+  QLabel* subtitle_;
+  QLabel* report_;
+};
 
 }  // namespace
 
@@ -126,6 +149,15 @@ ErrorReportScreen::ErrorReportScreen(core::ErrorLog& log, const l10n::AppErrorsT
   auto* listWidget = new QWidget;
   list_ = new QVBoxLayout(listWidget);
   list_->setContentsMargins(0, 0, 0, 0);
+  empty_ = new QLabel(ui::qtext(texts_.errReportEmpty()));
+  empty_->setObjectName("error-report-empty");
+  empty_->setAlignment(Qt::AlignCenter);
+  list_->addWidget(empty_, 1);
+  list_->addStretch(1);
+  cards_ = std::make_unique<ui::KeptRows<ErrorCardRow, std::string>>(
+      list_, [](const ErrorCardRow& row) { return row.key; }, [](const ErrorCardRow&) { return new ErrorCard; },
+      [](QWidget* card, const ErrorCardRow& row) { static_cast<ErrorCard*>(card)->showEntry(row); },
+      1);
   scroll->setWidget(listWidget);
   column->addWidget(scroll, 1);
   listener_ = log_.listen([this] { refresh(); });
@@ -134,14 +166,7 @@ ErrorReportScreen::ErrorReportScreen(core::ErrorLog& log, const l10n::AppErrorsT
 
 ErrorReportScreen::~ErrorReportScreen() { log_.forget(listener_); }
 
-QString ErrorReportScreen::subtitleOf(const core::ErrorEntry& entry) {
-  std::string time = core::localIsoText(entry.time).substr(0, 16);
-  time[10] = ' ';
-  QStringList parts{QString::fromStdString(time)};
-  if (entry.page) parts << ui::qtext(*entry.page);
-  if (entry.count > 1) parts << QString("\u00d7%1").arg(entry.count);
-  return parts.join(" \u00b7 ");
-}
+QString ErrorReportScreen::subtitleOf(const core::ErrorEntry& entry) { return ui::qtext(errorSubtitle(entry)); }
 
 std::string ErrorReportScreen::reportOfAll() const {
   const auto entries = log_.entries();
@@ -149,21 +174,13 @@ std::string ErrorReportScreen::reportOfAll() const {
 }
 
 void ErrorReportScreen::refresh() {
-  while (QLayoutItem* item = list_->takeAt(0)) {
-    if (QWidget* widget = item->widget()) widget->deleteLater();
-    delete item;
-  }
   const auto entries = log_.entries();
-  for (QPushButton* button : {copy_, saveButton_, clear_}) button->setEnabled(!entries.empty());
-  if (entries.empty()) {
-    auto* empty = new QLabel(ui::qtext(texts_.errReportEmpty()));
-    empty->setObjectName("error-report-empty");
-    empty->setAlignment(Qt::AlignCenter);
-    list_->addWidget(empty, 1);
-    return;
-  }
-  for (std::size_t i = 0; i < entries.size(); ++i) list_->addWidget(entryCard(log_, entries[i], static_cast<int>(i)));
-  list_->addStretch(1);
+  const std::vector<ErrorCardRow> cards = errorCards(log_, entries);
+  for (QPushButton* button : {copy_, saveButton_, clear_}) button->setEnabled(!cards.empty());
+  empty_->setVisible(cards.empty());
+  // The empty line fills the list's room; under the cards, the room is left blank.
+  list_->setStretch(list_->count() - 1, cards.empty() ? 0 : 1);
+  cards_->show(cards);
 }
 
 }  // namespace tamvio::app

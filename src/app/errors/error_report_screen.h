@@ -4,13 +4,23 @@
 // failure that happens while it is open is listed at once.
 #include <QWidget>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "app/errors/error_box.h"
 
+class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
+namespace tamvio::ui {
+template <typename Row, typename Key>
+class KeptRows;
+}
+
 namespace tamvio::app {
+
+struct ErrorCardRow;
 
 class ErrorReportScreen : public QWidget {
 public:
@@ -19,8 +29,7 @@ public:
                     std::function<void(const QString&)> showMessage, QWidget* parent = nullptr);
   ~ErrorReportScreen() override;
 
-  // "2025-03-07 09:05 · /items · ×3": the entry's local time, its page when
-  // known and its count when above 1.
+  // The entry's subtitle (errorSubtitle).
   static QString subtitleOf(const core::ErrorEntry& entry);
 
 private:
@@ -36,6 +45,8 @@ private:
   QPushButton* saveButton_;
   QPushButton* clear_;
   QVBoxLayout* list_;
+  QLabel* empty_;
+  std::unique_ptr<ui::KeptRows<ErrorCardRow, std::string>> cards_;
 };
 
 }  // namespace tamvio::app

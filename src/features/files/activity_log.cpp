@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "display/friendly_error.h"
 #include "l10n/areas/files.h"
 
 namespace tamvio::features::reports {
@@ -15,6 +16,45 @@ auto findKey(List& list, const std::string& key) {
 }
 
 }  // namespace
+
+ActivityView activityView(const l10n::FilesTexts& texts, const ActivitySoFar& page) {
+  ActivityView view;
+  view.files = !page.entries.empty();
+  view.people.push_back({"", texts.actEveryone()});
+  for (const auto& [id, name] : page.seen.people) view.people.push_back({id, name});
+  view.counters.push_back({"", texts.allCounters()});
+  for (const auto& [id, code] : page.seen.devices) view.counters.push_back({id, texts.counterNamed(code)});
+  // A chosen id the menu does not hold shows as all.
+  const auto chosen = [](const std::vector<ActivityChoice>& choices, const std::optional<std::string>& id) {
+    if (!id) return std::string();
+    const auto found = std::find_if(choices.begin(), choices.end(), [&id](const auto& c) { return c.id == *id; });
+    return found == choices.end() ? std::string() : found->id;
+  };
+  view.person = chosen(view.people, page.person);
+  view.counter = chosen(view.counters, page.device);
+  view.counterShows = page.seen.devices.size() > 1;
+  view.dates = page.rangeText.value_or(texts.filterAll());
+  if (page.failure) view.failure = page.offline ? texts.whoDidWhatOffline() : display::friendlyError(texts, page.failure);
+  view.empty = !page.failure && !page.loading && page.entries.empty();
+  view.loading = page.loading;
+  view.more = !page.loading && page.more;
+  view.lines.reserve(page.entries.size());
+  for (const ActivityEntry& entry : page.entries) {
+    std::string meta;
+    const auto addMeta = [&meta](const std::string& part) {
+      if (part.empty()) return;
+      if (!meta.empty()) meta += " \u00B7 ";
+      meta += part;
+    };
+    addMeta(entry.userName.value_or(""));
+    if (entry.seriesCode) addMeta(texts.counterNamed(*entry.seriesCode));
+    addMeta(page.timeText ? page.timeText(entry) : std::string());
+    view.lines.push_back({.key = std::to_string(view.lines.size()),
+                          .sentence = activityText(texts, entry, page.lookups),
+                          .meta = std::move(meta)});
+  }
+  return view;
+}
 
 ActivityPeople ActivityPeople::starting(const std::optional<std::string>& userId, const std::optional<std::string>& name) {
   ActivityPeople start;

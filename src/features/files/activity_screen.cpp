@@ -23,6 +23,7 @@
 #include "data/session/active_business.h"
 #include "features/common/documents_dialogs.h"
 #include "features/files/doc_sheets.h"
+#include "features/files/page_list.h"
 #include "features/common/sheet_exports.h"
 #include "features/common/sharing/save_or_share.h"
 #include "l10n/areas/files.h"
@@ -60,7 +61,74 @@ QDate dateOf(const std::string& text) { return QDate::fromString(qtext(text), Qt
 
 std::optional<std::chrono::year_month_day> dayOf(const std::string& text) { return core::DateText::parse(text); }
 
+void setShownText(QLabel* label, const std::string& text) {
+  if (label->text() != qtext(text)) label->setText(qtext(text));
+}
+
+// The menu's entries set in place: the current one stays while it is offered.
+void showChoices(QComboBox* menu, const std::vector<ActivityChoice>& choices, const std::string& current) {
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    const int at = static_cast<int>(i);
+    const QString id = qtext(choices[i].id);
+    const QString label = qtext(choices[i].label);
+    if (at >= menu->count()) {
+      menu->addItem(label, id);
+      continue;
+    }
+    if (menu->itemData(at).toString() != id) menu->setItemData(at, id);
+    if (menu->itemText(at) != label) menu->setItemText(at, label);
+  }
+  while (menu->count() > static_cast<int>(choices.size())) menu->removeItem(menu->count() - 1);
+  const int at = menu->findData(qtext(current));
+  if (menu->currentIndex() != at) menu->setCurrentIndex(at < 0 ? 0 : at);
+}
+
+const ActivityLine& activityLineOf(const QModelIndex& index) {
+  return static_cast<const ui::LookRowsModel<ActivityLine>*>(index.model())->rowAt(index);
+}
+
+// One entry: the person's glyph, the sentence and, under it, who, where and when.
+class ActivityEntryLook : public ui::RowLook {
+public:
+  ActivityEntryLook() {
+    setProperty("part", "activity-entry-");
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->addWidget(ui::iconLabel("person", 20, "muted", this), 0, Qt::AlignTop);
+    auto* words = new QVBoxLayout;
+    words->setSpacing(0);
+    sentence_ = ui::plainLabel(std::string(), {.style = "bodyMedium", .wraps = true});
+    sentence_->setProperty("part", "activity-sentence-");
+    words->addWidget(sentence_);
+    meta_ = ui::plainLabel(std::string(), {.style = "bodySmall", .wraps = true});
+    ui::setTone(meta_, "muted");
+    words->addWidget(meta_);
+    row->addLayout(words, 1);
+  }
+  void showRow(const QModelIndex& index) override {
+    const ActivityLine& line = activityLineOf(index);
+    setShownText(sentence_, line.sentence);
+    setShownText(meta_, line.meta);
+  }
+
+private:
+  QLabel* sentence_;
+  QLabel* meta_;
+};
+
 }  // namespace
+
+class ActivityList : public PageList {
+public:
+  ActivityList() : model_(this) {
+    addLook(0, new ActivityEntryLook);
+    setModel(&model_);
+  }
+  void show(std::vector<ActivityLine> lines) { model_.show(std::move(lines)); }
+
+private:
+  ui::LookRowsModel<ActivityLine> model_;
+};
 
 ActivityFetch serverActivity(data::remote::ApiClient& api) {
   return [&api](std::string tenant, std::string device, data::remote::ActivityFilter filter) {
@@ -139,13 +207,13 @@ void ActivityScreen::build() {
   filterRow->addWidget(dates_);
   column->addWidget(filters);
   connect(person_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    if (filling_ || index < 0) return;
+    if (index < 0) return;
     const QString id = person_->itemData(index).toString();
     filters_.person = id.isEmpty() ? std::nullopt : std::optional<std::string>(id.toStdString());
     load(true);
   });
   connect(counter_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    if (filling_ || index < 0) return;
+    if (index < 0) return;
     const QString id = counter_->itemData(index).toString();
     filters_.device = id.isEmpty() ? std::nullopt : std::optional<std::string>(id.toStdString());
     load(true);
@@ -186,10 +254,8 @@ void ActivityScreen::build() {
   empty_ = new ui::EmptyState(qtext(texts.actNothing()), "history");
   empty_->setObjectName("activity-empty");
   column->addWidget(empty_);
-  list_ = new QWidget;
+  list_ = new ActivityList;
   list_->setObjectName("activity-list");
-  auto* rows = new QVBoxLayout(list_);
-  rows->setContentsMargins(0, 0, 0, 0);
   column->addWidget(list_);
   spinner_ = new ui::BusyIndicator;
   spinner_->setObjectName("activity-loading");
@@ -252,81 +318,55 @@ QCoro::Task<void> ActivityScreen::fetch(bool fresh, int generation) {
   redraw();
 }
 
-void ActivityScreen::refillMenus() {
-  const l10n::FilesTexts& texts = context_.texts();
-  filling_ = true;
-  person_->clear();
-  person_->addItem(qtext(texts.actEveryone()), QString());
-  for (const auto& [id, name] : seen_.people) person_->addItem(qtext(name), qtext(id));
-  const int personAt = filters_.person ? person_->findData(qtext(*filters_.person)) : 0;
-  person_->setCurrentIndex(personAt < 0 ? 0 : personAt);
-  counter_->clear();
-  counter_->addItem(qtext(texts.allCounters()), QString());
-  for (const auto& [id, code] : seen_.devices) counter_->addItem(qtext(texts.counterNamed(code)), qtext(id));
-  const int counterAt = filters_.device ? counter_->findData(qtext(*filters_.device)) : 0;
-  counter_->setCurrentIndex(counterAt < 0 ? 0 : counterAt);
-  counter_->setVisible(seen_.devices.size() > 1);
-  filling_ = false;
-}
-
 void ActivityScreen::redraw() {
-  const l10n::FilesTexts& texts = context_.texts();
-  actions_->setVisible(isAdmin() && !entries_.empty());
-  if (!isAdmin()) return;
-  refillMenus();
-  if (filters_.range) {
-    const QLocale dates;  // the default locale of date formatting, not the page's language
-    dates_->setText(dates.toString(dateOf(filters_.range->first), "MMM d") + " \u2013 " +
-                    dates.toString(dateOf(filters_.range->second), "MMM d"));
-  } else {
-    dates_->setText(qtext(texts.filterAll()));
+  if (!isAdmin()) {
+    actions_->hide();
+    return;
   }
+  bool offline = false;
   if (failure_) {
-    bool offline = false;
     try {
       std::rethrow_exception(failure_);
     } catch (const core::ApiException& error) {
       offline = error.status() == 0;
     } catch (...) {
     }
-    failureLine_->setText(qtext(offline ? texts.whoDidWhatOffline() : display::friendlyError(texts, failure_)));
   }
-  failureLine_->setVisible(failure_ != nullptr);
-  empty_->setVisible(!failure_ && !loading_ && entries_.empty());
-  auto* rows = static_cast<QVBoxLayout*>(list_->layout());
-  while (QLayoutItem* item = rows->takeAt(0)) {
-    delete item->widget();
-    delete item;
+  std::optional<std::string> rangeText;
+  if (filters_.range) {
+    const QLocale dates;  // the default locale of date formatting, not the page's language
+    rangeText = (dates.toString(dateOf(filters_.range->first), "MMM d") + " \u2013 " +
+                 dates.toString(dateOf(filters_.range->second), "MMM d"))
+                    .toStdString();
   }
-  int index = 0;
-  for (const ActivityEntry& entry : entries_) {
-    auto* line = new QWidget;
-    line->setObjectName(QString("activity-entry-%1").arg(index++));
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 4, 0, 4);
-    row->addWidget(ui::iconLabel("person", 20, "muted", line), 0, Qt::AlignTop);
-    auto* words = new QVBoxLayout;
-    words->setSpacing(0);
-    auto* sentence = ui::plainLabel(activityText(texts, entry, lookups_), {.style = "bodyMedium", .wraps = true});
-    sentence->setObjectName("activity-sentence");
-    words->addWidget(sentence);
-    std::string meta;
-    const auto addMeta = [&meta](const std::string& part) {
-      if (part.empty()) return;
-      if (!meta.empty()) meta += " \u00B7 ";
-      meta += part;
-    };
-    addMeta(entry.userName.value_or(""));
-    if (entry.seriesCode) addMeta(texts.counterNamed(*entry.seriesCode));
-    addMeta(shownTime(entry));
-    auto* under = ui::plainLabel(meta, {.style = "bodySmall", .wraps = true});
-    ui::setTone(under, "muted");
-    words->addWidget(under);
-    row->addLayout(words, 1);
-    rows->addWidget(line);
+  const ActivityView view = activityView(
+      context_.texts(), {.entries = entries_,
+                         .lookups = lookups_,
+                         .seen = seen_,
+                         .person = filters_.person,
+                         .device = filters_.device,
+                         .rangeText = std::move(rangeText),
+                         .failure = failure_,
+                         .offline = offline,
+                         .loading = loading_,
+                         .more = cursor_.has_value(),
+                         .timeText = [this](const ActivityEntry& entry) { return shownTime(entry); }});
+  actions_->setVisible(view.files);
+  {
+    // Set from the state, not chosen: the menus' signals are not choices.
+    const QSignalBlocker quietPerson(person_);
+    const QSignalBlocker quietCounter(counter_);
+    showChoices(person_, view.people, view.person);
+    showChoices(counter_, view.counters, view.counter);
   }
-  spinner_->setVisible(loading_);
-  more_->setVisible(!loading_ && cursor_.has_value());
+  counter_->setVisible(view.counterShows);
+  if (dates_->text() != qtext(view.dates)) dates_->setText(qtext(view.dates));
+  if (view.failure) setShownText(failureLine_, *view.failure);
+  failureLine_->setVisible(view.failure.has_value());
+  empty_->setVisible(view.empty);
+  list_->show(view.lines);
+  spinner_->setVisible(view.loading);
+  more_->setVisible(view.more);
 }
 
 std::string ActivityScreen::shownTime(const ActivityEntry& entry) const {

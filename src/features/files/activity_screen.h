@@ -31,6 +31,8 @@ struct PageContext;
 }
 namespace tamvio::features::reports {
 
+class ActivityList;
+
 // One page of the log: tenant, device and filter to the server's reply.
 using ActivityFetch = std::function<QCoro::Task<nlohmann::ordered_json>(std::string tenant, std::string device,
                                                                         data::remote::ActivityFilter filter)>;
@@ -59,7 +61,6 @@ private:
   void load(bool fresh);
   QCoro::Task<void> fetch(bool fresh, int generation);
   void redraw();
-  void refillMenus();
   void chooseRange();
   bool isAdmin() const;
   std::string shownTime(const ActivityEntry& entry) const;
@@ -82,10 +83,11 @@ private:
   QButtonGroup* kinds_ = nullptr;
   QLabel* failureLine_ = nullptr;
   QWidget* empty_ = nullptr;
-  QWidget* list_ = nullptr;
+  // The entries, drawn; a line's parts are "activity-entry-" and
+  // "activity-sentence-" followed by its place from 0.
+  ActivityList* list_ = nullptr;
   QWidget* spinner_ = nullptr;
   QPushButton* more_ = nullptr;
-  bool filling_ = false;  // menus being refilled: their signals are not choices
 };
 
 }  // namespace tamvio::features::reports

@@ -33,6 +33,27 @@ std::int64_t Gstr2bCheck::taxOf(const PurchaseInvoice& invoice) {
   return (core::Money(invoice.igstPaise) + core::Money(invoice.cgstPaise) + core::Money(invoice.sgstPaise)).paise();
 }
 
+std::vector<Gstr2bLine> Gstr2bCheck::lines(const l10n::FilesTexts& texts, const std::vector<InvoiceMatch>& matches) {
+  std::vector<Gstr2bLine> lines;
+  int section = 0;
+  for (const MatchKind kind : gstr2bKinds) {
+    lines.push_back({.kind = Gstr2bLine::Kind::heading,
+                     .key = std::to_string(section),
+                     .first = heading(texts, kind, matches)});
+    int entry = 0;
+    for (const InvoiceMatch& match : matches) {
+      if (match.kind != kind) continue;
+      lines.push_back({.kind = Gstr2bLine::Kind::entry,
+                       .key = std::to_string(section) + "-" + std::to_string(entry++),
+                       .first = firstLine(match),
+                       .second = secondLine(texts, match)});
+    }
+    lines.back().sectionEnd = true;
+    ++section;
+  }
+  return lines;
+}
+
 std::string Gstr2bCheck::title(const l10n::FilesTexts& texts, MatchKind kind) {
   switch (kind) {
     case MatchKind::matched: return texts.gstr2bMatched();

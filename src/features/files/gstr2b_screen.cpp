@@ -15,6 +15,7 @@
 #include "data/repositories/report_queries.h"
 #pragma pop_macro("slots")
 #include "features/files/gstr2b_check.h"
+#include "features/files/page_list.h"
 #include "features/common/picked_file.h"
 #include "features/common/sharing/save_or_share.h"
 #include "l10n/areas/files.h"
@@ -32,6 +33,89 @@ namespace tamvio::features::reports {
 namespace {
 
 using ui::qtext;
+
+// Room under a section, before the next heading.
+constexpr int kSectionGap = 8;
+
+const Gstr2bLine& gstr2bLineOf(const QModelIndex& index);
+
+void setLabelText(QLabel* label, const std::string& text) {
+  if (label->text() != qtext(text)) label->setText(qtext(text));
+}
+
+// The last line of a section keeps the room under it.
+void setSectionEnd(QWidget* look, const QMargins& margins, bool end) {
+  const QMargins wanted = margins + QMargins(0, 0, 0, end ? kSectionGap : 0);
+  if (look->layout()->contentsMargins() != wanted) look->layout()->setContentsMargins(wanted);
+}
+
+class Gstr2bHeadingLook : public ui::RowLook {
+public:
+  Gstr2bHeadingLook() {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    title_ = ui::plainLabel(std::string(), {.style = "titleSmall", .wraps = true});
+    title_->setProperty("part", "gstr2b-heading-");
+    column->addWidget(title_);
+  }
+  void showRow(const QModelIndex& index) override {
+    const Gstr2bLine& line = gstr2bLineOf(index);
+    setLabelText(title_, line.first);
+    setSectionEnd(this, {}, line.sectionEnd);
+  }
+
+private:
+  QLabel* title_;
+};
+
+class Gstr2bEntryLook : public ui::RowLook {
+public:
+  Gstr2bEntryLook() {
+    setProperty("part", "gstr2b-entry-");
+    auto* lines = new QVBoxLayout(this);
+    lines->setContentsMargins(kMargins);
+    lines->setSpacing(0);
+    first_ = ui::plainLabel(std::string(), {.style = "bodyMedium", .wraps = true});
+    first_->setProperty("part", "gstr2b-first-");
+    lines->addWidget(first_);
+    second_ = ui::plainLabel(std::string(), {.style = "bodySmall", .wraps = true});
+    second_->setProperty("part", "gstr2b-second-");
+    ui::setTone(second_, "muted");
+    lines->addWidget(second_);
+  }
+  void showRow(const QModelIndex& index) override {
+    const Gstr2bLine& line = gstr2bLineOf(index);
+    setLabelText(first_, line.first);
+    setLabelText(second_, line.second);
+    setSectionEnd(this, kMargins, line.sectionEnd);
+  }
+
+private:
+  static constexpr QMargins kMargins{8, 2, 0, 2};
+  QLabel* first_;
+  QLabel* second_;
+};
+
+}  // namespace
+
+class Gstr2bList : public PageList {
+public:
+  Gstr2bList() : model_(this) {
+    addLook(static_cast<int>(Gstr2bLine::Kind::heading), new Gstr2bHeadingLook);
+    addLook(static_cast<int>(Gstr2bLine::Kind::entry), new Gstr2bEntryLook);
+    setModel(&model_);
+  }
+  void show(std::vector<Gstr2bLine> lines) { model_.show(std::move(lines)); }
+
+private:
+  ui::LookRowsModel<Gstr2bLine> model_;
+};
+
+namespace {
+
+const Gstr2bLine& gstr2bLineOf(const QModelIndex& index) {
+  return static_cast<const ui::LookRowsModel<Gstr2bLine>*>(index.model())->rowAt(index);
+}
 
 }  // namespace
 
@@ -55,14 +139,19 @@ Gstr2bScreen::Gstr2bScreen(app::PageContext& context, data::repositories::DateRa
   ui::setGlyphIcon(open, "upload");
   connect(open, &QPushButton::clicked, this, [this] { openFile(); });
   column->addWidget(open, 0, Qt::AlignLeft);
-  sections_ = new QWidget;
-  sections_->setObjectName("gstr2b-sections");
-  new QVBoxLayout(sections_);
-  sections_->layout()->setContentsMargins(0, 8, 0, 0);
-  column->addWidget(sections_);
+  auto* sections = new QWidget;
+  sections->setObjectName("gstr2b-sections");
+  auto* sectionColumn = new QVBoxLayout(sections);
+  sectionColumn->setContentsMargins(0, 8, 0, 0);
+  sections_ = new Gstr2bList;
+  sections_->setObjectName("gstr2b-lines");
+  sectionColumn->addWidget(sections_);
+  column->addWidget(sections);
   column->addStretch(1);
   redraw();
 }
+
+Gstr2bScreen::~Gstr2bScreen() = default;
 
 void Gstr2bScreen::openFile() {
   const l10n::FilesTexts& texts = context_.texts();
@@ -89,37 +178,8 @@ void Gstr2bScreen::openFile() {
 }
 
 void Gstr2bScreen::redraw() {
-  const l10n::FilesTexts& texts = context_.texts();
   share_->setVisible(matches_.has_value());
-  auto* layout = static_cast<QVBoxLayout*>(sections_->layout());
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
-  if (!matches_) return;
-  int index = 0;
-  for (const domain::tax::MatchKind kind : gstr2bKinds) {
-    auto* heading =
-        ui::plainLabel(Gstr2bCheck::heading(texts, kind, *matches_), {.style = "titleSmall", .wraps = true});
-    heading->setObjectName(QString("gstr2b-heading-%1").arg(index));
-    layout->addWidget(heading);
-    int line = 0;
-    for (const auto& match : *matches_) {
-      if (match.kind != kind) continue;
-      auto* entry = new QWidget;
-      entry->setObjectName(QString("gstr2b-entry-%1-%2").arg(index).arg(line++));
-      auto* lines = new QVBoxLayout(entry);
-      lines->setContentsMargins(8, 2, 0, 2);
-      lines->setSpacing(0);
-      lines->addWidget(ui::plainLabel(Gstr2bCheck::firstLine(match), {.style = "bodyMedium", .wraps = true}));
-      auto* second = ui::plainLabel(Gstr2bCheck::secondLine(texts, match), {.style = "bodySmall", .wraps = true});
-      ui::setTone(second, "muted");
-      lines->addWidget(second);
-      layout->addWidget(entry);
-    }
-    layout->addSpacing(8);
-    ++index;
-  }
+  sections_->show(matches_ ? Gstr2bCheck::lines(context_.texts(), *matches_) : std::vector<Gstr2bLine>{});
 }
 
 QCoro::Task<void> Gstr2bScreen::shareCsv() {

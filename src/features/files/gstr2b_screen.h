@@ -22,6 +22,8 @@ struct PageContext;
 
 namespace tamvio::features::reports {
 
+class Gstr2bList;
+
 class Gstr2bScreen : public QWidget {
   Q_OBJECT
 public:
@@ -29,6 +31,7 @@ public:
   static constexpr std::int64_t maxFileBytes = 32 << 20;
 
   Gstr2bScreen(app::PageContext& context, data::repositories::DateRange period, QWidget* parent = nullptr);
+  ~Gstr2bScreen() override;
 
   // The open button's work: pick, read, match, show; a bad file says so.
   void openFile();
@@ -41,7 +44,10 @@ private:
   const data::repositories::DateRange period_;
   std::optional<std::vector<domain::tax::InvoiceMatch>> matches_;
   QPushButton* share_ = nullptr;
-  QWidget* sections_ = nullptr;
+  // The sections' headings and entries; a part's name is its kind's
+  // ("gstr2b-heading-", "gstr2b-entry-", "gstr2b-first-", "gstr2b-second-")
+  // followed by the line's key.
+  Gstr2bList* sections_ = nullptr;
 };
 
 }  // namespace tamvio::features::reports

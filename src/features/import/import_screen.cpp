@@ -52,6 +52,10 @@ std::string unreadableText(const l10n::ImportTexts& texts, const std::string& re
   return texts.importBroken();
 }
 
+void setLabelText(QLabel* label, const std::string& text) {
+  if (label->text() != qtext(text)) label->setText(qtext(text));
+}
+
 QCheckBox* switchRow(QVBoxLayout* column, const QString& title, const QString& hint, const char* name) {
   auto* box = new QCheckBox(title);
   box->setObjectName(name);
@@ -318,52 +322,55 @@ void ImportScreen::runImport() {
   redraw();
 }
 
-void ImportScreen::redrawColumns() {
+void ImportScreen::showColumns(const std::vector<ImportColumnMenu>& menus) {
   const l10n::ImportTexts& texts = context_.texts();
-  auto* flow = columns_->layout();
-  while (QLayoutItem* item = flow->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
-  if (!state_.rows || state_.rows->empty()) return;
-  const auto& header = state_.rows->front();
-  const auto fields = state_.fields();
-  for (std::size_t c = 0; c < header.size(); ++c) {
-    if (header[c].find_first_not_of(" \t\r\n") == std::string::npos) continue;  // a blank header gets no menu
-    auto* cell = new QWidget;
-    auto* stack = new QVBoxLayout(cell);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(2);
-    // With its menu as buddy the label reads "&" as a mnemonic mark: doubled, it shows as typed.
-    auto* label = ui::plainLabel(qtext(header[c]).replace("&", "&&"), {.style = "labelMedium", .wraps = true});
-    stack->addWidget(label);
-    auto* menu = new QComboBox;
-    menu->setObjectName(QString("import-column-%1").arg(c));
-    menu->setAccessibleName(qtext(header[c]));
-    label->setBuddy(menu);
-    menu->addItem(qtext(texts.importLeaveOut()), QString());
-    for (const auto key : fields) menu->addItem(qtext(fieldLabel(texts, key)), qtext(std::string(key)));
-    const auto chosen = state_.columns.find(static_cast<int>(c));
-    if (chosen != state_.columns.end()) menu->setCurrentIndex(menu->findData(qtext(chosen->second)));
-    const int column = static_cast<int>(c);
-    connect(menu, &QComboBox::activated, this, [this, menu, column](int index) {
-      const std::string field = menu->itemData(index).toString().toStdString();
-      // Deferred: the choice rebuilds the menus, this one included.
-      QMetaObject::invokeMethod(this, [this, column, field] {
-        state_.choose(column, field);
+  std::vector<std::pair<int, std::string>> headers;
+  for (const ImportColumnMenu& menu : menus) headers.emplace_back(menu.column, menu.header);
+  if (headers != shownHeaders_) {
+    // Another sheet's columns: the page takes their shape once, then sets the menus in place.
+    shownHeaders_ = std::move(headers);
+    auto* flow = columns_->layout();
+    while (QLayoutItem* item = flow->takeAt(0)) {
+      delete item->widget();
+      delete item;
+    }
+    menus_.clear();
+    const auto fields = state_.fields();
+    for (const ImportColumnMenu& column : menus) {
+      auto* cell = new QWidget;
+      auto* stack = new QVBoxLayout(cell);
+      stack->setContentsMargins(0, 0, 0, 0);
+      stack->setSpacing(2);
+      // With its menu as buddy the label reads "&" as a mnemonic mark: doubled, it shows as typed.
+      auto* label = ui::plainLabel(qtext(column.header).replace("&", "&&"), {.style = "labelMedium", .wraps = true});
+      stack->addWidget(label);
+      auto* menu = new QComboBox;
+      menu->setObjectName(QString("import-column-%1").arg(column.column));
+      menu->setAccessibleName(qtext(column.header));
+      label->setBuddy(menu);
+      menu->addItem(qtext(texts.importLeaveOut()), QString());
+      for (const auto key : fields) menu->addItem(qtext(fieldLabel(texts, key)), qtext(std::string(key)));
+      const int at = column.column;
+      connect(menu, &QComboBox::activated, this, [this, menu, at](int index) {
+        state_.choose(at, menu->itemData(index).toString().toStdString());
         fillMissingHsn();
         redraw();
-      }, Qt::QueuedConnection);
-    });
-    stack->addWidget(menu);
-    flow->addWidget(cell);
+      });
+      stack->addWidget(menu);
+      flow->addWidget(cell);
+      menus_.push_back(menu);
+    }
+  }
+  for (std::size_t i = 0; i < menus.size() && i < menus_.size(); ++i) {
+    const int at = menus_[i]->findData(qtext(menus[i].field));
+    if (menus_[i]->currentIndex() != at) menus_[i]->setCurrentIndex(at);
   }
 }
 
 void ImportScreen::redraw() {
   const l10n::ImportTexts& texts = context_.texts();
   if (state_.done) {
-    doneText_->setText(qtext(texts.importDone(state_.done->added, state_.done->updated)));
+    setLabelText(doneText_, texts.importDone(state_.done->added, state_.done->updated));
     views_->setCurrentWidget(doneView_);
     return;
   }
@@ -375,37 +382,35 @@ void ImportScreen::redraw() {
       progressBar_->setRange(0, counts.importable);
       progressBar_->setValue(std::min(*state_.progress, counts.importable));
     }
-    workingText_->setText(qtext(texts.importWorking(*state_.progress, counts.importable)));
+    setLabelText(workingText_, texts.importWorking(*state_.progress, counts.importable));
     views_->setCurrentWidget(workingView_);
     return;
   }
   views_->setCurrentWidget(mainView_);
-  choose_->setText(qtext(state_.rows && !state_.fileName.empty() ? state_.fileName : texts.importChooseFile()));
-  error_->setText(qtext(state_.error.value_or("")));
-  error_->setVisible(state_.error.has_value());
-  review_->setVisible(state_.rows.has_value());
-  if (!state_.rows) return;
-  redrawColumns();
-  needName_->setVisible(!state_.hasName());
-  if (fillHsn_) {
+  const ImportView view = importView(texts, state_, switchesNeeded(state_, [this](std::string_view key) {
+                                       return context_.graph.views().productSettings().on(key);
+                                     }));
+  if (choose_->text() != qtext(view.chooseText)) choose_->setText(qtext(view.chooseText));
+  setLabelText(error_, view.error.value_or(""));
+  error_->setVisible(view.error.has_value());
+  review_->setVisible(view.review);
+  if (!view.review) return;
+  showColumns(view.columns);
+  needName_->setVisible(view.needName);
+  if (fillHsn_ && fillHsn_->isChecked() != view.fillHsn) {
     const QSignalBlocker quiet(fillHsn_);
-    fillHsn_->setChecked(state_.fillHsn);
+    fillHsn_->setChecked(view.fillHsn);
   }
-  {
+  if (update_->isChecked() != view.updateExisting) {
     const QSignalBlocker quiet(update_);
-    update_->setChecked(state_.updateExisting);
+    update_->setChecked(view.updateExisting);
   }
-  counts_->setText(qtext(texts.importCounts(counts.ready, counts.problems, counts.existing)));
-  const auto needed = switchesNeeded(state_, [this](std::string_view key) {
-    return context_.graph.views().productSettings().on(key);
-  });
-  std::string labels;
-  for (const std::string& key : needed) labels += (labels.empty() ? "" : ", ") + switchLabel(texts, key);
-  switches_->setText(qtext(texts.importSwitchesOn(labels)));
-  switches_->setVisible(!needed.empty());
-  go_->setText(qtext(texts.importButton(counts.importable)));
-  go_->setEnabled(counts.importable > 0);
-  saveProblems_->setVisible(counts.problems > 0);
+  setLabelText(counts_, view.counts);
+  if (view.switches) setLabelText(switches_, *view.switches);
+  switches_->setVisible(view.switches.has_value());
+  if (go_->text() != qtext(view.goText)) go_->setText(qtext(view.goText));
+  go_->setEnabled(view.goEnabled);
+  saveProblems_->setVisible(view.saveProblems);
   const QPalette palette = list_->palette();
   model_->show(&texts, state_.kind, state_.shownOrder(), state_.updateExisting,
                ImportRowsModel::Look{ui::glyphIcon("error", QColor(0xB3, 0x26, 0x1E)),

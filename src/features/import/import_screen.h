@@ -6,6 +6,9 @@
 // rules live in ImportState; the page reads files, shows it and calls the
 // repository.
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <QCoro/QCoroTask>
 #include <QtWidgets/QWidget>
@@ -15,6 +18,7 @@
 #include "features/import/import_state.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QListView;
 class QProgressBar;
@@ -55,7 +59,8 @@ private:
   void recheck();
   void fillMissingHsn();
   void redraw();
-  void redrawColumns();
+  // The column menus: made for a sheet's header, then set in place.
+  void showColumns(const std::vector<ImportColumnMenu>& menus);
   bool holds(const char* right) const;
 
   app::PageContext& context_;
@@ -74,6 +79,8 @@ private:
   QLabel* error_ = nullptr;
   QWidget* review_ = nullptr;
   QWidget* columns_ = nullptr;
+  std::vector<std::pair<int, std::string>> shownHeaders_;  // the columns the menus were made for
+  std::vector<QComboBox*> menus_;
   QLabel* needName_ = nullptr;
   QCheckBox* fillHsn_ = nullptr;
   QCheckBox* update_ = nullptr;

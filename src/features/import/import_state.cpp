@@ -170,6 +170,38 @@ std::vector<std::string> switchesNeeded(const ImportState& state, const std::fun
   return needed;
 }
 
+ImportView importView(const l10n::ImportTexts& texts, const ImportState& state, const std::vector<std::string>& needed) {
+  ImportView view;
+  view.chooseText = state.rows && !state.fileName.empty() ? state.fileName : texts.importChooseFile();
+  view.error = state.error;
+  view.review = state.rows.has_value();
+  if (!state.rows) return view;
+  if (!state.rows->empty()) {
+    const auto& header = state.rows->front();
+    for (std::size_t c = 0; c < header.size(); ++c) {
+      if (header[c].find_first_not_of(" \t\r\n") == std::string::npos) continue;
+      const auto chosen = state.columns.find(static_cast<int>(c));
+      view.columns.push_back({.column = static_cast<int>(c),
+                              .header = header[c],
+                              .field = chosen == state.columns.end() ? std::string() : std::string(chosen->second)});
+    }
+  }
+  view.needName = !state.hasName();
+  view.fillHsn = state.fillHsn;
+  view.updateExisting = state.updateExisting;
+  const ImportCounts counts = state.counts();
+  view.counts = texts.importCounts(counts.ready, counts.problems, counts.existing);
+  if (!needed.empty()) {
+    std::string labels;
+    for (const std::string& key : needed) labels += (labels.empty() ? "" : ", ") + switchLabel(texts, key);
+    view.switches = texts.importSwitchesOn(labels);
+  }
+  view.goText = texts.importButton(counts.importable);
+  view.goEnabled = counts.importable > 0;
+  view.saveProblems = counts.problems > 0;
+  return view;
+}
+
 std::string switchLabel(const l10n::ImportTexts& texts, std::string_view key) {
   if (key == "second_unit") return texts.secondUnitLabel();
   if (key == "granular_unit") return texts.ifGranularUnit();

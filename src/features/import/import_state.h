@@ -79,6 +79,37 @@ std::vector<std::string> switchesNeeded(const ImportState& state, const std::fun
 std::string switchLabel(const l10n::ImportTexts& texts, std::string_view key);
 std::string fieldLabel(const l10n::ImportTexts& texts, std::string_view key);
 
+// A column of the sheet with its menu: its place in the sheet, its header
+// and the field chosen ("" for leave out). Blank headers get none.
+struct ImportColumnMenu {
+  int column = 0;
+  std::string header{};
+  std::string field{};
+
+  friend bool operator==(const ImportColumnMenu&, const ImportColumnMenu&) = default;
+};
+
+// What the start and review views show of the state: each control's text
+// and whether it shows. The menus' entries are the leave-out entry and the
+// kind's fields, the same for every column.
+struct ImportView {
+  std::string chooseText;  // the file's name once one is read
+  std::optional<std::string> error;
+  bool review = false;
+  std::vector<ImportColumnMenu> columns;
+  bool needName = false;
+  bool fillHsn = false;
+  bool updateExisting = false;
+  std::string counts;
+  std::optional<std::string> switches;  // the switches the import turns on
+  std::string goText;
+  bool goEnabled = false;
+  bool saveProblems = false;
+};
+
+// `needed`: switchesNeeded of the state.
+ImportView importView(const l10n::ImportTexts& texts, const ImportState& state, const std::vector<std::string>& needed);
+
 // The row's lines on the review list.
 std::string rowTitle(const l10n::ImportTexts& texts, const ImportRow& row);
 std::string rowDetail(const l10n::ImportTexts& texts, ImportKind kind, const ImportRow& row);

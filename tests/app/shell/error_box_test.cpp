@@ -189,7 +189,8 @@ TEST_F(ShellTest, TheReportPageFollowsTheLogAndCopiesSavesAndClearsIt) {
       *log_, *texts, [&](const QByteArray& bytes, const QString&) { saved = bytes; },
       [&](const QString& message) { messages << message; });
   page.show();
-  EXPECT_NE(page.findChild<QLabel*>("error-report-empty"), nullptr);
+  ASSERT_NE(page.findChild<QLabel*>("error-report-empty"), nullptr);
+  EXPECT_TRUE(page.findChild<QLabel*>("error-report-empty")->isVisible());
   for (const char* name : {"error-report-copy", "error-report-save", "error-report-clear"}) {
     EXPECT_FALSE(find(page, name)->isEnabled()) << name;
   }
@@ -198,7 +199,7 @@ TEST_F(ShellTest, TheReportPageFollowsTheLogAndCopiesSavesAndClearsIt) {
   for (int i = 0; i < 3; ++i) log_->record("boom");  // while the page is open: listed at once
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(page.findChild<QLabel*>("error-report-empty"), nullptr);
+  EXPECT_FALSE(page.findChild<QLabel*>("error-report-empty")->isVisible());
   EXPECT_EQ(find<QLabel>(page, "error-entry-0-subtitle")->text(), "2025-03-07 09:05 \u00b7 /items \u00b7 \u00d73");
   QLabel* report = find<QLabel>(page, "error-entry-0-report");
   EXPECT_FALSE(report->isVisible());
@@ -213,8 +214,47 @@ TEST_F(ShellTest, TheReportPageFollowsTheLogAndCopiesSavesAndClearsIt) {
   QTest::mouseClick(find(page, "error-report-clear"), Qt::LeftButton);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(log_->entries().empty());
-  EXPECT_NE(page.findChild<QLabel*>("error-report-empty"), nullptr);
+  EXPECT_TRUE(page.findChild<QLabel*>("error-report-empty")->isVisible());
+  EXPECT_EQ(page.findChild<QWidget*>("error-entry-0"), nullptr);
   EXPECT_FALSE(find(page, "error-report-copy")->isEnabled());
+}
+
+// A failure logged while a card is open and has the keys: the card stays the
+// same widget, open, with the keys, one place down; a failure that comes back
+// after another is a card of its own, and a repeat counts up in place.
+TEST_F(ShellTest, TheReportPageKeepsItsCardsWhileTheLogChanges) {
+  const l10n::OwnedTexts<l10n::AppShellTestsTexts> texts = l10n::localizationsFor("en");
+  ErrorReportScreen page(*log_, *texts, nullptr, nullptr);
+  page.show();
+  QApplication::setActiveWindow(&page);
+  log_->record("boom");
+  QWidget* boom = find<QWidget>(page, "error-entry-0");
+  QWidget* toggle = find<QWidget>(page, "error-entry-0-toggle");
+  toggle->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(toggle, Qt::Key_Space);
+  ASSERT_TRUE(find<QLabel>(page, "error-entry-0-report")->isVisible());
+
+  log_->record("disk full");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(page.findChild<QWidget*>("error-entry-1"), boom);
+  EXPECT_EQ(QApplication::focusWidget(), toggle);
+  EXPECT_EQ(toggle->objectName(), "error-entry-1-toggle");
+  EXPECT_TRUE(find<QLabel>(page, "error-entry-1-report")->isVisible());
+  QWidget* disk = find<QWidget>(page, "error-entry-0");
+  EXPECT_FALSE(find<QLabel>(page, "error-entry-0-report")->isVisible());
+
+  log_->record("disk full");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(page.findChild<QWidget*>("error-entry-0"), disk);
+  EXPECT_TRUE(find<QLabel>(page, "error-entry-0-subtitle")->text().endsWith("\u00d72"));
+
+  log_->record("boom");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(page.findChild<QWidget*>("error-entry-2"), boom);
+  EXPECT_EQ(page.findChild<QWidget*>("error-entry-1"), disk);
+  ASSERT_NE(page.findChild<QWidget*>("error-entry-0"), nullptr);
+  EXPECT_NE(page.findChild<QWidget*>("error-entry-0"), boom);
+  EXPECT_EQ(QApplication::focusWidget(), toggle);
 }
 
 // The detail line of the error view that stands for a failed set-up.

@@ -16,6 +16,7 @@
 #include "data/remote/api_client.h"
 #include "devserver/dev_server.h"
 #include "features/files/activity_screen.h"
+#include "ui/look_list.h"
 
 namespace tamvio::features::testing {
 namespace {
@@ -90,15 +91,15 @@ protected:
     });
     letItSettle();
   }
+  ui::LookList* list() const { return find<ui::LookList>("activity-list"); }
   int shownEntries() const {
     int count = 0;
-    while (find<QWidget>(("activity-entry-" + std::to_string(count)).c_str()) != nullptr) ++count;
+    while (list() != nullptr && list()->textOf(QString("activity-entry-%1").arg(count))) ++count;
     return count;
   }
   std::string sentence(int index) const {
-    auto* line = find<QWidget>(("activity-entry-" + std::to_string(index)).c_str());
-    auto* label = line ? line->findChild<QLabel*>("activity-sentence") : nullptr;
-    return label ? label->text().toStdString() : "(none)";
+    const auto text = list() ? list()->textOf(QString("activity-sentence-%1").arg(index)) : std::nullopt;
+    return text ? text->toStdString() : "(none)";
   }
   void click(const char* name) {
     auto* button = find<QPushButton>(name);
@@ -200,6 +201,35 @@ TEST_F(ActivityPage, KeyboardAloneFiltersAndPagesBack) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   settle();
   EXPECT_EQ(shownEntries(), 101);
+}
+
+// A person chosen by the keys: the log is read again under the menu, which
+// stays the same widget with the keys and the choice; "Show more" adds to
+// the same list and keeps the lines shown.
+TEST_F(ActivityPage, TheMenusAndTheListStayWhileTheLogIsReadAgain) {
+  show(900, "/reports/activity");
+  settle();
+  QApplication::setActiveWindow(root.get());
+  ui::LookList* shown = list();
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(tabTo(root->findChild<QWidget*>("activity-screen"), "activity-person"));
+  auto* person = find<QComboBox>("activity-person");
+  ASSERT_EQ(QApplication::focusWidget(), person);
+  QTest::keyClick(person, Qt::Key_Down);
+  settle();
+  EXPECT_EQ(find<QComboBox>("activity-person"), person);
+  EXPECT_EQ(QApplication::focusWidget(), person);
+  EXPECT_EQ(person->currentData().toString().toStdString(), owner.userId);
+  EXPECT_EQ(person->itemText(0), "Everyone");
+  EXPECT_EQ(list(), shown);
+  EXPECT_EQ(shownEntries(), 100);
+
+  const std::string first = sentence(0);
+  click("activity-more");
+  EXPECT_EQ(list(), shown);
+  EXPECT_EQ(shownEntries(), 102);
+  EXPECT_EQ(sentence(0), first);
+  EXPECT_EQ(person->currentData().toString().toStdString(), owner.userId);
 }
 
 TEST_F(ActivityPage, EveryLanguageFitsAtBothWidths) {

@@ -2,6 +2,7 @@
 // bill, with the names the books know; and the entry read from the
 // server's JSON.
 #include "features/files/activity_text.h"
+#include "features/files/activity_log.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,78 @@ TEST(ActivityEntry, ReadsTheServersObjectAndItsTime) {
   received.hlc = "x-0001-a";  // no milliseconds: the time the server received it
   EXPECT_EQ(received.when(), std::chrono::system_clock::time_point(milliseconds(1776234660000)));
   EXPECT_THROW(ActivityEntry::fromJson(Json{{"entity", "party"}}), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace tamvio::features::reports
+
+namespace tamvio::features::reports {
+namespace {
+
+// What the page shows of the log read so far: the menus offer everyone and
+// the people and counters seen, a choice no longer offered shows as all,
+// the counter menu only where two counters wrote, and the spinner, the
+// failure, the empty line and "Show more" each in their state.
+TEST(ActivityView, ShowsTheMenusAndTheStateOfTheReading) {
+  const auto& texts = testing::english();
+  ActivityEntry first = entry("product", "create", {{"name", "Soap"}}, "i1");
+  first.userId = "u1";
+  first.userName = "Asha";
+  first.deviceId = "d1";
+  first.seriesCode = "A";
+  ActivityEntry second = first;
+  second.deviceId = "d2";
+  second.seriesCode = "B";
+  const std::vector<ActivityEntry> entries{first, second};
+  ActivityPeople seen;
+  seen.add(entries);
+  const ActivityLookups lookups = names();
+  const auto timeText = [](const ActivityEntry&) { return std::string("15/4/26, 9:30 am"); };
+
+  const ActivityView shown = activityView(
+      texts, {.entries = entries, .lookups = lookups, .seen = seen, .person = "u9", .device = "d2", .more = true,
+              .timeText = timeText});
+  EXPECT_EQ(shown.people, (std::vector<ActivityChoice>{{"", "Everyone"}, {"u1", "Asha"}}));
+  EXPECT_EQ(shown.person, "");  // not offered: everyone
+  EXPECT_EQ(shown.counters,
+            (std::vector<ActivityChoice>{{"", "All counters"}, {"d1", "Counter A"}, {"d2", "Counter B"}}));
+  EXPECT_EQ(shown.counter, "d2");
+  EXPECT_TRUE(shown.counterShows);
+  EXPECT_EQ(shown.dates, "All");
+  ASSERT_EQ(shown.lines.size(), 2u);
+  EXPECT_EQ(shown.lines[1].key, "1");
+  EXPECT_EQ(shown.lines[1].meta, "Asha \u00B7 Counter B \u00B7 15/4/26, 9:30 am");
+  EXPECT_TRUE(shown.files);
+
+  const std::vector<ActivityEntry> none;
+  const ActivitySoFar base{.entries = none, .lookups = lookups, .seen = seen};
+  const struct {
+    const char* what;
+    ActivitySoFar page;
+    bool loading, empty, more;
+    std::optional<std::string> failure;
+  } cases[] = {
+      {"reading", {.entries = none, .lookups = lookups, .seen = seen, .loading = true, .more = true}, true, false,
+       false, std::nullopt},
+      {"nothing", base, false, true, false, std::nullopt},
+      {"older ones", {.entries = none, .lookups = lookups, .seen = seen, .more = true}, false, true, true,
+       std::nullopt},
+      {"offline",
+       {.entries = none,
+        .lookups = lookups,
+        .seen = seen,
+        .failure = std::make_exception_ptr(std::runtime_error("down")),
+        .offline = true},
+       false, false, false, "This is read from the server: connect to the internet."},
+  };
+  for (const auto& c : cases) {
+    const ActivityView view = activityView(texts, c.page);
+    EXPECT_EQ(view.loading, c.loading) << c.what;
+    EXPECT_EQ(view.empty, c.empty) << c.what;
+    EXPECT_EQ(view.more, c.more) << c.what;
+    EXPECT_EQ(view.failure, c.failure) << c.what;
+    EXPECT_FALSE(view.files) << c.what;
+  }
 }
 
 }  // namespace

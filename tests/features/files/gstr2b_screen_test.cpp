@@ -15,6 +15,7 @@
 #include "data/repositories/party_commands.h"
 #include "l10n/areas/files_tests.h"
 #include "page_checks.h"
+#include "ui/look_list.h"
 #include "data/repositories/billing_repository.h"
 #include "domain/tax/gstin.h"
 
@@ -67,12 +68,15 @@ protected:
     letItSettle();
   }
 
+  // The text of a part of the sections' list, "(none)" where no line shows it.
+  std::string partText(const std::string& key) const {
+    auto* list = find<ui::LookList>("gstr2b-lines");
+    const auto text = list ? list->textOf(QString::fromStdString(key)) : std::nullopt;
+    return text ? text->toStdString() : "(none)";
+  }
   std::vector<std::string> headings() const {
     std::vector<std::string> texts;
-    for (int i = 0; i < 4; ++i) {
-      auto* label = find<QLabel>(("gstr2b-heading-" + std::to_string(i)).c_str());
-      texts.push_back(label ? label->text().toStdString() : "(none)");
-    }
+    for (int i = 0; i < 4; ++i) texts.push_back(partText("gstr2b-heading-" + std::to_string(i)));
     return texts;
   }
 
@@ -103,10 +107,8 @@ TEST_F(Gstr2bPage, MatchesTheBooksWithThePortalFileAndSharesItsFourSections) {
                                                   "Not filed by the supplier (1)"}));
   ASSERT_EQ(services.openFileFilters.size(), 2u);
   EXPECT_EQ(services.openFileFilters[1][0].name, "GSTR-2B (JSON)");
-  auto* line = find<QWidget>("gstr2b-entry-0-0");
-  ASSERT_NE(line, nullptr);
-  std::vector<std::string> lines;
-  for (auto* label : line->findChildren<QLabel*>()) lines.push_back(label->text().toStdString());
+  ASSERT_NE(partText("gstr2b-entry-0-0"), "(none)");
+  const std::vector<std::string> lines{partText("gstr2b-first-0-0"), partText("gstr2b-second-0-0")};
   EXPECT_EQ(lines, (std::vector<std::string>{"INV/0042 · Sharma Traders Pvt",
                                              "Your GST: ₹18.00 · Portal GST: ₹18.00"}));
 
@@ -175,6 +177,34 @@ TEST_F(Gstr2bPage, KeyboardAloneOpensAFileAndSharesIt) {
   BusinessRig::runUntil([] { return shownDialog("share-or-save") != nullptr; });
   shownDialog("share-or-save")->close();
   letItSettle();
+}
+
+// Another file opened by the keys: the same list shows the new match in
+// place, and the open button keeps the keys for a third.
+TEST_F(Gstr2bPage, AnotherFileShowsInTheSameSectionsAndTheKeysStay) {
+  show(900, "/gstr2b?from=2025-11-01&to=2025-11-30");
+  QApplication::setActiveWindow(root.get());
+  pick(statement(gstin));
+  auto* list = find<ui::LookList>("gstr2b-lines");
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(tabTo(root->findChild<QWidget*>("gstr2b-screen"), "gstr2b-open"));
+  QWidget* open = QApplication::focusWidget();
+  // Only bill 55 on the portal, at the books' tax: it matches; 42 and 77 are not filed.
+  const QString path = folder.path() + "/second.json";
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray::fromStdString(R"({"data": {"docdata": {"b2b": [{"ctin": ")" + gstin +
+                                       R"(", "inv": [{"inum": "55", "dt": "20-11-2025", "txval": 200.00, "cgst": 18.00, "sgst": 18.00}]}]}}})"));
+  file.close();
+  services.openFileAnswer = path;
+  QTest::keyClick(open, Qt::Key_Space);
+  letItSettle();
+  EXPECT_EQ(headings(), (std::vector<std::string>{"Matched (1)", "Amounts differ (0)", "Not in your books (0)",
+                                                  "Not filed by the supplier (2)"}));
+  EXPECT_EQ(partText("gstr2b-first-0-0"), "55 · Sharma Traders");
+  EXPECT_EQ(partText("gstr2b-entry-1-0"), "(none)");
+  EXPECT_EQ(find<ui::LookList>("gstr2b-lines"), list);
+  EXPECT_EQ(QApplication::focusWidget(), open);
 }
 
 TEST_F(Gstr2bPage, EveryLanguageFitsAtBothWidths) {

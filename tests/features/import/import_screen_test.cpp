@@ -162,6 +162,35 @@ TEST_F(ImportPage, KeyboardAloneReadsAChoosesAColumnAndImports) {
   EXPECT_TRUE(screen()->state().updateExisting);  // kept for the next file
 }
 
+// Choosing a column's field by the keys: every menu stays the same widget,
+// the one in use keeps the keys, the other loses the field it held, and the
+// counts change under them; the same menus serve the sheet read again.
+TEST_F(ImportPage, TheColumnMenusStayWhileTheirChoicesChange) {
+  show(900, "/import/products");
+  QApplication::setActiveWindow(root.get());
+  pick("mixed.csv", "Item,Product name,Rate\nSoap,Bathing soap,40\n,Oil,90\n");
+  auto* first = find<QComboBox>("import-column-0");
+  auto* second = find<QComboBox>("import-column-1");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(tabTo(root->findChild<QWidget*>("import-screen"), "import-column-1"));
+  for (int i = 0; i < second->count() && second->currentData().toString() != "name"; ++i) {
+    QTest::keyClick(second, Qt::Key_Down);
+    letItSettle();
+    ASSERT_EQ(QApplication::focusWidget(), second);
+  }
+  EXPECT_EQ(second->currentData().toString(), "name");
+  EXPECT_EQ(find<QComboBox>("import-column-0"), first);
+  EXPECT_EQ(find<QComboBox>("import-column-1"), second);
+  EXPECT_EQ(first->currentData().toString(), "");
+  EXPECT_EQ(text("import-counts"), "2 ready · 0 with problems · 0 already there");
+
+  pick("mixed.csv", "Item,Product name,Rate\nTea,Green tea,40\n");
+  EXPECT_EQ(find<QComboBox>("import-column-0"), first);
+  EXPECT_EQ(first->currentData().toString(), "name");
+  EXPECT_EQ(text("import-counts"), "1 ready · 0 with problems · 0 already there");
+}
+
 TEST_F(ImportPage, EveryLanguageFitsAtBothWidths) {
   std::string sheet = "Name,Sale price,Stock,Secondary unit,Secondary in one base,Mobile\n";
   sheet += "Rice,50,10,,,\n,5,x,,,\nBox of tea,120,2,pcs,12,\n";

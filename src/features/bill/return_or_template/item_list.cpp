@@ -10,6 +10,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "features/bill/margins/margin_widgets.h"
+#include "ui/balance_text.h"
 #include "ui/buttons.h"
 #include "l10n/areas/bill_return_or_template.h"
 #include "ui/flow_layout.h"
@@ -186,19 +187,22 @@ private:
   QLabel* subtitle_;
 };
 
-// The quick item's button, at its own width against the left edge.
-class QuickLook : public ui::RowLook {
+// A text button with its glyph, at its own width against the left edge (the
+// quick item's, the add-customer one); `textOf` gives its words from the row.
+class ButtonLook : public ui::RowLook {
 public:
-  QuickLook() {
+  ButtonLook(const char* part, const char* glyph, std::function<std::string(const QModelIndex&)> textOf)
+      : textOf_(std::move(textOf)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    button_ = glyphButton("bill-quick-item", "text");
-    setGlyph(button_, "add_circle");
+    button_ = glyphButton(part, "text");
+    setGlyph(button_, glyph);
     row->addWidget(button_, 0, Qt::AlignLeft);
   }
-  void showRow(const QModelIndex& index) override { setTextIfChanged(button_, qtextOf(rowOf(index).title)); }
+  void showRow(const QModelIndex& index) override { setTextIfChanged(button_, qtextOf(textOf_(index))); }
 
 private:
+  std::function<std::string(const QModelIndex&)> textOf_;
   QPushButton* button_;
 };
 
@@ -216,6 +220,74 @@ public:
 
 private:
   CardParts card_;
+};
+
+const PartyRow& partyRowOf(const QModelIndex& index) {
+  return static_cast<const ui::LookRowsModel<PartyRow>*>(index.model())->rowAt(index);
+}
+
+// A party's card: its initial, name, phone (hidden when none) and balance.
+class PartyLook : public ui::RowLook {
+public:
+  PartyLook(const l10n::BillReturnOrTemplateTexts& texts, const domain::rights::UserGrid& grid)
+      : texts_(texts), grid_(grid) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    avatar_ = new QLabel;
+    avatar_->setAlignment(Qt::AlignCenter);
+    avatar_->setFixedSize(36, 36);
+    avatar_->setProperty("avatar", true);
+    // The balance stands in a holder of its own, as its shape goes by the amount.
+    balanceHolder_ = new QWidget;
+    auto* holderColumn = new QVBoxLayout(balanceHolder_);
+    holderColumn->setContentsMargins(0, 0, 0, 0);
+    // A subtitle to start with, so that the card makes its label.
+    card_ = named(ui::cardButton("", avatar_, " ", " ", balanceHolder_), "party-");
+    title_ = card_->findChild<QLabel*>("card-title");
+    subtitle_ = card_->findChild<QLabel*>("card-subtitle");
+    column->addWidget(card_);
+  }
+  void showRow(const QModelIndex& index) override {
+    const PartyRow& row = partyRowOf(index);
+    const QString name = qtextOf(row.name);
+    setTextIfChanged(avatar_, name.left(1).toUpper());
+    setTextIfChanged(title_, name);
+    setTextIfChanged(subtitle_, qtextOf(row.phone));
+    subtitle_->setVisible(!row.phone.empty());
+    if (balance_ != std::pair(row.balancePaise, row.balanceShows)) {
+      delete balanceHolder_->findChild<ui::BalanceText*>();
+      auto* balance = new ui::BalanceText(texts_, row.balancePaise, false, grid_);
+      balance->setFocusPolicy(Qt::NoFocus);
+      balance->setAttribute(Qt::WA_TransparentForMouseEvents);
+      balanceHolder_->layout()->addWidget(balance);
+      balance->show();  // at once: the row is drawn before a queued show would come
+      balance_ = std::pair(row.balancePaise, row.balanceShows);
+    }
+  }
+
+private:
+  const l10n::BillReturnOrTemplateTexts& texts_;
+  const domain::rights::UserGrid& grid_;
+  QLabel* avatar_;
+  QWidget* balanceHolder_;
+  QPushButton* card_;
+  QLabel* title_;
+  QLabel* subtitle_;
+  std::optional<std::pair<std::int64_t, bool>> balance_;  // the balance shown, and whether it shows
+};
+
+class PartiesErrorLook : public ui::RowLook {
+public:
+  PartiesErrorLook() {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    text_ = named(ui::plainLabel(std::string(), {.style = "bodyMedium", .wraps = true}), "parties-error");
+    column->addWidget(text_);
+  }
+  void showRow(const QModelIndex& index) override { setTextIfChanged(text_, qtextOf(partyRowOf(index).name)); }
+
+private:
+  QLabel* text_;
 };
 
 }  // namespace
@@ -266,11 +338,35 @@ ItemList::ItemList(const l10n::BillReturnOrTemplateTexts& texts, Pressed pressed
       model_(this) {
   addLook(static_cast<int>(ItemRow::Kind::product), new ProductLook(texts));
   addLook(static_cast<int>(ItemRow::Kind::extra), new ExtraLook);
-  addLook(static_cast<int>(ItemRow::Kind::quick), new QuickLook);
+  addLook(static_cast<int>(ItemRow::Kind::quick),
+          new ButtonLook("bill-quick-item", "add_circle", [](const QModelIndex& index) { return rowOf(index).title; }));
   addLook(static_cast<int>(ItemRow::Kind::note), new NoteLook);
   setModel(&model_);
   // The gap the rows had as widgets in a column.
   setRowGap(std::max(style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing, nullptr, this), 0));
+}
+
+PartyList::PartyList(const l10n::BillReturnOrTemplateTexts& texts, Pressed pressed, QWidget* parent)
+    : ui::LookList(
+          [this, pressed = std::move(pressed)](const QModelIndex& index, const QString&) {
+            // A copy: the press may change the rows.
+            const PartyRow row = model_.rowAt(index);
+            pressed(row);
+          },
+          parent),
+      model_(this) {
+  addLook(static_cast<int>(PartyRow::Kind::party), new PartyLook(texts, grid_));
+  addLook(static_cast<int>(PartyRow::Kind::error), new PartiesErrorLook);
+  addLook(static_cast<int>(PartyRow::Kind::add),
+          new ButtonLook("add-customer", "person_add", [](const QModelIndex& index) { return partyRowOf(index).name; }));
+  setModel(&model_);
+  setRowGap(std::max(style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing, nullptr, this), 0));
+}
+
+void PartyList::show(std::vector<PartyRow> rows, const domain::rights::UserGrid& grid) {
+  // The rows say whether balances show: a change of rights redraws them.
+  grid_ = grid;
+  model_.show(std::move(rows));
 }
 
 }  // namespace tamvio::features::stepeditor

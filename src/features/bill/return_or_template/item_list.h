@@ -12,7 +12,9 @@
 #include <QtCore/QAbstractListModel>
 
 #include "features/bill/return_or_template/item_rows.h"
+#include "domain/rights/user_grid.h"
 #include "ui/look_list.h"
+#include "ui/look_rows_model.h"
 
 namespace tamvio::l10n {
 class BillReturnOrTemplateTexts;
@@ -49,6 +51,25 @@ public:
 
 private:
   ItemRowsModel model_;
+};
+
+// The customer step's list: the parties found, drawn through one look per
+// kind of row, so that a shop's thousands of customers cost one card. The
+// parts keep the names the widgets had ("party-" before the party's id,
+// "parties-error", "add-customer").
+class PartyList : public ui::LookList {
+  Q_OBJECT
+public:
+  using Pressed = std::function<void(const PartyRow& row)>;
+  PartyList(const l10n::BillReturnOrTemplateTexts& texts, Pressed pressed, QWidget* parent = nullptr);
+
+  // `grid`: the user's, that the balances are drawn for.
+  void show(std::vector<PartyRow> rows, const domain::rights::UserGrid& grid);
+  const ui::LookRowsModel<PartyRow>& rows() const { return model_; }
+
+private:
+  ui::LookRowsModel<PartyRow> model_;
+  domain::rights::UserGrid grid_;
 };
 
 }  // namespace tamvio::features::stepeditor

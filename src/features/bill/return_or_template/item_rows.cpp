@@ -3,6 +3,7 @@
 #include "core/money.h"
 #include "core/quantity.h"
 #include "data/repositories/product_line.h"
+#include "display/friendly_error.h"
 #include "features/common/pickers/batch_picker_model.h"
 #include "features/common/pickers/serial_picker_model.h"
 #include "l10n/areas/bill_return_or_template.h"
@@ -83,6 +84,27 @@ std::vector<ItemRow> itemRows(const l10n::BillReturnOrTemplateTexts& texts, cons
   rows.push_back({.kind = ItemRow::Kind::note,
                   .title = note ? *note : texts.addBillNote(),
                   .subtitle = note ? texts.billNote() : std::string()});
+  return rows;
+}
+
+std::vector<PartyRow> partyRows(const l10n::BillReturnOrTemplateTexts& texts,
+                                const std::vector<data::repositories::PartyBalance>* parties,
+                                const std::exception_ptr& failure, bool balancesShow, bool addOffered) {
+  std::vector<PartyRow> rows;
+  if (failure) {
+    rows.push_back({.kind = PartyRow::Kind::error, .name = display::friendlyError(texts, failure)});
+  } else if (parties != nullptr) {
+    rows.reserve(parties->size() + 1);
+    for (const auto& row : *parties) {
+      rows.push_back({.kind = PartyRow::Kind::party,
+                      .key = row.party.id,
+                      .name = row.party.name,
+                      .phone = row.party.phone.value_or(""),
+                      .balancePaise = row.balancePaise,
+                      .balanceShows = balancesShow});
+    }
+  }
+  if (addOffered) rows.push_back({.kind = PartyRow::Kind::add, .name = texts.addCustomer()});
   return rows;
 }
 

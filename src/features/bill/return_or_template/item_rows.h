@@ -5,12 +5,14 @@
 // item and the note. No Qt: the list only draws these rows, and a row that
 // compares equal to the one shown is left as it is.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "data/repositories/party_balance_rows.h"
 #include "domain/billing/margins.h"
 #include "features/common/margin_rules.h"
 #include "features/bill/return_or_template/step_editor_model.h"
@@ -62,5 +64,24 @@ struct ItemRowsSource {
 };
 
 std::vector<ItemRow> itemRows(const l10n::BillReturnOrTemplateTexts& texts, const ItemRowsSource& source);
+
+// What the customer step lists: the parties found (or why they could not be
+// read) and, where the page to add one exists, the button that adds one.
+struct PartyRow {
+  enum class Kind { party, error, add };
+  Kind kind = Kind::party;
+  std::string key{};  // the party's id; empty for the others
+  std::string name{};  // the party's name, or the error's words
+  std::string phone{};
+  std::int64_t balancePaise = 0;
+  bool balanceShows = false;  // the user's rights show party balances
+
+  friend bool operator==(const PartyRow&, const PartyRow&) = default;
+};
+
+// `parties` null while they load; `failure` set when they could not be read.
+std::vector<PartyRow> partyRows(const l10n::BillReturnOrTemplateTexts& texts,
+                                const std::vector<data::repositories::PartyBalance>* parties,
+                                const std::exception_ptr& failure, bool balancesShow, bool addOffered);
 
 }  // namespace tamvio::features::stepeditor

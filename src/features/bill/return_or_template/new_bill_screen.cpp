@@ -11,7 +11,6 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -48,7 +47,6 @@
 #include "features/bill/return_or_template/line_dialog.h"
 #include "platform/preferences.h"
 #include "ui/app_bar.h"
-#include "ui/balance_text.h"
 #include "ui/buttons.h"
 #include "ui/empty_state.h"
 #include "ui/icon_glyph.h"
@@ -64,7 +62,6 @@ namespace tamvio::features::stepeditor {
 namespace {
 
 using billpage::scaleFormatOf;
-using data::repositories::PartyBalance;
 
 
 constexpr int kStepWidth = 720;
@@ -84,17 +81,6 @@ QPushButton* stepButton(const QString& text, const char* kind, const QByteArray&
     button->setIcon(ui::glyphIcon(glyph, colour));
   }
   return button;
-}
-
-void emptyOut(QLayout* layout) {
-  if (layout == nullptr) return;
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* widget = item->widget()) {
-      widget->hide();
-      widget->deleteLater();  // a button that asked for this may still be running
-    }
-    delete item;
-  }
 }
 
 QVBoxLayout* columnOf(QWidget* holder) {
@@ -204,16 +190,18 @@ NewBillScreen::NewBillScreen(app::PageContext& context, std::string mode, std::o
     drawParties();
   });
   customerColumn->addWidget(partySearch_);
-  auto* partyScroll = new QScrollArea;
-  partyScroll->setObjectName("party-scroll");
-  partyScroll->setFrameShape(QFrame::NoFrame);
-  partyScroll->setWidgetResizable(true);
-  partyScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* partyHolder = new QWidget;
-  partyList_ = new QVBoxLayout(partyHolder);
-  partyList_->setContentsMargins(0, 0, 0, 0);
-  partyScroll->setWidget(partyHolder);
-  customerColumn->addWidget(partyScroll, 1);
+  partyList_ = new PartyList(texts, [this](const PartyRow& row) {
+    if (row.kind == PartyRow::Kind::add) {
+      context_.router().push("/party/new");
+      return;
+    }
+    if (row.kind != PartyRow::Kind::party) return;
+    editor_.choose(row.key);
+    itemSearch_->clear();
+    redraw();
+  });
+  partyList_->setObjectName("party-scroll");
+  customerColumn->addWidget(partyList_, 1);
   steps_->addWidget(new ui::Narrow(customers, kStepWidth));
 
   // The items step.
@@ -385,38 +373,11 @@ void NewBillScreen::redraw() {
 }
 
 void NewBillScreen::drawParties() {
-  const l10n::BillReturnOrTemplateTexts& texts = context_.texts();
-  emptyOut(partyList_);
-  const auto* parties = app::valueNow(foundParties_);
-  if (foundParties_ && foundParties_->value().error()) {
-    partyList_->addWidget(ui::plainLabel(display::friendlyError(texts, foundParties_->value().error()),
-                                         {.style = "bodyMedium", .wraps = true, .name = "parties-error"}));
-  } else if (parties != nullptr) {
-    const auto grid = context_.graph.grid();
-    for (const PartyBalance& row : *parties) {
-      const std::string& name = row.party.name;
-      const QString initial = ui::qtext(name).left(1).toUpper();
-      auto* avatar = new QLabel(initial);
-      avatar->setAlignment(Qt::AlignCenter);
-      avatar->setFixedSize(36, 36);
-      avatar->setProperty("avatar", true);
-      auto* tile = ui::cardButton(keyed("party-", row.party.id).constData(), avatar, ui::qtext(name),
-                                      row.party.phone ? ui::qtext(*row.party.phone) : QString(),
-                                      new ui::BalanceText(texts, row.balancePaise, false, grid));
-      connect(tile, &QPushButton::clicked, this, [this, id = row.party.id] {
-        editor_.choose(id);
-        itemSearch_->clear();
-        redraw();
-      });
-      partyList_->addWidget(tile);
-    }
-  }
-  if (app::isOffered("/party/new")) {
-    auto* add = stepButton(ui::qtext(texts.addCustomer()), "text", "add-customer", "person_add");
-    connect(add, &QPushButton::clicked, this, [this] { context_.router().push("/party/new"); });
-    partyList_->addWidget(add, 0, Qt::AlignLeft);
-  }
-  partyList_->addStretch(1);
+  const auto failure = foundParties_ ? foundParties_->value().error() : std::exception_ptr();
+  const auto grid = context_.graph.grid();
+  partyList_->show(partyRows(context_.texts(), app::valueNow(foundParties_), failure,
+                             grid.can("party_balance", "view"), app::isOffered("/party/new")),
+                   grid);
 }
 
 void NewBillScreen::drawItems() {

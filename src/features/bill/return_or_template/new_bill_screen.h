@@ -39,6 +39,7 @@ class ShowMargins;
 namespace tamvio::features::stepeditor {
 
 class ItemList;
+class PartyList;
 struct ItemRow;
 
 class NewBillScreen : public QWidget {
@@ -110,7 +111,7 @@ private:
 
   QStackedWidget* steps_ = nullptr;
   QLineEdit* partySearch_ = nullptr;
-  QVBoxLayout* partyList_ = nullptr;
+  PartyList* partyList_ = nullptr;
   QLineEdit* itemSearch_ = nullptr;
   QWidget* partyTileHolder_ = nullptr;
   QWidget* notFoundHolder_ = nullptr;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,61 @@ TEST(ItemRows, MarginsShowWhereGivenWithTheCostOfTheRowsUnit) {
   for (const ItemRow& row :
        itemRows(englishTexts(), {.editor = editor, .products = products, .batchesOf = syrupBatches})) {
     EXPECT_FALSE(row.margin.has_value()) << row.title;
+  }
+}
+
+}  // namespace
+}  // namespace tamvio::features::stepeditor
+
+namespace tamvio::features::stepeditor {
+namespace {
+
+// The customer step's rows: nothing while the parties load, only why when
+// they could not be read, else each party found with its phone and balance;
+// the add button last wherever its page exists.
+TEST(PartyRows, ShowThePartiesFoundOrWhyNot) {
+  const auto party = [](const char* id, const char* name, std::optional<std::string> phone, std::int64_t balance) {
+    data::repositories::PartyBalance row;
+    row.party.id = id;
+    row.party.name = name;
+    row.party.phone = std::move(phone);
+    row.balancePaise = balance;
+    return row;
+  };
+  const std::vector<data::repositories::PartyBalance> found{party("p1", "Meena Stores", "+919800000001", -2500),
+                                                            party("p2", "Ravi", std::nullopt, 0)};
+  const auto text = [](const std::vector<PartyRow>& rows) {
+    static const char* const kinds[] = {"party", "error", "add"};
+    std::string out;
+    for (const PartyRow& row : rows) {
+      out += std::string(kinds[static_cast<int>(row.kind)]) + " [" + row.key + "]";
+      if (row.kind != PartyRow::Kind::error) out += " " + row.name;
+      else if (!row.name.empty()) out += " (words)";
+      if (!row.phone.empty()) out += " | " + row.phone;
+      if (row.kind == PartyRow::Kind::party) out += " | " + std::to_string(row.balancePaise) + (row.balanceShows ? "" : " hidden");
+      out += "\n";
+    }
+    return out;
+  };
+  const struct {
+    const char* what;
+    const std::vector<data::repositories::PartyBalance>* parties;
+    bool failed;
+    bool balances;
+    bool add;
+    std::string rows;
+  } cases[] = {
+      {"loading", nullptr, false, true, false, ""},
+      {"loading, add offered", nullptr, false, true, true, "add [] Add new customer\n"},
+      {"failed", &found, true, true, true, "error [] (words)\nadd [] Add new customer\n"},
+      {"found", &found, false, true, false,
+       "party [p1] Meena Stores | +919800000001 | -2500\nparty [p2] Ravi | 0\n"},
+      {"found, balances hidden", &found, false, false, true,
+       "party [p1] Meena Stores | +919800000001 | -2500 hidden\nparty [p2] Ravi | 0 hidden\nadd [] Add new customer\n"},
+  };
+  for (const auto& c : cases) {
+    const auto failure = c.failed ? std::make_exception_ptr(std::runtime_error("disk full")) : std::exception_ptr();
+    EXPECT_EQ(text(partyRows(englishTexts(), c.parties, failure, c.balances, c.add)), c.rows) << c.what;
   }
 }
 

@@ -61,16 +61,24 @@ protected:
     QApplication::setActiveWindow(root.get());
     letItSettle();
   }
-  // The items list draws its rows: their parts are found by the names their widgets had.
+  // The items and customer lists draw their rows: their parts are found by the names their widgets had.
   ui::LookList* items() const { return find<ui::LookList>("item-scroll"); }
+  ui::LookList* parties() const { return find<ui::LookList>("party-scroll"); }
+  // The list showing the part of that name, or null.
+  ui::LookList* drawing(const QString& name) const {
+    for (ui::LookList* list : {items(), parties()}) {
+      if (list != nullptr && list->placeOf(name)) return list;
+    }
+    return nullptr;
+  }
   bool shown(const QString& name) const {
-    return find(name.toUtf8().constData()) != nullptr || (items() != nullptr && items()->placeOf(name).has_value());
+    return find(name.toUtf8().constData()) != nullptr || drawing(name) != nullptr;
   }
   void click(const QString& name) {
     auto* button = find<QAbstractButton>(name.toUtf8().constData());
-    if (button == nullptr && items() != nullptr) {
-      if (const auto place = items()->placeOf(name)) {
-        QTest::mouseClick(items()->viewport(), Qt::LeftButton, {}, place->center());
+    if (button == nullptr) {
+      if (ui::LookList* list = drawing(name)) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->placeOf(name)->center());
         letItSettle();
         return;
       }
@@ -106,8 +114,8 @@ protected:
   }
   std::string buttonText(const QString& name) {
     auto* shown = find<QAbstractButton>(name.toUtf8().constData());
-    if (shown == nullptr && items() != nullptr) {
-      if (const auto text = items()->textOf(name)) return text->toStdString();
+    if (shown == nullptr) {
+      if (ui::LookList* list = drawing(name)) return list->textOf(name)->toStdString();
     }
     return shown != nullptr ? shown->text().toStdString() : "(none)";
   }
@@ -515,6 +523,39 @@ TEST_F(NewBillScreenTest, TheControlsUnderTheListKeepTheKeysWhenTheyChangeTheRet
   const auto saved = graph->queries().documents().billNow(where().substr(6));
   ASSERT_TRUE(saved.has_value());
   EXPECT_EQ(saved->paymentModes, std::vector<std::string>{"upi"});
+}
+
+// The customer list follows the books while a search is typed: the search
+// keeps the keys and its words, the list stays the same widget and shows a
+// party added meanwhile; one whose name stops matching goes.
+TEST_F(NewBillScreenTest, TheCustomerListFollowsTheBooksWhileASearchIsTyped) {
+  const std::string meena = books().parties().addParty("Meena Stores", std::nullopt, {});
+  books().parties().addParty("Ravi Traders", std::nullopt, {});
+  open("/return/new");
+  auto* search = find<QLineEdit>("party-search");
+  ASSERT_NE(search, nullptr);
+  ui::LookList* list = parties();
+  ASSERT_NE(list, nullptr);
+  search->setFocus();
+  QTest::keyClicks(search, "Mee");
+  letItSettle();
+  EXPECT_TRUE(shown(QString::fromStdString("party-" + meena)));
+  EXPECT_EQ(list->model()->rowCount(), 1);
+
+  const std::string more = books().parties().addParty("Meera General", std::nullopt, {});
+  letItSettle();
+  EXPECT_EQ(parties(), list);
+  EXPECT_EQ(QApplication::focusWidget(), search);
+  EXPECT_EQ(search->text(), "Mee");
+  EXPECT_TRUE(shown(QString::fromStdString("party-" + more)));
+  EXPECT_EQ(list->model()->rowCount(), 2);
+
+  books().parties().updateParty(meena, {{"name", "Asha Stores"}});
+  letItSettle();
+  EXPECT_FALSE(shown(QString::fromStdString("party-" + meena)));
+  EXPECT_EQ(QApplication::focusWidget(), search);
+  click(QString::fromStdString("party-" + more));
+  EXPECT_EQ(label("bill-party-name"), "Meera General");
 }
 
 TEST_F(NewBillScreenTest, LeavingAsksOnlyWhenSomethingWasEntered) {
