@@ -18,6 +18,7 @@
 
 #include "app/providers/cells.h"
 #include "core/deterministic_id.h"
+#include "core/json_object.h"
 #include "data/local/sql/table_read.h"
 #include "data/repositories/document_commands.h"
 #include "data/repositories/item_commands.h"
@@ -60,7 +61,18 @@ protected:
     if (auto* button = screen->findChild<QPushButton*>(name)) return button->text();
     return "(none)";
   }
-  bool has(const QString& name) { return screen->findChild<QWidget*>(name) != nullptr; }
+  // On the page and not hidden there: the bar's buttons are kept, hidden
+  // where they are not offered (a widget just made shows a moment later).
+  bool has(const QString& name) {
+    for (QWidget* found : screen->findChildren<QWidget*>(name)) {
+      bool hidden = false;
+      for (QWidget* up = found; up != nullptr && up != screen.get(); up = up->parentWidget()) {
+        hidden = hidden || (up->testAttribute(Qt::WA_WState_ExplicitShowHide) && up->isHidden());
+      }
+      if (!hidden) return true;
+    }
+    return false;
+  }
   void click(const QString& name) {
     auto* button = screen->findChild<QPushButton*>(name);
     ASSERT_NE(button, nullptr) << name.toStdString();
@@ -429,6 +441,21 @@ TEST(VariantsPlan, SaveNeedsANamedFirstOptionValuesForANamedSecondAndAtMostOneHu
     EXPECT_EQ(plan.pairs.size(), r.pairs);
     EXPECT_EQ(plan.saveable, r.saveable);
   }
+}
+
+// A change of the item underneath sets the bar in place: the button the keys
+// are on stays the same widget, focused, and the title follows.
+TEST_F(ProductScreenTest, TheBarKeepsItsButtonsAndTheFocusWhileTheItemChanges) {
+  const std::string id = idOf("Basmati Rice");
+  open(id);
+  ASSERT_TRUE(has("product-edit"));
+  auto* edit = screen->findChild<QPushButton*>("product-edit");
+  edit->setFocus();
+  books().items().updateItem(id, core::JsonObject{{"name", "Basmati Rice Gold"}});
+  runUntil([this] { return text("product-title") == "Basmati Rice Gold"; });
+  EXPECT_EQ(screen->findChild<QPushButton*>("product-edit"), edit);
+  EXPECT_TRUE(has("product-edit"));
+  EXPECT_EQ(page.focusWidget(), edit);
 }
 
 }  // namespace
