@@ -114,7 +114,8 @@ void HsnSuggestions::rebuild() {
     const QString glyph = ui::qtext(offer.glyph);
     if (chip->property("glyph").toString() != glyph) {
       chip->setProperty("glyph", glyph);
-      chip->setIcon(ui::glyphIcon(glyph, chip->palette().buttonText().color()));
+      // In the colour a chip takes from the row before its style is applied, as a chip made just then did.
+      chip->setIcon(ui::glyphIcon(glyph, palette().buttonText().color()));
     }
     showIf(chip, true);
   }

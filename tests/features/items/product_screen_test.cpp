@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
@@ -456,6 +457,37 @@ TEST_F(ProductScreenTest, TheBarKeepsItsButtonsAndTheFocusWhileTheItemChanges) {
   EXPECT_EQ(screen->findChild<QPushButton*>("product-edit"), edit);
   EXPECT_TRUE(has("product-edit"));
   EXPECT_EQ(page.focusWidget(), edit);
+}
+
+// A serial number's moves, live while open: a move made meanwhile comes in
+// under the rows already shown, which stay the same widgets.
+TEST_F(ProductScreenTest, ASerialNumbersMovesKeepTheirRowsAsNewMovesComeIn) {
+  data::repositories::NewItem phone;
+  phone.name = "Galaxy A15";
+  phone.trackStock = true;
+  phone.extra["track_serials"] = true;
+  phone.openingSerials = {"SN-1", "SN-2"};
+  phone.openingStockMilli = 2000;
+  const std::string id = books().items().addItem(phone);
+  open(id);
+  runUntil([this] { return has("product-serial-SN-1"); });
+  click("product-serial-SN-1");
+  runUntil([] { return shown<QDialog>("serial-moves-dialog") != nullptr; });
+  QDialog* dialog = shown<QDialog>("serial-moves-dialog");
+  ASSERT_NE(dialog, nullptr);
+  const QPointer<QWidget> opening = dialog->findChild<QWidget*>("serial-move-0");
+  ASSERT_FALSE(opening.isNull());
+  const QString openingText = dialog->findChild<QLabel*>("serial-move-0-title")->text();
+  EXPECT_EQ(dialog->findChild<QWidget*>("serial-move-1"), nullptr);
+
+  books().items().adjustStock(id, -1000, "", std::nullopt, std::nullopt, {"SN-1"});
+  runUntil([dialog] { return dialog->findChild<QWidget*>("serial-move-1") != nullptr; });
+  settle();
+  EXPECT_EQ(dialog->findChild<QWidget*>("serial-move-0"), opening.data());
+  EXPECT_EQ(dialog->findChild<QLabel*>("serial-move-0-title")->text(), openingText);
+  EXPECT_NE(dialog->findChild<QLabel*>("serial-move-1-title")->text(), openingText);
+  QTest::mouseClick(part<QPushButton>(dialog, "serial-moves-dialog-done"), Qt::LeftButton);
+  runUntil([] { return shown<QDialog>("serial-moves-dialog") == nullptr; });
 }
 
 }  // namespace
