@@ -4,6 +4,7 @@
 #include <map>
 
 #include "core/text.h"
+#include "l10n/areas/items.h"
 
 namespace tamvio::features::items {
 
@@ -31,6 +32,29 @@ std::vector<data::repositories::ItemListRow> movableInto(const std::vector<data:
     if (row.item.category != category) movable.push_back(row);
   }
   return movable;
+}
+
+CategoriesState categoriesState(const l10n::ItemsTexts& texts,
+                                const std::vector<data::repositories::ItemListRow>& products, bool mayEdit) {
+  CategoriesState state{.title = texts.categories(),
+                        .newCategory = texts.newCategory(),
+                        .moveTip = texts.moveToCategory(),
+                        .renameTip = texts.renameCategory(),
+                        .mayEdit = mayEdit};
+  const CategoryCounts counts = countCategories(products);
+  for (const CategoryCount& entry : counts.categories) {
+    state.lines.push_back({.name = "category-" + std::to_string(state.lines.size()),
+                           .category = entry.category,
+                           .glyph = "folder",
+                           .title = entry.category,
+                           .count = texts.productsCount(entry.products),
+                           .editable = mayEdit});
+  }
+  state.lines.push_back({.name = "category-none",
+                         .glyph = "folder_off",
+                         .title = texts.noCategory(),
+                         .count = texts.productsCount(counts.withoutCategory)});
+  return state;
 }
 
 }  // namespace tamvio::features::items

@@ -7,6 +7,10 @@
 
 #include "data/repositories/item_list_row.h"
 
+namespace tamvio::l10n {
+class ItemsTexts;
+}
+
 namespace tamvio::features::items {
 
 struct CategoryCount {
@@ -29,5 +33,29 @@ CategoryCounts countCategories(const std::vector<data::repositories::ItemListRow
 // differs (those without one included), in the products' order.
 std::vector<data::repositories::ItemListRow> movableInto(const std::vector<data::repositories::ItemListRow>& products,
                                                          const std::string& category);
+
+// One row of the page: a category, or the products without one (last).
+struct CategoryLine {
+  std::string name{};      // "category-" and its place from 0, or "category-none"
+  std::string category{};  // the text moved into and renamed; empty for the products without one
+  std::string glyph{};
+  std::string title{};
+  std::string count{};
+  bool editable = false;  // its move and rename buttons show
+
+  friend bool operator==(const CategoryLine&, const CategoryLine&) = default;
+};
+
+struct CategoriesState {
+  std::string title{};
+  std::string newCategory{};
+  std::string moveTip{};
+  std::string renameTip{};
+  bool mayEdit = false;  // the new-category button shows
+  std::vector<CategoryLine> lines{};
+};
+
+CategoriesState categoriesState(const l10n::ItemsTexts& texts,
+                                const std::vector<data::repositories::ItemListRow>& products, bool mayEdit);
 
 }  // namespace tamvio::features::items

@@ -23,6 +23,7 @@
 #include "data/repositories/item_reads.h"
 #include "data/repositories/queries.h"
 #include "features/items/categories_rules.h"
+#include "features/items/in_place.h"
 #include "features/items/titled_list_page.h"
 #include "l10n/areas/items.h"
 #include "ui/busy_run.h"
@@ -30,6 +31,7 @@
 #include "ui/dialog_frame.h"
 #include "ui/floating_action_button.h"
 #include "ui/icon_glyph.h"
+#include "ui/look_list.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/narrow.h"
@@ -121,33 +123,120 @@ QCoro::Task<std::vector<std::string>> askProductsToMove(QWidget* parent, const l
   co_return *ticked;
 }
 
-QWidget* categoryRow(const QString& name, const QString& glyph, const QString& title, const QString& subtitle,
-                     QWidget* parent) {
-  auto* row = new QWidget(parent);
-  row->setObjectName(name);
-  auto* line = new QHBoxLayout(row);
-  line->setContentsMargins(0, 6, 0, 6);
-  line->addWidget(ui::iconLabel(glyph, 24, "muted", row));
-  auto* texts = new QVBoxLayout;
-  texts->setSpacing(0);
-  auto* titleLabel = ui::plainLabel(title, {.style = "bodyLarge", .wraps = true}, row);
-  titleLabel->setObjectName(name + "-title");
-  auto* countLabel = ui::plainLabel(subtitle, {.style = "bodyMedium", .tone = "muted", .wraps = true}, row);
-  countLabel->setObjectName(name + "-count");
-  texts->addWidget(titleLabel);
-  texts->addWidget(countLabel);
-  line->addLayout(texts, 1);
-  return row;
-}
+enum CategoryKind { categoryKind, endKind };
+
+// A row as the column of widgets drew it: its icon, its title over its
+// count, and the move and rename buttons where the user may edit. The parts
+// carry the whole names the row's widgets had, set for the row shown.
+class CategoryLook : public ui::RowLook {
+public:
+  CategoryLook() {
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(0, 6, 0, 6);
+    icon_ = ui::iconLabel("folder", 24, "muted", this);
+    line->addWidget(icon_);
+    auto* words = new QVBoxLayout;
+    words->setSpacing(0);
+    title_ = ui::plainLabel(QString(), {.style = "bodyLarge", .wraps = true}, this);
+    count_ = ui::plainLabel(QString(), {.style = "bodyMedium", .tone = "muted", .wraps = true}, this);
+    words->addWidget(title_);
+    words->addWidget(count_);
+    line->addLayout(words, 1);
+    move_ = ui::iconButton("drive_file_move", "");
+    rename_ = ui::iconButton("edit", "");
+    line->addWidget(move_);
+    line->addWidget(rename_);
+  }
+  void showRow(const QModelIndex& index) override {
+    const CategoryLine& row = CategoriesModel::lineOf(index);
+    const QString name = ui::qtext(row.name);
+    setProperty("part", name);
+    title_->setProperty("part", name + "-title");
+    count_->setProperty("part", name + "-count");
+    move_->setProperty("part", name + "-move");
+    rename_->setProperty("part", name + "-rename");
+    showText(icon_, ui::qtext(row.glyph));
+    showText(title_, ui::qtext(row.title));
+    showText(count_, ui::qtext(row.count));
+    const auto& state = static_cast<const CategoriesModel*>(index.model())->state();
+    showTip(move_, ui::qtext(state.moveTip));
+    showTip(rename_, ui::qtext(state.renameTip));
+    showIf(move_, row.editable);
+    showIf(rename_, row.editable);
+  }
+
+private:
+  QLabel* icon_;
+  QLabel* title_;
+  QLabel* count_;
+  QPushButton* move_;
+  QPushButton* rename_;
+};
+
+// The room under the last row, for the floating button.
+class EndLook : public ui::RowLook {
+public:
+  EndLook() { setFixedHeight(kCategoriesEndSpace); }
+  void showRow(const QModelIndex&) override {}
+};
 
 }  // namespace
 
+void CategoriesModel::show(CategoriesState state) {
+  const bool sameRows = state.lines.size() == state_.lines.size() &&
+                        std::equal(state.lines.begin(), state.lines.end(), state_.lines.begin(),
+                                   [](const CategoryLine& now, const CategoryLine& was) { return now.name == was.name; });
+  if (!sameRows) {
+    beginResetModel();
+    state_ = std::move(state);
+    endResetModel();
+    return;
+  }
+  const bool tipsChanged = state.moveTip != state_.moveTip || state.renameTip != state_.renameTip;
+  std::vector<CategoryLine> was = std::move(state_.lines);
+  state_ = std::move(state);
+  for (std::size_t i = 0; i < was.size(); ++i) {
+    if (!tipsChanged && was[i] == state_.lines[i]) continue;
+    const QModelIndex changed = index(static_cast<int>(i));
+    emit dataChanged(changed, changed);
+  }
+}
+
+const CategoryLine& CategoriesModel::lineOf(const QModelIndex& index) {
+  return static_cast<const CategoriesModel*>(index.model())->state_.lines.at(static_cast<std::size_t>(index.row()));
+}
+
+int CategoriesModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(state_.lines.size()) + 1;
+}
+
+QVariant CategoriesModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() > static_cast<int>(state_.lines.size())) return {};
+  const bool end = index.row() == static_cast<int>(state_.lines.size());
+  switch (role) {
+    case ui::LookList::kindRole: return end ? endKind : categoryKind;
+    // Empty: each part carries its row's whole name.
+    case ui::LookList::keyRole: return QString();
+    case Qt::DisplayRole:
+      return end ? QVariant() : QVariant(ui::qtext(state_.lines[static_cast<std::size_t>(index.row())].title));
+    case Qt::AccessibleTextRole: {
+      if (end) return {};
+      const CategoryLine& line = state_.lines[static_cast<std::size_t>(index.row())];
+      return ui::qtext(line.title + ", " + line.count);
+    }
+    default: return {};
+  }
+}
+
 CategoriesScreen::CategoriesScreen(app::PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
   setObjectName("categories-screen");
-  const TitledListPage page = makeTitledListPage(this, "categories", kCategoriesEndSpace);
+  list_ = new ui::LookList([this](const QModelIndex& index, const QString& part) { pressed(index, part); });
+  list_->addLook(categoryKind, new CategoryLook);
+  list_->addLook(endKind, new EndLook);
+  list_->setModel(&model_);
+  const TitledListPage page = makeTitledListPage(this, "categories", kCategoriesEndSpace, list_);
   title_ = page.title;
-  list_ = page.list;
-  auto* fab = new ui::FloatingActionButton("add", {}, page.scroll);
+  auto* fab = new ui::FloatingActionButton("add", {}, page.frame);
   fab->setObjectName("categories-new");
   newButton_ = fab;
   connect(fab, &QPushButton::clicked, this, [this] { app::detached(startNew(), ui::reportUnhandled); });
@@ -155,6 +244,9 @@ CategoriesScreen::CategoriesScreen(app::PageContext& context, QWidget* parent) :
   repositoryListening_ = context_.graph.repositoryChanged.listen([this] { redraw(); });
   watch();
 }
+
+// The list lets go of the model before the model goes with the screen.
+CategoriesScreen::~CategoriesScreen() { list_->setModel(nullptr); }
 
 bool CategoriesScreen::mayEdit() const {
   const auto rights = context_.graph.rights();
@@ -184,45 +276,19 @@ void CategoriesScreen::watch() {
 }
 
 void CategoriesScreen::redraw() {
-  const l10n::ItemsTexts& texts = context_.texts();
-  title_->setText(ui::qtext(texts.categories()));
-  auto* fab = static_cast<QPushButton*>(newButton_);
-  fab->setText(ui::qtext(texts.newCategory()));
-  fab->setAccessibleName(fab->text());
-  const bool edit = mayEdit();
-  fab->setVisible(edit);
-  ui::clearChildren(list_);
-  auto* rows = static_cast<QVBoxLayout*>(list_->layout());
-  while (rows->count() > 0) delete rows->takeAt(0);
-  const CategoryCounts counts = countCategories(products_);
-  int position = 0;
-  for (const CategoryCount& entry : counts.categories) {
-    const QString name = "category-" + QString::number(position++);
-    QWidget* row =
-        categoryRow(name, "folder", ui::qtext(entry.category), ui::qtext(texts.productsCount(entry.products)), list_);
-    if (edit) {
-      auto* line = static_cast<QHBoxLayout*>(row->layout());
-      QPushButton* move = ui::iconButton("drive_file_move", (name + "-move").toUtf8().constData());
-      move->setToolTip(ui::qtext(texts.moveToCategory()));
-      move->setAccessibleName(move->toolTip());
-      QPushButton* rename = ui::iconButton("edit", (name + "-rename").toUtf8().constData());
-      rename->setToolTip(ui::qtext(texts.renameCategory()));
-      rename->setAccessibleName(rename->toolTip());
-      line->addWidget(move);
-      line->addWidget(rename);
-      connect(move, &QPushButton::clicked, this,
-              [this, category = entry.category] { app::detached(moveInto(category), ui::reportUnhandled); });
-      connect(rename, &QPushButton::clicked, this,
-              [this, category = entry.category] { app::detached(this->rename(category), ui::reportUnhandled); });
-    }
-    rows->addWidget(row);
-    row->show();
-  }
-  QWidget* none = categoryRow("category-none", "folder_off", ui::qtext(texts.noCategory()),
-                              ui::qtext(texts.productsCount(counts.withoutCategory)), list_);
-  rows->addWidget(none);
-  none->show();
-  rows->addStretch(1);
+  CategoriesState state = categoriesState(context_.texts(), products_, mayEdit());
+  showText(title_, ui::qtext(state.title));
+  showText(newButton_, ui::qtext(state.newCategory));
+  if (newButton_->accessibleName() != newButton_->text()) newButton_->setAccessibleName(newButton_->text());
+  showIf(newButton_, state.mayEdit);
+  model_.show(std::move(state));
+}
+
+void CategoriesScreen::pressed(const QModelIndex& index, const QString& part) {
+  const CategoryLine line = CategoriesModel::lineOf(index);  // a copy: the press may change the rows
+  if (!line.editable) return;
+  if (part.endsWith("-move")) app::detached(moveInto(line.category), ui::reportUnhandled);
+  if (part.endsWith("-rename")) app::detached(rename(line.category), ui::reportUnhandled);
 }
 
 QCoro::Task<> CategoriesScreen::rename(std::string category) {

@@ -17,12 +17,15 @@
 #include "app/providers/watched.h"
 #include "app/root/page_context.h"
 #include "data/repositories/item_stock.h"
+#include "features/items/hsn_rows.h"
+#include "features/items/in_place.h"
 #include "l10n/areas/items.h"
 #include "ui/busy_indicator.h"
 #include "ui/dialog_frame.h"
 #include "ui/dialog_result.h"
 #include "ui/field_label.h"
 #include "ui/icon_glyph.h"
+#include "ui/kept_rows.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
 
@@ -35,17 +38,23 @@ constexpr int kHsnSearchHeight = 420;
 constexpr std::size_t kHsnSearchLimit = 25;
 
 // One listed code: its title and source line; a click or Enter taps it.
+// Kept while its code stays listed.
 class HsnCodeRow : public QFrame {
 public:
-  HsnCodeRow(const QString& title, const QString& source, std::function<void()> tap, QWidget* parent)
-      : QFrame(parent), tap_(std::move(tap)) {
+  HsnCodeRow(std::function<void()> tap, QWidget* parent) : QFrame(parent), tap_(std::move(tap)) {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 6, 8, 6);
     column->setSpacing(2);
-    column->addWidget(ui::plainLabel(title, {.style = "bodyMedium", .wraps = true}, this));
-    column->addWidget(ui::plainLabel(source, {.style = "bodySmall", .tone = "muted", .wraps = true}, this));
+    title_ = ui::plainLabel(QString(), {.style = "bodyMedium", .wraps = true}, this);
+    source_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "muted", .wraps = true}, this);
+    column->addWidget(title_);
+    column->addWidget(source_);
+  }
+  void showOffer(const HsnOffer& offer) {
+    showText(title_, ui::qtext(offer.text));
+    showText(source_, ui::qtext(offer.source));
   }
 
 protected:
@@ -62,6 +71,8 @@ protected:
 
 private:
   std::function<void()> tap_;
+  QLabel* title_;
+  QLabel* source_;
 };
 
 }  // namespace
@@ -87,11 +98,38 @@ HsnSearch::HsnSearch(app::PageContext& context, const std::string& text, bool se
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  results_ = new QWidget(scroll);
-  rows_ = new QVBoxLayout(results_);
-  rows_->setContentsMargins(0, 0, 0, 0);
-  rows_->setSpacing(0);
-  scroll->setWidget(results_);
+  auto* results = new QWidget(scroll);
+  auto* rows = new QVBoxLayout(results);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(0);
+  // The spinner and "none found" each fill the list while they show; the
+  // rows come after them and the stretch after the rows.
+  busy_ = new ui::BusyIndicator(36, results);
+  busy_->setObjectName("hsn-search-loading");
+  busy_->hide();
+  rows->addWidget(busy_, 1, Qt::AlignCenter);
+  none_ = ui::plainLabel(QString(), {.style = "bodyMedium", .tone = "muted", .wraps = true}, results);
+  none_->setObjectName("hsn-search-empty");
+  none_->setAlignment(Qt::AlignCenter);
+  none_->hide();
+  rows->addWidget(none_, 1);
+  rows->addStretch(1);
+  end_ = rows->itemAt(rows->count() - 1)->spacerItem();
+  rows_ = rows;
+  codeRows_ = std::make_unique<ui::KeptRows<HsnOffer, std::string>>(
+      rows, [](const HsnOffer& offer) { return offer.code; },
+      [this, results](const HsnOffer& offer) {
+        auto* row = new HsnCodeRow(
+            [this, code = offer.code] {
+              result_ = code;
+              accept();
+            },
+            results);
+        row->setObjectName(ui::qtext("hsn-row-" + offer.code));
+        return row;
+      },
+      [](QWidget* row, const HsnOffer& offer) { static_cast<HsnCodeRow*>(row)->showOffer(offer); }, 2);
+  scroll->setWidget(results);
   column->addWidget(scroll, 1);
 
   auto* cancel = ui::pickerButton(ui::qtext(texts.filesCancel()), "text", "hsn-search-cancel", this);
@@ -109,45 +147,26 @@ HsnSearch::HsnSearch(app::PageContext& context, const std::string& text, bool se
 HsnSearch::~HsnSearch() = default;
 
 void HsnSearch::refresh() {
-  // Rows and the stretch after them go; the row tapped goes once its event is over.
-  while (QLayoutItem* item = rows_->takeAt(0)) {
-    if (QWidget* widget = item->widget()) {
-      widget->hide();
-      widget->deleteLater();
-    }
-    delete item;
-  }
-  const l10n::ItemsTexts& texts = context_.texts();
   const auto& table = context_.graph.hsnTable().index();
+  std::optional<std::vector<domain::hsn::HsnMatch>> matches;
   // A list that failed to load keeps the spinner: the code can still be typed by hand.
-  if (!table.value() || table.error()) {
-    auto* busy = new ui::BusyIndicator(36, results_);
-    busy->setObjectName("hsn-search-loading");
-    rows_->addWidget(busy, 1, Qt::AlignCenter);
-    return;
+  if (table.value() && !table.error()) {
+    domain::hsn::ShopCodes shop;
+    if (items_ && items_->value().value()) shop = app::shopHsnCodes(*items_->value().value());
+    matches = (*table.value())->search(text_->text().toStdString(), kHsnSearchLimit, shop, service_);
   }
-  domain::hsn::ShopCodes shop;
-  if (items_ && items_->value().value()) shop = app::shopHsnCodes(*items_->value().value());
-  const auto matches = (*table.value())->search(text_->text().toStdString(), kHsnSearchLimit, shop, service_);
-  if (matches.empty()) {
-    auto* none = ui::plainLabel(texts.hsnNone(), {.style = "bodyMedium", .tone = "muted", .wraps = true}, results_);
-    none->setObjectName("hsn-search-empty");
-    none->setAlignment(Qt::AlignCenter);
-    rows_->addWidget(none, 1);
-    return;
+  const HsnSearchState state = hsnSearchState(context_.texts(), matches);
+  const bool none = !state.loading && state.rows.empty();
+  showIf(busy_, state.loading);
+  showText(none_, ui::qtext(state.none));
+  showIf(none_, none);
+  codeRows_->show(state.rows);
+  // The stretch after the rows gives way while the spinner or "none found" fills the list.
+  const QSizePolicy::Policy room = state.rows.empty() ? QSizePolicy::Fixed : QSizePolicy::Expanding;
+  if (end_->sizePolicy().verticalPolicy() != room) {
+    end_->changeSize(0, 0, QSizePolicy::Minimum, room);
+    rows_->invalidate();
   }
-  for (const auto& match : matches) {
-    auto* row = new HsnCodeRow(ui::qtext(match.code.spaced() + " · " + hsnListedText(match.code)),
-                               ui::qtext(hsnSourceLine(texts, match)),
-                               [this, code = match.code.code] {
-                                 result_ = code;
-                                 accept();
-                               },
-                               results_);
-    row->setObjectName(ui::qtext("hsn-row-" + match.code.code));
-    rows_->addWidget(row);
-  }
-  rows_->addStretch(1);
 }
 
 QCoro::Task<std::optional<std::string>> showHsnSearch(QWidget* screen, app::PageContext& context, std::string text,

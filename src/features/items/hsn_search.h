@@ -10,9 +10,13 @@
 
 #include <QCoro/QCoroTask>
 
+#include "features/items/hsn_rows.h"
 #include "features/items/hsn_suggestions.h"
+#include "ui/kept_rows.h"
 
+class QLabel;
 class QLineEdit;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace tamvio::features::items {
@@ -31,8 +35,12 @@ private:
   app::PageContext& context_;
   bool service_;
   QLineEdit* text_ = nullptr;
-  QWidget* results_ = nullptr;
+  QWidget* busy_ = nullptr;
+  QLabel* none_ = nullptr;
   QVBoxLayout* rows_ = nullptr;
+  QSpacerItem* end_ = nullptr;
+  // One row per code found, kept while the code stays found.
+  std::unique_ptr<ui::KeptRows<HsnOffer, std::string>> codeRows_;
   std::optional<std::string> result_;
   app::Listening tableListening_;
   app::Listening itemsListening_;

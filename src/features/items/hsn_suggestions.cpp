@@ -10,6 +10,8 @@
 #include "app/root/page_context.h"
 #include "core/text.h"
 #include "data/repositories/item_stock.h"
+#include "features/items/hsn_rows.h"
+#include "features/items/in_place.h"
 #include "l10n/areas/items.h"
 #include "ui/dialog_frame.h"
 #include "ui/flow_layout.h"
@@ -23,12 +25,6 @@ namespace {
 
 constexpr std::size_t kSuggestionLimit = 3;
 constexpr std::size_t kMinQueryCharacters = 3;
-
-const char* sourceGlyph(const domain::hsn::HsnMatch& match) {
-  if (match.fromShop) return "inventory_2";
-  if (match.usual) return "lightbulb";
-  return "menu_book";
-}
 
 }  // namespace
 
@@ -54,8 +50,23 @@ std::string hsnSourceLine(const l10n::ItemsTexts& texts, const domain::hsn::HsnM
 HsnSuggestions::HsnSuggestions(app::PageContext& context, Pick pick, QWidget* parent)
     : QWidget(parent), context_(context), pick_(std::move(pick)) {
   setObjectName("hsn-suggestions");
-  new ui::FlowLayout(this, 8, ui::FlowRows::fromLeft);
-  layout()->setContentsMargins(0, 0, 0, 0);
+  auto* flow = new ui::FlowLayout(this, 8, ui::FlowRows::fromLeft);
+  flow->setContentsMargins(0, 0, 0, 0);
+  // The heading and as many chips as are ever offered, made once; a chip
+  // takes the code of its place.
+  heading_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "muted"}, this);
+  heading_->setObjectName("hsn-suggested");
+  flow->addWidget(heading_);
+  for (std::size_t place = 0; place < kSuggestionLimit; ++place) {
+    auto* chip = ui::pickerButton(QString(), "chip", QString(), this);
+    chip->setIconSize(QSize(16, 16));
+    chip->hide();
+    connect(chip, &QPushButton::clicked, this, [this, place] {
+      if (pick_ && place < shown_.chips.size()) pick_(shown_.chips[place].code);
+    });
+    flow->addWidget(chip);
+    chips_.push_back(chip);
+  }
   tableListening_ = context_.graph.hsnTable().changed.listen([this] { rebuild(); });
   items_ = app::watched<ShopItemsView>([this] { return context_.graph.views().items(""); }, itemsListening_,
                                            [this] { rebuild(); });
@@ -72,7 +83,6 @@ void HsnSuggestions::setInputs(std::string query, bool service, std::optional<st
 }
 
 void HsnSuggestions::rebuild() {
-  ui::clearChildren(this);
   std::vector<domain::hsn::HsnMatch> matches;
   // The list is asked for only once a name is long enough to search.
   if (core::characterCount(core::trim(query_)) >= kMinQueryCharacters) {
@@ -85,24 +95,29 @@ void HsnSuggestions::rebuild() {
       matches = (*table.value())->search(query_, kSuggestionLimit, shop, service_);
     }
   }
-  setVisible(!matches.empty());
-  if (matches.empty()) return;
-
-  const l10n::ItemsTexts& texts = context_.texts();
-  auto* heading = ui::plainLabel(texts.hsnSuggested(), {.style = "bodySmall", .tone = "muted"}, this);
-  heading->setObjectName("hsn-suggested");
-  layout()->addWidget(heading);
-  for (const auto& match : matches) {
-    const std::string label = match.code.spaced() + " · " + hsnChipText(match.code);
-    auto* chip = ui::pickerButton(ui::qtext(label), "chip",
-                                       ui::qtext("hsn-chip-" + match.code.code), this);
-    chip->setIcon(ui::glyphIcon(sourceGlyph(match), chip->palette().buttonText().color()));
-    chip->setIconSize(QSize(16, 16));
-    chip->setToolTip(ui::qtext(hsnListedText(match.code) + "\n" + hsnSourceLine(texts, match)));
-    connect(chip, &QPushButton::clicked, this, [this, code = match.code.code] {
-      if (pick_) pick_(code);
-    });
-    layout()->addWidget(chip);
+  shown_ = hsnChipsState(context_.texts(), matches);
+  showIf(this, !shown_.chips.empty());
+  showText(heading_, ui::qtext(shown_.heading));
+  for (std::size_t place = 0; place < chips_.size(); ++place) {
+    QPushButton* chip = chips_[place];
+    if (place >= shown_.chips.size()) {
+      // Nameless while hidden, so that a code's name finds only the chip showing it.
+      showName(chip, QString());
+      showIf(chip, false);
+      continue;
+    }
+    const HsnOffer& offer = shown_.chips[place];
+    showName(chip, ui::qtext("hsn-chip-" + offer.code));
+    showText(chip, ui::qtext(offer.text));
+    const QString tip = ui::qtext(offer.tip);
+    if (chip->toolTip() != tip) chip->setToolTip(tip);
+    const QString glyph = ui::qtext(offer.glyph);
+    if (chip->property("glyph").toString() != glyph) {
+      chip->setProperty("glyph", glyph);
+      // In the colour a chip takes from the row before its style is applied, as a chip made just then did.
+      chip->setIcon(ui::glyphIcon(glyph, palette().buttonText().color()));
+    }
+    showIf(chip, true);
   }
 }
 

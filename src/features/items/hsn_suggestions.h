@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "app/providers/cells.h"
+#include "features/items/hsn_rows.h"
+
+class QLabel;
+class QPushButton;
 
 namespace tamvio::app {
 struct PageContext;
@@ -40,7 +44,8 @@ public:
   ~HsnSuggestions() override;
 
   // The name typed so far, whether the product is a service, and the name
-  // the edited product is stored under (none for a new one); shown again.
+  // the edited product is stored under (none for a new one); the chips are
+  // set to the codes found in place.
   void setInputs(std::string query, bool service, std::optional<std::string> storedName);
 
 private:
@@ -54,6 +59,9 @@ private:
   app::Listening tableListening_;
   app::Listening itemsListening_;
   std::shared_ptr<ShopItemsView> items_;
+  HsnChipsState shown_;
+  QLabel* heading_ = nullptr;
+  std::vector<QPushButton*> chips_;  // by place, as many as are ever offered
 };
 
 // The description a code is listed with: its description, and its extra

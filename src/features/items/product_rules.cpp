@@ -10,6 +10,7 @@
 #include "data/repositories/product_line.h"
 #include "domain/documents/document_kind.h"
 #include "domain/units/unit_conversion.h"
+#include "features/common/search_rules.h"
 #include "l10n/areas/items.h"
 #include "l10n/areas/display.h"
 #include "display/document_kind_words.h"
@@ -255,6 +256,25 @@ std::string productCsvName(std::string_view name) {
     }
   }
   return "product-" + slug + ".csv";
+}
+
+std::vector<SerialMoveLine> serialMoveLines(const l10n::CommonTexts& texts, const std::vector<repo::SerialMove>& moves,
+                                            const std::string& serial, const std::string& today) {
+  std::vector<SerialMoveLine> lines;
+  for (const repo::SerialMove& move : moves) {
+    if (move.serial != serial) continue;
+    SerialMoveLine line{.name = "serial-move-" + std::to_string(lines.size()),
+                        .title = search::serialMoveText(texts, move, today),
+                        .out = move.direction < 0};
+    if (move.invoiceId && move.number) line.billId = *move.invoiceId;
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+ProductActions productActions(const data::local::Item& item, bool canWrite, bool holdsStock, bool holdsItems,
+                              bool mayDelete) {
+  return {.adjust = canWrite && holdsStock && item.trackStock, .edit = holdsItems || holdsStock, .remove = mayDelete};
 }
 
 }  // namespace tamvio::features::items

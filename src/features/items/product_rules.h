@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "data/local/tables/items_table.h"
+#include "data/repositories/batch_serial.h"
 #include "data/repositories/counter_closing.h"
 #include "data/repositories/product_move.h"
 #include "domain/reports/report_doc.h"
 
 namespace tamvio::l10n {
+class CommonTexts;
 class ItemsTexts;
 }
 
@@ -27,6 +29,20 @@ struct PriceSight {
   bool cost = false;       // purchase prices, costs, lots and stock value
   bool salePrice = false;  // selling prices
 };
+
+// ---- The bar's actions
+
+struct ProductActions {
+  bool adjust = false;  // adjust stock
+  bool edit = false;
+  bool remove = false;
+
+  friend bool operator==(const ProductActions&, const ProductActions&) = default;
+};
+// Adjusting for who may write stock on a device that may write, on a counted
+// item; editing for who holds items or stock; deleting as the delete rights say.
+ProductActions productActions(const data::local::Item& item, bool canWrite, bool holdsStock, bool holdsItems,
+                              bool mayDelete);
 
 // ---- Facts
 
@@ -82,6 +98,20 @@ MoveRowText moveRowText(const l10n::ItemsTexts& texts, const std::vector<repo::P
 domain::reports::ReportDoc productHistoryDoc(const l10n::ItemsTexts& english, const data::local::Item& item,
                                              const std::vector<repo::ProductMove>& rows, std::string_view today,
                                              const PriceSight& sight);
+// ---- One serial number's movements
+
+struct SerialMoveLine {
+  std::string name;  // "serial-move-" and its place from 0
+  std::string title;
+  bool out = false;
+  std::optional<std::string> billId{};  // a numbered document's bill, which the row opens
+
+  friend bool operator==(const SerialMoveLine&, const SerialMoveLine&) = default;
+};
+// The moves of exactly that number (not of longer ones holding it), in order.
+std::vector<SerialMoveLine> serialMoveLines(const l10n::CommonTexts& texts, const std::vector<repo::SerialMove>& moves,
+                                            const std::string& serial, const std::string& today);
+
 // "product-" + the name with every run of other than A-Z, a-z, 0-9 as one "-", lower-cased, + ".csv".
 std::string productCsvName(std::string_view name);
 

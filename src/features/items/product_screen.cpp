@@ -26,6 +26,7 @@
 #include "data/repositories/product_line.h"
 #include "features/items/adjust_stock_dialog.h"
 #include "features/items/delete_products.h"
+#include "features/items/in_place.h"
 #include "features/items/product_rules.h"
 #include "features/items/product_sections.h"
 #include "features/items/variants_section.h"
@@ -111,9 +112,10 @@ ProductScreen::ProductScreen(app::PageContext& context, std::string id, QWidget*
   title_ = ui::plainLabel(QString(), {.style = "titleLarge", .wraps = true}, this);
   title_->setObjectName("product-title");
   bar->addWidget(title_, 1);
+  // The bar's buttons are made once and shown as the item and the rights allow.
   actionsHolder_ = new QWidget(this);
-  auto* actions = new QHBoxLayout(actionsHolder_);
-  actions->setContentsMargins(0, 0, 0, 0);
+  new QHBoxLayout(actionsHolder_);
+  actionsHolder_->layout()->setContentsMargins(0, 0, 0, 0);
   bar->addWidget(actionsHolder_);
   column->addLayout(bar);
   body_ = new ui::AsyncView(context_.texts(), this);
@@ -145,6 +147,24 @@ ProductScreen::ProductScreen(app::PageContext& context, std::string id, QWidget*
   historyList_->setObjectName("product-history");
   auto* historyRows = new QVBoxLayout(historyList_);
   historyRows->setContentsMargins(0, 0, 0, 0);
+  adjust_ = ui::iconButton("tune", "product-adjust");
+  edit_ = ui::iconButton("edit", "product-edit");
+  remove_ = ui::iconButton("delete", "product-delete");
+  ui::setTone(remove_, "error");
+  for (QPushButton* button : {adjust_, edit_, remove_}) {
+    button->setParent(actionsHolder_);
+    button->hide();
+    actionsHolder_->layout()->addWidget(button);
+  }
+  connect(adjust_, &QPushButton::clicked, this, [this] {
+    if (const data::local::Item* item = shownItem()) {
+      app::detached(showAdjustStock(this, context_, *item, item->id, item->unit), ui::reportUnhandled);
+    }
+  });
+  connect(edit_, &QPushButton::clicked, this, [this] { context_.router().push("/item/" + id_ + "/edit"); });
+  connect(remove_, &QPushButton::clicked, this, [this] {
+    if (const data::local::Item* item = shownItem()) app::detached(deleteShown(*item), ui::reportUnhandled);
+  });
   watch();
 }
 
@@ -260,15 +280,14 @@ void ProductScreen::redraw() {
   // Loading, gone or never there: an empty bar and the spinner.
   if (!value.hasValue() || !value.value()->has_value() || (*value.value())->item.deletedAt) {
     title_->clear();
-    ui::clearChildren(actionsHolder_);
+    showActions(nullptr);
     body_->showLoading();
     return;
   }
   const ItemStock& shown = **value.value();
   watchForItem(shown.item);  // its switches and options may have changed
-  title_->setText(qtext(shown.item.name));
-  ui::clearChildren(actionsHolder_);
-  actionsHolder_->layout()->addWidget(topActions(shown));
+  showText(title_, qtext(shown.item.name));
+  showActions(&shown);
 
   const bool hadFocus = body_->isAncestorOf(QApplication::focusWidget());
   const QString focused = hadFocus ? QApplication::focusWidget()->objectName() : QString();
@@ -299,38 +318,25 @@ void ProductScreen::redraw() {
   }
 }
 
-QWidget* ProductScreen::topActions(const ItemStock& shown) {
+void ProductScreen::showActions(const ItemStock* shown) {
   const l10n::ItemsTexts& texts = context_.texts();
-  auto* row = new QWidget;
-  auto* line = new QHBoxLayout(row);
-  line->setContentsMargins(0, 0, 0, 0);
-  if (canWrite() && holds("stock") && shown.item.trackStock) {
-    QPushButton* adjust = ui::iconButton("tune", "product-adjust");
-    adjust->setToolTip(qtext(texts.adjustStock()));
-    adjust->setAccessibleName(adjust->toolTip());
-    line->addWidget(adjust);
-    connect(adjust, &QPushButton::clicked, this, [this, item = shown.item] {
-      app::detached(showAdjustStock(this, context_, item, item.id, item.unit), ui::reportUnhandled);
-    });
-  }
-  if (holds("items") || holds("stock")) {
-    QPushButton* edit = ui::iconButton("edit", "product-edit");
-    edit->setToolTip(qtext(texts.edit()));
-    edit->setAccessibleName(edit->toolTip());
-    line->addWidget(edit);
-    connect(edit, &QPushButton::clicked, this, [this] { context_.router().push("/item/" + id_ + "/edit"); });
-  }
-  if (canDeleteProducts(context_.graph)) {
-    QPushButton* remove = ui::iconButton("delete", "product-delete");
-    ui::setTone(remove, "error");
-    remove->setToolTip(qtext(texts.delete_()));
-    remove->setAccessibleName(remove->toolTip());
-    line->addWidget(remove);
-    connect(remove, &QPushButton::clicked, this, [this, item = shown.item] {
-      app::detached(deleteShown(item), ui::reportUnhandled);
-    });
-  }
-  return row;
+  const ProductActions offered =
+      shown == nullptr ? ProductActions{}
+                       : productActions(shown->item, canWrite(), holds("stock"), holds("items"),
+                                        canDeleteProducts(context_.graph));
+  showTip(adjust_, qtext(texts.adjustStock()));
+  showTip(edit_, qtext(texts.edit()));
+  showTip(remove_, qtext(texts.delete_()));
+  showIf(adjust_, offered.adjust);
+  showIf(edit_, offered.edit);
+  showIf(remove_, offered.remove);
+}
+
+// The item as loaded now, for the bar's buttons: none while it loads or is gone.
+const data::local::Item* ProductScreen::shownItem() const {
+  const auto* value = loaded(item_);
+  if (value == nullptr || !value->has_value() || (*value)->item.deletedAt) return nullptr;
+  return &(*value)->item;
 }
 
 QWidget* ProductScreen::facts(const ItemStock& shown) {

@@ -58,7 +58,9 @@ private:
   bool canWrite() const;
   bool holds(const char* right) const;
 
-  QWidget* topActions(const data::repositories::ItemStock& shown);
+  // The bar's buttons for the item shown (none: all hidden).
+  void showActions(const data::repositories::ItemStock* shown);
+  const data::local::Item* shownItem() const;
   QWidget* facts(const data::repositories::ItemStock& shown);
   void addStockSections(QVBoxLayout* column, const data::repositories::ItemStock& shown);
   void addLowerSections(QVBoxLayout* column, const data::repositories::ItemStock& shown);
@@ -76,6 +78,9 @@ private:
 
   QLabel* title_ = nullptr;
   QWidget* actionsHolder_ = nullptr;
+  QPushButton* adjust_ = nullptr;
+  QPushButton* edit_ = nullptr;
+  QPushButton* remove_ = nullptr;
   ui::AsyncView* body_ = nullptr;
   QWidget* upper_ = nullptr;
   QWidget* historyHead_ = nullptr;

@@ -7,6 +7,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <memory>
+
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
@@ -15,8 +17,8 @@
 #include "core/date_text.h"
 #include "core/money.h"
 #include "data/repositories/product_line.h"
+#include "features/items/in_place.h"
 #include "features/items/product_rules.h"
-#include "features/common/search_rules.h"
 #include "l10n/areas/items.h"
 #include "l10n/areas/display.h"
 #include "ui/card.h"
@@ -24,6 +26,7 @@
 #include "display/document_kind_words.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
+#include "ui/kept_rows.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
@@ -181,33 +184,32 @@ QCoro::Task<void> serialMovesDialog(QWidget* screen, app::PageContext& context, 
   const l10n::ItemsTexts& texts = context.texts();
   QVBoxLayout* list = nullptr;
   QDialog* dialog = listDialog(screen, "serial-moves-dialog", qtext(serial), kSerialMovesWidth, &list, texts);
-  auto* rows = new QWidget;
-  auto* rowsColumn = new QVBoxLayout(rows);
-  rowsColumn->setContentsMargins(0, 0, 0, 0);
-  list->addWidget(rows);
   const auto view = context.graph.views().serialHistory(app::SerialHistoryKey{.itemId = itemId, .search = serial});
-  const auto fill = [&context, dialog, rows = QPointer<QWidget>(rows), rowsColumn, view, serial] {
-    if (!rows) return;
-    ui::clearChildren(rows);
-    while (rowsColumn->count() > 0) delete rowsColumn->takeAt(0);
-    if (!view->value().hasValue()) return;
-    const std::string today = core::BusinessDate::today(context.clock);
-    int position = 0;
-    for (const data::repositories::SerialMove& move : *view->value().value()) {
-      if (move.serial != serial) continue;  // only that number, not longer ones holding it
-      std::function<void()> open;
-      if (move.invoiceId && move.number) {
-        open = [dialog, &context, id = *move.invoiceId] {
-          dialog->accept();
-          context.router().push("/bill/" + id);
-        };
-      }
-      QWidget* row = listRow(move.direction < 0 ? "north_east" : "south_west", "",
-                             search::serialMoveText(context.texts(), move, today), {}, {},
-                             "serial-move-" + QString::number(position++), std::move(open));
-      rowsColumn->addWidget(row);
-      row->show();
-    }
+  // A row is kept while its place, its direction and the bill it opens stay;
+  // the rest of it is set in place.
+  const auto keyOf = [](const SerialMoveLine& line) {
+    return line.name + (line.out ? "-out-" : "-in-") + line.billId.value_or(std::string());
+  };
+  auto rows = std::make_shared<ui::KeptRows<SerialMoveLine, std::string>>(
+      list, keyOf,
+      [dialog, &context](const SerialMoveLine& line) {
+        std::function<void()> open;
+        if (line.billId) {
+          open = [dialog, &context, id = *line.billId] {
+            dialog->accept();
+            context.router().push("/bill/" + id);
+          };
+        }
+        return listRow(line.out ? "north_east" : "south_west", "", line.title, {}, {}, qtext(line.name),
+                       std::move(open));
+      },
+      [](QWidget* row, const SerialMoveLine& line) {
+        if (auto* title = row->findChild<QLabel*>(row->objectName() + "-title")) showText(title, qtext(line.title));
+      });
+  const auto fill = [&context, dialog = QPointer<QDialog>(dialog), rows, view, serial] {
+    if (!dialog || !view->value().hasValue()) return;
+    rows->show(serialMoveLines(context.texts(), *view->value().value(), serial,
+                               core::BusinessDate::today(context.clock)));
   };
   fill();
   const app::Listening live = view->changed.listen(fill);

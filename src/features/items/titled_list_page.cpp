@@ -10,7 +10,7 @@
 
 namespace tamvio::features::items {
 
-TitledListPage makeTitledListPage(QWidget* screen, const char* prefix, int endSpace) {
+TitledListPage makeTitledListPage(QWidget* screen, const char* prefix, int endSpace, QWidget* view) {
   const QString name(prefix);
   TitledListPage page;
   new ui::MessageBarHost(screen);
@@ -18,6 +18,13 @@ TitledListPage makeTitledListPage(QWidget* screen, const char* prefix, int endSp
   page.title = ui::plainLabel(QString(), {.style = "titleLarge", .wraps = true}, screen);
   page.title->setObjectName(name + "-title");
   column->addWidget(page.title);
+  if (view != nullptr) {
+    page.list = view;
+    page.list->setObjectName(name + "-list");
+    page.frame = new ui::Narrow(view, 640, screen);
+    column->addWidget(page.frame, 1);
+    return page;
+  }
   page.list = new QWidget;
   page.list->setObjectName(name + "-list");
   auto* rows = new QVBoxLayout(page.list);
@@ -27,6 +34,7 @@ TitledListPage makeTitledListPage(QWidget* screen, const char* prefix, int endSp
   page.scroll->setWidgetResizable(true);
   page.scroll->setFrameShape(QFrame::NoFrame);
   page.scroll->setWidget(new ui::Narrow(page.list));
+  page.frame = page.scroll;
   column->addWidget(page.scroll, 1);
   return page;
 }

@@ -9,12 +9,14 @@ namespace tamvio::features::items {
 
 struct TitledListPage {
   QLabel* title = nullptr;      // "<prefix>-title"
-  QWidget* list = nullptr;      // "<prefix>-list", holding a QVBoxLayout of rows
-  QScrollArea* scroll = nullptr;
+  QWidget* list = nullptr;      // "<prefix>-list", holding a QVBoxLayout of rows (or the view given)
+  QScrollArea* scroll = nullptr;  // none around a view given, which scrolls itself
+  QWidget* frame = nullptr;     // as wide and tall as the list's room: what floats over it goes here
 };
 
 // Lays the page out on the screen (which gets a message bar host) with
-// `endSpace` free under the last row.
-TitledListPage makeTitledListPage(QWidget* screen, const char* prefix, int endSpace);
+// `endSpace` free under the last row. With a view (a list that scrolls
+// itself), the view is the list and leaves the end space to its rows.
+TitledListPage makeTitledListPage(QWidget* screen, const char* prefix, int endSpace, QWidget* view = nullptr);
 
 }  // namespace tamvio::features::items

@@ -12,18 +12,19 @@
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
-#include "core/quantity.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/settings_commands.h"
-#include "domain/units/product_units.h"
 #include "domain/units/shop_units.h"
 #include "features/common/shop_unit_dialogs.h"
+#include "features/items/in_place.h"
 #include "features/items/titled_list_page.h"
+#include "features/items/units_rules.h"
 #include "l10n/areas/items.h"
 #include "ui/busy_run.h"
 #include "ui/buttons.h"
 #include "ui/dialog_frame.h"
 #include "ui/icon_glyph.h"
+#include "ui/kept_rows.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
@@ -31,52 +32,59 @@
 
 namespace tamvio::features::items {
 
-namespace {
-
 using ui::qtext;
+
+namespace {
 
 constexpr int kUnitsListEndSpace = 48;
 
 // A line of the list: its title in the text style, the text at its end
-// (where given) and a button at the very end (where given).
-QWidget* unitsLine(const QString& name, const QString& title, const char* textStyle, const QString& end,
-                   QPushButton* button, int top, QWidget* parent) {
-  auto* row = new QWidget(parent);
-  row->setObjectName(name);
-  auto* line = new QHBoxLayout(row);
-  line->setContentsMargins(0, top, 0, top > 2 ? 4 : 2);
-  auto* titleLabel = ui::plainLabel(title, {.style = textStyle, .wraps = true}, row);
-  titleLabel->setObjectName(name + "-title");
-  line->addWidget(titleLabel, 1);
-  if (!end.isEmpty()) {
-    auto* endLabel = ui::plainLabel(end, {.style = "bodyMedium", .tone = "muted", .wraps = true}, row);
-    endLabel->setObjectName(name + "-end");
-    line->addWidget(endLabel);
+// (where there is one) and a button at the very end (where given, shown
+// while the user may edit). Made once per key and set in place.
+class UnitsLineRow : public QWidget {
+public:
+  UnitsLineRow(const char* textStyle, int top, QPushButton* button, QWidget* parent)
+      : QWidget(parent), button_(button) {
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(0, top, 0, top > 2 ? 4 : 2);
+    title_ = ui::plainLabel(QString(), {.style = textStyle, .wraps = true}, this);
+    line->addWidget(title_, 1);
+    end_ = ui::plainLabel(QString(), {.style = "bodyMedium", .tone = "muted", .wraps = true}, this);
+    end_->hide();
+    line->addWidget(end_);
+    if (button_ != nullptr) {
+      button_->setParent(this);
+      line->addWidget(button_);
+    }
   }
-  if (button != nullptr) {
-    button->setParent(row);
-    line->addWidget(button);
+
+  // A heading's button shows its action; a row's, the tip.
+  void showLine(const UnitsLine& shown, bool withButton, const QString& tip) {
+    const QString name = qtext(shown.name);
+    showName(this, name);
+    showName(title_, name + "-title");
+    showName(end_, name + "-end");
+    showText(title_, qtext(shown.title));
+    showText(end_, qtext(shown.end));
+    showIf(end_, !shown.end.empty());
+    if (button_ == nullptr) return;
+    showIf(button_, withButton);
+    if (shown.kind == UnitsLine::Kind::heading) {
+      showText(button_, qtext(shown.action));
+    } else {
+      showTip(button_, tip);
+    }
   }
-  return row;
-}
+  QPushButton* button() const { return button_; }
 
-QWidget* unitsHeading(const QString& text, const QString& name, QPushButton* button, QWidget* parent) {
-  return unitsLine(name, text, "titleMedium", {}, button, 16, parent);
-}
-
-QWidget* unitsRow(const QString& name, const QString& title, const QString& end, QPushButton* remove,
-                  QWidget* parent) {
-  return unitsLine(name, title, "bodyLarge", end, remove, 2, parent);
-}
+private:
+  QLabel* title_;
+  QLabel* end_;
+  QPushButton* button_;
+};
 
 // The screen has no use for the new unit's code: the list shows it once the settings change.
 QCoro::Task<> addShopUnitHere(QWidget* view, app::PageContext& context) { co_await addShopUnit(view, context); }
-
-QPushButton* addButton(const QString& text, const char* name) {
-  auto* button = ui::pickerButton(text, "text", name, nullptr);
-  ui::setGlyphIcon(button, "add");
-  return button;
-}
 
 }  // namespace
 
@@ -84,11 +92,66 @@ UnitsScreen::UnitsScreen(app::PageContext& context, QWidget* parent) : QWidget(p
   setObjectName("units-screen");
   const TitledListPage page = makeTitledListPage(this, "units", kUnitsListEndSpace);
   title_ = page.title;
-  list_ = page.list;
+  lines_ = std::make_unique<ui::KeptRows<UnitsLine, std::string>>(
+      static_cast<QVBoxLayout*>(page.list->layout()), [](const UnitsLine& line) { return line.name; },
+      [this, list = page.list](const UnitsLine& line) { return makeLine(line, list); },
+      [this](QWidget* row, const UnitsLine& line) {
+        if (auto* hint = qobject_cast<QLabel*>(row)) {
+          showText(hint, qtext(line.title));
+          return;
+        }
+        const bool heading = line.kind == UnitsLine::Kind::heading;
+        static_cast<UnitsLineRow*>(row)->showLine(line, shown_.mayEdit && (!heading || !line.button.empty()),
+                                                  qtext(shown_.removeTip));
+      });
   settingsListening_ = context_.graph.views().settingsChanged.listen([this] { redraw(); });
   // The rights and the device's write permission come with the repository.
   repositoryListening_ = context_.graph.repositoryChanged.listen([this] { redraw(); });
   redraw();
+}
+
+UnitsScreen::~UnitsScreen() = default;
+
+QWidget* UnitsScreen::makeLine(const UnitsLine& line, QWidget* list) {
+  using Kind = UnitsLine::Kind;
+  switch (line.kind) {
+    case Kind::hint: {
+      auto* hint = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "muted", .wraps = true}, list);
+      hint->setObjectName(qtext(line.name));
+      return hint;
+    }
+    case Kind::heading: {
+      QPushButton* add = nullptr;
+      if (!line.button.empty()) {
+        add = ui::pickerButton(QString(), "text", qtext(line.button), nullptr);
+        ui::setGlyphIcon(add, "add");
+        const bool units = line.name == "units-yours";
+        connect(add, &QPushButton::clicked, this, [this, units] {
+          if (units) {
+            app::detached(addShopUnitHere(this, context_), ui::reportUnhandled);
+          } else {
+            app::detached(addConversion(this, context_), ui::reportUnhandled);
+          }
+        });
+      }
+      return new UnitsLineRow("titleMedium", 16, add, list);
+    }
+    case Kind::standardUnit: return new UnitsLineRow("bodyLarge", 2, nullptr, list);
+    case Kind::shopUnit:
+    case Kind::conversion: break;
+  }
+  auto* remove = ui::iconButton("close", (qtext(line.name) + "-remove").toUtf8().constData());
+  if (line.kind == Kind::shopUnit) {
+    connect(remove, &QPushButton::clicked, this, [this, code = line.end] { removeUnit(code); });
+  } else {
+    // By place: the rule shown there now goes.
+    connect(remove, &QPushButton::clicked, this, [this, name = line.name] {
+      for (const UnitsLine& shown : shown_.lines) {
+        if (shown.name == name && shown.rule) removeConversion(*shown.rule);
+      }
+    });
+  }
+  return new UnitsLineRow("bodyLarge", 2, remove, list);
 }
 
 bool UnitsScreen::mayEdit() const {
@@ -103,63 +166,15 @@ void UnitsScreen::changeEvent(QEvent* event) {
 }
 
 void UnitsScreen::redraw() {
-  const l10n::ItemsTexts& texts = context_.texts();
-  title_->setText(qtext(texts.units()));
-  ui::clearChildren(list_);
-  auto* rows = static_cast<QVBoxLayout*>(list_->layout());
-  while (rows->count() > 0) delete rows->takeAt(0);
-  const bool edit = mayEdit();
-  const domain::products::ProductSettings settings = context_.graph.views().productSettings();
-  const auto add = [&](QWidget* row) {
-    rows->addWidget(row);
-    row->show();
-  };
-  const auto removeButton = [&](const QString& name) -> QPushButton* {
-    if (!edit) return nullptr;
-    QPushButton* button = ui::iconButton("close", name.toUtf8().constData());
-    button->setToolTip(qtext(texts.remove()));
-    button->setAccessibleName(button->toolTip());
-    return button;
-  };
-
-  QPushButton* addUnit = edit ? addButton(qtext(texts.addUnit()), "units-add-unit") : nullptr;
-  add(unitsHeading(qtext(texts.yourUnits()), "units-yours", addUnit, list_));
-  if (addUnit != nullptr) {
-    connect(addUnit, &QPushButton::clicked, this,
-            [this] { app::detached(addShopUnitHere(this, context_), ui::reportUnhandled); });
+  shown_ = unitsState(context_.texts(), context_.graph.views().productSettings(), mayEdit());
+  showText(title_, qtext(shown_.title));
+  lines_->show(shown_.lines);
+  // Rows made after the lines below them would otherwise come last on Tab.
+  std::vector<QWidget*> tabs;
+  for (const UnitsLine& line : shown_.lines) {
+    if (auto* row = dynamic_cast<UnitsLineRow*>(lines_->find(line.name))) tabs.push_back(row->button());
   }
-  for (const domain::products::ShopUnit& unit : settings.units()) {
-    const QString name = "shop-unit-" + qtext(unit.shortName);
-    QPushButton* remove = removeButton(name + "-remove");
-    add(unitsRow(name, qtext(unit.name), qtext(unit.shortName), remove, list_));
-    if (remove != nullptr) {
-      connect(remove, &QPushButton::clicked, this, [this, code = unit.shortName] { removeUnit(code); });
-    }
-  }
-
-  QPushButton* addRule = edit ? addButton(qtext(texts.addConversion()), "units-add-conversion") : nullptr;
-  add(unitsHeading(qtext(texts.conversions()), "units-conversions", addRule, list_));
-  if (addRule != nullptr) {
-    connect(addRule, &QPushButton::clicked, this,
-            [this] { app::detached(addConversion(this, context_), ui::reportUnhandled); });
-  }
-  auto* hint = ui::plainLabel(texts.conversionsHint(), {.style = "bodySmall", .tone = "muted", .wraps = true}, list_);
-  hint->setObjectName("units-conversions-hint");
-  add(hint);
-  int position = 0;
-  for (const domain::products::UnitConversionRule& rule : settings.conversions()) {
-    const QString name = "conversion-" + QString::number(position++);
-    QPushButton* remove = removeButton(name + "-remove");
-    add(unitsRow(name, qtext(texts.secondUnitSummary(rule.unit, core::Quantity::format(rule.sizeMilli), rule.stockUnit)),
-                 {}, remove, list_));
-    if (remove != nullptr) connect(remove, &QPushButton::clicked, this, [this, rule] { removeConversion(rule); });
-  }
-
-  add(unitsHeading(qtext(texts.standardUnits()), "units-standard", nullptr, list_));
-  for (const domain::units::StandardUnit& unit : domain::units::standardUnits()) {
-    const std::string code(unit.code);
-    add(unitsRow("standard-unit-" + qtext(code), qtext(std::string(unit.name)), qtext(code), nullptr, list_));
-  }
+  chainTabs(tabs);
 }
 
 // Both removals start from the settings as they are now, not as drawn, and

@@ -16,6 +16,7 @@
 #include "data/repositories/item_commands.h"
 #include "data/repositories/item_reads.h"
 #include "data/repositories/queries.h"
+#include "ui/look_list.h"
 #include "ui/message_bar.h"
 
 namespace tamvio::features::items {
@@ -46,26 +47,30 @@ protected:
   std::optional<std::string> categoryOf(const std::string& id) {
     return app::runOnce(graph->queries().items().item(id))->item.category;
   }
-  // The row whose title reads so: its object name, or empty.
+  ui::LookList* list() { return screen->findChild<ui::LookList*>("categories-list"); }
+  // The row whose title reads so: its name, or empty.
   QString rowOf(const QString& title) {
-    for (QLabel* label : screen->findChildren<QLabel*>()) {
-      if (label->objectName().endsWith("-title") && label->objectName().startsWith("category-") &&
-          label->text() == title && label->isVisibleTo(screen)) {
-        return label->objectName().chopped(6);
-      }
+    QStringList rows;
+    for (int place = 0; list()->textOf("category-" + QString::number(place) + "-title"); ++place) {
+      rows << "category-" + QString::number(place);
+    }
+    rows << "category-none";
+    for (const QString& row : rows) {
+      if (list()->textOf(row + "-title") == title) return row;
     }
     return {};
   }
   QString countOf(const QString& title) {
     const QString row = rowOf(title);
-    auto* label = screen->findChild<QLabel*>(row + "-count");
-    return label != nullptr ? label->text() : QString("(no row)");
+    return row.isEmpty() ? QString("(no row)") : list()->textOf(row + "-count").value_or("(no row)");
   }
+  // Presses the button of that name, on the page or in a row, and waits for the dialog.
   QDialog* press(const QString& name, const char* dialogName) {
-    auto* button = screen->findChild<QPushButton*>(name);
-    EXPECT_NE(button, nullptr) << name.toStdString();
-    if (button == nullptr) return nullptr;
-    QTest::mouseClick(button, Qt::LeftButton);
+    if (auto* button = screen->findChild<QPushButton*>(name)) {
+      QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+      EXPECT_TRUE(list()->press(name)) << name.toStdString();
+    }
     runUntil([dialogName] { return shown<QDialog>(dialogName) != nullptr; });
     return shown<QDialog>(dialogName);
   }
@@ -163,6 +168,29 @@ TEST_F(CategoriesScreenTest, ANewCategoryExistsOnlyOnceProductsMoveIntoIt) {
   closeWith(dialog, "move-products-save");
   EXPECT_EQ(countOf("Zz Dry fruits"), "1 product");
   EXPECT_EQ(countOf("Zz Tea"), "1 product");
+}
+
+// Products added underneath change the counts and the rows in place: the
+// list stays the same widget with the focus, the keys stay on the button they
+// were on, and Space presses it for the same category.
+TEST_F(CategoriesScreenTest, TheKeysStayOnTheirButtonWhileTheRowsChangeUnderneath) {
+  ui::LookList* kept = list();
+  const QString tea = rowOf("Zz Tea");
+  kept->setFocus();
+  ASSERT_TRUE(kept->setKeyPart(tea + "-rename"));
+  added("Masala Chai", "Zz Tea");
+  added("Cashews", "Zzz Nuts");
+  runUntil([this] { return countOf("Zzz Nuts") == "1 product"; });
+  EXPECT_EQ(list(), kept);
+  EXPECT_EQ(page.focusWidget(), kept);
+  EXPECT_EQ(kept->keyPart(), tea + "-rename");
+  EXPECT_EQ(countOf("Zz Tea"), "3 products");
+  QTest::keyClick(kept, Qt::Key_Space);
+  runUntil([] { return shown<QDialog>("category-name-dialog") != nullptr; });
+  QDialog* dialog = shown<QDialog>("category-name-dialog");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(part<QLineEdit>(dialog, "category-name")->text(), "Zz Tea");
+  closeWith(dialog, "category-name-cancel");
 }
 
 // A user who may only view items is offered the buttons (the page follows

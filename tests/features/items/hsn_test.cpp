@@ -8,6 +8,9 @@
 
 #include "../common/pickers/picker_rig.h"
 #include "app/providers/hsn_table.h"
+#include "data/repositories/billing_repository.h"
+#include "data/repositories/item_commands.h"
+#include "data/repositories/item_inputs.h"
 #include "features/items/hsn_search.h"
 #include "features/items/hsn_suggestions.h"
 
@@ -108,6 +111,32 @@ TEST_F(HsnSuggestionsTest, AServiceIsOfferedOnlyServiceCodesAndGoodsOnlyGoods) {
   }
 }
 
+void addProduct(data::repositories::BillingRepository& books, const std::string& name, const std::string& code) {
+  data::repositories::NewItem item;
+  item.name = name;
+  item.salePricePaise = 1000;
+  item.hsnSac = code;
+  books.items().addItem(item);
+}
+
+// The chips are made once: new codes, a product saved meanwhile and a name
+// too short all reuse the same three buttons.
+TEST_F(HsnSuggestionsTest, TheChipsAreMadeOnceAndSetToTheCodesFound) {
+  typeName("chawal");
+  const auto made = suggestions->findChildren<QPushButton*>();
+  EXPECT_EQ(made.size(), 3);
+  addProduct(books(), "Chawal Sona Masoori", "1006");
+  settle();
+  typeName("tea masala");
+  EXPECT_EQ(chips().front(), "hsn-chip-0902");
+  typeName("ch");
+  EXPECT_TRUE(chips().empty());
+  typeName("chawal");
+  EXPECT_EQ(chips().front(), "hsn-chip-1006");
+  EXPECT_TRUE(chip("hsn-chip-1006")->toolTip().endsWith("\nAs on your other products"));
+  EXPECT_EQ(suggestions->findChildren<QPushButton*>(), made);
+}
+
 class HsnSearchTest : public pickers::testing::PickRig<std::string> {
 protected:
   HsnSearchTest() : PickRig("hsn-search") {}
@@ -166,6 +195,27 @@ TEST_F(HsnSearchTest, NothingFoundSaysSoAndCancelGivesNoCode) {
   EXPECT_EQ(rows().front(), "hsn-row-0902");  // the shop's own, whole map
   QTest::mouseClick(part<QPushButton>(dialog, "hsn-search-cancel"), Qt::LeftButton);
   EXPECT_EQ(closedWith(), std::nullopt);
+}
+
+// A product saved meanwhile changes the shop's own codes under the list: the
+// rows whose codes stay listed are the same widgets, the focus stays on the
+// one it was on, and a row's source line follows.
+TEST_F(HsnSearchTest, RowsStayWithTheFocusWhileTheShopsCodesChangeUnderneath) {
+  openSearch("tea");
+  QWidget* own = part<QWidget>(dialog, "hsn-row-0902");
+  ASSERT_NE(own, nullptr);
+  own->setFocus();
+  QWidget* premix = part<QWidget>(dialog, "hsn-row-2101");
+  ASSERT_NE(premix, nullptr);
+  const auto sourceOf = [](QWidget* row) { return row->findChildren<QLabel*>().back()->text(); };
+  EXPECT_NE(sourceOf(premix), "As on your other products");
+  addProduct(books(), "Tea Premix", "2101");
+  runUntil([&] { return sourceOf(premix) == "As on your other products"; });
+  EXPECT_EQ(part<QWidget>(dialog, "hsn-row-2101"), premix);
+  EXPECT_EQ(part<QWidget>(dialog, "hsn-row-0902"), own);
+  EXPECT_EQ(dialog->focusWidget(), own);
+  QTest::keyClick(own, Qt::Key_Return);
+  EXPECT_EQ(closedWith(), std::optional<std::string>("0902"));
 }
 
 }  // namespace

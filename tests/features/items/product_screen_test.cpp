@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
@@ -18,6 +19,7 @@
 
 #include "app/providers/cells.h"
 #include "core/deterministic_id.h"
+#include "core/json_object.h"
 #include "data/local/sql/table_read.h"
 #include "data/repositories/document_commands.h"
 #include "data/repositories/item_commands.h"
@@ -60,7 +62,18 @@ protected:
     if (auto* button = screen->findChild<QPushButton*>(name)) return button->text();
     return "(none)";
   }
-  bool has(const QString& name) { return screen->findChild<QWidget*>(name) != nullptr; }
+  // On the page and not hidden there: the bar's buttons are kept, hidden
+  // where they are not offered (a widget just made shows a moment later).
+  bool has(const QString& name) {
+    for (QWidget* found : screen->findChildren<QWidget*>(name)) {
+      bool hidden = false;
+      for (QWidget* up = found; up != nullptr && up != screen.get(); up = up->parentWidget()) {
+        hidden = hidden || (up->testAttribute(Qt::WA_WState_ExplicitShowHide) && up->isHidden());
+      }
+      if (!hidden) return true;
+    }
+    return false;
+  }
   void click(const QString& name) {
     auto* button = screen->findChild<QPushButton*>(name);
     ASSERT_NE(button, nullptr) << name.toStdString();
@@ -429,6 +442,52 @@ TEST(VariantsPlan, SaveNeedsANamedFirstOptionValuesForANamedSecondAndAtMostOneHu
     EXPECT_EQ(plan.pairs.size(), r.pairs);
     EXPECT_EQ(plan.saveable, r.saveable);
   }
+}
+
+// A change of the item underneath sets the bar in place: the button the keys
+// are on stays the same widget, focused, and the title follows.
+TEST_F(ProductScreenTest, TheBarKeepsItsButtonsAndTheFocusWhileTheItemChanges) {
+  const std::string id = idOf("Basmati Rice");
+  open(id);
+  ASSERT_TRUE(has("product-edit"));
+  auto* edit = screen->findChild<QPushButton*>("product-edit");
+  edit->setFocus();
+  books().items().updateItem(id, core::JsonObject{{"name", "Basmati Rice Gold"}});
+  runUntil([this] { return text("product-title") == "Basmati Rice Gold"; });
+  EXPECT_EQ(screen->findChild<QPushButton*>("product-edit"), edit);
+  EXPECT_TRUE(has("product-edit"));
+  EXPECT_EQ(page.focusWidget(), edit);
+}
+
+// A serial number's moves, live while open: a move made meanwhile comes in
+// under the rows already shown, which stay the same widgets.
+TEST_F(ProductScreenTest, ASerialNumbersMovesKeepTheirRowsAsNewMovesComeIn) {
+  data::repositories::NewItem phone;
+  phone.name = "Galaxy A15";
+  phone.trackStock = true;
+  phone.extra["track_serials"] = true;
+  phone.openingSerials = {"SN-1", "SN-2"};
+  phone.openingStockMilli = 2000;
+  const std::string id = books().items().addItem(phone);
+  open(id);
+  runUntil([this] { return has("product-serial-SN-1"); });
+  click("product-serial-SN-1");
+  runUntil([] { return shown<QDialog>("serial-moves-dialog") != nullptr; });
+  QDialog* dialog = shown<QDialog>("serial-moves-dialog");
+  ASSERT_NE(dialog, nullptr);
+  const QPointer<QWidget> opening = dialog->findChild<QWidget*>("serial-move-0");
+  ASSERT_FALSE(opening.isNull());
+  const QString openingText = dialog->findChild<QLabel*>("serial-move-0-title")->text();
+  EXPECT_EQ(dialog->findChild<QWidget*>("serial-move-1"), nullptr);
+
+  books().items().adjustStock(id, -1000, "", std::nullopt, std::nullopt, {"SN-1"});
+  runUntil([dialog] { return dialog->findChild<QWidget*>("serial-move-1") != nullptr; });
+  settle();
+  EXPECT_EQ(dialog->findChild<QWidget*>("serial-move-0"), opening.data());
+  EXPECT_EQ(dialog->findChild<QLabel*>("serial-move-0-title")->text(), openingText);
+  EXPECT_NE(dialog->findChild<QLabel*>("serial-move-1-title")->text(), openingText);
+  QTest::mouseClick(part<QPushButton>(dialog, "serial-moves-dialog-done"), Qt::LeftButton);
+  runUntil([] { return shown<QDialog>("serial-moves-dialog") == nullptr; });
 }
 
 }  // namespace

@@ -187,6 +187,32 @@ TEST_F(UnitsScreenTest, WithoutTheSettingsRightTheListsShowAndTheFormRefusesToSa
   EXPECT_NE(screen->findChild<ui::MessageBar*>(), nullptr);
 }
 
+// A change of the settings elsewhere sets the rows in place: the button the
+// keys are on stays the same widget, focused, and Tab still walks the rows in
+// the order they show, a unit added since included.
+TEST_F(UnitsScreenTest, RowsAreKeptAcrossAChangeAndTabFollowsTheirOrder) {
+  auto* remove = screen->findChild<QPushButton*>("shop-unit-pt-remove");
+  ASSERT_NE(remove, nullptr);
+  remove->setFocus();
+  auto* rule = screen->findChild<QLabel*>("conversion-1-title");
+  books().settings().saveProductSettings({.conversions = Rules{{"thaila", "kg", 50000}, {"crate", "pcs", 12000}},
+                                          .units = Units{{"Thaila", "thl"}, {"Peti", "pt"}, {"Dozen", "dz"}}});
+  settle();
+  EXPECT_EQ(screen->findChild<QPushButton*>("shop-unit-pt-remove"), remove);
+  EXPECT_EQ(page.focusWidget(), remove);
+  EXPECT_EQ(screen->findChild<QLabel*>("conversion-1-title"), rule);
+  EXPECT_EQ(text("conversion-1-title"), "1 crate = 12 pcs");
+  EXPECT_EQ(text("shop-unit-dz-title"), "Dozen");
+
+  QStringList visited;
+  for (int step = 0; step < 4; ++step) {
+    QTest::keyClick(page.focusWidget(), Qt::Key_Tab);
+    visited << page.focusWidget()->objectName();
+  }
+  EXPECT_EQ(visited, (QStringList{"shop-unit-dz-remove", "units-add-conversion", "conversion-0-remove",
+                                  "conversion-1-remove"}));
+}
+
 TEST_F(UnitsScreenTest, CancelAddsNothing) {
   EXPECT_EQ(addThroughForm("add-shop-unit-cancel"), std::nullopt);
   EXPECT_EQ(settings().units().size(), 2U);
