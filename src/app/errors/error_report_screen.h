@@ -8,15 +8,11 @@
 #include <string>
 
 #include "app/errors/error_box.h"
+#include "ui/kept_rows_fwd.h"
 
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
-
-namespace tamvio::ui {
-template <typename Row, typename Key>
-class KeptRows;
-}
 
 namespace tamvio::app {
 
