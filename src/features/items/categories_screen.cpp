@@ -23,7 +23,6 @@
 #include "data/repositories/item_reads.h"
 #include "data/repositories/queries.h"
 #include "features/items/categories_rules.h"
-#include "features/items/in_place.h"
 #include "features/items/titled_list_page.h"
 #include "l10n/areas/items.h"
 #include "ui/busy_run.h"
@@ -37,6 +36,7 @@
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
+#include "ui/shown_text.h"
 
 namespace tamvio::features::items {
 
@@ -155,14 +155,14 @@ public:
     count_->setProperty("part", name + "-count");
     move_->setProperty("part", name + "-move");
     rename_->setProperty("part", name + "-rename");
-    showText(icon_, ui::qtext(row.glyph));
-    showText(title_, ui::qtext(row.title));
-    showText(count_, ui::qtext(row.count));
+    ui::setShownText(icon_, ui::qtext(row.glyph));
+    ui::setShownText(title_, ui::qtext(row.title));
+    ui::setShownText(count_, ui::qtext(row.count));
     const auto& state = static_cast<const CategoriesModel*>(index.model())->state();
-    showTip(move_, ui::qtext(state.moveTip));
-    showTip(rename_, ui::qtext(state.renameTip));
-    showIf(move_, row.editable);
-    showIf(rename_, row.editable);
+    ui::setShownTip(move_, ui::qtext(state.moveTip));
+    ui::setShownTip(rename_, ui::qtext(state.renameTip));
+    ui::setShown(move_, row.editable);
+    ui::setShown(rename_, row.editable);
   }
 
 private:
@@ -277,10 +277,10 @@ void CategoriesScreen::watch() {
 
 void CategoriesScreen::redraw() {
   CategoriesState state = categoriesState(context_.texts(), products_, mayEdit());
-  showText(title_, ui::qtext(state.title));
-  showText(newButton_, ui::qtext(state.newCategory));
+  ui::setShownText(title_, ui::qtext(state.title));
+  ui::setShownText(newButton_, ui::qtext(state.newCategory));
   if (newButton_->accessibleName() != newButton_->text()) newButton_->setAccessibleName(newButton_->text());
-  showIf(newButton_, state.mayEdit);
+  ui::setShown(newButton_, state.mayEdit);
   model_.show(std::move(state));
 }
 

@@ -18,7 +18,6 @@
 #include "app/root/page_context.h"
 #include "data/repositories/item_stock.h"
 #include "features/items/hsn_rows.h"
-#include "features/items/in_place.h"
 #include "l10n/areas/items.h"
 #include "ui/busy_indicator.h"
 #include "ui/dialog_frame.h"
@@ -28,6 +27,7 @@
 #include "ui/kept_rows.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
+#include "ui/shown_text.h"
 
 namespace tamvio::features::items {
 
@@ -53,8 +53,8 @@ public:
     column->addWidget(source_);
   }
   void showOffer(const HsnOffer& offer) {
-    showText(title_, ui::qtext(offer.text));
-    showText(source_, ui::qtext(offer.source));
+    ui::setShownText(title_, ui::qtext(offer.text));
+    ui::setShownText(source_, ui::qtext(offer.source));
   }
 
 protected:
@@ -157,9 +157,9 @@ void HsnSearch::refresh() {
   }
   const HsnSearchState state = hsnSearchState(context_.texts(), matches);
   const bool none = !state.loading && state.rows.empty();
-  showIf(busy_, state.loading);
-  showText(none_, ui::qtext(state.none));
-  showIf(none_, none);
+  ui::setShown(busy_, state.loading);
+  ui::setShownText(none_, ui::qtext(state.none));
+  ui::setShown(none_, none);
   codeRows_->show(state.rows);
   // The stretch after the rows gives way while the spinner or "none found" fills the list.
   const QSizePolicy::Policy room = state.rows.empty() ? QSizePolicy::Fixed : QSizePolicy::Expanding;

@@ -11,13 +11,13 @@
 #include "core/text.h"
 #include "data/repositories/item_stock.h"
 #include "features/items/hsn_rows.h"
-#include "features/items/in_place.h"
 #include "l10n/areas/items.h"
 #include "ui/dialog_frame.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
+#include "ui/shown_text.h"
 
 namespace tamvio::features::items {
 
@@ -96,19 +96,19 @@ void HsnSuggestions::rebuild() {
     }
   }
   shown_ = hsnChipsState(context_.texts(), matches);
-  showIf(this, !shown_.chips.empty());
-  showText(heading_, ui::qtext(shown_.heading));
+  ui::setShown(this, !shown_.chips.empty());
+  ui::setShownText(heading_, ui::qtext(shown_.heading));
   for (std::size_t place = 0; place < chips_.size(); ++place) {
     QPushButton* chip = chips_[place];
     if (place >= shown_.chips.size()) {
       // Nameless while hidden, so that a code's name finds only the chip showing it.
-      showName(chip, QString());
-      showIf(chip, false);
+      ui::setShownName(chip, QString());
+      ui::setShown(chip, false);
       continue;
     }
     const HsnOffer& offer = shown_.chips[place];
-    showName(chip, ui::qtext("hsn-chip-" + offer.code));
-    showText(chip, ui::qtext(offer.text));
+    ui::setShownName(chip, ui::qtext("hsn-chip-" + offer.code));
+    ui::setShownText(chip, ui::qtext(offer.text));
     const QString tip = ui::qtext(offer.tip);
     if (chip->toolTip() != tip) chip->setToolTip(tip);
     const QString glyph = ui::qtext(offer.glyph);
@@ -117,7 +117,7 @@ void HsnSuggestions::rebuild() {
       // In the colour a chip takes from the row before its style is applied, as a chip made just then did.
       chip->setIcon(ui::glyphIcon(glyph, palette().buttonText().color()));
     }
-    showIf(chip, true);
+    ui::setShown(chip, true);
   }
 }
 

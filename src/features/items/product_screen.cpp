@@ -26,7 +26,6 @@
 #include "data/repositories/product_line.h"
 #include "features/items/adjust_stock_dialog.h"
 #include "features/items/delete_products.h"
-#include "features/items/in_place.h"
 #include "features/items/product_rules.h"
 #include "features/items/product_sections.h"
 #include "features/items/variants_section.h"
@@ -45,6 +44,7 @@
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
+#include "ui/shown_text.h"
 
 namespace tamvio::features::items {
 namespace {
@@ -286,7 +286,7 @@ void ProductScreen::redraw() {
   }
   const ItemStock& shown = **value.value();
   watchForItem(shown.item);  // its switches and options may have changed
-  showText(title_, qtext(shown.item.name));
+  ui::setShownText(title_, qtext(shown.item.name));
   showActions(&shown);
 
   const bool hadFocus = body_->isAncestorOf(QApplication::focusWidget());
@@ -324,12 +324,12 @@ void ProductScreen::showActions(const ItemStock* shown) {
       shown == nullptr ? ProductActions{}
                        : productActions(shown->item, canWrite(), holds("stock"), holds("items"),
                                         canDeleteProducts(context_.graph));
-  showTip(adjust_, qtext(texts.adjustStock()));
-  showTip(edit_, qtext(texts.edit()));
-  showTip(remove_, qtext(texts.delete_()));
-  showIf(adjust_, offered.adjust);
-  showIf(edit_, offered.edit);
-  showIf(remove_, offered.remove);
+  ui::setShownTip(adjust_, qtext(texts.adjustStock()));
+  ui::setShownTip(edit_, qtext(texts.edit()));
+  ui::setShownTip(remove_, qtext(texts.delete_()));
+  ui::setShown(adjust_, offered.adjust);
+  ui::setShown(edit_, offered.edit);
+  ui::setShown(remove_, offered.remove);
 }
 
 // The item as loaded now, for the bar's buttons: none while it loads or is gone.

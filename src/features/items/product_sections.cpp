@@ -17,7 +17,6 @@
 #include "core/date_text.h"
 #include "core/money.h"
 #include "data/repositories/product_line.h"
-#include "features/items/in_place.h"
 #include "features/items/product_rules.h"
 #include "l10n/areas/items.h"
 #include "l10n/areas/display.h"
@@ -30,6 +29,7 @@
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
+#include "ui/shown_text.h"
 
 namespace tamvio::features::items {
 namespace {
@@ -204,7 +204,7 @@ QCoro::Task<void> serialMovesDialog(QWidget* screen, app::PageContext& context, 
                        std::move(open));
       },
       [](QWidget* row, const SerialMoveLine& line) {
-        if (auto* title = row->findChild<QLabel*>(row->objectName() + "-title")) showText(title, qtext(line.title));
+        if (auto* title = row->findChild<QLabel*>(row->objectName() + "-title")) ui::setShownText(title, qtext(line.title));
       });
   const auto fill = [&context, dialog = QPointer<QDialog>(dialog), rows, view, serial] {
     if (!dialog || !view->value().hasValue()) return;

@@ -16,19 +16,20 @@
 #include "data/repositories/settings_commands.h"
 #include "domain/units/shop_units.h"
 #include "features/common/shop_unit_dialogs.h"
-#include "features/items/in_place.h"
 #include "features/items/titled_list_page.h"
 #include "features/items/units_rules.h"
 #include "l10n/areas/items.h"
 #include "ui/busy_run.h"
 #include "ui/buttons.h"
 #include "ui/dialog_frame.h"
+#include "ui/focus_chain.h"
 #include "ui/icon_glyph.h"
 #include "ui/kept_rows.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
+#include "ui/shown_text.h"
 
 namespace tamvio::features::items {
 
@@ -61,18 +62,18 @@ public:
   // A heading's button shows its action; a row's, the tip.
   void showLine(const UnitsLine& shown, bool withButton, const QString& tip) {
     const QString name = qtext(shown.name);
-    showName(this, name);
-    showName(title_, name + "-title");
-    showName(end_, name + "-end");
-    showText(title_, qtext(shown.title));
-    showText(end_, qtext(shown.end));
-    showIf(end_, !shown.end.empty());
+    ui::setShownName(this, name);
+    ui::setShownName(title_, name + "-title");
+    ui::setShownName(end_, name + "-end");
+    ui::setShownText(title_, qtext(shown.title));
+    ui::setShownText(end_, qtext(shown.end));
+    ui::setShown(end_, !shown.end.empty());
     if (button_ == nullptr) return;
-    showIf(button_, withButton);
+    ui::setShown(button_, withButton);
     if (shown.kind == UnitsLine::Kind::heading) {
-      showText(button_, qtext(shown.action));
+      ui::setShownText(button_, qtext(shown.action));
     } else {
-      showTip(button_, tip);
+      ui::setShownTip(button_, tip);
     }
   }
   QPushButton* button() const { return button_; }
@@ -97,7 +98,7 @@ UnitsScreen::UnitsScreen(app::PageContext& context, QWidget* parent) : QWidget(p
       [this, list = page.list](const UnitsLine& line) { return makeLine(line, list); },
       [this](QWidget* row, const UnitsLine& line) {
         if (auto* hint = qobject_cast<QLabel*>(row)) {
-          showText(hint, qtext(line.title));
+          ui::setShownText(hint, qtext(line.title));
           return;
         }
         const bool heading = line.kind == UnitsLine::Kind::heading;
@@ -167,14 +168,14 @@ void UnitsScreen::changeEvent(QEvent* event) {
 
 void UnitsScreen::redraw() {
   shown_ = unitsState(context_.texts(), context_.graph.views().productSettings(), mayEdit());
-  showText(title_, qtext(shown_.title));
+  ui::setShownText(title_, qtext(shown_.title));
   lines_->show(shown_.lines);
   // Rows made after the lines below them would otherwise come last on Tab.
   std::vector<QWidget*> tabs;
   for (const UnitsLine& line : shown_.lines) {
     if (auto* row = dynamic_cast<UnitsLineRow*>(lines_->find(line.name))) tabs.push_back(row->button());
   }
-  chainTabs(tabs);
+  ui::chainFocus(tabs);
 }
 
 // Both removals start from the settings as they are now, not as drawn, and
