@@ -1,6 +1,7 @@
 #include "data/local/store/goods_state.h"
 
 #include "core/deterministic_id.h"
+#include "domain/documents/document_kind.h"
 #include "domain/posting/account_code.h"
 #include "domain/posting/bill_versions.h"
 #include "domain/posting/source_type.h"
@@ -43,7 +44,7 @@ public:
 
   // The rows of the cancellation posting (its own source types and kinds, plain ids).
   std::vector<std::string> cancelled() const {
-    const bool purchase = kind_ == "purchase";
+    const bool purchase = domain::documents::findDocumentKind(kind_) == domain::documents::DocumentKind::purchase;
     const SourceType source = purchase ? SourceType::purchaseCancel : SourceType::debitNoteCancel;
     const StockKind stock = purchase ? StockKind::purchaseCancel : StockKind::debitNoteCancel;
     std::vector<std::string> ids{receivables(DeterministicId::journal(code(source), documentId_)),

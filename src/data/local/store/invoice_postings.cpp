@@ -6,6 +6,7 @@
 
 #include "core/deterministic_id.h"
 #include "core/text.h"
+#include "domain/documents/document_kind.h"
 #include "data/local/store/payload_reader.h"
 #include "data/local/store/posting_writer.h"
 #include "data/local/tables/stock_movements_table.h"
@@ -17,6 +18,7 @@ namespace tamvio::data::local {
 
 namespace {
 
+using domain::documents::DocumentKind;
 using domain::posting::BillVersions;
 using domain::posting::InvoiceDoc;
 using domain::posting::Posting;
@@ -159,18 +161,18 @@ std::vector<Posting> linkedPostings(StoreContext& context, const Invoice& header
   const auto add = [&](std::optional<Posting> posting) {
     if (posting) postings.push_back(std::move(*posting));
   };
-  const std::string_view kind = rulesOf(header.type).kind;
-  if (kind == "sale" && header.referrerId) {
+  const auto kind = domain::documents::findDocumentKind(rulesOf(header.type).kind);
+  if (kind == DocumentKind::sale && header.referrerId) {
     add(PostingRules::commission(header.id, *header.referrerId, date, header.commissionPaise));
-  } else if (kind == "credit_note" && header.sourceDocumentId) {
+  } else if (kind == DocumentKind::creditNote && header.sourceDocumentId) {
     const ReturnedCommission taken =
         fixed ? *fixed : returnedCommissionHere(context, *header.sourceDocumentId, header.subtotalPaise);
     if (taken.referrerId) add(PostingRules::commissionCancelled(header.id, *taken.referrerId, date, taken.amountPaise));
   }
   if (!header.partyId) return postings;
-  if (kind == "sale") {
+  if (kind == DocumentKind::sale) {
     add(PostingRules::tds(header.id, *header.partyId, date, header.tdsPaise));
-  } else if (kind == "purchase") {
+  } else if (kind == DocumentKind::purchase) {
     add(PostingRules::tcs(header.id, *header.partyId, date, header.tcsPaise));
   }
   return postings;

@@ -22,6 +22,7 @@
 #include "data/repositories/document_reads.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/settings_commands.h"
+#include "domain/documents/document_kind.h"
 #include "features/settings/setup/bill_field_rules.h"
 #include "features/settings/setup/numbering_draft.h"
 #include "features/settings/settings_parts.h"
@@ -157,7 +158,7 @@ QCoro::Task<std::optional<BillFieldEdit>> askBillField(QWidget* page, const l10n
     auto* tick = new QCheckBox(qtext(documentKindName(texts, kind)), dialog);
     tick->setObjectName(qtext("bill-field-kind-" + kind));
     tick->setChecked(field ? std::find(field->kinds.begin(), field->kinds.end(), kind) != field->kinds.end()
-                           : kind == "sale");
+                           : domain::documents::findDocumentKind(kind) == domain::documents::DocumentKind::sale);
     column->addWidget(tick);
     kinds.emplace_back(kind, tick);
   }
