@@ -51,6 +51,7 @@
 #include "ui/qt_text.h"
 #include "ui/question.h"
 #include "ui/segmented_switch.h"
+#include "ui/shown_text.h"
 
 namespace tamvio::features::billpage {
 
@@ -72,10 +73,6 @@ template <typename View>
 Watch watchOf(std::shared_ptr<View> view, std::function<void()> changed) {
   app::Listening listening = view->changed.listen(std::move(changed));
   return Watch{std::move(view), std::move(listening)};
-}
-
-void setTextIfOther(QAbstractButton* button, const QString& text) {
-  if (button->text() != text) button->setText(text);
 }
 
 // "Close this bill?": true only through "Leave".
@@ -682,7 +679,7 @@ void BillPage::showTabs() {
   const BillDraft* active = open.active();
   for (std::size_t i = 0; i < drafts.size(); ++i) {
     auto* choose = p.chips[i]->findChild<QPushButton*>(QString::fromStdString("bp-tab-" + std::to_string(i)));
-    setTextIfOther(choose, qtext(tabTitle(*drafts[i])));
+    ui::setShownText(choose, qtext(tabTitle(*drafts[i])));
     choose->setChecked(drafts[i].get() == active);
   }
 }
@@ -723,7 +720,7 @@ void BillPage::showTopBar() {
   } else {
     label = texts.bpCreateBill();
   }
-  setTextIfOther(p.create, qtext(label));
+  ui::setShownText(p.create, qtext(label));
   p.create->setEnabled(!saving_);
   p.previewButton->setEnabled(!saving_);
 }

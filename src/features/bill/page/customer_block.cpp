@@ -36,6 +36,7 @@
 #include "ui/icon_glyph.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
+#include "ui/shown_text.h"
 
 namespace tamvio::features::billpage {
 
@@ -64,10 +65,6 @@ QVBoxLayout* stackedIn(QWidget* box) {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
   return column;
-}
-
-void setIfOther(QLabel* label, const QString& text) {
-  if (label->text() != text) label->setText(text);
 }
 
 // The box's text from the draft, unless the user is typing in it.
@@ -208,15 +205,15 @@ public:
     const PartyBalance* listed = listedParty(partyList(), draft->partyId);
 
     switch (partyLabel(*draft)) {
-      case PartyLabel::supplier: setIfOther(nameLabel_, ui::qtext(texts.bpSupplier() + " *")); break;
-      case PartyLabel::customer: setIfOther(nameLabel_, ui::qtext(texts.ppCustomer() + " *")); break;
-      case PartyLabel::customerOptional: setIfOther(nameLabel_, ui::qtext(texts.bpCustomerOptional())); break;
+      case PartyLabel::supplier: ui::setShownText(nameLabel_, ui::qtext(texts.bpSupplier() + " *")); break;
+      case PartyLabel::customer: ui::setShownText(nameLabel_, ui::qtext(texts.ppCustomer() + " *")); break;
+      case PartyLabel::customerOptional: ui::setShownText(nameLabel_, ui::qtext(texts.bpCustomerOptional())); break;
     }
     showText(name_, draft->nameText);
     remove_->setVisible(draft->partyId.has_value());
     remove_->setToolTip(ui::qtext(texts.remove()));
 
-    setIfOther(phoneLabel_, ui::qtext(texts.phone()));
+    ui::setShownText(phoneLabel_, ui::qtext(texts.phone()));
     phone_->setReadOnly(listed != nullptr);
     if (listed != nullptr) {
       const auto& phone = listed->party.phone;
@@ -226,10 +223,10 @@ public:
     }
 
     showBalance(listed);
-    setIfOther(billingLabel_, ui::qtext(texts.bpBillingAddress()));
+    ui::setShownText(billingLabel_, ui::qtext(texts.bpBillingAddress()));
     showText(billing_, draft->billingAddressText);
     shippingBox_->setVisible(!draft->supplierSide());
-    setIfOther(shippingLabel_, ui::qtext(shippingLabel()));
+    ui::setShownText(shippingLabel_, ui::qtext(shippingLabel()));
     const auto rights = host_.context().graph.rights();
     rename_->setVisible(std::find(rights.begin(), rights.end(), "settings") != rights.end());
     rename_->setToolTip(ui::qtext(texts.bpRenameShipping()));
@@ -283,7 +280,7 @@ private:
     creditLimit_->setVisible(limit.has_value());
     if (!limit) return;
     const std::int64_t used = std::max<std::int64_t>(listed->balancePaise, 0);
-    setIfOther(creditLimit_,
+    ui::setShownText(creditLimit_,
                ui::qtext(texts.creditLimitUsed(core::Money(used).format(), core::Money(*limit).format())));
     const bool over = listed->balancePaise > *limit;
     ui::setTone(creditLimit_, over ? "negative" : "muted");

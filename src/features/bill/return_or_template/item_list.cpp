@@ -16,6 +16,7 @@
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/plain_label.h"
+#include "ui/shown_text.h"
 
 namespace tamvio::features::stepeditor {
 namespace {
@@ -28,13 +29,6 @@ template <typename W>
 W* named(W* widget, const char* part) {
   widget->setProperty("part", QString::fromLatin1(part));
   return widget;
-}
-
-void setTextIfChanged(QLabel* label, const QString& text) {
-  if (label->text() != text) label->setText(text);
-}
-void setTextIfChanged(QAbstractButton* button, const QString& text) {
-  if (button->text() != text) button->setText(text);
 }
 
 // A text button with a glyph before its text, as the editor's buttons are;
@@ -80,8 +74,8 @@ struct CardParts {
     subtitle = card->findChild<QLabel*>("card-subtitle");
   }
   void show(const std::string& heading, const std::string& line) {
-    setTextIfChanged(title, qtextOf(heading));
-    setTextIfChanged(subtitle, qtextOf(line));
+    ui::setShownText(title, qtextOf(heading));
+    ui::setShownText(subtitle, qtextOf(line));
     subtitle->setVisible(!line.empty());
   }
 };
@@ -126,7 +120,7 @@ public:
   void showRow(const QModelIndex& index) override {
     const ItemRow& row = rowOf(index);
     card_.show(row.title, row.subtitle);
-    setTextIfChanged(card_.leading, row.chosen ? "check_circle" : "inventory_2");
+    ui::setShownText(card_.leading, row.chosen ? "check_circle" : "inventory_2");
     card_.trailing->setVisible(!row.chosen);
     if (card_.card->property("selected").toBool() != row.chosen || !card_.card->property("selected").isValid()) {
       card_.card->setProperty("selected", row.chosen);
@@ -137,14 +131,14 @@ public:
     controls_->setVisible(row.chosen);
     showButton(batch_, row.batch);
     showButton(serials_, row.serials);
-    setTextIfChanged(edit_, qtextOf(row.quantity));
+    ui::setShownText(edit_, qtextOf(row.quantity));
   }
 
 private:
   static void showButton(QPushButton* button, const std::optional<RowButton>& shown) {
     button->setVisible(shown.has_value());
     if (!shown) return;
-    setTextIfChanged(button, qtextOf(shown->text));
+    ui::setShownText(button, qtextOf(shown->text));
     setGlyph(button, shown->glyph);
   }
 
@@ -178,8 +172,8 @@ public:
   }
   void showRow(const QModelIndex& index) override {
     const ItemRow& row = rowOf(index);
-    setTextIfChanged(title_, qtextOf(row.title));
-    setTextIfChanged(subtitle_, qtextOf(row.subtitle));
+    ui::setShownText(title_, qtextOf(row.title));
+    ui::setShownText(subtitle_, qtextOf(row.subtitle));
   }
 
 private:
@@ -199,7 +193,7 @@ public:
     setGlyph(button_, glyph);
     row->addWidget(button_, 0, Qt::AlignLeft);
   }
-  void showRow(const QModelIndex& index) override { setTextIfChanged(button_, qtextOf(textOf_(index))); }
+  void showRow(const QModelIndex& index) override { ui::setShownText(button_, qtextOf(textOf_(index))); }
 
 private:
   std::function<std::string(const QModelIndex&)> textOf_;
@@ -250,9 +244,9 @@ public:
   void showRow(const QModelIndex& index) override {
     const PartyRow& row = partyRowOf(index);
     const QString name = qtextOf(row.name);
-    setTextIfChanged(avatar_, name.left(1).toUpper());
-    setTextIfChanged(title_, name);
-    setTextIfChanged(subtitle_, qtextOf(row.phone));
+    ui::setShownText(avatar_, name.left(1).toUpper());
+    ui::setShownText(title_, name);
+    ui::setShownText(subtitle_, qtextOf(row.phone));
     subtitle_->setVisible(!row.phone.empty());
     if (balance_ != std::pair(row.balancePaise, row.balanceShows)) {
       delete balanceHolder_->findChild<ui::BalanceText*>();
@@ -284,7 +278,7 @@ public:
     text_ = named(ui::plainLabel(std::string(), {.style = "bodyMedium", .wraps = true}), "parties-error");
     column->addWidget(text_);
   }
-  void showRow(const QModelIndex& index) override { setTextIfChanged(text_, qtextOf(partyRowOf(index).name)); }
+  void showRow(const QModelIndex& index) override { ui::setShownText(text_, qtextOf(partyRowOf(index).name)); }
 
 private:
   QLabel* text_;
