@@ -365,6 +365,29 @@ TEST_F(BillView, CancelsWithTheReasonAndTheViewFollows) {
   EXPECT_EQ(graph->queries().documents().billNow(kept)->summary.invoice.status, "final");
 }
 
+// A change of the bill underneath sets the page in place: the button the
+// keyboard is on stays the same widget and keeps the focus.
+TEST_F(BillView, AChangeUnderneathKeepsTheFocusedButton) {
+  const std::string id = document("sale");
+  open("/bill/" + id);
+  auto* print = find<QAbstractButton>("print-bill");
+  QWidget* party = find("bill-party");
+  ASSERT_NE(print, nullptr);
+  for (int i = 0; i < 80 && QApplication::focusWidget() != print; ++i) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : root.get();
+    QTest::keyClick(target, Qt::Key_Tab);
+  }
+  ASSERT_EQ(QApplication::focusWidget(), print);
+  books().documents().cancelBill(id, "Wrong rate");
+  letItSettle();
+  EXPECT_NE(find("bill-cancelled"), nullptr);
+  EXPECT_EQ(labelText("bill-status-subtitle").toStdString(), "Wrong rate");
+  EXPECT_EQ(buttons(), "share-bill print-bill bill-preview");
+  EXPECT_EQ(find<QAbstractButton>("print-bill"), print);
+  EXPECT_EQ(find("bill-party"), party);
+  EXPECT_EQ(QApplication::focusWidget(), print);
+}
+
 TEST_F(BillView, BinsAndRestoresWithTheirMessages) {
   const std::string id = document("sale");
   const std::string number = numberOf(id);
