@@ -26,12 +26,15 @@
 #include "ui/card.h"
 #include "ui/empty_state.h"
 #include "ui/floating_action_button.h"
+#include "ui/focus_chain.h"
 #include "ui/icon_glyph.h"
+#include "ui/kept_rows.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
 #include "ui/question.h"
+#include "ui/shown_text.h"
 
 namespace tamvio::features::repeat {
 namespace {
@@ -39,32 +42,38 @@ namespace {
 using data::repositories::RepeatBillRow;
 using ui::qtext;
 
-// A card that runs its action on a click, when it has one.
+// A template's card, kept while the template is listed: a click opens the
+// template when the user may change it.
 class RepeatTileCard : public ui::Card {
 public:
-  RepeatTileCard(std::function<void()> tapped, QWidget* parent) : ui::Card(parent), tapped_(std::move(tapped)) {
-    if (tapped_) setCursor(Qt::PointingHandCursor);
+  RepeatTileCard(std::function<void()> tapped, QWidget* parent) : ui::Card(parent), tapped_(std::move(tapped)) {}
+
+  void setTappable(bool tappable) {
+    if (tappable == tappable_) return;
+    tappable_ = tappable;
+    if (tappable) {
+      setCursor(Qt::PointingHandCursor);
+    } else {
+      unsetCursor();
+    }
   }
+
+  QLabel* party = nullptr;
+  QLabel* subtitle = nullptr;
+  QLabel* total = nullptr;
+  QToolButton* menuButton = nullptr;
+  std::vector<std::pair<RepeatAction, std::string>> entries;
 
 protected:
   void mouseReleaseEvent(QMouseEvent* event) override {
     ui::Card::mouseReleaseEvent(event);
-    if (tapped_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) tapped_();
+    if (tappable_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) tapped_();
   }
 
 private:
   std::function<void()> tapped_;
+  bool tappable_ = false;
 };
-
-std::string repeatMenuText(const l10n::BillRepeatTexts& texts, RepeatAction action, bool active) {
-  switch (action) {
-    case RepeatAction::edit: return texts.edit();
-    case RepeatAction::toggle: return active ? texts.pauseRepeat() : texts.resumeRepeat();
-    case RepeatAction::move: return texts.makeOnThisCounter();
-    case RepeatAction::remove: return texts.delete_();
-  }
-  return {};
-}
 
 QCoro::Task<bool> confirmStopRepeat(QWidget* screen, const l10n::BillRepeatTexts& texts) {
   auto asking = ui::ask(screen, {.key = "delete-repeat-dialog",
@@ -133,33 +142,47 @@ void RepeatBillsScreen::redraw() {
   if (value.error()) return body_->showError(value.error());
   if (!value.hasValue()) return body_->showLoading();
   try {
-    body_->showData(list(*value.value()));
+    const std::vector<RepeatBillRow>& rows = *value.value();
+    const l10n::BillRepeatTexts& texts = context_.texts();
+    const std::vector<RepeatTile> tiles = repeatTiles(texts, weekdayNames(texts), rows, thisDevice(), mayChange(),
+                                                      [this](const RepeatBillRow& row) { return total(row); });
+    shownRows_.clear();
+    for (const RepeatBillRow& row : rows) shownRows_.emplace(row.repeatBill.id, row);
+    if (!list_ || body_->shown() != list_) makeList();
+    ui::setShown(empty_, rows.empty());
+    tiles_->show(tiles);
+    ui::chainFocusInLayout(listColumn_);
   } catch (...) {
     body_->showError(std::current_exception());
   }
 }
 
-QWidget* RepeatBillsScreen::list(const std::vector<RepeatBillRow>& rows) {
+void RepeatBillsScreen::makeList() {
   const l10n::BillRepeatTexts& texts = context_.texts();
   auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(0, 0, 0, 0);
+  listColumn_ = new QVBoxLayout(content);
+  listColumn_->setContentsMargins(0, 0, 0, 0);
   auto* hint = ui::plainLabel(texts.repeatBillsHint(), {.style = "bodySmall", .wraps = true});
   hint->setObjectName("repeat-bills-hint");
   ui::setTone(hint, "muted");
-  column->addWidget(hint);
-  if (rows.empty()) column->addWidget(new ui::EmptyState(qtext(texts.nothingYet()), "event_repeat"));
-  const bool change = mayChange();
-  for (std::size_t i = 0; i < rows.size(); ++i) column->addWidget(tile(rows[i], i, change));
-  column->addSpacing(80);  // room for the floating button
-  column->addStretch(1);
+  listColumn_->addWidget(hint);
+  empty_ = new ui::EmptyState(qtext(texts.nothingYet()), "event_repeat");
+  listColumn_->addWidget(empty_);
+  listColumn_->addSpacing(80);  // room for the floating button
+  listColumn_->addStretch(1);
+  // The tiles go between the empty state and the room for the button.
+  tiles_ = std::make_unique<ui::KeptRows<RepeatTile, std::string>>(
+      listColumn_, [](const RepeatTile& tile) { return tile.id; },
+      [this](const RepeatTile& tile) { return makeTile(tile); },
+      [this](QWidget* widget, const RepeatTile& tile) { syncTile(widget, tile); }, 2);
   auto* scroll = new QScrollArea;
   scroll->setObjectName("repeat-bills-scroll");
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(new ui::Narrow(content, 640));
-  return scroll;
+  list_ = scroll;
+  body_->showData(scroll);
 }
 
 std::optional<std::string> RepeatBillsScreen::total(const RepeatBillRow& row) {
@@ -178,56 +201,68 @@ std::optional<std::string> RepeatBillsScreen::total(const RepeatBillRow& row) {
   return text;
 }
 
-QWidget* RepeatBillsScreen::tile(const RepeatBillRow& row, std::size_t index, bool change) {
-  const l10n::BillRepeatTexts& texts = context_.texts();
-  const std::string id = row.repeatBill.id;
-  std::function<void()> tapped;
-  if (change) tapped = [this, id] { context_.router().push("/repeat-bills/" + id + "/edit"); };
-  auto* card = new RepeatTileCard(std::move(tapped), nullptr);
-  card->setObjectName(QString("repeat-%1").arg(index));
+QWidget* RepeatBillsScreen::makeTile(const RepeatTile& tile) {
+  const std::string id = tile.id;
+  auto* card = new RepeatTileCard([this, id] { context_.router().push("/repeat-bills/" + id + "/edit"); }, nullptr);
   auto* line = new QHBoxLayout;
   auto* words = new QVBoxLayout;
   words->setSpacing(2);
-  auto* party = ui::plainLabel(row.partyName, {.style = "titleMedium", .wraps = true});
-  party->setObjectName(qtext("repeat-party-" + id));
-  words->addWidget(party);
-  std::string subtitleText;
-  try {
-    subtitleText = tileSubtitle(texts, weekdayNames(texts), row, thisDevice());
-  } catch (const std::exception&) {
-    subtitleText = texts.repeatEnded();  // a schedule that cannot be read makes nothing
-  }
-  auto* subtitle = ui::plainLabel(subtitleText, {.style = "bodySmall", .wraps = true});
-  subtitle->setObjectName(qtext("repeat-subtitle-" + id));
-  ui::setTone(subtitle, "muted");
-  words->addWidget(subtitle);
+  card->party = ui::plainLabel(QString(), {.style = "titleMedium", .wraps = true});
+  card->party->setObjectName(qtext("repeat-party-" + id));
+  words->addWidget(card->party);
+  card->subtitle = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true});
+  card->subtitle->setObjectName(qtext("repeat-subtitle-" + id));
+  ui::setTone(card->subtitle, "muted");
+  words->addWidget(card->subtitle);
   line->addLayout(words, 1);
-  if (const auto amount = total(row)) {
-    auto* money = ui::plainLabel(*amount, {.style = "bodyLarge"});
-    money->setObjectName(qtext("repeat-total-" + id));
-    money->setStyleSheet("font-weight: 600;");
-    line->addWidget(money, 0, Qt::AlignVCenter);
-  }
-  if (change) {
-    auto* menuButton = new QToolButton;
-    menuButton->setObjectName(qtext("repeat-menu-" + id));
-    ui::setGlyphIcon(menuButton, "more_vert");
-    menuButton->setPopupMode(QToolButton::InstantPopup);
-    menuButton->setAutoRaise(true);
-    menuButton->setStyleSheet("QToolButton::menu-indicator { image: none; width: 0; }");
-    auto* menu = new QMenu(menuButton);
-    menu->setObjectName(qtext("repeat-menu-list-" + id));
-    for (const RepeatAction action : menuActions(row, thisDevice())) {
-      QAction* entry = menu->addAction(qtext(repeatMenuText(texts, action, row.repeatBill.active)));
-      entry->setObjectName(qtext("repeat-" + std::string(actionValue(action)) + "-" + id));
-      entry->setData(qtext(std::string(actionValue(action))));
-      connect(entry, &QAction::triggered, this, [this, row, action] { act(row, action); });
-    }
-    menuButton->setMenu(menu);
-    line->addWidget(menuButton, 0, Qt::AlignVCenter);
-  }
+  card->total = ui::plainLabel(QString(), {.style = "bodyLarge"});
+  card->total->setObjectName(qtext("repeat-total-" + id));
+  card->total->setStyleSheet("font-weight: 600;");
+  line->addWidget(card->total, 0, Qt::AlignVCenter);
+  auto* menuButton = new QToolButton;
+  menuButton->setObjectName(qtext("repeat-menu-" + id));
+  ui::setGlyphIcon(menuButton, "more_vert");
+  menuButton->setPopupMode(QToolButton::InstantPopup);
+  menuButton->setAutoRaise(true);
+  menuButton->setStyleSheet("QToolButton::menu-indicator { image: none; width: 0; }");
+  auto* menu = new QMenu(menuButton);
+  menu->setObjectName(qtext("repeat-menu-list-" + id));
+  menuButton->setMenu(menu);
+  card->menuButton = menuButton;
+  line->addWidget(menuButton, 0, Qt::AlignVCenter);
   card->content()->addLayout(line);
   return card;
+}
+
+void RepeatBillsScreen::syncTile(QWidget* widget, const RepeatTile& tile) {
+  auto* card = static_cast<RepeatTileCard*>(widget);
+  ui::setShownName(card, QString("repeat-%1").arg(tile.position));
+  card->setTappable(tile.mayChange);
+  ui::setShownText(card->party, qtext(tile.party));
+  ui::setShownText(card->subtitle, qtext(tile.subtitle));
+  ui::setShown(card->total, tile.total.has_value());
+  if (tile.total) ui::setShownText(card->total, qtext(*tile.total));
+  ui::setShown(card->menuButton, tile.mayChange);
+  if (card->entries == tile.menu) return;
+  // The entry that was just run may be what brought this change: freed later.
+  QMenu* menu = card->menuButton->menu();
+  for (QAction* old : menu->actions()) {
+    menu->removeAction(old);
+    old->deleteLater();
+  }
+  const std::string id = tile.id;
+  for (const auto& [action, text] : tile.menu) {
+    QAction* entry = menu->addAction(qtext(text));
+    entry->setObjectName(qtext("repeat-" + std::string(actionValue(action)) + "-" + id));
+    entry->setData(qtext(std::string(actionValue(action))));
+    connect(entry, &QAction::triggered, this, [this, id, action = action] {
+      const auto found = shownRows_.find(id);
+      if (found == shownRows_.end()) return;
+      const RepeatBillRow row = found->second;  // the change it makes redraws the rows
+      act(row, action);
+    });
+  }
+  card->entries = tile.menu;
 }
 
 void RepeatBillsScreen::act(const RepeatBillRow& row, RepeatAction action) {

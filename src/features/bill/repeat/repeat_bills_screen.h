@@ -2,7 +2,8 @@
 // The repeat bills ("/repeat-bills"): each template with its schedule, next
 // date, total, bills made and the counter that makes them; a user with
 // "billing" opens, pauses or resumes, moves to this counter or deletes them.
-// It keeps no copy of the list: it follows the live query and draws again.
+// It keeps no copy of the list: it follows the live query and sets its tiles,
+// kept per template, to each new list in place.
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,9 +14,12 @@
 #include <QCoro/QCoroTask>
 #include <QtWidgets/QWidget>
 
+#include <QtCore/QPointer>
+
 #include "app/providers/live_views.h"
 #include "data/repositories/repeat_bill_row.h"
 #include "features/bill/repeat/repeat_rules.h"
+#include "ui/kept_rows_fwd.h"
 
 namespace tamvio::app {
 struct PageContext;
@@ -23,6 +27,7 @@ struct PageContext;
 namespace tamvio::ui {
 class AsyncView;
 }
+class QVBoxLayout;
 
 namespace tamvio::features::repeat {
 
@@ -38,8 +43,10 @@ public:
 private:
   void watch();
   void redraw();
-  QWidget* list(const std::vector<data::repositories::RepeatBillRow>& rows);
-  QWidget* tile(const data::repositories::RepeatBillRow& row, std::size_t index, bool mayChange);
+  // The scrolled list, made once and kept while the live query has data.
+  void makeList();
+  QWidget* makeTile(const RepeatTile& tile);
+  void syncTile(QWidget* widget, const RepeatTile& tile);
   std::optional<std::string> total(const data::repositories::RepeatBillRow& row);
   bool mayChange() const;
   std::string thisDevice() const;
@@ -48,6 +55,12 @@ private:
   app::PageContext& context_;
   ui::AsyncView* body_ = nullptr;
   QWidget* newButton_ = nullptr;
+  QPointer<QWidget> list_;
+  QVBoxLayout* listColumn_ = nullptr;
+  QWidget* empty_ = nullptr;
+  std::unique_ptr<ui::KeptRows<RepeatTile, std::string>> tiles_;
+  // The rows shown, by template, for the tiles' menus.
+  std::map<std::string, data::repositories::RepeatBillRow> shownRows_;
   app::ViewPtr<std::vector<data::repositories::RepeatBillRow>> rows_;
   std::vector<app::Listening> listenings_;
   // Template totals by party and lines; none where it cannot be worked out.

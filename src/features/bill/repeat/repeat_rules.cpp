@@ -1,6 +1,7 @@
 #include "features/bill/repeat/repeat_rules.h"
 
 #include <chrono>
+#include <exception>
 
 #include "core/date_text.h"
 #include "l10n/areas/bill_repeat.h"
@@ -72,6 +73,44 @@ std::string_view actionValue(RepeatAction action) {
     case RepeatAction::remove: return "delete";
   }
   return "";
+}
+
+std::string actionText(const l10n::BillRepeatTexts& texts, RepeatAction action, bool active) {
+  switch (action) {
+    case RepeatAction::edit: return texts.edit();
+    case RepeatAction::toggle: return active ? texts.pauseRepeat() : texts.resumeRepeat();
+    case RepeatAction::move: return texts.makeOnThisCounter();
+    case RepeatAction::remove: return texts.delete_();
+  }
+  return {};
+}
+
+std::vector<RepeatTile> repeatTiles(const l10n::BillRepeatTexts& texts, const WeekdayName& weekdayName,
+                                    const std::vector<data::repositories::RepeatBillRow>& rows,
+                                    std::string_view thisDevice, bool mayChange, const TemplateTotal& totalOf) {
+  std::vector<RepeatTile> tiles;
+  tiles.reserve(rows.size());
+  for (const auto& row : rows) {
+    RepeatTile tile{.id = row.repeatBill.id,
+                    .position = tiles.size(),
+                    .party = row.partyName,
+                    .subtitle = {},
+                    .total = totalOf(row),
+                    .mayChange = mayChange,
+                    .menu = {}};
+    try {
+      tile.subtitle = tileSubtitle(texts, weekdayName, row, thisDevice);
+    } catch (const std::exception&) {
+      tile.subtitle = texts.repeatEnded();  // a schedule that cannot be read makes nothing
+    }
+    if (mayChange) {
+      for (const RepeatAction action : menuActions(row, thisDevice)) {
+        tile.menu.emplace_back(action, actionText(texts, action, row.repeatBill.active));
+      }
+    }
+    tiles.push_back(std::move(tile));
+  }
+  return tiles;
 }
 
 ScheduleChoice ScheduleChoice::from(const std::optional<RepeatSchedule>& given, std::string_view today) {

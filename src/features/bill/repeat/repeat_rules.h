@@ -2,10 +2,12 @@
 // What the repeat bills screen and its schedule dialog decide, without any
 // widget: a schedule's one-line text, a template's next date and subtitle,
 // the entries of its menu, and the values of the schedule dialog.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/repositories/repeat_bill_row.h"
@@ -39,6 +41,27 @@ std::string tileSubtitle(const l10n::BillRepeatTexts& texts, const WeekdayName& 
 enum class RepeatAction { edit, toggle, move, remove };
 std::vector<RepeatAction> menuActions(const data::repositories::RepeatBillRow& row, std::string_view thisDevice);
 std::string_view actionValue(RepeatAction action);
+// A menu entry's text; toggling reads by whether the template is active.
+std::string actionText(const l10n::BillRepeatTexts& texts, RepeatAction action, bool active);
+
+// One template's tile as the list shows it.
+struct RepeatTile {
+  std::string id;
+  std::size_t position = 0;  // its place in the list, which names the tile
+  std::string party;
+  std::string subtitle;
+  std::optional<std::string> total;  // none when it cannot be worked out
+  bool mayChange = false;            // opens on a tap and has its menu
+  std::vector<std::pair<RepeatAction, std::string>> menu;  // only when it may change
+
+  friend bool operator==(const RepeatTile&, const RepeatTile&) = default;
+};
+// A template's total, none where it cannot be worked out.
+using TemplateTotal = std::function<std::optional<std::string>(const data::repositories::RepeatBillRow&)>;
+// The tiles in the list's order; a schedule that cannot be read says it has ended.
+std::vector<RepeatTile> repeatTiles(const l10n::BillRepeatTexts& texts, const WeekdayName& weekdayName,
+                                    const std::vector<data::repositories::RepeatBillRow>& rows,
+                                    std::string_view thisDevice, bool mayChange, const TemplateTotal& totalOf);
 
 // The values the schedule dialog shows and changes.
 struct ScheduleChoice {

@@ -4,6 +4,7 @@
 #include <QtGui/QKeySequence>
 #include <QtGui/QResizeEvent>
 #include <QtGui/QShowEvent>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QGridLayout>
@@ -37,11 +38,14 @@
 #include "ui/card.h"
 #include "ui/empty_state.h"
 #include "ui/flow_layout.h"
+#include "ui/focus_chain.h"
 #include "ui/icon_glyph.h"
+#include "ui/kept_rows.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
+#include "ui/shown_text.h"
 
 namespace tamvio::features::billview {
 namespace {
@@ -62,25 +66,6 @@ std::function<void(std::exception_ptr)> reportTo(QWidget* screen, app::PageConte
   return [guard = QPointer<QWidget>(screen), &context](std::exception_ptr error) {
     if (guard) ui::showError(guard, context.texts(), error);
   };
-}
-
-QWidget* statusCardView(const StatusCard& card, QPushButton* restore) {
-  auto* view = new ui::Card;
-  view->setObjectName(card.binned ? "bill-binned" : "bill-cancelled");
-  view->setProperty("surface", "errorContainer");
-  auto* row = new QHBoxLayout;
-  row->addWidget(ui::iconLabel(card.binned ? "delete" : "block", 24, "", nullptr), 0, Qt::AlignTop);
-  auto* texts = new QVBoxLayout;
-  texts->addWidget(ui::plainLabel(card.title, {.style = "titleMedium"}));
-  if (card.subtitle) {
-    auto* subtitle = ui::plainLabel(*card.subtitle, {.style = "bodyMedium", .wraps = true});
-    subtitle->setObjectName("bill-status-subtitle");
-    texts->addWidget(subtitle);
-  }
-  row->addLayout(texts, 1);
-  if (restore != nullptr) row->addWidget(restore, 0, Qt::AlignVCenter);
-  view->content()->addLayout(row);
-  return view;
 }
 
 // As tall as what it holds: the page scrolls up and down, this only sideways.
@@ -107,115 +92,207 @@ private:
   }
 };
 
-// The lines in the printed bill's columns; wider than the page, it scrolls sideways.
-QWidget* productTableView(const ProductTable& table) {
-  auto* grid = new QWidget;
-  auto* layout = new QGridLayout(grid);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setHorizontalSpacing(12);
-  layout->setVerticalSpacing(6);
-  auto* headRow = new QWidget;
-  headRow->setProperty("surface", "containerHighest");
-  headRow->setAttribute(Qt::WA_StyledBackground);
-  const int columns = static_cast<int>(table.groups.size());
-  layout->addWidget(headRow, 0, 0, 1, columns);
-  for (int c = 0; c < columns; ++c) {
-    const TableGroup& group = table.groups[static_cast<std::size_t>(c)];
-    auto* head = new QWidget;
-    auto* stack = new QVBoxLayout(head);
-    stack->setContentsMargins(4, 6, 4, 6);
-    auto* title = ui::plainLabel(group.heading, {.style = "labelLarge"});
-    title->setObjectName(QString("bill-products-head-%1").arg(c));
-    const bool single = group.subs.empty();
-    stack->addWidget(title, 0, !single ? Qt::AlignHCenter : group.rightAligned[0] ? Qt::AlignRight : Qt::Alignment());
-    if (!group.subs.empty()) {
-      auto* subs = new QHBoxLayout;
-      for (const std::string& sub : group.subs) {
-        auto* label = ui::plainLabel(sub, {.style = "labelLarge"});
-        label->setFixedWidth(kPairWidth);
-        label->setAlignment(Qt::AlignRight);
-        subs->addWidget(label);
-      }
-      stack->addLayout(subs);
-    }
-    layout->addWidget(head, 0, c);
-    if (group.name) layout->setColumnStretch(c, 1);
+// The lines in the printed bill's columns; wider than the page, it scrolls
+// sideways. Its columns are made again only when the printed columns change;
+// the rows are kept by their place and set in place.
+class BillProductGrid : public SidewaysScroll {
+public:
+  BillProductGrid() {
+    setObjectName("bill-products");
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   }
-  int at = 1;
-  for (std::size_t r = 0; r < table.rows.size(); ++r) {
-    const TableRow& row = table.rows[r];
+
+  void setTable(const ProductTable& table) {
+    if (layout_ == nullptr || table.groups != groups_) makeColumns(table.groups);
+    while (rows_.size() > table.rows.size()) dropLast();
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+      if (r == rows_.size()) makeRow();
+      syncRow(rows_[r], table.rows[r]);
+    }
+    updateGeometry();  // its height follows the rows
+  }
+
+private:
+  struct Cell {
+    QWidget* widget = nullptr;
+    std::vector<QLabel*> labels;   // the name and its extras, a pair, or the one text
+    QVBoxLayout* stack = nullptr;  // the name column's, where the extras go
+  };
+  struct Row {
+    QFrame* divider = nullptr;  // above it, from the second row on
+    std::vector<Cell> cells;
+  };
+
+  void makeColumns(const std::vector<TableGroup>& groups) {
+    groups_ = groups;
+    rows_.clear();
+    auto* grid = new QWidget;
+    layout_ = new QGridLayout(grid);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setHorizontalSpacing(12);
+    layout_->setVerticalSpacing(6);
+    auto* headRow = new QWidget;
+    headRow->setProperty("surface", "containerHighest");
+    headRow->setAttribute(Qt::WA_StyledBackground);
+    const int columns = static_cast<int>(groups_.size());
+    layout_->addWidget(headRow, 0, 0, 1, columns);
     for (int c = 0; c < columns; ++c) {
-      const TableGroup& group = table.groups[static_cast<std::size_t>(c)];
-      const auto& cells = row.cells[static_cast<std::size_t>(c)];
-      QWidget* cell = nullptr;
-      if (group.name) {
-        cell = new QWidget;
-        auto* stack = new QVBoxLayout(cell);
-        stack->setContentsMargins(4, 0, 4, 0);
-        auto* name = ui::plainLabel(cells.at(0), {.wraps = true});
-        stack->addWidget(name);
-        for (const std::string& extra : row.extras) {
-          auto* small = ui::plainLabel(extra, {.style = "bodySmall", .wraps = true});
-          stack->addWidget(small);
+      const TableGroup& group = groups_[static_cast<std::size_t>(c)];
+      auto* head = new QWidget;
+      auto* stack = new QVBoxLayout(head);
+      stack->setContentsMargins(4, 6, 4, 6);
+      auto* title = ui::plainLabel(group.heading, {.style = "labelLarge"});
+      title->setObjectName(QString("bill-products-head-%1").arg(c));
+      const bool single = group.subs.empty();
+      stack->addWidget(title, 0, !single ? Qt::AlignHCenter : group.rightAligned[0] ? Qt::AlignRight : Qt::Alignment());
+      if (!group.subs.empty()) {
+        auto* subs = new QHBoxLayout;
+        for (const std::string& sub : group.subs) {
+          auto* label = ui::plainLabel(sub, {.style = "labelLarge"});
+          label->setFixedWidth(kPairWidth);
+          label->setAlignment(Qt::AlignRight);
+          subs->addWidget(label);
         }
-        cell->setMaximumWidth(kNameWidth);
-      } else if (cells.size() == 2) {
-        cell = new QWidget;
-        auto* pair = new QHBoxLayout(cell);
+        stack->addLayout(subs);
+      }
+      layout_->addWidget(head, 0, c);
+      if (group.name) layout_->setColumnStretch(c, 1);
+    }
+    setWidget(grid);  // the columns made before go with their grid
+    grid->show();     // a scroll area shown already shows a new widget only when told
+  }
+
+  void makeRow() {
+    const std::size_t r = rows_.size();
+    const int at = 1 + 2 * static_cast<int>(r);
+    const int columns = static_cast<int>(groups_.size());
+    Row row;
+    if (r > 0) {
+      row.divider = divider();
+      layout_->addWidget(row.divider, at - 1, 0, 1, columns);
+      row.divider->show();
+    }
+    for (int c = 0; c < columns; ++c) {
+      const TableGroup& group = groups_[static_cast<std::size_t>(c)];
+      Cell cell;
+      if (group.name) {
+        cell.widget = new QWidget;
+        cell.stack = new QVBoxLayout(cell.widget);
+        cell.stack->setContentsMargins(4, 0, 4, 0);
+        cell.labels.push_back(ui::plainLabel(QString(), {.wraps = true}));
+        cell.stack->addWidget(cell.labels.back());
+        cell.widget->setMaximumWidth(kNameWidth);
+      } else if (group.keys.size() == 2) {
+        cell.widget = new QWidget;
+        auto* pair = new QHBoxLayout(cell.widget);
         pair->setContentsMargins(4, 0, 4, 0);
-        for (const std::string& text : cells) {
-          auto* label = ui::plainLabel(text);
+        for (int k = 0; k < 2; ++k) {
+          auto* label = ui::plainLabel(QString());
           label->setFixedWidth(kPairWidth);
           label->setAlignment(Qt::AlignRight | Qt::AlignTop);
           pair->addWidget(label);
+          cell.labels.push_back(label);
         }
       } else {
-        auto* label = ui::plainLabel(cells.at(0));
+        auto* label = ui::plainLabel(QString());
         label->setContentsMargins(4, 0, 4, 0);
         label->setAlignment((group.rightAligned[0] ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
-        cell = label;
+        cell.widget = label;
+        cell.labels.push_back(label);
       }
-      cell->setObjectName(QString("bill-products-%1-%2").arg(r).arg(c));
-      layout->addWidget(cell, at, c);
+      cell.widget->setObjectName(QString("bill-products-%1-%2").arg(r).arg(c));
+      layout_->addWidget(cell.widget, at, c);
+      cell.widget->show();  // now, so that the height worked out next counts it
+      row.cells.push_back(std::move(cell));
     }
-    ++at;
-    if (r + 1 < table.rows.size()) layout->addWidget(divider(), at++, 0, 1, columns);
+    rows_.push_back(std::move(row));
   }
-  auto* scroll = new SidewaysScroll;
-  scroll->setObjectName("bill-products");
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  scroll->setWidget(grid);
-  return scroll;
+
+  static void syncRow(Row& row, const TableRow& shown) {
+    for (std::size_t c = 0; c < row.cells.size(); ++c) {
+      Cell& cell = row.cells[c];
+      const auto& texts = shown.cells.at(c);
+      for (std::size_t k = 0; k < texts.size() && k < cell.labels.size(); ++k) {
+        ui::setShownText(cell.labels[k], qtext(texts[k]));
+      }
+      if (cell.stack == nullptr) continue;
+      // The name's extras: kept by their place under it.
+      while (cell.labels.size() > shown.extras.size() + 1) {
+        QLabel* gone = cell.labels.back();
+        cell.labels.pop_back();
+        cell.stack->removeWidget(gone);
+        gone->deleteLater();
+      }
+      for (std::size_t e = 0; e < shown.extras.size(); ++e) {
+        if (e + 1 == cell.labels.size()) {
+          cell.labels.push_back(ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true}));
+          cell.stack->addWidget(cell.labels.back());
+          cell.labels.back()->show();
+        }
+        ui::setShownText(cell.labels[e + 1], qtext(shown.extras[e]));
+      }
+    }
+  }
+
+  void dropLast() {
+    Row& row = rows_.back();
+    std::vector<QWidget*> gone;
+    if (row.divider != nullptr) gone.push_back(row.divider);
+    for (const Cell& cell : row.cells) gone.push_back(cell.widget);
+    for (QWidget* widget : gone) {
+      layout_->removeWidget(widget);
+      widget->hide();
+      widget->deleteLater();
+    }
+    rows_.pop_back();
+  }
+
+  std::vector<TableGroup> groups_;
+  QGridLayout* layout_ = nullptr;
+  std::vector<Row> rows_;
+};
+
+// One line of the totals, by its place; a big line is drawn bold in a larger style.
+struct BillTotalLine {
+  int index = 0;
+  TotalRow row;
+};
+
+QWidget* makeBillTotalLine(const BillTotalLine& line) {
+  auto* widget = new QWidget;
+  auto* layout = new QHBoxLayout(widget);
+  layout->setContentsMargins(0, 0, 0, 0);
+  const char* style = line.row.big ? "titleLarge" : "bodyLarge";
+  auto* label = ui::plainLabel(QString(), {.style = style});
+  auto* amount = ui::plainLabel(QString(), {.style = style});
+  amount->setAlignment(Qt::AlignRight);
+  if (line.row.big) {
+    for (QLabel* bold : {label, amount}) {
+      QFont font = bold->font();
+      font.setBold(true);
+      bold->setFont(font);
+    }
+  }
+  layout->addWidget(label, 1);
+  layout->addWidget(amount);
+  return widget;
 }
 
-QWidget* totalsView(const std::vector<TotalRow>& rows) {
-  auto* totals = new QWidget;
-  totals->setObjectName("bill-totals");
-  auto* grid = new QGridLayout(totals);
-  grid->setContentsMargins(0, 0, 0, 0);
-  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-    const TotalRow& row = rows[static_cast<std::size_t>(i)];
-    const char* style = row.big ? "titleLarge" : "bodyLarge";
-    auto* label = ui::plainLabel(row.label, {.style = style});
-    auto* amount = ui::plainLabel(core::Money(row.paise).format(), {.style = style});
-    amount->setObjectName(QString("bill-total-%1").arg(i));
-    amount->setAlignment(Qt::AlignRight);
-    if (row.big) {
-      for (QLabel* bold : {label, amount}) {
-        QFont font = bold->font();
-        font.setBold(true);
-        bold->setFont(font);
-      }
-    }
-    grid->addWidget(label, i, 0);
-    grid->addWidget(amount, i, 1);
-  }
-  grid->setColumnStretch(0, 1);
-  return totals;
+void syncBillTotalLine(QWidget* widget, const BillTotalLine& line) {
+  auto* layout = widget->layout();
+  auto* label = static_cast<QLabel*>(layout->itemAt(0)->widget());
+  auto* amount = static_cast<QLabel*>(layout->itemAt(1)->widget());
+  ui::setShownText(label, qtext(line.row.label));
+  ui::setShownText(amount, qtext(core::Money(line.row.paise).format()));
+  ui::setShownName(amount, QString("bill-total-%1").arg(line.index));
+}
+
+void setBillTone(QWidget* widget, const char* tone) {
+  if (widget->property("tone").toString() != QLatin1String(tone)) ui::setTone(widget, tone);
 }
 
 const char* actionKey(BillAction action) {
@@ -254,6 +331,130 @@ std::pair<const char*, const char*> actionLook(BillAction action) {
   }
   return {"text", ""};
 }
+
+// The page of a loaded document, made once and set in place on every change of
+// the bill, so that the focused button and the scroll keep their place.
+class SavedBillPage : public QScrollArea {
+public:
+  // The restore button's press, and the widget of one action (a button, or the delivered chip).
+  using MakeAction = std::function<QWidget*(const ShownAction&)>;
+
+  SavedBillPage(const l10n::BillViewTexts& texts, std::function<void()> restore, MakeAction makeAction) {
+    setObjectName("bill-scroll");
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    column_ = new QVBoxLayout(content);
+    column_->setContentsMargins(0, 0, 0, 0);
+
+    status_ = new ui::Card;
+    status_->setProperty("surface", "errorContainer");
+    auto* statusRow = new QHBoxLayout;
+    binnedIcon_ = ui::iconLabel("delete", 24, "", nullptr);
+    cancelledIcon_ = ui::iconLabel("block", 24, "", nullptr);
+    statusRow->addWidget(binnedIcon_, 0, Qt::AlignTop);
+    statusRow->addWidget(cancelledIcon_, 0, Qt::AlignTop);
+    auto* statusTexts = new QVBoxLayout;
+    statusTitle_ = ui::plainLabel(QString(), {.style = "titleMedium"});
+    statusTexts->addWidget(statusTitle_);
+    statusSubtitle_ = ui::plainLabel(QString(), {.style = "bodyMedium", .wraps = true});
+    statusSubtitle_->setObjectName("bill-status-subtitle");
+    statusTexts->addWidget(statusSubtitle_);
+    statusRow->addLayout(statusTexts, 1);
+    restore_ = ui::makeButton(qtext(texts.binRestore()), "text", "bill-restore");
+    QObject::connect(restore_, &QPushButton::clicked, restore_, std::move(restore));
+    statusRow->addWidget(restore_, 0, Qt::AlignVCenter);
+    status_->content()->addLayout(statusRow);
+    column_->addWidget(status_);
+
+    party_ = ui::plainLabel(QString(), {.style = "titleLarge", .wraps = true});
+    party_->setObjectName("bill-party");
+    column_->addWidget(party_);
+    header_ = new QLabel;
+    header_->setObjectName("bill-header");
+    header_->setTextFormat(Qt::PlainText);
+    header_->setWordWrap(true);
+    header_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ui::setTone(header_, "muted");
+    column_->addWidget(header_);
+    column_->addWidget(divider());
+    products_ = new BillProductGrid;
+    column_->addWidget(products_);
+    column_->addWidget(divider());
+    auto* totals = new QWidget;
+    totals->setObjectName("bill-totals");
+    auto* totalsColumn = new QVBoxLayout(totals);
+    totalsColumn->setContentsMargins(0, 0, 0, 0);
+    totals_ = std::make_unique<ui::KeptRows<BillTotalLine, std::pair<int, bool>>>(
+        totalsColumn, [](const BillTotalLine& line) { return std::make_pair(line.index, line.row.big); }, makeBillTotalLine,
+        syncBillTotalLine);
+    column_->addWidget(totals);
+    profit_ = ui::plainLabel(QString(), {.style = "bodyMedium", .wraps = true});
+    profit_->setObjectName("bill-profit");
+    column_->addWidget(profit_);
+    column_->addSpacing(16);
+    auto* actions = new QWidget;
+    actions->setObjectName("bill-actions");
+    auto* flow = new ui::FlowLayout(actions, 8, ui::FlowRows::fromLeft);
+    actions_ = std::make_unique<ui::KeptRows<ShownAction, std::pair<int, bool>, ui::FlowLayout>>(
+        flow, [](const ShownAction& shown) { return std::make_pair(static_cast<int>(shown.action), shown.chip); },
+        std::move(makeAction), [](QWidget* widget, const ShownAction& shown) {
+          if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            ui::setShownText(button, qtext(shown.label));
+          } else if (auto* chip = qobject_cast<QLabel*>(widget)) {
+            ui::setShownText(chip, qtext(shown.label));
+          }
+        });
+    column_->addWidget(actions);
+    column_->addStretch(1);
+    setWidget(new ui::Narrow(content, 640));
+  }
+
+  void setPage(const BillPage& page) {
+    ui::setShown(status_, page.status.has_value());
+    if (page.status) {
+      const StatusCard& card = *page.status;
+      ui::setShownName(status_, card.binned ? "bill-binned" : "bill-cancelled");
+      ui::setShown(binnedIcon_, card.binned);
+      ui::setShown(cancelledIcon_, !card.binned);
+      ui::setShownText(statusTitle_, qtext(card.title));
+      ui::setShown(statusSubtitle_, card.subtitle.has_value());
+      if (card.subtitle) ui::setShownText(statusSubtitle_, qtext(*card.subtitle));
+    }
+    ui::setShown(restore_, page.offersRestore);
+    ui::setShownText(party_, qtext(page.title));
+    QStringList lines;
+    for (const std::string& line : page.header) lines << qtext(line);
+    ui::setShownText(header_, lines.join('\n'));
+    products_->setTable(page.products);
+    std::vector<BillTotalLine> totals;
+    for (std::size_t i = 0; i < page.totals.size(); ++i) totals.push_back({static_cast<int>(i), page.totals[i]});
+    totals_->show(totals);
+    ui::setShown(profit_, page.profit.has_value());
+    if (page.profit) {
+      ui::setShownText(profit_, qtext(page.profit->text));
+      setBillTone(profit_, page.profit->negative ? "negative" : "muted");
+    }
+    actions_->show(page.actions);
+    ui::chainFocusInLayout(column_);
+  }
+
+private:
+  QVBoxLayout* column_ = nullptr;
+  ui::Card* status_ = nullptr;
+  QLabel* binnedIcon_ = nullptr;
+  QLabel* cancelledIcon_ = nullptr;
+  QLabel* statusTitle_ = nullptr;
+  QLabel* statusSubtitle_ = nullptr;
+  QPushButton* restore_ = nullptr;
+  QLabel* party_ = nullptr;
+  QLabel* header_ = nullptr;
+  BillProductGrid* products_ = nullptr;
+  std::unique_ptr<ui::KeptRows<BillTotalLine, std::pair<int, bool>>> totals_;
+  QLabel* profit_ = nullptr;
+  std::unique_ptr<ui::KeptRows<ShownAction, std::pair<int, bool>, ui::FlowLayout>> actions_;
+};
 
 }  // namespace
 
@@ -366,7 +567,7 @@ void BillScreen::redraw() {
   }
   if (!value.value()->has_value()) {
     bindKeys(false);
-    title_->setText(qtext(texts.bill()));
+    ui::setShownText(title_, qtext(texts.bill()));
     body_->showData(new ui::EmptyState(qtext(texts.somethingWrong()), "inbox"));
     return;
   }
@@ -374,21 +575,31 @@ void BillScreen::redraw() {
   // The route lets in every right that some kind needs; this kind needs its own.
   if (!maySee(shown.summary.invoice.type, context_.graph.rights())) {
     bindKeys(false);
-    title_->setText(qtext(texts.bill()));
+    ui::setShownText(title_, qtext(texts.bill()));
     body_->showData(new ui::EmptyState(qtext(texts.notAllowed()), "block"));
     return;
   }
   const auto business = context_.graph.views().business()->value().value();
   const std::optional<std::string> settings = business && *business ? (*business)->transactionSettings : std::nullopt;
   const std::string number = shown.summary.shownNumber(settings);
-  title_->setText(qtext(number));
+  ui::setShownText(title_, qtext(number));
   try {
-    body_->showData(page(shown));
+    const BillPage state = billPage(shown, pageFacts(shown), texts, [this](core::Moment at) { return when(at); });
+    if (page_ && body_->shown() == page_) {
+      static_cast<SavedBillPage*>(page_.data())->setPage(state);
+    } else {
+      auto* made = new SavedBillPage(
+          texts, [this] { restore(); }, [this](const ShownAction& action) { return actionWidget(action); });
+      made->setPage(state);
+      page_ = made;
+      body_->showData(made);
+    }
   } catch (...) {
     body_->showError(std::current_exception());
   }
   bindKeys(true);
-  if (hadFocus) setFocus();
+  // The focused control is kept; only one that went hands the keys back to the view.
+  if (hadFocus && !body_->isAncestorOf(QApplication::focusWidget())) setFocus();
   if (shareAsked_ && !shareServed_) {
     shareServed_ = true;
     // Once the page is drawn.
@@ -399,94 +610,34 @@ void BillScreen::redraw() {
   }
 }
 
-QWidget* BillScreen::page(const BillDetail& detail) {
-  const l10n::BillViewTexts& texts = context_.texts();
-  const Viewer who = viewer();
-  const BillFlags flags = billFlags(&detail.summary, who);
-  const data::print::BillFacts facts(detail, false);
+PageFacts BillScreen::pageFacts(const BillDetail& detail) {
   const auto business = context_.graph.views().business()->value().value();
-
-  auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(0, 0, 0, 0);
-  const MomentText moment = [this](core::Moment at) { return when(at); };
-
-  if (const auto card = statusCard(detail.summary, texts, moment)) {
-    QPushButton* restore = nullptr;
-    if (card->binned && offersRestore(flags)) {
-      restore = ui::makeButton(qtext(texts.binRestore()), "text", "bill-restore");
-      connect(restore, &QPushButton::clicked, this, &BillScreen::restore);
-    }
-    column->addWidget(statusCardView(*card, restore));
-  }
-
-  HeaderFacts facts0{.transactionSettings = business && *business ? (*business)->transactionSettings : std::nullopt,
-                     .referrerName = std::nullopt,
-                     .renumberedFrom = renumberedFrom_,
-                     .seesCost = who.seesCost};
+  PageFacts facts{.viewer = viewer(),
+                  .header = {.transactionSettings =
+                                 business && *business ? (*business)->transactionSettings : std::nullopt,
+                             .referrerName = std::nullopt,
+                             .renumberedFrom = renumberedFrom_,
+                             .seesCost = false},
+                  .profit = std::nullopt,
+                  .earlierVersions = 0,
+                  .pendingLines = {}};
+  facts.header.seesCost = facts.viewer.seesCost;
   if (const auto& referrerId = detail.summary.invoice.referrerId) {
     if (!referrer_ || referrerId_ != *referrerId) {  // an edit may name another referrer
       referrerId_ = *referrerId;
       referrer_ = context_.graph.views().partyById(*referrerId);
       referrerListening_ = referrer_->changed.listen([this] { redraw(); });
     }
-    if (const auto& party = referrer_->value().value(); party && *party) facts0.referrerName = (*party)->name;
+    if (const auto& party = referrer_->value().value(); party && *party) facts.header.referrerName = (*party)->name;
   }
-  auto* party = ui::plainLabel(headerTitle(detail, texts), {.style = "titleLarge", .wraps = true});
-  party->setObjectName("bill-party");
-  column->addWidget(party);
-  QStringList lines;
-  for (const std::string& line : headerLines(detail, facts0, texts, moment)) lines << qtext(line);
-  auto* header = new QLabel(lines.join('\n'));
-  header->setObjectName("bill-header");
-  header->setTextFormat(Qt::PlainText);
-  header->setWordWrap(true);
-  header->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  ui::setTone(header, "muted");
-  column->addWidget(header);
-  column->addWidget(divider());
-  column->addWidget(productTableView(productTable(facts, texts)));
-  column->addWidget(divider());
-  column->addWidget(totalsView(totalRows(facts, flags, texts)));
-  const auto& profit = profit_->value().value();
-  if (const auto line = profitLine(flags, who, profit ? *profit : std::nullopt, texts)) {
-    auto* label = ui::plainLabel(line->text, {.style = "bodyMedium", .wraps = true});
-    label->setObjectName("bill-profit");
-    ui::setTone(label, line->negative ? "negative" : "muted");
-    column->addWidget(label);
-  }
-  column->addSpacing(16);
-  column->addWidget(actionRow(detail));
-  column->addStretch(1);
-
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName("bill-scroll");
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setWidget(new ui::Narrow(content, 640));
-  return scroll;
-}
-
-QWidget* BillScreen::actionRow(const BillDetail& detail) {
-  auto* row = new QWidget;
-  row->setObjectName("bill-actions");
-  auto* flow = new ui::FlowLayout(row, 8, ui::FlowRows::fromLeft);
+  if (const auto& profit = profit_->value().value()) facts.profit = *profit;
   // The versions kept, not the version counter: binning and restoring count too but keep no copy.
   // A document still at version 1 has none, and most are: no read for them.
-  const auto kept = detail.summary.invoice.version > 1
-                        ? static_cast<std::int64_t>(context_.graph.queries().documents().invoiceVersions(id_).size())
-                        : std::int64_t{0};
-  for (const BillAction action : billActions(detail.summary, flags(), kept)) {
-    if (QWidget* button = actionButton(action, detail, kept)) flow->addWidget(button);
-  }
-  return row;
-}
-
-QWidget* BillScreen::actionButton(BillAction action, const BillDetail& detail, std::int64_t earlierVersions) {
-  const l10n::BillViewTexts& texts = context_.texts();
-  std::string label = actionLabel(action, detail.summary, texts, earlierVersions);
-  if (action == BillAction::orderBill) {
+  facts.earlierVersions =
+      detail.summary.invoice.version > 1
+          ? static_cast<std::int64_t>(context_.graph.queries().documents().invoiceVersions(id_).size())
+          : std::int64_t{0};
+  facts.pendingLines = [this] {
     if (!pending_) {
       pending_ = context_.graph.views().orderPending(id_);
       pendingListening_ = pending_->changed.listen([this] { redraw(); });
@@ -495,17 +646,21 @@ QWidget* BillScreen::actionButton(BillAction action, const BillDetail& detail, s
     if (const auto& lines = pending_->value().value()) {
       for (const auto& line : *lines) open += line.stillPending() ? 1 : 0;
     }
-    const auto pendingLabel = orderBillLabel(open, texts);
-    if (!pendingLabel) {
-      auto* chip = new QLabel(qtext("\u2714 " + texts.orderDelivered()));
-      chip->setObjectName("order-delivered");
-      ui::setTone(chip, "positive");
-      return chip;
-    }
-    label = *pendingLabel;
+    return open;
+  };
+  return facts;
+}
+
+QWidget* BillScreen::actionWidget(const ShownAction& shown) {
+  if (shown.chip) {
+    auto* chip = new QLabel;
+    chip->setObjectName("order-delivered");
+    ui::setTone(chip, "positive");
+    return chip;
   }
+  const BillAction action = shown.action;
   const auto [kind, icon] = actionLook(action);
-  auto* button = ui::makeButton(qtext(label), kind, actionKey(action));
+  auto* button = ui::makeButton(qtext(shown.label), kind, actionKey(action));
   if (*icon != '\0') {
     // On the primary fill of a filled button, else in the button's text colour.
     const QPalette::ColorRole role = std::string_view(kind) == "filled" ? QPalette::HighlightedText : QPalette::ButtonText;

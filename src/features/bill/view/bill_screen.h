@@ -1,8 +1,9 @@
 #pragma once
 // The read-only view of one saved document ("/bill/:id"): its status, header,
 // lines, totals and profit, and the follow-up actions the user may take. It
-// keeps no copy of the document: it follows the live bill detail and draws
-// again whenever it changes, and every change goes through the repository.
+// keeps no copy of the document: it follows the live bill detail and sets its
+// page, made once, to each change in place; every change goes through the
+// repository.
 // Ctrl+P prints and Ctrl+Shift+S shares as soon as the detail has loaded; the
 // share goes through the same gate as the Share button.
 #include <memory>
@@ -49,9 +50,9 @@ protected:
 private:
   void watch();
   void redraw();
-  QWidget* page(const BillDetail& detail);
-  QWidget* actionRow(const BillDetail& detail);
-  QWidget* actionButton(BillAction action, const BillDetail& detail, std::int64_t earlierVersions);
+  // What the page needs besides the detail, from the providers; follows the referrer and the order's lines.
+  PageFacts pageFacts(const BillDetail& detail);
+  QWidget* actionWidget(const ShownAction& shown);
   void runAction(BillAction action);
   std::optional<BillDetail> detail() const;
   Viewer viewer() const;
@@ -71,6 +72,8 @@ private:
   bool shareServed_ = false;
   QLabel* title_ = nullptr;
   ui::AsyncView* body_ = nullptr;
+  // The loaded page, made once while the bill shows.
+  QPointer<QScrollArea> page_;
   QShortcut* printKey_ = nullptr;
   QShortcut* shareKey_ = nullptr;
   app::ViewPtr<std::optional<BillDetail>> bill_;

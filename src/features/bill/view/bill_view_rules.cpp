@@ -368,6 +368,34 @@ std::optional<std::string> orderBillLabel(std::int64_t pendingLines, const l10n:
   return texts.makeBill() + " · " + texts.orderPendingLines(pendingLines);
 }
 
+BillPage billPage(const BillDetail& detail, const PageFacts& facts, const l10n::BillViewTexts& texts,
+                  const MomentText& when) {
+  const BillFlags flags = billFlags(&detail.summary, facts.viewer);
+  const data::print::BillFacts printed(detail, false);
+  BillPage page;
+  page.status = statusCard(detail.summary, texts, when);
+  page.offersRestore = page.status && page.status->binned && offersRestore(flags);
+  page.title = headerTitle(detail, texts);
+  page.header = headerLines(detail, facts.header, texts, when);
+  page.products = productTable(printed, texts);
+  page.totals = totalRows(printed, flags, texts);
+  page.profit = profitLine(flags, facts.viewer, facts.profit, texts);
+  for (const BillAction action : billActions(detail.summary, flags, facts.earlierVersions)) {
+    ShownAction shown{.action = action, .label = actionLabel(action, detail.summary, texts, facts.earlierVersions),
+                      .chip = false};
+    if (action == BillAction::orderBill) {
+      if (const auto pending = orderBillLabel(facts.pendingLines ? facts.pendingLines() : 0, texts)) {
+        shown.label = *pending;
+      } else {
+        shown.label = "\u2714 " + texts.orderDelivered();
+        shown.chip = true;
+      }
+    }
+    page.actions.push_back(std::move(shown));
+  }
+  return page;
+}
+
 std::vector<VersionEntry> versionEntries(const std::vector<data::local::InvoiceVersion>& rows,
                                          const l10n::BillViewTexts& texts, const MomentText& when) {
   std::vector<VersionEntry> entries;

@@ -83,6 +83,8 @@ struct StatusCard {
   bool binned = false;
   std::string title;
   std::optional<std::string> subtitle;
+
+  friend bool operator==(const StatusCard&, const StatusCard&) = default;
 };
 std::optional<StatusCard> statusCard(const BillSummary& summary, const l10n::BillViewTexts& texts,
                                      const MomentText& when);
@@ -91,6 +93,8 @@ struct TotalRow {
   std::string label;
   std::int64_t paise = 0;
   bool big = false;
+
+  friend bool operator==(const TotalRow&, const TotalRow&) = default;
 };
 std::vector<TotalRow> totalRows(const data::print::BillFacts& facts, const BillFlags& flags,
                                 const l10n::BillViewTexts& texts);
@@ -98,6 +102,8 @@ std::vector<TotalRow> totalRows(const data::print::BillFacts& facts, const BillF
 struct ProfitLine {
   std::string text;
   bool negative = false;
+
+  friend bool operator==(const ProfitLine&, const ProfitLine&) = default;
 };
 // Only for a sale still in force, to a user who sees costs and holds
 // "reports", once a profit with a cost is known.
@@ -117,10 +123,14 @@ struct TableGroup {
   std::vector<std::string> subs;   // a pair's two sub-headings
   bool name = false;               // the "name" column: takes the spare width
   std::vector<bool> rightAligned;  // per key
+
+  friend bool operator==(const TableGroup&, const TableGroup&) = default;
 };
 struct TableRow {
   std::vector<std::vector<std::string>> cells;  // per group, one text per key
   std::vector<std::string> extras;              // under the name
+
+  friend bool operator==(const TableRow&, const TableRow&) = default;
 };
 struct ProductTable {
   std::vector<TableGroup> groups;
@@ -161,6 +171,40 @@ std::string actionLabel(BillAction action, const BillSummary& summary, const l10
 // A sale order's button: "Make bill · N items pending", or none when every
 // line is delivered.
 std::optional<std::string> orderBillLabel(std::int64_t pendingLines, const l10n::BillViewTexts& texts);
+
+// One action under the document as it shows: a button, or the delivered
+// chip in place of a sale order's make-bill button.
+struct ShownAction {
+  BillAction action = BillAction::share;
+  std::string label;
+  bool chip = false;
+
+  friend bool operator==(const ShownAction&, const ShownAction&) = default;
+};
+
+// What the page of a loaded document needs besides the detail.
+struct PageFacts {
+  Viewer viewer;
+  HeaderFacts header;
+  std::optional<data::repositories::BillProfit> profit;
+  std::int64_t earlierVersions = 0;
+  // The sale order's lines still to bill; asked only when the order's button shows.
+  std::function<std::int64_t()> pendingLines;
+};
+
+// Everything the page of a loaded document shows, in its order.
+struct BillPage {
+  std::optional<StatusCard> status;
+  bool offersRestore = false;  // on the recycle bin card
+  std::string title;
+  std::vector<std::string> header;
+  ProductTable products;
+  std::vector<TotalRow> totals;
+  std::optional<ProfitLine> profit;
+  std::vector<ShownAction> actions;
+};
+BillPage billPage(const BillDetail& detail, const PageFacts& facts, const l10n::BillViewTexts& texts,
+                  const MomentText& when);
 
 // One earlier version as the versions dialog lists it.
 struct VersionLine {

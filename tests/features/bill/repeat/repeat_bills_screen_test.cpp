@@ -132,6 +132,34 @@ TEST_F(RepeatBillsPage, PausingMovingAndDeletingFromTheMenu) {
   EXPECT_NE(find("repeat-bills-hint"), nullptr);
 }
 
+// Changes made underneath set the tiles in place: the focused menu button of a
+// template stays the same widget and keeps the focus while another template
+// comes and this one is paused.
+TEST_F(RepeatBillsPage, ChangesUnderneathKeepTheFocusedTile) {
+  const std::string id = rent();
+  open();
+  auto* menu = find<QToolButton>(("repeat-menu-" + id).c_str());
+  QWidget* party = find(("repeat-party-" + id).c_str());
+  ASSERT_NE(menu, nullptr);
+  for (int i = 0; i < 80 && QApplication::focusWidget() != menu; ++i) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : root.get();
+    QTest::keyClick(target, Qt::Key_Tab);
+  }
+  ASSERT_EQ(QApplication::focusWidget(), menu);
+
+  const std::string other = rent("Bala Traders");
+  letItSettle();
+  EXPECT_EQ(textOf("repeat-party-" + other), "Bala Traders");
+  EXPECT_NE(find("repeat-1"), nullptr);
+  books().documents().setRepeatBillActive(id, false);
+  letItSettle();
+  EXPECT_EQ(textOf("repeat-subtitle-" + id), "Every Monday · Paused · no bills yet · Made on this counter");
+  EXPECT_EQ(find<QToolButton>(("repeat-menu-" + id).c_str()), menu);
+  EXPECT_EQ(find(("repeat-party-" + id).c_str()), party);
+  EXPECT_EQ(QApplication::focusWidget(), menu);
+  EXPECT_EQ(entries(id), (std::vector<std::string>{"edit", "toggle", "delete"}));
+}
+
 TEST_F(RepeatBillsPage, WithoutTheBillingRightTheListOnlyShows) {
   const std::string id = rent();
   session.change([](app::SessionView& view) {

@@ -94,6 +94,40 @@ TEST(RepeatRules, MenuEntriesOfATemplate) {
                                                                       RepeatAction::move, RepeatAction::remove}));
 }
 
+// The tiles in the list's order, each named by its place; a schedule that
+// cannot be read reads as ended; the menu only for a user who may change them.
+TEST(RepeatRules, TilesOfTheList) {
+  RepeatBillRow first = templateRow("monthly", std::nullopt, 5, "2025-04-10");
+  RepeatBillRow broken = templateRow("yearly", std::nullopt, std::nullopt, "2025-04-10");
+  broken.repeatBill.id = "t2";
+  broken.repeatBill.active = false;
+  broken.repeatBill.makerDeviceId = "elsewhere";
+  const TemplateTotal totals = [](const RepeatBillRow& row) {
+    return row.repeatBill.id == "t1" ? std::optional<std::string>("₹500.00") : std::nullopt;
+  };
+  const auto tiles = repeatTiles(*englishTexts, englishDays, {first, broken}, "here", true, totals);
+  ASSERT_EQ(tiles.size(), 2u);
+  EXPECT_EQ(tiles[0].id, "t1");
+  EXPECT_EQ(tiles[0].position, 0u);
+  EXPECT_EQ(tiles[0].total, std::optional<std::string>("₹500.00"));
+  EXPECT_EQ(tiles[0].subtitle, tileSubtitle(*englishTexts, englishDays, first, "here"));
+  using Entries = std::vector<std::pair<RepeatAction, std::string>>;
+  EXPECT_EQ(tiles[0].menu,
+            (Entries{{RepeatAction::edit, "Edit"}, {RepeatAction::toggle, "Pause"}, {RepeatAction::remove, "Delete"}}));
+  EXPECT_EQ(tiles[1].position, 1u);
+  EXPECT_EQ(tiles[1].subtitle, "ended");
+  EXPECT_EQ(tiles[1].total, std::nullopt);
+  EXPECT_EQ(tiles[1].menu, (Entries{{RepeatAction::edit, "Edit"},
+                                    {RepeatAction::toggle, "Resume"},
+                                    {RepeatAction::move, "Make them on this counter"},
+                                    {RepeatAction::remove, "Delete"}}));
+
+  const auto shown = repeatTiles(*englishTexts, englishDays, {first}, "here", false, totals);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_FALSE(shown[0].mayChange);
+  EXPECT_TRUE(shown[0].menu.empty());
+}
+
 TEST(RepeatRules, ScheduleDialogValues) {
   struct Case {
     const char* what;

@@ -365,6 +365,68 @@ TEST_F(BillView, CancelsWithTheReasonAndTheViewFollows) {
   EXPECT_EQ(graph->queries().documents().billNow(kept)->summary.invoice.status, "final");
 }
 
+// A change of the bill underneath sets the page in place: the button the
+// keyboard is on stays the same widget and keeps the focus.
+TEST_F(BillView, AChangeUnderneathKeepsTheFocusedButton) {
+  const std::string id = document("sale");
+  open("/bill/" + id);
+  auto* print = find<QAbstractButton>("print-bill");
+  QWidget* party = find("bill-party");
+  ASSERT_NE(print, nullptr);
+  for (int i = 0; i < 80 && QApplication::focusWidget() != print; ++i) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : root.get();
+    QTest::keyClick(target, Qt::Key_Tab);
+  }
+  ASSERT_EQ(QApplication::focusWidget(), print);
+  books().documents().cancelBill(id, "Wrong rate");
+  letItSettle();
+  EXPECT_NE(find("bill-cancelled"), nullptr);
+  EXPECT_EQ(labelText("bill-status-subtitle").toStdString(), "Wrong rate");
+  EXPECT_EQ(buttons(), "share-bill print-bill bill-preview");
+  EXPECT_EQ(find<QAbstractButton>("print-bill"), print);
+  EXPECT_EQ(find("bill-party"), party);
+  EXPECT_EQ(QApplication::focusWidget(), print);
+}
+
+// Edits underneath set the lines in place: a line that stays is the same
+// widget, one that comes is added with the table as tall as its lines, one
+// that goes is dropped.
+TEST_F(BillView, EditsUnderneathSetTheLinesInPlace) {
+  const std::string id = document("sale");
+  open("/bill/" + id);
+  // The name column's cell of a line: the line's number comes first.
+  const auto name = [this](const char* cell) {
+    QWidget* found = find(cell);
+    QLabel* label = found != nullptr ? found->findChild<QLabel*>() : nullptr;
+    return label != nullptr ? label->text().toStdString() : std::string("(none)");
+  };
+  QWidget* first = find("bill-products-0-1");
+  QWidget* table = find("bill-products");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(name("bill-products-0-1"), "Rice");
+  const int oneLine = table->height();
+  const auto edit = [&](std::vector<BillLine> lines) {
+    BillRequest request;
+    request.editing = graph->queries().documents().billNow(id)->summary.invoice;
+    books().documents().createBill(lines, request);
+    letItSettle();
+  };
+  edit({typed("Rice", 2000, 5000), typed("Dal", 1000, 12000)});
+  EXPECT_EQ(find("bill-products-0-1"), first);
+  EXPECT_EQ(name("bill-products-0-1"), "Rice");
+  EXPECT_EQ(name("bill-products-1-1"), "Dal");
+  EXPECT_EQ(labelText("bill-products-1-0").toStdString(), "2");
+  EXPECT_EQ(find("bill-products"), table);
+  EXPECT_GT(table->height(), oneLine);
+  EXPECT_NE(find("bill-versions"), nullptr);
+  edit({typed("Dal", 1000, 12000)});
+  EXPECT_EQ(find("bill-products-0-1"), first);
+  EXPECT_EQ(name("bill-products-0-1"), "Dal");
+  EXPECT_EQ(find("bill-products-1-1"), nullptr);
+  EXPECT_EQ(table->height(), oneLine);
+}
+
 TEST_F(BillView, BinsAndRestoresWithTheirMessages) {
   const std::string id = document("sale");
   const std::string number = numberOf(id);

@@ -311,6 +311,48 @@ TEST(BillViewRules, ProfitShowsToThoseWhoSeeCostsWithReportsOnSalesInForce) {
   EXPECT_FALSE(profitLine(billFlags(&cancelled, sees), sees, profitOf(10000, 7500), *texts));
 }
 
+// The page's make-bill entry of a sale order: its count of lines still to
+// bill while some are, the delivered chip once none are; the count is asked
+// only of an order, and Restore only on the recycle bin's card.
+TEST(BillViewRules, ThePageAsksForPendingLinesOnlyOfAnOrder) {
+  struct Case {
+    const char* what;
+    BillSummary summary;
+    std::int64_t pending;
+    bool asked;
+    std::optional<ShownAction> orderEntry;
+    bool restore;
+  };
+  const std::vector<Case> cases{
+      {"order with lines to bill", summaryOf("sale_order"), 2, true,
+       ShownAction{.action = BillAction::orderBill, .label = "Make bill · 2 items pending", .chip = false}, false},
+      {"order all delivered", summaryOf("sale_order"), 0, true,
+       ShownAction{.action = BillAction::orderBill, .label = "\u2714 All delivered", .chip = true}, false},
+      {"sale", summaryOf("sale"), 2, false, std::nullopt, false},
+      {"binned sale", summaryOf("sale", "deleted"), 2, false, std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    bool asked = false;
+    const PageFacts facts{.viewer = Viewer{owner, true, {}, true},
+                          .header = {},
+                          .profit = std::nullopt,
+                          .earlierVersions = 0,
+                          .pendingLines = [&asked, &c] {
+                            asked = true;
+                            return c.pending;
+                          }};
+    const BillPage page = billPage(detailOf(c.summary), facts, *texts, at);
+    EXPECT_EQ(asked, c.asked) << c.what;
+    std::optional<ShownAction> entry;
+    for (const ShownAction& action : page.actions) {
+      if (action.action == BillAction::orderBill) entry = action;
+    }
+    EXPECT_EQ(entry, c.orderEntry) << c.what;
+    EXPECT_EQ(page.offersRestore, c.restore) << c.what;
+    EXPECT_EQ(page.title, "Walk-in customer") << c.what;
+  }
+}
+
 TEST(BillViewRules, PercentTextHasOneDecimalAndATrueMinus) {
   const std::pair<std::int64_t, const char*> cases[] = {
       {2500, "25.0%"}, {1234, "12.3%"}, {1235, "12.4%"}, {5, "0.1%"}, {0, "0.0%"}, {-1250, "\u221212.5%"}};
