@@ -144,20 +144,20 @@ using StockByPlace = std::map<std::optional<std::string>, std::int64_t>;
 // What the body is worked out from; lists not loaded yet are null.
 struct ProductBodySource {
   const repo::ItemStock& shown;
-  PriceSight sight;
-  std::optional<std::int64_t> nextCost;
+  PriceSight sight{};
+  std::optional<std::int64_t> nextCost{};
   std::int64_t reservedMilli = 0;
   const std::vector<repo::LotRow>* lots = nullptr;
-  std::optional<std::int64_t> level;
+  std::optional<std::int64_t> level{};
   bool holdsReports = false;
   bool mayCount = false;  // may switch stock counting on
   const std::vector<data::local::Firm>* firms = nullptr;
   const StockByPlace* byFirm = nullptr;
-  std::string firstFirmId;  // owns the stock of no firm
+  std::string firstFirmId{};  // owns the stock of no firm
   const std::vector<data::local::Godown>* godowns = nullptr;
   const StockByPlace* byGodown = nullptr;
   const std::vector<domain::batches::BatchStock>* batches = nullptr;
-  std::string today;
+  std::string today{};
   std::int64_t batchWarningDays = 0;
   const std::vector<repo::SerialProblem>* problems = nullptr;
   const std::vector<std::string>* serials = nullptr;
