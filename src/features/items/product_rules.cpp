@@ -9,7 +9,9 @@
 #include "core/quantity.h"
 #include "data/repositories/product_line.h"
 #include "domain/documents/document_kind.h"
+#include "domain/products/variants.h"
 #include "domain/units/unit_conversion.h"
+#include "features/common/pickers/batch_picker_model.h"
 #include "features/common/search_rules.h"
 #include "l10n/areas/items.h"
 #include "l10n/areas/display.h"
@@ -240,6 +242,200 @@ domain::reports::ReportDoc productHistoryDoc(const l10n::ItemsTexts& english, co
   return ReportDoc{.title = english.productHistoryCsvTitle(item.name),
                    .subtitle = core::DateText::shown(today),
                    .sections = {std::move(section)}};
+}
+
+
+namespace {
+
+void addFacts(const l10n::ItemsTexts& texts, const ProductBodySource& source, std::vector<FactLine>& facts) {
+  const data::local::Item& item = source.shown.item;
+  const std::int64_t stock = source.shown.stockMilli;
+  const std::string base = ProductLine::baseUnit(item);
+  const std::optional<std::int64_t> nextCost = source.sight.cost ? source.nextCost : std::nullopt;
+  const std::optional<std::int64_t> shownCost = shownCostOf(item, nextCost, source.sight.cost);
+  const auto money = [](std::int64_t paise) { return core::Money(paise).format(); };
+  if (source.sight.salePrice) {
+    facts.push_back({"product-sale-price", texts.salePrice() + " / " + base, money(item.salePricePaise)});
+    if (item.mrpPaise) facts.push_back({"product-mrp", texts.psShow_mrp(), money(*item.mrpPaise)});
+  }
+  if (shownCost) {
+    facts.push_back({"product-cost", (nextCost ? texts.nextCost() : texts.purchasePriceLabel()) + " / " + base,
+                     money(costFactPaise(item, nextCost, *shownCost))});
+  }
+  if (item.trackStock) {
+    facts.push_back({"product-stock", texts.colStock(), levelStockText(item, stock, source.level), stock < 0});
+    if (source.reservedMilli > 0) {
+      facts.push_back({"product-reserved", texts.reservedStock(), ProductLine::stockText(item, source.reservedMilli)});
+      const std::int64_t free = stock - source.reservedMilli;
+      facts.push_back({"product-free", texts.freeStock(), ProductLine::stockText(item, free), free < 0});
+    }
+    if (source.holdsReports && shownCost && stock > 0) {
+      std::optional<std::vector<repo::LotRow>> lots;
+      if (source.lots != nullptr) lots = *source.lots;
+      facts.push_back({"product-stock-value", texts.stockValue(),
+                       money(stockValueOf(item, stock, lots, nextCost, *shownCost))});
+    }
+  }
+  const auto text = [&](const char* name, const std::string& label, const std::optional<std::string>& value) {
+    if (value && !value->empty()) facts.push_back({name, label, *value});
+  };
+  text("product-location", texts.locationLabel(), item.location);
+  text("product-category", texts.category(), item.category);
+  text("product-barcode", texts.ifBarcode(), item.barcode);
+  text("product-model", texts.colModel(), item.modelNo);
+}
+
+void addStock(const l10n::ItemsTexts& texts, const ProductBodySource& source, ProductBody& body) {
+  const data::local::Item& item = source.shown.item;
+  body.notCounted = !item.trackStock && item.kind == "product";
+  body.offersCount = body.notCounted && source.mayCount;
+  if (!item.trackStock) return;
+  const auto levels = ProductLine::units(item);
+  if (levels.size() >= 2) {
+    const auto& level = source.level;
+    const bool known =
+        level && std::any_of(levels.begin(), levels.end(), [&](const auto& l) { return l.second == *level; });
+    body.levels.push_back({.name = "stock-level-mixed", .text = texts.stockMixed(), .selected = !known});
+    for (const auto& [name, size] : levels) {
+      body.levels.push_back({.name = "stock-level-" + name,
+                             .text = texts.stockInUnit(name),
+                             .selected = known && *level == size,
+                             .level = size});
+    }
+  }
+  const StockByPlace none;
+  if (source.firms != nullptr && source.firms->size() > 1) {
+    body.firmsShow = true;
+    const StockByPlace& byFirm = source.byFirm != nullptr ? *source.byFirm : none;
+    for (const data::local::Firm& firm : *source.firms) {
+      const auto found = byFirm.find(firm.id);
+      std::int64_t stock = found == byFirm.end() ? 0 : found->second;
+      if (firm.id == source.firstFirmId) {
+        if (const auto loose = byFirm.find(std::nullopt); loose != byFirm.end()) stock += loose->second;
+      }
+      body.firms.push_back({.name = "stock-firm-" + firm.id, .text = firm.name + ": " + ProductLine::stockText(item, stock)});
+    }
+  }
+  if (source.godowns != nullptr && !source.godowns->empty()) {
+    body.placesShow = true;
+    const StockByPlace& byGodown = source.byGodown != nullptr ? *source.byGodown : none;
+    for (const auto& [godownId, stock] : byGodown) {
+      std::string name = texts.godownShop();
+      if (godownId) {
+        const auto found = std::find_if(source.godowns->begin(), source.godowns->end(),
+                                        [&](const auto& g) { return g.id == *godownId; });
+        name = found == source.godowns->end() ? std::string() : found->name;
+      }
+      body.places.push_back({.name = "stock-place-" + godownId.value_or("shop"),
+                             .text = name + ": " + ProductLine::stockText(item, stock)});
+    }
+  }
+}
+
+void addLower(const l10n::ItemsTexts& texts, const ProductBodySource& source, ProductBody& body) {
+  const data::local::Item& item = source.shown.item;
+  if (item.description) body.description = *item.description;
+  body.batchesShow = item.trackBatches;
+  if (item.trackBatches && source.batches != nullptr) {
+    for (const domain::batches::BatchStock& batch : *source.batches) {
+      const auto warning = pickers::batchWarning(texts, batch, source.batchWarningDays, source.today);
+      std::vector<std::string> parts{ProductLine::stockText(item, batch.stockMilli)};
+      if (batch.mrpPaise) parts.push_back(texts.psShow_mrp() + " " + core::Money(*batch.mrpPaise).format());
+      if (warning) parts.push_back(warning->text);
+      body.batches.push_back({.name = "product-batch-" + batch.number,
+                              .icon = warning ? "warning" : "inventory_2",
+                              .tone = warning ? "error" : "",
+                              .title = pickers::batchText(texts, batch),
+                              .subtitle = joinedParts(parts, kDot)});
+    }
+  }
+  if (item.trackSerials) {
+    if (source.problems != nullptr) {
+      for (const repo::SerialProblem& problem : *source.problems) {
+        if (problem.itemId != item.id) continue;
+        body.serialProblems.push_back(
+            {.name = "product-serial-problem-" + problem.serial,
+             .icon = "warning",
+             .tone = "warning",
+             .title = problem.balance < 0 ? texts.serialSoldTwice(problem.serial) : texts.serialInTwice(problem.serial),
+             .serial = problem.serial});
+      }
+    }
+    const std::vector<std::string> noSerials;
+    const std::vector<std::string>& inStock = source.serials != nullptr ? *source.serials : noSerials;
+    body.serialsShow = true;
+    body.serialsTitle = texts.serialsInStockTitle() + " (" + std::to_string(inStock.size()) + ")";
+    for (const std::string& serial : inStock) {
+      body.serials.push_back({.name = "product-serial-" + serial, .text = serial, .serial = serial});
+    }
+  }
+  if (source.lots != nullptr) {
+    for (std::size_t i = 0; i < source.lots->size(); ++i) {
+      const repo::LotRow& lot = (*source.lots)[i];
+      body.lots.push_back({.name = "product-lot-" + std::to_string(i),
+                           .icon = i == 0 ? "arrow_forward" : "inventory_2",
+                           .title = lotTitle(texts, item, lot),
+                           .subtitle = lotSubtitle(texts, lot),
+                           .end = lot.costPaise ? core::Money(*lot.costPaise).format() : ""});
+    }
+  }
+}
+
+}  // namespace
+
+ProductBody productBody(const l10n::ItemsTexts& texts, const ProductBodySource& source) {
+  ProductBody body;
+  addFacts(texts, source, body.facts);
+  addStock(texts, source, body);
+  addLower(texts, source, body);
+  return body;
+}
+
+std::vector<HistoryLine> historyLines(const l10n::ItemsTexts& texts,
+                                      const std::vector<std::vector<repo::ProductMove>>& groups,
+                                      const data::local::Item& item, const PriceSight& sight) {
+  std::vector<HistoryLine> lines;
+  lines.reserve(groups.size());
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    lines.push_back({.name = "move-" + std::to_string(i), .text = moveRowText(texts, groups[i], item, sight)});
+  }
+  return lines;
+}
+
+
+VariantsShown variantsShown(const l10n::ItemsTexts& texts, const VariantsView& view) {
+  using domain::products::Variants;
+  const data::local::Item& item = view.item.item;
+  VariantsShown shown;
+  if (item.parentItemId) {
+    if (!view.parent || view.parent->item.deletedAt) return shown;
+    shown.kind = VariantsShown::Kind::variantOf;
+    shown.parent = {.name = "product-variant-of",
+                    .title = texts.variantOf(view.parent->item.name),
+                    .subtitle = Variants::label(item.variant1, item.variant2),
+                    .itemId = view.parent->item.id};
+    return shown;
+  }
+  if (!item.option1) {
+    if (view.mayEdit && view.variantsOn && item.kind != "service") shown.kind = VariantsShown::Kind::make;
+    return shown;
+  }
+  shown.kind = VariantsShown::Kind::list;
+  shown.title = texts.variantsTitle() + " (" + std::to_string(view.variants.size()) + ")";
+  shown.mayAdd = view.mayEdit;
+  shown.options = *item.option1;
+  if (item.option2) shown.options += kDot + *item.option2;
+  for (const repo::ItemStock& variant : view.variants) {
+    std::vector<std::string> parts;
+    if (variant.item.trackStock) parts.push_back(ProductLine::stockText(variant.item, variant.stockMilli));
+    if (view.seesSalePrice) parts.push_back(core::Money(variant.item.salePricePaise).format());
+    if (variant.item.barcode) parts.push_back(*variant.item.barcode);
+    shown.rows.push_back({.name = "product-variant-" + variant.item.id,
+                          .title = Variants::label(variant.item.variant1, variant.item.variant2),
+                          .subtitle = joinedParts(parts, kDot),
+                          .itemId = variant.item.id});
+  }
+  return shown;
 }
 
 std::string productCsvName(std::string_view name) {

@@ -4,15 +4,20 @@
 // texts, and the history file. Who may see costs and sale prices comes in as
 // flags, so every place (page, history, file) follows the same rule.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/local/tables/firms_table.h"
+#include "data/local/tables/godowns_table.h"
 #include "data/local/tables/items_table.h"
 #include "data/repositories/batch_serial.h"
 #include "data/repositories/counter_closing.h"
+#include "data/repositories/item_stock.h"
 #include "data/repositories/product_move.h"
+#include "domain/batches/batch_stock.h"
 #include "domain/reports/report_doc.h"
 
 namespace tamvio::l10n {
@@ -90,6 +95,8 @@ struct MoveRowText {
   bool out = false;  // goods went out: a negative move, or a sale, delivery slip or return to the supplier
   bool cancelled = false;
   std::optional<std::string> billId;  // a document line's bill
+
+  friend bool operator==(const MoveRowText&, const MoveRowText&) = default;
 };
 MoveRowText moveRowText(const l10n::ItemsTexts& texts, const std::vector<repo::ProductMove>& group,
                         const data::local::Item& item, const PriceSight& sight);
@@ -98,6 +105,136 @@ MoveRowText moveRowText(const l10n::ItemsTexts& texts, const std::vector<repo::P
 domain::reports::ReportDoc productHistoryDoc(const l10n::ItemsTexts& english, const data::local::Item& item,
                                              const std::vector<repo::ProductMove>& rows, std::string_view today,
                                              const PriceSight& sight);
+// ---- The page's body as it shows
+
+// One fact tile; "product-reserved" is a button that lists the reservations.
+struct FactLine {
+  std::string name{};  // the value's object name
+  std::string label{};
+  std::string value{};
+  bool negative = false;  // shown in the error tone
+
+  friend bool operator==(const FactLine&, const FactLine&) = default;
+};
+// A chip: a unit level (none: mixed units), a firm's or a place's stock, a serial number.
+struct ChipLine {
+  std::string name{};
+  std::string text{};
+  bool selected = false;
+  std::optional<std::int64_t> level{};
+  std::string serial{};
+
+  friend bool operator==(const ChipLine&, const ChipLine&) = default;
+};
+// A row of a block (a batch, a lot, a serial number's problem); a problem's row opens its serial.
+struct BlockRow {
+  std::string name{};
+  std::string icon{};
+  std::string tone{};
+  std::string title{};
+  std::string subtitle{};
+  std::string end{};
+  std::string serial{};
+
+  friend bool operator==(const BlockRow&, const BlockRow&) = default;
+};
+
+using StockByPlace = std::map<std::optional<std::string>, std::int64_t>;
+
+// What the body is worked out from; lists not loaded yet are null.
+struct ProductBodySource {
+  const repo::ItemStock& shown;
+  PriceSight sight{};
+  std::optional<std::int64_t> nextCost{};
+  std::int64_t reservedMilli = 0;
+  const std::vector<repo::LotRow>* lots = nullptr;
+  std::optional<std::int64_t> level{};
+  bool holdsReports = false;
+  bool mayCount = false;  // may switch stock counting on
+  const std::vector<data::local::Firm>* firms = nullptr;
+  const StockByPlace* byFirm = nullptr;
+  std::string firstFirmId{};  // owns the stock of no firm
+  const std::vector<data::local::Godown>* godowns = nullptr;
+  const StockByPlace* byGodown = nullptr;
+  const std::vector<domain::batches::BatchStock>* batches = nullptr;
+  std::string today{};
+  std::int64_t batchWarningDays = 0;
+  const std::vector<repo::SerialProblem>* problems = nullptr;
+  const std::vector<std::string>* serials = nullptr;
+};
+
+// Every block of the page below the bar and above the history; an empty
+// list or a false flag hides its block.
+struct ProductBody {
+  std::vector<FactLine> facts;  // in the order they stand
+  bool notCounted = false;
+  bool offersCount = false;
+  std::vector<ChipLine> levels;
+  bool firmsShow = false;
+  std::vector<ChipLine> firms;
+  bool placesShow = false;
+  std::vector<ChipLine> places;
+  std::string description;
+  bool batchesShow = false;
+  std::vector<BlockRow> batches;
+  std::vector<BlockRow> serialProblems;
+  bool serialsShow = false;
+  std::string serialsTitle;
+  std::vector<ChipLine> serials;
+  std::vector<BlockRow> lots;
+
+  friend bool operator==(const ProductBody&, const ProductBody&) = default;
+};
+ProductBody productBody(const l10n::ItemsTexts& texts, const ProductBodySource& source);
+
+// One history row as the drawn list shows it.
+struct HistoryLine {
+  int kind = 0;
+  std::string key{};  // the parts carry their whole names
+  std::string name{};  // "move-" and its place from 0
+  MoveRowText text{};
+
+  friend bool operator==(const HistoryLine&, const HistoryLine&) = default;
+};
+std::vector<HistoryLine> historyLines(const l10n::ItemsTexts& texts, const std::vector<std::vector<repo::ProductMove>>& groups,
+                                      const data::local::Item& item, const PriceSight& sight);
+
+// ---- Variants
+
+// What the variants block is shown from, read by the page.
+struct VariantsView {
+  repo::ItemStock item;
+  // A variant's parent as it stands; none while loading, or when it is gone.
+  std::optional<repo::ItemStock> parent;
+  std::vector<repo::ItemStock> variants;  // a parent's live variants, by name
+  bool mayEdit = false;      // the visible rights hold "items"
+  bool variantsOn = false;   // the catalogue switch "variants"
+  bool seesSalePrice = false;
+};
+
+// A row that opens another item: the parent, or one variant.
+struct VariantLine {
+  std::string name{};
+  std::string title{};
+  std::string subtitle{};
+  std::string itemId{};
+
+  friend bool operator==(const VariantLine&, const VariantLine&) = default;
+};
+struct VariantsShown {
+  enum class Kind { none, variantOf, make, list };
+  // None: a variant whose parent is gone, or a product without options the user may not split.
+  Kind kind = Kind::none;
+  VariantLine parent;  // a variant's
+  std::string title;   // a parent's: its variants and their count
+  bool mayAdd = false;
+  std::string options;
+  std::vector<VariantLine> rows;
+
+  friend bool operator==(const VariantsShown&, const VariantsShown&) = default;
+};
+VariantsShown variantsShown(const l10n::ItemsTexts& texts, const VariantsView& view);
+
 // ---- One serial number's movements
 
 struct SerialMoveLine {

@@ -2,13 +2,13 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
-#include <QtWidgets/QApplication>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
-#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -30,7 +30,6 @@
 #include "features/items/product_sections.h"
 #include "features/items/variants_section.h"
 #include "features/common/margin_rules.h"
-#include "features/common/pickers/batch_picker_model.h"
 #include "features/common/sharing/save_or_share.h"
 #include "l10n/areas/items.h"
 #include "ui/async_view.h"
@@ -39,9 +38,13 @@
 #include "ui/card.h"
 #include "ui/dialog_frame.h"
 #include "ui/flow_layout.h"
+#include "ui/focus_chain.h"
 #include "ui/icon_glyph.h"
+#include "ui/kept_rows.h"
+#include "ui/look_rows_model.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
+#include "ui/page_list.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
 #include "ui/shown_text.h"
@@ -55,45 +58,137 @@ using ui::qtext;
 
 constexpr int kFactWidth = 200;
 constexpr int kSearchWidth = 260;
-constexpr std::size_t kHistoryStep = 30;
-constexpr int kHistoryAhead = 600;  // pixels below the view that are made ahead
 
-// A small label above a larger value, one fact of the page.
-QWidget* factTile(const std::string& label, QWidget* value, const QString& key) {
-  auto* tile = new QWidget;
-  tile->setObjectName(key + "-fact");
-  tile->setFixedWidth(kFactWidth);
-  auto* column = new QVBoxLayout(tile);
-  column->setContentsMargins(0, 4, 0, 4);
-  column->setSpacing(2);
-  auto* caption = ui::plainLabel(label, {.style = "labelMedium", .tone = "muted", .wraps = true}, tile);
-  column->addWidget(caption);
-  value->setParent(tile);
-  value->setObjectName(key);
-  column->addWidget(value);
-  return tile;
-}
+// The facts in the order they stand; each tile shows while the state names it.
+constexpr const char* kFactNames[] = {"product-sale-price", "product-mrp",         "product-cost",
+                                      "product-stock",      "product-reserved",    "product-free",
+                                      "product-stock-value", "product-location",   "product-category",
+                                      "product-barcode",    "product-model"};
 
-QWidget* sectionTitle(const std::string& text, const QString& name) {
-  auto* title = ui::plainLabel(text, {.style = "titleMedium", .wraps = true});
+QLabel* sectionTitle(QWidget* parent, const QString& name) {
+  auto* title = ui::plainLabel(QString(), {.style = "titleMedium", .wraps = true}, parent);
   title->setObjectName(name);
   title->setContentsMargins(0, 12, 0, 4);
   return title;
 }
 
-QWidget* chipRow(const std::vector<QWidget*>& chips) {
-  auto* row = new QWidget;
-  auto* flow = new ui::FlowLayout(row, 8, ui::FlowRows::fromLeft);
+// A holder of rows or chips, hidden while it holds none.
+template <typename Layout>
+Layout* holderIn(QVBoxLayout* column, QWidget** holder) {
+  *holder = new QWidget;
+  auto* layout = new Layout(*holder);
+  layout->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(*holder);
+  return layout;
+}
+ui::FlowLayout* chipsIn(QVBoxLayout* column, QWidget** holder) {
+  *holder = new QWidget;
+  auto* flow = new ui::FlowLayout(*holder, 8, ui::FlowRows::fromLeft);
   flow->setContentsMargins(0, 0, 0, 0);
-  for (QWidget* chip : chips) flow->addWidget(chip);
-  return row;
+  column->addWidget(*holder);
+  return flow;
 }
 
-QPushButton* stockChip(const std::string& text, const QString& name) {
-  auto* chip = ui::pickerButton(qtext(text), "chip", name, nullptr);
-  chip->setFocusPolicy(Qt::TabFocus);
-  return chip;
+void restyle(QWidget* widget) {
+  widget->style()->unpolish(widget);
+  widget->style()->polish(widget);
 }
+
+void setSelected(QWidget* widget, bool selected) {
+  const QVariant now = widget->property("selected");
+  if (now.isValid() && now.toBool() == selected) return;
+  widget->setProperty("selected", selected);
+  restyle(widget);
+}
+
+void setToneOf(QWidget* widget, const char* tone) {
+  if (widget->property("tone").toString() != QString::fromLatin1(tone)) ui::setTone(widget, tone);
+}
+
+// A row or chip is kept while its name and shape stay.
+std::string rowKey(const BlockRow& row) {
+  return row.name + "|" + row.icon + "|" + row.tone + (row.subtitle.empty() ? "" : "|s") + (row.end.empty() ? "" : "|e");
+}
+std::string chipKey(const ChipLine& chip) { return chip.name; }
+
+// Stands over a history row that opens its bill, so the drawn list can press it.
+class RowTap : public QAbstractButton {
+public:
+  using QAbstractButton::QAbstractButton;
+
+protected:
+  void paintEvent(QPaintEvent*) override {}
+};
+
+const HistoryLine& historyLineOf(const QModelIndex& index) {
+  return static_cast<const ui::LookRowsModel<HistoryLine>*>(index.model())->rowAt(index);
+}
+
+// A history row as the column of cards drew it: the direction's glyph, the
+// title over its lines, and the status at the end; its parts carry the names
+// the row's widgets had.
+class MoveLook : public ui::RowLook {
+public:
+  MoveLook() {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    card_ = new ui::Card;
+    ui::Card* card = card_;
+    auto* line = new QHBoxLayout;
+    icon_ = ui::iconLabel("south_west", 24, "", nullptr);
+    line->addWidget(icon_, 0, Qt::AlignTop);
+    auto* words = new QVBoxLayout;
+    title_ = ui::plainLabel(QString(), {.style = "bodyLarge", .wraps = true});
+    words->addWidget(title_);
+    subtitle_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "muted", .wraps = true});
+    words->addWidget(subtitle_);
+    line->addLayout(words, 1);
+    end_ = ui::plainLabel(QString(), {.style = "bodyMedium", .wraps = true});
+    line->addWidget(end_, 0, Qt::AlignTop);
+    card->content()->addLayout(line);
+    column->addWidget(card);
+    tap_ = new RowTap(this);
+  }
+  void showRow(const QModelIndex& index) override {
+    const HistoryLine& row = historyLineOf(index);
+    const QString name = qtext(row.name);
+    setProperty("part", name);
+    tap_->setProperty("part", name);
+    title_->setProperty("part", name + "-title");
+    subtitle_->setProperty("part", name + "-subtitle");
+    end_->setProperty("part", name + "-end");
+    ui::setShownText(icon_, QString(row.text.out ? "north_east" : "south_west"));
+    setToneOf(icon_, row.text.cancelled ? "outline" : "");
+    ui::setShownText(title_, qtext(row.text.title));
+    if (title_->font().strikeOut() != row.text.cancelled) {
+      QFont font = title_->font();
+      font.setStrikeOut(row.text.cancelled);
+      title_->setFont(font);
+    }
+    ui::setShownText(subtitle_, qtext(row.text.subtitle));
+    ui::setShown(subtitle_, !row.text.subtitle.empty());
+    ui::setShownText(end_, qtext(row.text.status));
+    ui::setShown(end_, !row.text.status.empty());
+    ui::setShown(tap_, row.text.billId.has_value());
+    // The card keeps its size from row to row, so it gets no resize that would
+    // lay its texts out again: laid out now, at the row's texts.
+    card_->layout()->activate();
+  }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override {
+    ui::RowLook::resizeEvent(event);
+    tap_->setGeometry(rect());
+  }
+
+private:
+  ui::Card* card_;
+  QLabel* icon_;
+  QLabel* title_;
+  QLabel* subtitle_;
+  QLabel* end_;
+  RowTap* tap_;
+};
 
 template <typename T>
 const T* loaded(const app::ViewPtr<T>& view) {
@@ -118,35 +213,6 @@ ProductScreen::ProductScreen(app::PageContext& context, std::string id, QWidget*
   actionsHolder_->layout()->setContentsMargins(0, 0, 0, 0);
   bar->addWidget(actionsHolder_);
   column->addLayout(bar);
-  body_ = new ui::AsyncView(context_.texts(), this);
-  body_->setObjectName("product-body");
-  column->addWidget(body_, 1);
-
-  // The history's head stays across redraws, so that typing in its search keeps the focus.
-  historyHead_ = new QWidget;
-  historyHead_->setObjectName("product-history-head");
-  auto* head = new QHBoxLayout(historyHead_);
-  head->setContentsMargins(0, 12, 0, 4);
-  auto* historyTitle = ui::plainLabel(QString(), {.style = "titleMedium", .wraps = true}, historyHead_);
-  historyTitle->setObjectName("product-history-title");
-  head->addWidget(historyTitle, 1);
-  historySearch_ = new QLineEdit(historyHead_);
-  historySearch_->setObjectName("product-history-search");
-  historySearch_->setMaximumWidth(kSearchWidth);
-  historySearch_->setClearButtonEnabled(true);
-  head->addWidget(historySearch_, 1);
-  csvButton_ = ui::iconButton("table_view", "product-share-csv");
-  csvButton_->setParent(historyHead_);
-  head->addWidget(csvButton_);
-  connect(historySearch_, &QLineEdit::textChanged, this, [this](const QString& text) {
-    search_ = text;
-    redrawHistory();
-  });
-  connect(csvButton_, &QPushButton::clicked, this, [this] { app::detached(shareCsv(), ui::reportUnhandled); });
-  historyList_ = new QWidget;
-  historyList_->setObjectName("product-history");
-  auto* historyRows = new QVBoxLayout(historyList_);
-  historyRows->setContentsMargins(0, 0, 0, 0);
   adjust_ = ui::iconButton("tune", "product-adjust");
   edit_ = ui::iconButton("edit", "product-edit");
   remove_ = ui::iconButton("delete", "product-delete");
@@ -165,19 +231,230 @@ ProductScreen::ProductScreen(app::PageContext& context, std::string id, QWidget*
   connect(remove_, &QPushButton::clicked, this, [this] {
     if (const data::local::Item* item = shownItem()) app::detached(deleteShown(*item), ui::reportUnhandled);
   });
+  // The spinner and the error come and go in the async view; the content is
+  // made once beside it and shown once the item has loaded.
+  body_ = new ui::AsyncView(context_.texts(), this);
+  body_->setObjectName("product-body");
+  column->addWidget(body_, 1);
+  makeBody();
+  column->addWidget(scroll_, 1);
+  showContent(false);
   watch();
 }
 
-ProductScreen::~ProductScreen() {
-  // Held by the scroll content only while shown; take them back so they go with the page.
-  if (historyHead_ && !historyHead_->parent()) delete historyHead_;
-  if (historyList_ && !historyList_->parent()) delete historyList_;
+ProductScreen::~ProductScreen() = default;
+
+void ProductScreen::makeBody() {
+  auto* content = new QWidget;
+  content_ = new QVBoxLayout(content);
+  content_->setContentsMargins(0, 0, 0, 48);
+  QVBoxLayout* column = content_;
+  makeFacts(column);
+
+  notCounted_ = new ui::Card;
+  notCounted_->setObjectName("product-not-counted");
+  auto* row = new QHBoxLayout;
+  row->addWidget(ui::iconLabel("info", 24, "", nullptr), 0, Qt::AlignTop);
+  notCountedNote_ = ui::plainLabel(QString(), {.style = "bodyMedium", .wraps = true});
+  row->addWidget(notCountedNote_, 1);
+  countStock_ = ui::pickerButton(QString(), "outlined", "product-count-stock", nullptr);
+  connect(countStock_, &QPushButton::clicked, this, [this] { trackStock(); });
+  row->addWidget(countStock_, 0, Qt::AlignVCenter);
+  notCounted_->content()->addLayout(row);
+  column->addWidget(notCounted_);
+
+  const auto chipSync = [](QWidget* widget, const ChipLine& chip) {
+    auto* button = static_cast<QPushButton*>(widget);
+    ui::setShownText(button, qtext(chip.text));
+  };
+  QWidget* holder = nullptr;
+  levels_ = std::make_unique<Chips>(
+      chipsIn(column, &holder), chipKey,
+      [this](const ChipLine& chip) {
+        auto* button = ui::pickerButton(qtext(chip.text), "outlined", qtext(chip.name), nullptr);
+        connect(button, &QPushButton::clicked, this, [this, name = chip.name] {
+          const auto& levels = shownBody_.levels;
+          const auto found = std::find_if(levels.begin(), levels.end(), [&](const ChipLine& c) { return c.name == name; });
+          if (found == levels.end()) return;
+          level_ = found->level;
+          redraw();
+        });
+        return button;
+      },
+      [chipSync](QWidget* widget, const ChipLine& chip) {
+        chipSync(widget, chip);
+        setSelected(widget, chip.selected);
+      });
+  holder->setObjectName("product-levels");
+  levelsRow_ = holder;
+  const auto stockChip = [](const ChipLine& chip) -> QWidget* {
+    auto* button = ui::pickerButton(qtext(chip.text), "chip", qtext(chip.name), nullptr);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+  };
+  firmsTitle_ = sectionTitle(content, "product-firms-title");
+  column->addWidget(firmsTitle_);
+  firmChips_ = std::make_unique<Chips>(chipsIn(column, &holder), chipKey, stockChip, chipSync);
+  holder->setObjectName("product-firms");
+  firmsRow_ = holder;
+  placesTitle_ = sectionTitle(content, "product-places-title");
+  column->addWidget(placesTitle_);
+  placeChips_ = std::make_unique<Chips>(chipsIn(column, &holder), chipKey, stockChip, chipSync);
+  holder->setObjectName("product-places");
+  placesRow_ = holder;
+
+  description_ = ui::plainLabel(QString(), {.style = "bodyMedium", .wraps = true}, content);
+  description_->setObjectName("product-description");
+  column->addWidget(description_);
+  variantsBlock_ = new VariantsSection(this, context_);
+  column->addWidget(variantsBlock_);
+
+  const auto rowSync = [](QWidget* widget, const BlockRow& row) { setListRow(widget, row.title, row.subtitle, row.end); };
+  const auto plainRow = [](const BlockRow& row) {
+    return listRow(qtext(row.icon), row.tone.c_str(), row.title, row.subtitle, row.end, qtext(row.name), nullptr);
+  };
+  batchesTitle_ = sectionTitle(content, "product-batches-title");
+  column->addWidget(batchesTitle_);
+  batchRows_ = std::make_unique<Rows>(holderIn<QVBoxLayout>(column, &holder), rowKey, plainRow, rowSync);
+  holder->setObjectName("product-batches");
+  batchesHolder_ = holder;
+  problemRows_ = std::make_unique<Rows>(
+      holderIn<QVBoxLayout>(column, &holder), rowKey,
+      [this](const BlockRow& row) {
+        return listRow(qtext(row.icon), row.tone.c_str(), row.title, row.subtitle, row.end, qtext(row.name),
+                       [this, serial = row.serial] { showSerial(serial); });
+      },
+      rowSync);
+  holder->setObjectName("product-serial-problems");
+  problemsHolder_ = holder;
+  serialsTitle_ = sectionTitle(content, "product-serials-title");
+  column->addWidget(serialsTitle_);
+  serialsNone_ = ui::plainLabel(QString(), {.style = "bodyMedium", .tone = "muted", .wraps = true}, content);
+  serialsNone_->setObjectName("product-serials-none");
+  column->addWidget(serialsNone_);
+  serialChips_ = std::make_unique<Chips>(
+      chipsIn(column, &holder), chipKey,
+      [this](const ChipLine& chip) {
+        auto* button = ui::pickerButton(qtext(chip.text), "chip", qtext(chip.name), nullptr);
+        connect(button, &QPushButton::clicked, this, [this, serial = chip.serial] { showSerial(serial); });
+        return button;
+      },
+      chipSync);
+  holder->setObjectName("product-serials");
+  serialChipsHolder_ = holder;
+  lotsTitle_ = sectionTitle(content, "product-lots-title");
+  column->addWidget(lotsTitle_);
+  lotsHint_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "muted", .wraps = true}, content);
+  column->addWidget(lotsHint_);
+  lotRows_ = std::make_unique<Rows>(holderIn<QVBoxLayout>(column, &holder), rowKey, plainRow, rowSync);
+  holder->setObjectName("product-lots");
+  lotsHolder_ = holder;
+
+  makeHistory(column);
+  column->addStretch(1);
+  // Hidden until the state names them, so that nothing shows before the first one.
+  for (QWidget* part : {static_cast<QWidget*>(notCounted_), static_cast<QWidget*>(firmsTitle_),
+                        static_cast<QWidget*>(placesTitle_), static_cast<QWidget*>(description_),
+                        static_cast<QWidget*>(batchesTitle_), static_cast<QWidget*>(serialsTitle_),
+                        static_cast<QWidget*>(serialsNone_), static_cast<QWidget*>(lotsTitle_),
+                        static_cast<QWidget*>(lotsHint_), static_cast<QWidget*>(variantsBlock_)}) {
+    part->hide();
+  }
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName("product-scroll");
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidget(new ui::Narrow(content));
+}
+
+void ProductScreen::makeFacts(QVBoxLayout* column) {
+  auto* holder = new QWidget;
+  holder->setObjectName("product-facts");
+  auto* flow = new ui::FlowLayout(holder, 12, ui::FlowRows::fromLeft);
+  flow->setContentsMargins(0, 0, 0, 0);
+  for (const char* name : kFactNames) {
+    FactTile fact{.name = name};
+    fact.tile = new QWidget(holder);
+    fact.tile->setObjectName(QString::fromLatin1(name) + "-fact");
+    fact.tile->setFixedWidth(kFactWidth);
+    auto* tileColumn = new QVBoxLayout(fact.tile);
+    tileColumn->setContentsMargins(0, 4, 0, 4);
+    tileColumn->setSpacing(2);
+    fact.caption = ui::plainLabel(QString(), {.style = "labelMedium", .tone = "muted", .wraps = true}, fact.tile);
+    tileColumn->addWidget(fact.caption);
+    QWidget* value = nullptr;
+    if (fact.name == "product-reserved") {
+      fact.open = ui::pickerButton(QString(), "text", {}, fact.tile);
+      ui::setTone(fact.open, "primary");
+      connect(fact.open, &QPushButton::clicked, this, [this] {
+        if (const data::local::Item* item = shownItem()) showReservations(*item);
+      });
+      value = fact.open;
+    } else {
+      fact.value = ui::plainLabel(QString(), {.style = "titleMedium", .wraps = true}, fact.tile);
+      value = fact.value;
+    }
+    value->setObjectName(QString::fromLatin1(name));
+    tileColumn->addWidget(value);
+    fact.tile->hide();
+    flow->addWidget(fact.tile);
+    facts_.push_back(fact);
+  }
+  column->addWidget(holder);
+}
+
+void ProductScreen::makeHistory(QVBoxLayout* column) {
+  // The history's head: typing in its search keeps the focus while the list follows.
+  auto* historyHead = new QWidget;
+  historyHead->setObjectName("product-history-head");
+  auto* head = new QHBoxLayout(historyHead);
+  head->setContentsMargins(0, 12, 0, 4);
+  historyTitle_ = ui::plainLabel(QString(), {.style = "titleMedium", .wraps = true}, historyHead);
+  historyTitle_->setObjectName("product-history-title");
+  head->addWidget(historyTitle_, 1);
+  historySearch_ = new QLineEdit(historyHead);
+  historySearch_->setObjectName("product-history-search");
+  historySearch_->setMaximumWidth(kSearchWidth);
+  historySearch_->setClearButtonEnabled(true);
+  head->addWidget(historySearch_, 1);
+  csvButton_ = ui::iconButton("table_view", "product-share-csv");
+  csvButton_->setParent(historyHead);
+  head->addWidget(csvButton_);
+  connect(historySearch_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    search_ = text;
+    redrawHistory();
+  });
+  connect(csvButton_, &QPushButton::clicked, this, [this] { app::detached(shareCsv(), ui::reportUnhandled); });
+  column->addWidget(historyHead);
+
+  historyList_ = new ui::PageList([this](const QModelIndex& index, const QString&) { openRow(index); });
+  historyList_->setObjectName("product-history");
+  historyList_->addLook(0, new MoveLook);
+  historyModel_ = new ui::LookRowsModel<HistoryLine>(historyList_);
+  historyList_->setModel(historyModel_);
+  historyList_->hide();
+  column->addWidget(historyList_);
+  historyError_ = ui::plainLabel(QString(), {.style = "bodyMedium", .tone = "error", .wraps = true});
+  historyError_->setObjectName("product-history-error");
+  historyError_->hide();
+  column->addWidget(historyError_);
+  historyEmpty_ = ui::plainLabel(QString(), {.style = "bodyMedium", .tone = "muted", .wraps = true});
+  historyEmpty_->setObjectName("product-history-empty");
+  historyEmpty_->setAlignment(Qt::AlignHCenter);
+  historyEmpty_->hide();
+  column->addWidget(historyEmpty_);
+}
+
+void ProductScreen::showContent(bool content) {
+  ui::setShown(scroll_, content);
+  ui::setShown(body_, !content);
 }
 
 void ProductScreen::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::LanguageChange) redraw();
 }
+
 
 template <typename View>
 void ProductScreen::listenTo(const std::shared_ptr<View>& view) {
@@ -261,19 +538,30 @@ bool ProductScreen::holds(const char* right) const {
   return std::find(rights.begin(), rights.end(), right) != rights.end();
 }
 
-void ProductScreen::redraw() {
+void ProductScreen::showTexts() {
   const l10n::ItemsTexts& texts = context_.texts();
-  static_cast<QLabel*>(historyHead_->findChild<QLabel*>("product-history-title"))->setText(qtext(texts.history()));
-  historySearch_->setPlaceholderText(qtext(texts.searchHistory()));
-  csvButton_->setToolTip(qtext(texts.shareCsv()));
-  csvButton_->setAccessibleName(csvButton_->toolTip());
+  ui::setShownText(historyTitle_, qtext(texts.history()));
+  if (historySearch_->placeholderText() != qtext(texts.searchHistory()))
+    historySearch_->setPlaceholderText(qtext(texts.searchHistory()));
+  ui::setShownTip(csvButton_, qtext(texts.shareCsv()));
+  ui::setShownText(notCountedNote_, qtext(texts.stockNotCounted()));
+  ui::setShownText(countStock_, qtext(texts.countStock()));
+  ui::setShownText(firmsTitle_, qtext(texts.stockInFirms()));
+  ui::setShownText(placesTitle_, qtext(texts.stockInPlaces()));
+  ui::setShownText(batchesTitle_, qtext(texts.batches()));
+  ui::setShownText(serialsNone_, qtext(texts.serialsNoneInStock()));
+  ui::setShownText(lotsTitle_, qtext(texts.stockByPurchase()));
+  ui::setShownText(lotsHint_, qtext(texts.stockByPurchaseHint()));
+  ui::setShownText(historyError_, qtext(texts.somethingWrong()));
+  ui::setShownText(historyEmpty_, qtext(texts.nothingYet()));
+}
+
+void ProductScreen::redraw() {
+  showTexts();
   if (!item_) return;
-  // The history's parts outlive every content they are shown in: out of it
-  // before the content goes (for the spinner, an error or the next content).
-  historyHead_->setParent(nullptr);
-  historyList_->setParent(nullptr);
   const auto& value = item_->value();
   if (value.error()) {
+    showContent(false);
     body_->showError(value.error());
     return;
   }
@@ -281,42 +569,133 @@ void ProductScreen::redraw() {
   if (!value.hasValue() || !value.value()->has_value() || (*value.value())->item.deletedAt) {
     title_->clear();
     showActions(nullptr);
-    body_->showLoading();
+    showContent(false);
+    if (body_->state() != ui::AsyncView::State::loading) body_->showLoading();
     return;
   }
   const ItemStock& shown = **value.value();
   watchForItem(shown.item);  // its switches and options may have changed
   ui::setShownText(title_, qtext(shown.item.name));
   showActions(&shown);
-
-  const bool hadFocus = body_->isAncestorOf(QApplication::focusWidget());
-  const QString focused = hadFocus ? QApplication::focusWidget()->objectName() : QString();
-  auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(0, 0, 0, 48);
-  column->addWidget(facts(shown));
-  addStockSections(column, shown);
-  addLowerSections(column, shown);
-  column->addWidget(historyHead_);
-  column->addWidget(historyList_);
-  column->addStretch(1);
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName("product-scroll");
-  connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, scroll](int value) {
-    if (value + scroll->viewport()->height() + kHistoryAhead >= scroll->verticalScrollBar()->maximum()) moreHistory();
-  });
-  connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this, scroll](int, int maximum) {
-    if (scroll->verticalScrollBar()->value() + scroll->viewport()->height() + kHistoryAhead >= maximum) moreHistory();
-  });
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidget(new ui::Narrow(content));
-  body_->showData(scroll);
+  showBody(shown);
   redrawHistory();
-  if (!focused.isEmpty()) {
-    if (auto* again = findChild<QWidget*>(focused)) again->setFocus();
-  }
+  showContent(true);
+  // Rows and chips made since stand last among the Tab stops: back in the order they show.
+  ui::chainFocusInLayout(content_, remove_);
 }
+
+ProductBody ProductScreen::bodyOf(const ItemStock& shown) const {
+  const data::local::Item& item = shown.item;
+  const PriceSight seen = sight();
+  std::int64_t reserved = 0;
+  if (item.trackStock && reservations_) {
+    if (const auto* list = loaded(reservations_)) {
+      for (const auto& reservation : *list) reserved += reservation.qtyMilli;
+    }
+  }
+  const auto business = context_.graph.activeBusiness();
+  const std::vector<std::string> noSerials;
+  const ProductBodySource source{
+      .shown = shown,
+      .sight = seen,
+      .nextCost = seen.cost && cost_ && loaded(cost_) ? *loaded(cost_) : std::nullopt,
+      .reservedMilli = reserved,
+      .lots = loaded(lots_),
+      .level = level_,
+      .holdsReports = holds("reports"),
+      .mayCount = canWrite() && (holds("items") || holds("stock")),
+      .firms = loaded(firms_),
+      .byFirm = loaded(byFirm_),
+      .firstFirmId = business ? core::DeterministicId::firstFirm(business->id) : std::string(),
+      .godowns = loaded(godowns_),
+      .byGodown = loaded(byGodown_),
+      .batches = loaded(batches_),
+      .today = core::BusinessDate::today(context_.clock),
+      .batchWarningDays = context_.graph.views().productSettings().batchWarningDays(),
+      .problems = loaded(problems_),
+      .serials = item.trackSerials && serials_ ? loaded(serials_) : nullptr,
+  };
+  return productBody(context_.texts(), source);
+}
+
+void ProductScreen::showBody(const ItemStock& shown) {
+  shownBody_ = bodyOf(shown);
+  const ProductBody& body = shownBody_;
+  for (const FactTile& fact : facts_) {
+    const auto found =
+        std::find_if(body.facts.begin(), body.facts.end(), [&](const FactLine& line) { return line.name == fact.name; });
+    ui::setShown(fact.tile, found != body.facts.end());
+    if (found == body.facts.end()) continue;
+    ui::setShownText(fact.caption, qtext(found->label));
+    if (fact.open != nullptr) {
+      ui::setShownText(fact.open, qtext(found->value));
+    } else {
+      ui::setShownText(fact.value, qtext(found->value));
+      setToneOf(fact.value, found->negative ? "error" : "");
+    }
+  }
+  ui::setShown(notCounted_, body.notCounted);
+  ui::setShown(countStock_, body.offersCount);
+  levels_->show(body.levels);
+  ui::setShown(levelsRow_, !body.levels.empty());
+  ui::setShown(firmsTitle_, body.firmsShow);
+  ui::setShown(firmsRow_, body.firmsShow);
+  firmChips_->show(body.firms);
+  ui::setShown(placesTitle_, body.placesShow);
+  ui::setShown(placesRow_, body.placesShow);
+  placeChips_->show(body.places);
+  ui::setShownText(description_, qtext(body.description));
+  ui::setShown(description_, !body.description.empty());
+
+  variantsBlock_->showView(VariantsView{.item = shown,
+                                   .parent = parent_ && loaded(parent_) ? *loaded(parent_) : std::nullopt,
+                                   .variants = variants_ && loaded(variants_) ? *loaded(variants_)
+                                                                                : std::vector<ItemStock>{},
+                                   .mayEdit = holds("items"),
+                                   .variantsOn = context_.graph.views().productSettings().on("variants"),
+                                   .seesSalePrice = sight().salePrice});
+  ui::setShown(batchesTitle_, body.batchesShow);
+  batchRows_->show(body.batches);
+  ui::setShown(batchesHolder_, !body.batches.empty());
+  problemRows_->show(body.serialProblems);
+  ui::setShown(problemsHolder_, !body.serialProblems.empty());
+  ui::setShownText(serialsTitle_, qtext(body.serialsTitle));
+  ui::setShown(serialsTitle_, body.serialsShow);
+  ui::setShown(serialsNone_, body.serialsShow && body.serials.empty());
+  serialChips_->show(body.serials);
+  ui::setShown(serialChipsHolder_, !body.serials.empty());
+  ui::setShown(lotsTitle_, !body.lots.empty());
+  ui::setShown(lotsHint_, !body.lots.empty());
+  lotRows_->show(body.lots);
+  ui::setShown(lotsHolder_, !body.lots.empty());
+}
+
+void ProductScreen::redrawHistory() {
+  if (!history_ || !item_ || !loaded(item_) || !loaded(item_)->has_value()) return;
+  const auto& value = history_->value();
+  csvButton_->setEnabled(value.hasValue());
+  const bool failed = value.error() && !value.hasValue();
+  std::vector<HistoryLine> lines;
+  if (value.hasValue()) {
+    lines = historyLines(context_.texts(), groupedMoves(shownMoves(*value.value(), search_.toStdString())),
+                         (*loaded(item_))->item, sight());
+  }
+  const bool opens = std::any_of(lines.begin(), lines.end(), [](const HistoryLine& line) { return line.text.billId; });
+  const bool none = value.hasValue() && lines.empty();
+  historyModel_->show(std::move(lines));
+  // Rows that open their bill are Tab stops, as their cards were.
+  const Qt::FocusPolicy policy = opens ? Qt::StrongFocus : Qt::NoFocus;
+  if (historyList_->focusPolicy() != policy) historyList_->setFocusPolicy(policy);
+  ui::setShown(historyList_, historyModel_->rowCount() > 0);
+  ui::setShown(historyError_, failed);
+  ui::setShown(historyEmpty_, none);
+}
+
+void ProductScreen::openRow(const QModelIndex& index) {
+  const HistoryLine& line = historyModel_->rowAt(index);
+  if (line.text.billId) context_.router().push("/bill/" + *line.text.billId);
+}
+
 
 void ProductScreen::showActions(const ItemStock* shown) {
   const l10n::ItemsTexts& texts = context_.texts();
@@ -337,253 +716,6 @@ const data::local::Item* ProductScreen::shownItem() const {
   const auto* value = loaded(item_);
   if (value == nullptr || !value->has_value() || (*value)->item.deletedAt) return nullptr;
   return &(*value)->item;
-}
-
-QWidget* ProductScreen::facts(const ItemStock& shown) {
-  const l10n::ItemsTexts& texts = context_.texts();
-  const data::local::Item& item = shown.item;
-  const PriceSight seen = sight();
-  const std::string base = ProductLine::baseUnit(item);
-  const std::optional<std::int64_t> nextCost = seen.cost && cost_ ? *loaded(cost_) : std::nullopt;
-  const std::optional<std::int64_t> shownCost = shownCostOf(item, nextCost, seen.cost);
-  std::int64_t reserved = 0;
-  if (item.trackStock && reservations_) {
-    if (const auto* list = loaded(reservations_)) {
-      for (const auto& reservation : *list) reserved += reservation.qtyMilli;
-    }
-  }
-  auto* holder = new QWidget;
-  holder->setObjectName("product-facts");
-  auto* flow = new ui::FlowLayout(holder, 12, ui::FlowRows::fromLeft);
-  flow->setContentsMargins(0, 0, 0, 0);
-  const auto add = [&](const std::string& label, QWidget* value, const char* key) {
-    flow->addWidget(factTile(label, value, key));
-  };
-  if (seen.salePrice) {
-    add(texts.salePrice() + " / " + base,
-        ui::plainLabel(core::Money(item.salePricePaise).format(), {.style = "titleMedium", .wraps = true}),
-        "product-sale-price");
-  }
-  if (item.mrpPaise && seen.salePrice)
-    add(texts.psShow_mrp(),
-        ui::plainLabel(core::Money(*item.mrpPaise).format(), {.style = "titleMedium", .wraps = true}), "product-mrp");
-  if (shownCost) {
-    const std::string label = (nextCost ? texts.nextCost() : texts.purchasePriceLabel()) + " / " + base;
-    add(label,
-        ui::plainLabel(core::Money(costFactPaise(item, nextCost, *shownCost)).format(),
-                       {.style = "titleMedium", .wraps = true}),
-        "product-cost");
-  }
-  if (item.trackStock) {
-    add(texts.colStock(),
-        ui::plainLabel(levelStockText(item, shown.stockMilli, level_),
-                       {.style = "titleMedium", .tone = shown.stockMilli < 0 ? "error" : nullptr, .wraps = true}),
-        "product-stock");
-    if (reserved > 0) {
-      auto* open = ui::pickerButton(qtext(ProductLine::stockText(item, reserved)), "text", {}, nullptr);
-      ui::setTone(open, "primary");
-      connect(open, &QPushButton::clicked, this, [this, item] { showReservations(item); });
-      add(texts.reservedStock(), open, "product-reserved");
-      const std::int64_t free = shown.stockMilli - reserved;
-      add(texts.freeStock(),
-          ui::plainLabel(ProductLine::stockText(item, free),
-                         {.style = "titleMedium", .tone = free < 0 ? "error" : nullptr, .wraps = true}),
-          "product-free");
-    }
-    if (holds("reports") && shownCost && shown.stockMilli > 0) {
-      std::optional<std::vector<data::repositories::LotRow>> lots;
-      if (const auto* loadedLots = loaded(lots_)) lots = *loadedLots;
-      add(texts.stockValue(),
-          ui::plainLabel(core::Money(stockValueOf(item, shown.stockMilli, lots, nextCost, *shownCost)).format(),
-                         {.style = "titleMedium", .wraps = true}),
-          "product-stock-value");
-    }
-  }
-  if (item.location && !item.location->empty())
-    add(texts.locationLabel(), ui::plainLabel(*item.location, {.style = "titleMedium", .wraps = true}),
-        "product-location");
-  if (item.category && !item.category->empty())
-    add(texts.category(), ui::plainLabel(*item.category, {.style = "titleMedium", .wraps = true}), "product-category");
-  if (item.barcode && !item.barcode->empty())
-    add(texts.ifBarcode(), ui::plainLabel(*item.barcode, {.style = "titleMedium", .wraps = true}), "product-barcode");
-  if (item.modelNo && !item.modelNo->empty())
-    add(texts.colModel(), ui::plainLabel(*item.modelNo, {.style = "titleMedium", .wraps = true}), "product-model");
-  return holder;
-}
-
-void ProductScreen::addStockSections(QVBoxLayout* column, const ItemStock& shown) {
-  const l10n::ItemsTexts& texts = context_.texts();
-  const data::local::Item& item = shown.item;
-  if (!item.trackStock && item.kind == "product") {
-    auto* card = new ui::Card;
-    card->setObjectName("product-not-counted");
-    auto* row = new QHBoxLayout;
-    row->addWidget(ui::iconLabel("info", 24, "", nullptr), 0, Qt::AlignTop);
-    auto* note = ui::plainLabel(texts.stockNotCounted(), {.style = "bodyMedium", .wraps = true});
-    row->addWidget(note, 1);
-    if (canWrite() && (holds("items") || holds("stock"))) {
-      auto* count = ui::pickerButton(qtext(texts.countStock()), "outlined", "product-count-stock", nullptr);
-      connect(count, &QPushButton::clicked, this, [this] { trackStock(); });
-      row->addWidget(count, 0, Qt::AlignVCenter);
-    }
-    card->content()->addLayout(row);
-    column->addWidget(card);
-  }
-  if (!item.trackStock) return;
-  const auto levels = ProductLine::units(item);
-  if (levels.size() >= 2) {
-    const bool known = level_ && std::any_of(levels.begin(), levels.end(), [&](const auto& l) { return l.second == *level_; });
-    std::vector<QWidget*> chips;
-    auto* mixed = ui::pickerButton(qtext(texts.stockMixed()), "outlined", "stock-level-mixed", nullptr);
-    mixed->setProperty("selected", !known);
-    connect(mixed, &QPushButton::clicked, this, [this] {
-      level_.reset();
-      redraw();
-    });
-    chips.push_back(mixed);
-    for (const auto& [name, size] : levels) {
-      auto* chip = ui::pickerButton(qtext(texts.stockInUnit(name)), "outlined", "stock-level-" + qtext(name), nullptr);
-      chip->setProperty("selected", known && *level_ == size);
-      connect(chip, &QPushButton::clicked, this, [this, size = size] {
-        level_ = size;
-        redraw();
-      });
-      chips.push_back(chip);
-    }
-    column->addWidget(chipRow(chips));
-  }
-  const StockMap empty;
-  const auto* firms = loaded(firms_);
-  if (firms && firms->size() > 1) {
-    const StockMap& byFirm = loaded(byFirm_) ? *loaded(byFirm_) : empty;
-    const auto business = context_.graph.activeBusiness();
-    const std::string first = business ? core::DeterministicId::firstFirm(business->id) : std::string();
-    std::vector<QWidget*> chips;
-    for (const data::local::Firm& firm : *firms) {
-      const auto found = byFirm.find(firm.id);
-      std::int64_t stock = found == byFirm.end() ? 0 : found->second;
-      if (firm.id == first) {
-        if (auto none = byFirm.find(std::nullopt); none != byFirm.end()) stock += none->second;
-      }
-      chips.push_back(stockChip(firm.name + ": " + ProductLine::stockText(item, stock), "stock-firm-" + qtext(firm.id)));
-    }
-    column->addWidget(sectionTitle(texts.stockInFirms(), "product-firms-title"));
-    column->addWidget(chipRow(chips));
-  }
-  const auto* godowns = loaded(godowns_);
-  if (godowns && !godowns->empty()) {
-    const StockMap& byGodown = loaded(byGodown_) ? *loaded(byGodown_) : empty;
-    std::vector<QWidget*> chips;
-    for (const auto& [godownId, stock] : byGodown) {
-      std::string name = texts.godownShop();
-      if (godownId) {
-        const auto found = std::find_if(godowns->begin(), godowns->end(), [&](const auto& g) { return g.id == *godownId; });
-        name = found == godowns->end() ? std::string() : found->name;
-      }
-      chips.push_back(stockChip(name + ": " + ProductLine::stockText(item, stock),
-                                "stock-place-" + qtext(godownId.value_or("shop"))));
-    }
-    column->addWidget(sectionTitle(texts.stockInPlaces(), "product-places-title"));
-    column->addWidget(chipRow(chips));
-  }
-}
-
-void ProductScreen::addLowerSections(QVBoxLayout* column, const ItemStock& shown) {
-  const l10n::ItemsTexts& texts = context_.texts();
-  const data::local::Item& item = shown.item;
-  const PriceSight seen = sight();
-  if (item.description && !item.description->empty()) {
-    auto* description = ui::plainLabel(*item.description, {.style = "bodyMedium", .wraps = true});
-    description->setObjectName("product-description");
-    column->addWidget(description);
-  }
-  VariantsView variants{.item = shown,
-                        .parent = parent_ && loaded(parent_) ? *loaded(parent_) : std::nullopt,
-                        .variants = variants_ && loaded(variants_) ? *loaded(variants_) : std::vector<ItemStock>{},
-                        .mayEdit = holds("items"),
-                        .variantsOn = context_.graph.views().productSettings().on("variants"),
-                        .seesSalePrice = seen.salePrice};
-  if (QWidget* block = variantsSection(this, context_, variants)) column->addWidget(block);
-  if (item.trackBatches) {
-    column->addWidget(sectionTitle(texts.batches(), "product-batches-title"));
-    const std::string today = core::BusinessDate::today(context_.clock);
-    const std::int64_t days = context_.graph.views().productSettings().batchWarningDays();
-    if (const auto* batches = loaded(batches_)) {
-      for (const domain::batches::BatchStock& batch : *batches) {
-        const auto warning = pickers::batchWarning(texts, batch, days, today);
-        std::vector<std::string> parts{ProductLine::stockText(item, batch.stockMilli)};
-        if (batch.mrpPaise) parts.push_back(texts.psShow_mrp() + " " + core::Money(*batch.mrpPaise).format());
-        if (warning) parts.push_back(warning->text);
-        column->addWidget(listRow(warning ? "warning" : "inventory_2", warning ? "error" : "",
-                                  pickers::batchText(texts, batch), joinParts(parts), {},
-                                  "product-batch-" + qtext(batch.number), nullptr));
-      }
-    }
-  }
-  if (item.trackSerials) {
-    const auto* problems = loaded(problems_);
-    const auto* inStock = serials_ ? loaded(serials_) : nullptr;
-    addSerialSections(column, texts, item.id, problems ? *problems : std::vector<data::repositories::SerialProblem>{},
-                      inStock ? *inStock : std::vector<std::string>{},
-                      [this](const std::string& serial) { showSerial(serial); });
-  }
-  if (const auto* lots = loaded(lots_); lots && !lots->empty()) addLotSections(column, texts, item, *lots);
-}
-
-void ProductScreen::redrawHistory() {
-  if (!historyList_ || !item_ || !loaded(item_) || !loaded(item_)->has_value()) return;
-  const l10n::ItemsTexts& texts = context_.texts();
-  ui::clearChildren(historyList_);
-  const std::size_t made = historyBuilt_;
-  historyGroups_.clear();
-  historyBuilt_ = 0;
-  auto* rows = static_cast<QVBoxLayout*>(historyList_->layout());
-  while (rows->count() > 0) delete rows->takeAt(0);
-  const auto& value = history_->value();
-  csvButton_->setEnabled(value.hasValue());
-  if (value.error() && !value.hasValue()) {
-    auto* failed =
-        ui::plainLabel(texts.somethingWrong(), {.style = "bodyMedium", .tone = "error", .wraps = true}, historyList_);
-    failed->setObjectName("product-history-error");
-    rows->addWidget(failed);
-    return;
-  }
-  if (!value.hasValue()) return;
-  const auto groups = groupedMoves(shownMoves(*value.value(), search_.toStdString()));
-  if (groups.empty()) {
-    auto* nothing =
-        ui::plainLabel(texts.nothingYet(), {.style = "bodyMedium", .tone = "muted", .wraps = true}, historyList_);
-    nothing->setObjectName("product-history-empty");
-    nothing->setAlignment(Qt::AlignHCenter);
-    rows->addWidget(nothing);
-    return;
-  }
-  // A redraw after a change keeps as many rows made as there were.
-  const std::size_t before = std::max(made, kHistoryStep);
-  historyGroups_ = groups;
-  historyBuilt_ = 0;
-  while (historyBuilt_ < std::min(before, historyGroups_.size())) moreHistory();
-}
-
-// Rows are made as they come near the view: a long history costs only what shows.
-void ProductScreen::moreHistory() {
-  if (!historyList_ || historyBuilt_ >= historyGroups_.size()) return;
-  if (!item_ || !loaded(item_) || !loaded(item_)->has_value()) return;
-  const data::local::Item item = (*loaded(item_))->item;
-  auto* rows = static_cast<QVBoxLayout*>(historyList_->layout());
-  const PriceSight seen = sight();
-  const std::size_t until = std::min(historyGroups_.size(), historyBuilt_ + kHistoryStep);
-  for (std::size_t i = historyBuilt_; i < until; ++i) {
-    const MoveRowText row = moveRowText(context_.texts(), historyGroups_[i], item, seen);
-    std::function<void()> open;
-    if (row.billId) open = [this, id = *row.billId] { context_.router().push("/bill/" + id); };
-    QWidget* line = listRow(row.out ? "north_east" : "south_west", row.cancelled ? "outline" : "", row.title,
-                            row.subtitle, row.status, "move-" + QString::number(i), std::move(open));
-    if (row.cancelled) strikeTitle(line);
-    rows->addWidget(line);
-    line->show();
-  }
-  historyBuilt_ = until;
 }
 
 void ProductScreen::trackStock() {

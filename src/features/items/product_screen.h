@@ -3,8 +3,10 @@
 // places, batches, serial numbers and purchase lots, its variants and its
 // history, and the actions on it (adjust stock, edit, delete, switch stock
 // tracking on). Everything is read by the item's id, never from the whole
-// item list, and drawn again whenever one of the values it watches changes; the unit
-// level chosen and the history search last as long as the page.
+// item list. Its widgets are made once and set in place from the plain state
+// of the page (productBody) whenever one of the values it watches changes, so
+// the keys stay where they are; the history is a drawn list. The unit level
+// chosen and the history search last as long as the page.
 #include <QtWidgets/QWidget>
 
 #include <map>
@@ -16,10 +18,14 @@
 #include <QCoro/QCoroTask>
 
 #include "app/providers/live_views.h"
+#include "features/items/product_rules.h"
+#include "ui/kept_rows_fwd.h"
 
 class QLabel;
+class QModelIndex;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace tamvio::app {
@@ -27,11 +33,16 @@ struct PageContext;
 }
 namespace tamvio::ui {
 class AsyncView;
+class Card;
+class FlowLayout;
+class PageList;
+template <typename Row>
+class LookRowsModel;
 }
 
 namespace tamvio::features::items {
 
-struct PriceSight;
+class VariantsSection;
 
 class ProductScreen : public QWidget {
   Q_OBJECT
@@ -43,7 +54,7 @@ protected:
   void changeEvent(QEvent* event) override;
 
 private:
-  using StockMap = std::map<std::optional<std::string>, std::int64_t>;
+  using StockMap = StockByPlace;
 
   void watch();
   // Watches the values that hang on the item's kind and switches, once it has loaded.
@@ -53,7 +64,6 @@ private:
   void redrawSoon();
   void redraw();
   void redrawHistory();
-  void moreHistory();
   PriceSight sight() const;
   bool canWrite() const;
   bool holds(const char* right) const;
@@ -61,9 +71,15 @@ private:
   // The bar's buttons for the item shown (none: all hidden).
   void showActions(const data::repositories::ItemStock* shown);
   const data::local::Item* shownItem() const;
-  QWidget* facts(const data::repositories::ItemStock& shown);
-  void addStockSections(QVBoxLayout* column, const data::repositories::ItemStock& shown);
-  void addLowerSections(QVBoxLayout* column, const data::repositories::ItemStock& shown);
+  void makeBody();
+  void makeFacts(QVBoxLayout* column);
+  void makeHistory(QVBoxLayout* column);
+  // Loading, failed or the content: the spinner and the error are the async view's, the content is kept.
+  void showContent(bool content);
+  ProductBody bodyOf(const data::repositories::ItemStock& shown) const;
+  void showBody(const data::repositories::ItemStock& shown);
+  void showTexts();
+  void openRow(const QModelIndex& index);
   void trackStock();
   QCoro::Task<void> shareCsv();
   QCoro::Task<void> deleteShown(data::local::Item item);
@@ -82,11 +98,53 @@ private:
   QPushButton* edit_ = nullptr;
   QPushButton* remove_ = nullptr;
   ui::AsyncView* body_ = nullptr;
-  QWidget* upper_ = nullptr;
-  QWidget* historyHead_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  QVBoxLayout* content_ = nullptr;
+  struct FactTile {
+    std::string name;
+    QWidget* tile = nullptr;
+    QLabel* caption = nullptr;
+    QLabel* value = nullptr;      // all but the reserved stock's
+    QPushButton* open = nullptr;  // the reserved stock's
+  };
+  std::vector<FactTile> facts_;
+  ui::Card* notCounted_ = nullptr;
+  QLabel* notCountedNote_ = nullptr;
+  QPushButton* countStock_ = nullptr;
+  QLabel* firmsTitle_ = nullptr;
+  QLabel* placesTitle_ = nullptr;
+  QLabel* description_ = nullptr;
+  VariantsSection* variantsBlock_ = nullptr;
+  QLabel* batchesTitle_ = nullptr;
+  QLabel* serialsTitle_ = nullptr;
+  QLabel* serialsNone_ = nullptr;
+  QLabel* lotsTitle_ = nullptr;
+  QLabel* lotsHint_ = nullptr;
+  using Chips = ui::KeptRows<ChipLine, std::string, ui::FlowLayout>;
+  using Rows = ui::KeptRows<BlockRow, std::string>;
+  std::unique_ptr<Chips> levels_;
+  std::unique_ptr<Chips> firmChips_;
+  std::unique_ptr<Chips> placeChips_;
+  std::unique_ptr<Rows> batchRows_;
+  std::unique_ptr<Rows> problemRows_;
+  std::unique_ptr<Chips> serialChips_;
+  std::unique_ptr<Rows> lotRows_;
+  // What holds the rows and chips, hidden while they hold none.
+  QWidget* levelsRow_ = nullptr;
+  QWidget* firmsRow_ = nullptr;
+  QWidget* placesRow_ = nullptr;
+  QWidget* batchesHolder_ = nullptr;
+  QWidget* problemsHolder_ = nullptr;
+  QWidget* serialChipsHolder_ = nullptr;
+  QWidget* lotsHolder_ = nullptr;
+  ProductBody shownBody_;
+  QLabel* historyTitle_ = nullptr;
   QLineEdit* historySearch_ = nullptr;
   QPushButton* csvButton_ = nullptr;
-  QWidget* historyList_ = nullptr;
+  ui::PageList* historyList_ = nullptr;
+  ui::LookRowsModel<HistoryLine>* historyModel_ = nullptr;
+  QLabel* historyEmpty_ = nullptr;
+  QLabel* historyError_ = nullptr;
 
   app::ViewPtr<std::optional<data::repositories::ItemStock>> item_;
   app::ViewPtr<std::vector<data::repositories::ProductMove>> history_;
@@ -103,8 +161,6 @@ private:
   app::ViewPtr<std::vector<data::repositories::ItemStock>> variants_;
   app::ViewPtr<std::optional<data::repositories::ItemStock>> parent_;
   std::vector<app::Listening> listenings_;
-  std::vector<std::vector<data::repositories::ProductMove>> historyGroups_;
-  std::size_t historyBuilt_ = 0;
 };
 
 }  // namespace tamvio::features::items

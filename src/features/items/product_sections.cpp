@@ -23,7 +23,6 @@
 #include "ui/card.h"
 #include "ui/dialog_frame.h"
 #include "display/document_kind_words.h"
-#include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/kept_rows.h"
 #include "ui/modal_dialog.h"
@@ -39,13 +38,6 @@ using ui::qtext;
 
 constexpr int kReservationsWidth = 520;
 constexpr int kSerialMovesWidth = 460;
-
-QLabel* sectionHeading(const std::string& text, const QString& name) {
-  auto* title = ui::plainLabel(text, {.style = "titleMedium", .wraps = true});
-  title->setObjectName(name);
-  title->setContentsMargins(0, 12, 0, 4);
-  return title;
-}
 
 // Only offers and orders hold stock besides the delivery slip, which is what any other type reads as.
 QString reservationKind(const l10n::ItemsTexts& texts, const std::string& type) {
@@ -111,54 +103,11 @@ QWidget* listRow(const QString& icon, const char* tone, const std::string& title
   return row;
 }
 
-void strikeTitle(QWidget* row) {
-  if (auto* title = row->findChild<QLabel*>(row->objectName() + "-title")) {
-    QFont font = title->font();
-    font.setStrikeOut(true);
-    title->setFont(font);
-  }
-}
-
-void addSerialSections(QVBoxLayout* column, const l10n::ItemsTexts& texts, const std::string& itemId,
-                       const std::vector<data::repositories::SerialProblem>& problems,
-                       const std::vector<std::string>& inStock, std::function<void(const std::string&)> open) {
-  for (const data::repositories::SerialProblem& problem : problems) {
-    if (problem.itemId != itemId) continue;
-    const std::string text =
-        problem.balance < 0 ? texts.serialSoldTwice(problem.serial) : texts.serialInTwice(problem.serial);
-    column->addWidget(listRow("warning", "warning", text, {}, {}, "product-serial-problem-" + qtext(problem.serial),
-                              [open, serial = problem.serial] { open(serial); }));
-  }
-  column->addWidget(sectionHeading(texts.serialsInStockTitle() + " (" + std::to_string(inStock.size()) + ")",
-                                   "product-serials-title"));
-  if (inStock.empty()) {
-    auto* none = ui::plainLabel(texts.serialsNoneInStock(), {.style = "bodyMedium", .tone = "muted", .wraps = true});
-    none->setObjectName("product-serials-none");
-    column->addWidget(none);
-    return;
-  }
-  auto* chips = new QWidget;
-  auto* flow = new ui::FlowLayout(chips, 8, ui::FlowRows::fromLeft);
-  flow->setContentsMargins(0, 0, 0, 0);
-  for (const std::string& serial : inStock) {
-    auto* chip = ui::pickerButton(qtext(serial), "chip", "product-serial-" + qtext(serial), chips);
-    QObject::connect(chip, &QPushButton::clicked, chip, [open, serial] { open(serial); });
-    flow->addWidget(chip);
-  }
-  column->addWidget(chips);
-}
-
-void addLotSections(QVBoxLayout* column, const l10n::ItemsTexts& texts, const data::local::Item& item,
-                    const std::vector<data::repositories::LotRow>& lots) {
-  column->addWidget(sectionHeading(texts.stockByPurchase(), "product-lots-title"));
-  auto* hint = ui::plainLabel(texts.stockByPurchaseHint(), {.style = "bodySmall", .tone = "muted", .wraps = true});
-  column->addWidget(hint);
-  for (std::size_t i = 0; i < lots.size(); ++i) {
-    const data::repositories::LotRow& lot = lots[i];
-    column->addWidget(listRow(i == 0 ? "arrow_forward" : "inventory_2", "", lotTitle(texts, item, lot),
-                              lotSubtitle(texts, lot), lot.costPaise ? core::Money(*lot.costPaise).format() : "",
-                              "product-lot-" + QString::number(i), nullptr));
-  }
+void setListRow(QWidget* row, const std::string& title, const std::string& subtitle, const std::string& end) {
+  const QString name = row->objectName();
+  if (auto* label = row->findChild<QLabel*>(name + "-title")) ui::setShownText(label, qtext(title));
+  if (auto* label = row->findChild<QLabel*>(name + "-subtitle")) ui::setShownText(label, qtext(subtitle));
+  if (auto* label = row->findChild<QLabel*>(name + "-end")) ui::setShownText(label, qtext(end));
 }
 
 QCoro::Task<void> reservationsDialog(QWidget* screen, app::PageContext& context, data::local::Item item,
@@ -203,9 +152,7 @@ QCoro::Task<void> serialMovesDialog(QWidget* screen, app::PageContext& context, 
         return listRow(line.out ? "north_east" : "south_west", "", line.title, {}, {}, qtext(line.name),
                        std::move(open));
       },
-      [](QWidget* row, const SerialMoveLine& line) {
-        if (auto* title = row->findChild<QLabel*>(row->objectName() + "-title")) ui::setShownText(title, qtext(line.title));
-      });
+      [](QWidget* row, const SerialMoveLine& line) { setListRow(row, line.title, {}, {}); });
   const auto fill = [&context, dialog = QPointer<QDialog>(dialog), rows, view, serial] {
     if (!dialog || !view->value().hasValue()) return;
     rows->show(serialMoveLines(context.texts(), *view->value().value(), serial,

@@ -14,7 +14,6 @@
 #include "data/repositories/counter_closing.h"
 #include "data/repositories/order_reads.h"
 
-class QVBoxLayout;
 class QWidget;
 
 namespace tamvio::app {
@@ -33,14 +32,9 @@ std::string joinParts(const std::vector<std::string>& parts);
 // with an action it is a Tab stop that runs it on a click, Space or Enter.
 QWidget* listRow(const QString& icon, const char* tone, const std::string& title, const std::string& subtitle,
                  const std::string& end, const QString& name, std::function<void()> open);
-// Strikes through the title of a row made by listRow.
-void strikeTitle(QWidget* row);
-
-void addSerialSections(QVBoxLayout* column, const l10n::ItemsTexts& texts, const std::string& itemId,
-                       const std::vector<data::repositories::SerialProblem>& problems,
-                       const std::vector<std::string>& inStock, std::function<void(const std::string&)> open);
-void addLotSections(QVBoxLayout* column, const l10n::ItemsTexts& texts, const data::local::Item& item,
-                    const std::vector<data::repositories::LotRow>& lots);
+// Sets the texts of a row made by listRow in place (its subtitle and end
+// text where it was made with them).
+void setListRow(QWidget* row, const std::string& title, const std::string& subtitle, const std::string& end);
 
 // The reservations as they are now; a row opens its document.
 QCoro::Task<void> reservationsDialog(QWidget* screen, app::PageContext& context, data::local::Item item,

@@ -23,9 +23,11 @@
 #include "ui/dialog_frame.h"
 #include "ui/dialog_result.h"
 #include "ui/icon_glyph.h"
+#include "ui/kept_rows.h"
 #include "ui/message_bar.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
+#include "ui/shown_text.h"
 
 namespace tamvio::features::items {
 namespace {
@@ -57,58 +59,89 @@ VariantsPlan variantsPlan(const std::string& firstName, const std::string& first
   return plan;
 }
 
-QWidget* variantsSection(QWidget* screen, app::PageContext& context, const VariantsView& view) {
-  const l10n::ItemsTexts& texts = context.texts();
-  const data::local::Item& item = view.item.item;
-  if (item.parentItemId) {
-    if (!view.parent || view.parent->item.deletedAt) return nullptr;
-    return openRow(context, texts.variantOf(view.parent->item.name), Variants::label(item.variant1, item.variant2),
-                   view.parent->item.id, "product-variant-of");
-  }
-  if (!item.option1) {
-    if (!view.mayEdit || !view.variantsOn || item.kind == "service") return nullptr;
-    auto* holder = new QWidget;
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 12, 0, 0);
-    auto* make = ui::pickerButton(qtext(texts.variantsMake()), "outlined", "product-make-variants", holder);
-    ui::setGlyphIcon(make, "style");
-    QObject::connect(make, &QPushButton::clicked, screen, [screen, &context, item] {
-      app::detached(showMakeVariants(screen, context, item), ui::reportUnhandled);
-    });
-    row->addWidget(make);
-    row->addStretch(1);
-    return holder;
-  }
-  auto* block = new QWidget;
-  block->setObjectName("product-variants");
-  auto* column = new QVBoxLayout(block);
-  column->setContentsMargins(0, 12, 0, 0);
+namespace {
+
+// A row is kept while the item it opens and its shape stay; its texts are set in place.
+std::string variantKey(const VariantLine& line) {
+  return line.name + "-" + line.itemId + (line.subtitle.empty() ? "" : "-below");
+}
+
+std::unique_ptr<ui::KeptRows<VariantLine, std::string>> openRows(app::PageContext& context, QWidget* holder) {
+  auto* column = new QVBoxLayout(holder);
+  column->setContentsMargins(0, 0, 0, 0);
+  return std::make_unique<ui::KeptRows<VariantLine, std::string>>(
+      column, variantKey,
+      [&context](const VariantLine& line) {
+        return openRow(context, line.title, line.subtitle, line.itemId, qtext(line.name));
+      },
+      [](QWidget* row, const VariantLine& line) { setListRow(row, line.title, line.subtitle, "›"); });
+}
+
+}  // namespace
+
+VariantsSection::VariantsSection(QWidget* screen, app::PageContext& context) : context_(context) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);  // one of its parts shows at a time
+  parentHolder_ = new QWidget(this);
+  parentRow_ = openRows(context_, parentHolder_);
+  column->addWidget(parentHolder_);
+
+  makeHolder_ = new QWidget(this);
+  auto* makeRow = new QHBoxLayout(makeHolder_);
+  makeRow->setContentsMargins(0, 12, 0, 0);
+  make_ = ui::pickerButton(QString(), "outlined", "product-make-variants", makeHolder_);
+  ui::setGlyphIcon(make_, "style");
+  makeRow->addWidget(make_);
+  makeRow->addStretch(1);
+  column->addWidget(makeHolder_);
+
+  block_ = new QWidget(this);
+  block_->setObjectName("product-variants");
+  auto* blockColumn = new QVBoxLayout(block_);
+  blockColumn->setContentsMargins(0, 12, 0, 0);
   auto* heading = new QHBoxLayout;
-  auto* title = ui::plainLabel(texts.variantsTitle() + " (" + std::to_string(view.variants.size()) + ")",
-                               {.style = "titleMedium", .wraps = true}, block);
-  title->setObjectName("product-variants-title");
-  heading->addWidget(title, 1);
-  if (view.mayEdit) {
-    auto* add = ui::pickerButton(qtext(texts.variantsAdd()), "text", "product-add-variants", block);
-    ui::setGlyphIcon(add, "add");
-    QObject::connect(add, &QPushButton::clicked, screen, [screen, &context, item] {
-      app::detached(showMakeVariants(screen, context, item), ui::reportUnhandled);
+  title_ = ui::plainLabel(QString(), {.style = "titleMedium", .wraps = true}, block_);
+  title_->setObjectName("product-variants-title");
+  heading->addWidget(title_, 1);
+  add_ = ui::pickerButton(QString(), "text", "product-add-variants", block_);
+  ui::setGlyphIcon(add_, "add");
+  heading->addWidget(add_);
+  blockColumn->addLayout(heading);
+  options_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "muted", .wraps = true}, block_);
+  blockColumn->addWidget(options_);
+  rowsHolder_ = new QWidget(block_);
+  rows_ = openRows(context_, rowsHolder_);
+  blockColumn->addWidget(rowsHolder_);
+  column->addWidget(block_);
+
+  for (QPushButton* button : {make_, add_}) {
+    QObject::connect(button, &QPushButton::clicked, screen, [this, screen] {
+      app::detached(showMakeVariants(screen, context_, item_), ui::reportUnhandled);
     });
-    heading->addWidget(add);
   }
-  column->addLayout(heading);
-  std::string options = *item.option1;
-  if (item.option2) options += " · " + *item.option2;
-  column->addWidget(ui::plainLabel(options, {.style = "bodySmall", .tone = "muted", .wraps = true}, block));
-  for (const ItemStock& variant : view.variants) {
-    std::vector<std::string> parts;
-    if (variant.item.trackStock) parts.push_back(data::repositories::ProductLine::stockText(variant.item, variant.stockMilli));
-    if (view.seesSalePrice) parts.push_back(core::Money(variant.item.salePricePaise).format());
-    if (variant.item.barcode) parts.push_back(*variant.item.barcode);
-    column->addWidget(openRow(context, Variants::label(variant.item.variant1, variant.item.variant2), joinParts(parts),
-                              variant.item.id, "product-variant-" + qtext(variant.item.id)));
-  }
-  return block;
+}
+
+VariantsSection::~VariantsSection() = default;
+
+void VariantsSection::showView(const VariantsView& view) {
+  const l10n::ItemsTexts& texts = context_.texts();
+  item_ = view.item.item;
+  shown_ = variantsShown(texts, view);
+  using Kind = VariantsShown::Kind;
+  const Kind kind = shown_.kind;
+  ui::setShown(this, kind != Kind::none);
+  ui::setShown(parentHolder_, kind == Kind::variantOf);
+  parentRow_->show(kind == Kind::variantOf ? std::vector<VariantLine>{shown_.parent} : std::vector<VariantLine>{});
+  ui::setShown(makeHolder_, kind == Kind::make);
+  ui::setShownText(make_, qtext(texts.variantsMake()));
+  ui::setShown(block_, kind == Kind::list);
+  ui::setShownText(title_, qtext(shown_.title));
+  ui::setShownText(add_, qtext(texts.variantsAdd()));
+  ui::setShown(add_, shown_.mayAdd);
+  ui::setShownText(options_, qtext(shown_.options));
+  rows_->show(shown_.rows);
+  ui::setShown(rowsHolder_, !shown_.rows.empty());
 }
 
 MakeVariantsDialog::MakeVariantsDialog(app::PageContext& context, data::local::Item item, QWidget* parent)

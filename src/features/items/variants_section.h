@@ -3,6 +3,7 @@
 // product into size and colour variants (at most 100 at once).
 #include <QtWidgets/QDialog>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 
 #include "data/repositories/item_stock.h"
 #include "domain/products/variants.h"
+#include "features/items/product_rules.h"
+#include "ui/kept_rows_fwd.h"
 
 class QLabel;
 class QLineEdit;
@@ -22,20 +25,34 @@ struct PageContext;
 
 namespace tamvio::features::items {
 
-// What the block shows, read by the page.
-struct VariantsView {
-  data::repositories::ItemStock item;
-  // A variant's parent as it stands; none while loading, or when it is gone.
-  std::optional<data::repositories::ItemStock> parent;
-  std::vector<data::repositories::ItemStock> variants;  // a parent's live variants, by name
-  bool mayEdit = false;      // the visible rights hold "items"
-  bool variantsOn = false;   // the catalogue switch "variants"
-  bool seesSalePrice = false;
-};
+// The variants block, made once and set in place: a variant's row to its
+// parent, the button that splits a product, or a parent's variants.
+class VariantsSection : public QWidget {
+  Q_OBJECT
+public:
+  VariantsSection(QWidget* screen, app::PageContext& context);
+  ~VariantsSection() override;
 
-// None when there is nothing to show: a variant whose parent is gone, or a
-// product without options the user may not split.
-QWidget* variantsSection(QWidget* screen, app::PageContext& context, const VariantsView& view);
+  // Hidden when there is nothing to show.
+  void showView(const VariantsView& view);
+
+private:
+  using Rows = ui::KeptRows<VariantLine, std::string>;
+
+  app::PageContext& context_;
+  data::local::Item item_;
+  VariantsShown shown_;
+  QWidget* parentHolder_ = nullptr;
+  QWidget* makeHolder_ = nullptr;
+  QPushButton* make_ = nullptr;
+  QWidget* block_ = nullptr;
+  QLabel* title_ = nullptr;
+  QPushButton* add_ = nullptr;
+  QLabel* options_ = nullptr;
+  QWidget* rowsHolder_ = nullptr;
+  std::unique_ptr<Rows> parentRow_;
+  std::unique_ptr<Rows> rows_;
+};
 
 // The pairs the fields give, and whether "Save" may make them.
 struct VariantsPlan {

@@ -82,6 +82,59 @@ TEST(ProductFacts, CostFactStockValueAndLevelText) {
   EXPECT_EQ(levelStockText(loose, -500, std::nullopt), "-0.5 pcs");
 }
 
+// Which facts and blocks the page shows, by what the viewer may see and what the item counts.
+TEST(ProductBody, FactsAndBlocksFollowTheSightTheReservationsAndTheSwitches) {
+  data::local::Item soap = boxOf12();
+  soap.salePricePaise = 15000;
+  soap.mrpPaise = 16000;
+  soap.trackStock = true;
+  soap.barcode = "";
+  soap.category = "Bath";
+  const std::vector<data::local::Firm> oneFirm(1);
+  struct Row {
+    const char* label;
+    PriceSight sight;
+    std::int64_t stock;
+    std::int64_t reserved;
+    bool reports;
+    std::vector<std::string> facts;
+  };
+  const std::vector<Row> rows{
+      {"the owner", {true, true}, 24000, 0, true,
+       {"product-sale-price", "product-mrp", "product-cost", "product-stock", "product-stock-value", "product-category"}},
+      {"no costs: no cost and no stock value", {false, true}, 24000, 0, true,
+       {"product-sale-price", "product-mrp", "product-stock", "product-category"}},
+      {"no prices at all", {false, false}, 24000, 0, true, {"product-stock", "product-category"}},
+      {"reserved stock: what is reserved and what is free", {false, false}, 24000, 5000, false,
+       {"product-stock", "product-reserved", "product-free", "product-category"}},
+      {"no stock: no stock value", {true, false}, 0, 0, true, {"product-cost", "product-stock", "product-category"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.label);
+    const data::repositories::ItemStock shown{.item = soap, .stockMilli = r.stock};
+    const ProductBody body = productBody(
+        english(), {.shown = shown, .sight = r.sight, .reservedMilli = r.reserved, .holdsReports = r.reports,
+                    .firms = &oneFirm});
+    std::vector<std::string> names;
+    for (const FactLine& fact : body.facts) names.push_back(fact.name);
+    EXPECT_EQ(names, r.facts);
+    EXPECT_FALSE(body.notCounted);
+    EXPECT_FALSE(body.firmsShow) << "one firm holds it all";
+    EXPECT_EQ(body.levels.size(), 3u);  // mixed, box, pcs
+  }
+
+  data::local::Item bag = boxOf12();
+  bag.trackStock = false;
+  const data::repositories::ItemStock shown{.item = bag};
+  for (const bool mayCount : {false, true}) {
+    const ProductBody body = productBody(english(), {.shown = shown, .mayCount = mayCount});
+    EXPECT_TRUE(body.notCounted);
+    EXPECT_EQ(body.offersCount, mayCount);
+    EXPECT_TRUE(body.levels.empty());
+    EXPECT_EQ(body.facts.size(), 0u);
+  }
+}
+
 TEST(ProductHistory, SearchMatchesNumbersWithoutDashesAndPartiesAsTyped) {
   const std::vector<ProductMove> rows{line("d1", DocumentKind::sale, "A-0012", "Ravi-Kumar", 1000),
                                       line("d2", DocumentKind::sale, "A-0120", "Meena", 1000)};

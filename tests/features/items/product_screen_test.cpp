@@ -27,6 +27,7 @@
 #include "data/repositories/queries.h"
 #include "data/repositories/settings_commands.h"
 #include "features/items/variants_section.h"
+#include "ui/look_list.h"
 #include "ui/message_bar.h"
 #include "../common/pickers/picker_rig.h"
 
@@ -57,14 +58,18 @@ protected:
     settle();
     return screen.get();
   }
+  // The history is a drawn list: its rows are found by their parts' names.
+  ui::LookList* history() { return screen->findChild<ui::LookList*>("product-history"); }
   QString text(const QString& name) {
     if (auto* label = screen->findChild<QLabel*>(name)) return label->text();
     if (auto* button = screen->findChild<QPushButton*>(name)) return button->text();
+    if (auto shown = history()->textOf(name)) return *shown;
     return "(none)";
   }
   // On the page and not hidden there: the bar's buttons are kept, hidden
   // where they are not offered (a widget just made shows a moment later).
   bool has(const QString& name) {
+    if (history()->isVisibleTo(screen.get()) && history()->textOf(name)) return true;
     for (QWidget* found : screen->findChildren<QWidget*>(name)) {
       bool hidden = false;
       for (QWidget* up = found; up != nullptr && up != screen.get(); up = up->parentWidget()) {
@@ -232,12 +237,12 @@ TEST_F(ProductScreenTest, AUserWhoMayNotSeeCostsSeesNoneOnThePageInTheHistoryOrT
   EXPECT_FALSE(has("product-stock-value"));
   EXPECT_FALSE(has("product-lot-0"));
   EXPECT_TRUE(has("product-sale-price"));
-  for (QLabel* label : screen->findChildren<QLabel*>()) {
-    if (!label->objectName().startsWith("move-") || !label->objectName().endsWith("-title")) continue;
-    if (!label->text().startsWith("Supplier bill")) continue;
-    const QString subtitle = text(label->objectName().chopped(6) + "-subtitle");
+  for (int n = 0; has("move-" + QString::number(n)); ++n) {
+    const QString row = "move-" + QString::number(n);
+    if (!text(row + "-title").startsWith("Supplier bill")) continue;
+    const QString subtitle = text(row + "-subtitle");
     EXPECT_FALSE(subtitle.contains("@")) << subtitle.toStdString();
-    const QString status = text(label->objectName().chopped(6) + "-end");
+    const QString status = text(row + "-end");
     EXPECT_FALSE(status.contains("₹")) << status.toStdString();
   }
   const auto rows = readCsv(shareHistory());
@@ -346,8 +351,8 @@ TEST_F(ProductScreenTest, DeleteFromThePageBinsTheItemAndGoesToTheItems) {
   EXPECT_TRUE(app::runOnce(graph->queries().items().item(id))->item.deletedAt);
 }
 
-// A long history is made as it scrolls into view, down to its last row.
-TEST_F(ProductScreenTest, ALongHistoryComesInAsItScrolls) {
+// A long history is drawn down to its last row, with no widgets of its own per row.
+TEST_F(ProductScreenTest, ALongHistoryIsDrawnToItsLastRowWithoutAWidgetPerRow) {
   data::repositories::NewItem salt;
   salt.name = "Rock salt";
   salt.trackStock = true;
@@ -355,16 +360,67 @@ TEST_F(ProductScreenTest, ALongHistoryComesInAsItScrolls) {
   for (int n = 0; n < 80; ++n) books().items().adjustStock(id, 1000, "count " + std::to_string(n), {});
   open(id);
   EXPECT_TRUE(has("move-0"));
-  EXPECT_FALSE(has("move-79"));
-  auto* scroll = screen->findChild<QScrollArea*>("product-scroll");
-  ASSERT_NE(scroll, nullptr);
-  for (int tries = 0; tries < 10 && !has("move-79"); ++tries) {
-    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    settle();
-  }
   EXPECT_TRUE(has("move-79"));
   EXPECT_TRUE(text("move-79-title").startsWith("Stock adjusted · count "));
   EXPECT_FALSE(has("move-80"));
+  EXPECT_EQ(screen->findChildren<QWidget*>("move-79").size(), 0);
+  ASSERT_NE(screen->findChild<QScrollArea*>("product-scroll"), nullptr);
+}
+
+// A change underneath sets the page in place: the chip the keys are on, the
+// stock fact and the history search stay the same widgets, the focus and the
+// typed search stay, and the values follow.
+TEST_F(ProductScreenTest, TheBodyKeepsItsWidgetsAndTheFocusWhileTheStockChanges) {
+  data::repositories::NewItem syrup;
+  syrup.name = "Cough syrup";
+  syrup.trackStock = true;
+  syrup.extra["base_unit"] = "box";
+  syrup.extra["base_size_milli"] = 10000;
+  syrup.openingStockMilli = 25000;
+  const std::string id = books().items().addItem(syrup);
+  open(id);
+  ASSERT_EQ(text("product-stock"), "2 box + 5 pcs");
+  auto* stock = screen->findChild<QLabel*>("product-stock");
+  auto* search = screen->findChild<QLineEdit*>("product-history-search");
+  const QPointer<QPushButton> chip = screen->findChild<QPushButton*>("stock-level-pcs");
+  ASSERT_FALSE(chip.isNull());
+
+  search->setFocus();
+  QTest::keyClicks(search, "zzz");
+  EXPECT_TRUE(has("product-history-empty"));
+  books().items().adjustStock(id, -1000, "broken", {});
+  runUntil([this] { return text("product-stock") == "2 box + 4 pcs"; });
+  EXPECT_EQ(screen->findChild<QLabel*>("product-stock"), stock);
+  EXPECT_EQ(screen->findChild<QLineEdit*>("product-history-search"), search);
+  EXPECT_EQ(page.focusWidget(), search);
+  EXPECT_EQ(search->text(), "zzz");
+  EXPECT_TRUE(has("product-history-empty"));
+  search->clear();
+  EXPECT_TRUE(has("move-1"));  // the opening stock and the adjustment
+
+  chip->setFocus();
+  QTest::keyClick(chip.data(), Qt::Key_Space);
+  settle();
+  EXPECT_EQ(text("product-stock"), "24 pcs");
+  books().items().adjustStock(id, -2000, "broken", {});
+  runUntil([this] { return text("product-stock") == "22 pcs"; });
+  EXPECT_EQ(screen->findChild<QPushButton*>("stock-level-pcs"), chip.data());
+  EXPECT_TRUE(chip->property("selected").toBool());
+  EXPECT_EQ(page.focusWidget(), chip.data());
+  EXPECT_EQ(screen->findChild<QLabel*>("product-stock"), stock);
+}
+
+// A history row of a bill opens that bill, pressed in the drawn list.
+TEST_F(ProductScreenTest, AHistoryRowOfABillOpensTheBill) {
+  open(idOf("Basmati Rice"));
+  QString row;
+  for (int n = 0; row.isEmpty() && has("move-" + QString::number(n)); ++n) {
+    if (text("move-" + QString::number(n) + "-title").startsWith("Sale bill")) row = "move-" + QString::number(n);
+  }
+  ASSERT_FALSE(row.isEmpty());
+  ASSERT_TRUE(history()->press(row));
+  settle();
+  EXPECT_EQ(path().rfind("/bill/", 0), 0u) << path();
 }
 
 TEST_F(ProductScreenTest, MakeVariantsRefusesOneHundredAndTenAndMakesSix) {
