@@ -23,7 +23,7 @@
 #include "data/session/active_business.h"
 #include "features/common/documents_dialogs.h"
 #include "features/files/doc_sheets.h"
-#include "features/files/page_list.h"
+#include "ui/page_list.h"
 #include "features/common/sheet_exports.h"
 #include "features/common/sharing/save_or_share.h"
 #include "l10n/areas/files.h"
@@ -118,7 +118,7 @@ private:
 
 }  // namespace
 
-class ActivityList : public PageList {
+class ActivityList : public ui::PageList {
 public:
   ActivityList() : model_(this) {
     addLook(0, new ActivityEntryLook);

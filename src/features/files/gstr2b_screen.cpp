@@ -15,7 +15,7 @@
 #include "data/repositories/report_queries.h"
 #pragma pop_macro("slots")
 #include "features/files/gstr2b_check.h"
-#include "features/files/page_list.h"
+#include "ui/page_list.h"
 #include "features/common/picked_file.h"
 #include "features/common/sharing/save_or_share.h"
 #include "l10n/areas/files.h"
@@ -98,7 +98,7 @@ private:
 
 }  // namespace
 
-class Gstr2bList : public PageList {
+class Gstr2bList : public ui::PageList {
 public:
   Gstr2bList() : model_(this) {
     addLook(static_cast<int>(Gstr2bLine::Kind::heading), new Gstr2bHeadingLook);
