@@ -30,7 +30,8 @@ TIMEFORMAT='%R %U %S'
 slowest() {
   # .ninja_log: start and end in milliseconds, then the output.
   echo "Slowest steps (wall seconds):"
-  awk -F'\t' '!/^#/ {printf "%8.1f  %s\n", ($2 - $1) / 1000, $4}' "$1/.ninja_log" | sort -rn | head -n 15
+  # sed reads to the end: head would stop sort with SIGPIPE, and pipefail would end the script there.
+  awk -F'\t' '!/^#/ {printf "%8.1f  %s\n", ($2 - $1) / 1000, $4}' "$1/.ninja_log" | sort -rn | sed -n '1,15p'
 }
 
 if [ "${1:-}" = "--test" ]; then
