@@ -1,5 +1,8 @@
 #include "app/router/router.h"
 
+#include <QtCore/QFuture>
+#include <QtCore/QPromise>
+
 namespace tamvio::app {
 namespace {
 

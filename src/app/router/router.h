@@ -20,8 +20,12 @@
 #include <vector>
 
 #include <QObject>
-#include <QtCore/QFuture>
-#include <QtCore/QPromise>
+
+// The router is included widely; only the pages that await a value need these whole.
+template <typename T>
+class QFuture;
+template <typename T>
+class QPromise;
 
 #include "app/router/route_table.h"
 
