@@ -31,6 +31,7 @@
 #include "features/settings/admin_pages.h"
 #include "features/settings/settings_pages.h"
 #include "features/settings/safety_pages.h"
+#include "l10n/app_localizations.h"
 #include "ui/busy_run.h"
 
 #include <QHBoxLayout>
