@@ -17,15 +17,15 @@ QLabel* rightAligned(const std::string& text, const LabelLook& look, QWidget* pa
   return label;
 }
 
-// The amount without its sign; formatting the signed amount keeps the most
-// negative balance from overflowing on the way to its absolute value.
-std::string unsignedAmount(std::int64_t paise) {
-  std::string text = core::Money(paise).format();
+}  // namespace
+
+// Formatting the signed amount keeps the most negative balance from
+// overflowing on the way to its absolute value.
+std::string balanceAmount(std::int64_t balancePaise) {
+  std::string text = core::Money(balancePaise).format();
   if (!text.empty() && text.front() == '-') text.erase(0, 1);
   return text;
 }
-
-}  // namespace
 
 BalanceText::BalanceText(const l10n::UiTexts& texts, std::int64_t balancePaise, bool large,
                          const domain::rights::UserGrid& grid, QWidget* parent)
@@ -40,7 +40,7 @@ BalanceText::BalanceText(const l10n::UiTexts& texts, std::int64_t balancePaise, 
     amount_ = rightAligned(texts.settled(), {.style = baseStyle, .tone = "outline", .name = "balance-settled"}, this);
     column->addWidget(amount_);
   } else {
-    amount_ = rightAligned(unsignedAmount(balancePaise), {.style = baseStyle, .name = "balance-amount"}, this);
+    amount_ = rightAligned(balanceAmount(balancePaise), {.style = baseStyle, .name = "balance-amount"}, this);
     // The same green and red in every look, in the tones that read on its page.
     amount_->setStyleSheet("font-weight: 600;");
     setTone(amount_, balancePaise > 0 ? "positive" : "negative");

@@ -5,6 +5,7 @@
 #include <QtWidgets/QWidget>
 
 #include <cstdint>
+#include <string>
 
 #include "domain/rights/user_grid.h"
 
@@ -15,6 +16,10 @@ class UiTexts;
 }
 
 namespace tamvio::ui {
+
+// The balance's amount without its sign, as the balance text shows it beside
+// its caption (lists that draw their rows show the same text).
+std::string balanceAmount(std::int64_t balancePaise);
 
 class BalanceText : public QWidget {
   Q_OBJECT

@@ -155,8 +155,7 @@ TEST_F(OfferedActions, EveryShortcutOfTheListDoesSomethingAndMoneyKeysAreNotList
 }
 
 TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
-  const char* leftOut[] = {"money-in", "money-out", "reminders", "items-barcodes", "parties", "expenses",
-                           "money-accounts"};
+  const char* leftOut[] = {"money-in", "money-out", "reminders", "items-barcodes", "expenses", "money-accounts"};
   const auto noneShown = [&](const char* where) {
     for (const char* key : leftOut) {
       EXPECT_EQ(shown(QString("nav-") + key), nullptr) << where << ": " << key;
@@ -177,16 +176,18 @@ TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
   search->clear();
   settle();
 
-  // Home keeps what customers owe, what the shop owes and cash and bank as
-  // figures; with no parties or money accounts pages a tap leads nowhere.
-  for (const char* tile : {"tile-get", "tile-give", "tile-cash-bank"}) {
+  // Home keeps cash and bank as a figure; with no money accounts page a tap
+  // leads nowhere. What customers owe and what the shop owes open the parties.
+  for (const auto& [tile, path] : {std::pair{"tile-get", "/parties"}, std::pair{"tile-give", "/parties"},
+                                   std::pair{"tile-cash-bank", "/"}}) {
     SCOPED_TRACE(tile);
     QWidget* card = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (card = shown(tile)) != nullptr; }, 5000));
     QTest::mouseClick(card, Qt::LeftButton);
     settle();
-    EXPECT_EQ(at(), "/");
-    EXPECT_EQ(root->router().stack().size(), 1u);
+    EXPECT_EQ(at(), path);
+    root->router().go("/");
+    settle();
   }
   QTest::mouseClick(shown("tile-stock"), Qt::LeftButton);
   settle();
@@ -206,14 +207,19 @@ TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
   sheet->close();
   settle();
 
-  // The phone shell: no customers tab, no reminders bell, no parties on home or the menu page.
+  // The phone shell: the customers tab, and the parties in the home's second
+  // segment; no reminders bell.
   root->resize(600, 800);
   settle();
   ASSERT_NE(shown("phone-tab-bar"), nullptr);
   EXPECT_NE(shown("tab-3"), nullptr);
-  EXPECT_EQ(shown("tab-4"), nullptr);
+  EXPECT_NE(shown("tab-4"), nullptr);
   EXPECT_EQ(shown("phone-reminders"), nullptr);
-  EXPECT_EQ(shown("home-view"), nullptr);
+  ASSERT_NE(shown("home-view"), nullptr);
+  EXPECT_EQ(shown("parties-list"), nullptr);
+  QTest::mouseClick(shown<QPushButton>("segment-parties"), Qt::LeftButton);
+  settle();
+  EXPECT_NE(shown("parties-list"), nullptr);
   QTest::mouseClick(shown<QPushButton>("tab-0"), Qt::LeftButton);
   settle();
   ASSERT_EQ(at(), "/menu");

@@ -130,7 +130,7 @@ TEST(NavGroups, FollowTheVisibleRights) {
   EXPECT_TRUE(none[1].entries.empty());  // sale, kept in its place
   EXPECT_TRUE(none[2].entries.empty());  // purchase
   EXPECT_EQ(labelsOf(none[3]), (std::vector<std::string>{"Products"}));
-  EXPECT_EQ(labelsOf(none[4]), (std::vector<std::string>{"Reports"}));
+  EXPECT_EQ(labelsOf(none[4]), (std::vector<std::string>{"Customers & Suppliers", "Reports"}));
   EXPECT_TRUE(none[5].entries.empty());
 
   const auto all = navGroups(*texts, everyRight, true);
@@ -138,7 +138,7 @@ TEST(NavGroups, FollowTheVisibleRights) {
   EXPECT_EQ(all[1].entries.size(), 8u);
   EXPECT_EQ(labelsOf(all[2]), (std::vector<std::string>{"Supplier bills", "Returns to supplier", "Supplier orders"}));
   EXPECT_EQ(labelsOf(all[3]), (std::vector<std::string>{"Products", "Godown Management"}));
-  EXPECT_EQ(labelsOf(all[4]), (std::vector<std::string>{"Staff", "Reports"}));
+  EXPECT_EQ(labelsOf(all[4]), (std::vector<std::string>{"Customers & Suppliers", "Staff", "Reports"}));
   EXPECT_EQ(labelsOf(all[5]), (std::vector<std::string>{"User & Role Management"}));
   // Godowns need the stock right and a business that keeps godowns.
   EXPECT_EQ(navGroups(*texts, everyRight, false)[3].entries.size(), 1u);
@@ -147,12 +147,12 @@ TEST(NavGroups, FollowTheVisibleRights) {
   EXPECT_EQ(labelsOf(navGroups(*texts, {"collection"}, false)[1]), (std::vector<std::string>{"Bills"}));
 }
 
-// Pricing and labels, parties, payments, money accounts and expenses are left
+// Pricing and labels, payments, money accounts and expenses are left
 // out of this application: no entry leads there, whatever the rights.
 TEST(NavGroups, NoEntryLeadsToTheAreasLeftOut) {
   const auto texts = l10n::lookupAppLocalizations("en");
-  const std::vector<std::string> leftOut{"/money/in", "/money/out", "/reminders", "/items/barcodes", "/parties",
-                                         "/expenses", "/money-accounts"};
+  const std::vector<std::string> leftOut{"/money/in", "/money/out", "/reminders", "/items/barcodes", "/expenses",
+                                         "/money-accounts"};
   std::vector<std::string> paths;
   for (const auto& group : navGroups(*texts, everyRight, true)) {
     for (const auto& entry : group.entries) paths.push_back(entry.path);
@@ -236,9 +236,11 @@ TEST_F(ShellTest, AUserWithoutRightsSeesTheFixedEntries) {
   setRights({});
   makeFrame();
   // The products group is left with one entry (no barcode generator here): it stands at top level.
-  for (const char* name : {"nav-", "nav-items", "nav-reports", "nav-settings"}) EXPECT_TRUE(shown(name)) << name;
+  for (const char* name : {"nav-", "nav-parties", "nav-items", "nav-reports", "nav-settings"}) {
+    EXPECT_TRUE(shown(name)) << name;
+  }
   for (const char* name : {"nav-group-sale", "nav-group-purchase", "nav-group-products", "nav-counter",
-                           "nav-settings-users", "side-new-bill", "nav-parties", "nav-items-barcodes"})
+                           "nav-settings-users", "side-new-bill", "nav-items-barcodes"})
     EXPECT_FALSE(shown(name)) << name;
   // The search still finds the settings every user has, and not the others.
   type("restore");
@@ -579,9 +581,7 @@ TEST_F(ShellTest, ThePhoneShellShowsTabsAndTheRightFloatingButton) {
   settle();
   EXPECT_TRUE(shown("phone-tab-bar"));
   EXPECT_TRUE(find<QPushButton>("tab-4")->isChecked());
-  // Customers is a branch this application leaves out: no tab leads there.
-  EXPECT_FALSE(shown("tab-4"));
-  for (const char* tab : {"tab-0", "tab-1", "tab-2", "tab-3"}) EXPECT_TRUE(shown(tab)) << tab;
+  for (const char* tab : {"tab-0", "tab-1", "tab-2", "tab-3", "tab-4"}) EXPECT_TRUE(shown(tab)) << tab;
   auto* button = find<QPushButton>("new-bill");
   ASSERT_NE(button, nullptr);
   EXPECT_TRUE(button->text().endsWith("Expense"));
@@ -628,7 +628,7 @@ TEST_F(ShellTest, ThePhoneMenuListsTheGroupsAndGoesToTabs) {
   EXPECT_EQ(titles, (std::vector<QString>{"My business", "Products"}));
   EXPECT_NE(menu.findChild<QPushButton*>("menu-nav-reports"), nullptr);
   EXPECT_NE(menu.findChild<QPushButton*>("menu-nav-items"), nullptr);
-  EXPECT_EQ(menu.findChild<QPushButton*>("menu-nav-parties"), nullptr);
+  EXPECT_NE(menu.findChild<QPushButton*>("menu-nav-parties"), nullptr);
   EXPECT_EQ(menu.findChild<QPushButton*>("menu-nav-items-barcodes"), nullptr);
   EXPECT_EQ(menu.findChild<QPushButton*>("menu-nav-"), nullptr);
   EXPECT_FALSE(menu.findChild<QPushButton*>("menu-backup")->isVisibleTo(&menu));

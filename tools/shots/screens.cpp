@@ -42,6 +42,7 @@
 #include "step_editor_shots.h"
 #include "signin_shots.h"
 #include "staff_shots.h"
+#include "parties_shots.h"
 #include "topbar_shots.h"
 #include "ui/balance_text.h"
 #include "ui/busy_indicator.h"
@@ -272,6 +273,15 @@ std::vector<Screen> screens() {
       {"transfer-form-wide", {1100, 900}, transferFormShot},
       {"transfer-form-narrow", {420, 1000}, transferFormShot},
       {"transfer-form-empty", {640, 600}, transferFormEmptyShot},
+      // The customers-and-suppliers list wide and narrow, the party form, and the chooser at its own size.
+      {"parties-list-wide", {1100, 720}, partiesListShot},
+      {"parties-list-narrow", {420, 900}, partiesListShot},
+      {"parties-suppliers-narrow", {420, 720}, partiesSuppliersShot},
+      {"parties-list-empty", {420, 600}, partiesEmptyShot},
+      {"party-form-new-wide", {1100, 1300}, partyFormNewShot},
+      {"party-form-new-narrow", {420, 1500}, partyFormNewShot},
+      {"party-form-edit-error", {640, 1400}, partyFormEditErrorShot},
+      {"party-chooser", {}, partyChooserShot},
       // The staff pages wide and narrow, and their dialogs at the size they take themselves.
       {"staff-list-wide", {1100, 720}, staffListShot},
       {"staff-list-narrow", {420, 900}, staffListShot},

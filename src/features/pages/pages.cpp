@@ -25,6 +25,7 @@
 #include "features/reportscreen/reports_pages.h"
 #include "features/places/godowns/godowns_pages.h"
 #include "features/staff/staff_pages.h"
+#include "features/parties/parties_pages.h"
 #include "features/files/file_pages.h"
 #include "features/import/import_pages.h"
 #include "features/settings/setup/setup_pages.h"
@@ -42,7 +43,7 @@ namespace tamvio::features {
 void addPages(app::PageFactory& pages, app::PageContext& context) {
   addSigninPages(pages, context);
   addShellPages(pages, context);
-  addHomePages(pages, context);
+  addHomePages(pages, context, [&context](QWidget* parent) { return makePartiesList(context, parent); });
   addItemsPages(pages, context);
   addBillPagePages(pages, context);
   addBillViewPages(pages, context, context.graph.billPdfMakers());
@@ -53,6 +54,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addReportsPages(pages, context);
   addGodownsPages(pages, context);
   addStaffPages(pages, context);
+  addPartiesPages(pages, context);
   addFilePages(pages, context);
   addImportPages(pages, context);
   addSetupPages(pages, context);

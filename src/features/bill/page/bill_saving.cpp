@@ -45,7 +45,10 @@
 #include "features/bill/rules/row_rules.h"
 #include "features/bill/rules/save_plan.h"
 #include "features/bill/rules/save_rules.h"
+#include "app/errors/error_hooks.h"
+#include "app/router/route_table.h"
 #include "features/bill/page/bill_preview.h"
+#include "features/bill/page/party_choice.h"
 #include "features/bill/page/record_dialogs.h"
 #include "features/common/margin_rules.h"
 #include "features/bill/margins/margin_widgets.h"
@@ -53,6 +56,7 @@
 #include "l10n/areas/bill_page.h"
 #include "platform/preferences.h"
 #include "ui/icon_glyph.h"
+#include "l10n/areas/ui.h"
 #include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
@@ -144,6 +148,34 @@ QCoro::Task<bool> whoOwes(BillPageHost& host, QWidget* page, BillDraft& draft, s
   co_return false;
 }
 
+// The new-party page from the bar, and back on the bill the keyboard in the
+// name box again: the bar's button that had it is gone.
+QCoro::Task<void> addThenFocus(BillPageHost& host, QPointer<QWidget> page, BillDraft& draft) {
+  co_await addNewParty(host, draft);
+  if (!page || !host.shown()) co_return;
+  if (auto* box = page->findChild<QWidget*>("bp-customer")) box->setFocus(Qt::OtherFocusReason);
+}
+
+// A credit bill without a party: the name box takes the focus, and the bar
+// offers the new-party page for a customer not in the list yet.
+void askForCustomer(BillPageHost& host, QWidget* page, BillDraft& draft) {
+  const l10n::BillPageTexts& texts = host.context().texts();
+  std::optional<ui::MessageBarAction> add;
+  if (app::isOffered("/party/new")) {
+    add = ui::MessageBarAction{ui::qtext(texts.addCustomer()), [&host, &draft, guard = QPointer<QWidget>(page)] {
+                                 if (!stillOpen(host, guard, &draft)) return;
+                                 app::detached(addThenFocus(host, guard, draft), [guard, &host](std::exception_ptr error) {
+                                   if (guard && host.shown()) ui::showError(guard, host.context().texts(), error);
+                                 });
+                               }};
+  }
+  if (auto* bars = ui::MessageBarHost::of(page)) {
+    const l10n::UiTexts& kit = texts;
+    bars->show(ui::qtext(texts.bpCustomerNeeded()), ui::qtext(kit.closeButton()), std::move(add));
+  }
+  if (auto* box = page->findChild<QWidget*>("bp-customer")) box->setFocus();
+}
+
 // Lines and tax preview, who must be named, the salesman, the split and who
 // owes: what the save and the preview check alike. None: told, stop.
 QCoro::Task<std::optional<Ready>> getReady(BillPageHost& host, QWidget* page, BillDraft& draft, bool saving) {
@@ -168,7 +200,7 @@ QCoro::Task<std::optional<Ready>> getReady(BillPageHost& host, QWidget* page, Bi
       tell(page, texts, texts.bpSupplierNeeded());
       co_return std::nullopt;
     case PartyNeeded::customer:
-      tell(page, texts, texts.bpCustomerNeeded());
+      askForCustomer(host, page, draft);
       co_return std::nullopt;
     case PartyNeeded::none:
       break;

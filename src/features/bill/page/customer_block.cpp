@@ -29,6 +29,7 @@
 #include "features/bill/page/party_choice.h"
 #include "features/bill/page/record_dialogs.h"
 #include "features/bill/page/suggestion_popup.h"
+#include "app/router/route_table.h"
 #include "features/common/nav_groups.h"
 #include "l10n/areas/bill_page.h"
 #include "ui/balance_text.h"
@@ -320,7 +321,13 @@ private:
                            ui::qtext("bp-party-" + entry->party.name)});
       }
     }
-    popup_->show(entries);
+    // Always the last entry, on the supplier side too, where the new-party page is offered.
+    std::optional<SuggestionPopup::Entry> add;
+    if (app::isOffered("/party/new")) {
+      const l10n::BillPageTexts& texts = host_.context().texts();
+      add = SuggestionPopup::Entry{ui::qtext(texts.addCustomer()), QString(), "bp-add-party"};
+    }
+    popup_->show(entries, add);
   }
 
   // The phone, then the balance when the user may see balances.
@@ -342,6 +349,12 @@ private:
 
   void choose(int index) {
     BillDraft* draft = host_.draft();
+    if (draft != nullptr && index == -1) {
+      // The typed text stays: it becomes the new party's name on its form.
+      popup_->hide();
+      run(addThenShow(*draft));
+      return;
+    }
     if (draft == nullptr || index < 0 || static_cast<std::size_t>(index) >= shownParties_.size()) return;
     const std::string id = shownParties_[static_cast<std::size_t>(index)];
     const auto* parties = partyList();
@@ -350,6 +363,14 @@ private:
     draft->nameText = entry->party.name;
     name_->setText(ui::qtext(entry->party.name));
     run(setParty(host_, *draft, id));
+  }
+
+  // The box may hold the focus, where the page's refresh leaves its text
+  // alone: the chosen party's name is put in it here.
+  QCoro::Task<void> addThenShow(BillDraft& draft) {
+    QPointer<CustomerBlock> guard(this);
+    co_await addNewParty(host_, draft);
+    if (guard && host_.draft() == &draft && draft.partyId) name_->setText(ui::qtext(draft.nameText));
   }
 
   void clear() {

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include <QtCore/QUrl>
+#include <QCoro/QCoroFuture>
+
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
+#include "app/router/router.h"
+#include "core/text.h"
 #include "data/repositories/party_reads.h"
 #include "data/repositories/queries.h"
 #include "domain/tax/tax_switches.h"
@@ -18,15 +23,30 @@ namespace tamvio::features::billpage {
 
 namespace {
 
+bool isOpen(BillPageHost& host, const BillDraft& draft) {
+  const auto& open = host.bills().drafts();
+  return std::any_of(open.begin(), open.end(), [&](const auto& each) { return each.get() == &draft; });
+}
+
 // An answer still counts while the page shows and the draft is open with the same party.
 bool stillFor(BillPageHost& host, const BillDraft& draft, const std::string& partyId) {
-  if (!host.shown()) return false;
-  const auto& open = host.bills().drafts();
-  const bool isOpen = std::any_of(open.begin(), open.end(), [&](const auto& each) { return each.get() == &draft; });
-  return isOpen && draft.partyId == partyId;
+  return host.shown() && isOpen(host, draft) && draft.partyId == partyId;
 }
 
 }  // namespace
+
+std::string newPartyPath(const std::string& typedName) {
+  const std::string name = core::trim(typedName);
+  if (name.empty()) return "/party/new";
+  return "/party/new?name=" + QUrl::toPercentEncoding(QString::fromStdString(name)).toStdString();
+}
+
+QCoro::Task<void> addNewParty(BillPageHost& host, BillDraft& draft) {
+  auto pushed = host.context().router().pushForValue(newPartyPath(draft.nameText));
+  const std::optional<std::string> partyId = co_await pushed;
+  if (!partyId || !host.shown() || !isOpen(host, draft)) co_return;
+  co_await setParty(host, draft, *partyId);
+}
 
 PartyReads booksReads(app::ProviderGraph& graph) {
   PartyReads reads;

@@ -40,4 +40,11 @@ QCoro::Task<void> setParty(BillPageHost& host, BillDraft& draft, std::optional<s
 QCoro::Task<void> setParty(BillPageHost& host, BillDraft& draft, std::optional<std::string> partyId,
                            PartyReads reads);
 
+// Opens the new-party page with the name box's text as the name and, when it
+// hands back a party while the page shows and the draft is still open,
+// chooses that party on the draft. The name box keeps its text meanwhile.
+QCoro::Task<void> addNewParty(BillPageHost& host, BillDraft& draft);
+// The new-party page's path for the typed name ("/party/new" without one).
+std::string newPartyPath(const std::string& typedName);
+
 }  // namespace tamvio::features::billpage

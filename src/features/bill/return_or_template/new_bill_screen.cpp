@@ -14,6 +14,8 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <QCoro/QCoroFuture>
+
 #include "app/errors/error_hooks.h"
 #include "app/providers/background_work.h"
 #include "app/providers/provider_graph.h"
@@ -192,13 +194,11 @@ NewBillScreen::NewBillScreen(app::PageContext& context, std::string mode, std::o
   customerColumn->addWidget(partySearch_);
   partyList_ = new PartyList(texts, [this](const PartyRow& row) {
     if (row.kind == PartyRow::Kind::add) {
-      context_.router().push("/party/new");
+      run(addParty());
       return;
     }
     if (row.kind != PartyRow::Kind::party) return;
-    editor_.choose(row.key);
-    itemSearch_->clear();
-    redraw();
+    chooseParty(row.key);
   });
   partyList_->setObjectName("party-scroll");
   customerColumn->addWidget(partyList_, 1);
@@ -339,6 +339,19 @@ std::optional<domain::tax::InvoiceResult> NewBillScreen::preview(const std::vect
     if (failure != nullptr) *failure = std::current_exception();
     return std::nullopt;
   }
+}
+
+void NewBillScreen::chooseParty(const std::string& partyId) {
+  editor_.choose(partyId);
+  itemSearch_->clear();
+  redraw();
+}
+
+QCoro::Task<void> NewBillScreen::addParty() {
+  QPointer<NewBillScreen> guard(this);
+  auto pushed = context_.router().pushForValue("/party/new");
+  const std::optional<std::string> partyId = co_await pushed;
+  if (guard && partyId) chooseParty(*partyId);
 }
 
 void NewBillScreen::run(QCoro::Task<void> task) {

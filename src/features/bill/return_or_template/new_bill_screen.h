@@ -86,7 +86,9 @@ private:
   QCoro::Task<void> editLine(ItemStock product);
   QCoro::Task<void> addCustom();
   QCoro::Task<void> editNote();
+  // The new-party page; the party it hands back is chosen as if tapped.
   QCoro::Task<void> addParty();
+  void chooseParty(const std::string& partyId);
   QCoro::Task<void> save();
   QCoro::Task<void> saveReturn(std::vector<BillLine> lines, std::int64_t totalPaise);
   QCoro::Task<void> saveTemplate(std::vector<BillLine> lines);

@@ -16,7 +16,8 @@
 namespace tamvio::features {
 
 // One home context for every home page; it lives as long as the page factory's builders.
-void addHomePages(app::PageFactory& pages, app::PageContext& context) {
+void addHomePages(app::PageFactory& pages, app::PageContext& context,
+                  std::function<QWidget*(QWidget* parent)> partiesList) {
   auto home = std::make_shared<home::HomeContext>(home::HomeContext{
       .graph = context.graph,
       .preferences = context.preferences,
@@ -40,6 +41,7 @@ void addHomePages(app::PageFactory& pages, app::PageContext& context) {
   home->offersNew = [&context, expenseSheet] {
     return !newOptions(context.texts(), context.graph.editRights(), expenseSheet()).empty();
   };
+  home->partiesList = std::move(partiesList);
   home->wideLayout = [](const QWidget* widget) { return isWideLayout(*widget); };
   home->versionBanner = [&context](QWidget* parent) { return new topbar::VersionBanner(context, parent); };
   pages.add("HomeScreen", [home](const app::PageRequest&) { return new home::HomeScreen(*home); });

@@ -97,11 +97,13 @@ TEST_F(CustomerBlockTest, TypingOffersPartiesByNameOrPhoneAndEnterChoosesOne) {
   BillDraft& draft = openSale();
   EXPECT_EQ(at<QLabel>("bp-customer-label")->text(), "Customer *");
   typeName("ZEEN");
-  EXPECT_EQ(offered(), (std::vector<std::string>{"bp-party-Zeenat Foods", "bp-party-Zeenat Textiles"}));
+  // "Add new customer" always comes last.
+  EXPECT_EQ(offered(),
+            (std::vector<std::string>{"bp-party-Zeenat Foods", "bp-party-Zeenat Textiles", "bp-add-party"}));
   EXPECT_EQ(draft.nameText, "ZEEN");
   EXPECT_FALSE(draft.partyId);
   QTest::keyClicks(nameBox(), "at t");
-  EXPECT_EQ(offered(), std::vector<std::string>{"bp-party-Zeenat Textiles"});
+  EXPECT_EQ(offered(), (std::vector<std::string>{"bp-party-Zeenat Textiles", "bp-add-party"}));
 
   chooseWithKeys(1);
   EXPECT_EQ(draft.partyId, textiles);
@@ -123,7 +125,7 @@ TEST_F(CustomerBlockTest, TypingOffersPartiesByNameOrPhoneAndEnterChoosesOne) {
   QTest::keyClick(nameBox(), Qt::Key_Backspace);
   EXPECT_FALSE(draft.partyId);
   QTest::keyClicks(nameBox(), "00000");
-  EXPECT_EQ(offered(), std::vector<std::string>{"bp-party-Zeenat Foods"});
+  EXPECT_EQ(offered(), (std::vector<std::string>{"bp-party-Zeenat Foods", "bp-add-party"}));
 }
 
 TEST_F(CustomerBlockTest, TypingOnUnlinksAndOnlyUntouchedAddressesAreReplaced) {

@@ -540,7 +540,7 @@ TEST_F(NewBillScreenTest, TheCustomerListFollowsTheBooksWhileASearchIsTyped) {
   QTest::keyClicks(search, "Mee");
   letItSettle();
   EXPECT_TRUE(shown(QString::fromStdString("party-" + meena)));
-  EXPECT_EQ(list->model()->rowCount(), 1);
+  EXPECT_EQ(list->model()->rowCount(), 2);  // and "Add new customer" last
 
   const std::string more = books().parties().addParty("Meera General", std::nullopt, {});
   letItSettle();
@@ -548,7 +548,7 @@ TEST_F(NewBillScreenTest, TheCustomerListFollowsTheBooksWhileASearchIsTyped) {
   EXPECT_EQ(QApplication::focusWidget(), search);
   EXPECT_EQ(search->text(), "Mee");
   EXPECT_TRUE(shown(QString::fromStdString("party-" + more)));
-  EXPECT_EQ(list->model()->rowCount(), 2);
+  EXPECT_EQ(list->model()->rowCount(), 3);
 
   books().parties().updateParty(meena, {{"name", "Asha Stores"}});
   letItSettle();

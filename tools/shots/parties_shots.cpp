@@ -1,0 +1,77 @@
+#include "parties_shots.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+
+#include "app/errors/error_hooks.h"
+#include "data/repositories/billing_repository.h"
+#include "data/repositories/party_commands.h"
+#include "features/common/party_choice.h"
+#include "features/parties/parties_screen.h"
+#include "features/parties/party_form_screen.h"
+#include "shot_business.h"
+
+namespace tamvio::shots {
+namespace {
+
+// A customer with everything filled in, and one who owes nothing.
+std::string fullParty(ShotBusiness& page) {
+  data::repositories::PartyOptions options;
+  options.address = "Shop 14, Laxmi Road, Pune";
+  options.pincode = "411030";
+  options.stateCode = "27";
+  options.shippingAddress = "Godown 2, Hadapsar";
+  options.creditLimitPaise = 2'500'000;
+  options.gstin = "27AAACR5055K1Z7";
+  return page.graph().repository()->parties().addParty("Rathi Medical & General Stores", "98220 45678", options);
+}
+
+QWidget* listShot(ShotContext& shot, const char* side, const QString& search) {
+  auto* page = new ShotBusiness(shot);
+  fullParty(*page);
+  auto* screen = new features::parties::PartiesScreen(page->context(), page);
+  page->column()->addWidget(screen);
+  if (side != nullptr) {
+    if (auto* segment = screen->findChild<QAbstractButton*>(QString("segment-") + side)) segment->click();
+  }
+  if (!search.isEmpty()) screen->findChild<QLineEdit*>("parties-search")->setText(search);
+  return page;
+}
+
+}  // namespace
+
+QWidget* partiesListShot(ShotContext& shot) { return listShot(shot, nullptr, {}); }
+QWidget* partiesSuppliersShot(ShotContext& shot) { return listShot(shot, "suppliers", {}); }
+QWidget* partiesEmptyShot(ShotContext& shot) { return listShot(shot, nullptr, "zzzz"); }
+
+QWidget* partyFormNewShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  page->column()->addWidget(
+      new features::parties::PartyFormScreen(page->context(), std::nullopt, std::string("Nisha Verma"), page));
+  return page;
+}
+
+// An edit whose GSTIN has a typing mistake, saved: the error under the field.
+QWidget* partyFormEditErrorShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  auto* form = new features::parties::PartyFormScreen(page->context(), fullParty(*page), std::nullopt, page);
+  page->column()->addWidget(form);
+  if (auto* gstin = form->findChild<QLineEdit*>("party-gstin")) gstin->setText("27AAACR5055K1Z8");
+  if (auto* pincode = form->findChild<QLineEdit*>("party-pincode")) pincode->setText("01103");
+  form->save();
+  return page;
+}
+
+QWidget* partyChooserShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  fullParty(*page);
+  app::detached(
+      [](QWidget* parent, app::PageContext& context) -> QCoro::Task<void> {
+        co_await features::pickParty(parent, context, true, {});
+      }(page, page->context()),
+      [](std::exception_ptr) {});
+  return embedded(page, "party-choice", 440);
+}
+
+}  // namespace tamvio::shots

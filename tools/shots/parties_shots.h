@@ -1,0 +1,17 @@
+#pragma once
+// The customers-and-suppliers list, the party form and the party chooser
+// over the sample shop, for the shots.
+class QWidget;
+
+namespace tamvio::shots {
+
+struct ShotContext;
+
+QWidget* partiesListShot(ShotContext& context);
+QWidget* partiesSuppliersShot(ShotContext& context);
+QWidget* partiesEmptyShot(ShotContext& context);
+QWidget* partyFormNewShot(ShotContext& context);
+QWidget* partyFormEditErrorShot(ShotContext& context);
+QWidget* partyChooserShot(ShotContext& context);
+
+}  // namespace tamvio::shots
