@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 
 #include "app/errors/error_hooks.h"
@@ -15,7 +16,7 @@
 namespace tamvio::shots {
 namespace {
 
-// A customer with everything filled in, and one who owes nothing.
+// A customer with everything filled in (who owes nothing), and a supplier the shop owes.
 std::string fullParty(ShotBusiness& page) {
   data::repositories::PartyOptions options;
   options.address = "Shop 14, Laxmi Road, Pune";
@@ -24,7 +25,12 @@ std::string fullParty(ShotBusiness& page) {
   options.shippingAddress = "Godown 2, Hadapsar";
   options.creditLimitPaise = 2'500'000;
   options.gstin = "27AAACR5055K1Z7";
-  return page.graph().repository()->parties().addParty("Rathi Medical & General Stores", "98220 45678", options);
+  auto& parties = page.graph().repository()->parties();
+  data::repositories::PartyOptions supplier;
+  supplier.type = "supplier";
+  supplier.openingYouGetPaise = -1'250'000;
+  parties.addParty("Kothari Distributors", "98500 11223", supplier);
+  return parties.addParty("Rathi Medical & General Stores", "98220 45678", options);
 }
 
 QWidget* listShot(ShotContext& shot, const char* side, const QString& search) {
@@ -71,7 +77,13 @@ QWidget* partyChooserShot(ShotContext& shot) {
         co_await features::pickParty(parent, context, true, {});
       }(page, page->context()),
       [](std::exception_ptr) {});
-  return embedded(page, "party-choice", 440);
+  QWidget* shown = embedded(page, "party-choice", 440);
+  // A list takes no height for its width: the chooser at the size it opens with.
+  if (auto* dialog = page->findChild<QDialog*>("party-choice"); dialog != nullptr && dialog->height() < 200) {
+    dialog->resize(440, 520);
+    page->resize(440 + 48, 520 + 48);
+  }
+  return shown;
 }
 
 }  // namespace tamvio::shots

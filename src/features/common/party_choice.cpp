@@ -44,10 +44,8 @@ public:
   Chooser(QDialog* dialog, app::PageContext& context, PartySide side)
       : QObject(dialog), dialog_(dialog), context_(context), side_(side) {}
 
-  void build(const QString& title) {
+  void build(QVBoxLayout* column) {
     const l10n::CommonTexts& texts = context_.texts();
-    dialog_->setWindowTitle(title);
-    QVBoxLayout* column = qobject_cast<QVBoxLayout*>(dialog_->layout());
     search_ = new QLineEdit(dialog_);
     search_->setObjectName("party-search");
     search_->setPlaceholderText(ui::qtext(texts.searchNameOrPhone()));
@@ -149,7 +147,7 @@ QCoro::Task<std::optional<std::string>> pickParty(QWidget* parent, app::PageCont
   dialog->resize(440, 520);
   auto answer = std::make_shared<Answer>();
   auto* chooser = new Chooser(dialog, context, customers ? PartySide::customers : PartySide::suppliers);
-  chooser->build(heading);
+  chooser->build(column);
   QObject::connect(dialog, &QDialog::finished, chooser, [chooser, answer] { *answer = chooser->answer(); });
   co_await ui::openUntilClosed(dialog);
   if (answer->partyId) co_return answer->partyId;

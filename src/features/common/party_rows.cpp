@@ -101,7 +101,10 @@ void PartyRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   const QString amount = index.data(PartyRowsModel::amountRole).toString();
   const QString caption = index.data(PartyRowsModel::captionRole).toString();
   const int tone = index.data(PartyRowsModel::toneRole).toInt();
-  const int rightWidth = std::max(amountMetrics.horizontalAdvance(amount), smallMetrics.horizontalAdvance(caption));
+  // "Settled" stands alone in the title's size; an amount has its caption under it in the small one.
+  const int rightWidth = amount.isEmpty() ? titleMetrics.horizontalAdvance(caption)
+                                          : std::max(amountMetrics.horizontalAdvance(amount),
+                                                     smallMetrics.horizontalAdvance(caption));
   const QRect right(area.right() - rightWidth, area.top(), rightWidth, area.height());
   if (!caption.isEmpty()) {
     const QColor toned = QColor::fromRgb(ui::theme::withContrast(

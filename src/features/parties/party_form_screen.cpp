@@ -155,7 +155,7 @@ QWidget* PartyFormScreen::makeForm() {
   gstinError_ = errorLabel("party-gstin-error");
   column->addWidget(gstinError_);
 
-  column->addWidget(caption(texts.state(), "party-state-label"));
+  // The picker carries its own "State" label.
   state_ = new ui::StatePicker(texts, fields_.stateCode, true,
                                [this](std::optional<std::string> code) { fields_.stateCode = std::move(code); });
   state_->setObjectName("party-state-picker");
