@@ -119,10 +119,25 @@ void FirstRowsCold(benchmark::State& state) {
   state.counters["bills"] = static_cast<double>(PartyShop::once().bills);
 }
 
+// The list opened again on the same graph: the file's pages are read, and
+// the parties' view, let go with the last list, runs its query again.
 void FirstRowsWarm(benchmark::State& state) {
   bench::screenApplication();
   OpenShop open;
-  Screen kept = drawnList(open);  // the business opened and looked at once
+  drawnList(open);  // the business opened and looked at once
+  for (auto _ : state) {
+    Screen screen = drawnList(open);
+    state.PauseTiming();
+    screen.reset();
+    state.ResumeTiming();
+  }
+}
+
+// The list opened while another one (the phone home's segment) keeps the parties' view: no query runs.
+void FirstRowsWhileShownElsewhere(benchmark::State& state) {
+  bench::screenApplication();
+  OpenShop open;
+  Screen kept = drawnList(open);
   for (auto _ : state) {
     Screen screen = drawnList(open);
     state.PauseTiming();
@@ -196,3 +211,4 @@ BENCHMARK(FirstRowsRawCold)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(FirstRowsRawWarm)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(KeystrokeCold)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(KeystrokeWarm)->Unit(benchmark::kMillisecond)->Iterations(16);
+BENCHMARK(FirstRowsWhileShownElsewhere)->Unit(benchmark::kMillisecond)->Iterations(5);
