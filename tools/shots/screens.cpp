@@ -41,6 +41,7 @@
 #include "return_shots.h"
 #include "step_editor_shots.h"
 #include "signin_shots.h"
+#include "party_page_shots.h"
 #include "staff_shots.h"
 #include "topbar_shots.h"
 #include "ui/balance_text.h"
@@ -272,6 +273,13 @@ std::vector<Screen> screens() {
       {"transfer-form-wide", {1100, 900}, transferFormShot},
       {"transfer-form-narrow", {420, 1000}, transferFormShot},
       {"transfer-form-empty", {640, 600}, transferFormEmptyShot},
+      // The party page wide and narrow (a customer over its limit, a supplier), and its dialogs.
+      {"party-over-limit-wide", {1100, 1100}, partyOverLimitShot},
+      {"party-over-limit-narrow", {420, 1300}, partyOverLimitShot},
+      {"party-supplier-wide", {1100, 700}, partySupplierShot},
+      {"party-supplier-narrow", {420, 900}, partySupplierShot},
+      {"party-prices", {}, partyPricesShot},
+      {"party-period-sheet", {}, partyPeriodSheetShot},
       // The staff pages wide and narrow, and their dialogs at the size they take themselves.
       {"staff-list-wide", {1100, 720}, staffListShot},
       {"staff-list-narrow", {420, 900}, staffListShot},

@@ -171,7 +171,7 @@ TEST(RouteTable, OnlyThePagesOfTheAreasLeftOutAreNotOffered) {
       {"/import/parties", true},
       {"/parties", false},
       {"/party/new?name=Ravi", false},
-      {"/party/p1", false},
+      {"/party/p1", true},
       {"/party/p1/edit", false},
       {"/money/in", false},
       {"/money/out", false},
