@@ -138,6 +138,30 @@ TEST_F(PartyPage, BillsAndPaymentsShowNewestFirstAndABillOpensItsView) {
   EXPECT_EQ(where(), "/bill/" + newestBill->sourceId);
 }
 
+// Tab goes through the actions as they stand and then into the ledger; Esc
+// closes the dialog over the page and leaves the page.
+TEST_F(PartyPage, TheKeysGoThroughTheActionsIntoTheLedger) {
+  open("/party/" + partyId("Shree Ganesh Traders"));
+  QApplication::setActiveWindow(root.get());
+  auto* first = find<QAbstractButton>("party-money-in");
+  ASSERT_NE(first, nullptr);
+  first->setFocus();
+  std::vector<std::string> visited;
+  for (int step = 0; step < 3; ++step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited.push_back(QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+  }
+  EXPECT_EQ(visited, (std::vector<std::string>{"party-share-statement", "party-prices", "party-ledger"}));
+  QTest::keyClick(find<QAbstractButton>("party-prices"), Qt::Key_Space);
+  letItSettle();
+  QDialog* prices = dialog("party-prices-dialog");
+  ASSERT_NE(prices, nullptr);
+  QTest::keyClick(prices, Qt::Key_Escape);
+  letItSettle();
+  EXPECT_EQ(dialog("party-prices-dialog"), nullptr);
+  EXPECT_EQ(shownPage(), "party-screen");
+}
+
 TEST_F(PartyPage, ACancelledBillStaysWithItsCancellingAndANewBillComesOnTop) {
   const std::string id = partyId("Patel Provision Store");
   open("/party/" + id);
