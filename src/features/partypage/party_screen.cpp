@@ -1,5 +1,7 @@
 #include "features/partypage/party_screen.h"
 
+#include <map>
+
 #include <QtCore/QDate>
 #include <QtCore/QPointer>
 #include <QtWidgets/QAbstractButton>
@@ -16,12 +18,14 @@
 #include "app/router/route_table.h"
 #include "app/router/router.h"
 #include "core/business_date.h"
+#include "core/date_text.h"
 #include "data/documents/document_pdfs.h"
 #include "data/session/active_business.h"
 #include "features/common/credit_limit_rules.h"
 #include "features/common/credit_limit_text.h"
 #include "features/common/documents_dialogs.h"
 #include "features/common/payments/record_payment.h"
+#include "features/common/sharing/pdf_preview.h"
 #include "features/common/sharing/save_or_share.h"
 #include "features/partypage/party_dialogs.h"
 #include "l10n/areas/partypage.h"
@@ -330,8 +334,15 @@ void PartyScreen::redraw() {
   ui::setShown(moneyIn_, write && offered.moneyIn && allowed("/money/in"));
   ui::setShown(moneyOut_, write && offered.moneyOut && allowed("/money/out"));
 
+  // Asked once per kind of page ("/bill", "/payment"): the route and its rights are the same for every id.
+  std::map<std::string, bool, std::less<>> offeredBy;
+  const auto opens = [&](std::string_view path) {
+    const auto [at, fresh] = offeredBy.try_emplace(std::string(path.substr(0, path.find('/', 1))), false);
+    if (fresh) at->second = mayOpen(std::string(path));
+    return at->second;
+  };
   std::vector<LedgerRow> shown;
-  for (LedgerLine& line : ledgerLines(texts, rows, [this](std::string_view path) { return mayOpen(std::string(path)); })) {
+  for (LedgerLine& line : ledgerLines(texts, rows, opens)) {
     shown.push_back({0, line.key, std::move(line)});
   }
   ui::setShown(empty_, shown.empty());
@@ -374,10 +385,33 @@ QCoro::Task<void> PartyScreen::shareStatement() {
   if (!business) throw std::runtime_error("The business record is not there.");
   const std::string pdf = data::documents::DocumentPdfs::statement(context_.graph.printFonts(), *business, days.start,
                                                                    party, rows, days.end);
+  const QByteArray bytes(pdf.data(), static_cast<qsizetype>(pdf.size()));
   // The party's name comes from any device: it is cleaned before it names a file.
   const QString name = platform::cleanFileName(qtext(statementFileName(party)));
-  QCoro::Task<void> sharing = sharing::saveOrShare(
-      this, context_, QByteArray(pdf.data(), static_cast<qsizetype>(pdf.size())), "application/pdf", name);
+  // Seen before it goes, as a bill is: the preview's Print and Share.
+  sharing::PreviewActions<std::string> actions = [&texts](QDialog*, std::function<void(std::optional<std::string>)> close) {
+    auto* closing = ui::makeButton(qtext(texts.close()), "text", "statement-preview-close");
+    QObject::connect(closing, &QPushButton::clicked, closing, [close] { close(std::nullopt); });
+    auto* printing = ui::makeButton(qtext(texts.print()), "outlined", "statement-preview-print");
+    ui::setGlyphIcon(printing, "print");
+    QObject::connect(printing, &QPushButton::clicked, printing, [close] { close(std::string("print")); });
+    auto* sharing = ui::makeButton(qtext(texts.shareAction()), nullptr, "statement-preview-share");
+    ui::setGlyphIcon(sharing, "share", QPalette::HighlightedText);
+    QObject::connect(sharing, &QPushButton::clicked, sharing, [close] { close(std::string("share")); });
+    return std::vector<QPushButton*>{closing, printing, sharing};
+  };
+  QCoro::Task<std::optional<std::string>> previewing = sharing::showPdfPreview<std::string>(
+      this, context_, std::move(actions), "statement-preview-pdf", [bytes] { return bytes; },
+      qtext(texts.shareStatement()), qtext(party.name + " · " +
+                                           texts.periodRange(core::DateText::shown(days.start),
+                                                             core::DateText::shown(days.end))));
+  const std::optional<std::string> chosen = co_await previewing;
+  if (!*alive || !chosen) co_return;
+  if (*chosen == "print") {
+    context_.services.print(this, [bytes] { return bytes; }, name);
+    co_return;
+  }
+  QCoro::Task<void> sharing = sharing::saveOrShare(this, context_, bytes, "application/pdf", name);
   co_await sharing;
 }
 

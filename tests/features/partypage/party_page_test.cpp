@@ -83,6 +83,13 @@ protected:
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place->center());
     letItSettle();
   }
+  // Shares the statement from its preview, then as the share-or-save question offers; the shared file.
+  std::optional<platform::FakePlatformServices::Shared> shareFromPreview() {
+    QDialog* preview = dialog("pdf-preview-dialog");
+    if (preview == nullptr) return std::nullopt;
+    click(preview, "statement-preview-share");
+    return shareIt();
+  }
   // Shares what the share-or-save question offers; the shared file.
   std::optional<platform::FakePlatformServices::Shared> shareIt() {
     QDialog* ask = dialog("share-or-save");
@@ -254,7 +261,11 @@ TEST_F(PartyPage, TheStatementIsSharedAsAPdfForThePeriodChosen) {
 
   press("party-share-statement");
   click(dialog("party-period-sheet"), "period-this-month");
-  const auto file = shareIt();
+  QDialog* preview = dialog("pdf-preview-dialog");
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(inDialog<QLabel>(preview, "pdf-preview-hint")->text(),
+            "Shree Ganesh Traders · 01/04/2026 to 15/04/2026");
+  const auto file = shareFromPreview();
   ASSERT_TRUE(file.has_value());
   EXPECT_EQ(file->mimeType, "application/pdf");
   EXPECT_EQ(file->fileName, "statement-Shree Ganesh Traders.pdf");
@@ -267,6 +278,17 @@ TEST_F(PartyPage, TheStatementIsSharedAsAPdfForThePeriodChosen) {
   EXPECT_EQ(text.find("Opening balance"), std::string::npos);
   const std::int64_t balance = statementOf(id).back().balancePaise;
   EXPECT_NE(text.find("Amount due: " + core::Money(balance).format()), std::string::npos) << text;
+
+  // Printed from the preview instead: the very PDF goes to the printer, nothing is shared.
+  press("party-share-statement");
+  click(dialog("party-period-sheet"), "period-last-month");
+  click(dialog("pdf-preview-dialog"), "statement-preview-print");
+  ASSERT_EQ(services.printed.size(), 1u);
+  EXPECT_EQ(services.shared.size(), 1u);
+  const std::string printed = print::testing::pageText(services.printed.front().pdf.toStdString());
+  EXPECT_NE(printed.find("01/03/2026 to 31/03/2026"), std::string::npos) << printed;
+  // The opening balance of 31 March is the month's one row.
+  EXPECT_NE(printed.find("Opening balance"), std::string::npos) << printed;
 }
 
 TEST_F(PartyPage, AChosenRangeNamesItsDaysAndAPartyNameNamesNoOtherFolder) {
@@ -278,7 +300,7 @@ TEST_F(PartyPage, AChosenRangeNamesItsDaysAndAPartyNameNamesNoOtherFolder) {
   QDialog* range = dialog("date-range");
   ASSERT_NE(range, nullptr);
   click(range, "range-done");  // the first of this month to today
-  const auto file = shareIt();
+  const auto file = shareFromPreview();
   ASSERT_TRUE(file.has_value());
   EXPECT_FALSE(file->fileName.contains('/')) << file->fileName.toStdString();
   EXPECT_TRUE(file->fileName.startsWith("statement-")) << file->fileName.toStdString();
