@@ -388,18 +388,8 @@ QCoro::Task<void> PartyScreen::shareStatement() {
   const QByteArray bytes(pdf.data(), static_cast<qsizetype>(pdf.size()));
   // The party's name comes from any device: it is cleaned before it names a file.
   const QString name = platform::cleanFileName(qtext(statementFileName(party)));
-  // Seen before it goes, as a bill is: the preview's Print and Share.
-  sharing::PreviewActions<std::string> actions = [&texts](QDialog*, std::function<void(std::optional<std::string>)> close) {
-    auto* closing = ui::makeButton(qtext(texts.close()), "text", "statement-preview-close");
-    QObject::connect(closing, &QPushButton::clicked, closing, [close] { close(std::nullopt); });
-    auto* printing = ui::makeButton(qtext(texts.print()), "outlined", "statement-preview-print");
-    ui::setGlyphIcon(printing, "print");
-    QObject::connect(printing, &QPushButton::clicked, printing, [close] { close(std::string("print")); });
-    auto* sharing = ui::makeButton(qtext(texts.shareAction()), nullptr, "statement-preview-share");
-    ui::setGlyphIcon(sharing, "share", QPalette::HighlightedText);
-    QObject::connect(sharing, &QPushButton::clicked, sharing, [close] { close(std::string("share")); });
-    return std::vector<QPushButton*>{closing, printing, sharing};
-  };
+  // Seen before it goes, as a bill is: the preview's Share and Print.
+  sharing::PreviewActions<std::string> actions = sharing::closeShareAndPrint(context_, "statement-preview");
   QCoro::Task<std::optional<std::string>> previewing = sharing::showPdfPreview<std::string>(
       this, context_, std::move(actions), "statement-preview-pdf", [bytes] { return bytes; },
       qtext(texts.shareStatement()), qtext(party.name + " · " +
