@@ -7,7 +7,8 @@
 // after opening the business; warm runs make the page again with the same
 // graph (SQLite's pages kept, the page's own views made again, as each visit
 // does). Beside each, the same two reads through the query layer without any
-// widget: what the page adds to them. Goal: the page under 100 ms.
+// widget: what the page adds to them. Goal: the page under 100 ms. Apart,
+// the statement PDF of the whole ledger, which the user waits for next.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -16,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "data/documents/document_pdfs.h"
 #include "data/repositories/party_reads.h"
 #include "data/repositories/queries.h"
 #include "features/partypage/party_screen.h"
@@ -163,8 +165,32 @@ void ValuesWarm(benchmark::State& state) {
   for (auto _ : state) readValues(open);
 }
 
+// What the user then waits for after choosing "Everything" in the period
+// sheet: the statement PDF of all 2,200 lines (some fifty pages), the fonts
+// loaded before the clock starts as the page's first PDF would have them.
+void StatementEverything(benchmark::State& state) {
+  bench::screenApplication();
+  OpenShop open;
+  std::vector<data::repositories::StatementRow> rows;
+  const auto kept = open.graph.queries().parties().statement(PartyShop::once().shown).subscribe(
+      [&](const auto& value) { rows = value; });
+  const auto party = app::runOnce(open.graph.queries().parties().party(PartyShop::once().shown));
+  const auto& business = open.graph.views().business()->value().require();
+  if (!party || !business || rows.empty()) throw std::logic_error("the shop is not there");
+  const auto& fonts = open.graph.printFonts();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = data::documents::DocumentPdfs::statement(fonts, *business, rows.front().date, *party, rows,
+                                                     rows.back().date)
+                .size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["pdf_kb"] = static_cast<double>(bytes) / 1024.0;
+}
+
 }  // namespace
 
+BENCHMARK(StatementEverything)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PageCold)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(PageWarm)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ValuesCold)->Unit(benchmark::kMillisecond)->Iterations(5);
