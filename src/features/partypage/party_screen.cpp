@@ -4,6 +4,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QPointer>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
@@ -257,6 +258,7 @@ QWidget* PartyScreen::makeContent() {
   ledger_->setObjectName("party-ledger");
   ledger_->setFocusPolicy(Qt::StrongFocus);  // its rows open their pages
   ledger_->addLook(0, new LedgerLook);
+  ledger_->installEventFilter(this);
   rows_ = new ui::LookRowsModel<LedgerRow>(ledger_);
   ledger_->setModel(rows_);
   column->addWidget(ledger_);
@@ -348,6 +350,19 @@ void PartyScreen::redraw() {
   ui::setShown(empty_, shown.empty());
   ui::setShown(ledger_, !shown.empty());
   rows_->show(std::move(shown));
+}
+
+// Enter opens the row the keys are on, as Space does in every drawn list.
+bool PartyScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ledger_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      const QString part = ledger_->keyPart();
+      if (!part.isEmpty()) ledger_->press(part);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void PartyScreen::open(const QModelIndex& index) {

@@ -49,6 +49,9 @@ public:
 
   ui::PageList* ledger() const { return ledger_; }
 
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
   void redraw();
   QWidget* makeContent();

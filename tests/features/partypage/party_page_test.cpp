@@ -134,15 +134,17 @@ TEST_F(PartyPage, BillsAndPaymentsShowNewestFirstAndABillOpensItsView) {
   EXPECT_EQ(ledgerText("ledger-title-invoice-" + newestBill->sourceId), "Bill " + newestBill->reference);
   tapRow("invoice-" + newestBill->sourceId);
   EXPECT_EQ(where(), "/bill/" + newestBill->sourceId);
-  // Back on the page, the keys reach the rows: Space opens the row they are on.
-  root->router().back();
-  letItSettle();
-  ASSERT_NE(ledger(), nullptr);
-  ASSERT_TRUE(ledger()->setKeyPart(QString::fromStdString("ledger-invoice-" + newestBill->sourceId)));
-  ledger()->setFocus();
-  QTest::keyClick(ledger(), Qt::Key_Space);
-  letItSettle();
-  EXPECT_EQ(where(), "/bill/" + newestBill->sourceId);
+  // Back on the page, the keys reach the rows: Space or Enter opens the row they are on.
+  for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+    root->router().back();
+    letItSettle();
+    ASSERT_NE(ledger(), nullptr);
+    ASSERT_TRUE(ledger()->setKeyPart(QString::fromStdString("ledger-invoice-" + newestBill->sourceId)));
+    ledger()->setFocus();
+    QTest::keyClick(ledger(), key);
+    letItSettle();
+    EXPECT_EQ(where(), "/bill/" + newestBill->sourceId) << key;
+  }
 }
 
 // Tab goes through the actions as they stand and then into the ledger; Esc
