@@ -2,6 +2,8 @@
 // A business file opened through the provider graph as the program opens it,
 // with what a screen needs around it (router, account, page context), for the
 // benches that draw a real screen offscreen.
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QNetworkAccessManager>
 #include <QTimer>
@@ -113,5 +115,22 @@ struct OpenScreens {
                            [this]() -> const l10n::AppLocalizations& { return *texts; },
                            [this]() -> app::Router& { return router; }};
 };
+
+// Runs the work on a business opened afresh before each run's clock starts
+// (`Open` a new provider graph over the file, as the first page after
+// opening the business) and closed after it stops.
+template <typename Open, typename Work>
+void coldRuns(benchmark::State& state, Work work) {
+  screenApplication();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto open = std::make_unique<Open>();
+    state.ResumeTiming();
+    work(*open);
+    state.PauseTiming();
+    open.reset();
+    state.ResumeTiming();
+  }
+}
 
 }  // namespace tamvio::bench

@@ -27,6 +27,7 @@
 #include "app/providers/live_views.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_reads.h"
+#include "data/repositories/party_reads.h"
 #include "data/repositories/queries.h"
 #include "language_check.h"
 #include "root_rig.h"
@@ -48,6 +49,16 @@ std::vector<ShownText> sorted(std::vector<ShownText> texts) {
 
 class LanguageSweep : public testing::RootRig {
 protected:
+  // A party's name is the shop's own words, as typed ("Bengaluru Wholesale
+  // (supplier)"), in no language of the catalogue.
+  std::vector<ShownText> withoutPartyNames(std::vector<ShownText> texts) {
+    std::vector<data::repositories::PartyBalance> parties;
+    if (graph->activeBusiness() != nullptr) parties = app::runOnce(graph->queries().parties().parties());
+    std::erase_if(texts, [&](const ShownText& shown) {
+      return std::any_of(parties.begin(), parties.end(), [&](const auto& row) { return row.party.name == shown.text; });
+    });
+    return texts;
+  }
   // Shown in English, then in each language in turn, then in English again.
   void sweep(const std::string& what, const std::function<QWidget*()>& top) {
     speak("en");
@@ -58,7 +69,7 @@ protected:
       speak(language);
       ASSERT_EQ(root->texts().localeName(), language);
       EXPECT_EQ(shownPage(), page) << what << " in " << language;
-      const auto left = englishLeftIn(shownTexts(top()), language);
+      const auto left = englishLeftIn(withoutPartyNames(shownTexts(top())), language);
       EXPECT_TRUE(left.empty()) << what << " in " << language << ": " << ::testing::PrintToString(left);
     }
     speak("en");

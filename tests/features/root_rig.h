@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 
 #include <memory>
 
@@ -75,6 +77,31 @@ protected:
   template <typename T = QWidget>
   T* find(const char* name) const {
     for (T* found : root->findChildren<T*>(name)) {
+      if (found->isVisible()) return found;
+    }
+    return nullptr;
+  }
+  // A click on the shown button of that name, which must be enabled.
+  void press(const char* name) {
+    auto* button = find<QAbstractButton>(name);
+    ASSERT_NE(button, nullptr) << name;
+    ASSERT_TRUE(button->isEnabled()) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+    letItSettle();
+  }
+  // The shown dialog of that name, a window of its own or inside the root.
+  QDialog* dialog(const char* name) const {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->objectName() == name && top->isVisible()) return qobject_cast<QDialog*>(top);
+    }
+    for (auto* found : root->findChildren<QDialog*>(name)) {
+      if (found->isVisible()) return found;
+    }
+    return nullptr;
+  }
+  template <typename T = QWidget>
+  static T* inDialog(QDialog* top, const char* name) {
+    for (T* found : top->findChildren<T*>(name)) {
       if (found->isVisible()) return found;
     }
     return nullptr;

@@ -71,9 +71,13 @@ TEST_F(SearchTest, EnterClosesTheDialogAndOpensTheNewestBillOfTheParty) {
   type("  " + QString::fromStdString(party) + " ");
   ASSERT_FALSE(dialog->routes().empty());
   EXPECT_EQ(dialog->routes().front(), "/bill/" + newest->invoice.id);
-  // The party itself is not listed: this application has no party page to open.
-  EXPECT_TRUE(routesStartingWith("/party/").empty());
-  for (QWidget* row : dialog->findChildren<QWidget*>()) EXPECT_FALSE(row->objectName().startsWith("search-party-"));
+  // The party itself is listed after its bills, leading to its page.
+  const auto partyRoutes = routesStartingWith("/party/");
+  ASSERT_EQ(partyRoutes.size(), 1u);
+  EXPECT_EQ(partyRoutes.front(), "/party/" + *withParty->invoice.partyId);
+  const auto rows = dialog->findChildren<QWidget*>();
+  EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                          [](QWidget* row) { return row->objectName().startsWith("search-party-"); }));
 
   QTest::keyClick(field(), Qt::Key_Return);
   EXPECT_FALSE(dialog->isVisible());

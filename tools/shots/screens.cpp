@@ -41,6 +41,7 @@
 #include "return_shots.h"
 #include "step_editor_shots.h"
 #include "signin_shots.h"
+#include "party_page_shots.h"
 #include "staff_shots.h"
 #include "parties_shots.h"
 #include "topbar_shots.h"
@@ -282,6 +283,13 @@ std::vector<Screen> screens() {
       {"party-form-new-narrow", {420, 1500}, partyFormNewShot},
       {"party-form-edit-error", {640, 1400}, partyFormEditErrorShot},
       {"party-chooser", {}, partyChooserShot},
+      // The party page wide and narrow (a customer over its limit, a supplier), and its dialogs.
+      {"party-over-limit-wide", {1100, 1100}, partyOverLimitShot},
+      {"party-over-limit-narrow", {420, 1300}, partyOverLimitShot},
+      {"party-supplier-wide", {1100, 700}, partySupplierShot},
+      {"party-supplier-narrow", {420, 900}, partySupplierShot},
+      {"party-prices", {}, partyPricesShot},
+      {"party-period-sheet", {}, partyPeriodSheetShot},
       // The staff pages wide and narrow, and their dialogs at the size they take themselves.
       {"staff-list-wide", {1100, 720}, staffListShot},
       {"staff-list-narrow", {420, 900}, staffListShot},

@@ -322,7 +322,7 @@ const Route routes[] = {
     {"/bill/:id", F, -1, &billScreenPage, ANY(anyDocumentR)},
     {"/bill/:id/edit", F, -1, &editBill, ANY(changeDocumentR)},
     {"/party/new", F, -1, &newParty, &always},
-    {"/party/:id", F, -1, &plain<partyScreen>, &always, leftOut},
+    {"/party/:id", F, -1, &plain<partyScreen>, &always},
     {"/party/:id/edit", F, -1, &plain<partyForm>, &always},
     {"/item/new", F, -1, &newItem, &always},
     {"/item/:id", F, -1, &plain<productScreen>, &always},

@@ -24,6 +24,7 @@
 #include "features/items/items_pages.h"
 #include "features/reportscreen/reports_pages.h"
 #include "features/places/godowns/godowns_pages.h"
+#include "features/partypage/party_pages.h"
 #include "features/staff/staff_pages.h"
 #include "features/parties/parties_pages.h"
 #include "features/files/file_pages.h"
@@ -53,6 +54,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addStepEditorPages(pages, context);
   addReportsPages(pages, context);
   addGodownsPages(pages, context);
+  addPartyPages(pages, context);
   addStaffPages(pages, context);
   addPartiesPages(pages, context);
   addFilePages(pages, context);

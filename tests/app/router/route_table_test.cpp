@@ -171,7 +171,7 @@ TEST(RouteTable, OnlyThePagesOfTheAreasLeftOutAreNotOffered) {
       {"/import/parties", true},
       {"/parties", true},
       {"/party/new?name=Ravi", true},
-      {"/party/p1", false},
+      {"/party/p1", true},
       {"/party/p1/edit", true},
       {"/money/in", false},
       {"/money/out", false},

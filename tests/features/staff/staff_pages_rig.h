@@ -68,34 +68,12 @@ protected:
     root->router().go(path);
     letItSettle();
   }
-  void press(const char* name) {
-    auto* button = find<QAbstractButton>(name);
-    ASSERT_NE(button, nullptr) << name;
-    ASSERT_TRUE(button->isEnabled()) << name;
-    QTest::mouseClick(button, Qt::LeftButton);
-    letItSettle();
-  }
+  using RootRig::press;
   void press(const std::string& name) { press(name.c_str()); }
   std::string textOf(const std::string& name) const {
     if (auto* label = find<QLabel>(name.c_str())) return label->text().toStdString();
     if (auto* button = find<QAbstractButton>(name.c_str())) return button->text().toStdString();
     return "(not shown)";
-  }
-  QDialog* dialog(const char* name) {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-      if (top->objectName() == name && top->isVisible()) return qobject_cast<QDialog*>(top);
-    }
-    for (auto* found : root->findChildren<QDialog*>(name)) {
-      if (found->isVisible()) return found;
-    }
-    return nullptr;
-  }
-  template <typename T = QWidget>
-  T* inDialog(QDialog* top, const char* name) {
-    for (T* found : top->findChildren<T*>(name)) {
-      if (found->isVisible()) return found;
-    }
-    return nullptr;
   }
   // The attendance page's list of members, if shown.
   staff::StaffDayList* members() const { return find<staff::StaffDayList>("staff-list"); }

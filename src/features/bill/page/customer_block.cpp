@@ -30,6 +30,8 @@
 #include "features/bill/page/record_dialogs.h"
 #include "features/bill/page/suggestion_popup.h"
 #include "app/router/route_table.h"
+#include "features/common/credit_limit_rules.h"
+#include "features/common/credit_limit_text.h"
 #include "features/common/nav_groups.h"
 #include "l10n/areas/bill_page.h"
 #include "ui/balance_text.h"
@@ -277,15 +279,7 @@ private:
     } else {
       balance_->setGrid(grid);
     }
-    const auto& limit = listed->party.creditLimitPaise;
-    creditLimit_->setVisible(limit.has_value());
-    if (!limit) return;
-    const std::int64_t used = std::max<std::int64_t>(listed->balancePaise, 0);
-    ui::setShownText(creditLimit_,
-               ui::qtext(texts.creditLimitUsed(core::Money(used).format(), core::Money(*limit).format())));
-    const bool over = listed->balancePaise > *limit;
-    ui::setTone(creditLimit_, over ? "negative" : "muted");
-    creditLimit_->setStyleSheet(over ? "font-weight: 600;" : "");
+    showCreditLimit(creditLimit_, creditLimitLine(texts, listed->balancePaise, listed->party.creditLimitPaise));
   }
 
   std::string shippingLabel() const {

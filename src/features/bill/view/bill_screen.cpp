@@ -732,18 +732,7 @@ QCoro::Task<void> BillScreen::shareNow() {
 QCoro::Task<void> BillScreen::previewNow() {
   QPointer<BillScreen> guard(this);
   const BillDetail shown = *detail();
-  const l10n::BillViewTexts& texts = context_.texts();
-  sharing::PreviewActions<std::string> actions = [&texts](QDialog*, std::function<void(std::optional<std::string>)> close) {
-    auto* closing = ui::makeButton(qtext(texts.close()), "text", "bill-preview-close");
-    QObject::connect(closing, &QPushButton::clicked, closing, [close] { close(std::nullopt); });
-    auto* sharing = ui::makeButton(qtext(texts.shareAction()), "outlined", "bill-preview-share");
-    ui::setGlyphIcon(sharing, "share");
-    QObject::connect(sharing, &QPushButton::clicked, sharing, [close] { close(std::string("share")); });
-    auto* printing = ui::makeButton(qtext(texts.print()), nullptr, "bill-preview-print");
-    ui::setGlyphIcon(printing, "print", QPalette::HighlightedText);
-    QObject::connect(printing, &QPushButton::clicked, printing, [close] { close(std::string("print")); });
-    return std::vector<QPushButton*>{closing, sharing, printing};
-  };
+  sharing::PreviewActions<std::string> actions = sharing::closeShareAndPrint(context_, "bill-preview");
   QCoro::Task<std::optional<std::string>> showing = sharing::showBillPreview<std::string>(
       this, context_, makers_, shown, std::move(actions), qtext(shown.summary.billNumber));
   const std::optional<std::string> chosen = co_await showing;

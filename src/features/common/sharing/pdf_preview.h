@@ -54,6 +54,11 @@ AnyPreviewActions anyActions(PreviewActions<T> actions) {
   };
 }
 
+// The usual buttons of a document's preview: Close, Share and Print (the
+// filled one), named `key` + "-close", "-share" and "-print", which close it
+// with none, "share" and "print".
+PreviewActions<std::string> closeShareAndPrint(app::PageContext& page, std::string key);
+
 template <typename T>
 std::optional<T> fromAny(std::optional<std::any> result) {
   if (!result) return std::nullopt;

@@ -77,6 +77,12 @@ public:
     setCursor(shown.route.empty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
   }
 
+  // The language changed: the balance is made again, in the new words, when the row is shown next.
+  void forgetBalance() {
+    delete balance_;
+    balance_ = nullptr;
+  }
+
   QSize sizeHint() const override { return layout()->sizeHint(); }
   QSize minimumSizeHint() const override { return layout()->minimumSize(); }
 
@@ -179,6 +185,7 @@ void SearchDialog::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   if (event->type() == QEvent::LanguageChange) {
     retranslate();
+    for (ResultRow* row : scroll_->widget()->findChildren<ResultRow*>()) row->forgetBalance();
     showRows();
   }
 }
