@@ -15,6 +15,7 @@
 #include "l10n/areas/common_sharing.h"
 #include "ui/buttons.h"
 #include "ui/flow_layout.h"
+#include "ui/icon_glyph.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
@@ -110,6 +111,20 @@ QCoro::Task<std::optional<std::any>> showAnyPdfPreview(QWidget* context, app::Pa
 
   co_await ui::openUntilClosed(dialog);
   co_return std::move(*result);
+}
+
+PreviewActions<std::string> closeSharePrint(const l10n::CommonSharingTexts& texts, const std::string& key) {
+  return [&texts, key](QDialog*, std::function<void(std::optional<std::string>)> close) {
+    auto* closing = ui::makeButton(ui::qtext(texts.close()), "text", (key + "-close").c_str());
+    QObject::connect(closing, &QPushButton::clicked, closing, [close] { close(std::nullopt); });
+    auto* sharing = ui::makeButton(ui::qtext(texts.shareAction()), "outlined", (key + "-share").c_str());
+    ui::setGlyphIcon(sharing, "share");
+    QObject::connect(sharing, &QPushButton::clicked, sharing, [close] { close(std::string("share")); });
+    auto* printing = ui::makeButton(ui::qtext(texts.print()), nullptr, (key + "-print").c_str());
+    ui::setGlyphIcon(printing, "print", QPalette::HighlightedText);
+    QObject::connect(printing, &QPushButton::clicked, printing, [close] { close(std::string("print")); });
+    return std::vector<QPushButton*>{closing, sharing, printing};
+  };
 }
 
 }  // namespace tamvio::features::sharing

@@ -19,6 +19,9 @@ class QWidget;
 namespace tamvio::app {
 struct PageContext;
 }
+namespace tamvio::l10n {
+class CommonSharingTexts;
+}
 
 namespace tamvio::features::sharing {
 
@@ -38,6 +41,10 @@ template <typename T>
 using PreviewActions =
     std::function<std::vector<QPushButton*>(QDialog* dialog, std::function<void(std::optional<T>)> close)>;
 using AnyPreviewActions = PreviewActions<std::any>;
+
+// The usual three: the close text (none), "Share" ("share") and "Print"
+// ("print"), named `key` followed by "-close", "-share" and "-print".
+PreviewActions<std::string> closeSharePrint(const l10n::CommonSharingTexts& texts, const std::string& key);
 
 QCoro::Task<std::optional<std::any>> showAnyPdfPreview(QWidget* context, app::PageContext& page,
                                                        AnyPreviewActions actions, QString viewKey, PdfBytes bytes,
