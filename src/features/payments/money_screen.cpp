@@ -47,6 +47,7 @@ public:
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     amount_ = ui::plainLabel(QString(), {.style = "titleMedium"});
+    amount_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     card_ = ui::cardButton("", ui::iconLabel("payments", 24, "muted", nullptr), " ", " ", amount_);
     card_->setProperty("part", "payment-");
     title_ = card_->findChild<QLabel*>("card-title");

@@ -184,9 +184,6 @@ PaymentDialog::PaymentDialog(app::PageContext& context, std::string partyName, P
       },
       this);
   bills_->setModel(billsModel_);
-  // As tall as a few bills; a party with many scrolls them.
-  bills_->setMinimumHeight(96);
-  bills_->setMaximumHeight(200);
   billsColumn->addWidget(bills_);
   settles_ = ui::plainLabel(QString(), {.style = "bodyMedium", .wraps = true, .name = "payment-settles"});
   billsColumn->addWidget(settles_);
@@ -230,6 +227,10 @@ void PaymentDialog::redraw() {
   ui::setShownText(date_, qtext(core::DateText::shown(form_.date)));
   ui::setShown(billsBox_, !form_.bills.empty());
   billsModel_->show(form_.bills, form_.ticks, lines.billLines);
+  // As tall as its bills up to five; a party with more scrolls them.
+  const int rows = std::min<int>(static_cast<int>(form_.bills.size()), 5);
+  const int height = rows * std::max(bills_->sizeHintForRow(0), 1) + 2 * bills_->frameWidth();
+  if (bills_->height() != height) bills_->setFixedHeight(height);
   ui::showNote(settles_, lines.settles);
   ui::showNote(oldBalance_, lines.oldBalance);
 }
