@@ -244,6 +244,49 @@ TEST_F(PaymentDialogTest, F3OnHomeAsksForTheCustomerFirstAndEscapeCancelsQuietly
   EXPECT_EQ(paymentDialog(), nullptr);
 }
 
+// The dialog from the keyboard alone: Tab goes down the fields as they
+// stand, Space opens the discount, the arrows choose the mode, Enter saves.
+TEST_F(PaymentDialogTest, TheDialogIsFilledFromTheKeyboard) {
+  const std::string meena = customer();
+  const std::string bill = creditBill(meena, 30000, "2026-04-01");
+  open("/bill/" + bill);
+  press("bill-payment");
+  QDialog* asked = paymentDialog();
+  ASSERT_NE(asked, nullptr);
+  auto* amount = inDialog<QLineEdit>(asked, "payment-amount");
+  ASSERT_TRUE(amount->hasFocus());
+  EXPECT_EQ(amount->selectedText().toStdString(), "300");  // typing replaces the proposed due
+  QTest::keyClicks(amount, "250");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "payment-add-discount");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  letItSettle();
+  auto* discount = inDialog<QLineEdit>(asked, "payment-discount");
+  ASSERT_NE(discount, nullptr);
+  EXPECT_TRUE(discount->hasFocus());
+  QTest::keyClicks(discount, "50");
+  QTest::keyClick(discount, Qt::Key_Tab);
+  QWidget* mode = QApplication::focusWidget();
+  ASSERT_NE(mode, nullptr);
+  EXPECT_TRUE(mode->objectName() == "payment-mode" || mode->parent()->objectName() == "payment-mode")
+      << mode->objectName().toStdString();
+  QTest::keyClick(mode, Qt::Key_Right);
+  letItSettle();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "payment-date");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "payment-note");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  letItSettle();
+  EXPECT_EQ(paymentDialog(), nullptr);
+  const auto saved = payments("in", meena);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved.front().payment.amountPaise, 25000);
+  EXPECT_EQ(saved.front().payment.discountPaise, 5000);
+  EXPECT_EQ(saved.front().payment.mode, "upi");
+  EXPECT_EQ(dueOf(bill), 0);  // money and discount settle the bill
+}
+
 // A user who may not collect gets no F3; one who may not pay out no F4.
 TEST_F(PaymentDialogTest, TheKeysFollowTheRightsOfTheirLists) {
   signInAs({"purchases"}, nullptr);
