@@ -131,11 +131,7 @@ TEST_F(PaymentScreenTest, TheReceiptIsSharedAsAPdfOfThePayment) {
   const std::string id = received();
   open("/payment/" + id);
   press("receipt-share");
-  QDialog* ask = dialog("share-or-save");
-  ASSERT_NE(ask, nullptr);
-  QTest::mouseClick(inDialog<QAbstractButton>(ask, "share-or-save-share"), Qt::LeftButton);
-  letItSettle();
-  ASSERT_EQ(services.shared.size(), 1u);
+  ASSERT_EQ(shareAsked(), 1u);
   const auto& file = services.shared.front();
   EXPECT_EQ(file.mimeType, "application/pdf");
   EXPECT_EQ(file.fileName, "receipt-2026-04-14.pdf");

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "../root_rig.h"
+#include "../page_rig.h"
 #include "app/providers/live_views.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
@@ -25,16 +25,13 @@
 #include "data/repositories/party_commands.h"
 #include "data/repositories/party_reads.h"
 #include "data/repositories/queries.h"
-#include "ui/message_bar.h"
 
 namespace tamvio::features::testing {
 
-class PaymentPages : public RootRig {
+class PaymentPages : public PageRig {
 protected:
-  PaymentPages() : RootRig(Books::onFile) {}
-
   void SetUp() override {
-    RootRig::SetUp();
+    PageRig::SetUp();
     // The party list stays live, as the frame's screens keep it: the chooser
     // reads it as it stands.
     parties = graph->views().parties("");
@@ -93,45 +90,6 @@ protected:
     return app::runOnce(graph->queries().money().payment(id));
   }
 
-  std::string where() const { return root->router().location().path; }
-
-  void open(const std::string& path, int width = 1100) {
-    root->resize(width, 900);
-    root->show();
-    QApplication::setActiveWindow(root.get());
-    root->router().go(path);
-    letItSettle();
-  }
-  void press(const char* name) {
-    auto* button = find<QAbstractButton>(name);
-    ASSERT_NE(button, nullptr) << name;
-    ASSERT_TRUE(button->isEnabled()) << name;
-    QTest::mouseClick(button, Qt::LeftButton);
-    letItSettle();
-  }
-  void press(const std::string& name) { press(name.c_str()); }
-  std::string textOf(const std::string& name) const {
-    if (auto* label = find<QLabel>(name.c_str())) return label->text().toStdString();
-    if (auto* button = find<QAbstractButton>(name.c_str())) return button->text().toStdString();
-    return "(not shown)";
-  }
-  QDialog* dialog(const char* name) {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-      if (top->objectName() == name && top->isVisible()) return qobject_cast<QDialog*>(top);
-    }
-    for (auto* found : root->findChildren<QDialog*>(name)) {
-      if (found->isVisible()) return found;
-    }
-    return nullptr;
-  }
-  template <typename T = QWidget>
-  T* inDialog(QDialog* top, const char* name) {
-    if (top == nullptr) return nullptr;
-    for (T* found : top->findChildren<T*>(name)) {
-      if (found->isVisible()) return found;
-    }
-    return nullptr;
-  }
   QDialog* paymentDialog() { return dialog("payment-dialog"); }
   // A label's text in the payment dialog, "(not shown)" when hidden.
   std::string dialogText(const char* name) {
@@ -174,14 +132,6 @@ protected:
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Space);
     letItSettle();
-  }
-
-  // The message bar now shown on the page, if any.
-  std::string barText() {
-    for (auto* bar : root->findChildren<ui::MessageBar*>()) {
-      if (bar->isVisible()) return bar->text().toStdString();
-    }
-    return "";
   }
 
   app::ViewPtr<std::vector<data::repositories::PartyBalance>> parties;
