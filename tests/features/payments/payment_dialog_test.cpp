@@ -6,6 +6,7 @@
 #include <QtWidgets/QListWidget>
 
 #include "data/repositories/masters_input.h"
+#include "data/repositories/settings_commands.h"
 
 namespace tamvio::features::testing {
 namespace {
@@ -285,6 +286,28 @@ TEST_F(PaymentDialogTest, TheDialogIsFilledFromTheKeyboard) {
   EXPECT_EQ(saved.front().payment.discountPaise, 5000);
   EXPECT_EQ(saved.front().payment.mode, "upi");
   EXPECT_EQ(dueOf(bill), 0);  // money and discount settle the bill
+}
+
+// A refusal of the books shows over the dialog, which keeps what was typed.
+TEST_F(PaymentDialogTest, ARefusedPaymentKeepsTheDialogOpenWithItsSentence) {
+  const std::string meena = customer();
+  const std::string bill = creditBill(meena, 30000, "2026-04-01");
+  books().settings().closeBooks(std::string("2026-04-30"));
+  open("/bill/" + bill);
+  press("bill-payment");
+  pressInDialog("payment-save");
+  QDialog* asked = paymentDialog();
+  ASSERT_NE(asked, nullptr);
+  std::string said;
+  for (auto* bar : asked->findChildren<ui::MessageBar*>()) {
+    if (bar->isVisible()) said = bar->text().toStdString();
+  }
+  EXPECT_EQ(said.rfind("The books are closed up to ", 0), 0u) << said;
+  EXPECT_EQ(inDialog<QLineEdit>(asked, "payment-amount")->text().toStdString(), "300");
+  EXPECT_TRUE(payments("in", meena).empty());
+  EXPECT_EQ(dueOf(bill), 30000);
+  pressInDialog("payment-cancel");
+  EXPECT_EQ(paymentDialog(), nullptr);
 }
 
 // A user who may not collect gets no F3; one who may not pay out no F4.

@@ -21,6 +21,7 @@
 #include "ui/day_picker.h"
 #include "ui/dialog_frame.h"
 #include "ui/focus_chain.h"
+#include "ui/message_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
@@ -261,8 +262,8 @@ void PaymentDialog::pickDate() {
       "payment-date-picker");
 }
 
-QCoro::Task<std::optional<PaymentEntry>> askPayment(QWidget* parent, app::PageContext& context,
-                                                    std::string partyName, PaymentForm form) {
+QCoro::Task<std::optional<std::string>> askPayment(QWidget* parent, app::PageContext& context, std::string partyName,
+                                                   PaymentForm form, SavePayment save) {
   const l10n::CommonPaymentsTexts& texts = context.texts();
   const bool incoming = form.incoming;
   QVBoxLayout* column = nullptr;
@@ -277,11 +278,16 @@ QCoro::Task<std::optional<PaymentEntry>> askPayment(QWidget* parent, app::PageCo
   buttons.yes->setDefault(false);
   buttons.yes->setAutoDefault(false);
   buttons.no->setAutoDefault(false);
-  auto entry = std::make_shared<std::optional<PaymentEntry>>();
+  auto saved = std::make_shared<std::optional<std::string>>();
   QObject::connect(buttons.no, &QPushButton::clicked, dialog, &QDialog::reject);
   QObject::connect(buttons.yes, &QPushButton::clicked, body, &PaymentDialog::save);
-  QObject::connect(body, &PaymentDialog::saved, dialog, [dialog, body, entry] {
-    *entry = body->entry();
+  QObject::connect(body, &PaymentDialog::saved, dialog, [dialog, body, saved, save = std::move(save), &context] {
+    try {
+      *saved = save(*body->entry());
+    } catch (...) {
+      ui::showErrorOver(dialog, context.texts(), std::current_exception());
+      return;
+    }
     dialog->accept();
   });
   QTimer::singleShot(0, body->amountField(), [edit = QPointer<QLineEdit>(body->amountField())] {
@@ -291,7 +297,7 @@ QCoro::Task<std::optional<PaymentEntry>> askPayment(QWidget* parent, app::PageCo
     }
   });
   co_await ui::openUntilClosed(dialog);
-  co_return *entry;
+  co_return *saved;
 }
 
 }  // namespace tamvio::features::payments

@@ -4,6 +4,7 @@
 // bills with a tick each ("Settles these bills"). The fields are made once
 // and set in place from the plain form (payment_rules.h) after every change.
 // It records nothing: it gives the checked entry, or none when closed.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -74,9 +75,14 @@ private:
   QLabel* oldBalance_ = nullptr;
 };
 
+// Records a complete entry; gives the saved payment's id, or throws the refusal.
+using SavePayment = std::function<std::string(const PaymentEntry& entry)>;
+
 // Opens the dialog (named "payment-dialog") over the parent and completes
-// when it closes: the entry on Save, none when cancelled or closed.
-QCoro::Task<std::optional<PaymentEntry>> askPayment(QWidget* parent, app::PageContext& context,
-                                                    std::string partyName, PaymentForm form);
+// when it closes: the saved payment's id, none when cancelled or closed. A
+// refusal of the save is shown over the dialog, which stays open with what
+// was typed.
+QCoro::Task<std::optional<std::string>> askPayment(QWidget* parent, app::PageContext& context, std::string partyName,
+                                                   PaymentForm form, SavePayment save);
 
 }  // namespace tamvio::features::payments

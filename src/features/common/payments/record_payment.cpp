@@ -90,15 +90,12 @@ QCoro::Task<std::optional<std::string>> recordPayment(QWidget* screen, app::Page
     tellFailure(shown, context, std::current_exception());
     co_return std::nullopt;
   }
-  QCoro::Task<std::optional<PaymentEntry>> asking = askPayment(shown, context, partyName, std::move(*form));
-  const std::optional<PaymentEntry> entry = co_await asking;
-  if (!entry) co_return std::nullopt;
-  try {
-    co_return saveEntry(context, incoming, *partyId, *entry);
-  } catch (...) {
-    tellFailure(shown, context, std::current_exception());
-  }
-  co_return std::nullopt;
+  QCoro::Task<std::optional<std::string>> asking =
+      askPayment(shown, context, partyName, std::move(*form),
+                 [&context, incoming, party = *partyId](const PaymentEntry& entry) {
+                   return saveEntry(context, incoming, party, entry);
+                 });
+  co_return co_await asking;
 }
 
 }  // namespace tamvio::features::payments
