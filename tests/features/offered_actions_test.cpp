@@ -2,8 +2,8 @@
 // shop, with the pages and the frame wired as the application wires them:
 // every shortcut of the shortcut list does something, and no menu entry,
 // shortcut, tile, tab or new-document option leads to the areas this
-// application leaves out (pricing and labels; parties, payments, money
-// accounts and expenses).
+// application leaves out (pricing and labels; parties, payment reminders,
+// money accounts and expenses).
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -103,9 +103,9 @@ protected:
   std::unique_ptr<app::BillingRoot> root;
 };
 
-TEST_F(OfferedActions, EveryShortcutOfTheListDoesSomethingAndMoneyKeysAreNotListed) {
+TEST_F(OfferedActions, EveryShortcutOfTheListDoesSomething) {
   const QString sizes = QString::fromUtf8("Ctrl++ / Ctrl+\u2212");
-  const std::vector<QString> expected{"Ctrl+N", "F2", "Ctrl+K", "Esc", sizes, "Ctrl+0", "F1"};
+  const std::vector<QString> expected{"Ctrl+N", "F2", "Ctrl+K", "F3", "F4", "Esc", sizes, "Ctrl+0", "F1"};
   press(Qt::Key_F1);
   ASSERT_EQ(listedKeys(), expected);
   // The top bar's keyboard button lists the same.
@@ -120,6 +120,9 @@ TEST_F(OfferedActions, EveryShortcutOfTheListDoesSomethingAndMoneyKeysAreNotList
       {"Ctrl+N", [&] { press(Qt::Key_N, Qt::ControlModifier); return at() == "/bill/new"; }},
       {"F2", [&] { press(Qt::Key_F2); return at() == "/counter"; }},
       {"Ctrl+K", [&] { press(Qt::Key_K, Qt::ControlModifier); return dialog("search-dialog") != nullptr; }},
+      // Money in and out ask first whom the money is from or for.
+      {"F3", [&] { press(Qt::Key_F3); return dialog("party-choice") != nullptr; }},
+      {"F4", [&] { press(Qt::Key_F4); return dialog("party-choice") != nullptr; }},
       {"Esc", [&] { press(Qt::Key_Escape); return at() == "/reports"; }},
       {sizes, [&] {
          press(Qt::Key_Equal, Qt::ControlModifier);
@@ -142,20 +145,10 @@ TEST_F(OfferedActions, EveryShortcutOfTheListDoesSomethingAndMoneyKeysAreNotList
     EXPECT_TRUE(does.at(key)());
     closeDialogs();
   }
-
-  // Money in and out have no dialog in this application: their keys do nothing.
-  for (const Qt::Key key : {Qt::Key_F3, Qt::Key_F4}) {
-    root->router().go("/reports");
-    root->router().push("/reports/sales");
-    press(key);
-    EXPECT_EQ(at(), "/reports/sales");
-    EXPECT_EQ(root->router().stack().size(), 2u);
-    EXPECT_TRUE(openDialogs().empty());
-  }
 }
 
 TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
-  const char* leftOut[] = {"money-in", "money-out", "reminders", "items-barcodes", "expenses", "money-accounts"};
+  const char* leftOut[] = {"reminders", "items-barcodes", "expenses", "money-accounts"};
   const auto noneShown = [&](const char* where) {
     for (const char* key : leftOut) {
       EXPECT_EQ(shown(QString("nav-") + key), nullptr) << where << ": " << key;
@@ -164,6 +157,8 @@ TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
   };
   ASSERT_EQ(at(), "/");
   noneShown("side menu");
+  // Money in has its list in the sale group.
+  EXPECT_NE(shown("nav-money-in"), nullptr);
   // Nor does the menu search find them by their words.
   auto* search = shown<QLineEdit>("menu-search");
   ASSERT_NE(search, nullptr);

@@ -99,8 +99,10 @@ protected:
     }
     return nullptr;
   }
+  // A shown control of the dialog; none without a dialog.
   template <typename T = QWidget>
   static T* inDialog(QDialog* top, const char* name) {
+    if (top == nullptr) return nullptr;
     for (T* found : top->findChildren<T*>(name)) {
       if (found->isVisible()) return found;
     }

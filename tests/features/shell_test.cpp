@@ -135,23 +135,24 @@ TEST(NavGroups, FollowTheVisibleRights) {
 
   const auto all = navGroups(*texts, everyRight, true);
   EXPECT_EQ(labelsOf(all[0]), (std::vector<std::string>{"Home", "Quick Counter"}));
-  EXPECT_EQ(all[1].entries.size(), 8u);
-  EXPECT_EQ(labelsOf(all[2]), (std::vector<std::string>{"Supplier bills", "Returns to supplier", "Supplier orders"}));
+  EXPECT_EQ(all[1].entries.size(), 9u);
+  EXPECT_EQ(labelsOf(all[2]),
+            (std::vector<std::string>{"Supplier bills", "Money Out", "Returns to supplier", "Supplier orders"}));
   EXPECT_EQ(labelsOf(all[3]), (std::vector<std::string>{"Products", "Godown Management"}));
   EXPECT_EQ(labelsOf(all[4]), (std::vector<std::string>{"Customers & Suppliers", "Staff", "Reports"}));
   EXPECT_EQ(labelsOf(all[5]), (std::vector<std::string>{"User & Role Management"}));
   // Godowns need the stock right and a business that keeps godowns.
   EXPECT_EQ(navGroups(*texts, everyRight, false)[3].entries.size(), 1u);
   EXPECT_EQ(navGroups(*texts, {"billing"}, true)[3].entries.size(), 1u);
-  // Collection alone sees bills, and no customer returns.
-  EXPECT_EQ(labelsOf(navGroups(*texts, {"collection"}, false)[1]), (std::vector<std::string>{"Bills"}));
+  // Collection alone sees bills and the money taken, and no customer returns.
+  EXPECT_EQ(labelsOf(navGroups(*texts, {"collection"}, false)[1]), (std::vector<std::string>{"Bills", "Money In"}));
 }
 
-// Pricing and labels, payments, money accounts and expenses are left
+// Pricing and labels, payment reminders, money accounts and expenses are left
 // out of this application: no entry leads there, whatever the rights.
 TEST(NavGroups, NoEntryLeadsToTheAreasLeftOut) {
   const auto texts = l10n::lookupAppLocalizations("en");
-  const std::vector<std::string> leftOut{"/money/in", "/money/out", "/reminders", "/items/barcodes", "/expenses",
+  const std::vector<std::string> leftOut{"/reminders", "/items/barcodes", "/expenses",
                                          "/money-accounts"};
   std::vector<std::string> paths;
   for (const auto& group : navGroups(*texts, everyRight, true)) {
@@ -162,6 +163,9 @@ TEST(NavGroups, NoEntryLeadsToTheAreasLeftOut) {
     EXPECT_TRUE(app::isOffered(path)) << path;
     EXPECT_EQ(std::count(leftOut.begin(), leftOut.end(), path), 0) << path;
   }
+  // The money lists are entries of their own.
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "/money/in"), 1);
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "/money/out"), 1);
 }
 
 TEST(NavGroups, SettingsEntriesFollowTheirRights) {

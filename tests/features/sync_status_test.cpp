@@ -302,8 +302,8 @@ TEST_F(StatusTest, ARefusedBillTakesANewSharedNumberAndOpens) {
   EXPECT_EQ(opened, std::vector<std::string>{"/bill/" + rows[2].entityId});
 }
 
-// A payment has no page in this application: renumbered, it is not offered to open.
-TEST_F(StatusTest, ARefusedPaymentTakesANewNumberAndOffersNoPageToOpen) {
+// A renumbered payment is offered to open on its own page.
+TEST_F(StatusTest, ARefusedPaymentTakesANewNumberAndOpensItsPage) {
   server->refuse = [](const testing::Json& op) {
     return op["entity"] == "payment" && op["op_type"] == "create" ? "number_out_of_sequence" : "";
   };
@@ -320,9 +320,9 @@ TEST_F(StatusTest, ARefusedPaymentTakesANewNumberAndOffersNoPageToOpen) {
   list.show();
   find(list, "renumber-" + payment->opId)->click();
   runUntil([&] { return list.renumberResult() != nullptr && list.renumberResult()->isVisible(); });
-  EXPECT_EQ(list.renumberResult()->findChild<QWidget*>("renumber-open"), nullptr);
-  list.renumberResult()->reject();
-  EXPECT_TRUE(opened.empty());
+  find(*list.renumberResult(), "renumber-open")->click();
+  EXPECT_FALSE(list.isVisible());
+  EXPECT_EQ(opened, std::vector<std::string>{"/payment/" + payment->entityId});
 }
 
 TEST_F(StatusTest, RefreshTellsTheSyncOutcome) {

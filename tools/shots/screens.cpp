@@ -44,6 +44,7 @@
 #include "party_page_shots.h"
 #include "staff_shots.h"
 #include "parties_shots.h"
+#include "payments_shots.h"
 #include "topbar_shots.h"
 #include "ui/balance_text.h"
 #include "ui/busy_indicator.h"
@@ -303,6 +304,18 @@ std::vector<Screen> screens() {
       {"staff-advance-dialog", {}, advanceDialogShot},
       {"staff-mark-day", {}, markDaySheetShot},
       {"staff-delete", {}, deleteStaffShot},
+      // Money in and out: the payment dialog and its chooser at their own size, the pages wide and narrow.
+      {"payment-dialog-bills", {}, paymentDialogBillsShot},
+      {"payment-dialog-no-bills", {}, paymentDialogNoBillsShot},
+      {"payment-dialog-discount", {}, paymentDialogDiscountShot},
+      {"payment-party-choice", {}, paymentPartyChoiceShot},
+      {"payment-page-wide", {1100, 900}, paymentPageShot},
+      {"payment-page-narrow", {420, 1100}, paymentPageShot},
+      {"money-in-wide", {1100, 800}, moneyInShot},
+      {"money-in-narrow", {420, 900}, moneyInShot},
+      {"money-out-wide", {1100, 800}, moneyOutShot},
+      {"money-out-empty", {1100, 700}, moneyEmptyShot},
+      {"money-out-empty-narrow", {420, 800}, moneyEmptyShot},
       // The pages of files in and out: the GSTR-2B check, the period export, the sheet import, the activity log.
       {"gstr2b-start-wide", {900, 600}, gstr2bStartShot},
       {"gstr2b-result-wide", {900, 1000}, gstr2bResultShot},

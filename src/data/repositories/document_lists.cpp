@@ -219,12 +219,16 @@ LiveQuery<std::optional<PaymentDetail>> MoneyReads::payment(std::string paymentI
           detail.party = sql::findById<local::Party>(connection, *detail.payment.partyId);
         }
         sql::Statement allocations(connection,
-                                   "SELECT s.prefix || '-' || printf('%04d', i.number) AS bill_number, a.amount_paise "
+                                   "SELECT s.prefix || '-' || printf('%04d', i.number) AS bill_number, a.amount_paise, "
+                                   "i.id "
                                    "FROM payment_allocations a JOIN invoices i ON i.id = a.invoice_id "
                                    "JOIN invoice_series s ON s.id = i.series_id "
                                    "WHERE a.payment_id = ? ORDER BY i.invoice_date, i.number");
         allocations.bind(1, id);
-        while (allocations.step()) detail.allocations.emplace_back(allocations.text(0), allocations.integer(1));
+        while (allocations.step()) {
+          detail.allocations.emplace_back(allocations.text(0), allocations.integer(1));
+          detail.allocatedBills.push_back(allocations.text(2));
+        }
         if (detail.payment.partyId) {
           sql::Statement balance(connection,
                                  "SELECT coalesce(sum(debit_paise - credit_paise), 0) AS b FROM ledger_entries "

@@ -18,6 +18,7 @@ struct ReceiptOptions {
   std::optional<std::vector<std::string>> bills{};  // only these of the open bills
   std::int64_t discountPaise = 0;
   std::optional<LinkedAmounts> linked{};  // exactly these amounts against these bills
+  std::optional<std::string> note{};
   std::optional<std::string> receiptNumber{};
   std::optional<std::string> reference{};
   std::int64_t tdsPaise = 0;
@@ -30,6 +31,7 @@ struct PayOutOptions {
   std::optional<std::string> date{};  // none: today
   std::int64_t discountPaise = 0;
   std::optional<LinkedAmounts> linked{};
+  std::optional<std::string> note{};
   std::optional<std::string> receiptNumber{};
   std::int64_t tcsPaise = 0;
 };

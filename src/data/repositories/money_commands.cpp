@@ -32,6 +32,7 @@ struct MoneyCommands::PaymentInput {
   std::int64_t extraPaise = 0;  // TDS the party kept ("in"), TCS paid on top ("out")
   std::string mode;
   std::optional<std::string> reference;
+  std::optional<std::string> note;
   std::optional<std::string> date;
   std::optional<std::vector<std::string>> bills;
   std::optional<std::string> accountId;
@@ -117,11 +118,11 @@ std::optional<std::string> invoiceFirm(sql::Connection& connection, const std::s
 
 MoneyCommands::MoneyCommands(RepositoryGate& gate) : gate_(gate) {}
 
-void MoneyCommands::receivePayment(std::int64_t amountPaise, const std::optional<std::string>& date,
+std::string MoneyCommands::receivePayment(std::int64_t amountPaise, const std::optional<std::string>& date,
                                        const std::string& mode, const std::string& partyId,
                                        const ReceiptOptions& options) {
   gate_.require({"billing", "collection"});
-  payment(PaymentInput{
+  return payment(PaymentInput{
       .direction = "in",
       .partyId = partyId,
       .amountPaise = amountPaise,
@@ -129,6 +130,7 @@ void MoneyCommands::receivePayment(std::int64_t amountPaise, const std::optional
       .extraPaise = options.tdsPaise,
       .mode = mode,
       .reference = options.reference,
+      .note = options.note,
       .date = date,
       .bills = options.bills,
       .accountId = options.accountId,
@@ -137,10 +139,10 @@ void MoneyCommands::receivePayment(std::int64_t amountPaise, const std::optional
   });
 }
 
-void MoneyCommands::payOut(std::int64_t amountPaise, const std::string& mode, const std::string& partyId,
+std::string MoneyCommands::payOut(std::int64_t amountPaise, const std::string& mode, const std::string& partyId,
                                const std::optional<std::string>& reference, const PayOutOptions& options) {
   gate_.require({"purchases"});
-  payment(PaymentInput{
+  return payment(PaymentInput{
       .direction = "out",
       .partyId = partyId,
       .amountPaise = amountPaise,
@@ -148,6 +150,7 @@ void MoneyCommands::payOut(std::int64_t amountPaise, const std::string& mode, co
       .extraPaise = options.tcsPaise,
       .mode = mode,
       .reference = reference,
+      .note = options.note,
       .date = options.date,
       .bills = options.bills,
       .accountId = options.accountId,
@@ -156,7 +159,7 @@ void MoneyCommands::payOut(std::int64_t amountPaise, const std::string& mode, co
   });
 }
 
-void MoneyCommands::payment(const PaymentInput& input) {
+std::string MoneyCommands::payment(const PaymentInput& input) {
   sql::Connection& connection = gate_.database_.connection();
   const bool in = input.direction == "in";
   const std::int64_t extraIn = in ? input.extraPaise : 0;
@@ -238,12 +241,15 @@ void MoneyCommands::payment(const PaymentInput& input) {
       .tcsPaise = in ? 0 : input.extraPaise,
       .paidOn = paidOn,
       .reference = unlessEmpty(input.reference),
+      .note = unlessEmpty(input.note),
       .receiptNumber = receiptNumber.empty() ? std::nullopt : std::optional<std::string>(receiptNumber),
       .madeByName = gate_.madeByName_,
       .withBill = false,
       .allocations = std::move(allocations),
   };
-  gate_.store_.record(gate_.op("payment", "create", gate_.newId(), record.toJson()));
+  std::string id = gate_.newId();
+  gate_.store_.record(gate_.op("payment", "create", id, record.toJson()));
+  return id;
 }
 
 void MoneyCommands::cancelPayment(const std::string& paymentId) {

@@ -28,11 +28,12 @@ public:
   void deletePayment(const std::string& paymentId);
   void restorePayment(const std::string& paymentId);
   // Money received from a party ("billing" or "collection"), set against its
-  // open sale bills oldest first, or as bills and linked say; a null date is today.
-  void receivePayment(std::int64_t amountPaise, const std::optional<std::string>& date, const std::string& mode,
+  // open sale bills oldest first, or as bills and linked say; a null date is
+  // today. Gives the new payment's id.
+  std::string receivePayment(std::int64_t amountPaise, const std::optional<std::string>& date, const std::string& mode,
                       const std::string& partyId, const ReceiptOptions& options = {});
   // Money paid to a party ("purchases"), set against its open supplier bills.
-  void payOut(std::int64_t amountPaise, const std::string& mode, const std::string& partyId,
+  std::string payOut(std::int64_t amountPaise, const std::string& mode, const std::string& partyId,
               const std::optional<std::string>& reference, const PayOutOptions& options = {});
   // The rights of the payment's direction, and its firm, are checked.
   void cancelPayment(const std::string& paymentId);
@@ -60,7 +61,7 @@ public:
 
 private:
   struct PaymentInput;
-  void payment(const PaymentInput& input);
+  std::string payment(const PaymentInput& input);
   void binMoney(const std::string& paymentId, bool deleting);
 
   RepositoryGate& gate_;

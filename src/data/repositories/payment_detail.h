@@ -20,6 +20,8 @@ struct PaymentDetail {
   std::optional<local::Party> party;  // none without a party, or when its row is missing
   local::BusinessData business;
   std::vector<std::pair<std::string, std::int64_t>> allocations;
+  // The ids of those documents, in the same order, for the screens to open them.
+  std::vector<std::string> allocatedBills;
   std::int64_t partyBalancePaise = 0;
 
   friend bool operator==(const PaymentDetail&, const PaymentDetail&) = default;

@@ -1,5 +1,7 @@
 #include "features/pages/pages.h"
 
+#include <QtCore/QPointer>
+
 #include "app/errors/error_hooks.h"
 #include "app/root/page_context.h"
 #include "app/root/shell_slots.h"
@@ -27,6 +29,8 @@
 #include "features/partypage/party_pages.h"
 #include "features/staff/staff_pages.h"
 #include "features/parties/parties_pages.h"
+#include "features/payments/payments_pages.h"
+#include "features/common/payments/record_payment.h"
 #include "features/files/file_pages.h"
 #include "features/import/import_pages.h"
 #include "features/settings/setup/setup_pages.h"
@@ -57,6 +61,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addPartyPages(pages, context);
   addStaffPages(pages, context);
   addPartiesPages(pages, context);
+  addPaymentsPages(pages, context);
   addFilePages(pages, context);
   addImportPages(pages, context);
   addSetupPages(pages, context);
@@ -70,6 +75,16 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
     app::detached(signin::showSwitchBusiness(parent, context), ui::reportUnhandled);
   };
   shell.openSearch = [&context](QWidget* parent) { search::openSearch(context, parent); };
+  // F3 and F4: the payment shows its own failures; a saved one opens its page.
+  shell.recordPayment = [&context](QWidget* parent, bool incoming) {
+    app::detached(
+        [](app::PageContext& page, QPointer<QWidget> from, bool in) -> QCoro::Task<void> {
+          QCoro::Task<std::optional<std::string>> recording = payments::recordPayment(from, page, in);
+          const auto id = co_await recording;
+          if (from && id) page.router().push("/payment/" + *id);
+        }(context, parent, incoming),
+        ui::reportUnhandled);
+  };
   // The status controls start the business's background work once they are shown, as the sync does.
   const auto startWork = [&context] {
     if (context.background != nullptr) context.background->start();

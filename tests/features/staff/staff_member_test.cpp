@@ -248,11 +248,7 @@ TEST_F(StaffMonthPage, TheSlipKeepsTheNameAsTextAndItsFileNameInOneFolder) {
   const std::string id = books().staff().saveStaff({{"name", "रमेश ../../etc/passwd"}, {"rate_paise", 900000}});
   open("/staff/" + id);
   press("salary-slip");
-  QDialog* ask = dialog("share-or-save");
-  ASSERT_NE(ask, nullptr);
-  QTest::mouseClick(inDialog<QAbstractButton>(ask, "share-or-save-share"), Qt::LeftButton);
-  letItSettle();
-  ASSERT_EQ(services.shared.size(), 1u);
+  ASSERT_EQ(shareAsked(), 1u);
   const auto& file = services.shared.front();
   EXPECT_EQ(file.mimeType, "application/pdf");
   EXPECT_FALSE(file.fileName.contains('/')) << file.fileName.toStdString();

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../root_rig.h"
+#include "../page_rig.h"
 #include "app/providers/live_views.h"
 #include "data/local/sql/connection.h"
 #include "data/repositories/queries.h"
@@ -24,10 +24,8 @@
 
 namespace tamvio::features::testing {
 
-class StaffPages : public RootRig {
+class StaffPages : public PageRig {
 protected:
-  StaffPages() : RootRig(Books::onFile) {}
-
   data::repositories::BillingRepository& books() { return *graph->repository(); }
   std::string staffId(const std::string& name) {
     for (const auto& member : app::runOnce(graph->queries().staff().allStaff())) {
@@ -56,25 +54,6 @@ protected:
     return last.step() ? last.text(0) : "(none)";
   }
 
-  // Where the application's router is.
-  std::string where() const { return root->router().location().path; }
-  // The page the router shows.
-  QWidget* page() const { return root->findChild<app::RouterView*>()->currentPage(); }
-
-  void open(const std::string& path, int width = 1100) {
-    root->resize(width, 900);
-    root->show();
-    QApplication::setActiveWindow(root.get());
-    root->router().go(path);
-    letItSettle();
-  }
-  using RootRig::press;
-  void press(const std::string& name) { press(name.c_str()); }
-  std::string textOf(const std::string& name) const {
-    if (auto* label = find<QLabel>(name.c_str())) return label->text().toStdString();
-    if (auto* button = find<QAbstractButton>(name.c_str())) return button->text().toStdString();
-    return "(not shown)";
-  }
   // The attendance page's list of members, if shown.
   staff::StaffDayList* members() const { return find<staff::StaffDayList>("staff-list"); }
   // Whether the shown day lists the member.
@@ -104,14 +83,6 @@ protected:
   }
   // The status whose chip is chosen on the member's card ("" for none).
   std::string chosenOf(const std::string& staffId) const { return shownOf(staffId, staff::StaffDayModel::statusRole); }
-
-  // The message bar now shown on the page, if any.
-  std::string barText() {
-    for (auto* bar : root->findChildren<ui::MessageBar*>()) {
-      if (bar->isVisible()) return bar->text().toStdString();
-    }
-    return "";
-  }
 };
 
 }  // namespace tamvio::features::testing

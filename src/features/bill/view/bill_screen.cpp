@@ -27,8 +27,10 @@
 #include "data/repositories/document_commands.h"
 #include "features/bill/view/bill_dialogs.h"
 #include "features/common/margin_rules.h"
+#include "features/common/payments/record_payment.h"
 #include "features/common/sharing/save_or_share.h"
 #include "l10n/areas/bill_view.h"
+#include "l10n/areas/common_sharing.h"
 #include "data/repositories/document_reads.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/settings_reads.h"
@@ -307,6 +309,7 @@ const char* actionKey(BillAction action) {
     case BillAction::makeSaleOrder: return "make-sale-order";
     case BillAction::customerReturn: return "customer-return";
     case BillAction::sourceBill: return "source-bill";
+    case BillAction::payment: return "bill-payment";
     case BillAction::cancel: return "cancel-bill";
     case BillAction::remove: return "delete-bill";
   }
@@ -326,6 +329,7 @@ std::pair<const char*, const char*> actionLook(BillAction action) {
     case BillAction::makeSaleOrder: return {"outlined", ""};
     case BillAction::customerReturn: return {"outlined", "assignment_return"};
     case BillAction::sourceBill: return {"text", "receipt"};
+    case BillAction::payment: return {"outlined", "payments"};
     case BillAction::cancel: return {"text", "block"};
     case BillAction::remove: return {"text", "delete"};
   }
@@ -691,6 +695,7 @@ void BillScreen::runAction(BillAction action) {
       return;
     }
     case BillAction::cancel: return app::detached(cancelNow(), reportTo(this, context_));
+    case BillAction::payment: return app::detached(takePayment(), reportTo(this, context_));
     case BillAction::remove: return app::detached(removeNow(), reportTo(this, context_));
     default: break;
   }
@@ -740,6 +745,16 @@ QCoro::Task<void> BillScreen::previewNow() {
   // The preview's Share passes the same gate as the button.
   if (*chosen == "print") print();
   if (*chosen == "share") share();
+}
+
+QCoro::Task<void> BillScreen::takePayment() {
+  const auto shown = detail();
+  if (!shown || !shown->summary.invoice.partyId) co_return;
+  // The view follows the live bill: a payment saved redraws its paid and due.
+  QCoro::Task<std::optional<std::string>> recording =
+      payments::recordPayment(this, context_, shown->summary.kind() == domain::documents::DocumentKind::sale,
+                              {.partyId = shown->summary.invoice.partyId, .forBill = id_});
+  co_await recording;
 }
 
 QCoro::Task<void> BillScreen::cancelNow() {

@@ -61,6 +61,7 @@ private:
 
   QCoro::Task<void> shareNow();
   QCoro::Task<void> previewNow();
+  QCoro::Task<void> takePayment();
   QCoro::Task<void> cancelNow();
   QCoro::Task<void> removeNow();
   void restore();

@@ -319,6 +319,13 @@ std::vector<BillAction> billActions(const BillSummary& summary, const BillFlags&
     actions.push_back(BillAction::customerReturn);
   }
   if (isNote(kind) && summary.invoice.sourceDocumentId) actions.push_back(BillAction::sourceBill);
+  // Money against the bill: a sale takes it with the collecting rights, a
+  // supplier bill pays it out with the rights to change purchases.
+  const bool sale = kind == DocumentKind::sale;
+  if ((sale || kind == DocumentKind::purchase) && !flags.closedDoc && summary.invoice.partyId &&
+      summary.duePaise() > 0 && (sale ? flags.mayTakeMoney : flags.mayChange)) {
+    actions.push_back(BillAction::payment);
+  }
   if (!flags.closedDoc && flags.mayChange && flags.mayCancel) actions.push_back(BillAction::cancel);
   if (!flags.closedDoc && flags.mayChange && flags.mayBin) actions.push_back(BillAction::remove);
   return actions;
@@ -357,6 +364,7 @@ std::string actionLabel(BillAction action, const BillSummary& summary, const l10
     case BillAction::makeSaleOrder: return texts.makeSaleOrder();
     case BillAction::customerReturn: return purchaseSide ? texts.returnToSupplier() : texts.customerReturn();
     case BillAction::sourceBill: return summary.sourceNumber.value_or(texts.bill());
+    case BillAction::payment: return purchaseSide ? texts.payOut() : texts.receivePayment();
     case BillAction::cancel: return texts.cancelBill();
     case BillAction::remove: return texts.deleteBill();
   }

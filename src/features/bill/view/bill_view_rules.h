@@ -154,11 +154,11 @@ enum class BillAction {
   makeSaleOrder,
   customerReturn,
   sourceBill,
+  payment,  // Money In on a sale, Money Out on a purchase
   cancel,
   remove,
 };
 // `earlierVersions`: the copies kept of the document before its edits.
-// Money In and Money Out stay out until payments can be recorded here.
 std::vector<BillAction> billActions(const BillSummary& summary, const BillFlags& flags, std::int64_t earlierVersions);
 // The recycle bin card's Restore.
 bool offersRestore(const BillFlags& flags);

@@ -19,6 +19,9 @@ class QWidget;
 namespace tamvio::app {
 struct PageContext;
 }
+namespace tamvio::l10n {
+class CommonSharingTexts;
+}
 
 namespace tamvio::features::sharing {
 

@@ -194,8 +194,9 @@ TEST_F(BillView, ShowsTheButtonsThatStatusRightsAndGridAllow) {
        "share-bill print-bill bill-preview customer-return cancel-bill"},
       {"billing, the grid only views", "sale", "", {"billing"}, gridAllowing({"view"}),
        "print-bill bill-preview customer-return"},
+      // A supplier bill on credit: its money can be paid out from here.
       {"purchases only, supplier bill", "purchase", "", {"purchases"}, nullptr,
-       "share-bill print-bill bill-preview customer-return cancel-bill"},
+       "share-bill print-bill bill-preview customer-return bill-payment cancel-bill"},
       {"owner, price quote", "quotation", "", {}, nullptr,
        "share-bill print-bill bill-preview edit-bill make-bill make-sale-order cancel-bill delete-bill"},
   };

@@ -29,7 +29,7 @@ BillSummary summaryOf(std::string kind, std::string status = "final") {
 
 std::string names(const std::vector<BillAction>& actions) {
   static const char* const name[] = {"share",  "print",  "preview", "edit",   "versions", "order-bill",
-                                     "make-bill", "make-sale-order", "return", "source", "cancel", "delete"};
+                                     "make-bill", "make-sale-order", "return", "source", "payment", "cancel", "delete"};
   std::string text;
   for (const BillAction action : actions) {
     if (!text.empty()) text += ' ';
@@ -74,7 +74,29 @@ TEST(BillViewRules, OffersTheButtonsThatKindStatusRightsAndGridAllow) {
   restored.invoice.version = 3;
   BillSummary note = summaryOf("credit_note");
   note.invoice.sourceDocumentId = "doc-0";
+  // Money still due from a customer or to a supplier.
+  const auto owing = [](std::string kind, std::string status = "final") {
+    BillSummary summary = summaryOf(std::move(kind), std::move(status));
+    summary.invoice.partyId = "party-1";
+    summary.invoice.totalPaise = 50000;
+    return summary;
+  };
+  BillSummary paid = owing("sale");
+  paid.paidPaise = 50000;
+  BillSummary walkIn = owing("sale");
+  walkIn.invoice.partyId.reset();
   const Case cases[] = {
+      {"owner, sale on credit", owing("sale"), owner, true, {}, "share print preview edit return payment cancel delete"},
+      {"collection only, sale on credit", owing("sale"), {"collection"}, true, {}, "share print preview payment"},
+      {"collection, view-only device", owing("sale"), {"collection"}, false, {}, "share print preview"},
+      {"owner, sale paid in full", paid, owner, true, {}, "share print preview edit return cancel delete"},
+      {"owner, walk-in sale unpaid", walkIn, owner, true, {}, "share print preview edit return cancel delete"},
+      {"owner, cancelled sale on credit", owing("sale", "cancelled"), owner, true, {}, "share print preview"},
+      {"purchases, supplier bill unpaid", owing("purchase"), {"purchases"}, true, {},
+       "share print preview return payment cancel"},
+      {"collection, supplier bill unpaid", owing("purchase"), {"collection"}, true, {}, "share print preview"},
+      {"owner, quotation with a party", owing("quotation"), owner, true, {},
+       "share print preview edit make-bill make-sale-order cancel delete"},
       {"owner, final sale", summaryOf("sale"), owner, true, {}, "share print preview edit return cancel delete"},
       {"owner, cancelled sale", summaryOf("sale", "cancelled"), owner, true, {}, "share print preview"},
       {"owner, binned sale", summaryOf("sale", "deleted"), owner, true, {}, "preview", true},
