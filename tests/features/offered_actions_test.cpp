@@ -155,8 +155,7 @@ TEST_F(OfferedActions, EveryShortcutOfTheListDoesSomethingAndMoneyKeysAreNotList
 }
 
 TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
-  const char* leftOut[] = {"money-in", "money-out", "reminders", "items-barcodes", "parties", "expenses",
-                           "money-accounts"};
+  const char* leftOut[] = {"money-in", "money-out", "items-barcodes", "parties", "expenses", "money-accounts"};
   const auto noneShown = [&](const char* where) {
     for (const char* key : leftOut) {
       EXPECT_EQ(shown(QString("nav-") + key), nullptr) << where << ": " << key;
@@ -165,6 +164,7 @@ TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
   };
   ASSERT_EQ(at(), "/");
   noneShown("side menu");
+  EXPECT_NE(shown("nav-reminders"), nullptr);  // the one page of payments that is offered
   // Nor does the menu search find them by their words.
   auto* search = shown<QLineEdit>("menu-search");
   ASSERT_NE(search, nullptr);
@@ -206,19 +206,23 @@ TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
   sheet->close();
   settle();
 
-  // The phone shell: no customers tab, no reminders bell, no parties on home or the menu page.
+  // The phone shell: no customers tab, no parties on home or the menu page; the reminders bell opens its page.
   root->resize(600, 800);
   settle();
   ASSERT_NE(shown("phone-tab-bar"), nullptr);
   EXPECT_NE(shown("tab-3"), nullptr);
   EXPECT_EQ(shown("tab-4"), nullptr);
-  EXPECT_EQ(shown("phone-reminders"), nullptr);
   EXPECT_EQ(shown("home-view"), nullptr);
   QTest::mouseClick(shown<QPushButton>("tab-0"), Qt::LeftButton);
   settle();
   ASSERT_EQ(at(), "/menu");
   EXPECT_NE(shown("menu-nav-documents-sale"), nullptr);
   noneShown("phone menu");
+  auto* bell = shown<QAbstractButton>("phone-reminders");
+  ASSERT_NE(bell, nullptr);
+  QTest::mouseClick(bell, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(at(), "/reminders");
 }
 
 }  // namespace

@@ -42,6 +42,7 @@
 #include "step_editor_shots.h"
 #include "signin_shots.h"
 #include "staff_shots.h"
+#include "reminders_shots.h"
 #include "topbar_shots.h"
 #include "ui/balance_text.h"
 #include "ui/busy_indicator.h"
@@ -272,6 +273,10 @@ std::vector<Screen> screens() {
       {"transfer-form-wide", {1100, 900}, transferFormShot},
       {"transfer-form-narrow", {420, 1000}, transferFormShot},
       {"transfer-form-empty", {640, 600}, transferFormEmptyShot},
+      // The payment reminders wide and narrow, and with nobody owing.
+      {"reminders-wide", {1100, 800}, remindersShot},
+      {"reminders-narrow", {420, 900}, remindersShot},
+      {"reminders-empty", {640, 600}, remindersEmptyShot},
       // The staff pages wide and narrow, and their dialogs at the size they take themselves.
       {"staff-list-wide", {1100, 720}, staffListShot},
       {"staff-list-narrow", {420, 900}, staffListShot},

@@ -176,7 +176,7 @@ TEST(RouteTable, OnlyThePagesOfTheAreasLeftOutAreNotOffered) {
       {"/money/in", false},
       {"/money/out", false},
       {"/payment/pay1", false},
-      {"/reminders", false},
+      {"/reminders", true},
       {"/service-due", false},
       {"/expenses", false},
       {"/money-accounts", false},
