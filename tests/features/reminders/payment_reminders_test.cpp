@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include "../cut_texts.h"
+#include "../language_check.h"
 #include "../root_rig.h"
 #include "app/providers/live_views.h"
 #include "data/repositories/bill_input.h"
@@ -170,6 +172,35 @@ TEST_F(PaymentReminders, WhenEveryoneHasPaidTheListSaysNobodyOwes) {
   for (auto* label : empty->findChildren<QLabel*>()) said = said || label->text() == "Nobody owes you money right now";
   EXPECT_TRUE(said);
 }
+
+// In each language, wide and narrow: the page cuts no text, and neither the
+// rows it draws nor the message a customer gets keep English words.
+class PaymentRemindersLayout : public PaymentReminders, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PaymentRemindersLayout, TheRowsAndTheMessageSpeakTheLanguage) {
+  const std::string id = customerWithBills("Zubin Traders", 12);
+  speak(GetParam());
+  for (const int width : {420, 1100}) {
+    const std::string at = std::string(GetParam()) + " at " + std::to_string(width);
+    root->router().go("/settings");
+    letItSettle();
+    open(width);
+    QWidget* page = screen();
+    ASSERT_NE(page, nullptr) << at;
+    const auto cut = cutTexts(page);
+    EXPECT_TRUE(cut.empty()) << at << ": " << ::testing::PrintToString(cut);
+    auto shown = shownTexts(page);
+    for (const char* part : {"reminder-detail-", "reminder-send-", "reminder-overdue-"}) {
+      shown.push_back({part, partText(part + id)});
+    }
+    tap("reminder-copy-" + id);
+    shown.push_back({"the message", QApplication::clipboard()->text().toStdString()});
+    const auto left = englishLeftIn(shown, GetParam());
+    EXPECT_TRUE(left.empty()) << at << ": " << ::testing::PrintToString(left);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PaymentRemindersLayout, ::testing::Values("en", "hi", "bn", "gu", "mr"));
 
 }  // namespace
 }  // namespace tamvio::features::testing
