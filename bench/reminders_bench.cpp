@@ -21,6 +21,7 @@
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
 #include "data/repositories/party_commands.h"
+#include "app/providers/live_views.h"
 #include "features/reminders/owing_feed.h"
 #include "features/reminders/payment_reminders_screen.h"
 #include "features/reminders/reminders_rules.h"
@@ -114,8 +115,11 @@ Times baseline(Open& open) {
   app::LiveView<std::vector<data::repositories::AgeingRow>> ageing(
       [&open] { return features::reminders::owingOn(open.screens.graph.database(), kToday); });
   auto listening = ageing.changed.listen([] {});
+  const auto parties = open.screens.graph.views().parties("");
+  auto partiesListening = parties->changed.listen([] {});
   open.settle();
-  const auto owing = features::reminders::whoOwes(*ageing.value().value());
+  const auto owing =
+      features::reminders::whoOwes(*ageing.value().value(), features::reminders::remindable(*app::valueNow(parties)));
   times.open = millisSince(start);
   times.listed = static_cast<double>(owing.size());
   return times;

@@ -168,8 +168,12 @@ void PaymentRemindersScreen::watch() {
   ageingListening_ = ageing_->changed.listen([this] { redraw(); });
   try {
     business_ = graph.views().business();
+    parties_ = graph.views().parties("");
+    partiesListening_ = parties_->changed.listen([this] { redraw(); });
   } catch (...) {
     business_.reset();
+    parties_.reset();
+    partiesListening_ = {};
   }
   redraw();
 }
@@ -197,13 +201,14 @@ QWidget* PaymentRemindersScreen::makeList() {
 
 void PaymentRemindersScreen::redraw() {
   const auto& value = ageing_->value();
-  if (value.error()) {
+  const std::exception_ptr failed = value.error() ? value.error() : parties_ ? parties_->value().error() : nullptr;
+  if (failed) {
     content_ = nullptr;
     list_ = nullptr;
-    body_->showError(value.error());
+    body_->showError(failed);
     return;
   }
-  if (!value.hasValue()) {
+  if (!value.hasValue() || app::valueNow(parties_) == nullptr) {
     if (content_ == nullptr) body_->showLoading();
     return;
   }
@@ -212,7 +217,7 @@ void PaymentRemindersScreen::redraw() {
     content_ = makeList();
     body_->showData(content_);
   }
-  owing_ = whoOwes(*value.value());
+  owing_ = whoOwes(*value.value(), remindable(*app::valueNow(parties_)));
   const l10n::RemindersTexts& texts = context_.texts();
   std::vector<ReminderLine> lines;
   lines.reserve(owing_.size());

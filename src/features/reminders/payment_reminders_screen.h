@@ -18,6 +18,7 @@
 
 #include "app/providers/cells.h"
 #include "data/local/tables/business_table.h"
+#include "data/repositories/party_balance_rows.h"
 #include "data/repositories/party_rows.h"
 #include "ui/look_list.h"
 
@@ -63,7 +64,9 @@ private:
   std::vector<data::repositories::AgeingRow> owing_;  // as shown
   std::shared_ptr<app::LiveView<std::vector<data::repositories::AgeingRow>>> ageing_;
   std::shared_ptr<app::LiveView<std::optional<data::local::BusinessData>>> business_;
+  std::shared_ptr<app::LiveView<std::vector<data::repositories::PartyBalance>>> parties_;
   app::Listening ageingListening_;
+  app::Listening partiesListening_;
   app::Listening repositoryListening_;
 };
 

@@ -13,8 +13,16 @@ namespace tamvio::features::reminders {
 
 namespace repo = data::repositories;
 
-std::vector<repo::AgeingRow> whoOwes(std::vector<repo::AgeingRow> rows) {
-  std::erase_if(rows, [](const repo::AgeingRow& row) { return row.balancePaise <= 0; });
+std::set<std::string> remindable(const std::vector<repo::PartyBalance>& parties) {
+  std::set<std::string> ids;
+  for (const repo::PartyBalance& row : parties) {
+    if (row.party.type != "supplier" && !row.party.deletedAt) ids.insert(row.party.id);
+  }
+  return ids;
+}
+
+std::vector<repo::AgeingRow> whoOwes(std::vector<repo::AgeingRow> rows, const std::set<std::string>& remindable) {
+  std::erase_if(rows, [&](const repo::AgeingRow& row) { return row.balancePaise <= 0 || !remindable.contains(row.id); });
   std::stable_sort(rows.begin(), rows.end(), [](const repo::AgeingRow& a, const repo::AgeingRow& b) {
     return std::make_tuple(a.overduePaise <= 0, -a.balancePaise, std::string_view(a.name)) <
            std::make_tuple(b.overduePaise <= 0, -b.balancePaise, std::string_view(b.name));

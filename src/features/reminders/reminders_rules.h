@@ -4,10 +4,12 @@
 // message a reminder carries. Amounts are paise; dates are "yyyy-MM-dd".
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/repositories/party_balance_rows.h"
 #include "data/repositories/party_rows.h"
 
 namespace tamvio::l10n {
@@ -19,9 +21,15 @@ namespace tamvio::features::reminders {
 // At most this many bills are named in one message; the rest are counted.
 inline constexpr std::size_t kBillsInMessage = 10;
 
-// Only those who owe (a positive balance): those with something overdue
-// first, then the larger amount owed first, then by name.
-std::vector<data::repositories::AgeingRow> whoOwes(std::vector<data::repositories::AgeingRow> rows);
+// The parties a reminder may go to: customers (and those who are both)
+// outside the recycle bin. A supplier's positive balance is an advance the
+// shop paid, not money to ask for.
+std::set<std::string> remindable(const std::vector<data::repositories::PartyBalance>& parties);
+
+// Only the remindable who owe (a positive balance): those with something
+// overdue first, then the larger amount owed first, then by name.
+std::vector<data::repositories::AgeingRow> whoOwes(std::vector<data::repositories::AgeingRow> rows,
+                                                   const std::set<std::string>& remindable);
 
 // Whole days from the oldest bill the balance lies on to `today`; none when
 // no bill explains it (an opening balance alone).

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
+#include "core/moment.h"
 #include "features/reminders/reminders_rules.h"
 #include "l10n/app_localizations.h"
 #include "l10n/areas/reminders.h"
@@ -93,17 +95,35 @@ TEST(WhoOwes, OnlyThoseWhoOweOverdueFirstThenByTheAmountOwed) {
       {"among the overdue, the larger amount owed first",
        {owing("A", 20000, 20000), owing("B", 90000, 100), owing("C", 50000, 50000)},
        {"B", "C", "A"}},
-      {"suppliers we owe and settled parties are left out",
-       {owing("Supplier", -70000), owing("Settled", 0), owing("Owes", 100)},
+      {"parties we owe and settled ones are left out",
+       {owing("WeOwe", -70000), owing("Settled", 0), owing("Owes", 100)},
        {"Owes"}},
       {"equal amounts by name", {owing("Zeba", 5000), owing("Anil", 5000)}, {"Anil", "Zeba"}},
-      {"nobody owes", {owing("Supplier", -100)}, {}},
+      {"one who may not be reminded", {owing("Supplier", 80000, 80000), owing("Owes", 100)}, {"Owes"}},
+      {"nobody owes", {owing("WeOwe", -100)}, {}},
   };
   for (const Case& c : cases) {
+    std::set<std::string> remindable;
+    for (const auto& row : c.rows) {
+      if (row.name != "Supplier") remindable.insert(row.id);
+    }
     std::vector<std::string> names;
-    for (const auto& row : whoOwes(c.rows)) names.push_back(row.name);
+    for (const auto& row : whoOwes(c.rows, remindable)) names.push_back(row.name);
     EXPECT_EQ(names, c.order) << c.label;
   }
+}
+
+TEST(WhoOwes, CustomersAndThoseWhoAreBothMayBeRemindedNotSuppliersOrTheBinned) {
+  const auto party = [](std::string id, std::string type, bool binned = false) {
+    repo::PartyBalance row;
+    row.party.id = std::move(id);
+    row.party.type = std::move(type);
+    if (binned) row.party.deletedAt = core::Moment{};
+    return row;
+  };
+  EXPECT_EQ(remindable({party("c", "customer"), party("s", "supplier"), party("b", "both"),
+                        party("x", "customer", true)}),
+            (std::set<std::string>{"b", "c"}));
 }
 
 TEST(DetailLine, TheBillsTheOldestBillsAgeAndTheLastReminder) {
