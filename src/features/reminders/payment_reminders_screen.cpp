@@ -163,8 +163,11 @@ PaymentRemindersScreen::~PaymentRemindersScreen() {
 void PaymentRemindersScreen::watch() {
   auto& graph = context_.graph;
   const std::string today = today_;
+  // Worked out again after the commit's caller has shown its reply, not inside the commit: the
+  // ageing reads the whole ledger.
   ageing_ = std::make_shared<app::LiveView<std::vector<repo::AgeingRow>>>(
-      [&graph, today] { return owingOn(graph.database(), today); });
+      [&graph, today] { return owingOn(graph.database(), today); }, std::vector<app::Notice*>{},
+      repo::Pacing{.later = graph.later()});
   ageingListening_ = ageing_->changed.listen([this] { redraw(); });
   try {
     business_ = graph.views().business();
