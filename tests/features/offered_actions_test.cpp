@@ -148,7 +148,7 @@ TEST_F(OfferedActions, EveryShortcutOfTheListDoesSomething) {
 }
 
 TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
-  const char* leftOut[] = {"reminders", "items-barcodes", "expenses", "money-accounts"};
+  const char* leftOut[] = {"items-barcodes", "expenses", "money-accounts"};
   const auto noneShown = [&](const char* where) {
     for (const char* key : leftOut) {
       EXPECT_EQ(shown(QString("nav-") + key), nullptr) << where << ": " << key;
@@ -157,8 +157,9 @@ TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
   };
   ASSERT_EQ(at(), "/");
   noneShown("side menu");
-  // Money in has its list in the sale group.
+  // Money in has its list in the sale group, and whom to remind beside it.
   EXPECT_NE(shown("nav-money-in"), nullptr);
+  EXPECT_NE(shown("nav-reminders"), nullptr);
   // Nor does the menu search find them by their words.
   auto* search = shown<QLineEdit>("menu-search");
   ASSERT_NE(search, nullptr);
@@ -203,13 +204,12 @@ TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
   settle();
 
   // The phone shell: the customers tab, and the parties in the home's second
-  // segment; no reminders bell.
+  // segment; the reminders bell opens its page.
   root->resize(600, 800);
   settle();
   ASSERT_NE(shown("phone-tab-bar"), nullptr);
   EXPECT_NE(shown("tab-3"), nullptr);
   EXPECT_NE(shown("tab-4"), nullptr);
-  EXPECT_EQ(shown("phone-reminders"), nullptr);
   ASSERT_NE(shown("home-view"), nullptr);
   EXPECT_EQ(shown("parties-list"), nullptr);
   QTest::mouseClick(shown<QPushButton>("segment-parties"), Qt::LeftButton);
@@ -220,6 +220,11 @@ TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
   ASSERT_EQ(at(), "/menu");
   EXPECT_NE(shown("menu-nav-documents-sale"), nullptr);
   noneShown("phone menu");
+  auto* bell = shown<QAbstractButton>("phone-reminders");
+  ASSERT_NE(bell, nullptr);
+  QTest::mouseClick(bell, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(at(), "/reminders");
 }
 
 }  // namespace

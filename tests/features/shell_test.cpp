@@ -135,7 +135,7 @@ TEST(NavGroups, FollowTheVisibleRights) {
 
   const auto all = navGroups(*texts, everyRight, true);
   EXPECT_EQ(labelsOf(all[0]), (std::vector<std::string>{"Home", "Quick Counter"}));
-  EXPECT_EQ(all[1].entries.size(), 9u);
+  EXPECT_EQ(all[1].entries.size(), 10u);
   EXPECT_EQ(labelsOf(all[2]),
             (std::vector<std::string>{"Supplier bills", "Money Out", "Returns to supplier", "Supplier orders"}));
   EXPECT_EQ(labelsOf(all[3]), (std::vector<std::string>{"Products", "Godown Management"}));
@@ -144,15 +144,16 @@ TEST(NavGroups, FollowTheVisibleRights) {
   // Godowns need the stock right and a business that keeps godowns.
   EXPECT_EQ(navGroups(*texts, everyRight, false)[3].entries.size(), 1u);
   EXPECT_EQ(navGroups(*texts, {"billing"}, true)[3].entries.size(), 1u);
-  // Collection alone sees bills and the money taken, and no customer returns.
-  EXPECT_EQ(labelsOf(navGroups(*texts, {"collection"}, false)[1]), (std::vector<std::string>{"Bills", "Money In"}));
+  // Collection alone sees bills, the money taken and whom to remind, and no customer returns.
+  EXPECT_EQ(labelsOf(navGroups(*texts, {"collection"}, false)[1]),
+            (std::vector<std::string>{"Bills", "Money In", "Payment Reminders"}));
 }
 
 // Pricing and labels, payment reminders, money accounts and expenses are left
 // out of this application: no entry leads there, whatever the rights.
 TEST(NavGroups, NoEntryLeadsToTheAreasLeftOut) {
   const auto texts = l10n::lookupAppLocalizations("en");
-  const std::vector<std::string> leftOut{"/reminders", "/items/barcodes", "/expenses",
+  const std::vector<std::string> leftOut{"/items/barcodes", "/expenses",
                                          "/money-accounts"};
   std::vector<std::string> paths;
   for (const auto& group : navGroups(*texts, everyRight, true)) {
@@ -609,7 +610,7 @@ TEST_F(ShellTest, ThePhoneShellShowsTabsAndTheRightFloatingButton) {
   settle();
   EXPECT_NE(find("new-sale"), nullptr);
   EXPECT_EQ(find("new-bill"), nullptr);
-  EXPECT_FALSE(shown("phone-reminders"));  // payment reminders are left out of this application
+  EXPECT_TRUE(shown("phone-reminders"));  // billing may remind customers of what they owe
   frame->resize(1280, 760);
   settle();
   EXPECT_EQ(find("new-sale"), nullptr);

@@ -13,6 +13,7 @@
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
 #include "data/repositories/item_commands.h"
+#include "data/repositories/money_commands.h"
 #include "data/repositories/settings_commands.h"
 #include "features/settings/backup_screen.h"
 #include "features/settings/close_year_screen.h"
@@ -89,10 +90,14 @@ QWidget* backupPasswordShot(ShotContext& shot) {
                     "backup-password-dialog");
 }
 
-// Three bills and a product in the bin.
+// A payment, three bills and a product in the bin.
 QWidget* recycleBinShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
   auto repository = page->graph().repository();
+  data::sql::Statement payment(page->graph().database()->connection(),
+                               "SELECT id FROM payments WHERE status = 'active' AND party_id IS NOT NULL "
+                               "ORDER BY paid_on DESC LIMIT 1");
+  if (payment.step()) repository->money().deletePayment(payment.text(0));
   for (const std::string& id : saleIds(*page, 3)) repository->documents().deleteBill(id);
   data::sql::Statement item(page->graph().database()->connection(),
                             "SELECT id FROM items WHERE deleted_at IS NULL ORDER BY name LIMIT 1");

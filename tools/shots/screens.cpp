@@ -45,6 +45,7 @@
 #include "staff_shots.h"
 #include "parties_shots.h"
 #include "payments_shots.h"
+#include "reminders_shots.h"
 #include "topbar_shots.h"
 #include "ui/balance_text.h"
 #include "ui/busy_indicator.h"
@@ -291,6 +292,10 @@ std::vector<Screen> screens() {
       {"party-supplier-narrow", {420, 900}, partySupplierShot},
       {"party-prices", {}, partyPricesShot},
       {"party-period-sheet", {}, partyPeriodSheetShot},
+      // The payment reminders wide and narrow, and with nobody owing.
+      {"reminders-wide", {1100, 800}, remindersShot},
+      {"reminders-narrow", {420, 900}, remindersShot},
+      {"reminders-empty", {640, 600}, remindersEmptyShot},
       // The staff pages wide and narrow, and their dialogs at the size they take themselves.
       {"staff-list-wide", {1100, 720}, staffListShot},
       {"staff-list-narrow", {420, 900}, staffListShot},

@@ -342,7 +342,7 @@ const Route routes[] = {
     {"/payment/:id", F, -1, &plain<payment>, ANY(paymentR)},
     {"/money/:direction", F, -1, &plain<money>, &moneyRights},
     {"/money-accounts", F, -1, &plain<moneyAccounts>, ANY(moneyAccountsR), leftOut},
-    {"/reminders", F, -1, &plain<reminders>, ANY(saleR), leftOut},
+    {"/reminders", F, -1, &plain<reminders>, ANY(saleR)},
     {"/repeat-bills", F, -1, &plain<repeatBills>, ANY(billingR)},
     {"/repeat-bills/new", F, -1, &newRepeat, ANY(billingR)},
     {"/repeat-bills/:id/edit", F, -1, &newRepeat, ANY(billingR)},

@@ -1428,7 +1428,13 @@ QCoro::Task<> ItemFormScreen::save() {
   const std::optional<std::string> result = p.createdId;
   if (p.onSaved) p.onSaved(result);
   emit saved(result ? qtext(*result) : QString());
-  p.context.router().back();
+  // A page that pushed the form for a new product (a bill row) takes its id;
+  // nobody waiting, it is a plain back.
+  if (result) {
+    p.context.router().handBack(*result);
+  } else {
+    p.context.router().back();
+  }
 }
 
 QCoro::Task<> ItemFormScreen::deleteItem() {

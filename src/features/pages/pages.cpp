@@ -31,6 +31,7 @@
 #include "features/parties/parties_pages.h"
 #include "features/payments/payments_pages.h"
 #include "features/common/payments/record_payment.h"
+#include "features/reminders/reminders_pages.h"
 #include "features/files/file_pages.h"
 #include "features/import/import_pages.h"
 #include "features/settings/setup/setup_pages.h"
@@ -62,6 +63,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addStaffPages(pages, context);
   addPartiesPages(pages, context);
   addPaymentsPages(pages, context);
+  addRemindersPages(pages, context);
   addFilePages(pages, context);
   addImportPages(pages, context);
   addSetupPages(pages, context);

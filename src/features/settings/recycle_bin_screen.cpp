@@ -13,6 +13,7 @@
 
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
+#include "app/router/route_table.h"
 #include "app/router/router.h"
 #include "core/date_text.h"
 #include "core/money.h"
@@ -20,6 +21,8 @@
 #include "data/repositories/document_commands.h"
 #include "data/repositories/document_reads.h"
 #include "data/repositories/item_reads.h"
+#include "data/repositories/money_commands.h"
+#include "data/repositories/money_reads.h"
 #include "data/repositories/party_reads.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/staff_reads.h"
@@ -265,6 +268,8 @@ void RecycleBinScreen::watch() {
     return view;
   };
   using Bills = app::LiveView<std::vector<data::repositories::BinnedBill>>;
+  using Payments = app::LiveView<std::vector<data::repositories::PaymentSummary>>;
+  payments_ = follow(std::make_shared<Payments>([&graph] { return graph.queries().money().deletedPayments(); }));
   bills_ = follow(std::make_shared<Bills>([&graph] { return graph.queries().documents().deletedBills(); }));
   items_ = follow(std::make_shared<app::LiveView<std::vector<data::local::Item>>>(
       [&graph] { return graph.queries().items().deletedItems(); }));
@@ -285,11 +290,26 @@ std::vector<BinRow> RecycleBinScreen::rows() {
   const std::vector<std::string> rights = context_.graph.rights();
   const auto& grid = context_.graph.baseGrid();
   std::vector<BinRow> made;
+  if (binShowsPayments(rights, grid) && !listOf(payments_).empty()) {
+    made.reserve(listOf(payments_).size() + 1);
+    made.push_back(headingRow(texts.binMoney()));
+    for (const auto& summary : listOf(payments_)) {
+      const data::local::Payment& payment = summary.payment;
+      BinRow row;
+      row.kind = BinRow::Kind::payment;
+      row.title = payment.direction == "in" ? texts.moneyIn() : texts.moneyOut();
+      if (payment.receiptNumber && !payment.receiptNumber->empty()) row.title += " · " + *payment.receiptNumber;
+      row.title += " · " + summary.partyName.value_or(texts.walkIn());
+      row.line = core::DateText::shown(payment.paidOn) + " · " + core::Money(payment.amountPaise).format();
+      row.id = payment.id;
+      made.push_back(std::move(row));
+    }
+  }
   bool headed = false;
   for (const auto& bill : listOf(bills_)) {
     if (!binShowsBill(rights, grid, bill.type, bill.firmId)) continue;
     if (!headed) {
-      made.reserve(listOf(bills_).size() + 1);
+      made.reserve(made.size() + listOf(bills_).size() + 1);
       made.push_back(headingRow(texts.bills()));
       headed = true;
     }
@@ -350,6 +370,8 @@ void RecycleBinScreen::restoreRow(int row) {
   try {
     if (entry.kind == BinRow::Kind::bill) {
       context_.graph.repository()->documents().restoreBill(entry.id);
+    } else if (entry.kind == BinRow::Kind::payment) {
+      context_.graph.repository()->money().restorePayment(entry.id);
     } else {
       context_.graph.repository()->documents().restore(entry.restoreKind, entry.id);
     }
@@ -357,13 +379,18 @@ void RecycleBinScreen::restoreRow(int row) {
     ui::showError(this, context_.texts(), std::current_exception());
     return;
   }
-  ui::showMessage(this, context_.texts(), qtext(l10n::SettingsTexts::of(context_.texts()).binRestored(entry.name)));
+  const l10n::SettingsTexts& texts = context_.texts();
+  ui::showMessage(this, texts,
+                  qtext(entry.kind == BinRow::Kind::payment ? texts.paymentRestored() : texts.binRestored(entry.name)));
 }
 
 void RecycleBinScreen::openRow(int row) {
   if (row < 0 || row >= model_->rowCount()) return;
   const BinRow& entry = model_->row(row);
   if (entry.kind == BinRow::Kind::bill) context_.router().push("/bill/" + entry.id);
+  if (entry.kind == BinRow::Kind::payment && app::isOffered("/payment/" + entry.id)) {
+    context_.router().push("/payment/" + entry.id);
+  }
 }
 
 bool RecycleBinScreen::eventFilter(QObject* watched, QEvent* event) {

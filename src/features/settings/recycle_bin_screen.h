@@ -1,10 +1,10 @@
 #pragma once
 // The recycle bin ("/settings/recycle-bin"): what was deleted and may come
-// back, in one long list: bills (by the grid's "delete" right in each bill's
-// firm), then products, customers and suppliers, and staff by the user's
+// back, in one long list: payments and bills (by the grid's "delete" right,
+// a bill's in its firm), then products, customers and suppliers, and staff by the user's
 // rights. Every entry comes back with its restore button (or Ctrl+R on the
-// entry that has the focus) on a device that may write; a bill opens with
-// Enter or a click. Nothing is removed for good here.
+// entry that has the focus) on a device that may write; a bill or a
+// payment opens with Enter or a click. Nothing is removed for good here.
 //
 // The list is one model under a list view, so ten thousand deleted bills
 // are drawn as fast as the screen's visible rows.
@@ -21,6 +21,7 @@
 #include "data/local/tables/parties_table.h"
 #include "data/local/tables/staff_table.h"
 #include "data/repositories/binned_bill.h"
+#include "data/repositories/party_balance_rows.h"
 #include "l10n/date_texts.h"
 
 class QListView;
@@ -36,7 +37,7 @@ namespace tamvio::features::settings {
 
 // One line of the bin's list: a heading or an entry.
 struct BinRow {
-  enum class Kind { heading, bill, entry };
+  enum class Kind { heading, bill, entry, payment };
   Kind kind = Kind::heading;
   std::string title;
   std::string line;      // under the title; empty: none
@@ -94,6 +95,7 @@ private:
   // The month and day names of the language shown, made again only when it changes.
   std::optional<l10n::DateTexts> dates_;
   std::string datesLocale_;
+  std::shared_ptr<app::LiveView<std::vector<data::repositories::PaymentSummary>>> payments_;
   std::shared_ptr<app::LiveView<std::vector<data::repositories::BinnedBill>>> bills_;
   std::shared_ptr<app::LiveView<std::vector<data::local::Item>>> items_;
   std::shared_ptr<app::LiveView<std::vector<data::local::Party>>> parties_;

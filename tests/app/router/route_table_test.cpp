@@ -176,7 +176,7 @@ TEST(RouteTable, OnlyThePagesOfTheAreasLeftOutAreNotOffered) {
       {"/money/in", true},
       {"/money/out", true},
       {"/payment/pay1", true},
-      {"/reminders", false},
+      {"/reminders", true},
       {"/service-due", false},
       {"/expenses", false},
       {"/money-accounts", false},

@@ -8,7 +8,12 @@
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QListView>
 
+#include "core/date_text.h"
+#include "core/money.h"
 #include "data/repositories/document_commands.h"
+#include "data/repositories/money_commands.h"
+#include "data/repositories/party_reads.h"
+#include "data/repositories/queries.h"
 #include "data/repositories/item_commands.h"
 #include "data/repositories/settings_commands.h"
 #include "data/session/active_business.h"
@@ -206,6 +211,60 @@ TEST_F(RecycleBinScreenTest, RefusedRestoresLeaveTheEntryAndAReadOnlyDeviceShows
   const auto rows = listed(screen);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1].find("[restore]"), std::string::npos);
+}
+
+// A payment deleted elsewhere is listed under Money In / Money Out and comes
+// back by a click on its restore button, and its party owes what it owed.
+TEST_F(RecycleBinScreenTest, ADeletedPaymentComesBackByAClickWithThePartysBalance) {
+  const std::string paymentId = text(
+      "SELECT id FROM payments WHERE status = 'active' AND direction = 'in' AND party_id IS NOT NULL "
+      "ORDER BY paid_on DESC LIMIT 1");
+  ASSERT_FALSE(paymentId.empty());
+  const std::string partyId = text("SELECT party_id FROM payments WHERE id = ?", {paymentId});
+  const auto balance = [&] {
+    for (const auto& row : app::runOnce(graph->queries().parties().parties())) {
+      if (row.party.id == partyId) return row.balancePaise;
+    }
+    return std::int64_t{-1};
+  };
+  const std::int64_t before = balance();
+  books().money().deletePayment(paymentId);
+  ASSERT_NE(balance(), before);
+
+  auto* screen = open<RecycleBinScreen>(640);
+  const std::string receipt = text("SELECT coalesce(receipt_number, '') FROM payments WHERE id = ?", {paymentId});
+  const std::string shown =
+      "Money in" + (receipt.empty() ? "" : " · " + receipt) + " · " +
+      text("SELECT name FROM parties WHERE id = ?", {partyId}) + " | " +
+      core::DateText::shown(text("SELECT paid_on FROM payments WHERE id = ?", {paymentId})) + " · " +
+      core::Money(std::stoll(text("SELECT amount_paise FROM payments WHERE id = ?", {paymentId}))).format() +
+      " [restore]";
+  EXPECT_EQ(listed(screen), (std::vector<std::string>{"# Money In / Money Out", shown}));
+
+  const QRect row = screen->list()->visualRect(screen->model().index(1));
+  QTest::mouseClick(screen->list()->viewport(), Qt::LeftButton, {}, QPoint(row.right() - 20, row.center().y()));
+  settle();
+  EXPECT_EQ(text("SELECT status FROM payments WHERE id = ?", {paymentId}), "active");
+  EXPECT_EQ(balance(), before);
+  EXPECT_EQ(barText(screen).toStdString(), "Payment is back");
+  EXPECT_TRUE(isShown(screen, "bin-empty"));
+}
+
+TEST_F(RecycleBinScreenTest, DeletedPaymentsShowOnlyToThoseWhoMayDeleteSalesOrPurchases) {
+  books().money().deletePayment(text("SELECT id FROM payments WHERE status = 'active' LIMIT 1"));
+  auto viewOnly = std::make_shared<UserGrid>();
+  viewOnly->permissions = domain::rights::Permissions{{"sale_invoice", {"view"}}};
+  signInAs({"billing"}, viewOnly);
+  auto* screen = open<RecycleBinScreen>(640);
+  EXPECT_TRUE(isShown(screen, "bin-empty"));
+
+  auto purchases = std::make_shared<UserGrid>();
+  purchases->permissions = domain::rights::Permissions{{"purchase_docs", {"delete"}}};
+  signInAs({"purchases"}, purchases);
+  settle();
+  const auto rows = listed(screen);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], "# Money In / Money Out");
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 
+#include <QCoro/QCoroFuture>
+
 #include "app/errors/error_hooks.h"
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
@@ -196,28 +198,37 @@ void ProductCell::suggest() {
 }
 
 void ProductCell::picked(int index) {
+  const auto shownError = [guard = QPointer<ProductCell>(this)](std::exception_ptr error) {
+    if (guard) ui::showError(guard, guard->host_.context().texts(), error);
+  };
   if (index < 0) {
-    addProduct();
+    app::detached(addProduct(), shownError);
     return;
   }
   if (index >= static_cast<int>(offered_.size())) return;
   ItemStock item = offered_[static_cast<std::size_t>(index)];
   const std::int64_t qty = parseQuantity(text().toStdString()).qtyMilli;
-  app::detached(choose(std::move(item), qty, std::nullopt), [guard = QPointer<ProductCell>(this)](std::exception_ptr error) {
-    if (guard) ui::showError(guard, guard->host_.context().texts(), error);
-  });
+  app::detached(choose(std::move(item), qty, std::nullopt), shownError);
 }
 
-void ProductCell::addProduct() {
-  // The item form takes the typed name; the new product is then chosen from the list.
-  const std::string name = parseQuantity(text().toStdString()).name;
+QCoro::Task<void> ProductCell::addProduct() {
+  QPointer<ProductCell> guard(this);
+  // The item form takes the typed name and hands back the new product's id,
+  // which then goes on this row as if picked from the list.
+  const auto typed = parseQuantity(text().toStdString());
   std::string path = "/item/new";
-  if (!name.empty()) {
+  if (!typed.name.empty()) {
     QUrlQuery query;
-    query.addQueryItem("name", qtext(name));
+    query.addQueryItem("name", qtext(typed.name));
     path += "?" + query.toString(QUrl::FullyEncoded).toStdString();
   }
-  host_.context().router().push(path);
+  const std::optional<std::string> madeId = co_await host_.context().router().pushForValue(path);
+  if (!guard || !madeId) co_return;
+  BillDraft* draft = host_.draft();
+  if (draft == nullptr || !rowShown(host_, *draft, row_)) co_return;
+  std::optional<ItemStock> made = liveItem(host_.context(), *madeId);
+  if (!made) co_return;
+  co_await choose(std::move(*made), typed.qtyMilli, std::nullopt);
 }
 
 void ProductCell::clearRow() {

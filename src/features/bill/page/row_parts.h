@@ -60,7 +60,7 @@ private:
   void suggest();
   void picked(int index);
   void clearRow();
-  void addProduct();
+  QCoro::Task<void> addProduct();
   QCoro::Task<void> submit();
   QCoro::Task<void> choose(data::repositories::ItemStock item, std::int64_t qtyMilli,
                            std::optional<std::string> serial);

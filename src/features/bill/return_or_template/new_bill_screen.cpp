@@ -228,7 +228,7 @@ NewBillScreen::NewBillScreen(app::PageContext& context, std::string mode, std::o
   auto* noItemsColumn = new QVBoxLayout(noItems_);
   noItemsColumn->setContentsMargins(0, 0, 0, 0);
   auto* addItem = stepButton(ui::qtext(texts.addItem()), nullptr, "bill-add-item");
-  connect(addItem, &QPushButton::clicked, this, [this] { context_.router().push("/item/new"); });
+  connect(addItem, &QPushButton::clicked, this, [this] { run(addProduct("/item/new")); });
   auto* empty = new ui::EmptyState(ui::qtext(texts.noItems()), "inventory_2", addItem);
   empty->setObjectName("bill-no-items");
   noItemsColumn->addWidget(empty);
@@ -498,7 +498,7 @@ void NewBillScreen::makeBars() {
     if (!editor_.notFound()) return;
     QUrlQuery query;
     query.addQueryItem("barcode", ui::qtext(*editor_.notFound()));
-    context_.router().push("/item/new?" + query.toString(QUrl::FullyEncoded).toStdString());
+    run(addProduct("/item/new?" + query.toString(QUrl::FullyEncoded).toStdString()));
   });
   missingRow->addWidget(add);
   b.notFound->hide();
@@ -650,6 +650,19 @@ QCoro::Task<void> NewBillScreen::scan(QString text) {
     editor_.bump(product.item.id, wanted - 1000);
     redraw();
   }
+  itemSearch_->setFocus();
+}
+
+QCoro::Task<void> NewBillScreen::addProduct(std::string path) {
+  QPointer<NewBillScreen> guard(this);
+  const std::optional<std::string> madeId = co_await context_.router().pushForValue(path);
+  if (!guard || !madeId) co_return;
+  // Read by its key: the list of products may not have caught up yet.
+  std::optional<ItemStock> made = app::runOnce(context_.graph.queries().items().item(*madeId));
+  if (!made || made->item.deletedAt) co_return;
+  editor_.setNotFound(std::nullopt);
+  co_await tap(std::move(*made));
+  if (!guard) co_return;
   itemSearch_->setFocus();
 }
 

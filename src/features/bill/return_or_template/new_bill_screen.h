@@ -81,6 +81,8 @@ private:
   // True when the tap put one unit on (no picker closed, no serial count set the quantity).
   QCoro::Task<bool> tap(ItemStock product);
   QCoro::Task<void> scan(QString text);
+  // Opens the item form; a product made there goes on the bill as if tapped.
+  QCoro::Task<void> addProduct(std::string path);
   QCoro::Task<bool> chooseBatch(ItemStock product);
   QCoro::Task<std::optional<std::vector<std::string>>> chooseSerials(ItemStock product);
   QCoro::Task<void> editLine(ItemStock product);

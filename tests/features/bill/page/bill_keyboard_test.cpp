@@ -3,7 +3,9 @@
 // focused control of the active window, never to a control the test picks.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -119,6 +121,73 @@ TEST_F(BillKeyboardTest, ASaleIsScannedTypedPricedAndSavedWithKeysAlone) {
   letItSettle();
   EXPECT_EQ(count("SELECT count(*) FROM invoices"), before + 1);
   EXPECT_EQ(lines(), "Kesar candy 2000 2500 | Basmati Rice 1000 12000 | widget thing 1000 4000");
+}
+
+// A name that matches no product, "Add product" from its suggestions, the
+// item form filled with a price and 18 % GST and saved: back on the bill the
+// row holds the new product with its price and tax, as if it had been picked.
+TEST_F(BillKeyboardTest, AProductAddedFromARowComesBackOnItWithItsPriceAndTax) {
+  show(1280, "/bill/new?cash=true");
+  ASSERT_EQ(shownPage(), "bill-page");
+  QApplication::setActiveWindow(root.get());
+  find<QLineEdit>("bp-product-0")->setFocus(Qt::OtherFocusReason);
+  letItSettle();
+  typeText("Kaju katli roll");
+  // The suggestions are a popup window, which takes the keys while it shows.
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  QTest::keyClick(popup, Qt::Key_Down);  // the one entry: "Add product"
+  QTest::keyClick(popup, Qt::Key_Return);
+  letItSettle();
+  RootRig::runUntil([this] { return shownPage() == "item-form"; });
+  ASSERT_EQ(shownPage(), "item-form");
+  EXPECT_EQ(find<QLineEdit>("item-name")->text(), "Kaju katli roll");
+
+  find<QLineEdit>("item-sale-price")->setFocus(Qt::TabFocusReason);
+  letItSettle();
+  typeText("250");
+  auto* gst = find<QComboBox>("item-gst-rate");
+  ASSERT_NE(gst, nullptr);
+  gst->setFocus(Qt::TabFocusReason);
+  letItSettle();
+  for (int i = 0; i < gst->count() && !gst->currentText().contains("18"); ++i) press(Qt::Key_Down);
+  ASSERT_TRUE(gst->currentText().contains("18")) << gst->currentText().toStdString();
+  find<QAbstractButton>("item-save")->setFocus(Qt::TabFocusReason);
+  letItSettle();
+  press(Qt::Key_Space);
+  RootRig::runUntil([this] { return shownPage() == "bill-page" && find<QLineEdit>("bp-product-1") != nullptr; });
+  ASSERT_EQ(shownPage(), "bill-page");
+  const std::string itemId =
+      [this] {
+        data::sql::Statement select(graph->database()->connection(),
+                                    "SELECT id FROM items WHERE name = 'Kaju katli roll' AND deleted_at IS NULL");
+        return select.step() ? select.text(0) : std::string("(none)");
+      }();
+  EXPECT_EQ(find<QLineEdit>("bp-product-0")->text(), "Kaju katli roll");
+  EXPECT_NE(find<QWidget>("bp-gst-0"), nullptr);
+
+  // Saved as it stands, the line is that product at ₹250 with 18 % GST.
+  find<QLineEdit>("bp-product-1")->setFocus(Qt::OtherFocusReason);
+  letItSettle();
+  press(Qt::Key_S, Qt::ControlModifier);
+  RootRig::runUntil([] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->isVisible() && top->objectName() == "bp-who-owes") return true;
+    }
+    return false;
+  });
+  press(Qt::Key_Return);
+  RootRig::runUntil([this] { return root->router().location().path.rfind("/bill/new", 0) != 0; });
+  data::sql::Statement line(graph->database()->connection(),
+                            "SELECT item_id, name, qty_milli, unit_price_paise, tax_rate_bp FROM invoice_lines WHERE "
+                            "invoice_id = (SELECT id FROM invoices ORDER BY rowid DESC LIMIT 1) ORDER BY position");
+  ASSERT_TRUE(line.step());
+  EXPECT_EQ(line.text(0), itemId);
+  EXPECT_EQ(line.text(1), "Kaju katli roll");
+  EXPECT_EQ(line.integer(2), 1000);
+  EXPECT_EQ(line.integer(3), 25000);
+  EXPECT_EQ(line.integer(4), 1800);
+  EXPECT_FALSE(line.step());
 }
 
 }  // namespace

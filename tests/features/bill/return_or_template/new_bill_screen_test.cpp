@@ -190,6 +190,33 @@ TEST_F(NewBillScreenTest, AWalkInReturnByKeyboardIsSavedAsACreditNotePaidBackByU
   EXPECT_EQ(salePrice(kettle), 40000);
 }
 
+// A scanned code that no product has, "Add as product", the item form saved
+// with a name and a price: the new product is on the return at once, as if
+// it had been scanned, and the not-found tile is gone.
+TEST_F(NewBillScreenTest, AProductAddedForAnUnknownCodeComesBackOnTheList) {
+  open("/return/new");
+  click("walk-in");
+  scan("8907777000015");
+  EXPECT_EQ(label("bill-not-found-text"), "Not found: 8907777000015");
+  click("bill-add-as-product");
+  runUntil([this] { return find("item-form") != nullptr; });
+  ASSERT_NE(find("item-form"), nullptr);
+  auto* barcode = root->findChild<QLineEdit*>("item-barcode");  // among the details that may be folded
+  ASSERT_NE(barcode, nullptr);
+  EXPECT_EQ(barcode->text(), "8907777000015");
+  for (const auto& [field, text] : {std::pair{"item-name", "Glass jar"}, std::pair{"item-sale-price", "120"}}) {
+    auto* box = find<QLineEdit>(field);
+    ASSERT_NE(box, nullptr) << field;
+    box->setFocus();
+    QTest::keyClicks(box, text);
+  }
+  click("item-save");
+  runUntil([this] { return find("bill-scan") != nullptr && shown("edit-Glass jar"); });
+  EXPECT_EQ(buttonText("edit-Glass jar"), "1");
+  EXPECT_EQ(find("bill-not-found"), nullptr);
+  EXPECT_EQ(label("bill-total"), core::Money(12000).format());
+}
+
 // Money given back by UPI goes from the named account the user picks, not
 // only from the plain bank account.
 TEST_F(NewBillScreenTest, MoneyGivenBackByUpiComesFromTheChosenAccount) {
