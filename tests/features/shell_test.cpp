@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
@@ -680,7 +681,8 @@ TEST_F(ShellTest, ThePhoneMenuKeepsItsRowsAndTheirOrder) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QWidget* at = QApplication::focusWidget();
     ASSERT_TRUE(at != nullptr && menu.isAncestorOf(at));
-    const int y = at->mapTo(&menu, QPoint(0, 0)).y();
+    // Where the row stands in the scrolled column, whatever the scroll did to show it.
+    const int y = at->mapTo(menu.findChild<QScrollArea*>()->widget(), QPoint(0, 0)).y();
     EXPECT_GT(y, lastY) << at->objectName().toStdString();
     lastY = y;
   }

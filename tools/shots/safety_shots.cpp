@@ -53,13 +53,9 @@ private:
 };
 
 template <typename T>
-QCoro::Task<> opened(QCoro::Task<T> task) {
-  co_await std::move(task);
-}
-
-template <typename T>
 QWidget* withDialog(ShotBusiness* page, QCoro::Task<T> task, const char* name) {
-  app::detached(opened(std::move(task)), [](std::exception_ptr) {});
+  app::detached([](QCoro::Task<T> open) -> QCoro::Task<> { co_await std::move(open); }(std::move(task)),
+                [](std::exception_ptr) {});
   QApplication::processEvents();
   auto* dialog = page->findChild<QDialog*>(name);
   if (dialog != nullptr) placeDialog(*page, dialog);

@@ -100,11 +100,11 @@ TEST_F(PartiesList, AddImportAndARowLeadOnWhereTheirPagesAreOffered) {
   root->router().back();
   letItSettle();
 
-  // The party's own page is not offered yet: Enter on its row stays here.
+  // Enter on a row opens the party's own page.
   typeInto("parties-search", "Kavya Opticals");
   key(Qt::Key_Down);
   key(Qt::Key_Return);
-  EXPECT_EQ(where(), "/parties");
+  EXPECT_EQ(where(), "/party/" + partyIdNamed("Kavya Opticals"));
 }
 
 TEST_F(PartiesList, ASideWithoutPartiesSaysNothingIsFound) {

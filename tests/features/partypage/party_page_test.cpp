@@ -125,9 +125,12 @@ TEST_F(PartyPage, BillsAndPaymentsShowNewestFirstAndABillOpensItsView) {
   EXPECT_EQ(ledgerText("ledger-balance-" + paymentKey),
             "Balance " + core::Money(std::abs(payment->balancePaise)).format());
 
-  // The payment's own page is not offered yet: its row does nothing.
-  tapRow(keys.front().rfind("payment-", 0) == 0 ? keys.front() : paymentKey);
-  EXPECT_EQ(where(), "/party/" + id);
+  // A payment's row opens the payment.
+  tapRow(paymentKey);
+  EXPECT_EQ(where(), "/payment/" + payment->sourceId);
+  root->router().back();
+  letItSettle();
+  ASSERT_EQ(where(), "/party/" + id);
 
   const auto newestBill = std::find_if(rows.rbegin(), rows.rend(), [](const auto& row) { return row.sourceType == "invoice"; });
   ASSERT_NE(newestBill, rows.rend());
@@ -224,9 +227,16 @@ TEST_F(PartyPage, MoneyInForACustomerMoneyOutForASupplierByTheRights) {
   open("/party/" + customer);
   EXPECT_NE(find<QAbstractButton>("party-money-in"), nullptr);
   EXPECT_EQ(find<QAbstractButton>("party-money-out"), nullptr);
-  EXPECT_EQ(find<QAbstractButton>("party-edit"), nullptr);  // the party form is not offered yet
-  press("party-money-in");  // the payment dialog's own page decides what follows; the page stays
+  EXPECT_NE(find<QAbstractButton>("party-edit"), nullptr);
+  press("party-money-in");  // the payment dialog opens for this customer over the page
   EXPECT_EQ(where(), "/party/" + customer);
+  QDialog* payment = dialog("payment-dialog");
+  ASSERT_NE(payment, nullptr);
+  auto* paidBy = inDialog<QLabel>(payment, "payment-party");
+  ASSERT_NE(paidBy, nullptr);
+  EXPECT_EQ(paidBy->text().toStdString(), "Shree Ganesh Traders");
+  QTest::keyClick(payment, Qt::Key_Escape);
+  letItSettle();
 
   open("/party/" + supplier);
   EXPECT_EQ(find<QAbstractButton>("party-money-in"), nullptr);

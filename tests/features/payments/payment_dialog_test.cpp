@@ -3,7 +3,7 @@
 // with what the bills and balances say afterwards.
 #include "payments_rig.h"
 
-#include <QtWidgets/QListWidget>
+#include <QtWidgets/QListView>
 
 #include "data/repositories/masters_input.h"
 #include "data/repositories/settings_commands.h"
@@ -17,18 +17,21 @@ protected:
   void choose(const std::string& name) {
     QDialog* chooser = dialog("party-choice");
     ASSERT_NE(chooser, nullptr);
-    auto* list = inDialog<QListWidget>(chooser, "party-list");
+    auto* list = inDialog<QListView>(chooser, "party-list");
     ASSERT_NE(list, nullptr);
-    const auto found = list->findItems(QString::fromStdString(name), Qt::MatchExactly);
+    const auto found = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, QString::fromStdString(name),
+                                            -1, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1) << name;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(found.front()).center());
     letItSettle();
   }
   std::vector<std::string> chooserNames() {
     std::vector<std::string> names;
-    auto* list = inDialog<QListWidget>(dialog("party-choice"), "party-list");
+    auto* list = inDialog<QListView>(dialog("party-choice"), "party-list");
     if (list == nullptr) return names;
-    for (int row = 0; row < list->count(); ++row) names.push_back(list->item(row)->text().toStdString());
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+      names.push_back(list->model()->index(row, 0).data(Qt::DisplayRole).toString().toStdString());
+    }
     return names;
   }
 };

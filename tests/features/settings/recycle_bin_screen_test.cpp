@@ -8,6 +8,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QListView>
 
+#include "app/providers/live_views.h"
 #include "core/date_text.h"
 #include "core/money.h"
 #include "data/repositories/document_commands.h"
