@@ -155,8 +155,7 @@ TEST_F(OfferedActions, EveryShortcutOfTheListDoesSomethingAndMoneyKeysAreNotList
 }
 
 TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
-  const char* leftOut[] = {"money-in", "money-out", "reminders", "items-barcodes", "parties", "expenses",
-                           "money-accounts"};
+  const char* leftOut[] = {"money-in", "money-out", "reminders", "items-barcodes", "parties", "expenses"};
   const auto noneShown = [&](const char* where) {
     for (const char* key : leftOut) {
       EXPECT_EQ(shown(QString("nav-") + key), nullptr) << where << ": " << key;
@@ -177,9 +176,9 @@ TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
   search->clear();
   settle();
 
-  // Home keeps what customers owe, what the shop owes and cash and bank as
-  // figures; with no parties or money accounts pages a tap leads nowhere.
-  for (const char* tile : {"tile-get", "tile-give", "tile-cash-bank"}) {
+  // Home keeps what customers owe and what the shop owes as figures; with
+  // no parties pages a tap leads nowhere.
+  for (const char* tile : {"tile-get", "tile-give"}) {
     SCOPED_TRACE(tile);
     QWidget* card = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (card = shown(tile)) != nullptr; }, 5000));
@@ -188,6 +187,12 @@ TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
     EXPECT_EQ(at(), "/");
     EXPECT_EQ(root->router().stack().size(), 1u);
   }
+  // Cash and bank open the money accounts.
+  QTest::mouseClick(shown("tile-cash-bank"), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(at(), "/money-accounts");
+  root->router().go("/");
+  settle();
   QTest::mouseClick(shown("tile-stock"), Qt::LeftButton);
   settle();
   EXPECT_EQ(at(), "/reports/stock");  // a tile whose page there is still opens it

@@ -138,7 +138,10 @@ TEST(NavGroups, FollowTheVisibleRights) {
   EXPECT_EQ(all[1].entries.size(), 8u);
   EXPECT_EQ(labelsOf(all[2]), (std::vector<std::string>{"Supplier bills", "Returns to supplier", "Supplier orders"}));
   EXPECT_EQ(labelsOf(all[3]), (std::vector<std::string>{"Products", "Godown Management"}));
-  EXPECT_EQ(labelsOf(all[4]), (std::vector<std::string>{"Staff", "Reports"}));
+  EXPECT_EQ(labelsOf(all[4]), (std::vector<std::string>{"Money Accounts", "Staff", "Reports"}));
+  // The money accounts open with the reports or the settings right, as their route.
+  EXPECT_EQ(labelsOf(navGroups(*texts, {"settings"}, true)[4]), (std::vector<std::string>{"Money Accounts", "Reports"}));
+  EXPECT_EQ(labelsOf(navGroups(*texts, {"billing"}, true)[4]), (std::vector<std::string>{"Reports"}));
   EXPECT_EQ(labelsOf(all[5]), (std::vector<std::string>{"User & Role Management"}));
   // Godowns need the stock right and a business that keeps godowns.
   EXPECT_EQ(navGroups(*texts, everyRight, false)[3].entries.size(), 1u);
@@ -147,12 +150,12 @@ TEST(NavGroups, FollowTheVisibleRights) {
   EXPECT_EQ(labelsOf(navGroups(*texts, {"collection"}, false)[1]), (std::vector<std::string>{"Bills"}));
 }
 
-// Pricing and labels, parties, payments, money accounts and expenses are left
+// Pricing and labels, parties, payments and expenses are left
 // out of this application: no entry leads there, whatever the rights.
 TEST(NavGroups, NoEntryLeadsToTheAreasLeftOut) {
   const auto texts = l10n::lookupAppLocalizations("en");
   const std::vector<std::string> leftOut{"/money/in", "/money/out", "/reminders", "/items/barcodes", "/parties",
-                                         "/expenses", "/money-accounts"};
+                                         "/expenses"};
   std::vector<std::string> paths;
   for (const auto& group : navGroups(*texts, everyRight, true)) {
     for (const auto& entry : group.entries) paths.push_back(entry.path);

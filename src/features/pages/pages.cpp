@@ -25,6 +25,7 @@
 #include "features/reportscreen/reports_pages.h"
 #include "features/places/godowns/godowns_pages.h"
 #include "features/staff/staff_pages.h"
+#include "features/money/money_pages.h"
 #include "features/files/file_pages.h"
 #include "features/import/import_pages.h"
 #include "features/settings/setup/setup_pages.h"
@@ -53,6 +54,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addReportsPages(pages, context);
   addGodownsPages(pages, context);
   addStaffPages(pages, context);
+  addMoneyPages(pages, context);
   addFilePages(pages, context);
   addImportPages(pages, context);
   addSetupPages(pages, context);
