@@ -22,6 +22,8 @@
 #include "ui/app_bar.h"
 #include "ui/async_view.h"
 #include "ui/buttons.h"
+#include "ui/card.h"
+#include "ui/flow_layout.h"
 #include "ui/focus_chain.h"
 #include "ui/icon_glyph.h"
 #include "ui/kept_rows.h"
@@ -46,17 +48,18 @@ MoneyAccountsScreen::MoneyAccountsScreen(app::PageContext& context, QWidget* par
   bar->setObjectName("money-accounts-bar");
   QVBoxLayout* page = ui::pageColumn(this, 720, bar);
 
-  auto* actions = new QHBoxLayout;
-  actions->setSpacing(8);
+  // The actions go on to a second line where the window is narrow.
+  auto* actionsBox = new QWidget;
+  actionsBox->setObjectName("money-actions");
+  auto* actions = new ui::FlowLayout(actionsBox, 8, ui::FlowRows::fromLeft);
   QPushButton* add = ui::makeButton(qtext(texts.addAccount()), nullptr, "add-account");
-  ui::setGlyphIcon(add, "add", QPalette::ButtonText);
+  ui::setGlyphIcon(add, "add", QPalette::HighlightedText);
   QPushButton* move = ui::makeButton(qtext(texts.moveMoney()), "outlined", "move-money");
   ui::setGlyphIcon(move, "swap_horiz");
   QPushButton* correct = ui::makeButton(qtext(texts.correctBalance()), "outlined", "correct-balance");
   ui::setGlyphIcon(correct, "rule");
   for (QPushButton* button : {add, move, correct}) actions->addWidget(button);
-  actions->addStretch(1);
-  page->addLayout(actions);
+  page->addWidget(actionsBox);
   connect(add, &QPushButton::clicked, this, [this] { run([this] { return addAccount(); }); });
   connect(move, &QPushButton::clicked, this, [this] { run([this] { return moveMoney(); }); });
   connect(correct, &QPushButton::clicked, this, [this] { run([this] { return correctBalance(0); }); });
@@ -67,10 +70,11 @@ MoneyAccountsScreen::MoneyAccountsScreen(app::PageContext& context, QWidget* par
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 8, 0, 16);
   column->setSpacing(8);
-  auto* totalCard = new QWidget;
+  auto* totalCard = new ui::Card;
   totalCard->setObjectName("money-total-card");
-  auto* totalRow = new QHBoxLayout(totalCard);
-  totalRow->setContentsMargins(16, 12, 16, 12);
+  auto* totalRow = new QHBoxLayout;
+  totalRow->setContentsMargins(0, 0, 0, 0);
+  totalCard->content()->addLayout(totalRow);
   auto* totalTitle = ui::plainLabel(texts.totalMoney(), {.style = "titleMedium", .wraps = true});
   totalTitle->setObjectName("money-total-title");
   total_ = ui::plainLabel(QString(), {.style = "headlineSmall"});
@@ -141,6 +145,7 @@ QWidget* MoneyAccountsScreen::makeCard(const repo::MoneyAccountBalance& account)
   more->setToolTip(qtext(texts.navMenu()));
   more->setAccessibleName(more->toolTip());
   more->setPopupMode(QToolButton::InstantPopup);
+  more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
   auto* menu = new QMenu(more);
   menu->setObjectName("account-actions-" + key);
   QAction* correct = menu->addAction(qtext(texts.correctBalance()));

@@ -29,6 +29,7 @@
 #include "ui/app_bar.h"
 #include "ui/buttons.h"
 #include "ui/empty_state.h"
+#include "ui/flow_layout.h"
 #include "ui/message_bar.h"
 #include "ui/page_column.h"
 #include "ui/plain_label.h"
@@ -131,8 +132,12 @@ protected:
   }
 };
 
-QLabel* figure(QHBoxLayout* row, const std::string& title, const char* name) {
-  auto* box = new QVBoxLayout;
+QLabel* figure(ui::FlowLayout* row, const std::string& title, const char* name) {
+  // Wide enough for a balance in crores; on a phone two figures to a line.
+  auto* holder = new QWidget;
+  holder->setMinimumWidth(160);
+  auto* box = new QVBoxLayout(holder);
+  box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(0);
   auto* heading = ui::plainLabel(title, {.style = "labelMedium", .wraps = true});
   heading->setObjectName(QString(name) + "-label");
@@ -141,7 +146,7 @@ QLabel* figure(QHBoxLayout* row, const std::string& title, const char* name) {
   value->setObjectName(name);
   box->addWidget(heading);
   box->addWidget(value);
-  row->addLayout(box, 1);
+  row->addWidget(holder);
   return value;
 }
 
@@ -180,12 +185,13 @@ MoneyEntriesScreen::MoneyEntriesScreen(app::PageContext& context, std::string ki
     }
   });
 
-  auto* figures = new QHBoxLayout;
+  auto* figuresBox = new QWidget;
+  auto* figures = new ui::FlowLayout(figuresBox, 8, ui::FlowRows::fromLeft);
   opening_ = figure(figures, texts.balanceAtStart(), "passbook-opening");
   moneyIn_ = figure(figures, texts.moneyIn(), "passbook-in");
   moneyOut_ = figure(figures, texts.moneyOut(), "passbook-out");
   closing_ = figure(figures, texts.balanceAtEnd(), "passbook-closing");
-  page->addLayout(figures);
+  page->addWidget(figuresBox);
 
   model_ = new PassbookModel(
       [&queries = context_.graph.queries()](const std::vector<std::int64_t>& rowIds) {
@@ -207,6 +213,7 @@ MoneyEntriesScreen::MoneyEntriesScreen(app::PageContext& context, std::string ki
   list_->setModel(model_);
   list_->setMinimumHeight(320);
   list_->setFrameShape(QFrame::NoFrame);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { open(index.row()); });
   auto* empty = new ui::EmptyState(qtext(texts.noMoneyEntries()), "menu_book");
   empty->setObjectName("passbook-empty");
