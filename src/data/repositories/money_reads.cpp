@@ -27,13 +27,11 @@ void moneyAccountFilter(std::string& sql, std::vector<sql::SqlValue>& arguments,
   }
 }
 
-// An account's entries of the period on alias "e", newest first, without
-// those of binned bills and payments: the binned documents are read once (a
-// few rows, the invoices through their partial index) rather than looked up
-// for each of 10^5 entries.
-void passbookEntries(std::string& sql, std::vector<sql::SqlValue>& arguments, std::string account,
-                     const std::optional<std::string>& moneyAccountId, std::optional<std::string> from,
-                     std::optional<std::string> to) {
+// An account's entries of the period on alias "e"; the caller adds which
+// it leaves out and their order.
+void periodEntries(std::string& sql, std::vector<sql::SqlValue>& arguments, std::string account,
+                   const std::optional<std::string>& moneyAccountId, std::optional<std::string> from,
+                   std::optional<std::string> to) {
   sql += " FROM ledger_entries e WHERE e.account = ?";
   arguments.emplace_back(std::move(account));
   moneyAccountFilter(sql, arguments, moneyAccountId);
@@ -45,10 +43,6 @@ void passbookEntries(std::string& sql, std::vector<sql::SqlValue>& arguments, st
     sql += " AND e.entry_date <= ?";
     arguments.emplace_back(std::move(*to));
   }
-  sql +=
-      " AND e.source_id NOT IN (SELECT id FROM invoices WHERE status = 'deleted')"
-      " AND e.source_id NOT IN (SELECT id FROM payments WHERE status = 'deleted')"
-      " ORDER BY e.entry_date DESC, e.rowid DESC";
 }
 
 }  // namespace
@@ -100,8 +94,11 @@ LiveQuery<std::vector<MoneyEntry>> MoneyReads::moneyEntries(std::string account,
       "(SELECT pt.name FROM payments p JOIN parties pt ON pt.id = p.party_id WHERE p.id = e.source_id) AS party_name, "
       "(SELECT m.kind FROM money_movements m WHERE m.id = e.source_id) AS movement_kind";
   std::vector<sql::SqlValue> arguments;
-  passbookEntries(sql, arguments, std::move(account), moneyAccountId, std::move(from), std::move(to));
-  sql += " LIMIT 5000";
+  periodEntries(sql, arguments, std::move(account), moneyAccountId, std::move(from), std::move(to));
+  sql +=
+      " AND NOT EXISTS (SELECT 1 FROM invoices x WHERE x.id = e.source_id AND x.status = 'deleted')"
+      " AND NOT EXISTS (SELECT 1 FROM payments x WHERE x.id = e.source_id AND x.status = 'deleted')"
+      " ORDER BY e.entry_date DESC, e.rowid DESC LIMIT 5000";
   return liveView(*database_,
                   tablesOf<local::LedgerEntry, local::Payment, local::Party, local::MoneyMovement, local::Invoice>(),
                   [sql = std::move(sql), arguments = std::move(arguments)](sql::Connection& connection) {
@@ -119,7 +116,14 @@ LiveQuery<std::vector<MoneyEntryKey>> MoneyReads::moneyEntryKeys(std::string acc
                                                                   std::optional<std::string> to) const {
   std::string sql = "SELECT e.rowid, e.debit_paise - e.credit_paise";
   std::vector<sql::SqlValue> arguments;
-  passbookEntries(sql, arguments, std::move(account), moneyAccountId, std::move(from), std::move(to));
+  periodEntries(sql, arguments, std::move(account), moneyAccountId, std::move(from), std::move(to));
+  // The entries moneyEntries leaves out, but the binned documents read once
+  // (uncorrelated: a few rows, the invoices through their partial index)
+  // rather than looked up for each of 10^5 entries.
+  sql +=
+      " AND e.source_id NOT IN (SELECT id FROM invoices WHERE status = 'deleted')"
+      " AND e.source_id NOT IN (SELECT id FROM payments WHERE status = 'deleted')"
+      " ORDER BY e.entry_date DESC, e.rowid DESC";
   return liveView(*database_, tablesOf<local::LedgerEntry, local::Payment, local::Invoice>(),
                   [sql = std::move(sql), arguments = std::move(arguments)](sql::Connection& connection) {
                     std::vector<MoneyEntryKey> keys;

@@ -13,6 +13,7 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
 
+#include "../files/page_checks.h"
 #include "../root_rig.h"
 #include "app/providers/live_views.h"
 #include "core/money.h"
@@ -246,6 +247,46 @@ TEST_F(MoneyScreens, AnAccountWithMoneyIsKeptAndAnEmptyOneGoes) {
   EXPECT_FALSE(account("SBI savings").has_value());
   BusinessRig::runUntil([&] { return find<QWidget>(("account-" + key).toUtf8().constData()) == nullptr; });
   EXPECT_EQ(find<QWidget>(("account-" + key).toUtf8().constData()), nullptr);
+}
+
+// From the keyboard alone: Esc closes a dialog and records nothing, Tab
+// goes from the actions to the cards in the order they stand, Space on a
+// card opens its passbook, and the periods and the list come next there.
+TEST_F(MoneyScreens, TheKeysReachEveryAccountAndItsPassbook) {
+  open("/money-accounts");
+  QWidget* screen = find<QWidget>("money-accounts-screen");
+  ASSERT_NE(screen, nullptr);
+  const auto before = accounts();
+  click("add-account");
+  QDialog* add = waitFor("add-account-dialog");
+  ASSERT_NE(add, nullptr);
+  type(add, "account-name", "Typed then left");
+  QTest::keyClick(add->findChild<QLineEdit*>("account-name"), Qt::Key_Escape);
+  letItSettle();
+  EXPECT_EQ(topDialog("add-account-dialog"), nullptr);
+  EXPECT_EQ(accounts(), before);
+
+  ASSERT_TRUE(tabTo(screen, "correct-balance"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), "account-cash");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), "account-menu-cash");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget()->objectName(), "account-bank");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  letItSettle();
+  ASSERT_EQ(shownPage(), "money-entries-screen");
+  EXPECT_EQ(root->router().location().query.count("kind") ? root->router().location().query.at("kind") : "", "bank");
+  QWidget* passbookPage = find<QWidget>("money-entries-screen");
+  ASSERT_TRUE(tabTo(passbookPage, "passbook-period"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);  // this month to last month
+  letItSettle();
+  EXPECT_EQ(passbook()->period(), money::Period::lastMonth);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+  letItSettle();
+  ASSERT_EQ(passbook()->period(), money::Period::thisMonth);
+  ASSERT_GT(passbook()->entries()->rowCount(), 0);
+  EXPECT_TRUE(tabTo(passbookPage, "passbook-list"));
 }
 
 // Each period lists what the books list for its dates, on the books' own
