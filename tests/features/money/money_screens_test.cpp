@@ -289,6 +289,37 @@ TEST_F(MoneyScreens, TheKeysReachEveryAccountAndItsPassbook) {
   EXPECT_TRUE(tabTo(passbookPage, "passbook-list"));
 }
 
+// The reports list leads to the money accounts, and shows "Who did what"
+// only to those whose rights open it.
+TEST_F(MoneyScreens, TheReportsListOpensTheMoneyAccounts) {
+  // On a wide window the reports are the entries of each group's menu.
+  const auto offered = [this](const QString& name) {
+    for (auto* menu : root->findChildren<QMenu*>()) {
+      for (QAction* action : menu->actions()) {
+        if (action->objectName() == name) return true;
+      }
+    }
+    return false;
+  };
+  open("/reports");
+  ASSERT_EQ(shownPage(), "reports-screen");
+  EXPECT_TRUE(offered("report-activity")) << "the owner holds users";
+  ASSERT_TRUE(trigger("report-money-accounts"));
+  EXPECT_EQ(root->router().location().path, "/money-accounts");
+  EXPECT_EQ(shownPage(), "money-accounts-screen");
+
+  session.change([](app::SessionView& view) {
+    view.rights = {"reports", "admin"};
+    view.visibleRights = view.rights;
+  });
+  letItSettle();
+  root->router().go("/reports");
+  letItSettle();
+  ASSERT_EQ(shownPage(), "reports-screen");
+  EXPECT_FALSE(offered("report-activity"));
+  EXPECT_TRUE(offered("report-money-accounts"));
+}
+
 // Each period lists what the books list for its dates, on the books' own
 // balance before its first day.
 TEST_F(MoneyScreens, EachPeriodShowsTheBooksEntriesOfItsDates) {
