@@ -148,7 +148,7 @@ TEST_F(OfferedActions, EveryShortcutOfTheListDoesSomething) {
 }
 
 TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
-  const char* leftOut[] = {"items-barcodes", "expenses", "money-accounts"};
+  const char* leftOut[] = {"items-barcodes", "expenses"};
   const auto noneShown = [&](const char* where) {
     for (const char* key : leftOut) {
       EXPECT_EQ(shown(QString("nav-") + key), nullptr) << where << ": " << key;
@@ -172,10 +172,8 @@ TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
   search->clear();
   settle();
 
-  // Home keeps cash and bank as a figure; with no money accounts page a tap
-  // leads nowhere. What customers owe and what the shop owes open the parties.
-  for (const auto& [tile, path] : {std::pair{"tile-get", "/parties"}, std::pair{"tile-give", "/parties"},
-                                   std::pair{"tile-cash-bank", "/"}}) {
+  // What customers owe and what the shop owes open the parties.
+  for (const auto& [tile, path] : {std::pair{"tile-get", "/parties"}, std::pair{"tile-give", "/parties"}}) {
     SCOPED_TRACE(tile);
     QWidget* card = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (card = shown(tile)) != nullptr; }, 5000));
@@ -185,6 +183,12 @@ TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
     root->router().go("/");
     settle();
   }
+  // Cash and bank open the money accounts.
+  QTest::mouseClick(shown("tile-cash-bank"), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(at(), "/money-accounts");
+  root->router().go("/");
+  settle();
   QTest::mouseClick(shown("tile-stock"), Qt::LeftButton);
   settle();
   EXPECT_EQ(at(), "/reports/stock");  // a tile whose page there is still opens it

@@ -46,6 +46,7 @@
 #include "parties_shots.h"
 #include "payments_shots.h"
 #include "reminders_shots.h"
+#include "money_shots.h"
 #include "topbar_shots.h"
 #include "ui/balance_text.h"
 #include "ui/busy_indicator.h"
@@ -321,6 +322,17 @@ std::vector<Screen> screens() {
       {"money-out-wide", {1100, 800}, moneyOutShot},
       {"money-out-empty", {1100, 700}, moneyEmptyShot},
       {"money-out-empty-narrow", {420, 800}, moneyEmptyShot},
+      // The money accounts wide and narrow, with only the plain cash and bank, their dialogs and a passbook.
+      {"money-accounts-wide", {1100, 800}, moneyAccountsShot},
+      {"money-accounts-narrow", {420, 1000}, moneyAccountsShot},
+      {"money-accounts-plain", {1100, 600}, moneyAccountsOneShot},
+      {"money-add-account", {}, addAccountDialogShot},
+      {"money-move", {}, moveMoneyDialogShot},
+      {"money-correct", {}, correctBalanceDialogShot},
+      {"money-remove-account", {}, removeAccountDialogShot},
+      {"passbook-wide", {1100, 800}, passbookShot},
+      {"passbook-narrow", {420, 900}, passbookShot},
+      {"passbook-empty", {1100, 600}, passbookEmptyShot},
       // The pages of files in and out: the GSTR-2B check, the period export, the sheet import, the activity log.
       {"gstr2b-start-wide", {900, 600}, gstr2bStartShot},
       {"gstr2b-result-wide", {900, 1000}, gstr2bResultShot},

@@ -341,7 +341,7 @@ const Route routes[] = {
     {"/staff/:id/edit", F, -1, &plain<staffForm>, ANY(attendanceR)},
     {"/payment/:id", F, -1, &plain<payment>, ANY(paymentR)},
     {"/money/:direction", F, -1, &plain<money>, &moneyRights},
-    {"/money-accounts", F, -1, &plain<moneyAccounts>, ANY(moneyAccountsR), leftOut},
+    {"/money-accounts", F, -1, &plain<moneyAccounts>, ANY(moneyAccountsR)},
     {"/reminders", F, -1, &plain<reminders>, ANY(saleR)},
     {"/repeat-bills", F, -1, &plain<repeatBills>, ANY(billingR)},
     {"/repeat-bills/new", F, -1, &newRepeat, ANY(billingR)},
@@ -349,7 +349,7 @@ const Route routes[] = {
     {"/counter", F, -1, &counter, ANY(billingR)},
     {"/return/new", F, -1, &newReturn, ANY(billingR)},
     {"/return/:billId", F, -1, &plain<returnScreen>, ANY(returnR)},
-    {"/money-accounts/entries", F, -1, &moneyEntries, ANY(moneyAccountsR), leftOut},
+    {"/money-accounts/entries", F, -1, &moneyEntries, ANY(moneyAccountsR)},
 };
 
 std::vector<std::string_view> segments(std::string_view path) {

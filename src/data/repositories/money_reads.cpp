@@ -27,6 +27,24 @@ void moneyAccountFilter(std::string& sql, std::vector<sql::SqlValue>& arguments,
   }
 }
 
+// An account's entries of the period on alias "e"; the caller adds which
+// it leaves out and their order.
+void periodEntries(std::string& sql, std::vector<sql::SqlValue>& arguments, std::string account,
+                   const std::optional<std::string>& moneyAccountId, std::optional<std::string> from,
+                   std::optional<std::string> to) {
+  sql += " FROM ledger_entries e WHERE e.account = ?";
+  arguments.emplace_back(std::move(account));
+  moneyAccountFilter(sql, arguments, moneyAccountId);
+  if (from) {
+    sql += " AND e.entry_date >= ?";
+    arguments.emplace_back(std::move(*from));
+  }
+  if (to) {
+    sql += " AND e.entry_date <= ?";
+    arguments.emplace_back(std::move(*to));
+  }
+}
+
 }  // namespace
 
 LiveQuery<std::vector<MoneyAccountBalance>> MoneyReads::moneyAccounts() const {
@@ -74,18 +92,9 @@ LiveQuery<std::vector<MoneyEntry>> MoneyReads::moneyEntries(std::string account,
   std::string sql =
       "SELECT e.entry_date, e.source_type, e.source_id, e.debit_paise - e.credit_paise AS amount, "
       "(SELECT pt.name FROM payments p JOIN parties pt ON pt.id = p.party_id WHERE p.id = e.source_id) AS party_name, "
-      "(SELECT m.kind FROM money_movements m WHERE m.id = e.source_id) AS movement_kind "
-      "FROM ledger_entries e WHERE e.account = ?";
-  std::vector<sql::SqlValue> arguments{std::move(account)};
-  moneyAccountFilter(sql, arguments, moneyAccountId);
-  if (from) {
-    sql += " AND e.entry_date >= ?";
-    arguments.emplace_back(std::move(*from));
-  }
-  if (to) {
-    sql += " AND e.entry_date <= ?";
-    arguments.emplace_back(std::move(*to));
-  }
+      "(SELECT m.kind FROM money_movements m WHERE m.id = e.source_id) AS movement_kind";
+  std::vector<sql::SqlValue> arguments;
+  periodEntries(sql, arguments, std::move(account), moneyAccountId, std::move(from), std::move(to));
   sql +=
       " AND NOT EXISTS (SELECT 1 FROM invoices x WHERE x.id = e.source_id AND x.status = 'deleted')"
       " AND NOT EXISTS (SELECT 1 FROM payments x WHERE x.id = e.source_id AND x.status = 'deleted')"
@@ -99,6 +108,58 @@ LiveQuery<std::vector<MoneyEntry>> MoneyReads::moneyEntries(std::string account,
                                         optionalText(row, "movement_kind")};
                     });
                   });
+}
+
+LiveQuery<std::vector<MoneyEntryKey>> MoneyReads::moneyEntryKeys(std::string account,
+                                                                  std::optional<std::string> moneyAccountId,
+                                                                  std::optional<std::string> from,
+                                                                  std::optional<std::string> to) const {
+  std::string sql = "SELECT e.rowid, e.debit_paise - e.credit_paise";
+  std::vector<sql::SqlValue> arguments;
+  periodEntries(sql, arguments, std::move(account), moneyAccountId, std::move(from), std::move(to));
+  // The entries moneyEntries leaves out, but the binned documents read once
+  // (uncorrelated: a few rows, the invoices through their partial index)
+  // rather than looked up for each of 10^5 entries.
+  sql +=
+      " AND e.source_id NOT IN (SELECT id FROM invoices WHERE status = 'deleted')"
+      " AND e.source_id NOT IN (SELECT id FROM payments WHERE status = 'deleted')"
+      " ORDER BY e.entry_date DESC, e.rowid DESC";
+  return liveView(*database_, tablesOf<local::LedgerEntry, local::Payment, local::Invoice>(),
+                  [sql = std::move(sql), arguments = std::move(arguments)](sql::Connection& connection) {
+                    std::vector<MoneyEntryKey> keys;
+                    eachRow(connection, sql, arguments, [&](const sql::Statement& row) {
+                      keys.push_back(MoneyEntryKey{row.integer(0), row.integer(1)});
+                    });
+                    return keys;
+                  });
+}
+
+std::vector<std::optional<MoneyEntry>> MoneyReads::moneyEntriesAt(const std::vector<std::int64_t>& rowIds) const {
+  static const std::string sql =
+      "SELECT e.rowid, e.entry_date, e.source_type, e.source_id, e.debit_paise - e.credit_paise AS amount, "
+      "(SELECT pt.name FROM payments p JOIN parties pt ON pt.id = p.party_id WHERE p.id = e.source_id) AS party_name, "
+      "(SELECT m.kind FROM money_movements m WHERE m.id = e.source_id) AS movement_kind "
+      "FROM ledger_entries e WHERE e.rowid IN (SELECT value FROM json_each(?))";
+  std::string list = "[";
+  for (std::size_t at = 0; at < rowIds.size(); ++at) {
+    if (at > 0) list += ',';
+    list += std::to_string(rowIds[at]);
+  }
+  list += ']';
+  std::map<std::int64_t, MoneyEntry> found;
+  eachRow(database_->connection(), sql, {list}, [&](const sql::Statement& row) {
+    found.emplace(row.integer(0),
+                  MoneyEntry{textOf(row, "entry_date"), textOf(row, "source_type"), textOf(row, "source_id"),
+                             integerOf(row, "amount"), optionalText(row, "party_name"),
+                             optionalText(row, "movement_kind")});
+  });
+  std::vector<std::optional<MoneyEntry>> entries;
+  entries.reserve(rowIds.size());
+  for (const std::int64_t rowId : rowIds) {
+    const auto at = found.find(rowId);
+    entries.push_back(at == found.end() ? std::nullopt : std::optional<MoneyEntry>(std::move(at->second)));
+  }
+  return entries;
 }
 
 LiveQuery<ExpenseMonth> MoneyReads::expenses(std::string month) const {

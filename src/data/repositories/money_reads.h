@@ -37,6 +37,13 @@ public:
   // Newest first, at most 5000; lines of bills and payments in the recycle bin left out.
   LiveQuery<std::vector<MoneyEntry>> moneyEntries(std::string account, std::optional<std::string> moneyAccountId,
                                                   std::optional<std::string> from, std::optional<std::string> to) const;
+  // Every entry of moneyEntries as keys, in its order and with no cap: a
+  // passbook of any length reads its rows a page at a time.
+  LiveQuery<std::vector<MoneyEntryKey>> moneyEntryKeys(std::string account, std::optional<std::string> moneyAccountId,
+                                                       std::optional<std::string> from,
+                                                       std::optional<std::string> to) const;
+  // The entries of those rows, in the order asked; none for a row gone since.
+  std::vector<std::optional<MoneyEntry>> moneyEntriesAt(const std::vector<std::int64_t>& rowIds) const;
   // A month given as yyyy-MM.
   LiveQuery<ExpenseMonth> expenses(std::string month) const;
 

@@ -22,6 +22,15 @@ struct MoneyEntry {
   friend bool operator==(const MoneyEntry&, const MoneyEntry&) = default;
 };
 
+// One entry of an account's passbook as the list holds it before it is
+// shown: where its row is (read with moneyEntriesAt) and what it moved.
+struct MoneyEntryKey {
+  std::int64_t rowId = 0;
+  std::int64_t amountPaise = 0;  // money in is positive
+
+  friend bool operator==(const MoneyEntryKey&, const MoneyEntryKey&) = default;
+};
+
 struct ExpenseMonth {
   std::vector<local::Expense> expenses;  // every status, newest first
   // Active expenses only, categories in order of first appearance.

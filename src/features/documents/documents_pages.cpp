@@ -5,6 +5,7 @@
 #include "app/root/page_context.h"
 #include "app/router/router_view.h"
 #include "features/documents/documents_screen.h"
+#include "l10n/areas/documents.h"
 
 namespace tamvio::features {
 

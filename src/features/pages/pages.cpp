@@ -32,6 +32,7 @@
 #include "features/payments/payments_pages.h"
 #include "features/common/payments/record_payment.h"
 #include "features/reminders/reminders_pages.h"
+#include "features/money/money_pages.h"
 #include "features/files/file_pages.h"
 #include "features/import/import_pages.h"
 #include "features/settings/setup/setup_pages.h"
@@ -64,6 +65,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addPartiesPages(pages, context);
   addPaymentsPages(pages, context);
   addRemindersPages(pages, context);
+  addMoneyPages(pages, context);
   addFilePages(pages, context);
   addImportPages(pages, context);
   addSetupPages(pages, context);

@@ -402,6 +402,43 @@ TEST_F(MoneyQueriesTest, EntriesNewestFirstWithoutTheRecycleBin) {
   EXPECT_EQ(firstOf(queries.money().moneyEntries("cash", std::string("hdfc"), std::nullopt, std::nullopt)).size(), 1u);
 }
 
+// The passbook's keys list what the entries list, in its order and past its
+// cap; their rows read back by key, none for a row gone since.
+TEST_F(MoneyQueriesTest, EntryKeysFollowTheEntriesAndReadBackByRow) {
+  payment("pin", "active", {}, "cash", std::string("p1"));
+  payment("pbin", "deleted", {}, "cash", std::string("p1"));
+  ledger("e1", std::nullopt, 100, 0, "pin", "2025-04-01", "cash");
+  ledger("e2", std::nullopt, 0, 40, "m1", "2025-04-02", "cash");
+  ledger("e3", std::nullopt, 300, 0, "pbin", "2025-04-03", "cash");
+  ledger("e4", std::nullopt, 60, 0, "m2", "2025-04-02", "cash");
+  ledger("e5", std::nullopt, 50, 0, "other", "2025-04-04", "cash", std::string("hdfc"));
+  const auto keys = firstOf(queries.money().moneyEntryKeys("cash", std::nullopt, std::nullopt, std::nullopt));
+  const auto entries = firstOf(queries.money().moneyEntries("cash", std::nullopt, std::nullopt, std::nullopt));
+  ASSERT_EQ(keys.size(), entries.size());
+  std::vector<std::int64_t> rowIds;
+  for (std::size_t at = 0; at < keys.size(); ++at) {
+    EXPECT_EQ(keys[at].amountPaise, entries[at].amountPaise) << at;
+    rowIds.push_back(keys[at].rowId);
+  }
+  const auto read = queries.money().moneyEntriesAt(rowIds);
+  ASSERT_EQ(read.size(), entries.size());
+  Ids seen;
+  for (std::size_t at = 0; at < read.size(); ++at) {
+    ASSERT_TRUE(read[at].has_value()) << at;
+    EXPECT_EQ(*read[at], entries[at]) << at;
+    seen.push_back(read[at]->sourceId);
+  }
+  // Newest first; on one day the later entry first; the binned payment and the named account left out.
+  EXPECT_EQ(seen, (Ids{"m2", "m1", "pin"}));
+  EXPECT_EQ(firstOf(queries.money().moneyEntryKeys("cash", std::nullopt, std::string("2025-04-02"),
+                                                   std::string("2025-04-02")))
+                .size(),
+            2u);
+  const auto gone = queries.money().moneyEntriesAt({rowIds[0], 999999});
+  EXPECT_TRUE(gone[0].has_value());
+  EXPECT_FALSE(gone[1].has_value());
+}
+
 TEST_F(MoneyQueriesTest, ExpenseMonthTotalsActiveRowsByCategory) {
   const auto expense = [&](const std::string& id, const std::string& category, std::int64_t amount,
                            const std::string& date, const std::string& status = "active") {

@@ -39,14 +39,15 @@ TEST(ReportListRules, WhoSeesWhat) {
        {"counter", "containers", "pending-orders", "schedule-register"},
        {}},
       {"bill history only", {{"bill_history"}}, {"bill-history"}, {}},
-      {"owner", {{"owner", "admin"}}, {"bill-history"}, {"activity"}},
+      {"owner", {{"owner", "admin", "users"}}, {"bill-history"}, {"activity"}},
       {"reports without switches", {{"reports"}}, {"counter", "sales", "purchases", "pending-orders"},
        {"export", "money-accounts"}},
       {"reports with a bill field and TCS",
        {{"reports"}, {"serials"}, true, false, true},
        {"counter", "sales", "purchases", "serials", "pending-orders", "by-field", "tds-tcs"},
        {"export", "money-accounts"}},
-      {"admin alone", {{"admin"}}, {}, {"activity"}},
+      {"users alone", {{"users"}}, {}, {"activity"}},
+      {"admin without users cannot open the log", {{"admin"}}, {}, {}},
       {"nothing", {{"items"}}, {}, {}},
   };
   for (const Case& c : cases) {
