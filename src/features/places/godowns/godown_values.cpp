@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "features/places/godowns/changed_values.h"
 #include "display/form_checks.h"
+#include "l10n/areas/places_godowns.h"
 
 namespace tamvio::features::godowns {
 

@@ -22,6 +22,7 @@
 #include "features/places/godowns/godown_values.h"
 #include "features/places/godowns/may_change.h"
 #include "features/common/place_form.h"
+#include "features/places/godowns/place_rules.h"
 #include "features/places/godowns/places_page.h"
 #include "l10n/areas/places_godowns.h"
 #include "ui/busy_run.h"
