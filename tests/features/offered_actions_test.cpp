@@ -2,8 +2,9 @@
 // shop, with the pages and the frame wired as the application wires them:
 // every shortcut of the shortcut list does something, and no menu entry,
 // shortcut, tile, tab or new-document option leads to the areas this
-// application leaves out (pricing and labels; parties, payments, money
-// accounts and expenses).
+// application leaves out (pricing and labels; parties, payments and money
+// accounts).
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -155,8 +156,7 @@ TEST_F(OfferedActions, EveryShortcutOfTheListDoesSomethingAndMoneyKeysAreNotList
 }
 
 TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
-  const char* leftOut[] = {"money-in", "money-out", "reminders", "items-barcodes", "parties", "expenses",
-                           "money-accounts"};
+  const char* leftOut[] = {"money-in", "money-out", "reminders", "items-barcodes", "parties", "money-accounts"};
   const auto noneShown = [&](const char* where) {
     for (const char* key : leftOut) {
       EXPECT_EQ(shown(QString("nav-") + key), nullptr) << where << ": " << key;
@@ -194,7 +194,7 @@ TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
   root->router().go("/");
   settle();
 
-  // The new-document menu offers documents, and no expense.
+  // The new-document menu offers documents, and the expense sheet.
   auto* newButton = shown<QPushButton>("new-bill");
   ASSERT_NE(newButton, nullptr);
   QTest::mouseClick(newButton, Qt::LeftButton);
@@ -202,8 +202,13 @@ TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
   QWidget* sheet = dialog("new-menu");
   ASSERT_NE(sheet, nullptr);
   EXPECT_NE(sheet->findChild<QWidget*>("menu-sale"), nullptr);
-  EXPECT_EQ(sheet->findChild<QWidget*>("menu-expense"), nullptr);
-  sheet->close();
+  auto* expense = sheet->findChild<QAbstractButton*>("menu-expense");
+  ASSERT_NE(expense, nullptr);
+  QTest::mouseClick(expense, Qt::LeftButton);
+  settle();
+  QWidget* expenseSheet = dialog("add-expense-dialog");
+  ASSERT_NE(expenseSheet, nullptr) << "the option opens the add-expense sheet";
+  expenseSheet->close();
   settle();
 
   // The phone shell: no customers tab, no reminders bell, no parties on home or the menu page.

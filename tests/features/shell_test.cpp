@@ -138,7 +138,11 @@ TEST(NavGroups, FollowTheVisibleRights) {
   EXPECT_EQ(all[1].entries.size(), 8u);
   EXPECT_EQ(labelsOf(all[2]), (std::vector<std::string>{"Supplier bills", "Returns to supplier", "Supplier orders"}));
   EXPECT_EQ(labelsOf(all[3]), (std::vector<std::string>{"Products", "Godown Management"}));
-  EXPECT_EQ(labelsOf(all[4]), (std::vector<std::string>{"Staff", "Reports"}));
+  EXPECT_EQ(labelsOf(all[4]), (std::vector<std::string>{"Expenses", "Staff", "Reports"}));
+  // The expenses page opens to those who record expenses or read the reports.
+  EXPECT_EQ(labelsOf(navGroups(*texts, {"expenses"}, true)[4]), (std::vector<std::string>{"Expenses", "Reports"}));
+  EXPECT_EQ(labelsOf(navGroups(*texts, {"reports"}, true)[4]), (std::vector<std::string>{"Expenses", "Reports"}));
+  EXPECT_EQ(labelsOf(navGroups(*texts, {"billing", "settings"}, true)[4]), (std::vector<std::string>{"Reports"}));
   EXPECT_EQ(labelsOf(all[5]), (std::vector<std::string>{"User & Role Management"}));
   // Godowns need the stock right and a business that keeps godowns.
   EXPECT_EQ(navGroups(*texts, everyRight, false)[3].entries.size(), 1u);
@@ -147,12 +151,12 @@ TEST(NavGroups, FollowTheVisibleRights) {
   EXPECT_EQ(labelsOf(navGroups(*texts, {"collection"}, false)[1]), (std::vector<std::string>{"Bills"}));
 }
 
-// Pricing and labels, parties, payments, money accounts and expenses are left
-// out of this application: no entry leads there, whatever the rights.
+// Pricing and labels, parties, payments and money accounts are left out of
+// this application: no entry leads there, whatever the rights.
 TEST(NavGroups, NoEntryLeadsToTheAreasLeftOut) {
   const auto texts = l10n::lookupAppLocalizations("en");
   const std::vector<std::string> leftOut{"/money/in", "/money/out", "/reminders", "/items/barcodes", "/parties",
-                                         "/expenses", "/money-accounts"};
+                                         "/money-accounts"};
   std::vector<std::string> paths;
   for (const auto& group : navGroups(*texts, everyRight, true)) {
     for (const auto& entry : group.entries) paths.push_back(entry.path);

@@ -25,6 +25,8 @@
 #include "features/reportscreen/reports_pages.h"
 #include "features/places/godowns/godowns_pages.h"
 #include "features/staff/staff_pages.h"
+#include "features/expenses/expenses_pages.h"
+#include "features/common/expenses/add_expense.h"
 #include "features/files/file_pages.h"
 #include "features/import/import_pages.h"
 #include "features/settings/setup/setup_pages.h"
@@ -53,6 +55,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addReportsPages(pages, context);
   addGodownsPages(pages, context);
   addStaffPages(pages, context);
+  addExpensesPages(pages, context);
   addFilePages(pages, context);
   addImportPages(pages, context);
   addSetupPages(pages, context);
@@ -64,6 +67,9 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   shell.showSwitchBusiness = [&context](QWidget* parent) {
     // The dialog tells its own refusals; anything else reaches the application's handler like any failed action.
     app::detached(signin::showSwitchBusiness(parent, context), ui::reportUnhandled);
+  };
+  shell.showAddExpense = [&context](QWidget* parent) {
+    app::detached(showAddExpense(parent, context), ui::reportUnhandled);
   };
   shell.openSearch = [&context](QWidget* parent) { search::openSearch(context, parent); };
   // The status controls start the business's background work once they are shown, as the sync does.
