@@ -88,6 +88,13 @@ std::string daysAfter(std::string_view day, int days) {
   return core::DateText::of(std::chrono::year_month_day{from + std::chrono::days{days}});
 }
 
+// The name to call back, with the number to call; a walk-in sale without a name says so.
+static std::string customerOf(const l10n::ExpensesTexts& texts, const repo::ServiceDue& service) {
+  std::string who = service.customer.empty() ? texts.walkIn() : service.customer;
+  if (service.phone && !service.phone->empty()) who += " \u00b7 " + *service.phone;
+  return who;
+}
+
 std::vector<ServiceLine> serviceLines(const l10n::ExpensesTexts& texts, std::vector<repo::ServiceDue> due,
                                       std::string_view today) {
   // The read gives them by due day already; kept so, whatever it gives.
@@ -98,7 +105,7 @@ std::vector<ServiceLine> serviceLines(const l10n::ExpensesTexts& texts, std::vec
   for (const repo::ServiceDue& service : due) {
     lines.push_back({.key = service.lineId,
                      .billId = service.billId,
-                     .customer = service.customer,
+                     .customer = customerOf(texts, service),
                      .product = service.itemName,
                      .due = texts.serviceDueOn(core::DateText::shown(service.dueOn)),
                      .bill = service.number + " \u00b7 " + core::DateText::shown(service.billDate),

@@ -53,9 +53,9 @@ public:
     setProperty("part", "expense-group-");
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 12, 0, 2);
-    title_ = ui::plainLabel(std::string(), {.style = "titleSmall", .wraps = true}, this);
+    title_ = ui::plainLabel(std::string(), {.style = "titleMedium", .wraps = true}, this);
     title_->setProperty("part", "expense-group-title-");
-    total_ = ui::plainLabel(std::string(), {.style = "titleSmall"}, this);
+    total_ = ui::plainLabel(std::string(), {.style = "titleMedium"}, this);
     total_->setProperty("part", "expense-group-total-");
     row->addWidget(title_, 1);
     row->addWidget(total_, 0, Qt::AlignRight | Qt::AlignVCenter);
@@ -88,20 +88,23 @@ public:
     words->addWidget(title_);
     words->addWidget(detail_);
     row->addLayout(words, 1);
-    auto* side = new QVBoxLayout;
-    side->setSpacing(0);
-    amount_ = ui::plainLabel(std::string(), {.style = "titleSmall"}, this);
+    auto* side = new QHBoxLayout;
+    side->setSpacing(4);
+    amount_ = ui::plainLabel(std::string(), {.style = "bodyLarge"}, this);
     amount_->setProperty("part", "expense-amount-");
     amount_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    side->addWidget(amount_);
+    side->addWidget(amount_, 0, Qt::AlignVCenter);
     cancelled_ = ui::plainLabel(texts.cancelled(), {.style = "labelMedium", .tone = "error"}, this);
     cancelled_->setProperty("part", "expense-cancelled-");
     cancelled_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    side->addWidget(cancelled_);
-    cancel_ = ui::makeButton(qtext(texts.cancelExpense()), "text", nullptr);
+    side->addWidget(cancelled_, 0, Qt::AlignVCenter);
+    // A small round button per row; its words are its tooltip and its name for screen readers.
+    cancel_ = ui::iconButton("close", nullptr);
     cancel_->setParent(this);
+    cancel_->setToolTip(qtext(texts.cancelExpense()));
+    cancel_->setAccessibleName(qtext(texts.cancelExpense()));
     cancel_->setProperty("part", "cancel-expense-");
-    side->addWidget(cancel_, 0, Qt::AlignRight);
+    side->addWidget(cancel_, 0, Qt::AlignVCenter);
     row->addLayout(side);
   }
   void showRow(const QModelIndex& index) override {
@@ -132,6 +135,7 @@ private:
 ExpenseList::ExpenseList(Press press, QWidget* parent) : ui::LookList(std::move(press), parent), model_(this) {
   setObjectName("expenses-list");
   setFrameShape(QFrame::NoFrame);
+  setViewportMargins(0, 0, 0, 80);  // room for the floating button under the last row
   setModel(&model_);
 }
 

@@ -18,6 +18,7 @@
 #include "ui/buttons.h"
 #include "ui/day_picker.h"
 #include "ui/empty_state.h"
+#include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
@@ -62,8 +63,8 @@ public:
     bill_ = ui::plainLabel(std::string(), {.style = "bodySmall", .tone = "muted", .wraps = true}, this);
     bill_->setProperty("part", "service-bill-");
     column->addWidget(bill_);
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(4);
+    // The actions go on to a second line where the row is narrow.
+    auto* actions = new ui::FlowLayout(nullptr, 4, ui::FlowRows::toRight);
     const auto button = [this, actions](const std::string& text, const char* glyph, const char* part) {
       auto* made = ui::makeButton(qtext(text), "text", nullptr);
       made->setParent(this);
@@ -72,7 +73,6 @@ public:
       actions->addWidget(made);
     };
     button(texts.openDocument(), "receipt_long", "service-open-");
-    actions->addStretch(1);
     button(texts.serviceLater(), "snooze", "service-later-");
     button(texts.servicePickDay(), "event", "service-day-");
     button(texts.done(), "done", "service-done-");

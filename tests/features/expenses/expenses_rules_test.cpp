@@ -99,15 +99,18 @@ TEST(ServiceLines, TheEarliestDueFirstAndOverdueOnlyBeforeToday) {
   due[1] = {.lineId = "b", .billId = "b2", .number = "INV-0001", .billDate = "2026-03-10", .itemName = "Filter",
             .customer = "Meena", .phone = std::nullopt, .dueOn = "2026-04-09"};
   due[2] = {.lineId = "c", .billId = "b3", .number = "INV-0003", .billDate = "2026-03-16", .itemName = "RO",
-            .customer = "Ravi", .phone = std::nullopt, .dueOn = "2026-04-15"};
+            .customer = "Ravi", .phone = std::string("9822012345"), .dueOn = "2026-04-15"};
   const auto lines = serviceLines(testing::english(), due, "2026-04-15");
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].key, "b");
   EXPECT_TRUE(lines[0].overdue);
   EXPECT_EQ(lines[0].due, "Due 09/04/2026");
   EXPECT_EQ(lines[0].bill, "INV-0001 · 10/03/2026");
+  EXPECT_EQ(lines[0].customer, "Meena");
+  EXPECT_EQ(lines[2].customer, "Walk-in customer") << "a walk-in sale without a name";
   EXPECT_EQ(lines[1].key, "c");
   EXPECT_FALSE(lines[1].overdue) << "due today is not yet overdue";
+  EXPECT_EQ(lines[1].customer, "Ravi · 9822012345");
   EXPECT_EQ(lines[2].key, "a");
 }
 

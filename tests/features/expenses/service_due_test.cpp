@@ -68,9 +68,9 @@ TEST_F(ServiceDuePage, OverdueFirstAndEachDecisionTakesTheServiceOffTheList) {
   open("/service-due");
   ASSERT_EQ(shownPage(), "service-due-screen");
   EXPECT_EQ(listed(), "Geyser, Water filter, Ceiling fan");
-  EXPECT_EQ(partText("service-list", "service-customer-" + filter), "Meena Stores");
+  EXPECT_EQ(partText("service-list", "service-customer-" + filter), "Meena Stores · 9876543210");
   EXPECT_EQ(partText("service-list", "service-due-" + filter), "Due 09/04/2026");
-  EXPECT_EQ(partText("service-list", "service-customer-" + fan), "");
+  EXPECT_EQ(partText("service-list", "service-customer-" + fan), "Walk-in customer");
   EXPECT_EQ(partText("service-list", "service-due-" + fan), "Due 21/04/2026");
   auto* list = find<expenses::ServiceList>("service-list");
   ASSERT_NE(list, nullptr);
