@@ -16,6 +16,7 @@
 #include "core/money.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/money_commands.h"
+#include "domain/rights/held_rights.h"
 #include "features/common/expenses/add_expense.h"
 #include "features/common/pickers/account_picker.h"
 #include "features/reports/expense_categories.h"
@@ -27,6 +28,7 @@
 #include "ui/busy_run.h"
 #include "ui/empty_state.h"
 #include "ui/floating_action_button.h"
+#include "ui/focus_chain.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
@@ -75,7 +77,8 @@ private:
 // its cancel button (a cancelled one says so instead).
 class ExpenseLook : public ui::RowLook {
 public:
-  explicit ExpenseLook(const l10n::ExpensesTexts& texts) {
+  // Without the right to change expenses the rows offer no cancel.
+  ExpenseLook(const l10n::ExpensesTexts& texts, bool mayCancel) : mayCancel_(mayCancel) {
     setProperty("part", "expense-");
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 4, 0, 4);
@@ -119,10 +122,11 @@ public:
       amount_->setFont(font);
     }
     cancelled_->setVisible(line.cancelled);
-    cancel_->setVisible(!line.cancelled);
+    cancel_->setVisible(mayCancel_ && !line.cancelled);
   }
 
 private:
+  bool mayCancel_;
   QLabel* title_;
   QLabel* detail_;
   QLabel* amount_;
@@ -144,7 +148,8 @@ ExpensesScreen::ExpensesScreen(app::PageContext& context, QWidget* parent)
       context_(context),
       dates_(context.texts().localeName()),
       thisMonth_(monthOfDay(core::BusinessDate::today(context.clock))),
-      month_(thisMonth_) {
+      month_(thisMonth_),
+      mayChange_(domain::rights::holdsRight(context.graph.editRights(), "expenses")) {
   setObjectName("expenses-screen");
   new ui::MessageBarHost(this);
   const l10n::ExpensesTexts& texts = context_.texts();
@@ -155,19 +160,19 @@ ExpensesScreen::ExpensesScreen(app::PageContext& context, QWidget* parent)
   auto* bar = new QWidget;
   auto* switcher = new QHBoxLayout(bar);
   switcher->setContentsMargins(0, 0, 0, 0);
-  auto* previous = ui::iconButton("chevron_left", "expenses-previous-month");
-  previous->setToolTip(qtext(texts.staffPreviousMonth()));
-  previous->setAccessibleName(qtext(texts.staffPreviousMonth()));
+  previous_ = ui::iconButton("chevron_left", "expenses-previous-month");
+  previous_->setToolTip(qtext(texts.staffPreviousMonth()));
+  previous_->setAccessibleName(qtext(texts.staffPreviousMonth()));
   monthLabel_ = ui::plainLabel(QString(), {.style = "titleMedium", .wraps = true, .name = "expenses-month"});
   monthLabel_->setAlignment(Qt::AlignCenter);
   next_ = ui::iconButton("chevron_right", "expenses-next-month");
   next_->setToolTip(qtext(texts.staffNextMonth()));
   next_->setAccessibleName(qtext(texts.staffNextMonth()));
-  switcher->addWidget(previous);
+  switcher->addWidget(previous_);
   switcher->addWidget(monthLabel_, 1);
   switcher->addWidget(next_);
   column->addWidget(new ui::Narrow(bar, 640));
-  connect(previous, &QPushButton::clicked, this, [this] { showMonth(shiftMonth(month_, -1)); });
+  connect(previous_, &QPushButton::clicked, this, [this] { showMonth(shiftMonth(month_, -1)); });
   connect(next_, &QPushButton::clicked, this, [this] { showMonth(shiftMonth(month_, 1)); });
 
   body_ = new ui::AsyncView(texts);
@@ -175,11 +180,12 @@ ExpensesScreen::ExpensesScreen(app::PageContext& context, QWidget* parent)
   column->addWidget(body_, 1);
   body_->showLoading();
 
-  auto* add = new ui::FloatingActionButton("+", qtext(texts.addExpense()), this);
-  add->setObjectName("add-expense");
-  connect(add, &QPushButton::clicked, this, [this] {
+  add_ = new ui::FloatingActionButton("+", qtext(texts.addExpense()), this);
+  add_->setObjectName("add-expense");
+  connect(add_, &QPushButton::clicked, this, [this] {
     app::detached(showAddExpense(this, context_), ui::reportUnhandled);
   });
+  add_->setVisible(mayChange_);  // those who only read the reports see the month
 
   try {
     accounts_ = context_.graph.views().moneyAccounts();
@@ -211,7 +217,7 @@ QWidget* ExpensesScreen::makeContent() {
     if (part == "cancel-expense-") app::detached(cancel(lineOf(index).key), ui::reportUnhandled);
   });
   list_->addLook(static_cast<int>(ExpenseLineKind::group), new GroupLook);
-  list_->addLook(static_cast<int>(ExpenseLineKind::expense), new ExpenseLook(context_.texts()));
+  list_->addLook(static_cast<int>(ExpenseLineKind::expense), new ExpenseLook(context_.texts(), mayChange_));
   inside->addWidget(list_, 1);
   empty_ = new ui::EmptyState(qtext(texts.noExpensesYet()), "payments");
   empty_->setObjectName("expenses-empty");
@@ -245,7 +251,11 @@ void ExpensesScreen::redraw() {
     if (!content_) body_->showLoading();
     return;
   }
-  if (!content_) body_->showData(makeContent());
+  if (!content_) {
+    body_->showData(makeContent());
+    // Made after the floating button: Tab still goes from the month to the list, then to the button.
+    ui::chainFocus({previous_, next_, list_, add_});
+  }
   const repo::ExpenseMonth& month = *value.value();
   const l10n::ExpensesTexts& texts = context_.texts();
   ExpenseWords words;

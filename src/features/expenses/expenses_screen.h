@@ -63,8 +63,11 @@ private:
   std::string thisMonth_;
   std::string month_;
   std::string monthName_;
+  bool mayChange_ = false;  // the "expenses" edit right: add and cancel
   QLabel* monthLabel_ = nullptr;
+  QPushButton* previous_ = nullptr;
   QPushButton* next_ = nullptr;
+  QPushButton* add_ = nullptr;
   ui::AsyncView* body_ = nullptr;
   QPointer<QWidget> content_;
   QLabel* totalLabel_ = nullptr;

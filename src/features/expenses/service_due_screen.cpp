@@ -13,6 +13,7 @@
 #include "data/repositories/money_commands.h"
 #include "data/repositories/money_reads.h"
 #include "data/repositories/queries.h"
+#include "domain/rights/held_rights.h"
 #include "l10n/areas/expenses.h"
 #include "ui/async_view.h"
 #include "ui/buttons.h"
@@ -44,7 +45,8 @@ const ServiceRow& rowOf(const QModelIndex& index) {
 // bill it was sold on; under it what can be done about it.
 class ServiceLook : public ui::RowLook {
 public:
-  explicit ServiceLook(const l10n::ExpensesTexts& texts) {
+  // Without the right to decide about services only the bill can be opened.
+  ServiceLook(const l10n::ExpensesTexts& texts, bool mayDecide) {
     setProperty("part", "service-");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 6, 0, 6);
@@ -65,7 +67,8 @@ public:
     column->addWidget(bill_);
     // The actions go on to a second line where the row is narrow.
     auto* actions = new ui::FlowLayout(nullptr, 4, ui::FlowRows::toRight);
-    const auto button = [this, actions](const std::string& text, const char* glyph, const char* part) {
+    const auto button = [this, actions, mayDecide](const std::string& text, const char* glyph, const char* part) {
+      if (!mayDecide && std::string_view(part) != "service-open-") return;
       auto* made = ui::makeButton(qtext(text), "text", nullptr);
       made->setParent(this);
       ui::setGlyphIcon(made, glyph);
@@ -97,12 +100,12 @@ private:
 
 }  // namespace
 
-ServiceList::ServiceList(const l10n::ExpensesTexts& texts, Press press, QWidget* parent)
+ServiceList::ServiceList(const l10n::ExpensesTexts& texts, bool mayDecide, Press press, QWidget* parent)
     : ui::LookList(std::move(press), parent), model_(this) {
   setObjectName("service-list");
   setFrameShape(QFrame::NoFrame);
   setRowGap(8);
-  addLook(0, new ServiceLook(texts));
+  addLook(0, new ServiceLook(texts, mayDecide));
   setModel(&model_);
 }
 
@@ -153,7 +156,8 @@ QWidget* ServiceDueScreen::makeContent() {
   content_ = new QWidget;
   auto* inside = new QVBoxLayout(content_);
   inside->setContentsMargins(0, 0, 0, 0);
-  list_ = new ServiceList(texts, [this](const QModelIndex& index, const QString& part) {
+  const bool mayDecide = domain::rights::holdsAnyRight(context_.graph.editRights(), {"billing", "collection"});
+  list_ = new ServiceList(texts, mayDecide, [this](const QModelIndex& index, const QString& part) {
     pressed(rowOf(index), part);
   });
   inside->addWidget(list_, 1);

@@ -35,7 +35,7 @@ struct ServiceRow : ServiceLine {
 class ServiceList : public ui::LookList {
   Q_OBJECT
 public:
-  explicit ServiceList(const l10n::ExpensesTexts& texts, Press press, QWidget* parent = nullptr);
+  ServiceList(const l10n::ExpensesTexts& texts, bool mayDecide, Press press, QWidget* parent = nullptr);
   void show(const std::vector<ServiceLine>& lines);
   const std::vector<ServiceRow>& rows() const { return model_.rows(); }
 

@@ -113,6 +113,44 @@ TEST_F(ExpensesPage, AnExpenseFromANamedAccountLowersItAndCancellingPutsItBack) 
   EXPECT_EQ(partText("expenses-list", "expense-cancelled-" + saved.id), "Cancelled");
 }
 
+// From the keyboard alone: Tab goes from the month to the list (the next
+// month being off), on along the rows' cancel buttons; Space asks, Escape
+// keeps the expense, and the question's yes cancels it.
+TEST_F(ExpensesPage, TheKeysReachAnExpenseAndCancelIt) {
+  const std::string id = books().money().addExpense(12300, "repairs", "2026-04-14", "cash");
+  open("/expenses");
+  auto* previous = find<QAbstractButton>("expenses-previous-month");
+  ASSERT_NE(previous, nullptr);
+  previous->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(previous, Qt::Key_Tab);
+  letItSettle();
+  auto* shown = list();
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(shown->hasFocus()) << "focus on " << QApplication::focusWidget()->objectName().toStdString();
+  const QString cancelKey = QString::fromStdString("cancel-expense-" + id);
+  for (int step = 0; step < 40 && shown->keyPart() != cancelKey; ++step) QTest::keyClick(shown, Qt::Key_Tab);
+  ASSERT_EQ(shown->keyPart(), cancelKey);
+  QTest::keyClick(shown, Qt::Key_Space);
+  letItSettle();
+  QDialog* asked = dialog("cancel-expense-dialog");
+  ASSERT_NE(asked, nullptr);
+  QTest::keyClick(asked, Qt::Key_Escape);
+  letItSettle();
+  EXPECT_EQ(dialog("cancel-expense-dialog"), nullptr);
+  EXPECT_EQ(activeOf("repairs").size(), 1u) << "Escape keeps it";
+  QTest::keyClick(shown, Qt::Key_Space);
+  letItSettle();
+  asked = dialog("cancel-expense-dialog");
+  ASSERT_NE(asked, nullptr);
+  auto* yes = find<QAbstractButton>("cancel-expense-dialog-yes", asked);
+  ASSERT_NE(yes, nullptr);
+  yes->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(yes, Qt::Key_Space);
+  letItSettle();
+  EXPECT_TRUE(activeOf("repairs").empty());
+  EXPECT_EQ(partText("expenses-list", "expense-cancelled-" + id), "Cancelled");
+}
+
 // The amount must read as more than zero; the sheet says so under the field
 // and stays open, and a good amount is recorded as typed.
 TEST_F(ExpensesPage, TheSheetRefusesAmountsThatAreNotAboveZero) {
@@ -208,6 +246,19 @@ TEST_F(ExpensesPage, TheMonthIsGroupedByCategoryWithItsTotalAndAnEmptyMonthSaysS
   EXPECT_EQ(textOf("expenses-month"), "April 2026");
   EXPECT_EQ(find("expenses-empty"), nullptr);
   EXPECT_NE(list(), nullptr);
+}
+
+// Reading the reports opens the month without changing it: no add button
+// and no cancel on the rows.
+TEST_F(ExpensesPage, WithoutTheExpensesRightThePageOnlyShowsTheMonth) {
+  const std::string id = books().money().addExpense(12300, "repairs", "2026-04-14", "cash");
+  signInAs({"reports"}, nullptr);
+  letItSettle();
+  open("/expenses");
+  ASSERT_EQ(shownPage(), "expenses-screen");
+  EXPECT_EQ(find("add-expense"), nullptr);
+  EXPECT_EQ(partText("expenses-list", "expense-amount-" + id), "₹123.00");
+  EXPECT_EQ(partText("expenses-list", "cancel-expense-" + id), "(not shown)");
 }
 
 // The frame's new-document menu offers the sheet where the user may add expenses.

@@ -59,6 +59,20 @@ protected:
   std::map<std::string, std::string> bills;
 };
 
+// Without billing or collection the services are listed and their bills open, and nothing is decided.
+TEST_F(ServiceDuePage, WithoutBillingOrCollectionOnlyTheBillOpens) {
+  const std::string fan = sold("Ceiling fan", "2026-04-01", 14, std::nullopt);
+  signInAs({"reports"}, nullptr);
+  letItSettle();
+  open("/service-due");
+  EXPECT_EQ(listed(), "Ceiling fan");
+  for (const char* part : {"service-done-", "service-later-", "service-day-"}) {
+    EXPECT_EQ(partText("service-list", part + fan), "(not shown)") << part;
+  }
+  tap("service-list", "service-open-" + fan);
+  EXPECT_EQ(where(), "/bill/" + bills["Ceiling fan"]);
+}
+
 TEST_F(ServiceDuePage, OverdueFirstAndEachDecisionTakesTheServiceOffTheList) {
   const std::string meena = books().parties().addParty("Meena Stores", std::string("9876543210"), {});
   const std::string filter = sold("Water filter", "2026-03-10", 30, meena);  // due 09/04, overdue
