@@ -8,6 +8,8 @@
 #include "core/money.h"
 #include "data/repositories/money_reads.h"
 #include "data/repositories/queries.h"
+#include "data/repositories/settings_commands.h"
+#include "ui/message_bar.h"
 #include "features/expenses/expenses_screen.h"
 
 namespace tamvio::features::testing {
@@ -202,6 +204,24 @@ TEST_F(ExpensesPage, ASheetWithoutACategoryAsksForOneAndEscapeRecordsNothing) {
   letItSettle();
   EXPECT_EQ(dialog("add-expense-dialog"), nullptr);
   EXPECT_EQ(april().expenses.size(), before);
+}
+
+// A refusal of the books is said over the page and nothing is recorded:
+// here the books are closed up to today.
+TEST_F(ExpensesPage, AnExpenseInClosedBooksIsRefusedWithAMessage) {
+  books().settings().closeBooks(std::string("2026-04-15"));
+  letItSettle();
+  open("/expenses");
+  QDialog* sheet = openSheet();
+  ASSERT_NE(sheet, nullptr);
+  type(sheet, "expense-amount", "500");
+  click("expense-category-repairs", sheet);
+  click("save-expense", sheet);
+  EXPECT_EQ(dialog("add-expense-dialog"), nullptr);
+  EXPECT_TRUE(activeOf("repairs").empty());
+  auto* bar = ui::MessageBarHost::of(find("expenses-screen"))->current();
+  ASSERT_NE(bar, nullptr) << "the refusal is said";
+  EXPECT_TRUE(bar->text().startsWith("The books are closed up to")) << bar->text().toStdString();
 }
 
 // The month is grouped by category, the biggest spending first, each heading
