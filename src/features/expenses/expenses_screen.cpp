@@ -97,7 +97,7 @@ public:
     amount_->setProperty("part", "expense-amount-");
     amount_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     side->addWidget(amount_, 0, Qt::AlignVCenter);
-    cancelled_ = ui::plainLabel(texts.cancelled(), {.style = "labelMedium", .tone = "error"}, this);
+    cancelled_ = ui::plainLabel(texts.cancelled(), {.style = "labelLarge", .tone = "error"}, this);
     cancelled_->setProperty("part", "expense-cancelled-");
     cancelled_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     side->addWidget(cancelled_, 0, Qt::AlignVCenter);
