@@ -2,6 +2,7 @@
 // opened by the route over the sample shop, driven by clicks and keys.
 #include "expenses_rig.h"
 
+#include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 
@@ -204,6 +205,30 @@ TEST_F(ExpensesPage, ASheetWithoutACategoryAsksForOneAndEscapeRecordsNothing) {
   letItSettle();
   EXPECT_EQ(dialog("add-expense-dialog"), nullptr);
   EXPECT_EQ(april().expenses.size(), before);
+}
+
+// The day comes from the calendar, today at first and never after it.
+TEST_F(ExpensesPage, TheDayIsPickedFromTheCalendarAndNeverAfterToday) {
+  open("/expenses");
+  QDialog* sheet = openSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(find<QAbstractButton>("expense-date", sheet)->text().toStdString(), "15/04/2026");
+  click("expense-date", sheet);
+  auto* calendar = sheet->findChild<QCalendarWidget*>("expense-date-picker");
+  if (calendar == nullptr) calendar = root->findChild<QCalendarWidget*>("expense-date-picker");
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_EQ(calendar->maximumDate(), QDate(2026, 4, 15));
+  calendar->setFocus();
+  QTest::keyClick(calendar->focusWidget(), Qt::Key_Up);  // a week back
+  QTest::keyClick(calendar->focusWidget(), Qt::Key_Return);
+  letItSettle();
+  EXPECT_EQ(find<QAbstractButton>("expense-date", sheet)->text().toStdString(), "08/04/2026");
+  type(sheet, "expense-amount", "60");
+  click("expense-category-repairs", sheet);
+  click("save-expense", sheet);
+  const auto repairs = activeOf("repairs");
+  ASSERT_EQ(repairs.size(), 1u);
+  EXPECT_EQ(repairs.front().paidOn, "2026-04-08");
 }
 
 // A refusal of the books is said over the page and nothing is recorded:
