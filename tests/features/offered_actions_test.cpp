@@ -2,8 +2,8 @@
 // shop, with the pages and the frame wired as the application wires them:
 // every shortcut of the shortcut list does something, and no menu entry,
 // shortcut, tile, tab or new-document option leads to the areas this
-// application leaves out (pricing and labels; parties, payment reminders,
-// money accounts and expenses).
+// application leaves out (pricing and labels).
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -148,7 +148,7 @@ TEST_F(OfferedActions, EveryShortcutOfTheListDoesSomething) {
 }
 
 TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
-  const char* leftOut[] = {"items-barcodes", "expenses"};
+  const char* leftOut[] = {"items-barcodes"};
   const auto noneShown = [&](const char* where) {
     for (const char* key : leftOut) {
       EXPECT_EQ(shown(QString("nav-") + key), nullptr) << where << ": " << key;
@@ -195,7 +195,7 @@ TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
   root->router().go("/");
   settle();
 
-  // The new-document menu offers documents, and no expense.
+  // The new-document menu offers documents, and the expense sheet.
   auto* newButton = shown<QPushButton>("new-bill");
   ASSERT_NE(newButton, nullptr);
   QTest::mouseClick(newButton, Qt::LeftButton);
@@ -203,8 +203,13 @@ TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
   QWidget* sheet = dialog("new-menu");
   ASSERT_NE(sheet, nullptr);
   EXPECT_NE(sheet->findChild<QWidget*>("menu-sale"), nullptr);
-  EXPECT_EQ(sheet->findChild<QWidget*>("menu-expense"), nullptr);
-  sheet->close();
+  auto* expense = sheet->findChild<QAbstractButton*>("menu-expense");
+  ASSERT_NE(expense, nullptr);
+  QTest::mouseClick(expense, Qt::LeftButton);
+  settle();
+  QWidget* expenseSheet = dialog("add-expense-dialog");
+  ASSERT_NE(expenseSheet, nullptr) << "the option opens the add-expense sheet";
+  expenseSheet->close();
   settle();
 
   // The phone shell: the customers tab, and the parties in the home's second

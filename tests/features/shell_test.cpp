@@ -140,10 +140,16 @@ TEST(NavGroups, FollowTheVisibleRights) {
   EXPECT_EQ(labelsOf(all[2]),
             (std::vector<std::string>{"Supplier bills", "Money Out", "Returns to supplier", "Supplier orders"}));
   EXPECT_EQ(labelsOf(all[3]), (std::vector<std::string>{"Products", "Godown Management"}));
-  EXPECT_EQ(labelsOf(all[4]), (std::vector<std::string>{"Customers & Suppliers", "Money Accounts", "Staff", "Reports"}));
-  // The money accounts open with the reports or the settings right, as their route.
+  EXPECT_EQ(labelsOf(all[4]),
+            (std::vector<std::string>{"Customers & Suppliers", "Expenses", "Money Accounts", "Staff", "Reports"}));
+  // The money accounts open with the reports or the settings right, as their route; the expenses
+  // page to those who record expenses or read the reports.
   EXPECT_EQ(labelsOf(navGroups(*texts, {"settings"}, true)[4]),
             (std::vector<std::string>{"Customers & Suppliers", "Money Accounts", "Reports"}));
+  EXPECT_EQ(labelsOf(navGroups(*texts, {"expenses"}, true)[4]),
+            (std::vector<std::string>{"Customers & Suppliers", "Expenses", "Reports"}));
+  EXPECT_EQ(labelsOf(navGroups(*texts, {"reports"}, true)[4]),
+            (std::vector<std::string>{"Customers & Suppliers", "Expenses", "Money Accounts", "Reports"}));
   EXPECT_EQ(labelsOf(navGroups(*texts, {"billing"}, true)[4]), (std::vector<std::string>{"Customers & Suppliers", "Reports"}));
   EXPECT_EQ(labelsOf(all[5]), (std::vector<std::string>{"User & Role Management"}));
   // Godowns need the stock right and a business that keeps godowns.
@@ -154,11 +160,11 @@ TEST(NavGroups, FollowTheVisibleRights) {
             (std::vector<std::string>{"Bills", "Money In", "Payment Reminders"}));
 }
 
-// Pricing and labels and expenses are left out of this application: no
-// entry leads there, whatever the rights.
+// Pricing and labels are left out of this application: no entry leads
+// there, whatever the rights.
 TEST(NavGroups, NoEntryLeadsToTheAreasLeftOut) {
   const auto texts = l10n::lookupAppLocalizations("en");
-  const std::vector<std::string> leftOut{"/items/barcodes", "/expenses"};
+  const std::vector<std::string> leftOut{"/items/barcodes"};
   std::vector<std::string> paths;
   for (const auto& group : navGroups(*texts, everyRight, true)) {
     for (const auto& entry : group.entries) paths.push_back(entry.path);

@@ -6,6 +6,7 @@
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
 #include "data/repositories/document_reads.h"
+#include "data/repositories/money_commands.h"
 #include "data/repositories/party_commands.h"
 #include "features/bill/returns/return_screen.h"
 #include "data/repositories/queries.h"
@@ -15,9 +16,16 @@ namespace tamvio::shots {
 
 namespace {
 
-// The newest final bill of that type of the sample shop, with or without a party.
-QWidget* returnOf(ShotContext& shot, const std::string& type, bool withParty) {
+// The newest final bill of that type of the sample shop, with or without a
+// party; with a refund mode, refunded in it while two named bank accounts
+// give the choice of account.
+QWidget* returnOf(ShotContext& shot, const std::string& type, bool withParty, const char* refundMode = nullptr) {
   auto* page = new ShotBusiness(shot);
+  if (refundMode != nullptr) {
+    auto& money = page->graph().repository()->money();
+    money.addMoneyAccount(std::string("0042"), "bank", "Shop UPI", 0);
+    money.addMoneyAccount(std::nullopt, "bank", "Savings", 0);
+  }
   data::repositories::BillFilter filter;
   filter.status = "final";
   std::string id;
@@ -30,6 +38,9 @@ QWidget* returnOf(ShotContext& shot, const std::string& type, bool withParty) {
   auto* screen = new features::returns::ReturnScreen(page->context(), id, page);
   page->column()->addWidget(screen);
   if (auto* all = screen->findChild<QAbstractButton*>("return-all-0")) all->click();
+  if (refundMode != nullptr) {
+    if (auto* mode = screen->findChild<QAbstractButton*>(refundMode)) mode->click();
+  }
   return page;
 }
 
@@ -37,6 +48,8 @@ QWidget* returnOf(ShotContext& shot, const std::string& type, bool withParty) {
 
 QWidget* returnShot(ShotContext& shot) { return returnOf(shot, "sale", true); }
 QWidget* returnWalkInShot(ShotContext& shot) { return returnOf(shot, "sale", false); }
+QWidget* returnRefundAccountShot(ShotContext& shot) { return returnOf(shot, "sale", false, "segment-upi"); }
+
 QWidget* returnToSupplierShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
   data::repositories::BillingRepository& books = *page->graph().repository();

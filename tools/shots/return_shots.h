@@ -10,6 +10,8 @@ namespace tamvio::shots {
 QWidget* returnShot(ShotContext& context);
 // A walk-in sale, refunded in cash.
 QWidget* returnWalkInShot(ShotContext& context);
+// A walk-in refund on UPI from one of two named bank accounts.
+QWidget* returnRefundAccountShot(ShotContext& context);
 // A supplier bill whose supplier pays back now.
 QWidget* returnToSupplierShot(ShotContext& context);
 

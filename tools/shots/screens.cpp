@@ -47,6 +47,7 @@
 #include "payments_shots.h"
 #include "reminders_shots.h"
 #include "money_shots.h"
+#include "expenses_shots.h"
 #include "topbar_shots.h"
 #include "ui/balance_text.h"
 #include "ui/busy_indicator.h"
@@ -206,6 +207,7 @@ std::vector<Screen> screens() {
       {"return-wide", {1248, 1000}, returnShot},
       {"return-narrow", {420, 1300}, returnShot},
       {"return-walk-in", {720, 1100}, returnWalkInShot},
+      {"return-refund-account", {720, 1100}, returnRefundAccountShot},
       {"return-supplier-narrow", {420, 1300}, returnToSupplierShot},
       // The pickers of serial numbers and batches, at the size they take themselves.
       {"serial-picker", {}, serialPickerShot},
@@ -333,6 +335,14 @@ std::vector<Screen> screens() {
       {"passbook-wide", {1100, 800}, passbookShot},
       {"passbook-narrow", {420, 900}, passbookShot},
       {"passbook-empty", {1100, 600}, passbookEmptyShot},
+      // The shop's spending by month and the services falling due, wide and narrow; the sheet at its own size.
+      {"expenses-wide", {1100, 1200}, expensesShot},
+      {"expenses-narrow", {420, 1400}, expensesShot},
+      {"expenses-empty", {640, 600}, expensesEmptyShot},
+      {"add-expense-sheet", {}, addExpenseShot},
+      {"service-due-wide", {1100, 800}, serviceDueShot},
+      {"service-due-narrow", {420, 1000}, serviceDueShot},
+      {"service-due-empty", {640, 600}, serviceDueEmptyShot},
       // The pages of files in and out: the GSTR-2B check, the period export, the sheet import, the activity log.
       {"gstr2b-start-wide", {900, 600}, gstr2bStartShot},
       {"gstr2b-result-wide", {900, 1000}, gstr2bResultShot},

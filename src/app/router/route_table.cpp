@@ -286,7 +286,7 @@ const Route routes[] = {
     {"/settings/recycle-bin", F, -1, &plain<recycleBin>, ANY(binR)},
     {"/items/party-prices", F, -1, &partyPrices, &always, leftOut},
     {"/price-lists", F, -1, &plain<priceLists>, &always, leftOut},
-    {"/service-due", F, -1, &plain<serviceDue>, &always, leftOut},
+    {"/service-due", F, -1, &plain<serviceDue>, &always},
     {"/settings/loyalty", F, -1, &plain<loyalty>, &always},
     {"/settings/close-year", F, -1, &plain<closeYear>, &always},
     {"/settings/gst-filed", F, -1, &plain<gstFiled>, ANY(ownerR)},
@@ -334,7 +334,7 @@ const Route routes[] = {
     {"/import/:kind", F, -1, &import, &always},
     {"/settings", F, -1, &settings, &always},
     {"/reports/:key", F, -1, &report, &always},  // the screen checks the report's own rights
-    {"/expenses", F, -1, &plain<expenses>, ANY(expensesR), leftOut},
+    {"/expenses", F, -1, &plain<expenses>, ANY(expensesR)},
     {"/staff", F, -1, &plain<staff>, ANY(attendanceR)},
     {"/staff/new", F, -1, &plain<staffForm>, ANY(attendanceR)},
     {"/staff/:id", F, -1, &plain<staffMember>, ANY(attendanceR)},

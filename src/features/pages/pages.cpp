@@ -33,6 +33,8 @@
 #include "features/common/payments/record_payment.h"
 #include "features/reminders/reminders_pages.h"
 #include "features/money/money_pages.h"
+#include "features/expenses/expenses_pages.h"
+#include "features/common/expenses/add_expense.h"
 #include "features/files/file_pages.h"
 #include "features/import/import_pages.h"
 #include "features/settings/setup/setup_pages.h"
@@ -66,6 +68,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addPaymentsPages(pages, context);
   addRemindersPages(pages, context);
   addMoneyPages(pages, context);
+  addExpensesPages(pages, context);
   addFilePages(pages, context);
   addImportPages(pages, context);
   addSetupPages(pages, context);
@@ -77,6 +80,9 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   shell.showSwitchBusiness = [&context](QWidget* parent) {
     // The dialog tells its own refusals; anything else reaches the application's handler like any failed action.
     app::detached(signin::showSwitchBusiness(parent, context), ui::reportUnhandled);
+  };
+  shell.showAddExpense = [&context](QWidget* parent) {
+    app::detached(showAddExpense(parent, context), ui::reportUnhandled);
   };
   shell.openSearch = [&context](QWidget* parent) { search::openSearch(context, parent); };
   // F3 and F4: the payment shows its own failures; a saved one opens its page.

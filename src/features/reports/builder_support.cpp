@@ -22,17 +22,6 @@ std::string billKindLabel(const ReportsTexts& texts, std::string_view type) {
   }
 }
 
-std::string expenseCategoryLabel(const ReportsTexts& texts, std::string_view category) {
-  if (category == "rent") return texts.catRent();
-  if (category == "electricity") return texts.catElectricity();
-  if (category == "transport") return texts.catTransport();
-  if (category == "repairs") return texts.catRepairs();
-  if (category == "phone_internet") return texts.catPhoneInternet();
-  if (category == "shop_supplies") return texts.catShopSupplies();
-  if (category == "tea_snacks") return texts.catTeaSnacks();
-  return texts.posOther();
-}
-
 std::string accountLabel(const ReportsTexts& texts, const data::repositories::MoneyAccountBalance& account) {
   std::string label = account.name && !account.name->empty() ? *account.name
                       : account.kind == "cash"                ? texts.cashInHand()
@@ -61,3 +50,18 @@ std::int64_t valueOf(std::int64_t qtyMilli, std::int64_t unitCostPaise) {
 }
 
 }  // namespace tamvio::features::reports::builders
+
+namespace tamvio::features::reports {
+
+std::string expenseCategoryLabel(const l10n::ReportsTexts& texts, std::string_view category) {
+  if (category == "rent") return texts.catRent();
+  if (category == "electricity") return texts.catElectricity();
+  if (category == "transport") return texts.catTransport();
+  if (category == "repairs") return texts.catRepairs();
+  if (category == "phone_internet") return texts.catPhoneInternet();
+  if (category == "shop_supplies") return texts.catShopSupplies();
+  if (category == "tea_snacks") return texts.catTeaSnacks();
+  return texts.posOther();
+}
+
+}  // namespace tamvio::features::reports

@@ -12,6 +12,7 @@
 
 #include "data/repositories/business_position.h"
 #include "domain/reports/report_doc.h"
+#include "features/reports/expense_categories.h"
 #include "l10n/text_areas.h"
 
 namespace tamvio::features::reports::builders {
@@ -21,8 +22,6 @@ using l10n::ReportsTexts;
 
 // "UPI" for "upi", "Bank" for "bank", "Cash" for any other mode.
 std::string modeName(const ReportsTexts& texts, std::string_view mode);
-// The category's label: "Rent", "Electricity" ... and "Other" for any other key.
-std::string expenseCategoryLabel(const ReportsTexts& texts, std::string_view category);
 
 // A bill's kind among a party's or a day's bills: "Supplier bill", "Customer
 // return", "Return to supplier", and "Sale" for every other stored type.

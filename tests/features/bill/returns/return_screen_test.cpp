@@ -230,6 +230,35 @@ TEST_F(ReturnScreenTest, ARefundToANamedBankAccountIsSavedWithIt) {
   EXPECT_FALSE(refund.step());
 }
 
+// A UPI refund paid from the shop's chosen UPI account lowers that account
+// by the note's total; the other accounts keep their money.
+TEST_F(ReturnScreenTest, AUpiRefundFromAChosenAccountLowersThatAccountOnly) {
+  const std::string id = bill({typed("Soap", 2000, 3500)}, std::nullopt);
+  const std::string shopUpi = books().money().addMoneyAccount(std::string("0042"), "bank", "Shop UPI", 1000000);
+  const std::string savings = books().money().addMoneyAccount(std::nullopt, "bank", "Savings", 500000);
+  const std::int64_t plainBank = books().money().moneyBalance("bank", std::nullopt);
+  const std::int64_t cash = books().money().moneyBalance("cash", std::nullopt);
+  open(id);
+  click("segment-upi");
+  auto* box = find<QComboBox>("account-picker-box");
+  ASSERT_NE(box, nullptr) << "two named bank accounts: the refund asks which";
+  box->setFocus();
+  for (int step = 0; step < box->count() && box->currentText() != "Shop UPI ••0042"; ++step) {
+    QTest::keyClick(box, Qt::Key_Down);
+  }
+  letItSettle();
+  ASSERT_EQ(box->currentText().toStdString(), "Shop UPI ••0042");
+  click("return-all-0");
+  click("save-return");
+  ASSERT_TRUE(where().starts_with("/bill/")) << where();
+  const std::int64_t refunded = savedTotal(where().substr(6));
+  ASSERT_GT(refunded, 0);
+  EXPECT_EQ(books().money().moneyBalance("bank", shopUpi), 1000000 - refunded);
+  EXPECT_EQ(books().money().moneyBalance("bank", savings), 500000);
+  EXPECT_EQ(books().money().moneyBalance("bank", std::nullopt), plainBank);
+  EXPECT_EQ(books().money().moneyBalance("cash", std::nullopt), cash);
+}
+
 TEST_F(ReturnScreenTest, ABillThatCameBackWholeOffersNothingToSave) {
   const std::string id = bill({typed("Soap", 2000, 3500), typed("Oil", 1000, 15000)}, customer());
   const auto lines = graph->queries().documents().billNow(id)->lines;
