@@ -22,6 +22,7 @@
 #include "data/repositories/party_reads.h"
 #include "data/repositories/queries.h"
 #include "l10n/areas/parties.h"
+#include "ui/icon_glyph.h"
 #include "ui/app_bar.h"
 #include "ui/async_view.h"
 #include "ui/busy_run.h"
