@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../english_texts.h"
-#include "features/common/amount_rule.h"
+#include "features/common/amount_validator.h"
 #include "features/common/expenses/expense_sheet_rules.h"
 #include "l10n/areas/display.h"
 #include "l10n/areas/expenses.h"

@@ -6,6 +6,7 @@
 #include "core/money.h"
 #include "core/text.h"
 #include "display/form_checks.h"
+#include "features/common/amount_validator.h"
 #include "l10n/areas/common_payments.h"
 #include "l10n/areas/display.h"
 
@@ -117,7 +118,7 @@ PaymentLines paymentLines(const l10n::CommonPaymentsTexts& texts, const PaymentF
 PaymentChecked checkPayment(const l10n::CommonPaymentsTexts& texts, const PaymentForm& form) {
   const l10n::DisplayTexts& display = l10n::DisplayTexts::of(texts);
   PaymentChecked checked;
-  checked.amountError = display::amountText(display, form.amountText);
+  checked.amountError = amountValidator(display, form.amountText);
   if (form.discountOpen) checked.discountError = display::optionalAmountValidator(display, form.discountText);
   if (checked.amountError || checked.discountError) return checked;
   const std::string note = core::trim(form.note);
