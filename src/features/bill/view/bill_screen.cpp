@@ -1,7 +1,9 @@
 #include "features/bill/view/bill_screen.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QResizeEvent>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QAbstractButton>
@@ -336,6 +338,42 @@ std::pair<const char*, const char*> actionLook(BillAction action) {
   return {"text", ""};
 }
 
+// A click, Enter or Space on the bill's title opens the party's page while it leads there.
+class PartyTitleLink : public QObject {
+public:
+  PartyTitleLink(QLabel* title, std::function<void(const std::string&)> open)
+      : QObject(title), title_(title), open_(std::move(open)) {
+    title->installEventFilter(this);
+  }
+  void leadTo(std::optional<std::string> path) {
+    if (path == path_) return;
+    path_ = std::move(path);
+    title_->setCursor(path_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    title_->setFocusPolicy(path_ ? Qt::StrongFocus : Qt::NoFocus);
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != title_ || !path_) return false;
+    const bool clicked = event->type() == QEvent::MouseButtonRelease &&
+                         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+                         title_->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
+    const auto pressed = [event] {
+      if (event->type() != QEvent::KeyPress) return false;
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    };
+    if (!clicked && !pressed()) return false;
+    open_(*path_);  // may replace this page: nothing of it is touched after
+    return true;
+  }
+
+private:
+  QLabel* title_;
+  std::function<void(const std::string&)> open_;
+  std::optional<std::string> path_;
+};
+
 // The page of a loaded document, made once and set in place on every change of
 // the bill, so that the focused button and the scroll keep their place.
 class SavedBillPage : public QScrollArea {
@@ -343,7 +381,8 @@ public:
   // The restore button's press, and the widget of one action (a button, or the delivered chip).
   using MakeAction = std::function<QWidget*(const ShownAction&)>;
 
-  SavedBillPage(const l10n::BillViewTexts& texts, std::function<void()> restore, MakeAction makeAction) {
+  SavedBillPage(const l10n::BillViewTexts& texts, std::function<void()> restore, MakeAction makeAction,
+                std::function<void(const std::string&)> openParty) {
     setObjectName("bill-scroll");
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -374,6 +413,7 @@ public:
 
     party_ = ui::plainLabel(QString(), {.style = "titleLarge", .wraps = true});
     party_->setObjectName("bill-party");
+    partyLink_ = new PartyTitleLink(party_, std::move(openParty));
     column_->addWidget(party_);
     header_ = new QLabel;
     header_->setObjectName("bill-header");
@@ -428,6 +468,7 @@ public:
     }
     ui::setShown(restore_, page.offersRestore);
     ui::setShownText(party_, qtext(page.title));
+    partyLink_->leadTo(page.partyPath);
     QStringList lines;
     for (const std::string& line : page.header) lines << qtext(line);
     ui::setShownText(header_, lines.join('\n'));
@@ -453,6 +494,7 @@ private:
   QLabel* statusSubtitle_ = nullptr;
   QPushButton* restore_ = nullptr;
   QLabel* party_ = nullptr;
+  PartyTitleLink* partyLink_ = nullptr;
   QLabel* header_ = nullptr;
   BillProductGrid* products_ = nullptr;
   std::unique_ptr<ui::KeptRows<BillTotalLine, std::pair<int, bool>>> totals_;
@@ -593,7 +635,8 @@ void BillScreen::redraw() {
       static_cast<SavedBillPage*>(page_.data())->setPage(state);
     } else {
       auto* made = new SavedBillPage(
-          texts, [this] { restore(); }, [this](const ShownAction& action) { return actionWidget(action); });
+          texts, [this] { restore(); }, [this](const ShownAction& action) { return actionWidget(action); },
+          [this](const std::string& path) { context_.router().push(path); });
       made->setPage(state);
       page_ = made;
       body_->showData(made);

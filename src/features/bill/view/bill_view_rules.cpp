@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/router/route_table.h"
 #include "core/money.h"
 #include "core/quantity.h"
 #include "core/text.h"
@@ -384,6 +385,9 @@ BillPage billPage(const BillDetail& detail, const PageFacts& facts, const l10n::
   page.status = statusCard(detail.summary, texts, when);
   page.offersRestore = page.status && page.status->binned && offersRestore(flags);
   page.title = headerTitle(detail, texts);
+  if (const auto& party = detail.summary.invoice.partyId; party && app::isOffered("/party/" + *party)) {
+    page.partyPath = "/party/" + *party;
+  }
   page.header = headerLines(detail, facts.header, texts, when);
   page.products = productTable(printed, texts);
   page.totals = totalRows(printed, flags, texts);

@@ -197,6 +197,8 @@ struct BillPage {
   std::optional<StatusCard> status;
   bool offersRestore = false;  // on the recycle bin card
   std::string title;
+  // Where a tap on the title leads: the party's page, when the bill has a party.
+  std::optional<std::string> partyPath;
   std::vector<std::string> header;
   ProductTable products;
   std::vector<TotalRow> totals;

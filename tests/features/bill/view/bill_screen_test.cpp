@@ -266,6 +266,44 @@ TEST_F(BillView, KeysPrintAndGoBackWithoutTheMouse) {
   EXPECT_EQ(where(), "/");
 }
 
+// The bill's title leads to its party's page, by a click or by the keys; a
+// walk-in bill's title leads nowhere.
+TEST_F(BillView, TheTitleOpensThePartysPage) {
+  const std::string party = supplier();
+  const std::string withParty = document("purchase", party);
+  const std::string walkIn = document("sale");
+  root->router().go("/");
+  letItSettle();
+  root->show();
+  QApplication::setActiveWindow(root.get());
+  root->router().push("/bill/" + withParty);
+  letItSettle();
+  auto* title = find<QLabel>("bill-party");
+  ASSERT_NE(title, nullptr);
+  QTest::mouseClick(title, Qt::LeftButton);
+  letItSettle();
+  EXPECT_EQ(where(), "/party/" + party);
+  root->router().back();
+  letItSettle();
+  ASSERT_EQ(where(), "/bill/" + withParty);
+  title = find<QLabel>("bill-party");
+  ASSERT_NE(title, nullptr);
+  title->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(QApplication::focusWidget(), title);
+  press(Qt::Key_Return);
+  EXPECT_EQ(where(), "/party/" + party);
+
+  root->router().go("/");
+  root->router().push("/bill/" + walkIn);
+  letItSettle();
+  title = find<QLabel>("bill-party");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->focusPolicy(), Qt::NoFocus);
+  QTest::mouseClick(title, Qt::LeftButton);
+  letItSettle();
+  EXPECT_EQ(where(), "/bill/" + walkIn);
+}
+
 // One gate for sharing: the button, Ctrl+Shift+S, the preview's Share and
 // "?share=1" all stop where the grid forbids it or the bill is binned.
 TEST_F(BillView, ShareKeyIsInertWhereShareIsHidden) {
