@@ -18,11 +18,10 @@ BulkColumn bulkColumnAt(int section) { return static_cast<BulkColumn>(section); 
 
 }  // namespace
 
-BulkUpdateModel::BulkUpdateModel(const l10n::AppLocalizations& texts, QObject* parent)
-    : QAbstractTableModel(parent), texts_(&texts) {}
+BulkUpdateModel::BulkUpdateModel(std::function<const l10n::AppLocalizations&()> texts, QObject* parent)
+    : QAbstractTableModel(parent), texts_(std::move(texts)) {}
 
-void BulkUpdateModel::setTexts(const l10n::AppLocalizations& texts) {
-  texts_ = &texts;
+void BulkUpdateModel::retitle() {
   emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(kBulkColumns) - 1);
 }
 
@@ -133,7 +132,7 @@ bool BulkUpdateModel::setData(const QModelIndex& index, const QVariant& value, i
   if (!bulkEditable(column) || hidden(column)) return false;
   const data::local::Item& item = items_[static_cast<std::size_t>(shown_[static_cast<std::size_t>(index.row())])];
   const std::string typed = value.toString().toStdString();
-  const BulkCellRead read = readBulkCell(*texts_, column, typed, rates_);
+  const BulkCellRead read = readBulkCell(texts_(), column, typed, rates_);
   const CellKey key{item.id, index.column()};
   if (read.value) {
     problems_.erase(key);
@@ -156,7 +155,7 @@ Qt::ItemFlags BulkUpdateModel::flags(const QModelIndex& index) const {
 
 QVariant BulkUpdateModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
-  const l10n::ItemsTexts& texts = *texts_;
+  const l10n::ItemsTexts& texts = texts_();
   switch (bulkColumnAt(section)) {
     case BulkColumn::name: return ui::qtext(texts.itemName());
     case BulkColumn::salePrice: return ui::qtext(texts.ifSalePrice());

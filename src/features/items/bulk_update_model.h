@@ -4,6 +4,7 @@
 // from the live item list; edits and marked cells stay across a new read.
 #include <QtCore/QAbstractTableModel>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -19,9 +20,11 @@ namespace tamvio::features::items {
 
 class BulkUpdateModel : public QAbstractTableModel {
 public:
-  explicit BulkUpdateModel(const l10n::AppLocalizations& texts, QObject* parent = nullptr);
+  // The texts are asked for each time: the catalogue changes with the session.
+  explicit BulkUpdateModel(std::function<const l10n::AppLocalizations&()> texts, QObject* parent = nullptr);
 
-  void setTexts(const l10n::AppLocalizations& texts);
+  // The headings again, in the language now in use.
+  void retitle();
   // A new read of the items (parents of variants left out) and the tax rates.
   void setItems(std::vector<data::local::Item> items, std::vector<data::local::TaxRate> rates);
   void setFilters(const BulkFilters& filters);
@@ -55,7 +58,7 @@ private:
   std::array<std::string, kBulkColumns> rowCells(const data::local::Item& item) const;
   void refilter();
 
-  const l10n::AppLocalizations* texts_;
+  std::function<const l10n::AppLocalizations&()> texts_;
   std::vector<data::local::Item> items_;
   std::vector<data::local::TaxRate> rates_;
   std::vector<int> shown_;  // indexes into items_

@@ -90,7 +90,7 @@ BulkUpdateScreen::BulkUpdateScreen(app::PageContext& context, QWidget* parent) :
   filterStrip_->setFixedHeight(filters_[0]->sizeHint().height() + 4);
   column->addWidget(filterStrip_);
 
-  model_ = new BulkUpdateModel(context_.texts(), this);
+  model_ = new BulkUpdateModel(context_.texts, this);
   model_->editsChanged = [this] { redraw(); };
   table_ = new BulkTable(body);
   table_->setObjectName("bu-table");
@@ -156,6 +156,10 @@ void BulkUpdateScreen::subscribe() {
   const bool seesCost = domain::rights::holdsRight(context_.graph.rights(), "purchases") &&
                         margins::seesCost(context_.graph.grid(), context_.graph.rights());
   model_->setHidden(BulkColumn::purchasePrice, !seesCost);
+  // Without the right to change products the table only shows them.
+  table_->setEditTriggers(mayEdit() ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                                          QAbstractItemView::DoubleClicked
+                                    : QAbstractItemView::NoEditTriggers);
   table_->setColumnHidden(static_cast<int>(BulkColumn::purchasePrice), !seesCost);
   placeFilters();
   try {
@@ -180,6 +184,11 @@ void BulkUpdateScreen::subscribe() {
   } catch (...) {
     ui::showError(this, context_.texts(), std::current_exception());
   }
+}
+
+bool BulkUpdateScreen::mayEdit() const {
+  const auto business = context_.graph.activeBusiness();
+  return business && business->canWrite && domain::rights::holdsRight(context_.graph.editRights(), "items");
 }
 
 void BulkUpdateScreen::placeFilters() {
@@ -221,7 +230,7 @@ void BulkUpdateScreen::redraw() {
   ui::setShownText(problem_, qtext(texts.buFixMarked()));
   ui::setShown(problem_, model_->hasProblems());
   undo_->setEnabled(changed > 0 || model_->hasProblems());
-  save_->setEnabled(changed > 0 && !model_->hasProblems());
+  save_->setEnabled(mayEdit() && changed > 0 && !model_->hasProblems());
   for (QLineEdit* filter : filters_) {
     filter->setPlaceholderText(qtext(texts.buFilterContains()));
     filter->setToolTip(qtext(texts.buFilter()));
@@ -286,7 +295,7 @@ void BulkUpdateScreen::keyPressEvent(QKeyEvent* event) {
 void BulkUpdateScreen::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::LanguageChange) {
-    model_->setTexts(context_.texts());
+    model_->retitle();
     redraw();
   }
 }

@@ -47,6 +47,7 @@ private:
   void showRead();
   void redraw();
   void placeFilters();
+  bool mayEdit() const;
   void save();
 
   app::PageContext& context_;

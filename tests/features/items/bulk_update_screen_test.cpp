@@ -254,5 +254,24 @@ TEST_F(BulkUpdateScreenTest, LeavingWithEditsAsks) {
   EXPECT_EQ(root->router().location().path, "/items");
 }
 
+// A user who may see products but not change them gets the table to look
+// at: typing changes no cell and there is nothing to save.
+TEST_F(BulkUpdateScreenTest, WithoutTheRightToChangeProductsTheTableOnlyShows) {
+  session.change([](app::SessionView& view) {
+    view.rights = {"billing"};
+    view.visibleRights = {"billing", "items"};
+  });
+  letItSettle();
+  show(1280, "/items/bulk-update");
+  ASSERT_EQ(shownPage(), "bulk-update-screen");
+  runUntil([this] { return table() != nullptr && table()->model()->rowCount() > 0; });
+  filter(BulkColumn::category, "shelf");
+  startAt(0, BulkColumn::salePrice);
+  typeInCell("999");
+  EXPECT_EQ(cell(0, BulkColumn::salePrice), "100.00");
+  EXPECT_EQ(countText(), QString::fromStdString(t().buNoChanges()));
+  EXPECT_FALSE(find<QAbstractButton>("bu-save")->isEnabled());
+}
+
 }  // namespace
 }  // namespace tamvio::features::testing
