@@ -25,6 +25,7 @@
 #include "l10n/areas/tools_shots.h"
 #include "line_dialog_shots.h"
 #include "hsn_shots.h"
+#include "bulk_update_shots.h"
 #include "items_list_shots.h"
 #include "picker_shots.h"
 #include "places_shots.h"
@@ -239,6 +240,13 @@ std::vector<Screen> screens() {
       {"items-list-empty", {420, 600}, itemsEmptyShot},
       {"categories-wide", {1280, 800}, categoriesShot},
       {"categories-narrow", {420, 860}, categoriesShot},
+      // The bulk update table wide and narrow, filtered, with edited cells and with a refused one.
+      {"bulk-update-wide", {1100, 760}, bulkUpdateShot},
+      {"bulk-update-narrow", {420, 860}, bulkUpdateShot},
+      {"bulk-update-filtered-wide", {1100, 760}, bulkUpdateFilteredShot},
+      {"bulk-update-edited-wide", {1100, 760}, bulkUpdateEditedShot},
+      {"bulk-update-edited-narrow", {420, 860}, bulkUpdateEditedShot},
+      {"bulk-update-error-wide", {1100, 760}, bulkUpdateErrorShot},
       // The HSN / SAC search at its fixed size.
       {"hsn-search", {}, hsnSearchShot},
       {"adjust-stock", {}, adjustStockShot},

@@ -329,7 +329,7 @@ const Route routes[] = {
     {"/item/:id/edit", F, -1, &plain<itemForm>, &always},
     {"/items/categories", F, -1, &plain<categories>, &always},
     {"/items/units", F, -1, &plain<units>, &always},
-    {"/items/bulk-update", F, -1, &plain<bulkUpdate>, &always, leftOut},
+    {"/items/bulk-update", F, -1, &plain<bulkUpdate>, &always},
     {"/items/barcodes", F, -1, &plain<barcodes>, &always, leftOut},
     {"/import/:kind", F, -1, &import, &always},
     {"/settings", F, -1, &settings, &always},

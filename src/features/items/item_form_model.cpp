@@ -30,7 +30,11 @@ std::optional<std::int64_t> mulDivRounded(std::int64_t a, std::int64_t b, std::i
   return static_cast<std::int64_t>(result);
 }
 
+}  // namespace
+
 std::optional<std::int64_t> paiseOf(const std::string& text) { return core::Money::parsePaise(core::trim(text)); }
+
+namespace {
 
 // A percent read like a rupee amount, in basis points, up to 100 %.
 std::optional<std::int64_t> percentOf(const std::string& text) {
@@ -59,10 +63,14 @@ std::optional<std::int64_t> wholeUpTo(const std::string& text, std::int64_t limi
   return value;
 }
 
+}  // namespace
+
 bool hsnShape(const std::string& text) {
   return text.size() >= 4 && text.size() <= 8 &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
+
+namespace {
 
 bool barcodeShape(const std::string& text) {
   return !text.empty() && text.size() <= 64 && std::all_of(text.begin(), text.end(), [](char c) {

@@ -161,6 +161,11 @@ std::vector<domain::units::CountLevel> openingUnits(const domain::units::Product
 std::string serialsHint(const l10n::ItemsTexts& texts, const std::string& typed);
 std::optional<std::string> serialsProblem(const l10n::ItemsTexts& texts, const std::string& typed);
 
+// A typed amount in paise, trimmed; none when it is no amount.
+std::optional<std::int64_t> paiseOf(const std::string& text);
+// An HSN or SAC code as the form takes it: 4 to 8 digits.
+bool hsnShape(const std::string& text);
+
 // The message of each field that fails its check, by the field's object name.
 using FieldProblems = std::map<std::string, std::string>;
 FieldProblems checkFields(const l10n::ItemsTexts& texts, const ItemFormValues& values,

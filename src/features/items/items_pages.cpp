@@ -2,6 +2,7 @@
 
 #include "app/root/page_context.h"
 #include "app/router/router_view.h"
+#include "features/items/bulk_update_screen.h"
 #include "features/items/product_screen.h"
 #include "features/items/item_form_screen.h"
 #include "features/items/categories_screen.h"
@@ -20,6 +21,8 @@ void addItemsPages(app::PageFactory& pages, app::PageContext& context) {
   });
   pages.add("ItemsScreen", [&context](const app::PageRequest&) { return new items::ItemsScreen(context); });
   pages.add("CategoriesScreen", [&context](const app::PageRequest&) { return new items::CategoriesScreen(context); });
+  pages.add("BulkUpdateScreen",
+            [&context](const app::PageRequest&) { return new items::BulkUpdateScreen(context); });
   pages.add("UnitsScreen", [&context](const app::PageRequest&) { return new items::UnitsScreen(context); });
 }
 

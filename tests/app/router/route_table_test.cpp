@@ -182,7 +182,7 @@ TEST(RouteTable, OnlyThePagesOfTheAreasLeftOutAreNotOffered) {
       {"/money-accounts", true},
       {"/money-accounts/entries?kind=bank&id=a1", true},
       {"/items/barcodes", false},
-      {"/items/bulk-update", false},
+      {"/items/bulk-update", true},
       {"/items/party-prices?party=p1", false},
       {"/price-lists", false},
       {"/price-lists/l1", false},

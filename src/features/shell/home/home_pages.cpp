@@ -12,6 +12,8 @@
 #include "features/common/nav_groups.h"
 #include "features/shell/new_menu.h"
 #include "features/shell/topbar/status_controls.h"
+#include "l10n/areas/shell.h"
+#include "l10n/areas/shell_home.h"
 
 namespace tamvio::features {
 
