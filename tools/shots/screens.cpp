@@ -43,6 +43,7 @@
 #include "step_editor_shots.h"
 #include "signin_shots.h"
 #include "party_page_shots.h"
+#include "pricing_shots.h"
 #include "staff_shots.h"
 #include "parties_shots.h"
 #include "payments_shots.h"
@@ -307,6 +308,17 @@ std::vector<Screen> screens() {
       {"reminders-wide", {1100, 800}, remindersShot},
       {"reminders-narrow", {420, 900}, remindersShot},
       {"reminders-empty", {640, 600}, remindersEmptyShot},
+      // Party prices by customer and by product, the import preview, and the price lists.
+      {"party-prices-customer-wide", {1100, 820}, partyPricesByCustomerShot},
+      {"party-prices-customer-narrow", {420, 900}, partyPricesByCustomerShot},
+      {"party-prices-product-wide", {1100, 720}, partyPricesByProductShot},
+      {"party-prices-product-narrow", {420, 900}, partyPricesByProductShot},
+      {"party-prices-import", {}, partyPricesImportShot},
+      {"price-lists-wide", {1100, 720}, priceListsShot},
+      {"price-lists-narrow", {420, 900}, priceListsShot},
+      {"price-lists-empty", {640, 600}, priceListsEmptyShot},
+      {"price-list-wide", {1100, 820}, priceListShot},
+      {"price-list-narrow", {420, 900}, priceListShot},
       // The staff pages wide and narrow, and their dialogs at the size they take themselves.
       {"staff-list-wide", {1100, 720}, staffListShot},
       {"staff-list-narrow", {420, 900}, staffListShot},

@@ -29,6 +29,7 @@
 #include "features/partypage/party_pages.h"
 #include "features/staff/staff_pages.h"
 #include "features/parties/parties_pages.h"
+#include "features/pricing/pricing_pages.h"
 #include "features/payments/payments_pages.h"
 #include "features/common/payments/record_payment.h"
 #include "features/reminders/reminders_pages.h"
@@ -65,6 +66,7 @@ void addPages(app::PageFactory& pages, app::PageContext& context) {
   addPartyPages(pages, context);
   addStaffPages(pages, context);
   addPartiesPages(pages, context);
+  addPricingPages(pages, context);
   addPaymentsPages(pages, context);
   addRemindersPages(pages, context);
   addMoneyPages(pages, context);

@@ -64,6 +64,7 @@ PartyFormFields fieldsOf(const data::local::Party& party) {
   fields.shippingAddress = party.shippingAddress.value_or("");
   fields.gstAddress = party.gstAddress.value_or("");
   fields.pincode = party.pincode.value_or("");
+  fields.priceListId = party.priceListId;
   if (party.creditLimitPaise) fields.creditLimit = typedAmount(*party.creditLimitPaise);
   return fields;
 }
@@ -100,6 +101,7 @@ NewParty newPartyOf(const PartyFormFields& fields) {
   options.gstAddress = given(fields.gstAddress);
   options.pincode = given(fields.pincode);
   options.creditLimitPaise = paiseOf(fields.creditLimit);
+  options.priceListId = fields.priceListId;
   const std::int64_t opening = paiseOf(fields.opening).value_or(0);
   options.openingYouGetPaise = fields.openingWeOwe ? -opening : opening;
   return party;
@@ -121,6 +123,7 @@ core::JsonObject changedColumns(const PartyFormFields& fields, const data::local
   text("shipping_address", given(fields.shippingAddress), stored.shippingAddress);
   text("gst_address", given(fields.gstAddress), stored.gstAddress);
   text("pincode", given(fields.pincode), stored.pincode);
+  text("price_list_id", fields.priceListId, stored.priceListId);
   const auto limit = paiseOf(fields.creditLimit);
   if (limit != stored.creditLimitPaise) changes["credit_limit_paise"] = jsonOf(limit);
   return changes;

@@ -28,6 +28,7 @@ struct PartyFormFields {
   std::string gstAddress;
   std::string pincode;
   std::string creditLimit;
+  std::optional<std::string> priceListId;  // none: the products' own prices
   // Only for a new party: the repository takes the old balance when the party is made.
   std::string opening;
   bool openingWeOwe = false;  // "I owe them" rather than "They owe me"

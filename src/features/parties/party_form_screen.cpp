@@ -1,5 +1,7 @@
 #include "features/parties/party_form_screen.h"
 
+#include <algorithm>
+
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
@@ -195,6 +197,24 @@ QWidget* PartyFormScreen::makeForm() {
   column->addWidget(limitHint);
   creditLimitError_ = errorLabel("party-credit-limit-error");
   column->addWidget(creditLimitError_);
+
+  // A customer's bills start at their price list's prices.
+  if (context_.graph.views().partyPricesOn()) {
+    column->addWidget(caption(texts.priceListForCustomer(), "party-price-list-label"));
+    priceList_ = new QComboBox;
+    priceList_->setObjectName("party-price-list");
+    priceList_->setAccessibleName(qtext(texts.priceListForCustomer()));
+    priceList_->addItem(qtext(texts.priceListNoList()), QString());
+    const auto lists = app::runOnce(context_.graph.queries().parties().priceLists());
+    for (const auto& list : lists) priceList_->addItem(qtext(list.name), qtext(list.id));
+    // A list deleted since it was given shows as none; it stays stored unless another is chosen.
+    priceList_->setCurrentIndex(std::max(0, priceList_->findData(qtext(fields_.priceListId.value_or("")))));
+    connect(priceList_, &QComboBox::currentIndexChanged, this, [this](int index) {
+      const std::string id = priceList_->itemData(index).toString().toStdString();
+      fields_.priceListId = id.empty() ? std::nullopt : std::optional(id);
+    });
+    column->addWidget(priceList_, 0, Qt::AlignLeft);
+  }
 
   // The old balance is taken only when the party is made.
   if (!id_) {

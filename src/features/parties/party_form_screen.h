@@ -15,6 +15,7 @@
 #include "data/local/tables/parties_table.h"
 #include "features/parties/party_form_rules.h"
 
+class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -78,6 +79,7 @@ private:
   QLabel* gstinError_ = nullptr;
   QLabel* pincodeError_ = nullptr;
   QLabel* creditLimitError_ = nullptr;
+  QComboBox* priceList_ = nullptr;  // only while the shop keeps party prices
   QLabel* openingError_ = nullptr;
   QPushButton* saveButton_ = nullptr;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

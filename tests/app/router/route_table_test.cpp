@@ -183,9 +183,9 @@ TEST(RouteTable, OnlyThePagesOfTheAreasLeftOutAreNotOffered) {
       {"/money-accounts/entries?kind=bank&id=a1", true},
       {"/items/barcodes", false},
       {"/items/bulk-update", true},
-      {"/items/party-prices?party=p1", false},
-      {"/price-lists", false},
-      {"/price-lists/l1", false},
+      {"/items/party-prices?party=p1", true},
+      {"/price-lists", true},
+      {"/price-lists/l1", true},
       {"/nowhere", false},
   };
   for (const auto& [target, offered] : cases) EXPECT_EQ(isOffered(target), offered) << target;

@@ -17,6 +17,7 @@
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/item_commands.h"
 #include "data/repositories/item_reads.h"
+#include "data/repositories/party_commands.h"
 #include "data/repositories/queries.h"
 #include "features/items/items_list_model.h"
 #include "../common/pickers/picker_rig.h"
@@ -198,6 +199,25 @@ TEST_F(ItemsScreenTest, EnterOpensTheProductChosenWithTheKeys) {
   QTest::keyClick(list, Qt::Key_Return);
   settle();
   EXPECT_EQ(path(), "/item/" + variants[1]);
+}
+
+// With party prices on (a price list makes them so), the menu leads to the
+// party-wise prices and the price lists; without them it offers neither.
+TEST_F(ItemsScreenTest, TheMenuLeadsToPartyPricesAndPriceListsWhileTheShopKeepsThem) {
+  EXPECT_EQ(menuEntry("items-menu-party-prices"), nullptr);
+  EXPECT_EQ(menuEntry("items-menu-price-lists"), nullptr);
+  books().parties().savePriceList(std::nullopt, "Wholesale");
+  settle();
+  QAction* prices = menuEntry("items-menu-party-prices");
+  ASSERT_NE(prices, nullptr);
+  prices->trigger();
+  settle();
+  EXPECT_EQ(path(), "/items/party-prices");
+  QAction* lists = menuEntry("items-menu-price-lists");
+  ASSERT_NE(lists, nullptr);
+  lists->trigger();
+  settle();
+  EXPECT_EQ(path(), "/price-lists");
 }
 
 // The menu follows the rights: deleting needs the own "items" right and the

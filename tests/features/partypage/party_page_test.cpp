@@ -322,6 +322,20 @@ TEST_F(PartyPage, AChosenRangeNamesItsDaysAndAPartyNameNamesNoOtherFolder) {
   EXPECT_NE(text.find("No amount due"), std::string::npos) << text;
 }
 
+// "Set prices" closes the dialog and opens the party prices page for this party.
+TEST_F(PartyPage, SetPricesLeadsToThePartysOwnPrices) {
+  const std::string id = partyId("Hotel Sai Palace");
+  open("/party/" + id);
+  press("party-prices");
+  QDialog* shown = dialog("party-prices-dialog");
+  ASSERT_NE(shown, nullptr);
+  click(shown, "party-prices-set");
+  letItSettle();
+  EXPECT_EQ(dialog("party-prices-dialog"), nullptr);
+  EXPECT_EQ(root->router().location().text(), "/items/party-prices?party=" + id);
+  EXPECT_EQ(shownPage(), "PartyPricesScreen");
+}
+
 TEST_F(PartyPage, ThePricesDialogListsTheLastPricesAndSharesThemAsCsv) {
   const std::string id = partyId("Hotel Sai Palace");
   const auto prices = app::runOnce(graph->queries().parties().partyLastPrices(id, false));
@@ -332,7 +346,7 @@ TEST_F(PartyPage, ThePricesDialogListsTheLastPricesAndSharesThemAsCsv) {
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(inDialog<QLabel>(shown, "party-prices-heading")->text(), "Last bills");
   EXPECT_EQ(inDialog<QLabel>(shown, "party-prices-empty"), nullptr);
-  EXPECT_EQ(inDialog<QAbstractButton>(shown, "party-prices-set"), nullptr);  // its page is not offered yet
+  EXPECT_NE(inDialog<QAbstractButton>(shown, "party-prices-set"), nullptr);
   auto* list = inDialog<ui::LookList>(shown, "party-prices");
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->model()->rowCount(), static_cast<int>(prices.size()));
