@@ -4,8 +4,10 @@
 #include "app/router/router_view.h"
 #include "features/items/product_screen.h"
 #include "features/items/item_form_screen.h"
+#include "features/items/barcode_screen.h"
 #include "features/items/categories_screen.h"
 #include "features/items/items_list_screen.h"
+#include "features/items/sticker_printing.h"
 #include "features/items/units_screen.h"
 
 namespace tamvio::features {
@@ -21,6 +23,9 @@ void addItemsPages(app::PageFactory& pages, app::PageContext& context) {
   pages.add("ItemsScreen", [&context](const app::PageRequest&) { return new items::ItemsScreen(context); });
   pages.add("CategoriesScreen", [&context](const app::PageRequest&) { return new items::CategoriesScreen(context); });
   pages.add("UnitsScreen", [&context](const app::PageRequest&) { return new items::UnitsScreen(context); });
+  pages.add("BarcodeGeneratorScreen", [&context](const app::PageRequest&) {
+    return new items::BarcodeGeneratorScreen(context, &items::previewStickers);
+  });
 }
 
 }  // namespace tamvio::features
