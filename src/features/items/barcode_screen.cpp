@@ -170,6 +170,7 @@ BarcodeGeneratorScreen::BarcodeGeneratorScreen(app::PageContext& context, Sticke
   p.count->setObjectName("bg-count");
   p.count->setAccessibleName(qtext(texts.bgLabels()));
   p.count->setRange(0, kLabelCountMax);
+  p.count->setMinimumWidth(112);  // room for four digits beside the arrows
   countLabel->setBuddy(p.count);
   countRow->addWidget(p.count);
   p.fromStock = ui::pickerButton(QString(), "text", "bg-from-stock", p.countBlock);

@@ -111,6 +111,7 @@ StickerLayoutFields::StickerLayoutFields(const l10n::ItemsTexts& texts, const St
   first_->setObjectName(key + "-start");
   first_->setAccessibleName(qtext(texts.startAtLabel()));
   first_->setRange(1, 1);
+  first_->setMinimumWidth(112);  // room for four digits beside the arrows
   startColumn->addLayout(layoutCaptioned(qtext(texts.startAtLabel()), key + "-start", first_, startBlock_));
   column->addWidget(startBlock_);
 
