@@ -151,6 +151,10 @@ protected:
 TEST_F(Keys, EnterAndReturnPressTheFocusedButtonOrCard) {
   show(1280, "/");
   // A side-menu entry, by either key; the focus stays on the entry drawn anew.
+  // The products sit in their group (with the barcode labels), which the key opens first.
+  focus(find("nav-group-products"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  letItSettle();
   focus(find("nav-items"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   letItSettle();

@@ -1,8 +1,8 @@
 // What the application offers is only what leads somewhere. Over the sample
 // shop, with the pages and the frame wired as the application wires them:
-// every shortcut of the shortcut list does something, and no menu entry,
-// shortcut, tile, tab or new-document option leads to the areas this
-// application leaves out (pricing and labels).
+// every shortcut of the shortcut list does something, and the menu entries,
+// tiles, tabs and new-document options open their pages (the barcode labels
+// among them).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -147,27 +147,34 @@ TEST_F(OfferedActions, EveryShortcutOfTheListDoesSomething) {
   }
 }
 
-TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
-  const char* leftOut[] = {"items-barcodes"};
-  const auto noneShown = [&](const char* where) {
-    for (const char* key : leftOut) {
-      EXPECT_EQ(shown(QString("nav-") + key), nullptr) << where << ": " << key;
-      EXPECT_EQ(shown(QString("menu-nav-") + key), nullptr) << where << ": " << key;
-    }
+TEST_F(OfferedActions, TheBarcodeEntryLeadsToTheBarcodeScreen) {
+  const auto opensBarcodes = [&](const char* where, const QString& key) {
+    auto* entry = shown<QAbstractButton>(key);
+    ASSERT_NE(entry, nullptr) << where;
+    QTest::mouseClick(entry, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(at(), "/items/barcodes") << where;
+    ASSERT_NE(shown("BarcodeGeneratorScreen"), nullptr) << where;
+    root->router().go("/");
+    settle();
   };
   ASSERT_EQ(at(), "/");
-  noneShown("side menu");
+  auto* products = shown<QAbstractButton>("nav-group-products");
+  ASSERT_NE(products, nullptr);
+  QTest::mouseClick(products, Qt::LeftButton);
+  settle();
+  opensBarcodes("side menu", "nav-items-barcodes");
   // Money in has its list in the sale group, and whom to remind beside it.
   EXPECT_NE(shown("nav-money-in"), nullptr);
   EXPECT_NE(shown("nav-reminders"), nullptr);
-  // Nor does the menu search find them by their words.
+  // The menu search finds the barcode labels by their words.
   auto* search = shown<QLineEdit>("menu-search");
   ASSERT_NE(search, nullptr);
-  for (const char* word : {"customer", "payment", "reminder", "barcode", "expense", "cash", "bank"}) {
+  for (const char* word : {"barcode", "sticker", "label"}) {
     search->clear();
     QTest::keyClicks(search, word);
     settle();
-    noneShown(word);
+    EXPECT_NE(shown("nav-items-barcodes"), nullptr) << word;
   }
   search->clear();
   settle();
@@ -228,12 +235,16 @@ TEST_F(OfferedActions, NothingLeadsToTheAreasLeftOut) {
   settle();
   ASSERT_EQ(at(), "/menu");
   EXPECT_NE(shown("menu-nav-documents-sale"), nullptr);
-  noneShown("phone menu");
   auto* bell = shown<QAbstractButton>("phone-reminders");
   ASSERT_NE(bell, nullptr);
   QTest::mouseClick(bell, Qt::LeftButton);
   settle();
   EXPECT_EQ(at(), "/reminders");
+  // The phone menu's products section opens the barcode labels too.
+  root->router().go("/menu");
+  settle();
+  ASSERT_EQ(at(), "/menu");
+  opensBarcodes("phone menu", "menu-nav-items-barcodes");
 }
 
 }  // namespace

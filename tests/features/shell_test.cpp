@@ -130,7 +130,7 @@ TEST(NavGroups, FollowTheVisibleRights) {
   EXPECT_EQ(labelsOf(none[0]), (std::vector<std::string>{"Home"}));
   EXPECT_TRUE(none[1].entries.empty());  // sale, kept in its place
   EXPECT_TRUE(none[2].entries.empty());  // purchase
-  EXPECT_EQ(labelsOf(none[3]), (std::vector<std::string>{"Products"}));
+  EXPECT_EQ(labelsOf(none[3]), (std::vector<std::string>{"Products", "Barcode Generator"}));
   EXPECT_EQ(labelsOf(none[4]), (std::vector<std::string>{"Customers & Suppliers", "Reports"}));
   EXPECT_TRUE(none[5].entries.empty());
 
@@ -139,7 +139,7 @@ TEST(NavGroups, FollowTheVisibleRights) {
   EXPECT_EQ(all[1].entries.size(), 10u);
   EXPECT_EQ(labelsOf(all[2]),
             (std::vector<std::string>{"Supplier bills", "Money Out", "Returns to supplier", "Supplier orders"}));
-  EXPECT_EQ(labelsOf(all[3]), (std::vector<std::string>{"Products", "Godown Management"}));
+  EXPECT_EQ(labelsOf(all[3]), (std::vector<std::string>{"Products", "Godown Management", "Barcode Generator"}));
   EXPECT_EQ(labelsOf(all[4]),
             (std::vector<std::string>{"Customers & Suppliers", "Expenses", "Money Accounts", "Staff", "Reports"}));
   // The money accounts open with the reports or the settings right, as their route; the expenses
@@ -153,27 +153,33 @@ TEST(NavGroups, FollowTheVisibleRights) {
   EXPECT_EQ(labelsOf(navGroups(*texts, {"billing"}, true)[4]), (std::vector<std::string>{"Customers & Suppliers", "Reports"}));
   EXPECT_EQ(labelsOf(all[5]), (std::vector<std::string>{"User & Role Management"}));
   // Godowns need the stock right and a business that keeps godowns.
-  EXPECT_EQ(navGroups(*texts, everyRight, false)[3].entries.size(), 1u);
-  EXPECT_EQ(navGroups(*texts, {"billing"}, true)[3].entries.size(), 1u);
+  EXPECT_EQ(navGroups(*texts, everyRight, false)[3].entries.size(), 2u);
+  EXPECT_EQ(navGroups(*texts, {"billing"}, true)[3].entries.size(), 2u);
   // Collection alone sees bills, the money taken and whom to remind, and no customer returns.
   EXPECT_EQ(labelsOf(navGroups(*texts, {"collection"}, false)[1]),
             (std::vector<std::string>{"Bills", "Money In", "Payment Reminders"}));
 }
 
-// Pricing and labels are left out of this application: no entry leads
-// there, whatever the rights.
-TEST(NavGroups, NoEntryLeadsToTheAreasLeftOut) {
+// Every entry leads to a page that is offered; the barcode labels have
+// their entry in the products group, whatever the rights.
+TEST(NavGroups, EveryEntryLeadsToAnOfferedPage) {
   const auto texts = l10n::lookupAppLocalizations("en");
-  const std::vector<std::string> leftOut{"/items/barcodes"};
-  std::vector<std::string> paths;
-  for (const auto& group : navGroups(*texts, everyRight, true)) {
-    for (const auto& entry : group.entries) paths.push_back(entry.path);
+  for (const Rights& rights : {everyRight, Rights{}}) {
+    std::vector<std::string> paths;
+    for (const auto& group : navGroups(*texts, rights, true)) {
+      for (const auto& entry : group.entries) paths.push_back(entry.path);
+    }
+    for (const auto& entry : settingsEntries(*texts, rights, true)) paths.push_back(entry.path);
+    for (const std::string& path : paths) EXPECT_TRUE(app::isOffered(path)) << path;
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/items/barcodes"), 1) << rights.size() << " rights";
   }
-  for (const auto& entry : settingsEntries(*texts, everyRight, true)) paths.push_back(entry.path);
-  for (const std::string& path : paths) {
-    EXPECT_TRUE(app::isOffered(path)) << path;
-    EXPECT_EQ(std::count(leftOut.begin(), leftOut.end(), path), 0) << path;
-  }
+  const std::vector<std::string> paths = [&] {
+    std::vector<std::string> found;
+    for (const auto& group : navGroups(*texts, everyRight, true)) {
+      for (const auto& entry : group.entries) found.push_back(entry.path);
+    }
+    return found;
+  }();
   // The money lists are entries of their own.
   EXPECT_EQ(std::count(paths.begin(), paths.end(), "/money/in"), 1);
   EXPECT_EQ(std::count(paths.begin(), paths.end(), "/money/out"), 1);
@@ -250,13 +256,17 @@ TEST_F(ShellTest, ANarrowWindowShowsThePageAloneAndKeepsTheShortcuts) {
 TEST_F(ShellTest, AUserWithoutRightsSeesTheFixedEntries) {
   setRights({});
   makeFrame();
-  // The products group is left with one entry (no barcode generator here): it stands at top level.
-  for (const char* name : {"nav-", "nav-parties", "nav-items", "nav-reports", "nav-settings"}) {
+  // The products group keeps its heading over its two entries: the products and the barcode labels.
+  for (const char* name : {"nav-", "nav-parties", "nav-group-products", "nav-reports", "nav-settings"}) {
     EXPECT_TRUE(shown(name)) << name;
   }
-  for (const char* name : {"nav-group-sale", "nav-group-purchase", "nav-group-products", "nav-counter",
-                           "nav-settings-users", "side-new-bill", "nav-items-barcodes"})
+  for (const char* name : {"nav-group-sale", "nav-group-purchase", "nav-counter", "nav-settings-users",
+                           "side-new-bill"})
     EXPECT_FALSE(shown(name)) << name;
+  QTest::mouseClick(find<QPushButton>("nav-group-products"), Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(shown("nav-items"));
+  EXPECT_TRUE(shown("nav-items-barcodes"));
   // The search still finds the settings every user has, and not the others.
   type("restore");
   settle();
@@ -644,7 +654,7 @@ TEST_F(ShellTest, ThePhoneMenuListsTheGroupsAndGoesToTabs) {
   EXPECT_NE(menu.findChild<QPushButton*>("menu-nav-reports"), nullptr);
   EXPECT_NE(menu.findChild<QPushButton*>("menu-nav-items"), nullptr);
   EXPECT_NE(menu.findChild<QPushButton*>("menu-nav-parties"), nullptr);
-  EXPECT_EQ(menu.findChild<QPushButton*>("menu-nav-items-barcodes"), nullptr);
+  EXPECT_NE(menu.findChild<QPushButton*>("menu-nav-items-barcodes"), nullptr);
   EXPECT_EQ(menu.findChild<QPushButton*>("menu-nav-"), nullptr);
   EXPECT_FALSE(menu.findChild<QPushButton*>("menu-backup")->isVisibleTo(&menu));
   EXPECT_EQ(menu.findChild<QLabel*>("menu-business-name")->text(), "Asha Stores");

@@ -45,6 +45,7 @@
 #include "party_page_shots.h"
 #include "pricing_shots.h"
 #include "staff_shots.h"
+#include "sticker_shots.h"
 #include "parties_shots.h"
 #include "payments_shots.h"
 #include "reminders_shots.h"
@@ -332,6 +333,11 @@ std::vector<Screen> screens() {
       {"staff-advance-dialog", {}, advanceDialogShot},
       {"staff-mark-day", {}, markDaySheetShot},
       {"staff-delete", {}, deleteStaffShot},
+      // Price stickers at the dialog's own size, the barcode labels wide and narrow.
+      {"sticker-dialog", {}, stickerDialogShot},
+      {"sticker-dialog-own-size", {}, stickerOwnSizeShot},
+      {"barcode-screen-wide", {1100, 760}, barcodeScreenShot},
+      {"barcode-screen-narrow", {420, 1100}, barcodeScreenShot},
       // Money in and out: the payment dialog and its chooser at their own size, the pages wide and narrow.
       {"payment-dialog-bills", {}, paymentDialogBillsShot},
       {"payment-dialog-no-bills", {}, paymentDialogNoBillsShot},

@@ -330,7 +330,7 @@ const Route routes[] = {
     {"/items/categories", F, -1, &plain<categories>, &always},
     {"/items/units", F, -1, &plain<units>, &always},
     {"/items/bulk-update", F, -1, &plain<bulkUpdate>, &always},
-    {"/items/barcodes", F, -1, &plain<barcodes>, &always, leftOut},
+    {"/items/barcodes", F, -1, &plain<barcodes>, &always},
     {"/import/:kind", F, -1, &import, &always},
     {"/settings", F, -1, &settings, &always},
     {"/reports/:key", F, -1, &report, &always},  // the screen checks the report's own rights

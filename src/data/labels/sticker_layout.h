@@ -38,7 +38,7 @@ struct StickerLayout {
   int perPage() const { return labelsAcross * labelsDown; }
   // For the printing service: A4 portrait with 20 mm margins that only the
   // print dialog sees for a sheet; for a roll one row of labels, no margins.
-  print::PageFormat pageFormat() const;
+  ::tamvio::print::PageFormat pageFormat() const;
 
   friend bool operator==(const StickerLayout&, const StickerLayout&) = default;
 };

@@ -27,7 +27,7 @@ struct StickerPdf {
   // for a sheet, one row of labels for a roll), the labels in order.
   // std::invalid_argument for no stickers; print::BarcodeError for a code
   // neither EAN-13 nor Code 128 can carry.
-  static std::string build(const print::Fonts& fonts, const std::vector<Sticker>& stickers, BarcodeSize size,
+  static std::string build(const ::tamvio::print::Fonts& fonts, const std::vector<Sticker>& stickers, BarcodeSize size,
                            const StickerLayout& layout, const StickerOptions& options = {});
 
   // The positions (from 0) in `stickers` of those whose barcode would have

@@ -20,6 +20,7 @@
 #include "data/repositories/repository_errors.h"
 #include "data/session/session.h"
 #include "features/items/adjust_stock_model.h"
+#include "features/items/caption_block.h"
 #include "features/items/mixed_qty.h"
 #include "features/common/pickers/batch_picker.h"
 #include "features/common/pickers/serial_picker.h"
@@ -38,17 +39,6 @@ namespace {
 constexpr int kAdjustDialogWidth = 440;
 
 using ui::qtext;
-
-// A caption over its control, 4 pixels apart.
-QVBoxLayout* captioned(const QString& caption, const QString& name, QWidget* buddy, QWidget* parent) {
-  auto* block = new QVBoxLayout;
-  block->setSpacing(4);
-  auto* label = ui::plainLabel(caption, {.style = "bodySmall", .tone = "muted", .wraps = true}, parent);
-  label->setObjectName(name + "-label");
-  label->setBuddy(buddy);
-  block->addWidget(label);
-  return block;
-}
 
 }  // namespace
 
@@ -73,7 +63,7 @@ AdjustStockDialog::AdjustStockDialog(app::PageContext& context, AdjustStockSetup
     plain_->setObjectName("adjust-qty");
     plain_->setAccessibleName(qtext(texts.qty()));
     plain_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    auto* caption = captioned(qtext(texts.qty()), "adjust-qty", plain_, this);
+    auto* caption = captionBlock(qtext(texts.qty()), "adjust-qty", plain_, this);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     row->addWidget(plain_, 1);
@@ -100,7 +90,7 @@ AdjustStockDialog::AdjustStockDialog(app::PageContext& context, AdjustStockSetup
   note_->setObjectName("adjust-note");
   const QString noteLabel = qtext(texts.note() + " " + texts.optional());
   note_->setAccessibleName(noteLabel);
-  auto* noteBlock = captioned(noteLabel, "adjust-note", note_, this);
+  auto* noteBlock = captionBlock(noteLabel, "adjust-note", note_, this);
   noteBlock->addWidget(note_);
   column->addLayout(noteBlock);
 
@@ -110,7 +100,7 @@ AdjustStockDialog::AdjustStockDialog(app::PageContext& context, AdjustStockSetup
     godown_->setAccessibleName(qtext(texts.godownLabel()));
     godown_->addItem(qtext(texts.godownShop()), QString());
     for (const data::local::Godown& godown : setup_.godowns) godown_->addItem(qtext(godown.name), qtext(godown.id));
-    auto* godownBlock = captioned(qtext(texts.godownLabel()), "adjust-godown", godown_, this);
+    auto* godownBlock = captionBlock(qtext(texts.godownLabel()), "adjust-godown", godown_, this);
     godownBlock->addWidget(godown_);
     column->addLayout(godownBlock);
   }

@@ -49,6 +49,7 @@
 #include "features/items/hsn_search.h"
 #include "features/items/hsn_suggestions.h"
 #include "features/items/item_form_model.h"
+#include "features/items/sticker_dialog.h"
 #include "features/items/mixed_qty.h"
 #include "features/common/margin_rules.h"
 #include "features/common/pickers/unit_picker.h"
@@ -265,6 +266,7 @@ struct ItemFormScreen::Parts {
   ui::CategoryField* brand = nullptr;
   QLineEdit* barcode = nullptr;
   QPushButton* makeBarcode = nullptr;
+  QPushButton* sticker = nullptr;
   FormField lowStock;
   QLineEdit* lowStockEdit = nullptr;
   QLabel* lowStockSuffix = nullptr;
@@ -431,6 +433,12 @@ void ItemFormScreen::build() {
   p.title->setObjectName("item-form-title");
   auto* bar = new QHBoxLayout;
   bar->addWidget(p.title, 1);
+  p.sticker = ui::iconButton("sell", "item-print-sticker");
+  p.sticker->setParent(form);
+  p.sticker->setToolTip(qtext(texts.printSticker()));
+  p.sticker->setAccessibleName(p.sticker->toolTip());
+  p.sticker->hide();
+  bar->addWidget(p.sticker);
   p.remove = ui::iconButton("delete", "item-delete");
   p.remove->setParent(form);
   ui::setTone(p.remove, "error");
@@ -447,6 +455,7 @@ void ItemFormScreen::build() {
           [this] { app::detached(setup::showItemSettingsDrawer(this, parts_->context), ui::reportUnhandled); });
   column->addLayout(bar);
   connect(p.remove, &QPushButton::clicked, this, [this] { app::detached(deleteItem(), ui::reportUnhandled); });
+  connect(p.sticker, &QPushButton::clicked, this, [this] { app::detached(printSticker(), ui::reportUnhandled); });
   p.notFound = ui::plainLabel(texts.itemNotFound(), {.style = "bodyLarge", .tone = "error", .wraps = true}, form);
   p.notFound->setObjectName("item-not-found");
   p.notFound->hide();
@@ -1089,6 +1098,7 @@ void ItemFormScreen::refresh() {
   p.containerBlock->setVisible(p.on("containers"));
   p.containerField.holder->setVisible(!values.returnable);
   p.makeBarcode->setVisible(core::trim(values.barcode).empty());
+  p.sticker->setVisible(!p.isNew() && !core::trim(values.barcode).empty());
   p.lowStock.holder->setVisible(tracked && product);
   p.lowStockSuffix->setText(baseUnit);
 
@@ -1437,18 +1447,34 @@ QCoro::Task<> ItemFormScreen::save() {
   }
 }
 
-QCoro::Task<> ItemFormScreen::deleteItem() {
+// The item as saved, its row in the item list; none for a new item, one
+// deleted meanwhile, or a failed read (shown).
+std::optional<data::repositories::ItemStock> ItemFormScreen::savedRow() {
   Parts& p = *parts_;
-  if (p.isNew()) co_return;
+  if (p.isNew()) return std::nullopt;
   std::optional<data::repositories::ItemStock> found;
   try {
     found = app::runOnce(p.context.graph.queries().items().item(*p.itemId));
   } catch (...) {
     ui::showError(this, p.texts(), std::current_exception());
-    co_return;
+    return std::nullopt;
   }
+  if (!found || found->item.deletedAt) return std::nullopt;
+  return found;
+}
+
+QCoro::Task<> ItemFormScreen::printSticker() {
+  std::optional<data::repositories::ItemStock> found = savedRow();
+  if (!found) co_return;
+  QCoro::Task<void> showing = showStickerDialog(this, parts_->context, {std::move(*found)});
+  co_await showing;
+}
+
+QCoro::Task<> ItemFormScreen::deleteItem() {
+  Parts& p = *parts_;
   // Gone meanwhile: nothing left to delete here.
-  if (!found || found->item.deletedAt) co_return;
+  const std::optional<data::repositories::ItemStock> found = savedRow();
+  if (!found) co_return;
   QPointer<ItemFormScreen> self(this);
   app::PageContext& context = p.context;
   std::vector<data::local::Item> products{found->item};

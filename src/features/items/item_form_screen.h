@@ -14,6 +14,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include "data/repositories/item_stock.h"
+
 namespace tamvio::app {
 struct PageContext;
 }
@@ -52,6 +54,8 @@ private:
   void retranslate();
   QCoro::Task<> save();
   QCoro::Task<> deleteItem();
+  QCoro::Task<> printSticker();
+  std::optional<data::repositories::ItemStock> savedRow();
   void pickUnits();
   void findHsn();
   void adjustStock();

@@ -17,6 +17,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "app/errors/error_hooks.h"
 #include "app/providers/live_views.h"
@@ -31,6 +32,7 @@
 #include "domain/rights/held_rights.h"
 #include "features/items/delete_products.h"
 #include "features/items/items_list_model.h"
+#include "features/items/sticker_dialog.h"
 #include "features/common/margin_rules.h"
 #include "l10n/areas/items.h"
 #include "ui/busy_run.h"
@@ -77,6 +79,7 @@ struct ItemsScreen::Parts {
   ItemTicks ticks;
   bool loaded = false;
   bool deleting = false;
+  bool stickering = false;  // ticking products for price stickers
   bool quiet = false;  // while the whole result's reads start: one redraw after them all
   std::exception_ptr failure;
 
@@ -96,6 +99,7 @@ struct ItemsScreen::Parts {
   QToolButton* menuButton = nullptr;
   QMenu* menu = nullptr;
   QPushButton* add = nullptr;
+  QPushButton* stickers = nullptr;
   QScrollArea* filterBar = nullptr;
   QWidget* filterRow = nullptr;
   QPushButton* runningLow = nullptr;
@@ -111,6 +115,9 @@ struct ItemsScreen::Parts {
   QCheckBox* selectAll = nullptr;
   QPushButton* cancel = nullptr;
   QPushButton* remove = nullptr;
+  QPushButton* printStickers = nullptr;
+
+  bool selecting() const { return deleting || stickering; }
 };
 
 ItemsScreen::ItemsScreen(app::PageContext& context, QWidget* parent)
@@ -136,6 +143,10 @@ ItemsScreen::ItemsScreen(app::PageContext& context, QWidget* parent)
   p.menuButton->setMenu(p.menu);
   connect(p.menu, &QMenu::aboutToShow, this, [this] { fillMenu(); });
   top->addWidget(p.menuButton);
+  p.stickers = ui::iconButton("sell", "items-stickers");
+  p.stickers->setCheckable(true);
+  top->addWidget(p.stickers);
+  connect(p.stickers, &QPushButton::clicked, this, [this] { setStickering(!p_->stickering); });
   p.add = ui::iconButton("add", "items-add");
   top->addWidget(p.add);
   connect(p.add, &QPushButton::clicked, this, [this] { p_->context.router().push("/item/new"); });
@@ -188,7 +199,7 @@ ItemsScreen::ItemsScreen(app::PageContext& context, QWidget* parent)
                       .filter = &p.filter,
                       .inPlace = &p.inPlace,
                       .ticks = &p.ticks,
-                      .selecting = [this] { return p_->deleting; },
+                      .selecting = [this] { return p_->selecting(); },
                       .seesSalePrice = [this] { return margins::seesSalePrice(p_->context.graph.grid()); },
                       .texts = [this]() -> const l10n::ItemsTexts& { return p_->context.texts(); }},
       p.list);
@@ -215,12 +226,19 @@ ItemsScreen::ItemsScreen(app::PageContext& context, QWidget* parent)
   });
   bar->addWidget(p.selectAll);
   p.cancel = ui::pickerButton({}, "text", "items-selection-cancel", p.selectionBar);
-  connect(p.cancel, &QPushButton::clicked, this, [this] { setDeleting(false); });
+  connect(p.cancel, &QPushButton::clicked, this, [this] {
+    p_->stickering = false;
+    setDeleting(false);
+  });
   bar->addWidget(p.cancel);
   p.remove = ui::pickerButton({}, "filled", "items-delete-ticked", p.selectionBar);
   p.remove->setProperty("tone", "error");
   connect(p.remove, &QPushButton::clicked, this, [this] { deleteTicked(); });
   bar->addWidget(p.remove);
+  p.printStickers = ui::pickerButton({}, "filled", "items-print-stickers", p.selectionBar);
+  p.printStickers->setIcon(ui::glyphIcon("print", palette().color(QPalette::HighlightedText)));
+  connect(p.printStickers, &QPushButton::clicked, this, [this] { printTicked(); });
+  bar->addWidget(p.printStickers);
   bar->addStretch(1);
   // Gives way on narrow windows before the buttons do.
   bar->addItem(new QSpacerItem(kSelectionBarEndSpace, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
@@ -472,17 +490,23 @@ void ItemsScreen::refresh() {
 void ItemsScreen::updateSelectionBar() {
   Parts& p = *p_;
   const l10n::ItemsTexts& texts = p.context.texts();
-  p.selectionBar->setVisible(p.deleting);
-  if (!p.deleting) return;
+  p.stickers->setChecked(p.stickering && !p.deleting);
+  p.selectionBar->setVisible(p.selecting());
+  if (!p.selecting()) return;
   const int count = p.ticks.countInResult(p.rows);
+  p.remove->setVisible(p.deleting);
+  p.printStickers->setVisible(!p.deleting);
   p.remove->setText(ui::qtext(texts.deleteTicked(count)));
   p.remove->setEnabled(count > 0);
+  p.printStickers->setText(ui::qtext(texts.printStickers(count)));
+  p.printStickers->setEnabled(count > 0);
   const auto state = p.ticks.allState(p.rows);
   p.selectAll->setCheckState(state == ItemTicks::AllState::all    ? Qt::Checked
                              : state == ItemTicks::AllState::some ? Qt::PartiallyChecked
                                                                   : Qt::Unchecked);
   p.selectAll->setEnabled(!p.rows.empty());
-  for (QWidget* part : {static_cast<QWidget*>(p.selectAll), static_cast<QWidget*>(p.cancel), static_cast<QWidget*>(p.remove)}) {
+  for (QWidget* part : {static_cast<QWidget*>(p.selectAll), static_cast<QWidget*>(p.cancel),
+                        static_cast<QWidget*>(p.remove), static_cast<QWidget*>(p.printStickers)}) {
     part->setMinimumWidth(part->sizeHint().width());
   }
 }
@@ -494,6 +518,8 @@ void ItemsScreen::retranslate() {
   p.search->setAccessibleName(ui::qtext(texts.searchItems()));
   p.add->setToolTip(ui::qtext(texts.addItem()));
   p.add->setAccessibleName(ui::qtext(texts.addItem()));
+  p.stickers->setToolTip(ui::qtext(texts.priceStickers()));
+  p.stickers->setAccessibleName(ui::qtext(texts.priceStickers()));
   p.runningLow->setText(ui::qtext(texts.runningLow()));
   p.selectAll->setText(ui::qtext(texts.selectAll()));
   p.cancel->setText(ui::qtext(texts.filesCancel()));
@@ -536,11 +562,41 @@ void ItemsScreen::setDeleting(bool on) {
   refresh();
 }
 
+void ItemsScreen::setStickering(bool on) {
+  Parts& p = *p_;
+  // From the delete selection the button goes to the sticker one, not out.
+  const bool next = p.deleting ? true : on;
+  p.ticks.clear();
+  p.deleting = false;
+  p.stickering = next;
+  refresh();
+}
+
+void ItemsScreen::printTicked() {
+  Parts& p = *p_;
+  const std::vector<data::local::Item> ticked = p.ticks.inResult(p.rows);
+  if (ticked.empty()) return;
+  std::vector<repo::ItemStock> chosen;
+  try {
+    // One read of the search's rows with their stock, kept in list order.
+    const std::vector<repo::ItemStock> all = app::runOnce(p.context.graph.queries().items().items(p.filter.search));
+    std::unordered_map<std::string, const repo::ItemStock*> byId;
+    for (const auto& row : all) byId.emplace(row.item.id, &row);
+    for (const auto& item : ticked) {
+      if (const auto found = byId.find(item.id); found != byId.end()) chosen.push_back(*found->second);
+    }
+  } catch (...) {
+    ui::showError(this, p.context.texts(), std::current_exception());
+    return;
+  }
+  app::detached(showStickerDialog(this, p.context, std::move(chosen)), ui::reportUnhandled);
+}
+
 void ItemsScreen::tap(const QModelIndex& index) {
   Parts& p = *p_;
   if (!index.isValid()) return;
   const std::string id = index.data(ItemsListModel::idRole).toString().toStdString();
-  if (p.deleting) {
+  if (p.selecting()) {
     p.ticks.toggle(id);
     p.model->show(shownProducts(p.rows, p.totals, p.filter, p.inPlace));
     updateSelectionBar();
@@ -571,7 +627,7 @@ bool ItemsScreen::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   // Space ticks the current row while ticking, as a tap does.
-  if (watched == p_->list && event->type() == QEvent::KeyPress && p_->deleting) {
+  if (watched == p_->list && event->type() == QEvent::KeyPress && p_->selecting()) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Space) {
       tap(p_->list->currentIndex());

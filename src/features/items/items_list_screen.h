@@ -36,6 +36,8 @@ private:
   void fillMenu();
   void tap(const QModelIndex& index);
   void setDeleting(bool on);
+  void setStickering(bool on);
+  void printTicked();
   void deleteTicked();
   bool mayEditCatalogue() const;
 

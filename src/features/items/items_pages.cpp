@@ -5,8 +5,10 @@
 #include "features/items/bulk_update_screen.h"
 #include "features/items/product_screen.h"
 #include "features/items/item_form_screen.h"
+#include "features/items/barcode_screen.h"
 #include "features/items/categories_screen.h"
 #include "features/items/items_list_screen.h"
+#include "features/items/sticker_printing.h"
 #include "features/items/units_screen.h"
 
 namespace tamvio::features {
@@ -24,6 +26,9 @@ void addItemsPages(app::PageFactory& pages, app::PageContext& context) {
   pages.add("BulkUpdateScreen",
             [&context](const app::PageRequest&) { return new items::BulkUpdateScreen(context); });
   pages.add("UnitsScreen", [&context](const app::PageRequest&) { return new items::UnitsScreen(context); });
+  pages.add("BarcodeGeneratorScreen", [&context](const app::PageRequest&) {
+    return new items::BarcodeGeneratorScreen(context, &items::previewStickers);
+  });
 }
 
 }  // namespace tamvio::features

@@ -181,7 +181,7 @@ TEST(RouteTable, OnlyThePagesOfTheAreasLeftOutAreNotOffered) {
       {"/expenses", true},
       {"/money-accounts", true},
       {"/money-accounts/entries?kind=bank&id=a1", true},
-      {"/items/barcodes", false},
+      {"/items/barcodes", true},
       {"/items/bulk-update", true},
       {"/items/party-prices?party=p1", true},
       {"/price-lists", true},
