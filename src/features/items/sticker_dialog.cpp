@@ -2,6 +2,7 @@
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -15,6 +16,7 @@
 #include "app/root/page_context.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/item_commands.h"
+#include "data/repositories/item_reads.h"
 #include "data/repositories/queries.h"
 #include "domain/rights/held_rights.h"
 #include "features/items/sticker_layout_fields.h"
