@@ -11,6 +11,8 @@
 // name, straight with StickerPdf::build: what the screen, the pool thread
 // and the preview add is the difference. Run a "FirstInProcess" case alone
 // (--benchmark_filter) for a truly fresh process. The goal is under 2 s.
+// The screen's figure is its "preview_ms" counter: the Time column also holds
+// closing the dialog and the screen taking a press again.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
