@@ -2,13 +2,12 @@
 
 #include <QtCore/QFuture>
 #include <QtCore/QPointer>
-#include <QtCore/QPromise>
-#include <QtCore/QThreadPool>
 #include <QCoro/QCoroFuture>
 
 #include <memory>
 
 #include "app/providers/provider_graph.h"
+#include "app/providers/pool_work.h"
 #include "app/root/page_context.h"
 #include "data/labels/sticker_pdf.h"
 #include "data/session/active_business.h"
@@ -34,26 +33,6 @@ std::string shownMm(double mm) {
   while (!text.empty() && text.back() == '0') text.pop_back();
   if (!text.empty() && text.back() == '.') text.pop_back();
   return text;
-}
-
-// Laid out on the pool; the fonts live as long as the graph that lends them.
-QFuture<QByteArray> stickerPdfOffThread(const ::tamvio::print::Fonts& fonts, std::vector<data::labels::Sticker> stickers,
-                                        StickerChoice choice, data::labels::StickerOptions options) {
-  auto promise = std::make_shared<QPromise<QByteArray>>();
-  QFuture<QByteArray> future = promise->future();
-  promise->start();
-  QThreadPool::globalInstance()->start(
-      [promise, fonts = &fonts, stickers = std::move(stickers), choice, options = std::move(options)] {
-        try {
-          const std::string pdf =
-              data::labels::StickerPdf::build(*fonts, stickers, choice.size, choice.layout(), options);
-          promise->addResult(QByteArray(pdf.data(), static_cast<qsizetype>(pdf.size())));
-        } catch (...) {
-          promise->setException(std::current_exception());
-        }
-        promise->finish();
-      });
-  return future;
 }
 
 }  // namespace
@@ -89,8 +68,12 @@ QCoro::Task<bool> previewStickers(QWidget* screen, app::PageContext& context,
   auto pdf = std::make_shared<QByteArray>();
   const std::function<QCoro::Task<void>()> making = [&context, &stickers, &choice, &options,
                                                       pdf]() -> QCoro::Task<void> {
-    QFuture<QByteArray> future =
-        stickerPdfOffThread(context.graph.printFonts(), std::move(stickers), choice, options);
+    // Laid out on the pool; the fonts live as long as the graph that lends them.
+    QFuture<QByteArray> future = app::onPool([fonts = &context.graph.printFonts(), stickers = std::move(stickers),
+                                              choice, options] {
+      const std::string made = data::labels::StickerPdf::build(*fonts, stickers, choice.size, choice.layout(), options);
+      return QByteArray(made.data(), static_cast<qsizetype>(made.size()));
+    });
     *pdf = co_await future;
   };
   QCoro::Task<bool> running = ui::runBusy(screen, context.texts(), setBusy, making);

@@ -14,6 +14,9 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "app/errors/error_hooks.h"
+#include <QCoro/QCoroFuture>
+
+#include "app/providers/pool_work.h"
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
 #include "app/router/route_table.h"
@@ -398,9 +401,14 @@ QCoro::Task<void> PartyScreen::shareStatement() {
   }
   const auto& business = context_.graph.views().business()->value().require();
   if (!business) throw std::runtime_error("The business record is not there.");
-  const std::string pdf = data::documents::DocumentPdfs::statement(context_.graph.printFonts(), *business, days.start,
-                                                                   party, rows, days.end);
-  const QByteArray bytes(pdf.data(), static_cast<qsizetype>(pdf.size()));
+  // A long statement takes a while to lay out: on the pool, with what it reads copied.
+  QFuture<QByteArray> laying = app::onPool([fonts = &context_.graph.printFonts(), business = *business, days, party,
+                                            rows] {
+    const std::string pdf = data::documents::DocumentPdfs::statement(*fonts, business, days.start, party, rows, days.end);
+    return QByteArray(pdf.data(), static_cast<qsizetype>(pdf.size()));
+  });
+  const QByteArray bytes = co_await laying;
+  if (!*alive) co_return;
   // The party's name comes from any device: it is cleaned before it names a file.
   const QString name = platform::cleanFileName(qtext(statementFileName(party)));
   // Seen before it goes, as a bill is: the preview's Share and Print.

@@ -84,8 +84,13 @@ protected:
     letItSettle();
   }
   // Shares the statement from its preview, then as the share-or-save question offers; the shared file.
+  // The statement's preview, once its PDF is laid out (that happens off the window's thread).
+  QDialog* previewShown() {
+    QTest::qWaitFor([this] { return dialog("pdf-preview-dialog") != nullptr; }, 10000);
+    return dialog("pdf-preview-dialog");
+  }
   std::optional<platform::FakePlatformServices::Shared> shareFromPreview() {
-    QDialog* preview = dialog("pdf-preview-dialog");
+    QDialog* preview = previewShown();
     if (preview == nullptr) return std::nullopt;
     click(preview, "statement-preview-share");
     return shareIt();
@@ -273,7 +278,7 @@ TEST_F(PartyPage, TheStatementIsSharedAsAPdfForThePeriodChosen) {
 
   press("party-share-statement");
   click(dialog("party-period-sheet"), "period-this-month");
-  QDialog* preview = dialog("pdf-preview-dialog");
+  QDialog* preview = previewShown();
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(inDialog<QLabel>(preview, "pdf-preview-hint")->text(),
             "Shree Ganesh Traders · 01/04/2026 to 15/04/2026");
@@ -294,7 +299,7 @@ TEST_F(PartyPage, TheStatementIsSharedAsAPdfForThePeriodChosen) {
   // Printed from the preview instead: the very PDF goes to the printer, nothing is shared.
   press("party-share-statement");
   click(dialog("party-period-sheet"), "period-last-month");
-  click(dialog("pdf-preview-dialog"), "statement-preview-print");
+  click(previewShown(), "statement-preview-print");
   ASSERT_EQ(services.printed.size(), 1u);
   EXPECT_EQ(services.shared.size(), 1u);
   const std::string printed = print::testing::pageText(services.printed.front().pdf.toStdString());
