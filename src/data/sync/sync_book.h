@@ -78,7 +78,7 @@ private:
   void dropOtherFirms(const Json& keptFirmIds);
   // The parked records tried again, then the highest stamp and the page's
   // cursor, inside its transaction.
-  void finishPage(std::int64_t nextCursor, const std::optional<std::string>& highestStamp);
+  void finishPage(std::int64_t nextCursor, const std::optional<std::string>& highestStamp, std::string_view ownNode);
   // Applies one pulled record under a savepoint; false when it was parked.
   bool applyOrSetAside(const local::SyncOp& op);
   void refuse(const local::SyncOp& op, const std::string& problem);

@@ -80,7 +80,7 @@ SyncEngine::SyncEngine(local::AppDatabase& database, std::shared_ptr<SyncTranspo
   minuteTimer_ = timers_->timer([this] { trigger(); });
   retryTimer_ = timers_->timer([this] { trigger(); });
   // The clock starts above every stamp the file holds, so it never goes back across a restart.
-  if (const std::optional<std::string> highest = book_.highestStamp(); clock_ && highest) clock_->observe(*highest);
+  if (const std::optional<std::string> highest = book_.highestStamp(); clock_ && highest) clock_->resume(*highest);
 }
 
 SyncEngine::~SyncEngine() { dispose(); }

@@ -517,7 +517,10 @@ data::repositories::NewItem newItemOf(const ItemFormValues& values, const ItemFo
 }
 
 core::JsonObject itemChangesOf(const ItemFormValues& values, const ItemFormFacts& facts) {
-  const data::local::Item& item = *facts.loaded;
+  // Without the item as stored (not read back after it was made), every
+  // column the form holds counts as changed.
+  const data::local::Item blank;
+  const data::local::Item& item = facts.loaded ? *facts.loaded : blank;
   const Json stored = storedFields(item);
   const Json optional = optionalFields(values, facts);
   Json changes = Json::object();

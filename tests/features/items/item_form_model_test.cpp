@@ -106,6 +106,16 @@ TEST_F(ItemFormModelTest, AnUntouchedPriceKeepsItsStoredAmountUnderAnyLevel) {
   EXPECT_EQ(salePriceOf(values), 27);
 }
 
+TEST_F(ItemFormModelTest, AnEditWithoutTheStoredItemSendsWhatTheFormHolds) {
+  data::local::Item item = storedItem();
+  ItemFormValues values = valuesOf(item, ItemFormValues{});
+  values.name = "Cable 3m";
+  ItemFormFacts facts = editFacts(item);
+  facts.loaded.reset();
+  const Json changes = itemChangesOf(values, facts);
+  EXPECT_EQ(changes.value("name", ""), "Cable 3m") << changes.dump();
+}
+
 TEST_F(ItemFormModelTest, SalePriceWorkedOutFromMrp) {
   struct Case {
     const char* mrp;

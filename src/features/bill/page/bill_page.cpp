@@ -1,6 +1,7 @@
 #include "features/bill/page/bill_page.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QKeySequence>
 #include <QtGui/QShortcut>
@@ -448,8 +449,22 @@ QCoro::Task<void> BillPage::fillForEditing(std::string id) {
     co_return;
   }
   const DocumentKind kind = *detail->summary.kind();
+  const bool cash = kind == DocumentKind::sale && !invoice.partyId;
+  // Read the whole bill before a tab opens: a saved part this computer cannot
+  // read (synced from elsewhere) refuses the edit whole, so that "Save
+  // changes" can never write the bill back with only some of its lines.
+  try {
+    BillDraft check(cash, kind, 0);
+    fillEditing(check, invoice, detail->summary.billNumber, detail->lines);
+    fillRows(check, detail->lines, productsOf(graph.queries()), activeCharges(check),
+             {.editing = true, .sourceKind = kind});
+  } catch (const std::exception&) {
+    refusal_ = texts.bpEditUnreadable();
+    build();
+    co_return;
+  }
   OpenBills& open = bills();
-  BillDraft* made = &open.open(kind == DocumentKind::sale && !invoice.partyId, kind, invoice.partyId);
+  BillDraft* made = &open.open(cash, kind, invoice.partyId);
   fillEditing(*made, invoice, detail->summary.billNumber, detail->lines);
   if (invoice.partyId) {
     co_await setParty(*this, *made, invoice.partyId);
@@ -617,6 +632,8 @@ void BillPage::build() {
     return;
   }
   building_ = true;
+  // Reset however the build ends: a block that throws must not leave the page never drawing again.
+  const auto done = qScopeGuard([this] { building_ = false; });
   for (int pass = 0; pass < 3; ++pass) {
     p.again = false;
     BillDraft* active = draft();
@@ -634,7 +651,6 @@ void BillPage::build() {
     for (BillBlock* block : {p.customer, p.details, p.grid, p.payments, p.totals}) block->rebuild();
     if (!p.again) break;
   }
-  building_ = false;
 }
 
 void BillPage::showTabs() {

@@ -565,11 +565,10 @@ void RowInfo::sync(const domain::tax::LineResult* line) {
   bool warned = false;
   if (batched && row_.batchId) {
     const auto& held = watched_->batches.of(item->item.id, [&](const std::string& id) { return views.batches(id); });
-    const auto* batches = held ? &*held : nullptr;
-    const auto found = batches == nullptr ? batches->end() : std::find_if(batches->begin(), batches->end(), [&](const auto& b) {
-      return b.id == *row_.batchId;
-    });
-    if (batches != nullptr && found != batches->end()) {
+    // The batches may not have arrived yet: the row then says "choose".
+    const auto found = held ? std::find_if(held->begin(), held->end(), [&](const auto& b) { return b.id == *row_.batchId; })
+                            : decltype(held->begin()){};
+    if (held && found != held->end()) {
       batchLine = pickers::batchText(texts, *found);
       const auto warning = pickers::batchWarning(texts, *found, views.productSettings().batchWarningDays(),
                                                  core::BusinessDate::today(context.clock));

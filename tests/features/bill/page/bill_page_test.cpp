@@ -212,6 +212,34 @@ TEST_F(BillPageTest, OnlyABillTheViewOffersEditForOpensForEditing) {
   EXPECT_EQ(text("bp-refusal").toStdString(), l10n::BillPageTestsTexts::of(*rig.texts).bpDocumentMissing());
 }
 
+// A value kept from another computer that this one cannot read refuses the
+// edit whole: no tab opens half filled, so "Save changes" cannot write the
+// bill back with only the lines before it.
+TEST_F(BillPageTest, ABillWithAPartThisComputerCannotReadIsNotOpenedForEditing) {
+  struct Case {
+    const char* label;
+    const char* sql;
+  };
+  const std::vector<Case> cases{
+      {"a transport member of another type", "UPDATE invoices SET transport = '{\"vehicle_no\":5}' WHERE id = ?1"},
+      {"a prescription of another type", "UPDATE invoices SET prescription = '{\"doctor\":[1]}' WHERE id = ?1"},
+      {"serials that do not parse",
+       "UPDATE invoice_lines SET serials = '[' WHERE invoice_id = ?1 AND position = 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string sale =
+        save({itemLine(items().at(0), 1000, 1000), itemLine(items().at(1), 2000, 500)}, "sale", customer());
+    data::sql::Statement spoil(rig.graph->database()->connection(), c.sql);
+    spoil.bind(1, sale);
+    spoil.run();
+    const std::size_t before = bills().drafts().size();
+    show({.kind = DocumentKind::sale, .id = sale});
+    EXPECT_EQ(bills().drafts().size(), before);
+    EXPECT_EQ(text("bp-refusal").toStdString(), l10n::BillPageTestsTexts::of(*rig.texts).bpEditUnreadable());
+  }
+}
+
 TEST_F(BillPageTest, ASaleOrderGivesItsPendingLinesWithDiscountsInProportion) {
   const auto stock = items();
   const std::string party = customer();
