@@ -35,6 +35,7 @@
 #include "data/repositories/item_reads.h"
 #include "data/repositories/money_reads.h"
 #include "data/repositories/party_commands.h"
+#include "domain/rights/standard_grids.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/settings_commands.h"
 #include "data/session/session.h"
@@ -227,14 +228,21 @@ TEST_F(HomeScreenTest, WhatEachTileNeedsAndTheGridThatHidesThem) {
     std::set<std::string> tiles;
   };
   domain::rights::UserGrid noBalances;
-  noBalances.permissions = domain::rights::Permissions{{"sale_invoice", {"full"}}, {"parties", {"view"}}};
+  noBalances.permissions =
+      domain::rights::Permissions{{"sale_invoice", {"full"}}, {"parties", {"view"}}, {"reports", {"view"}}};
+  domain::rights::UserGrid noReports;
+  noReports.permissions = domain::rights::Permissions{{"sale_invoice", {"full"}}, {"party_balance", {"view"}}};
   domain::rights::UserGrid ownOnly;
   ownOnly.scope = "own";
   const std::vector<Case> cases{
       {"owner", data::session::Rights::all(), std::nullopt,
        {"tile-sales", "tile-get", "tile-give", "tile-overdue", "tile-running-low", "tile-cash-bank", "tile-stock"}},
-      {"billing only", {"billing"}, std::nullopt, {"tile-sales", "tile-get", "tile-give", "tile-overdue"}},
-      {"stock only", {"stock"}, std::nullopt, {"tile-sales", "tile-get", "tile-give", "tile-running-low"}},
+      // The shop's takings and what all parties owe are its reports' figures.
+      {"billing only", {"billing"}, std::nullopt, {"tile-overdue"}},
+      {"stock only", {"stock"}, std::nullopt, {"tile-running-low"}},
+      {"the cashier's standard ticks", {"billing", "collection"},
+       domain::rights::gridOfEntry(nlohmann::ordered_json{{"role", "cashier"}}), {"tile-overdue"}},
+      {"the reports right, a grid without reports", {"billing", "reports"}, noReports, {"tile-overdue"}},
       // What customers owe and what the shop owes are party balances too.
       {"no party balances", {"billing", "reports"}, noBalances,
        {"tile-sales", "tile-overdue", "tile-cash-bank", "tile-stock"}},
@@ -270,7 +278,7 @@ TEST_F(HomeScreenTest, WhatEachTileNeedsAndTheGridThatHidesThem) {
         shown.insert(tile);
     }
     EXPECT_EQ(shown, c.tiles) << c.label;
-    EXPECT_EQ(find<QWidget>(*screen, "home-dashboard") != nullptr, !c.tiles.empty()) << c.label;
+    EXPECT_EQ(find<QWidget>(*screen, "home-dashboard") != nullptr, c.tiles.contains("tile-sales")) << c.label;
     EXPECT_FALSE(find<QLabel>(*screen, "home-greeting")->isHidden()) << c.label;
   }
 }

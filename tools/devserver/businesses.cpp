@@ -99,7 +99,7 @@ const std::vector<RowOffer>& rowOffers() {
       {"sale_invoice", "sale", documents},
       {"sale_docs", "sale", documents},
       {"sale_order", "sale", documents},
-      {"counter", "sale", {"full"}},
+      {"counter", "sale", documents},  // a sale is governed by this row too, so its ticks are the same
       {"purchase_docs", "purchase", documents},
       {"parties", "party", {"view", "create", "edit", "delete"}},
       {"party_balance", "party", {"view"}},
@@ -145,7 +145,8 @@ Json roleDefinition(const std::string& role, const std::optional<Json>& saved) {
   }
   if (role == "secondary_admin") {
     Json noDelete = everyRow({"view", "create", "edit", "share"});
-    for (const char* row : {"counter", "settings", "users"}) noDelete[row] = Json::array({"full"});
+    // Only the rows that hold no record to cancel or delete get everything.
+    for (const char* row : {"settings", "users"}) noDelete[row] = Json::array({"full"});
     definition["presets"] = Json{{"delete", everyRow({"full"})}, {"no_delete", noDelete}};
     return definition;
   }

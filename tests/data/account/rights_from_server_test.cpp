@@ -77,7 +77,7 @@ TEST_F(RightsFromServer, TheOwnerAndEveryStandardRoleGetNoPermissionMap) {
     EXPECT_EQ(grid->permissions, domain::rights::standardPermissions(c.role));
     EXPECT_EQ(grid->scope, "all");
     EXPECT_FALSE(grid->firmIds);
-    EXPECT_EQ(grid->can("stock", "delete"), c.role == "owner" || c.role == "secondary_admin" || c.role == "stock_keeper");
+    EXPECT_EQ(grid->can("stock", "delete"), c.role == "owner" || c.role == "secondary_admin");
     EXPECT_TRUE(holds(state().rights(), c.right));
   }
 
