@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   tamvio::devserver::DevServer::Options options;
   options.databasePath = database;
   options.sendDevCode = devCode;
+  options.recordRequests = false;  // nobody reads the log: it would only grow
   options.codeSink = [](const std::string& phone, const std::string& code) {
     std::cout << "One-time code for " << phone << ": " << code << std::endl;
   };
