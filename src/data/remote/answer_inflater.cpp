@@ -42,7 +42,10 @@ bool AnswerInflater::feed(const QByteArray& packed, QByteArray& out, qint64 limi
   z_stream& z = stream_->z;
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
   z.avail_in = static_cast<uInt>(packed.size());
-  while (z.avail_in > 0) {
+  // On until the input is used up and zlib holds nothing back (a call that
+  // filled its room may have more to give).
+  bool filled = false;
+  do {
     const qint64 room = std::min(piece, limit - out.size() + 1);
     if (room <= 0) return false;
     const qsizetype at = out.size();
@@ -50,15 +53,16 @@ bool AnswerInflater::feed(const QByteArray& packed, QByteArray& out, qint64 limi
     z.next_out = reinterpret_cast<Bytef*>(out.data() + at);
     z.avail_out = static_cast<uInt>(room);
     const int rc = inflate(&z, Z_NO_FLUSH);
+    filled = z.avail_out == 0;
     out.resize(at + room - z.avail_out);
     if (out.size() > limit) return false;
     if (rc == Z_STREAM_END) {
       ended_ = true;
       return z.avail_in == 0;
     }
-    if (rc != Z_OK && rc != Z_BUF_ERROR) return false;
-    if (rc == Z_BUF_ERROR && z.avail_out != 0) return false;  // no progress with room to write
-  }
+    if (rc == Z_BUF_ERROR) return z.avail_in == 0;  // nothing more until more input comes
+    if (rc != Z_OK) return false;
+  } while (z.avail_in > 0 || filled);
   return true;
 }
 

@@ -120,6 +120,10 @@ QCoro::Task<std::shared_ptr<Receiving>> received(QNetworkReply* reply, milliseco
     if (!receiving->inflater && AnswerInflater::reads(encoding.toStdString())) {
       receiving->inflater = std::make_unique<AnswerInflater>();
     }
+    // A stated length is room taken once, not grown into by doubling.
+    if (!receiving->inflater && length.isValid() && receiving->body.isEmpty()) {
+      receiving->body.reserve(static_cast<qsizetype>(length.toLongLong()));
+    }
   });
   QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, receiving, answerLimit, refuse] {
     if (!receiving->refused && !receiving->take(*reply, answerLimit)) refuse();
