@@ -173,11 +173,22 @@ struct PageNeedsCare {};
 
 }  // namespace
 
-void SyncBook::applyPage(const Json& ops, std::int64_t nextCursor, core::Hlc* clock) {
+void SyncBook::applyPage(Json ops, std::int64_t nextCursor, core::Hlc* clock) {
   // A page with an object that is no record at all fails whole: the server sent something else.
+  // The records take the page's payloads over: a page is held once, not twice.
   std::vector<SyncOp> records;
   records.reserve(ops.size());
-  for (const Json& object : ops) records.push_back(SyncOp::fromJson(object));
+  for (Json& object : ops) {
+    Json payload;
+    if (object.is_object()) {
+      const auto found = object.find("payload");
+      if (found != object.end() && found->is_object()) payload = std::move(*found);
+    }
+    SyncOp op = SyncOp::fromJson(object);
+    if (payload.is_object()) op.payload = std::move(payload);
+    records.push_back(std::move(op));
+  }
+  ops = Json();
   // A stamp the store refuses leaves the clock as it is; the clock never goes back.
   const std::string ownNode = clock ? clock->nodeId() : std::string();
   std::optional<std::string> highest;

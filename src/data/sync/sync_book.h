@@ -57,7 +57,7 @@ public:
   // kept in sync_rejections with reason "not_applicable". Either way the rest
   // of the page commits. An object that is no record, rows the database
   // refuses, or any other failure roll back the whole page with its cursor.
-  void applyPage(const Json& ops, std::int64_t nextCursor, core::Hlc* clock);
+  void applyPage(Json ops, std::int64_t nextCursor, core::Hlc* clock);
 
   // The records parked by earlier pages, by stamp.
   std::vector<local::SyncOp> parked();

@@ -130,6 +130,42 @@ TEST_F(RightsFromServer, AMapSentForAPersonIsKeptAndTheOwnersCannotBeNarrowed) {
   EXPECT_FALSE(grid->can("stock", "delete"));
 }
 
+// A successful status over a body that is not the JSON it claims to be is no
+// answer: taking it for an empty one would clear every right on this computer.
+TEST_F(RightsFromServer, AMeAnswerThatDoesNotReadKeepsTheRightsAsTheyWere) {
+  openNewBusiness();
+  const std::vector<std::string> rightsBefore = state().rights();
+  const std::optional<UserGrid> gridBefore = storedGrid(state(), shopId);
+  ASSERT_FALSE(rightsBefore.empty());
+  ASSERT_TRUE(gridBefore);
+
+  std::string deep;
+  for (int i = 0; i < 150000; ++i) deep += R"({"a":)";
+  deep += "1" + std::string(150000, '}');
+  struct Case {
+    const char* label;
+    const char* contentType;
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {"a web page", "text/html; charset=utf-8", "<html><body>Sign in to the Wi-Fi</body></html>"},
+      {"JSON sent as a web page", "text/html", R"({"businesses":[]})"},
+      {"an unknown charset", "application/json; charset=x-nothing", R"({"businesses":[]})"},
+      {"UTF-8 labelled UTF-32", "application/json; charset=utf-32", R"({"businesses":[]})"},
+      {"not JSON", "application/json", R"({"businesses":[)"},
+      {"nested past any record", "application/json", deep},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    server->addFault(devserver::Fault::canned("/me", 200, c.contentType, c.body));
+    runTask(notifier->refreshRights());
+    EXPECT_EQ(state().rights(), rightsBefore);
+    const std::optional<UserGrid> grid = storedGrid(state(), shopId);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->toJson(), gridBefore->toJson());
+  }
+}
+
 TEST_F(RightsFromServer, AnOwnerRowStoredWithAnEmptyMapIsServedWithNone) {
   const std::filesystem::path file = folder / "server.sqlite";
   devserver::DevServer::Options options;

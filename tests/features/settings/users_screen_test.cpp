@@ -333,6 +333,29 @@ TEST_F(UsersPage, RenamesOnlyWhenTheNameChanges) {
   EXPECT_EQ(personWithPhone("+919800000001")["name"], "Asha");
 }
 
+// The answer to a rename may come after the page has gone: what runs after
+// it (the rights read again) must touch nothing of the page.
+TEST_F(UsersPage, ARenameAnsweredAfterThePageWentTouchesNothingOfIt) {
+  open();
+  constexpr std::chrono::milliseconds held{300};
+  server->addFault(devserver::Fault::slow("/users/" + owner.userId, held));
+  click(root.get(), ("user-" + owner.userId + "-rename").c_str());
+  QDialog* dialog = waitDialog("your-name-dialog");
+  auto* field = dialog->findChild<QLineEdit*>("your-name");
+  ASSERT_NE(field, nullptr);
+  field->selectAll();
+  QTest::keyClicks(field, "Asha Devi");
+  QTest::keyClick(field, Qt::Key_Return);
+  BusinessRig::runUntil([&] { return requestsTo("PATCH", "/users/") == 1; });
+  root->router().go("/settings");
+  BusinessRig::runUntil([this] { return shownPage() != "users-screen"; });
+  // The held answer arrives while another page is on show.
+  QTest::qWait(static_cast<int>(held.count()) * 2);
+  letItSettle();
+  EXPECT_EQ(personWithPhone("+919800000001")["name"], "Asha Devi");
+  EXPECT_EQ(root->findChild<settings::UsersScreen*>(), nullptr);
+}
+
 TEST_F(UsersPage, TheRolesDialogSavesOnlyTheRoleOnShow) {
   open();
   click(root.get(), "users-roles");

@@ -434,7 +434,8 @@ TEST_F(SignInPages, TheChooserListsTheBusinessesAndTheDialogSwitchesBetweenThem)
   EXPECT_EQ(int(server->requests().size()), opens);
   EXPECT_EQ(root->findChild<QDialog*>("switch-business"), dialog);
   EXPECT_EQ(state().business()->id, businessId);
-  EXPECT_EQ(utf8(open->findChild<QLabel*>("card-subtitle")->text()), texts().mainDevice());
+  // Registered just now, this computer is view only until the owner lets it bill.
+  EXPECT_EQ(utf8(open->findChild<QLabel*>("card-subtitle")->text()), texts().readOnlyShort());
   QPointer<QDialog> shown(dialog);
   QTest::mouseClick(dialog->findChild<QPushButton*>(second.c_str()), Qt::LeftButton);
   ASSERT_TRUE(until([&] { return shown.isNull(); }));
