@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "core/date_text.h"
 #include "core/domain_error.h"
 #include "l10n/app_localizations.h"
 
@@ -70,6 +71,19 @@ std::string DateTexts::format(DatePattern pattern, std::chrono::year_month_day d
   formats_->byPattern.at(indexOf(pattern))->format(static_cast<UDate>(days) * kMillisPerDay, text);
   std::string out;
   return text.toUTF8String(out);
+}
+
+const DateTexts& KeptDateTexts::in(std::string_view locale) {
+  if (!kept_ || kept_->localeName() != languageOf(locale)) kept_.emplace(locale);
+  return *kept_;
+}
+
+std::string DateTexts::shown(std::string_view storedDay) const {
+  try {
+    return format(DatePattern::yearMonthDay, core::DateText::parse(storedDay));
+  } catch (const core::FormatError&) {
+    return std::string(storedDay);
+  }
 }
 
 }  // namespace tamvio::l10n

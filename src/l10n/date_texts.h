@@ -8,6 +8,7 @@
 // one object from one thread at a time (one per screen or per report build).
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,11 +39,25 @@ public:
   // The date in the pattern. Throws core::DomainError "invalid_date" for a
   // day that does not exist (2025-02-29).
   std::string format(DatePattern pattern, std::chrono::year_month_day date) const;
+  // A stored day ("2026-12-17") as the screens show a date: the language's
+  // short date with year ("Dec 17, 2026"). Any other text is shown as it is,
+  // so a stored value is never hidden.
+  std::string shown(std::string_view storedDay) const;
 
 private:
   struct Formats;
   std::string localeName_;
   std::unique_ptr<Formats> formats_;
+};
+
+// The DateTexts of a screen that redraws often: made again only when the
+// language changes, as making one costs about a millisecond.
+class KeptDateTexts {
+public:
+  const DateTexts& in(std::string_view locale);
+
+private:
+  std::optional<DateTexts> kept_;
 };
 
 }  // namespace tamvio::l10n

@@ -2,8 +2,10 @@
 // and what Enter and a tap open.
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 
 #include <algorithm>
+#include <map>
 
 #include "app/providers/live_views.h"
 #include "core/deterministic_id.h"
@@ -16,7 +18,9 @@
 #include "data/repositories/queries.h"
 #include "features/shell/search/search_dialog.h"
 #include "features/common/search_rules.h"
+#include "l10n/date_texts.h"
 #include "business_rig.h"
+#include "screen_driver.h"
 #include "held_timers.h"
 
 namespace tamvio::features::search {
@@ -87,6 +91,34 @@ TEST_F(SearchTest, EnterClosesTheDialogAndOpensTheNewestBillOfTheParty) {
 // No key runs a query: the search waits for a pause in the typing, however
 // many keys came, and Enter before the pause opens the first match of all
 // that was typed.
+// A name on many bills: the customer stands in view under a few of them,
+// not below a long list of bills the way out of sight.
+TEST_F(SearchTest, APartyWithManyBillsIsInViewUnderAFewOfThem) {
+  const auto bills = sales();
+  std::map<std::string, int> billsOf;
+  for (const auto& bill : bills) {
+    if (bill.partyName) ++billsOf[*bill.partyName];
+  }
+  const auto busiest = std::max_element(billsOf.begin(), billsOf.end(),
+                                        [](const auto& a, const auto& b) { return a.second < b.second; });
+  ASSERT_NE(busiest, billsOf.end());
+  ASSERT_GE(busiest->second, 8) << "the sample shop sells often to one party";
+  dialog->resize(560, 560);
+  type(QString::fromStdString(busiest->first));
+  testing::settle();
+  EXPECT_EQ(routesStartingWith("/bill/").size(), 5u);
+  const auto parties = routesStartingWith("/party/");
+  ASSERT_EQ(parties.size(), 1u);
+  auto* party = dialog->findChild<QWidget*>(QString::fromStdString("search-party-" + parties.front().substr(7)));
+  ASSERT_NE(party, nullptr);
+  auto* scroll = dialog->findChild<QScrollArea*>();
+  const QRect seen = scroll->viewport()->rect();
+  const QRect row(party->mapTo(scroll->viewport(), QPoint(0, 0)), party->size());
+  EXPECT_TRUE(seen.contains(row)) << "the party row lies at " << row.y() << " in a view " << seen.height() << " high";
+  // Enter still opens the newest bill first.
+  EXPECT_TRUE(dialog->routes().front().starts_with("/bill/"));
+}
+
 TEST_F(SearchTest, NoKeyWaitsOnTheSearchAndEnterSearchesWhatWasTyped) {
   const auto bill = sales().front();
   QTest::keyClicks(field(), QString::fromStdString(bill.billNumber));
@@ -236,6 +268,7 @@ TEST(SerialGroups, OpenTheLastNumberedDocumentElseTheProduct) {
 
 TEST(SerialMoveText, TellsWhatHappenedAndTheWarranty) {
   const auto texts = l10n::localizationsFor("en");
+  const l10n::DateTexts dates("en");
   auto sold = move("i1", "S1", -1, "2025-01-10", "sale", "b1", "INV-A-3");
   sold.docType = domain::documents::DocumentKind::sale;
   sold.party = "Ramesh Traders";
@@ -250,15 +283,15 @@ TEST(SerialMoveText, TellsWhatHappenedAndTheWarranty) {
   auto purchaseOut = sold;
   purchaseOut.docType = domain::documents::DocumentKind::debitNote;
   const Case cases[] = {
-      {move("i1", "S1", 1, "2026-01-01", "opening"), "Opening stock \u00b7 2026-01-01"},
-      {move("i1", "S1", -1, "2026-01-02", "adjustment"), "Stock adjusted \u00b7 2026-01-02"},
-      {move("i1", "S1", 1, "2026-01-03", "purchase", "p1", "PUR-9"), "Came in \u00b7 PUR-9 \u00b7 2026-01-03"},
-      {move("i1", "S1", 0, "2026-01-04", "sale"), "Went out \u00b7 2026-01-04"},
-      {sold, "Went out \u00b7 INV-A-3 \u00b7 Ramesh Traders \u00b7 2025-01-10 \u00b7 Warranty ended on 09/01/2026"},
-      {inWarranty, "Went out \u00b7 INV-A-3 \u00b7 Ramesh Traders \u00b7 2025-12-01 \u00b7 In warranty till 30/11/2026"},
-      {purchaseOut, "Went out \u00b7 INV-A-3 \u00b7 Ramesh Traders \u00b7 2025-01-10"},
+      {move("i1", "S1", 1, "2026-01-01", "opening"), "Opening stock \u00b7 Jan 1, 2026"},
+      {move("i1", "S1", -1, "2026-01-02", "adjustment"), "Stock adjusted \u00b7 Jan 2, 2026"},
+      {move("i1", "S1", 1, "2026-01-03", "purchase", "p1", "PUR-9"), "Came in \u00b7 PUR-9 \u00b7 Jan 3, 2026"},
+      {move("i1", "S1", 0, "2026-01-04", "sale"), "Went out \u00b7 Jan 4, 2026"},
+      {sold, "Went out \u00b7 INV-A-3 \u00b7 Ramesh Traders \u00b7 Jan 10, 2025 \u00b7 Warranty ended on Jan 9, 2026"},
+      {inWarranty, "Went out \u00b7 INV-A-3 \u00b7 Ramesh Traders \u00b7 Dec 1, 2025 \u00b7 In warranty till Nov 30, 2026"},
+      {purchaseOut, "Went out \u00b7 INV-A-3 \u00b7 Ramesh Traders \u00b7 Jan 10, 2025"},
   };
-  for (const Case& c : cases) EXPECT_EQ(serialMoveText(*texts, c.move, today), c.text);
+  for (const Case& c : cases) EXPECT_EQ(serialMoveText(*texts, dates, c.move, today), c.text);
 }
 
 }  // namespace

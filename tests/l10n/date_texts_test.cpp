@@ -53,6 +53,22 @@ TEST(DateTexts, EachLanguageWritesItsOwnNamesWithWesternDigits) {
   }
 }
 
+// A stored day reads as the language's short date; what is no whole day is
+// shown as stored rather than lost.
+TEST(DateTexts, AStoredDayIsShownInTheOneScreenForm) {
+  const struct {
+    const char* locale;
+    const char* stored;
+    const char* shown;
+  } cases[] = {
+      {"en", "2026-12-17", "Dec 17, 2026"},   {"hi", "2026-12-17", "17 दिस॰ 2026"},
+      {"bn", "2025-03-05", "5 মার্চ, 2025"}, {"en", "2024-02-29", "Feb 29, 2024"},
+      {"en", "2025-02-29", "2025-02-29"},     {"en", "2026-04", "2026-04"},
+      {"en", "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DateTexts(c.locale).shown(c.stored), c.shown) << c.locale << " " << c.stored;
+}
+
 // The month and year (the staff pages' month names) in each language.
 TEST(DateTexts, TheMonthAndYearReadInEachLanguage) {
   const struct {

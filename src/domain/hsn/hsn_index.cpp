@@ -83,6 +83,44 @@ bool digitsOnly(std::string_view text) {
 
 }  // namespace
 
+bool measureWord(std::string_view word) {
+  // As the index cuts them: "grams" is "gram", "litres" "litre"; "kgs" keeps its "s".
+  static constexpr std::string_view units[] = {"kg",  "kgs", "gm",  "gms", "gram", "gr",    "ml",  "ltr",
+                                               "lt",  "litre", "liter", "pc", "pcs", "pkt", "nos", "mm",
+                                               "cm",  "mtr", "qtl", "dozen", "doz"};
+  if (std::any_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; })) return true;
+  return std::find(std::begin(units), std::end(units), word) != std::end(units);
+}
+
+WordMatch wordMatch(const std::vector<std::string>& typed, const std::vector<std::string>& described) {
+  WordMatch match;
+  match.described = described.size();
+  for (const std::string& w : typed) {
+    const bool whole = std::find(described.begin(), described.end(), w) != described.end();
+    if (measureWord(w)) {
+      if (whole) ++match.measures;
+      continue;
+    }
+    if (whole) {
+      ++match.whole;
+      match.leads = match.leads || described.front() == w;
+    } else if (core::characterCount(w) >= 4 &&
+               std::any_of(described.begin(), described.end(), [&](const std::string& x) { return x.starts_with(w); })) {
+      ++match.begun;
+    }
+  }
+  return match;
+}
+
+bool closerMatch(const WordMatch& a, const WordMatch& b) {
+  if (a.whole != b.whole) return a.whole > b.whole;
+  if (a.begun != b.begun) return a.begun > b.begun;
+  if (a.measures != b.measures) return a.measures > b.measures;
+  return a.leads && !b.leads;
+}
+
+bool closerDescription(const WordMatch& a, const WordMatch& b) { return a.described < b.described; }
+
 HsnIndex::HsnIndex(std::vector<HsnCode> codes) : codes_(std::move(codes)) {
   words_.reserve(codes_.size());
   for (std::size_t i = 0; i < codes_.size(); ++i) {
@@ -162,24 +200,19 @@ std::vector<HsnMatch> HsnIndex::search(std::string_view typed, std::size_t limit
   for (const EverydayWord& entry : named) add(find(entry.heading), false, true);
 
   if (matches.size() >= limit) return matches;
-  std::vector<std::size_t> wordLengths;
-  for (const std::string& w : words) wordLengths.push_back(core::characterCount(w));
-  std::vector<std::pair<std::size_t, std::size_t>> candidates;  // position, count
+  const bool onlyMeasures = std::all_of(words.begin(), words.end(), [](const std::string& w) { return measureWord(w); });
+  std::vector<std::pair<std::size_t, WordMatch>> candidates;  // position, match
   for (std::size_t i = 0; i < codes_.size(); ++i) {
     if (codes_[i].service != service) continue;
-    std::size_t count = 0;
-    for (std::size_t k = 0; k < words.size(); ++k) {
-      const std::string& w = words[k];
-      const bool held = std::any_of(words_[i].begin(), words_[i].end(), [&](const std::string& x) {
-        return x == w || (wordLengths[k] >= 4 && x.starts_with(w));
-      });
-      if (held) ++count;
-    }
-    if (count > 0) candidates.emplace_back(i, count);
+    const WordMatch match = wordMatch(words, words_[i]);
+    if (match.found(onlyMeasures)) candidates.emplace_back(i, match);
   }
   std::stable_sort(candidates.begin(), candidates.end(), [&](const auto& a, const auto& b) {
-    if (a.second != b.second) return a.second > b.second;
-    return codes_[a.first].code.size() < codes_[b.first].code.size();
+    if (closerMatch(a.second, b.second)) return true;
+    if (closerMatch(b.second, a.second)) return false;
+    const std::size_t lengthA = codes_[a.first].code.size(), lengthB = codes_[b.first].code.size();
+    if (lengthA != lengthB) return lengthA < lengthB;
+    return closerDescription(a.second, b.second);
   });
   for (const auto& candidate : candidates) {
     if (matches.size() >= limit) break;

@@ -18,6 +18,7 @@
 #include "core/date_text.h"
 #include "core/text.h"
 #include "l10n/areas/common.h"
+#include "l10n/date_texts.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/modal_dialog.h"
@@ -166,6 +167,7 @@ QCoro::Task<std::optional<std::vector<std::string>>> chooseOrders(
     make->setText(ui::qtext(texts.makeBills(static_cast<std::int64_t>(chosen->size()))));
     make->setEnabled(!chosen->empty());
   };
+  const l10n::DateTexts dates(texts.localeName());
   for (const auto& order : orders) {
     ids.push_back(order.invoice.id);
     chosen->insert(order.invoice.id);
@@ -173,7 +175,7 @@ QCoro::Task<std::optional<std::vector<std::string>>> chooseOrders(
     tick->setObjectName(ui::qtext("order-" + order.billNumber));
     tick->setChecked(true);
     tick->setText(ui::qtext(order.billNumber + " · " + order.partyName.value_or("") + "\n" +
-                        core::DateText::shown(order.invoice.invoiceDate)));
+                        dates.shown(order.invoice.invoiceDate)));
     QObject::connect(tick, &QCheckBox::toggled, dialog, [chosen, id = order.invoice.id, relabel](bool on) {
       if (on) {
         chosen->insert(id);

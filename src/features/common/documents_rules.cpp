@@ -10,6 +10,7 @@
 #include "domain/rights/held_rights.h"
 #include "l10n/areas/common.h"
 #include "l10n/areas/display.h"
+#include "l10n/date_texts.h"
 #include "display/document_kind_words.h"
 
 namespace tamvio::features::documents {
@@ -111,12 +112,12 @@ std::string partyChipText(const l10n::CommonTexts& texts, const DocumentFilters&
   return supplierSide(type) ? texts.filterAnySupplier() : texts.filterAnyCustomer();
 }
 
-std::string datesChipText(const l10n::CommonTexts& texts, const DocumentFilters& filters) {
+std::string datesChipText(const l10n::CommonTexts& texts, const l10n::DateTexts& dates, const DocumentFilters& filters) {
   if (!filters.range) return texts.filterAllDates();
-  return texts.periodRange(core::DateText::shown(filters.range->start), core::DateText::shown(filters.range->end));
+  return texts.periodRange(dates.shown(filters.range->start), dates.shown(filters.range->end));
 }
 
-TileWords tileWords(const l10n::CommonTexts& texts, const repo::BillSummary& bill,
+TileWords tileWords(const l10n::CommonTexts& texts, const l10n::DateTexts& dates, const repo::BillSummary& bill,
                     const std::optional<std::string>& transactionSettings, std::string_view today) {
   const auto& invoice = bill.invoice;
   TileWords words;
@@ -130,11 +131,12 @@ TileWords tileWords(const l10n::CommonTexts& texts, const repo::BillSummary& bil
     words.title = texts.walkIn();
   }
   const std::string number = bill.shownNumber(transactionSettings ? std::optional<std::string_view>(*transactionSettings) : std::nullopt);
-  words.subtitle += number.empty() ? core::DateText::shown(invoice.invoiceDate) : number + " · " + core::DateText::shown(invoice.invoiceDate);
+  const std::string day = dates.shown(invoice.invoiceDate);
+  words.subtitle += number.empty() ? day : number + " · " + day;
   const std::int64_t due = bill.duePaise();
   if (invoice.dueDate && due > 0) {
     words.overdue = bill.overdueOn(today);
-    words.dueNote = words.overdue ? texts.overdue() : texts.dueBy(core::DateText::shown(*invoice.dueDate));
+    words.dueNote = words.overdue ? texts.overdue() : texts.dueBy(dates.shown(*invoice.dueDate));
   }
   words.amount = money(invoice.totalPaise);
   if (invoice.status == "cancelled") {

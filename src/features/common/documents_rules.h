@@ -14,6 +14,7 @@
 
 namespace tamvio::l10n {
 class CommonTexts;
+class DateTexts;
 }
 
 namespace tamvio::features::documents {
@@ -76,7 +77,7 @@ ListSummary summarise(const std::vector<repo::BillKey>& documents);
 std::string summaryText(const l10n::CommonTexts& texts, const ListSummary& summary);
 
 std::string partyChipText(const l10n::CommonTexts& texts, const DocumentFilters& filters, std::string_view type);
-std::string datesChipText(const l10n::CommonTexts& texts, const DocumentFilters& filters);
+std::string datesChipText(const l10n::CommonTexts& texts, const l10n::DateTexts& dates, const DocumentFilters& filters);
 
 enum class StatusTone { outline, paid, owed };
 
@@ -92,7 +93,8 @@ struct TileWords {
   StatusTone statusTone = StatusTone::paid;
   friend bool operator==(const TileWords&, const TileWords&) = default;
 };
-TileWords tileWords(const l10n::CommonTexts& texts, const repo::BillSummary& bill,
+// Days in the screens' one date form (`dates`).
+TileWords tileWords(const l10n::CommonTexts& texts, const l10n::DateTexts& dates, const repo::BillSummary& bill,
                     const std::optional<std::string>& transactionSettings, std::string_view today);
 
 }  // namespace tamvio::features::documents

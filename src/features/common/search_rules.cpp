@@ -4,6 +4,7 @@
 
 #include "domain/service/warranty.h"
 #include "l10n/areas/common.h"
+#include "l10n/date_texts.h"
 
 namespace tamvio::features::search {
 
@@ -40,8 +41,8 @@ std::vector<SerialGroup> groupSerials(const std::vector<data::repositories::Seri
   return groups;
 }
 
-std::string serialMoveText(const l10n::CommonTexts& texts, const data::repositories::SerialMove& move,
-                           const std::string& today) {
+std::string serialMoveText(const l10n::CommonTexts& texts, const l10n::DateTexts& dates,
+                           const data::repositories::SerialMove& move, const std::string& today) {
   std::vector<std::string> parts;
   if (move.kind == "opening") {
     parts.push_back(texts.serialOpening());
@@ -52,11 +53,11 @@ std::string serialMoveText(const l10n::CommonTexts& texts, const data::repositor
   }
   if (move.number) parts.push_back(*move.number);
   if (move.party) parts.push_back(*move.party);
-  parts.push_back(move.occurredOn);
+  parts.push_back(dates.shown(move.occurredOn));
   if (move.direction <= 0 && move.docType == domain::documents::DocumentKind::sale && move.warrantyMonths &&
       *move.warrantyMonths > 0) {
     const std::string until = domain::service::Warranty::until(move.occurredOn, static_cast<int>(*move.warrantyMonths));
-    const std::string shown = domain::service::Warranty::show(until);
+    const std::string shown = dates.shown(until);
     parts.push_back(until < today ? texts.warrantyOver(shown) : texts.warrantyTill(shown));
   }
   std::string line;

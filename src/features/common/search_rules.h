@@ -9,6 +9,7 @@
 
 namespace tamvio::l10n {
 class CommonTexts;
+class DateTexts;
 }
 
 namespace tamvio::features::search {
@@ -32,8 +33,9 @@ std::vector<SerialGroup> groupSerials(const std::vector<data::repositories::Seri
 // The line of one movement: what happened, the document number, the party,
 // the date and, for a sale out with a warranty, whether it still holds on
 // `today` (yyyy-MM-dd).
-std::string serialMoveText(const l10n::CommonTexts& texts, const data::repositories::SerialMove& move,
-                           const std::string& today);
+// Days are written in the screens' one date form (`dates`).
+std::string serialMoveText(const l10n::CommonTexts& texts, const l10n::DateTexts& dates,
+                           const data::repositories::SerialMove& move, const std::string& today);
 
 // The last document the serial appeared on with a number, else its product.
 std::string serialRoute(const SerialGroup& group);

@@ -33,6 +33,7 @@
 #include "features/common/documents_dialogs.h"
 #include "features/common/documents_rules.h"
 #include "l10n/areas/documents.h"
+#include "l10n/date_texts.h"
 #include "ui/async_view.h"
 #include "ui/empty_state.h"
 #include "ui/floating_action_button.h"
@@ -303,6 +304,7 @@ struct DocumentsScreen::Parts {
   DocumentsContext& context;
   std::string type;
   DocumentFilters filters;
+  l10n::KeptDateTexts dates;
   std::unique_ptr<ui::MessageBarHost> messages;
   std::unique_ptr<ui::DismissTimer> searchPause;
 
@@ -550,7 +552,8 @@ void DocumentsScreen::redraw() {
   p.partyChip->setText(ui::qtext(partyChipText(texts, p.filters, p.type)));
   markSelected(p.partyChip, p.filters.partyId.has_value());
   p.partyClear->setVisible(p.filters.partyId.has_value());
-  p.datesChip->setText(ui::qtext(datesChipText(texts, p.filters)));
+  const l10n::DateTexts& dates = p.dates.in(texts.localeName());
+  p.datesChip->setText(ui::qtext(datesChipText(texts, dates, p.filters)));
   markSelected(p.datesChip, p.filters.range.has_value());
   p.datesClear->setVisible(p.filters.range.has_value());
   if (p.dueChip != nullptr) {
@@ -576,8 +579,8 @@ void DocumentsScreen::redraw() {
     settings = (*p.business->value().value())->transactionSettings;
   }
   const std::string today = core::BusinessDate::today(p.context.clock);
-  auto words = [&texts, settings, today](const repo::BillSummary& bill) {
-    return tileWords(texts, bill, settings, today);
+  auto words = [&texts, &dates, settings, today](const repo::BillSummary& bill) {
+    return tileWords(texts, dates, bill, settings, today);
   };
   if (p.keySource) {
     p.model->showKeys(

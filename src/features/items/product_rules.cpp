@@ -15,6 +15,8 @@
 #include "features/common/search_rules.h"
 #include "l10n/areas/items.h"
 #include "l10n/areas/display.h"
+#include "l10n/areas/common.h"
+#include "l10n/date_texts.h"
 #include "display/document_kind_words.h"
 
 namespace tamvio::features::items {
@@ -457,10 +459,11 @@ std::string productCsvName(std::string_view name) {
 std::vector<SerialMoveLine> serialMoveLines(const l10n::CommonTexts& texts, const std::vector<repo::SerialMove>& moves,
                                             const std::string& serial, const std::string& today) {
   std::vector<SerialMoveLine> lines;
+  const l10n::DateTexts dates(texts.localeName());
   for (const repo::SerialMove& move : moves) {
     if (move.serial != serial) continue;
     SerialMoveLine line{.name = "serial-move-" + std::to_string(lines.size()),
-                        .title = search::serialMoveText(texts, move, today),
+                        .title = search::serialMoveText(texts, dates, move, today),
                         .out = move.direction < 0};
     if (move.invoiceId && move.number) line.billId = *move.invoiceId;
     lines.push_back(std::move(line));

@@ -142,7 +142,10 @@ QCoro::Task<std::optional<std::string>> askNewBackupPassword(QWidget* screen, co
   auto* dialog = ui::modalDialog(screen, "backup-password-dialog", qtext(texts.backupPassword()), &column);
   dialog->setMinimumWidth(400);
   column->addWidget(ui::plainLabel(texts.backupPassword(), {.style = "titleLarge", .wraps = true}));
-  column->addWidget(ui::plainLabel(texts.backupPasswordSet(), {.style = "bodyMedium", .tone = "muted", .wraps = true}));
+  // Not the page's "Set." line: the dialog also sets the first password.
+  auto* needed = ui::plainLabel(texts.backupPasswordNeeded(), {.style = "bodyMedium", .tone = "muted", .wraps = true});
+  needed->setObjectName("backup-password-needed");
+  column->addWidget(needed);
   auto* first = hiddenField("backup-new-password", qtext(texts.backupNewPassword()));
   auto* firstNote = fieldNote("backup-new-password-note");
   auto* second = hiddenField("backup-repeat-password", qtext(texts.repeatPassword()));
@@ -387,7 +390,7 @@ QCoro::Task<void> BackupScreen::restore() {
   const auto business = context_.graph.activeBusiness();
   if (!business || busy_) co_return;
   const std::optional<QString> path =
-      context_.services.openFile(this, {platform::FileFilter{"Tamvio backup", {"*.billingbackup"}}});
+      context_.services.openFile(this, {sharing::fileTypeOf(context_.texts(), sharing::backupExtension)});
   if (!path) co_return;
   QFile file(*path);
   if (!file.open(QIODevice::ReadOnly)) {

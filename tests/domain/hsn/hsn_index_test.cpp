@@ -67,14 +67,77 @@ TEST(HsnIndex, DigitsSearchByCodePrefixInFileOrder) {
 }
 
 TEST(HsnIndex, ShopCodesThenEverydayHeadingsThenScoredCodes) {
-  EXPECT_EQ(found("basmati rice 5kg"), "1006+usual 100640 10061010 10063010");
+  EXPECT_EQ(found("basmati rice 5kg"), "1006+usual 10063010 10061010 100640");
   const ShopCodes shop{{"Basmati Rice Premium", "1006 30 10"}, {"Sona masoori", "100640"}, {"Basmati", "4444"}};
-  EXPECT_EQ(found("basmati rice 5kg", 25, shop), "10063010+shop 1006+usual 100640 10061010");
+  EXPECT_EQ(found("basmati rice 5kg", 25, shop), "10063010+shop 1006+usual 10061010 100640");
   // Limit 1: a shop code beats an everyday heading, which beats the best scored code.
   EXPECT_EQ(found("rice", 1, shop), "10063010+shop");
   EXPECT_EQ(found("rice", 1), "1006+usual");
   EXPECT_EQ(found("sona rice", 1, shop), "100640+shop");
   EXPECT_EQ(found("parboiled", 1), "10063010");
+}
+
+// Rice by the sack: the goods word leads, and a weight in the name never
+// brings up headings that only mention a weight.
+TEST(HsnIndex, ScoredCodesFollowTheGoodsWordNotTheWeightOrTheCodeOrder) {
+  const HsnIndex weighed = HsnIndex::fromTsv(
+      "G\t2514\tSLATE, WHETHER OR NOT ROUGHLY TRIMMED kg. Nil OR MERELY CUT\n"
+      "G\t31\tFERTILISERS\n"
+      "G\t3105\tMINERAL OR CHEMICAL FERTILISERS IN PACKAGES OF A GROSS WEIGHT NOT EXCEEDING 10 KG\n"
+      "G\t1104\tCEREAL GRAINS OTHERWISE WORKED, EXCEPT RICE OF HEADING 1006\n"
+      "G\t100610\tRICE IN THE HUSK (PADDY OR ROUGH)\n"
+      "G\t100640\tBROKEN RICE\n"
+      "G\t110230\tRICE FLOUR\n"
+      "G\t8210\tHAND-OPERATED MECHANICAL APPLIANCES, WEIGHING 10 KG OR LESS\n");
+  const auto codes = [&](std::string_view typed, std::size_t limit) {
+    std::string text;
+    for (const HsnMatch& m : weighed.search(typed, limit)) text += (text.empty() ? "" : " ") + m.code.code;
+    return text;
+  };
+  struct Case {
+    const char* typed;
+    std::size_t limit;
+    const char* codes;
+  };
+  const Case cases[] = {
+      {"Rice 25 kg", 3, "110230 100610 1104"},         // led by rice, the closer description first
+      {"Rice 10 kg", 8, "110230 100610 1104 100640"},  // weight-only headings are never offered
+      {"rice flour", 2, "110230 100610"},              // both words before one
+      {"flou", 1, "110230"},                           // a begun word when no whole word matches
+      {"10 kg", 3, "8210 3105 2514"},                  // only a weight typed: it is what there is
+  };
+  for (const Case& c : cases) EXPECT_EQ(codes(c.typed, c.limit), c.codes) << c.typed;
+}
+
+TEST(HsnWordMatch, WholeWordsThenBegunWordsThenUnitsThenALeadingWord) {
+  struct Case {
+    std::vector<std::string> typed;
+    std::vector<std::string> described;
+    std::vector<std::size_t> expected;  // whole, begun, measures, leads, described
+  };
+  const Case cases[] = {
+      {{"rice", "25", "kg"}, {"broken", "rice"}, {1, 0, 0, 0, 2}},
+      {{"rice", "25", "kg"}, {"rice", "flour"}, {1, 0, 0, 1, 2}},
+      {{"rice", "25", "kg"}, {"slate", "kg", "nil"}, {0, 0, 1, 0, 3}},
+      {{"basm", "rice"}, {"basmati", "rice"}, {1, 1, 0, 0, 2}},
+      {{"ric"}, {"rice"}, {0, 0, 0, 0, 1}},  // three letters begin nothing
+      {{"5kg", "ml", "pcs"}, {"5kg", "pcs"}, {0, 0, 2, 0, 2}},  // a unit never leads
+  };
+  for (const Case& c : cases) {
+    const WordMatch m = wordMatch(c.typed, c.described);
+    EXPECT_EQ(std::vector<std::size_t>({m.whole, m.begun, m.measures, m.leads ? 1u : 0u, m.described}), c.expected)
+        << c.typed.front() << " / " << c.described.front();
+  }
+  const auto match = [](std::size_t whole, std::size_t begun, std::size_t measures, bool leads) {
+    return WordMatch{.whole = whole, .begun = begun, .measures = measures, .leads = leads, .described = 3};
+  };
+  EXPECT_TRUE(closerMatch(match(1, 0, 0, false), match(0, 3, 3, true)));  // a whole word outweighs any other
+  EXPECT_TRUE(closerMatch(match(1, 1, 0, false), match(1, 0, 2, true)));
+  EXPECT_TRUE(closerMatch(match(1, 0, 1, false), match(1, 0, 0, true)));
+  EXPECT_TRUE(closerMatch(match(1, 0, 0, true), match(1, 0, 0, false)));
+  EXPECT_FALSE(closerMatch(match(1, 0, 0, true), match(1, 0, 0, true)));
+  for (const char* unit : {"kg", "5kg", "25", "ml", "pcs", "litre", "gram"}) EXPECT_TRUE(measureWord(unit)) << unit;
+  for (const char* goods : {"rice", "bag", "oil", "slate"}) EXPECT_FALSE(measureWord(goods)) << goods;
 }
 
 TEST(HsnIndex, EverydayWordsMatchAsWholeWords) {

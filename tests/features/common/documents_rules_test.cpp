@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "l10n/areas/documents_tests.h"
+#include "l10n/date_texts.h"
 
 namespace tamvio::features::documents {
 namespace {
@@ -25,6 +26,7 @@ repo::BillSummary document(const char* type, const char* status, std::int64_t to
 
 TEST(DocumentTile, StatusOfEveryKind) {
   const auto texts = l10n::localizationsFor("en");
+  const l10n::DateTexts dates("en");
   struct Case {
     const char* label;
     repo::BillSummary bill;
@@ -48,7 +50,7 @@ TEST(DocumentTile, StatusOfEveryKind) {
       {"quote not billed", document("quotation", "final", 5000), "Not billed yet", StatusTone::paid},
   };
   for (const Case& c : cases) {
-    const TileWords words = tileWords(*texts, c.bill, std::nullopt, "2026-04-15");
+    const TileWords words = tileWords(*texts, dates, c.bill, std::nullopt, "2026-04-15");
     EXPECT_EQ(words.status, c.status) << c.label;
     EXPECT_EQ(words.statusTone, c.tone) << c.label;
     EXPECT_EQ(words.struck, c.bill.invoice.status == "cancelled") << c.label;
@@ -57,23 +59,24 @@ TEST(DocumentTile, StatusOfEveryKind) {
 
 TEST(DocumentTile, NamesNumbersAndDueDates) {
   const auto texts = l10n::localizationsFor("en");
+  const l10n::DateTexts dates("en");
   auto cash = document("sale", "final", 10000);
   cash.partyName.reset();
   cash.invoice.cashCustomerName = "  Meena ";
   cash.invoice.dueDate = "2026-04-20";
-  TileWords words = tileWords(*texts, cash, std::nullopt, "2026-04-15");
+  TileWords words = tileWords(*texts, dates, cash, std::nullopt, "2026-04-15");
   EXPECT_EQ(words.title, "Meena");
-  EXPECT_EQ(words.subtitle, "Walk-in customer\nINV-0042 · 10/04/2026");
-  EXPECT_EQ(words.dueNote, "Due by 20/04/2026");
+  EXPECT_EQ(words.subtitle, "Walk-in customer\nINV-0042 · Apr 10, 2026");
+  EXPECT_EQ(words.dueNote, "Due by Apr 20, 2026");
   EXPECT_FALSE(words.overdue);
-  words = tileWords(*texts, cash, std::nullopt, "2026-04-21");
+  words = tileWords(*texts, dates, cash, std::nullopt, "2026-04-21");
   EXPECT_EQ(words.dueNote, "Overdue");
   EXPECT_TRUE(words.overdue);
 
   auto walkIn = document("sale", "final", 10000, 10000);
   walkIn.partyName.reset();
   walkIn.invoice.dueDate = "2026-04-01";
-  words = tileWords(*texts, walkIn, std::nullopt, "2026-04-15");
+  words = tileWords(*texts, dates, walkIn, std::nullopt, "2026-04-15");
   EXPECT_EQ(words.title, "Walk-in customer");
   EXPECT_EQ(words.dueNote, "") << "nothing is due";
 
@@ -84,7 +87,7 @@ TEST(DocumentTile, NamesNumbersAndDueDates) {
   EXPECT_EQ(purchase.shownNumber(notOwn), "SB/991");
   EXPECT_EQ(purchase.shownNumber(std::nullopt), "INV-0042");
   purchase.invoice.supplierBillNumber.reset();
-  EXPECT_EQ(tileWords(*texts, purchase, notOwn, "2026-04-15").subtitle, "10/04/2026");
+  EXPECT_EQ(tileWords(*texts, dates, purchase, notOwn, "2026-04-15").subtitle, "Apr 10, 2026");
 }
 
 TEST(DocumentList, TheSummaryCountsCancelledDocumentsApart) {
@@ -101,6 +104,7 @@ TEST(DocumentList, TheSummaryCountsCancelledDocumentsApart) {
 
 TEST(DocumentList, FiltersChooseTheSourceAndTheRangeNeverEndsBeforeItStarts) {
   const auto texts = l10n::localizationsFor("en");
+  const l10n::DateTexts dates("en");
   DocumentFilters filters;
   EXPECT_FALSE(filters.filtered());
   filters.search = "   ";
@@ -119,7 +123,7 @@ TEST(DocumentList, FiltersChooseTheSourceAndTheRangeNeverEndsBeforeItStarts) {
   narrowed.to = "2026-04-10";
   narrowed.search = "1,250";
   EXPECT_EQ(filters.key("sale"), narrowed);
-  EXPECT_EQ(datesChipText(*texts, filters), "10/04/2026 to 10/04/2026");
+  EXPECT_EQ(datesChipText(*texts, dates, filters), "Apr 10, 2026 to Apr 10, 2026");
   EXPECT_EQ(partyChipText(*texts, filters, "purchase"), "All suppliers");
   EXPECT_EQ(partyChipText(*texts, filters, "sale"), "All customers");
 }

@@ -181,7 +181,7 @@ TEST_F(DocumentsScreenTest, AnEndPickedBeforeTheStartIsRaisedToIt) {
   EXPECT_EQ(end->selectedDate(), QDate(2026, 4, 12));
   QTest::mouseClick(child<QPushButton>(*dialog, "range-done"), Qt::LeftButton);
   settle();
-  EXPECT_EQ(child<QPushButton>(*screen, "filter-dates")->text(), "12/04/2026 to 12/04/2026");
+  EXPECT_EQ(child<QPushButton>(*screen, "filter-dates")->text(), "Apr 12, 2026 to Apr 12, 2026");
   EXPECT_TRUE(child<QLabel>(*screen, "filter-summary")->isVisible());
   QTest::mouseClick(child<QWidget>(*screen, "filter-dates-clear"), Qt::LeftButton);
   settle();

@@ -146,6 +146,9 @@ TEST_F(BackupScreenTest, ThePasswordIsCheckedWhenSavedAndKeptInTheCredentialStor
 
   click(screen, "backup-set-password");
   QDialog* dialog = dialogNamed("backup-password-dialog");
+  // No password is set yet: the dialog does not open by saying one is.
+  EXPECT_EQ(labelText(dialog, "backup-password-needed"),
+            "Needed to open any backup: keep it safe, it cannot be recovered.");
   retype(dialog, "backup-new-password", "1234567");
   retype(dialog, "backup-repeat-password", "7654321");
   click(dialog, "backup-password-save");
@@ -184,6 +187,15 @@ TEST_F(BackupScreenTest, ABackupSavedFromThePageOpensWithItsPasswordAndIsNoted) 
       << labelText(screen, "backup-last").toStdString();
   ASSERT_FALSE(services.savedNames.empty());
   EXPECT_EQ(services.savedNames.back(), "Asha Stores 2026-04-15.billingbackup");
+  // The save dialog and the restore's open dialog name the file type alike.
+  const auto typeOf = [](const std::vector<platform::FileFilter>& filters) {
+    return filters.size() == 1 ? filters.front().name + " " + filters.front().patterns.join(' ') : QString("(none)");
+  };
+  EXPECT_EQ(typeOf(services.saveAsked.back().filters), "Tamvio backup *.billingbackup");
+  services.openFileAnswer = std::nullopt;
+  click(screen, "backup-restore");
+  ASSERT_FALSE(services.openFileFilters.empty());
+  EXPECT_EQ(typeOf(services.openFileFilters.back()), "Tamvio backup *.billingbackup");
 
   std::ifstream in(target, std::ios::binary);
   const backup::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

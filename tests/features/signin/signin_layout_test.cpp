@@ -209,6 +209,21 @@ TEST_F(LayoutTest, TheSwitchDialogFitsItsFormAsWellAsItsList) {
   settle();
 }
 
+// The program runs on a desktop: a business this computer has not joined yet
+// says so of the computer, never of a phone.
+TEST(BusinessCard, AnUnjoinedBusinessSpeaksOfThisComputerInEveryLanguage) {
+  const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+      {"en", {"phone", "Phone"}}, {"hi", {"\u092b\u093c\u094b\u0928", "\u092b\u094b\u0928"}},
+      {"mr", {"\u092b\u094b\u0928"}}, {"gu", {"\u0aab\u0acb\u0aa8"}}, {"bn", {"\u09ab\u09cb\u09a8"}}};
+  for (const auto& [language, phoneWords] : cases) {
+    const auto texts = l10n::localizationsFor(language);
+    const std::string line = l10n::SigninTestsTexts::of(*texts).joinReadOnly();
+    for (const std::string& word : phoneWords) EXPECT_EQ(line.find(word), std::string::npos) << language << ": " << line;
+  }
+  EXPECT_EQ(l10n::SigninTestsTexts::of(*l10n::localizationsFor("en")).joinReadOnly(),
+            "Open on this computer (view only)");
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, EveryLanguage, ::testing::Values("en", "hi", "bn", "gu", "mr"));
 
 }  // namespace

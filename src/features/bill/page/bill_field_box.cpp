@@ -138,7 +138,9 @@ void BillFieldBox::sync() {
   const std::string& current = value();
   if (edit_ && !edit_->hasFocus() && edit_->text().toStdString() != current) edit_->setText(qtext(current));
   if (dateButton_) {
-    const QString shown = current.empty() ? QString() : qtext(BillFields::display(&field_, current));
+    // As every other day on the bill page, not in the printed form.
+    const QString shown =
+        current.empty() ? QString() : qtext(dates_.in(host_.context().texts().localeName()).shown(current));
     if (dateButton_->text() != shown) dateButton_->setText(shown);
     clear_->setVisible(!current.empty());
   }

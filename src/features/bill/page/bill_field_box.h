@@ -13,6 +13,7 @@
 #undef slots
 #include "domain/billing/bill_fields.h"
 #pragma pop_macro("slots")
+#include "l10n/date_texts.h"
 
 class QComboBox;
 class QLineEdit;
@@ -50,6 +51,7 @@ private:
   QToolButton* clear_ = nullptr;
   QComboBox* choice_ = nullptr;
   SuggestionPopup* popup_ = nullptr;
+  l10n::KeptDateTexts dates_;
 };
 
 }  // namespace tamvio::features::billpage

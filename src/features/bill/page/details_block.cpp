@@ -34,6 +34,7 @@
 #include "features/bill/page/bill_page_host.h"
 #include "features/bill/page/bill_preview.h"
 #include "l10n/areas/bill_page.h"
+#include "l10n/date_texts.h"
 #include "ui/day_picker.h"
 #include "features/bill/page/note_button.h"
 #include "features/bill/page/record_dialogs.h"
@@ -106,8 +107,8 @@ QPushButton* dateButton(const char* name, const char* icon, QWidget* parent) {
   return button;
 }
 
-QString shownDay(const std::optional<std::string>& day, const std::string& none) {
-  return qtext(day ? core::DateText::shown(*day) : none);
+QString shownDay(const l10n::DateTexts& dates, const std::optional<std::string>& day, const std::string& none) {
+  return qtext(day ? dates.shown(*day) : none);
 }
 
 class DetailsBlock : public BillBlock {
@@ -298,11 +299,11 @@ public:
     supplierNumber_->setPlaceholderText(qtext(own ? texts.optional() : texts.supplierBillNumber()));
     setTextIfChanged(supplierNumber_, qtext(draft->supplierBillNumberText));
     showRow(supplierDateRow_, rows.supplierBill, texts.supplierBillDate());
-    setTextIfChanged(supplierDate_, shownDay(draft->supplierBillDate, texts.optional()));
+    setTextIfChanged(supplierDate_, shownDay(dates(), draft->supplierBillDate, texts.optional()));
 
     // 3. The bill date.
     showRow(dateRow_, true, texts.bpBillDate());
-    setTextIfChanged(date_, qtext(core::DateText::shown(billDateOf(*draft, now))));
+    setTextIfChanged(date_, qtext(dates().shown(billDateOf(*draft, now))));
 
     // 4. Terms and due date.
     showRow(termsRow_, rows.terms, texts.bpPaymentTerms());
@@ -320,7 +321,7 @@ public:
       selectData(terms_, inEffect ? QVariant(*inEffect) : QVariant());
     }
     showRow(dueRow_, rows.due, texts.dueDate());
-    if (rows.due) setTextIfChanged(due_, shownDay(dueDateOf(*draft, now, settings.businessTermsDays), ""));
+    if (rows.due) setTextIfChanged(due_, shownDay(dates(), dueDateOf(*draft, now, settings.businessTermsDays), ""));
 
     // 5. The state of supply, when the business asks for it.
     bool askState = false;
@@ -339,9 +340,9 @@ public:
 
     // 6, 7. Deliver by on a sale order, valid until on a quotation.
     showRow(deliverByRow_, rows.deliverBy, texts.deliverBy());
-    setTextIfChanged(deliverBy_, shownDay(draft->validUntil, texts.optional()));
+    setTextIfChanged(deliverBy_, shownDay(dates(), draft->validUntil, texts.optional()));
     showRow(validUntilRow_, rows.validUntil, texts.validUntil(""));
-    setTextIfChanged(validUntil_, shownDay(draft->validUntil, ""));
+    setTextIfChanged(validUntil_, shownDay(dates(), draft->validUntil, ""));
 
     // 8. The salesman.
     showRow(salesmanRow_, rows.salesman, texts.salesman());
@@ -487,6 +488,8 @@ private:
 
   std::string locale() const { return host_.context().texts().localeName(); }
 
+  const l10n::DateTexts& dates() { return dates_.in(locale()); }
+
   std::string today() const { return core::BusinessDate::today(host_.context().clock); }
 
   std::optional<int> businessTerms() {
@@ -495,6 +498,7 @@ private:
     return static_cast<int>(*(*loaded)->paymentTermsDays);
   }
 
+  l10n::KeptDateTexts dates_;
   QGridLayout* grid_;
   QLabel* number_;
   QLabel* numberShared_;

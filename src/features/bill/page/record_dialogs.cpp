@@ -23,6 +23,7 @@
 #include "features/bill/rules/record_forms.h"
 #include "features/bill/return_or_template/line_form_parts.h"
 #include "l10n/areas/bill_page.h"
+#include "l10n/date_texts.h"
 #include "ui/dialog_frame.h"
 #include "ui/dialog_result.h"
 #include "ui/icon_glyph.h"
@@ -73,11 +74,6 @@ void clearNoteOnEdit(QLineEdit* box, QLabel* note) {
   QObject::connect(box, &QLineEdit::textEdited, note, [note] { ui::showNote(note, std::nullopt); });
 }
 
-// dd/mm/yyyy of a stored yyyy-MM-dd date.
-QString shownDate(const std::string& iso) {
-  const QDate date = QDate::fromString(qtext(iso), Qt::ISODate);
-  return date.isValid() ? date.toString("dd/MM/yyyy") : qtext(iso);
-}
 
 // A calendar in a dialog: Enter or a double click on a day picks it.
 QCoro::Task<std::optional<QDate>> pickDay(QWidget* parent, const QString& title, QDate shown, QDate first,
@@ -180,7 +176,7 @@ protected:
 
 private:
   void showLrDate() {
-    lrDate_->setText(form_.lrDate ? shownDate(*form_.lrDate)
+    lrDate_->setText(form_.lrDate ? qtext(l10n::DateTexts(context_.texts().localeName()).shown(*form_.lrDate))
                                   : qtext(l10n::BillPageTexts::of(context_.texts()).lrDate()));
   }
 

@@ -54,6 +54,7 @@
 #include "features/common/pickers/serial_picker.h"
 #include "features/common/pickers/serial_picker_model.h"
 #include "features/bill/rules/details_rules.h"
+#include "l10n/date_texts.h"
 #include "ui/flow_layout.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
@@ -384,16 +385,6 @@ QCoro::Task<void> chooseSerials(BillPageHost& host, BillDraft& draft, BillRow& r
   host.touch();
 }
 
-namespace {
-
-// "yyyy-MM-dd" as "dd/MM/yyyy".
-std::string dayMonthYear(const std::string& date) {
-  if (date.size() != 10) return date;
-  return date.substr(8, 2) + "/" + date.substr(5, 2) + "/" + date.substr(0, 4);
-}
-
-}  // namespace
-
 QCoro::Task<void> pickRecentPrice(BillPageHost& host, BillRow& row, QWidget* parent) {
   BillDraft* draft = host.draft();
   if (draft == nullptr || !row.item) co_return;
@@ -408,6 +399,7 @@ QCoro::Task<void> pickRecentPrice(BillPageHost& host, BillRow& row, QWidget* par
   QPointer<QDialog> dialog =
       ui::modalDialog(parent, "recent-prices", qtext(texts.lastPrices() + ": " + row.item->item.name), &column);
   auto chosen = std::make_shared<std::optional<data::repositories::RecentPrice>>();
+  const l10n::DateTexts dates(context.texts().localeName());
   if (entries.empty()) {
     auto* none = new QLabel(qtext(texts.noLastPrices()), dialog);
     none->setObjectName("recent-prices-none");
@@ -419,7 +411,7 @@ QCoro::Task<void> pickRecentPrice(BillPageHost& host, BillRow& row, QWidget* par
     press->setObjectName("recent-price-" + QString::number(i));
     press->setFlat(true);
     auto* line = new QHBoxLayout(press);
-    line->addWidget(new QLabel(qtext(dayMonthYear(entry.billDate) + " · " + entry.number), press), 1);
+    line->addWidget(new QLabel(qtext(dates.shown(entry.billDate) + " · " + entry.number), press), 1);
     std::string price = core::Money(entry.unitPricePaise).format() + " / " + entry.unit;
     if (entry.priceIncludesTax != withTax) {
       price += " (" + (entry.priceIncludesTax ? texts.withTax() : texts.withoutTax()) + ")";

@@ -24,6 +24,7 @@
 #include "features/common/pickers/serial_picker.h"
 #include "features/common/pickers/serial_picker_model.h"
 #include "l10n/areas/bill_returns.h"
+#include "l10n/date_texts.h"
 #include "ui/async_view.h"
 #include "ui/buttons.h"
 #include "ui/card.h"
@@ -195,7 +196,8 @@ QWidget* ReturnScreen::page(const BillDetail& detail) {
   partyName->setObjectName("return-party-name");
   partyTexts->addWidget(partyName);
   auto* partyBill =
-      ui::plainLabel(detail.summary.billNumber + " \u00b7 " + data::print::BillFacts::date(bill.invoiceDate),
+      ui::plainLabel(detail.summary.billNumber + " \u00b7 " +
+                         l10n::DateTexts(context_.texts().localeName()).shown(bill.invoiceDate),
                      {.style = "bodyMedium", .wraps = true});
   partyBill->setObjectName("return-party-bill");
   ui::setTone(partyBill, "muted");

@@ -25,6 +25,7 @@
 #include "domain/tax/gst_states.h"
 #include "features/bill/rules/column_choices.h"
 #include "l10n/areas/bill_view.h"
+#include "l10n/date_texts.h"
 
 namespace tamvio::features::billview {
 
@@ -130,8 +131,9 @@ std::vector<std::string> headerLines(const BillDetail& detail, const HeaderFacts
   };
   if (!detail.party && !core::trim(invoice.cashCustomerName.value_or("")).empty()) lines.push_back(texts.walkIn());
   const std::string number = summary.shownNumber(facts.transactionSettings);
-  // Dates on screens read day/month/year, as printed.
-  const auto shown = [](std::string_view isoDate) { return data::print::BillFacts::date(isoDate); };
+  // Every day in the header reads as the edited time does: the language's short date.
+  const l10n::DateTexts dates(texts.localeName());
+  const auto shown = [&dates](std::string_view isoDate) { return dates.shown(isoDate); };
   lines.push_back(number.empty() ? shown(invoice.invoiceDate) : number + " · " + shown(invoice.invoiceDate));
   if (invoice.supplierBillNumber || invoice.supplierBillDate) {
     std::string line = texts.supplierBillNumber() + ": " + invoice.supplierBillNumber.value_or("-");

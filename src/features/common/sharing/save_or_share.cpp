@@ -75,15 +75,20 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
+platform::FileFilter fileTypeOf(const l10n::CommonSharingTexts& texts, const QString& extension) {
+  const QString pattern = "*." + extension;
+  if (extension.compare(QLatin1String(backupExtension), Qt::CaseInsensitive) == 0)
+    return {qtext(texts.backupFileType()), {pattern}};
+  return {extension.toUpper(), {pattern}};
+}
+
 SaveDialog saveDialogProvider(app::PageContext& context, QWidget* parent) {
   QPointer<QWidget> owner(parent);
-  return [&services = context.services, owner](const QString& fileName, const std::optional<QString>& folder) {
+  return [&context, owner](const QString& fileName, const std::optional<QString>& folder) {
     std::vector<platform::FileFilter> types;
     const int dot = fileName.lastIndexOf('.');
-    if (dot >= 0) {
-      const QString extension = fileName.mid(dot + 1);
-      types.push_back({extension.toUpper(), {"*." + extension}});
-    }
+    if (dot >= 0) types.push_back(fileTypeOf(context.texts(), fileName.mid(dot + 1)));
+    auto& services = context.services;
     return services.saveFile(owner.data(), fileName, types, folder.value_or(QString()));
   };
 }

@@ -11,10 +11,16 @@
 #include <QtCore/QString>
 #include <QCoro/QCoroTask>
 
+#include "platform/platform_services.h"
+
 class QWidget;
 
 namespace tamvio::app {
 struct PageContext;
+}
+
+namespace tamvio::l10n {
+class CommonSharingTexts;
 }
 
 namespace tamvio::features::sharing {
@@ -24,6 +30,12 @@ using SaveDialog = std::function<std::optional<QString>(const QString& fileName,
 // Bytes, file name and MIME type; done when the share is handed over.
 using ShareFile = std::function<void(const QByteArray& bytes, const QString& fileName, const QString& mimeType)>;
 using OpenFolder = std::function<void(const QString& folder)>;
+
+// The file type a save or open dialog offers for an extension (no dot):
+// the program's own files by their name in the catalogue, any other by its
+// extension in capitals ("PDF"), so one kind reads the same in every dialog.
+inline constexpr char backupExtension[] = "billingbackup";
+platform::FileFilter fileTypeOf(const l10n::CommonSharingTexts& texts, const QString& extension);
 
 // The dialog offers one file type, the name's extension (the text after its
 // last "."), or none for a name without one.

@@ -39,7 +39,7 @@ struct SearchFound {
   std::string today;            // yyyy-MM-dd, for the warranties
 };
 
-// At most five parties and five products are listed.
+// At most five bills, five parties and five products are listed.
 std::vector<SearchRow> searchRows(const l10n::ShellSearchTexts& texts, const SearchFound& found);
 
 }  // namespace tamvio::features::search

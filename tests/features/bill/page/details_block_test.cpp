@@ -119,20 +119,20 @@ TEST(DetailsBlock, BillDateMovesTheDueDateUnlessPicked) {
   DetailsRig rig;
   rig.books().settings().updateBusiness(Json{{"payment_terms_days", 30}});
   rig.show();
-  EXPECT_EQ(rig.text("bp-date"), "15/04/2026");
+  EXPECT_EQ(rig.text("bp-date"), "Apr 15, 2026");
   EXPECT_EQ(rig.text("bp-terms"), "30 days");
-  EXPECT_EQ(rig.text("bp-due"), "15/05/2026");
+  EXPECT_EQ(rig.text("bp-due"), "May 15, 2026");
 
   rig.pick("bp-date", {Qt::Key_Left});  // the day before
   EXPECT_EQ(rig.draft->date, "2026-04-14");
-  EXPECT_EQ(rig.text("bp-due"), "14/05/2026");
+  EXPECT_EQ(rig.text("bp-due"), "May 14, 2026");
 
   rig.pick("bp-due", {Qt::Key_Right});
-  EXPECT_EQ(rig.text("bp-due"), "15/05/2026");
+  EXPECT_EQ(rig.text("bp-due"), "May 15, 2026");
   EXPECT_TRUE(rig.draft->dueDateByHand);
   rig.pick("bp-date", {Qt::Key_Left});
-  EXPECT_EQ(rig.text("bp-date"), "13/04/2026");
-  EXPECT_EQ(rig.text("bp-due"), "15/05/2026");
+  EXPECT_EQ(rig.text("bp-date"), "Apr 13, 2026");
+  EXPECT_EQ(rig.text("bp-due"), "May 15, 2026");
 }
 
 // "No due date" takes the due date away whatever the shop's terms; odd terms get an entry; a cash sale has none.
@@ -146,7 +146,7 @@ TEST(DetailsBlock, PaymentTerms) {
   for (int index = 0; index < terms->count(); ++index) entries << terms->itemText(index);
   EXPECT_EQ(entries, (QStringList{"Due on receipt", "7 days", "15 days", "30 days", "45 days", "60 days", "90 days",
                                   "No due date"}));
-  EXPECT_EQ(rig.text("bp-due"), "14/07/2026");
+  EXPECT_EQ(rig.text("bp-due"), "Jul 14, 2026");
 
   rig.press("bp-terms", {Qt::Key_End});
   EXPECT_EQ(rig.text("bp-terms"), "No due date");
@@ -155,7 +155,7 @@ TEST(DetailsBlock, PaymentTerms) {
   EXPECT_EQ(rig.draft->paymentTermsDays, std::nullopt);
 
   rig.press("bp-terms", {Qt::Key_Home});
-  EXPECT_EQ(rig.text("bp-due"), "15/04/2026");  // due on receipt
+  EXPECT_EQ(rig.text("bp-due"), "Apr 15, 2026");  // due on receipt
 
   rig.host.open(DocumentKind::sale, true);
   EXPECT_FALSE(rig.shows("bp-terms"));
@@ -261,7 +261,7 @@ TEST(DetailsBlock, CounterGodownShown) {
 TEST(DetailsBlock, RowsOfOtherKinds) {
   DetailsRig rig;
   rig.show(DocumentKind::quotation);
-  EXPECT_EQ(rig.text("bp-valid-until"), "30/04/2026");
+  EXPECT_EQ(rig.text("bp-valid-until"), "Apr 30, 2026");
   EXPECT_EQ(rig.draft->validUntil, "2026-04-30");
   EXPECT_FALSE(rig.shows("bp-terms"));
 
@@ -337,7 +337,7 @@ TEST(DetailsBlock, CustomFieldsWrittenBack) {
   EXPECT_FALSE(rig.shows("bp-field-5-clear"));
   rig.pick("bp-field-5", {Qt::Key_Right});
   EXPECT_EQ(rig.draft->fieldTexts["5"], "2026-04-16");
-  EXPECT_EQ(rig.text("bp-field-5"), "16/04/2026");
+  EXPECT_EQ(rig.text("bp-field-5"), "Apr 16, 2026");
   rig.press("bp-field-5-clear", {Qt::Key_Space});
   EXPECT_EQ(rig.draft->fieldTexts["5"], "");
   EXPECT_EQ(rig.text("bp-field-5"), "");

@@ -103,7 +103,7 @@ TEST_F(TransportDialogTest, PrefillsPicksTheLrDateAndEmptiesBackToNothing) {
   QTest::keyClick(part<QWidget>(picker, "qt_calendar_calendarview"), Qt::Key_Return);
   auto* lrDate = part<QPushButton>(dialog, "tr-lr-date");
   runUntil([&] { return shown<QDialog>("tr-lr-date-picker") == nullptr && lrDate->text() != "LR date"; });
-  EXPECT_EQ(lrDate->text(), "15/04/2026");  // the rig's today
+  EXPECT_EQ(lrDate->text(), "Apr 15, 2026");  // the rig's today
 
   // Every field emptied and the mode back on "(optional)": only the picked LR date is left.
   type("tr-vehicle", "");

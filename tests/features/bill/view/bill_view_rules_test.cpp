@@ -230,9 +230,9 @@ TEST(BillViewRules, HeaderLinesComeInTheirOrderEachOnlyWhenItApplies) {
   EXPECT_EQ(headerTitle(detail, *texts), "Meena");
   EXPECT_EQ(joined(headerLines(detail, facts, *texts, at)),
             "Walk-in customer\n"
-            "INV-0007 · 15/04/2026\n"
-            "Supplier's bill no.: - · 01/04/2026\n"
-            "Due by 10/05/2026\n"
+            "INV-0007 · Apr 15, 2026\n"
+            "Supplier's bill no.: - · Apr 1, 2026\n"
+            "Due by May 10, 2026\n"
             "Billed as INV-0009\n"
             "Repeat bill\n"
             "Referred by: Gupta Traders · Commission ₹125.50\n"
@@ -256,9 +256,9 @@ TEST(BillViewRules, ANoteTellsItsBillOrWhichWayTheGoodsWent) {
     const char* expected;
   };
   const Case cases[] = {
-      {"credit_note", "INV-0002", "INV-0007 · 15/04/2026\nAgainst INV-0002\nReason: Damaged\n"},
-      {"credit_note", std::nullopt, "INV-0007 · 15/04/2026\nCustomer return\nReason: Damaged\n"},
-      {"debit_note", std::nullopt, "INV-0007 · 15/04/2026\nReturn to supplier\nReason: Damaged\n"},
+      {"credit_note", "INV-0002", "INV-0007 · Apr 15, 2026\nAgainst INV-0002\nReason: Damaged\n"},
+      {"credit_note", std::nullopt, "INV-0007 · Apr 15, 2026\nCustomer return\nReason: Damaged\n"},
+      {"debit_note", std::nullopt, "INV-0007 · Apr 15, 2026\nReturn to supplier\nReason: Damaged\n"},
   };
   for (const Case& c : cases) {
     BillSummary note = summaryOf(c.kind);
