@@ -241,10 +241,23 @@ void ReportScreen::build() {
   p.fieldHolder = new QWidget(page);
   column->addWidget(p.fieldHolder);
 
-  p.syncLine = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true}, page);
+  // The sync line, and beside it what turns while a run replaces the shown
+  // document (its room kept, so the document never moves).
+  auto* syncRow = new QWidget(page);
+  auto* syncLayout = new QHBoxLayout(syncRow);
+  syncLayout->setContentsMargins(0, 0, 0, 0);
+  p.syncLine = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true}, syncRow);
   p.syncLine->setObjectName("report-sync-line");
   ui::setTone(p.syncLine, "muted");
-  column->addWidget(p.syncLine);
+  syncLayout->addWidget(p.syncLine, 1);
+  p.rerunning = new ui::BusyIndicator(20, syncRow);
+  p.rerunning->setObjectName("report-running");
+  QSizePolicy kept = p.rerunning->sizePolicy();
+  kept.setRetainSizeWhenHidden(true);
+  p.rerunning->setSizePolicy(kept);
+  p.rerunning->hide();
+  syncLayout->addWidget(p.rerunning, 0, Qt::AlignRight | Qt::AlignVCenter);
+  column->addWidget(syncRow);
 
   p.result = new QStackedWidget(page);
   p.result->setObjectName("report-result");
@@ -317,6 +330,9 @@ void ReportScreen::runIfNeeded() {
   p.running = true;
   p.runLocale = language;
   ++p.started;
+  // The last document stays until this run's lands; until the first, the
+  // result's own indicator turns.
+  if (p.hasResult) p.rerunning->show();
   app::detached(run(p.runs.start()), ui::reportUnhandled);
 }
 
@@ -345,6 +361,7 @@ QCoro::Task<void> ReportScreen::run(std::uint64_t number) {
   p_->doc = std::move(doc);
   p_->failure = failure;
   p_->hasResult = true;
+  p_->rerunning->hide();
   showResult();
 }
 
@@ -496,17 +513,24 @@ void ReportScreen::showResult() {
   // document is on screen, as they read every bill of every year.
   if (p.def->saleFilters && !p.choicesAsked) {
     p.choicesAsked = true;
-    QTimer::singleShot(0, this, [self = QPointer<ReportScreen>(this)] {
-      if (!self) return;
-      Parts& p = *self->p_;
-      try {
-        p.saleChoices = saleFilterChoices(*p.context.graph.database(), p.in.reportKey == "purchases");
-        self->syncControls();
-      } catch (...) {
-        // No choices: no sale filter controls.
-      }
-    });
+    app::detached(readSaleChoices(), ui::reportUnhandled);
   }
+}
+
+QCoro::Task<void> ReportScreen::readSaleChoices() {
+  QPointer<ReportScreen> self(this);
+  std::optional<data::repositories::SaleFilterChoices> choices;
+  try {
+    auto database = p_->context.graph.database();
+    QCoro::Task<data::repositories::SaleFilterChoices> reading =
+        saleFilterChoices(*database, p_->in.reportKey == "purchases");
+    choices = co_await reading;
+  } catch (...) {
+    // No choices: no sale filter controls.
+  }
+  if (!self || !choices) co_return;
+  p_->saleChoices = std::move(choices);
+  syncControls();
 }
 
 void ReportScreen::layoutCards() {

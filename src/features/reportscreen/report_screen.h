@@ -91,6 +91,8 @@ private:
   void runIfNeeded();
   QCoro::Task<void> run(std::uint64_t number);
   void showResult();
+  // The sale filters' choices, read once after the first document is shown.
+  QCoro::Task<void> readSaleChoices();
   void layoutCards();
   RunChoices runChoices(const l10n::ReportscreenTexts& texts, bool forExport) const;
   void remember();

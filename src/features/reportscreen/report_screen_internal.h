@@ -124,6 +124,7 @@ struct ReportScreen::Parts {
   QLabel* syncLine = nullptr;
   QStackedWidget* result = nullptr;
   QWidget* busy = nullptr;
+  QWidget* rerunning = nullptr;  // beside the sync line while a run replaces the shown result
   QWidget* shown = nullptr;  // the document or the error view
   QLineEdit* search = nullptr;
   std::vector<ShownTable> tables;
