@@ -3,6 +3,7 @@
 // report over a year of bills), run on the global pool: the future gets the
 // result, or the exception it threw. The work must own what it reads or
 // borrow only what outlives it.
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <type_traits>
@@ -46,19 +47,44 @@ inline std::unique_ptr<data::local::AppDatabase> readingCopy(data::local::AppDat
   return std::make_unique<data::local::AppDatabase>(file);
 }
 
+// Tells a read on the pool that nobody waits for it any more (a report run
+// overtaken by a later one, a screen closed): from then on its statements
+// fail as interrupted, so it lets go of its connection and its thread early.
+// Shared by the one who stops and the read; safe from any thread.
+class ReadStop {
+public:
+  void stop() { stopped_ = true; }
+  bool stopped() const { return stopped_; }
+
+private:
+  std::atomic<bool> stopped_{false};
+};
+
 // Reads that take seconds on a big business (a report over a year of bills),
 // off the window's thread: `work` runs on the pool over a database of its own
 // on the same file, opened, used and closed there, so the window goes on
 // answering; it sees the books as committed when it starts and must write
-// nothing. A database in memory has no second connection: the work runs here.
+// nothing. `stop`, when given, ends it early (see ReadStop). A database in
+// memory has no second connection: the work runs here.
 template <typename Work, typename Result = std::invoke_result_t<Work&, data::local::AppDatabase&>>
-QCoro::Task<Result> readOnPool(data::local::AppDatabase& database, Work work) {
+QCoro::Task<Result> readOnPool(data::local::AppDatabase& database, Work work, std::shared_ptr<ReadStop> stop = {}) {
   std::shared_ptr<data::local::AppDatabase> reader = readingCopy(database);
   if (!reader) co_return work(database);
-  QFuture<Result> future = onPool([reader = std::move(reader), work = std::move(work)]() mutable {
-    Result result = work(*reader);
-    reader.reset();
-    return result;
+  QFuture<Result> future = onPool([reader = std::move(reader), work = std::move(work), stop]() mutable {
+    if (stop) {
+      // Asked every few hundred steps of a statement, so a long one ends too.
+      sqlite3_progress_handler(
+          reader->connection().handle(), 200,
+          [](void* flag) { return static_cast<const ReadStop*>(flag)->stopped() ? 1 : 0; }, stop.get());
+    }
+    try {
+      Result result = work(*reader);
+      reader.reset();
+      return result;
+    } catch (...) {
+      reader.reset();  // closed before the stop it asks goes
+      throw;
+    }
   });
   co_return co_await future;
 }

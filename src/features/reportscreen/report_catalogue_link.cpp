@@ -143,19 +143,20 @@ data::repositories::ReportQueries queriesOf(data::local::AppDatabase& database, 
 }  // namespace
 
 QCoro::Task<data::repositories::SaleFilterChoices> saleFilterChoices(data::local::AppDatabase& database,
-                                                                     bool purchases) {
+                                                                     bool purchases,
+                                                                     std::shared_ptr<app::ReadStop> stop) {
   auto read = [purchases](data::local::AppDatabase& reading) {
     const data::repositories::ReportQueries queries(reading, std::nullopt);
     return queries.saleFilterChoices(purchases);
   };
   // Named, not a temporary of the await (GCC 12 destroys those twice).
-  QCoro::Task<data::repositories::SaleFilterChoices> reading = app::readOnPool(database, std::move(read));
+  QCoro::Task<data::repositories::SaleFilterChoices> reading = app::readOnPool(database, std::move(read), std::move(stop));
   co_return co_await reading;
 }
 
 // The parameters of the run, then its builder over a report object of its own.
 QCoro::Task<Doc> buildReport(data::local::AppDatabase& database, const std::string& key, const RunChoices& choices,
-                             const l10n::ReportscreenTexts& texts) {
+                             const l10n::ReportscreenTexts& texts, std::shared_ptr<app::ReadStop> stop) {
   const cat::ReportDef* def = cat::reportDef(key);
   if (def == nullptr) throw std::invalid_argument("No report has the key " + key + ".");
   if (def->needsParty && !choices.partyId) {
@@ -168,7 +169,7 @@ QCoro::Task<Doc> buildReport(data::local::AppDatabase& database, const std::stri
     data::repositories::ReportQueries queries = queriesOf(reading, choices);
     return def->build(queries, paramsOf(choices), own);
   };
-  QCoro::Task<Doc> building = app::readOnPool(database, std::move(build));
+  QCoro::Task<Doc> building = app::readOnPool(database, std::move(build), std::move(stop));
   co_return co_await building;
 }
 

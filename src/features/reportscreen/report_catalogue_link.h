@@ -3,6 +3,7 @@
 // terms: a report's texts, rights, period shape, filters and choices, and
 // running its builder with the screen's choices. The one place that knows
 // the catalogue's own types.
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,6 +29,7 @@ class AppDatabase;
 }
 namespace tamvio::app {
 class ProviderGraph;
+class ReadStop;
 }
 
 namespace tamvio::features::reportscreen {
@@ -69,7 +71,8 @@ struct RunChoices {
 // on the pool over a connection of their own (they read every bill of every
 // year); here for a database in memory, which no other connection sees.
 QCoro::Task<data::repositories::SaleFilterChoices> saleFilterChoices(data::local::AppDatabase& database,
-                                                                     bool purchases);
+                                                                     bool purchases,
+                                                                     std::shared_ptr<app::ReadStop> stop = {});
 
 // The PDF with the open business's letterhead.
 QByteArray reportPdf(app::ProviderGraph& graph, const Doc& doc);
@@ -94,8 +97,8 @@ QByteArray sheetsFile(app::ProviderGraph& graph, const std::vector<data::exporti
 // firm, on the pool over a connection of its own to the file (it sees the
 // books as committed when it starts), in the language of `texts` (looked up
 // there again, so the caller's catalogue may go meanwhile); here for a
-// database in memory.
+// database in memory. `stop` ends a build nobody waits for any more.
 QCoro::Task<Doc> buildReport(data::local::AppDatabase& database, const std::string& key, const RunChoices& choices,
-                             const l10n::ReportscreenTexts& texts);
+                             const l10n::ReportscreenTexts& texts, std::shared_ptr<app::ReadStop> stop = {});
 
 }  // namespace tamvio::features::reportscreen
