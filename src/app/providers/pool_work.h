@@ -11,6 +11,10 @@
 #include <QtCore/QPromise>
 #include <QtCore/QThreadPool>
 
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
+#include <functional>
+
 namespace tamvio::app {
 
 template <typename Work, typename Result = std::invoke_result_t<Work&>>
@@ -27,6 +31,17 @@ QFuture<Result> onPool(Work work) {
     promise->finish();
   });
   return future;
+}
+
+// onPool for work of no value, as a task that ends when the work has, with
+// what it threw: the form the layers beneath take to run work apart.
+inline QCoro::Task<void> runOnPool(std::function<void()> work) {
+  QFuture<bool> running = onPool([work = std::move(work)] {
+    work();
+    return true;
+  });
+  co_await running;
+  running.result();  // passes on what the work threw
 }
 
 }  // namespace tamvio::app
