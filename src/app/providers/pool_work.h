@@ -19,6 +19,7 @@
 #include <sqlite3.h>
 
 #include "data/local/app_database.h"
+#include <functional>
 
 namespace tamvio::app {
 
@@ -87,6 +88,15 @@ QCoro::Task<Result> readOnPool(data::local::AppDatabase& database, Work work, st
     }
   });
   co_return co_await future;
+// onPool for work of no value, as a task that ends when the work has, with
+// what it threw: the form the layers beneath take to run work apart.
+inline QCoro::Task<void> runOnPool(std::function<void()> work) {
+  QFuture<bool> running = onPool([work = std::move(work)] {
+    work();
+    return true;
+  });
+  co_await running;
+  running.result();  // passes on what the work threw
 }
 
 }  // namespace tamvio::app

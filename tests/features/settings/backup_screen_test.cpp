@@ -92,6 +92,13 @@ protected:
     }
     return writeBytes(name, backup::BackupFile::seal(header, snapshot, password, 1000));
   }
+  // The file with one byte in its middle turned over.
+  std::string damaged(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    backup::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes[bytes.size() / 2] ^= 0x20;
+    return writeBytes(std::filesystem::path(path).filename().string(), bytes);
+  }
   std::string writeBytes(const std::string& name, const backup::Bytes& bytes) {
     const auto path = folderPath / name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
@@ -245,6 +252,8 @@ TEST_F(BackupScreenTest, ABackupThatCannotBeRestoredIsToldAndChangesNothing) {
        "This password does not open the backup (or the file was changed)."},
       {"an empty password typed", writeBackup("right2.billingbackup", "right-pass", "device-1"), "",
        "This password does not open the backup (or the file was changed)."},
+      {"a damaged file, the right password", damaged(writeBackup("damaged.billingbackup", "right-pass", "device-1")),
+       "right-pass", "This backup file is damaged: it was changed or cut short. Try another copy."},
       {"another business", writeBackup("theirs.billingbackup", "right-pass", "device-1", "other-business"),
        "right-pass", "This backup is of Asha Stores. Open that business first, then restore."},
   };

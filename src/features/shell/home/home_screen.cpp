@@ -142,6 +142,7 @@ public:
     if (context_.versionBanner) {
       if (QWidget* banner = context_.versionBanner(this)) column->addWidget(banner);
     }
+    column->addWidget(makeBackupFailed());
     column->addWidget(makeBackup());
     column->addWidget(makeReadOnly());
     app::ProviderGraph& graph = context_.graph;
@@ -205,6 +206,22 @@ private:
     backup_->content()->addLayout(line);
     backup_->hide();
     return backup_;
+  }
+
+  // The automatic backup not made (the pen drive not plugged in): the owner
+  // believes one is made every day, so it is said where it is seen.
+  QWidget* makeBackupFailed() {
+    const l10n::ShellHomeTexts& texts = context_.texts();
+    backupFailed_ = new ui::Card(this);
+    backupFailed_->setObjectName("backup-failed");
+    auto* line = iconRow(backupFailed_, "error", "error", QString(), {});
+    auto* open = new QPushButton(ui::qtext(texts.backUpNow()), backupFailed_);
+    open->setObjectName("backup-failed-open");
+    QObject::connect(open, &QPushButton::clicked, this, [this] { context_.router().push("/settings/backup"); });
+    line->addWidget(open);
+    backupFailed_->content()->addLayout(line);
+    backupFailed_->hide();
+    return backupFailed_;
   }
 
   QWidget* makeReadOnly() {
@@ -296,8 +313,15 @@ private:
         context_.background && context_.graph.activeBusiness() && hasAny(context_.graph.rights(), {"users"});
     // Asking for the settings may load them on the spot, which shows this card already.
     const auto* settings = wanted ? &context_.background->backupSettings() : nullptr;
-    backup_->setVisible(settings && settings->hasValue() && !settings->error() &&
-                        settings->value()->dueReminder(context_.clock()));
+    const bool loaded = settings && settings->hasValue() && !settings->error();
+    backup_->setVisible(loaded && settings->value()->dueReminder(context_.clock()));
+    const std::optional<std::string> failedInto =
+        loaded && settings->value()->autoFolder ? settings->value()->autoFailedInto : std::nullopt;
+    if (failedInto) {
+      setText(backupFailed_->findChild<QLabel*>("card-title"),
+              ui::qtext(context_.texts().autoBackupFailed(*failedInto)));
+    }
+    backupFailed_->setVisible(failedInto.has_value());
   }
 
   HomeContext& context_;
@@ -308,6 +332,7 @@ private:
   std::string staffId_;
   ui::Card* expiring_ = nullptr;
   ui::Card* backup_ = nullptr;
+  ui::Card* backupFailed_ = nullptr;
   ui::Card* readOnly_ = nullptr;
   std::map<ui::Card*, QColor> tints_;
   std::vector<app::Listening> listenings_;
