@@ -86,11 +86,11 @@ void runUntil(const std::function<bool()>& done) {
 }
 
 std::string productSheet(int run) {
-  std::string sheet = "Name,Sale price,Stock,GST %,Barcode\n";
+  std::string sheet = "Name,Sale price,Stock,Barcode\n";
   for (int n = 1; n <= kProducts; ++n) {
     const std::string tag = std::to_string(run) + "-" + std::to_string(n);
     sheet += "Imported product " + tag + "," + std::to_string(10 + n % 300) + ".50," + std::to_string(n % 40) +
-             "," + (n % 3 ? "18" : "5") + ",89" + std::to_string(run) + std::to_string(100000 + n) + "\n";
+             ",WW-" + tag + "\n";
   }
   return sheet;
 }
@@ -134,7 +134,12 @@ ImportRun importOnPage(Open& open) {
   screen->chooseFile();
   runUntil([&] { return !screen->state().reading; });
   run.read = {heartbeat.stop(), millisSince(start)};
-  if (screen->state().counts().importable != kProducts) throw std::runtime_error("the sheet was not read whole");
+  const auto counts = screen->state().counts();
+  if (counts.importable != kProducts) {
+    throw std::runtime_error("the sheet was not read whole: " + std::to_string(counts.importable) + " ready, " +
+                             std::to_string(counts.problems) + " with problems; " +
+                             screen->state().error.value_or(""));
+  }
 
   heartbeat.start();
   start = std::chrono::steady_clock::now();
