@@ -41,6 +41,7 @@ PrintOutcome FakePlatformServices::print(QWidget*, const std::function<QByteArra
 
 PrintOutcome FakePlatformServices::printTo(const QString& printer, const QByteArray& pdf, const QString& jobName,
                                            const PrintPage& page) {
+  if (printerWait) printerWait();
   if (!nextJobTaken() || !printerNames.contains(printer)) return PrintOutcome::notPrinted;
   printed.push_back({printer, pdf, jobName, page});
   return PrintOutcome::printed;

@@ -167,6 +167,9 @@ public:
   std::vector<bool> jobAnswers;
   // Thrown by every print while set.
   std::exception_ptr printFailure;
+  // Run first by each direct job, on the thread that sends it: a printer
+  // that does not answer blocks here.
+  std::function<void()> printerWait;
 
   // What was asked.
   std::vector<std::vector<FileFilter>> openFileFilters;

@@ -116,6 +116,7 @@ PrintSettingsNotifier& ProviderGraph::printSettings() {
 }
 
 const print::Fonts& ProviderGraph::printFonts() {
+  const std::lock_guard loading(printFontsLoading_);
   if (!printFonts_) {
     printFonts_ = std::make_unique<print::Fonts>();
     ++builds_.printFonts;

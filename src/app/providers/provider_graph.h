@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -150,6 +151,7 @@ public:
   PrintSettingsNotifier& printSettings();
   // The fonts printed documents are laid out in: found and loaded at the
   // first print, then kept for the run (loading them is the slow part).
+  // Safe from any thread: a print laid out on a worker may be the first.
   const print::Fonts& printFonts();
   // The bill layouts as printing and previewing call them: the kept fonts,
   // the application's time zone and its reader of stored pictures.
@@ -249,6 +251,7 @@ private:
   const domain::rights::UserGrid everything_{};  // scope "all", every action, every firm
   Builds builds_;
   std::unique_ptr<PrintSettingsNotifier> printSettings_;
+  std::mutex printFontsLoading_;
   std::unique_ptr<print::Fonts> printFonts_;
   std::unique_ptr<BillPdfMakers> billPdfMakers_;
   std::unique_ptr<HsnTable> hsnTable_;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "data/local/tables/items_table.h"
 
@@ -70,6 +71,10 @@ struct ItemListRow {
 struct StockTotals {
   std::unordered_map<std::string, std::int64_t> own{};       // item id: the sum of its movements
   std::unordered_map<std::string, std::int64_t> variants{};  // parent id: its live variants' sums
+  // The items whose figure may have moved since the last read of the same
+  // live view (a moved variant's parent too), so that a list redraws those
+  // rows alone; none: any may have (the first read, or one after a rework).
+  std::optional<std::vector<std::string>> moved{};
 
   // The item's stock as the lists show it: its own, plus its live variants'
   // when it has a first variant option (thousandths of the stock unit).

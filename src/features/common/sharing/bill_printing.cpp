@@ -1,7 +1,9 @@
 #include "features/common/sharing/bill_printing.h"
 
+#include <QCoro/QCoroFuture>
 #include <QtCore/QPointer>
 
+#include "app/providers/pool_work.h"
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
 #include "data/repositories/bill_detail.h"
@@ -53,21 +55,30 @@ QByteArray billPdfFor(const BillPdfMakers& makers, const BillDetail& bill, const
 QCoro::Task<void> printBill(QWidget* screen, app::PageContext& context, const BillPdfMakers& makers,
                             BillDetail bill) {
   QPointer<QWidget> guard(screen);
+  // Copied before the first suspension: the workers lay the copies out with them, the caller's may be gone by then.
+  const BillPdfMakers layouts = makers;
   try {
     const PrintSettings settings = co_await context.graph.printSettings().loaded();
     const platform::PrintPage page = printPageFor(formatFor(bill, settings.format));
     const QString job = billFileName(bill);
-    // Made anew for each job the printing service asks for.
-    const auto document = [&makers, &bill, &settings] { return billPdfFor(makers, bill, settings, true); };
     if (settings.direct && settings.printerUrl) {
       const QString printer = QString::fromStdString(*settings.printerUrl);
       int refused = 0;
       for (int copy = 0; copy < std::max(1, settings.copies); ++copy) {
+        // Laid out and sent from a worker: a printer that does not answer holds it, never the window.
+        QFuture<platform::PrintOutcome> sending =
+            app::onPool([services = &context.services, layouts, bill, settings, printer, job, page] {
+              return services->printTo(printer, billPdfFor(layouts, bill, settings, true), job, page);
+            });
+        const platform::PrintOutcome outcome = co_await sending;
         // A job the printer did not take leaves the next ones to try; a failing service ends them.
-        if (context.services.printTo(printer, document(), job, page) != platform::PrintOutcome::printed) ++refused;
+        if (outcome != platform::PrintOutcome::printed) ++refused;
       }
       if (refused > 0 && guard) tell(guard, context, l10n::CommonSharingTexts::of(context.texts()).printFailed());
-    } else if (context.services.print(guard, document, job, page) == platform::PrintOutcome::notPrinted && guard) {
+    } else if (context.services.print(
+                   guard, [&layouts, &bill, &settings] { return billPdfFor(layouts, bill, settings, true); }, job,
+                   page) == platform::PrintOutcome::notPrinted &&
+               guard) {
       tell(guard, context, l10n::CommonSharingTexts::of(context.texts()).printFailed());
     }
   } catch (const platform::PrintServiceError&) {

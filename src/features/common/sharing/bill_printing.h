@@ -41,7 +41,7 @@ QByteArray billPdfFor(const BillPdfMakers& makers, const BillDetail& bill, const
                       bool allCopies = false);
 
 // Prints directly on the chosen printer, `copies` jobs one after another,
-// or through the print dialog. A failure, and a job the printer did not
+// each laid out and sent from a worker thread, or through the print dialog. A failure, and a job the printer did not
 // take, show in the screen's message bar while the screen is there.
 QCoro::Task<void> printBill(QWidget* screen, app::PageContext& context, const BillPdfMakers& makers,
                             BillDetail bill);

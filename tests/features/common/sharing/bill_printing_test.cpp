@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <QtCore/QBuffer>
+#include <QtCore/QSemaphore>
+#include <QtCore/QTimer>
 #include <QtPdf/QPdfDocument>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -213,6 +217,35 @@ TEST_F(PrintBill, AFailingServiceEndsTheCopiesAndAnyFailureIsShown) {
   print(billOf("sale"));
   EXPECT_EQ(rig.barText().toStdString(), l10n::CommonSharingTestsTexts::of(*rig.texts).somethingWrong());
   EXPECT_TRUE(rig.services.printed.empty());
+}
+
+// A printer that does not answer holds a worker, not the window: the event
+// loop goes on, and what the jobs came to is told on the window once they end.
+TEST_F(PrintBill, APrinterThatDoesNotAnswerNeverHoldsTheWindow) {
+  rig.services.printerNames = {"Counter_TM20"};
+  settle({BillFormat::roll80, "Counter_TM20", std::nullopt, true, 2});
+  QSemaphore answered;
+  std::atomic<int> waiting = 0;
+  rig.services.printerWait = [&] {
+    ++waiting;
+    answered.tryAcquire(1, 10000);
+  };
+  rig.services.jobAnswers = {false, true};
+  bool done = false;
+  testing::keepVoid(printBill(rig.page.get(), *rig.context, made.makers(), billOf("sale")), done);
+  bool turned = false;
+  QTimer::singleShot(0, [&turned] { turned = true; });
+  SharingRig::runUntil([&] { return turned && waiting == 1; });
+  EXPECT_FALSE(done);
+  EXPECT_EQ(rig.barText(), "");
+
+  answered.release(2);
+  SharingRig::runUntil([&] { return done; });
+  EXPECT_EQ(waiting, 2);
+  EXPECT_EQ(rig.services.printJobs, 2);
+  ASSERT_EQ(rig.services.printed.size(), 1u);
+  EXPECT_EQ(rig.services.printed[0].printer, "Counter_TM20");
+  EXPECT_EQ(rig.barText().toStdString(), l10n::CommonSharingTestsTexts::of(*rig.texts).printFailed());
 }
 
 TEST_F(PrintBill, StoredCopiesBelowOneStillPrintOnce) {
