@@ -144,7 +144,8 @@ int runBillingApp(QApplication& app, const StartupContext& context, const AddPag
       [businessFolder](const std::string& businessId) {
         return std::shared_ptr<data::local::AppDatabase>(data::local::openBusinessDatabase(businessId, businessFolder));
       },
-      apiSyncEngines(api)};
+      apiSyncEngines(api),
+      apiSharedNumbers(api)};
   // The views' recomputes after a change wait until its reply is drawn.
   AfterDrawing afterDrawing;
   graphServices.later = afterDrawing.later();
