@@ -382,7 +382,12 @@ Json OpLog::nextNumber(const BusinessCaller& caller, const Json& body) {
               "ON CONFLICT (business_id, kind, prefix) DO UPDATE SET next_number = excluded.next_number")
         .bind(1, caller.businessId).bind(2, kind->get<std::string>()).bind(3, prefix->get<std::string>())
         .bind(4, number + 1).run();
-    return Json{{"number", number}, {"prefix", prefix->get<std::string>()}, {"series_id", nullptr}};
+    // One series of the business per kind and prefix, the same id for every
+    // device: the client records it with the first document numbered in it.
+    const std::string seriesId = core::DeterministicId::uuid5("shared-series:" + caller.businessId + ":" +
+                                                              kind->get<std::string>() + ":" +
+                                                              prefix->get<std::string>());
+    return Json{{"number", number}, {"prefix", prefix->get<std::string>()}, {"series_id", seriesId}};
   });
 }
 

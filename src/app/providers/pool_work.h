@@ -5,6 +5,7 @@
 // borrow only what outlives it.
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -19,7 +20,6 @@
 #include <sqlite3.h>
 
 #include "data/local/app_database.h"
-#include <functional>
 
 namespace tamvio::app {
 

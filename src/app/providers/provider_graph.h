@@ -116,8 +116,14 @@ public:
     std::function<std::shared_ptr<data::local::AppDatabase>(const std::string& businessId)> openDatabase;
     // A new sync engine, not started; empty: the application has no sync.
     std::function<std::shared_ptr<data::sync::SyncEngine>(const SyncInputs&)> makeSyncEngine{};
-    // The server's shared document numbers; empty: every device numbers its own series.
-    data::repositories::SharedNumbers sharedNumbers{};
+    // Asks the server for a shared document number of a business (its id and
+    // this computer's device id in it, then what the repository asks). Given to
+    // the repository of a business whose owner chose shared numbering; empty:
+    // every device numbers its own series whatever the choice.
+    std::function<data::repositories::SharedNumber(const std::string& businessId, const std::string& deviceId,
+                                                   const std::string& kind, const std::string& prefix,
+                                                   std::int64_t start)>
+        sharedNumbers{};
     // Reads this computer's print settings; empty: from the preferences.
     std::function<QCoro::Task<PrintSettings>()> loadPrintSettings{};
     // The zone the times on printed bills are in.

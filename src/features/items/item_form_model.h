@@ -130,7 +130,6 @@ struct ItemFormValues {
 struct ItemFormFacts {
   domain::products::ProductSettings settings;
   bool seesCost = false;         // the purchase price and the opening cost show and are sent
-  bool seesSalePrice = true;     // the sale, MRP and wholesale prices show and are sent
   std::optional<data::local::Item> loaded;  // the item edited
   bool unitsFixed = false;       // the item has been bought or sold
   bool asksHsn = true;

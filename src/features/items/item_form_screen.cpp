@@ -388,7 +388,6 @@ ItemFormScreen::ItemFormScreen(app::PageContext& context, std::optional<std::str
   parts_->mayEditRight =
       writes && (holdsRight(rights, "items") || (parts_->isNew() && holdsRight(rights, "stock")));
   parts_->facts.seesCost = holdsRight(rights, "purchases") && margins::seesCost(graph.grid(), graph.rights());
-  parts_->facts.seesSalePrice = margins::seesSalePrice(graph.grid());
   build();
   try {
     // Switches turned on or off meanwhile show or hide their sections.
@@ -986,10 +985,8 @@ void ItemFormScreen::refresh() {
   }
 
   // Prices, their levels and tax choices.
-  const bool sees = p.facts.seesSalePrice;
-  const bool mrpOn = p.on("mrp") && sees;
+  const bool mrpOn = p.on("mrp");
   const bool saleWorked = values.saleFromMrp && mrpOn;
-  p.priceHolders[0]->setVisible(sees);
   p.priceEdits[0]->setVisible(!saleWorked);
   p.saleWorked->setVisible(saleWorked);
   if (saleWorked) {
@@ -1002,8 +999,8 @@ void ItemFormScreen::refresh() {
   p.saleOffBlock->setVisible(saleWorked);
   p.saleFromMrp->setEnabled(edit);
   p.aboveMrp->setVisible(mrpOn && aboveMrp(values, p.facts.taxRates));
-  p.discountHolder->setVisible(p.on("sale_discount") && sees);
-  const bool wholesaleOn = p.on("wholesale") && sees;
+  p.discountHolder->setVisible(p.on("sale_discount"));
+  const bool wholesaleOn = p.on("wholesale");
   const bool wholesaleWorked = values.wholesaleFromMrp && mrpOn;
   p.wholesaleHolder->setVisible(wholesaleOn);
   p.priceEdits[2]->parentWidget()->setVisible(!wholesaleWorked);

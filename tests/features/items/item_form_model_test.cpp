@@ -402,6 +402,42 @@ TEST_F(ItemFormModelTest, FieldRules) {
   }
 }
 
+// Each price typed per piece of a box of 10 is stored per box: one that
+// fits as typed but not ten times over is refused, never saved as nothing.
+TEST_F(ItemFormModelTest, APriceTooLargeOnceStoredPerBoxIsRefused) {
+  struct Case {
+    const char* field;
+    PriceKind kind;
+    std::string ItemFormValues::*text;
+  };
+  const Case cases[] = {
+      {"item-sale-price", PriceKind::sale, &ItemFormValues::salePrice},
+      {"item-mrp", PriceKind::mrp, &ItemFormValues::mrp},
+      {"item-wholesale-price", PriceKind::wholesale, &ItemFormValues::wholesalePrice},
+      {"item-purchase-price", PriceKind::purchase, &ItemFormValues::purchasePrice},
+  };
+  ItemFormFacts facts;
+  facts.settings = switchedOn(R"({"mrp": true, "wholesale": true, "purchase_price": true})");
+  facts.seesCost = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    ItemFormValues values;
+    values.name = "Pen";
+    values.salePrice = "10";
+    values.units = boxOf10;
+    values.levels.at(static_cast<std::size_t>(c.kind)) = 1;  // per piece
+    values.*c.text = "999999999999";
+    FieldProblems problems = checkFields(*texts, values, facts);
+    ASSERT_TRUE(problems.contains(c.field));
+    EXPECT_EQ(problems.at(c.field), l10n::ItemsTestsTexts::of(*texts).priceTooLarge());
+
+    values.*c.text = "99999999999";  // ten times this still fits
+    problems = checkFields(*texts, values, facts);
+    EXPECT_FALSE(problems.contains(c.field));
+    EXPECT_EQ(typedBase(values, c.kind), 99999999999000LL);
+  }
+}
+
 TEST_F(ItemFormModelTest, SerialNumbersHint) {
   EXPECT_EQ(serialsHint(*texts, "ab\nAB"), "2 numbers");
   EXPECT_EQ(serialsHint(*texts, "490154203237519"),

@@ -220,6 +220,53 @@ TEST_F(ItemFormTest, ASalePriceAboveTheMrpIsWarnedAndStillSaved) {
   EXPECT_EQ(read(*saved).item.salePricePaise, 10050);
 }
 
+// The grid's sale-price view hides prices in lists, not from the person
+// pricing a product: whatever they type is what is saved.
+TEST_F(ItemFormTest, AUserWhoseGridHidesSalePricesStillPricesTheProduct) {
+  switchOn({{"mrp", true}, {"wholesale", true}});
+  auto grid = std::make_shared<domain::rights::UserGrid>();
+  grid->permissions = domain::rights::Permissions{{"items", {"full"}}, {"stock", {"full"}}};
+  books();
+  signInAs({"items", "stock"}, grid);
+  settle();
+  open();
+  ASSERT_TRUE(shows("item-sale-price"));
+  ASSERT_TRUE(shows("item-mrp"));
+  ASSERT_TRUE(shows("item-wholesale-price"));
+  type("item-name", "Notebook");
+  type("item-sale-price", "45");
+  type("item-mrp", "50");
+  type("item-wholesale-price", "40");
+  click("item-save");
+  ASSERT_TRUE(saved.has_value());
+  const auto item = read(*saved).item;
+  EXPECT_EQ(item.salePricePaise, 4500);
+  EXPECT_EQ(item.mrpPaise, 5000);
+  EXPECT_EQ(item.wholesalePricePaise, 4000);
+}
+
+// Per piece of a box of 10 the price is stored ten times over: one that
+// does not fit is shown under the field, and the stored price stays.
+TEST_F(ItemFormTest, APerPiecePriceTooLargeForTheBoxIsShownNotSavedAsNothing) {
+  data::repositories::NewItem made;
+  made.name = "Chalk";
+  made.salePricePaise = 42000;
+  made.extra = Json{{"base_unit", "box"}, {"base_size_milli", 10000}};
+  const std::string id = books().items().addItem(made);
+  open(id);
+  auto* level = find<QComboBox>("item-level-sale");
+  ASSERT_TRUE(level->isVisibleTo(form));
+  level->setCurrentIndex(1);
+  emit level->activated(1);
+  type("item-sale-price", "999999999999");
+  click("item-save");
+  EXPECT_EQ(error("item-sale-price").toStdString(), l10n::ItemsTestsTexts::of(*texts).priceTooLarge());
+  EXPECT_EQ(savedTimes, 0);
+  EXPECT_FALSE(form->saving());
+  EXPECT_EQ(read(id).item.salePricePaise, 42000);
+  EXPECT_EQ(lastUpdateOf(id), Json());
+}
+
 TEST_F(ItemFormTest, AnIdWithNoItemShowsNotFoundAndNoSave) {
   open("0190a1b2-0000-7000-8000-00000000dead");
   EXPECT_TRUE(shows("item-not-found"));

@@ -421,14 +421,20 @@ QCoro::Task<void> BillPage::start() {
   touch();
 }
 
+void BillPage::refuseEditing(std::string why) {
+  refusal_ = std::move(why);
+  build();
+  // With other tabs open the page shows the active one, not the refusal page.
+  if (draft() != nullptr) ui::showMessage(this, context_.texts(), qtext(*refusal_));
+}
+
 QCoro::Task<void> BillPage::fillForEditing(std::string id) {
   QPointer<BillPage> guard(this);
   app::ProviderGraph& graph = context_.graph;
   const l10n::BillPageTexts& texts = context_.texts();
   const auto detail = graph.queries().documents().billNow(id);
   if (!detail) {
-    refusal_ = texts.bpDocumentMissing();
-    build();
+    refuseEditing(texts.bpDocumentMissing());
     co_return;
   }
   // Only what the bill's own view offers Edit for.
@@ -437,15 +443,13 @@ QCoro::Task<void> BillPage::fillForEditing(std::string id) {
                                 .grid = graph.baseGrid()};
   const auto actions = billview::billActions(detail->summary, billview::billFlags(&detail->summary, viewer), 0);
   if (std::find(actions.begin(), actions.end(), billview::BillAction::edit) == actions.end()) {
-    refusal_ = texts.bpEditRefused();
-    build();
+    refuseEditing(texts.bpEditRefused());
     co_return;
   }
   const data::local::Invoice& invoice = detail->summary.invoice;
   if (!detail->summary.kind()) {
     // A stored code of no kind is shown but never opened as another kind.
-    refusal_ = texts.bpEditRefused();
-    build();
+    refuseEditing(texts.bpEditRefused());
     co_return;
   }
   const DocumentKind kind = *detail->summary.kind();

@@ -72,6 +72,9 @@ private:
   struct Parts;
   QCoro::Task<void> start();
   QCoro::Task<void> fillForEditing(std::string id);
+  // The bill of the edit route is not opened: says why, in place of the page
+  // or, while other tabs are open, over them.
+  void refuseEditing(std::string why);
   QCoro::Task<void> fillFromDocument(BillDraft* draft, std::string id);
   QCoro::Task<void> closeTab(std::size_t index);
   void run(QCoro::Task<void> task);
