@@ -88,6 +88,8 @@ QCoro::Task<Result> readOnPool(data::local::AppDatabase& database, Work work, st
     }
   });
   co_return co_await future;
+}
+
 // onPool for work of no value, as a task that ends when the work has, with
 // what it threw: the form the layers beneath take to run work apart.
 inline QCoro::Task<void> runOnPool(std::function<void()> work) {
