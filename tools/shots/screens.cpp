@@ -183,6 +183,7 @@ std::vector<Screen> screens() {
       // The home screen, wide and narrow, and the phone's dashboard tab.
       {"home-wide", {1248, 1400}, homeScreenShot},
       {"home-narrow", {420, 1100}, homeScreenShot},
+      {"home-backup-not-made", {420, 1100}, homeBackupNotMadeShot},
       {"home-phone-dashboard", {420, 1600}, phoneDashboardShot},
       {"documents-wide", {1100, 720}, documentsShot},
       {"documents-narrow", {380, 720}, documentsShot},

@@ -56,6 +56,9 @@ QCoro::Task<void> sealedCopy(WorkHold hold, std::string deviceId, std::string in
                                     progress);
     co_return;
   }
+  // Read through its own small cache, not a mapping of the whole file: the
+  // backup's memory stays bounded by the cache, not by the books.
+  reading->exec("PRAGMA mmap_size = 0");
   QFuture<bool> sealing = onPool([reading, deviceId, installId, password, seriesCode, now, into, progress] {
     backup::BackupService::makeFile(*reading, deviceId, installId, password, seriesCode, now, into, progress);
     return true;

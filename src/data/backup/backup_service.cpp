@@ -226,6 +226,7 @@ void BackupService::makeFile(sql::Connection& connection, const std::string& dev
   {
     // The counts of the copy itself, so that they match what it holds.
     sql::Connection copy(snapshot.string());
+    copy.exec("PRAGMA mmap_size = 0");  // through the small cache: memory stays bounded
     header = BackupFile::headerOf(copy, deviceId, installId, seriesCode, now);
   }
   BackupFile::sealFile(header, snapshot, password, into, progress);

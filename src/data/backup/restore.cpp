@@ -330,14 +330,18 @@ void putInPlace(sql::Connection& live, const CheckedSnapshot& checked, const Res
   });
 }
 
-// After the pages are in: readers that follow writes through triggers told
-// that everything changed; the log moved into the file; every table announced.
+// What SQLite's own checkpoint does after a commit: the restore is in the
+// log already, so a failure here only leaves the log longer.
+void moveLogIntoFile(sql::Connection& connection) {
+  sqlite3_wal_checkpoint_v2(connection.handle(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+// After the pages are in (and the log moved into the file): readers that
+// follow writes through triggers told that everything changed; every table
+// announced.
 void announceRestored(local::AppDatabase& database) {
   sql::Connection& live = database.connection();
   database.changes()->noteReplaced();
-  // What SQLite's own checkpoint does after a commit: the restore is in the
-  // log already, so a failure here only leaves the log longer.
-  sqlite3_wal_checkpoint_v2(live.handle(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   // Every live query reads again.
   std::set<std::string> tables;
   for (const local::TableInfo& table : local::AppDatabase::allTables()) tables.emplace(table.name);
@@ -348,6 +352,7 @@ void announceRestored(local::AppDatabase& database) {
 
 void restoreChecked(local::AppDatabase& database, const CheckedSnapshot& checked, const RestoreProgress& progress) {
   putInPlace(database.connection(), checked, progress);
+  moveLogIntoFile(database.connection());
   announceRestored(database);
   if (progress) progress(1.0);
 }
@@ -377,7 +382,12 @@ QCoro::Task<void> restoreHoldingSync(sync::SyncEngine& engine, local::AppDatabas
   // that memory stays bounded by the cache, not by the books.
   writer->exec("PRAGMA mmap_size = 0");
   // Named, not a temporary inside the co_await (GCC 12 destroys those twice).
-  std::function<void()> work = [writer, checked, progress] { putInPlace(*writer, *checked, progress); };
+  // The log holds every page of the books now: moving it into the file is
+  // work of the same size, done there too.
+  std::function<void()> work = [writer, checked, progress] {
+    putInPlace(*writer, *checked, progress);
+    moveLogIntoFile(*writer);
+  };
   QCoro::Task<void> putting = apart(std::move(work));
   co_await std::move(putting);
   announceRestored(database);

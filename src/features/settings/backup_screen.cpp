@@ -520,7 +520,9 @@ QCoro::Task<void> BackupScreen::restore() {
       // Named, not temporaries inside the co_await (GCC 12 destroys those twice).
       backup::RestoreProgress progress = workerProgress();
       backup::RunApart apart = app::runOnPool;
-      co_await backup::restoreHoldingSync(*engine, *database, checked, std::move(apart), std::move(progress));
+      QCoro::Task<void> restoring =
+          backup::restoreHoldingSync(*engine, *database, checked, std::move(apart), std::move(progress));
+      co_await std::move(restoring);
     } catch (...) {
       // This computer now carries the old computer's series: until a pull
       // has brought that computer's bills, no numbered bill may be made.
