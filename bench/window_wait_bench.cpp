@@ -16,6 +16,7 @@
 // again); warm runs repeat on the same screen. Three runs each.
 #include <benchmark/benchmark.h>
 
+#include <QtCore/QDateTime>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
@@ -40,6 +41,7 @@
 #include "features/import/import_screen.h"
 #include "features/settings/setup/sample_bill.h"
 #include "open_screens.h"
+#include "ui/message_bar.h"
 
 namespace {
 
@@ -86,9 +88,11 @@ void runUntil(const std::function<bool()>& done) {
 }
 
 std::string productSheet(int run) {
+  // Names of this process alone: a kept shop file (TAMVIO_REPORT_SHOP_FILE) holds the products of earlier runs.
+  static const std::string process = std::to_string(QDateTime::currentMSecsSinceEpoch());
   std::string sheet = "Name,Sale price,Stock,Barcode\n";
   for (int n = 1; n <= kProducts; ++n) {
-    const std::string tag = std::to_string(run) + "-" + std::to_string(n);
+    const std::string tag = process + "-" + std::to_string(run) + "-" + std::to_string(n);
     sheet += "Imported product " + tag + "," + std::to_string(10 + n % 300) + ".50," + std::to_string(n % 40) +
              ",WW-" + tag + "\n";
   }
@@ -100,8 +104,19 @@ struct Open {
   bench::OpenScreens screens{{"owner", "items", "stock", "purchases", "settings", "sales"},
                              bench::ReportShop::once().path, kNow, kToday, recomputes.later()};
   bench::PrivateFolder folder{"tamvio-window-wait"};
-  int runs = 0;
 };
+
+// A new sheet for every run of the process, cold or warm: no row is already there.
+int nextRun() {
+  static int runs = 0;
+  return ++runs;
+}
+
+// What the screen's message bar says, if anything: a failure shown there.
+std::string told(const QWidget& screen) {
+  const auto* bar = screen.findChild<ui::MessageBar*>();
+  return bar != nullptr ? bar->text().toStdString() : std::string();
+}
 
 struct Measured {
   double longest = 0;
@@ -113,11 +128,12 @@ struct ImportRun {
   Measured read, import;
 };
 ImportRun importOnPage(Open& open) {
-  const std::string path = open.folder.file("products-" + std::to_string(++open.runs) + ".csv").string();
+  const int number = nextRun();
+  const std::string path = open.folder.file("products-" + std::to_string(number) + ".csv").string();
   {
     QFile file(QString::fromStdString(path));
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    const std::string sheet = productSheet(open.runs);
+    const std::string sheet = productSheet(number);
     file.write(sheet.data(), static_cast<qint64>(sheet.size()));
   }
   auto screen = std::make_unique<features::import::ImportScreen>(open.screens.context,
@@ -137,8 +153,8 @@ ImportRun importOnPage(Open& open) {
   const auto counts = screen->state().counts();
   if (counts.importable != kProducts) {
     throw std::runtime_error("the sheet was not read whole: " + std::to_string(counts.importable) + " ready, " +
-                             std::to_string(counts.problems) + " with problems; " +
-                             screen->state().error.value_or(""));
+                             std::to_string(counts.problems) + " with problems, " + std::to_string(counts.existing) +
+                             " already there; " + screen->state().error.value_or("") + told(*screen));
   }
 
   heartbeat.start();
@@ -203,11 +219,12 @@ void importBaseline(benchmark::State& state) {
   Open open;
   std::vector<Measured> runs;
   for (auto _ : state) {
-    const std::string path = open.folder.file("straight-" + std::to_string(++open.runs) + ".csv").string();
+    const int run = nextRun();
+    const std::string path = open.folder.file("straight-" + std::to_string(run) + ".csv").string();
     {
       QFile file(QString::fromStdString(path));
       file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-      const std::string sheet = productSheet(open.runs + 1000);
+      const std::string sheet = productSheet(run);
       file.write(sheet.data(), static_cast<qint64>(sheet.size()));
     }
     const auto start = std::chrono::steady_clock::now();

@@ -388,6 +388,7 @@ std::vector<Screen> screens() {
       {"import-review-640", {640, 1500}, importReviewShot},
       {"import-review-narrow", {420, 1700}, importReviewShot},
       {"import-done", {900, 500}, importDoneShot},
+      {"import-stopped", {640, 500}, importStoppedShot},
       {"activity-wide", {1100, 1000}, activityShot},
       {"activity-narrow", {420, 1300}, activityShot},
       {"activity-offline", {900, 600}, activityOfflineShot},

@@ -147,13 +147,24 @@ ImportScreen::ImportScreen(app::PageContext& context, ImportKind kind, QWidget* 
     listenings_.push_back(table.changed.listen([this] {
       if (state_.fillHsn) recheck();
     }));
-    try {
-      items_ = context_.graph.views().items("");
-    } catch (const std::exception&) {
-      items_.reset();  // codes are then filled from the list's usual codes alone
-    }
+    watchShopCodes();
   }
   redraw();
+}
+
+void ImportScreen::watchShopCodes() {
+  if (items_ || state_.kind != ImportKind::products) return;
+  try {
+    items_ = context_.graph.views().items("");
+  } catch (const std::exception&) {
+    items_.reset();  // codes are then filled from the list's usual codes alone
+  }
+}
+
+domain::hsn::ShopCodes ImportScreen::shopCodes() {
+  watchShopCodes();
+  if (items_ && items_->value().value()) return app::shopHsnCodes(*items_->value().value());
+  return {};
 }
 
 ImportScreen::~ImportScreen() = default;
@@ -265,7 +276,7 @@ QCoro::Task<void> ImportScreen::readSheet(QString path) {
     if (state_.fillHsn && state_.kind == ImportKind::products) {
       const auto& table = context_.graph.hsnTable().index();
       if (table.value() && !table.error()) index = *table.value();
-      if (items_ && items_->value().value()) shop = app::shopHsnCodes(*items_->value().value());
+      shop = shopCodes();
     }
     // Reading and checking a long sheet takes a while: on the pool, on a copy of the page's state.
     QFuture<ImportState> reading = app::onPool(
@@ -320,9 +331,7 @@ void ImportScreen::fillMissingHsn() {
   if (!state_.fillHsn || state_.kind != ImportKind::products) return;
   const auto& table = context_.graph.hsnTable().index();
   if (!table.value() || table.error()) return;
-  domain::hsn::ShopCodes shop;
-  if (items_ && items_->value().value()) shop = app::shopHsnCodes(*items_->value().value());
-  import::fillMissingHsn(state_, **table.value(), shop);
+  import::fillMissingHsn(state_, **table.value(), shopCodes());
 }
 
 void ImportScreen::runImport() {
@@ -338,6 +347,9 @@ QCoro::Task<void> ImportScreen::importBatches() {
   state_.progress = 0;
   state_.stopAsked = false;
   redraw();
+  // Not watched while the batches go in: each one would read the shop's whole
+  // product list again on the window's thread. Watched again when next needed.
+  items_.reset();
   QPointer<ImportScreen> self(this);
   try {
     if (!needed.empty() && holds("settings")) {

@@ -63,6 +63,10 @@ private:
   void buildReview(QVBoxLayout* column);
   void recheck();
   void fillMissingHsn();
+  // The shop's products, for the HSN codes it already uses: watched from the
+  // page's opening, and again after an import let them go.
+  void watchShopCodes();
+  domain::hsn::ShopCodes shopCodes();
   void redraw();
   // The column menus: made for a sheet's header, then set in place.
   void showColumns(const std::vector<ImportColumnMenu>& menus);
