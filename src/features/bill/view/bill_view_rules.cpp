@@ -168,10 +168,14 @@ std::vector<std::string> headerLines(const BillDetail& detail, const HeaderFacts
     labelled(label, value);
   }
   using domain::billing::BillFields;
-  for (const auto& [label, value] :
-       BillFields::shown(BillFields::parse(detail.shop.billFields), BillFields::values(invoice.customFields))) {
-    labelled(label, value);
+  const auto fields = BillFields::parse(detail.shop.billFields);
+  auto values = BillFields::values(invoice.customFields);
+  // A date field's day in the header's form; shown() keeps a value it cannot read as a day.
+  for (auto& [slot, value] : values) {
+    const auto field = fields.find(slot);
+    if (field != fields.end() && field->second.type == domain::billing::BillFieldType::date) value = shown(value);
   }
+  for (const auto& [label, value] : BillFields::shown(fields, values)) labelled(label, value);
   if (set(invoice.createdByName)) lines.push_back(texts.madeBy(*invoice.createdByName));
   if (invoice.version > 1 && invoice.editedAt) {
     lines.push_back(texts.editedOn(when(*invoice.editedAt), invoice.editedByName.value_or(""), invoice.version));

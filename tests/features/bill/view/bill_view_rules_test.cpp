@@ -249,6 +249,19 @@ TEST(BillViewRules, HeaderLinesComeInTheirOrderEachOnlyWhenItApplies) {
   EXPECT_NE(joined(headerLines(detail, hidden, *texts, at)).find("Referred by: Gupta Traders\n"), std::string::npos);
 }
 
+// The shop's own date field reads like the bill's date above it, not in the printed form.
+TEST(BillViewRules, AShopDateFieldTakesTheHeadersDateForm) {
+  BillSummary sale = summaryOf("sale");
+  sale.invoice.customFields = R"({"5":"2026-05-02","1":"MH-12 AB 1234"})";
+  BillDetail detail = detailOf(sale);
+  nlohmann::json fields;
+  fields["5"] = {{"name", "Promised"}, {"kinds", {"sale"}}, {"print", true}, {"type", "date"}};
+  fields["1"] = {{"name", "Vehicle"}, {"kinds", {"sale"}}, {"print", true}};
+  detail.shop.billFields = fields.dump();
+  EXPECT_EQ(joined(headerLines(detail, {}, *texts, at)),
+            "INV-0007 · Apr 15, 2026\nVehicle: MH-12 AB 1234\nPromised: May 2, 2026\n");
+}
+
 TEST(BillViewRules, ANoteTellsItsBillOrWhichWayTheGoodsWent) {
   struct Case {
     const char* kind;
