@@ -71,7 +71,9 @@ template <typename Work, typename Result = std::invoke_result_t<Work&, data::loc
 QCoro::Task<Result> readOnPool(data::local::AppDatabase& database, Work work, std::shared_ptr<ReadStop> stop = {}) {
   std::shared_ptr<data::local::AppDatabase> reader = readingCopy(database);
   if (!reader) co_return work(database);
-  QFuture<Result> future = onPool([reader = std::move(reader), work = std::move(work), stop]() mutable {
+  // Handed over in a holder and moved out here: a future gives its result as
+  // a copy, and a year's report copied (then freed) here would hold the window.
+  auto read = [reader = std::move(reader), work = std::move(work), stop]() mutable {
     if (stop) {
       // Asked every few hundred steps of a statement, so a long one ends too.
       sqlite3_progress_handler(
@@ -79,15 +81,17 @@ QCoro::Task<Result> readOnPool(data::local::AppDatabase& database, Work work, st
           [](void* flag) { return static_cast<const ReadStop*>(flag)->stopped() ? 1 : 0; }, stop.get());
     }
     try {
-      Result result = work(*reader);
+      auto result = std::make_shared<Result>(work(*reader));
       reader.reset();
       return result;
     } catch (...) {
       reader.reset();  // closed before the stop it asks goes
       throw;
     }
-  });
-  co_return co_await future;
+  };
+  QFuture<std::shared_ptr<Result>> future = onPool(std::move(read));
+  const std::shared_ptr<Result> result = co_await future;
+  co_return std::move(*result);
 }
 
 // onPool for work of no value, as a task that ends when the work has, with

@@ -76,6 +76,34 @@ void fitTable(QTableView* view) {
   view->setFixedHeight(height);
 }
 
+// Each column as wide as its header and its widest shown cell, measured on
+// the few longest texts only: measuring every cell of 300 rows through the
+// delegate (resizeColumnsToContents) held the window for tens of
+// milliseconds, and in a proportional font the widest cell is among the
+// longest texts.
+void fitColumns(QTableView* view) {
+  constexpr std::size_t kMeasured = 3;
+  view->ensurePolished();  // the theme's font, as the delegate draws with it
+  const QAbstractItemModel* model = view->model();
+  const int grid = view->showGrid() ? 1 : 0;
+  for (int column = 0; column < model->columnCount(); ++column) {
+    std::vector<std::pair<qsizetype, int>> longest;  // (length, row), longest first
+    for (int row = 0; row < model->rowCount(); ++row) {
+      const qsizetype length = model->data(model->index(row, column), Qt::DisplayRole).toString().size();
+      if (longest.size() == kMeasured && length <= longest.back().first) continue;
+      if (longest.size() == kMeasured) longest.pop_back();
+      longest.insert(std::upper_bound(longest.begin(), longest.end(), std::pair{length, row},
+                                      [](const auto& a, const auto& b) { return a.first > b.first; }),
+                     {length, row});
+    }
+    int width = view->horizontalHeader()->sectionSizeHint(column);
+    for (const auto& [length, row] : longest) {
+      width = std::max(width, view->sizeHintForIndex(model->index(row, column)).width() + grid);
+    }
+    view->setColumnWidth(column, width);
+  }
+}
+
 // A document of a year's rows takes a while to free: on the pool.
 void freeOffTheWindow(std::shared_ptr<const Doc> doc, std::vector<std::shared_ptr<const RowTexts>> texts) {
   if (!doc && texts.empty()) return;
@@ -534,7 +562,7 @@ void ReportScreen::showResult() {
       return known == p.sectionSearch.end() ? QString() : known->second;
     }();
     const std::size_t matching = table.model->search(text.toStdString());
-    table.view->resizeColumnsToContents();
+    fitColumns(table.view);
     table.view->horizontalHeader()->setStretchLastSection(true);
     fitTable(table.view);
     table.more->setVisible(matching > kShownRows);
