@@ -32,6 +32,7 @@ PrintOutcome FakePlatformServices::print(QWidget*, const std::function<QByteArra
                                          const QString& jobName, const PrintPage& page) {
   // The dialog comes first: a cancelled one makes no document.
   if (printFailure) std::rethrow_exception(printFailure);
+  if (noPrinter) return PrintOutcome::noPrinter;
   if (!printAnswer && jobAnswers.empty()) return PrintOutcome::cancelled;
   const QByteArray pdf = makePdf();
   if (!nextJobTaken()) return PrintOutcome::notPrinted;

@@ -25,6 +25,7 @@
 #include "domain/rights/held_rights.h"
 #include "features/reportscreen/report_screen_internal.h"
 #include "features/reportscreen/workbook_options_dialog.h"
+#include "features/common/sharing/bill_printing.h"
 #include "features/common/sharing/save_or_share.h"
 #include "l10n/areas/reportscreen.h"
 #include "platform/platform_services.h"
@@ -775,11 +776,8 @@ QCoro::Task<void> ReportScreen::print() {
     co_return;
   }
   const QString job = qtext(fileBase(p_->in.reportKey, p_->lowOnly, p_->range));
-  try {
-    p_->context.services.print(this, [bytes] { return bytes; }, job, {});
-  } catch (...) {
-    if (self) ui::showError(this, p_->context.texts(), std::current_exception());
-  }
+  QCoro::Task<void> printing = sharing::printOrSave(this, p_->context, [bytes] { return bytes; }, job);
+  co_await printing;
 }
 
 }  // namespace tamvio::features::reportscreen

@@ -308,14 +308,18 @@ TEST_F(MoneyScreens, TheReportsListOpensTheMoneyAccounts) {
   EXPECT_EQ(root->router().location().path, "/money-accounts");
   EXPECT_EQ(shownPage(), "money-accounts-screen");
 
-  session.change([](app::SessionView& view) {
-    view.rights = {"reports", "admin"};
-    view.visibleRights = view.rights;
-  });
-  letItSettle();
-  root->router().go("/reports");
-  letItSettle();
-  ASSERT_EQ(shownPage(), "reports-screen");
+  // The reports list as seen by someone with only these rights.
+  const auto listFor = [this](std::vector<std::string> rights) {
+    session.change([&](app::SessionView& view) {
+      view.rights = std::move(rights);
+      view.visibleRights = view.rights;
+    });
+    letItSettle();
+    root->router().go("/reports");
+    letItSettle();
+    return shownPage();
+  };
+  ASSERT_EQ(listFor({"reports", "admin"}), "reports-screen");
   EXPECT_TRUE(offered("report-money-accounts"));
   // An administrator without the users right opens the log from its card.
   ASSERT_TRUE(trigger("report-activity"));
@@ -324,14 +328,7 @@ TEST_F(MoneyScreens, TheReportsListOpensTheMoneyAccounts) {
   EXPECT_NE(find<QWidget>("activity-screen"), nullptr);
 
   // The users right alone does not list it: the server gives the log to administrators only.
-  session.change([](app::SessionView& view) {
-    view.rights = {"reports", "users"};
-    view.visibleRights = view.rights;
-  });
-  letItSettle();
-  root->router().go("/reports");
-  letItSettle();
-  ASSERT_EQ(shownPage(), "reports-screen");
+  ASSERT_EQ(listFor({"reports", "users"}), "reports-screen");
   EXPECT_FALSE(offered("report-activity"));
 }
 

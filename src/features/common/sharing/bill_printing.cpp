@@ -7,8 +7,10 @@
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
 #include "data/repositories/bill_detail.h"
+#include "features/common/sharing/save_or_share.h"
 #include "l10n/areas/common_sharing.h"
 #include "ui/message_bar.h"
+#include "ui/question.h"
 #include "ui/qt_text.h"
 
 namespace tamvio::features::sharing {
@@ -52,6 +54,31 @@ QByteArray billPdfFor(const BillPdfMakers& makers, const BillDetail& bill, const
   return makers.invoice(bill, format, allCopies);
 }
 
+QCoro::Task<void> printOrSave(QWidget* screen, app::PageContext& context, std::function<QByteArray()> printed,
+                              QString fileName, platform::PrintPage page, std::function<QByteArray()> saved) {
+  QPointer<QWidget> guard(screen);
+  const l10n::CommonSharingTexts& texts = context.texts();
+  try {
+    const platform::PrintOutcome outcome = context.services.print(guard, printed, fileName, page);
+    if (outcome == platform::PrintOutcome::notPrinted && guard) tell(guard, context, texts.printFailed());
+    if (outcome != platform::PrintOutcome::noPrinter || !guard) co_return;
+    auto asking = ui::ask(guard, {.key = "print-save-instead",
+                                  .title = ui::qtext(texts.printNoPrinter()),
+                                  .text = ui::qtext(texts.printSaveInstead()),
+                                  .no = ui::qtext(texts.filesCancel()),
+                                  .yes = ui::qtext(texts.saveAsPdf()),
+                                  .yesByDefault = true});
+    const bool save = co_await std::move(asking);
+    if (!save || !guard) co_return;
+    QCoro::Task<bool> saving = saveAs(guard, context, saved ? saved() : printed(), fileName);
+    co_await saving;
+  } catch (const platform::PrintServiceError&) {
+    if (guard) tell(guard, context, texts.printFailed());
+  } catch (...) {
+    if (guard) ui::showError(guard, context.texts(), std::current_exception());
+  }
+}
+
 QCoro::Task<void> printBill(QWidget* screen, app::PageContext& context, const BillPdfMakers& makers,
                             BillDetail bill) {
   QPointer<QWidget> guard(screen);
@@ -75,11 +102,14 @@ QCoro::Task<void> printBill(QWidget* screen, app::PageContext& context, const Bi
         if (outcome != platform::PrintOutcome::printed) ++refused;
       }
       if (refused > 0 && guard) tell(guard, context, l10n::CommonSharingTexts::of(context.texts()).printFailed());
-    } else if (context.services.print(
-                   guard, [&layouts, &bill, &settings] { return billPdfFor(layouts, bill, settings, true); }, job,
-                   page) == platform::PrintOutcome::notPrinted &&
-               guard) {
-      tell(guard, context, l10n::CommonSharingTexts::of(context.texts()).printFailed());
+    } else {
+      // Saved instead of printed, the file is the preview's: the first copy. It is
+      // made after the question, so it holds its own copies of what it needs.
+      const auto document = [&layouts, &bill, &settings] { return billPdfFor(layouts, bill, settings, true); };
+      QCoro::Task<void> printing = printOrSave(guard, context, document, job, page, [layouts, bill, settings] {
+        return billPdfFor(layouts, bill, settings);
+      });
+      co_await printing;
     }
   } catch (const platform::PrintServiceError&) {
     if (guard) tell(guard, context, l10n::CommonSharingTexts::of(context.texts()).printFailed());

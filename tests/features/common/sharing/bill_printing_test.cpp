@@ -5,10 +5,12 @@
 #include <atomic>
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFile>
 #include <QtCore/QSemaphore>
 #include <QtCore/QTimer>
 #include <QtPdf/QPdfDocument>
 #include <QtTest/QTest>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
@@ -184,6 +186,48 @@ TEST_F(PrintBill, WithoutAChosenPrinterTheDialogAsks) {
   print(billOf("sale"));
   EXPECT_TRUE(made.calls.empty());
   EXPECT_EQ(rig.barText(), "");
+}
+
+// A computer with no printer: a receipt offered as a PDF file is the one the
+// preview shows (the first copy), saved where the person chose; declined,
+// nothing is made or written.
+TEST_F(PrintBill, WithNoPrinterTheReceiptIsOfferedAsThePreviewsPdfFile) {
+  settle({BillFormat::roll80, std::nullopt, std::nullopt, false, 2});
+  rig.services.noPrinter = true;
+  const QString path = QString::fromStdString((rig.folder / "saved-receipt.pdf").string());
+  std::filesystem::create_directories(rig.folder);
+  rig.services.saveFileAnswer = path;
+  const auto& texts = l10n::CommonSharingTestsTexts::of(*rig.texts);
+  for (const bool save : {false, true}) {
+    SCOPED_TRACE(save ? "saved" : "declined");
+    made.calls.clear();
+    bool done = false;
+    testing::keepVoid(printBill(rig.page.get(), *rig.context, made.makers(), billOf("sale")), done);
+    QDialog* offer = nullptr;
+    SharingRig::runUntil([&] { return (offer = SharingRig::shown("print-save-instead")) != nullptr; });
+    ASSERT_NE(offer, nullptr);
+    auto* yes = offer->findChild<QPushButton*>("print-save-instead-yes");
+    ASSERT_NE(yes, nullptr);
+    EXPECT_EQ(yes->text().toStdString(), texts.saveAsPdf());
+    QTest::mouseClick(offer->findChild<QPushButton*>(save ? "print-save-instead-yes" : "print-save-instead-no"),
+                      Qt::LeftButton);
+    SharingRig::runUntil([&] { return done; });
+    EXPECT_TRUE(rig.services.printed.empty());
+    if (!save) {
+      EXPECT_TRUE(made.calls.empty());
+      EXPECT_TRUE(rig.services.saveAsked.empty());
+      EXPECT_FALSE(QFile::exists(path));
+      continue;
+    }
+    ASSERT_EQ(rig.services.saveAsked.size(), 1u);
+    EXPECT_EQ(rig.services.saveAsked[0].suggestedName, "A-0007.pdf");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), Makers::pages(false));
+    ASSERT_EQ(made.calls.size(), 1u);
+    EXPECT_EQ(made.calls[0].kind, "receipt");
+    EXPECT_EQ(made.calls[0].format, BillFormat::roll80);
+  }
 }
 
 TEST_F(PrintBill, AJobThePrinterDidNotTakeIsReportedAndTheOtherCopiesStillGo) {
