@@ -31,8 +31,9 @@ inline constexpr const char* answerTooDeep = "The server's answer nests too deep
 std::string charsetOf(std::string_view contentType);
 // Whether a Content-Type value may hold JSON: none stated, application/json or a "+json" type.
 bool isJsonType(std::string_view contentType);
-// The body as UTF-8 text. An unknown charset is read as UTF-8; bytes that do
-// not decode become U+FFFD.
+// The body of a failure as UTF-8 text, leniently: an unknown charset is read
+// as UTF-8 and bytes that do not decode become U+FFFD (only its message is
+// shown; a successful answer is read strictly by successAnswer).
 std::string decodedBody(const QByteArray& body, std::string_view contentType);
 // The JSON of a body text; none for an empty text, one that is not JSON, or
 // one nested deeper than maxAnswerDepth.
