@@ -8,6 +8,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -165,7 +166,28 @@ TEST_F(BackupScreenTest, ThePasswordIsCheckedWhenSavedAndKeptInTheCredentialStor
   EXPECT_EQ(storedPassword(), "ghar ki dukaan");
 }
 
+// The computer's zone for one test; POSIX zone text, so no zone files are needed.
+class ComputerZone {
+public:
+  explicit ComputerZone(const char* zone) : old_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", zone);
+    tzset();
+  }
+  ~ComputerZone() {
+    if (had_) qputenv("TZ", old_);
+    else qunsetenv("TZ");
+    tzset();
+  }
+  ComputerZone(const ComputerZone&) = delete;
+  ComputerZone& operator=(const ComputerZone&) = delete;
+
+private:
+  QByteArray old_;
+  bool had_;
+};
+
 TEST_F(BackupScreenTest, ABackupSavedFromThePageOpensWithItsPasswordAndIsNoted) {
+  const ComputerZone utc("UTC0");
   setPassword("pen-drive-2026");
   auto* screen = openPage();
   EXPECT_EQ(labelText(screen, "backup-last"), "No backup yet");
@@ -182,6 +204,8 @@ TEST_F(BackupScreenTest, ABackupSavedFromThePageOpensWithItsPasswordAndIsNoted) 
   runUntil([&] { return labelText(screen, "backup-last").startsWith("Last backup: "); });
   EXPECT_TRUE(labelText(screen, "backup-last").endsWith(", Asha Stores 2026-04-15.billingbackup"))
       << labelText(screen, "backup-last").toStdString();
+  // The shop's clock, whatever the computer's zone: 06:30 UTC is noon in India.
+  EXPECT_TRUE(labelText(screen, "backup-last").contains(" 12:00 PM, ")) << labelText(screen, "backup-last").toStdString();
   ASSERT_FALSE(services.savedNames.empty());
   EXPECT_EQ(services.savedNames.back(), "Asha Stores 2026-04-15.billingbackup");
 
