@@ -36,6 +36,7 @@
 
 #include "data/repositories/live_query.h"
 #include "../../data/repositories/billing_repository_fixture.h"
+#include "../../data/repositories/report_business.h"
 #include "../../data/repositories/screen_queries_fixture.h"
 #include "data/repositories/document_commands.h"
 #include "data/repositories/document_reads.h"
@@ -76,8 +77,115 @@ constexpr const char* billsMade = "'invoice', 'invoice_cancel'";
 constexpr const char* salesSide = "'invoice', 'invoice_cancel', 'credit_note', 'credit_note_cancel'";
 constexpr const char* buyingSide = "'purchase', 'purchase_cancel', 'debit_note', 'debit_note_cancel'";
 
-class BooksAgree : public fixture::BillingFixture {
+// Reads over one business's database: its ledger, the reference, and the
+// reports as the report screen builds them.
+class Books {
 public:
+  explicit Books(data::local::AppDatabase& books) : books_(&books) {}
+
+  std::int64_t ledger(const std::string& where, const std::vector<data::sql::SqlValue>& values) const {
+    data::sql::Statement select(books_->connection(),
+                                "SELECT coalesce(sum(debit_paise - credit_paise), 0) FROM ledger_entries WHERE " + where);
+    select.bindAll(values);
+    return select.step() ? select.integer(0) : 0;
+  }
+  // `documents`: a condition on the entry's document (alias i), when only
+  // some documents count.
+  std::int64_t ledgerIn(const DateRange& range, const std::string& accounts, const std::string& sources,
+                        const std::string& documents = {}) const {
+    return ledger("entry_date BETWEEN ? AND ? AND account IN (" + accounts + ") AND source_type IN (" + sources + ")" +
+                      (documents.empty() ? std::string()
+                                         : " AND source_id IN (SELECT i.id FROM invoices i WHERE " + documents + ")"),
+                  {range.from, range.to});
+  }
+
+  ReportDoc build(std::string_view key, const DateRange& range, std::set<std::string> ticks = {}) const {
+    ReportParams params;
+    params.range = range;
+    params.today = range.to;
+    params.seesAll = true;
+    params.ticks = std::move(ticks);
+    data::repositories::ReportQueries queries(*books_, std::nullopt);
+    static const auto en = l10n::lookupAppLocalizations("en");
+    return reportDef(key)->build(queries, params, *en);
+  }
+  static std::int64_t money(const domain::reports::Cell& cell) { return std::get<MoneyCell>(cell.value()).paise; }
+  static std::int64_t line(const ReportDoc& doc, std::string_view key) {
+    for (const auto& l : doc.summary) {
+      if (l.key == key) return money(l.cell);
+    }
+    ADD_FAILURE() << "no summary line " << key << " in " << doc.title;
+    return 0;
+  }
+  static std::optional<std::int64_t> labelled(const ReportDoc& doc, std::string_view label) {
+    for (const auto& l : doc.summary) {
+      if (l.label.rfind(label, 0) == 0) return money(l.cell);
+    }
+    return std::nullopt;
+  }
+  static const ReportSection& section(const ReportDoc& doc, std::string_view title) {
+    for (const auto& s : doc.sections) {
+      if (s.title == title) return s;
+    }
+    throw std::out_of_range(std::string(title));
+  }
+  std::vector<data::repositories::BillSummary> bills(const std::string& type, const DateRange& range) const {
+    Queries queries(*books_);
+    return fixture::firstOf(queries.documents().bills(
+        BillFilter{.type = type, .from = range.from, .to = range.to, .limit = 1000000}));
+  }
+
+  // Checks that hold on any business: each party's balance, the till and the
+  // bank on the home page, and the sales and purchase registers and the GST
+  // figures of each period, against the ledger.
+  void partiesAndTillFollowTheLedger(const std::string& today) const {
+    Queries queries(*books_);
+    std::int64_t toGet = 0, toGive = 0;
+    for (const auto& row : fixture::firstOf(queries.parties().parties())) {
+      const std::int64_t booked = ledger("party_id = ?", {data::sql::SqlValue(std::string(row.party.id))});
+      EXPECT_EQ(row.balancePaise, booked) << row.party.name;
+      (booked > 0 ? toGet : toGive) += booked > 0 ? booked : -booked;
+    }
+    const auto home = fixture::firstOf(queries.home().dashboard(today));
+    EXPECT_EQ(home.cashPaise, ledger("account = 'cash'", {}));
+    EXPECT_EQ(home.bankPaise, ledger("account = 'bank'", {}));
+    EXPECT_EQ(home.toGetPaise, toGet);
+    EXPECT_EQ(home.toGivePaise, toGive);
+  }
+  void registersAndGstFollowTheLedger(const DateRange& range) const;
+
+private:
+  data::local::AppDatabase* books_;
+};
+
+// A cancelled or binned document leaves the registers and the GST figures of
+// its own day, while the ledger keeps its rows on that day and mirrors them
+// on the day it was cancelled or binned: so the ledger's side counts the
+// documents that stand. GSTR-2 lists suppliers with a GSTIN only.
+void Books::registersAndGstFollowTheLedger(const DateRange& range) const {
+  const std::string standing = "i.status = 'final'";
+  const ReportDoc sales = build("sales", range);
+  EXPECT_EQ(line(sales, "sales-total"), ledgerIn(range, "'receivables'", salesSide, standing));
+  EXPECT_EQ(labelled(sales, "Taxable value"), -ledgerIn(range, "'sales'", salesSide, standing));
+  const ReportDoc purchases = build("purchases", range);
+  EXPECT_EQ(line(purchases, "purchases-total"), -ledgerIn(range, "'receivables'", buyingSide, standing));
+  const auto gst = data::repositories::ReportQueries(*books_, std::nullopt).gst(range);
+  EXPECT_EQ(gst.output.taxablePaise, -ledgerIn(range, "'sales'", salesSide, standing));
+  EXPECT_EQ(gst.output.cgstPaise, -ledgerIn(range, "'gst_out_cgst'", salesSide, standing));
+  EXPECT_EQ(gst.output.sgstPaise, -ledgerIn(range, "'gst_out_sgst'", salesSide, standing));
+  EXPECT_EQ(gst.output.igstPaise, -ledgerIn(range, "'gst_out_igst'", salesSide, standing));
+  EXPECT_EQ(gst.input.cgstPaise, ledgerIn(range, "'gst_in_cgst'", buyingSide, standing));
+  EXPECT_EQ(gst.input.sgstPaise, ledgerIn(range, "'gst_in_sgst'", buyingSide, standing));
+  EXPECT_EQ(gst.input.igstPaise, ledgerIn(range, "'gst_in_igst'", buyingSide, standing));
+  EXPECT_EQ(line(build("gst-purchases", range), "itc"),
+            ledgerIn(range, "'gst_in_cgst', 'gst_in_sgst', 'gst_in_igst'", buyingSide,
+                     standing + " AND i.party_id IN (SELECT id FROM parties WHERE coalesce(gstin, '') <> '')"));
+}
+
+class BooksAgree : public fixture::BillingFixture, public Books {
+public:
+  BooksAgree() : Books(database) {}
+
   std::string rice;
   std::string creditSale;
   std::string counterSale;
@@ -132,15 +240,8 @@ public:
     shop->documents().cancelBill(cancelledSale, "typed twice");
   }
 
-  // ---- The reference: the ledger and the stock movements
+  // ---- The reference beside the ledger: the stock movements
 
-  std::int64_t ledger(const std::string& where, const std::vector<data::sql::SqlValue>& values) {
-    return integer("SELECT coalesce(sum(debit_paise - credit_paise), 0) FROM ledger_entries WHERE " + where, values);
-  }
-  std::int64_t ledgerIn(const DateRange& range, const std::string& accounts, const std::string& sources) {
-    return ledger("entry_date BETWEEN ? AND ? AND account IN (" + accounts + ") AND source_type IN (" + sources + ")",
-                  {range.from, range.to});
-  }
   std::int64_t moved(const std::string& item, const DateRange& range, const std::string& kinds) {
     return integer("SELECT coalesce(sum(qty_delta_milli), 0) FROM stock_movements WHERE item_id = ? AND "
                    "occurred_on BETWEEN ? AND ? AND kind IN (" + kinds + ")",
@@ -153,49 +254,13 @@ public:
     return out;
   }
 
-  // ---- What the screens and reports read
-
-  ReportDoc build(std::string_view key, const DateRange& range, std::set<std::string> ticks = {}) {
-    ReportParams params;
-    params.range = range;
-    params.today = "2026-04-01";
-    params.seesAll = true;
-    params.ticks = std::move(ticks);
-    data::repositories::ReportQueries queries(database, std::nullopt);
-    static const auto en = l10n::lookupAppLocalizations("en");
-    return reportDef(key)->build(queries, params, *en);
-  }
-  static std::int64_t money(const domain::reports::Cell& cell) { return std::get<MoneyCell>(cell.value()).paise; }
-  static std::int64_t line(const ReportDoc& doc, std::string_view key) {
-    for (const auto& l : doc.summary) {
-      if (l.key == key) return money(l.cell);
-    }
-    ADD_FAILURE() << "no summary line " << key << " in " << doc.title;
-    return 0;
-  }
-  static std::optional<std::int64_t> labelled(const ReportDoc& doc, std::string_view label) {
-    for (const auto& l : doc.summary) {
-      if (l.label.rfind(label, 0) == 0) return money(l.cell);
-    }
-    return std::nullopt;
-  }
-  static const ReportSection& section(const ReportDoc& doc, std::string_view title) {
-    for (const auto& s : doc.sections) {
-      if (s.title == title) return s;
-    }
-    throw std::out_of_range(std::string(title));
-  }
   static std::string text(const domain::reports::Cell& cell) { return cell.csv(); }
   using BillingFixture::text;
   using BillingFixture::line;
-
-  std::vector<data::repositories::BillSummary> bills(const std::string& type, const DateRange& range) {
-    Queries queries(database);
-    return fixture::firstOf(queries.documents().bills(BillFilter{.type = type, .from = range.from, .to = range.to}));
-  }
+  using Books::line;
 };
 
-TEST_F(BooksAgree, PartyBalancesBillsDueAndTheDashboardFollowTheLedger) {
+TEST_F(BooksAgree, PartyBalancesBillsAndTheDashboardFollowTheLedger) {
   Queries queries(database);
   const auto parties = fixture::firstOf(queries.parties().parties());
   ASSERT_EQ(parties.size(), 2u);
@@ -215,6 +280,23 @@ TEST_F(BooksAgree, PartyBalancesBillsDueAndTheDashboardFollowTheLedger) {
   }
   EXPECT_GT(toGet, 0);
   EXPECT_GT(toGive, 0);
+
+  // The bill view shows each bill as the list does, its lines add up to its
+  // total, and its party's balance is the ledger's.
+  for (const char* type : {"sale", "purchase", "credit_note"}) {
+    for (const auto& listed : bills(type, periods[4].range)) {
+      SCOPED_TRACE(listed.billNumber);
+      const auto view = queries.documents().billNow(listed.invoice.id);
+      ASSERT_TRUE(view.has_value());
+      EXPECT_EQ(view->summary, listed);
+      std::int64_t lines = 0;
+      for (const auto& l : view->lines) lines += l.totalPaise;
+      EXPECT_EQ(lines + listed.invoice.roundOffPaise, listed.invoice.totalPaise);
+      if (listed.invoice.partyId) {
+        EXPECT_EQ(view->partyBalancePaise, ledger("party_id = ?", {data::sql::SqlValue(*listed.invoice.partyId)}));
+      }
+    }
+  }
 
   const auto home = fixture::firstOf(queries.home().dashboard("2026-04-01"));
   EXPECT_EQ(home.cashPaise, ledger("account = 'cash'", {}));
@@ -405,6 +487,38 @@ TEST_F(BooksAgree, GstFiguresFollowTheTaxAccountsInEveryPeriod) {
   }
   // The shop did buy with the tax in the cost in March.
   EXPECT_EQ(integer("SELECT count(*) FROM invoices WHERE type = 'purchase' AND tax_in_cost = 1"), 1);
+}
+
+// The report shop's generator at a small size: two firms, edits, cancels,
+// the recycle bin, returns both ways, payments, expenses, money moved to the
+// bank and godown transfers, all as the local store applies them.
+class GeneratedBooksAgree : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    shop_ = new data::repositories::testing::ReportBusiness();
+    shop_->generate(20261218, 75);
+  }
+  static void TearDownTestSuite() {
+    delete shop_;
+    shop_ = nullptr;
+  }
+  static data::repositories::testing::ReportBusiness* shop_;
+};
+data::repositories::testing::ReportBusiness* GeneratedBooksAgree::shop_ = nullptr;
+
+TEST_F(GeneratedBooksAgree, EveryPartyTheTillAndEachDayAndMonthFollowTheLedger) {
+  const Books books(shop_->database);
+  books.partiesAndTillFollowTheLedger("2026-06-14");
+  for (const DateRange& month : {DateRange{"2026-04-01", "2026-04-30"}, DateRange{"2026-05-01", "2026-05-31"},
+                                 DateRange{"2026-06-01", "2026-06-30"}, DateRange{"2026-04-01", "2026-06-30"}}) {
+    SCOPED_TRACE(month.from + " to " + month.to);
+    books.registersAndGstFollowTheLedger(month);
+  }
+  for (int d = 0; d < 75; d += 4) {
+    const std::string day = data::repositories::testing::plusDays("2026-04-01", d);
+    SCOPED_TRACE(day);
+    books.registersAndGstFollowTheLedger({day, day});
+  }
 }
 
 }  // namespace
