@@ -8,7 +8,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -20,6 +19,7 @@
 #include "data/repositories/document_commands.h"
 #include "data/repositories/waiting_for_restore_sync.h"
 #include "features/settings/backup_rules.h"
+#include "../computer_zone.h"
 #include "settings_rig.h"
 
 namespace tamvio::features::settings::testing {
@@ -166,28 +166,8 @@ TEST_F(BackupScreenTest, ThePasswordIsCheckedWhenSavedAndKeptInTheCredentialStor
   EXPECT_EQ(storedPassword(), "ghar ki dukaan");
 }
 
-// The computer's zone for one test; POSIX zone text, so no zone files are needed.
-class ComputerZone {
-public:
-  explicit ComputerZone(const char* zone) : old_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
-    qputenv("TZ", zone);
-    tzset();
-  }
-  ~ComputerZone() {
-    if (had_) qputenv("TZ", old_);
-    else qunsetenv("TZ");
-    tzset();
-  }
-  ComputerZone(const ComputerZone&) = delete;
-  ComputerZone& operator=(const ComputerZone&) = delete;
-
-private:
-  QByteArray old_;
-  bool had_;
-};
-
 TEST_F(BackupScreenTest, ABackupSavedFromThePageOpensWithItsPasswordAndIsNoted) {
-  const ComputerZone utc("UTC0");
+  const features::testing::ComputerZone utc("UTC0");
   setPassword("pen-drive-2026");
   auto* screen = openPage();
   EXPECT_EQ(labelText(screen, "backup-last"), "No backup yet");
