@@ -38,6 +38,7 @@
 #include "l10n/areas/settings.h"
 #include "l10n/date_texts.h"
 #include "platform/platform_services.h"
+#include "ui/business_time.h"
 #include "ui/busy_indicator.h"
 #include "ui/busy_run.h"
 #include "ui/buttons.h"
@@ -263,7 +264,7 @@ BackupScreen::BackupScreen(app::PageContext& context, QWidget* parent) : QWidget
 BackupScreen::~BackupScreen() { *alive_ = false; }
 
 QString BackupScreen::timeText(core::Moment moment) const {
-  const QDateTime at = QDateTime::fromMSecsSinceEpoch(core::toMillis(moment));
+  const QDateTime at = ui::businessDateTime(moment);
   const QDate day = at.date();
   const std::chrono::year_month_day date{std::chrono::year{day.year()},
                                          std::chrono::month{static_cast<unsigned>(day.month())},

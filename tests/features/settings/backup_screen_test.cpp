@@ -19,6 +19,7 @@
 #include "data/repositories/document_commands.h"
 #include "data/repositories/waiting_for_restore_sync.h"
 #include "features/settings/backup_rules.h"
+#include "../computer_zone.h"
 #include "settings_rig.h"
 
 namespace tamvio::features::settings::testing {
@@ -176,6 +177,7 @@ TEST_F(BackupScreenTest, ThePasswordIsCheckedWhenSavedAndKeptInTheCredentialStor
 }
 
 TEST_F(BackupScreenTest, ABackupSavedFromThePageOpensWithItsPasswordAndIsNoted) {
+  const features::testing::ComputerZone utc("UTC0");
   setPassword("pen-drive-2026");
   auto* screen = openPage();
   EXPECT_EQ(labelText(screen, "backup-last"), "No backup yet");
@@ -192,6 +194,8 @@ TEST_F(BackupScreenTest, ABackupSavedFromThePageOpensWithItsPasswordAndIsNoted) 
   runUntil([&] { return labelText(screen, "backup-last").startsWith("Last backup: "); });
   EXPECT_TRUE(labelText(screen, "backup-last").endsWith(", Asha Stores 2026-04-15.billingbackup"))
       << labelText(screen, "backup-last").toStdString();
+  // The shop's clock, whatever the computer's zone: 06:30 UTC is noon in India.
+  EXPECT_TRUE(labelText(screen, "backup-last").contains(" 12:00 PM, ")) << labelText(screen, "backup-last").toStdString();
   ASSERT_FALSE(services.savedNames.empty());
   EXPECT_EQ(services.savedNames.back(), "Asha Stores 2026-04-15.billingbackup");
   // The save dialog and the restore's open dialog name the file type alike.
