@@ -30,6 +30,7 @@
 #include "l10n/areas/reportscreen.h"
 #include "platform/platform_services.h"
 #include "platform/preferences.h"
+#include "ui/business_time.h"
 #include "ui/busy_indicator.h"
 #include "ui/busy_run.h"
 #include "ui/card.h"
@@ -329,7 +330,7 @@ void ReportScreen::updateSyncLine() {
   std::string line = texts.figuresFromDevice();
   const auto status = p.context.syncStatus != nullptr ? p.context.syncStatus->status() : std::nullopt;
   if (status && status->lastSync) {
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(core::toMillis(*status->lastSync));
+    const QDateTime at = ui::businessDateTime(core::toMillis(*status->lastSync));  // the shop's clock, as its files
     const QString time = QLocale(qtext(texts.localeName())).toString(at.time(), QLocale::ShortFormat);
     line = texts.lastSynced(time.toStdString()) + " · " + line;
   }
