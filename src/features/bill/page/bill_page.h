@@ -71,6 +71,9 @@ protected:
 private:
   struct Parts;
   QCoro::Task<void> start();
+  // The keyboard to the product cell of the active bill's first empty row.
+  void focusFirstEmptyRow();
+  void chainBlocks();
   QCoro::Task<void> fillForEditing(std::string id);
   QCoro::Task<void> fillFromDocument(BillDraft* draft, std::string id);
   QCoro::Task<void> closeTab(std::size_t index);
