@@ -63,6 +63,7 @@
 #include "ui/dialog_frame.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/leave_guard.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
@@ -169,6 +170,8 @@ struct ItemFormScreen::Parts {
   std::string datesLocale;
   std::shared_ptr<app::LiveView<std::vector<data::repositories::ItemStock>>> shopItems;
   bool loadStarted = false;
+  std::optional<ItemFormValues> started;  // the form once opened and read: what leaving would lose is measured against it
+  bool asking = false;                    // the leave question is open
   bool missing = false;  // editing an id with no item
   bool saving = false;
   bool moreOpen = false;
@@ -364,6 +367,7 @@ ItemFormScreen::ItemFormScreen(app::PageContext& context, std::optional<std::str
     : QWidget(parent), parts_(std::make_unique<Parts>(context)) {
   setObjectName("item-form");
   new ui::MessageBarHost(this);
+  new ui::LeaveGuard(this, [this] { return mayLeave(); });
   parts_->itemId = std::move(itemId);
   parts_->moreOpen = barcode.has_value();
   parts_->values.openingDate = core::BusinessDate::today(context.clock);
@@ -1137,6 +1141,28 @@ void ItemFormScreen::showEvent(QShowEvent* event) {
   parts_->loadStarted = true;
   load();
   if (parts_->isNew()) parts_->name->setFocus();
+  // After the reads that load queued: the form as it opened, before any typing.
+  QTimer::singleShot(0, this, [self = QPointer<ItemFormScreen>(this)] {
+    if (self) self->parts_->started = self->parts_->gather();
+  });
+}
+
+QCoro::Task<bool> ItemFormScreen::mayLeave() {
+  Parts& p = *parts_;
+  if (p.asking) co_return false;
+  if (p.saving || !p.started || p.missing || p.gather() == *p.started) co_return true;
+  QPointer<ItemFormScreen> self(this);
+  const l10n::ItemsTexts& texts = p.texts();
+  p.asking = true;
+  auto asking = ui::askLeaving(this, {.key = "item-leave",
+                                      .title = qtext(texts.leavePartyTitle()),
+                                      .body = qtext(texts.leaveItemBody()),
+                                      .keep = qtext(texts.keepEditing()),
+                                      .leave = qtext(texts.leave())});
+  const bool yes = co_await std::move(asking);
+  if (!self) co_return false;
+  self->parts_->asking = false;
+  co_return yes;
 }
 
 // Three reads that may finish in any order: prices show under whatever

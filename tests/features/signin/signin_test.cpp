@@ -502,6 +502,25 @@ void pressByKeyboard(const std::string& name) {
   ADD_FAILURE() << name << " cannot be reached with Tab";
 }
 
+// A tap on the development-code tile hands the keyboard back to the code
+// field, so Enter logs in without another click.
+TEST_F(SignInPages, EnterAfterTappingTheCodeTileLogsIn) {
+  launch();
+  ASSERT_TRUE(on("LoginScreen"));
+  type("phone", ownerDigits);
+  enter("phone");
+  ASSERT_TRUE(until([&] { return shows("code"); })) << message();
+  auto* tile = find<QAbstractButton>("dev-code");
+  ASSERT_NE(tile, nullptr);
+  QTest::mouseClick(tile, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(textOf("code"), server->lastCode(ownerPhone).value());
+  EXPECT_FALSE(state().pendingLogin()) << "the tap itself logs nobody in";
+  ASSERT_EQ(QApplication::focusWidget(), find("code"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_TRUE(on("PinSetupScreen")) << message();
+}
+
 TEST_F(SignInPages, TheWholeWayByKeyboardAlone) {
   launch();
   ASSERT_TRUE(on("LoginScreen"));

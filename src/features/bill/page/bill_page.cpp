@@ -43,6 +43,7 @@
 #include "features/common/nav_groups.h"
 #include "l10n/areas/bill_page.h"
 #include "l10n/areas/display.h"
+#include "ui/focus_chain.h"
 #include "ui/busy_indicator.h"
 #include "ui/buttons.h"
 #include "display/document_kind_words.h"
@@ -130,6 +131,7 @@ struct BillPage::Parts {
   std::map<std::string, Watch> batchWatches;
   std::optional<Watch> costs;  // held while margins show
   std::vector<app::Listening> listenings;
+  std::vector<QWidget*> chained;  // the Tab stops as last put in order
   bool again = false;
 };
 
@@ -242,6 +244,7 @@ BillPage::BillPage(app::PageContext& context, BillPageArgs args, QWidget* parent
   // The blocks.
   auto* scroll = new QScrollArea;
   scroll->setObjectName("bp-scroll");
+  scroll->setFocusPolicy(Qt::NoFocus);  // no Tab stop of its own: it follows the focused field
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   auto* body = new QWidget;
@@ -419,6 +422,10 @@ QCoro::Task<void> BillPage::start() {
   }
   loadNumber();
   touch();
+  // Once the grid has its rows: what is typed or scanned first goes on the bill.
+  QTimer::singleShot(0, this, [guard] {
+    if (guard && guard->shown()) guard->focusFirstEmptyRow();
+  });
 }
 
 void BillPage::refuseEditing(std::string why) {
@@ -427,6 +434,8 @@ void BillPage::refuseEditing(std::string why) {
   // With other tabs open the page shows the active one, not the refusal page.
   if (draft() != nullptr) ui::showMessage(this, context_.texts(), qtext(*refusal_));
 }
+
+void BillPage::focusFirstEmptyRow() { parts_->grid->takeFocus(); }
 
 QCoro::Task<void> BillPage::fillForEditing(std::string id) {
   QPointer<BillPage> guard(this);
@@ -655,6 +664,33 @@ void BillPage::build() {
     for (BillBlock* block : {p.customer, p.details, p.grid, p.payments, p.totals}) block->rebuild();
     if (!p.again) break;
   }
+  chainBlocks();
+}
+
+// Rows and headings are made long after the blocks around them, so the
+// window's chain would send Tab from the details past the grid: the stops go
+// block by block, as the page shows them, and on to the bottom buttons.
+void BillPage::chainBlocks() {
+  Parts& p = *parts_;
+  std::vector<QWidget*> stops;
+  for (BillBlock* block : {p.customer, p.details, p.grid, p.payments, p.totals}) {
+    const std::vector<QWidget*> held = block->tabStops();
+    stops.insert(stops.end(), held.begin(), held.end());
+  }
+  stops.push_back(p.previewButton);
+  stops.push_back(p.create);
+  if (stops == p.chained) return;
+  ui::chainFocus(stops);
+  p.chained = std::move(stops);
+}
+
+std::vector<QWidget*> BillBlock::tabStops() const {
+  std::vector<QWidget*> stops;
+  // The chain goes round the whole window; what the block holds may stand anywhere in it.
+  for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+    if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->focusProxy() == nullptr) stops.push_back(w);
+  }
+  return stops;
 }
 
 void BillPage::showTabs() {

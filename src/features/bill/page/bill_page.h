@@ -71,6 +71,9 @@ protected:
 private:
   struct Parts;
   QCoro::Task<void> start();
+  // The keyboard to the product cell of the active bill's first empty row.
+  void focusFirstEmptyRow();
+  void chainBlocks();
   QCoro::Task<void> fillForEditing(std::string id);
   // The bill of the edit route is not opened: says why, in place of the page
   // or, while other tabs are open, over them.

@@ -150,7 +150,7 @@ std::optional<ScanHit> findProduct(std::string_view text, const ItemStockList& i
     only = &product;
     if (++named > 1) break;
   }
-  if (named == 1) return ScanHit{only, typed.qtyMilli};
+  if (named == 1) return ScanHit{.product = only, .qtyMilli = typed.qtyMilli, .byName = true};
   if (named > 1 || supplierSide || !serialOwner) return std::nullopt;
   const auto owner = serialOwner(domain::serials::Serials::normalize(typed.name));
   if (!owner) return std::nullopt;

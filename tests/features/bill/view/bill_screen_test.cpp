@@ -452,6 +452,24 @@ TEST_F(BillView, CancelsWithTheReasonAndTheViewFollows) {
   EXPECT_EQ(graph->queries().documents().billNow(kept)->summary.invoice.status, "final");
 }
 
+// Enter in the reason does what the red button does: the bill is cancelled
+// with the reason typed, never kept without a word.
+TEST_F(BillView, EnterInTheCancelReasonCancelsTheBill) {
+  const std::string id = document("sale");
+  open("/bill/" + id);
+  click("cancel-bill");
+  BusinessRig::runUntil([] { return dialogShown("cancel-bill-dialog"); });
+  QWidget* typing = QApplication::focusWidget();
+  ASSERT_NE(typing, nullptr);
+  EXPECT_EQ(typing->objectName().toStdString(), "cancel-reason") << "the reason does not have the keyboard";
+  QTest::keyClicks(typing, "Typed twice");
+  QTest::keyClick(typing, Qt::Key_Return);
+  letItSettle();
+  EXPECT_FALSE(dialogShown("cancel-bill-dialog"));
+  EXPECT_EQ(graph->queries().documents().billNow(id)->summary.invoice.status, "cancelled");
+  EXPECT_EQ(labelText("bill-status-subtitle").toStdString(), "Typed twice");
+}
+
 // A change of the bill underneath sets the page in place: the button the
 // keyboard is on stays the same widget and keeps the focus.
 TEST_F(BillView, AChangeUnderneathKeepsTheFocusedButton) {
