@@ -74,8 +74,7 @@ const std::string& itemListSql() {
 void addVariantsToParents(sql::Connection& connection, StockTotals& totals, const std::string& sql,
                           const std::vector<sql::SqlValue>& arguments) {
   eachRow(connection, sql, arguments, [&](const sql::Statement& row) {
-    const auto own = totals.own.find(row.text(0));
-    if (own != totals.own.end()) totals.variants[row.text(1)] += own->second;
+    if (const std::int64_t* own = totals.ownSum(row.text(0))) totals.variants[row.text(1)] += *own;
   });
 }
 
@@ -183,12 +182,38 @@ LiveQuery<StockTotals> ItemReads::stockTotals() const {
   struct Kept : KeptStock {
     using KeptStock::KeptStock;
     std::size_t expectedItems() const { return own ? own->size() : 1024; }
+    // A copy of `own` taken at the last full read, shared by the totals
+    // handed out, and the items moved since, with their sums then.
+    std::shared_ptr<const std::unordered_map<std::string, std::int64_t>> base;
+    std::unordered_map<std::string, std::int64_t> since;
   };
   auto kept = std::make_shared<Kept>(*database_);
   return liveView(*database_, tablesOf<local::Item, local::StockMovement>(), [kept](sql::Connection& connection) {
     const bool following = kept->own.has_value() && !connection.inTransaction();
     StockTotals totals;
-    totals.own = keptStock(connection, *kept);
+    const auto& own = keptStock(connection, *kept);
+    if (!following || kept->allStock) {
+      // Inside a transaction the sums are passing: handed out whole, the shared copy left as it was.
+      if (connection.inTransaction()) {
+        totals.own = own;
+      } else {
+        kept->base = std::make_shared<const std::unordered_map<std::string, std::int64_t>>(own);
+        kept->since.clear();
+        totals.base = kept->base;
+      }
+    } else {
+      for (const std::string& item : kept->changedStock) {
+        const auto sum = own.find(item);
+        kept->since.insert_or_assign(item, sum == own.end() ? 0 : sum->second);  // 0: none left, not the old sum
+      }
+      // Taken again once the moved items are many, so that a read never copies more than a share of them.
+      if (kept->since.size() > 256 + own.size() / 8) {
+        kept->base = std::make_shared<const std::unordered_map<std::string, std::int64_t>>(own);
+        kept->since.clear();
+      }
+      totals.own = kept->since;
+      totals.base = kept->base;
+    }
     addVariantsToParents(connection, totals, variantSql, {});
     if (following && !kept->allStock) {
       std::set<std::string> moved(kept->changedStock.begin(), kept->changedStock.end());
