@@ -36,7 +36,6 @@
 #include "data/repositories/item_commands.h"
 #include "data/repositories/item_reads.h"
 #include "data/repositories/item_stock.h"
-#include "data/repositories/place_reads.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/settings_commands.h"
 #include "data/repositories/settings_reads.h"
@@ -50,6 +49,7 @@
 #include "features/items/hsn_suggestions.h"
 #include "features/items/item_form_model.h"
 #include "features/items/sticker_dialog.h"
+#include "features/items/stock_place_choice.h"
 #include "features/items/mixed_qty.h"
 #include "features/common/margin_rules.h"
 #include "features/common/pickers/unit_picker.h"
@@ -250,7 +250,7 @@ struct ItemFormScreen::Parts {
   FormField openingCost;
   QLineEdit* openingCostEdit = nullptr;
   FormField openingGodown;
-  QComboBox* godown = nullptr;
+  StockPlaceChoice* godown = nullptr;
   QPushButton* openingDate = nullptr;
   QPushButton* adjust = nullptr;
   FormField location;
@@ -320,8 +320,7 @@ struct ItemFormScreen::Parts {
       for (std::size_t i = 0; i < mixed->levels().size(); ++i) v.openingMixed.push_back(fieldText(mixed->field(i)));
     }
     v.openingCost = fieldText(openingCostEdit);
-    const QString place = godown->currentData().toString();
-    v.openingGodownId = place.isEmpty() ? std::nullopt : std::optional<std::string>(place.toStdString());
+    v.openingGodownId = godown->place();
     v.location = fieldText(locationEdit);
     v.category = category->text().toStdString();
     const QString schedule = drug->currentData().toString();
@@ -775,19 +774,11 @@ void ItemFormScreen::build() {
   p.openingCost.row->insertWidget(0, suffixLabel(qtext(texts.discountInRupees()), "item-opening-cost-prefix", p.openingCost.holder));
   p.openingRow->addWidget(p.openingCost.holder, 1, Qt::AlignTop);
   opening->addWidget(quantityHolder);
-  p.godown = new QComboBox;
-  p.godown->setObjectName("item-opening-godown");
-  p.godown->addItem(qtext(texts.godownShop()), QString());
+  p.godown = new StockPlaceChoice(p.context, "item-opening-godown");
   p.openingGodown = formField(p.opening, "item-opening-godown", qtext(texts.openingStockIn()), p.godown);
   opening->addWidget(p.openingGodown.holder);
-  try {
-    for (const auto& place : adjustGodowns(app::runOnce(p.context.graph.queries().places().godowns()),
-                                           p.context.graph.currentFirmId(), p.context.graph.grid())) {
-      p.godown->addItem(qtext(place.name), qtext(place.id));
-    }
-  } catch (const app::NoBusinessOpen&) {
-    // No places to offer: the stock goes to the main godown.
-  }
+  // A godown coming or going shows or hides the choice.
+  p.godown->setOnRefilled([this] { parts_->openingGodown.holder->setVisible(parts_->godown->offersGodowns()); });
   p.openingDate = ui::pickerButton({}, "text", "item-opening-date", p.opening);
   opening->addWidget(p.openingDate, 0, Qt::AlignLeft);
   connect(p.openingDate, &QPushButton::clicked, this, [this] { chooseOpeningDate(); });
@@ -1078,7 +1069,7 @@ void ItemFormScreen::refresh() {
     p.openingStockSuffix->setText(baseUnit);
     p.openingCost.holder->setVisible(p.facts.seesCost);
     p.openingCost.caption->setText(qtext(texts.openingCost(p.values.units.base)));
-    p.openingGodown.holder->setVisible(p.godown->count() > 1);
+    p.openingGodown.holder->setVisible(p.godown->offersGodowns());
     // The day in the language's own "yMMMd" form.
     const QDate date = QDate::fromString(qtext(p.values.openingDate), Qt::ISODate);
     if (!p.dates || p.datesLocale != texts.localeName()) {
@@ -1277,6 +1268,7 @@ void ItemFormScreen::retranslate() {
   const std::size_t rows = p.batchEdits.size();
   const std::vector<std::string> mixedTexts = p.values.openingMixed;
   const bool focused = p.name->hasFocus();
+  const bool godownPicked = p.godown->picked();
   delete p.scroll;  // with every field
   delete layout();
   p.batchEdits.clear();
@@ -1294,7 +1286,8 @@ void ItemFormScreen::retranslate() {
   p.serialsEdit->setPlainText(qtext(p.values.openingSerials));
   p.openingStockEdit->setText(qtext(p.values.openingStock));
   p.openingCostEdit->setText(qtext(p.values.openingCost));
-  Parts::setData(p.godown, p.values.openingGodownId);
+  // A place left to the counter godown keeps following it.
+  if (godownPicked) p.godown->setPlace(p.values.openingGodownId);
   refresh();
   if (p.mixed != nullptr && p.mixed->levels().size() == mixedTexts.size()) {
     for (std::size_t i = 0; i < mixedTexts.size(); ++i) p.mixed->field(i)->setText(qtext(mixedTexts[i]));

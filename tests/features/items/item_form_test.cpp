@@ -28,6 +28,7 @@
 #include "data/repositories/item_stock.h"
 #include "data/repositories/queries.h"
 #include "../common/pickers/picker_rig.h"
+#include "stock_places.h"
 
 namespace tamvio::features::items {
 namespace {
@@ -328,6 +329,58 @@ TEST_F(ItemFormTest, AnUnreadableOpeningQuantityKeepsTheFormOpen) {
   click("item-save");
   ASSERT_TRUE(saved.has_value());
   EXPECT_EQ(read(*saved).stockMilli, 2500);
+}
+
+// The opening stock goes where the bill page's sales come from: no choice
+// with one stock, else the godowns in use, starting on the counter godown.
+TEST_F(ItemFormTest, TheOpeningGodownFollowsTheSwitchAndStartsOnTheCounterGodown) {
+  const auto places = stockplaces::StockPlaces::make(*graph);
+  int made = 0;
+  for (const auto& c : stockplaces::placeCases()) {
+    SCOPED_TRACE(c.what);
+    stockplaces::arrange(*graph, places, c);
+    open();
+    EXPECT_EQ(shows("item-opening-godown"), !c.offered.empty());
+    auto* godown = find<QComboBox>("item-opening-godown");
+    if (!c.offered.empty()) {
+      std::vector<std::string> entries;
+      for (int i = 0; i < godown->count(); ++i) entries.push_back(godown->itemText(i).toStdString());
+      EXPECT_EQ(entries, c.offered);
+      EXPECT_EQ(godown->currentText().toStdString(), c.shown);
+    }
+    type("item-name", QString("Rope %1").arg(++made));
+    type("item-sale-price", "15");
+    type("item-opening-stock", "4");
+    click("item-save");
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(stockplaces::movedInto(*graph, *saved),
+              (std::vector<std::optional<std::string>>{stockplaces::idOf(places, c.recorded)}));
+    delete form;
+    form = nullptr;
+    saved.reset();
+  }
+}
+
+// A godown coming into use while the form is open is offered at once, and
+// one picked by keys takes the opening stock.
+TEST_F(ItemFormTest, AGodownPickedByKeysTakesTheOpeningStock) {
+  const auto places = stockplaces::StockPlaces::make(*graph);
+  stockplaces::arrange(*graph, places, stockplaces::placeCases().at(0));  // one stock while the form opens
+  open();
+  EXPECT_FALSE(shows("item-opening-godown"));
+  stockplaces::arrange(*graph, places, stockplaces::placeCases().at(1));
+  runUntil([this] { return shows("item-opening-godown"); });
+  auto* godown = find<QComboBox>("item-opening-godown");
+  EXPECT_EQ(godown->currentText(), "Back room");
+  type("item-name", "Jute rope");
+  type("item-sale-price", "15");
+  type("item-opening-stock", "4");
+  godown->setFocus();
+  QTest::keyClick(godown, Qt::Key_Down);
+  EXPECT_EQ(godown->currentText(), "Delivery van");
+  click("item-save");
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(stockplaces::movedInto(*graph, *saved), (std::vector<std::optional<std::string>>{places.van}));
 }
 
 TEST_F(ItemFormTest, TheNewIdCanBeAwaited) {
