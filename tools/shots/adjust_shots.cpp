@@ -17,10 +17,14 @@ namespace tamvio::shots {
 // mistyped piece field.
 QWidget* adjustStockShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
+  // Godowns need several firms on; the switch makes the books anew, so they are taken after it.
+  page->graph().repository()->places().setMultiFirm(true);
   auto books = page->graph().repository();
   books->places().setMultiGodown(true);
-  const std::string back = books->places().saveGodown({{"name", "Back room"}, {"kind", "godown"}}, std::nullopt);
-  books->places().saveGodown({{"name", "Delivery van"}, {"kind", "van"}}, std::nullopt);
+  const std::string firm = page->graph().currentFirmId().value();
+  const std::string back =
+      books->places().saveGodown({{"name", "Back room"}, {"kind", "godown"}, {"firm_id", firm}}, std::nullopt);
+  books->places().saveGodown({{"name", "Delivery van"}, {"kind", "van"}, {"firm_id", firm}}, std::nullopt);
   page->graph().counterGodown().set(back);
   QApplication::processEvents();
   auto* dialog = new features::items::AdjustStockDialog(
