@@ -136,6 +136,14 @@ QWidget* transactionsShot(ShotContext& shot) {
   return page;
 }
 
+// The owner chose shared numbers: one series for every computer, given by the server.
+QWidget* transactionsSharedShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  page->graph().repository()->settings().saveSharedNumbering(true);
+  page->column()->addWidget(new features::setup::TransactionsScreen(page->context()));
+  return page;
+}
+
 // Points on, earning one per 200 rupees.
 QWidget* loyaltyShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
