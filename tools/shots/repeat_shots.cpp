@@ -11,6 +11,7 @@
 #include "data/repositories/document_commands.h"
 #include "data/repositories/party_commands.h"
 #include "data/repositories/queries.h"
+#include "data/repositories/settings_commands.h"
 #include "features/bill/repeat/repeat_bills_screen.h"
 #include "features/bill/repeat/schedule_dialog.h"
 #include "platform/credential_store.h"
@@ -91,20 +92,22 @@ QWidget* repeatBillsShot(ShotContext& shot) {
   return page;
 }
 
-// The three templates and a weekly one whose every bill is refused (a line
-// of less than nothing): its tile lists the six Mondays it could not make.
+// The three templates and a weekly tiffin bill from 9 March, with the books
+// closed up to 31 March before the maker ran: April's Mondays are made, and the
+// tile lists the four March ones it could not make.
 QWidget* repeatBillsOwedShot(ShotContext& shot) {
   auto* page = new MakerShotPage(shot);
   threeTemplates(*page);
-  auto& books = *page->graph().repository();
-  const std::string dairy = books.parties().addParty("Annapurna Tiffin Service and Caterers", std::nullopt, {});
-  data::repositories::BillLine refused = rentLine("Curd 5 kg tub", 32000);
-  refused.unit = "pcs";
-  refused.qtyMilli = -1000;
-  books.documents().saveRepeatBill(std::nullopt, {refused}, std::nullopt, dairy,
+  const auto books = page->graph().repository();  // held: the closing makes the graph's books anew
+  const std::string tiffin = books->parties().addParty("Annapurna Tiffin Service and Caterers", std::nullopt, {});
+  data::repositories::BillLine meals = rentLine("Lunch tiffin, 6 days", 90000);
+  meals.unit = "week";
+  books->documents().saveRepeatBill(std::nullopt, {meals}, std::nullopt, tiffin,
                                    RepeatSchedule{.frequency = RepeatFrequency::weekly, .weekday = 1,
                                                   .monthDay = std::nullopt, .startOn = "2026-03-09",
                                                   .endOn = std::nullopt});
+  books->settings().closeBooks("2026-03-31");
+  QApplication::processEvents();  // the graph's books follow the closing
   page->column()->addWidget(new features::repeat::RepeatBillsScreen(page->context(), page));
   app::detached(page->work().repeatMaker()->run(), [](std::exception_ptr) {});
   for (int round = 0; round < 4; ++round) QApplication::processEvents();
