@@ -1,5 +1,6 @@
 #include "bill_page_shots.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 
 #include "app/providers/live_views.h"
@@ -35,8 +36,8 @@ features::billpage::BillPage* billPageOn(ShotBusiness* page, features::billpage:
 }
 
 // The first products of the sample shop on the draft, as chosen in the grid,
-// two of each, then a product typed by name.
-void fillRows(features::billpage::BillPage* screen, std::size_t count) {
+// two of each, then a product typed by name, at ₹35 or at no price.
+void fillRows(features::billpage::BillPage* screen, std::size_t count, bool typedPriced = true) {
   namespace billpage = features::billpage;
   billpage::BillDraft* draft = screen->draft();
   if (draft == nullptr) return;
@@ -53,9 +54,11 @@ void fillRows(features::billpage::BillPage* screen, std::size_t count) {
   billpage::BillRow& typed = *draft->rows.back();
   typed.typedName = "Gift wrap roll";
   typed.productText = typed.typedName;
-  typed.pricePaise = 3500;
-  typed.priceText = "35";
-  typed.priceByHand = true;
+  if (typedPriced) {
+    typed.pricePaise = 3500;
+    typed.priceText = "35";
+    typed.priceByHand = true;
+  }
   screen->touch();
 }
 
@@ -93,6 +96,22 @@ QWidget* billPageFullPurchaseShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
   fillRows(billPageOn(page, {.kind = domain::documents::DocumentKind::purchase, .party = firstParty(page, true)}), 2);
   return page;
+}
+
+// A cash sale with a typed line left at no price, saved: the page asks first.
+QWidget* billPageUnpricedShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  auto* screen = billPageOn(page, {.kind = domain::documents::DocumentKind::sale, .cash = true});
+  showFirst(page, {1280, 800});
+  fillRows(screen, 1, false);
+  // Paid in full in cash, so that nothing is left to ask but the price.
+  if (const auto* shown = screen->preview(); shown != nullptr && screen->draft() != nullptr) {
+    screen->draft()->paidText = std::to_string(shown->totalPaise / 100) + "." +
+                                std::to_string(shown->totalPaise % 100 / 10) + std::to_string(shown->totalPaise % 10);
+    screen->touch();
+  }
+  if (auto* save = screen->findChild<QAbstractButton*>("bp-create")) save->click();
+  return askedOver(page, "unpriced");
 }
 
 QWidget* billPageEditShot(ShotContext& shot) {

@@ -16,5 +16,7 @@ QWidget* billPageFullSaleShot(ShotContext& context);
 QWidget* billPageFullPurchaseShot(ShotContext& context);
 // A saved sale open for editing.
 QWidget* billPageEditShot(ShotContext& context);
+// A cash sale with a line at no price, asking before the save.
+QWidget* billPageUnpricedShot(ShotContext& context);
 
 }  // namespace tamvio::shots

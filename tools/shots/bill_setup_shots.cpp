@@ -1,6 +1,7 @@
 #include "bill_setup_shots.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
 
@@ -61,6 +62,22 @@ QWidget* itemSettingsDrawerShot(ShotContext& shot) {
     page->embed(drawer, QRect(page->width() - 480, 0, 480, page->height()));
   }
   return page;
+}
+
+// The drawer with a switch changed, closed as Esc closes it: it asks before the change is dropped.
+QWidget* itemSettingsLeaveShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  withSettings(*page);
+  auto* form = new features::items::ItemFormScreen(page->context(), std::nullopt, std::nullopt, "Toor dal");
+  page->column()->addWidget(form);
+  showFirst(page, {1100, 900});
+  app::detached(openedTask(features::setup::showItemSettingsDrawer(form, page->context())), [](std::exception_ptr) {});
+  for (int round = 0; round < 4; ++round) QApplication::processEvents();
+  auto* drawer = form->findChild<QDialog*>("item-settings-drawer");
+  if (drawer == nullptr) return page;
+  if (auto* description = drawer->findChild<QCheckBox*>("ps-description")) description->click();
+  drawer->reject();
+  return askedOver(page, "item-settings-leave-dialog");
 }
 
 // Charges on: packing taxed at 18 %, making charges by percent, a SAC typed a digit short.

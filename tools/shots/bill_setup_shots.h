@@ -10,6 +10,8 @@ namespace tamvio::shots {
 
 QWidget* productSettingsShot(ShotContext& context);
 QWidget* itemSettingsDrawerShot(ShotContext& context);
+// The drawer with a switch changed, asking before the change is dropped.
+QWidget* itemSettingsLeaveShot(ShotContext& context);
 QWidget* chargesDialogShot(ShotContext& context);
 QWidget* documentNamesShot(ShotContext& context);
 QWidget* printerTileShot(ShotContext& context);

@@ -79,4 +79,15 @@ QWidget* itemFormEditShot(ShotContext& shot) {
   return page;
 }
 
+// A new product with only its name typed, left by Esc: the form asks first.
+QWidget* itemLeaveShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  auto* form = new features::items::ItemFormScreen(page->context(), std::nullopt, std::nullopt, std::nullopt);
+  page->column()->addWidget(form);
+  showFirst(page, {800, 700});
+  form->findChild<QLineEdit*>("item-name")->setText("Kaju katli 500 g");
+  askToLeave(form);
+  return askedOver(page, "item-leave-dialog");
+}
+
 }  // namespace tamvio::shots

@@ -10,5 +10,7 @@ namespace tamvio::shots {
 QWidget* itemFormNewShot(ShotContext& context);
 QWidget* itemFormNewEndShot(ShotContext& context);
 QWidget* itemFormEditShot(ShotContext& context);
+// A new product with a typed name, asking before it is left.
+QWidget* itemLeaveShot(ShotContext& context);
 
 }  // namespace tamvio::shots

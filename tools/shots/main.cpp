@@ -16,9 +16,13 @@
 
 namespace {
 
-// The offscreen platform's notes about window hints say nothing about the screens.
+// The offscreen platform's notes about window hints, and about a shown dialog
+// drawn inside its page, say nothing about the screens.
 void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.contains("propagateSizeHints") || message.contains("XDG_RUNTIME_DIR")) return;
+  if (message.contains("propagateSizeHints") || message.contains("XDG_RUNTIME_DIR") ||
+      message.contains("does not support setParent")) {
+    return;
+  }
   qt_message_output(type, context, message);
 }
 

@@ -69,6 +69,18 @@ QWidget* partyFormEditErrorShot(ShotContext& shot) {
   return page;
 }
 
+// A new customer with a name and phone typed, left by its back arrow: the form asks first.
+QWidget* partyLeaveShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  auto* form = new features::parties::PartyFormScreen(page->context(), std::nullopt, std::nullopt, page);
+  page->column()->addWidget(form);
+  showFirst(page, {800, 700});
+  form->findChild<QLineEdit*>("party-name")->setText("Nisha Verma");
+  if (auto* phone = form->findChild<QLineEdit*>("party-phone")) phone->setText("98220 45678");
+  if (auto* back = form->findChild<QAbstractButton*>("back")) back->click();
+  return askedOver(page, "party-leave-dialog");
+}
+
 QWidget* partyChooserShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
   fullParty(*page);

@@ -13,5 +13,7 @@ QWidget* partiesEmptyShot(ShotContext& context);
 QWidget* partyFormNewShot(ShotContext& context);
 QWidget* partyFormEditErrorShot(ShotContext& context);
 QWidget* partyChooserShot(ShotContext& context);
+// A new customer with typed details, asking before it is left.
+QWidget* partyLeaveShot(ShotContext& context);
 
 }  // namespace tamvio::shots

@@ -20,13 +20,6 @@
 
 namespace tamvio::shots {
 
-void placeDialog(ShotBusiness& page, QWidget* dialog) {
-  page.embed(dialog, QRect(QPoint(24, 24), dialog->sizeHint()));
-  QApplication::processEvents();
-  dialog->resize(dialog->width(), dialog->layout()->totalHeightForWidth(dialog->width()));
-  page.resize(dialog->width() + 48, dialog->height() + 48);
-}
-
 QWidget* pressedDialog(ShotBusiness* page, QWidget* screen, const char* button, const char* name) {
   page->resize(page->size().isEmpty() ? QSize(1000, 800) : page->size());
   QApplication::processEvents();

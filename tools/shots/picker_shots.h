@@ -8,8 +8,6 @@ namespace tamvio::shots {
 
 class ShotBusiness;
 
-// The dialog drawn 24 from the page's top left, as tall as its content at its width.
-void placeDialog(ShotBusiness& page, QWidget* dialog);
 // Presses the screen's button and draws the dialog it opened inside the page.
 QWidget* pressedDialog(ShotBusiness* page, QWidget* screen, const char* button, const char* name);
 

@@ -7,6 +7,8 @@
 namespace tamvio::shots {
 
 QWidget* repeatBillsShot(ShotContext& context);
+// With a template whose dates the maker was refused (books closed), listed on its tile.
+QWidget* repeatBillsOwedShot(ShotContext& context);
 QWidget* scheduleDialogShot(ShotContext& context);
 
 }  // namespace tamvio::shots

@@ -208,21 +208,20 @@ std::vector<Screen> screens() {
       {"bill-page-full-purchase-900", {900, 1100}, billPageFullPurchaseShot},
       {"bill-page-edit-wide", {1280, 900}, billPageEditShot},
       {"bill-page-edit-900", {900, 1100}, billPageEditShot},
+      {"bill-page-unpriced", {}, billPageUnpricedShot},
       {"bill-view-wide", {1248, 1200}, billViewShot},
       {"bill-view-narrow", {420, 1500}, billViewShot},
       {"bill-view-1280x720", {1280, 720}, billViewShot},
       {"bill-view-1366x768", {1366, 768}, billViewShot},
       {"bill-view-cancelled", {720, 1000}, billViewCancelledShot},
       {"bill-view-binned", {720, 1000}, billViewBinnedShot},
+      {"bill-view-no-printer", {}, billViewNoPrinterShot},
       // The return screen of a party's sale, a walk-in sale and a supplier bill.
       {"return-wide", {1248, 1000}, returnShot},
       {"return-narrow", {420, 1300}, returnShot},
       {"return-walk-in", {720, 1100}, returnWalkInShot},
       {"return-refund-account", {720, 1100}, returnRefundAccountShot},
       {"return-supplier-narrow", {420, 1300}, returnToSupplierShot},
-      // The pickers of serial numbers and batches, at the size they take themselves.
-      {"serial-picker", {}, serialPickerShot},
-      {"batch-picker", {}, batchPickerShot},
       // The step editor's line dialogs, at the size they take themselves.
       {"line-dialog", {}, lineDialogShot},
       {"custom-line-dialog", {}, customLineDialogShot},
@@ -233,9 +232,12 @@ std::vector<Screen> screens() {
       {"step-repeat-customers", {720, 800}, stepRepeatCustomersShot},
       {"step-repeat-wide", {1100, 900}, stepRepeatShot},
       {"step-repeat-narrow", {380, 900}, stepRepeatShot},
+      {"step-leave", {}, stepLeaveShot},
       // The repeat bills, wide and narrow, and their schedule dialog at the size it takes itself.
       {"repeat-bills-wide", {1248, 720}, repeatBillsShot},
       {"repeat-bills-narrow", {420, 900}, repeatBillsShot},
+      {"repeat-bills-owed-wide", {1248, 820}, repeatBillsOwedShot},
+      {"repeat-bills-owed-narrow", {420, 1100}, repeatBillsOwedShot},
       {"repeat-schedule", {}, scheduleDialogShot},
       // The pickers of serial numbers, batches and units, at the size they take themselves.
       {"serial-picker", {}, serialPickerShot},
@@ -273,6 +275,7 @@ std::vector<Screen> screens() {
       {"item-form-new-narrow-end", {420, 1400}, itemFormNewEndShot},
       {"item-form-edit-wide", {1280, 1800}, itemFormEditShot},
       {"item-form-edit-narrow", {420, 1400}, itemFormEditShot},
+      {"item-leave", {}, itemLeaveShot},
       // The reports list with the sales report embedded and while searching; reports on their own page.
       {"reports-menu-wide", {1100, 1200}, reportsMenuShot},
       {"reports-menu-640", {640, 1400}, reportsMenuShot},
@@ -306,6 +309,7 @@ std::vector<Screen> screens() {
       {"party-form-new-narrow", {420, 1500}, partyFormNewShot},
       {"party-form-edit-error", {640, 1400}, partyFormEditErrorShot},
       {"party-chooser", {}, partyChooserShot},
+      {"party-leave", {}, partyLeaveShot},
       // The party page wide and narrow (a customer over its limit, a supplier), and its dialogs.
       {"party-over-limit-wide", {1100, 1100}, partyOverLimitShot},
       {"party-over-limit-narrow", {420, 1300}, partyOverLimitShot},
@@ -417,6 +421,7 @@ std::vector<Screen> screens() {
       {"more-details-editor", {640, 520}, moreDetailsShot},
       {"transactions-wide", {1000, 1500}, transactionsShot},
       {"transactions-narrow", {420, 2300}, transactionsShot},
+      {"transactions-shared-narrow", {420, 700}, transactionsSharedShot},
       {"loyalty", {800, 700}, loyaltyShot},
       // The settings page and its own pages and dialogs.
       {"settings-wide", {1100, 2300}, settingsShot},
@@ -434,6 +439,7 @@ std::vector<Screen> screens() {
       {"product-settings", {800, 2000}, productSettingsShot},
       {"product-settings-narrow", {420, 2600}, productSettingsShot},
       {"item-settings-drawer", {1100, 900}, itemSettingsDrawerShot},
+      {"item-settings-leave", {}, itemSettingsLeaveShot},
       {"charges-dialog", {}, chargesDialogShot},
       {"document-names-dialog", {}, documentNamesShot},
       {"printer-tile", {480, 140}, printerTileShot},

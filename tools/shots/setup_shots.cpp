@@ -74,6 +74,8 @@ QWidget* gstinDialogShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
   dialogOf(page, features::setup::askGstin(page, shot.texts, "27PQRSX9876K1ZA", "27"), "gstin-dialog");
   if (auto* save = page->findChild<QWidget*>("gstin-save")) static_cast<QAbstractButton*>(save)->click();
+  // The refusal under the field makes the dialog taller: drawn again at its new height.
+  if (auto* dialog = page->findChild<QDialog*>("gstin-dialog")) placeDialog(*page, dialog);
   return page;
 }
 
@@ -132,6 +134,14 @@ QWidget* moreDetailsShot(ShotContext& shot) {
 QWidget* transactionsShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
   page->graph().repository()->documents().saveTransactionPrefixes({{"quotation", "QT"}}, {{"quotation", 401}});
+  page->column()->addWidget(new features::setup::TransactionsScreen(page->context()));
+  return page;
+}
+
+// The owner chose shared numbers: one series for every computer, given by the server.
+QWidget* transactionsSharedShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  page->graph().repository()->settings().saveSharedNumbering(true);
   page->column()->addWidget(new features::setup::TransactionsScreen(page->context()));
   return page;
 }

@@ -14,6 +14,7 @@ QWidget* taxGroupDialogShot(ShotContext& context);
 QWidget* tdsRateDialogShot(ShotContext& context);
 QWidget* moreDetailsShot(ShotContext& context);
 QWidget* transactionsShot(ShotContext& context);
+QWidget* transactionsSharedShot(ShotContext& context);
 QWidget* loyaltyShot(ShotContext& context);
 
 }  // namespace tamvio::shots

@@ -3,12 +3,14 @@
 // the screens of a shot are handed; a page that lives as long as the shot.
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <filesystem>
 #include <memory>
 
+#include "app/errors/error_hooks.h"
 #include "app/providers/provider_graph.h"
 #include "app/providers/sync_status.h"
 #include "app/root/page_context.h"
@@ -20,6 +22,7 @@
 #include "data/demo/demo_data.h"
 #include "data/remote/api_client.h"
 #include "data/repositories/billing_repository.h"
+#include "data/repositories/document_numbering.h"
 #include "data/repositories/settings_commands.h"
 #include "l10n/app_localizations.h"
 #include "platform/credential_store.h"
@@ -27,6 +30,7 @@
 #include "platform/preferences.h"
 #include "screens.h"
 #include "shot_session.h"
+#include "ui/leave_guard.h"
 
 namespace tamvio::shots {
 
@@ -38,9 +42,16 @@ class ShotBusiness : public QWidget {
 public:
   explicit ShotBusiness(ShotContext& shot) : texts_(shot.texts) {
     (shot.dark ? ui::theme::AppTheme::dark(ui::theme::AppLook::royal) : ui::theme::AppTheme::light(ui::theme::AppLook::royal)).applyTo(*this);
-    graph_ = std::make_unique<app::ProviderGraph>(app::ProviderGraph::Services{
+    app::ProviderGraph::Services services{
         session_, preferences_, clock_,
-        [](const std::string&) { return std::make_shared<data::local::AppDatabase>(":memory:"); }});
+        [](const std::string&) { return std::make_shared<data::local::AppDatabase>(":memory:"); }};
+    // The server's shared series, for a shot whose owner chose shared numbers:
+    // the number asked for, as a server that has given none yet answers.
+    services.sharedNumbers = [](const std::string&, const std::string&, const std::string&, const std::string& prefix,
+                                std::int64_t start) {
+      return data::repositories::SharedNumber{.number = start, .prefix = prefix, .seriesId = "shot-series"};
+    };
+    graph_ = std::make_unique<app::ProviderGraph>(std::move(services));
     graph_->bootstrap();
     data::repositories::BillingRepository::Options options;
     options.hlc = graph_->hlc();
@@ -107,6 +118,14 @@ private:
   QVBoxLayout* column_ = nullptr;
 };
 
+// The dialog drawn 24 from the page's top left, as tall as its content at its width.
+inline void placeDialog(ShotBusiness& page, QWidget* dialog) {
+  page.embed(dialog, QRect(QPoint(24, 24), dialog->sizeHint()));
+  QApplication::processEvents();
+  dialog->resize(dialog->width(), dialog->layout()->totalHeightForWidth(dialog->width()));
+  page.resize(dialog->width() + 48, dialog->height() + 48);
+}
+
 // The dialog of that name, opened over the page, drawn inside it at the
 // width given, with the page cut to fit it.
 inline QWidget* embedded(ShotBusiness* page, const char* name, int width) {
@@ -122,6 +141,56 @@ inline QWidget* embedded(ShotBusiness* page, const char* name, int width) {
   QApplication::processEvents();
   dialog->resize(width, dialog->layout()->totalHeightForWidth(width));
   page->resize(width + 48, dialog->height() + 48);
+  return page;
+}
+
+// The page shown (off the screen) at that size before the shot acts on it:
+// forms that take what they opened with once shown ask only about what is
+// typed after.
+inline void showFirst(QWidget* page, QSize size) {
+  page->setAttribute(Qt::WA_DontShowOnScreen);
+  page->resize(size);
+  page->show();
+  for (int round = 0; round < 4; ++round) QApplication::processEvents();
+}
+
+// What the frame's Esc does with the page: asks its leave guard, and the
+// question stays open for the shot.
+inline void askToLeave(QWidget* left) {
+  app::detached(
+      [](QWidget* page) -> QCoro::Task<> {
+        auto asking = ui::mayLeave(page);
+        co_await std::move(asking);
+      }(left),
+      [](std::exception_ptr) {});
+}
+
+// The question of that name the page asked, drawn inside it at the width it
+// takes itself, 24 from the top left, with the page cut to fit it. The page's
+// own parts are put out of sight: a strip of a form around a question only
+// looks like an overlap.
+inline QWidget* askedOver(ShotBusiness* page, const char* name) {
+  const auto asked = [page, name] {
+    auto* dialog = page->findChild<QDialog*>(name);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (dialog == nullptr && top->objectName() == name) dialog = qobject_cast<QDialog*>(top);
+    }
+    return dialog;
+  };
+  // Some pages ask only once a worker of the pool is done (the bill's save
+  // checks): a few seconds at most, and the page as it is when none came.
+  QElapsedTimer waited;
+  waited.start();
+  QDialog* dialog = nullptr;
+  while ((dialog = asked()) == nullptr && waited.elapsed() < 5000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  if (dialog == nullptr) return page;
+  dialog->hide();
+  placeDialog(*page, dialog);
+  for (QWidget* part : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (part != dialog) part->hide();
+  }
   return page;
 }
 

@@ -61,6 +61,16 @@ QWidget* stepReturnShot(ShotContext& shot) {
   return page;
 }
 
+// A walk-in return with products on it, left by Esc: the editor asks first.
+QWidget* stepLeaveShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  auto* screen = editorOn(page, "credit_note", std::nullopt, std::nullopt);
+  pressStep(screen, "walk-in");
+  tapSome(screen, 2);
+  askToLeave(screen);
+  return askedOver(page, "leave-bill-dialog");
+}
+
 QWidget* stepReturnPartyShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
   auto* screen = editorOn(page, "credit_note", firstCustomer(page), std::nullopt);

@@ -10,6 +10,8 @@ namespace tamvio::shots {
 QWidget* stepReturnShot(ShotContext& context);
 // A party's return giving money back now.
 QWidget* stepReturnPartyShot(ShotContext& context);
+// A walk-in return with products on it, asking before it is left.
+QWidget* stepLeaveShot(ShotContext& context);
 // The customer step of a new repeat bill.
 QWidget* stepRepeatCustomersShot(ShotContext& context);
 // A repeat bill being changed: its own lines and a product tapped on.

@@ -1,5 +1,6 @@
 #include "topbar_shots.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 
 #include "app/providers/live_views.h"
@@ -90,7 +91,7 @@ namespace {
 
 // The bill view of the sample shop's newest sale to a party in its status
 // ("final", "cancelled" or "deleted"), without the bill layouts.
-QWidget* billViewOf(ShotContext& shot, const std::string& status) {
+ShotBusiness* billViewOf(ShotContext& shot, const std::string& status) {
   auto* page = new ShotBusiness(shot);
   data::repositories::BillFilter filter;
   filter.status = status;
@@ -118,5 +119,14 @@ QWidget* billViewOf(ShotContext& shot, const std::string& status) {
 QWidget* billViewShot(ShotContext& shot) { return billViewOf(shot, "final"); }
 QWidget* billViewCancelledShot(ShotContext& shot) { return billViewOf(shot, "cancelled"); }
 QWidget* billViewBinnedShot(ShotContext& shot) { return billViewOf(shot, "deleted"); }
+
+// Print pressed on a computer with no printer: the offer to save a PDF instead.
+QWidget* billViewNoPrinterShot(ShotContext& shot) {
+  ShotBusiness* page = billViewOf(shot, "final");
+  page->services().noPrinter = true;
+  showFirst(page, {1248, 900});
+  if (auto* print = page->findChild<QAbstractButton*>("print-bill")) print->click();
+  return askedOver(page, "print-save-instead");
+}
 
 }  // namespace tamvio::shots

@@ -14,5 +14,7 @@ QWidget* needsAttentionShot(ShotContext& context);
 QWidget* billViewShot(ShotContext& context);
 QWidget* billViewCancelledShot(ShotContext& context);
 QWidget* billViewBinnedShot(ShotContext& context);
+// Print on a computer with no printer, offering a PDF instead.
+QWidget* billViewNoPrinterShot(ShotContext& context);
 
 }  // namespace tamvio::shots

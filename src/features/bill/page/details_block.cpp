@@ -216,7 +216,8 @@ public:
 
     transport_ = new LineButton(this);
     transport_->setObjectName("bp-transport");
-    transport_->setIcon(ui::glyphIcon("local_shipping", palette().color(QPalette::ButtonText)));
+    // A filled button: the sign in the colour of its words, not of the page's.
+    transport_->setIcon(ui::glyphIcon("local_shipping", palette().color(QPalette::HighlightedText)));
     connect(transport_, &QPushButton::clicked, this, [this] { editTransport(); });
     transportRow_ = addRow(transport_);
 

@@ -4,6 +4,8 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionButton>
 
 #include <algorithm>
 #include <memory>
@@ -78,7 +80,11 @@ void LineButton::resizeEvent(QResizeEvent* event) {
 }
 
 void LineButton::fit() {
-  const int room = std::max(0, width() - iconSize().width() - 24);
+  // The room the style leaves for words: a filled button's padding is wider than an outlined one's.
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  const QRect inside = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+  const int room = std::max(0, inside.width() - (icon().isNull() ? 0 : iconSize().width() + 8));
   const QString shown = fontMetrics().elidedText(line_, Qt::ElideRight, room);
   if (text() != shown) setText(shown);
 }

@@ -27,6 +27,7 @@
 #include "features/bill/page/bill_blocks.h"
 #include "features/bill/page/note_button.h"
 #include "bill_host_rig.h"
+#include "../../applied_theme.h"
 #include "../../screen_driver.h"
 
 namespace tamvio::features::testing {
@@ -384,6 +385,37 @@ TEST(DetailsBlock, TransportRowKeepsWhatTheDialogReturns) {
 
   rig.host.open(DocumentKind::quotation, false);
   EXPECT_FALSE(rig.shows("bp-transport"));
+}
+
+// In the look the program applies, the transport row's words get the room
+// its filled button leaves them at every width the column takes: whole, or
+// cut short with "…", never running under the button's edge.
+TEST(DetailsBlock, TransportRowFitsItsButtonAtEveryWidth) {
+  DetailsRig rig;  // the application first: the look is applied to it
+  const tamvio::testing::AppliedTheme look(ui::theme::AppTheme::light(ui::theme::AppLook::royal));
+  rig.show();
+  struct Case {
+    const char* label;
+    domain::billing::Transport transport;
+  };
+  const Case cases[] = {
+      {"none yet", {}},
+      {"a long record",
+       {.transporter = "Shree Ganesh Roadways and Logistics", .vehicleNo = "MH12 AB 1234", .mode = "road"}},
+  };
+  for (const Case& c : cases) {
+    rig.draft->transport = c.transport;
+    rig.host.touch();
+    for (const int width : {420, 360, 300}) {
+      SCOPED_TRACE(std::string(c.label) + " at " + std::to_string(width));
+      rig.block->resize(width, 700);
+      settle();
+      auto* button = rig.find<QPushButton>("bp-transport");
+      ASSERT_NE(button, nullptr);
+      EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
+      EXPECT_FALSE(button->text().isEmpty());
+    }
+  }
 }
 
 TEST(DetailsBlock, NoteButton) {
