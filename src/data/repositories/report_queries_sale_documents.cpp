@@ -5,6 +5,7 @@
 #include "data/repositories/report_sql.h"
 #include "data/repositories/report_values.h"
 #include "domain/billing/transaction_prefixes.h"
+#include "domain/documents/document_kind.h"
 
 namespace tamvio::data::repositories {
 
@@ -24,22 +25,25 @@ AccountCondition documents(const DateRange& range, const SaleFilter& filter, boo
 }
 
 const std::string owed = "(i.total_paise - i.tds_paise + i.tcs_paise)";
+// By active payments, at most what is owed.
+const std::string paid = "min(" + owed +
+                         ", coalesce((SELECT sum(a.amount_paise) FROM payment_allocations a JOIN payments ap ON "
+                         "ap.id = a.payment_id AND ap.status = 'active' WHERE a.invoice_id = i.id), 0))";
+// A document of the register: the series it is numbered in must be there.
+const std::string registerFrom = "FROM invoices i JOIN invoice_series s ON s.id = i.series_id ";
 
 }  // namespace
 
 std::vector<SaleTransaction> ReportQueries::saleTransactions(const DateRange& range, const SaleFilter& filter,
-                                                             bool purchases) const {
+                                                             bool purchases, std::optional<std::size_t> first) const {
   const std::vector<ResultRow> business = rows("SELECT transaction_settings FROM business LIMIT 1");
   const bool ownPurchaseNumbers = domain::billing::TransactionPrefixes::ownPurchaseNumber(
       business.empty() ? std::nullopt : optText(business.front(), "transaction_settings"));
-  const AccountCondition where = documents(range, filter, purchases);
-  std::map<std::string, std::map<std::string, std::int64_t>> byMode;
-  for (const ResultRow& row : rows("SELECT a.invoice_id, p.mode, sum(a.amount_paise) AS t FROM payment_allocations a "
-                                   "JOIN payments p ON p.id = a.payment_id AND p.status = 'active' "
-                                   "JOIN invoices i ON i.id = a.invoice_id WHERE " +
-                                       where.condition + " GROUP BY a.invoice_id, p.mode",
-                                   where.arguments)) {
-    byMode[text(row, "invoice_id")][text(row, "mode")] = intColumn(row, "t");
+  AccountCondition where = documents(range, filter, purchases);
+  std::string order = " ORDER BY i.invoice_date, i.finalized_at, i.rowid";
+  if (first) {
+    order += " LIMIT ?";
+    where.arguments.emplace_back(static_cast<std::int64_t>(*first));
   }
   std::vector<SaleTransaction> list;
   for (const ResultRow& row :
@@ -48,14 +52,12 @@ std::vector<SaleTransaction> ReportQueries::saleTransactions(const DateRange& ra
                 "coalesce(p.phone, i.cash_customer_phone) AS phone, p.gstin, "
                 "coalesce(i.billing_address, p.address) AS billing_address, "
                 "coalesce(i.shipping_address, p.shipping_address) AS shipping_address, p.gst_address, i.notes, "
-                "i.custom_fields, i.total_paise, " + owed + " AS owed, min(" + owed +
-                ", coalesce((SELECT sum(a.amount_paise) FROM payment_allocations a JOIN payments ap ON "
-                "ap.id = a.payment_id AND ap.status = 'active' WHERE a.invoice_id = i.id), 0)) AS paid, "
+                "i.custom_fields, i.total_paise, " + owed + " AS owed, " + paid + " AS paid, "
                 "o.type AS from_type, (SELECT s2.prefix || '-' || printf('%04d', o.number) FROM invoice_series s2 "
-                "WHERE s2.id = o.series_id) AS from_number "
-                "FROM invoices i JOIN invoice_series s ON s.id = i.series_id LEFT JOIN parties p ON p.id = i.party_id "
+                "WHERE s2.id = o.series_id) AS from_number " +
+                registerFrom + "LEFT JOIN parties p ON p.id = i.party_id "
                 "LEFT JOIN invoices o ON o.id = i.source_document_id WHERE " +
-                where.condition + " ORDER BY i.invoice_date, i.finalized_at, i.rowid",
+                where.condition + order,
             where.arguments)) {
     SaleTransaction t;
     t.id = text(row, "id");
@@ -79,10 +81,47 @@ std::vector<SaleTransaction> ReportQueries::saleTransactions(const DateRange& ra
     t.paidPaise = intColumn(row, "paid");
     t.fromNumber = optText(row, "from_number");
     t.fromType = optText(row, "from_type");
-    if (auto modes = byMode.find(t.id); modes != byMode.end()) t.paidByMode = std::move(modes->second);
     list.push_back(std::move(t));
   }
+  // The modes of the documents listed: all of the period's, or only the first few's.
+  AccountCondition modesOf = documents(range, filter, purchases);
+  if (first) {
+    std::string marks;
+    modesOf.arguments.clear();
+    for (const SaleTransaction& t : list) {
+      marks += marks.empty() ? "?" : ", ?";
+      modesOf.arguments.emplace_back(t.id);
+    }
+    modesOf.condition = "a.invoice_id IN (" + (marks.empty() ? std::string("''") : marks) + ")";
+  }
+  std::map<std::string, std::map<std::string, std::int64_t>> byMode;
+  for (const ResultRow& row : rows("SELECT a.invoice_id, p.mode, sum(a.amount_paise) AS t FROM payment_allocations a "
+                                   "JOIN payments p ON p.id = a.payment_id AND p.status = 'active' "
+                                   "JOIN invoices i ON i.id = a.invoice_id WHERE " +
+                                       modesOf.condition + " GROUP BY a.invoice_id, p.mode",
+                                   modesOf.arguments)) {
+    byMode[text(row, "invoice_id")][text(row, "mode")] = intColumn(row, "t");
+  }
+  for (SaleTransaction& t : list) {
+    if (auto modes = byMode.find(t.id); modes != byMode.end()) t.paidByMode = std::move(modes->second);
+  }
   return list;
+}
+
+SaleTransactionSums ReportQueries::saleTransactionSums(const DateRange& range, const SaleFilter& filter,
+                                                       bool purchases) const {
+  const AccountCondition where = documents(range, filter, purchases);
+  // Signed as SaleTransaction::sign: the note that takes goods back from the register's bills takes off.
+  using domain::documents::DocumentKind;
+  const auto returns = domain::documents::traitsOf(purchases ? DocumentKind::purchase : DocumentKind::sale).returnedAs;
+  std::vector<sql::SqlValue> arguments{std::string(domain::documents::codeOf(*returns))};
+  arguments.insert(arguments.end(), where.arguments.begin(), where.arguments.end());
+  const ResultRow row = rows("SELECT count(*) AS n, sum(sign * paid) AS paid, sum(sign * (owed - paid)) AS balance "
+                             "FROM (SELECT CASE WHEN i.type = ? THEN -1 ELSE 1 END AS sign, " + owed + " AS owed, " +
+                                 paid + " AS paid " + registerFrom + "WHERE " + where.condition + ")",
+                             arguments)
+                            .at(0);
+  return {.count = intColumn(row, "n"), .paidPaise = intColumn(row, "paid"), .balancePaise = intColumn(row, "balance")};
 }
 
 std::map<std::string, std::vector<SaleTransactionLine>> ReportQueries::saleTransactionLines(const DateRange& range,
