@@ -147,7 +147,7 @@ sqlite3* openRaw() {
 struct Waited {
   double blockedMs = 0;
   double untilDoneMs = 0;
-  double untilFirstMs = 0;  // until `first` held (the first screenful drawn)
+  double untilFirstMs = -1;  // until `first` held (the first screenful drawn); -1 when not asked
 };
 Waited waitFor(const std::function<void()>& act, const std::function<bool()>& done,
                const std::function<bool()>& first = {}) {
@@ -167,7 +167,7 @@ Waited waitFor(const std::function<void()>& act, const std::function<bool()>& do
     if (firstShown < 0 && first && first()) firstShown = now;
     if (finished < 0 && done()) {
       finished = now;
-      if (firstShown < 0) firstShown = now;
+      if (first && firstShown < 0) firstShown = now;
       loop.quit();
     }
   };
@@ -270,7 +270,7 @@ benchmark::internal::Benchmark* repeated(benchmark::internal::Benchmark* b) {
 void record(benchmark::State& state, const Waited& waited) {
   state.SetIterationTime(waited.untilDoneMs / 1000.0);
   state.counters["blocked_ms"] = waited.blockedMs;
-  state.counters["first_screenful_ms"] = waited.untilFirstMs;
+  if (waited.untilFirstMs >= 0) state.counters["first_screenful_ms"] = waited.untilFirstMs;
 }
 
 // ---- The screen's cases
@@ -375,19 +375,26 @@ const CaseSql& caseSql() {
 
 // The SQL of the sales register's first part over the year, as the screen
 // asks for it (the owner, no filter), traced from the catalogue's builder on
-// a thread of its own like the screen's read.
+// a thread of its own like the screen's read; the connection's own opening
+// (its schema check) is left out, as the raw connection has none.
 const std::vector<std::string>& firstPartSql() {
-  static const std::vector<std::string> made = sqlOf([] {
-    std::thread reading([] {
+  static const std::vector<std::string> made = [] {
+    traceConnections();
+    std::vector<std::string> sql;
+    std::thread reading([&sql] {
       data::local::AppDatabase database(bench::ReportShop::once().path);
+      database.connection();
       data::repositories::ReportQueries queries(database, std::nullopt);
       const auto english = l10n::lookupAppLocalizations("en");
       const features::reports::ReportParams params{
           .range = {kYear.from, kYear.to}, .today = bench::reportShopToday, .seesAll = true};
-      benchmark::DoNotOptimize(features::reports::reportDef("sales")->firstPart(queries, params, *english, 300));
+      sql = sqlOf([&] {
+        benchmark::DoNotOptimize(features::reports::reportDef("sales")->firstPart(queries, params, *english, 300));
+      });
     });
     reading.join();
-  });
+    return sql;
+  }();
   return made;
 }
 

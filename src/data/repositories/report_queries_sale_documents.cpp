@@ -42,6 +42,19 @@ std::vector<SaleTransaction> ReportQueries::saleTransactions(const DateRange& ra
   AccountCondition where = documents(range, filter, purchases);
   std::string order = " ORDER BY i.invoice_date, i.finalized_at, i.rowid";
   if (first) {
+    // The first documents lie on or before the date of the first-th in date
+    // order, which the date index finds at once: only those days are sorted.
+    if (*first > 0) {
+      std::vector<sql::SqlValue> cutArguments = where.arguments;
+      cutArguments.emplace_back(static_cast<std::int64_t>(*first - 1));
+      const std::vector<ResultRow> cut = rows("SELECT i.invoice_date " + registerFrom + "WHERE " + where.condition +
+                                                  " ORDER BY i.invoice_date LIMIT 1 OFFSET ?",
+                                              cutArguments);
+      if (!cut.empty()) {
+        where.condition += " AND i.invoice_date <= ?";
+        where.arguments.emplace_back(text(cut.front(), "invoice_date"));
+      }
+    }
     order += " LIMIT ?";
     where.arguments.emplace_back(static_cast<std::int64_t>(*first));
   }
@@ -108,20 +121,41 @@ std::vector<SaleTransaction> ReportQueries::saleTransactions(const DateRange& ra
   return list;
 }
 
+// The paid amount of a document is min(owed, what active payments allocate
+// to it), 0 allocated for most: so one pass over the documents sums what
+// they owe and what they would count as paid with nothing allocated, and a
+// second pass over the few documents payments reach adds what allocating
+// changes (CROSS JOIN keeps the allocations as the outer loop, else the
+// planner walks the period's documents). Summing the allocations document
+// by document over a year of bills took most of the time.
 SaleTransactionSums ReportQueries::saleTransactionSums(const DateRange& range, const SaleFilter& filter,
                                                        bool purchases) const {
   const AccountCondition where = documents(range, filter, purchases);
   // Signed as SaleTransaction::sign: the note that takes goods back from the register's bills takes off.
   using domain::documents::DocumentKind;
   const auto returns = domain::documents::traitsOf(purchases ? DocumentKind::purchase : DocumentKind::sale).returnedAs;
-  std::vector<sql::SqlValue> arguments{std::string(domain::documents::codeOf(*returns))};
-  arguments.insert(arguments.end(), where.arguments.begin(), where.arguments.end());
-  const ResultRow row = rows("SELECT count(*) AS n, sum(sign * paid) AS paid, sum(sign * (owed - paid)) AS balance "
-                             "FROM (SELECT CASE WHEN i.type = ? THEN -1 ELSE 1 END AS sign, " + owed + " AS owed, " +
-                                 paid + " AS paid " + registerFrom + "WHERE " + where.condition + ")",
-                             arguments)
+  const std::string returnCode(domain::documents::codeOf(*returns));
+  const std::string sign = "(CASE WHEN i.type = ? THEN -1 ELSE 1 END)";
+  // The sign's code once per sign, then the documents' condition.
+  const auto signed_ = [&](int signs) {
+    std::vector<sql::SqlValue> arguments(static_cast<std::size_t>(signs), returnCode);
+    arguments.insert(arguments.end(), where.arguments.begin(), where.arguments.end());
+    return arguments;
+  };
+  const ResultRow all = rows("SELECT count(*) AS n, sum(" + sign + " * " + owed + ") AS owed, sum(" + sign +
+                                 " * min(" + owed + ", 0)) AS unallocated " + registerFrom + "WHERE " + where.condition,
+                             signed_(2))
                             .at(0);
-  return {.count = intColumn(row, "n"), .paidPaise = intColumn(row, "paid"), .balancePaise = intColumn(row, "balance")};
+  const ResultRow allocated =
+      rows("SELECT sum(" + sign + " * (min(" + owed + ", x.allocated) - min(" + owed + ", 0))) AS change "
+           "FROM (SELECT a.invoice_id, sum(a.amount_paise) AS allocated FROM payment_allocations a JOIN payments ap ON "
+           "ap.id = a.payment_id AND ap.status = 'active' GROUP BY a.invoice_id) x "
+           "CROSS JOIN invoices i ON i.id = x.invoice_id JOIN invoice_series s ON s.id = i.series_id WHERE " +
+               where.condition,
+           signed_(1))
+          .at(0);
+  const std::int64_t paidSum = intColumn(all, "unallocated") + intColumn(allocated, "change");
+  return {.count = intColumn(all, "n"), .paidPaise = paidSum, .balancePaise = intColumn(all, "owed") - paidSum};
 }
 
 std::map<std::string, std::vector<SaleTransactionLine>> ReportQueries::saleTransactionLines(const DateRange& range,

@@ -411,9 +411,8 @@ QCoro::Task<void> ReportScreen::run(std::uint64_t number, std::shared_ptr<app::R
     QFuture<std::vector<std::shared_ptr<const RowTexts>>> preparing =
         app::onPool([doc] { return searchTexts(*doc); });
     rowTexts = co_await preparing;
-    if (p_->wholeGate) {
+    if (self && p_->wholeGate) {
       co_await p_->wholeGate();
-      if (!self) co_return;
     }
   } catch (...) {
     failure = std::current_exception();
