@@ -11,6 +11,14 @@
 // "All time", "This year" and "This month" chosen, and the sale filters'
 // choices read (from the screen made until they are offered, cold).
 //
+// Each case also counts first_screenful_ms: until the first document of the
+// run is drawn. For the sales register that is its first part (the summary
+// and the first 300 rows of its register), shown while the whole document is
+// built; the case's own time runs until the whole is drawn and the
+// indicator stops. RawFirstScreenful{Cold,Warm} is its baseline: the SQL of
+// the register's first part over the year, traced from the catalogue's own
+// first-part builder, run straight through SQLite.
+//
 // Baseline: the very SQL each case ran, statement by statement with its
 // bound values, as traced from the builders' own connection during an
 // untimed run of the same case, run again straight through SQLite and every
@@ -38,7 +46,13 @@
 #include <thread>
 #include <vector>
 
+// The cost books and the bill fields name a member "slots", which Qt's keyword macro would eat.
+#pragma push_macro("slots")
+#undef slots
+#include "features/reports/report_defs.h"
+#pragma pop_macro("slots")
 #include "features/reportscreen/report_screen.h"
+#include "l10n/app_localizations.h"
 #include "open_screens.h"
 
 namespace {
@@ -133,8 +147,10 @@ sqlite3* openRaw() {
 struct Waited {
   double blockedMs = 0;
   double untilDoneMs = 0;
+  double untilFirstMs = -1;  // until `first` held (the first screenful drawn); -1 when not asked
 };
-Waited waitFor(const std::function<void()>& act, const std::function<bool()>& done) {
+Waited waitFor(const std::function<void()>& act, const std::function<bool()>& done,
+               const std::function<bool()>& first = {}) {
   QEventLoop loop;
   QTimer beat;
   beat.setTimerType(Qt::PreciseTimer);
@@ -143,12 +159,15 @@ Waited waitFor(const std::function<void()>& act, const std::function<bool()>& do
   qint64 last = 0;
   qint64 longest = 0;
   qint64 finished = -1;
+  qint64 firstShown = -1;
   const auto tick = [&] {
     const qint64 now = clock.nsecsElapsed();
     longest = std::max(longest, now - last);
     last = now;
+    if (firstShown < 0 && first && first()) firstShown = now;
     if (finished < 0 && done()) {
       finished = now;
+      if (first && firstShown < 0) firstShown = now;
       loop.quit();
     }
   };
@@ -157,7 +176,8 @@ Waited waitFor(const std::function<void()>& act, const std::function<bool()>& do
   beat.start();
   QTimer::singleShot(0, &loop, act);
   loop.exec();
-  return {static_cast<double>(longest) / 1e6, static_cast<double>(finished) / 1e6};
+  return {static_cast<double>(longest) / 1e6, static_cast<double>(finished) / 1e6,
+          static_cast<double>(firstShown) / 1e6};
 }
 
 // ---- The screen
@@ -184,18 +204,23 @@ struct Shown {
     screen->resize(1100, 900);
     screen->show();
   }
-  // The document drawn, and a new one since `old`.
+  // A document drawn, and a new one since `old`: the run's first part or its whole.
   bool drawnAfter(QWidget* old) const {
     QWidget* now = body();
     return now != nullptr && now != old && now->isVisible();
   }
+  // The run's whole document: drawn, and the indicator of a run still out stopped.
+  bool wholeAfter(QWidget* old) const {
+    auto* running = screen ? screen->findChild<QWidget*>("report-running") : nullptr;
+    return drawnAfter(old) && running != nullptr && !running->isVisible();
+  }
   Waited opened() {
-    return waitFor([this] { make(); }, [this] { return drawnAfter(nullptr); });
+    return waitFor([this] { make(); }, [this] { return wholeAfter(nullptr); }, [this] { return drawnAfter(nullptr); });
   }
   // `act` on the shown screen, then until its new document is drawn.
   Waited after(const std::function<void()>& act) {
     QWidget* old = body();
-    return waitFor(act, [this, old] { return drawnAfter(old); });
+    return waitFor(act, [this, old] { return wholeAfter(old); }, [this, old] { return drawnAfter(old); });
   }
   void settled() {
     waitFor([] {}, [this] { return body() != nullptr && offersFilters(); });
@@ -245,6 +270,7 @@ benchmark::internal::Benchmark* repeated(benchmark::internal::Benchmark* b) {
 void record(benchmark::State& state, const Waited& waited) {
   state.SetIterationTime(waited.untilDoneMs / 1000.0);
   state.counters["blocked_ms"] = waited.blockedMs;
+  if (waited.untilFirstMs >= 0) state.counters["first_screenful_ms"] = waited.untilFirstMs;
 }
 
 // ---- The screen's cases
@@ -347,6 +373,31 @@ const CaseSql& caseSql() {
   return made;
 }
 
+// The SQL of the sales register's first part over the year, as the screen
+// asks for it (the owner, no filter), traced from the catalogue's builder on
+// a thread of its own like the screen's read; the connection's own opening
+// (its schema check) is left out, as the raw connection has none.
+const std::vector<std::string>& firstPartSql() {
+  static const std::vector<std::string> made = [] {
+    traceConnections();
+    std::vector<std::string> sql;
+    std::thread reading([&sql] {
+      data::local::AppDatabase database(bench::ReportShop::once().path);
+      database.connection();
+      data::repositories::ReportQueries queries(database, std::nullopt);
+      const auto english = l10n::lookupAppLocalizations("en");
+      const features::reports::ReportParams params{
+          .range = {kYear.from, kYear.to}, .today = bench::reportShopToday, .seesAll = true};
+      sql = sqlOf([&] {
+        benchmark::DoNotOptimize(features::reports::reportDef("sales")->firstPart(queries, params, *english, 300));
+      });
+    });
+    reading.join();
+    return sql;
+  }();
+  return made;
+}
+
 void rawRuns(benchmark::State& state, const std::vector<std::string>& sql, bool cold) {
   sqlite3* kept = cold ? nullptr : openRaw();
   if (kept != nullptr) runRaw(kept, sql);  // warm: this connection ran it before
@@ -362,6 +413,10 @@ void rawRuns(benchmark::State& state, const std::vector<std::string>& sql, bool 
   if (kept != nullptr) sqlite3_close(kept);
 }
 
+void RawFirstScreenfulCold(benchmark::State& state) { rawRuns(state, firstPartSql(), true); }
+void RawFirstScreenfulWarm(benchmark::State& state) { rawRuns(state, firstPartSql(), false); }
+BENCHMARK(RawFirstScreenfulCold)->Apply([](auto* b) { repeated(b); });
+BENCHMARK(RawFirstScreenfulWarm)->Apply([](auto* b) { repeated(b); });
 void RawOpenYearCold(benchmark::State& state) { rawRuns(state, caseSql().openYear, true); }
 void RawOpenYearWarm(benchmark::State& state) { rawRuns(state, caseSql().openYear, false); }
 void RawSaleChoicesCold(benchmark::State& state) { rawRuns(state, caseSql().saleChoices, true); }

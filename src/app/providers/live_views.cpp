@@ -395,6 +395,19 @@ ViewPtr<std::vector<repo::MoneyAccountBalance>> LiveViews::moneyAccounts() {
   return keep<std::vector<repo::MoneyAccountBalance>>(pace_, moneyAccounts_,
                                                       [this] { return queries_.money().moneyAccounts(); });
 }
+ViewPtr<std::vector<repo::MoneyAccountBalance>> LiveViews::moneyAccounts(
+    std::vector<repo::MoneyAccountBalance> readApart, bool changedSince) {
+  if (moneyAccounts_ || changedSince) return moneyAccounts();
+  // Only the first build takes the read; a rebuild reads afresh.
+  auto first = std::make_shared<std::optional<std::vector<repo::MoneyAccountBalance>>>(std::move(readApart));
+  return keep<std::vector<repo::MoneyAccountBalance>>(pace_, moneyAccounts_, [this, first] {
+    auto query = queries_.money().moneyAccounts();
+    if (!*first) return query;
+    auto given = query.withFirst(std::move(**first));
+    first->reset();
+    return given;
+  });
+}
 ViewPtr<std::vector<data::local::StaffMember>> LiveViews::allStaff() {
   return keep<std::vector<data::local::StaffMember>>(pace_, allStaff_, [this] { return queries_.staff().allStaff(); });
 }

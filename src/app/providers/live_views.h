@@ -164,6 +164,14 @@ public:
   ViewPtr<std::int64_t> pending();
   ViewPtr<std::vector<repo::RepeatBillRow>> repeatBills();
   ViewPtr<std::vector<repo::MoneyAccountBalance>> moneyAccounts();
+  // Whether moneyAccounts() is made (and so answers at once).
+  bool hasMoneyAccounts() const { return moneyAccounts_ != nullptr; }
+  // Makes moneyAccounts() with a first result read on another connection
+  // (see readMoneyAccountsApart in live_views_apart.h), unless the view is
+  // made already or `changedSince` tells of a change to its tables since
+  // that read began: then the view reads for itself.
+  ViewPtr<std::vector<repo::MoneyAccountBalance>> moneyAccounts(std::vector<repo::MoneyAccountBalance> readApart,
+                                                               bool changedSince);
   ViewPtr<std::vector<data::local::StaffMember>> allStaff();
   ViewPtr<std::vector<repo::SerialProblem>> serialProblems();
   ViewPtr<std::vector<std::string>> brands();

@@ -103,6 +103,7 @@ private:
 template <typename T>
 class LiveQuery {
 public:
+  using Value = T;
   using OnValue = std::function<void(const T&)>;
   using OnError = std::function<void(std::exception_ptr)>;
 
@@ -110,6 +111,20 @@ public:
       : hub_(database.changes()), tables_(std::move(tables)), compute_(std::move(compute)) {}
 
   const std::set<std::string>& tables() const { return tables_; }
+
+  // The same query whose next run gives `first` instead of computing: a
+  // result read elsewhere (on another connection) that is known to be
+  // current. The runs after it compute as ever.
+  LiveQuery withFirst(T first) const {
+    LiveQuery given = *this;
+    given.compute_ = [held = std::make_shared<std::optional<T>>(std::move(first)), compute = compute_] {
+      if (!*held) return compute();
+      T value = std::move(**held);
+      held->reset();
+      return value;
+    };
+    return given;
+  }
 
   // The first result is delivered before this returns. A failing computation
   // goes to onError; without one, a failing first computation throws here

@@ -186,12 +186,21 @@ public:
   SaleFilterChoices saleFilterChoices(bool purchases) const;
   // `type` is "sale" or "purchase"; its returns are the credit or debit notes.
   SalesReport sales(const DateRange& range, const SaleFilter& filter, const std::string& type = "sale") const;
+  // The counts and sums of `sales` alone (bills, returns, cancelled bills),
+  // its lists left empty: what the summary needs, in a fraction of the time.
+  SalesReport salesTotals(const DateRange& range, const SaleFilter& filter, const std::string& type = "sale") const;
 
   // ---- Sale documents, their lines and item totals
 
-  // Final documents by date and finalisation.
+  // Final documents by date and finalisation; with `first`, only that many
+  // from the start of that order.
   std::vector<SaleTransaction> saleTransactions(const DateRange& range, const SaleFilter& filter,
-                                                bool purchases = false) const;
+                                                bool purchases = false,
+                                                std::optional<std::size_t> first = std::nullopt) const;
+  // How many documents saleTransactions gives, and its sums worked out in
+  // the database (returns signed -1).
+  SaleTransactionSums saleTransactionSums(const DateRange& range, const SaleFilter& filter,
+                                          bool purchases = false) const;
   // Every line (charges too) by invoice id, in line order.
   std::map<std::string, std::vector<SaleTransactionLine>> saleTransactionLines(const DateRange& range,
                                                                               const SaleFilter& filter,

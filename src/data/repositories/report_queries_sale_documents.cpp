@@ -5,6 +5,7 @@
 #include "data/repositories/report_sql.h"
 #include "data/repositories/report_values.h"
 #include "domain/billing/transaction_prefixes.h"
+#include "domain/documents/document_kind.h"
 
 namespace tamvio::data::repositories {
 
@@ -24,22 +25,38 @@ AccountCondition documents(const DateRange& range, const SaleFilter& filter, boo
 }
 
 const std::string owed = "(i.total_paise - i.tds_paise + i.tcs_paise)";
+// By active payments, at most what is owed.
+const std::string paid = "min(" + owed +
+                         ", coalesce((SELECT sum(a.amount_paise) FROM payment_allocations a JOIN payments ap ON "
+                         "ap.id = a.payment_id AND ap.status = 'active' WHERE a.invoice_id = i.id), 0))";
+// A document of the register: the series it is numbered in must be there.
+const std::string registerFrom = "FROM invoices i JOIN invoice_series s ON s.id = i.series_id ";
 
 }  // namespace
 
 std::vector<SaleTransaction> ReportQueries::saleTransactions(const DateRange& range, const SaleFilter& filter,
-                                                             bool purchases) const {
+                                                             bool purchases, std::optional<std::size_t> first) const {
   const std::vector<ResultRow> business = rows("SELECT transaction_settings FROM business LIMIT 1");
   const bool ownPurchaseNumbers = domain::billing::TransactionPrefixes::ownPurchaseNumber(
       business.empty() ? std::nullopt : optText(business.front(), "transaction_settings"));
-  const AccountCondition where = documents(range, filter, purchases);
-  std::map<std::string, std::map<std::string, std::int64_t>> byMode;
-  for (const ResultRow& row : rows("SELECT a.invoice_id, p.mode, sum(a.amount_paise) AS t FROM payment_allocations a "
-                                   "JOIN payments p ON p.id = a.payment_id AND p.status = 'active' "
-                                   "JOIN invoices i ON i.id = a.invoice_id WHERE " +
-                                       where.condition + " GROUP BY a.invoice_id, p.mode",
-                                   where.arguments)) {
-    byMode[text(row, "invoice_id")][text(row, "mode")] = intColumn(row, "t");
+  AccountCondition where = documents(range, filter, purchases);
+  std::string order = " ORDER BY i.invoice_date, i.finalized_at, i.rowid";
+  if (first) {
+    // The first documents lie on or before the date of the first-th in date
+    // order, which the date index finds at once: only those days are sorted.
+    if (*first > 0) {
+      std::vector<sql::SqlValue> cutArguments = where.arguments;
+      cutArguments.emplace_back(static_cast<std::int64_t>(*first - 1));
+      const std::vector<ResultRow> cut = rows("SELECT i.invoice_date " + registerFrom + "WHERE " + where.condition +
+                                                  " ORDER BY i.invoice_date LIMIT 1 OFFSET ?",
+                                              cutArguments);
+      if (!cut.empty()) {
+        where.condition += " AND i.invoice_date <= ?";
+        where.arguments.emplace_back(text(cut.front(), "invoice_date"));
+      }
+    }
+    order += " LIMIT ?";
+    where.arguments.emplace_back(static_cast<std::int64_t>(*first));
   }
   std::vector<SaleTransaction> list;
   for (const ResultRow& row :
@@ -48,14 +65,12 @@ std::vector<SaleTransaction> ReportQueries::saleTransactions(const DateRange& ra
                 "coalesce(p.phone, i.cash_customer_phone) AS phone, p.gstin, "
                 "coalesce(i.billing_address, p.address) AS billing_address, "
                 "coalesce(i.shipping_address, p.shipping_address) AS shipping_address, p.gst_address, i.notes, "
-                "i.custom_fields, i.total_paise, " + owed + " AS owed, min(" + owed +
-                ", coalesce((SELECT sum(a.amount_paise) FROM payment_allocations a JOIN payments ap ON "
-                "ap.id = a.payment_id AND ap.status = 'active' WHERE a.invoice_id = i.id), 0)) AS paid, "
+                "i.custom_fields, i.total_paise, " + owed + " AS owed, " + paid + " AS paid, "
                 "o.type AS from_type, (SELECT s2.prefix || '-' || printf('%04d', o.number) FROM invoice_series s2 "
-                "WHERE s2.id = o.series_id) AS from_number "
-                "FROM invoices i JOIN invoice_series s ON s.id = i.series_id LEFT JOIN parties p ON p.id = i.party_id "
+                "WHERE s2.id = o.series_id) AS from_number " +
+                registerFrom + "LEFT JOIN parties p ON p.id = i.party_id "
                 "LEFT JOIN invoices o ON o.id = i.source_document_id WHERE " +
-                where.condition + " ORDER BY i.invoice_date, i.finalized_at, i.rowid",
+                where.condition + order,
             where.arguments)) {
     SaleTransaction t;
     t.id = text(row, "id");
@@ -79,10 +94,68 @@ std::vector<SaleTransaction> ReportQueries::saleTransactions(const DateRange& ra
     t.paidPaise = intColumn(row, "paid");
     t.fromNumber = optText(row, "from_number");
     t.fromType = optText(row, "from_type");
-    if (auto modes = byMode.find(t.id); modes != byMode.end()) t.paidByMode = std::move(modes->second);
     list.push_back(std::move(t));
   }
+  // The modes of the documents listed: all of the period's, or only the first few's.
+  AccountCondition modesOf = documents(range, filter, purchases);
+  if (first) {
+    std::string marks;
+    modesOf.arguments.clear();
+    for (const SaleTransaction& t : list) {
+      marks += marks.empty() ? "?" : ", ?";
+      modesOf.arguments.emplace_back(t.id);
+    }
+    modesOf.condition = "a.invoice_id IN (" + (marks.empty() ? std::string("''") : marks) + ")";
+  }
+  std::map<std::string, std::map<std::string, std::int64_t>> byMode;
+  for (const ResultRow& row : rows("SELECT a.invoice_id, p.mode, sum(a.amount_paise) AS t FROM payment_allocations a "
+                                   "JOIN payments p ON p.id = a.payment_id AND p.status = 'active' "
+                                   "JOIN invoices i ON i.id = a.invoice_id WHERE " +
+                                       modesOf.condition + " GROUP BY a.invoice_id, p.mode",
+                                   modesOf.arguments)) {
+    byMode[text(row, "invoice_id")][text(row, "mode")] = intColumn(row, "t");
+  }
+  for (SaleTransaction& t : list) {
+    if (auto modes = byMode.find(t.id); modes != byMode.end()) t.paidByMode = std::move(modes->second);
+  }
   return list;
+}
+
+// The paid amount of a document is min(owed, what active payments allocate
+// to it), 0 allocated for most: so one pass over the documents sums what
+// they owe and what they would count as paid with nothing allocated, and a
+// second pass over the few documents payments reach adds what allocating
+// changes (CROSS JOIN keeps the allocations as the outer loop, else the
+// planner walks the period's documents). Summing the allocations document
+// by document over a year of bills took most of the time.
+SaleTransactionSums ReportQueries::saleTransactionSums(const DateRange& range, const SaleFilter& filter,
+                                                       bool purchases) const {
+  const AccountCondition where = documents(range, filter, purchases);
+  // Signed as SaleTransaction::sign: the note that takes goods back from the register's bills takes off.
+  using domain::documents::DocumentKind;
+  const auto returns = domain::documents::traitsOf(purchases ? DocumentKind::purchase : DocumentKind::sale).returnedAs;
+  const std::string returnCode(domain::documents::codeOf(*returns));
+  const std::string sign = "(CASE WHEN i.type = ? THEN -1 ELSE 1 END)";
+  // The sign's code once per sign, then the documents' condition.
+  const auto signed_ = [&](int signs) {
+    std::vector<sql::SqlValue> arguments(static_cast<std::size_t>(signs), returnCode);
+    arguments.insert(arguments.end(), where.arguments.begin(), where.arguments.end());
+    return arguments;
+  };
+  const ResultRow all = rows("SELECT count(*) AS n, sum(" + sign + " * " + owed + ") AS owed, sum(" + sign +
+                                 " * min(" + owed + ", 0)) AS unallocated " + registerFrom + "WHERE " + where.condition,
+                             signed_(2))
+                            .at(0);
+  const ResultRow allocated =
+      rows("SELECT sum(" + sign + " * (min(" + owed + ", x.allocated) - min(" + owed + ", 0))) AS change "
+           "FROM (SELECT a.invoice_id, sum(a.amount_paise) AS allocated FROM payment_allocations a JOIN payments ap ON "
+           "ap.id = a.payment_id AND ap.status = 'active' GROUP BY a.invoice_id) x "
+           "CROSS JOIN invoices i ON i.id = x.invoice_id JOIN invoice_series s ON s.id = i.series_id WHERE " +
+               where.condition,
+           signed_(1))
+          .at(0);
+  const std::int64_t paidSum = intColumn(all, "unallocated") + intColumn(allocated, "change");
+  return {.count = intColumn(all, "n"), .paidPaise = paidSum, .balancePaise = intColumn(all, "owed") - paidSum};
 }
 
 std::map<std::string, std::vector<SaleTransactionLine>> ReportQueries::saleTransactionLines(const DateRange& range,

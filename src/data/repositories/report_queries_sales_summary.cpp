@@ -87,6 +87,17 @@ std::string counterLetter(const std::string& prefix) {
   return letters ? last : "A";
 }
 
+// The bills of `type` dated in the period that the filter keeps, cancelled
+// ones too, on alias `i`.
+AccountCondition billsOf(const DateRange& range, const SaleFilter& filter, const std::string& type) {
+  const AccountCondition narrowed = filter.sql();
+  return {"i.type = ? AND i.invoice_date BETWEEN ? AND ?" + narrowed.condition +
+              (filter.includes(false) ? "" : " AND 0"),
+          joined({type, range.from, range.to}, narrowed.arguments)};
+}
+
+const std::string kTax = "i.cgst_paise + i.sgst_paise + i.igst_paise";
+
 }  // namespace
 
 SaleFilterChoices ReportQueries::saleFilterChoices(bool purchases) const {
@@ -129,17 +140,16 @@ SaleFilterChoices ReportQueries::saleFilterChoices(bool purchases) const {
   return choices;
 }
 
-SalesReport ReportQueries::sales(const DateRange& range, const SaleFilter& filter, const std::string& type) const {
+SalesReport ReportQueries::salesTotals(const DateRange& range, const SaleFilter& filter, const std::string& type) const {
   const AccountCondition narrowed = filter.sql();
-  const std::string b = "i.type = ? AND i.invoice_date BETWEEN ? AND ?" + narrowed.condition +
-                        (filter.includes(false) ? "" : " AND 0");
-  const std::vector<sql::SqlValue> bArguments = joined({type, range.from, range.to}, narrowed.arguments);
-  const std::string tax = "i.cgst_paise + i.sgst_paise + i.igst_paise";
+  const AccountCondition bills = billsOf(range, filter, type);
+  const std::string& b = bills.condition;
+  const std::vector<sql::SqlValue>& bArguments = bills.arguments;
   SalesReport report;
   {
     const ResultRow row = rows("SELECT sum(CASE WHEN status = 'final' THEN 1 ELSE 0 END) AS n, "
                                "sum(CASE WHEN status = 'final' THEN subtotal_paise END) AS taxable, "
-                               "sum(CASE WHEN status = 'final' THEN " + tax + " END) AS tax, "
+                               "sum(CASE WHEN status = 'final' THEN " + kTax + " END) AS tax, "
                                "sum(CASE WHEN status = 'final' THEN total_paise END) AS total, "
                                "sum(CASE WHEN status = 'cancelled' THEN 1 ELSE 0 END) AS cn, "
                                "sum(CASE WHEN status = 'cancelled' THEN total_paise END) AS ct "
@@ -152,18 +162,6 @@ SalesReport ReportQueries::sales(const DateRange& range, const SaleFilter& filte
     report.totalPaise = intColumn(row, "total");
     report.cancelledCount = intColumn(row, "cn");
     report.cancelledPaise = intColumn(row, "ct");
-  }
-  for (const ResultRow& row :
-       rows("SELECT max(l.name) AS name, l.item_id, sum(" + report_sql::baseQty("l") +
-                ") AS q, sum(l.total_paise) AS t, sum(l.cgst_paise + l.sgst_paise + l.igst_paise) AS x "
-                "FROM invoice_lines l JOIN invoices i ON i.id = l.invoice_id WHERE " + b +
-                " AND i.status = 'final' GROUP BY coalesce(l.item_id, l.name) ORDER BY t DESC",
-            bArguments)) {
-    report.byItem.push_back(Total{.label = text(row, "name"),
-                                  .key = optText(row, "item_id"),
-                                  .qtyMilli = intColumn(row, "q"),
-                                  .amountPaise = intColumn(row, "t"),
-                                  .taxPaise = intColumn(row, "x")});
   }
   {
     // The notes that take goods back from bills of this kind (a purchase's go to the supplier).
@@ -181,6 +179,26 @@ SalesReport ReportQueries::sales(const DateRange& range, const SaleFilter& filte
     report.returnTaxPaise = intColumn(row, "tax");
     report.returnTotalPaise = intColumn(row, "total");
   }
+  return report;
+}
+
+SalesReport ReportQueries::sales(const DateRange& range, const SaleFilter& filter, const std::string& type) const {
+  const AccountCondition bills = billsOf(range, filter, type);
+  const std::string& b = bills.condition;
+  const std::vector<sql::SqlValue>& bArguments = bills.arguments;
+  SalesReport report = salesTotals(range, filter, type);
+  for (const ResultRow& row :
+       rows("SELECT max(l.name) AS name, l.item_id, sum(" + report_sql::baseQty("l") +
+                ") AS q, sum(l.total_paise) AS t, sum(l.cgst_paise + l.sgst_paise + l.igst_paise) AS x "
+                "FROM invoice_lines l JOIN invoices i ON i.id = l.invoice_id WHERE " + b +
+                " AND i.status = 'final' GROUP BY coalesce(l.item_id, l.name) ORDER BY t DESC",
+            bArguments)) {
+    report.byItem.push_back(Total{.label = text(row, "name"),
+                                  .key = optText(row, "item_id"),
+                                  .qtyMilli = intColumn(row, "q"),
+                                  .amountPaise = intColumn(row, "t"),
+                                  .taxPaise = intColumn(row, "x")});
+  }
   struct Grouping {
     std::string name;
     std::string group;
@@ -190,7 +208,7 @@ SalesReport ReportQueries::sales(const DateRange& range, const SaleFilter& filte
   const auto grouped = [&](const Grouping& g) {
     std::vector<Total> totals;
     for (const ResultRow& row :
-         rows("SELECT " + g.name + " AS name, count(*) AS n, sum(i.total_paise) AS t, sum(" + tax +
+         rows("SELECT " + g.name + " AS name, count(*) AS n, sum(i.total_paise) AS t, sum(" + kTax +
                   ") AS x FROM invoices i " + g.join + " WHERE " + b + " AND i.status = 'final' GROUP BY " + g.group +
                   " ORDER BY " + g.order,
               bArguments)) {

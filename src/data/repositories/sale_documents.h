@@ -41,6 +41,15 @@ struct SaleTransaction {
   friend bool operator==(const SaleTransaction&, const SaleTransaction&) = default;
 };
 
+// Over the documents of a register, each returned one counted negative.
+struct SaleTransactionSums {
+  std::int64_t count = 0;
+  std::int64_t paidPaise = 0;     // the sum of sign x paid
+  std::int64_t balancePaise = 0;  // the sum of sign x (owed - paid)
+
+  friend bool operator==(const SaleTransactionSums&, const SaleTransactionSums&) = default;
+};
+
 struct SaleTransactionLine {
   std::string name;
   std::optional<std::string> barcode{};

@@ -4,6 +4,7 @@
 // every screen that shares a table makes one, and the writers turn the same
 // value into files, so a figure reads the same on screen and in every file.
 // Built once and never changed.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -90,6 +91,15 @@ struct ReportDoc {
   // One CSV field: a text a spreadsheet would run as a formula gets an
   // apostrophe in front; a field with a quote, comma, CR or LF is quoted.
   static std::string csvQuote(std::string_view text);
+};
+
+// The top of a report's document, read before the whole of it so that the
+// first screenful shows early: the whole document's title, subtitle, summary
+// and notes, and its first sections with only their first rows. Each of those
+// sections is the whole one's, cut after its first rows.
+struct ReportFirstPart {
+  ReportDoc doc;
+  std::vector<std::size_t> sectionRows{};  // per section of `doc`: its number of rows in the whole document
 };
 
 }  // namespace tamvio::domain::reports

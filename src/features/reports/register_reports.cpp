@@ -67,49 +67,40 @@ struct Register {
       registerTitle;
 };
 
-ReportDoc registerDoc(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t, const Register& r) {
-  const std::string type = r.purchases ? "purchase" : "sale";
-  const SalesReport report = queries.sales(params.range, params.saleFilter, type);
-  std::map<std::string, data::local::Item> products;
-  for (data::local::Item& item : data::sql::selectRows<data::local::Item>(queries.database().connection())) {
-    std::string id = item.id;
-    products.emplace(std::move(id), std::move(item));
-  }
-  const std::vector<SaleTransaction> transactions =
-      queries.saleTransactions(params.range, params.saleFilter, r.purchases);
-  const DateRange before = previousOf(params.range);
-  const SalesReport previous = queries.sales(before, params.saleFilter, type);
-
-  std::int64_t money = 0, balance = 0;
-  for (const SaleTransaction& tr : transactions) {
-    money += tr.sign() * tr.paidPaise;
-    balance += tr.sign() * (tr.owedPaise - tr.paidPaise);
-  }
-
-  ReportDoc doc{.title = r.title, .subtitle = params.periodLabel};
-  doc.summary.push_back({.label = r.totalLabel, .cell = MoneyCell{report.netTotalPaise()}, .big = true, .key = r.totalKey});
-  doc.summary.push_back({.label = r.moneyLabel, .cell = MoneyCell{money}, .key = r.moneyKey});
-  doc.summary.push_back({.label = t.colBalanceDue(), .cell = MoneyCell{balance},
-                         .tone = balance > 0 ? Tone::bad : Tone::normal, .key = r.balanceKey});
+// The summary lines of a register over the period's totals, those of the
+// period before and the money and balance sums of its documents.
+std::vector<SummaryLine> registerSummary(const SalesReport& report, const SalesReport& previous,
+                                         const DateRange& before, std::int64_t money, std::int64_t balance,
+                                         const ReportsTexts& t, const Register& r) {
+  std::vector<SummaryLine> summary;
+  summary.push_back({.label = r.totalLabel, .cell = MoneyCell{report.netTotalPaise()}, .big = true, .key = r.totalKey});
+  summary.push_back({.label = r.moneyLabel, .cell = MoneyCell{money}, .key = r.moneyKey});
+  summary.push_back({.label = t.colBalanceDue(), .cell = MoneyCell{balance},
+                     .tone = balance > 0 ? Tone::bad : Tone::normal, .key = r.balanceKey});
   if (previous.netTotalPaise() > 0) {
     const std::int64_t now = report.netTotalPaise(), then = previous.netTotalPaise();
     const Tone tone = r.purchases ? Tone::normal : now < then ? Tone::bad : Tone::good;
-    doc.summary.push_back({.label = t.rChangeFrom(periodText(before, t)), .cell = PercentCell{percentBp(now - then, then)},
-                           .tone = tone, .key = r.changeKey});
+    summary.push_back({.label = t.rChangeFrom(periodText(before, t)), .cell = PercentCell{percentBp(now - then, then)},
+                       .tone = tone, .key = r.changeKey});
   }
-  doc.summary.push_back({.label = t.bills(), .cell = NumberCell{report.billCount}});
+  summary.push_back({.label = t.bills(), .cell = NumberCell{report.billCount}});
   if (report.returnCount > 0) {
-    doc.summary.push_back({.label = t.rBillsBeforeReturns(), .cell = MoneyCell{report.totalPaise}});
-    doc.summary.push_back({.label = bracketed(r.returnsLabel, std::to_string(report.returnCount)),
-                           .cell = MoneyCell{-report.returnTotalPaise}});
+    summary.push_back({.label = t.rBillsBeforeReturns(), .cell = MoneyCell{report.totalPaise}});
+    summary.push_back({.label = bracketed(r.returnsLabel, std::to_string(report.returnCount)),
+                       .cell = MoneyCell{-report.returnTotalPaise}});
   }
-  doc.summary.push_back({.label = t.taxableValue(), .cell = MoneyCell{report.netTaxablePaise()}});
-  doc.summary.push_back({.label = r.taxLabel, .cell = MoneyCell{report.netTaxPaise()}});
+  summary.push_back({.label = t.taxableValue(), .cell = MoneyCell{report.netTaxablePaise()}});
+  summary.push_back({.label = r.taxLabel, .cell = MoneyCell{report.netTaxPaise()}});
   if (report.cancelledCount > 0) {
-    doc.summary.push_back({.label = bracketed(t.bhCancelled(), std::to_string(report.cancelledCount)),
-                           .cell = MoneyCell{report.cancelledPaise}});
+    summary.push_back({.label = bracketed(t.bhCancelled(), std::to_string(report.cancelledCount)),
+                       .cell = MoneyCell{report.cancelledPaise}});
   }
+  return summary;
+}
 
+// The register's own table: one row per document, in the order given.
+ReportSection registerSection(const std::vector<SaleTransaction>& transactions, const ReportsTexts& t,
+                              const Register& r) {
   ReportSection list{.title = r.registerTitle,
                      .headers = {t.date(), t.colBillNo(), t.colParty(), t.colType(), t.colPaidBy(), t.totalMoney(),
                                  t.colBalanceDue()},
@@ -131,7 +122,31 @@ ReportDoc registerDoc(ReportQueries& queries, const ReportParams& params, const 
                          TextCell{paidBy(tr, t)}, MoneyCell{tr.totalPaise}, MoneyCell{tr.owedPaise - tr.paidPaise}});
     list.billIds->push_back(tr.id);
   }
-  doc.sections.push_back(std::move(list));
+  return list;
+}
+
+ReportDoc registerDoc(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t, const Register& r) {
+  const std::string type = r.purchases ? "purchase" : "sale";
+  const SalesReport report = queries.sales(params.range, params.saleFilter, type);
+  std::map<std::string, data::local::Item> products;
+  for (data::local::Item& item : data::sql::selectRows<data::local::Item>(queries.database().connection())) {
+    std::string id = item.id;
+    products.emplace(std::move(id), std::move(item));
+  }
+  const std::vector<SaleTransaction> transactions =
+      queries.saleTransactions(params.range, params.saleFilter, r.purchases);
+  const DateRange before = previousOf(params.range);
+  const SalesReport previous = queries.sales(before, params.saleFilter, type);
+
+  std::int64_t money = 0, balance = 0;
+  for (const SaleTransaction& tr : transactions) {
+    money += tr.sign() * tr.paidPaise;
+    balance += tr.sign() * (tr.owedPaise - tr.paidPaise);
+  }
+
+  ReportDoc doc{.title = r.title, .subtitle = params.periodLabel};
+  doc.summary = registerSummary(report, previous, before, money, balance, t, r);
+  doc.sections.push_back(registerSection(transactions, t, r));
 
   const auto quantityCell = [&](const Total& row) -> Cell {
     if (row.key) {
@@ -180,6 +195,27 @@ ReportDoc registerDoc(ReportQueries& queries, const ReportParams& params, const 
   return doc;
 }
 
+// The summary from the period's sums alone and the register's first rows:
+// no lists of the period, no items, and the money sums worked out in the
+// database instead of over every document.
+ReportFirstPart registerFirstPart(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t,
+                                  const Register& r, std::size_t rows) {
+  const std::string type = r.purchases ? "purchase" : "sale";
+  const SalesReport report = queries.salesTotals(params.range, params.saleFilter, type);
+  const data::repositories::SaleTransactionSums sums =
+      queries.saleTransactionSums(params.range, params.saleFilter, r.purchases);
+  const std::vector<SaleTransaction> transactions =
+      queries.saleTransactions(params.range, params.saleFilter, r.purchases, rows);
+  const DateRange before = previousOf(params.range);
+  const SalesReport previous = queries.salesTotals(before, params.saleFilter, type);
+
+  ReportFirstPart part{.doc = {.title = r.title, .subtitle = params.periodLabel}};
+  part.doc.summary = registerSummary(report, previous, before, sums.paidPaise, sums.balancePaise, t, r);
+  part.doc.sections.push_back(registerSection(transactions, t, r));
+  part.sectionRows.push_back(static_cast<std::size_t>(sums.count));
+  return part;
+}
+
 std::string kindLabel(std::string_view kind, const ReportsTexts& t) {
   constexpr std::string_view cancel = "_cancel";
   const bool cancelled = kind.ends_with(cancel);
@@ -200,21 +236,41 @@ std::string kindLabel(std::string_view kind, const ReportsTexts& t) {
 
 DateRange previousRange(const DateRange& range) { return previousOf(range); }
 
+namespace {
+
+Register salesRegister(const ReportsTexts& t) {
+  return {.purchases = false, .title = t.rSales(), .totalLabel = t.totalSales(), .totalKey = "sales-total",
+          .moneyLabel = t.received(), .moneyKey = "sales-received", .balanceKey = "sales-pending",
+          .changeKey = "sales-change", .returnsLabel = t.customerReturns(), .taxLabel = t.bpGst(),
+          .registerTitle = t.rSaleTransactions()};
+}
+
+Register purchasesRegister(const ReportsTexts& t) {
+  return {.purchases = true, .title = t.purchases(), .totalLabel = t.totalPurchases(),
+          .totalKey = "purchases-total", .moneyLabel = t.paid(), .moneyKey = "purchases-paid",
+          .balanceKey = "purchases-pending", .changeKey = "purchases-change",
+          .returnsLabel = t.returnsToSupplier(), .taxLabel = t.gstPaid(),
+          .registerTitle = t.rPurchaseTransactions()};
+}
+
+}  // namespace
+
 ReportDoc sales(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
-  return registerDoc(queries, params, t,
-                     {.purchases = false, .title = t.rSales(), .totalLabel = t.totalSales(), .totalKey = "sales-total",
-                      .moneyLabel = t.received(), .moneyKey = "sales-received", .balanceKey = "sales-pending",
-                      .changeKey = "sales-change", .returnsLabel = t.customerReturns(), .taxLabel = t.bpGst(),
-                      .registerTitle = t.rSaleTransactions()});
+  return registerDoc(queries, params, t, salesRegister(t));
 }
 
 ReportDoc purchases(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
-  return registerDoc(queries, params, t,
-                     {.purchases = true, .title = t.purchases(), .totalLabel = t.totalPurchases(),
-                      .totalKey = "purchases-total", .moneyLabel = t.paid(), .moneyKey = "purchases-paid",
-                      .balanceKey = "purchases-pending", .changeKey = "purchases-change",
-                      .returnsLabel = t.returnsToSupplier(), .taxLabel = t.gstPaid(),
-                      .registerTitle = t.rPurchaseTransactions()});
+  return registerDoc(queries, params, t, purchasesRegister(t));
+}
+
+ReportFirstPart salesFirstPart(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t,
+                               std::size_t rows) {
+  return registerFirstPart(queries, params, t, salesRegister(t), rows);
+}
+
+ReportFirstPart purchasesFirstPart(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t,
+                                   std::size_t rows) {
+  return registerFirstPart(queries, params, t, purchasesRegister(t), rows);
 }
 
 ReportDoc counter(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {

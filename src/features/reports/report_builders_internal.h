@@ -47,6 +47,12 @@ TAMVIO_REPORT_BUILDER(expenses);
 
 #undef TAMVIO_REPORT_BUILDER
 
+// The first parts of the reports that have one: see ReportDef::firstPart.
+ReportFirstPart salesFirstPart(ReportQueries& queries, const ReportParams& params, const ReportsTexts& texts,
+                               std::size_t rows);
+ReportFirstPart purchasesFirstPart(ReportQueries& queries, const ReportParams& params, const ReportsTexts& texts,
+                                   std::size_t rows);
+
 // The period just before `range`, which the registers compare with: months
 // back for a period starting on a month's first day, else as many days back.
 DateRange previousRange(const DateRange& range);

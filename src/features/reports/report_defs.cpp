@@ -24,9 +24,11 @@ std::vector<ReportDef> makeDefs() {
   defs.push_back({.key = "counter", .icon = "point_of_sale", .title = TEXT(rCounter), .hint = TEXT(rCounterHint),
                   .rights = {"billing", "reports"}, .build = b::counter});
   defs.push_back({.key = "sales", .icon = "trending_up", .title = TEXT(rSales), .hint = TEXT(rSalesHint),
-                  .rights = reports, .build = b::sales, .saleFilters = true, .excelExport = &salesExcel()});
+                  .rights = reports, .build = b::sales, .firstPart = b::salesFirstPart, .saleFilters = true,
+                  .excelExport = &salesExcel()});
   defs.push_back({.key = "purchases", .icon = "local_shipping", .title = TEXT(purchases), .hint = TEXT(rPurchasesHint),
-                  .rights = {"reports", "purchases"}, .build = b::purchases, .saleFilters = true,
+                  .rights = {"reports", "purchases"}, .build = b::purchases, .firstPart = b::purchasesFirstPart,
+                  .saleFilters = true,
                   .excelExport = &purchasesExcel()});
   defs.push_back({.key = "item-sales",
                   .icon = "format_list_numbered",

@@ -71,6 +71,12 @@ struct ReportParams {
 };
 
 using ReportBuilder = ReportDoc (*)(ReportQueries&, const ReportParams&, const ReportsTexts&);
+using domain::reports::ReportFirstPart;
+// The top of the builder's document with each table cut after `rows` rows,
+// from queries that read far less than the builder's: exactly what the
+// whole document holds in those places.
+using FirstPartBuilder = ReportFirstPart (*)(ReportQueries&, const ReportParams&, const ReportsTexts&,
+                                             std::size_t rows);
 
 struct ReportTick {
   std::string key;  // what the builder finds in ReportParams::ticks
@@ -102,6 +108,10 @@ struct ReportDef {
   TextOf hint;
   std::vector<std::string> rights = {};  // offered to a user holding any one of them
   ReportBuilder build;
+  // For a report too slow to wait for on a big business: what its first
+  // screenful shows, read apart and shown while the whole is built. None:
+  // the screen waits for the whole document.
+  FirstPartBuilder firstPart = nullptr;
   PeriodKind periodKind = PeriodKind::range;
   bool stockFilters = false;    // firm, place, category, brand and "Running Low only"
   bool needsParty = false;      // about one customer or supplier, chosen on the screen

@@ -48,6 +48,7 @@ ReportShape shapeOf(const cat::ReportDef& def, const l10n::ReportscreenTexts& te
   shape.saleFilters = def.saleFilters;
   shape.accountFilter = def.accountFilter;
   shape.categoryBrandChoices = def.categoryBrandChoices;
+  shape.firstPart = def.firstPart != nullptr;
   shape.workbook = def.excelExport != nullptr;
   if (def.excelExport != nullptr) {
     for (const cat::ExcelOption& option : def.excelExport->options) {
@@ -140,6 +141,20 @@ data::repositories::ReportQueries queriesOf(data::local::AppDatabase& database, 
   return {database, choices.firm};
 }
 
+// `read` given the run's report queries, parameters and texts (looked up
+// again by their language) on the pool, over a connection of its own.
+template <typename Read>
+auto readRun(data::local::AppDatabase& database, const RunChoices& choices, const l10n::ReportscreenTexts& texts,
+             std::shared_ptr<app::ReadStop> stop, Read read) {
+  auto work = [choices, locale = texts.localeName(), read = std::move(read)](data::local::AppDatabase& reading) {
+    const auto catalogue = l10n::lookupAppLocalizations(locale);
+    const l10n::ReportscreenTexts& own = *catalogue;
+    data::repositories::ReportQueries queries = queriesOf(reading, choices);
+    return read(queries, paramsOf(choices), own);
+  };
+  return app::readOnPool(database, std::move(work), std::move(stop));
+}
+
 }  // namespace
 
 QCoro::Task<data::repositories::SaleFilterChoices> saleFilterChoices(data::local::AppDatabase& database,
@@ -163,13 +178,22 @@ QCoro::Task<Doc> buildReport(data::local::AppDatabase& database, const std::stri
     // No query until a party is chosen.
     co_return Doc{def->title(texts), choices.periodLabel, {}, {}, {texts.chooseParty()}};
   }
-  auto build = [def, choices, locale = texts.localeName()](data::local::AppDatabase& reading) {
-    const auto catalogue = l10n::lookupAppLocalizations(locale);
-    const l10n::ReportscreenTexts& own = *catalogue;
-    data::repositories::ReportQueries queries = queriesOf(reading, choices);
-    return def->build(queries, paramsOf(choices), own);
-  };
-  QCoro::Task<Doc> building = app::readOnPool(database, std::move(build), std::move(stop));
+  QCoro::Task<Doc> building = readRun(database, choices, texts, std::move(stop),
+                                      [def](data::repositories::ReportQueries& queries, const cat::ReportParams& params,
+                                            const l10n::ReportscreenTexts& own) { return def->build(queries, params, own); });
+  co_return co_await building;
+}
+
+QCoro::Task<domain::reports::ReportFirstPart> buildFirstPart(data::local::AppDatabase& database, const std::string& key,
+                                                            const RunChoices& choices,
+                                                            const l10n::ReportscreenTexts& texts, std::size_t rows,
+                                                            std::shared_ptr<app::ReadStop> stop) {
+  const cat::ReportDef* def = cat::reportDef(key);
+  if (def == nullptr || def->firstPart == nullptr) throw std::invalid_argument("The report " + key + " has no first part.");
+  QCoro::Task<domain::reports::ReportFirstPart> building =
+      readRun(database, choices, texts, std::move(stop),
+              [def, rows](data::repositories::ReportQueries& queries, const cat::ReportParams& params,
+                          const l10n::ReportscreenTexts& own) { return def->firstPart(queries, params, own, rows); });
   co_return co_await building;
 }
 

@@ -101,4 +101,13 @@ QByteArray sheetsFile(app::ProviderGraph& graph, const std::vector<data::exporti
 QCoro::Task<Doc> buildReport(data::local::AppDatabase& database, const std::string& key, const RunChoices& choices,
                              const l10n::ReportscreenTexts& texts, std::shared_ptr<app::ReadStop> stop = {});
 
+// The report's first part (its summary and the first `rows` rows of its
+// first tables, with how many rows they have in all), read as buildReport
+// reads, in a fraction of its time; for a report whose shape has one
+// (std::invalid_argument otherwise).
+QCoro::Task<domain::reports::ReportFirstPart> buildFirstPart(data::local::AppDatabase& database, const std::string& key,
+                                                            const RunChoices& choices,
+                                                            const l10n::ReportscreenTexts& texts, std::size_t rows,
+                                                            std::shared_ptr<app::ReadStop> stop = {});
+
 }  // namespace tamvio::features::reportscreen

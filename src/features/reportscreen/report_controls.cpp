@@ -19,6 +19,7 @@
 #include <set>
 
 #include "app/errors/error_hooks.h"
+#include "app/providers/live_views_apart.h"
 #include "app/providers/provider_graph.h"
 #include "app/providers/staff_places.h"
 #include "app/root/page_context.h"
@@ -642,19 +643,46 @@ void ReportScreen::pickEnd(bool isFrom) {
 
 // The lists the choosers offer, followed while the screen lives; a new list
 // redraws the controls and never runs the report.
+void ReportScreen::listsChanged() {
+  QTimer::singleShot(0, this, [self = QPointer<ReportScreen>(this)] {
+    if (self) self->readLists();
+  });
+}
+
+QCoro::Task<void> ReportScreen::watchAccounts() {
+  QPointer<ReportScreen> self(this);
+  std::optional<app::ReadApart<std::vector<data::repositories::MoneyAccountBalance>>> apart;
+  try {
+    if (!p_->context.graph.views().hasMoneyAccounts()) {
+      QCoro::Task<app::ReadApart<std::vector<data::repositories::MoneyAccountBalance>>> reading =
+          app::moneyAccountsApart(p_->context.graph.database());
+      apart = co_await reading;
+    }
+  } catch (...) {
+    apart.reset();  // the view reads for itself
+  }
+  if (!self) co_return;
+  try {
+    app::LiveViews& views = p_->context.graph.views();
+    const auto view = apart ? views.moneyAccounts(std::move(apart->value), apart->changedSince) : views.moneyAccounts();
+    p_->listenings.push_back(view->changed.listen([this] { listsChanged(); }));
+    p_->accountsWatched = true;
+  } catch (...) {
+    co_return;  // no business open, or the accounts cannot be read: none offered
+  }
+  readLists();
+}
+
 void ReportScreen::watchLists() {
   Parts& p = *p_;
   if (!p.def) return;
   app::ProviderGraph& graph = p.context.graph;
-  const auto redraw = [this] {
-    QTimer::singleShot(0, this, [self = QPointer<ReportScreen>(this)] {
-      if (self) self->readLists();
-    });
-  };
+  const auto redraw = [this] { listsChanged(); };
   try {
     app::LiveViews& views = graph.views();
     p.listenings.push_back(views.business()->changed.listen(redraw));
-    if (p.def->saleFilters || p.def->accountFilter) p.listenings.push_back(views.moneyAccounts()->changed.listen(redraw));
+    // On a fresh connection of a big business their first read would hold the window.
+    if (p.def->saleFilters || p.def->accountFilter) app::detached(watchAccounts(), ui::reportUnhandled);
     if (p.def->stockFilters || p.def->categoryBrandChoices) {
       p.listenings.push_back(views.brands()->changed.listen(redraw));
       p.categoriesWatch = graph.queries().items().categories(repo::CategoryOf::items).subscribe(
@@ -682,7 +710,7 @@ void ReportScreen::readLists() {
     const auto business = views.business()->value();
     p.billFieldsText.reset();
     if (business.hasValue() && *business.value()) p.billFieldsText = (*business.value())->billFields;
-    if (p.def->saleFilters || p.def->accountFilter) {
+    if (p.accountsWatched) {
       const auto accounts = views.moneyAccounts()->value();
       if (accounts.hasValue()) p.accounts = *accounts.value();
     }

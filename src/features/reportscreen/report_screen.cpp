@@ -170,6 +170,7 @@ ReportScreen::~ReportScreen() {
 
 int ReportScreen::runsStarted() const { return p_->started; }
 void ReportScreen::setRunGate(Gate gate) { p_->gate = std::move(gate); }
+void ReportScreen::setWholeGate(Gate gate) { p_->wholeGate = std::move(gate); }
 void ReportScreen::setBuilder(Builder builder) {
   p_->builder = std::move(builder);
   reload();
@@ -400,6 +401,8 @@ QCoro::Task<void> ReportScreen::run(std::uint64_t number, std::shared_ptr<app::R
       doc = std::make_shared<const Doc>(p_->builder(choices, texts));
     } else {
       auto database = p_->context.graph.database();
+      // Beside the build, on a connection of its own: the top of the document, to show first.
+      if (p_->def->firstPart) app::detached(showFirstPart(number, choices, stop), ui::reportUnhandled);
       QCoro::Task<Doc> building = buildReport(*database, p_->in.reportKey, choices, texts, std::move(stop));
       Doc built = co_await building;
       doc = std::make_shared<const Doc>(std::move(built));
@@ -408,6 +411,9 @@ QCoro::Task<void> ReportScreen::run(std::uint64_t number, std::shared_ptr<app::R
     QFuture<std::vector<std::shared_ptr<const RowTexts>>> preparing =
         app::onPool([doc] { return searchTexts(*doc); });
     rowTexts = co_await preparing;
+    if (self && p_->wholeGate) {
+      co_await p_->wholeGate();
+    }
   } catch (...) {
     failure = std::current_exception();
   }
@@ -418,9 +424,39 @@ QCoro::Task<void> ReportScreen::run(std::uint64_t number, std::shared_ptr<app::R
   std::shared_ptr<const Doc> previous = std::exchange(p_->doc, std::move(doc));
   std::vector<std::shared_ptr<const RowTexts>> previousTexts = std::exchange(p_->rowTexts, std::move(rowTexts));
   p_->failure = failure;
+  p_->firstPartRows.reset();
+  p_->wholeRun = number;
   p_->hasResult = true;
   p_->rerunning->hide();
   showResult();  // the last document's tables let go of it
+  freeOffTheWindow(std::move(previous), std::move(previousTexts));
+}
+
+QCoro::Task<void> ReportScreen::showFirstPart(std::uint64_t number, RunChoices choices,
+                                              std::shared_ptr<app::ReadStop> stop) {
+  QPointer<ReportScreen> self(this);
+  std::shared_ptr<const Doc> doc;
+  std::vector<std::size_t> rows;
+  std::vector<std::shared_ptr<const RowTexts>> rowTexts;
+  try {
+    auto database = p_->context.graph.database();
+    QCoro::Task<domain::reports::ReportFirstPart> reading =
+        buildFirstPart(*database, p_->in.reportKey, choices, p_->context.texts(), kShownRows, std::move(stop));
+    domain::reports::ReportFirstPart part = co_await reading;
+    doc = std::make_shared<const Doc>(std::move(part.doc));
+    rows = std::move(part.sectionRows);
+    rowTexts = searchTexts(*doc);  // a few hundred rows: here
+  } catch (...) {
+    co_return;  // the whole run shows its own failure
+  }
+  if (!self || !p_->runs.isLatest(number) || p_->wholeRun == number) co_return;
+  std::shared_ptr<const Doc> previous = std::exchange(p_->doc, std::move(doc));
+  std::vector<std::shared_ptr<const RowTexts>> previousTexts = std::exchange(p_->rowTexts, std::move(rowTexts));
+  p_->failure = nullptr;
+  p_->firstPartRows = std::move(rows);
+  p_->hasResult = true;
+  p_->rerunning->show();  // the whole document is still coming
+  showResult();
   freeOffTheWindow(std::move(previous), std::move(previousTexts));
 }
 
@@ -492,7 +528,8 @@ void ReportScreen::showResult() {
         column->addWidget(card);
       }
     }
-    if (doc.isEmpty()) {
+    // A first part may lack tables that have rows: emptiness is the whole document's to tell.
+    if (doc.isEmpty() && !p.firstPartRows) {
       auto* empty = new ui::EmptyState(qtext(texts.noDataForPeriod()), "bar_chart", nullptr, body);
       empty->setObjectName("report-empty");
       column->addWidget(empty);
@@ -502,6 +539,7 @@ void ReportScreen::showResult() {
       if (section.rows.empty()) continue;
       ShownTable table;
       table.title = section.title;
+      if (p.firstPartRows) table.wholeRows = p.firstPartRows->at(i);
       auto* head = new QWidget(body);
       auto* headRow = new ui::FlowLayout(head, 12, ui::FlowRows::fromLeft);
       headRow->setContentsMargins(0, 0, 0, 0);
@@ -563,18 +601,15 @@ void ReportScreen::showResult() {
       const auto known = p.sectionSearch.find(table.title);
       return known == p.sectionSearch.end() ? QString() : known->second;
     }();
-    const std::size_t matching = table.model->search(text.toStdString());
+    showRows(table, text);
     fitColumns(table.view);
     table.view->horizontalHeader()->setStretchLastSection(true);
     fitTable(table.view);
-    table.more->setVisible(matching > kShownRows);
-    table.more->setText(qtext(texts.showingFirst(static_cast<std::int64_t>(kShownRows),
-                                                 static_cast<std::int64_t>(matching))));
   }
   layoutCards();
   // The sale filter choices, once, over every firm: read after the first
-  // document is on screen, as they read every bill of every year.
-  if (p.def->saleFilters && !p.choicesAsked) {
+  // whole document is on screen, as they read every bill of every year.
+  if (p.def->saleFilters && !p.choicesAsked && !p.firstPartRows) {
     p.choicesAsked = true;
     app::detached(readSaleChoices(), ui::reportUnhandled);
   }
@@ -631,30 +666,31 @@ void ReportScreen::resizeEvent(QResizeEvent* event) {
   });
 }
 
+void ReportScreen::showRows(ShownTable& table, const QString& text) {
+  const l10n::ReportscreenTexts& texts = p_->context.texts();
+  const std::size_t matching = table.model->search(text.toStdString());
+  // Of a table whose first rows alone are at hand, the rows show while no
+  // search applies; a search waits for the whole document, which applies it.
+  const bool shown = !table.wholeRows || text.trimmed().isEmpty();
+  const std::size_t all = table.wholeRows.value_or(matching);
+  table.view->setVisible(shown);
+  fitTable(table.view);
+  table.more->setVisible(shown && all > kShownRows);
+  table.more->setText(
+      qtext(texts.showingFirst(static_cast<std::int64_t>(kShownRows), static_cast<std::int64_t>(all))));
+}
+
 void ReportScreen::searchAll(const QString& text) {
   Parts& p = *p_;
   p.searchAll = text;
-  const l10n::ReportscreenTexts& texts = p.context.texts();
-  for (ShownTable& table : p.tables) {
-    const std::size_t matching = table.model->search(text.toStdString());
-    fitTable(table.view);
-    table.more->setVisible(matching > kShownRows);
-    table.more->setText(qtext(texts.showingFirst(static_cast<std::int64_t>(kShownRows),
-                                                 static_cast<std::int64_t>(matching))));
-  }
+  for (ShownTable& table : p.tables) showRows(table, text);
 }
 
 void ReportScreen::searchSection(const std::string& title, const QString& text) {
   Parts& p = *p_;
   p.sectionSearch[title] = text;
-  const l10n::ReportscreenTexts& texts = p.context.texts();
   for (ShownTable& table : p.tables) {
-    if (table.title != title) continue;
-    const std::size_t matching = table.model->search(text.toStdString());
-    fitTable(table.view);
-    table.more->setVisible(matching > kShownRows);
-    table.more->setText(qtext(texts.showingFirst(static_cast<std::int64_t>(kShownRows),
-                                                 static_cast<std::int64_t>(matching))));
+    if (table.title == title) showRows(table, text);
   }
 }
 

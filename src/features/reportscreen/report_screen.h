@@ -36,6 +36,7 @@ struct ControlChoices;
 struct ControlData;
 struct ReportControlState;
 struct ShownControl;
+struct ShownTable;
 
 // The period carried from one embedded range report to the next while the
 // application runs (owned with the report pages, never reset).
@@ -64,6 +65,9 @@ public:
   // Holds each run before its builder starts until the gate opens (tests).
   using Gate = std::function<QCoro::Task<void>()>;
   void setRunGate(Gate gate);
+  // Holds each run's whole document, once built, until the gate opens (tests
+  // of what shows before it).
+  void setWholeGate(Gate gate);
   // Builds the documents in place of the catalogue's builder (tests and
   // benches that need tables the catalogue's builders do not make yet).
   using Builder = std::function<Doc(const RunChoices&, const l10n::ReportscreenTexts&)>;
@@ -91,7 +95,12 @@ private:
   void scheduleRun();
   void runIfNeeded();
   QCoro::Task<void> run(std::uint64_t number, std::shared_ptr<app::ReadStop> stop);
+  // The run's first part, shown while its whole document is built, unless
+  // the run was overtaken or its whole document came first.
+  QCoro::Task<void> showFirstPart(std::uint64_t number, RunChoices choices, std::shared_ptr<app::ReadStop> stop);
   void showResult();
+  // The rows of a shown table that `text` leaves, and the line under it.
+  void showRows(ShownTable& table, const QString& text);
   // The sale filters' choices, read once after the first document is shown.
   QCoro::Task<void> readSaleChoices();
   void layoutCards();
@@ -99,6 +108,9 @@ private:
   void remember();
   std::string filterLabelNow(const l10n::ReportscreenTexts& texts) const;
   void watchLists();
+  // The money accounts watched from a first read on the pool (live_views_apart.h).
+  QCoro::Task<void> watchAccounts();
+  void listsChanged();
   void readLists();
   QCoro::Task<Doc> english();
   QCoro::Task<QByteArray> pdfBytes();

@@ -41,6 +41,9 @@ struct ShownTable {
   ReportTableModel* model = nullptr;
   QTableView* view = nullptr;
   QLabel* more = nullptr;
+  // Only the table's first rows are at hand (a first part): its number of
+  // rows in the whole document.
+  std::optional<std::size_t> wholeRows;
 };
 
 // One control on screen: the state it was last shown from and its widgets,
@@ -92,6 +95,7 @@ struct ReportScreen::Parts {
   std::vector<data::local::Godown> allGodowns;
   std::optional<std::string> billFieldsText;
   bool godownsLoaded = false;
+  bool accountsWatched = false;  // their view is made and listened to
 
   // The runs.
   bool running = false;  // a run for the current choices was started
@@ -100,9 +104,13 @@ struct ReportScreen::Parts {
   int started = 0;
   bool scheduled = false;
   Gate gate;
+  Gate wholeGate;
   Builder builder;
   std::shared_ptr<const Doc> doc;
   std::vector<std::shared_ptr<const RowTexts>> rowTexts;  // of doc's sections, in their order
+  // While `doc` is a run's first part: its tables' numbers of rows in the whole document.
+  std::optional<std::vector<std::size_t>> firstPartRows;
+  std::uint64_t wholeRun = 0;  // the run whose whole document (or failure) was shown last
   std::exception_ptr failure;
   bool hasResult = false;
   std::shared_ptr<app::ReadStop> runStop;      // of the latest run: stopped when it is overtaken or the screen goes

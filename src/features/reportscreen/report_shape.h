@@ -40,6 +40,7 @@ struct ReportShape {
   bool saleFilters = false;
   bool accountFilter = false;
   bool categoryBrandChoices = false;
+  bool firstPart = false;  // its first screenful can be read apart, before the whole document
   bool workbook = false;  // a workbook export of its own
   std::vector<ScreenOption> workbookOptions{};  // its options, in the order offered
   std::vector<ScreenTick> ticks{};

@@ -1,10 +1,12 @@
 // Every report of the catalogue built over the generated business (three
 // weeks of purchases, sales, notes, edits, cancels, payments, expenses,
 // transfers, two firms and a godown) and compared with its golden document
-// in golden/<key>.txt. TAMVIO_UPDATE_GOLDEN=1 writes the files instead; a
+// in golden/<key>.txt; the first parts of the reports that have one against
+// their whole documents. TAMVIO_UPDATE_GOLDEN=1 writes the files instead; a
 // changed golden is read and checked by hand before it is kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,7 @@ using data::repositories::testing::ReportBusiness;
 using testing::cellText;
 using testing::docText;
 using domain::reports::MoneyCell;
+using domain::reports::ReportSection;
 
 class GeneratedReports : public ::testing::Test {
 protected:
@@ -161,6 +164,93 @@ TEST_F(GeneratedReports, AUserLimitedToSomeFirmsNeverGetsTheWholeBusiness) {
   EXPECT_EQ(total(reportQueriesFor(business_->database, first, {first, wholesale})), firstOnly);
   EXPECT_EQ(total(reportQueriesFor(business_->database, std::nullopt, {})), whole) << "no firms named: every firm";
   EXPECT_THROW(reportQueriesFor(business_->database, wholesale, {first}), std::invalid_argument);
+}
+
+// The first part of the registers (what the report screen shows while the
+// whole document is built): its title, subtitle, summary and notes are the
+// whole document's, its table is the whole one's first rows with their
+// bills, and it knows how many rows the whole table has, for every filter
+// and period the registers take.
+// The document without its sections, and a section's rows with their bills.
+std::string topText(ReportDoc doc) {
+  doc.sections.clear();
+  return testing::docText(doc);
+}
+std::string rowsText(const ReportSection& section, std::size_t rows) {
+  ReportDoc doc{.title = "", .subtitle = ""};
+  ReportSection cut = section;
+  cut.rows.resize(std::min(rows, cut.rows.size()));
+  if (cut.billIds) cut.billIds->resize(cut.rows.size());
+  doc.sections.push_back(std::move(cut));
+  std::string text = testing::docText(doc);
+  if (section.billIds) {
+    for (std::size_t i = 0; i < std::min(rows, section.billIds->size()); ++i) text += section.billIds->at(i) + "\n";
+  }
+  return text;
+}
+
+TEST_F(GeneratedReports, TheRegistersFirstPartIsTheTopOfTheWholeDocument) {
+  using data::repositories::testing::firstFirmId;
+  using data::repositories::testing::wholesaleFirmId;
+  const std::string first = "firm1:" + firstFirmId(), wholesale = "firm:" + wholesaleFirmId;
+  const struct {
+    const char* label;
+    DateRange range;
+    SaleFilter filter;
+    std::optional<std::string> firm;
+    std::size_t rows;
+  } cases[] = {
+      {"three weeks, cut after 10 rows", {"2026-04-01", "2026-04-21"}, {}, {}, 10},
+      {"three weeks, all rows fit", {"2026-04-01", "2026-04-21"}, {}, {}, 300},
+      {"no rows asked for", {"2026-04-01", "2026-04-21"}, {}, {}, 0},
+      {"from a month's first day: compared with the month before", {"2026-04-01", "2026-04-10"}, {}, {}, 7},
+      {"a later week: compared with the week before", {"2026-04-08", "2026-04-14"}, {}, {}, 5},
+      {"a period of no documents", {"2025-01-01", "2025-01-31"}, {}, {}, 10},
+      {"bills only", {"2026-04-01", "2026-04-21"}, {.kind = "bills"}, {}, 12},
+      {"returns only", {"2026-04-01", "2026-04-21"}, {.kind = "returns"}, {}, 3},
+      {"paid in cash", {"2026-04-01", "2026-04-21"}, {.mode = "cash"}, {}, 8},
+      {"the main place", {"2026-04-01", "2026-04-21"}, {.place = ""}, {}, 8},
+      {"the first firm as the report firm", {"2026-04-01", "2026-04-21"}, {}, first, 9},
+      {"the wholesale firm as a filter", {"2026-04-01", "2026-04-21"}, {.firm = wholesale}, {}, 9},
+  };
+  std::vector<std::string> served;
+  for (const ReportDef& def : reportDefs()) {
+    if (def.firstPart == nullptr) continue;
+    served.push_back(def.key);
+    const std::string& key = def.key;
+    for (const auto& c : cases) {
+      const ReportParams params{.range = c.range, .today = "2026-04-21", .firm = c.firm, .seesAll = true,
+                                .saleFilter = c.filter, .periodLabel = "the period"};
+      ReportQueries wholeQueries(business_->database, c.firm), partQueries(business_->database, c.firm);
+      const ReportDoc whole = def.build(wholeQueries, params, *english());
+      const ReportFirstPart part = def.firstPart(partQueries, params, *english(), c.rows);
+      const std::string label = key + ": " + c.label;
+      EXPECT_EQ(topText(part.doc), topText(whole)) << label;
+      ASSERT_EQ(part.doc.sections.size(), 1u) << label;
+      ASSERT_EQ(part.sectionRows.size(), 1u) << label;
+      const ReportSection& table = part.doc.sections[0];
+      EXPECT_EQ(part.sectionRows[0], whole.sections.at(0).rows.size()) << label;
+      EXPECT_EQ(table.rows.size(), std::min(c.rows, whole.sections[0].rows.size())) << label;
+      EXPECT_EQ(rowsText(table, c.rows), rowsText(whole.sections[0], c.rows)) << label;
+    }
+  }
+  EXPECT_EQ(served, (std::vector<std::string>{"sales", "purchases"}));
+}
+
+// The cases above are not all alike: the cut and the sums meet returns,
+// payments and a comparison somewhere among them.
+TEST_F(GeneratedReports, TheCasesCoverACutReturnsPaymentsAndAComparison) {
+  const ReportParams params{.range = {"2026-04-01", "2026-04-21"}, .today = "2026-04-21", .seesAll = true};
+  ReportQueries q(business_->database, std::nullopt);
+  const ReportFirstPart part = reportDef("sales")->firstPart(q, params, *english(), 10);
+  EXPECT_GT(part.sectionRows.at(0), 10u);
+  const std::string top = topText(part.doc);
+  EXPECT_NE(top.find("Customer returns ("), std::string::npos) << top;
+  EXPECT_EQ(top.find("Received | M:₹0.00"), std::string::npos) << top;
+  const ReportParams later{.range = {"2026-04-08", "2026-04-14"}, .today = "2026-04-21", .seesAll = true};
+  ReportQueries q2(business_->database, std::nullopt);
+  EXPECT_NE(topText(reportDef("sales")->firstPart(q2, later, *english(), 1).doc).find("{sales-change}"),
+            std::string::npos);
 }
 
 }  // namespace

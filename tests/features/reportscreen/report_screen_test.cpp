@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 
@@ -83,8 +84,12 @@ protected:
     }
     return rows;
   }
+  // The whole document: a first part comes with the indicator still turning.
   void waitForResult(QWidget& screen) {
-    runUntil([&] { return screen.findChild<QWidget*>("report-body") != nullptr; });
+    runUntil([&] {
+      auto* running = screen.findChild<QWidget*>("report-running");
+      return screen.findChild<QWidget*>("report-body") != nullptr && (running == nullptr || !running->isVisible());
+    });
   }
   std::string today() const { return core::BusinessDate::today(clock); }
   std::string label(Preset preset) const {
@@ -192,13 +197,121 @@ TEST_F(ReportScreenTest, ARunReadsTheCommittedBooksWhileTheLastDocumentStays) {
     held->finish();
     runUntil([&] {
       QWidget* body = screen->findChild<QWidget*>("report-body");
-      return body != nullptr && body != first;
+      return body != nullptr && body != first && !running->isVisible();
     });
-    EXPECT_FALSE(running->isVisible());
     EXPECT_EQ(child<QLabel>(*screen, "sum-sales-total")->text(), committed);
   }
   // The sale filters' choices came from the pool too.
   EXPECT_NE(screen->findChild<QWidget*>("sales-filter-kind"), nullptr);
+}
+
+// What a shown document holds where the first screenful is: the summary
+// values by name, the first table's rows and the line under it.
+std::string firstScreenful(QWidget& screen) {
+  std::string out = screen.findChild<QLabel*>("report-subtitle")->text().toStdString() + "\n";
+  for (auto* label : screen.findChildren<QLabel*>()) {
+    if (label->objectName().startsWith("sum-")) out += label->objectName().toStdString() + " " + label->text().toStdString() + "\n";
+  }
+  auto* table = screen.findChild<QTableView*>("report-table-0");
+  if (table == nullptr) return out + "no table\n";
+  const QAbstractItemModel* model = table->model();
+  for (int row = 0; row < model->rowCount(); ++row) {
+    for (int column = 0; column < model->columnCount(); ++column) {
+      out += model->index(row, column).data().toString().toStdString() + " | ";
+    }
+    out += model->index(row, 0).data(Qt::UserRole + 1).toString().toStdString() + "\n";
+  }
+  auto* more = screen.findChild<QLabel*>("report-more-0");
+  out += more->isVisibleTo(&screen) ? more->text().toStdString() : std::string("all rows shown");
+  return out;
+}
+
+// The sales register's first part (its summary and the top of its first
+// table) shows while the whole document is still being built, the indicator
+// turning; it is what the whole document then shows in those places, its
+// rows already open their bills, and a search typed meanwhile waits for
+// the whole document.
+TEST_F(ReportScreenTest, TheFirstScreenfulShowsBeforeTheWholeReportAndIsItsTop) {
+  auto held = std::make_shared<QPromise<void>>();
+  held->start();
+  int wholes = 0;
+  ReportScreenInputs inputs;
+  inputs.reportKey = "sales";
+  auto made = std::make_unique<ReportScreen>(*context, shared, inputs);
+  made->setWholeGate([held, &wholes]() -> QCoro::Task<void> {
+    ++wholes;
+    co_await held->future();
+  });
+  auto screen = shown(std::move(made));
+  runUntil([&] { return screen->findChild<QWidget*>("report-body") != nullptr && wholes == 1; });
+  auto* running = child(*screen, "report-running");
+  EXPECT_TRUE(running->isVisible());
+  const std::string first = firstScreenful(*screen);
+  ASSERT_NE(screen->findChild<QTableView*>("report-table-0"), nullptr);
+  ASSERT_GT(screen->findChild<QTableView*>("report-table-0")->model()->rowCount(), 0);
+  EXPECT_EQ(screen->findChild<QTableView*>("report-table-1"), nullptr) << "the later tables come with the whole";
+  EXPECT_EQ(screen->findChild<QWidget*>("sales-filter-kind"), nullptr) << "the choices wait for the whole";
+
+  // A search typed now waits: the first rows give way until the whole lands.
+  auto* table = child<QTableView>(*screen, "report-table-0");
+  QLineEdit* search = nullptr;
+  for (auto* field : screen->findChildren<QLineEdit*>()) {
+    if (field->objectName().startsWith("report-search-")) search = field;
+  }
+  ASSERT_NE(search, nullptr);
+  QTest::keyClicks(search, "zzzz-nothing");
+  settle();
+  EXPECT_FALSE(table->isVisible());
+  search->clear();
+  settle();
+  EXPECT_TRUE(table->isVisible());
+  EXPECT_EQ(firstScreenful(*screen), first);
+
+  // A row of the first part opens its bill.
+  const std::string id = table->model()->index(0, 0).data(Qt::UserRole + 1).toString().toStdString();
+  ASSERT_FALSE(id.empty());
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 0)).center());
+  settle();
+  EXPECT_EQ(path(), "/bill/" + id);
+
+  held->finish();
+  waitForResult(*screen);
+  EXPECT_EQ(firstScreenful(*screen), first);
+  EXPECT_NE(screen->findChild<QTableView*>("report-table-1"), nullptr);
+  EXPECT_EQ(screen->runsStarted(), 1);
+}
+
+// A run overtaken while it waits never shows its first part or its whole
+// over the later run's first part, which stays until its own whole lands.
+TEST_F(ReportScreenTest, AnOvertakenRunsFirstPartNeverShowsOverTheLaterRun) {
+  auto firstRun = std::make_shared<QPromise<void>>();
+  firstRun->start();
+  auto laterWhole = std::make_shared<QPromise<void>>();
+  laterWhole->start();
+  int gated = 0, wholes = 0;
+  auto screen = heldSales(firstRun, gated, 1);
+  screen->setWholeGate([laterWhole, &wholes]() -> QCoro::Task<void> {
+    if (++wholes == 1) co_await laterWhole->future();  // the later run's whole: the first to be built
+  });
+  runUntil([&] { return gated == 1; });
+  QTest::mouseClick(child<QPushButton>(*screen, "period-lastMonth"), Qt::LeftButton);
+  runUntil([&] { return screen->findChild<QWidget*>("report-body") != nullptr && wholes == 1; });
+  const QString later = QString::fromStdString(label(Preset::lastMonth));
+  EXPECT_TRUE(subtitle(*screen).startsWith(later)) << subtitle(*screen).toStdString();
+
+  firstRun->finish();  // this month's run goes on now, and whatever it reads lands
+  settle();
+  QThreadPool::globalInstance()->waitForDone();
+  settle();
+  settle();
+  EXPECT_TRUE(subtitle(*screen).startsWith(later)) << subtitle(*screen).toStdString();
+  EXPECT_EQ(wholes, 1);
+  EXPECT_TRUE(child(*screen, "report-running")->isVisible());
+
+  laterWhole->finish();
+  waitForResult(*screen);
+  EXPECT_TRUE(subtitle(*screen).startsWith(later)) << subtitle(*screen).toStdString();
+  EXPECT_EQ(screen->runsStarted(), 2);
 }
 
 TEST_F(ReportScreenTest, OnlyItsOwnInputsRunTheReportAgain) {
