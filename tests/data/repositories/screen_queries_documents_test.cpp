@@ -267,7 +267,7 @@ protected:
                                          .trackStock = true,
                                          .option1 = std::optional<std::string>("Size")}));
     add(item("shirt-m", "shirt M").copyWith({.trackStock = true, .parentItemId = std::optional<std::string>("shirt")}));
-    add(item("shirt-xl", "Shirt XL").copyWith({.parentItemId = std::optional<std::string>("shirt"),
+    add(item("shirt-l", "Shirt L").copyWith({.parentItemId = std::optional<std::string>("shirt"),
                                              .deletedAt = std::optional(core::fromMillis(9))}));
     add(item("soap", "Soap 100%").copyWith({.trackStock = true,
                                             .category = std::optional<std::string>("Bath"),
@@ -420,13 +420,14 @@ TEST_F(ItemQueriesTest, FollowedStockTotalsAgreeWithAFreshReadAndKeepWhatWasHand
       // The parents' sums are kept apart: a new variant, one binned and one moved after that reach the parent.
       {"a new variant with stock",
        [&] {
-         add(item("shirt-2xl", "Shirt 2XL").copyWith({.trackStock = true, .parentItemId = std::optional<std::string>("shirt")}));
-         move({.id = "n4", .item = "shirt-2xl", .qty = 700});
+         add(item("shirt-xl", "Shirt XL")
+                 .copyWith({.trackStock = true, .parentItemId = std::optional<std::string>("shirt")}));
+         move({.id = "n4", .item = "shirt-xl", .qty = 700});
        }},
       {"a variant to the bin",
        [&] {
          sql::inTransaction(db.connection(), [&] {
-           db.connection().exec("UPDATE items SET deleted_at = '2026-01-01T00:00:00.000Z' WHERE id = 'shirt-2xl'");
+           db.connection().exec("UPDATE items SET deleted_at = '2026-01-01T00:00:00.000Z' WHERE id = 'shirt-xl'");
            db.connection().markChanged("items");
          });
        }},
