@@ -13,6 +13,15 @@
 // the first save a second after the screen is shown, as a person makes a
 // first bill (each item's lots are worked out beside the screen meanwhile). Goal: busy_after_ms
 // under 50. TAMVIO_HOME_BENCH_DAYS: fewer days, for a quick look.
+// "homeFromFreshProcess": the program started afresh for each of three runs
+// per kind: a new process of this bench makes its application, opens the
+// file, makes the home screen and shows it: "shown_ms" from its start to the
+// home screen drawn once (what the person waits for; the window's thread
+// answers nothing meanwhile), "figures_ms" until every figure it shows holds
+// a value, "process_ms" from the start of the process to its end. Warm: the
+// file's pages in the system's cache; cold: dropped from it before each run.
+// Nothing kept: the stock value forgotten in the file before each run.
+// Goal: shown_ms under 500 with nothing kept.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,10 +30,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "fresh_process.h"
 #include "open_screens.h"
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
@@ -61,6 +73,7 @@ double millisSince(std::chrono::steady_clock::time_point start) {
 
 // The open business with its home screen shown, as after choosing it.
 struct ShownHome {
+  std::string path = bench::ReportShop::once().path;
   bench::OpenSession session{bench::OpenSession::owner({"billing", "settings", "owner", "reports", "purchases"})};
   platform::InMemoryPreferences preferences;
   core::Clock clock = core::fixedClock(core::fromMillis(1805000000000));  // 2027-03-14
@@ -69,7 +82,7 @@ struct ShownHome {
   app::ProviderGraph graph{[this] {
     app::ProviderGraph::Services services{
         session, preferences, clock,
-        [](const std::string&) { return std::make_shared<data::local::AppDatabase>(bench::ReportShop::once().path); }};
+        [this](const std::string&) { return std::make_shared<data::local::AppDatabase>(path); }};
     services.later = recomputes.later();
     return services;
   }()};
@@ -88,11 +101,18 @@ struct ShownHome {
   std::unique_ptr<features::home::HomeScreen> screen;
   std::vector<data::repositories::BillLine> lines;
 
-  ShownHome() {
+  ShownHome() : ShownHome(bench::ReportShop::once().path) {}
+  // `shown`, when given, is told once the screen has been drawn the first time.
+  explicit ShownHome(std::string file, const std::function<void()>& shown = {}) : path(std::move(file)) {
     graph.bootstrap();
     screen = std::make_unique<features::home::HomeScreen>(context);
     screen->resize(1400, 900);
     screen->show();
+    if (shown) {
+      QCoreApplication::sendPostedEvents();
+      benchmark::DoNotOptimize(screen->grab());  // drawn once, as the window's first paint
+      shown();
+    }
     settle();
     data::sql::Statement items(graph.database()->connection(),
                                "SELECT id, name, unit, sale_price_paise FROM items WHERE track_stock = 1 AND "
@@ -192,5 +212,81 @@ void saveWithHomeShowing(benchmark::State& state) {
   state.counters["paused_first_busy_after_ms"] = again.saveOne().second;
 }
 BENCHMARK(saveWithHomeShowing)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// ---- The home screen from a fresh process
+
+// Run as a fresh process by homeInNewProcess: "ready <shown> <figures>" in
+// milliseconds from the start of the process, on the standard output.
+[[maybe_unused]] const bool homeAsChild = [] {
+  const char* path = std::getenv("TAMVIO_HOME_SHOWN_ONCE");
+  if (!path) return false;
+  const auto start = std::chrono::steady_clock::now();
+  application();
+  double shown = -1;
+  bool ready = false;
+  {
+    ShownHome home(path, [&] { shown = millisSince(start); });
+    auto& views = home.graph.views();
+    ready = home.screen->showsDesktop() && views.dashboard()->value().hasValue() &&
+            views.sellableItems()->value().hasValue() && views.stockValue()->value().hasValue();
+    std::printf("%s %.3f %.3f\n", ready ? "ready" : "missing", shown, millisSince(start));
+    std::fflush(stdout);
+  }
+  std::_Exit(ready ? 0 : 1);
+}();
+
+struct HomeRun {
+  double shown = -1, figures = -1, process = -1;
+};
+
+HomeRun homeInNewProcess(const std::string& path) {
+  const bench::ChildRun child = bench::runSelf({"TAMVIO_HOME_SHOWN_ONCE=" + path});
+  HomeRun run;
+  if (!child.ok || std::sscanf(child.output.c_str(), "ready %lf %lf", &run.shown, &run.figures) != 2) return {};
+  run.process = child.wholeMs;
+  return run;
+}
+
+void homeFromFreshProcess(benchmark::State& state) {
+  const std::string path = bench::ReportShop::once().path;
+  struct Kind {
+    const char* name;
+    bool cold;
+    bool kept;
+  };
+  const std::vector<Kind> kinds{{"warm_nothing_kept", false, false},
+                                {"cold_nothing_kept", true, false},
+                                {"warm_kept", false, true},
+                                {"cold_kept", true, true}};
+  for (auto _ : state) {
+    for (const Kind& kind : kinds) {
+      if (kind.kept) homeInNewProcess(path);  // works the figure out and keeps it
+      std::vector<HomeRun> runs;
+      for (int run = 0; run < 3; ++run) {
+        if (!kind.kept) bench::forgetKeptStockValue(path);
+        if (kind.cold) bench::dropFromSystemCache(path);
+        runs.push_back(homeInNewProcess(path));
+        if (runs.back().shown < 0) {
+          state.SkipWithError("the fresh process did not show the home screen with its figures");
+          return;
+        }
+      }
+      const auto range = [&](const char* what, double HomeRun::*field) {
+        double low = 1e18, high = 0;
+        for (const HomeRun& run : runs) {
+          low = std::min(low, run.*field);
+          high = std::max(high, run.*field);
+        }
+        state.counters[std::string(kind.name) + "_" + what + "_ms_min"] = low;
+        state.counters[std::string(kind.name) + "_" + what + "_ms_max"] = high;
+      };
+      range("shown", &HomeRun::shown);
+      range("figures", &HomeRun::figures);
+      range("process", &HomeRun::process);
+    }
+  }
+  state.counters["bills"] = static_cast<double>(bench::ReportShop::once().bills);
+}
+BENCHMARK(homeFromFreshProcess)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -26,11 +26,6 @@
 // TAMVIO_HOME_BENCH_DAYS: fewer days, for a quick look.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -46,6 +41,7 @@
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
 #include "bench_timing.h"
+#include "fresh_process.h"
 #include "data/repositories/home_reads.h"
 #include "data/repositories/queries.h"
 #include "platform/preferences.h"
@@ -129,39 +125,12 @@ struct FreshRun {
 
 // `settings`: connection settings run after the program's own (none: its own).
 FreshRun openInNewProcess(const std::string& path, const std::string& settings = {}) {
-  int out[2];
-  if (pipe(out) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::vector<std::string> environment{"TAMVIO_OPEN_BUSINESS_ONCE=" + path,
-                                       "TAMVIO_OPEN_BUSINESS_SETTINGS=" + settings};
-  for (char** each = environ; *each; ++each) {
-    if (std::string_view(*each).starts_with("TAMVIO_OPEN_BUSINESS_")) continue;
-    environment.emplace_back(*each);
-  }
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  char program[] = "/proc/self/exe";
-  char* argv[] = {program, nullptr};
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, program, &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  std::string text;
-  char buffer[256];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
-  close(out[0]);
-  int status = 0;
-  if (spawned == 0) waitpid(child, &status, 0);
+  const bench::ChildRun child =
+      bench::runSelf({"TAMVIO_OPEN_BUSINESS_ONCE=" + path, "TAMVIO_OPEN_BUSINESS_SETTINGS=" + settings});
   FreshRun run;
-  run.whole = millisSince(start);
-  if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(text.c_str(), "ready %lf", &run.opening) != 1) {
-    return {};
-  }
+  run.whole = child.wholeMs;
+  const std::string& text = child.output;
+  if (!child.ok || std::sscanf(text.c_str(), "ready %lf", &run.opening) != 1) return {};
   // "ready <ms> step=<ms> ...": the steps after the total.
   std::istringstream words(text);
   std::string word;
@@ -171,25 +140,6 @@ FreshRun openInNewProcess(const std::string& path, const std::string& settings =
     if (equals != std::string::npos) run.steps[word.substr(0, equals)] = std::atof(word.c_str() + equals + 1);
   }
   return run;
-}
-
-void forgetKeptFigures(const std::string& path) {
-  data::local::AppDatabase database(path);
-  data::sql::Statement forget(database.connection(), "DELETE FROM local_state WHERE key LIKE 'stock_value:%'");
-  forget.run();
-}
-
-// Drops the file's pages (and its journal's) from the system's cache, as
-// after a restart of the computer, without touching any other file: the
-// next opening reads them from the disk. Only pages no process maps go.
-void dropFromSystemCache(const std::string& path) {
-  for (const std::string& file : {path, path + "-wal", path + "-shm"}) {
-    const int descriptor = ::open(file.c_str(), O_RDONLY);
-    if (descriptor < 0) continue;
-    ::fdatasync(descriptor);
-    ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
-    ::close(descriptor);
-  }
 }
 
 // Five fresh processes of one kind: the median, least and most of their
@@ -251,12 +201,12 @@ void openBusinessHome(benchmark::State& state) {
   // figure kept, then cold (the pages dropped from that cache before each),
   // then with other connection settings, warm, nothing kept.
   const auto nothing = [] {};
-  const auto forget = [&] { forgetKeptFigures(files.path); };
+  const auto forget = [&] { bench::forgetKeptStockValue(files.path); };
   const auto forgetAndDrop = [&] {
-    forgetKeptFigures(files.path);
-    dropFromSystemCache(files.path);
+    bench::forgetKeptStockValue(files.path);
+    bench::dropFromSystemCache(files.path);
   };
-  const auto drop = [&] { dropFromSystemCache(files.path); };
+  const auto drop = [&] { bench::dropFromSystemCache(files.path); };
   struct Kind {
     const char* name;
     bool kept;  // the figure worked out and kept by an opening before the runs
@@ -288,7 +238,7 @@ void openBusinessHome(benchmark::State& state) {
     state.counters[std::string("fresh_") + kind.name + "_ms"] = fresh[at].median;
     if (kind.settings.empty()) state.counters[std::string("fresh_process_") + kind.name + "_ms"] = fresh[at].wholeMedian;
   }
-  forgetKeptFigures(files.path);
+  bench::forgetKeptStockValue(files.path);
   const auto start = std::chrono::steady_clock::now();
   if (!open()) state.SkipWithError("a home provider holds no value");
   const double first = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -4,9 +4,10 @@
 // the goal under 50 ms), with the whole wait beside it ("wait_ms").
 // - Importing 450 products from a CSV sheet on the import page: the sheet
 //   read and checked ("read_*"), then imported in batches ("import_*").
-//   The baseline does exactly the same work straight on this thread (the
-//   file read, the sheet's rules, ItemCommands::importRows): what the window
-//   would be held for if it ran there.
+//   The batches are sized by the time the last one took ("import_batches":
+//   how many commits). The baseline does exactly the same work straight on
+//   this thread (the file read, the sheet's rules, ItemCommands::importRows,
+//   200 rows a commit): what the window would be held for if it ran there.
 // - Printing a bill straight to a printer that does not answer (each job
 //   held 1 s, then refused), three copies: from the press to the message
 //   that it failed. The baseline lays out the same bill (the same headings,
@@ -126,6 +127,7 @@ struct Measured {
 // The import page over the open business, a new sheet each run (no row already there).
 struct ImportRun {
   Measured read, import;
+  int batches = 0;  // commits of the import, each one turn of the window
 };
 ImportRun importOnPage(Open& open) {
   const int number = nextRun();
@@ -157,6 +159,7 @@ ImportRun importOnPage(Open& open) {
                              " already there; " + screen->state().error.value_or("") + told(*screen));
   }
 
+  QObject::connect(screen.get(), &features::import::ImportScreen::importProgressed, [&run](int) { ++run.batches; });
   heartbeat.start();
   start = std::chrono::steady_clock::now();
   screen->runImport();
@@ -186,13 +189,18 @@ void report(benchmark::State& state, const char* name, const std::vector<Measure
 // The read and import figures of a bench's runs.
 struct ImportRuns {
   std::vector<Measured> reads, imports;
+  int fewestBatches = 1 << 30, mostBatches = 0;
   void add(const ImportRun& run) {
     reads.push_back(run.read);
     imports.push_back(run.import);
+    fewestBatches = std::min(fewestBatches, run.batches);
+    mostBatches = std::max(mostBatches, run.batches);
   }
   void report(benchmark::State& state) const {
     ::report(state, "read_", reads);
     ::report(state, "import_", imports);
+    state.counters["import_batches_min"] = fewestBatches;
+    state.counters["import_batches_max"] = mostBatches;
   }
 };
 

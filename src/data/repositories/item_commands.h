@@ -33,7 +33,8 @@ class RepositoryGate;
 
 // A sheet import taken one batch at a time, so that the window answers
 // between batches: ItemCommands::startImport makes it, and each
-// importBatch records the next 200 ready rows in one transaction.
+// importBatch records the next ready rows (200 unless told fewer) in one
+// transaction.
 class ImportBatches {
 public:
   ImportBatches(ImportBatches&&) noexcept;
@@ -100,8 +101,9 @@ public:
   // are copied, and each batch checks the rights again.
   ImportBatches startImport(domain::import::ImportKind kind, const std::vector<domain::import::ImportRow>& rows,
                             bool updateExisting);
-  // The next batch in one transaction; nothing once all are done.
-  void importBatch(ImportBatches& batches);
+  // The next batch, of at most `rows` rows (1 to 200), in one transaction;
+  // nothing once all are done.
+  void importBatch(ImportBatches& batches, int rows = 200);
 
 private:
   void importRecords(ImportBatches::Run& run, const domain::import::ImportRow& row,

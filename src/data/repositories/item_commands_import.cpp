@@ -1,6 +1,6 @@
 // ItemCommands's sheet import: what the sheet rules need from the
 // database, and the good rows of a checked sheet as item or party records,
-// 200 rows per transaction, all at once or one batch per call.
+// 200 rows per transaction, all at once or one batch (of 200 or fewer) per call.
 #include <algorithm>
 #include <array>
 #include <map>
@@ -161,12 +161,13 @@ ImportBatches ItemCommands::startImport(ImportKind kind, const std::vector<Impor
   return ImportBatches(std::move(run));
 }
 
-void ItemCommands::importBatch(ImportBatches& batches) {
+void ItemCommands::importBatch(ImportBatches& batches, int rows) {
   ImportBatches::Run& run = *batches.run_;
   if (run.next >= run.kept.size()) return;
+  const std::size_t batchRows = static_cast<std::size_t>(std::clamp(rows, 1, static_cast<int>(chunkRows)));
   // The rights may have changed since the last batch.
   gate_.require({run.kind == ImportKind::products ? "items" : "parties"});
-  const std::size_t end = std::min(run.kept.size(), run.next + chunkRows);
+  const std::size_t end = std::min(run.kept.size(), run.next + batchRows);
   // A batch that fails leaves the counts as the recorded batches made them.
   const ImportResult before = run.result;
   std::vector<local::SyncOp> records;

@@ -1,5 +1,6 @@
 // The items list's own light read: the columns a row shows, and the stock
 // totals kept apart from the rows.
+#include <optional>
 #include <set>
 
 #include "core/text.h"
@@ -186,8 +187,22 @@ LiveQuery<StockTotals> ItemReads::stockTotals() const {
     // handed out, and the items moved since, with their sums then.
     std::shared_ptr<const std::unordered_map<std::string, std::int64_t>> base;
     std::unordered_map<std::string, std::int64_t> since;
+    // Each live variant's parent and each parent's variants, read again only
+    // after the items changed, and each parent's variants' sum, summed again
+    // only for the parents of the items a commit moved.
+    std::unordered_map<std::string, std::string> parentOf;
+    std::unordered_map<std::string, std::vector<std::string>> variantsOf;
+    std::unordered_map<std::string, std::int64_t> variantSums;
+    bool variantsStale = true;
+    Subscription changes;
   };
   auto kept = std::make_shared<Kept>(*database_);
+  const std::shared_ptr<local::ChangeHub>& hub = database_->changes();
+  // Added before any subscriber of the view: the hub tells it first.
+  kept->changes = Subscription(hub, hub->add([held = std::weak_ptr<Kept>(kept)](const std::set<std::string>& changed) {
+    const auto shared = held.lock();
+    if (shared && changed.contains(std::string(local::Item::tableName))) shared->variantsStale = true;
+  }));
   return liveView(*database_, tablesOf<local::Item, local::StockMovement>(), [kept](sql::Connection& connection) {
     const bool following = kept->own.has_value() && !connection.inTransaction();
     StockTotals totals;
@@ -214,7 +229,40 @@ LiveQuery<StockTotals> ItemReads::stockTotals() const {
       totals.own = kept->since;
       totals.base = kept->base;
     }
-    addVariantsToParents(connection, totals, variantSql, {});
+    if (connection.inTransaction()) {
+      addVariantsToParents(connection, totals, variantSql, {});  // passing, like the sums
+    } else {
+      // Only a parent with a variant that has movements has a sum, as a walk over the sums gives it.
+      const auto sumUp = [&](const std::string& parent) {
+        std::optional<std::int64_t> sum;
+        for (const std::string& variant : kept->variantsOf[parent]) {
+          if (const auto found = own.find(variant); found != own.end()) sum = sum.value_or(0) + found->second;
+        }
+        if (sum) {
+          kept->variantSums.insert_or_assign(parent, *sum);
+        } else {
+          kept->variantSums.erase(parent);
+        }
+      };
+      if (kept->variantsStale || !following || kept->allStock) {
+        kept->parentOf.clear();
+        kept->variantsOf.clear();
+        kept->variantSums.clear();
+        eachRow(connection, variantSql, {}, [&](const sql::Statement& row) {
+          kept->parentOf.insert_or_assign(row.text(0), row.text(1));
+          kept->variantsOf[row.text(1)].push_back(row.text(0));
+        });
+        kept->variantsStale = false;
+        for (const auto& entry : kept->variantsOf) sumUp(entry.first);
+      } else {
+        std::set<std::string> parents;
+        for (const std::string& item : kept->changedStock) {
+          if (const auto found = kept->parentOf.find(item); found != kept->parentOf.end()) parents.insert(found->second);
+        }
+        for (const std::string& parent : parents) sumUp(parent);
+      }
+      totals.variants = kept->variantSums;
+    }
     if (following && !kept->allStock) {
       std::set<std::string> moved(kept->changedStock.begin(), kept->changedStock.end());
       if (!moved.empty()) {

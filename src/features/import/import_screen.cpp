@@ -358,12 +358,15 @@ QCoro::Task<void> ImportScreen::importBatches() {
       repository->settings().saveProductSettings(data::repositories::ProductSettingsChange{.switches = switches});
     }
     auto batches = repository->items().startImport(state_.kind, state_.results, state_.updateExisting);
+    int rows = firstBatchRows;
     while (!batches.finished()) {
       // Back to the event loop between batches: the bar is drawn and Stop is heard.
       co_await QCoro::sleepFor(std::chrono::milliseconds(0));
       if (!self) co_return;  // the page was closed: the batches recorded stay, whole
       if (state_.stopAsked) break;
-      repository->items().importBatch(batches);
+      const auto start = std::chrono::steady_clock::now();
+      repository->items().importBatch(batches, rows);
+      rows = nextBatchRows(rows, std::chrono::steady_clock::now() - start);
       state_.progress = batches.done();
       redraw();
       emit importProgressed(batches.done());

@@ -67,6 +67,14 @@ bool isReady(const ImportRow& row, bool updateExisting) {
   return kind == RowClass::fresh || (kind == RowClass::existing && updateExisting);
 }
 
+int nextBatchRows(int lastRows, std::chrono::nanoseconds took) {
+  const double doubled = 2.0 * std::max(lastRows, 1);
+  const double aimed = took.count() <= 0 ? doubled
+                                         : std::max(lastRows, 1) * (std::chrono::nanoseconds(batchAim).count() /
+                                                                    static_cast<double>(took.count()));
+  return std::clamp(static_cast<int>(std::min(aimed, doubled)), fewestBatchRows, mostBatchRows);
+}
+
 std::vector<std::string_view> ImportState::fields() const {
   std::vector<std::string_view> keys;
   for (const auto& field : domain::import::ImportFields::of(kind)) {

@@ -4,6 +4,7 @@
 // their classes, the counts, the product switches an import needs, and the
 // texts and files the page makes of them. The page only shows this and
 // sends the person's choices back.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -29,6 +30,19 @@ enum class RowClass { problems, continuation, fresh, existing };
 RowClass classOf(const ImportRow& row);
 // New, or existing while "update existing" is on.
 bool isReady(const ImportRow& row, bool updateExisting);
+
+// The rows of the page's next import batch. A batch is one commit, and the
+// window waits for it whole: a flush of the journal that costs the same
+// whatever the rows, and a share per row. Sized by how long the last batch
+// took, so that one turn of the window stays near `batchAim`, well under
+// the 50 ms it may be held; a slow flush brings it down to the fewest rows,
+// quick ones up to the repository's 200. It at most doubles from one batch
+// to the next: one quick flush promises nothing of the next.
+inline constexpr int firstBatchRows = 25;
+inline constexpr int fewestBatchRows = 10;
+inline constexpr int mostBatchRows = 200;
+inline constexpr std::chrono::milliseconds batchAim{20};
+int nextBatchRows(int lastRows, std::chrono::nanoseconds took);
 
 struct ImportCounts {
   int ready = 0;  // the new rows, as the counts line names them

@@ -139,6 +139,53 @@ TEST_F(ImportTest, BatchByBatchEachCallRecordsTheNextTwoHundredRows) {
   EXPECT_EQ(integer("SELECT count(*) FROM items WHERE name LIKE 'P%'"), 200);
 }
 
+// The page sizes its batches by how long the last one took: each call takes
+// the rows it is given (at most 200, at least one), and the rows saved are
+// those of the same sheet taken 200 at a time.
+TEST_F(ImportTest, ABatchTakesTheRowsItIsGivenAndSavesTheSameRows) {
+  const auto repo = as({"items"});
+  const auto saved = [&] {
+    std::vector<std::string> rows;
+    sql::Statement read(db(),
+                        "SELECT i.name || '|' || i.sale_price_paise || '|' || i.unit || '|' || "
+                        "coalesce(sum(m.qty_delta_milli), 0) || '|' || count(m.id) FROM items i LEFT JOIN "
+                        "stock_movements m ON m.item_id = i.id WHERE i.name LIKE 'P%' GROUP BY i.id ORDER BY i.rowid");
+    while (read.step()) rows.push_back(read.text(0));
+    return rows;
+  };
+  run("DELETE FROM items WHERE name LIKE 'P%'");
+  const std::int64_t queuedBefore = integer("SELECT count(*) FROM outbox");
+  repo->items().importRows(ImportKind::products, products(450), {}, false);
+  const std::vector<std::string> byTwoHundreds = saved();
+  const std::int64_t queued = integer("SELECT count(*) FROM outbox") - queuedBefore;
+  ASSERT_EQ(byTwoHundreds.size(), 450u);
+
+  struct Case {
+    std::vector<int> asked;  // the rows asked for, batch by batch (the last one again till done)
+    std::vector<int> done;   // the rows done after each batch
+  };
+  for (const Case& c : std::vector<Case>{
+           {{25, 50, 100, 200}, {25, 75, 175, 375, 450}},
+           {{10, 1000}, {10, 210, 410, 450}},  // more than 200: 200
+           {{0, -3, 150}, {1, 2, 152, 302, 450}},  // fewer than one: one
+       }) {
+    run("DELETE FROM stock_movements WHERE item_id IN (SELECT id FROM items WHERE name LIKE 'P%')");
+    run("DELETE FROM items WHERE name LIKE 'P%'");
+    const std::int64_t before = integer("SELECT count(*) FROM outbox");
+    ImportBatches batches = repo->items().startImport(ImportKind::products, products(450), false);
+    std::vector<int> done;
+    for (std::size_t at = 0; !batches.finished(); ++at) {
+      repo->items().importBatch(batches, c.asked[std::min(at, c.asked.size() - 1)]);
+      done.push_back(batches.done());
+      EXPECT_EQ(integer("SELECT count(*) FROM items WHERE name LIKE 'P%'"), batches.done());  // whole batches
+    }
+    EXPECT_EQ(done, c.done);
+    EXPECT_EQ(batches.result(), (ImportResult{450, 0}));
+    EXPECT_EQ(saved(), byTwoHundreds);
+    EXPECT_EQ(integer("SELECT count(*) FROM outbox") - before, queued);
+  }
+}
+
 TEST_F(ImportTest, RefusedBeforeAnyRowIsRecorded) {
   expectRefusals({
       {"a view-only device",

@@ -417,6 +417,21 @@ TEST_F(ItemQueriesTest, FollowedStockTotalsAgreeWithAFreshReadAndKeepWhatWasHand
       {"a variant's movement", [&] { move({.id = "n2", .item = "shirt-m", .qty = -500}); }},
       {"every movement of an item gone", [&] { dropMovements("soap"); }},
       {"a movement after that", [&] { move({.id = "n3", .item = "oil", .qty = 10}); }},
+      // The parents' sums are kept apart: a new variant, one binned and one moved after that reach the parent.
+      {"a new variant with stock",
+       [&] {
+         add(item("shirt-xl", "Shirt XL")
+                 .copyWith({.trackStock = true, .parentItemId = std::optional<std::string>("shirt")}));
+         move({.id = "n4", .item = "shirt-xl", .qty = 700});
+       }},
+      {"a variant to the bin",
+       [&] {
+         sql::inTransaction(db.connection(), [&] {
+           db.connection().exec("UPDATE items SET deleted_at = '2026-01-01T00:00:00.000Z' WHERE id = 'shirt-xl'");
+           db.connection().markChanged("items");
+         });
+       }},
+      {"a variant's movement after that", [&] { move({.id = "n5", .item = "shirt-m", .qty = 250}); }},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.label);
@@ -428,6 +443,7 @@ TEST_F(ItemQueriesTest, FollowedStockTotalsAgreeWithAFreshReadAndKeepWhatWasHand
   EXPECT_EQ(delivered.back().of(soap->item), 0);
   EXPECT_EQ(delivered.front().of(soap->item), 5000);
   EXPECT_EQ(delivered.front().of(shirt->item), 3000);
+  EXPECT_EQ(delivered.back().of(shirt->item), 2750);  // the binned variant's 700 left out
 }
 
 TEST(ItemStockRule, RunningLow) {

@@ -3,6 +3,7 @@
 // progress told, and the files that cannot be read told apart.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 #include <QtCore/QFile>
@@ -67,7 +68,33 @@ protected:
   QTemporaryDir folder;
 };
 
-TEST_F(ImportPage, FourHundredFiftyRowsGoInBatchesOfTwoHundred) {
+// Each batch is one commit the window waits for: sized by how long the last
+// one took, so that a slow flush brings the next down and quick ones let it
+// grow, never past the repository's 200 nor more than double the last.
+TEST(ImportBatchRows, SizedByTheTimeTheLastBatchTook) {
+  using std::chrono::milliseconds;
+  struct Case {
+    int last;
+    std::chrono::nanoseconds took;
+    int next;
+  };
+  for (const Case& c : std::vector<Case>{
+           {25, milliseconds(20), 25},    // on the aim: the same
+           {25, milliseconds(5), 50},     // quick: at most double
+           {100, milliseconds(10), 200},  // quick: double
+           {150, milliseconds(1), 200},   // never past 200
+           {200, milliseconds(40), 100},  // slow: down at once, in proportion
+           {60, milliseconds(25), 48},
+           {50, milliseconds(400), 10},   // a very slow flush: the fewest
+           {10, milliseconds(60), 10},    // never below the fewest
+           {25, std::chrono::nanoseconds(0), 50},  // too quick to measure: double
+       }) {
+    EXPECT_EQ(import::nextBatchRows(c.last, c.took), c.next) << c.last << " rows in " << c.took.count() << " ns";
+  }
+}
+
+// The batches of an import are whole: each one told is in the file, and together they are the sheet.
+TEST_F(ImportPage, FourHundredFiftyRowsGoInWholeBatches) {
   show(900, "/import/products");
   ASSERT_EQ(shownPage(), "import-screen");
   std::string sheet = "Name,Sale price,Stock\n";
@@ -79,10 +106,22 @@ TEST_F(ImportPage, FourHundredFiftyRowsGoInBatchesOfTwoHundred) {
   EXPECT_EQ(go->text(), "Import 450 rows");
 
   std::vector<int> told;
-  QObject::connect(screen(), &import::ImportScreen::importProgressed, [&told](int done) { told.push_back(done); });
+  std::vector<std::int64_t> inFile;
+  QObject::connect(screen(), &import::ImportScreen::importProgressed, [&](int done) {
+    told.push_back(done);
+    inFile.push_back(itemsNamed("Imported product %"));
+  });
   QTest::mouseClick(go, Qt::LeftButton);
   imported();
-  EXPECT_EQ(told, (std::vector<int>{200, 400, 450}));
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told.front(), import::firstBatchRows);
+  EXPECT_EQ(told.back(), 450);
+  for (std::size_t at = 0; at < told.size(); ++at) {
+    EXPECT_EQ(inFile[at], told[at]);
+    const int rows = told[at] - (at == 0 ? 0 : told[at - 1]);
+    EXPECT_GE(rows, at + 1 == told.size() ? 1 : import::fewestBatchRows);
+    EXPECT_LE(rows, import::mostBatchRows);
+  }
   EXPECT_EQ(text("import-done"), "450 added, 0 updated");
   EXPECT_EQ(itemsNamed("Imported product %"), 450);
 
@@ -101,9 +140,11 @@ TEST_F(ImportPage, StopLeavesWholeBatchesAndSaysWhatWasSaved) {
   for (int i = 1; i <= 450; ++i) sheet += "Stopped product " + std::to_string(i) + ",20\n";
   pick("products.csv", sheet);
   std::vector<std::string> working;
+  std::vector<int> told;
   const auto stopping = QObject::connect(screen(), &import::ImportScreen::importProgressed, [&](int done) {
     working.push_back(text("import-working"));
-    if (done != 200) return;
+    told.push_back(done);
+    if (told.size() != 2) return;
     auto* stop = find<QPushButton>("import-stop");
     ASSERT_NE(stop, nullptr);
     QTest::mouseClick(stop, Qt::LeftButton);
@@ -111,18 +152,23 @@ TEST_F(ImportPage, StopLeavesWholeBatchesAndSaysWhatWasSaved) {
   });
   QTest::mouseClick(find<QPushButton>("import-go"), Qt::LeftButton);
   imported();
-  EXPECT_EQ(working, (std::vector<std::string>{"Importing 200 of 450…"}));
-  EXPECT_EQ(text("import-done"), "Stopped: 200 added, 0 updated. The other rows were not imported.");
-  EXPECT_EQ(itemsNamed("Stopped product %"), 200);
+  ASSERT_EQ(told.size(), 2u);  // nothing after the batch under way
+  const int kept = told.back();
+  ASSERT_LT(kept, 450);
+  const std::string saved = std::to_string(kept);
+  EXPECT_EQ(working.back(), "Importing " + saved + " of 450…");
+  EXPECT_EQ(text("import-done"), "Stopped: " + saved + " added, 0 updated. The other rows were not imported.");
+  EXPECT_EQ(itemsNamed("Stopped product %"), kept);
   QObject::disconnect(stopping);
 
   QTest::mouseClick(find<QPushButton>("import-another"), Qt::LeftButton);
   letItSettle();
   pick("products.csv", sheet);
-  EXPECT_EQ(text("import-counts"), "250 ready · 0 with problems · 200 already there");
+  const std::string left = std::to_string(450 - kept);
+  EXPECT_EQ(text("import-counts"), left + " ready · 0 with problems · " + saved + " already there");
   QTest::mouseClick(find<QPushButton>("import-go"), Qt::LeftButton);
   imported();
-  EXPECT_EQ(text("import-done"), "250 added, 0 updated");
+  EXPECT_EQ(text("import-done"), left + " added, 0 updated");
   EXPECT_EQ(itemsNamed("Stopped product %"), 450);
 }
 
