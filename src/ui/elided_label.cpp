@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QStringList>
 #include <QStyle>
@@ -122,9 +121,7 @@ int ElidedLabel::lineHeight() const {
 
 QSize ElidedLabel::sizeHint() const {
   const QMargins margins = contentsMargins();
-  // Rounded up, and a pixel more: a line given its rounded-down width would break the text anew.
-  const int whole = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(full_.simplified()))) + 1;
-  return {whole + margins.left() + margins.right(), lineHeight()};
+  return {fontMetrics().horizontalAdvance(full_.simplified()) + margins.left() + margins.right(), lineHeight()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {

@@ -1,7 +1,6 @@
 #include "features/shell/topbar/top_bar.h"
 
 #include <QComboBox>
-#include <algorithm>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -29,10 +28,6 @@ namespace {
 using ui::qtext;
 
 constexpr int kNameWidth = 340;
-constexpr int kSearchWidth = 380;
-constexpr int kSearchMinimum = 160;
-// The name keeps room for a few letters before its ellipsis.
-constexpr int kNameMinimum = 72;
 
 QToolButton* iconButton(const QString& icon, const QString& name, QWidget* parent) {
   auto* button = new QToolButton(parent);
@@ -51,8 +46,8 @@ QPushButton* searchButton(QWidget* parent) {
   button->setObjectName("open-search");
   button->setProperty("kind", "outlined");
   button->setMinimumHeight(44);
-  button->setMaximumWidth(kSearchWidth);
-  button->setMinimumWidth(kSearchMinimum);
+  button->setMaximumWidth(380);
+  button->setMinimumWidth(160);
   button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   button->setCursor(Qt::PointingHandCursor);
   auto* row = new QHBoxLayout(button);
@@ -77,7 +72,7 @@ QPushButton* searchButton(QWidget* parent) {
 bool shortBusinessName(const QString& name) { return name.size() <= kShortNameLength; }
 
 TopBar::TopBar(app::PageContext& context, QWidget* parent)
-    : QWidget(parent), context_(context), name_(new ui::ElidedLabel(1, this)), firms_(new QComboBox(this)),
+    : QWidget(parent), context_(context), name_(new QLabel(this)), firms_(new QComboBox(this)),
       firmGap_(new QWidget(this)), lock_(nullptr) {
   setObjectName("top-bar");
   setFixedHeight(64);
@@ -86,9 +81,10 @@ TopBar::TopBar(app::PageContext& context, QWidget* parent)
   row->setSpacing(0);
 
   name_->setObjectName("top-business-name");
+  name_->setTextFormat(Qt::PlainText);
+  name_->setWordWrap(true);
   name_->setMaximumWidth(kNameWidth);
-  name_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  row->addWidget(name_, 0, Qt::AlignVCenter);
+  row->addWidget(name_);
   row->addSpacing(12);
 
   switch_ = new QPushButton(this);
@@ -144,32 +140,6 @@ void TopBar::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LanguageChange) redraw();
 }
 
-bool TopBar::event(QEvent* event) {
-  const bool handled = QWidget::event(event);
-  // After any change of a text, a font or the width.
-  if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) shareWidth();
-  return handled;
-}
-
-void TopBar::shareWidth() {
-  auto* row = layout();
-  const int nameAt = row->indexOf(name_);
-  const int searchAt = row->indexOf(search_);
-  const int others = row->sizeHint().width() - row->itemAt(nameAt)->sizeHint().width() -
-                     row->itemAt(searchAt)->sizeHint().width();
-  const int room = width() - others;
-  // The button's parts at their hints, the hint label at its whole text (its layout item counts it as nothing).
-  auto* inside = search_->layout();
-  auto* hint = search_->findChild<ui::ElidedLabel*>("open-search-hint");
-  const int searchWhole = std::min(kSearchWidth, inside->sizeHint().width() -
-                                                     inside->itemAt(inside->indexOf(hint))->sizeHint().width() +
-                                                     hint->sizeHint().width());
-  const int search = std::clamp(room - kNameMinimum, kSearchMinimum, std::max(kSearchMinimum, searchWhole));
-  const int name = std::clamp(room - search, kNameMinimum, kNameWidth);
-  if (search_->minimumWidth() != search) search_->setMinimumWidth(search);
-  if (name_->maximumWidth() != name) name_->setMaximumWidth(name);
-}
-
 void TopBar::redraw() {
   const l10n::ShellTopbarTexts& texts = context_.texts();
   switch_->setText(qtext(texts.switchBusiness()));
@@ -181,9 +151,13 @@ void TopBar::redraw() {
   const auto business = context_.graph.activeBusiness();
   const QString name = business ? qtext(business->name) : qtext(texts.appName());
   ui::setTextStyle(name_, shortBusinessName(name) ? "titleLarge" : "titleMedium");
-  // One line, cut with an ellipsis; the label then tells the whole name as its tooltip.
-  name_->setFullText(name);
-  shareWidth();
+  QFont font = name_->font();
+  if (!shortBusinessName(name)) font.setWeight(QFont::DemiBold);
+  // Two lines at most: the rest is cut with an ellipsis, the whole name in the tooltip.
+  const QFontMetrics metrics(font);
+  name_->setText(metrics.elidedText(name, Qt::ElideRight, kNameWidth * 2 - metrics.averageCharWidth() * 4));
+  name_->setMaximumHeight(metrics.lineSpacing() * 2 + 4);
+  name_->setToolTip(name);
 
   const auto& session = context_.graph.session().state().value();
   std::string user;

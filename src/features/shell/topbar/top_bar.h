@@ -14,10 +14,6 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 
-namespace tamvio::ui {
-class ElidedLabel;
-}
-
 namespace tamvio::app {
 struct PageContext;
 }
@@ -44,22 +40,18 @@ public:
 
 protected:
   void changeEvent(QEvent* event) override;
-  bool event(QEvent* event) override;
 
 private:
   // Every text again: the business, the session or the language changed.
   void redraw();
   void redrawFirms();
-  // Shares the width between the name and the search button: the search
-  // hint gets its whole text first, the name what is left (cut on one line).
-  void shareWidth();
 
   app::PageContext& context_;
   Show switchBusiness_;
   Show showShortcuts_;
   std::vector<app::Listening> listenings_;
   app::Listening businessRowListening_;
-  ui::ElidedLabel* name_;
+  QLabel* name_;
   QPushButton* switch_ = nullptr;
   QPushButton* search_ = nullptr;
   QComboBox* firms_;
