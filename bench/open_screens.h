@@ -17,6 +17,7 @@
 
 #include "app/providers/live_views.h"
 #include "app/providers/provider_graph.h"
+#include "app/providers/server_parts.h"
 #include "app/root/page_context.h"
 #include "app/router/router.h"
 #include "core/clock.h"
@@ -76,8 +77,10 @@ struct OpenScreens {
   // `rights`: the owner's; `file`: the business's database; `nowMillis` and
   // `today` the same moment, as the clock and the routes read it.
   // `later`: where the views' recomputes after a change run (empty: inside the commit).
+  // `syncs`: the business gets a sync engine over the client below (whose
+  // server never answers), for screens that hold or start a sync.
   OpenScreens(std::vector<std::string> rights, std::filesystem::path file, std::int64_t nowMillis, std::string today,
-              data::repositories::Later later = {})
+              data::repositories::Later later = {}, bool syncs = false)
       : session(OpenSession::owner(std::move(rights))),
         clock(core::fixedClock(core::fromMillis(nowMillis))),
         graph([&] {
@@ -85,6 +88,7 @@ struct OpenScreens {
               session, preferences, clock,
               [file = std::move(file)](const std::string&) { return std::make_shared<data::local::AppDatabase>(file); }};
           services.later = std::move(later);
+          if (syncs) services.makeSyncEngine = app::apiSyncEngines(api);  // the client is made before it is used
           return services;
         }()),
         router(app::Router::Sources{

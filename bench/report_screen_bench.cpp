@@ -46,10 +46,7 @@ namespace {
 using namespace tamvio;
 using features::reportscreen::ReportScreen;
 
-constexpr std::int64_t kNow = 1805000000000;  // 2027-03-14
-constexpr const char* kToday = "2027-03-14";
-// A register over the whole year of bills: the biggest table.
-const features::reportscreen::DateRange kYear{"2026-04-01", "2027-03-31"};
+const features::reportscreen::DateRange kYear{bench::reportShopYearFrom, bench::reportShopYearTo};
 
 using features::reportscreen::RunChoices;
 
@@ -67,7 +64,8 @@ domain::reports::ReportDoc salesReport(data::local::AppDatabase& database, const
 
 std::unique_ptr<bench::OpenScreens> openShop() {
   return std::make_unique<bench::OpenScreens>(std::vector<std::string>{"reports", "owner", "admin"},
-                                              bench::ReportShop::once().path, kNow, kToday);
+                                              bench::ReportShop::once().path, bench::reportShopNow,
+                                              bench::reportShopToday);
 }
 
 void settleUntil(const std::function<bool()>& done) {

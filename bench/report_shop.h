@@ -40,6 +40,13 @@ private:
   app::AsyncValue<app::SessionPtr> state_;
 };
 
+// The moment the report screens' benches open the shop at (2027-03-14, the
+// last month of its year), and that financial year: the biggest register.
+inline constexpr std::int64_t reportShopNow = 1805000000000;
+inline constexpr const char* reportShopToday = "2027-03-14";
+inline constexpr const char* reportShopYearFrom = "2026-04-01";
+inline constexpr const char* reportShopYearTo = "2027-03-31";
+
 struct ReportShop {
   PrivateFolder folder{"tamvio-report-shop"};
   std::string path = folder.file("business.sqlite").string();

@@ -95,7 +95,7 @@ void empty(local::AppDatabase& database) {
                                          const std::vector<SyncOp>& ops) {
   sql::inTransaction(database.connection(), [&] {
     for (const SyncOp& op : ops) localStore.apply(op);
-    localStore.raiseHighestStamp(ops.back().hlc);  // once per page, as a pull keeps it
+    localStore.raiseHighestStamp(ops.back().hlc, "a");  // once per page, as a pull keeps it
     database.setState("pull_cursor", "500");
   });
 }

@@ -59,15 +59,26 @@ bool Hlc::canFollow(std::string_view stamp) {
 bool Hlc::observe(std::string_view stamp) {
   const std::optional<StampParts> parts = parse(stamp);
   if (!parts || parts->millis > lastFollowableMillis) return false;
+  takeIn(*parts);
+  return true;
+}
+
+bool Hlc::resume(std::string_view keptStamp) {
+  const std::optional<StampParts> parts = parse(keptStamp);
+  if (!parts || (parts->millis > lastFollowableMillis && parts->nodeId != nodeId_)) return false;
+  takeIn(*parts);
+  return true;
+}
+
+void Hlc::takeIn(const StampParts& parts) {
   // The standard receive rule: keep the pulled counter with the pulled
   // milliseconds, so the next local stamp sorts after the pulled one.
-  if (parts->millis > lastMillis_) {
-    lastMillis_ = parts->millis;
-    counter_ = parts->counter;
-  } else if (parts->millis == lastMillis_) {
-    counter_ = std::max(counter_, parts->counter);
+  if (parts.millis > lastMillis_) {
+    lastMillis_ = parts.millis;
+    counter_ = parts.counter;
+  } else if (parts.millis == lastMillis_) {
+    counter_ = std::max(counter_, parts.counter);
   }
-  return true;
 }
 
 }  // namespace tamvio::core

@@ -15,7 +15,8 @@
 // later than the last millisecond of the year 9999. Anything else would
 // outrank every later change for ever. A clock takes in only a stamp it can
 // still follow for long: one before the range's last day (`canFollow`);
-// past it, every later own change would need a stamp out of range.
+// past it, every later own change would need a stamp out of range. That
+// last day is for the own changes made after such a stamp.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -70,12 +71,19 @@ public:
   // greater than it. A text that is not a stamp it can follow leaves the clock
   // as it is. Returns whether the stamp was taken in.
   bool observe(std::string_view stamp);
+  // Takes in the highest stamp a file kept, at open: as observe, and besides
+  // a stamp of this clock's own node to the end of the range, since the
+  // clock handed it out itself (in the last day, after a pulled stamp near
+  // its start). Returns whether the stamp was taken in.
+  bool resume(std::string_view keptStamp);
 
   const std::string& nodeId() const { return nodeId_; }
   std::int64_t lastMillis() const { return lastMillis_; }
   std::int64_t counter() const { return counter_; }
 
 private:
+  void takeIn(const StampParts& parts);
+
   std::string nodeId_;
   Clock clock_;
   std::int64_t lastMillis_ = 0;

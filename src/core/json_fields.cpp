@@ -51,6 +51,24 @@ std::optional<std::int64_t> optionalInteger(const JsonObject& object, std::strin
   return value->get<std::int64_t>();
 }
 
+std::optional<std::string> textIfAny(const JsonObject& object, std::string_view key) {
+  const auto* value = jsonMember(object, key);
+  if (value == nullptr || !value->is_string()) return std::nullopt;
+  return value->get<std::string>();
+}
+
+std::optional<bool> boolIfAny(const JsonObject& object, std::string_view key) {
+  const auto* value = jsonMember(object, key);
+  if (value == nullptr || !value->is_boolean()) return std::nullopt;
+  return value->get<bool>();
+}
+
+std::optional<std::int64_t> integerIfAny(const JsonObject& object, std::string_view key) {
+  const auto* value = jsonMember(object, key);
+  if (value == nullptr || !isInteger(*value)) return std::nullopt;
+  return value->get<std::int64_t>();
+}
+
 const JsonObject& requireObject(const nlohmann::ordered_json& value, std::string_view what) {
   if (!value.is_object()) throwJsonTypeError(wrongType(what, "an object", value));
   return value;

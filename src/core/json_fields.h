@@ -24,6 +24,13 @@ std::optional<bool> optionalBool(const JsonObject& object, std::string_view key)
 // Whole numbers only: a fraction, or a number beyond 64 bits, is a type error.
 std::optional<std::int64_t> optionalInteger(const JsonObject& object, std::string_view key);
 
+// Settings another computer may have stored in any shape: the member when
+// it has the type asked for; missing, null or of another type, nothing (the
+// reader's default then applies, and one bad value cannot stop a screen).
+std::optional<std::string> textIfAny(const JsonObject& object, std::string_view key);
+std::optional<bool> boolIfAny(const JsonObject& object, std::string_view key);
+std::optional<std::int64_t> integerIfAny(const JsonObject& object, std::string_view key);
+
 // The value itself when it is an object, else a type error.
 const JsonObject& requireObject(const nlohmann::ordered_json& value, std::string_view what);
 // The value itself when it is an array, else a type error.

@@ -32,6 +32,7 @@ PrintOutcome FakePlatformServices::print(QWidget*, const std::function<QByteArra
                                          const QString& jobName, const PrintPage& page) {
   // The dialog comes first: a cancelled one makes no document.
   if (printFailure) std::rethrow_exception(printFailure);
+  if (noPrinter) return PrintOutcome::noPrinter;
   if (!printAnswer && jobAnswers.empty()) return PrintOutcome::cancelled;
   const QByteArray pdf = makePdf();
   if (!nextJobTaken()) return PrintOutcome::notPrinted;
@@ -41,6 +42,7 @@ PrintOutcome FakePlatformServices::print(QWidget*, const std::function<QByteArra
 
 PrintOutcome FakePlatformServices::printTo(const QString& printer, const QByteArray& pdf, const QString& jobName,
                                            const PrintPage& page) {
+  if (printerWait) printerWait();
   if (!nextJobTaken() || !printerNames.contains(printer)) return PrintOutcome::notPrinted;
   printed.push_back({printer, pdf, jobName, page});
   return PrintOutcome::printed;

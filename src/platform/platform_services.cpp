@@ -176,7 +176,10 @@ QStringList QtPlatformServices::printers() { return QPrinterInfo::availablePrint
 
 PrintOutcome QtPlatformServices::print(QWidget* parent, const std::function<QByteArray()>& makePdf,
                                        const QString& jobName, const PrintPage& page) {
-  PrintChoiceDialog dialog(printers(), QPrinterInfo::defaultPrinterName(), texts_(), parent);
+  // A dialog with nothing to choose could only be cancelled: the caller offers another way.
+  const QStringList names = printers();
+  if (names.isEmpty()) return PrintOutcome::noPrinter;
+  PrintChoiceDialog dialog(names, QPrinterInfo::defaultPrinterName(), texts_(), parent);
   if (dialog.exec() != QDialog::Accepted || dialog.printer().isEmpty()) return PrintOutcome::cancelled;
   return sendToCups(dialog.printer(), makePdf(), jobName, page, dialog.copies());
 }

@@ -45,6 +45,7 @@ enum class PrintOutcome {
   printed,     // the printing service took the job
   cancelled,   // the person closed the print dialog
   notPrinted,  // no such printer, or the service refused the job
+  noPrinter,   // the computer has no printer to choose: no dialog, no document made
 };
 
 // The printing service itself failed (it could not be reached, or made no job).
@@ -73,7 +74,8 @@ public:
 
   virtual QStringList printers() = 0;
   // Asks for the printer and the copies, then makes the PDF and sends it
-  // there for that paper. PrintServiceError when the service fails.
+  // there for that paper; noPrinter at once when there is none to choose.
+  // PrintServiceError when the service fails.
   virtual PrintOutcome print(QWidget* parent, const std::function<QByteArray()>& makePdf, const QString& jobName,
                              const PrintPage& page = {}) = 0;
   // Sends the PDF to the printer (its identifier, not a display name)
@@ -163,10 +165,14 @@ public:
   std::optional<QString> openFileAnswer, saveFileAnswer, pickFolderAnswer;
   QStringList printerNames;
   bool printAnswer = true;  // false: the print dialog is cancelled, a direct job refused
+  bool noPrinter = false;   // the print dialog has no printer to offer
   // Answers of the next print jobs in turn (true: taken), before printAnswer.
   std::vector<bool> jobAnswers;
   // Thrown by every print while set.
   std::exception_ptr printFailure;
+  // Run first by each direct job, on the thread that sends it: a printer
+  // that does not answer blocks here.
+  std::function<void()> printerWait;
 
   // What was asked.
   std::vector<std::vector<FileFilter>> openFileFilters;

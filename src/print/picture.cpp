@@ -39,7 +39,8 @@ std::uint32_t bigEndian32(std::string_view bytes, std::size_t at) {
 
 void checkSize(long long width, long long height) {
   if (width <= 0 || height <= 0) throw PictureError("the picture has no pixels");
-  if (width * height > maxPicturePixels) throw PictureError("the picture is too large to print");
+  // Divided, not multiplied: two 32-bit sides from a header overflow a product.
+  if (width > maxPicturePixels / height) throw PictureError("the picture is too large to print");
 }
 
 class PictureFrame final : public Frame {

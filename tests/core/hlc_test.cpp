@@ -128,6 +128,23 @@ TEST(Hlc, StampsTooNearTheEndOfTheRangeAreNotTakenIn) {
   }
 }
 
+// At open the clock resumes from the file's kept stamp: one of its own in the
+// range's last day it handed out itself, another's there it ignores.
+TEST(Hlc, ResumesFromItsOwnStampsInTheLastDay) {
+  ManualClock wall;
+  *wall.now = M;
+  const std::string own = Hlc::stampText(Hlc::lastFollowableMillis + 5, 7, "a");
+  Hlc resumed("a", wall.fn());
+  EXPECT_TRUE(resumed.resume(own));
+  EXPECT_GT(resumed.next(), own);
+
+  Hlc other("a", wall.fn());
+  EXPECT_FALSE(other.resume(Hlc::stampText(Hlc::lastFollowableMillis + 5, 7, "b")));
+  EXPECT_FALSE(other.observe(own));  // a pulled stamp there is never taken in, whatever its node
+  EXPECT_TRUE(other.resume(Hlc::stampText(M + 10, 3, "b")));
+  EXPECT_EQ(other.next(), Hlc::stampText(M + 10, 4, "a"));
+}
+
 TEST(Hlc, StampsCompareAsText) {
   // Same milliseconds and counter: the node id decides.
   EXPECT_LT(Hlc::stampText(M, 1, "a1"), Hlc::stampText(M, 1, "b1"));

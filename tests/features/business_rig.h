@@ -134,7 +134,9 @@ struct BusinessRig {
                                                       inputs.canWrite, inputs.hlc, data::sync::SyncHooks{timers, {}})});
           return std::shared_ptr<data::sync::SyncEngine>(held, &held->engine);
         },
-        [this](const std::string& kind, const std::string& prefix, std::int64_t) {
+        [this](const std::string& businessId, const std::string& deviceId, const std::string& kind,
+               const std::string& prefix, std::int64_t start) {
+          if (numbersFromServer) return numbersFromServer(businessId, deviceId, kind, prefix, start);
           if (numbersOffline) throw core::ApiException(0, "no connection");
           return data::repositories::SharedNumber{++sharedNext, prefix + "-S", "0190a1b2-0000-7000-8000-0000000005e" +
                                                                                    std::to_string(kind.size() % 10)};
@@ -243,6 +245,8 @@ struct BusinessRig {
   std::shared_ptr<StillTimers> timers = std::make_shared<StillTimers>();
   std::int64_t sharedNext = 100;
   bool numbersOffline = false;
+  // When set, shared numbers come from it (a real server) instead.
+  decltype(app::ProviderGraph::Services::sharedNumbers) numbersFromServer;
   bool engineFails = false;  // making a sync engine fails, as over a database that cannot be opened
   std::filesystem::path databaseFile;  // empty: the books are in memory
   std::optional<Json> versionReply;

@@ -15,15 +15,19 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <set>
 
 #include "../app/support/graph_rig.h"
+#include "../data/sync/still_timers.h"
 #include "applied_theme.h"
 #include "app/providers/background_work.h"
 #include "app/providers/live_views.h"
 #include "app/providers/look_notifier.h"
 #include "app/router/router.h"
+#include "data/backup/auto_backup.h"
+#include "data/backup/backup_service.h"
 #include "core/json_object.h"
 #include "core/money.h"
 #include "data/demo/demo_data.h"
@@ -35,6 +39,7 @@
 #include "data/repositories/item_reads.h"
 #include "data/repositories/money_reads.h"
 #include "data/repositories/party_commands.h"
+#include "domain/rights/standard_grids.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/settings_commands.h"
 #include "data/session/session.h"
@@ -75,17 +80,7 @@ bool shownIn(QWidget& in, const char* name) { return shownIn(in, QString::fromLa
 bool shownIn(QWidget& in, const std::string& name) { return shownIn(in, QString::fromStdString(name)); }
 
 // Timers that never fire: the tests call the runs themselves.
-class StillTimers : public data::sync::SyncTimers {
-  class Still : public data::sync::SyncTimer {
-    void start(std::chrono::milliseconds, bool) override {}
-    void stop() override {}
-  };
-
-public:
-  std::unique_ptr<data::sync::SyncTimer> timer(std::function<void()>) override { return std::make_unique<Still>(); }
-  core::Moment now() override { return core::fromMillis(1775025000000); }
-  int jitterSeconds() override { return 0; }
-};
+using data::sync::testing::StillTimers;
 
 class HomeScreenTest : public ::testing::Test, public GraphRig {
 protected:
@@ -227,14 +222,21 @@ TEST_F(HomeScreenTest, WhatEachTileNeedsAndTheGridThatHidesThem) {
     std::set<std::string> tiles;
   };
   domain::rights::UserGrid noBalances;
-  noBalances.permissions = domain::rights::Permissions{{"sale_invoice", {"full"}}, {"parties", {"view"}}};
+  noBalances.permissions =
+      domain::rights::Permissions{{"sale_invoice", {"full"}}, {"parties", {"view"}}, {"reports", {"view"}}};
+  domain::rights::UserGrid noReports;
+  noReports.permissions = domain::rights::Permissions{{"sale_invoice", {"full"}}, {"party_balance", {"view"}}};
   domain::rights::UserGrid ownOnly;
   ownOnly.scope = "own";
   const std::vector<Case> cases{
       {"owner", data::session::Rights::all(), std::nullopt,
        {"tile-sales", "tile-get", "tile-give", "tile-overdue", "tile-running-low", "tile-cash-bank", "tile-stock"}},
-      {"billing only", {"billing"}, std::nullopt, {"tile-sales", "tile-get", "tile-give", "tile-overdue"}},
-      {"stock only", {"stock"}, std::nullopt, {"tile-sales", "tile-get", "tile-give", "tile-running-low"}},
+      // The shop's takings and what all parties owe are its reports' figures.
+      {"billing only", {"billing"}, std::nullopt, {"tile-overdue"}},
+      {"stock only", {"stock"}, std::nullopt, {"tile-running-low"}},
+      {"the cashier's standard ticks", {"billing", "collection"},
+       domain::rights::gridOfEntry(nlohmann::ordered_json{{"role", "cashier"}}), {"tile-overdue"}},
+      {"the reports right, a grid without reports", {"billing", "reports"}, noReports, {"tile-overdue"}},
       // What customers owe and what the shop owes are party balances too.
       {"no party balances", {"billing", "reports"}, noBalances,
        {"tile-sales", "tile-overdue", "tile-cash-bank", "tile-stock"}},
@@ -270,7 +272,7 @@ TEST_F(HomeScreenTest, WhatEachTileNeedsAndTheGridThatHidesThem) {
         shown.insert(tile);
     }
     EXPECT_EQ(shown, c.tiles) << c.label;
-    EXPECT_EQ(find<QWidget>(*screen, "home-dashboard") != nullptr, !c.tiles.empty()) << c.label;
+    EXPECT_EQ(find<QWidget>(*screen, "home-dashboard") != nullptr, c.tiles.contains("tile-sales")) << c.label;
     EXPECT_FALSE(find<QLabel>(*screen, "home-greeting")->isHidden()) << c.label;
   }
 }
@@ -457,6 +459,48 @@ TEST_F(HomeScreenTest, TheRepeatNoticeKeepsARefusedDateUntilGivenUp) {
   notice = find<QWidget>(*screen, "repeat-bills-made");
   EXPECT_TRUE(notice == nullptr || !notice->isVisibleTo(screen.get()));
   EXPECT_TRUE(repository->documents().owedRepeatDates().empty());
+}
+
+// The owner believes a backup is made every day: the daily backup into a pen
+// drive that is not plugged in shows on home, opens the backup page, and goes
+// once a backup is made again.
+TEST_F(HomeScreenTest, ADailyBackupNotMadeShowsOnHomeUntilOneIsMade) {
+  platform::InMemoryCredentialStore credentials;
+  app::BackgroundWork work(app::BackgroundWork::Sources{*graph, preferences, credentials, clock,
+                                                        [] { return std::optional<std::string>("install-1"); },
+                                                        std::make_shared<StillTimers>(), [](const std::string&) {}, {}});
+  const std::filesystem::path drive = std::filesystem::temp_directory_path() /
+                                      ("home-pen-drive-" + std::to_string(QCoreApplication::applicationPid()));
+  std::filesystem::remove_all(drive);
+  HomeContext home = context(&work);
+  const auto screen = open(home, 1200);
+  ASSERT_NE(work.autoBackup(), nullptr);
+  bool set = false;
+  [](app::BackgroundWork& background, bool& over) -> QCoro::Task<void> {
+    co_await background.backupService().setPassword("pen-drive-2026");
+    over = true;
+  }(work, set);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return set; }));
+  work.backupService().setAutoFolder(drive.string(), drive.string());
+  work.invalidateBackupSettings();
+  EXPECT_FALSE(shownIn(*screen, "backup-failed"));
+
+  work.autoBackup()->run();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownIn(*screen, "backup-failed") && !work.autoBackup()->busy(); }));
+  auto* card = find<QWidget>(*screen, "backup-failed");
+  EXPECT_EQ(card->findChild<QLabel*>("card-title")->text().toStdString(),
+            "The automatic backup into " + drive.string() +
+                " was not made. Plug in the pen drive or choose another folder.");
+  QTest::mouseClick(card->findChild<QPushButton*>("backup-failed-open"), Qt::LeftButton);
+  EXPECT_EQ(router.location().text(), "/settings/backup");
+
+  std::filesystem::create_directories(drive);
+  work.autoBackup()->run();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !shownIn(*screen, "backup-failed") && !work.autoBackup()->busy(); }));
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(drive)) files += entry.path().extension() == ".billingbackup";
+  EXPECT_EQ(files, 1u);
+  std::filesystem::remove_all(drive);
 }
 
 // Saving a bill while home shows answers first: the figures run once after

@@ -11,6 +11,7 @@
 #include "data/repositories/document_reads.h"
 #include "data/repositories/party_commands.h"
 #include "data/repositories/queries.h"
+#include "data/repositories/settings_commands.h"
 #include "features/shell/attention/needs_attention.h"
 #include "features/shell/search/search_dialog.h"
 #include "features/shell/topbar/firm_choice.h"
@@ -261,6 +262,8 @@ TEST_F(StatusTest, TryAgainSaysWhetherTheChangeWasReallySent) {
 }
 
 TEST_F(StatusTest, ARefusedBillTakesANewSharedNumberAndOpens) {
+  allRightsBooks()->settings().saveSharedNumbering(true);  // the owner's choice: numbers from the server
+  runUntil([&] { return graph->repository()->sharesNumbers(); });
   server->refuse = [](const testing::Json& op) {
     return op["entity"] == "invoice" && op["op_type"] == "finalize" && op["payload"].value("type", "sale") == "sale"
                ? "number_out_of_sequence"
@@ -304,6 +307,8 @@ TEST_F(StatusTest, ARefusedBillTakesANewSharedNumberAndOpens) {
 
 // A renumbered payment is offered to open on its own page.
 TEST_F(StatusTest, ARefusedPaymentTakesANewNumberAndOpensItsPage) {
+  allRightsBooks()->settings().saveSharedNumbering(true);  // the owner's choice: numbers from the server
+  runUntil([&] { return graph->repository()->sharesNumbers(); });
   server->refuse = [](const testing::Json& op) {
     return op["entity"] == "payment" && op["op_type"] == "create" ? "number_out_of_sequence" : "";
   };

@@ -41,6 +41,7 @@ TEST(PrintPicture, BytesThatAreNoPictureAreRefused) {
            {"not a PNG", "GIF89a and then some more bytes of no picture"},
            {"cut short", redBluePng.substr(0, 40)},
            {"a header claiming a huge picture", withHeaderSize(redBluePng, 100000, 100000)},
+           {"a header whose sides overflow their product", withHeaderSize(redBluePng, 0xFFFFFFFFu, 0xFFFFFFFFu)},
            {"a header claiming no pixels", withHeaderSize(redBluePng, 0, 1)},
        }) {
     SCOPED_TRACE(c.label);

@@ -99,7 +99,7 @@ const std::vector<RowOffer>& rowOffers() {
       {"sale_invoice", "sale", documents},
       {"sale_docs", "sale", documents},
       {"sale_order", "sale", documents},
-      {"counter", "sale", {"full"}},
+      {"counter", "sale", documents},  // a sale is governed by this row too, so its ticks are the same
       {"purchase_docs", "purchase", documents},
       {"parties", "party", {"view", "create", "edit", "delete"}},
       {"party_balance", "party", {"view"}},
@@ -145,7 +145,8 @@ Json roleDefinition(const std::string& role, const std::optional<Json>& saved) {
   }
   if (role == "secondary_admin") {
     Json noDelete = everyRow({"view", "create", "edit", "share"});
-    for (const char* row : {"counter", "settings", "users"}) noDelete[row] = Json::array({"full"});
+    // Only the rows that hold no record to cancel or delete get everything.
+    for (const char* row : {"settings", "users"}) noDelete[row] = Json::array({"full"});
     definition["presets"] = Json{{"delete", everyRow({"full"})}, {"no_delete", noDelete}};
     return definition;
   }
@@ -235,7 +236,7 @@ Json Businesses::retiredFor(const std::string& userId) const {
 }
 
 std::string Businesses::newDevice(const std::string& businessId, const Caller& caller, const Json& body,
-                                  bool fullAccess) {
+                                  bool fullAccess, bool canWrite) {
   Statement made(db_, "SELECT devices_made FROM businesses WHERE id = ?1");
   made.bind(1, businessId).step();
   const std::int64_t n = made.integer(0);
@@ -243,10 +244,10 @@ std::string Businesses::newDevice(const std::string& businessId, const Caller& c
   const std::string id = core::uuidV7(core::toMillis(clock_()));
   Statement(db_,
             "INSERT INTO devices (id, business_id, install_id, name, platform, series_code, can_write, full_access) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 1, ?7)")
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?8, ?7)")
       .bind(1, id).bind(2, businessId).bind(3, caller.installId)
       .bind(4, textOr(body, "device_name", "device")).bind(5, textOr(body, "platform", "unknown"))
-      .bind(6, seriesCode(n)).bind(7, std::int64_t{fullAccess ? 1 : 0}).run();
+      .bind(6, seriesCode(n)).bind(7, std::int64_t{fullAccess ? 1 : 0}).bind(8, std::int64_t{canWrite ? 1 : 0}).run();
   Statement(db_, "INSERT OR IGNORE INTO device_users (device_id, user_id) VALUES (?1, ?2)")
       .bind(1, id).bind(2, caller.userId).run();
   return id;
@@ -277,7 +278,7 @@ Json Businesses::create(const Caller& caller, const Json& body) {
   insert.run();
   Statement(db_, "INSERT INTO members (business_id, user_id, role, grid) VALUES (?1, ?2, 'owner', ?3)")
       .bind(1, id).bind(2, caller.userId).bind(3, defaultGrid().dump()).run();
-  return grant(newDevice(id, caller, body, true));
+  return grant(newDevice(id, caller, body, true, true));
 }
 
 Json Businesses::join(const Caller& caller, const std::string& businessId, const Json& body) {
@@ -294,7 +295,7 @@ Json Businesses::join(const Caller& caller, const std::string& businessId, const
         .bind(1, id).bind(2, caller.userId).run();
     return grant(id);
   }
-  return grant(newDevice(businessId, caller, body, role == "owner"));
+  return grant(newDevice(businessId, caller, body, role == "owner", false));
 }
 
 BusinessCaller Businesses::access(const Caller& caller, const std::optional<std::string>& tenant,

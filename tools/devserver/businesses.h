@@ -40,7 +40,9 @@ public:
   // device. A repeat by the same owner answers the same grant. Returns the grant.
   Json create(const Caller& caller, const Json& body);
   // Registers the caller's computer in a business that the person belongs
-  // to; the same computer keeps one device. Returns the grant.
+  // to, view only until an owner or admin lets it write (a new installation
+  // must not undo what was set for the computer before); the same computer
+  // keeps one device. Returns the grant.
   Json join(const Caller& caller, const std::string& businessId, const Json& body);
 
   // The checks of every business call: a person of the business (403), on a
@@ -73,7 +75,8 @@ public:
 
 private:
   Json entry(const std::string& businessId, const std::string& userId, const std::string& installId) const;
-  std::string newDevice(const std::string& businessId, const Caller& caller, const Json& body, bool fullAccess);
+  std::string newDevice(const std::string& businessId, const Caller& caller, const Json& body, bool fullAccess,
+                        bool canWrite);
 
   data::sql::Connection& db_;
   Accounts& accounts_;

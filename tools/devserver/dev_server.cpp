@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -79,9 +80,12 @@ struct DevServer::Impl {
   }
 
   void record(const httplib::Request& request) {
-    RecordedRequest recorded{request.method, request.target, request.path, {}, request.body};
+    if (!options.recordRequests) return;
+    RecordedRequest recorded{request.method, request.target, request.path, {},
+                             request.body.substr(0, recordedBodyLimit), request.body.size()};
     for (const auto& [key, value] : request.headers) recorded.headers.emplace_back(key, value);
     std::lock_guard lock(logMutex);
+    if (log.size() >= recordedRequestLimit) log.pop_front();
     log.push_back(std::move(recorded));
   }
 
@@ -199,7 +203,7 @@ struct DevServer::Impl {
   bool stopping = false;
 
   mutable std::mutex logMutex;
-  std::vector<RecordedRequest> log;
+  std::deque<RecordedRequest> log;
 };
 
 DevServer::DevServer(core::Clock clock, Options options)
@@ -254,7 +258,7 @@ void DevServer::clearFaults() { impl_->faults.clear(); }
 
 std::vector<RecordedRequest> DevServer::requests() const {
   std::lock_guard lock(impl_->logMutex);
-  return impl_->log;
+  return {impl_->log.begin(), impl_->log.end()};
 }
 
 void DevServer::clearRequests() {
@@ -288,8 +292,10 @@ DeviceGrant DevServer::createBusiness(const Caller& owner, const std::string& bu
 
 DeviceGrant DevServer::joinBusiness(const Caller& person, const std::string& businessId) {
   std::lock_guard lock(impl_->stateMutex);
-  return grantOf(
-      impl_->businesses.join(person, businessId, Json{{"device_name", "test device"}, {"platform", "windows"}}));
+  const Json joined =
+      impl_->businesses.join(person, businessId, Json{{"device_name", "test device"}, {"platform", "windows"}});
+  impl_->businesses.updateDevice(ownerOf(businessId), joined["id"], Json{{"can_write", true}});
+  return grantOf(impl_->businesses.join(person, businessId, Json::object()));
 }
 
 std::string DevServer::addMember(const std::string& businessId, const std::string& phone, const std::string& role) {

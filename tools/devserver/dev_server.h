@@ -26,7 +26,10 @@ struct RecordedRequest {
   std::string target;  // path and query exactly as sent
   std::string path;    // the decoded path, without the query
   std::vector<std::pair<std::string, std::string>> headers;
+  // The body, or its first recordedBodyLimit bytes: what a test compares is
+  // small, and a log of whole bodies would grow with every large request.
   std::string body;
+  std::size_t bodySize = 0;
 
   // The first value of a header, whatever the case of its name.
   std::optional<std::string> header(std::string_view name) const;
@@ -49,7 +52,14 @@ public:
     std::string latestVersion = "1.0.1";
     std::string minimumVersion = "1.0.0";
     std::optional<std::string> downloadUrl;
+    // Keep a log of the requests for requests(); the program run on its own keeps none.
+    bool recordRequests = true;
   };
+
+  // The most of a body the request log keeps, and the most requests it holds
+  // (the oldest go first).
+  static constexpr std::size_t recordedBodyLimit = std::size_t{64} << 10;
+  static constexpr std::size_t recordedRequestLimit = 2000;
 
   // The clock is called on the server's threads.
   DevServer(core::Clock clock, Options options);
@@ -79,6 +89,7 @@ public:
   // /auth/otp/verify hands out: a token for the person on that installation.
   Caller signIn(const std::string& phone, const std::string& installId);
   DeviceGrant createBusiness(const Caller& owner, const std::string& businessId, const std::string& name);
+  // Registers the person's computer and lets it write, as the owner would on the devices page.
   DeviceGrant joinBusiness(const Caller& person, const std::string& businessId);
   // Makes the person with that phone a user of the business; returns the user id.
   std::string addMember(const std::string& businessId, const std::string& phone, const std::string& role);

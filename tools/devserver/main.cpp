@@ -3,6 +3,9 @@
 // It listens on 127.0.0.1 only and prints every one-time code on the console.
 #include <csignal>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <iostream>
 #include <string>
 #include <vector>
@@ -50,10 +53,17 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);  // a client that hangs up must not end the server
+#if defined(__GLIBC__)
+  // Request bodies of up to 16 MiB are read on the library's many threads;
+  // with a fixed threshold each is mapped on its own and given back when the
+  // request ends, instead of staying in the freed heap of every thread.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
 
   tamvio::devserver::DevServer::Options options;
   options.databasePath = database;
   options.sendDevCode = devCode;
+  options.recordRequests = false;  // nobody reads the log: it would only grow
   options.codeSink = [](const std::string& phone, const std::string& code) {
     std::cout << "One-time code for " << phone << ": " << code << std::endl;
   };

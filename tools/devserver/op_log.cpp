@@ -102,14 +102,11 @@ Json OpLog::pushOne(const BusinessCaller& caller, const Json& raw) {
     return rejected(rawId, "The clock stamp is ahead of the server's clock.", "invalid_data");
   }
 
-  // The record's person is not taken on its word: it must be a person of the
-  // business who works on the pushing device (a removed person no longer is).
-  if (op.userId) {
-    Statement user(db_,
-                   "SELECT 1 FROM device_users d JOIN members m ON m.user_id = d.user_id AND m.business_id = ?1 "
-                   "WHERE d.device_id = ?2 AND d.user_id = ?3");
-    user.bind(1, caller.businessId).bind(2, caller.deviceId).bind(3, *op.userId);
-    if (!user.step()) return rejected(rawId, "The record names a person who does not work on this device.", "forbidden");
+  // The record's person is the one whose token pushes it: a device shared by
+  // several people must not let one of them record in another's name (a
+  // cashier's token pushing the owner's changes).
+  if (op.userId && *op.userId != caller.caller.userId) {
+    return rejected(rawId, "The record names a person other than the one signed in.", "forbidden");
   }
 
   Statement seen(db_, "SELECT 1 FROM ops WHERE business_id = ?1 AND op_id = ?2");
@@ -150,12 +147,12 @@ Json OpLog::pushOne(const BusinessCaller& caller, const Json& raw) {
   return Json{{"op_id", op.opId}, {"status", "ok"}};
 }
 
-// Every record is checked against the rights and grid of its person (named by
-// the record, else the one who pushes), as the device checked them before
+// Every record is checked against the rights and grid of the person who
+// pushes it (the only person it may name), as the device checked them before
 // recording it: the device's checks are a convenience, not a guard.
 bool OpLog::mayRecord(const BusinessCaller& caller, const data::local::SyncOp& op,
                       const std::optional<std::string>& firm, std::int64_t stampMillis) const {
-  const std::string person = op.userId.value_or(caller.caller.userId);
+  const std::string& person = caller.caller.userId;
   Statement member(db_, "SELECT role, grid FROM members WHERE business_id = ?1 AND user_id = ?2");
   member.bind(1, caller.businessId).bind(2, person);
   if (!member.step()) return false;
@@ -385,7 +382,12 @@ Json OpLog::nextNumber(const BusinessCaller& caller, const Json& body) {
               "ON CONFLICT (business_id, kind, prefix) DO UPDATE SET next_number = excluded.next_number")
         .bind(1, caller.businessId).bind(2, kind->get<std::string>()).bind(3, prefix->get<std::string>())
         .bind(4, number + 1).run();
-    return Json{{"number", number}, {"prefix", prefix->get<std::string>()}, {"series_id", nullptr}};
+    // One series of the business per kind and prefix, the same id for every
+    // device: the client records it with the first document numbered in it.
+    const std::string seriesId = core::DeterministicId::uuid5("shared-series:" + caller.businessId + ":" +
+                                                              kind->get<std::string>() + ":" +
+                                                              prefix->get<std::string>());
+    return Json{{"number", number}, {"prefix", prefix->get<std::string>()}, {"series_id", seriesId}};
   });
 }
 

@@ -27,7 +27,7 @@ Json rows() {
   };
   row("sale_invoice", "sale", documents);
   row("sale_docs", "sale", documents);
-  row("counter", "sale", {"full"});
+  row("counter", "sale", documents);
   row("purchase_docs", "purchase", documents);
   row("parties", "party", {"view", "create", "edit", "delete"});
   row("party_balance", "party", {"view"});
@@ -41,7 +41,7 @@ Json rows() {
 }
 
 Json overview() {
-  const Json billing = {{"sale_invoice", {"view", "create", "edit", "share"}}, {"counter", {"full"}},
+  const Json billing = {{"sale_invoice", {"view", "create", "edit", "share"}}, {"counter", {"view", "create", "edit", "share"}},
                         {"parties", {"view", "create"}}};
   return Json{
       {"users",

@@ -88,6 +88,8 @@ features::import::ImportScreen* importPage(ShotBusiness* page, bool withSheet) {
         "Detergent 1 kg,pcs,abc,18,5,,,\n"
         "Green tea 100 g,pcs,140,5,8,,,\n");
     screen->chooseFile();
+    // The sheet is read on the pool: the shot waits for the review.
+    while (screen->state().reading) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
   return screen;
 }
@@ -139,7 +141,28 @@ QWidget* importReviewShot(ShotContext& shot) {
 
 QWidget* importDoneShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
-  importPage(page, true)->runImport();
+  auto* screen = importPage(page, true);
+  screen->runImport();
+  // The rows go in a batch per turn of the event loop.
+  while (screen->state().progress) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return page;
+}
+
+// Stopped after the first batch of a 250-row sheet.
+QWidget* importStoppedShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  auto* screen = new features::import::ImportScreen(page->context(), domain::import::ImportKind::products, page);
+  page->column()->addWidget(screen);
+  std::string sheet = "Item name,Sale price\n";
+  for (int n = 1; n <= 250; ++n) sheet += "Sheet product " + std::to_string(n) + ",25\n";
+  page->services().openFileAnswer = shotFile("many-products.csv", QByteArray::fromStdString(sheet));
+  screen->chooseFile();
+  while (screen->state().reading) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  QObject::connect(screen, &features::import::ImportScreen::importProgressed, screen, [screen] {
+    if (auto* stop = screen->findChild<QPushButton*>("import-stop")) stop->click();
+  });
+  screen->runImport();
+  while (screen->state().progress) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   return page;
 }
 

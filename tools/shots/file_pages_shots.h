@@ -14,6 +14,7 @@ QWidget* exportShot(ShotContext& context);
 QWidget* importStartShot(ShotContext& context);
 QWidget* importReviewShot(ShotContext& context);
 QWidget* importDoneShot(ShotContext& context);
+QWidget* importStoppedShot(ShotContext& context);
 QWidget* activityShot(ShotContext& context);
 QWidget* activityOfflineShot(ShotContext& context);
 

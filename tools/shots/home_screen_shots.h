@@ -8,5 +8,7 @@ namespace tamvio::shots {
 
 QWidget* homeScreenShot(ShotContext& context);
 QWidget* phoneDashboardShot(ShotContext& context);
+// Home with the daily backup not made: its card among the notices.
+QWidget* homeBackupNotMadeShot(ShotContext& context);
 
 }  // namespace tamvio::shots

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QThreadPool>
 
 #include "features/reportscreen/report_screen.h"
 #include "features/reportscreen/reports_screen.h"
@@ -19,8 +20,13 @@ features::reportscreen::SharedPeriod& sharedOf(ShotBusiness* page) {
   return *period;
 }
 
-// Lets the first run finish before the picture is taken.
+// Lets the first run finish before the picture is taken: it is built on the
+// pool, and its result starts another read there (the sale filters' choices).
 void settle() {
+  for (int round = 0; round < 4; ++round) {
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    QThreadPool::globalInstance()->waitForDone();
+  }
   for (int i = 0; i < 20; ++i) QApplication::processEvents();
 }
 

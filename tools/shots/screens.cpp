@@ -183,6 +183,7 @@ std::vector<Screen> screens() {
       // The home screen, wide and narrow, and the phone's dashboard tab.
       {"home-wide", {1248, 1400}, homeScreenShot},
       {"home-narrow", {420, 1100}, homeScreenShot},
+      {"home-backup-not-made", {420, 1100}, homeBackupNotMadeShot},
       {"home-phone-dashboard", {420, 1600}, phoneDashboardShot},
       {"documents-wide", {1100, 720}, documentsShot},
       {"documents-narrow", {380, 720}, documentsShot},
@@ -387,6 +388,7 @@ std::vector<Screen> screens() {
       {"import-review-640", {640, 1500}, importReviewShot},
       {"import-review-narrow", {420, 1700}, importReviewShot},
       {"import-done", {900, 500}, importDoneShot},
+      {"import-stopped", {640, 500}, importStoppedShot},
       {"activity-wide", {1100, 1000}, activityShot},
       {"activity-narrow", {420, 1300}, activityShot},
       {"activity-offline", {900, 600}, activityOfflineShot},

@@ -1,5 +1,8 @@
 #include "app/errors/guarded_part.h"
 
+#include <memory>
+
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -34,6 +37,24 @@ void GuardedPart::rebuild() {
   shown_ = next;
   layout()->addWidget(shown_);
   emit rebuilt();
+}
+
+std::function<QWidget*(std::function<QWidget*()> build)> guardedPages(
+    core::ErrorLog& log, std::function<const l10n::AppLocalizations&()> texts,
+    std::function<SaveReport(QWidget& parent)> saveFor) {
+  return [&log, texts = std::move(texts), saveFor = std::move(saveFor)](std::function<QWidget*()> build) -> QWidget* {
+    // The part is the parent of its save dialog, and it is made after the Save action is.
+    auto holder = std::make_shared<QPointer<QWidget>>();
+    SaveReport save;
+    if (saveFor) {
+      save = [holder, saveFor](const QByteArray& bytes, const QString& proposedName) {
+        if (*holder) saveFor(**holder)(bytes, proposedName);
+      };
+    }
+    auto* part = new GuardedPart(log, std::move(build), &texts(), std::move(save));
+    *holder = part;
+    return part;
+  };
 }
 
 }  // namespace tamvio::app

@@ -34,4 +34,11 @@ private:
   QWidget* part_ = nullptr;
 };
 
+// Every routed page built inside a guarded part (see PageGuard): failures are
+// logged and shown in the page's place, in the texts of the moment, with a
+// Save button that saves through `saveFor` the part.
+std::function<QWidget*(std::function<QWidget*()> build)> guardedPages(
+    core::ErrorLog& log, std::function<const l10n::AppLocalizations&()> texts,
+    std::function<SaveReport(QWidget& parent)> saveFor);
+
 }  // namespace tamvio::app

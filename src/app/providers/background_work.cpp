@@ -3,6 +3,9 @@
 #include <QtCore/QDebug>
 #include <exception>
 
+#include <QCoro/QCoroFuture>
+
+#include "app/providers/pool_work.h"
 #include "app/providers/provider_graph.h"
 #include "data/backup/auto_backup.h"
 #include "data/backup/backup_service.h"
@@ -38,11 +41,30 @@ QCoro::Task<std::vector<std::string>> makeOnTheSpot(data::repositories::BillingR
       });
 }
 
-// The sealed bytes of the held database; a business closed meanwhile makes nothing.
-QCoro::Task<backup::Bytes> sealedCopy(WorkHold hold, std::string deviceId, std::string installId, std::string password,
-                                      std::string seriesCode, core::Clock clock) {
+// The held database sealed into the file; a business closed before it starts
+// makes nothing. The snapshot, the packing and the key run on the pool
+// through a reading connection of their own, so that the window goes on
+// answering; a database in memory (tests) has none and is done here.
+QCoro::Task<void> sealedCopy(WorkHold hold, std::string deviceId, std::string installId, std::string password,
+                             std::string seriesCode, core::Clock clock, std::filesystem::path into,
+                             backup::BackupProgress progress) {
   if (!hold.alive()) throw NoBusinessOpen();
-  co_return backup::BackupService::make(*hold.database, deviceId, installId, password, seriesCode, clock());
+  const core::Moment now = clock();
+  std::shared_ptr<data::sql::Connection> reading = hold.database->readingConnection();
+  if (!reading) {
+    backup::BackupService::makeFile(hold.database->connection(), deviceId, installId, password, seriesCode, now, into,
+                                    progress);
+    co_return;
+  }
+  // Read through its own small cache, not a mapping of the whole file: the
+  // backup's memory stays bounded by the cache, not by the books.
+  reading->exec("PRAGMA mmap_size = 0");
+  QFuture<bool> sealing = onPool([reading, deviceId, installId, password, seriesCode, now, into, progress] {
+    backup::BackupService::makeFile(*reading, deviceId, installId, password, seriesCode, now, into, progress);
+    return true;
+  });
+  co_await sealing;
+  sealing.result();  // passes on what the work threw
 }
 
 }  // namespace
@@ -248,7 +270,7 @@ QCoro::Task<void> BackgroundWork::loadSettings(int generation) {
 }
 
 // Takes the hold now, so the copy is of the business this call was made in.
-backup::BackupMaker BackgroundWork::makerFor(std::string password) {
+backup::BackupMaker BackgroundWork::makerFor(std::string password, backup::BackupProgress progress) {
   ProviderGraph& graph = sources_.graph;
   const auto business = graph.activeBusiness();
   if (!business) throw NoBusinessOpen();
@@ -256,14 +278,17 @@ backup::BackupMaker BackgroundWork::makerFor(std::string password) {
   if (!installId) throw std::logic_error("The session has not loaded.");
   WorkHold hold = graph.hold();
   return [hold = std::move(hold), deviceId = business->deviceId, installId = *installId,
-          password = std::move(password), series = business->seriesCode.value_or(""), clock = sources_.clock] {
-    return sealedCopy(hold, deviceId, installId, password, series, clock);
+          password = std::move(password), series = business->seriesCode.value_or(""), clock = sources_.clock,
+          progress](std::filesystem::path into) {
+    return sealedCopy(hold, deviceId, installId, password, series, clock, std::move(into), progress);
   };
 }
 
-QCoro::Task<backup::Bytes> BackgroundWork::makeBackup(std::string password) {
-  const backup::BackupMaker maker = makerFor(std::move(password));
-  co_return co_await maker();
+QCoro::Task<void> BackgroundWork::makeBackup(std::string password, std::filesystem::path into,
+                                             backup::BackupProgress progress) {
+  const backup::BackupMaker maker = makerFor(std::move(password), std::move(progress));
+  QCoro::Task<void> making = maker(std::move(into));  // named: GCC 12 destroys temporaries of a co_await twice
+  co_await std::move(making);
 }
 
 }  // namespace tamvio::app

@@ -12,6 +12,7 @@
 // Work in flight holds the graph's WorkHold and stops at its next step once
 // the business it belongs to is closed or replaced. One thread.
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -137,8 +138,11 @@ public:
   const AsyncValue<data::backup::BackupSettings>& backupSettings();
   void invalidateBackupSettings();
   Notice backupSettingsChanged;
-  // A backup of the open business with the password; fails when no business is open.
-  QCoro::Task<data::backup::Bytes> makeBackup(std::string password);
+  // A backup of the open business with the password written into the file,
+  // off the window's thread; fails when no business is open. The progress
+  // is told on the thread doing the work.
+  QCoro::Task<void> makeBackup(std::string password, std::filesystem::path into,
+                               data::backup::BackupProgress progress = {});
   // The automatic backup of the open business, or null.
   data::backup::AutoBackup* autoBackup() const { return autoBackup_.get(); }
 
@@ -147,7 +151,8 @@ private:
   void rebuildMaker();
   void rebuildBackup();
   QCoro::Task<void> loadSettings(int generation);
-  std::function<QCoro::Task<data::backup::Bytes>()> makerFor(std::string password);  // a BackupMaker
+  std::function<QCoro::Task<void>(std::filesystem::path)> makerFor(  // a BackupMaker
+      std::string password, data::backup::BackupProgress progress = {});
   bool businessReady();
 
   Sources sources_;

@@ -24,6 +24,7 @@
 #include "data/repositories/settings_commands.h"
 #include "data/sync/sync_engine.h"
 #include "app/startup/application_folders.h"
+#include "domain/billing/transaction_prefixes.h"
 #include "domain/hsn/hsn_asset.h"
 #include "domain/tax/tax_groups.h"
 #include "print/document.h"
@@ -58,6 +59,7 @@ struct ProviderGraph::Scope {
 
   bool multiFirm = false;
   std::optional<std::string> booksClosedUntil;
+  bool sharedNumbers = false;  // the owner's numbering choice, as stored
 
   AsyncValue<bool> bootstrap;
   bool bootstrapStarted = false;
@@ -66,6 +68,16 @@ struct ProviderGraph::Scope {
 };
 
 namespace {
+
+// The numbering choice of a stored row; settings that cannot be read number
+// on each computer, as they always could.
+bool sharesNumbers(const std::optional<std::string>& settings) {
+  try {
+    return domain::billing::TransactionPrefixes::sharedNumbers(settings);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 // A repository that keeps its database open while anybody holds it.
 struct HeldRepository {
@@ -116,6 +128,7 @@ PrintSettingsNotifier& ProviderGraph::printSettings() {
 }
 
 const print::Fonts& ProviderGraph::printFonts() {
+  const std::lock_guard loading(printFontsLoading_);
   if (!printFonts_) {
     printFonts_ = std::make_unique<print::Fonts>();
     ++builds_.printFonts;
@@ -256,9 +269,11 @@ void ProviderGraph::openScope(const std::string& businessId) {
     const auto& row = s.views.business()->value().value();
     const bool multiFirm = row && *row && (*row)->multiFirm;
     auto booksClosed = row && *row ? (*row)->booksClosedUntil : std::nullopt;
+    const bool shared = row && *row && sharesNumbers((*row)->transactionSettings);
     s.multiFirm = multiFirm;
-    if (booksClosed != s.booksClosedUntil) {
+    if (booksClosed != s.booksClosedUntil || shared != s.sharedNumbers) {
       s.booksClosedUntil = std::move(booksClosed);
+      s.sharedNumbers = shared;
       if (repository_) {
         repository_.reset();
         repositoryChanged.tell();
@@ -336,7 +351,13 @@ std::shared_ptr<repo::BillingRepository> ProviderGraph::repository() {
   options.booksClosedUntil = s.booksClosedUntil;
   options.firmId = currentFirm_;
   options.hlc = hlc();
-  options.sharedNumbers = services_.sharedNumbers;
+  if (s.sharedNumbers && services_.sharedNumbers) {
+    options.sharedNumbers = [ask = services_.sharedNumbers, businessId = business_->id,
+                             deviceId = business_->deviceId](const std::string& kind, const std::string& prefix,
+                                                             std::int64_t start) {
+      return ask(businessId, deviceId, kind, prefix, start);
+    };
+  }
   if (user) options.userId = user->id;
   auto held = std::make_shared<HeldRepository>(s.database, business_->id, business_->canWrite, *s.database,
                                                business_->deviceId, business_->seriesCode.value_or(""), madeBy,

@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -115,8 +116,14 @@ public:
     std::function<std::shared_ptr<data::local::AppDatabase>(const std::string& businessId)> openDatabase;
     // A new sync engine, not started; empty: the application has no sync.
     std::function<std::shared_ptr<data::sync::SyncEngine>(const SyncInputs&)> makeSyncEngine{};
-    // The server's shared document numbers; empty: every device numbers its own series.
-    data::repositories::SharedNumbers sharedNumbers{};
+    // Asks the server for a shared document number of a business (its id and
+    // this computer's device id in it, then what the repository asks). Given to
+    // the repository of a business whose owner chose shared numbering; empty:
+    // every device numbers its own series whatever the choice.
+    std::function<data::repositories::SharedNumber(const std::string& businessId, const std::string& deviceId,
+                                                   const std::string& kind, const std::string& prefix,
+                                                   std::int64_t start)>
+        sharedNumbers{};
     // Reads this computer's print settings; empty: from the preferences.
     std::function<QCoro::Task<PrintSettings>()> loadPrintSettings{};
     // The zone the times on printed bills are in.
@@ -150,6 +157,7 @@ public:
   PrintSettingsNotifier& printSettings();
   // The fonts printed documents are laid out in: found and loaded at the
   // first print, then kept for the run (loading them is the slow part).
+  // Safe from any thread: a print laid out on a worker may be the first.
   const print::Fonts& printFonts();
   // The bill layouts as printing and previewing call them: the kept fonts,
   // the application's time zone and its reader of stored pictures.
@@ -249,6 +257,7 @@ private:
   const domain::rights::UserGrid everything_{};  // scope "all", every action, every firm
   Builds builds_;
   std::unique_ptr<PrintSettingsNotifier> printSettings_;
+  std::mutex printFontsLoading_;
   std::unique_ptr<print::Fonts> printFonts_;
   std::unique_ptr<BillPdfMakers> billPdfMakers_;
   std::unique_ptr<HsnTable> hsnTable_;

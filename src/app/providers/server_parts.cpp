@@ -1,5 +1,7 @@
 #include "app/providers/server_parts.h"
 
+#include <QtCore/QEventLoop>
+
 #include "data/remote/api_client.h"
 #include "data/sync/api_sync_transport.h"
 
@@ -17,7 +19,34 @@ std::optional<std::string> textAt(const nlohmann::ordered_json& object, const ch
   return found->get<std::string>();
 }
 
+// Runs the call to its end, keeping its answer or its failure, then ends the loop.
+QCoro::Task<> settle(QCoro::Task<data::remote::SharedNumber> call, std::optional<data::remote::SharedNumber>& answer,
+                     std::exception_ptr& failure, bool& done, QEventLoop& loop) {
+  try {
+    answer = co_await call;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  done = true;
+  loop.quit();
+}
+
 }  // namespace
+
+decltype(ProviderGraph::Services::sharedNumbers) apiSharedNumbers(data::remote::ApiClient& api) {
+  return [&api](const std::string& businessId, const std::string& deviceId, const std::string& kind,
+                const std::string& prefix, std::int64_t start) {
+    QEventLoop loop;
+    std::optional<data::remote::SharedNumber> answer;
+    std::exception_ptr failure;
+    bool done = false;
+    QCoro::Task<> waiting = settle(api.nextSharedNumber(businessId, deviceId, kind, prefix, start), answer, failure,
+                                   done, loop);
+    if (!done) loop.exec();
+    if (failure) std::rethrow_exception(failure);
+    return data::repositories::SharedNumber{answer->number, answer->prefix, answer->seriesId};
+  };
+}
 
 std::function<std::shared_ptr<data::sync::SyncEngine>(const SyncInputs&)> apiSyncEngines(data::remote::ApiClient& api,
                                                                                         data::sync::SyncHooks hooks) {

@@ -1,6 +1,7 @@
 #pragma once
 // The parts of the graph that talk to the server: the sync engines of the
-// open businesses, made over the application's one server client, and the
+// open businesses and the shared document numbers, over the application's
+// one server client, and the
 // reading of the server's version reply (asked by VersionNoticeFeed).
 #include <functional>
 #include <memory>
@@ -22,6 +23,12 @@ namespace tamvio::app {
 // its database open while it lives.
 std::function<std::shared_ptr<data::sync::SyncEngine>(const SyncInputs&)> apiSyncEngines(
     data::remote::ApiClient& api, data::sync::SyncHooks hooks = {});
+
+// The server's shared document numbers over the server client. The
+// repository asks while it saves, so the answer is waited for in a nested
+// event loop: the window keeps drawing, and the client's own 5 s limit ends
+// the wait. Every failure is thrown, for the repository to refuse the save.
+decltype(ProviderGraph::Services::sharedNumbers) apiSharedNumbers(data::remote::ApiClient& api);
 
 // The desktop entry ("windows") of the server's version reply; none when it
 // is missing or not an object. Texts of the wrong type count as missing.

@@ -11,6 +11,7 @@
 #include "app/errors/error_box.h"
 #include "app/errors/error_hooks.h"
 #include "app/errors/error_report_screen.h"
+#include "app/errors/guarded_part.h"
 #include "app/providers/after_drawing.h"
 #include "app/providers/look_notifier.h"
 #include "app/providers/background_work.h"
@@ -144,7 +145,8 @@ int runBillingApp(QApplication& app, const StartupContext& context, const AddPag
       [businessFolder](const std::string& businessId) {
         return std::shared_ptr<data::local::AppDatabase>(data::local::openBusinessDatabase(businessId, businessFolder));
       },
-      apiSyncEngines(api)};
+      apiSyncEngines(api),
+      apiSharedNumbers(api)};
   // The views' recomputes after a change wait until its reply is drawn.
   AfterDrawing afterDrawing;
   graphServices.later = afterDrawing.later();
@@ -189,6 +191,10 @@ int runBillingApp(QApplication& app, const StartupContext& context, const AddPag
     });
   }
   if (addPages) addPages(pages, pageContext);
+  if (context.errorLog != nullptr) {
+    pages.setGuard(guardedPages(*context.errorLog, currentTexts,
+                                [&services](QWidget& parent) { return saveThrough(services, parent); }));
+  }
   root = new BillingRoot(graph, pages, clock);
   MainWindow window(QString::fromStdString(l10n::AppRootTexts::of(*texts).appName()), preferences, root);
   if (context.errorLog != nullptr) {

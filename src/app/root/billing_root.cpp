@@ -10,6 +10,7 @@
 #include "app/startup/bootstrap_gate.h"
 #include "core/business_date.h"
 #include "l10n/areas/app_root.h"
+#include "ui/wheel_guard.h"
 
 namespace tamvio::app {
 
@@ -84,6 +85,8 @@ BillingRoot::BillingRoot(ProviderGraph& graph, const PageFactory& pages, core::C
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(wrapper_);
+  // For every window of the application, dialogs too; it goes with the root.
+  QCoreApplication::instance()->installEventFilter(new ui::WheelGuard(this));
   // After the graph has taken the change in (it listens first).
   sessionListening_ = graph_.session().changed.listen([this] { sessionChanged(); });
 }

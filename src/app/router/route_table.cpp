@@ -94,6 +94,9 @@ constexpr std::string_view settingsR[] = {"settings"};
 // The bin shows bills by the grid's delete right, so the document rights open it too.
 constexpr std::string_view binR[] = {"items", "parties", "attendance", "billing", "purchases", "orders"};
 constexpr std::string_view ownerR[] = {"owner"};
+// The activity log: administrators read it (the server gives it to no one
+// else); a holder of the users right reaches its page and sees it locked.
+constexpr std::string_view activityR[] = {"admin", "users"};
 // The GSTR-2B check reads the purchase books, as the reports do.
 constexpr std::string_view reportsR[] = {"reports"};
 
@@ -295,7 +298,7 @@ const Route routes[] = {
     {"/transfers", F, -1, &plain<transfers>, ANY(stockR)},
     {"/transfers/new", F, -1, &plain<transferForm>, ANY(stockR)},
     {"/settings/users", F, -1, &plain<users>, ANY(usersR)},
-    {"/reports/activity", F, -1, &activity, ANY(usersR)},
+    {"/reports/activity", F, -1, &activity, ANY(activityR)},
     {"/reports/export", F, -1, &plain<exportPage>, ANY(reportsR)},
     {"/settings/backup", F, -1, &plain<backup>, ANY(usersR)},
     {"/settings/products", F, -1, &plain<productSettings>, &always},

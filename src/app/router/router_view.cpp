@@ -47,9 +47,16 @@ QWidget* PageFactory::build(const Resolution& resolution, const Location& locati
   const std::string& page = resolution.page.page;
   const QString name = QString::fromStdString("page-" + page);
   if (const auto found = builders_.find(page); found != builders_.end()) {
-    QWidget* widget = found->second(resolution.page);
-    if (widget->objectName().isEmpty()) widget->setObjectName(name);
-    return widget;
+    auto make = [&builder = found->second, request = resolution.page, name]() {
+      QWidget* widget = builder(request);
+      if (widget != nullptr && widget->objectName().isEmpty()) widget->setObjectName(name);
+      return widget;
+    };
+    if (!guard_) return make();
+    // The holder stands for the page in the view: it carries the page's name too.
+    QWidget* held = guard_(std::move(make));
+    held->setObjectName(name);
+    return held;
   }
   if (page == "SplashPage") return progressPage(name);
   return textPage(name, texts.tgComingLater());

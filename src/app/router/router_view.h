@@ -26,6 +26,10 @@ class AppRouterTexts;
 namespace tamvio::app {
 
 using PageBuilder = std::function<QWidget*(const PageRequest&)>;
+// Builds a page through `build` inside a holder that catches a failure of the
+// build and shows it in the page's place (GuardedPart): the view then always
+// has a page for each location of the stack.
+using PageGuard = std::function<QWidget*(std::function<QWidget*()> build)>;
 // The frame made once around the view of the pages: it follows the router
 // (the frame's parts stand around the signed-in pages, not the entry pages)
 // and takes its texts from `texts`; told QEvent::LanguageChange when they change.
@@ -40,6 +44,9 @@ public:
   // "page-not-found", "page-not-allowed".
   QWidget* build(const Resolution& resolution, const Location& location, const l10n::AppRouterTexts& texts) const;
 
+  // Empty: a page is built bare, and a failure of its builder reaches the caller.
+  void setGuard(PageGuard guard) { guard_ = std::move(guard); }
+
   void setFrame(FrameBuilder frame) { frame_ = std::move(frame); }
   // Empty: the pages stand alone.
   const FrameBuilder& frame() const { return frame_; }
@@ -47,6 +54,7 @@ public:
 private:
   std::map<std::string, PageBuilder, std::less<>> builders_;
   FrameBuilder frame_;
+  PageGuard guard_;
 };
 
 class RouterView : public QStackedWidget {

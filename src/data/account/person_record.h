@@ -19,6 +19,15 @@ inline constexpr const char* recordDigestKey = "record";
 // not matter, only what it says.
 std::string recordDigest(const session::DeviceUser& user);
 
+// SHA-256 of the stored form of the business open on this computer, or
+// "none" when none is: its write flag, series code and test-copy mark come
+// from the server and must not be taken from a hand-edited file.
+std::string businessDigest(const std::optional<session::ActiveBusiness>& business);
+
+// The business as far as a record that failed its check is trusted: view
+// only and no test copy, until the next refresh from the server.
+session::ActiveBusiness untrusted(session::ActiveBusiness business);
+
 // The person with the rights, view rights and grids of every business
 // dropped: what is left of a record that failed its check. The next refresh
 // from the server fills them again.

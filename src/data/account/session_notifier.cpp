@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/api_exception.h"
+#include "core/domain_error.h"
 #include "core/uuid.h"
 #include "data/local/business_files.h"
 #include "data/remote/api_client.h"
@@ -56,6 +57,30 @@ void takeServerRights(DeviceUser& user, const Json& entries) {
     user.viewRights[businessId] = Rights::viewOf(entry);
     user.grids[businessId] = domain::rights::gridOfEntry(entry);
   }
+}
+
+// The open business as the server's entries now grant it to this computer:
+// the write flag and series code of its device there; view only when the
+// business is no longer listed, this computer has no device there, or the
+// device named is another than the one open (a grant that cannot be read
+// counts as none).
+ActiveBusiness grantedBusiness(ActiveBusiness business, const Json& entries) {
+  business.canWrite = false;
+  if (!entries.is_array()) return business;
+  for (const Json& entry : entries) {
+    if (!entry.is_object() || entry.value("id", Json()) != Json(business.id)) continue;
+    const auto device = entry.find("device");
+    if (device == entry.end() || !device->is_object()) return business;
+    try {
+      const DeviceGrant grant = DeviceGrant::fromJson(*device);
+      if (grant.id != business.deviceId) return business;
+      business.canWrite = grant.canWrite;
+      business.seriesCode = grant.seriesCode;
+    } catch (const core::FormatError&) {
+    }
+    return business;
+  }
+  return business;
 }
 
 bool anyoneHolds(const std::vector<DeviceUser>& users, const std::string& businessId) {
@@ -410,11 +435,18 @@ QCoro::Task<void> SessionNotifier::refreshRights() {
   std::vector<DeviceUser> users = current().users();
   const auto entry = std::find_if(users.begin(), users.end(), [&](const DeviceUser& u) { return u.id == id; });
   if (entry == users.end()) co_return;  // signed out meanwhile
-  takeServerRights(*entry, reply.contains("businesses") ? reply.at("businesses") : Json());
+  const Json entries = reply.contains("businesses") ? reply.at("businesses") : Json();
+  takeServerRights(*entry, entries);
   if (const auto user = reply.find("user"); user != reply.end() && user->is_object())
     if (const auto name = user->find("name"); name != user->end() && name->is_string())
       entry->name = name->get<std::string>();
-  Session next = current().copyWith({.users = std::move(users)});
+  Session::Changes changes{.users = std::move(users)};
+  // The write flag and series code are the server's to say, as the rights are.
+  if (const auto& open = current().business(); open && !open->localCopy) {
+    ActiveBusiness granted = grantedBusiness(*open, entries);
+    if (granted != *open) changes.business = std::move(granted);
+  }
+  Session next = current().copyWith(std::move(changes));
   co_await publish(std::move(next));
 }
 

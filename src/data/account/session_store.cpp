@@ -22,6 +22,8 @@ constexpr const char* localeKey = "locale";
 constexpr const char* pendingSetupKey = "pending_setup";
 // Credential entry present once every person's entry vouches for their record.
 constexpr const char* sealedKey = "session.records_sealed";
+// Credential entry with the digest of the open business's record (see businessDigest).
+constexpr const char* businessRecordKey = "session.business";
 
 // Keys of a user object that older versions stored beside the plain fields.
 constexpr const char* secretKeys[] = {"token", "pin_hash", "pin_salt", "failed_pins"};
@@ -74,16 +76,31 @@ QCoro::Task<Session> SessionStore::load() {
   if (const auto text = preferences_.value(usersKey)) {
     const Json users = parseStored(*text, usersKey);
     if (!users.is_array()) throw core::FormatError("stored users is not a list");
+    std::set<std::string> seen;
     for (const Json& object : users) {
       std::optional<LoadedPerson> loaded = co_await loadPerson(object);
       rewrite = rewrite || !loaded || loaded->rewrite;
-      if (loaded) fields.users.push_back(std::move(loaded->person));
+      if (!loaded) continue;
+      // One person, one credential entry: a second listing would be saved
+      // under the same entry, and one of the two would fail its check later.
+      if (!seen.insert(loaded->person.id).second) {
+        rewrite = true;
+        continue;
+      }
+      fields.users.push_back(std::move(loaded->person));
     }
   }
 
   fields.activeUserId = preferences_.value(activeUserKey);
   if (const auto text = preferences_.value(businessKey))
     fields.business = session::storedBusinessFromJson(parseStored(*text, businessKey));
+  // No entry: written by a version before the check, taken as it stands once.
+  const std::optional<std::string> businessVouch = co_await credentials_.read(businessRecordKey);
+  if (!businessVouch) rewrite = true;
+  if (businessVouch && *businessVouch != businessDigest(fields.business)) {
+    if (fields.business) fields.business = untrusted(std::move(*fields.business));
+    rewrite = true;
+  }
   fields.locale = preferences_.value(localeKey).value_or("en");
   if (const auto text = preferences_.value(pendingSetupKey)) {
     Json setup = parseStored(*text, pendingSetupKey);
@@ -137,6 +154,7 @@ QCoro::Task<void> SessionStore::save(Session value) {
     co_await credentials_.write(sealedKey, "1");
     sealed_ = true;
   }
+  co_await credentials_.write(businessRecordKey, businessDigest(value.business()));
 
   Json users = Json::array();
   for (const DeviceUser& user : value.users()) users.push_back(user.toJson());

@@ -46,12 +46,19 @@ QCoro::Task<void> AutoBackup::run() {
 QCoro::Task<void> AutoBackup::check(std::shared_ptr<Life> life) {
   const auto log = sources_.log;
   std::string failure;
+  std::optional<std::string> into;  // the folder as shown, once a backup is due
   try {
     const BackupSettings settings = co_await service_.load();
     if (life->disposed || !settings.autoFolder || !settings.password) co_return;
-    const std::optional<std::filesystem::path> folder = FolderAccess::open(*settings.autoFolder);
     const std::optional<std::string> name = sources_.businessName();
-    if (!folder || !name) co_return;
+    if (!name || settings.lastAutoDay == service_.today()) co_return;
+    // A value of another system's kind is never opened, until a folder is chosen again.
+    if (settings.autoFolder->starts_with("bookmark:")) co_return;
+    into = settings.autoLabel.value_or(*settings.autoFolder);
+    // A folder gone (a pen drive not plugged in) is a backup not made, and
+    // shown as one: the owner believes it is made every day.
+    const std::optional<std::filesystem::path> folder = FolderAccess::open(*settings.autoFolder);
+    if (!folder) throw std::runtime_error("the folder " + *into + " is not there");
     const auto made = co_await service_.runAutomatic(*folder, *name, sources_.makerFor(*settings.password));
     if (made && !life->disposed && sources_.made) sources_.made();
   } catch (const std::exception& error) {
@@ -60,6 +67,10 @@ QCoro::Task<void> AutoBackup::check(std::shared_ptr<Life> life) {
     failure = "unknown failure";
   }
   if (failure.empty()) co_return;
+  if (into && !life->disposed) {
+    service_.noteAutomaticFailure(*into);
+    if (sources_.made) sources_.made();
+  }
   const std::string line = "Automatic backup not made: " + failure;
   if (log) {
     log(line);

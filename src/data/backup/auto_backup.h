@@ -1,8 +1,9 @@
 #pragma once
 // Makes the automatic backup while a business is open: a check 5 seconds
 // after start() and then hourly; each check makes at most one backup a local
-// day (BackupService::runAutomatic). Checks never overlap. A failure is only
-// logged ("Automatic backup not made: ..."); the next check tries again.
+// day (BackupService::runAutomatic). Checks never overlap. A failure (the
+// folder gone included) is logged ("Automatic backup not made: ...") and
+// recorded in the settings for home to show; the next check tries again.
 // After dispose() (or destruction) nothing starts, and a running check stops
 // at its next step without touching the service or the sources again.
 #include <chrono>
@@ -23,7 +24,7 @@ struct AutoBackupSources {
   std::function<std::optional<std::string>()> businessName;
   // A maker of a backup of the open business with the given password.
   std::function<BackupMaker(std::string password)> makerFor;
-  // Called after a backup was made: the settings shown should be read again.
+  // Called after a backup was made or failed: the settings shown should be read again.
   std::function<void()> made;
   // Where failures are written; empty: Qt's debug output.
   std::function<void(const std::string&)> log;

@@ -21,6 +21,18 @@ public:
       : core::DomainError("wrong_backup_password", "This password does not open the backup (or the file was changed).") {}
 };
 
+// The password is right (the stream's first bytes decrypt to the fixed start
+// of a gzip stream) yet the tag does not verify: bytes were changed after the
+// key material, or the file was cut short. A change in the salt, the nonce or
+// the iteration count derives another key and still looks like a wrong
+// password: nothing in the file checks those bytes.
+class DamagedBackup : public core::DomainError {
+public:
+  DamagedBackup()
+      : core::DomainError("damaged_backup",
+                          "This backup file is damaged: it was changed or cut short. Try another copy.") {}
+};
+
 // A format version above ours, or a snapshot of a newer schema.
 class BackupFromNewerApp : public core::DomainError {
 public:

@@ -5,9 +5,14 @@
 // AES-256-GCM ciphertext and its 16-byte tag. The plaintext is the gzip
 // stream of [header length, 4 bytes][header JSON][SQLite database file].
 //
-// The plaintext copy of the database never touches the disk: the snapshot is
-// taken into memory and the whole file is built and read in memory.
+// Sealing and opening stream through a fixed buffer: a file of any size is
+// sealed, or opened into a snapshot file, in a few megabytes of memory. The
+// plaintext copy of the books lies on the disk only in a ScratchFolder (this
+// user's alone) while it is sealed or checked. The forms in memory serve small
+// files and tests; they run through the same stream.
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,7 +20,14 @@
 #include "core/moment.h"
 #include "data/local/app_database.h"
 
+namespace tamvio::data::sql {
+class Connection;
+}
+
 namespace tamvio::data::backup {
+
+// Told the share of the work done so far, 0 to 1, from the thread doing it.
+using BackupProgress = std::function<void(double done)>;
 
 using Bytes = std::vector<unsigned char>;
 
@@ -51,12 +63,26 @@ public:
   // database above these, so that a small crafted file cannot fill memory.
   static constexpr std::size_t maxHeaderSize = 1 << 20;
   static constexpr std::uint64_t maxSnapshotSize = std::uint64_t{2} << 30;
+  // Nor does a file unpack to more than this many times its own size, plus a
+  // floor for a new business, whose nearly empty pages pack a hundredfold.
+  // A shop's books pack four- to tenfold; checked as the bytes arrive, never
+  // taken from what the file claims.
+  static constexpr std::uint64_t maxInflateRatio = 64;
+  static constexpr std::uint64_t inflateFloor = std::uint64_t{32} << 20;
+  // The most that a file of `fileSize` bytes may unpack to.
+  static std::uint64_t inflateLimit(std::uint64_t fileSize);
 
   // A consistent, compacted copy of the open database file, in memory.
   static Bytes snapshot(local::AppDatabase& database);
+  // The same copy written by SQLite into `file`, a new file (VACUUM INTO):
+  // through a reading connection of its own it runs on any thread while the
+  // window's connection goes on.
+  static void snapshotInto(sql::Connection& connection, const std::filesystem::path& file);
   // The header for the database, stamped `now`. Throws std::runtime_error
   // when the business table does not hold exactly one row.
   static BackupHeader headerOf(local::AppDatabase& database, const std::string& deviceId,
+                               const std::string& installId, const std::string& seriesCode, core::Moment now);
+  static BackupHeader headerOf(sql::Connection& connection, const std::string& deviceId,
                                const std::string& installId, const std::string& seriesCode, core::Moment now);
   // The complete file. `iterations` is for tests that open many files.
   static Bytes seal(const BackupHeader& header, const Bytes& snapshot, const std::string& password,
@@ -65,7 +91,20 @@ public:
   // iteration count (NotABackup), tag (WrongBackupPassword), contents
   // (NotABackup: a broken stream, a snapshot that is no database or not of
   // the size it declares), schema version (BackupFromNewerApp).
+  // Checks as open, and DamagedBackup where the password fits but the tag
+  // does not verify. A file that unpacks past inflateLimit is NotABackup as
+  // soon as it does.
   static OpenedBackup open(const Bytes& file, const std::string& password);
+
+  // seal from the snapshot file into `out` (made or replaced, on the disk
+  // when this returns), through a fixed buffer.
+  static void sealFile(const BackupHeader& header, const std::filesystem::path& snapshot, const std::string& password,
+                       const std::filesystem::path& out, const BackupProgress& progress = {},
+                       std::uint32_t iterations = writtenIterations);
+  // open from the file, with its checks and refusals, writing the snapshot
+  // into `snapshot` (a new file, removed again on any failure).
+  static BackupHeader openFile(const std::filesystem::path& file, const std::string& password,
+                               const std::filesystem::path& snapshot, const BackupProgress& progress = {});
 };
 
 }  // namespace tamvio::data::backup

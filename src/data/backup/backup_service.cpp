@@ -13,6 +13,8 @@
 
 #include "core/domain_error.h"
 #include "core/text.h"
+#include "data/backup/scratch_folder.h"
+#include "data/local/sql/connection.h"
 
 namespace tamvio::data::backup {
 
@@ -56,35 +58,22 @@ std::string cleanedName(std::string_view businessName) {
   return core::collapseWhiteSpace(spaced);
 }
 
+// The cleaned name cut to `bytes` at the start of a UTF-8 character, trimmed again.
+std::string cappedName(std::string_view text, std::size_t bytes) {
+  std::string name = cleanedName(text);
+  if (name.size() <= bytes) return name;
+  std::size_t cut = bytes;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  name.resize(cut);
+  return core::collapseWhiteSpace(name);
+}
+
 bool isDay(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (i != 4 && i != 7 && (text[i] < '0' || text[i] > '9')) return false;
   }
   return true;
-}
-
-[[noreturn]] void failWith(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
-
-// The bytes in a new file at the path, on the disk before this returns.
-void writeDurably(const std::filesystem::path& path, const Bytes& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) failWith("cannot create " + path.string());
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      failWith("cannot write " + path.string());
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    ::close(fd);
-    failWith("cannot flush " + path.string());
-  }
-  if (::close(fd) != 0) failWith("cannot close " + path.string());
 }
 
 }  // namespace
@@ -113,6 +102,7 @@ QCoro::Task<BackupSettings> BackupService::load() {
   settings.lastWhere = preferences_.value(key("last_where"));
   settings.lastAutoDay = preferences_.value(key("last_auto_day"));
   settings.firstSeen = momentOf(preferences_.value(key("first_seen")));
+  settings.autoFailedInto = preferences_.value(key("auto_failed_into"));
   co_return settings;
 }
 
@@ -121,6 +111,7 @@ QCoro::Task<void> BackupService::setPassword(std::string password) {
 }
 
 void BackupService::setAutoFolder(const std::optional<std::string>& folder, const std::optional<std::string>& label) {
+  preferences_.remove(key("auto_failed_into"));  // a new choice starts clean
   if (!folder) {
     preferences_.remove(key("auto_folder"));
     preferences_.remove(key("auto_label"));
@@ -138,7 +129,14 @@ void BackupService::noteBackup(const std::string& where, std::optional<core::Mom
   const core::Moment moment = at ? *at : now();
   preferences_.setValue(key("last_at"), isoLocal(moment));
   preferences_.setValue(key("last_where"), where);
-  if (automatic) preferences_.setValue(key("last_auto_day"), day(moment));
+  if (automatic) {
+    preferences_.setValue(key("last_auto_day"), day(moment));
+    preferences_.remove(key("auto_failed_into"));
+  }
+}
+
+void BackupService::noteAutomaticFailure(const std::string& folder) {
+  preferences_.setValue(key("auto_failed_into"), folder);
 }
 
 QCoro::Task<std::optional<std::filesystem::path>> BackupService::runAutomatic(std::filesystem::path folder,
@@ -148,21 +146,31 @@ QCoro::Task<std::optional<std::filesystem::path>> BackupService::runAutomatic(st
   const BackupSettings settings = co_await load();
   if (settings.lastAutoDay == day(started)) co_return std::nullopt;
 
-  const std::filesystem::path target = folder / fileName(businessName, started);
+  const std::filesystem::path target = folder / automaticFileName(businessId_, businessName, started);
+  // Named, not a temporary inside the co_await (GCC 12 destroys those twice).
+  QCoro::Task<void> writing = writeThroughPart(target, std::move(maker));
+  co_await std::move(writing);
+  noteBackup(folder.string(), started, true);
+  keepNewest(folder, businessId_);
+  co_return target;
+}
+
+QCoro::Task<void> BackupService::writeThroughPart(std::filesystem::path target, BackupMaker maker) {
   std::filesystem::path part = target;
   part += ".part";
-  const Bytes bytes = co_await maker();
+  std::exception_ptr failure;
   try {
-    writeDurably(part, bytes);
+    QCoro::Task<void> making = maker(part);  // named: GCC 12 destroys temporaries of a co_await twice
+    co_await std::move(making);
     std::filesystem::rename(part, target);
   } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
     std::error_code ignored;
     std::filesystem::remove(part, ignored);
-    throw;
+    std::rethrow_exception(failure);
   }
-  noteBackup(folder.string(), started, true);
-  keepNewest(folder, businessName);
-  co_return target;
 }
 
 std::string BackupService::day(core::Moment moment) {
@@ -173,30 +181,55 @@ std::string BackupService::day(core::Moment moment) {
 }
 
 std::string BackupService::fileName(std::string_view businessName, core::Moment moment) {
-  return cleanedName(businessName) + " " + day(moment) + std::string(extension);
+  return cappedName(businessName, nameBytes) + " " + day(moment) + std::string(extension);
 }
 
-void BackupService::keepNewest(const std::filesystem::path& folder, std::string_view businessName) {
-  const std::string prefix = cleanedName(businessName) + " ";
-  std::vector<std::filesystem::path> backups;
+// The id is ours (a UUID), cleaned all the same before it names a file.
+std::string BackupService::automaticFileName(std::string_view businessId, std::string_view businessName,
+                                             core::Moment moment) {
+  return cappedName(businessName, nameBytes) + " " + cappedName(businessId, 64) + " " + day(moment) +
+         std::string(extension);
+}
+
+// Steps: a file counts when its name ends in " <id> <day>.billingbackup"
+// (whatever the business was called that day); newest day first; all past
+// the seventh deleted.
+void BackupService::keepNewest(const std::filesystem::path& folder, std::string_view businessId) {
+  const std::string idPart = " " + cappedName(businessId, 64) + " ";
+  std::vector<std::pair<std::string, std::filesystem::path>> backups;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (!entry.is_regular_file()) continue;
     const std::string name = entry.path().filename().string();
-    if (name.size() != prefix.size() + 10 + extension.size() || !name.starts_with(prefix) ||
-        !name.ends_with(extension) || !isDay(std::string_view(name).substr(prefix.size(), 10))) {
-      continue;
-    }
-    backups.push_back(entry.path());
+    if (name.size() < idPart.size() + 10 + extension.size() || !name.ends_with(extension)) continue;
+    const std::string_view stem = std::string_view(name).substr(0, name.size() - extension.size());
+    const std::string_view dayText = stem.substr(stem.size() - 10);
+    if (!isDay(dayText) || !stem.substr(0, stem.size() - 10).ends_with(idPart)) continue;
+    backups.emplace_back(std::string(dayText) + name, entry.path());
   }
-  // The day in the name makes the descending order newest first.
   std::sort(backups.begin(), backups.end(), std::greater<>());
-  for (std::size_t i = keptAutomatic; i < backups.size(); ++i) std::filesystem::remove(backups[i]);
+  for (std::size_t i = keptAutomatic; i < backups.size(); ++i) std::filesystem::remove(backups[i].second);
 }
 
 Bytes BackupService::make(local::AppDatabase& database, const std::string& deviceId, const std::string& installId,
                           const std::string& password, const std::string& seriesCode, core::Moment now) {
   const BackupHeader header = BackupFile::headerOf(database, deviceId, installId, seriesCode, now);
   return BackupFile::seal(header, BackupFile::snapshot(database), password);
+}
+
+void BackupService::makeFile(sql::Connection& connection, const std::string& deviceId, const std::string& installId,
+                             const std::string& password, const std::string& seriesCode, core::Moment now,
+                             const std::filesystem::path& into, const BackupProgress& progress) {
+  const ScratchFolder scratch("billing-backup");
+  const std::filesystem::path snapshot = scratch.file("snapshot.sqlite");
+  BackupFile::snapshotInto(connection, snapshot);
+  BackupHeader header;
+  {
+    // The counts of the copy itself, so that they match what it holds.
+    sql::Connection copy(snapshot.string());
+    copy.exec("PRAGMA mmap_size = 0");  // through the small cache: memory stays bounded
+    header = BackupFile::headerOf(copy, deviceId, installId, seriesCode, now);
+  }
+  BackupFile::sealFile(header, snapshot, password, into, progress);
 }
 
 std::optional<std::filesystem::path> FolderAccess::open(const std::string& stored) {

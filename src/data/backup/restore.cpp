@@ -46,6 +46,18 @@ std::unique_ptr<sql::Connection> loaded(const Bytes& snapshot) {
   return copy;
 }
 
+// The snapshot file opened by a connection of its own, read through its page
+// cache rather than mapped, so that checking a large file holds little memory.
+std::unique_ptr<sql::Connection> loadedFile(const std::filesystem::path& snapshot) {
+  try {
+    auto copy = std::make_unique<sql::Connection>(snapshot.string());
+    copy->exec("PRAGMA mmap_size = 0");
+    return copy;
+  } catch (const sql::SqlError&) {
+    throw NotABackup();
+  }
+}
+
 // Checks the loaded copy and brings it to the current schema.
 void check(sql::Connection& copy, const std::string& businessId) {
   std::int64_t version = 0;
@@ -177,11 +189,12 @@ void copyPages(sql::Connection& from, const std::string& schema, sql::Connection
 class Rebuilt {
 public:
   Rebuilt(sql::Connection& copy, sql::Connection& live, const PageLayout& layout,
-          const std::function<void(double)>& told)
+          const std::function<void(double)>& told, const std::filesystem::path& folder)
       : copy_(copy) {
     const std::unique_ptr<sql::Connection> books = emptyBooksLike(live, layout);
     sql::Statement attach(copy, "ATTACH DATABASE ?1 AS fresh");
-    attach.bind(1, std::string(":memory:"));
+    // Beside a snapshot in a file, the rebuilt copy is a file too: memory stays bounded.
+    attach.bind(1, folder.empty() ? std::string(":memory:") : (folder / "rebuilt.sqlite").string());
     attach.run();
     try {
       copy.exec("PRAGMA fresh.page_size = " + std::to_string(layout.pageSize));
@@ -265,6 +278,12 @@ CheckedSnapshot checkSnapshot(const Bytes& snapshot, const std::string& business
   return checked;
 }
 
+CheckedSnapshot checkSnapshotFile(const std::filesystem::path& snapshot, const std::string& businessId) {
+  CheckedSnapshot checked{loadedFile(snapshot), snapshot.parent_path()};
+  check(*checked.copy, businessId);
+  return checked;
+}
+
 CheckedSnapshot checkSnapshot(Bytes&& snapshot, const std::string& businessId) {
   CheckedSnapshot checked{loaded(snapshot)};
   Bytes().swap(snapshot);
@@ -280,16 +299,15 @@ void waitForRestoreSync(local::AppDatabase& database) {
   sql::inTransaction(database.connection(), [&] { database.setState("restored_from_backup", "1"); });
 }
 
+namespace {
+
 // Steps: the copy taken as it is when its pages fit the live file, else its
-// rows rebuilt in memory in the live file's schema (the first half of the
-// progress); the live file's AUTOINCREMENT counters and the restored mark
-// written into what is copied, so that they commit with the rows; every page
-// copied into the live file in one transaction; readers that follow writes
-// through triggers told that everything changed; the log moved into the
-// file; every table announced.
-void restoreChecked(local::AppDatabase& database, const CheckedSnapshot& checked, const RestoreProgress& progress) {
+// rows rebuilt in the live file's schema (the first half of the progress);
+// the live file's AUTOINCREMENT counters and the restored mark written into
+// what is copied, so that they commit with the rows; every page copied into
+// the file through `live` in one transaction.
+void putInPlace(sql::Connection& live, const CheckedSnapshot& checked, const RestoreProgress& progress) {
   if (!checked.copy) throw std::logic_error("the checked snapshot was moved away");
-  sql::Connection& live = database.connection();
   sql::Connection& copy = *checked.copy;
   const PageLayout liveLayout = layoutOf(live, "main");
   std::optional<Rebuilt> rebuilt;
@@ -297,9 +315,12 @@ void restoreChecked(local::AppDatabase& database, const CheckedSnapshot& checked
   double share = 1.0;  // of the progress, the page copy's
   if (!takenAsItIs(copy, live, liveLayout)) {
     share = 0.5;
-    rebuilt.emplace(copy, live, liveLayout, [&](double done) {
-      if (progress) progress(done * 0.5);
-    });
+    rebuilt.emplace(
+        copy, live, liveLayout,
+        [&](double done) {
+          if (progress) progress(done * 0.5);
+        },
+        checked.folder);
     from = "fresh";
   }
   keepCounters(live, copy, from);
@@ -307,14 +328,32 @@ void restoreChecked(local::AppDatabase& database, const CheckedSnapshot& checked
   copyPages(copy, from, live, "main", [&](double done) {
     if (progress) progress(1.0 - share + done * share);
   });
+}
+
+// What SQLite's own checkpoint does after a commit: the restore is in the
+// log already, so a failure here only leaves the log longer.
+void moveLogIntoFile(sql::Connection& connection) {
+  sqlite3_wal_checkpoint_v2(connection.handle(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+// After the pages are in (and the log moved into the file): readers that
+// follow writes through triggers told that everything changed; every table
+// announced.
+void announceRestored(local::AppDatabase& database) {
+  sql::Connection& live = database.connection();
   database.changes()->noteReplaced();
-  // What SQLite's own checkpoint does after a commit: the restore is in the
-  // log already, so a failure here only leaves the log longer.
-  sqlite3_wal_checkpoint_v2(live.handle(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   // Every live query reads again.
   std::set<std::string> tables;
   for (const local::TableInfo& table : local::AppDatabase::allTables()) tables.emplace(table.name);
   live.announceChanged(tables);
+}
+
+}  // namespace
+
+void restoreChecked(local::AppDatabase& database, const CheckedSnapshot& checked, const RestoreProgress& progress) {
+  putInPlace(database.connection(), checked, progress);
+  moveLogIntoFile(database.connection());
+  announceRestored(database);
   if (progress) progress(1.0);
 }
 
@@ -328,6 +367,31 @@ QCoro::Task<void> restoreHoldingSync(sync::SyncEngine& engine, local::AppDatabas
                                      RestoreProgress progress) {
   const sync::PassHold hold = co_await engine.holdPasses();
   restoreChecked(database, checked, progress);
+}
+
+QCoro::Task<void> restoreHoldingSync(sync::SyncEngine& engine, local::AppDatabase& database,
+                                     std::shared_ptr<const CheckedSnapshot> checked, RunApart apart,
+                                     RestoreProgress progress) {
+  const sync::PassHold hold = co_await engine.holdPasses();
+  std::shared_ptr<sql::Connection> writer = database.readingConnection();
+  if (!writer || !apart) {
+    restoreChecked(database, *checked, progress);
+    co_return;
+  }
+  // Through its own small cache rather than a mapping of the whole file, so
+  // that memory stays bounded by the cache, not by the books.
+  writer->exec("PRAGMA mmap_size = 0");
+  // Named, not a temporary inside the co_await (GCC 12 destroys those twice).
+  // The log holds every page of the books now: moving it into the file is
+  // work of the same size, done there too.
+  std::function<void()> work = [writer, checked, progress] {
+    putInPlace(*writer, *checked, progress);
+    moveLogIntoFile(*writer);
+  };
+  QCoro::Task<void> putting = apart(std::move(work));
+  co_await std::move(putting);
+  announceRestored(database);
+  if (progress) progress(1.0);
 }
 
 }  // namespace tamvio::data::backup

@@ -2,6 +2,7 @@
 // Puts a backup's snapshot in place of the open business's database as one
 // commit, and marks the database as restored ("restored_from_backup" = "1")
 // until its first complete pull.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,11 +30,19 @@ void restoreInto(local::AppDatabase& database, const Bytes& snapshot, const std:
 // Move-only: it holds the one loaded copy.
 struct CheckedSnapshot {
   std::unique_ptr<sql::Connection> copy;
+  // The folder beside a snapshot checked in its file (checkSnapshotFile),
+  // where a rebuilt copy is laid out too; empty for one in memory.
+  std::filesystem::path folder{};
 };
 CheckedSnapshot checkSnapshot(const Bytes& snapshot, const std::string& businessId);
 // The same, giving the snapshot's memory back as soon as it is loaded, so
 // that a large backup is not held twice while it is checked and copied.
 CheckedSnapshot checkSnapshot(Bytes&& snapshot, const std::string& businessId);
+// The same for a snapshot in a file of a ScratchFolder (BackupFile::openFile):
+// checked and upgraded in that file, through a connection of its own, so
+// that it runs on any thread in bounded memory. The folder must stay until
+// the restore is done.
+CheckedSnapshot checkSnapshotFile(const std::filesystem::path& snapshot, const std::string& businessId);
 // Told, as the pages go in, the share of the snapshot put in place so far
 // (0 to 1): a restore of a year of bills takes seconds on an old computer.
 using RestoreProgress = std::function<void(double done)>;
@@ -56,6 +65,17 @@ void waitForRestoreSync(local::AppDatabase& database);
 QCoro::Task<void> restoreHoldingSync(sync::SyncEngine& engine, local::AppDatabase& database, Bytes snapshot,
                                      std::string businessId);
 QCoro::Task<void> restoreHoldingSync(sync::SyncEngine& engine, local::AppDatabase& database, CheckedSnapshot checked,
+                                     RestoreProgress progress = {});
+
+// Runs the work on another thread; the task ends when it has, with what it threw.
+using RunApart = std::function<QCoro::Task<void>(std::function<void()> work)>;
+// restoreHoldingSync with the pages put in place apart from the window's
+// thread, through a second connection to the file (the window's connection
+// reads the old books until the copy commits, then the restored ones); the
+// database then told, on this thread, that everything changed. A database in
+// memory has no second connection: it is restored here.
+QCoro::Task<void> restoreHoldingSync(sync::SyncEngine& engine, local::AppDatabase& database,
+                                     std::shared_ptr<const CheckedSnapshot> checked, RunApart apart,
                                      RestoreProgress progress = {});
 
 }  // namespace tamvio::data::backup

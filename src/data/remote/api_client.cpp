@@ -11,6 +11,7 @@
 
 #include "core/api_exception.h"
 #include "core/date_text.h"
+#include "data/remote/answer_inflater.h"
 #include "data/remote/reply_reading.h"
 
 namespace tamvio::data::remote {
@@ -55,7 +56,7 @@ bool isTransportFailure(QNetworkReply::NetworkError error) {
 
 // A body shorter than its stated length: the connection closed early. Qt
 // does not always report that as an error, and a cut-off body must not pass
-// for an answer. (A compressed body is checked by its decompression instead.)
+// for an answer. (A compressed body is checked by its inflating instead.)
 bool isCutOff(const QNetworkReply& reply, const QByteArray& body) {
   const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
   const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
@@ -67,42 +68,83 @@ struct DeleteLater {
   void operator()(QObject* object) const { object->deleteLater(); }
 };
 
-// Aborts the reply once, on the next turn of the event loop, so that it never
-// finishes inside one of its own signals.
-void abortSoon(QNetworkReply* reply, bool& aborting) {
-  if (std::exchange(aborting, true)) return;
-  QMetaObject::invokeMethod(reply, [reply] { reply->abort(); }, Qt::QueuedConnection);
-}
+// What Qt holds of a body before we read it: enough to keep the connection
+// busy, little enough that a flood never piles up between two reads.
+constexpr qint64 readBuffer = qint64{256} << 10;
 
-// Waits until the reply has finished. Its answer must begin within `timeout`,
-// its body may not go silent for longer than `idle`, the whole of it must
-// arrive within `deadline`, and it may not state or bring more than
-// `answerLimit` bytes; any of these failing aborts the reply.
-QCoro::Task<> finished(QNetworkReply* reply, milliseconds timeout, milliseconds idle, milliseconds deadline,
-                       std::int64_t answerLimit) {
-  auto aborting = std::make_shared<bool>(false);
-  const auto abort = [reply, aborting] { abortSoon(reply, *aborting); };
+// The body of one answer as it is read (inflated when it comes compressed),
+// and whether the read was given up.
+struct Receiving {
+  QByteArray body;
+  std::unique_ptr<AnswerInflater> inflater;
+  bool refused = false;
+
+  // Takes what the reply holds; false when that would pass the cap or breaks the compressed stream.
+  bool take(QNetworkReply& reply, std::int64_t answerLimit) {
+    if (inflater) return inflater->feed(reply.readAll(), body, answerLimit);
+    if (body.size() + reply.bytesAvailable() > answerLimit) return false;
+    body.append(reply.readAll());
+    return true;
+  }
+};
+
+// Waits until the reply has finished, reading its body as it comes. Its
+// answer must begin within `timeout`, its body may not go silent for longer
+// than `idle`, the whole of it must arrive within `deadline`, and it may not
+// state or bring more than `answerLimit` bytes (a compressed body counted as
+// it inflates). Any of these failing aborts the reply at once and frees what
+// was read: a flood queued behind a deferred abort would go on filling memory.
+QCoro::Task<std::shared_ptr<Receiving>> received(QNetworkReply* reply, milliseconds timeout, milliseconds idle,
+                                                 milliseconds deadline, std::int64_t answerLimit) {
+  auto receiving = std::make_shared<Receiving>();
+  reply->setReadBufferSize(readBuffer);
+  const auto refuse = [reply, receiving] {
+    if (std::exchange(receiving->refused, true)) return;
+    receiving->body = QByteArray();
+    receiving->inflater.reset();
+    reply->abort();
+  };
   auto* timer = new QTimer(reply);
   timer->setSingleShot(true);
-  QObject::connect(timer, &QTimer::timeout, reply, abort);
+  QObject::connect(timer, &QTimer::timeout, reply, refuse);
   auto* overall = new QTimer(reply);
   overall->setSingleShot(true);
-  QObject::connect(overall, &QTimer::timeout, reply, abort);
+  QObject::connect(overall, &QTimer::timeout, reply, refuse);
   const auto restart = [timer, idle] { timer->start(idle); };
   QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, restart);
   QObject::connect(reply, &QNetworkReply::readyRead, timer, restart);
-  // Qt keeps the whole body in memory: the size is checked as it grows.
-  const auto checkSize = [reply, answerLimit, abort] {
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, receiving, answerLimit, refuse] {
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if ((length.isValid() && length.toLongLong() > answerLimit) || reply->bytesAvailable() > answerLimit) abort();
-  };
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, checkSize);
-  QObject::connect(reply, &QNetworkReply::readyRead, reply, checkSize);
+    if (length.isValid() && length.toLongLong() > answerLimit) return refuse();
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed();
+    if (!receiving->inflater && AnswerInflater::reads(encoding.toStdString())) {
+      receiving->inflater = std::make_unique<AnswerInflater>();
+    }
+    // A stated length is room taken once, not grown into by doubling.
+    if (!receiving->inflater && length.isValid() && receiving->body.isEmpty()) {
+      receiving->body.reserve(static_cast<qsizetype>(length.toLongLong()));
+    }
+  });
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, receiving, answerLimit, refuse] {
+    if (!receiving->refused && !receiving->take(*reply, answerLimit)) refuse();
+  });
+  QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                   [answerLimit, refuse](qint64 received, qint64 total) {
+                     if (received > answerLimit || total > answerLimit) refuse();
+                   });
   timer->start(timeout);
   overall->start(std::max(deadline, timeout));
-  co_await reply;
+  if (!reply->isFinished()) co_await reply;
   timer->stop();
   overall->stop();
+  // What came with the end; a compressed body must have reached its own end.
+  if (!receiving->refused && (!receiving->take(*reply, answerLimit) ||
+                              (receiving->inflater && !receiving->inflater->ended() &&
+                               reply->error() == QNetworkReply::NoError))) {
+    receiving->refused = true;
+    receiving->body = QByteArray();
+  }
+  co_return receiving;
 }
 
 }  // namespace
@@ -119,6 +161,8 @@ QCoro::Task<Json> ApiClient::send(std::string method, std::string path, std::opt
                                   std::optional<milliseconds> timeout, std::int64_t answerLimit) {
   QNetworkRequest request(QUrl(QString::fromStdString(baseUrl_ + path)));
   request.setRawHeader("Accept", "application/json");
+  // Named by us, so that Qt leaves a compressed body alone and it is inflated under the cap.
+  request.setRawHeader("Accept-Encoding", "gzip, deflate");
   QByteArray payload;
   if (body) {
     request.setRawHeader("Content-Type", "application/json; charset=utf-8");
@@ -137,18 +181,21 @@ QCoro::Task<Json> ApiClient::send(std::string method, std::string path, std::opt
   std::unique_ptr<QNetworkReply, DeleteLater> reply(sendsBody ? http_.sendCustomRequest(request, verb, payload)
                                                               : http_.sendCustomRequest(request, verb));
   const milliseconds limit = timeout.value_or(options_.timeout);
-  co_await finished(reply.get(), limit, std::min(options_.bodyIdleTimeout, limit), options_.requestDeadline,
-                    answerLimit);
+  const std::shared_ptr<Receiving> receiving = co_await received(
+      reply.get(), limit, std::min(options_.bodyIdleTimeout, limit), options_.requestDeadline, answerLimit);
 
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (!status.isValid() || isTransportFailure(reply->error())) throw core::ApiException(0, noConnection);
-  const QByteArray answer = reply->readAll();
-  if (answer.size() > answerLimit) throw core::ApiException(0, noConnection);
-  if (isCutOff(*reply, answer)) throw core::ApiException(0, noConnection);
-  const std::optional<Json> json = bodyJson(decodedBody(answer, reply->rawHeader("Content-Type").toStdString()));
+  if (receiving->refused || !status.isValid() || isTransportFailure(reply->error())) {
+    throw core::ApiException(0, noConnection);
+  }
   const int code = status.toInt();
-  if (code < 200 || code > 299) throw failureOf(code, json);
-  co_return successObject(json);
+  const QByteArray answer = std::exchange(receiving->body, QByteArray());
+  if (isCutOff(*reply, answer)) throw core::ApiException(0, noConnection);
+  const std::string contentType = reply->rawHeader("Content-Type").toStdString();
+  if (code < 200 || code > 299) throw failureOf(code, bodyJson(decodedBody(answer, contentType)));
+  // A successful status whose body Qt could not finish (a broken compressed stream) holds no answer.
+  if (reply->error() != QNetworkReply::NoError) throw core::ApiException(0, noConnection);
+  co_return successAnswer(code, answer, contentType);
 }
 
 // The endpoint methods below are plain functions that compose the task of

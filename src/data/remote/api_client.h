@@ -3,9 +3,11 @@
 // of the network. Every call goes through one generic send, which builds the
 // request (JSON body in UTF-8; headers naming the signed-in person, the
 // business and this computer), waits for the answer within time-outs and an
-// overall deadline, reads no more of it than the endpoint's size cap, and
-// turns every failure into core::ApiException (status 0: no answer; an answer
-// too slow or too large counts as none). Each
+// overall deadline, reads no more of it than the endpoint's size cap (a
+// compressed body counted as it inflates), and turns every failure into
+// core::ApiException (status 0: no answer; an answer too slow or too large
+// counts as none; a 2xx answer whose body is not the JSON it claims to be
+// fails with its status and the reason, see reply_reading.h). Each
 // endpoint method picks its keys out of the answer and checks nothing more.
 //
 // One client lives for the whole run, on the UI thread's event loop; several
@@ -85,7 +87,8 @@ public:
   // One request: method ("GET", "POST", ...), path under the base URL (with
   // any query, already encoded), and the body, business and device when the
   // call names them, and the most bytes its answer may hold. Returns the
-  // answer's JSON object ({} for a 2xx answer that holds none); throws
+  // answer's JSON object ({} for a 2xx answer with an empty body or JSON that
+  // is no object); throws
   // core::ApiException.
   QCoro::Task<Json> send(std::string method, std::string path, std::optional<Json> body = std::nullopt,
                          std::optional<std::string> tenant = std::nullopt,

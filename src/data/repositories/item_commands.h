@@ -7,6 +7,7 @@
 // through items().
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -29,6 +30,27 @@ struct Item;
 namespace tamvio::data::repositories {
 
 class RepositoryGate;
+
+// A sheet import taken one batch at a time, so that the window answers
+// between batches: ItemCommands::startImport makes it, and each
+// importBatch records the next 200 ready rows in one transaction.
+class ImportBatches {
+public:
+  ImportBatches(ImportBatches&&) noexcept;
+  ImportBatches& operator=(ImportBatches&&) noexcept;
+  ~ImportBatches();
+
+  int taken() const;  // the ready rows, all batches together
+  int done() const;   // the rows recorded so far
+  bool finished() const { return done() >= taken(); }
+  const ImportResult& result() const;
+
+private:
+  friend class ItemCommands;
+  struct Run;
+  explicit ImportBatches(std::unique_ptr<Run> run);
+  std::unique_ptr<Run> run_;
+};
 
 class ItemCommands {
 public:
@@ -74,8 +96,16 @@ public:
   // gets the rows done after each one. Earlier chunks stay when a later one fails.
   ImportResult importRows(domain::import::ImportKind kind, const std::vector<domain::import::ImportRow>& rows,
                           const std::function<void(int)>& progress, bool updateExisting);
+  // The same import, recorded by the caller batch by batch: the ready rows
+  // are copied, and each batch checks the rights again.
+  ImportBatches startImport(domain::import::ImportKind kind, const std::vector<domain::import::ImportRow>& rows,
+                            bool updateExisting);
+  // The next batch in one transaction; nothing once all are done.
+  void importBatch(ImportBatches& batches);
 
 private:
+  void importRecords(ImportBatches::Run& run, const domain::import::ImportRow& row,
+                     std::vector<local::SyncOp>& records);
   // NotAllowed ["purchases"] when the columns hold a cost column and the user may not set costs.
   void requireCostRight(const core::JsonObject& columns) const;
   // BarcodeTaken when another live item holds the barcode.

@@ -3,9 +3,11 @@
 // follow the items and tax rates, the stock totals the movements, so that a
 // stock movement reads the totals again and never the rows.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "data/local/tables/items_table.h"
 
@@ -70,13 +72,30 @@ struct ItemListRow {
 struct StockTotals {
   std::unordered_map<std::string, std::int64_t> own{};       // item id: the sum of its movements
   std::unordered_map<std::string, std::int64_t> variants{};  // parent id: its live variants' sums
+  // The items whose figure may have moved since the last read of the same
+  // live view (a moved variant's parent too), so that a list redraws those
+  // rows alone; none: any may have (the first read, or one after a rework).
+  std::optional<std::vector<std::string>> moved{};
+  // The sums of the items not in `own`, shared between the reads of one live
+  // view so that a read after a few movements copies only the items they
+  // moved; none: `own` holds every item.
+  std::shared_ptr<const std::unordered_map<std::string, std::int64_t>> base{};
+
+  // The sum of the item's movements, or none when it has none kept.
+  const std::int64_t* ownSum(const std::string& id) const {
+    if (const auto mine = own.find(id); mine != own.end()) return &mine->second;
+    if (base) {
+      if (const auto kept = base->find(id); kept != base->end()) return &kept->second;
+    }
+    return nullptr;
+  }
 
   // The item's stock as the lists show it: its own, plus its live variants'
   // when it has a first variant option (thousandths of the stock unit).
   template <typename Row>  // local::Item or ItemListFields
   std::int64_t of(const Row& item) const {
-    const auto mine = own.find(item.id);
-    std::int64_t stock = mine == own.end() ? 0 : mine->second;
+    const std::int64_t* mine = ownSum(item.id);
+    std::int64_t stock = mine == nullptr ? 0 : *mine;
     if (item.option1) {
       if (const auto theirs = variants.find(item.id); theirs != variants.end()) stock += theirs->second;
     }

@@ -74,8 +74,7 @@ const std::string& itemListSql() {
 void addVariantsToParents(sql::Connection& connection, StockTotals& totals, const std::string& sql,
                           const std::vector<sql::SqlValue>& arguments) {
   eachRow(connection, sql, arguments, [&](const sql::Statement& row) {
-    const auto own = totals.own.find(row.text(0));
-    if (own != totals.own.end()) totals.variants[row.text(1)] += own->second;
+    if (const std::int64_t* own = totals.ownSum(row.text(0))) totals.variants[row.text(1)] += *own;
   });
 }
 
@@ -108,6 +107,16 @@ std::unordered_map<std::string, std::int64_t> ownStock(sql::Connection& connecti
   eachRow(connection, sql, {}, [&](const sql::Statement& row) { own.emplace(row.text(0), row.integer(1)); });
   return own;
 }
+
+// What keptStock keeps between the reads of one live view.
+struct KeptStock {
+  explicit KeptStock(local::AppDatabase& database) : touched(database) {}
+  TouchedItems touched;
+  std::optional<std::unordered_map<std::string, std::int64_t>> own;
+  std::unordered_map<std::string, std::int64_t> passing;  // read inside a transaction, not kept
+  std::vector<std::string> changedStock;                  // the items keptStock summed again
+  bool allStock = false;                                  // or every item's
+};
 
 // The own stock of every item, moved forward since the last read: an item
 // whose movements were only added moves by the new movements alone (read by
@@ -164,10 +173,56 @@ LiveQuery<StockTotals> ItemReads::stockTotals() const {
   static const std::string variantSql =
       "SELECT id, parent_item_id FROM items WHERE parent_item_id IS NOT NULL AND deleted_at IS NULL "
       "AND id <> parent_item_id";
-  return liveView(*database_, tablesOf<local::Item, local::StockMovement>(), [](sql::Connection& connection) {
+  static const std::string parentsSql =
+      "SELECT DISTINCT parent_item_id FROM items WHERE id IN (SELECT value FROM json_each(?1)) "
+      "AND parent_item_id IS NOT NULL AND parent_item_id <> id";
+  // Each item's own sum kept between reads and moved forward only for the
+  // items a commit touched, as the sellable list's: a stock adjustment reads
+  // one item's movements, not every item's, and says which items it moved.
+  struct Kept : KeptStock {
+    using KeptStock::KeptStock;
+    std::size_t expectedItems() const { return own ? own->size() : 1024; }
+    // A copy of `own` taken at the last full read, shared by the totals
+    // handed out, and the items moved since, with their sums then.
+    std::shared_ptr<const std::unordered_map<std::string, std::int64_t>> base;
+    std::unordered_map<std::string, std::int64_t> since;
+  };
+  auto kept = std::make_shared<Kept>(*database_);
+  return liveView(*database_, tablesOf<local::Item, local::StockMovement>(), [kept](sql::Connection& connection) {
+    const bool following = kept->own.has_value() && !connection.inTransaction();
     StockTotals totals;
-    totals.own = ownStock(connection);
+    const auto& own = keptStock(connection, *kept);
+    if (!following || kept->allStock) {
+      // Inside a transaction the sums are passing: handed out whole, the shared copy left as it was.
+      if (connection.inTransaction()) {
+        totals.own = own;
+      } else {
+        kept->base = std::make_shared<const std::unordered_map<std::string, std::int64_t>>(own);
+        kept->since.clear();
+        totals.base = kept->base;
+      }
+    } else {
+      for (const std::string& item : kept->changedStock) {
+        const auto sum = own.find(item);
+        kept->since.insert_or_assign(item, sum == own.end() ? 0 : sum->second);  // 0: none left, not the old sum
+      }
+      // Taken again once the moved items are many, so that a read never copies more than a share of them.
+      if (kept->since.size() > 256 + own.size() / 8) {
+        kept->base = std::make_shared<const std::unordered_map<std::string, std::int64_t>>(own);
+        kept->since.clear();
+      }
+      totals.own = kept->since;
+      totals.base = kept->base;
+    }
     addVariantsToParents(connection, totals, variantSql, {});
+    if (following && !kept->allStock) {
+      std::set<std::string> moved(kept->changedStock.begin(), kept->changedStock.end());
+      if (!moved.empty()) {
+        eachRow(connection, parentsSql, {nlohmann::json(kept->changedStock).dump()},
+                [&](const sql::Statement& row) { moved.insert(row.text(0)); });
+      }
+      totals.moved = std::vector<std::string>(moved.begin(), moved.end());
+    }
     return totals;
   });
 }
@@ -180,17 +235,12 @@ LiveQuery<std::shared_ptr<const ItemStockList>> ItemReads::sellableItems() const
   // changed; each item's own stock, summed again only for the items a commit
   // touched, whose rows alone are made anew: the other rows are shared with
   // the last list.
-  struct Rows {
-    explicit Rows(local::AppDatabase& database) : touched(database) {}
+  struct Rows : KeptStock {
+    using KeptStock::KeptStock;
     std::shared_ptr<const ItemStockList> list;
     std::unordered_map<std::string, std::size_t> at;  // by item id: its place in the list
     bool stale = true;
     Subscription changes;
-    TouchedItems touched;
-    std::optional<std::unordered_map<std::string, std::int64_t>> own;
-    std::unordered_map<std::string, std::int64_t> passing;  // read inside a transaction, not kept
-    std::vector<std::string> changedStock;  // the items keptStock summed again
-    bool allStock = false;                  // or every item's
     std::size_t expectedItems() const { return list ? list->size() : 1024; }
   };
   auto rows = std::make_shared<Rows>(*database_);

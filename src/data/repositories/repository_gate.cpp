@@ -44,7 +44,7 @@ RepositoryGate::RepositoryGate(std::string businessId, bool canWrite, local::App
       hlc_(clockOr(std::move(options.hlc), seriesCode_, now)),
       now_(std::move(now)) {
   // The clock starts above every stamp the file holds, so it never goes back across a restart.
-  if (const std::optional<std::string> highest = store_.highestStamp()) hlc_->observe(*highest);
+  if (const std::optional<std::string> highest = store_.highestStamp()) hlc_->resume(*highest);
 }
 
 

@@ -178,6 +178,11 @@ void SettingsCommands::saveLinkPayments(bool on) { saveTransactionSettings({.lin
 
 void SettingsCommands::saveOwnPurchaseNumber(bool on) { saveTransactionSettings({.ownPurchaseNumber = on}); }
 
+void SettingsCommands::saveSharedNumbering(bool on) {
+  if (!gate_.can("owner")) throw NotAllowed({"owner"});
+  saveTransactionSettings({.sharedNumbers = on});
+}
+
 void SettingsCommands::saveShippingCharge(bool on) { saveTransactionSettings({.shippingCharge = on}); }
 
 }  // namespace tamvio::data::repositories

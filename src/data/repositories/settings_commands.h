@@ -41,6 +41,9 @@ public:
   void saveAskSalesman(bool on);
   void saveLinkPayments(bool on);
   void saveOwnPurchaseNumber(bool on);
+  // Numbers every document of the business on the server (on) or on each
+  // computer's own series (off); the owner's choice, synced to every computer.
+  void saveSharedNumbering(bool on);
   void saveShippingCharge(bool on);
   // The business record's settings columns. The closed-books date and the
   // firm and godown switches are not among them: they change only through

@@ -173,12 +173,24 @@ struct PageNeedsCare {};
 
 }  // namespace
 
-void SyncBook::applyPage(const Json& ops, std::int64_t nextCursor, core::Hlc* clock) {
+void SyncBook::applyPage(Json ops, std::int64_t nextCursor, core::Hlc* clock) {
   // A page with an object that is no record at all fails whole: the server sent something else.
+  // The records take the page's payloads over: a page is held once, not twice.
   std::vector<SyncOp> records;
   records.reserve(ops.size());
-  for (const Json& object : ops) records.push_back(SyncOp::fromJson(object));
+  for (Json& object : ops) {
+    Json payload;
+    if (object.is_object()) {
+      const auto found = object.find("payload");
+      if (found != object.end() && found->is_object()) payload = std::move(*found);
+    }
+    SyncOp op = SyncOp::fromJson(object);
+    if (payload.is_object()) op.payload = std::move(payload);
+    records.push_back(std::move(op));
+  }
+  ops = Json();
   // A stamp the store refuses leaves the clock as it is; the clock never goes back.
+  const std::string ownNode = clock ? clock->nodeId() : std::string();
   std::optional<std::string> highest;
   for (const SyncOp& op : records) {
     if (clock) clock->observe(op.hlc);
@@ -193,7 +205,7 @@ void SyncBook::applyPage(const Json& ops, std::int64_t nextCursor, core::Hlc* cl
       for (const SyncOp& op : records) {
         if (!store_.apply(op)) throw PageNeedsCare{};
       }
-      finishPage(nextCursor, highest);
+      finishPage(nextCursor, highest, ownNode);
     });
     return;
   } catch (const PageNeedsCare&) {
@@ -208,11 +220,12 @@ void SyncBook::applyPage(const Json& ops, std::int64_t nextCursor, core::Hlc* cl
         database_.setState(std::string(parkedPrefix) + op.opId, op.toJson().dump());
       }
     }
-    finishPage(nextCursor, highest);
+    finishPage(nextCursor, highest, ownNode);
   });
 }
 
-void SyncBook::finishPage(std::int64_t nextCursor, const std::optional<std::string>& highestStamp) {
+void SyncBook::finishPage(std::int64_t nextCursor, const std::optional<std::string>& highestStamp,
+                          std::string_view ownNode) {
   // A parked record may wait for another parked one: go round while any applies.
   for (bool progress = true; progress;) {
     progress = false;
@@ -224,7 +237,7 @@ void SyncBook::finishPage(std::int64_t nextCursor, const std::optional<std::stri
     }
   }
   // Once per page: the stamps of its records, applied, parked or refused, all count.
-  if (highestStamp) store_.raiseHighestStamp(*highestStamp);
+  if (highestStamp) store_.raiseHighestStamp(*highestStamp, ownNode);
   database_.setState(pullCursorKey, std::to_string(nextCursor));
 }
 

@@ -57,7 +57,7 @@ public:
   // kept in sync_rejections with reason "not_applicable". Either way the rest
   // of the page commits. An object that is no record, rows the database
   // refuses, or any other failure roll back the whole page with its cursor.
-  void applyPage(const Json& ops, std::int64_t nextCursor, core::Hlc* clock);
+  void applyPage(Json ops, std::int64_t nextCursor, core::Hlc* clock);
 
   // The records parked by earlier pages, by stamp.
   std::vector<local::SyncOp> parked();
@@ -78,7 +78,7 @@ private:
   void dropOtherFirms(const Json& keptFirmIds);
   // The parked records tried again, then the highest stamp and the page's
   // cursor, inside its transaction.
-  void finishPage(std::int64_t nextCursor, const std::optional<std::string>& highestStamp);
+  void finishPage(std::int64_t nextCursor, const std::optional<std::string>& highestStamp, std::string_view ownNode);
   // Applies one pulled record under a savepoint; false when it was parked.
   bool applyOrSetAside(const local::SyncOp& op);
   void refuse(const local::SyncOp& op, const std::string& problem);

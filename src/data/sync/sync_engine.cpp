@@ -80,7 +80,7 @@ SyncEngine::SyncEngine(local::AppDatabase& database, std::shared_ptr<SyncTranspo
   minuteTimer_ = timers_->timer([this] { trigger(); });
   retryTimer_ = timers_->timer([this] { trigger(); });
   // The clock starts above every stamp the file holds, so it never goes back across a restart.
-  if (const std::optional<std::string> highest = book_.highestStamp(); clock_ && highest) clock_->observe(*highest);
+  if (const std::optional<std::string> highest = book_.highestStamp(); clock_ && highest) clock_->resume(*highest);
 }
 
 SyncEngine::~SyncEngine() { dispose(); }
@@ -214,7 +214,7 @@ QCoro::Task<void> SyncEngine::pullAll(std::shared_ptr<Life> life) {
   std::optional<QCoro::Task<Json>> ahead;
   while (true) {
     if (!ahead) ahead.emplace(request(cursor));
-    const Json reply = co_await *ahead;
+    Json reply = co_await *ahead;
     ahead.reset();
     resumeCheck(life->disposed);
     if (!reply.is_object()) throw core::FormatError("pull reply: not an object");
@@ -235,7 +235,7 @@ QCoro::Task<void> SyncEngine::pullAll(std::shared_ptr<Life> life) {
     // A server that says there is more without moving on would hold the pass for ever.
     if (more && nextCursor <= cursor) throw core::FormatError("pull reply: \"next_cursor\" does not advance");
     if (more) ahead.emplace(request(nextCursor));
-    book_.applyPage(*ops, nextCursor, clock_.get());
+    book_.applyPage(std::move(*ops), nextCursor, clock_.get());
     if (!more) break;
     cursor = nextCursor;
   }

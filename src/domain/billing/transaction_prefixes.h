@@ -57,6 +57,9 @@ struct TransactionPrefixes {
   // Switches that are off unless stored exactly true.
   static bool askSalesman(std::optional<std::string_view> text);
   static bool linkPayments(std::optional<std::string_view> text);
+  // Whether the business's documents are numbered on the server, one series
+  // for all its computers; chosen by the owner.
+  static bool sharedNumbers(std::optional<std::string_view> text);
   // Switches that are on unless stored exactly false.
   static bool ownPurchaseNumber(std::optional<std::string_view> text);
   static bool shippingCharge(std::optional<std::string_view> text);

@@ -16,6 +16,10 @@ bool TransactionPrefixes::linkPayments(std::optional<std::string_view> text) {
   return core::storedTrue(core::jsonObjectText(text), "link_payments");
 }
 
+bool TransactionPrefixes::sharedNumbers(std::optional<std::string_view> text) {
+  return core::storedTrue(core::jsonObjectText(text), "shared_numbers");
+}
+
 bool TransactionPrefixes::ownPurchaseNumber(std::optional<std::string_view> text) {
   return core::notStoredFalse(core::jsonObjectText(text), "own_purchase_number");
 }
@@ -60,6 +64,7 @@ core::JsonObject TransactionPrefixes::merged(std::optional<std::string_view> tex
   if (change.shippingCharge) settings["shipping_charge"] = *change.shippingCharge;
   if (change.docNames) settings["doc_names"] = *change.docNames;
   if (change.billOfSupplyNoTax) settings["bill_of_supply_no_tax"] = *change.billOfSupplyNoTax;
+  if (change.sharedNumbers) settings["shared_numbers"] = *change.sharedNumbers;
   return settings;
 }
 

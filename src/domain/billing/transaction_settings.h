@@ -28,6 +28,7 @@ struct TransactionSettingsChange {
   std::optional<bool> shippingCharge{};
   std::optional<core::JsonObject> docNames{};  // as DocumentNames::toSettings gives it
   std::optional<bool> billOfSupplyNoTax{};
+  std::optional<bool> sharedNumbers{};
 };
 
 }  // namespace tamvio::domain::billing

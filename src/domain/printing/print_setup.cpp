@@ -65,7 +65,8 @@ std::optional<std::vector<TableColumn>> columnsOf(const core::JsonObject& object
   if (value == nullptr || !value->is_array()) return std::nullopt;
   std::vector<TableColumn> columns;
   for (const auto& element : *value) {
-    if (auto column = TableColumn::fromJson(core::requireObject(element, "column"))) columns.push_back(*column);
+    if (!element.is_object()) continue;  // stored by something else: not a column
+    if (auto column = TableColumn::fromJson(element)) columns.push_back(*column);
   }
   return columns;
 }
@@ -74,10 +75,9 @@ std::optional<std::vector<BillCopy>> copiesOf(const core::JsonObject& object) {
   const auto* value = core::jsonMember(object, "copies");
   if (value == nullptr || !value->is_array()) return std::nullopt;
   std::vector<BillCopy> copies;
-  for (const auto& element : *value) {
-    const auto& copy = core::requireObject(element, "copy");
-    copies.push_back(BillCopy{core::optionalText(copy, "label").value_or(""),
-                              core::optionalBool(copy, "on").value_or(false)});
+  for (const auto& copy : *value) {
+    if (!copy.is_object()) continue;  // stored by something else: not a copy
+    copies.push_back(BillCopy{core::textIfAny(copy, "label").value_or(""), core::boolIfAny(copy, "on").value_or(false)});
   }
   return copies;
 }
@@ -92,9 +92,9 @@ RegularSetup RegularSetup::fromJson(const core::JsonObject& object) {
   return RegularSetup{
       enumOf(regularDesignCodes, object, "design", RegularDesign::classic),
       colorOf(object),
-      core::optionalInteger(object, "top_space_mm").value_or(0),
+      core::integerIfAny(object, "top_space_mm").value_or(0),
       objectMember(object, "show"),
-      core::optionalText(object, "top_note"),
+      core::textIfAny(object, "top_note"),
       othersOf(object, regularMembers),
   };
 }
@@ -128,8 +128,8 @@ RegularSetup RegularSetup::copyWith(const RegularSetupChange& change) const {
 ThermalSetup ThermalSetup::fromJson(const core::JsonObject& object) {
   return ThermalSetup{
       enumOf(thermalDesignCodes, object, "design", ThermalDesign::standard),
-      core::optionalBool(object, "bold").value_or(true),
-      core::optionalInteger(object, "extra_lines").value_or(0),
+      core::boolIfAny(object, "bold").value_or(true),
+      core::integerIfAny(object, "extra_lines").value_or(0),
       objectMember(object, "show"),
       othersOf(object, thermalMembers),
   };

@@ -4,10 +4,11 @@
 // accent colour, space for letterhead paper, the bill table's columns, the
 // labels of the printed copies and the name that heads a firm's bill.
 // Reading never rejects a setup for an unknown name, a malformed colour or a
-// value of the wrong shape where an object or array is expected; it raises
-// the JSON parser's error for text that is not JSON, and nlohmann's type
-// error for a "columns" or "copies" element that is not an object and for a
-// text, bool or integer member of another JSON type. Written back whole,
+// value of the wrong shape or type: the text is shared with other computers
+// and versions, and one odd value must not stop every bill from printing. A
+// wrong value reads as its default, a "columns" or "copies" element that is
+// not an object is passed over; only text that is not JSON raises (the JSON
+// parser's error). Written back whole,
 // with the members it does not know (a newer version's, another area's), at
 // the top and inside "regular" and "thermal", kept as read after its own.
 #include <cstdint>
@@ -44,7 +45,7 @@ inline constexpr core::EnumCodes<BillFormat, 4> billFormatCodes{{"a4", "a5", "ro
 BillFormat billFormatFrom(std::optional<std::string_view> code);
 
 // Print switch key to bool. Values are kept as stored and checked when a
-// switch is read, so a value that is not a bool raises only when asked for.
+// switch is read: one that is not a bool reads as the switch's default.
 using PrintSwitches = core::JsonObject;
 
 struct RegularSetupChange;

@@ -24,7 +24,8 @@ bool PrintShow::on(std::string_view key, const PrintSwitches& switches, RegularD
                                "gst", "signature"})) {
     if (!(key == "signature" && thermal)) return true;
   }
-  if (const auto* saved = core::jsonMember(switches, key)) return saved->get<bool>();  // not a bool: type error
+  // a switch stored as anything but a bool counts as not stored
+  if (const std::optional<bool> saved = core::boolIfAny(switches, key)) return *saved;
   return defaultFor(key, regular, thermalDesign, thermal);
 }
 

@@ -11,7 +11,7 @@ namespace tamvio::domain::printing {
 struct PrintShow {
   // The caller passes the roll switches when it prints on a roll (thermal
   // true) and the page-size switches otherwise. A saved switch that is not a
-  // bool raises nlohmann's type error.
+  // bool counts as not saved.
   static bool on(std::string_view key, const PrintSwitches& switches, RegularDesign regular, bool gstShop,
                  ThermalDesign thermalDesign, bool thermal);
   // The design's default for a key without a saved switch.

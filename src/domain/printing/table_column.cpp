@@ -9,9 +9,9 @@ namespace tamvio::domain::printing {
 std::optional<TableColumn> TableColumn::fromJson(const core::JsonObject& object) {
   const auto* key = core::jsonMember(object, "key");
   if (key == nullptr || !key->is_string() || !TableColumns::isKey(key->get<std::string>())) return std::nullopt;
-  std::optional<std::string> label = core::optionalText(object, "label");
+  std::optional<std::string> label = core::textIfAny(object, "label");
   if (label && core::trim(*label).empty()) label.reset();
-  return TableColumn{key->get<std::string>(), core::optionalBool(object, "on").value_or(true), std::move(label)};
+  return TableColumn{key->get<std::string>(), core::boolIfAny(object, "on").value_or(true), std::move(label)};
 }
 
 core::JsonObject TableColumn::toJson() const {

@@ -70,10 +70,9 @@ std::optional<int> customSlot(std::string_view key) {
   return key[6] - '0';
 }
 
-// A print switch: its stored bool, or the fallback when it is not stored.
+// A print switch: its stored bool, or the fallback when none is stored as a bool.
 bool switchOr(const core::JsonObject& switches, std::string_view key, bool fallback) {
-  const auto* value = core::jsonMember(switches, key);
-  return value == nullptr ? fallback : value->get<bool>();  // not a bool: type error
+  return core::boolIfAny(switches, key).value_or(fallback);
 }
 
 // The default of a column when nothing is stored.
@@ -215,8 +214,10 @@ std::vector<std::optional<std::string>> TableColumns::fieldNamesOf(std::optional
   std::vector<std::optional<std::string>> names;
   if (!text) return names;
   const auto stored = nlohmann::ordered_json::parse(*text);
-  for (const auto& element : core::requireArray(stored, "custom fields")) {
-    const auto name = core::optionalText(core::requireObject(element, "custom field"), "name");
+  if (!stored.is_array()) return names;
+  for (const auto& element : stored) {
+    // a slot stored in another shape is a slot without a name
+    const auto name = element.is_object() ? core::textIfAny(element, "name") : std::nullopt;
     std::string trimmed = name ? core::trim(*name) : std::string();
     names.push_back(trimmed.empty() ? std::nullopt : std::optional<std::string>(std::move(trimmed)));
   }

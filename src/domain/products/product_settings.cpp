@@ -1,8 +1,8 @@
 #include "domain/products/product_settings.h"
 
 #include <algorithm>
-#include <limits>
 
+#include "core/json_fields.h"
 #include "core/regex.h"
 #include "core/text.h"
 
@@ -12,28 +12,15 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-[[noreturn]] void typeError(const std::string& what, const Json& context) {
-  throw Json::type_error::create(302, what, &context);
-}
-
 bool isBlank(std::string_view text) { return core::trim(text).empty(); }
 
-// A stored list: absent gives nothing; otherwise it must be an array of objects.
-Json objectArray(std::optional<std::string_view> text, const char* what) {
+// A stored list, shared with other computers and versions: absent, or
+// anything but an array, gives nothing. Its elements are read by the caller,
+// which passes over one of another shape.
+Json storedArray(std::optional<std::string_view> text) {
   if (!text) return Json::array();
   Json value = Json::parse(*text);
-  if (!value.is_array()) typeError(std::string(what) + " must be an array of objects", value);
-  for (const Json& element : value) {
-    if (!element.is_object()) typeError(std::string(what) + " must be an array of objects", element);
-  }
-  return value;
-}
-
-// A member that must be text.
-std::string text(const Json& object, const char* key) {
-  const auto found = object.find(key);
-  if (found == object.end() || !found->is_string()) typeError(std::string(key) + " must be text", object);
-  return found->get<std::string>();
+  return value.is_array() ? value : Json::array();
 }
 
 bool exactlyTrue(const Json& object, const char* key) {
@@ -41,15 +28,6 @@ bool exactlyTrue(const Json& object, const char* key) {
   return found != object.end() && found->is_boolean() && found->get<bool>();
 }
 
-std::int64_t integer(const Json& object, const char* key) {
-  const auto found = object.find(key);
-  const bool fits = found != object.end() &&
-                    (found->is_number_integer() &&
-                     (!found->is_number_unsigned() ||
-                      found->get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<std::int64_t>::max())));
-  if (!fits) typeError(std::string(key) + " must be an integer", object);
-  return found->get<std::int64_t>();
-}
 
 std::vector<CustomField> slotsOf(const std::vector<CustomField>& fields) {
   std::vector<CustomField> slots;
@@ -82,32 +60,33 @@ ProductSettings ProductSettings::fromJson(std::optional<std::string_view> custom
                                           std::optional<std::string_view> conversionsText,
                                           std::optional<std::int64_t> batchWarningDays) {
   ProductSettings s;
-  const Json fields = objectArray(customFieldsText, "item_custom_fields");
+  // A slot keeps its place whatever it holds: one of another shape is blank and off.
+  const Json fields = storedArray(customFieldsText);
   for (std::size_t i = 0; i < fields.size() && i < slotCount; ++i) {
-    const Json& f = fields[i];
-    std::string name;
-    if (const auto found = f.find("name"); found != f.end() && !found->is_null()) {
-      if (!found->is_string()) typeError("name must be text or null", f);
-      name = found->get<std::string>();
-    }
-    s.customFields_.push_back(CustomField{static_cast<int>(i) + 1, std::move(name), exactlyTrue(f, "on"),
-                                          exactlyTrue(f, "print")});
+    const Json& f = fields[i].is_object() ? fields[i] : Json::object();
+    s.customFields_.push_back(CustomField{static_cast<int>(i) + 1, core::textIfAny(f, "name").value_or(""),
+                                          exactlyTrue(f, "on"), exactlyTrue(f, "print")});
   }
   s.switches_ = core::jsonObjectText(switchesText);
-  for (const Json& u : objectArray(unitsText, "custom_units")) {
-    s.units_.push_back(ShopUnit{text(u, "name"), text(u, "short")});
+  for (const Json& u : storedArray(unitsText)) {
+    if (!u.is_object()) continue;
+    const auto name = core::textIfAny(u, "name");
+    const auto shortName = core::textIfAny(u, "short");
+    if (name && shortName) s.units_.push_back(ShopUnit{*name, *shortName});
   }
-  for (const Json& r : objectArray(conversionsText, "unit_conversions")) {
-    s.conversions_.push_back(UnitConversionRule{text(r, "unit"), text(r, "stock_unit"), integer(r, "size_milli")});
+  for (const Json& r : storedArray(conversionsText)) {
+    if (!r.is_object()) continue;
+    const auto unit = core::textIfAny(r, "unit");
+    const auto stockUnit = core::textIfAny(r, "stock_unit");
+    const auto size = core::integerIfAny(r, "size_milli");
+    if (unit && stockUnit && size) s.conversions_.push_back(UnitConversionRule{*unit, *stockUnit, *size});
   }
   s.batchWarningDays_ = batchWarningDays.value_or(defaultBatchWarningDays);
   return s;
 }
 
 bool ProductSettings::on(std::string_view key) const {
-  const auto found = switches_.find(key);
-  if (found == switches_.end()) return false;
-  return found->get<bool>();  // a stored value that is not a boolean throws type_error
+  return exactlyTrue(switches_, std::string(key).c_str());  // a value that is not a bool counts as off
 }
 
 std::vector<CustomField> ProductSettings::activeFields() const {
@@ -129,8 +108,7 @@ ProductSettings ProductSettings::withOff(const std::vector<std::string>& keys) c
 core::JsonObject ProductSettings::switchesJson(const core::JsonObject& edited) {
   core::JsonObject out = core::JsonObject::object();
   for (std::string_view key : switchKeys) {
-    const auto found = edited.find(key);
-    if (found != edited.end()) out[std::string(key)] = found->get<bool>();
+    if (const auto value = core::boolIfAny(edited, key)) out[std::string(key)] = *value;
   }
   return out;
 }

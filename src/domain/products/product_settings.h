@@ -74,17 +74,19 @@ public:
   // Reads the columns item_custom_fields, item_settings, custom_units,
   // unit_conversions and batch_warning_days. Null array texts give no
   // entries; null or empty switches text gives no switches; batch warning
-  // days null gives 30. Text that is not JSON throws the JSON parse error;
-  // an array text that is not an array of objects, a field name neither text
-  // nor null, a unit without text name or short, and a rule without text
-  // unit or stock_unit or integer size_milli throw the JSON type error.
+  // days null gives 30. Text that is not JSON throws the JSON parse error.
+  // The columns are shared with other computers and versions, so a value of
+  // another shape never stops a reader: an array text that is not an array
+  // gives no entries, a field that is not an object or whose name is not
+  // text is a blank slot, and a unit without text name or short or a rule
+  // without text unit and stock_unit and an integer size_milli is passed over.
   static ProductSettings fromJson(std::optional<std::string_view> customFieldsText,
                                   std::optional<std::string_view> switchesText,
                                   std::optional<std::string_view> unitsText = std::nullopt,
                                   std::optional<std::string_view> conversionsText = std::nullopt,
                                   std::optional<std::int64_t> batchWarningDays = std::nullopt);
 
-  // A missing switch is off; a stored one that is not a boolean throws.
+  // A missing switch is off, and so is one stored as anything but a bool.
   bool on(std::string_view key) const;
   // The fields in use, in stored order, while "custom_fields" is on.
   std::vector<CustomField> activeFields() const;
@@ -104,8 +106,8 @@ public:
   // The stored forms, written compact with dump(). --------------------------
 
   // item_settings: the known switch keys present in the edited map, in the
-  // saved order; every other key is dropped. A value that is not a boolean
-  // throws the JSON type error.
+  // saved order; every other key, and a value that is not a bool (it reads
+  // as off), is dropped.
   static core::JsonObject switchesJson(const core::JsonObject& edited);
   // item_custom_fields: the six slots built as allSlots does, trailing slots
   // with a blank name dropped, each as its toJson.

@@ -7,8 +7,13 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Everything a document row offers short of cancelling and deleting.
+// Everything a document row offers short of cancelling and deleting. No role
+// below the admins cancels or deletes until the owner ticks it, and that holds
+// for every row that governs a document: a sale is allowed by its own row or
+// the counter's, so "full" on either would cancel and delete every sale.
 const std::vector<std::string> dailyWork{"view", "create", "edit", "share"};
+// A master row's work short of deleting.
+const std::vector<std::string> keepUp{"view", "create", "edit"};
 
 Permissions everyRow(const std::vector<std::string>& actions) {
   Permissions rows;
@@ -23,13 +28,14 @@ std::optional<Permissions> standardPermissions(std::string_view role) {
   if (role == "secondary_admin") return everyRow({"full"});
   if (role == "billing" || role == "cashier") {
     return Permissions{{"sale_invoice", dailyWork}, {"sale_docs", dailyWork}, {"sale_order", {"view", "create"}},
-                       {"counter", {"full"}},       {"parties", {"view", "create", "edit"}},
+                       {"counter", dailyWork},      {"parties", keepUp},
                        {"party_balance", {"view"}}, {"loyalty", {"view"}},
                        {"items", {"view"}},         {"item_sale_price", {"view"}}};
   }
   if (role == "stock_keeper") {
-    return Permissions{{"purchase_docs", {"view", "create", "edit"}}, {"items", {"full"}}, {"stock", {"full"}},
-                       {"item_sale_price", {"view"}}, {"item_purchase_price", {"view"}}};
+    return Permissions{{"purchase_docs", keepUp},         {"items", keepUp},
+                       {"stock", keepUp},                 {"item_sale_price", {"view"}},
+                       {"item_purchase_price", {"view"}}};
   }
   if (role == "field_salesman") {
     return Permissions{{"sale_docs", {"view", "create", "share"}}, {"sale_order", dailyWork},

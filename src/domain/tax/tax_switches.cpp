@@ -1,5 +1,7 @@
 #include "domain/tax/tax_switches.h"
 
+#include "core/json_fields.h"
+
 namespace tamvio::domain::tax {
 
 TaxSwitches::TaxSwitches(std::string gstModeName, core::JsonObject settings)
@@ -9,11 +11,9 @@ TaxSwitches TaxSwitches::of(std::string_view gstModeName, std::optional<std::str
   return TaxSwitches(std::string(gstModeName), core::jsonObjectText(taxSettingsText));
 }
 
-bool TaxSwitches::value(const char* key, bool absent) const {
-  const auto found = settings_.find(key);
-  if (found == settings_.end()) return absent;
-  return found->get<bool>();  // a null or any other non-boolean throws type_error
-}
+// The settings are shared with other computers and versions: a switch
+// stored as anything but a bool reads as not stored.
+bool TaxSwitches::value(const char* key, bool absent) const { return core::boolIfAny(settings_, key).value_or(absent); }
 
 bool TaxSwitches::tds() const { return value("tds", false); }
 

@@ -57,6 +57,17 @@ std::vector<ItemSettingsRow> ItemSettingsDraft::rows(bool seesPurchases) const {
   return shown;
 }
 
+bool ItemSettingsDraft::switchedFrom(const ItemSettingsDraft& loaded) const {
+  for (const ShownRow& row : rowOrder) {
+    if (row.key != warningDays && on(row.key) != loaded.on(row.key)) return true;
+  }
+  if (slots_.size() != loaded.slots_.size()) return true;
+  for (std::size_t at = 0; at < slots_.size(); ++at) {
+    if (slots_[at].on != loaded.slots_[at].on) return true;
+  }
+  return false;
+}
+
 void ItemSettingsDraft::setSlotOn(int slot, bool on) {
   for (auto& field : slots_) {
     if (field.slot == slot) field.on = on;

@@ -40,6 +40,10 @@ public:
   const std::vector<domain::products::CustomField>& fieldSlots() const { return slots_; }
   void setSlotOn(int slot, bool on);
 
+  // Whether a switch or a slot's use shows otherwise than in `loaded` (a
+  // switch turned on and off again is no change).
+  bool switchedFrom(const ItemSettingsDraft& loaded) const;
+
   // What Save stores: the known switches the map holds (others stay as stored
   // in the books), the slots named as typed (untrimmed; the books trim), and the
   // warning days typed, clamped to 0..365, or none to keep the stored number.

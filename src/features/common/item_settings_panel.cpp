@@ -116,6 +116,22 @@ void ProductSettingsPanel::load() {
   days_->setText(QString::number(stored.batchWarningDays()));
   for (const auto& slot : draft_->fieldSlots()) names_.at(static_cast<std::size_t>(slot.slot - 1))->setText(qtext(slot.name));
   showRows();
+  keepAsLoaded();
+}
+
+void ProductSettingsPanel::keepAsLoaded() {
+  loaded_ = draft_;
+  for (std::size_t at = 0; at < names_.size(); ++at) loadedNames_.at(at) = names_.at(at)->text();
+  loadedDays_ = days_->text();
+}
+
+bool ProductSettingsPanel::changed() const {
+  if (!draft_ || !loaded_) return false;
+  if (draft_->switchedFrom(*loaded_) || days_->text() != loadedDays_) return true;
+  for (std::size_t at = 0; at < names_.size(); ++at) {
+    if (names_.at(at)->text() != loadedNames_.at(at)) return true;
+  }
+  return false;
 }
 
 void ProductSettingsPanel::build() {
@@ -276,6 +292,7 @@ void ProductSettingsPanel::save() {
   saving_ = false;
   save_->setEnabled(true);
   if (!done) return;
+  keepAsLoaded();
   ui::showMessage(this, texts, qtext(texts.saved()));
   if (onSaved_) onSaved_();
 }

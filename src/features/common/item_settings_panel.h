@@ -37,6 +37,10 @@ public:
                                 QWidget* parent = nullptr);
   ~ProductSettingsPanel() override;
 
+  // A switch, a field's name or use, or the warning days differ from what was
+  // loaded or last saved.
+  bool changed() const;
+
 private:
   void businessChanged();
   void load();
@@ -44,6 +48,7 @@ private:
   void showRows();
   bool canEdit() const;
   void save();
+  void keepAsLoaded();  // the edits now shown count as unchanged
 
   app::PageContext& context_;
   std::function<void()> onSaved_;
@@ -51,6 +56,9 @@ private:
   app::Listening businessListening_;
   app::Listening repositoryListening_;
   std::optional<ItemSettingsDraft> draft_;
+  std::optional<ItemSettingsDraft> loaded_;  // as loaded or last saved
+  std::array<QString, 6> loadedNames_{};
+  QString loadedDays_;
   QWidget* loading_ = nullptr;
   QVBoxLayout* column_ = nullptr;
   std::map<std::string, QWidget*, std::less<>> rows_;  // by key, the warning-days box among them

@@ -10,6 +10,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 #include "app/errors/error_hooks.h"
 #include "app/root/page_context.h"
@@ -20,6 +21,8 @@
 #include "ui/modal_dialog.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
+#include "ui/busy_run.h"
+#include "ui/leave_guard.h"
 #include "ui/qt_text.h"
 
 namespace tamvio::features::setup {
@@ -47,6 +50,14 @@ public:
     setWindowModality(Qt::WindowModal);
   }
 
+  // Asked before Esc or the close button drops the panel's edits; none: it closes at once.
+  std::function<QCoro::Task<bool>()> mayClose;
+
+  void reject() override {
+    if (!mayClose) return QDialog::reject();
+    app::detached(closeOnceAgreed(), ui::reportUnhandled);
+  }
+
 protected:
   void showEvent(QShowEvent* event) override {
     if (QWidget* window = parentWidget() != nullptr ? parentWidget()->window() : nullptr; window != nullptr) {
@@ -56,7 +67,33 @@ protected:
     }
     QDialog::showEvent(event);
   }
+
+private:
+  QCoro::Task<void> closeOnceAgreed() {
+    if (asking_) co_return;
+    QPointer<SideDrawer> self(this);
+    asking_ = true;
+    const bool go = co_await mayClose();
+    if (!self) co_return;
+    asking_ = false;
+    if (go) QDialog::reject();
+  }
+
+  bool asking_ = false;
 };
+
+// Yes when the panel holds nothing unsaved, or once the person chose to drop it.
+QCoro::Task<bool> mayDropEdits(QPointer<QWidget> over, QPointer<ProductSettingsPanel> panel,
+                               const l10n::CommonTexts& texts) {
+  if (!panel || !panel->changed()) co_return true;
+  auto asking = ui::askLeaving(over, {.key = "item-settings-leave",
+                                      .title = qtext(texts.leavePartyTitle()),
+                                      .body = qtext(texts.leaveSettingsBody()),
+                                      .keep = qtext(texts.keepEditing()),
+                                      .leave = qtext(texts.leave())});
+  const bool yes = co_await std::move(asking);
+  co_return yes && over;
+}
 
 }  // namespace
 
@@ -105,6 +142,9 @@ QCoro::Task<void> showItemSettingsDrawer(QWidget* form, app::PageContext& contex
     if (under) ui::showMessage(under, context.texts(), qtext(l10n::CommonTexts::of(context.texts()).saved()));
   });
   column->addWidget(scrollingNarrow(panel, kDrawerWidth), 1);
+  drawer->mayClose = [drawer, held = QPointer<ProductSettingsPanel>(panel), &context] {
+    return mayDropEdits(drawer, held, context.texts());
+  };
   QObject::connect(close, &QPushButton::clicked, drawer, &QDialog::reject);
   co_await ui::openUntilClosed(drawer);
 }

@@ -23,6 +23,7 @@
 #include "data/session/active_business.h"
 #include "features/common/documents_dialogs.h"
 #include "features/files/doc_sheets.h"
+#include "ui/business_time.h"
 #include "ui/page_list.h"
 #include "features/common/sheet_exports.h"
 #include "features/common/sharing/save_or_share.h"
@@ -374,7 +375,7 @@ std::string ActivityScreen::shownTime(const ActivityEntry& entry) const {
   if (!when) return {};
   const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(when->time_since_epoch()).count();
   const QLocale locale(qtext(context_.texts().localeName()));
-  return locale.toString(QDateTime::fromMSecsSinceEpoch(millis), locale.dateTimeFormat(QLocale::ShortFormat))
+  return locale.toString(ui::businessDateTime(millis), locale.dateTimeFormat(QLocale::ShortFormat))
       .toStdString();
 }
 
@@ -408,7 +409,7 @@ QCoro::Task<void> ActivityScreen::share(FileKind kind) {
       const auto when = entry.when();
       if (!when) return std::string();
       const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(when->time_since_epoch()).count();
-      return QDateTime::fromMSecsSinceEpoch(millis).toString("yyyy-MM-dd HH:mm").toStdString();
+      return ui::businessDateTime(millis).toString("yyyy-MM-dd HH:mm").toStdString();
     });
     std::string file;
     switch (kind) {

@@ -1,6 +1,9 @@
 #include "features/import/import_screen.h"
 
-#include <QtCore/QCoreApplication>
+#include <chrono>
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
 #include <QtCore/QPointer>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -14,6 +17,7 @@
 
 #include "app/errors/error_hooks.h"
 #include "app/providers/hsn_table.h"
+#include "app/providers/pool_work.h"
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
 #include "app/router/router.h"
@@ -119,6 +123,12 @@ ImportScreen::ImportScreen(app::PageContext& context, ImportKind kind, QWidget* 
   workingText_ = ui::plainLabel(QString(), {.style = "bodyMedium", .wraps = true});
   workingText_->setObjectName("import-working");
   working->addWidget(workingText_);
+  stop_ = ui::makeButton(qtext(texts.importStop()), "outlined", "import-stop");
+  connect(stop_, &QPushButton::clicked, this, [this] {
+    state_.stopAsked = true;
+    redraw();
+  });
+  working->addWidget(stop_, 0, Qt::AlignLeft);
   working->addStretch(1);
   views_->addWidget(workingView_);
 
@@ -137,13 +147,24 @@ ImportScreen::ImportScreen(app::PageContext& context, ImportKind kind, QWidget* 
     listenings_.push_back(table.changed.listen([this] {
       if (state_.fillHsn) recheck();
     }));
-    try {
-      items_ = context_.graph.views().items("");
-    } catch (const std::exception&) {
-      items_.reset();  // codes are then filled from the list's usual codes alone
-    }
+    watchShopCodes();
   }
   redraw();
+}
+
+void ImportScreen::watchShopCodes() {
+  if (items_ || state_.kind != ImportKind::products) return;
+  try {
+    items_ = context_.graph.views().items("");
+  } catch (const std::exception&) {
+    items_.reset();  // codes are then filled from the list's usual codes alone
+  }
+}
+
+domain::hsn::ShopCodes ImportScreen::shopCodes() {
+  watchShopCodes();
+  if (items_ && items_->value().value()) return app::shopHsnCodes(*items_->value().value());
+  return {};
 }
 
 ImportScreen::~ImportScreen() = default;
@@ -238,30 +259,65 @@ void ImportScreen::buildReview(QVBoxLayout* column) {
 void ImportScreen::chooseFile() {
   const auto path = context_.services.openFile(this, {platform::FileFilter{"Excel / CSV", {"*.xlsx", "*.csv", "*.xls"}}});
   if (!path) return;
+  app::detached(readSheet(*path), ui::reportUnhandled);
+}
+
+QCoro::Task<void> ImportScreen::readSheet(QString path) {
+  if (state_.reading) co_return;
   const l10n::ImportTexts& texts = context_.texts();
-  const std::string name = path->section('/', -1).toStdString();
+  const std::string name = path.section('/', -1).toStdString();
+  QPointer<ImportScreen> self(this);
+  state_.reading = true;
+  redraw();
   try {
-    const std::string bytes = reports::readPickedFile(*path, maxFileBytes);
-    auto rows = data::import::SheetReader::read(bytes, name);
     auto fetched = context_.graph.repository()->items().importContext(state_.kind);
-    state_.read(std::move(rows), name, std::move(fetched));
-    fillMissingHsn();
+    app::HsnIndexPtr index;
+    domain::hsn::ShopCodes shop;
+    if (state_.fillHsn && state_.kind == ImportKind::products) {
+      const auto& table = context_.graph.hsnTable().index();
+      if (table.value() && !table.error()) index = *table.value();
+      shop = shopCodes();
+    }
+    // Reading and checking a long sheet takes a while: on the pool, on a copy of the page's state.
+    QFuture<ImportState> reading = app::onPool(
+        [next = state_, path, name, fetched = std::move(fetched), index, shop = std::move(shop)]() mutable {
+          const std::string bytes = reports::readPickedFile(path, maxFileBytes);
+          next.read(data::import::SheetReader::read(bytes, name), name, std::move(fetched));
+          if (index) import::fillMissingHsn(next, *index, shop);
+          return next;
+        });
+    ImportState read = co_await reading;
+    if (!self) co_return;
+    // The switches as they are now: the person may have turned them while the sheet was read.
+    const bool fillTurned = read.fillHsn != state_.fillHsn;
+    read.fillHsn = state_.fillHsn;
+    read.updateExisting = state_.updateExisting;
+    state_ = std::move(read);
+    if (fillTurned) {
+      state_.check();
+      fillMissingHsn();
+    }
   } catch (const data::import::UnreadableSheet& unreadable) {
+    if (!self) co_return;
     state_.rows.reset();
     state_.results.clear();
     state_.error = unreadableText(texts, unreadable.reason());
   } catch (const core::FormatError&) {
     // A workbook part that is not well-formed: the file is damaged, not the program.
+    if (!self) co_return;
     state_.rows.reset();
     state_.results.clear();
     state_.error = texts.importBroken();
   } catch (const reports::PickedFileUnreadable&) {
+    if (!self) co_return;
     state_.rows.reset();
     state_.results.clear();
     state_.error = texts.importBroken();
   } catch (...) {
+    if (!self) co_return;
     ui::showError(this, texts, std::current_exception());
   }
+  state_.reading = false;
   redraw();
 }
 
@@ -275,26 +331,25 @@ void ImportScreen::fillMissingHsn() {
   if (!state_.fillHsn || state_.kind != ImportKind::products) return;
   const auto& table = context_.graph.hsnTable().index();
   if (!table.value() || table.error()) return;
-  domain::hsn::ShopCodes shop;
-  if (items_ && items_->value().value()) shop = app::shopHsnCodes(*items_->value().value());
-  for (ImportRow& row : state_.results) {
-    if (!row.problems.empty() || row.partOfLine) continue;
-    if (row.values.contains("hsn_sac") && !row.values["hsn_sac"].is_null()) continue;
-    const auto name = row.values.value("name", std::string());
-    const auto hits = (*table.value())->search(name, 1, shop);
-    if (hits.empty() || !(hits.front().fromShop || hits.front().usual)) continue;
-    row.values["hsn_sac"] = hits.front().code.code;
-    row.notes.push_back(domain::import::ImportNote::hsnFilled);
-  }
+  import::fillMissingHsn(state_, **table.value(), shopCodes());
 }
 
 void ImportScreen::runImport() {
+  if (state_.progress || state_.reading) return;
+  app::detached(importBatches(), ui::reportUnhandled);
+}
+
+QCoro::Task<void> ImportScreen::importBatches() {
   const auto repository = context_.graph.repository();
   const auto needed = switchesNeeded(state_, [this](std::string_view key) {
     return context_.graph.views().productSettings().on(key);
   });
   state_.progress = 0;
+  state_.stopAsked = false;
   redraw();
+  // Not watched while the batches go in: each one would read the shop's whole
+  // product list again on the window's thread. Watched again when next needed.
+  items_.reset();
   QPointer<ImportScreen> self(this);
   try {
     if (!needed.empty() && holds("settings")) {
@@ -302,23 +357,24 @@ void ImportScreen::runImport() {
       for (const std::string& key : needed) switches[key] = true;
       repository->settings().saveProductSettings(data::repositories::ProductSettingsChange{.switches = switches});
     }
-    const auto result = repository->items().importRows(
-        state_.kind, state_.results,
-        [this, self](int done) {
-          if (!self) return;
-          state_.progress = done;
-          redraw();
-          emit importProgressed(done);
-          // The bar is drawn between batches; the person's input waits for the end.
-          QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        },
-        state_.updateExisting);
-    if (self) state_.done = ImportState::Done{result.added, result.updated};
+    auto batches = repository->items().startImport(state_.kind, state_.results, state_.updateExisting);
+    while (!batches.finished()) {
+      // Back to the event loop between batches: the bar is drawn and Stop is heard.
+      co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+      if (!self) co_return;  // the page was closed: the batches recorded stay, whole
+      if (state_.stopAsked) break;
+      repository->items().importBatch(batches);
+      state_.progress = batches.done();
+      redraw();
+      emit importProgressed(batches.done());
+    }
+    state_.done = ImportState::Done{batches.result().added, batches.result().updated, !batches.finished()};
   } catch (...) {
     if (self) ui::showError(this, context_.texts(), std::current_exception());
   }
-  if (!self) return;
+  if (!self) co_return;
   state_.progress.reset();
+  state_.stopAsked = false;
   redraw();
 }
 
@@ -370,7 +426,7 @@ void ImportScreen::showColumns(const std::vector<ImportColumnMenu>& menus) {
 void ImportScreen::redraw() {
   const l10n::ImportTexts& texts = context_.texts();
   if (state_.done) {
-    setLabelText(doneText_, texts.importDone(state_.done->added, state_.done->updated));
+    setLabelText(doneText_, doneText(texts, *state_.done));
     views_->setCurrentWidget(doneView_);
     return;
   }
@@ -383,6 +439,7 @@ void ImportScreen::redraw() {
       progressBar_->setValue(std::min(*state_.progress, counts.importable));
     }
     setLabelText(workingText_, texts.importWorking(*state_.progress, counts.importable));
+    stop_->setEnabled(!state_.stopAsked);
     views_->setCurrentWidget(workingView_);
     return;
   }
@@ -391,6 +448,7 @@ void ImportScreen::redraw() {
                                        return context_.graph.views().productSettings().on(key);
                                      }));
   if (choose_->text() != qtext(view.chooseText)) choose_->setText(qtext(view.chooseText));
+  choose_->setEnabled(view.chooseEnabled);
   setLabelText(error_, view.error.value_or(""));
   error_->setVisible(view.error.has_value());
   review_->setVisible(view.review);

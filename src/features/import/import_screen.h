@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QCoro/QCoroTask>
+#include <QtCore/QString>
 #include <QtWidgets/QWidget>
 
 #include "app/providers/cells.h"
@@ -43,7 +44,9 @@ public:
   ImportScreen(app::PageContext& context, ImportKind kind, QWidget* parent = nullptr);
   ~ImportScreen() override;
 
+  // The sheet is read and checked off the window's thread.
   void chooseFile();
+  // Batch by batch, the window answering between batches; Stop ends it after the batch under way.
   void runImport();
   QCoro::Task<void> saveProblems();
   QCoro::Task<void> saveSample();
@@ -54,10 +57,16 @@ signals:
   void importProgressed(int done);
 
 private:
+  QCoro::Task<void> readSheet(QString path);
+  QCoro::Task<void> importBatches();
   void buildStart(QVBoxLayout* column);
   void buildReview(QVBoxLayout* column);
   void recheck();
   void fillMissingHsn();
+  // The shop's products, for the HSN codes it already uses: watched from the
+  // page's opening, and again after an import let them go.
+  void watchShopCodes();
+  domain::hsn::ShopCodes shopCodes();
   void redraw();
   // The column menus: made for a sheet's header, then set in place.
   void showColumns(const std::vector<ImportColumnMenu>& menus);
@@ -75,6 +84,7 @@ private:
   QLabel* doneText_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
   QLabel* workingText_ = nullptr;
+  QPushButton* stop_ = nullptr;
   QPushButton* choose_ = nullptr;
   QLabel* error_ = nullptr;
   QWidget* review_ = nullptr;

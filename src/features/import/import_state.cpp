@@ -149,7 +149,25 @@ void ImportState::forget() {
   columns.clear();
   results.clear();
   progress.reset();
+  stopAsked = false;
   done.reset();
+}
+
+void fillMissingHsn(ImportState& state, const domain::hsn::HsnIndex& index, const domain::hsn::ShopCodes& shop) {
+  if (!state.fillHsn || state.kind != ImportKind::products) return;
+  for (ImportRow& row : state.results) {
+    if (!row.problems.empty() || row.partOfLine) continue;
+    if (row.values.contains("hsn_sac") && !row.values["hsn_sac"].is_null()) continue;
+    const auto name = row.values.value("name", std::string());
+    const auto hits = index.search(name, 1, shop);
+    if (hits.empty() || !(hits.front().fromShop || hits.front().usual)) continue;
+    row.values["hsn_sac"] = hits.front().code.code;
+    row.notes.push_back(domain::import::ImportNote::hsnFilled);
+  }
+}
+
+std::string doneText(const l10n::ImportTexts& texts, const ImportState::Done& done) {
+  return done.stopped ? texts.importStopped(done.added, done.updated) : texts.importDone(done.added, done.updated);
 }
 
 std::vector<std::string> switchesNeeded(const ImportState& state, const std::function<bool(std::string_view)>& isOn) {
@@ -173,6 +191,7 @@ std::vector<std::string> switchesNeeded(const ImportState& state, const std::fun
 ImportView importView(const l10n::ImportTexts& texts, const ImportState& state, const std::vector<std::string>& needed) {
   ImportView view;
   view.chooseText = state.rows && !state.fileName.empty() ? state.fileName : texts.importChooseFile();
+  view.chooseEnabled = !state.reading;
   view.error = state.error;
   view.review = state.rows.has_value();
   if (!state.rows) return view;
@@ -197,7 +216,7 @@ ImportView importView(const l10n::ImportTexts& texts, const ImportState& state, 
     view.switches = texts.importSwitchesOn(labels);
   }
   view.goText = texts.importButton(counts.importable);
-  view.goEnabled = counts.importable > 0;
+  view.goEnabled = counts.importable > 0 && !state.reading;
   view.saveProblems = counts.problems > 0;
   return view;
 }

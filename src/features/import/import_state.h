@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "domain/hsn/hsn_index.h"
 #include "domain/import/import_rules.h"
 
 namespace tamvio::l10n {
@@ -48,9 +49,12 @@ struct ImportState {
   bool updateExisting = false;
   bool fillHsn = false;
   std::optional<int> progress;
+  bool reading = false;    // a sheet is being read and checked
+  bool stopAsked = false;  // the import stops after the batch under way
   struct Done {
     int added = 0;
     int updated = 0;
+    bool stopped = false;  // stopped before the last batch: the rest were not imported
   };
   std::optional<Done> done;
 
@@ -73,6 +77,14 @@ struct ImportState {
   void forget();
 };
 
+// With "fill HSN" on, each good new product row without a code takes the
+// list's best hit for its name when the shop uses that code or it is a
+// usual one, with a note saying so.
+void fillMissingHsn(ImportState& state, const domain::hsn::HsnIndex& index, const domain::hsn::ShopCodes& shop);
+
+// The done view's sentence: what was recorded, and whether the rest was left.
+std::string doneText(const l10n::ImportTexts& texts, const ImportState::Done& done);
+
 // The product switches the new rows need that are off, in order
 // (second_unit, granular_unit, batches, serials).
 std::vector<std::string> switchesNeeded(const ImportState& state, const std::function<bool(std::string_view)>& isOn);
@@ -94,6 +106,7 @@ struct ImportColumnMenu {
 // kind's fields, the same for every column.
 struct ImportView {
   std::string chooseText;  // the file's name once one is read
+  bool chooseEnabled = true;  // not while a sheet is read
   std::optional<std::string> error;
   bool review = false;
   std::vector<ImportColumnMenu> columns;

@@ -1,7 +1,6 @@
 #include "features/items/adjust_stock_dialog.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -15,13 +14,13 @@
 #include "app/root/page_context.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/item_commands.h"
-#include "data/repositories/place_reads.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/repository_errors.h"
 #include "data/session/session.h"
 #include "features/items/adjust_stock_model.h"
 #include "features/items/caption_block.h"
 #include "features/items/mixed_qty.h"
+#include "features/items/stock_place_choice.h"
 #include "features/common/pickers/batch_picker.h"
 #include "features/common/pickers/serial_picker.h"
 #include "l10n/areas/items.h"
@@ -94,16 +93,21 @@ AdjustStockDialog::AdjustStockDialog(app::PageContext& context, AdjustStockSetup
   noteBlock->addWidget(note_);
   column->addLayout(noteBlock);
 
-  if (!setup_.godowns.empty()) {
-    godown_ = new QComboBox(this);
-    godown_->setObjectName("adjust-godown");
-    godown_->setAccessibleName(qtext(texts.godownLabel()));
-    godown_->addItem(qtext(texts.godownShop()), QString());
-    for (const data::local::Godown& godown : setup_.godowns) godown_->addItem(qtext(godown.name), qtext(godown.id));
-    auto* godownBlock = captionBlock(qtext(texts.godownLabel()), "adjust-godown", godown_, this);
-    godownBlock->addWidget(godown_);
-    column->addLayout(godownBlock);
-  }
+  // Shown only while the business has godowns to choose; else the change goes to the main godown.
+  godownBlock_ = new QWidget(this);
+  godownBlock_->setObjectName("adjust-godown-block");
+  godown_ = new StockPlaceChoice(context_, "adjust-godown", godownBlock_);
+  godown_->setAccessibleName(qtext(texts.godownLabel()));
+  auto* godownBlock = captionBlock(qtext(texts.godownLabel()), "adjust-godown", godown_, godownBlock_);
+  godownBlock->setContentsMargins(0, 0, 0, 0);
+  godownBlock->addWidget(godown_);
+  godownBlock_->setLayout(godownBlock);
+  godownBlock_->setVisible(godown_->offersGodowns());
+  godown_->setOnRefilled([this] {
+    godownBlock_->setVisible(godown_->offersGodowns());
+    ui::fitHeight(this);
+  });
+  column->addWidget(godownBlock_);
 
   auto* cancel = ui::pickerButton(qtext(texts.filesCancel()), "text", "adjust-cancel", this);
   auto* saveButton = ui::pickerButton(qtext(texts.save()), nullptr, "adjust-save", this);
@@ -135,9 +139,7 @@ void AdjustStockDialog::save() {
     ui::fitHeight(this);
     return;
   }
-  AdjustStockEntry entry{direction_->value() == "added", *qty.milli, note_->text().toStdString(), std::nullopt};
-  if (godown_ != nullptr && !godown_->currentData().toString().isEmpty())
-    entry.godownId = godown_->currentData().toString().toStdString();
+  AdjustStockEntry entry{direction_->value() == "added", *qty.milli, note_->text().toStdString(), godown_->place()};
   result_ = std::move(entry);
   accept();
 }
@@ -169,13 +171,7 @@ QCoro::Task<void> showAdjustStock(QWidget* screen, app::PageContext& context, st
     if (!batchId || !view) co_return;
   }
 
-  AdjustStockSetup setup{unit, adjustLevels(item, unit, graph.views().productSettings()), {}};
-  try {
-    setup.godowns =
-        adjustGodowns(app::runOnce(graph.queries().places().godowns()), graph.currentFirmId(), graph.grid());
-  } catch (const app::NoBusinessOpen&) {
-    // An unloaded list counts as none: the change goes to the main godown.
-  }
+  AdjustStockSetup setup{unit, adjustLevels(item, unit, graph.views().productSettings())};
   QCoro::Task<std::optional<AdjustStockEntry>> asking =
       ui::resultOf(new AdjustStockDialog(context, std::move(setup), screen));
   const std::optional<AdjustStockEntry> entry = co_await asking;

@@ -15,7 +15,6 @@
 #include "data/local/tables/items_table.h"
 #include "domain/units/count_levels.h"
 
-class QComboBox;
 class QLabel;
 class QLineEdit;
 
@@ -29,11 +28,11 @@ class SegmentedSwitch;
 namespace tamvio::features::items {
 
 class MixedQty;
+class StockPlaceChoice;
 
 struct AdjustStockSetup {
   std::string unit;  // the stock unit, after a single quantity field
   std::vector<domain::units::CountLevel> levels;
-  std::vector<data::local::Godown> godowns;  // none: no chooser, the main godown
 };
 
 // What "Save" closed with: the quantity is already read and above 0.
@@ -66,7 +65,8 @@ private:
   MixedQty* mixed_ = nullptr;
   QLabel* qtyError_ = nullptr;
   QLineEdit* note_ = nullptr;
-  QComboBox* godown_ = nullptr;
+  QWidget* godownBlock_ = nullptr;
+  StockPlaceChoice* godown_ = nullptr;
 };
 
 // Runs the whole adjustment over the screen; completes when it is over (also

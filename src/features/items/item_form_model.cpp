@@ -289,39 +289,51 @@ FieldProblems checkFields(const l10n::ItemsTexts& texts, const ItemFormValues& v
   const auto percent = [&](const char* field, const std::string& text) {
     if (!core::trim(text).empty() && !percentOf(text)) problems.emplace(field, texts.invalidAmount());
   };
+  // A price typed per a larger unit than the base can pass the amount check
+  // and still not fit once stored per base unit: say so rather than save none.
+  const auto price = [&](const char* field, PriceKind kind, const std::string& text) {
+    amount(field, text);
+    if (!problems.contains(field) && !core::trim(text).empty() && !typedBase(values, kind)) {
+      problems.emplace(field, texts.priceTooLarge());
+    }
+  };
   const std::int64_t baseMilli = values.units.baseSizeMilli();
   if (core::trim(values.name).empty()) problems.emplace("item-name", texts.required());
-  if (facts.seesSalePrice) {
-    if (!values.saleFromMrp) {
-      if (!paiseOf(values.salePrice)) problems.emplace("item-sale-price", texts.invalidAmount());
-    } else if (!salePriceOf(values)) {
-      // Worked out from an MRP that is blank or a discount that cannot be read.
-      problems.emplace("item-sale-price", texts.salePriceUnknown());
+  if (!values.saleFromMrp) {
+    if (!paiseOf(values.salePrice)) {
+      problems.emplace("item-sale-price", texts.invalidAmount());
+    } else {
+      price("item-sale-price", PriceKind::sale, values.salePrice);
     }
-    if (settings.on("mrp")) {
-      amount("item-mrp", values.mrp);
-      if (values.saleFromMrp) percent("item-sale-off-mrp", values.saleOffMrp);
-    }
-    if (settings.on("sale_discount")) {
-      if (values.saleDiscountKind == "amount") {
-        amount("item-discount", values.saleDiscount);
-      } else {
-        percent("item-discount", values.saleDiscount);
-      }
-    }
-    if (settings.on("wholesale")) {
-      if (values.wholesaleFromMrp && settings.on("mrp")) {
-        percent("item-wholesale-off-mrp", values.wholesaleOffMrp);
-      } else {
-        amount("item-wholesale-price", values.wholesalePrice);
-      }
-      const BaseQty from = baseQty(texts, values.wholesaleFrom, baseMilli);
-      if (from.problem || (from.milli && *from.milli <= 0)) {
-        problems.emplace("item-wholesale-from", from.problem.value_or(texts.invalidQuantity()));
-      }
+  } else if (!salePriceOf(values)) {
+    // Worked out from an MRP that is blank or a discount that cannot be read.
+    problems.emplace("item-sale-price", texts.salePriceUnknown());
+  }
+  if (settings.on("mrp")) {
+    price("item-mrp", PriceKind::mrp, values.mrp);
+    if (values.saleFromMrp) percent("item-sale-off-mrp", values.saleOffMrp);
+  }
+  if (settings.on("sale_discount")) {
+    if (values.saleDiscountKind == "amount") {
+      amount("item-discount", values.saleDiscount);
+    } else {
+      percent("item-discount", values.saleDiscount);
     }
   }
-  if (settings.on("purchase_price") && facts.seesCost) amount("item-purchase-price", values.purchasePrice);
+  if (settings.on("wholesale")) {
+    if (values.wholesaleFromMrp && settings.on("mrp")) {
+      percent("item-wholesale-off-mrp", values.wholesaleOffMrp);
+    } else {
+      price("item-wholesale-price", PriceKind::wholesale, values.wholesalePrice);
+    }
+    const BaseQty from = baseQty(texts, values.wholesaleFrom, baseMilli);
+    if (from.problem || (from.milli && *from.milli <= 0)) {
+      problems.emplace("item-wholesale-from", from.problem.value_or(texts.invalidQuantity()));
+    }
+  }
+  if (settings.on("purchase_price") && facts.seesCost) {
+    price("item-purchase-price", PriceKind::purchase, values.purchasePrice);
+  }
   if (facts.asksHsn && !values.hsn.empty() && !hsnShape(values.hsn)) problems.emplace("item-hsn", texts.invalidHsn());
   if (!core::trim(values.warranty).empty() && !wholeUpTo(values.warranty, 120)) {
     problems.emplace("item-warranty", texts.warrantyInvalid());
@@ -373,26 +385,24 @@ core::JsonObject optionalFields(const ItemFormValues& values, const ItemFormFact
   const std::int64_t baseMilli = values.units.baseSizeMilli();
   Json fields = Json::object();
   if (settings.on("services")) fields["kind"] = values.kind;
-  if (facts.seesSalePrice) {
+  if (settings.on("mrp")) {
+    fields["mrp_paise"] = orNull(typedBase(values, PriceKind::mrp));
+    fields["sale_mrp_discount_bp"] = values.saleFromMrp ? orNull(percentOf(values.saleOffMrp)) : Json(nullptr);
+  }
+  if (settings.on("sale_discount")) {
+    const auto discount = paiseOf(values.saleDiscount);
+    fields["sale_discount_kind"] = discount ? Json(values.saleDiscountKind) : Json(nullptr);
+    fields["sale_discount_value"] = orNull(discount);
+  }
+  if (settings.on("wholesale")) {
+    const auto wholesale = wholesalePriceOf(values);
+    fields["wholesale_price_paise"] = orNull(wholesale);
     if (settings.on("mrp")) {
-      fields["mrp_paise"] = orNull(typedBase(values, PriceKind::mrp));
-      fields["sale_mrp_discount_bp"] = values.saleFromMrp ? orNull(percentOf(values.saleOffMrp)) : Json(nullptr);
+      fields["wholesale_mrp_discount_bp"] =
+          values.wholesaleFromMrp ? orNull(percentOf(values.wholesaleOffMrp)) : Json(nullptr);
     }
-    if (settings.on("sale_discount")) {
-      const auto discount = paiseOf(values.saleDiscount);
-      fields["sale_discount_kind"] = discount ? Json(values.saleDiscountKind) : Json(nullptr);
-      fields["sale_discount_value"] = orNull(discount);
-    }
-    if (settings.on("wholesale")) {
-      const auto wholesale = wholesalePriceOf(values);
-      fields["wholesale_price_paise"] = orNull(wholesale);
-      if (settings.on("mrp")) {
-        fields["wholesale_mrp_discount_bp"] =
-            values.wholesaleFromMrp ? orNull(percentOf(values.wholesaleOffMrp)) : Json(nullptr);
-      }
-      fields["wholesale_min_qty_milli"] = orNull(checkedQty(values.wholesaleFrom, baseMilli, values.wholesaleFromShown));
-      fields["wholesale_price_includes_tax"] = wholesale ? Json(values.wholesaleIncludesTax) : Json(nullptr);
-    }
+    fields["wholesale_min_qty_milli"] = orNull(checkedQty(values.wholesaleFrom, baseMilli, values.wholesaleFromShown));
+    fields["wholesale_price_includes_tax"] = wholesale ? Json(values.wholesaleIncludesTax) : Json(nullptr);
   }
   if (settings.on("purchase_price") && facts.seesCost) {
     const auto purchase = typedBase(values, PriceKind::purchase);
@@ -479,7 +489,7 @@ data::repositories::NewItem newItemOf(const ItemFormValues& values, const ItemFo
     if (key != "unit" && !value.is_null()) item.extra[key] = value;
   }
   item.name = core::trim(values.name);
-  item.salePricePaise = facts.seesSalePrice ? salePriceOf(values).value_or(0) : 0;
+  item.salePricePaise = salePriceOf(values).value_or(0);
   item.taxRateId = values.taxRateId;
   item.trackStock = tracksStock(values);
   item.unit = values.units.stockUnit();
@@ -517,7 +527,10 @@ data::repositories::NewItem newItemOf(const ItemFormValues& values, const ItemFo
 }
 
 core::JsonObject itemChangesOf(const ItemFormValues& values, const ItemFormFacts& facts) {
-  const data::local::Item& item = *facts.loaded;
+  // Without the item as stored (not read back after it was made), every
+  // column the form holds counts as changed.
+  const data::local::Item blank;
+  const data::local::Item& item = facts.loaded ? *facts.loaded : blank;
   const Json stored = storedFields(item);
   const Json optional = optionalFields(values, facts);
   Json changes = Json::object();
@@ -532,11 +545,9 @@ core::JsonObject itemChangesOf(const ItemFormValues& values, const ItemFormFacts
       for (const auto& [key, value] : units->items()) changes[key] = value;
     }
   }
-  const auto sale = facts.seesSalePrice ? salePriceOf(values) : std::optional<std::int64_t>(item.salePricePaise);
-  const std::int64_t salePaise = sale.value_or(item.salePricePaise);
-  if (facts.seesSalePrice &&
-      (changes.contains("mrp_paise") || changes.contains("sale_mrp_discount_bp") ||
-       (values.saleFromMrp && item.salePricePaise != salePaise))) {
+  const std::int64_t salePaise = salePriceOf(values).value_or(item.salePricePaise);
+  if (changes.contains("mrp_paise") || changes.contains("sale_mrp_discount_bp") ||
+      (values.saleFromMrp && item.salePricePaise != salePaise)) {
     changes["mrp_paise"] = optional.contains("mrp_paise") ? optional["mrp_paise"] : Json(nullptr);
     changes["sale_mrp_discount_bp"] =
         optional.contains("sale_mrp_discount_bp") ? optional["sale_mrp_discount_bp"] : Json(nullptr);

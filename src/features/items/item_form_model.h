@@ -63,6 +63,8 @@ struct BatchRowText {
   std::string number;
   std::string expiry;
   std::string qty;
+
+  friend bool operator==(const BatchRowText&, const BatchRowText&) = default;
 };
 
 // Everything the form holds as typed and chosen.
@@ -113,6 +115,8 @@ struct ItemFormValues {
     std::string text;
     std::int64_t stockMilli = 0;
     std::int64_t baseMilli = 1000;
+
+    friend bool operator==(const ShownQty&, const ShownQty&) = default;
   };
   std::optional<ShownQty> lowStockShown;
   std::optional<ShownQty> wholesaleFromShown;
@@ -124,13 +128,15 @@ struct ItemFormValues {
   std::string openingCost;
   std::optional<std::string> openingGodownId;
   std::string openingDate;  // yyyy-MM-dd
+
+  // Compared to tell typed changes from the form as it opened.
+  friend bool operator==(const ItemFormValues&, const ItemFormValues&) = default;
 };
 
 // What decides the sections and the save besides the typed values.
 struct ItemFormFacts {
   domain::products::ProductSettings settings;
   bool seesCost = false;         // the purchase price and the opening cost show and are sent
-  bool seesSalePrice = true;     // the sale, MRP and wholesale prices show and are sent
   std::optional<data::local::Item> loaded;  // the item edited
   bool unitsFixed = false;       // the item has been bought or sold
   bool asksHsn = true;

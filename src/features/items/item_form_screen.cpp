@@ -36,7 +36,6 @@
 #include "data/repositories/item_commands.h"
 #include "data/repositories/item_reads.h"
 #include "data/repositories/item_stock.h"
-#include "data/repositories/place_reads.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/settings_commands.h"
 #include "data/repositories/settings_reads.h"
@@ -50,6 +49,7 @@
 #include "features/items/hsn_suggestions.h"
 #include "features/items/item_form_model.h"
 #include "features/items/sticker_dialog.h"
+#include "features/items/stock_place_choice.h"
 #include "features/items/mixed_qty.h"
 #include "features/common/margin_rules.h"
 #include "features/common/pickers/unit_picker.h"
@@ -63,6 +63,7 @@
 #include "ui/dialog_frame.h"
 #include "ui/icon_glyph.h"
 #include "ui/message_bar.h"
+#include "ui/leave_guard.h"
 #include "ui/narrow.h"
 #include "ui/plain_label.h"
 #include "ui/qt_text.h"
@@ -169,6 +170,8 @@ struct ItemFormScreen::Parts {
   std::string datesLocale;
   std::shared_ptr<app::LiveView<std::vector<data::repositories::ItemStock>>> shopItems;
   bool loadStarted = false;
+  std::optional<ItemFormValues> started;  // the form once opened and read: what leaving would lose is measured against it
+  bool asking = false;                    // the leave question is open
   bool missing = false;  // editing an id with no item
   bool saving = false;
   bool moreOpen = false;
@@ -247,7 +250,7 @@ struct ItemFormScreen::Parts {
   FormField openingCost;
   QLineEdit* openingCostEdit = nullptr;
   FormField openingGodown;
-  QComboBox* godown = nullptr;
+  StockPlaceChoice* godown = nullptr;
   QPushButton* openingDate = nullptr;
   QPushButton* adjust = nullptr;
   FormField location;
@@ -317,8 +320,7 @@ struct ItemFormScreen::Parts {
       for (std::size_t i = 0; i < mixed->levels().size(); ++i) v.openingMixed.push_back(fieldText(mixed->field(i)));
     }
     v.openingCost = fieldText(openingCostEdit);
-    const QString place = godown->currentData().toString();
-    v.openingGodownId = place.isEmpty() ? std::nullopt : std::optional<std::string>(place.toStdString());
+    v.openingGodownId = godown->place();
     v.location = fieldText(locationEdit);
     v.category = category->text().toStdString();
     const QString schedule = drug->currentData().toString();
@@ -364,6 +366,7 @@ ItemFormScreen::ItemFormScreen(app::PageContext& context, std::optional<std::str
     : QWidget(parent), parts_(std::make_unique<Parts>(context)) {
   setObjectName("item-form");
   new ui::MessageBarHost(this);
+  new ui::LeaveGuard(this, [this] { return mayLeave(); });
   parts_->itemId = std::move(itemId);
   parts_->moreOpen = barcode.has_value();
   parts_->values.openingDate = core::BusinessDate::today(context.clock);
@@ -388,7 +391,6 @@ ItemFormScreen::ItemFormScreen(app::PageContext& context, std::optional<std::str
   parts_->mayEditRight =
       writes && (holdsRight(rights, "items") || (parts_->isNew() && holdsRight(rights, "stock")));
   parts_->facts.seesCost = holdsRight(rights, "purchases") && margins::seesCost(graph.grid(), graph.rights());
-  parts_->facts.seesSalePrice = margins::seesSalePrice(graph.grid());
   build();
   try {
     // Switches turned on or off meanwhile show or hide their sections.
@@ -772,19 +774,11 @@ void ItemFormScreen::build() {
   p.openingCost.row->insertWidget(0, suffixLabel(qtext(texts.discountInRupees()), "item-opening-cost-prefix", p.openingCost.holder));
   p.openingRow->addWidget(p.openingCost.holder, 1, Qt::AlignTop);
   opening->addWidget(quantityHolder);
-  p.godown = new QComboBox;
-  p.godown->setObjectName("item-opening-godown");
-  p.godown->addItem(qtext(texts.godownShop()), QString());
+  p.godown = new StockPlaceChoice(p.context, "item-opening-godown");
   p.openingGodown = formField(p.opening, "item-opening-godown", qtext(texts.openingStockIn()), p.godown);
   opening->addWidget(p.openingGodown.holder);
-  try {
-    for (const auto& place : adjustGodowns(app::runOnce(p.context.graph.queries().places().godowns()),
-                                           p.context.graph.currentFirmId(), p.context.graph.grid())) {
-      p.godown->addItem(qtext(place.name), qtext(place.id));
-    }
-  } catch (const app::NoBusinessOpen&) {
-    // No places to offer: the stock goes to the main godown.
-  }
+  // A godown coming or going shows or hides the choice.
+  p.godown->setOnRefilled([this] { parts_->openingGodown.holder->setVisible(parts_->godown->offersGodowns()); });
   p.openingDate = ui::pickerButton({}, "text", "item-opening-date", p.opening);
   opening->addWidget(p.openingDate, 0, Qt::AlignLeft);
   connect(p.openingDate, &QPushButton::clicked, this, [this] { chooseOpeningDate(); });
@@ -986,10 +980,8 @@ void ItemFormScreen::refresh() {
   }
 
   // Prices, their levels and tax choices.
-  const bool sees = p.facts.seesSalePrice;
-  const bool mrpOn = p.on("mrp") && sees;
+  const bool mrpOn = p.on("mrp");
   const bool saleWorked = values.saleFromMrp && mrpOn;
-  p.priceHolders[0]->setVisible(sees);
   p.priceEdits[0]->setVisible(!saleWorked);
   p.saleWorked->setVisible(saleWorked);
   if (saleWorked) {
@@ -1002,8 +994,8 @@ void ItemFormScreen::refresh() {
   p.saleOffBlock->setVisible(saleWorked);
   p.saleFromMrp->setEnabled(edit);
   p.aboveMrp->setVisible(mrpOn && aboveMrp(values, p.facts.taxRates));
-  p.discountHolder->setVisible(p.on("sale_discount") && sees);
-  const bool wholesaleOn = p.on("wholesale") && sees;
+  p.discountHolder->setVisible(p.on("sale_discount"));
+  const bool wholesaleOn = p.on("wholesale");
   const bool wholesaleWorked = values.wholesaleFromMrp && mrpOn;
   p.wholesaleHolder->setVisible(wholesaleOn);
   p.priceEdits[2]->parentWidget()->setVisible(!wholesaleWorked);
@@ -1077,7 +1069,7 @@ void ItemFormScreen::refresh() {
     p.openingStockSuffix->setText(baseUnit);
     p.openingCost.holder->setVisible(p.facts.seesCost);
     p.openingCost.caption->setText(qtext(texts.openingCost(p.values.units.base)));
-    p.openingGodown.holder->setVisible(p.godown->count() > 1);
+    p.openingGodown.holder->setVisible(p.godown->offersGodowns());
     // The day in the language's own "yMMMd" form.
     const QDate date = QDate::fromString(qtext(p.values.openingDate), Qt::ISODate);
     if (!p.dates || p.datesLocale != texts.localeName()) {
@@ -1140,6 +1132,28 @@ void ItemFormScreen::showEvent(QShowEvent* event) {
   parts_->loadStarted = true;
   load();
   if (parts_->isNew()) parts_->name->setFocus();
+  // After the reads that load queued: the form as it opened, before any typing.
+  QTimer::singleShot(0, this, [self = QPointer<ItemFormScreen>(this)] {
+    if (self) self->parts_->started = self->parts_->gather();
+  });
+}
+
+QCoro::Task<bool> ItemFormScreen::mayLeave() {
+  Parts& p = *parts_;
+  if (p.asking) co_return false;
+  if (p.saving || !p.started || p.missing || p.gather() == *p.started) co_return true;
+  QPointer<ItemFormScreen> self(this);
+  const l10n::ItemsTexts& texts = p.texts();
+  p.asking = true;
+  auto asking = ui::askLeaving(this, {.key = "item-leave",
+                                      .title = qtext(texts.leavePartyTitle()),
+                                      .body = qtext(texts.leaveItemBody()),
+                                      .keep = qtext(texts.keepEditing()),
+                                      .leave = qtext(texts.leave())});
+  const bool yes = co_await std::move(asking);
+  if (!self) co_return false;
+  self->parts_->asking = false;
+  co_return yes;
 }
 
 // Three reads that may finish in any order: prices show under whatever
@@ -1254,6 +1268,7 @@ void ItemFormScreen::retranslate() {
   const std::size_t rows = p.batchEdits.size();
   const std::vector<std::string> mixedTexts = p.values.openingMixed;
   const bool focused = p.name->hasFocus();
+  const bool godownPicked = p.godown->picked();
   delete p.scroll;  // with every field
   delete layout();
   p.batchEdits.clear();
@@ -1271,7 +1286,8 @@ void ItemFormScreen::retranslate() {
   p.serialsEdit->setPlainText(qtext(p.values.openingSerials));
   p.openingStockEdit->setText(qtext(p.values.openingStock));
   p.openingCostEdit->setText(qtext(p.values.openingCost));
-  Parts::setData(p.godown, p.values.openingGodownId);
+  // A place left to the counter godown keeps following it.
+  if (godownPicked) p.godown->setPlace(p.values.openingGodownId);
   refresh();
   if (p.mixed != nullptr && p.mixed->levels().size() == mixedTexts.size()) {
     for (std::size_t i = 0; i < mixedTexts.size(); ++i) p.mixed->field(i)->setText(qtext(mixedTexts[i]));

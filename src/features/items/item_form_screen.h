@@ -53,6 +53,8 @@ private:
   void showValues();
   void retranslate();
   QCoro::Task<> save();
+  // Typed changes ask before the form is left; none: yes at once.
+  QCoro::Task<bool> mayLeave();
   QCoro::Task<> deleteItem();
   QCoro::Task<> printSticker();
   std::optional<data::repositories::ItemStock> savedRow();

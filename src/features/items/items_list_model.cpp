@@ -4,6 +4,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
 
+#include <unordered_set>
+
 #include "data/repositories/item_stock.h"
 #include "data/repositories/product_line.h"
 #include "l10n/areas/items.h"
@@ -23,9 +25,19 @@ constexpr int kItemRowPadding = 16;
 ItemsListModel::ItemsListModel(ItemsListSource source, QObject* parent)
     : QAbstractListModel(parent), source_(std::move(source)) {}
 
-void ItemsListModel::show(std::vector<int> shown) {
+void ItemsListModel::show(std::vector<int> shown, const std::vector<std::string>* moved) {
   if (shown == shown_) {
-    if (!shown_.empty()) emit dataChanged(index(0), index(static_cast<int>(shown_.size()) - 1));
+    if (shown_.empty()) return;
+    if (moved == nullptr) {
+      emit dataChanged(index(0), index(static_cast<int>(shown_.size()) - 1));
+      return;
+    }
+    // Found by a walk over the rows: the rows under the same positions may be others since the last show.
+    const std::unordered_set<std::string> ids(moved->begin(), moved->end());
+    if (ids.empty()) return;
+    for (int row = 0; row < static_cast<int>(shown_.size()); ++row) {
+      if (ids.contains(rowAt(row).item.id)) emit dataChanged(index(row), index(row));
+    }
     return;
   }
   beginResetModel();

@@ -6,6 +6,7 @@
 #include <QtWidgets/QStyledItemDelegate>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "features/items/items_list_rules.h"
@@ -38,8 +39,9 @@ public:
   explicit ItemsListModel(ItemsListSource source, QObject* parent = nullptr);
 
   // The products shown, as positions in the rows; a changed list resets the
-  // model, the same list only redraws (a stock movement, a tick).
-  void show(std::vector<int> shown);
+  // model, the same list only redraws (a tick): only the rows of the
+  // products in `moved` when it is given (a stock movement), else all.
+  void show(std::vector<int> shown, const std::vector<std::string>* moved = nullptr);
   const ItemListRow& rowAt(int position) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;

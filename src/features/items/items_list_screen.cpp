@@ -304,7 +304,7 @@ void ItemsScreen::watchWhole() {
     p.totalsWatch = queries.items().stockTotals().subscribe(
         [this](const repo::StockTotals& totals) {
           p_->totals = totals;
-          refresh();
+          refresh(totals.moved ? &*totals.moved : nullptr);
         },
         failed);
     p.categoriesWatch = queries.items().categories(repo::CategoryOf::items)
@@ -455,7 +455,7 @@ void ItemsScreen::rebuildFilters() {
   refresh();
 }
 
-void ItemsScreen::refresh() {
+void ItemsScreen::refresh(const std::vector<std::string>* moved) {
   Parts& p = *p_;
   if (p.quiet) return;
   const l10n::ItemsTexts& texts = p.context.texts();
@@ -473,7 +473,7 @@ void ItemsScreen::refresh() {
     return;
   }
   const std::vector<int> shown = shownProducts(p.rows, p.totals, p.filter, p.inPlace);
-  p.model->show(shown);
+  p.model->show(shown, moved);
   if (shown.empty() && p.loaded) {
     if (p.empty != nullptr) p.empty->deleteLater();
     const std::string message = emptyMeansNothingFound(p.filter) ? texts.noResults() : texts.noItems();

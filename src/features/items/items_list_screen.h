@@ -29,7 +29,8 @@ private:
   void watchWhole();
   void searchFor(const QString& text);
   void choosePlace(int entry);
-  void refresh();
+  // `moved`: only these products' stock changed (see ItemsListModel::show).
+  void refresh(const std::vector<std::string>* moved = nullptr);
   void rebuildFilters();
   void retranslate();
   void updateSelectionBar();

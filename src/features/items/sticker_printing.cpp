@@ -12,6 +12,7 @@
 #include "data/labels/sticker_pdf.h"
 #include "data/session/active_business.h"
 #include "features/common/sharing/pdf_preview.h"
+#include "features/common/sharing/bill_printing.h"
 #include "features/common/sharing/save_or_share.h"
 #include "l10n/app_localizations.h"
 #include "l10n/areas/items.h"
@@ -87,15 +88,9 @@ QCoro::Task<bool> previewStickers(QWidget* screen, app::PageContext& context,
   const std::optional<std::string> chosen = co_await showing;
   if (!guard || !chosen) co_return false;
   if (*chosen == "print") {
-    try {
-      const auto outcome =
-          context.services.print(screen, [pdf] { return *pdf; }, stickerFileName(), stickerPrintPage(choice.layout()));
-      if (outcome == platform::PrintOutcome::notPrinted) ui::showMessage(screen, texts, ui::qtext(texts.printFailed()));
-    } catch (const platform::PrintServiceError&) {
-      ui::showMessage(screen, texts, ui::qtext(texts.printFailed()));
-    } catch (...) {
-      ui::showError(screen, texts, std::current_exception());
-    }
+    QCoro::Task<void> printing = sharing::printOrSave(screen, context, [pdf] { return *pdf; }, stickerFileName(),
+                                                      stickerPrintPage(choice.layout()));
+    co_await printing;
   } else if (*chosen == "share") {
     QCoro::Task<void> sharingTask = sharing::saveOrShare(screen, context, *pdf, "application/pdf", stickerFileName());
     co_await sharingTask;

@@ -24,6 +24,7 @@
 #include "data/repositories/party_reads.h"
 #include "data/repositories/queries.h"
 #include "l10n/areas/parties.h"
+#include "ui/leave_guard.h"
 #include "ui/icon_glyph.h"
 #include "ui/app_bar.h"
 #include "ui/async_view.h"
@@ -304,13 +305,11 @@ QCoro::Task<void> PartyFormScreen::leave() {
   const auto alive = alive_;
   const l10n::PartiesTexts& texts = context_.texts();
   asking_ = true;
-  auto asking = ui::ask(this, {.key = "party-leave-dialog",
-                               .title = qtext(texts.leavePartyTitle()),
-                               .no = qtext(texts.keepEditing()),
-                               .yes = qtext(texts.leave()),
-                               .lines = {{.text = qtext(texts.leavePartyBody()), .name = "party-leave-text"}},
-                               .noName = "party-leave-keep",
-                               .yesName = "party-leave-confirm"});
+  auto asking = ui::askLeaving(this, {.key = "party-leave",
+                                      .title = qtext(texts.leavePartyTitle()),
+                                      .body = qtext(texts.leavePartyBody()),
+                                      .keep = qtext(texts.keepEditing()),
+                                      .leave = qtext(texts.leave())});
   const bool yes = co_await std::move(asking);
   if (!*alive) co_return;
   asking_ = false;

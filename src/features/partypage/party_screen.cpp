@@ -30,6 +30,7 @@
 #include "features/common/documents_dialogs.h"
 #include "features/common/payments/record_payment.h"
 #include "features/common/sharing/pdf_preview.h"
+#include "features/common/sharing/bill_printing.h"
 #include "features/common/sharing/save_or_share.h"
 #include "features/partypage/party_dialogs.h"
 #include "l10n/areas/partypage.h"
@@ -421,7 +422,8 @@ QCoro::Task<void> PartyScreen::shareStatement() {
   const std::optional<std::string> chosen = co_await previewing;
   if (!*alive || !chosen) co_return;
   if (*chosen == "print") {
-    context_.services.print(this, [bytes] { return bytes; }, name);
+    QCoro::Task<void> printing = sharing::printOrSave(this, context_, [bytes] { return bytes; }, name);
+    co_await printing;
     co_return;
   }
   QCoro::Task<void> sharing = sharing::saveOrShare(this, context_, bytes, "application/pdf", name);

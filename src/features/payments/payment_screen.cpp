@@ -307,17 +307,10 @@ void PaymentScreen::preview() {
 
 void PaymentScreen::print() {
   if (!shown_) return;
-  const l10n::PaymentsTexts& texts = context_.texts();
   const QString job = platform::cleanFileName(qtext(receiptFileName(shown_->payment)));
-  try {
-    const auto outcome = context_.services.print(this, [this] { return receiptPdf(); }, job,
-                                                 sharing::printPageFor(sharing::BillFormat::a4));
-    if (outcome == platform::PrintOutcome::notPrinted) ui::showMessage(this, texts, qtext(texts.printFailed()));
-  } catch (const platform::PrintServiceError&) {
-    ui::showMessage(this, texts, qtext(texts.printFailed()));
-  } catch (...) {
-    ui::showError(this, texts, std::current_exception());
-  }
+  app::detached(sharing::printOrSave(this, context_, [this] { return receiptPdf(); }, job,
+                                     sharing::printPageFor(sharing::BillFormat::a4)),
+                reportOn(this, context_));
 }
 
 void PaymentScreen::share() {

@@ -182,18 +182,20 @@ ReportDoc gst(ReportQueries& queries, const ReportParams& params, const ReportsT
 
 // The listed bills are every final supplier bill and debit note of a
 // supplier with a GSTIN; a bill whose tax the business counts in the cost is
-// listed but claims no input credit, as in the GST summary's input tax.
+// listed but claims no input credit, as in the GST summary's input tax. That
+// tax gets a line of its own, so the credit and it add up to the IGST, CGST
+// and SGST of the rows.
 ReportDoc gstPurchases(ReportQueries& queries, const ReportParams& params, const ReportsTexts& t) {
   const auto bills = queries.purchaseInvoices(params.range);
   const auto notes = queries.purchaseInvoices(params.range, true);
   const std::vector<std::string> headers{t.colParty(), t.gstin(), t.colBillNo(), t.date(), t.taxableValue(),
                                          t.igst(),     t.cgst(),  t.sgst()};
-  std::int64_t taxable = 0, credit = 0;
+  std::int64_t taxable = 0, credit = 0, inCost = 0;
   const auto section = [&](std::string title, const std::vector<domain::tax::PurchaseInvoice>& rows, int sign) {
     ReportSection out{.title = std::move(title), .headers = headers, .rows = {}};
     for (const auto& bill : rows) {
       taxable += sign * bill.taxablePaise;
-      if (!bill.taxInCost) credit += sign * (bill.igstPaise + bill.cgstPaise + bill.sgstPaise);
+      (bill.taxInCost ? inCost : credit) += sign * (bill.igstPaise + bill.cgstPaise + bill.sgstPaise);
       out.rows.push_back({TextCell{bill.name.value_or("")}, TextCell{bill.gstin}, TextCell{bill.number},
                           DateCell{bill.date}, MoneyCell{bill.taxablePaise}, MoneyCell{bill.igstPaise},
                           MoneyCell{bill.cgstPaise}, MoneyCell{bill.sgstPaise}});
@@ -205,6 +207,7 @@ ReportDoc gstPurchases(ReportQueries& queries, const ReportParams& params, const
   doc.sections.push_back(section(t.returnsToSupplier(), notes, -1));
   doc.summary.push_back({.label = t.taxableValue(), .cell = MoneyCell{taxable}});
   doc.summary.push_back({.label = t.inputTaxCredit(), .cell = MoneyCell{credit}, .big = true, .key = "itc"});
+  if (inCost != 0) doc.summary.push_back({.label = t.taxInCostNoCredit(), .cell = MoneyCell{inCost}, .key = "itc-in-cost"});
   doc.notes.push_back(t.rGstPurchasesNote());
   return doc;
 }

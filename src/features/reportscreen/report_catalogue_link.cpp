@@ -11,6 +11,7 @@
 #pragma pop_macro("slots")
 
 #include "app/providers/live_views.h"
+#include "app/providers/pool_work.h"
 #include "features/common/sheet_exports.h"
 #include "app/providers/provider_graph.h"
 #include "l10n/areas/reportscreen.h"
@@ -72,11 +73,6 @@ std::vector<std::string> storedList(const std::optional<std::string>& text) {
 }
 
 std::string listText(const std::vector<std::string>& list) { return nlohmann::json(list).dump(); }
-
-data::repositories::SaleFilterChoices saleFilterChoices(data::local::AppDatabase& database, bool purchases) {
-  const data::repositories::ReportQueries queries(database, std::nullopt);
-  return queries.saleFilterChoices(purchases);
-}
 
 std::optional<ReportShape> reportShape(const std::string& key, const l10n::ReportscreenTexts& texts) {
   const cat::ReportDef* def = cat::reportDef(key);
@@ -146,17 +142,35 @@ data::repositories::ReportQueries queriesOf(data::local::AppDatabase& database, 
 
 }  // namespace
 
+QCoro::Task<data::repositories::SaleFilterChoices> saleFilterChoices(data::local::AppDatabase& database,
+                                                                     bool purchases,
+                                                                     std::shared_ptr<app::ReadStop> stop) {
+  auto read = [purchases](data::local::AppDatabase& reading) {
+    const data::repositories::ReportQueries queries(reading, std::nullopt);
+    return queries.saleFilterChoices(purchases);
+  };
+  // Named, not a temporary of the await (GCC 12 destroys those twice).
+  QCoro::Task<data::repositories::SaleFilterChoices> reading = app::readOnPool(database, std::move(read), std::move(stop));
+  co_return co_await reading;
+}
+
 // The parameters of the run, then its builder over a report object of its own.
 QCoro::Task<Doc> buildReport(data::local::AppDatabase& database, const std::string& key, const RunChoices& choices,
-                             const l10n::ReportscreenTexts& texts) {
+                             const l10n::ReportscreenTexts& texts, std::shared_ptr<app::ReadStop> stop) {
   const cat::ReportDef* def = cat::reportDef(key);
   if (def == nullptr) throw std::invalid_argument("No report has the key " + key + ".");
   if (def->needsParty && !choices.partyId) {
     // No query until a party is chosen.
     co_return Doc{def->title(texts), choices.periodLabel, {}, {}, {texts.chooseParty()}};
   }
-  data::repositories::ReportQueries queries = queriesOf(database, choices);
-  co_return def->build(queries, paramsOf(choices), texts);
+  auto build = [def, choices, locale = texts.localeName()](data::local::AppDatabase& reading) {
+    const auto catalogue = l10n::lookupAppLocalizations(locale);
+    const l10n::ReportscreenTexts& own = *catalogue;
+    data::repositories::ReportQueries queries = queriesOf(reading, choices);
+    return def->build(queries, paramsOf(choices), own);
+  };
+  QCoro::Task<Doc> building = app::readOnPool(database, std::move(build), std::move(stop));
+  co_return co_await building;
 }
 
 QCoro::Task<std::vector<data::exporting::XlsxSheet>> buildSheets(data::local::AppDatabase& database,
@@ -166,8 +180,12 @@ QCoro::Task<std::vector<data::exporting::XlsxSheet>> buildSheets(data::local::Ap
   if (def == nullptr || def->excelExport == nullptr) {
     throw std::invalid_argument("The report " + key + " has no workbook export.");
   }
-  data::repositories::ReportQueries queries = queriesOf(database, choices);
-  co_return def->excelExport->build(queries, paramsOf(choices), chosen, choices.shopName);
+  auto build = [def, choices, chosen](data::local::AppDatabase& reading) {
+    data::repositories::ReportQueries queries = queriesOf(reading, choices);
+    return def->excelExport->build(queries, paramsOf(choices), chosen, choices.shopName);
+  };
+  QCoro::Task<std::vector<data::exporting::XlsxSheet>> building = app::readOnPool(database, std::move(build));
+  co_return co_await building;
 }
 
 QByteArray sheetsFile(app::ProviderGraph& graph, const std::vector<data::exporting::XlsxSheet>& sheets,

@@ -3,6 +3,7 @@
 // terms: a report's texts, rights, period shape, filters and choices, and
 // running its builder with the screen's choices. The one place that knows
 // the catalogue's own types.
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,6 +29,7 @@ class AppDatabase;
 }
 namespace tamvio::app {
 class ProviderGraph;
+class ReadStop;
 }
 
 namespace tamvio::features::reportscreen {
@@ -65,8 +67,12 @@ struct RunChoices {
   std::string madeAt;    // "yyyy-MM-dd HH:mm" of the business clock
 };
 
-// The sale filter choices of sales (else purchases) over every firm.
-data::repositories::SaleFilterChoices saleFilterChoices(data::local::AppDatabase& database, bool purchases);
+// The sale filter choices of sales (else purchases) over every firm, read
+// on the pool over a connection of their own (they read every bill of every
+// year); here for a database in memory, which no other connection sees.
+QCoro::Task<data::repositories::SaleFilterChoices> saleFilterChoices(data::local::AppDatabase& database,
+                                                                     bool purchases,
+                                                                     std::shared_ptr<app::ReadStop> stop = {});
 
 // The PDF with the open business's letterhead.
 QByteArray reportPdf(app::ProviderGraph& graph, const Doc& doc);
@@ -78,7 +84,8 @@ std::vector<std::string> storedList(const std::optional<std::string>& text);
 std::string listText(const std::vector<std::string>& list);
 
 // The sheets of the report's workbook export of the chosen option keys,
-// over a fresh report-query object narrowed as a run's; always English.
+// over a fresh report-query object narrowed as a run's; always English. On
+// the pool, as a report's build.
 QCoro::Task<std::vector<data::exporting::XlsxSheet>> buildSheets(data::local::AppDatabase& database,
                                                                  const std::string& key, const RunChoices& choices,
                                                                  const std::set<std::string>& chosen);
@@ -86,8 +93,12 @@ QCoro::Task<std::vector<data::exporting::XlsxSheet>> buildSheets(data::local::Ap
 QByteArray sheetsFile(app::ProviderGraph& graph, const std::vector<data::exporting::XlsxSheet>& sheets,
                       const std::string& format, const std::string& title);
 
-// Runs the report's builder over a fresh report-query object narrowed to the firm.
+// Runs the report's builder over a fresh report-query object narrowed to the
+// firm, on the pool over a connection of its own to the file (it sees the
+// books as committed when it starts), in the language of `texts` (looked up
+// there again, so the caller's catalogue may go meanwhile); here for a
+// database in memory. `stop` ends a build nobody waits for any more.
 QCoro::Task<Doc> buildReport(data::local::AppDatabase& database, const std::string& key, const RunChoices& choices,
-                             const l10n::ReportscreenTexts& texts);
+                             const l10n::ReportscreenTexts& texts, std::shared_ptr<app::ReadStop> stop = {});
 
 }  // namespace tamvio::features::reportscreen

@@ -178,6 +178,13 @@ std::vector<std::size_t> RowTexts::matching(std::string_view search) const {
   return rows;
 }
 
+std::vector<std::shared_ptr<const RowTexts>> searchTexts(const domain::reports::ReportDoc& doc) {
+  std::vector<std::shared_ptr<const RowTexts>> texts;
+  texts.reserve(doc.sections.size());
+  for (const auto& section : doc.sections) texts.push_back(std::make_shared<const RowTexts>(section));
+  return texts;
+}
+
 bool summaryAsCards(bool embedded, std::size_t lines) { return embedded && lines >= 1 && lines <= 6; }
 
 int cardColumns(int width, std::size_t lines) {

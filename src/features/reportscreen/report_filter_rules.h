@@ -7,6 +7,7 @@
 // cards' columns and the run numbers that keep only the latest run shown.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -112,6 +113,9 @@ private:
   std::vector<std::string> rows_;  // the cells' texts, each ended by a unit separator
 };
 inline constexpr std::size_t kShownRows = 300;
+// The search texts of every table of a document, in the order of its
+// sections (a year's register has 10^5 rows: made where the document is).
+std::vector<std::shared_ptr<const RowTexts>> searchTexts(const domain::reports::ReportDoc& doc);
 
 // Summary cards for 1 to 6 lines on the embedded page; a list card otherwise.
 bool summaryAsCards(bool embedded, std::size_t lines);

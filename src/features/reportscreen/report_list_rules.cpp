@@ -62,8 +62,8 @@ std::vector<std::string> visibleReports(const std::vector<ListedReport>& reports
 
 std::vector<std::string> visibleExtras(const std::vector<std::string>& rights) {
   std::vector<std::string> keys;
-  // As its route: who may not open the log does not see its card.
-  if (holdsRight(rights, "users")) keys.emplace_back("activity");
+  // As its route and the server: only owners and administrators read the log.
+  if (holdsRight(rights, "admin")) keys.emplace_back("activity");
   if (holdsRight(rights, "reports")) {
     keys.emplace_back("export");
     keys.emplace_back("money-accounts");

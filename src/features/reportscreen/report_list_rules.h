@@ -50,7 +50,7 @@ std::string extraRoute(std::string_view key);
 
 // The reports the user sees, in catalogue order.
 std::vector<std::string> visibleReports(const std::vector<ListedReport>& reports, const ListFacts& facts);
-// "activity" for "admin"; "export" and "money-accounts" for "reports".
+// "activity" for "admin" (as its route); "export" and "money-accounts" for "reports".
 std::vector<std::string> visibleExtras(const std::vector<std::string>& rights);
 
 // A group with its visible entries, in its own order.

@@ -12,6 +12,7 @@
 #include <QtWidgets/QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/errors/error_hooks.h"
 #include "app/providers/provider_graph.h"
@@ -24,10 +25,12 @@
 #include "domain/rights/held_rights.h"
 #include "features/reportscreen/report_screen_internal.h"
 #include "features/reportscreen/workbook_options_dialog.h"
+#include "features/common/sharing/bill_printing.h"
 #include "features/common/sharing/save_or_share.h"
 #include "l10n/areas/reportscreen.h"
 #include "platform/platform_services.h"
 #include "platform/preferences.h"
+#include "ui/business_time.h"
 #include "ui/busy_indicator.h"
 #include "ui/busy_run.h"
 #include "ui/card.h"
@@ -73,6 +76,44 @@ void fitTable(QTableView* view) {
   const int height = view->horizontalHeader()->sizeHint().height() + rows * kRowHeight + 2 * view->frameWidth() +
                      (view->horizontalScrollBar()->isVisible() ? view->horizontalScrollBar()->height() : 0);
   view->setFixedHeight(height);
+}
+
+// Each column as wide as its header and its widest shown cell, measured on
+// the few longest texts only: measuring every cell of 300 rows through the
+// delegate (resizeColumnsToContents) held the window for tens of
+// milliseconds, and in a proportional font the widest cell is among the
+// longest texts.
+void fitColumns(QTableView* view) {
+  constexpr std::size_t kMeasured = 3;
+  view->ensurePolished();  // the theme's font, as the delegate draws with it
+  const QAbstractItemModel* model = view->model();
+  const int grid = view->showGrid() ? 1 : 0;
+  for (int column = 0; column < model->columnCount(); ++column) {
+    std::vector<std::pair<qsizetype, int>> longest;  // (length, row), longest first
+    for (int row = 0; row < model->rowCount(); ++row) {
+      const qsizetype length = model->data(model->index(row, column), Qt::DisplayRole).toString().size();
+      if (longest.size() == kMeasured && length <= longest.back().first) continue;
+      if (longest.size() == kMeasured) longest.pop_back();
+      longest.insert(std::upper_bound(longest.begin(), longest.end(), std::pair{length, row},
+                                      [](const auto& a, const auto& b) { return a.first > b.first; }),
+                     {length, row});
+    }
+    int width = view->horizontalHeader()->sectionSizeHint(column);
+    for (const auto& [length, row] : longest) {
+      width = std::max(width, view->sizeHintForIndex(model->index(row, column)).width() + grid);
+    }
+    view->setColumnWidth(column, width);
+  }
+}
+
+// A document of a year's rows takes a while to free: on the pool.
+void freeOffTheWindow(std::shared_ptr<const Doc> doc, std::vector<std::shared_ptr<const RowTexts>> texts) {
+  if (!doc && texts.empty()) return;
+  app::onPool([doc = std::move(doc), texts = std::move(texts)]() mutable {
+    doc.reset();
+    texts.clear();
+    return true;
+  });
 }
 
 }  // namespace
@@ -121,7 +162,11 @@ ReportScreen::ReportScreen(app::PageContext& context, SharedPeriod& shared, Repo
   scheduleRun();
 }
 
-ReportScreen::~ReportScreen() = default;
+ReportScreen::~ReportScreen() {
+  // Nobody waits for what is still being read.
+  if (p_->runStop) p_->runStop->stop();
+  if (p_->choicesStop) p_->choicesStop->stop();
+}
 
 int ReportScreen::runsStarted() const { return p_->started; }
 void ReportScreen::setRunGate(Gate gate) { p_->gate = std::move(gate); }
@@ -241,10 +286,23 @@ void ReportScreen::build() {
   p.fieldHolder = new QWidget(page);
   column->addWidget(p.fieldHolder);
 
-  p.syncLine = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true}, page);
+  // The sync line, and beside it what turns while a run replaces the shown
+  // document (its room kept, so the document never moves).
+  auto* syncRow = new QWidget(page);
+  auto* syncLayout = new QHBoxLayout(syncRow);
+  syncLayout->setContentsMargins(0, 0, 0, 0);
+  p.syncLine = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true}, syncRow);
   p.syncLine->setObjectName("report-sync-line");
   ui::setTone(p.syncLine, "muted");
-  column->addWidget(p.syncLine);
+  syncLayout->addWidget(p.syncLine, 1);
+  p.rerunning = new ui::BusyIndicator(20, syncRow);
+  p.rerunning->setObjectName("report-running");
+  QSizePolicy kept = p.rerunning->sizePolicy();
+  kept.setRetainSizeWhenHidden(true);
+  p.rerunning->setSizePolicy(kept);
+  p.rerunning->hide();
+  syncLayout->addWidget(p.rerunning, 0, Qt::AlignRight | Qt::AlignVCenter);
+  column->addWidget(syncRow);
 
   p.result = new QStackedWidget(page);
   p.result->setObjectName("report-result");
@@ -272,7 +330,7 @@ void ReportScreen::updateSyncLine() {
   std::string line = texts.figuresFromDevice();
   const auto status = p.context.syncStatus != nullptr ? p.context.syncStatus->status() : std::nullopt;
   if (status && status->lastSync) {
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(core::toMillis(*status->lastSync));
+    const QDateTime at = ui::businessDateTime(core::toMillis(*status->lastSync));  // the shop's clock, as its files
     const QString time = QLocale(qtext(texts.localeName())).toString(at.time(), QLocale::ShortFormat);
     line = texts.lastSynced(time.toStdString()) + " · " + line;
   }
@@ -317,17 +375,24 @@ void ReportScreen::runIfNeeded() {
   p.running = true;
   p.runLocale = language;
   ++p.started;
-  app::detached(run(p.runs.start()), ui::reportUnhandled);
+  // The last document stays until this run's lands; until the first, the
+  // result's own indicator turns.
+  if (p.hasResult) p.rerunning->show();
+  // An overtaken run's result would be dropped: it stops reading.
+  if (p.runStop) p.runStop->stop();
+  p.runStop = std::make_shared<app::ReadStop>();
+  app::detached(run(p.runs.start(), p.runStop), ui::reportUnhandled);
 }
 
-QCoro::Task<void> ReportScreen::run(std::uint64_t number) {
+QCoro::Task<void> ReportScreen::run(std::uint64_t number, std::shared_ptr<app::ReadStop> stop) {
   QPointer<ReportScreen> self(this);
   std::shared_ptr<const Doc> doc;
+  std::vector<std::shared_ptr<const RowTexts>> rowTexts;
   std::exception_ptr failure;
   try {
     if (p_->gate) {
       co_await p_->gate();
-      if (!self) co_return;
+      if (!self || stop->stopped()) co_return;  // overtaken while it waited
     }
     const l10n::ReportscreenTexts& texts = p_->context.texts();
     const RunChoices choices = runChoices(texts, false);
@@ -335,17 +400,28 @@ QCoro::Task<void> ReportScreen::run(std::uint64_t number) {
       doc = std::make_shared<const Doc>(p_->builder(choices, texts));
     } else {
       auto database = p_->context.graph.database();
-      Doc built = co_await buildReport(*database, p_->in.reportKey, choices, texts);
+      QCoro::Task<Doc> building = buildReport(*database, p_->in.reportKey, choices, texts, std::move(stop));
+      Doc built = co_await building;
       doc = std::make_shared<const Doc>(std::move(built));
     }
+    // The tables' search texts (every row of a year's register), off the window too.
+    QFuture<std::vector<std::shared_ptr<const RowTexts>>> preparing =
+        app::onPool([doc] { return searchTexts(*doc); });
+    rowTexts = co_await preparing;
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!self || !p_->runs.isLatest(number)) co_return;
-  p_->doc = std::move(doc);
+  if (!self || !p_->runs.isLatest(number)) {
+    freeOffTheWindow(std::move(doc), std::move(rowTexts));
+    co_return;
+  }
+  std::shared_ptr<const Doc> previous = std::exchange(p_->doc, std::move(doc));
+  std::vector<std::shared_ptr<const RowTexts>> previousTexts = std::exchange(p_->rowTexts, std::move(rowTexts));
   p_->failure = failure;
   p_->hasResult = true;
-  showResult();
+  p_->rerunning->hide();
+  showResult();  // the last document's tables let go of it
+  freeOffTheWindow(std::move(previous), std::move(previousTexts));
 }
 
 void ReportScreen::showResult() {
@@ -358,6 +434,10 @@ void ReportScreen::showResult() {
     p.shown->hide();
     p.shown->deleteLater();
     p.shown = nullptr;
+  }
+  for (ShownTable& table : p.tables) {
+    table.view->setModel(nullptr);
+    delete table.model;  // now, so that the last document is held by the run alone
   }
   p.tables.clear();
   p.cards = nullptr;
@@ -444,7 +524,7 @@ void ReportScreen::showResult() {
       column->addWidget(head);
       table.view = new QTableView(body);
       table.view->setObjectName(qtext("report-table-" + std::to_string(i)));
-      table.model = new ReportTableModel(p.doc, i, table.view);
+      table.model = new ReportTableModel(p.doc, i, p.rowTexts.at(i), table.view);
       table.view->setModel(table.model);
       table.view->setSelectionBehavior(QAbstractItemView::SelectRows);
       table.view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -484,7 +564,7 @@ void ReportScreen::showResult() {
       return known == p.sectionSearch.end() ? QString() : known->second;
     }();
     const std::size_t matching = table.model->search(text.toStdString());
-    table.view->resizeColumnsToContents();
+    fitColumns(table.view);
     table.view->horizontalHeader()->setStretchLastSection(true);
     fitTable(table.view);
     table.more->setVisible(matching > kShownRows);
@@ -496,17 +576,25 @@ void ReportScreen::showResult() {
   // document is on screen, as they read every bill of every year.
   if (p.def->saleFilters && !p.choicesAsked) {
     p.choicesAsked = true;
-    QTimer::singleShot(0, this, [self = QPointer<ReportScreen>(this)] {
-      if (!self) return;
-      Parts& p = *self->p_;
-      try {
-        p.saleChoices = saleFilterChoices(*p.context.graph.database(), p.in.reportKey == "purchases");
-        self->syncControls();
-      } catch (...) {
-        // No choices: no sale filter controls.
-      }
-    });
+    app::detached(readSaleChoices(), ui::reportUnhandled);
   }
+}
+
+QCoro::Task<void> ReportScreen::readSaleChoices() {
+  QPointer<ReportScreen> self(this);
+  std::optional<data::repositories::SaleFilterChoices> choices;
+  try {
+    auto database = p_->context.graph.database();
+    p_->choicesStop = std::make_shared<app::ReadStop>();
+    QCoro::Task<data::repositories::SaleFilterChoices> reading =
+        saleFilterChoices(*database, p_->in.reportKey == "purchases", p_->choicesStop);
+    choices = co_await reading;
+  } catch (...) {
+    // No choices: no sale filter controls.
+  }
+  if (!self || !choices) co_return;
+  p_->saleChoices = std::move(choices);
+  syncControls();
 }
 
 void ReportScreen::layoutCards() {
@@ -689,11 +777,8 @@ QCoro::Task<void> ReportScreen::print() {
     co_return;
   }
   const QString job = qtext(fileBase(p_->in.reportKey, p_->lowOnly, p_->range));
-  try {
-    p_->context.services.print(this, [bytes] { return bytes; }, job, {});
-  } catch (...) {
-    if (self) ui::showError(this, p_->context.texts(), std::current_exception());
-  }
+  QCoro::Task<void> printing = sharing::printOrSave(this, p_->context, [bytes] { return bytes; }, job);
+  co_await printing;
 }
 
 }  // namespace tamvio::features::reportscreen

@@ -24,6 +24,7 @@
 
 namespace tamvio::app {
 struct PageContext;
+class ReadStop;
 }
 namespace tamvio::l10n {
 class ReportscreenTexts;
@@ -89,8 +90,10 @@ private:
   void reload();
   void scheduleRun();
   void runIfNeeded();
-  QCoro::Task<void> run(std::uint64_t number);
+  QCoro::Task<void> run(std::uint64_t number, std::shared_ptr<app::ReadStop> stop);
   void showResult();
+  // The sale filters' choices, read once after the first document is shown.
+  QCoro::Task<void> readSaleChoices();
   void layoutCards();
   RunChoices runChoices(const l10n::ReportscreenTexts& texts, bool forExport) const;
   void remember();

@@ -17,6 +17,7 @@
 
 #include "app/providers/cells.h"
 #include "app/providers/live_views.h"
+#include "app/providers/pool_work.h"
 #include "data/repositories/sale_filter.h"
 #include "features/reportscreen/report_catalogue_link.h"
 #include "features/reportscreen/report_control_state.h"
@@ -101,8 +102,11 @@ struct ReportScreen::Parts {
   Gate gate;
   Builder builder;
   std::shared_ptr<const Doc> doc;
+  std::vector<std::shared_ptr<const RowTexts>> rowTexts;  // of doc's sections, in their order
   std::exception_ptr failure;
   bool hasResult = false;
+  std::shared_ptr<app::ReadStop> runStop;      // of the latest run: stopped when it is overtaken or the screen goes
+  std::shared_ptr<app::ReadStop> choicesStop;  // of the sale filters' choices
 
   // The searches.
   QString searchAll;
@@ -124,6 +128,7 @@ struct ReportScreen::Parts {
   QLabel* syncLine = nullptr;
   QStackedWidget* result = nullptr;
   QWidget* busy = nullptr;
+  QWidget* rerunning = nullptr;  // beside the sync line while a run replaces the shown result
   QWidget* shown = nullptr;  // the document or the error view
   QLineEdit* search = nullptr;
   std::vector<ShownTable> tables;

@@ -5,8 +5,8 @@
 namespace tamvio::features::reportscreen {
 
 ReportTableModel::ReportTableModel(std::shared_ptr<const domain::reports::ReportDoc> doc, std::size_t section,
-                                   QObject* parent)
-    : QAbstractTableModel(parent), doc_(std::move(doc)), index_(section), texts_(doc_->sections[section]) {
+                                   std::shared_ptr<const RowTexts> texts, QObject* parent)
+    : QAbstractTableModel(parent), doc_(std::move(doc)), index_(section), texts_(std::move(texts)) {
   const auto& table = this->section();
   numeric_.assign(table.headers.size(), false);
   if (!table.rows.empty()) {
@@ -14,12 +14,12 @@ ReportTableModel::ReportTableModel(std::shared_ptr<const domain::reports::Report
       numeric_[column] = table.rows.front()[column].numeric();
     }
   }
-  matching_ = texts_.matching("");
+  matching_ = texts_->matching("");
 }
 
 std::size_t ReportTableModel::search(std::string_view text) {
   beginResetModel();
-  matching_ = texts_.matching(text);
+  matching_ = texts_->matching(text);
   endResetModel();
   return matching_.size();
 }

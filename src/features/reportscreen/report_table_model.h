@@ -18,8 +18,9 @@ public:
   // The bill id of a row of a table with bills (none for other tables).
   static constexpr int billIdRole = Qt::UserRole + 1;
 
+  // `texts`: the section's search texts (searchTexts), made beside the document.
   ReportTableModel(std::shared_ptr<const domain::reports::ReportDoc> doc, std::size_t section,
-                   QObject* parent = nullptr);
+                   std::shared_ptr<const RowTexts> texts, QObject* parent = nullptr);
 
   // Shows the rows the search leaves (the first 300); gives how many match.
   std::size_t search(std::string_view text);
@@ -36,7 +37,7 @@ private:
 
   std::shared_ptr<const domain::reports::ReportDoc> doc_;
   std::size_t index_;
-  RowTexts texts_;
+  std::shared_ptr<const RowTexts> texts_;
   std::vector<std::size_t> matching_;
   std::vector<bool> numeric_;
 };

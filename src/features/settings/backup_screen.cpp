@@ -1,7 +1,8 @@
 #include "features/settings/backup_screen.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
-#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
@@ -12,7 +13,13 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
+#include <QCoro/QCoroFuture>
+
+#include <atomic>
+#include <filesystem>
+
 #include "app/errors/error_hooks.h"
+#include "app/providers/pool_work.h"
 #include "app/providers/background_work.h"
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
@@ -22,6 +29,7 @@
 #include "data/backup/backup_errors.h"
 #include "data/backup/backup_service.h"
 #include "data/backup/restore.h"
+#include "data/backup/scratch_folder.h"
 #include "data/session/active_business.h"
 #include "data/sync/sync_engine.h"
 #include "features/settings/backup_rules.h"
@@ -30,6 +38,7 @@
 #include "l10n/areas/settings.h"
 #include "l10n/date_texts.h"
 #include "platform/platform_services.h"
+#include "ui/business_time.h"
 #include "ui/busy_indicator.h"
 #include "ui/busy_run.h"
 #include "ui/buttons.h"
@@ -124,6 +133,8 @@ std::optional<QString> refusalText(const l10n::SettingsTexts& texts, const std::
     std::rethrow_exception(failure);
   } catch (const backup::WrongBackupPassword&) {
     return qtext(texts.wrongBackupPassword());
+  } catch (const backup::DamagedBackup&) {
+    return qtext(texts.damagedBackup());
   } catch (const backup::NotABackup&) {
     return qtext(texts.notABackup());
   } catch (const backup::BackupFromNewerApp&) {
@@ -253,7 +264,7 @@ BackupScreen::BackupScreen(app::PageContext& context, QWidget* parent) : QWidget
 BackupScreen::~BackupScreen() { *alive_ = false; }
 
 QString BackupScreen::timeText(core::Moment moment) const {
-  const QDateTime at = QDateTime::fromMSecsSinceEpoch(core::toMillis(moment));
+  const QDateTime at = ui::businessDateTime(moment);
   const QDate day = at.date();
   const std::chrono::year_month_day date{std::chrono::year{day.year()},
                                          std::chrono::month{static_cast<unsigned>(day.month())},
@@ -353,18 +364,40 @@ QCoro::Task<void> BackupScreen::backUpNow() {
     if (!settings.hasValue() || !settings.value()->password) co_return;
     const auto business = context_.graph.activeBusiness();
     if (!business) throw app::NoBusinessOpen();
-    const std::string name = business->name;
     const std::string password = *settings.value()->password;
-    const backup::Bytes bytes = co_await work.makeBackup(password);
+    const std::string fileName = backup::BackupService::fileName(business->name, context_.clock());
+    // The file is chosen first: the backup then goes straight into it, a
+    // buffer at a time, and is never held whole in memory.
+    const std::optional<QString> chosen = sharing::askSavePath(this, context_, qtext(fileName));
+    if (!*alive || !chosen) co_return;
+    backup::BackupMaker maker = [&work, password, progress = workerProgress()](std::filesystem::path into) {
+      return work.makeBackup(password, std::move(into), progress);
+    };
+    // Named, not a temporary inside the co_await (GCC 12 destroys those twice).
+    QCoro::Task<void> writing =
+        backup::BackupService::writeThroughPart(std::filesystem::path(chosen->toStdString()), std::move(maker));
+    co_await std::move(writing);
     if (!*alive) co_return;
-    const std::string fileName = backup::BackupService::fileName(name, context_.clock());
-    const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    const QString suggested = qtext(fileName);
-    const bool saved = co_await sharing::saveAs(this, context_, data, suggested);
-    if (!*alive || !saved) co_return;
+    sharing::noteSaved(this, context_, *chosen);
     work.backupService().noteBackup(fileName);
   };
   co_await guarded(action);
+}
+
+// Told on the worker's thread; drawn on the window's, while the page lives,
+// once per whole percent.
+backup::BackupProgress BackupScreen::workerProgress() {
+  auto shown = std::make_shared<std::atomic<int>>(-1);
+  return [this, alive = alive_, shown](double done) {
+    const int percent = static_cast<int>(done * 100);
+    if (shown->exchange(percent) == percent) return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, alive, percent] {
+          if (*alive && busy_) showProgress(percent / 100.0);
+        },
+        Qt::QueuedConnection);
+  };
 }
 
 QCoro::Task<void> BackupScreen::switchAutomatic(bool on) {
@@ -392,34 +425,43 @@ QCoro::Task<void> BackupScreen::restore() {
   const std::optional<QString> path =
       context_.services.openFile(this, {sharing::fileTypeOf(context_.texts(), sharing::backupExtension)});
   if (!path) co_return;
-  QFile file(*path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  // What an earlier attempt said goes: the answer to this one comes later.
+  if (auto* host = ui::MessageBarHost::of(this); host != nullptr && host->current() != nullptr) {
+    host->current()->dismiss();
+  }
+  if (!QFileInfo(*path).isReadable()) {
     tell(qtext(texts.notABackup()));
     co_return;
-  }
-  backup::Bytes bytes;
-  {
-    const QByteArray content = file.readAll();
-    file.close();
-    bytes.assign(content.begin(), content.end());
   }
   const std::optional<std::string> password = co_await askBackupPassword(this, texts);
   if (!*alive || !password) co_return;
 
-  std::optional<backup::OpenedBackup> opened;
+  // Opened into a snapshot file on the pool, a buffer at a time: a year of
+  // bills takes seconds, and the window answers meanwhile. The folder and
+  // what it holds go when the restore is done, or given up.
+  const auto scratch = std::make_shared<backup::ScratchFolder>("billing-restore");
+  const std::filesystem::path snapshot = scratch->file("backup.sqlite");
+  std::optional<backup::BackupHeader> opened;
+  std::exception_ptr failure;
   setBusy(true);
   try {
-    opened = backup::BackupFile::open(bytes, *password);
-    backup::Bytes().swap(bytes);  // the snapshot is what the rest needs
+    QFuture<backup::BackupHeader> opening =
+        app::onPool([file = std::filesystem::path(path->toStdString()), typed = *password, snapshot,
+                     progress = workerProgress()] { return backup::BackupFile::openFile(file, typed, snapshot, progress); });
+    co_await opening;
+    opened = opening.result();
   } catch (...) {
-    setBusy(false);
-    const auto text = refusalText(texts, std::current_exception());
-    if (!text) throw;
+    failure = std::current_exception();
+  }
+  if (!*alive) co_return;
+  setBusy(false);
+  if (failure) {
+    const auto text = refusalText(texts, failure);
+    if (!text) std::rethrow_exception(failure);
     tell(*text);
     co_return;
   }
-  setBusy(false);
-  const backup::BackupHeader& header = opened->header;
+  const backup::BackupHeader& header = *opened;
   if (header.businessId != business->id) {
     tell(qtext(texts.backupOtherBusiness(header.businessName)));
     co_return;
@@ -441,14 +483,22 @@ QCoro::Task<void> BackupScreen::restore() {
   // Every check of the restore runs before the take-over: once this computer
   // has the old computer's bill series, a snapshot refused only then would
   // leave it numbering bills on books that lack that computer's last bills.
-  std::optional<backup::CheckedSnapshot> checked;
+  // The checks read the whole snapshot: on the pool too.
+  std::shared_ptr<const backup::CheckedSnapshot> checked;
   setBusy(true);
   try {
-    // Its memory goes back once loaded: one copy of the books is held from here on.
-    checked = backup::checkSnapshot(std::move(opened->snapshot), business->id);
+    QFuture<std::shared_ptr<const backup::CheckedSnapshot>> checking =
+        app::onPool([snapshot, scratch, id = business->id] {
+          return std::make_shared<const backup::CheckedSnapshot>(backup::checkSnapshotFile(snapshot, id));
+        });
+    co_await checking;
+    checked = checking.result();
   } catch (...) {
-    const auto failure = std::current_exception();
-    setBusy(false);
+    failure = std::current_exception();
+  }
+  if (!*alive) co_return;
+  setBusy(false);
+  if (failure) {
     const auto text = refusalText(texts, failure);
     if (!text) {
       ui::showError(this, texts, failure);
@@ -457,7 +507,6 @@ QCoro::Task<void> BackupScreen::restore() {
     tell(*text);
     co_return;
   }
-  setBusy(false);
 
   const bool otherComputer = header.deviceId != business->deviceId;
   if (otherComputer) {
@@ -469,12 +518,12 @@ QCoro::Task<void> BackupScreen::restore() {
     const auto database = context_.graph.database();
     try {
       const auto engine = context_.graph.syncEngine();
-      backup::CheckedSnapshot snapshot = std::move(*checked);
-      // Named, not a temporary inside the co_await (GCC 12 destroys those twice).
-      backup::RestoreProgress progress = [this, alive = alive_](double done) {
-        if (*alive) showProgress(done);
-      };
-      co_await backup::restoreHoldingSync(*engine, *database, std::move(snapshot), std::move(progress));
+      // Named, not temporaries inside the co_await (GCC 12 destroys those twice).
+      backup::RestoreProgress progress = workerProgress();
+      backup::RunApart apart = app::runOnPool;
+      QCoro::Task<void> restoring =
+          backup::restoreHoldingSync(*engine, *database, checked, std::move(apart), std::move(progress));
+      co_await std::move(restoring);
     } catch (...) {
       // This computer now carries the old computer's series: until a pull
       // has brought that computer's bills, no numbered bill may be made.
@@ -489,10 +538,13 @@ QCoro::Task<void> BackupScreen::restore() {
     }
     restored = true;
   };
+  // The graph outlives the page: the sync is started even when the page went
+  // while the restore ran, and nothing of the page is touched then.
+  app::ProviderGraph& graph = context_.graph;
   co_await guarded(action);
   if (!restored) co_return;
   try {
-    app::detached(context_.graph.syncEngine()->syncNow(), ui::reportUnhandled);
+    app::detached(graph.syncEngine()->syncNow(), ui::reportUnhandled);
   } catch (...) {
     // No engine now (the business is gone): the sync starts with the next one.
   }

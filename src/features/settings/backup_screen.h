@@ -43,7 +43,9 @@ public:
 private:
   void fill();
   void setBusy(bool busy);
-  void showProgress(double done);  // the restore's share done, drawn at once
+  void showProgress(double done);  // the share done, drawn at once
+  // A progress for work on the pool that draws on this page.
+  data::backup::BackupProgress workerProgress();
   // Busy while the action runs; its failure shown; the settings read again.
   // The action is held by the caller (GCC 12 mishandles temporaries inside a co_await).
   using Action = std::function<QCoro::Task<void>()>;

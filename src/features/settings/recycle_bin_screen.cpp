@@ -30,6 +30,7 @@
 #include "features/settings/settings_parts.h"
 #include "l10n/areas/settings.h"
 #include "l10n/date_texts.h"
+#include "ui/business_time.h"
 #include "ui/empty_state.h"
 #include "ui/message_bar.h"
 #include "ui/narrow.h"
@@ -149,10 +150,11 @@ public:
   const std::string& of(core::Moment moment) {
     const qint64 millis = core::toMillis(moment);
     if (millis >= from_ && millis < to_) return text_;
-    const QDate day = QDateTime::fromMSecsSinceEpoch(millis).date();
-    // The local day's bounds, so that a zone's shift of the clock is kept.
-    from_ = QDateTime(day, QTime(0, 0)).toMSecsSinceEpoch();
-    to_ = QDateTime(day.addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+    const QDateTime at = ui::businessDateTime(millis);
+    const QDate day = at.date();
+    // The business day's bounds.
+    from_ = QDateTime(day, QTime(0, 0), at.timeZone()).toMSecsSinceEpoch();
+    to_ = QDateTime(day.addDays(1), QTime(0, 0), at.timeZone()).toMSecsSinceEpoch();
     if (millis < from_ || millis >= to_) from_ = to_ = millis;  // a day the clock skips into: no reuse
     const std::chrono::year_month_day date{std::chrono::year{day.year()},
                                            std::chrono::month{static_cast<unsigned>(day.month())},

@@ -171,6 +171,11 @@ void RightsGridEditor::buildRows() {
       auto* label = ui::plainLabel(rowLabel(texts_, row.key), {.style = "titleSmall", .wraps = true}, body);
       label->setObjectName(nameOf("grid-row-", row.key) + "-label");
       rows->addWidget(label);
+      if (governsEverySale(row.key)) {
+        auto* reach = ui::plainLabel(texts_.gridRowCounterHint(), {.style = "bodySmall", .wraps = true}, body);
+        reach->setObjectName(nameOf("grid-row-", row.key) + "-hint");
+        rows->addWidget(reach);
+      }
       switch (controlOf(row)) {
         case RowControl::limited: {
           auto* limited = ui::plainLabel(texts_.gridLimited(), {.style = "bodySmall", .wraps = true}, body);

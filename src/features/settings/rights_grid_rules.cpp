@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "domain/rights/user_grid.h"
 #include "features/settings/admin_json.h"
 
 namespace tamvio::features::settings {
@@ -100,6 +101,11 @@ Tick tickOf(const GridRow& row, const Json& grid, const std::string& action) {
   if (holds(row.lockedOn, action)) return Tick::lockedOn;
   if (holds(row.lockedOff, action)) return Tick::lockedOff;
   return holds(rowOf(grid, row.key), action) ? Tick::on : Tick::off;
+}
+
+bool governsEverySale(const std::string& row) {
+  const auto rows = domain::rights::UserGrid::documentRows("sale");
+  return row != rows.front() && std::ranges::find(rows, row) != rows.end();
 }
 
 Json toggled(const Json& grid, const std::string& row, const std::string& action, bool on) {

@@ -50,6 +50,10 @@ bool offersScope(const RoleDefinition& definition);
 // Distinct groups in the order of their first row.
 std::vector<std::string> groupsOf(const RoleDefinition& definition);
 
+// Whether the row's ticks also govern every sale bill, besides the sale bills'
+// own row: an owner who ticks cancel on such a row must be told so.
+bool governsEverySale(const std::string& row);
+
 enum class RowControl { limited, fullOrNothing, ticks };
 RowControl controlOf(const GridRow& row);
 

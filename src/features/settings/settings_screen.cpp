@@ -37,6 +37,7 @@
 #include "features/settings/tile_row.h"
 #include "features/settings/setup/printer_settings_tile.h"
 #include "l10n/areas/settings.h"
+#include "ui/business_time.h"
 #include "ui/busy_run.h"
 #include "ui/dialog_frame.h"
 #include "ui/focus_chain.h"
@@ -349,7 +350,7 @@ void SettingsScreen::redraw() {
   std::optional<std::string> lastSync;
   if (context_.syncStatus != nullptr) {
     if (const auto status = context_.syncStatus->status(); status && status->lastSync) {
-      const QDateTime at = QDateTime::fromMSecsSinceEpoch(core::toMillis(*status->lastSync));
+      const QDateTime at = ui::businessDateTime(*status->lastSync);
       lastSync = QLocale(qtext(t.localeName())).toString(at.time(), QLocale::ShortFormat).toStdString();
     }
   }

@@ -221,11 +221,14 @@ QCoro::Task<void> UsersScreen::renameMe(std::string userId, std::string name) {
   if (!self || !chosen || *chosen == name) co_return;
   const auto business = context_.graph.activeBusiness();
   if (!business) co_return;
+  // The page may be gone by the time the server answers, and its members
+  // with it; the rights refresh after the rename still has to run.
+  data::account::SessionNotifier& account = context_.account;
   try {
     auto renaming = server_.renameMe(business->id, business->deviceId, userId, *chosen);
     co_await std::move(renaming);
     // The greeting and the rights on this computer follow the server.
-    co_await context_.account.refreshRights();
+    co_await account.refreshRights();
   } catch (...) {
     if (self) ui::showError(this, context_.texts(), std::current_exception());
     co_return;

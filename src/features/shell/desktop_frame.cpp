@@ -7,11 +7,15 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "app/errors/error_hooks.h"
 #include "app/providers/live_views.h"
 #include "app/providers/look_notifier.h"
 #include "app/providers/provider_graph.h"
 #include "app/root/shell_slots.h"
 #include "app/router/router.h"
+#include "app/router/router_view.h"
+#include "ui/leave_guard.h"
+#include "ui/message_bar.h"
 #include "ui/theme/app_theme.h"
 #include "features/shell/home_shell.h"
 #include "features/common/nav_groups.h"
@@ -57,7 +61,7 @@ std::vector<QKeySequence> withCommand(std::initializer_list<QKeyCombination> key
 }  // namespace
 
 DesktopFrame::DesktopFrame(FrameSource source, QWidget* view, QWidget* parent)
-    : QWidget(parent), source_(source) {
+    : QWidget(parent), source_(source), view_(view) {
   setObjectName("desktop-frame");
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -211,7 +215,11 @@ void DesktopFrame::bindShortcuts() {
     });
   }
   bind({QKeySequence(Qt::Key_F1)}, [this] { showShortcuts(this, source_.texts(), rights_); });
-  bind({QKeySequence(Qt::Key_Escape)}, [&router] { router.back(); });
+  bind({QKeySequence(Qt::Key_Escape)}, [this] {
+    app::detached(goBack(), [guard = QPointer<DesktopFrame>(this)](std::exception_ptr error) {
+      if (guard) ui::showError(guard, guard->source_.texts(), error);
+    });
+  });
   // Ctrl+Shift+"=" arrives as Ctrl+Shift+"+" on most layouts: both are bound.
   const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
   bind(withCommand({ctrl | Qt::Key_Equal, (ctrl | Qt::ShiftModifier) | Qt::Key_Equal,
@@ -220,6 +228,24 @@ void DesktopFrame::bindShortcuts() {
   bind(withCommand({ctrl | Qt::Key_Minus, (ctrl | Qt::KeypadModifier) | Qt::Key_Minus}), [this] { stepText(-1); });
   bind(withCommand({ctrl | Qt::Key_0}), [this] { normalText(); });
   for (QShortcut* shortcut : shortcuts_) shortcut->setEnabled(framed_);
+}
+
+// What is open over the page (a dialog, a list, a popup) takes Esc itself and
+// closes alone; the page is left only once it says it may be.
+QCoro::Task<void> DesktopFrame::goBack() {
+  QPointer<DesktopFrame> guard(this);
+  if (QWidget* popup = QApplication::activePopupWidget()) {
+    popup->close();
+    co_return;
+  }
+  auto* view = qobject_cast<app::RouterView*>(view_.data());
+  QPointer<QWidget> page = view != nullptr ? view->currentPage() : nullptr;
+  const bool asked = page != nullptr;
+  const bool go = co_await ui::mayLeave(page);
+  if (!guard || !go) co_return;
+  // Another road out was taken while the question was open.
+  if (asked && (!page || view_ == nullptr || view->currentPage() != page)) co_return;
+  source_.router.back();
 }
 
 void DesktopFrame::stepText(int step) {

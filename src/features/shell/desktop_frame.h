@@ -5,7 +5,10 @@
 // window of a signed-in page it binds the application's keyboard shortcuts,
 // gated by what the person may make on this computer. Entry pages (sign-in,
 // lock, business start) stand alone, without shortcuts.
+#include <QPointer>
 #include <QWidget>
+
+#include <QCoro/QCoroTask>
 
 #include <memory>
 #include <vector>
@@ -42,10 +45,13 @@ private:
   void refresh();  // the rights, the business or the language changed
   void bindShortcuts();
   void bind(const std::vector<QKeySequence>& keys, std::function<void()> action);
+  // Esc: back from the page shown, once it agrees to be left.
+  QCoro::Task<void> goBack();
   void stepText(int step);
   void normalText();
 
   FrameSource source_;
+  QPointer<QWidget> view_;  // the router's view of the pages
   SideMenu* sideMenu_ = nullptr;
   QWidget* menuDivider_ = nullptr;
   QWidget* topColumn_ = nullptr;  // the top bar and its divider

@@ -129,8 +129,10 @@ LoginScreen::LoginScreen(SignInActions& actions, const l10n::SigninTexts& texts,
     if (!busy_) logIn();
   });
   connect(change_, &QPushButton::clicked, this, [this] { changeNumber(); });
+  // The tap took the keyboard from the code field: it goes back there, so Enter logs in.
   connect(devTile_, &QPushButton::clicked, this, [this] {
     if (devCode_) code_->setText(qtext(*devCode_));
+    code_->setFocus(Qt::OtherFocusReason);
   });
   showStep();
 }

@@ -10,6 +10,8 @@
 #include <QFuture>
 #include <QPromise>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 
@@ -113,6 +115,13 @@ T finish(QCoro::Task<T> task) {
   while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   if (failure) std::rethrow_exception(failure);
   return std::move(*result);
+}
+
+void finish(QCoro::Task<void> task) {
+  finish([](QCoro::Task<void> running) -> QCoro::Task<bool> {
+    co_await running;
+    co_return true;
+  }(std::move(task)));
 }
 
 class BackgroundWorkTest : public ::testing::Test, public testing::GraphRig {
@@ -324,11 +333,20 @@ TEST_F(BackgroundWorkTest, TheBackupServiceAndItsSettingsFollowTheBusinessId) {
 
   // A backup is of the open business; with none open it fails.
   graph->bootstrap();
-  const auto made = finish(background->makeBackup("secret-1"));
-  EXPECT_FALSE(made.empty());
+  const std::filesystem::path into =
+      std::filesystem::temp_directory_path() /
+      ("background-backup-" + std::to_string(QCoreApplication::applicationPid()) + ".billingbackup");
+  finish(background->makeBackup("secret-1", into));
+  {
+    std::ifstream in(into, std::ios::binary);
+    const data::backup::Bytes made((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(data::backup::BackupFile::open(made, "secret-1").header.businessId, idB);
+  }
+  std::filesystem::remove(into);
   session.change([](SessionView& v) { v.business.reset(); });
   EXPECT_EQ(background->backupService().businessId(), "");
-  EXPECT_THROW(finish(background->makeBackup("secret-1")), NoBusinessOpen);
+  EXPECT_THROW(finish(background->makeBackup("secret-1", into)), NoBusinessOpen);
+  EXPECT_FALSE(std::filesystem::exists(into));
 }
 
 }  // namespace

@@ -149,6 +149,9 @@ TEST(RouteTable, PagesTheMenuWouldHideAreNotAllowed) {
       // A period's every bill, party and payment in one file.
       {"/reports/export", {"billing", "purchases", "stock"}, false},
       {"/reports/export", {"reports"}, true},
+      // The log is listed for administrators, who may open it without the users right.
+      {"/reports/activity", {"admin"}, true},
+      {"/reports/activity", {"billing", "reports"}, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pageOf(c.path, c.rights) != "not allowed", c.allowed) << c.path;

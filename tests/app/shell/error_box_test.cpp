@@ -8,6 +8,8 @@
 #include "app/errors/error_hooks.h"
 #include "app/errors/error_report_screen.h"
 #include "app/errors/guarded_part.h"
+#include "app/router/router.h"
+#include "app/router/router_view.h"
 #include "l10n/areas/app_shell_tests.h"
 #include "display/friendly_error.h"
 #include "shell_test_support.h"
@@ -148,6 +150,63 @@ TEST_F(ShellTest, APartThatFailsToBuildShowsTheBoxAndTryAgainBuildsItAnew) {
   EXPECT_NE(part.part(), nullptr);
   EXPECT_NE(part.findChild<QLabel*>("built-part"), nullptr);
   EXPECT_EQ(part.findChild<QWidget*>("error-box"), nullptr);
+}
+
+// A routed page whose builder throws: the view still shows a page for the
+// top of the stack (the box in the page's place), the rest of the stack is
+// untouched, going back returns to the page below, and Try again builds it.
+TEST_F(ShellTest, ARoutedPageThatThrowsWhileBuiltStandsAsTheBoxInItsPlace) {
+  const SessionState open{.loading = false, .hasValue = true, .hasUsers = true, .activeUser = true,
+                          .businessOpen = true};
+  Router router{Router::Sources{[&] { return open; },
+                                [] { return RouteContext{"2025-03-07", {"billing", "reports", "users"}}; }}};
+  const auto texts = l10n::lookupAppLocalizations("en");
+  int attempts = 0;
+  bool fails = true;
+  std::vector<QString> saved;
+  PageFactory pages;
+  pages.add("BackupScreen", [&](const PageRequest&) -> QWidget* {
+    ++attempts;
+    if (fails) throw std::runtime_error("the backups would not load");
+    auto* built = new QLabel("backups");
+    built->setObjectName("backups-built");
+    return built;
+  });
+  pages.setGuard(guardedPages(*log_, [&]() -> const l10n::AppLocalizations& { return *texts; },
+                              [&](QWidget&) -> SaveReport {
+                                return [&](const QByteArray&, const QString& name) { saved.push_back(name); };
+                              }));
+  RouterView view(router, pages, [&]() -> const l10n::AppLocalizations& { return *texts; });
+  view.resize(800, 600);
+  view.show();
+  QWidget* home = view.currentPage();
+  ASSERT_NE(home, nullptr);
+
+  router.push("/settings/backup");
+  ASSERT_EQ(router.stack().size(), 2u);
+  QWidget* backups = view.currentPage();
+  ASSERT_NE(backups, nullptr);
+  EXPECT_NE(backups, home);
+  EXPECT_EQ(backups->objectName(), "page-BackupScreen");
+  EXPECT_EQ(view.currentWidget(), backups);
+  ASSERT_NE(backups->findChild<QWidget*>("error-box"), nullptr);
+  ASSERT_EQ(log_->entries().size(), 1u);
+  EXPECT_EQ(log_->entries()[0].kind, "page");
+  QTest::mouseClick(find(*backups, "error-save"), Qt::LeftButton);
+  EXPECT_EQ(saved.size(), 1u);
+
+  fails = false;
+  QTest::mouseClick(find(*backups, "error-retry"), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(attempts, 2);
+  EXPECT_EQ(view.currentPage(), backups);
+  EXPECT_NE(backups->findChild<QLabel*>("backups-built"), nullptr);
+  EXPECT_EQ(backups->findChild<QWidget*>("error-box"), nullptr);
+
+  EXPECT_TRUE(router.back());
+  EXPECT_EQ(view.currentPage(), home);
+  EXPECT_EQ(view.currentWidget(), home);
 }
 
 TEST_F(ShellTest, TheBoxTakesAnyFixedSlotAndAsksForItsOwnSizeElsewhere) {

@@ -77,7 +77,7 @@ TEST_F(RightsFromServer, TheOwnerAndEveryStandardRoleGetNoPermissionMap) {
     EXPECT_EQ(grid->permissions, domain::rights::standardPermissions(c.role));
     EXPECT_EQ(grid->scope, "all");
     EXPECT_FALSE(grid->firmIds);
-    EXPECT_EQ(grid->can("stock", "delete"), c.role == "owner" || c.role == "secondary_admin" || c.role == "stock_keeper");
+    EXPECT_EQ(grid->can("stock", "delete"), c.role == "owner" || c.role == "secondary_admin");
     EXPECT_TRUE(holds(state().rights(), c.right));
   }
 
@@ -128,6 +128,42 @@ TEST_F(RightsFromServer, AMapSentForAPersonIsKeptAndTheOwnersCannotBeNarrowed) {
   EXPECT_EQ(grid->permissions, domain::rights::standardPermissions("cashier"));
   EXPECT_TRUE(grid->can("sale_invoice", "create"));
   EXPECT_FALSE(grid->can("stock", "delete"));
+}
+
+// A successful status over a body that is not the JSON it claims to be is no
+// answer: taking it for an empty one would clear every right on this computer.
+TEST_F(RightsFromServer, AMeAnswerThatDoesNotReadKeepsTheRightsAsTheyWere) {
+  openNewBusiness();
+  const std::vector<std::string> rightsBefore = state().rights();
+  const std::optional<UserGrid> gridBefore = storedGrid(state(), shopId);
+  ASSERT_FALSE(rightsBefore.empty());
+  ASSERT_TRUE(gridBefore);
+
+  std::string deep;
+  for (int i = 0; i < 150000; ++i) deep += R"({"a":)";
+  deep += "1" + std::string(150000, '}');
+  struct Case {
+    const char* label;
+    const char* contentType;
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {"a web page", "text/html; charset=utf-8", "<html><body>Sign in to the Wi-Fi</body></html>"},
+      {"JSON sent as a web page", "text/html", R"({"businesses":[]})"},
+      {"an unknown charset", "application/json; charset=x-nothing", R"({"businesses":[]})"},
+      {"UTF-8 labelled UTF-32", "application/json; charset=utf-32", R"({"businesses":[]})"},
+      {"not JSON", "application/json", R"({"businesses":[)"},
+      {"nested past any record", "application/json", deep},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    server->addFault(devserver::Fault::canned("/me", 200, c.contentType, c.body));
+    runTask(notifier->refreshRights());
+    EXPECT_EQ(state().rights(), rightsBefore);
+    const std::optional<UserGrid> grid = storedGrid(state(), shopId);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->toJson(), gridBefore->toJson());
+  }
 }
 
 TEST_F(RightsFromServer, AnOwnerRowStoredWithAnEmptyMapIsServedWithNone) {

@@ -152,6 +152,93 @@ TEST_F(StoredPeople, RealPeopleKeepTheirRightsAcrossRestarts) {
   }
 }
 
+TEST_F(StoredPeople, APersonListedTwiceIsLoadedOnceAndKeepsTheRights) {
+  ownerAndCashier();
+  Json users = storedUsers();
+  for (const Json& user : Json(users))
+    if (user["id"] == cashierId) users.push_back(user);
+  preferences.setValue("users", users.dump());
+
+  restart();
+  ASSERT_EQ(state().users().size(), 2u);
+  // The refresh changes the cashier's grid, and the save after it is what a restart must vouch for.
+  server->setFirmIds(shopId, cashierId, std::vector<std::string>{"firm-2"});
+  runTask(notifier->unlock(cashierId, "1234"));
+  runTask(notifier->refreshSettled());
+  const DeviceUser refreshed = *state().user(cashierId);
+  ASSERT_FALSE(refreshed.rights.at(shopId).empty());
+  runTask(notifier->lock());
+
+  goOffline();
+  restart();
+  ASSERT_EQ(state().users().size(), 2u);
+  EXPECT_EQ(state().user(cashierId)->rights, refreshed.rights);
+  EXPECT_EQ(state().user(cashierId)->grids, refreshed.grids);
+  EXPECT_EQ(storedUsers().size(), 2u);
+}
+
+// The open business's write flag, series code and test-copy mark are the
+// server's to say: a hand-edited file gives none of them, and a refresh of
+// rights brings the server's.
+TEST_F(StoredPeople, TheBusinessIsTakenFromTheServerNotFromTheFile) {
+  ownerAndCashier();
+  const session::ActiveBusiness granted = *state().business();
+  ASSERT_TRUE(granted.canWrite);
+  ASSERT_TRUE(granted.seriesCode);
+
+  // The owner turns this computer view only elsewhere; the next refresh here says so.
+  server->updateDevice(shopId, granted.deviceId, false, false);
+  runTask(notifier->unlock(ownerId, "4711"));
+  runTask(notifier->refreshSettled());
+  EXPECT_FALSE(state().business()->canWrite);
+  EXPECT_EQ(state().business()->seriesCode, granted.seriesCode);
+  runTask(notifier->lock());
+
+  struct Case {
+    const char* label;
+    std::function<void(Json&)> edit;
+  };
+  const Case cases[] = {
+      {"writing turned back on", [](Json& business) { business["can_write"] = true; }},
+      {"made a test copy, which asks the server nothing", [](Json& business) { business["local_copy"] = true; }},
+      {"another series code, with writing", [](Json& business) {
+         business["series_code"] = "Z";
+         business["can_write"] = true;
+       }},
+  };
+  const std::string saved = preferences.value("business").value();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Json business = Json::parse(saved);
+    c.edit(business);
+    preferences.setValue("business", business.dump());
+    goOffline();
+    restart();
+    ASSERT_TRUE(state().business());
+    EXPECT_EQ(state().business()->id, granted.id);
+    EXPECT_FALSE(state().business()->canWrite);
+    EXPECT_FALSE(state().business()->localCopy);
+
+    // Online, the server's grant again.
+    server->clearFaults();
+    runTask(notifier->unlock(ownerId, "4711"));
+    runTask(notifier->refreshSettled());
+    EXPECT_FALSE(state().business()->canWrite);
+    EXPECT_EQ(state().business()->seriesCode, granted.seriesCode);
+    runTask(notifier->lock());
+  }
+
+  // Allowed to write again, the refresh brings it, and an unedited file keeps it across a restart.
+  server->updateDevice(shopId, granted.deviceId, true, false);
+  runTask(notifier->unlock(ownerId, "4711"));
+  runTask(notifier->refreshSettled());
+  EXPECT_TRUE(state().business()->canWrite);
+  runTask(notifier->lock());
+  goOffline();
+  restart();
+  EXPECT_EQ(*state().business(), granted);
+}
+
 TEST_F(StoredPeople, AnOlderEntryIsTakenOnceThenHeldToItsRecord) {
   // As an older version left them: the entry without a digest, the file with
   // the rights and still some secrets, and no marker of the migration.

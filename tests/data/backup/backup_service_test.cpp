@@ -54,9 +54,10 @@ protected:
 
   std::filesystem::path folderPath() const { return folder.file(""); }
   BackupMaker maker(std::string bytes = "backup bytes") {
-    return [this, bytes]() -> QCoro::Task<Bytes> {
+    return [this, bytes](std::filesystem::path into) -> QCoro::Task<void> {
       ++made;
-      co_return Bytes(bytes.begin(), bytes.end());
+      std::ofstream(into, std::ios::binary) << bytes;
+      co_return;
     };
   }
   std::optional<std::filesystem::path> runAutomatic(const std::string& name = "A/B  Traders") {
@@ -92,6 +93,41 @@ TEST_F(BackupServiceTest, FileNamesAndDays) {
     EXPECT_EQ(file, c.file) << c.name;
     EXPECT_EQ(std::filesystem::path(file).filename().string(), file) << "one part of a path: " << c.name;
   }
+}
+
+// The automatic backup's name carries the business id, and a long name is
+// cut at a character's start so that the file can be made at all.
+TEST_F(BackupServiceTest, AutomaticFileNamesCarryTheBusinessIdAndStayShortEnough) {
+  std::string hindi;
+  while (hindi.size() < 270) hindi += "राम श्याम ";  // 102 characters and more, 3 bytes each
+  const core::Moment may = at("2024-05-01T10:00:00+05:30");
+  struct Case {
+    const char* label;
+    std::string id;
+    std::string name;
+    std::string expected;  // empty: only the checks below
+  };
+  const std::vector<Case> cases = {
+      {"like names", "biz-1", "Ram/Shyam Stores", "Ram Shyam Stores biz-1 2024-05-01.billingbackup"},
+      {"like names, another id", "biz-2", "Ram Shyam Stores", "Ram Shyam Stores biz-2 2024-05-01.billingbackup"},
+      {"an id cleaned too", "../x", "Shop", "Shop .. x 2024-05-01.billingbackup"},
+      {"a long Hindi name", "0190a1b2-0000-7000-8000-000000000001", hindi, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string file = BackupService::automaticFileName(c.id, c.name, may);
+    if (!c.expected.empty()) EXPECT_EQ(file, c.expected) << c.label;
+    EXPECT_EQ(std::filesystem::path(file).filename().string(), file) << c.label;
+    EXPECT_LE((file + ".part").size(), 255u) << c.label;
+    EXPECT_TRUE(file.ends_with(c.id.starts_with("..") ? std::string(" .. x 2024-05-01.billingbackup")
+                                                      : " " + c.id + " 2024-05-01.billingbackup"))
+        << c.label;
+  }
+  const std::string byHand = BackupService::fileName(hindi, may);
+  EXPECT_LE((byHand + ".part").size(), 255u);
+  EXPECT_TRUE(byHand.starts_with("राम श्याम")) << "cut at a character's start, never inside one";
+  sync::testing::TempFolder made;
+  std::ofstream(made.file(BackupService::automaticFileName("biz-1", hindi, may))) << "x";
+  EXPECT_TRUE(std::filesystem::exists(made.file(BackupService::automaticFileName("biz-1", hindi, may))));
 }
 
 TEST_F(BackupServiceTest, SettingsLiveUnderTheBusinessKeysAndThePasswordInTheCredentialStore) {
@@ -142,8 +178,8 @@ TEST_F(BackupServiceTest, TheReminderIsDueAfterSevenWholeDays) {
 TEST_F(BackupServiceTest, TheAutomaticBackupIsMadeOnceALocalDayInsideTheFolder) {
   const auto first = runAutomatic();
   ASSERT_TRUE(first);
-  EXPECT_EQ(*first, folderPath() / "A B Traders 2024-05-01.billingbackup");
-  EXPECT_EQ(filesIn(folderPath()), std::set<std::string>{"A B Traders 2024-05-01.billingbackup"});
+  EXPECT_EQ(*first, folderPath() / "A B Traders biz-1 2024-05-01.billingbackup");
+  EXPECT_EQ(filesIn(folderPath()), std::set<std::string>{"A B Traders biz-1 2024-05-01.billingbackup"});
   EXPECT_EQ(preferences.value("backup.biz-1.last_auto_day"), "2024-05-01");
   EXPECT_EQ(preferences.value("backup.biz-1.last_where"), folderPath().string());
 
@@ -156,21 +192,49 @@ TEST_F(BackupServiceTest, TheAutomaticBackupIsMadeOnceALocalDayInsideTheFolder) 
   EXPECT_EQ(filesIn(folderPath()).size(), 2u);
 }
 
-TEST_F(BackupServiceTest, AnAutomaticBackupReplacesAByHandFileOfItsName) {
+// A by-hand backup has no id in its name: the automatic one never replaces
+// or prunes it, as it cannot tell whose it is. A file of its own name (an
+// earlier run of the day on another install) it replaces.
+TEST_F(BackupServiceTest, AnAutomaticBackupReplacesOnlyAFileOfItsOwnName) {
   touch(folderPath() / "A B Traders 2024-05-01.billingbackup");
+  touch(folderPath() / "A B Traders biz-1 2024-05-01.billingbackup");
   service.noteBackup("A B Traders 2024-05-01.billingbackup");
   ASSERT_TRUE(runAutomatic()) << "a backup by hand does not count as today's automatic one";
-  std::ifstream file(folderPath() / "A B Traders 2024-05-01.billingbackup");
+  std::ifstream file(folderPath() / "A B Traders biz-1 2024-05-01.billingbackup");
   std::string content;
   std::getline(file, content);
   EXPECT_EQ(content, "backup bytes");
-  EXPECT_EQ(filesIn(folderPath()).size(), 1u) << "no .part file is left";
+  EXPECT_EQ(filesIn(folderPath()), (std::set<std::string>{"A B Traders 2024-05-01.billingbackup",
+                                                          "A B Traders biz-1 2024-05-01.billingbackup"}))
+      << "no .part file is left";
+}
+
+// Two businesses of like names backing up into one pen drive: each keeps
+// its own files, its own seven.
+TEST_F(BackupServiceTest, BusinessesOfLikeNamesNeverShareOrPruneEachOthersFiles) {
+  BackupService other{"biz-2", preferences, credentials, [this] { return core::fromMillis(nowMillis); }};
+  for (int day = 1; day <= 9; ++day) {
+    nowMillis = core::toMillis(at(("2024-05-0" + std::to_string(day) + "T10:00:00+05:30").c_str()));
+    ASSERT_TRUE(sync::testing::finish(service.runAutomatic(folderPath(), "Sharma Stores", maker("one"))));
+    ASSERT_TRUE(sync::testing::finish(other.runAutomatic(folderPath(), "Sharma/Stores", maker("two"))));
+  }
+  std::set<std::string> expected;
+  for (int day = 3; day <= 9; ++day) {
+    expected.insert("Sharma Stores biz-1 2024-05-0" + std::to_string(day) + ".billingbackup");
+    expected.insert("Sharma Stores biz-2 2024-05-0" + std::to_string(day) + ".billingbackup");
+  }
+  EXPECT_EQ(filesIn(folderPath()), expected);
+  std::ifstream mine(folderPath() / "Sharma Stores biz-1 2024-05-09.billingbackup");
+  std::string content;
+  std::getline(mine, content);
+  EXPECT_EQ(content, "one");
 }
 
 TEST_F(BackupServiceTest, AFailedBackupLeavesNoPartFileAndTheDayOpen) {
-  const BackupMaker failing = []() -> QCoro::Task<Bytes> {
+  const BackupMaker failing = [](std::filesystem::path into) -> QCoro::Task<void> {
+    std::ofstream(into) << "half";
     throw std::runtime_error("disk full");
-    co_return Bytes{};
+    co_return;
   };
   EXPECT_THROW(sync::testing::finish(service.runAutomatic(folderPath(), "Shop", failing)), std::runtime_error);
   EXPECT_THROW(sync::testing::finish(service.runAutomatic(folderPath() / "gone", "Shop", maker())),
@@ -181,21 +245,30 @@ TEST_F(BackupServiceTest, AFailedBackupLeavesNoPartFileAndTheDayOpen) {
 
 TEST_F(BackupServiceTest, TheNewestSevenBackupsOfTheBusinessAreKept) {
   const std::filesystem::path dir = folderPath();
-  for (int day = 1; day <= 9; ++day) touch(dir / ("Shop 2024-05-0" + std::to_string(day) + ".billingbackup"));
-  const std::set<std::string> others = {"Shop Two 2024-04-01.billingbackup", "Shop 2024-04-01.billingbackup.part",
-                                        "Shop 2024-04-01.txt", "Shop 24-04-01.billingbackup", "sub"};
+  // Renamed on the fourth: the id, not the name, says whose a file is.
+  for (int day = 1; day <= 9; ++day)
+    touch(dir / ((day < 4 ? "Shop biz-1 2024-05-0" : "Shop & Sons biz-1 2024-05-0") + std::to_string(day) +
+                 ".billingbackup"));
+  const std::set<std::string> others = {"Shop biz-2 2024-04-01.billingbackup",
+                                        "Shop biz-1 2024-04-01.billingbackup.part",
+                                        "Shop biz-1 2024-04-01.txt",
+                                        "Shop biz-1 24-04-01.billingbackup",
+                                        "Shop 2024-04-01.billingbackup",
+                                        "Shop xbiz-1 2024-04-01.billingbackup",
+                                        "sub"};
   for (const std::string& name : others) {
     if (name == "sub") continue;
     touch(dir / name);
   }
   std::filesystem::create_directory(dir / "sub");
-  touch(dir / "sub" / "Shop 2024-04-01.billingbackup");
+  touch(dir / "sub" / "Shop biz-1 2024-04-01.billingbackup");
 
-  BackupService::keepNewest(dir, "Shop");
+  BackupService::keepNewest(dir, "biz-1");
   std::set<std::string> expected = others;
-  for (int day = 3; day <= 9; ++day) expected.insert("Shop 2024-05-0" + std::to_string(day) + ".billingbackup");
+  expected.insert("Shop biz-1 2024-05-03.billingbackup");
+  for (int day = 4; day <= 9; ++day) expected.insert("Shop & Sons biz-1 2024-05-0" + std::to_string(day) + ".billingbackup");
   EXPECT_EQ(filesIn(dir), expected);
-  EXPECT_TRUE(std::filesystem::exists(dir / "sub" / "Shop 2024-04-01.billingbackup"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "sub" / "Shop biz-1 2024-04-01.billingbackup"));
 }
 
 TEST(FolderAccessTest, OnlyExistingFoldersOpen) {
@@ -226,11 +299,11 @@ protected:
     };
   }
   BackupMaker heldMaker() {
-    return [this]() -> QCoro::Task<Bytes> {
+    return [this](std::filesystem::path into) -> QCoro::Task<void> {
       ++made;
       if (gate) co_await gate->wait();
       if (failMaking) throw std::runtime_error("disk full");
-      co_return Bytes{1, 2, 3};
+      std::ofstream(into, std::ios::binary) << "123";
     };
   }
 
@@ -252,7 +325,7 @@ TEST_F(AutoBackupTest, ChecksRunFiveSecondsAfterStartThenHourly) {
   EXPECT_EQ(made, 1);
   EXPECT_EQ(passwords, std::vector<std::string>{"s3cret"});
   EXPECT_EQ(reloads, 1);
-  EXPECT_EQ(filesIn(folderPath()), std::set<std::string>{"Shop 2024-05-01.billingbackup"});
+  EXPECT_EQ(filesIn(folderPath()), std::set<std::string>{"Shop biz-1 2024-05-01.billingbackup"});
 
   nowMillis = core::toMillis(at("2024-05-02T09:00:00+05:30"));
   timers->advance(AutoBackup::interval);
@@ -270,7 +343,6 @@ TEST_F(AutoBackupTest, NothingIsMadeWithoutAFolderAPasswordOrAnOpenBusiness) {
   };
   const std::vector<Case> cases = {
       {"no folder", [&] { service.setAutoFolder(std::nullopt, std::nullopt); }},
-      {"the folder is gone", [&] { service.setAutoFolder(folder.file("gone"), std::nullopt); }},
       {"a bookmark", [&] { service.setAutoFolder("bookmark:" + folderPath().string(), std::nullopt); }},
       {"no password", [&] { sync::testing::finish(credentials.remove("backup.biz-1.password")); }},
       {"no business open", [&] { businessName.reset(); }},
@@ -305,6 +377,45 @@ TEST_F(AutoBackupTest, ChecksDoNotOverlapAndFailuresAreOnlyLogged) {
   sync::testing::finish(automatic.run());
   EXPECT_EQ(made, 2);
   EXPECT_EQ(preferences.value("backup.biz-1.last_auto_day"), "2024-05-01");
+}
+
+// The owner believes a backup is made every day: one not made (the pen drive
+// not plugged in, the disk full) is kept in the settings for home to show,
+// the settings read again, until a backup is made again.
+TEST_F(AutoBackupTest, ABackupNotMadeIsRecordedUntilOneIsMade) {
+  const std::string gone = folder.file("pen-drive");
+  struct Case {
+    const char* label;
+    std::function<void()> arrange;
+    std::string logged;
+  };
+  const std::vector<Case> cases = {
+      {"the folder is gone", [&] { service.setAutoFolder(gone, gone); },
+       "Automatic backup not made: the folder " + gone + " is not there"},
+      {"the backup fails", [&] { failMaking = true; }, "Automatic backup not made: disk full"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    failMaking = false;
+    logged.clear();
+    reloads = 0;
+    c.arrange();
+    AutoBackup automatic(service, sources(), timers);
+    sync::testing::finish(automatic.run());
+    EXPECT_EQ(logged, std::vector<std::string>{c.logged}) << c.label;
+    const BackupSettings failed = sync::testing::finish(service.load());
+    EXPECT_EQ(failed.autoFailedInto, failed.autoLabel) << c.label;
+    EXPECT_EQ(reloads, 1) << c.label;
+
+    failMaking = false;
+    std::filesystem::create_directories(gone);
+    sync::testing::finish(automatic.run());
+    const BackupSettings made = sync::testing::finish(service.load());
+    EXPECT_FALSE(made.autoFailedInto) << c.label;
+    EXPECT_EQ(made.lastAutoDay, "2024-05-01") << c.label;
+    preferences.remove("backup.biz-1.last_auto_day");
+    std::filesystem::remove_all(gone);
+  }
 }
 
 TEST_F(AutoBackupTest, ACheckRunningWhenTheNotifierGoesTouchesNothingAfterwards) {

@@ -14,10 +14,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "../sync/direct_server.h"
 #include "backup_fixture.h"
 #include "data/backup/backup_errors.h"
+#include "data/backup/scratch_folder.h"
 #include "data/backup/sqlite_image.h"
 #include "data/local/schema_upgrade.h"
 #include "data/repositories/touched_items.h"
@@ -473,6 +475,69 @@ TEST_F(RestoreWithSync, ARestoreDuringAPullEndsWithTheBooksOfADeviceThatNeverRes
   const std::string expected = other.dump();
   const std::string actual = restoring.dump();
   EXPECT_TRUE(actual == expected) << sync::testing::difference(expected, actual);
+}
+
+
+// Opened from its file into a file of its own, checked there, and put in
+// place by a second connection on another thread, as the backup page does:
+// the window's connection then reads the restored books, told once that
+// every table changed, and an older pass's cursor is gone with the rest.
+TEST_F(RestoreWithSync, ABackupRestoredApartFromTheWindowsThreadIsWhatTheWindowReadsAfterwards) {
+  SyncDevice& restoring = *devices[0];
+  local::testing::HistoryGenerator generator(5);
+  const local::testing::History history = generator.generate(4);
+  for (const local::SyncOp& op : history.itemCreates) restoring.record(op);
+  const std::string atBackup = restoring.dump();
+  const std::filesystem::path sealed = folder.file("shop.billingbackup");
+  {
+    const Bytes file = BackupFile::seal(
+        BackupFile::headerOf(restoring.database(), "device-1", "install-1", "K", core::fromMillis(1775025000123)),
+        BackupFile::snapshot(restoring.database()), "secret", 1);
+    std::ofstream(sealed, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  }
+  for (const local::SyncOp& op : history.masters) restoring.record(op);
+  restoring.database().setState("pull_cursor", "42");
+  ASSERT_NE(restoring.dump(), atBackup);
+  sql::Statement items(restoring.database().connection(), "SELECT count(*) FROM items");
+  ASSERT_TRUE(items.step());
+  items.reset();
+
+  const ScratchFolder scratch("billing-restore");
+  const std::filesystem::path snapshot = scratch.file("backup.sqlite");
+  EXPECT_EQ(BackupFile::openFile(sealed, "secret", snapshot).businessId, businessId);
+  const auto checked = std::make_shared<const CheckedSnapshot>(checkSnapshotFile(snapshot, businessId));
+  std::vector<std::set<std::string>> told;
+  const auto listening = restoring.database().changes()->add([&](const std::set<std::string>& tables) {
+    told.push_back(tables);
+  });
+  std::thread::id ranOn;
+  const RunApart apart = [&ranOn](std::function<void()> work) -> QCoro::Task<void> {
+    std::exception_ptr failure;
+    std::thread worker([&] {
+      ranOn = std::this_thread::get_id();
+      try {
+        work();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    });
+    worker.join();
+    if (failure) std::rethrow_exception(failure);
+    co_return;
+  };
+  sync::testing::finish(restoreHoldingSync(restoring.engine(), restoring.database(), checked, apart));
+  restoring.database().changes()->remove(listening);
+
+  EXPECT_NE(ranOn, std::this_thread::get_id()) << "the pages went in on another thread";
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told.front().size(), local::AppDatabase::allTables().size());
+  EXPECT_TRUE(repositories::waitingForRestoreSync(restoring.database()));
+  EXPECT_EQ(restoring.database().stateValue("pull_cursor"), std::nullopt);
+  restoring.database().setState("restored_from_backup", "0");
+  EXPECT_EQ(restoring.dump(), atBackup);
+  ASSERT_TRUE(items.step()) << "a statement prepared before reads the restored books";
+  EXPECT_EQ(items.integer(0), static_cast<std::int64_t>(history.itemCreates.size()));
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ TEST_F(ApiClientTest, AnswersAreReadByStatusWhateverTheirBody) {
   };
   const std::vector<Row> rows = {
       {"2xx empty", 200, "application/json; charset=utf-8", "", Json::object()},
-      {"2xx not JSON", 200, "text/plain", "fine", Json::object()},
+      {"2xx not JSON", 200, "text/plain", "fine", std::nullopt, "The server's answer is not JSON."},
       {"2xx a list", 200, "application/json; charset=utf-8", "[1,2,3]", Json::object()},
       {"204", 204, "application/json; charset=utf-8", "", Json::object()},
       {"2xx UTF-8 without a charset", 200, "application/json",

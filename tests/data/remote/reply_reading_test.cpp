@@ -67,6 +67,63 @@ TEST(ReplyReading, SuccessIsTheObjectOrEmpty) {
   }
 }
 
+// A successful status over a body that is not the JSON it claims to be is
+// refused, so that no caller takes it for an answer holding nothing.
+TEST(ReplyReading, ASuccessfulAnswerIsReadStrictly) {
+  const auto nested = [](int levels) {
+    return QByteArray("[").repeated(levels) + QByteArray("]").repeated(levels);
+  };
+  struct Row {
+    const char* label;
+    const char* contentType;
+    QByteArray body;
+    Json result;        // when read
+    std::string refusal;  // when refused
+  };
+  const std::vector<Row> rows = {
+      {"an object", "application/json; charset=utf-8", R"({"a":1})", Json{{"a", 1}}, ""},
+      {"no content type", "", R"({"a":1})", Json{{"a", 1}}, ""},
+      {"a JSON type of its own", "application/problem+json", R"({"a":1})", Json{{"a", 1}}, ""},
+      {"an empty body", "application/json", "", Json::object(), ""},
+      {"an empty body without a type", "", "", Json::object(), ""},
+      {"a list", "application/json", "[1,2]", Json::object(), ""},
+      {"Latin-1 named and sent", "application/json; charset=ISO-8859-1", "{\"n\":\"caf\xe9\"}",
+       Json{{"n", "caf\xc3\xa9"}}, ""},
+      {"UTF-16 named and sent", "application/json; charset=utf-16le", QByteArray("{\0}\0", 4), Json::object(), ""},
+      {"UTF-16 with its byte order mark", "application/json; charset=utf-16", QByteArray("\xff\xfe{\0}\0", 6),
+       Json::object(), ""},
+      {"nested to the most allowed", "application/json", "{\"a\":" + nested(maxAnswerDepth - 1) + "}",
+       Json{{"a", Json::parse(nested(maxAnswerDepth - 1).toStdString())}}, ""},
+      {"nested one level more", "application/json", "{\"a\":" + nested(maxAnswerDepth) + "}", Json(),
+       answerTooDeep},
+      {"a web page", "text/html", "<html>ok</html>", Json(), answerNotJson},
+      {"plain text", "text/plain", R"({"a":1})", Json(), answerNotJson},
+      {"not JSON", "application/json", "<html>ok</html>", Json(), answerNotJson},
+      {"broken UTF-8", "application/json", "{\"n\":\"a\xff\"}", Json(), answerNotJson},
+      {"an unknown charset", "application/json; charset=x-nothing", R"({"a":1})", Json(), answerUnknownCharset},
+      {"UTF-8 labelled UTF-32", "application/json; charset=utf-32", R"({"ab":1})", Json(), answerUndecodable},
+      {"UTF-8 labelled UTF-32, cut between units", "application/json; charset=utf-32", R"({"a":1})", Json(),
+       answerUndecodable},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    try {
+      const Json read = successAnswer(201, row.body, row.contentType);
+      EXPECT_EQ(row.refusal, "") << "read as " << read.dump();
+      EXPECT_EQ(read, row.result);
+    } catch (const core::ApiException& refused) {
+      EXPECT_EQ(refused.status(), 201);
+      EXPECT_EQ(refused.message(), row.refusal);
+    }
+  }
+}
+
+TEST(ReplyReading, DeepNestingGivesNoJson) {
+  const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  EXPECT_EQ(bodyJson(deep), std::nullopt);
+  EXPECT_EQ(failureOf(502, bodyJson(deep)).message(), "Something went wrong (502).");
+}
+
 TEST(ReplyReading, FailureCarriesMessageAndFieldErrorsAsTexts) {
   using Errors = core::ApiException::FieldErrors;
   struct Row {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "api_client_test_fixture.h"
+#include "core/uuid.h"
 
 namespace tamvio::data::remote::testing {
 namespace {
@@ -195,7 +196,14 @@ TEST_F(ApiClientTest, SharedNumbersCountPerKindAndPrefixFromTheFirstNumber) {
   EXPECT_EQ(next("sale", "INV", 100), 100);
   EXPECT_EQ(next("sale", "INV", 5), 101);
   const SharedNumber answer = run(client->nextSharedNumber(businessId, device, "quotation", "Q", 7));
-  EXPECT_EQ(answer, (SharedNumber{7, "Q", std::nullopt}));
+  EXPECT_EQ(answer.number, 7);
+  EXPECT_EQ(answer.prefix, "Q");
+  // Every number of one kind and prefix is in one series, whichever device asks.
+  ASSERT_TRUE(answer.seriesId.has_value());
+  EXPECT_TRUE(core::isCanonicalUuid(*answer.seriesId)) << *answer.seriesId;
+  EXPECT_EQ(run(client->nextSharedNumber(businessId, device, "quotation", "Q", 7)).seriesId, answer.seriesId);
+  EXPECT_NE(run(client->nextSharedNumber(businessId, device, "quotation", "QT", 7)).seriesId, answer.seriesId);
+  EXPECT_NE(run(client->nextSharedNumber(businessId, device, "sale", "Q", 7)).seriesId, answer.seriesId);
   EXPECT_EQ(apiFailureOf(client->nextSharedNumber(businessId, device, "bill", "INV", std::nullopt)).status(), 422);
 }
 

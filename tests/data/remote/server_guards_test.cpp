@@ -20,6 +20,13 @@ protected:
     ownerDevice = createBusiness(*client, businessId)["id"];
   }
 
+  // Registers the computer of `by` and lets it write, as the owner does on the devices page.
+  std::string joinWriting(ApiClient& by) {
+    const std::string device = run(by.joinBusiness(businessId, "windows device", "windows"))["device"]["id"];
+    run(client->updateDevice(businessId, ownerDevice, device, true, false));
+    return device;
+  }
+
   std::string ownerDevice;
 };
 
@@ -58,18 +65,82 @@ TEST_F(ServerGuardsTest, AnOversizedBodyIsRefusedUnreadAndTheServerGoesOn) {
   EXPECT_EQ(run(client->send("POST", "/sync/push", small, businessId, ownerDevice))["results"], Json::array());
 }
 
-TEST_F(ServerGuardsTest, ARecordNamesOnlyAPersonWhoWorksOnThePushingDevice) {
+// A computer registered anew is view only until an owner or admin lets it
+// write: signing in again as a new installation gives back no write that was
+// taken away, nor a revoked computer's.
+TEST_F(ServerGuardsTest, ANewRegistrationIsViewOnlyWhateverTheInstallation) {
+  const std::string cashierPhone = "+919812345678";
+  server->addMember(businessId, cashierPhone, "cashier");
+  const auto registered = [&](const std::string& phone, const std::string& install) {
+    auto by = clientWith({});
+    signIn(*by, phone, install);
+    Json grant = run(by->joinBusiness(businessId, "windows device", "windows"))["device"];
+    return std::make_pair(std::move(by), std::move(grant));
+  };
+  int n = 0;
+  const auto push = [&](ApiClient& by, const Json& grant) {
+    const Json op = {{"op_id", core::uuidV7()}, {"entity", "party"}, {"entity_id", "p" + std::to_string(++n)},
+                     {"op_type", "create"}, {"payload", Json::object()}, {"hlc", "0001770000000000-0000-b"}};
+    return by.push(businessId, grant["id"], {op});
+  };
+
+  auto [counter, grant] = registered(cashierPhone, "install-2");
+  EXPECT_EQ(grant["can_write"], false);
+  EXPECT_EQ(apiFailureOf(push(*counter, grant)).status(), 403);
+  run(client->updateDevice(businessId, ownerDevice, grant["id"], true, false));
+  EXPECT_EQ(run(push(*counter, grant)).at(0)["status"], "ok");
+
+  run(client->updateDevice(businessId, ownerDevice, grant["id"], false, false));
+  auto [reinstalled, again] = registered(cashierPhone, "install-3");
+  EXPECT_NE(again["id"], grant["id"]);
+  EXPECT_EQ(again["can_write"], false);
+  EXPECT_EQ(apiFailureOf(push(*reinstalled, again)).status(), 403);
+
+  run(client->updateDevice(businessId, ownerDevice, again["id"], std::nullopt, true));
+  auto [afterRevoke, third] = registered(cashierPhone, "install-4");
+  EXPECT_EQ(third["can_write"], false);
+
+  // The owner's own new computer too; the computer that made the business writes.
+  auto [ownerElsewhere, ownerGrant] = registered(ownerPhone, "install-5");
+  EXPECT_EQ(ownerGrant["can_write"], false);
+  EXPECT_EQ(run(client->devices(businessId, ownerDevice)).at(0)["can_write"], true);
+}
+
+// The request log of the in-process server keeps what tests compare, not
+// every byte a client sends; the server run on its own keeps no log.
+TEST_F(ServerGuardsTest, TheRequestLogKeepsNoLargeBody) {
+  const Json big = {{"ops", Json::array()}, {"pad", std::string(8u << 20, 'x')}};
+  run(client->send("POST", "/sync/push", big, businessId, ownerDevice));
+  apiFailureOf(clientWith({})->send("POST", "/sync/push", big, businessId, ownerDevice));  // no token
+  const std::vector<devserver::RecordedRequest> log = server->requests();
+  ASSERT_GE(log.size(), 2u);
+  for (std::size_t i = log.size() - 2; i < log.size(); ++i) {
+    EXPECT_EQ(log[i].body.size(), devserver::DevServer::recordedBodyLimit);
+    EXPECT_EQ(log[i].bodySize, big.dump().size());
+  }
+
+  devserver::DevServer::Options unrecorded;
+  unrecorded.recordRequests = false;
+  devserver::DevServer alone([this] { return core::fromMillis(now.load()); }, unrecorded);
+  alone.start();
+  ApiClient other(alone.baseUrl(), *http);
+  run(other.appVersion());
+  EXPECT_TRUE(alone.requests().empty());
+  alone.stop();
+}
+
+TEST_F(ServerGuardsTest, ARecordNamesOnlyThePersonWhoseTokenPushesIt) {
   const std::string owner = run(client->me())["user"]["id"];
   const std::string cashier = server->addMember(businessId, "+919812345678", "cashier");
   const std::string stranger = server->signIn("+919900000000", "install-9").userId;
   auto cashierClient = clientWith({});
   signIn(*cashierClient, "+919812345678", "install-2");
-  const std::string cashierDevice =
-      run(cashierClient->joinBusiness(businessId, "windows device", "windows"))["device"]["id"];
+  const std::string cashierDevice = joinWriting(*cashierClient);
 
   int n = 0;
-  const auto pushed = [&](ApiClient& by, const std::string& device, const std::optional<std::string>& userId) {
-    Json op = {{"op_id", core::uuidV7()}, {"entity", "party"}, {"entity_id", "p" + std::to_string(++n)},
+  const auto pushed = [&](ApiClient& by, const std::string& device, const std::optional<std::string>& userId,
+                          const char* entity = "party") {
+    Json op = {{"op_id", core::uuidV7()}, {"entity", entity}, {"entity_id", "p" + std::to_string(++n)},
                {"op_type", "create"}, {"payload", Json::object()}, {"hlc", "0001770000000000-0000-a"}};
     if (userId) op["user_id"] = *userId;
     const Json result = run(by.push(businessId, device, {op})).at(0);
@@ -89,6 +160,16 @@ TEST_F(ServerGuardsTest, ARecordNamesOnlyAPersonWhoWorksOnThePushingDevice) {
       {cashierClient.get(), cashierDevice, owner, "forbidden"},
   };
   for (const auto& c : cases) EXPECT_EQ(pushed(*c.by, c.device, c.userId), c.expected) << c.userId.value_or("none");
+
+  // The owner works at the cashier's counter too: the cashier's token still
+  // records nothing in the owner's name, least of all what only the owner may.
+  auto ownerAtCounter = clientWith({});
+  signIn(*ownerAtCounter, ownerPhone, "install-2");
+  EXPECT_EQ(run(ownerAtCounter->joinBusiness(businessId, "windows device", "windows"))["device"]["id"], cashierDevice);
+  for (const char* ownersAlone : {"gst_filing", "tax_rate", "business"}) {
+    EXPECT_EQ(pushed(*cashierClient, cashierDevice, owner, ownersAlone), "forbidden") << ownersAlone;
+    EXPECT_EQ(pushed(*ownerAtCounter, cashierDevice, owner, ownersAlone), "ok") << ownersAlone;
+  }
 
   // Once removed, the person's records queued on a device are refused.
   run(client->removeUser(businessId, ownerDevice, cashier));
@@ -110,7 +191,7 @@ TEST_F(ServerGuardsTest, ADocumentRecordNeedsItsPersonsRightsAndGrid) {
   const auto deviceOf = [this](const std::string& phone, const char* install) {
     auto by = clientWith({});
     signIn(*by, phone, install);
-    const std::string device = run(by->joinBusiness(businessId, "windows device", "windows"))["device"]["id"];
+    const std::string device = joinWriting(*by);
     return std::make_pair(std::move(by), device);
   };
   auto [cashierClient, cashierDevice] = deviceOf("+919812345678", "install-2");
@@ -158,7 +239,7 @@ TEST_F(ServerGuardsTest, EveryRecordNeedsTheRightsItsDeviceAsksFor) {
                                       std::pair{admin, "+919812345680"}, std::pair{accountant, "+919812345681"}}) {
     auto by = clientWith({});
     signIn(*by, phone, ("install-" + std::to_string(++install)).c_str());
-    std::string device = run(by->joinBusiness(businessId, "windows device", "windows"))["device"]["id"];
+    std::string device = joinWriting(*by);
     devices.emplace(person, std::make_pair(std::move(by), std::move(device)));
   }
 

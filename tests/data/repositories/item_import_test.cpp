@@ -104,6 +104,41 @@ TEST_F(ImportTest, AFailedChunkIsUnwrittenAndEarlierChunksStay) {
   }
 }
 
+// The same import taken one batch per call, as the import page does between
+// turns of the window's event loop.
+TEST_F(ImportTest, BatchByBatchEachCallRecordsTheNextTwoHundredRows) {
+  run("DELETE FROM items WHERE name LIKE 'P%'");
+  const auto repo = as({"items"});
+  auto rows = products(450);
+  ImportBatches batches = repo->items().startImport(ImportKind::products, rows, false);
+  rows.clear();  // the run keeps its own copy of the rows
+  EXPECT_EQ(batches.taken(), 450);
+  EXPECT_EQ(batches.done(), 0);
+  int commits = 0;
+  db().setChangeListener([&](const std::set<std::string>&) { ++commits; });
+  std::vector<std::pair<int, std::int64_t>> seen;  // rows done, rows in the file
+  while (!batches.finished()) {
+    repo->items().importBatch(batches);
+    seen.emplace_back(batches.done(), integer("SELECT count(*) FROM items WHERE name LIKE 'P%'"));
+  }
+  EXPECT_EQ(seen, (std::vector<std::pair<int, std::int64_t>>{{200, 200}, {400, 400}, {450, 450}}));
+  EXPECT_EQ(commits, 3);
+  repo->items().importBatch(batches);  // nothing left: nothing recorded
+  EXPECT_EQ(commits, 3);
+  EXPECT_EQ(batches.result(), (ImportResult{450, 0}));
+
+  // A batch that fails records none of its rows and leaves the counts as they were.
+  run("DELETE FROM items WHERE name LIKE 'P%'");
+  auto spoiled = products(450);
+  spoiled[299].values = Json{{"name", "P300"}, {"sale_price_paise", "ten"}};
+  ImportBatches again = repo->items().startImport(ImportKind::products, spoiled, false);
+  repo->items().importBatch(again);
+  EXPECT_EQ(refusalText([&] { repo->items().importBatch(again); }), "format_error");
+  EXPECT_EQ(again.done(), 200);
+  EXPECT_EQ(again.result(), (ImportResult{200, 0}));
+  EXPECT_EQ(integer("SELECT count(*) FROM items WHERE name LIKE 'P%'"), 200);
+}
+
 TEST_F(ImportTest, RefusedBeforeAnyRowIsRecorded) {
   expectRefusals({
       {"a view-only device",

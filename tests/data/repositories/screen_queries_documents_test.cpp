@@ -1,4 +1,5 @@
 // Bills, items and stock, batches and serial numbers as the screens read them.
+#include <functional>
 #include <map>
 #include <set>
 
@@ -382,6 +383,51 @@ TEST_F(ItemQueriesTest, TheListsLightReadAgreesWithTheFullItemList) {
   move({.id = "m9", .item = "shirt-m", .qty = 500});
   EXPECT_EQ(rowsRead, 1);
   EXPECT_EQ(shirtStock, 3500);
+}
+
+// Followed totals, read after each change, agree with a fresh read for every
+// item: an added movement, a variant's (its parent's figure), and an item
+// whose every movement went (nothing, not its old sum). A value handed out
+// earlier keeps its figures.
+TEST_F(ItemQueriesTest, FollowedStockTotalsAgreeWithAFreshReadAndKeepWhatWasHandedOut) {
+  const std::vector<std::string> ids{"shirt", "shirt-m", "soap", "oil"};
+  std::vector<StockTotals> delivered;
+  const Subscription stock =
+      queries.items().stockTotals().subscribe([&](const StockTotals& totals) { delivered.push_back(totals); });
+  const auto expectFresh = [&] {
+    ASSERT_FALSE(delivered.empty());
+    for (const std::string& id : ids) {
+      const auto row = firstOf(queries.items().item(id));
+      ASSERT_TRUE(row.has_value()) << id;
+      EXPECT_EQ(delivered.back().of(row->item), queries.items().stockOf({id}).of(row->item)) << id;
+    }
+  };
+  const auto dropMovements = [&](const std::string& item) {
+    sql::inTransaction(db.connection(), [&] {
+      db.connection().exec("DELETE FROM stock_movements WHERE item_id = '" + item + "'");
+      db.connection().markChanged("stock_movements");
+    });
+  };
+  struct Step {
+    std::string label;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps{
+      {"a movement added", [&] { move({.id = "n1", .item = "soap", .qty = 250}); }},
+      {"a variant's movement", [&] { move({.id = "n2", .item = "shirt-m", .qty = -500}); }},
+      {"every movement of an item gone", [&] { dropMovements("soap"); }},
+      {"a movement after that", [&] { move({.id = "n3", .item = "oil", .qty = 10}); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label);
+    step.change();
+    expectFresh();
+  }
+  const auto soap = firstOf(queries.items().item("soap"));
+  const auto shirt = firstOf(queries.items().item("shirt"));
+  EXPECT_EQ(delivered.back().of(soap->item), 0);
+  EXPECT_EQ(delivered.front().of(soap->item), 5000);
+  EXPECT_EQ(delivered.front().of(shirt->item), 3000);
 }
 
 TEST(ItemStockRule, RunningLow) {

@@ -54,6 +54,9 @@ DeviceLogin DirectServer::join(const std::string& businessId, const std::string&
   }
   const devserver::Caller person = accounts_.openSession(accounts_.userForPhone(phone, std::nullopt), installId);
   const Json grant = businesses_.join(person, businessId, Json{{"device_name", "windows device"}, {"platform", "windows"}});
+  // A computer joins view only; the owner lets this one write.
+  businesses_.updateDevice(devserver::BusinessCaller{{}, businessId, {}, "owner", true}, grant["id"],
+                           Json{{"can_write", true}});
   return DeviceLogin{person, grant["id"], grant["series_code"]};
 }
 

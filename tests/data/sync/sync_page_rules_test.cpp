@@ -183,6 +183,44 @@ TEST(SyncClock, AStampNoClockCanFollowLeavesOwnChangesPossible) {
   EXPECT_EQ(rig.state("highest_stamp"), own);
 }
 
+// The range's last day is kept for the changes made after a pulled stamp
+// near its start: every own change saves, also after a restart, whatever
+// counter the pulled stamp carried.
+TEST(SyncClock, OwnChangesSaveAfterAPullAtTheLastStampAClockCanFollow) {
+  for (const std::int64_t counter : {std::int64_t{5}, core::Hlc::maxCounter}) {
+    SCOPED_TRACE(counter);
+    PageRig rig;
+    local::SyncOp pulled = local::SyncOp::fromJson(partyOp(1));
+    pulled.hlc = core::Hlc::stampText(core::Hlc::lastFollowableMillis, counter, "b");
+    rig.pullPages({page({pulled}, 1)});
+    ASSERT_EQ(rig.count("SELECT count(*) FROM parties"), 1);
+
+    auto ownChange = [&rig](core::Hlc& clock, int n) {
+      const std::string id = "party-own-" + std::to_string(n);
+      rig.store.record(local::SyncOp{"op-own-" + std::to_string(n), "party", id, "create",
+                                     Json{{"name", "Own " + std::to_string(n)}, {"type", "customer"}}, clock.next(),
+                                     std::string("user-1")});
+    };
+    // More changes than the pulled millisecond's counter has left.
+    for (int n = 0; n < 20'000; ++n) ownChange(*rig.clock, n);
+    EXPECT_EQ(rig.count("SELECT count(*) FROM parties WHERE id LIKE 'party-own-%'"), 20'000);
+    const std::string lastOwn = rig.state("highest_stamp");
+    EXPECT_GT(lastOwn, pulled.hlc);
+    EXPECT_FALSE(core::Hlc::canFollow(lastOwn));  // in the last day
+
+    // A later pull of an ordinary stamp leaves the own mark where it is.
+    rig.pullPages({page({local::SyncOp::fromJson(partyOp(2))}, 2)});
+    EXPECT_EQ(rig.state("highest_stamp"), lastOwn);
+
+    // After a restart the clock resumes from the kept own stamp.
+    auto restarted = std::make_shared<core::Hlc>("a", core::fixedClock(core::fromMillis(1000)));
+    SyncEngine engine(rig.database, rig.server, "biz-1", "dev-1", true, restarted, SyncHooks{rig.timers, {}});
+    ownChange(*restarted, 20'000);
+    EXPECT_GT(rig.state("highest_stamp"), lastOwn);
+    EXPECT_EQ(rig.count("SELECT count(*) FROM parties WHERE id = 'party-own-20000'"), 1);
+  }
+}
+
 TEST(SyncServer, PushedStampsFarAheadOfTheServersClockAreRefused) {
   DirectServer server;
   const std::string business = core::DeterministicId::uuid5("test:business");

@@ -114,24 +114,47 @@ TEST(PrintSetup, KeepsTheMembersItDoesNotKnowThroughEveryChange) {
   }
 }
 
-TEST(PrintSetup, RaisesOnlyWhereAWrongTypeIsRead) {
-  const std::vector<const char*> faults{
-      R"({"regular":{"top_space_mm":"12"}})", R"({"regular":{"top_space_mm":1.5}})",
-      R"({"regular":{"top_note":5}})",       R"({"thermal":{"bold":"yes"}})",
-      R"({"thermal":{"extra_lines":true}})", R"({"columns":[3]})",
-      R"({"copies":["ORIGINAL"]})",          R"({"copies":[{"label":1}]})",
-      R"({"copies":[{"on":"true"}]})",       R"({"columns":[{"key":"qty","on":1}]})",
+// The text is shared with other computers and versions: a value of another
+// type reads as its default, the rest of the setup as stored, and only text
+// that is not JSON raises.
+TEST(PrintSetup, AWrongTypeReadsAsItsDefault) {
+  struct Case {
+    const char* stored;
+    std::function<bool(const PrintSetup&)> holds;
   };
-  for (const char* text : faults) {
-    SCOPED_TRACE(text);
-    EXPECT_THROW(PrintSetup::parse(text), nlohmann::json::type_error);
+  const std::vector<Case> cases{
+      {R"({"regular":{"top_space_mm":"12","design":"bold"}})",
+       [](const PrintSetup& s) { return s.regular.topSpaceMm == 0 && s.regular.design == RegularDesign::bold; }},
+      {R"({"regular":{"top_space_mm":1.5}})", [](const PrintSetup& s) { return s.regular.topSpaceMm == 0; }},
+      {R"({"regular":{"top_note":5}})", [](const PrintSetup& s) { return !s.regular.topNote; }},
+      {R"({"thermal":{"bold":"yes","extra_lines":2}})",
+       [](const PrintSetup& s) { return s.thermal.bold && s.thermal.extraLines == 2; }},
+      {R"({"thermal":{"extra_lines":true}})", [](const PrintSetup& s) { return s.thermal.extraLines == 0; }},
+      {R"({"columns":[3,{"key":"qty","on":false}]})",
+       [](const PrintSetup& s) { return s.columns && s.columns->size() == 1 && !s.columns->front().on; }},
+      {R"({"columns":[{"key":"qty","on":1}]})",
+       [](const PrintSetup& s) { return s.columns && s.columns->size() == 1 && s.columns->front().on; }},
+      {R"({"copies":["ORIGINAL",{"label":"SHOP","on":true}]})",
+       [](const PrintSetup& s) { return s.copies && s.copies->size() == 1 && s.copies->front().label == "SHOP"; }},
+      {R"({"copies":[{"label":1,"on":"true"}]})",
+       [](const PrintSetup& s) { return s.copies && s.copies->front().label.empty() && !s.copies->front().on; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    const PrintSetup setup = PrintSetup::parse(c.stored);
+    EXPECT_TRUE(c.holds(setup));
+    EXPECT_NO_THROW(PrintSetup::parse(setup.toJson().dump()));
   }
   EXPECT_THROW(PrintSetup::parse("{regular"), nlohmann::json::parse_error);
-  // A switch of the wrong type is kept and only raises when it is read.
-  const PrintSetup setup = PrintSetup::parse(R"({"regular":{"show":{"logo":"no"}}})");
-  EXPECT_THROW(PrintShow::on("logo", setup.regular.show, setup.regular.design, false, ThermalDesign::standard, false),
-               nlohmann::json::type_error);
-  EXPECT_TRUE(PrintShow::on("phone", setup.regular.show, setup.regular.design, false, ThermalDesign::standard, false));
+  // A switch of the wrong type is kept as stored and reads as the design's default.
+  const PrintSetup setup = PrintSetup::parse(R"({"regular":{"show":{"logo":"no","decimals":"yes","phone":false}}})");
+  const auto on = [&](std::string_view key) {
+    return PrintShow::on(key, setup.regular.show, setup.regular.design, false, ThermalDesign::standard, false);
+  };
+  EXPECT_EQ(on("logo"), PrintShow::defaultFor("logo", setup.regular.design, ThermalDesign::standard, false));
+  EXPECT_EQ(on("decimals"), PrintShow::defaultFor("decimals", setup.regular.design, ThermalDesign::standard, false));
+  EXPECT_FALSE(on("phone"));
+  EXPECT_EQ(setup.toJson()["regular"]["show"]["logo"], "no");
 }
 
 TEST(PrintSetup, CopiesWithChanges) {

@@ -55,11 +55,11 @@ TEST(TableColumn, ReadsAndWritesStoredEntries) {
   }
 }
 
-TEST(TableColumn, RaisesOnWrongTypesOfOnAndLabel) {
-  EXPECT_THROW(TableColumn::fromJson(core::JsonObject::parse(R"({"key":"qty","on":"yes"})")),
-               nlohmann::json::type_error);
-  EXPECT_THROW(TableColumn::fromJson(core::JsonObject::parse(R"({"key":"qty","label":5})")),
-               nlohmann::json::type_error);
+TEST(TableColumn, WrongTypesOfOnAndLabelReadAsTheirDefaults) {
+  EXPECT_EQ(TableColumn::fromJson(core::JsonObject::parse(R"({"key":"qty","on":"yes"})")),
+            (TableColumn{"qty", true, std::nullopt}));
+  EXPECT_EQ(TableColumn::fromJson(core::JsonObject::parse(R"({"key":"qty","on":false,"label":5})")),
+            (TableColumn{"qty", false, std::nullopt}));
 }
 
 TEST(TableColumn, CopiesWithChanges) {
@@ -147,8 +147,9 @@ TEST(TableColumns, ResolvesDefaultsFromSwitchesAndItemSettings) {
     EXPECT_EQ(keysOf(TableColumns::resolve(std::nullopt, switches(row.switches), items)), row.keys);
     EXPECT_EQ(keysOf(TableColumns::resolve(std::vector<TableColumn>{}, switches(row.switches), items)), row.keys);
   }
-  EXPECT_THROW(TableColumns::resolve(std::nullopt, switches(R"({"sno":"off"})"), ProductSettings()),
-               nlohmann::json::type_error);
+  // a switch stored as anything but a bool reads as not stored
+  EXPECT_EQ(keysOf(TableColumns::resolve(std::nullopt, switches(R"({"sno":"off"})"), ProductSettings())),
+            keysOf(TableColumns::resolve(std::nullopt, switches("{}"), ProductSettings())));
 }
 
 TEST(TableColumns, DecidesWhatShowsAndWhatIsLocked) {
@@ -198,9 +199,10 @@ TEST(TableColumns, ReadsFieldNames) {
   EXPECT_EQ(TableColumns::fieldNamesOf(R"([{"name":" Size "},{"name":"  "},{},{"name":null}])"),
             (std::vector<std::optional<std::string>>{"Size", std::nullopt, std::nullopt, std::nullopt}));
   EXPECT_THROW(TableColumns::fieldNamesOf("[{"), nlohmann::json::parse_error);
-  EXPECT_THROW(TableColumns::fieldNamesOf(R"({"name":"Size"})"), nlohmann::json::type_error);
-  EXPECT_THROW(TableColumns::fieldNamesOf(R"(["Size"])"), nlohmann::json::type_error);
-  EXPECT_THROW(TableColumns::fieldNamesOf(R"([{"name":1}])"), nlohmann::json::type_error);
+  // other shapes: no names, or a slot without a name
+  EXPECT_TRUE(TableColumns::fieldNamesOf(R"({"name":"Size"})").empty());
+  EXPECT_EQ(TableColumns::fieldNamesOf(R"(["Size",{"name":1},{"name":"Shelf"}])"),
+            (std::vector<std::optional<std::string>>{std::nullopt, std::nullopt, "Shelf"}));
 }
 
 TEST(TableColumns, GroupsPairsThatStandTogether) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tamvio::domain::products {
 namespace {
 
@@ -80,39 +82,46 @@ TEST(ProductSettings, StoredTextsReadAndWriteBack) {
   }
 }
 
-TEST(ProductSettings, WrongShapesThrow) {
-  struct Row { const char* label; const char* fields; const char* switches; const char* units; const char* conversions; };
-  using TypeError = nlohmann::json::type_error;
-  using ParseError = nlohmann::json::parse_error;
-  const std::vector<Row> typeErrors{
-      {"fields not an array", R"({"name":"a"})", nullptr, nullptr, nullptr},
-      {"fields text null", "null", nullptr, nullptr, nullptr},
-      {"field not an object", R"(["a"])", nullptr, nullptr, nullptr},
-      {"field name a number", R"([{"name":5}])", nullptr, nullptr, nullptr},
-      {"unit without short", nullptr, nullptr, R"([{"name":"Bag"}])", nullptr},
-      {"unit short null", nullptr, nullptr, R"([{"name":"Bag","short":null}])", nullptr},
-      {"rule size as text", nullptr, nullptr, nullptr, R"([{"unit":"a","stock_unit":"b","size_milli":"5"}])"},
-      {"rule size fractional", nullptr, nullptr, nullptr, R"([{"unit":"a","stock_unit":"b","size_milli":1.5}])"},
-      {"rule size past 64 bits", nullptr, nullptr, nullptr,
-       R"([{"unit":"a","stock_unit":"b","size_milli":18446744073709551615}])"},
-      {"rule without stock unit", nullptr, nullptr, nullptr, R"([{"unit":"a","size_milli":5}])"},
+// The columns are shared with other computers and versions: a value of
+// another shape is passed over (a field keeps its slot), never thrown.
+TEST(ProductSettings, WrongShapesArePassedOver) {
+  struct Row { const char* label; const char* fields; const char* units; const char* conversions;
+               std::size_t slotsNamed; std::size_t units_; std::size_t rules; };
+  const std::vector<Row> rows{
+      {"fields not an array", R"({"name":"a"})", nullptr, nullptr, 0, 0, 0},
+      {"fields text null", "null", nullptr, nullptr, 0, 0, 0},
+      {"field not an object", R"(["a",{"name":"Size"}])", nullptr, nullptr, 1, 0, 0},
+      {"field name a number", R"([{"name":5},{"name":"Shelf"}])", nullptr, nullptr, 1, 0, 0},
+      {"unit without short", nullptr, R"([{"name":"Bag"},{"name":"Box","short":"bx"}])", nullptr, 0, 1, 0},
+      {"unit short null", nullptr, R"([{"name":"Bag","short":null}])", nullptr, 0, 0, 0},
+      {"rule size as text", nullptr, nullptr, R"([{"unit":"a","stock_unit":"b","size_milli":"5"}])", 0, 0, 0},
+      {"rule size fractional", nullptr, nullptr, R"([{"unit":"a","stock_unit":"b","size_milli":1.5}])", 0, 0, 0},
+      {"rule size past 64 bits", nullptr, nullptr,
+       R"([{"unit":"a","stock_unit":"b","size_milli":18446744073709551615}])", 0, 0, 0},
+      {"rule without stock unit", nullptr, nullptr,
+       R"([{"unit":"a","size_milli":5},{"unit":"a","stock_unit":"b","size_milli":5}])", 0, 0, 1},
   };
   const auto opt = [](const char* t) { return t ? std::optional<std::string_view>(t) : std::nullopt; };
-  for (const Row& r : typeErrors) {
+  for (const Row& r : rows) {
     SCOPED_TRACE(r.label);
-    EXPECT_THROW(ProductSettings::fromJson(opt(r.fields), opt(r.switches), opt(r.units), opt(r.conversions)),
-                 TypeError);
+    const ProductSettings s = ProductSettings::fromJson(opt(r.fields), std::nullopt, opt(r.units), opt(r.conversions));
+    const auto slots = s.allSlots();
+    EXPECT_EQ(std::count_if(slots.begin(), slots.end(), [](const CustomField& f) { return !f.name.empty(); }),
+              static_cast<std::ptrdiff_t>(r.slotsNamed));
+    EXPECT_EQ(s.units().size(), r.units_);
+    EXPECT_EQ(s.conversions().size(), r.rules);
   }
+  using ParseError = nlohmann::json::parse_error;
   EXPECT_THROW(ProductSettings::fromJson("", std::nullopt), ParseError);  // array texts: empty is not JSON
   EXPECT_THROW(ProductSettings::fromJson(std::nullopt, "{on"), ParseError);
   EXPECT_THROW(ProductSettings::fromJson(std::nullopt, std::nullopt, "[", std::nullopt), ParseError);
 
-  // A switch that is not a boolean throws only when read, and on saving.
+  // A switch that is not a bool reads as off and is left out on saving.
   const ProductSettings s = ProductSettings::fromJson(std::nullopt, R"({"mrp":1,"batches":null,"serials":true})");
   EXPECT_TRUE(s.on("serials"));
-  EXPECT_THROW(s.on("mrp"), TypeError);
-  EXPECT_THROW(s.on("batches"), TypeError);
-  EXPECT_THROW(ProductSettings::switchesJson(s.switches()), TypeError);
+  EXPECT_FALSE(s.on("mrp"));
+  EXPECT_FALSE(s.on("batches"));
+  EXPECT_EQ(ProductSettings::switchesJson(s.switches()), (core::JsonObject{{"serials", true}}));
 }
 
 TEST(ProductSettings, ActiveFieldsNeedTheSwitchAndAName) {

@@ -26,7 +26,7 @@ TEST(GridOfEntry, AMissingMapGivesTheRolesStandardTicksAndOnlyTheOwnerEverything
        true, true},
       {"billing without a map", R"({"role": "billing", "permissions": null})", true, false, false},
       {"cashier without a map", R"({"role": "cashier"})", true, false, false},
-      {"stock keeper without a map", R"({"role": "stock_keeper"})", false, true, false},
+      {"stock keeper without a map", R"({"role": "stock_keeper"})", false, false, false},
       {"accountant without a map", R"({"role": "accountant"})", false, false, true},
       {"secondary admin without a map", R"({"role": "secondary_admin"})", true, true, true},
       {"custom role without a map", R"({"role": "staff"})", false, false, false},
@@ -41,6 +41,27 @@ TEST(GridOfEntry, AMissingMapGivesTheRolesStandardTicksAndOnlyTheOwnerEverything
     EXPECT_EQ(grid.can("sale_invoice", "create"), row.createSale);
     EXPECT_EQ(grid.can("stock", "delete"), row.deleteStock);
     EXPECT_EQ(grid.can("reports", "view"), row.viewReports);
+  }
+}
+
+// A document is governed by every row of its kind (a sale by the sale bills'
+// row and the counter's), so the standard ticks of a role below the admins
+// cancel and delete nothing through any of them, nor delete any record.
+TEST(StandardPermissions, NoRoleBelowTheAdminsCancelsOrDeletesUntilTheOwnerTicksIt) {
+  const std::pair<const char*, bool> roles[] = {{"owner", true},       {"secondary_admin", true},
+                                                {"billing", false},    {"cashier", false},
+                                                {"accountant", false}, {"stock_keeper", false},
+                                                {"field_salesman", false}, {"staff", false}};
+  for (const auto& [role, admin] : roles) {
+    SCOPED_TRACE(role);
+    UserGrid grid;
+    grid.permissions = standardPermissions(role);
+    for (const char* kind : {"sale", "purchase", "sale_order", "quotation", "credit_note", "debit_note"}) {
+      SCOPED_TRACE(kind);
+      EXPECT_EQ(grid.canAny(UserGrid::documentRows(kind), "cancel"), admin);
+      EXPECT_EQ(grid.canAny(UserGrid::documentRows(kind), "delete"), admin);
+    }
+    for (std::string_view row : UserGrid::rowNames) EXPECT_EQ(grid.can(row, "delete"), admin) << row;
   }
 }
 

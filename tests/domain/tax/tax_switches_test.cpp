@@ -37,11 +37,11 @@ TEST(TaxSwitches, StoredTextsToSwitches) {
   EXPECT_FALSE(TaxSwitches::of("composition", R"({"place_of_supply":true})").placeOfSupply());
 }
 
-TEST(TaxSwitches, NonBooleanThrowsOnlyWhenItsSwitchIsRead) {
+TEST(TaxSwitches, NonBooleanReadsAsNotStored) {
   const TaxSwitches s = TaxSwitches::of("composition", R"({"tds":1,"tcs":null,"hsn":"yes"})");
-  EXPECT_THROW(s.tds(), nlohmann::json::type_error);
-  EXPECT_THROW(s.tcs(), nlohmann::json::type_error);
-  EXPECT_THROW(s.hsn(), nlohmann::json::type_error);
+  EXPECT_FALSE(s.tds());
+  EXPECT_FALSE(s.tcs());
+  EXPECT_TRUE(s.hsn());
   EXPECT_FALSE(s.placeOfSupply());
   // A regular firm never reads "hsn".
   EXPECT_TRUE(TaxSwitches::of("regular", R"({"hsn":"yes"})").hsn());

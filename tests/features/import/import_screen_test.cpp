@@ -3,6 +3,8 @@
 // progress told, and the files that cannot be read told apart.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -34,7 +36,27 @@ protected:
     file.close();
     services.openFileAnswer = path;
     QTest::mouseClick(find<QPushButton>("import-choose"), Qt::LeftButton);
+    readIn();
+  }
+  // The sheet is read off the window's thread: the choose button is back once it is in.
+  void readIn() {
+    ASSERT_TRUE(until([this] {
+      auto* choose = find<QPushButton>("import-choose");
+      return choose != nullptr && choose->isEnabled();
+    }));
     letItSettle();
+  }
+  // The batches go one turn of the event loop apart: done once the done view shows.
+  void imported() {
+    ASSERT_TRUE(until([this] { return find<QWidget>("import-done-view") != nullptr; }));
+    letItSettle();
+  }
+  static bool until(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20000); }
+  std::int64_t itemsNamed(const char* like) {
+    auto count = graph->database()->connection().cached(
+        "test.imported", [] { return "SELECT count(*) FROM items WHERE name LIKE ?1"; });
+    count->bind(1, data::sql::SqlValue(std::string(like)));
+    return count->step() ? count->integer(0) : -1;
   }
   std::string text(const char* name) const {
     auto* label = find<QLabel>(name);
@@ -59,19 +81,49 @@ TEST_F(ImportPage, FourHundredFiftyRowsGoInBatchesOfTwoHundred) {
   std::vector<int> told;
   QObject::connect(screen(), &import::ImportScreen::importProgressed, [&told](int done) { told.push_back(done); });
   QTest::mouseClick(go, Qt::LeftButton);
-  letItSettle();
+  imported();
   EXPECT_EQ(told, (std::vector<int>{200, 400, 450}));
   EXPECT_EQ(text("import-done"), "450 added, 0 updated");
-  auto count = graph->database()->connection().cached(
-      "test.imported", [] { return "SELECT count(*) FROM items WHERE name LIKE 'Imported product %'"; });
-  ASSERT_TRUE(count->step());
-  EXPECT_EQ(count->integer(0), 450);
+  EXPECT_EQ(itemsNamed("Imported product %"), 450);
 
   // Another file: back to the start, the switches as they were.
   QTest::mouseClick(find<QPushButton>("import-another"), Qt::LeftButton);
   letItSettle();
   EXPECT_NE(find<QPushButton>("import-choose"), nullptr);
   EXPECT_EQ(find<QWidget>("import-review"), nullptr);
+}
+
+// Stop is heard between batches: the batch under way is recorded whole, the
+// rest is not, and the page says so; the same sheet again finds those rows there.
+TEST_F(ImportPage, StopLeavesWholeBatchesAndSaysWhatWasSaved) {
+  show(900, "/import/products");
+  std::string sheet = "Name,Sale price\n";
+  for (int i = 1; i <= 450; ++i) sheet += "Stopped product " + std::to_string(i) + ",20\n";
+  pick("products.csv", sheet);
+  std::vector<std::string> working;
+  const auto stopping = QObject::connect(screen(), &import::ImportScreen::importProgressed, [&](int done) {
+    working.push_back(text("import-working"));
+    if (done != 200) return;
+    auto* stop = find<QPushButton>("import-stop");
+    ASSERT_NE(stop, nullptr);
+    QTest::mouseClick(stop, Qt::LeftButton);
+    EXPECT_FALSE(stop->isEnabled());  // asked once
+  });
+  QTest::mouseClick(find<QPushButton>("import-go"), Qt::LeftButton);
+  imported();
+  EXPECT_EQ(working, (std::vector<std::string>{"Importing 200 of 450…"}));
+  EXPECT_EQ(text("import-done"), "Stopped: 200 added, 0 updated. The other rows were not imported.");
+  EXPECT_EQ(itemsNamed("Stopped product %"), 200);
+  QObject::disconnect(stopping);
+
+  QTest::mouseClick(find<QPushButton>("import-another"), Qt::LeftButton);
+  letItSettle();
+  pick("products.csv", sheet);
+  EXPECT_EQ(text("import-counts"), "250 ready · 0 with problems · 200 already there");
+  QTest::mouseClick(find<QPushButton>("import-go"), Qt::LeftButton);
+  imported();
+  EXPECT_EQ(text("import-done"), "250 added, 0 updated");
+  EXPECT_EQ(itemsNamed("Stopped product %"), 450);
 }
 
 TEST_F(ImportPage, AColumnGivenAFieldTakenByAnotherClearsTheOther) {
@@ -147,14 +199,14 @@ TEST_F(ImportPage, KeyboardAloneReadsAChoosesAColumnAndImports) {
   services.openFileAnswer = path;
   ASSERT_TRUE(tabTo(root->findChild<QWidget*>("import-screen"), "import-choose"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-  letItSettle();
+  readIn();
   ASSERT_TRUE(tabTo(root->findChild<QWidget*>("import-screen"), "import-update-existing"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   letItSettle();
   EXPECT_TRUE(screen()->state().updateExisting);
   ASSERT_TRUE(tabTo(root->findChild<QWidget*>("import-screen"), "import-go"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-  letItSettle();
+  imported();
   EXPECT_EQ(text("import-done"), "1 added, 0 updated");
   ASSERT_TRUE(tabTo(root->findChild<QWidget*>("import-screen"), "import-another"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -17,6 +18,7 @@
 #include "ui/message_bar.h"
 #include "../common/pickers/picker_rig.h"
 #include "../english_texts.h"
+#include "stock_places.h"
 
 namespace tamvio::features::items {
 namespace {
@@ -129,6 +131,57 @@ TEST_F(AdjustStockTest, RemovingMoreSerialNumbersThanPiecesIsRefused) {
 }
 
 using tamvio::features::testing::english;
+
+// Where the change goes follows the bill page: no choice with one stock, else
+// the godowns in use, starting on this computer's counter godown.
+TEST_F(AdjustStockTest, TheGodownChoiceFollowsTheSwitchAndStartsOnTheCounterGodown) {
+  const auto places = stockplaces::StockPlaces::make(*graph);
+  data::repositories::NewItem rope;
+  rope.name = "Jute rope";
+  rope.trackStock = true;
+  const std::string id = books().items().addItem(rope);
+  std::vector<std::optional<std::string>> expected;
+  for (const auto& c : stockplaces::placeCases()) {
+    SCOPED_TRACE(c.what);
+    stockplaces::arrange(*graph, places, c);
+    QDialog* dialog = start(id, "pcs");
+    ASSERT_NE(dialog, nullptr);
+    auto* godown = part<QComboBox>(dialog, "adjust-godown");
+    ASSERT_NE(godown, nullptr);
+    EXPECT_EQ(godown->isVisibleTo(dialog), !c.offered.empty());
+    if (!c.offered.empty()) {
+      std::vector<std::string> entries;
+      for (int i = 0; i < godown->count(); ++i) entries.push_back(godown->itemText(i).toStdString());
+      EXPECT_EQ(entries, c.offered);
+      EXPECT_EQ(godown->currentText().toStdString(), c.shown);
+    }
+    type(dialog, "adjust-qty", "2");
+    part<QPushButton>(dialog, "adjust-save")->click();
+    runUntil([this] { return outcome.done; });
+    expected.push_back(stockplaces::idOf(places, c.recorded));
+    EXPECT_EQ(stockplaces::movedInto(*graph, id), expected);
+  }
+}
+
+// A place picked by keys is the one recorded, away from the counter godown.
+TEST_F(AdjustStockTest, AGodownPickedByKeysTakesTheChange) {
+  const auto places = stockplaces::StockPlaces::make(*graph);
+  stockplaces::arrange(*graph, places, stockplaces::placeCases().at(1));
+  data::repositories::NewItem rope;
+  rope.name = "Jute rope";
+  rope.trackStock = true;
+  const std::string id = books().items().addItem(rope);
+  QDialog* dialog = start(id, "pcs");
+  ASSERT_NE(dialog, nullptr);
+  type(dialog, "adjust-qty", "3");
+  auto* godown = part<QComboBox>(dialog, "adjust-godown");
+  godown->setFocus();
+  QTest::keyClick(godown, Qt::Key_Down);  // from the back room to the van
+  EXPECT_EQ(godown->currentText(), "Delivery van");
+  part<QPushButton>(dialog, "adjust-save")->click();
+  runUntil([this] { return outcome.done; });
+  EXPECT_EQ(stockplaces::movedInto(*graph, id), (std::vector<std::optional<std::string>>{places.van}));
+}
 
 TEST(AdjustStockRules, QuantitiesAreReadOrRefusedWithTheirMessage) {
   const l10n::ItemsTestsTexts& texts = english();

@@ -106,6 +106,16 @@ TEST_F(ItemFormModelTest, AnUntouchedPriceKeepsItsStoredAmountUnderAnyLevel) {
   EXPECT_EQ(salePriceOf(values), 27);
 }
 
+TEST_F(ItemFormModelTest, AnEditWithoutTheStoredItemSendsWhatTheFormHolds) {
+  data::local::Item item = storedItem();
+  ItemFormValues values = valuesOf(item, ItemFormValues{});
+  values.name = "Cable 3m";
+  ItemFormFacts facts = editFacts(item);
+  facts.loaded.reset();
+  const Json changes = itemChangesOf(values, facts);
+  EXPECT_EQ(changes.value("name", ""), "Cable 3m") << changes.dump();
+}
+
 TEST_F(ItemFormModelTest, SalePriceWorkedOutFromMrp) {
   struct Case {
     const char* mrp;
@@ -389,6 +399,42 @@ TEST_F(ItemFormModelTest, FieldRules) {
     const auto found = problems.find(c.field);
     EXPECT_EQ(found == problems.end() ? std::nullopt : std::optional<std::string>(found->second), c.message)
         << c.field;
+  }
+}
+
+// Each price typed per piece of a box of 10 is stored per box: one that
+// fits as typed but not ten times over is refused, never saved as nothing.
+TEST_F(ItemFormModelTest, APriceTooLargeOnceStoredPerBoxIsRefused) {
+  struct Case {
+    const char* field;
+    PriceKind kind;
+    std::string ItemFormValues::*text;
+  };
+  const Case cases[] = {
+      {"item-sale-price", PriceKind::sale, &ItemFormValues::salePrice},
+      {"item-mrp", PriceKind::mrp, &ItemFormValues::mrp},
+      {"item-wholesale-price", PriceKind::wholesale, &ItemFormValues::wholesalePrice},
+      {"item-purchase-price", PriceKind::purchase, &ItemFormValues::purchasePrice},
+  };
+  ItemFormFacts facts;
+  facts.settings = switchedOn(R"({"mrp": true, "wholesale": true, "purchase_price": true})");
+  facts.seesCost = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    ItemFormValues values;
+    values.name = "Pen";
+    values.salePrice = "10";
+    values.units = boxOf10;
+    values.levels.at(static_cast<std::size_t>(c.kind)) = 1;  // per piece
+    values.*c.text = "999999999999";
+    FieldProblems problems = checkFields(*texts, values, facts);
+    ASSERT_TRUE(problems.contains(c.field));
+    EXPECT_EQ(problems.at(c.field), l10n::ItemsTestsTexts::of(*texts).priceTooLarge());
+
+    values.*c.text = "99999999999";  // ten times this still fits
+    problems = checkFields(*texts, values, facts);
+    EXPECT_FALSE(problems.contains(c.field));
+    EXPECT_EQ(typedBase(values, c.kind), 99999999999000LL);
   }
 }
 

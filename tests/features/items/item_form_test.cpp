@@ -28,6 +28,7 @@
 #include "data/repositories/item_stock.h"
 #include "data/repositories/queries.h"
 #include "../common/pickers/picker_rig.h"
+#include "stock_places.h"
 
 namespace tamvio::features::items {
 namespace {
@@ -220,6 +221,53 @@ TEST_F(ItemFormTest, ASalePriceAboveTheMrpIsWarnedAndStillSaved) {
   EXPECT_EQ(read(*saved).item.salePricePaise, 10050);
 }
 
+// The grid's sale-price view hides prices in lists, not from the person
+// pricing a product: whatever they type is what is saved.
+TEST_F(ItemFormTest, AUserWhoseGridHidesSalePricesStillPricesTheProduct) {
+  switchOn({{"mrp", true}, {"wholesale", true}});
+  auto grid = std::make_shared<domain::rights::UserGrid>();
+  grid->permissions = domain::rights::Permissions{{"items", {"full"}}, {"stock", {"full"}}};
+  books();
+  signInAs({"items", "stock"}, grid);
+  settle();
+  open();
+  ASSERT_TRUE(shows("item-sale-price"));
+  ASSERT_TRUE(shows("item-mrp"));
+  ASSERT_TRUE(shows("item-wholesale-price"));
+  type("item-name", "Notebook");
+  type("item-sale-price", "45");
+  type("item-mrp", "50");
+  type("item-wholesale-price", "40");
+  click("item-save");
+  ASSERT_TRUE(saved.has_value());
+  const auto item = read(*saved).item;
+  EXPECT_EQ(item.salePricePaise, 4500);
+  EXPECT_EQ(item.mrpPaise, 5000);
+  EXPECT_EQ(item.wholesalePricePaise, 4000);
+}
+
+// Per piece of a box of 10 the price is stored ten times over: one that
+// does not fit is shown under the field, and the stored price stays.
+TEST_F(ItemFormTest, APerPiecePriceTooLargeForTheBoxIsShownNotSavedAsNothing) {
+  data::repositories::NewItem made;
+  made.name = "Chalk";
+  made.salePricePaise = 42000;
+  made.extra = Json{{"base_unit", "box"}, {"base_size_milli", 10000}};
+  const std::string id = books().items().addItem(made);
+  open(id);
+  auto* level = find<QComboBox>("item-level-sale");
+  ASSERT_TRUE(level->isVisibleTo(form));
+  level->setCurrentIndex(1);
+  emit level->activated(1);
+  type("item-sale-price", "999999999999");
+  click("item-save");
+  EXPECT_EQ(error("item-sale-price").toStdString(), l10n::ItemsTestsTexts::of(*texts).priceTooLarge());
+  EXPECT_EQ(savedTimes, 0);
+  EXPECT_FALSE(form->saving());
+  EXPECT_EQ(read(id).item.salePricePaise, 42000);
+  EXPECT_EQ(lastUpdateOf(id), Json());
+}
+
 TEST_F(ItemFormTest, AnIdWithNoItemShowsNotFoundAndNoSave) {
   open("0190a1b2-0000-7000-8000-00000000dead");
   EXPECT_TRUE(shows("item-not-found"));
@@ -281,6 +329,58 @@ TEST_F(ItemFormTest, AnUnreadableOpeningQuantityKeepsTheFormOpen) {
   click("item-save");
   ASSERT_TRUE(saved.has_value());
   EXPECT_EQ(read(*saved).stockMilli, 2500);
+}
+
+// The opening stock goes where the bill page's sales come from: no choice
+// with one stock, else the godowns in use, starting on the counter godown.
+TEST_F(ItemFormTest, TheOpeningGodownFollowsTheSwitchAndStartsOnTheCounterGodown) {
+  const auto places = stockplaces::StockPlaces::make(*graph);
+  int made = 0;
+  for (const auto& c : stockplaces::placeCases()) {
+    SCOPED_TRACE(c.what);
+    stockplaces::arrange(*graph, places, c);
+    open();
+    EXPECT_EQ(shows("item-opening-godown"), !c.offered.empty());
+    auto* godown = find<QComboBox>("item-opening-godown");
+    if (!c.offered.empty()) {
+      std::vector<std::string> entries;
+      for (int i = 0; i < godown->count(); ++i) entries.push_back(godown->itemText(i).toStdString());
+      EXPECT_EQ(entries, c.offered);
+      EXPECT_EQ(godown->currentText().toStdString(), c.shown);
+    }
+    type("item-name", QString("Rope %1").arg(++made));
+    type("item-sale-price", "15");
+    type("item-opening-stock", "4");
+    click("item-save");
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(stockplaces::movedInto(*graph, *saved),
+              (std::vector<std::optional<std::string>>{stockplaces::idOf(places, c.recorded)}));
+    delete form;
+    form = nullptr;
+    saved.reset();
+  }
+}
+
+// A godown coming into use while the form is open is offered at once, and
+// one picked by keys takes the opening stock.
+TEST_F(ItemFormTest, AGodownPickedByKeysTakesTheOpeningStock) {
+  const auto places = stockplaces::StockPlaces::make(*graph);
+  stockplaces::arrange(*graph, places, stockplaces::placeCases().at(0));  // one stock while the form opens
+  open();
+  EXPECT_FALSE(shows("item-opening-godown"));
+  stockplaces::arrange(*graph, places, stockplaces::placeCases().at(1));
+  runUntil([this] { return shows("item-opening-godown"); });
+  auto* godown = find<QComboBox>("item-opening-godown");
+  EXPECT_EQ(godown->currentText(), "Back room");
+  type("item-name", "Jute rope");
+  type("item-sale-price", "15");
+  type("item-opening-stock", "4");
+  godown->setFocus();
+  QTest::keyClick(godown, Qt::Key_Down);
+  EXPECT_EQ(godown->currentText(), "Delivery van");
+  click("item-save");
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(stockplaces::movedInto(*graph, *saved), (std::vector<std::optional<std::string>>{places.van}));
 }
 
 TEST_F(ItemFormTest, TheNewIdCanBeAwaited) {

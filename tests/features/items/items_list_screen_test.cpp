@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtTest/QSignalSpy>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
@@ -142,6 +143,48 @@ TEST_F(ItemsScreenTest, DeletingAParentTakesItsVariantsAndSaysSoFirst) {
   EXPECT_TRUE(live(atta));
   EXPECT_EQ(listed(), (std::vector<std::string>{"Zari Atta 5 kg"}));
   EXPECT_FALSE(showing("items-selection-bar"));
+}
+
+// A stock movement redraws the rows of the products it moved, in place: the
+// list is not made again, and a variant's movement redraws its parent's row
+// (whose figure sums its variants) beside its own.
+TEST_F(ItemsScreenTest, AStockMovementRedrawsOnlyTheRowsItMoved) {
+  search("Zari");
+  ASSERT_EQ(listed(), (std::vector<std::string>{"Zari Atta 5 kg", "Zari Kurta", "Zari Kurta M", "Zari Kurta S"}));
+  auto* model = in<QListView>("items-list")->model();
+  QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+  QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
+  const auto stockOf = [&](int row) {
+    return model->index(row, 0).data(ItemsListModel::stockTextRole).toString().toStdString();
+  };
+  struct Case {
+    std::string label;
+    std::string item;
+    std::vector<std::string> redrawn;
+    int row;  // a redrawn row and the stock it shows after
+    std::string stock;
+  };
+  const std::vector<Case> cases{
+      {"a product of its own", atta, {"Zari Atta 5 kg"}, 0, "2 pcs in stock"},
+      {"a variant, with its parent", variants[1], {"Zari Kurta", "Zari Kurta M"}, 1, "2 pcs in stock"},
+      {"the same variant again", variants[1], {"Zari Kurta", "Zari Kurta M"}, 2, "4 pcs in stock"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    changes.clear();
+    books().items().adjustStock(c.item, 2000, "Counted", std::nullopt);
+    settle();
+    EXPECT_EQ(resets.count(), 0);
+    std::vector<std::string> redrawn;
+    for (const QList<QVariant>& change : changes) {
+      const QModelIndex first = change.at(0).value<QModelIndex>();
+      const QModelIndex last = change.at(1).value<QModelIndex>();
+      for (int row = first.row(); row <= last.row(); ++row) redrawn.push_back(listed()[static_cast<std::size_t>(row)]);
+    }
+    std::sort(redrawn.begin(), redrawn.end());
+    EXPECT_EQ(redrawn, c.redrawn);
+    EXPECT_EQ(stockOf(c.row), c.stock);
+  }
 }
 
 // Ticks survive the search, but the button counts and deletes only the

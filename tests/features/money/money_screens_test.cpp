@@ -290,7 +290,7 @@ TEST_F(MoneyScreens, TheKeysReachEveryAccountAndItsPassbook) {
 }
 
 // The reports list leads to the money accounts, and shows "Who did what"
-// only to those whose rights open it.
+// to administrators, whose rights open it.
 TEST_F(MoneyScreens, TheReportsListOpensTheMoneyAccounts) {
   // On a wide window the reports are the entries of each group's menu.
   const auto offered = [this](const QString& name) {
@@ -303,21 +303,33 @@ TEST_F(MoneyScreens, TheReportsListOpensTheMoneyAccounts) {
   };
   open("/reports");
   ASSERT_EQ(shownPage(), "reports-screen");
-  EXPECT_TRUE(offered("report-activity")) << "the owner holds users";
+  EXPECT_TRUE(offered("report-activity")) << "the owner is an admin";
   ASSERT_TRUE(trigger("report-money-accounts"));
   EXPECT_EQ(root->router().location().path, "/money-accounts");
   EXPECT_EQ(shownPage(), "money-accounts-screen");
 
-  session.change([](app::SessionView& view) {
-    view.rights = {"reports", "admin"};
-    view.visibleRights = view.rights;
-  });
-  letItSettle();
-  root->router().go("/reports");
-  letItSettle();
-  ASSERT_EQ(shownPage(), "reports-screen");
-  EXPECT_FALSE(offered("report-activity"));
+  // The reports list as seen by someone with only these rights.
+  const auto listFor = [this](std::vector<std::string> rights) {
+    session.change([&](app::SessionView& view) {
+      view.rights = std::move(rights);
+      view.visibleRights = view.rights;
+    });
+    letItSettle();
+    root->router().go("/reports");
+    letItSettle();
+    return shownPage();
+  };
+  ASSERT_EQ(listFor({"reports", "admin"}), "reports-screen");
   EXPECT_TRUE(offered("report-money-accounts"));
+  // An administrator without the users right opens the log from its card.
+  ASSERT_TRUE(trigger("report-activity"));
+  EXPECT_EQ(root->router().location().path, "/reports/activity");
+  EXPECT_NE(shownPage(), "page-not-allowed");
+  EXPECT_NE(find<QWidget>("activity-screen"), nullptr);
+
+  // The users right alone does not list it: the server gives the log to administrators only.
+  ASSERT_EQ(listFor({"reports", "users"}), "reports-screen");
+  EXPECT_FALSE(offered("report-activity"));
 }
 
 // Each period lists what the books list for its dates, on the books' own

@@ -99,6 +99,15 @@ TEST_F(SmallBusiness, InputTaxCreditLeavesOutTaxCountedInTheCost) {
   EXPECT_EQ(gstr2.sections[1].rows.size(), 1u);
   EXPECT_EQ(cellText(gstr2.summary[0].cell), "M:₹1,400.00") << "taxable: 1000 + 500 less 100";
   EXPECT_EQ(line(gstr2, "itc"), "M:₹162.00") << "credit: 180 less 18; the 90 counted in the cost is left out";
+  EXPECT_EQ(line(gstr2, "itc-in-cost"), "M:₹90.00") << "the tax left out of the credit has its own line";
+  // The headline lines add up to the tax columns of the rows.
+  std::int64_t columns = 0;
+  for (std::size_t s = 0; s < 2; ++s) {
+    for (const auto& row : gstr2.sections[s].rows) {
+      for (std::size_t c = 5; c < 8; ++c) columns += (s == 0 ? 1 : -1) * std::get<domain::reports::MoneyCell>(row[c].value()).paise;
+    }
+  }
+  EXPECT_EQ(columns, 16200 + 9000);
 
   // The GST summary's input tax leaves out the same bill (and takes in the
   // supplier without a GSTIN): 180 + 126 less 18.

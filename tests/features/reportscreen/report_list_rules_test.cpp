@@ -46,8 +46,8 @@ TEST(ReportListRules, WhoSeesWhat) {
        {{"reports"}, {"serials"}, true, false, true},
        {"counter", "sales", "purchases", "serials", "pending-orders", "by-field", "tds-tcs"},
        {"export", "money-accounts"}},
-      {"users alone", {{"users"}}, {}, {"activity"}},
-      {"admin without users cannot open the log", {{"admin"}}, {}, {}},
+      {"users without admin: the log would show locked", {{"users"}}, {}, {}},
+      {"an admin without users", {{"admin"}}, {}, {"activity"}},
       {"nothing", {{"items"}}, {}, {}},
   };
   for (const Case& c : cases) {

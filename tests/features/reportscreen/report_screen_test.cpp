@@ -25,6 +25,7 @@
 
 #include "../business_rig.h"
 #include "app/providers/live_views.h"
+#include "data/local/sql/connection.h"
 #include "data/repositories/document_commands.h"
 #include "data/repositories/document_reads.h"
 #include "data/repositories/item_commands.h"
@@ -118,6 +119,21 @@ protected:
     return screen;
   }
 
+  // The embedded sales report whose run number `heldRun` waits until `held`
+  // finishes, the others going straight on; the catalogue's builder unless given one.
+  std::unique_ptr<ReportScreen> heldSales(std::shared_ptr<QPromise<void>> held, int& gated, int heldRun,
+                                          ReportScreen::Builder builder = {}) {
+    ReportScreenInputs inputs;
+    inputs.reportKey = "sales";
+    inputs.embedded = true;
+    auto screen = std::make_unique<ReportScreen>(*context, shared, inputs);
+    if (builder) screen->setBuilder(std::move(builder));
+    screen->setRunGate([held, &gated, heldRun]() -> QCoro::Task<void> {
+      if (++gated == heldRun) co_await held->future();
+    });
+    return shown(std::move(screen));
+  }
+
   SharedPeriod shared;
 };
 
@@ -125,16 +141,8 @@ TEST_F(ReportScreenTest, APeriodChangedDuringARunShowsOnlyTheLaterRun) {
   auto held = std::make_shared<QPromise<void>>();
   held->start();
   int gated = 0;
-  ReportScreenInputs inputs;
-  inputs.reportKey = "sales";
-  inputs.embedded = true;
-  auto screen = std::make_unique<ReportScreen>(*context, shared, inputs);
-  screen->setBuilder(billsBuilder());
   // The first run waits until the test lets it go; later ones go straight on.
-  screen->setRunGate([held, &gated]() -> QCoro::Task<void> {
-    if (++gated == 1) co_await held->future();
-  });
-  screen = shown(std::move(screen));
+  auto screen = heldSales(held, gated, 1, billsBuilder());
   runUntil([&] { return gated == 1; });
   // The sale filters' choices (every bill of every year) wait for the first document.
   settle();
@@ -151,6 +159,46 @@ TEST_F(ReportScreenTest, APeriodChangedDuringARunShowsOnlyTheLaterRun) {
   // The embedded range report carried its period over.
   ASSERT_TRUE(shared.value.has_value());
   EXPECT_EQ(shared.value->preset, "lastMonth");
+}
+
+// The catalogue's builder reads on a connection of its own, off the window's
+// thread: what the window's connection holds uncommitted is not in it, and
+// while a run is out the last document stays, the indicator beside the sync
+// line turning, until the new one lands.
+TEST_F(ReportScreenTest, ARunReadsTheCommittedBooksWhileTheLastDocumentStays) {
+  auto held = std::make_shared<QPromise<void>>();
+  held->start();
+  int gated = 0;
+  // The first run goes straight on; the second waits until the test lets it go.
+  auto screen = heldSales(held, gated, 2);
+  waitForResult(*screen);
+  auto* running = child(*screen, "report-running");
+  ASSERT_NE(running, nullptr);
+  EXPECT_FALSE(running->isVisible());
+  ASSERT_GT(shownRows(*screen), 0);
+  const QString committed = child<QLabel>(*screen, "sum-sales-total")->text();
+  QWidget* first = screen->findChild<QWidget*>("report-body");
+
+  data::local::AppDatabase& database = *graph->database();
+  {
+    data::sql::Transaction uncommitted(database.connection());
+    database.connection().exec("UPDATE invoices SET total_paise = total_paise + 10000000");
+    QTest::mouseClick(child<QPushButton>(*screen, "report-refresh"), Qt::LeftButton);
+    runUntil([&] { return gated == 2; });
+    settle();
+    EXPECT_EQ(screen->findChild<QWidget*>("report-body"), first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(running->isVisible());
+    held->finish();
+    runUntil([&] {
+      QWidget* body = screen->findChild<QWidget*>("report-body");
+      return body != nullptr && body != first;
+    });
+    EXPECT_FALSE(running->isVisible());
+    EXPECT_EQ(child<QLabel>(*screen, "sum-sales-total")->text(), committed);
+  }
+  // The sale filters' choices came from the pool too.
+  EXPECT_NE(screen->findChild<QWidget*>("sales-filter-kind"), nullptr);
 }
 
 TEST_F(ReportScreenTest, OnlyItsOwnInputsRunTheReportAgain) {

@@ -19,6 +19,7 @@
 #include "data/repositories/document_commands.h"
 #include "data/repositories/waiting_for_restore_sync.h"
 #include "features/settings/backup_rules.h"
+#include "../computer_zone.h"
 #include "settings_rig.h"
 
 namespace tamvio::features::settings::testing {
@@ -91,6 +92,13 @@ protected:
       snapshot = backup::serializeDatabase(copy);
     }
     return writeBytes(name, backup::BackupFile::seal(header, snapshot, password, 1000));
+  }
+  // The file with one byte in its middle turned over.
+  std::string damaged(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    backup::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes[bytes.size() / 2] ^= 0x20;
+    return writeBytes(std::filesystem::path(path).filename().string(), bytes);
   }
   std::string writeBytes(const std::string& name, const backup::Bytes& bytes) {
     const auto path = folderPath / name;
@@ -169,6 +177,7 @@ TEST_F(BackupScreenTest, ThePasswordIsCheckedWhenSavedAndKeptInTheCredentialStor
 }
 
 TEST_F(BackupScreenTest, ABackupSavedFromThePageOpensWithItsPasswordAndIsNoted) {
+  const features::testing::ComputerZone utc("UTC0");
   setPassword("pen-drive-2026");
   auto* screen = openPage();
   EXPECT_EQ(labelText(screen, "backup-last"), "No backup yet");
@@ -185,6 +194,8 @@ TEST_F(BackupScreenTest, ABackupSavedFromThePageOpensWithItsPasswordAndIsNoted) 
   runUntil([&] { return labelText(screen, "backup-last").startsWith("Last backup: "); });
   EXPECT_TRUE(labelText(screen, "backup-last").endsWith(", Asha Stores 2026-04-15.billingbackup"))
       << labelText(screen, "backup-last").toStdString();
+  // The shop's clock, whatever the computer's zone: 06:30 UTC is noon in India.
+  EXPECT_TRUE(labelText(screen, "backup-last").contains(" 12:00 PM, ")) << labelText(screen, "backup-last").toStdString();
   ASSERT_FALSE(services.savedNames.empty());
   EXPECT_EQ(services.savedNames.back(), "Asha Stores 2026-04-15.billingbackup");
   // The save dialog and the restore's open dialog name the file type alike.
@@ -245,6 +256,8 @@ TEST_F(BackupScreenTest, ABackupThatCannotBeRestoredIsToldAndChangesNothing) {
        "This password does not open the backup (or the file was changed)."},
       {"an empty password typed", writeBackup("right2.billingbackup", "right-pass", "device-1"), "",
        "This password does not open the backup (or the file was changed)."},
+      {"a damaged file, the right password", damaged(writeBackup("damaged.billingbackup", "right-pass", "device-1")),
+       "right-pass", "This backup file is damaged: it was changed or cut short. Try another copy."},
       {"another business", writeBackup("theirs.billingbackup", "right-pass", "device-1", "other-business"),
        "right-pass", "This backup is of Asha Stores. Open that business first, then restore."},
   };

@@ -21,6 +21,9 @@ protected:
     const devserver::Caller counter = server->signIn("+919800000001", "install-3");
     other.setToken(counter.token);
     counterId = call(other.joinBusiness(shopId, "Counter 2", "windows"))["device"]["id"];
+    // Both joined view only; the owner lets them bill.
+    server->updateDevice(shopId, phoneId, true, false);
+    server->updateDevice(shopId, counterId, true, false);
   }
   void open() {
     show(900, "/settings/devices");

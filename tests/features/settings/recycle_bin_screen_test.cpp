@@ -5,6 +5,7 @@
 #include "features/settings/recycle_bin_screen.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QTimeZone>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QListView>
 
@@ -138,14 +139,15 @@ TEST_F(RecycleBinScreenTest, TheOwnerSeesEveryDeletedBillAndBringsItBack) {
   EXPECT_EQ(router->location().path, "/bill/" + screen->model().row(1).id);
 }
 
-// Each bill names the local day it was deleted on, whatever day the bill
-// before it in the list fell on: late on one day, just after midnight the
-// next, and early on the first again.
+// Each bill names the shop's day (Indian time, whatever the computer's zone)
+// it was deleted on, whatever day the bill before it in the list fell on:
+// late on one day, just after midnight the next, and early on the first again.
 TEST_F(RecycleBinScreenTest, EachBillNamesTheLocalDayItWasDeletedOn) {
   const auto ids = saleIds(3);
   ASSERT_EQ(ids.size(), 3u);
   const auto at = [](int day, int hour, int minute) {
-    return static_cast<std::int64_t>(QDateTime(QDate(2026, 3, day), QTime(hour, minute)).toSecsSinceEpoch());
+    return static_cast<std::int64_t>(
+        QDateTime(QDate(2026, 3, day), QTime(hour, minute), QTimeZone(19800)).toSecsSinceEpoch());
   };
   const std::int64_t binnedAt[] = {at(6, 0, 5), at(5, 23, 30), at(5, 0, 10)};
   for (std::size_t n = 0; n < ids.size(); ++n) {

@@ -98,6 +98,14 @@ TEST(RightsGridRules, OneTickChangesOnlyItsActionAndDropsEmptyRows) {
   }
 }
 
+// Only a row that governs sale bills besides their own row is told to reach every sale.
+TEST(RightsGridRules, OnlyTheCounterRowReachesEverySaleBill) {
+  for (const char* row : {"sale_invoice", "sale_docs", "sale_order", "purchase_docs", "reports", "unknown"}) {
+    EXPECT_FALSE(governsEverySale(row)) << row;
+  }
+  EXPECT_TRUE(governsEverySale("counter"));
+}
+
 TEST(RightsGridRules, AnyValueReadsAsAGrid) {
   EXPECT_EQ(gridOf(parsed(R"(["items"])")), Json::object());
   EXPECT_EQ(gridOf(Json()), Json::object());

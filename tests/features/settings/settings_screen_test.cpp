@@ -15,6 +15,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
+#include "../computer_zone.h"
 #include "../root_rig.h"
 #include "setup/setup_rig.h"
 #include "app/providers/look_notifier.h"
@@ -198,6 +199,7 @@ TEST_F(SettingsScreenTest, ThePrintingTileTellsThePaperAndThePrinterAndFollowsAS
 }
 
 TEST_F(SettingsScreenTest, SyncNowSendsTheChangesAndRefusedOnesShowUnderTheirOwnTile) {
+  const features::testing::ComputerZone utc("UTC0");
   server->refuse = [](const features::testing::Json& op) { return op["entity"] == "business" ? "forbidden" : ""; };
   openSettings();
   const std::string before = text("SELECT count(*) FROM sync_rejections");  // the sample shop's own, sent at start
@@ -218,6 +220,12 @@ TEST_F(SettingsScreenTest, SyncNowSendsTheChangesAndRefusedOnesShowUnderTheirOwn
   ASSERT_NE(visible<QWidget>(screen, "needs-attention-rows"), nullptr);
   EXPECT_EQ(qsizetype(screen->findChildren<QWidget*>("needs-attention-row").size()), refused);
   EXPECT_EQ(subtitle("sync-now").rfind(l10n::SettingsTestsTexts::of(*texts).synced(), 0), 0u) << subtitle("sync-now");
+  // The last sync's time on the shop's clock, whatever the computer's zone.
+  const auto status = context->syncStatus->status();
+  ASSERT_TRUE(status && status->lastSync);
+  const QTime shopTime = QTime::fromString(QString::fromStdString(core::BusinessDate::timeOf(*status->lastSync)), "HH:mm");
+  const std::string shown = QLocale(QString::fromStdString(texts->localeName())).toString(shopTime, QLocale::ShortFormat).toStdString();
+  EXPECT_NE(subtitle("sync-now").find(shown), std::string::npos) << subtitle("sync-now") << " / " << shown;
 }
 
 // A change refused later comes in as a row of its own: the rows already

@@ -140,6 +140,41 @@ TEST_F(UsersPage, AddsChangesAndRemovesAPersonAsTheServerAnswers) {
   EXPECT_FALSE(personWithPhone("+919812345678").is_object());
 }
 
+// A sale is allowed by the counter row as much as by the sale bills' own, so
+// the counter row says so, and the billing role starts with neither row
+// cancelling or deleting; what the owner ticks there is what is sent.
+TEST_F(UsersPage, TheCounterRowSaysItHoldsForEverySaleBillAndStartsWithoutCancelOrDelete) {
+  open();
+  click(root.get(), "users-add");
+  QDialog* dialog = waitDialog("user-dialog");
+  type(dialog, "user-name", "Sunita");
+  type(dialog, "user-phone", "9812345670");
+  choose(dialog, "user-role", "billing");
+  auto* hint = dialog->findChild<QLabel*>("grid-row-counter-hint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_EQ(hint->text().toStdString(),
+            "These ticks hold for every sale bill, not only those made at the counter: cancel or delete ticked here "
+            "lets this person cancel or delete any sale bill.");
+  EXPECT_EQ(dialog->findChild<QLabel*>("grid-row-sale_invoice-hint"), nullptr);
+  for (const char* row : {"sale_invoice", "counter"}) {
+    for (const char* action : {"cancel", "delete"}) {
+      SCOPED_TRACE(std::string(row) + " " + action);
+      auto* tick = dialog->findChild<QCheckBox*>(QString("grid-tick-%1-%2").arg(row, action));
+      ASSERT_NE(tick, nullptr);
+      EXPECT_TRUE(tick->isEnabled());
+      EXPECT_FALSE(tick->isChecked());
+    }
+  }
+  click(dialog, "grid-tick-counter-cancel");
+  click(dialog, "user-dialog-save");
+  waitGone("user-dialog");
+  const Json added = personWithPhone("+919812345670");
+  ASSERT_TRUE(added.is_object());
+  EXPECT_EQ(added["permissions"]["counter"], Json::array({"view", "create", "edit", "share", "cancel"}));
+  EXPECT_EQ(added["permissions"]["sale_invoice"], Json::array({"view", "create", "edit", "share"}));
+}
+
 TEST_F(UsersPage, ChecksEveryFieldBeforeSendingAndKeepsEntriesWhenTheServerRefuses) {
   server->addMember(shopId, "+919800000002", "billing");
   open();
@@ -296,6 +331,29 @@ TEST_F(UsersPage, RenamesOnlyWhenTheNameChanges) {
   waitGone("your-name-dialog");
   BusinessRig::runUntil([&] { return requestsTo("PATCH", "/users/") == patches + 1; });
   EXPECT_EQ(personWithPhone("+919800000001")["name"], "Asha");
+}
+
+// The answer to a rename may come after the page has gone: what runs after
+// it (the rights read again) must touch nothing of the page.
+TEST_F(UsersPage, ARenameAnsweredAfterThePageWentTouchesNothingOfIt) {
+  open();
+  constexpr std::chrono::milliseconds held{300};
+  server->addFault(devserver::Fault::slow("/users/" + owner.userId, held));
+  click(root.get(), ("user-" + owner.userId + "-rename").c_str());
+  QDialog* dialog = waitDialog("your-name-dialog");
+  auto* field = dialog->findChild<QLineEdit*>("your-name");
+  ASSERT_NE(field, nullptr);
+  field->selectAll();
+  QTest::keyClicks(field, "Asha Devi");
+  QTest::keyClick(field, Qt::Key_Return);
+  BusinessRig::runUntil([&] { return requestsTo("PATCH", "/users/") == 1; });
+  root->router().go("/settings");
+  BusinessRig::runUntil([this] { return shownPage() != "users-screen"; });
+  // The held answer arrives while another page is on show.
+  QTest::qWait(static_cast<int>(held.count()) * 2);
+  letItSettle();
+  EXPECT_EQ(personWithPhone("+919800000001")["name"], "Asha Devi");
+  EXPECT_EQ(root->findChild<settings::UsersScreen*>(), nullptr);
 }
 
 TEST_F(UsersPage, TheRolesDialogSavesOnlyTheRoleOnShow) {

@@ -434,7 +434,8 @@ TEST_F(SignInPages, TheChooserListsTheBusinessesAndTheDialogSwitchesBetweenThem)
   EXPECT_EQ(int(server->requests().size()), opens);
   EXPECT_EQ(root->findChild<QDialog*>("switch-business"), dialog);
   EXPECT_EQ(state().business()->id, businessId);
-  EXPECT_EQ(utf8(open->findChild<QLabel*>("card-subtitle")->text()), texts().mainDevice());
+  // Registered just now, this computer is view only until the owner lets it bill.
+  EXPECT_EQ(utf8(open->findChild<QLabel*>("card-subtitle")->text()), texts().readOnlyShort());
   QPointer<QDialog> shown(dialog);
   QTest::mouseClick(dialog->findChild<QPushButton*>(second.c_str()), Qt::LeftButton);
   ASSERT_TRUE(until([&] { return shown.isNull(); }));
@@ -499,6 +500,25 @@ void pressByKeyboard(const std::string& name) {
     QTest::keyClick(focus, Qt::Key_Tab);
   }
   ADD_FAILURE() << name << " cannot be reached with Tab";
+}
+
+// A tap on the development-code tile hands the keyboard back to the code
+// field, so Enter logs in without another click.
+TEST_F(SignInPages, EnterAfterTappingTheCodeTileLogsIn) {
+  launch();
+  ASSERT_TRUE(on("LoginScreen"));
+  type("phone", ownerDigits);
+  enter("phone");
+  ASSERT_TRUE(until([&] { return shows("code"); })) << message();
+  auto* tile = find<QAbstractButton>("dev-code");
+  ASSERT_NE(tile, nullptr);
+  QTest::mouseClick(tile, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(textOf("code"), server->lastCode(ownerPhone).value());
+  EXPECT_FALSE(state().pendingLogin()) << "the tap itself logs nobody in";
+  ASSERT_EQ(QApplication::focusWidget(), find("code"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_TRUE(on("PinSetupScreen")) << message();
 }
 
 TEST_F(SignInPages, TheWholeWayByKeyboardAlone) {

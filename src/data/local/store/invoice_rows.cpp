@@ -1,8 +1,10 @@
 #include "data/local/store/invoice_rows.h"
 
+#include "data/local/store/local_store.h"
 #include "data/local/store/payload_reader.h"
 #include "domain/documents/document_kind.h"
 #include "domain/tax/gst_mode.h"
+#include "domain/tax/tax_calculator.h"
 #include "domain/units/unit_conversion.h"
 
 namespace tamvio::data::local {
@@ -94,6 +96,20 @@ InvoicesCompanion invoiceHeader(const records::InvoiceRecord& record) {
 }
 
 std::vector<InvoiceLinesCompanion> invoiceLines(const std::string& invoiceId, const records::InvoiceRecord& record) {
+  // A line the tax calculator would refuse (no quantity, a negative price or
+  // discount, a discount above the line) is refused here too: kept, it would
+  // stop every screen that works the bill out again, the bill page's edit first.
+  if (!record.lines.empty()) {
+    std::vector<domain::tax::LineInput> inputs;
+    for (const records::InvoiceLineRecord& line : record.lines) {
+      inputs.push_back({line.qtyMilli, line.unitPricePaise, line.discountPaise, line.taxRateBp, line.priceIncludesTax});
+    }
+    try {
+      domain::tax::TaxCalculator::calculate(domain::tax::GstMode::regular, false, inputs, false);
+    } catch (const domain::tax::InvalidTaxInput& refused) {
+      throw RefusedRecord("a line the bill cannot be worked out from (" + std::string(refused.what()) + ")");
+    }
+  }
   std::vector<InvoiceLinesCompanion> rows;
   std::int64_t position = 0;
   for (const records::InvoiceLineRecord& line : record.lines) {

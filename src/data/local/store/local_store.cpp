@@ -49,19 +49,26 @@ constexpr std::string_view highestStampKey = "highest_stamp";
 
 }  // namespace
 
-// Stamps compare as text. A kept stamp no clock can follow (taken in before
-// such stamps were refused) gives way to the next one: at open the clock
-// ignores it, and kept it would hide every later stamp.
-void LocalStore::raiseHighestStamp(const std::string& stamp) {
+// Stamps compare as text. A kept stamp in the range's last day is either
+// this computer's own (its clock hands such stamps out after taking in a
+// pulled stamp near the day's start; the clock resumes from it at open, so it
+// stays) or another's taken in before such stamps were refused: that one
+// gives way to the next stamp, since at open the clock ignores it and kept it
+// would hide every later stamp.
+void LocalStore::raiseHighestStamp(const std::string& stamp, std::string_view ownNode) {
   auto statement = database_.connection().cached("store.raiseHighestStamp", [] {
     return "INSERT INTO local_state (key, value) VALUES (?1, ?2) "
            "ON CONFLICT (key) DO UPDATE SET value = "
-           "CASE WHEN value >= ?3 THEN excluded.value ELSE max(value, excluded.value) END";
+           "CASE WHEN value >= ?3 AND substr(value, ?4) <> ?5 THEN excluded.value "
+           "ELSE max(value, excluded.value) END";
   });
   statement->bind(1, std::string(highestStampKey));
   statement->bind(2, stamp);
   // every stamp a clock can follow sorts before this text, every other one after it
-  statement->bind(3, core::Hlc::stampText(core::Hlc::lastFollowableMillis + 1, 0, ""));
+  const std::string lastDay = core::Hlc::stampText(core::Hlc::lastFollowableMillis + 1, 0, "");
+  statement->bind(3, lastDay);
+  statement->bind(4, static_cast<std::int64_t>(lastDay.size() + 1));  // where the node id starts
+  statement->bind(5, std::string(ownNode));
   statement->run();
 }
 
@@ -70,12 +77,14 @@ LocalStore::LocalStore(AppDatabase& database, Clock now)
 
 LocalStore::~LocalStore() = default;
 
-bool LocalStore::apply(const SyncOp& op) {
+bool LocalStore::apply(const SyncOp& op) { return applyRecord(op, false); }
+
+bool LocalStore::applyRecord(const SyncOp& op, bool own) {
   // Refused before any branch, so that every device refuses it alike.
   const std::optional<core::StampParts> stamp = core::Hlc::parse(op.hlc);
   if (!stamp) throw core::FormatError(refusalText(op, "the clock stamp is not canonical"));
-  // Taken in, it would leave no room for a later stamp: every own change after it would be refused.
-  if (!core::Hlc::canFollow(*stamp)) {
+  // Taken in, a pulled stamp past this would leave no room for the own changes after it.
+  if (!own && !core::Hlc::canFollow(*stamp)) {
     throw core::FormatError(refusalText(op, "the clock stamp is too near the end of the clock's range"));
   }
   const auto& table = dispatchTable();
@@ -110,7 +119,7 @@ void LocalStore::applyAndQueue(const SyncOp& given) {
   // decided by the rows held here.
   StoreContext context{database_, database_.connection(), now_, histories_.get()};
   const SyncOp op = withMakerChoices(context, withBaseRecord(context, given));
-  apply(op);
+  applyRecord(op, true);
   OutboxCompanion row{
       .opId = op.opId,
       .entity = op.entity,
@@ -121,7 +130,7 @@ void LocalStore::applyAndQueue(const SyncOp& given) {
       .userId = op.userId,
   };
   sql::insert(database_.connection(), row);
-  raiseHighestStamp(op.hlc);
+  raiseHighestStamp(op.hlc, core::Hlc::parse(op.hlc)->nodeId);
 }
 
 void LocalStore::record(const SyncOp& op) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <stdexcept>
 #include <vector>
 
@@ -54,8 +55,11 @@ public:
   // applied yet (its document missing, or made against a version not held).
   // It leaves the kept highest stamp to its caller (raiseHighestStamp, once
   // per batch: one write per record would cost as much as the record).
+  // A pulled record's stamp must leave a clock room after it (Hlc::canFollow).
   bool apply(const SyncOp& op);
-  // apply, then the record's outbox row, then the highest stamp; inside the caller's transaction.
+  // An own record: apply, then its outbox row, then the highest stamp;
+  // inside the caller's transaction. Its stamp need only be canonical: the
+  // clock keeps the range's last day for exactly these.
   void applyAndQueue(const SyncOp& op);
   // One transaction around applyAndQueue.
   void record(const SyncOp& op);
@@ -67,7 +71,9 @@ public:
   // that observes it at open never goes back across a restart.
   std::optional<std::string> highestStamp();
   // Raises the kept highest stamp to the stamp; inside the caller's transaction.
-  void raiseHighestStamp(const std::string& stamp);
+  // `ownNode` is this computer's clock node: a kept stamp of its own in the
+  // range's last day stays, any other one there gives way (see the .cpp).
+  void raiseHighestStamp(const std::string& stamp, std::string_view ownNode);
 
   // Takes out the rows and kept records of every goods document: they keep
   // no rows of their own, so once some of their postings went with a firm
@@ -76,6 +82,8 @@ public:
   void forgetGoodsDocuments();
 
 private:
+  bool applyRecord(const SyncOp& op, bool own);
+
   AppDatabase& database_;
   Clock now_;
   // Parsed change records: spares parsing, never decides what is written.

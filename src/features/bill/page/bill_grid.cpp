@@ -93,6 +93,14 @@ public:
 
   QToolButton* customise = nullptr;
 
+  // In the order they stand: the price choice under its heading, the column button at the end.
+  std::vector<QWidget*> tabStops() const {
+    std::vector<QWidget*> stops;
+    if (priceTax_ != nullptr) stops.push_back(priceTax_);
+    stops.push_back(customise);
+    return stops;
+  }
+
   void sync(const BillDraft* draft, bool mayCustomise) {
     customise->setVisible(mayCustomise);
     if (priceTax_ == nullptr || draft == nullptr) return;
@@ -258,6 +266,7 @@ public:
     scroll_->setWidgetResizable(true);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->setFocusPolicy(Qt::NoFocus);  // the cells are the stops; the strip around them is none
     frame_ = new QFrame;
     frame_->setObjectName(QStringLiteral("bp-grid-frame"));
     frame_->setStyleSheet(QStringLiteral("#bp-grid-frame { border: 1px solid palette(mid); border-radius: 8px; }"));
@@ -448,6 +457,28 @@ private:
       view->sync(line);
     }
     chainTabs();
+  }
+
+  // The product cell of the first empty row, where typing or a scan starts.
+  bool takeFocus() override {
+    for (GridRow* view : order_) {
+      if (view->row().isEmpty() && view->productCell() != nullptr) {
+        view->productCell()->setFocus(Qt::OtherFocusReason);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The header's choices, every row's cells, then the add-row button.
+  std::vector<QWidget*> tabStops() const override {
+    std::vector<QWidget*> stops;
+    if (header_ != nullptr) {
+      for (QWidget* stop : header_->tabStops()) stops.push_back(stop);
+    }
+    stops.insert(stops.end(), tabs_.begin(), tabs_.end());
+    if (totals_ != nullptr && totals_->addRow != nullptr) stops.push_back(totals_->addRow);
+    return stops;
   }
 
   // Tab goes through a row's cells and on to the next row's product cell.

@@ -1,6 +1,7 @@
 #include "features/bill/page/bill_page.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QKeySequence>
 #include <QtGui/QShortcut>
@@ -42,6 +43,7 @@
 #include "features/common/nav_groups.h"
 #include "l10n/areas/bill_page.h"
 #include "l10n/areas/display.h"
+#include "ui/focus_chain.h"
 #include "ui/busy_indicator.h"
 #include "ui/buttons.h"
 #include "display/document_kind_words.h"
@@ -129,6 +131,7 @@ struct BillPage::Parts {
   std::map<std::string, Watch> batchWatches;
   std::optional<Watch> costs;  // held while margins show
   std::vector<app::Listening> listenings;
+  std::vector<QWidget*> chained;  // the Tab stops as last put in order
   bool again = false;
 };
 
@@ -241,6 +244,7 @@ BillPage::BillPage(app::PageContext& context, BillPageArgs args, QWidget* parent
   // The blocks.
   auto* scroll = new QScrollArea;
   scroll->setObjectName("bp-scroll");
+  scroll->setFocusPolicy(Qt::NoFocus);  // no Tab stop of its own: it follows the focused field
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   auto* body = new QWidget;
@@ -418,7 +422,20 @@ QCoro::Task<void> BillPage::start() {
   }
   loadNumber();
   touch();
+  // Once the grid has its rows: what is typed or scanned first goes on the bill.
+  QTimer::singleShot(0, this, [guard] {
+    if (guard && guard->shown()) guard->focusFirstEmptyRow();
+  });
 }
+
+void BillPage::refuseEditing(std::string why) {
+  refusal_ = std::move(why);
+  build();
+  // With other tabs open the page shows the active one, not the refusal page.
+  if (draft() != nullptr) ui::showMessage(this, context_.texts(), qtext(*refusal_));
+}
+
+void BillPage::focusFirstEmptyRow() { parts_->grid->takeFocus(); }
 
 QCoro::Task<void> BillPage::fillForEditing(std::string id) {
   QPointer<BillPage> guard(this);
@@ -426,8 +443,7 @@ QCoro::Task<void> BillPage::fillForEditing(std::string id) {
   const l10n::BillPageTexts& texts = context_.texts();
   const auto detail = graph.queries().documents().billNow(id);
   if (!detail) {
-    refusal_ = texts.bpDocumentMissing();
-    build();
+    refuseEditing(texts.bpDocumentMissing());
     co_return;
   }
   // Only what the bill's own view offers Edit for.
@@ -436,20 +452,32 @@ QCoro::Task<void> BillPage::fillForEditing(std::string id) {
                                 .grid = graph.baseGrid()};
   const auto actions = billview::billActions(detail->summary, billview::billFlags(&detail->summary, viewer), 0);
   if (std::find(actions.begin(), actions.end(), billview::BillAction::edit) == actions.end()) {
-    refusal_ = texts.bpEditRefused();
-    build();
+    refuseEditing(texts.bpEditRefused());
     co_return;
   }
   const data::local::Invoice& invoice = detail->summary.invoice;
   if (!detail->summary.kind()) {
     // A stored code of no kind is shown but never opened as another kind.
-    refusal_ = texts.bpEditRefused();
-    build();
+    refuseEditing(texts.bpEditRefused());
     co_return;
   }
   const DocumentKind kind = *detail->summary.kind();
+  const bool cash = kind == DocumentKind::sale && !invoice.partyId;
+  // Read the whole bill before a tab opens: a saved part this computer cannot
+  // read (synced from elsewhere) refuses the edit whole, so that "Save
+  // changes" can never write the bill back with only some of its lines.
+  try {
+    BillDraft check(cash, kind, 0);
+    fillEditing(check, invoice, detail->summary.billNumber, detail->lines);
+    fillRows(check, detail->lines, productsOf(graph.queries()), activeCharges(check),
+             {.editing = true, .sourceKind = kind});
+  } catch (const std::exception&) {
+    refusal_ = texts.bpEditUnreadable();
+    build();
+    co_return;
+  }
   OpenBills& open = bills();
-  BillDraft* made = &open.open(kind == DocumentKind::sale && !invoice.partyId, kind, invoice.partyId);
+  BillDraft* made = &open.open(cash, kind, invoice.partyId);
   fillEditing(*made, invoice, detail->summary.billNumber, detail->lines);
   if (invoice.partyId) {
     co_await setParty(*this, *made, invoice.partyId);
@@ -617,6 +645,8 @@ void BillPage::build() {
     return;
   }
   building_ = true;
+  // Reset however the build ends: a block that throws must not leave the page never drawing again.
+  const auto done = qScopeGuard([this] { building_ = false; });
   for (int pass = 0; pass < 3; ++pass) {
     p.again = false;
     BillDraft* active = draft();
@@ -634,7 +664,33 @@ void BillPage::build() {
     for (BillBlock* block : {p.customer, p.details, p.grid, p.payments, p.totals}) block->rebuild();
     if (!p.again) break;
   }
-  building_ = false;
+  chainBlocks();
+}
+
+// Rows and headings are made long after the blocks around them, so the
+// window's chain would send Tab from the details past the grid: the stops go
+// block by block, as the page shows them, and on to the bottom buttons.
+void BillPage::chainBlocks() {
+  Parts& p = *parts_;
+  std::vector<QWidget*> stops;
+  for (BillBlock* block : {p.customer, p.details, p.grid, p.payments, p.totals}) {
+    const std::vector<QWidget*> held = block->tabStops();
+    stops.insert(stops.end(), held.begin(), held.end());
+  }
+  stops.push_back(p.previewButton);
+  stops.push_back(p.create);
+  if (stops == p.chained) return;
+  ui::chainFocus(stops);
+  p.chained = std::move(stops);
+}
+
+std::vector<QWidget*> BillBlock::tabStops() const {
+  std::vector<QWidget*> stops;
+  // The chain goes round the whole window; what the block holds may stand anywhere in it.
+  for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+    if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->focusProxy() == nullptr) stops.push_back(w);
+  }
+  return stops;
 }
 
 void BillPage::showTabs() {

@@ -71,7 +71,13 @@ protected:
 private:
   struct Parts;
   QCoro::Task<void> start();
+  // The keyboard to the product cell of the active bill's first empty row.
+  void focusFirstEmptyRow();
+  void chainBlocks();
   QCoro::Task<void> fillForEditing(std::string id);
+  // The bill of the edit route is not opened: says why, in place of the page
+  // or, while other tabs are open, over them.
+  void refuseEditing(std::string why);
   QCoro::Task<void> fillFromDocument(BillDraft* draft, std::string id);
   QCoro::Task<void> closeTab(std::size_t index);
   void run(QCoro::Task<void> task);

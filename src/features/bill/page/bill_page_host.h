@@ -6,6 +6,7 @@
 // which the page rebuilds every block.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QtWidgets/QWidget>
 
@@ -63,6 +64,12 @@ public:
   // Shows the active draft again: widgets kept, texts set only where they
   // differ and the widget has no focus.
   virtual void rebuild() = 0;
+  // The block's Tab stops in the order Tab visits them; by default those it
+  // holds, in the window's chain order. The page puts the blocks' stops in
+  // the order the blocks stand.
+  virtual std::vector<QWidget*> tabStops() const;
+  // Gives the keyboard to where the block's typing starts; false when it has no such place.
+  virtual bool takeFocus() { return false; }
 
 protected:
   BillPageHost& host_;

@@ -160,7 +160,14 @@ QWidget* GridRow::makeCell(const std::string& key) {
     layout->addWidget(sno_);
   } else if (key == "name") {
     product_ = new ProductCell(host_, row_, box);
-    product_->entered = [this] {
+    // A product a person chose wants its quantity next; after a scan the
+    // next scan goes to the next row.
+    product_->entered = [this](bool asksQuantity) {
+      if (asksQuantity && qty_ != nullptr && !qty_->isHidden()) {
+        qty_->setFocus(Qt::TabFocusReason);
+        qty_->selectAll();
+        return;
+      }
       if (productEntered) productEntered(this);
     };
     layout->addWidget(product_);
@@ -169,6 +176,10 @@ QWidget* GridRow::makeCell(const std::string& key) {
     connect(qty_, &QLineEdit::textEdited, this, [this](const QString& text) {
       if (BillDraft* draft = host_.draft()) typeRowQuantity(*draft, row_, text.toStdString(), host_.rowContext());
       host_.touch();
+    });
+    // The quantity given, Enter goes on to the next row's product.
+    connect(qty_, &QLineEdit::returnPressed, this, [this] {
+      if (productEntered) productEntered(this);
     });
   } else if (key == "unit") {
     unit_ = new ui::ChoiceBox(box);

@@ -209,7 +209,7 @@ void ProductCell::picked(int index) {
   if (index >= static_cast<int>(offered_.size())) return;
   ItemStock item = offered_[static_cast<std::size_t>(index)];
   const std::int64_t qty = parseQuantity(text().toStdString()).qtyMilli;
-  app::detached(choose(std::move(item), qty, std::nullopt), shownError);
+  app::detached(choose(std::move(item), qty, std::nullopt, true), shownError);
 }
 
 QCoro::Task<void> ProductCell::addProduct() {
@@ -229,7 +229,7 @@ QCoro::Task<void> ProductCell::addProduct() {
   if (draft == nullptr || !rowShown(host_, *draft, row_)) co_return;
   std::optional<ItemStock> made = liveItem(host_.context(), *madeId);
   if (!made) co_return;
-  co_await choose(std::move(*made), typed.qtyMilli, std::nullopt);
+  co_await choose(std::move(*made), typed.qtyMilli, std::nullopt, true);
 }
 
 void ProductCell::clearRow() {
@@ -267,15 +267,16 @@ QCoro::Task<void> ProductCell::submit() {
   if (hit) {
     std::optional<std::string> serial;
     if (hit->fromSerial) serial = domain::serials::Serials::normalize(search);
-    co_await choose(*hit->product, hit->qtyMilli, std::move(serial));
+    co_await choose(*hit->product, hit->qtyMilli, std::move(serial), hit->byName);
     co_return;
   }
   takeFreeName(row_, text);
   host_.touch();
-  if (entered) entered();
+  if (entered) entered(false);
 }
 
-QCoro::Task<void> ProductCell::choose(ItemStock item, std::int64_t qtyMilli, std::optional<std::string> serial) {
+QCoro::Task<void> ProductCell::choose(ItemStock item, std::int64_t qtyMilli, std::optional<std::string> serial,
+                                      bool asksQuantity) {
   QPointer<ProductCell> guard(this);
   BillDraft* draft = host_.draft();
   if (draft == nullptr || busy_) co_return;
@@ -291,7 +292,7 @@ QCoro::Task<void> ProductCell::choose(ItemStock item, std::int64_t qtyMilli, std
   if (!rowShown(host_, *draft, row_)) co_return;
   setText(qtext(row_.productText));
   sync();
-  if (entered) entered();
+  if (entered) entered(asksQuantity);
 }
 
 // ---- Putting an item on a row
@@ -557,11 +558,10 @@ void RowInfo::sync(const domain::tax::LineResult* line) {
   bool warned = false;
   if (batched && row_.batchId) {
     const auto& held = watched_->batches.of(item->item.id, [&](const std::string& id) { return views.batches(id); });
-    const auto* batches = held ? &*held : nullptr;
-    const auto found = batches == nullptr ? batches->end() : std::find_if(batches->begin(), batches->end(), [&](const auto& b) {
-      return b.id == *row_.batchId;
-    });
-    if (batches != nullptr && found != batches->end()) {
+    // The batches may not have arrived yet: the row then says "choose".
+    const auto found = held ? std::find_if(held->begin(), held->end(), [&](const auto& b) { return b.id == *row_.batchId; })
+                            : decltype(held->begin()){};
+    if (held && found != held->end()) {
       batchLine = pickers::batchText(texts, *found);
       const auto warning = pickers::batchWarning(texts, *found, views.productSettings().batchWarningDays(),
                                                  core::BusinessDate::today(context.clock));

@@ -38,6 +38,8 @@ struct BillRow;
 class SuggestionPopup;
 
 class ProductCell : public QLineEdit {
+  Q_OBJECT  // found by its class among a window's fields (the cleared row's focus)
+
 public:
   ProductCell(BillPageHost& host, BillRow& row, QWidget* parent = nullptr);
   ~ProductCell() override;
@@ -45,8 +47,11 @@ public:
   void setPosition(int position);
   // Shows the row's product text unless the user is typing in the cell.
   void sync();
-  // Enter put a product or a free name on the row: the grid moves the focus on.
-  std::function<void()> entered;
+  // A product or a free name went on the row: `asksQuantity` when a person
+  // chose the product (from the suggestions, by its name, or made for the
+  // row), not when a code was scanned or a free name typed. The row moves
+  // the focus on.
+  std::function<void(bool asksQuantity)> entered;
   const BillRow& row() const { return row_; }
   SuggestionPopup& suggestions() { return *popup_; }
 
@@ -63,7 +68,7 @@ private:
   QCoro::Task<void> addProduct();
   QCoro::Task<void> submit();
   QCoro::Task<void> choose(data::repositories::ItemStock item, std::int64_t qtyMilli,
-                           std::optional<std::string> serial);
+                           std::optional<std::string> serial, bool asksQuantity = false);
   const data::repositories::ItemStockList& items();
   bool mayAddProducts() const;
 

@@ -28,6 +28,7 @@ SuggestionPopup::SuggestionPopup(QLineEdit* editor, const QString& objectName)
   list_->setUniformItemSizes(false);
   list_->setModel(model_);
   list_->installEventFilter(this);
+  editor_->installEventFilter(this);
   connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { take(index.row()); });
 }
 
@@ -92,6 +93,21 @@ void SuggestionPopup::move(int step) {
 }
 
 bool SuggestionPopup::eventFilter(QObject* watched, QEvent* event) {
+  // Esc while the list shows is the list's: it closes, and the window's own
+  // Esc (back from the page) waits for the next press.
+  if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+      list_->isVisible()) {
+    event->accept();
+    return true;
+  }
+  if (watched == editor_) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        list_->isVisible()) {
+      hide();
+      return true;
+    }
+    return false;
+  }
   if (watched != list_) return false;
   if (event->type() == QEvent::MouseButtonPress && !list_->rect().contains(list_->mapFromGlobal(QCursor::pos()))) {
     hide();

@@ -60,6 +60,7 @@ public:
 
   QLabel* party = nullptr;
   QLabel* subtitle = nullptr;
+  QLabel* owed = nullptr;
   QLabel* total = nullptr;
   QToolButton* menuButton = nullptr;
   std::vector<std::pair<RepeatAction, std::string>> entries;
@@ -128,12 +129,25 @@ void RepeatBillsScreen::watch() {
       totals_.clear();
       redraw();
     }));
+    // The refused dates are the maker's, read after each of its runs.
+    if (context_.background != nullptr) {
+      listenings_.push_back(context_.background->repeatMakerChanged.listen([this] {
+        followMaker();
+        redraw();
+      }));
+      followMaker();
+    }
   } catch (...) {
     newButton_->setVisible(false);
     body_->showError(std::current_exception());
     return;
   }
   redraw();
+}
+
+void RepeatBillsScreen::followMaker() {
+  const auto maker = context_.background->repeatMaker();
+  makerListening_ = maker ? maker->changed.listen([this] { redraw(); }) : app::Listening();
 }
 
 void RepeatBillsScreen::redraw() {
@@ -144,8 +158,11 @@ void RepeatBillsScreen::redraw() {
   try {
     const std::vector<RepeatBillRow>& rows = *value.value();
     const l10n::BillRepeatTexts& texts = context_.texts();
-    const std::vector<RepeatTile> tiles = repeatTiles(texts, weekdayNames(texts), rows, thisDevice(), mayChange(),
-                                                      [this](const RepeatBillRow& row) { return total(row); });
+    const auto maker = context_.background != nullptr ? context_.background->repeatMaker() : nullptr;
+    const std::vector<RepeatTile> tiles =
+        repeatTiles(texts, weekdayNames(texts), rows, thisDevice(), mayChange(),
+                    [this](const RepeatBillRow& row) { return total(row); },
+                    maker ? maker->owed() : std::vector<data::repositories::RepeatOwedDate>{});
     shownRows_.clear();
     for (const RepeatBillRow& row : rows) shownRows_.emplace(row.repeatBill.id, row);
     if (!list_ || body_->shown() != list_) makeList();
@@ -214,6 +231,10 @@ QWidget* RepeatBillsScreen::makeTile(const RepeatTile& tile) {
   card->subtitle->setObjectName(qtext("repeat-subtitle-" + id));
   ui::setTone(card->subtitle, "muted");
   words->addWidget(card->subtitle);
+  card->owed = ui::plainLabel(QString(), {.style = "bodySmall", .wraps = true});
+  card->owed->setObjectName(qtext("repeat-owed-" + id));
+  ui::setTone(card->owed, "error");
+  words->addWidget(card->owed);
   line->addLayout(words, 1);
   card->total = ui::plainLabel(QString(), {.style = "bodyLarge"});
   card->total->setObjectName(qtext("repeat-total-" + id));
@@ -240,6 +261,8 @@ void RepeatBillsScreen::syncTile(QWidget* widget, const RepeatTile& tile) {
   card->setTappable(tile.mayChange);
   ui::setShownText(card->party, qtext(tile.party));
   ui::setShownText(card->subtitle, qtext(tile.subtitle));
+  ui::setShown(card->owed, !tile.owed.empty());
+  ui::setShownText(card->owed, qtext(tile.owed));
   ui::setShown(card->total, tile.total.has_value());
   if (tile.total) ui::setShownText(card->total, qtext(*tile.total));
   ui::setShown(card->menuButton, tile.mayChange);

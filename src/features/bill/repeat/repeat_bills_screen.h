@@ -43,6 +43,7 @@ public:
 private:
   void watch();
   void redraw();
+  void followMaker();
   // The scrolled list, made once and kept while the live query has data.
   void makeList();
   QWidget* makeTile(const RepeatTile& tile);
@@ -63,6 +64,7 @@ private:
   std::map<std::string, data::repositories::RepeatBillRow> shownRows_;
   app::ViewPtr<std::vector<data::repositories::RepeatBillRow>> rows_;
   std::vector<app::Listening> listenings_;
+  app::Listening makerListening_;
   // Template totals by party and lines; none where it cannot be worked out.
   std::map<std::pair<std::string, std::string>, std::optional<std::string>> totals_;
 };

@@ -1,7 +1,9 @@
 #include "features/bill/repeat/repeat_rules.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
+#include <map>
 
 #include "core/date_text.h"
 #include "l10n/areas/bill_repeat.h"
@@ -87,7 +89,10 @@ std::string actionText(const l10n::BillRepeatTexts& texts, RepeatAction action, 
 
 std::vector<RepeatTile> repeatTiles(const l10n::BillRepeatTexts& texts, const WeekdayName& weekdayName,
                                     const std::vector<data::repositories::RepeatBillRow>& rows,
-                                    std::string_view thisDevice, bool mayChange, const TemplateTotal& totalOf) {
+                                    std::string_view thisDevice, bool mayChange, const TemplateTotal& totalOf,
+                                    const std::vector<data::repositories::RepeatOwedDate>& owed) {
+  std::map<std::string, std::vector<std::string>> owedOf;
+  for (const auto& date : owed) owedOf[date.templateId].push_back(date.date);
   std::vector<RepeatTile> tiles;
   tiles.reserve(rows.size());
   for (const auto& row : rows) {
@@ -96,12 +101,20 @@ std::vector<RepeatTile> repeatTiles(const l10n::BillRepeatTexts& texts, const We
                     .party = row.partyName,
                     .subtitle = {},
                     .total = totalOf(row),
+                    .owed = {},
                     .mayChange = mayChange,
                     .menu = {}};
     try {
       tile.subtitle = tileSubtitle(texts, weekdayName, row, thisDevice);
     } catch (const std::exception&) {
       tile.subtitle = texts.repeatEnded();  // a schedule that cannot be read makes nothing
+    }
+    if (const auto dates = owedOf.find(row.repeatBill.id); dates != owedOf.end()) {
+      std::vector<std::string> days = dates->second;
+      std::sort(days.begin(), days.end());
+      std::string shown;
+      for (const std::string& day : days) shown += (shown.empty() ? "" : ", ") + core::DateText::shown(day);
+      tile.owed = texts.repeatNotMadeOn(shown);
     }
     if (mayChange) {
       for (const RepeatAction action : menuActions(row, thisDevice)) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/repositories/repeat_bill_row.h"
+#include "data/repositories/repeat_owed_date.h"
 #include "domain/repeat/repeat_schedule.h"
 
 namespace tamvio::l10n {
@@ -51,6 +52,7 @@ struct RepeatTile {
   std::string party;
   std::string subtitle;
   std::optional<std::string> total;  // none when it cannot be worked out
+  std::string owed;                  // the dates this counter was refused and still owes; empty: none
   bool mayChange = false;            // opens on a tap and has its menu
   std::vector<std::pair<RepeatAction, std::string>> menu;  // only when it may change
 
@@ -58,10 +60,12 @@ struct RepeatTile {
 };
 // A template's total, none where it cannot be worked out.
 using TemplateTotal = std::function<std::optional<std::string>(const data::repositories::RepeatBillRow&)>;
-// The tiles in the list's order; a schedule that cannot be read says it has ended.
+// The tiles in the list's order; a schedule that cannot be read says it has
+// ended. Each tile lists the owed dates of its template, oldest first.
 std::vector<RepeatTile> repeatTiles(const l10n::BillRepeatTexts& texts, const WeekdayName& weekdayName,
                                     const std::vector<data::repositories::RepeatBillRow>& rows,
-                                    std::string_view thisDevice, bool mayChange, const TemplateTotal& totalOf);
+                                    std::string_view thisDevice, bool mayChange, const TemplateTotal& totalOf,
+                                    const std::vector<data::repositories::RepeatOwedDate>& owed = {});
 
 // The values the schedule dialog shows and changes.
 struct ScheduleChoice {

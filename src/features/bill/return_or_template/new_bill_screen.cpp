@@ -48,6 +48,7 @@
 #include "features/bill/return_or_template/item_list.h"
 #include "features/bill/return_or_template/line_dialog.h"
 #include "platform/preferences.h"
+#include "ui/leave_guard.h"
 #include "ui/app_bar.h"
 #include "ui/buttons.h"
 #include "ui/empty_state.h"
@@ -156,6 +157,7 @@ NewBillScreen::NewBillScreen(app::PageContext& context, std::string mode, std::o
     if (seesCost_) marginToggle = new margins::MarginToggle(texts, *showMargins_, seesCost_);
   }
   outer->addWidget(ui::appBar(ui::qtext(title), [this] { run(leave()); }, marginToggle));
+  new ui::LeaveGuard(this, [this] { return mayLeave(); });
   steps_ = new QStackedWidget;
   steps_->setObjectName("bill-steps");
   outer->addWidget(steps_, 1);
@@ -752,18 +754,23 @@ QCoro::Task<void> NewBillScreen::editNote() {
   redraw();
 }
 
+QCoro::Task<bool> NewBillScreen::mayLeave() {
+  QPointer<NewBillScreen> guard(this);
+  if (!editor_.hasLines()) co_return true;
+  const l10n::BillReturnOrTemplateTexts& texts = context_.texts();
+  ui::Question question =
+      stepQuestion("leave-bill-dialog", texts.leaveBillTitle(), texts.keepEditing(), "keep-editing", texts.leave(),
+                   "leave-bill");
+  question.text = ui::qtext(texts.leaveBillBody());
+  auto asking = ui::ask(this, std::move(question));
+  const bool go = co_await std::move(asking);
+  co_return go && guard;
+}
+
 QCoro::Task<void> NewBillScreen::leave() {
   QPointer<NewBillScreen> guard(this);
-  if (editor_.hasLines()) {
-    const l10n::BillReturnOrTemplateTexts& texts = context_.texts();
-    ui::Question question =
-        stepQuestion("leave-bill-dialog", texts.leaveBillTitle(), texts.keepEditing(), "keep-editing", texts.leave(),
-                     "leave-bill");
-    question.text = ui::qtext(texts.leaveBillBody());
-    auto asking = ui::ask(this, std::move(question));
-    const bool go = co_await std::move(asking);
-    if (!guard || !go) co_return;
-  }
+  const bool go = co_await mayLeave();
+  if (!guard || !go) co_return;
   context_.router().back();
 }
 

@@ -51,6 +51,8 @@ public:
   ~NewBillScreen() override;
 
   // Back: asks before throwing away what was entered.
+  // With lines on the document, asks whether they may be dropped.
+  QCoro::Task<bool> mayLeave();
   QCoro::Task<void> leave();
 
 protected:

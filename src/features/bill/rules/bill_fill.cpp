@@ -152,14 +152,14 @@ void fillFrom(BillDraft& draft, const Invoice& source, const std::vector<Invoice
 
 void fillRows(BillDraft& draft, const std::vector<InvoiceLine>& lines, const ProductOf& productOf,
               const ActiveCharges& charges, const RowsFrom& from) {
-  draft.rows.clear();
-  draft.charges.clear();
-  draft.shippingPaise = 0;
-  draft.shippingTaxRateBp = 0;
+  // Every line is read before the draft changes: a line that cannot be read
+  // leaves the draft as it was, never with only the rows before it.
+  BillDraft read(draft.cash, draft.kind, draft.tab);
+  read.rows.clear();
   const bool challan = !from.editing && from.sourceKind == DocumentKind::deliveryChallan;
   for (const auto& line : lines) {
     if (isChargeLine(line)) {
-      takeCharge(draft, line, charges);
+      takeCharge(read, line, charges);
       continue;
     }
     std::int64_t qty = line.qtyMilli;
@@ -198,8 +198,12 @@ void fillRows(BillDraft& draft, const std::vector<InvoiceLine>& lines, const Pro
     row->qtyText = core::Quantity::format(qty);
     row->priceText = RowRules::plain(line.unitPricePaise);
     RowRules::showDiscount(*row);
-    draft.rows.push_back(std::move(row));
+    read.rows.push_back(std::move(row));
   }
+  draft.rows = std::move(read.rows);
+  draft.charges = std::move(read.charges);
+  draft.shippingPaise = read.shippingPaise;
+  draft.shippingTaxRateBp = read.shippingTaxRateBp;
 }
 
 }  // namespace tamvio::features::billpage

@@ -54,8 +54,10 @@ QuantityAndName parseQuantity(std::string_view text) {
   }
   at = core::skipWhiteSpace(text, at);
   if (at == text.size() || text[at] != '*') return whole;
+  // No line break anywhere after the star, a trailing one included: the
+  // name is trimmed only once the text is known to be one of this form.
+  if (core::hasLineBreak(text.substr(at + 1))) return whole;
   std::string name = core::trim(text.substr(at + 1));
-  if (core::hasLineBreak(name)) return whole;
   return QuantityAndName{qty == 0 ? 1000 : qty, std::move(name)};
 }
 
@@ -148,7 +150,7 @@ std::optional<ScanHit> findProduct(std::string_view text, const ItemStockList& i
     only = &product;
     if (++named > 1) break;
   }
-  if (named == 1) return ScanHit{only, typed.qtyMilli};
+  if (named == 1) return ScanHit{.product = only, .qtyMilli = typed.qtyMilli, .byName = true};
   if (named > 1 || supplierSide || !serialOwner) return std::nullopt;
   const auto owner = serialOwner(domain::serials::Serials::normalize(typed.name));
   if (!owner) return std::nullopt;

@@ -47,6 +47,7 @@ struct ScanHit {
   const ItemStock* product = nullptr;
   std::int64_t qtyMilli = 1000;
   bool fromSerial = false;  // found by a serial number in stock
+  bool byName = false;      // found by a part of its name: typed by a person, not scanned
 };
 
 // The item a scale label names and its quantity in the item's default unit: the

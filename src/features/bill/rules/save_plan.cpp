@@ -4,6 +4,7 @@
 
 #include "core/money.h"
 #include "core/quantity.h"
+#include "core/text.h"
 #include "domain/batches/batch_rules.h"
 #include "domain/units/unit_conversion.h"
 #include "features/bill/rules/bill_draft.h"
@@ -27,6 +28,24 @@ SaveQuestion stockQuestion(const l10n::BillRulesTexts& texts, const std::string&
           .noName = prefix + "-keep-editing",
           .yes = texts.saveAnyway(),
           .yesName = prefix + "-save-anyway"};
+}
+
+std::vector<SaveStep> unpricedSteps(const l10n::BillRulesTexts& texts, const BillDraft& draft) {
+  if (draft.kind == DocumentKind::deliveryChallan) return {};
+  std::vector<std::string> names;
+  for (const BillRow* row : draft.filled()) {
+    if (row->pricePaise == 0) names.push_back(row->item ? row->item->item.name : core::trim(row->typedName));
+  }
+  if (names.empty()) return {};
+  return {SaveQuestion{.key = "unpriced",
+                       .title = texts.unpricedTitle(),
+                       .tone = "warning",
+                       .text = texts.unpricedBody(core::join(names, ", ")),
+                       .textName = "unpriced-body",
+                       .no = texts.keepEditing(),
+                       .noName = "unpriced-keep-editing",
+                       .yes = texts.saveAnyway(),
+                       .yesName = "unpriced-save-anyway"}};
 }
 
 std::vector<SaveStep> creditSteps(const l10n::BillRulesTexts& texts, const BillDraft& draft, const SaveFacts& facts) {
@@ -155,6 +174,7 @@ std::vector<SaveStep> serialSteps(const l10n::BillRulesTexts& texts, const BillD
 std::vector<SaveStep> saveSteps(SaveCheck check, const l10n::BillRulesTexts& texts, const BillDraft& draft,
                                 const SaveFacts& facts) {
   switch (check) {
+    case SaveCheck::unpriced: return unpricedSteps(texts, draft);
     case SaveCheck::creditLimit: return creditSteps(texts, draft, facts);
     case SaveCheck::belowCost: return belowCostSteps(draft, facts);
     case SaveCheck::place: return placeSteps(texts, draft, facts);

@@ -111,12 +111,16 @@ struct SaveFacts {
 };
 
 // The groups of steps, one per check (batches cover 5 and 6), in plan order.
-enum class SaveCheck { creditLimit, belowCost, place, reserved, batches, serials };
-inline constexpr std::array<SaveCheck, 6> kSaveChecks{SaveCheck::creditLimit, SaveCheck::belowCost,
-                                                      SaveCheck::place,       SaveCheck::reserved,
-                                                      SaveCheck::batches,     SaveCheck::serials};
+enum class SaveCheck { unpriced, creditLimit, belowCost, place, reserved, batches, serials };
+inline constexpr std::array<SaveCheck, 7> kSaveChecks{SaveCheck::unpriced, SaveCheck::creditLimit,
+                                                      SaveCheck::belowCost, SaveCheck::place,
+                                                      SaveCheck::reserved, SaveCheck::batches,
+                                                      SaveCheck::serials};
 
 // The steps of one check; a refusal is the last of them.
+//  0. Rows at no price (a typed name that matched no product is billed, and
+//     made a product, at ₹0 unless priced): one question naming them, in row
+//     order. Not on a delivery slip, which moves goods without prices.
 //  1. Over the credit limit: one question; an edited bill's saved total is
 //     in the balance already.
 //  2. Only for a kind that shows margins while they show: the lines below cost.

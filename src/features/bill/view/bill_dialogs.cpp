@@ -38,6 +38,8 @@ QCoro::Task<std::optional<std::string>> askCancelReason(QWidget* screen, const l
   QObject::connect(dialog, &QDialog::accepted, reason, [reason, text] { *text = reason->text().toStdString(); });
   const ui::AnswerButtons buttons = ui::addAnswerButtons(dialog, column, qtext(texts.keepBill()), "keep-bill",
                                                          qtext(texts.cancelBill()), "cancel-bill-confirm", "error");
+  // Enter in the reason cancels the bill, as the red button does.
+  buttons.yes->setDefault(true);
   const auto chosen = ui::answerOf(dialog, buttons);
   reason->setFocus();
   co_await ui::openUntilClosed(dialog);

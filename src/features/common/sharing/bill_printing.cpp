@@ -1,12 +1,16 @@
 #include "features/common/sharing/bill_printing.h"
 
+#include <QCoro/QCoroFuture>
 #include <QtCore/QPointer>
 
+#include "app/providers/pool_work.h"
 #include "app/providers/provider_graph.h"
 #include "app/root/page_context.h"
 #include "data/repositories/bill_detail.h"
+#include "features/common/sharing/save_or_share.h"
 #include "l10n/areas/common_sharing.h"
 #include "ui/message_bar.h"
+#include "ui/question.h"
 #include "ui/qt_text.h"
 
 namespace tamvio::features::sharing {
@@ -50,25 +54,62 @@ QByteArray billPdfFor(const BillPdfMakers& makers, const BillDetail& bill, const
   return makers.invoice(bill, format, allCopies);
 }
 
+QCoro::Task<void> printOrSave(QWidget* screen, app::PageContext& context, std::function<QByteArray()> printed,
+                              QString fileName, platform::PrintPage page, std::function<QByteArray()> saved) {
+  QPointer<QWidget> guard(screen);
+  const l10n::CommonSharingTexts& texts = context.texts();
+  try {
+    const platform::PrintOutcome outcome = context.services.print(guard, printed, fileName, page);
+    if (outcome == platform::PrintOutcome::notPrinted && guard) tell(guard, context, texts.printFailed());
+    if (outcome != platform::PrintOutcome::noPrinter || !guard) co_return;
+    auto asking = ui::ask(guard, {.key = "print-save-instead",
+                                  .title = ui::qtext(texts.printNoPrinter()),
+                                  .text = ui::qtext(texts.printSaveInstead()),
+                                  .no = ui::qtext(texts.filesCancel()),
+                                  .yes = ui::qtext(texts.saveAsPdf()),
+                                  .yesByDefault = true});
+    const bool save = co_await std::move(asking);
+    if (!save || !guard) co_return;
+    QCoro::Task<bool> saving = saveAs(guard, context, saved ? saved() : printed(), fileName);
+    co_await saving;
+  } catch (const platform::PrintServiceError&) {
+    if (guard) tell(guard, context, texts.printFailed());
+  } catch (...) {
+    if (guard) ui::showError(guard, context.texts(), std::current_exception());
+  }
+}
+
 QCoro::Task<void> printBill(QWidget* screen, app::PageContext& context, const BillPdfMakers& makers,
                             BillDetail bill) {
   QPointer<QWidget> guard(screen);
+  // Copied before the first suspension: the workers lay the copies out with them, the caller's may be gone by then.
+  const BillPdfMakers layouts = makers;
   try {
     const PrintSettings settings = co_await context.graph.printSettings().loaded();
     const platform::PrintPage page = printPageFor(formatFor(bill, settings.format));
     const QString job = billFileName(bill);
-    // Made anew for each job the printing service asks for.
-    const auto document = [&makers, &bill, &settings] { return billPdfFor(makers, bill, settings, true); };
     if (settings.direct && settings.printerUrl) {
       const QString printer = QString::fromStdString(*settings.printerUrl);
       int refused = 0;
       for (int copy = 0; copy < std::max(1, settings.copies); ++copy) {
+        // Laid out and sent from a worker: a printer that does not answer holds it, never the window.
+        QFuture<platform::PrintOutcome> sending =
+            app::onPool([services = &context.services, layouts, bill, settings, printer, job, page] {
+              return services->printTo(printer, billPdfFor(layouts, bill, settings, true), job, page);
+            });
+        const platform::PrintOutcome outcome = co_await sending;
         // A job the printer did not take leaves the next ones to try; a failing service ends them.
-        if (context.services.printTo(printer, document(), job, page) != platform::PrintOutcome::printed) ++refused;
+        if (outcome != platform::PrintOutcome::printed) ++refused;
       }
       if (refused > 0 && guard) tell(guard, context, l10n::CommonSharingTexts::of(context.texts()).printFailed());
-    } else if (context.services.print(guard, document, job, page) == platform::PrintOutcome::notPrinted && guard) {
-      tell(guard, context, l10n::CommonSharingTexts::of(context.texts()).printFailed());
+    } else {
+      // Saved instead of printed, the file is the preview's: the first copy. It is
+      // made after the question, so it holds its own copies of what it needs.
+      const auto document = [&layouts, &bill, &settings] { return billPdfFor(layouts, bill, settings, true); };
+      QCoro::Task<void> printing = printOrSave(guard, context, document, job, page, [layouts, bill, settings] {
+        return billPdfFor(layouts, bill, settings);
+      });
+      co_await printing;
     }
   } catch (const platform::PrintServiceError&) {
     if (guard) tell(guard, context, l10n::CommonSharingTexts::of(context.texts()).printFailed());

@@ -40,8 +40,17 @@ QString billFileName(const BillDetail& bill);
 QByteArray billPdfFor(const BillPdfMakers& makers, const BillDetail& bill, const PrintSettings& settings,
                       bool allCopies = false);
 
+// Prints through the print dialog, and says so in the screen's message bar
+// when the printer did not take the document. On a computer with no printer
+// it offers to save the document as a PDF file instead, through the
+// save-file dialog: the bytes of `saved` (what the preview showed), or the
+// printed ones when it is empty. Failures show on the screen while it is there.
+QCoro::Task<void> printOrSave(QWidget* screen, app::PageContext& context, std::function<QByteArray()> printed,
+                              QString fileName, platform::PrintPage page = {},
+                              std::function<QByteArray()> saved = {});
+
 // Prints directly on the chosen printer, `copies` jobs one after another,
-// or through the print dialog. A failure, and a job the printer did not
+// each laid out and sent from a worker thread, or through the print dialog. A failure, and a job the printer did not
 // take, show in the screen's message bar while the screen is there.
 QCoro::Task<void> printBill(QWidget* screen, app::PageContext& context, const BillPdfMakers& makers,
                             BillDetail bill);

@@ -141,14 +141,25 @@ std::vector<PrefixOffer> prefixOffers(const l10n::SettingsSetupTexts& texts, std
   return offers;
 }
 
+namespace {
+bool readSwitch(const std::optional<std::string>& stored, bool (*reader)(std::optional<std::string_view>),
+                bool fallback) {
+  try {
+    return reader(stored);
+  } catch (const std::exception&) {
+    return fallback;
+  }
+}
+}  // namespace
+
+bool sharedNumbersOf(const std::optional<std::string>& stored) {
+  return readSwitch(stored, &domain::billing::TransactionPrefixes::sharedNumbers, false);
+}
+
 std::vector<NumberingSwitch> numberingSwitches(const std::optional<std::string>& stored) {
   using domain::billing::TransactionPrefixes;
   const auto read = [&stored](bool (*reader)(std::optional<std::string_view>), bool fallback) {
-    try {
-      return reader(stored);
-    } catch (const std::exception&) {
-      return fallback;
-    }
+    return readSwitch(stored, reader, fallback);
   };
   return {{"shipping_charge", read(&TransactionPrefixes::shippingCharge, true)},
           {"own_purchase_number", read(&TransactionPrefixes::ownPurchaseNumber, true)},

@@ -97,5 +97,7 @@ struct NumberingSwitch {
   bool on;
 };
 std::vector<NumberingSwitch> numberingSwitches(const std::optional<std::string>& stored);
+// Whether the business numbers on the server; off for settings that cannot be read.
+bool sharedNumbersOf(const std::optional<std::string>& stored);
 
 }  // namespace tamvio::features::setup

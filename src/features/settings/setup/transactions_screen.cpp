@@ -202,6 +202,11 @@ void TransactionsScreen::build() {
   modeText_ = ui::plainLabel(QString(), {.style = "bodySmall", .tone = "muted", .wraps = true});
   modeText_->setObjectName("numbering-mode-text");
   cardTexts->addWidget(modeText_);
+  // Only the owner chooses: every computer of the business follows the choice.
+  sharedSwitch_ = new QCheckBox(qtext(texts.sharedNumberingSwitch()));
+  sharedSwitch_->setObjectName("numbering-shared");
+  connect(sharedSwitch_, &QCheckBox::toggled, this, [this](bool on) { setSwitch("shared_numbers", on); });
+  cardTexts->addWidget(sharedSwitch_);
   cardRow->addLayout(cardTexts, 1);
   card->content()->addLayout(cardRow);
   column->addWidget(card);
@@ -305,6 +310,12 @@ void TransactionsScreen::redraw() {
   const QString mode =
       qtext(repository && repository->sharesNumbers() ? texts.sharedNumberingOn() : texts.sharedNumberingOff());
   if (modeText_->text() != mode) modeText_->setText(mode);
+  const auto rights = context_.graph.rights();
+  sharedSwitch_->setVisible(std::find(rights.begin(), rights.end(), "owner") != rights.end());
+  if (const bool shared = sharedNumbersOf(business.transactionSettings); sharedSwitch_->isChecked() != shared) {
+    const QSignalBlocker quiet(sharedSwitch_);  // set from the record, not a press to save
+    sharedSwitch_->setChecked(shared);
+  }
   const auto today = core::DateText::parse(core::BusinessDate::today(context_.clock));
   for (auto& [kind, cell] : cells_) {
     cell.prefix->setEnabled(edit);
@@ -418,6 +429,7 @@ void TransactionsScreen::setSwitch(const std::string& key, bool on) {
     if (key == "own_purchase_number") repository->settings().saveOwnPurchaseNumber(on);
     if (key == "link_payments") repository->settings().saveLinkPayments(on);
     if (key == "ask_salesman") repository->settings().saveAskSalesman(on);
+    if (key == "shared_numbers") repository->settings().saveSharedNumbering(on);
   } catch (...) {
     ui::showError(this, context_.texts(), std::current_exception());
     redraw();  // the switch shows what is stored again

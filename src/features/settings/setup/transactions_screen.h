@@ -84,6 +84,7 @@ private:
   QVBoxLayout* contentColumn_ = nullptr;
   QGridLayout* grid_ = nullptr;
   QLabel* modeText_ = nullptr;
+  QCheckBox* sharedSwitch_ = nullptr;
   BillFieldsSection* billFields_ = nullptr;
   QPushButton* saveButton_ = nullptr;
   bool twoAcross_ = false;

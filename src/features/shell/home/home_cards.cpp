@@ -6,10 +6,19 @@
 #include "core/date_text.h"
 #include "core/money.h"
 #include "core/text.h"
+#include "domain/rights/held_rights.h"
 #include "l10n/areas/shell_home.h"
 #include "l10n/date_texts.h"
 
 namespace tamvio::features::home {
+
+FiguresShown figuresShown(const std::vector<std::string>& rights, const domain::rights::UserGrid& grid) {
+  FiguresShown shown;
+  shown.tiles = !grid.ownOnly();
+  shown.business = shown.tiles && domain::rights::holdsRight(rights, "reports") && grid.can("reports", "view");
+  shown.partyTotals = shown.business && grid.can("party_balance", "view");
+  return shown;
+}
 
 MyDayState myDayState(const l10n::ShellHomeTexts& texts, const data::repositories::StaffDayRow& row) {
   MyDayState state;

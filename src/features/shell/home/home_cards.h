@@ -10,6 +10,7 @@
 #include "data/repositories/batch_serial.h"
 #include "data/repositories/bill_summary.h"
 #include "data/repositories/staff_rows.h"
+#include "domain/rights/user_grid.h"
 
 namespace tamvio::l10n {
 class DateTexts;
@@ -17,6 +18,19 @@ class ShellHomeTexts;
 }
 
 namespace tamvio::features::home {
+
+// Which of the shop's figures home shows the person. The takings (the sales
+// tile and the dashboard) and what all parties owe and are owed are figures
+// of the whole business, so they follow the right to its reports, and the
+// party totals the grid's party balances too; a person limited to their own
+// documents sees no tiles at all.
+struct FiguresShown {
+  bool tiles = false;
+  bool business = false;
+  bool partyTotals = false;
+};
+
+FiguresShown figuresShown(const std::vector<std::string>& rights, const domain::rights::UserGrid& grid);
 
 struct MyDayState {
   enum class Offer { none, clockIn, clockOut };

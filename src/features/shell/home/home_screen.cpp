@@ -142,6 +142,7 @@ public:
     if (context_.versionBanner) {
       if (QWidget* banner = context_.versionBanner(this)) column->addWidget(banner);
     }
+    column->addWidget(makeBackupFailed());
     column->addWidget(makeBackup());
     column->addWidget(makeReadOnly());
     app::ProviderGraph& graph = context_.graph;
@@ -205,6 +206,22 @@ private:
     backup_->content()->addLayout(line);
     backup_->hide();
     return backup_;
+  }
+
+  // The automatic backup not made (the pen drive not plugged in): the owner
+  // believes one is made every day, so it is said where it is seen.
+  QWidget* makeBackupFailed() {
+    const l10n::ShellHomeTexts& texts = context_.texts();
+    backupFailed_ = new ui::Card(this);
+    backupFailed_->setObjectName("backup-failed");
+    auto* line = iconRow(backupFailed_, "error", "error", QString(), {});
+    auto* open = new QPushButton(ui::qtext(texts.backUpNow()), backupFailed_);
+    open->setObjectName("backup-failed-open");
+    QObject::connect(open, &QPushButton::clicked, this, [this] { context_.router().push("/settings/backup"); });
+    line->addWidget(open);
+    backupFailed_->content()->addLayout(line);
+    backupFailed_->hide();
+    return backupFailed_;
   }
 
   QWidget* makeReadOnly() {
@@ -296,8 +313,15 @@ private:
         context_.background && context_.graph.activeBusiness() && hasAny(context_.graph.rights(), {"users"});
     // Asking for the settings may load them on the spot, which shows this card already.
     const auto* settings = wanted ? &context_.background->backupSettings() : nullptr;
-    backup_->setVisible(settings && settings->hasValue() && !settings->error() &&
-                        settings->value()->dueReminder(context_.clock()));
+    const bool loaded = settings && settings->hasValue() && !settings->error();
+    backup_->setVisible(loaded && settings->value()->dueReminder(context_.clock()));
+    const std::optional<std::string> failedInto =
+        loaded && settings->value()->autoFolder ? settings->value()->autoFailedInto : std::nullopt;
+    if (failedInto) {
+      setText(backupFailed_->findChild<QLabel*>("card-title"),
+              ui::qtext(context_.texts().autoBackupFailed(*failedInto)));
+    }
+    backupFailed_->setVisible(failedInto.has_value());
   }
 
   HomeContext& context_;
@@ -308,6 +332,7 @@ private:
   std::string staffId_;
   ui::Card* expiring_ = nullptr;
   ui::Card* backup_ = nullptr;
+  ui::Card* backupFailed_ = nullptr;
   ui::Card* readOnly_ = nullptr;
   std::map<ui::Card*, QColor> tints_;
   std::vector<app::Listening> listenings_;
@@ -406,7 +431,11 @@ private:
     refreshTiles();
   }
 
-  bool figuresShown() const { return context_.graph.activeBusiness() && !context_.graph.grid().ownOnly(); }
+  FiguresShown shownFigures() const {
+    if (!context_.graph.activeBusiness()) return {};
+    return features::home::figuresShown(context_.graph.rights(), context_.graph.grid());
+  }
+  bool figuresShown() const { return shownFigures().tiles; }
 
   void refreshGreeting() {
     const auto& state = context_.graph.session().state();
@@ -419,7 +448,7 @@ private:
   // The dashboard keys on the home firm and the rights; made again only when they moved.
   void rebuildDashboardIfMoved() {
     std::optional<std::string> key;
-    if (figuresShown()) {
+    if (shownFigures().business) {
       key = context_.graph.homeFirm().value_or("*");
       for (const std::string& right : context_.graph.rights()) *key += "|" + right;
     }
@@ -483,7 +512,7 @@ private:
   // Which tiles show and how, as one text: everything but their figures,
   // their colours and their width, which are set into the tiles shown.
   std::string tilesShape(const std::vector<StatSpec>& stats) const {
-    std::string shape = context_.texts().localeName() + "|" + salesPeriod_;
+    std::string shape = context_.texts().localeName() + "|" + salesPeriod_ + (shownFigures().business ? "|sales" : "");
     for (const std::string& right : context_.graph.rights()) shape += "|" + right;
     for (const StatSpec& spec : stats) {
       shape += "|" + spec.key.toStdString() + ":" + spec.tap.route + (spec.tap.push ? ":push" : "") +
@@ -540,7 +569,7 @@ private:
     row->setObjectName("home-tile-row");
     auto* flow = new ui::FlowLayout(row, 12, ui::FlowRows::fromLeft);
     flow->setContentsMargins(0, 0, 0, 0);
-    flow->addWidget(salesTile(figures, row));
+    if (shownFigures().business) flow->addWidget(salesTile(figures, row));
     for (StatSpec& spec : stats) flow->addWidget(stat(std::move(spec), row));
     return row;
   }
@@ -549,10 +578,8 @@ private:
   std::vector<StatSpec> statSpecs(const repo::Dashboard& figures) const {
     const l10n::ShellHomeTexts& texts = context_.texts();
     const auto rights = context_.graph.rights();
-    const domain::rights::UserGrid grid = context_.graph.grid();
     std::vector<StatSpec> stats;
-    // The totals of what parties owe follow the right that shows party balances at all.
-    if (grid.can("party_balance", "view")) {
+    if (shownFigures().partyTotals) {
       stats.push_back({"tile-get", ui::qtext(texts.youllGet()), ui::qtext(compact(figures.toGetPaise)), {},
                        figures.toGetPaise != 0 ? getGreen : nullptr, {"/parties"}});
       stats.push_back({"tile-give", ui::qtext(texts.youllGive()), ui::qtext(compact(figures.toGivePaise)), {},
@@ -573,7 +600,7 @@ private:
                        low >= 1 ? owedRed : nullptr,
                        report ? TileLink{"/reports/stock?low=1", true} : TileLink{"/items"}});
     }
-    if (hasAny(rights, {"reports"})) {
+    if (shownFigures().business) {
       stats.push_back({"tile-cash-bank",
                        ui::qtext(texts.cashAndBank()),
                        ui::qtext(compact(core::IntMath::add(figures.cashPaise, figures.bankPaise))),

@@ -156,6 +156,26 @@ TEST_F(InvoiceTest, CreditNoteTakesBackItsShareOfTheBillsCommission) {
 // must not take the document back to its first version.
 // The stock rows of a line are named by its id whatever its case, so a line
 // id is its document's whatever its case too.
+// A line the tax calculator refuses is refused by the store too: kept, it
+// would stop every screen that works the bill out again.
+TEST_F(InvoiceTest, ALineTheBillCannotBeWorkedOutFromIsRefused) {
+  struct Case {
+    const char* label;
+    LineDraft line;
+  };
+  const std::vector<Case> cases{
+      {"a negative price with a discount", LineDraft{"l1", trackedItem, 2000, -500, {{"discount_paise", 100}}}},
+      {"no quantity", LineDraft{"l1", trackedItem, 0, 500}},
+      {"a discount above the line", LineDraft{"l1", trackedItem, 1000, 500, {{"discount_paise", 900}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_THROW(apply(finalize("inv-bad", bill("sale", {c.line}))), RefusedRecord);
+  }
+  EXPECT_EQ(count("SELECT count(*) FROM invoices"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM stock_movements"), 0);
+}
+
 TEST_F(InvoiceTest, ALineIdAnotherDocumentOwnsIsRefusedWhateverItsCase) {
   apply(finalize("inv-1", bill("purchase", {LineDraft{"l1", trackedItem, 4000, 1000}})));
   for (const std::string lineId : {"L1", "l1"}) {

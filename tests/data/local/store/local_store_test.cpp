@@ -53,17 +53,24 @@ TEST_F(LocalStoreTest, RecordingTheSameOpIdTwiceFailsAndUndoesItsApply) {
   EXPECT_EQ(outbox().size(), 1u);
 }
 
-// A record stamped where no later stamp fits is refused before any branch,
-// and the kept highest stamp stays where a clock can follow it.
+// A pulled record stamped where no later stamp fits is refused before any
+// branch, and the kept highest stamp stays where a clock can follow it. An
+// own record may use the range's last day: the clock keeps it for the
+// changes made after a pulled stamp near its start.
 TEST_F(LocalStoreTest, AStampAtTheEndOfTheClocksRangeIsRefusedAndKeepsNoMark) {
   const std::string last = core::Hlc::stampText(core::Hlc::maxMillis, core::Hlc::maxCounter, "b");
   EXPECT_THROW(apply(firm("f1", last)), core::FormatError);
-  EXPECT_THROW(store.record(firm("f2", last)), core::FormatError);
   EXPECT_EQ(count("SELECT count(*) FROM firms"), 0);
-  EXPECT_EQ(outbox().size(), 0u);
   EXPECT_EQ(store.highestStamp(), std::nullopt);
   store.record(firm("f3", stamp(5)));
   EXPECT_EQ(store.highestStamp(), stamp(5));
+
+  const std::string ownLastDay = core::Hlc::stampText(core::Hlc::lastFollowableMillis + 1, 0, "b");
+  store.record(firm("f2", ownLastDay));
+  EXPECT_EQ(count("SELECT count(*) FROM firms"), 2);
+  EXPECT_EQ(outbox().size(), 2u);
+  EXPECT_EQ(store.highestStamp(), ownLastDay);
+  EXPECT_THROW(store.record(firm("f4", "not a stamp")), core::FormatError);
 }
 
 TEST_F(LocalStoreTest, ADatabaseFailureThatIsNoFaultOfTheRecordIsNotARefusal) {

@@ -212,6 +212,71 @@ TEST_F(BillPageTest, OnlyABillTheViewOffersEditForOpensForEditing) {
   EXPECT_EQ(text("bp-refusal").toStdString(), l10n::BillPageTestsTexts::of(*rig.texts).bpDocumentMissing());
 }
 
+// A value kept from another computer that this one cannot read refuses the
+// edit whole: no tab opens half filled, so "Save changes" cannot write the
+// bill back with only the lines before it.
+TEST_F(BillPageTest, ABillWithAPartThisComputerCannotReadIsNotOpenedForEditing) {
+  struct Case {
+    const char* label;
+    const char* sql;
+  };
+  const std::vector<Case> cases{
+      {"a transport member of another type", "UPDATE invoices SET transport = '{\"vehicle_no\":5}' WHERE id = ?1"},
+      {"a prescription of another type", "UPDATE invoices SET prescription = '{\"doctor\":[1]}' WHERE id = ?1"},
+      {"serials that do not parse",
+       "UPDATE invoice_lines SET serials = '[' WHERE invoice_id = ?1 AND position = 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string sale =
+        save({itemLine(items().at(0), 1000, 1000), itemLine(items().at(1), 2000, 500)}, "sale", customer());
+    data::sql::Statement spoil(rig.graph->database()->connection(), c.sql);
+    spoil.bind(1, sale);
+    spoil.run();
+    const std::size_t before = bills().drafts().size();
+    show({.kind = DocumentKind::sale, .id = sale});
+    EXPECT_EQ(bills().drafts().size(), before);
+    EXPECT_EQ(text("bp-refusal").toStdString(), l10n::BillPageTestsTexts::of(*rig.texts).bpEditUnreadable());
+  }
+}
+
+// With another bill open in a tab, a refused or missing edit link still says
+// why, over the tab that stays active, and opens no tab of its own.
+TEST_F(BillPageTest, ARefusedEditLinkSaysWhyWhileOtherTabsAreOpen) {
+  const std::string cancelled = save({itemLine(items().at(0), 1000, 1000)}, "sale", customer());
+  rig.graph->repository()->documents().cancelBill(cancelled, "typed twice");
+  const auto& texts = l10n::BillPageTestsTexts::of(*rig.texts);
+  struct Case {
+    const char* label;
+    std::string id;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a bill the view offers no Edit for", cancelled, texts.bpEditRefused()},
+      {"an id of no bill", "0190a1b2-0000-7000-8000-00000000dead", texts.bpDocumentMissing()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    show({.kind = DocumentKind::sale});
+    BillDraft* open = bills().active();
+    ASSERT_NE(open, nullptr);
+    billpage::testing::fillRow(*open, std::nullopt, "Gift hamper", 1000, 50000, 0);
+    page->touch();
+    const std::size_t tabs = bills().drafts().size();
+
+    show({.kind = DocumentKind::sale, .id = c.id});
+    EXPECT_EQ(bills().drafts().size(), tabs);
+    EXPECT_EQ(bills().active(), open);
+    auto* bars = ui::MessageBarHost::of(page.get());
+    ASSERT_NE(bars, nullptr);
+    ASSERT_NE(bars->current(), nullptr);
+    EXPECT_TRUE(bars->current()->isVisible());
+    EXPECT_EQ(bars->current()->text().toStdString(), c.message);
+    EXPECT_TRUE(find("bp-tab-0")->isVisible());
+    bills().close(open);
+  }
+}
+
 TEST_F(BillPageTest, ASaleOrderGivesItsPendingLinesWithDiscountsInProportion) {
   const auto stock = items();
   const std::string party = customer();

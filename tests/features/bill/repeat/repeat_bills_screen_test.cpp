@@ -12,10 +12,12 @@
 #include <QToolButton>
 
 #include "../../root_rig.h"
+#include "app/providers/background_work.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/document_commands.h"
 #include "data/repositories/party_commands.h"
 #include "features/bill/repeat/schedule_dialog.h"
+#include "platform/credential_store.h"
 
 namespace tamvio::features::testing {
 namespace {
@@ -99,6 +101,43 @@ TEST_F(RepeatBillsPage, ATemplateMadeByTheMakerShowsItsCountTotalAndNextDate) {
   QTest::mouseClick(find("repeat-0"), Qt::LeftButton);
   letItSettle();
   EXPECT_EQ(root->router().location().path, "/repeat-bills/" + id + "/edit");
+}
+
+// A date the maker was refused shows on its template's tile, as on home's
+// notice, until it is made or given up there.
+TEST_F(RepeatBillsPage, ARefusedDateShowsOnItsTemplatesTileUntilGivenUp) {
+  const std::string other = rent("Asha Stores");
+  const std::string party = books().parties().addParty("Meena Dairy", std::nullopt, {});
+  BillLine refused;
+  refused.name = "Milk";
+  refused.unit = "l";
+  refused.qtyMilli = -1000;  // every try is refused
+  refused.unitPricePaise = 6000;
+  const std::string id = books().documents().saveRepeatBill(
+      std::nullopt, {refused}, std::nullopt, party,
+      RepeatSchedule{.frequency = RepeatFrequency::weekly, .weekday = 1, .monthDay = std::nullopt,
+                     .startOn = "2026-04-06", .endOn = std::nullopt});
+  platform::InMemoryCredentialStore credentials;
+  app::BackgroundWork work(app::BackgroundWork::Sources{*graph, preferences, credentials, clock,
+                                                        [] { return std::optional<std::string>("install-1"); },
+                                                        std::make_shared<StillTimers>(), [](const std::string&) {}, {}});
+  work.start();  // as the frame starts it; its timers wait for the test
+  rootContext->background = &work;
+  open();
+  EXPECT_EQ(find<QLabel>(("repeat-owed-" + id).c_str()), nullptr);  // nothing refused yet
+
+  work.repeatMaker()->run();
+  letItSettle();
+  EXPECT_EQ(textOf("repeat-owed-" + id), "Not made: 06/04/2026, 13/04/2026");
+  EXPECT_EQ(find<QLabel>(("repeat-owed-" + other).c_str()), nullptr);
+
+  work.repeatMaker()->dismissDate(id, "2026-04-06");
+  letItSettle();
+  EXPECT_EQ(textOf("repeat-owed-" + id), "Not made: 13/04/2026");
+  work.repeatMaker()->dismissDate(id, "2026-04-13");
+  letItSettle();
+  EXPECT_EQ(find<QLabel>(("repeat-owed-" + id).c_str()), nullptr);
+  root.reset();  // the screen goes before the work it follows
 }
 
 TEST_F(RepeatBillsPage, PausingMovingAndDeletingFromTheMenu) {

@@ -128,6 +128,25 @@ TEST(RepeatRules, TilesOfTheList) {
   EXPECT_TRUE(shown[0].menu.empty());
 }
 
+// The dates a template was refused show on its own tile, oldest first, and
+// on no other; a paused template still owes them.
+TEST(RepeatRules, ATileListsTheDatesItsTemplateStillOwes) {
+  RepeatBillRow rent = templateRow("monthly", std::nullopt, 5, "2025-04-10");
+  RepeatBillRow milk = templateRow("weekly", 1, std::nullopt, "2025-04-10");
+  milk.repeatBill.id = "t2";
+  milk.repeatBill.active = false;
+  RepeatBillRow fees = templateRow("monthly", std::nullopt, 1, "2025-04-10");
+  fees.repeatBill.id = "t3";
+  const TemplateTotal none = [](const RepeatBillRow&) { return std::nullopt; };
+  const std::vector<data::repositories::RepeatOwedDate> owed{
+      {"t2", "Meena Dairy", "2025-05-12"}, {"t1", "Asha Stores", "2025-05-05"}, {"t2", "Meena Dairy", "2025-04-14"}};
+  const auto tiles = repeatTiles(*englishTexts, englishDays, {rent, milk, fees}, "here", false, none, owed);
+  ASSERT_EQ(tiles.size(), 3u);
+  EXPECT_EQ(tiles[0].owed, "Not made: 05/05/2025");
+  EXPECT_EQ(tiles[1].owed, "Not made: 14/04/2025, 12/05/2025");
+  EXPECT_EQ(tiles[2].owed, "");
+}
+
 TEST(RepeatRules, ScheduleDialogValues) {
   struct Case {
     const char* what;

@@ -129,10 +129,26 @@ protected:
     letItSettle();
   }
   std::string where() const { return root->router().location().path; }
+  // The window active, as a window system makes the one it shows: its own keys work.
+  void activate() {
+    root->activateWindow();
+    (void)QTest::qWaitForWindowActive(root.get(), 1000);
+    letItSettle();
+  }
   std::int64_t salePrice(const std::string& itemId) {
     data::sql::Statement select(graph->database()->connection(), "SELECT sale_price_paise FROM items WHERE id = ?");
     select.bind(1, itemId);
     return select.step() ? select.integer(0) : -1;
+  }
+  // A weekly template for the party with one line of its own, "Curd 500 g", and a note.
+  std::string curdTemplate(const std::string& party) {
+    BillLine curd;
+    curd.name = "Curd 500 g";
+    curd.unit = "pcs";
+    curd.qtyMilli = 2000;
+    curd.unitPricePaise = 3000;
+    const auto weekly = domain::repeat::RepeatSchedule::from("weekly", 3, std::nullopt, "2026-04-01", std::nullopt);
+    return books().documents().saveRepeatBill(std::nullopt, {curd}, "back gate", party, weekly);
   }
   std::vector<data::repositories::RepeatBillRow> templates() {
     return app::runOnce(graph->queries().documents().repeatBills());
@@ -434,13 +450,7 @@ TEST_F(NewBillScreenTest, ATemplateBelowCostAsksBeforeItsScheduleAndHidesMargins
 TEST_F(NewBillScreenTest, AChangedTemplateKeepsItsLinesAfterTheTappedProducts) {
   const std::string party = books().parties().addParty("Hotel Annapurna", std::nullopt, {});
   item("Bread", 4000, "8900055566");
-  BillLine curd;
-  curd.name = "Curd 500 g";
-  curd.unit = "pcs";
-  curd.qtyMilli = 2000;
-  curd.unitPricePaise = 3000;
-  const auto weekly = domain::repeat::RepeatSchedule::from("weekly", 3, std::nullopt, "2026-04-01", std::nullopt);
-  const std::string id = books().documents().saveRepeatBill(std::nullopt, {curd}, "back gate", party, weekly);
+  const std::string id = curdTemplate(party);
   open("/repeat-bills/" + id + "/edit");
   EXPECT_EQ(label("app-bar-title"), "Change repeat bill");
   EXPECT_EQ(label("bill-party-name"), "Hotel Annapurna");
@@ -583,6 +593,48 @@ TEST_F(NewBillScreenTest, TheCustomerListFollowsTheBooksWhileASearchIsTyped) {
   EXPECT_EQ(QApplication::focusWidget(), search);
   click(QString::fromStdString("party-" + more));
   EXPECT_EQ(label("bill-party-name"), "Meera General");
+}
+
+// Esc from the keyboard asks as the back arrow does, whatever has the keys:
+// the window's own Esc never drops the lines unasked. Esc on the question
+// closes the question alone.
+TEST_F(NewBillScreenTest, EscAsksBeforeTheLinesAreDropped) {
+  const std::string party = books().parties().addParty("Hotel Annapurna", std::nullopt, {});
+  item("Bread", 4000, "8900055566");
+  const std::string id = curdTemplate(party);
+  // Where the keyboard sends Esc: an open question, else the focused control, else the window.
+  const auto escape = [this] {
+    QWidget* target = QApplication::activeModalWidget();
+    if (target == nullptr) target = QApplication::focusWidget();
+    QTest::keyClick(target != nullptr ? target : root.get(), Qt::Key_Escape);
+    letItSettle();
+  };
+  struct Case {
+    const char* label;
+    std::string path;
+    bool walkIn;
+  };
+  for (const Case& c : {Case{"a return", "/return/new", true}, Case{"a template", "/repeat-bills/" + id + "/edit", false}}) {
+    SCOPED_TRACE(c.label);
+    open(c.path);
+    activate();
+    if (c.walkIn) click("walk-in");
+    scan("8900055566");
+    escape();
+    ASSERT_NE(dialog("leave-bill-dialog"), nullptr) << "left without asking";
+    EXPECT_EQ(where(), c.path);
+    escape();
+    EXPECT_EQ(dialog("leave-bill-dialog"), nullptr);
+    EXPECT_EQ(where(), c.path) << "Esc on the question left the screen";
+    click("back");
+    clickIn("leave-bill-dialog", "leave-bill");
+    EXPECT_EQ(where(), "/documents/credit_note");
+  }
+  open("/return/new");
+  activate();
+  escape();  // nothing entered: gone at once
+  EXPECT_EQ(dialog("leave-bill-dialog"), nullptr);
+  EXPECT_EQ(where(), "/documents/credit_note");
 }
 
 TEST_F(NewBillScreenTest, LeavingAsksOnlyWhenSomethingWasEntered) {

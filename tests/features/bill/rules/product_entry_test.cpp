@@ -43,7 +43,8 @@ TEST(ParseQuantity, ReadsANumberAndStarInFrontOfTheName) {
       {"2*two\vlines", 1000, "2*two\vlines"},
       {"2*two\flines", 1000, "2*two\flines"},
       {"2*two\rlines", 1000, "2*two\rlines"},
-      {"2*ends in a break\u2028", 2000, "ends in a break"},  // trimmed first, as the name is
+      {"2*ends in a break\u2028", 1000, "2*ends in a break"},  // a trailing break is a break too
+      {"3*x\n", 1000, "3*x"},
       {"3\u200b*zero width", 1000, "3\u200b*zero width"},  // not white space
   };
   for (const Case& c : cases) {

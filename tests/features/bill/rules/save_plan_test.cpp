@@ -176,6 +176,39 @@ data::local::Invoice editedBill(std::int64_t totalPaise, std::optional<std::stri
   return saved;
 }
 
+// A row left at ₹0 (a typed name that matched no product, or a product with
+// no price) is asked about before anything else, whatever made it 0; a slip
+// that only moves goods is not asked.
+TEST(SavePlan, RowsWithoutAPrice) {
+  const auto rows = [](std::int64_t typedPaise, std::int64_t itemPaise) {
+    return [=](BillDraft& d, World&) {
+      fillRow(d, std::nullopt, " widget thing ", 1000, typedPaise);
+      fillRow(d, item("a", 5000), "", 2000, itemPaise);
+    };
+  };
+  const std::string both = "unpriced: These lines are at ₹0: widget thing, Item a. Save the bill anyway?";
+  expectPlans({
+      {"both priced", "sale", rows(4000, 2500), ""},
+      {"a typed name at 0", "sale", rows(0, 2500),
+       "unpriced: These lines are at ₹0: widget thing. Save the bill anyway?"},
+      {"a product at 0", "sale", rows(4000, 0), "unpriced: These lines are at ₹0: Item a. Save the bill anyway?"},
+      {"both at 0, in row order", "sale", rows(0, 0), both},
+      {"a supplier bill", "purchase", rows(0, 0), both},
+      {"a price quote", "quotation", rows(0, 0), both},
+      {"a delivery slip moves goods without prices", "delivery_challan", rows(0, 0), ""},
+      {"the empty last row is no line", "sale", [](BillDraft&, World&) {}, ""},
+      {"before the credit limit", "sale",
+       [](BillDraft& d, World& w) {
+         fillRow(d, std::nullopt, "widget thing", 1000, 0);
+         d.partyId = "p1";
+         w.parties = {party(1000, 5000)};
+         w.total = 3000;
+       },
+       "unpriced: These lines are at ₹0: widget thing. Save the bill anyway?\n"
+       "credit-limit: Ramesh will owe ₹80.00, ₹70.00 over the ₹10.00 credit limit. Save anyway?"},
+  });
+}
+
 TEST(SavePlan, CreditLimit) {
   const auto sale = [](std::optional<std::int64_t> limit, std::int64_t balance, std::int64_t total,
                        std::int64_t paid) {

@@ -24,6 +24,8 @@
 #include "data/repositories/party_commands.h"
 #include "data/repositories/queries.h"
 #include "data/repositories/settings_commands.h"
+#include "devserver/businesses.h"
+#include "domain/rights/standard_grids.h"
 #include "features/bill/view/billview_pages.h"
 #include "ui/message_bar.h"
 
@@ -219,6 +221,52 @@ TEST_F(BillView, ShowsTheButtonsThatStatusRightsAndGridAllow) {
   }
 }
 
+// Each standard role with the rights and ticks the server hands its people:
+// only the admins are offered cancelling, binning and bringing back a sale
+// bill, a counter sale or a supplier bill.
+TEST_F(BillView, OnlyTheAdminRolesAreOfferedToCancelDeleteAndRestoreBills) {
+  const std::pair<const char*, bool> roles[] = {{"owner", true},         {"secondary_admin", true},
+                                                {"billing", false},      {"accountant", false},
+                                                {"stock_keeper", false}, {"field_salesman", false},
+                                                {"staff", false}};
+  const char* kinds[] = {"sale bill", "counter sale", "supplier bill"};
+  for (const auto& [role, offered] : roles) {
+    for (const char* kind : kinds) {
+      SCOPED_TRACE(std::string(role) + ", " + kind);
+      session.set(app::testing::ownerOfA());
+      session.change([](app::SessionView& view) {
+        view.rights = data::session::Rights::all();
+        view.visibleRights = view.rights;
+      });
+      const std::string type = std::string(kind) == "supplier bill" ? "purchase" : "sale";
+      const auto party = std::string(kind) == "sale bill" ? std::optional(books().parties().addParty(
+                                                                "Ramesh Kumar", std::nullopt, {.type = "customer"}))
+                                                          : std::nullopt;
+      // A counter sale is a walk-in sale paid there and then.
+      const auto make = [&] {
+        if (std::string(kind) != "counter sale") return document(type, party);
+        BillRequest paid;
+        paid.receivedNowPaise = 10000;
+        return books().documents().createBill({typed("Rice", 2000, 5000)}, paid);
+      };
+      const std::string kept = make();
+      const std::string binned = make();
+      books().documents().deleteBill(binned);
+      const nlohmann::ordered_json entry = {{"role", role}, {"rights", devserver::rightsOf(role)}};
+      signInAs(data::session::Rights::of(entry),
+               std::make_shared<const UserGrid>(domain::rights::gridOfEntry(entry)));
+      open("/bill/" + kept);
+      const std::string shown = buttons();
+      EXPECT_EQ(shown.find("cancel-bill") != std::string::npos, offered) << shown;
+      EXPECT_EQ(shown.find("delete-bill") != std::string::npos, offered) << shown;
+      open("/bill/" + binned);
+      EXPECT_EQ(find("bill-restore") != nullptr, offered);
+      root->router().go("/");
+      letItSettle();
+    }
+  }
+}
+
 // The route lets in every right some kind needs; the view then checks the
 // document's own kind.
 TEST_F(BillView, AUserWithoutTheKindsRightSeesNotAllowedAndNoKeysWork) {
@@ -402,6 +450,24 @@ TEST_F(BillView, CancelsWithTheReasonAndTheViewFollows) {
   BusinessRig::runUntil([] { return dialogShown("cancel-bill-dialog"); });
   clickIn("cancel-bill-dialog", "keep-bill");
   EXPECT_EQ(graph->queries().documents().billNow(kept)->summary.invoice.status, "final");
+}
+
+// Enter in the reason does what the red button does: the bill is cancelled
+// with the reason typed, never kept without a word.
+TEST_F(BillView, EnterInTheCancelReasonCancelsTheBill) {
+  const std::string id = document("sale");
+  open("/bill/" + id);
+  click("cancel-bill");
+  BusinessRig::runUntil([] { return dialogShown("cancel-bill-dialog"); });
+  QWidget* typing = QApplication::focusWidget();
+  ASSERT_NE(typing, nullptr);
+  EXPECT_EQ(typing->objectName().toStdString(), "cancel-reason") << "the reason does not have the keyboard";
+  QTest::keyClicks(typing, "Typed twice");
+  QTest::keyClick(typing, Qt::Key_Return);
+  letItSettle();
+  EXPECT_FALSE(dialogShown("cancel-bill-dialog"));
+  EXPECT_EQ(graph->queries().documents().billNow(id)->summary.invoice.status, "cancelled");
+  EXPECT_EQ(labelText("bill-status-subtitle").toStdString(), "Typed twice");
 }
 
 // A change of the bill underneath sets the page in place: the button the

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <QtCore/QBuffer>
+#include <QtCore/QFile>
+#include <QtCore/QSemaphore>
+#include <QtCore/QTimer>
 #include <QtPdf/QPdfDocument>
 #include <QtTest/QTest>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
@@ -182,6 +188,48 @@ TEST_F(PrintBill, WithoutAChosenPrinterTheDialogAsks) {
   EXPECT_EQ(rig.barText(), "");
 }
 
+// A computer with no printer: a receipt offered as a PDF file is the one the
+// preview shows (the first copy), saved where the person chose; declined,
+// nothing is made or written.
+TEST_F(PrintBill, WithNoPrinterTheReceiptIsOfferedAsThePreviewsPdfFile) {
+  settle({BillFormat::roll80, std::nullopt, std::nullopt, false, 2});
+  rig.services.noPrinter = true;
+  const QString path = QString::fromStdString((rig.folder / "saved-receipt.pdf").string());
+  std::filesystem::create_directories(rig.folder);
+  rig.services.saveFileAnswer = path;
+  const auto& texts = l10n::CommonSharingTestsTexts::of(*rig.texts);
+  for (const bool save : {false, true}) {
+    SCOPED_TRACE(save ? "saved" : "declined");
+    made.calls.clear();
+    bool done = false;
+    testing::keepVoid(printBill(rig.page.get(), *rig.context, made.makers(), billOf("sale")), done);
+    QDialog* offer = nullptr;
+    SharingRig::runUntil([&] { return (offer = SharingRig::shown("print-save-instead")) != nullptr; });
+    ASSERT_NE(offer, nullptr);
+    auto* yes = offer->findChild<QPushButton*>("print-save-instead-yes");
+    ASSERT_NE(yes, nullptr);
+    EXPECT_EQ(yes->text().toStdString(), texts.saveAsPdf());
+    QTest::mouseClick(offer->findChild<QPushButton*>(save ? "print-save-instead-yes" : "print-save-instead-no"),
+                      Qt::LeftButton);
+    SharingRig::runUntil([&] { return done; });
+    EXPECT_TRUE(rig.services.printed.empty());
+    if (!save) {
+      EXPECT_TRUE(made.calls.empty());
+      EXPECT_TRUE(rig.services.saveAsked.empty());
+      EXPECT_FALSE(QFile::exists(path));
+      continue;
+    }
+    ASSERT_EQ(rig.services.saveAsked.size(), 1u);
+    EXPECT_EQ(rig.services.saveAsked[0].suggestedName, "A-0007.pdf");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), Makers::pages(false));
+    ASSERT_EQ(made.calls.size(), 1u);
+    EXPECT_EQ(made.calls[0].kind, "receipt");
+    EXPECT_EQ(made.calls[0].format, BillFormat::roll80);
+  }
+}
+
 TEST_F(PrintBill, AJobThePrinterDidNotTakeIsReportedAndTheOtherCopiesStillGo) {
   rig.services.printerNames = {"Office"};
   settle({BillFormat::a4, "Office", std::nullopt, true, 3});
@@ -213,6 +261,35 @@ TEST_F(PrintBill, AFailingServiceEndsTheCopiesAndAnyFailureIsShown) {
   print(billOf("sale"));
   EXPECT_EQ(rig.barText().toStdString(), l10n::CommonSharingTestsTexts::of(*rig.texts).somethingWrong());
   EXPECT_TRUE(rig.services.printed.empty());
+}
+
+// A printer that does not answer holds a worker, not the window: the event
+// loop goes on, and what the jobs came to is told on the window once they end.
+TEST_F(PrintBill, APrinterThatDoesNotAnswerNeverHoldsTheWindow) {
+  rig.services.printerNames = {"Counter_TM20"};
+  settle({BillFormat::roll80, "Counter_TM20", std::nullopt, true, 2});
+  QSemaphore answered;
+  std::atomic<int> waiting = 0;
+  rig.services.printerWait = [&] {
+    ++waiting;
+    answered.tryAcquire(1, 10000);
+  };
+  rig.services.jobAnswers = {false, true};
+  bool done = false;
+  testing::keepVoid(printBill(rig.page.get(), *rig.context, made.makers(), billOf("sale")), done);
+  bool turned = false;
+  QTimer::singleShot(0, [&turned] { turned = true; });
+  SharingRig::runUntil([&] { return turned && waiting == 1; });
+  EXPECT_FALSE(done);
+  EXPECT_EQ(rig.barText(), "");
+
+  answered.release(2);
+  SharingRig::runUntil([&] { return done; });
+  EXPECT_EQ(waiting, 2);
+  EXPECT_EQ(rig.services.printJobs, 2);
+  ASSERT_EQ(rig.services.printed.size(), 1u);
+  EXPECT_EQ(rig.services.printed[0].printer, "Counter_TM20");
+  EXPECT_EQ(rig.barText().toStdString(), l10n::CommonSharingTestsTexts::of(*rig.texts).printFailed());
 }
 
 TEST_F(PrintBill, StoredCopiesBelowOneStillPrintOnce) {

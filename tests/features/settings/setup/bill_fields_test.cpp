@@ -8,6 +8,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
 #include "data/repositories/settings_commands.h"
@@ -135,6 +136,26 @@ TEST_F(BillFieldsSectionTest, FieldsSavedElsewhereChangeTheCardsInPlace) {
   EXPECT_EQ(QApplication::focusWidget(), bed);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), ward);
+}
+
+// A sync while the dialog is open redraws the cards, never the dialog: what
+// was typed stays, and saving keeps the field that came in meanwhile.
+TEST_F(BillFieldsSectionTest, ASyncWhileTheDialogIsOpenKeepsWhatWasTyped) {
+  books().settings().saveBillFields({{"1", named("Doctor")}});
+  auto* section = openSection();
+  click(section, "bill-field-add");
+  QDialog* dialog = dialogNamed("bill-field-dialog");
+  ASSERT_NE(dialog, nullptr);
+  retype(dialog, "bill-field-name", "Vehicle no.");
+  books().settings().saveBillFields({{"1", named("Doctor")}, {"3", named("Ward")}});
+  settle();
+  ASSERT_EQ(shown<QDialog>("bill-field-dialog"), dialog);
+  EXPECT_EQ(dialog->findChild<QLineEdit*>("bill-field-name")->text(), "Vehicle no.");
+  click(dialog, "bill-field-save");
+  runUntil([] { return shown<QDialog>("bill-field-dialog") == nullptr; });
+  settle();
+  EXPECT_EQ(visible<QLabel>(section, "bill-field-2-title")->text(), "Vehicle no.");
+  EXPECT_EQ(visible<QLabel>(section, "bill-field-3-title")->text(), "Ward");
 }
 
 TEST_F(BillFieldsSectionTest, AChoiceFieldNeedsGoodOptions) {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QCheckBox>
+
+#include <functional>
 #include <QtWidgets/QPushButton>
 
 #include "../../root_rig.h"
@@ -86,6 +88,24 @@ TEST(ItemSettingsDraft, ASaveCarriesHiddenAndUntouchedValuesAsTheyAre) {
 class ItemSettingsPanelTest : public testing::SetupRig {
 protected:
   ProductSettingsScreen* openPage(int width = 900) { return screen = open<ProductSettingsScreen>(width); }
+  // A new item's form on the page, shown.
+  QWidget* newItemForm() {
+    page.resize(1100, 800);
+    auto* form = new items::ItemFormScreen(*context, std::nullopt, std::nullopt, std::nullopt, &page);
+    form->resize(1100, 800);
+    form->show();
+    settle();
+    return form;
+  }
+  // The drawer's description switch, ticked from the keyboard; none when not shown.
+  static QCheckBox* tickDescription(QDialog* drawer) {
+    auto* description = visible<QCheckBox>(drawer, "ps-description");
+    if (description == nullptr) return nullptr;
+    description->setFocus();
+    QTest::keyClick(description, Qt::Key_Space);
+    settle();
+    return description;
+  }
   QCheckBox* box(const char* key) { return visible<QCheckBox>(screen, QString("ps-") + key); }
   void toggle(const char* key) {
     QCheckBox* found = box(key);
@@ -205,20 +225,12 @@ TEST_F(ItemSettingsPanelTest, NoTextIsCutOffInAnyLanguage) {
 // the form shows the section the switch turned on.
 TEST_F(ItemSettingsPanelTest, TheItemFormOpensThePanelInADrawerThatClosesOnSave) {
   business(R"({"item_settings":{"description":false}})");
-  page.resize(1100, 800);
-  auto* form = new items::ItemFormScreen(*context, std::nullopt, std::nullopt, std::nullopt, &page);
-  form->resize(1100, 800);
-  form->show();
-  settle();
+  QWidget* form = newItemForm();
   EXPECT_EQ(visible(form, "item-description"), nullptr);
   click(form, "item-form-settings");
   QDialog* drawer = dialogNamed("item-settings-drawer");
   ASSERT_NE(drawer, nullptr);
-  auto* description = visible<QCheckBox>(drawer, "ps-description");
-  ASSERT_NE(description, nullptr);
-  description->setFocus();
-  QTest::keyClick(description, Qt::Key_Space);
-  settle();
+  ASSERT_NE(tickDescription(drawer), nullptr);
   click(drawer, "ps-save");
   runUntil([] { return shown<QDialog>("item-settings-drawer") == nullptr; });
   settle();
@@ -230,6 +242,58 @@ TEST_F(ItemSettingsPanelTest, TheItemFormOpensThePanelInADrawerThatClosesOnSave)
   other->show();
   settle();
   EXPECT_EQ(visible(other, "item-form-settings"), nullptr);
+}
+
+// Switches ticked in the drawer are not thrown away by the close button or
+// Esc: both ask first, and Esc on the question closes the question alone.
+// An untouched drawer closes at once.
+TEST_F(ItemSettingsPanelTest, TheDrawerAsksBeforeTickedSwitchesAreDropped) {
+  business(R"({"item_settings":{"description":false}})");
+  QWidget* form = newItemForm();
+  const auto escape = [](QWidget* window) {
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused != nullptr && focused->window() == window ? focused : window, Qt::Key_Escape);
+    settle();
+  };
+
+  click(form, "item-form-settings");
+  QDialog* untouched = dialogNamed("item-settings-drawer");
+  ASSERT_NE(untouched, nullptr);
+  click(untouched, "item-settings-close");
+  runUntil([] { return shown<QDialog>("item-settings-drawer") == nullptr; });
+  EXPECT_EQ(shown<QDialog>("item-settings-leave-dialog"), nullptr);
+  EXPECT_EQ(shown<QDialog>("item-settings-drawer"), nullptr);
+
+  click(form, "item-form-settings");
+  QDialog* drawer = dialogNamed("item-settings-drawer");
+  ASSERT_NE(drawer, nullptr);
+  QCheckBox* description = tickDescription(drawer);
+  ASSERT_NE(description, nullptr);
+  ASSERT_TRUE(description->isChecked());
+  const std::vector<std::string> stored = businessUpdates();
+
+  struct Way {
+    const char* label;
+    std::function<void()> close;
+  };
+  const Way ways[] = {{"the close button", [&] { click(drawer, "item-settings-close"); }},
+                      {"Esc", [&] { escape(drawer); }}};
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.label);
+    way.close();
+    QDialog* question = dialogNamed("item-settings-leave-dialog");
+    ASSERT_NE(question, nullptr) << "the ticked switch was dropped unasked";
+    escape(question);
+    EXPECT_EQ(shown<QDialog>("item-settings-leave-dialog"), nullptr);
+    ASSERT_EQ(shown<QDialog>("item-settings-drawer"), drawer) << "the question's Esc closed the drawer too";
+    EXPECT_TRUE(description->isChecked());
+  }
+  click(drawer, "item-settings-close");
+  click(dialogNamed("item-settings-leave-dialog"), "item-settings-leave-confirm");
+  runUntil([] { return shown<QDialog>("item-settings-drawer") == nullptr; });
+  EXPECT_EQ(shown<QDialog>("item-settings-drawer"), nullptr);
+  EXPECT_EQ(businessUpdates(), stored) << "a dropped edit was stored";
+  EXPECT_EQ(visible(form, "item-description"), nullptr);
 }
 
 class ProductSettingsRoute : public features::testing::RootRig {
