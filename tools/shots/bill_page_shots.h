@@ -16,5 +16,6 @@ QWidget* billPageFullSaleShot(ShotContext& context);
 QWidget* billPageFullPurchaseShot(ShotContext& context);
 // A saved sale open for editing.
 QWidget* billPageEditShot(ShotContext& context);
+QWidget* billPageDozensShot(ShotContext& context);
 
 }  // namespace tamvio::shots
