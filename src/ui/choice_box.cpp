@@ -16,6 +16,13 @@ void ChoiceBox::paintEvent(QPaintEvent*) {
   initStyleOption(&option);
   const QVariant chosen = currentIndex() >= 0 ? itemData(currentIndex(), shortRole) : QVariant();
   if (chosen.isValid()) option.currentText = chosen.toString();
+  // Too long for its box, the text ends in "…" and is the tool tip (the label is drawn a pixel in on each side).
+  const QRect room = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  const QString whole = option.currentText;
+  option.currentText = fontMetrics().elidedText(whole, Qt::ElideRight, room.width() - 2);
+  const QString tip = option.currentText != whole ? whole : QString();
+  if (toolTip() != tip && (toolTip().isEmpty() || toolTip() == cutTip_)) setToolTip(tip);
+  cutTip_ = tip;
   painter.drawComplexControl(QStyle::CC_ComboBox, option);
   painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }

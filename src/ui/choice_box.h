@@ -1,6 +1,7 @@
 #pragma once
 // A drop-down whose closed box shows a short text of the chosen entry ("18%",
-// "kg") while its list shows the long one ("GST 18%", "Kilograms (kg)").
+// "kg") while its list shows the long one ("GST 18%", "Kilograms (kg)"); a
+// text too long for the box ends in "…" and is the box's tool tip.
 #include <QtWidgets/QComboBox>
 
 #include <string>
@@ -18,6 +19,9 @@ public:
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+
+private:
+  QString cutTip_;  // the tool tip the cut text set, so that one set by the screen stays
 };
 
 }  // namespace tamvio::ui

@@ -114,6 +114,13 @@ void ElidedLabel::setFullText(const QString& text) {
   updateGeometry();
 }
 
+void ElidedLabel::setLines(int lines) {
+  if (lines == lines_) return;
+  lines_ = lines;
+  refresh();
+  updateGeometry();
+}
+
 int ElidedLabel::lineHeight() const {
   const QMargins margins = contentsMargins();
   return fitText(full_, font(), contentsRect().width(), lines_).height + margins.top() + margins.bottom();

@@ -20,6 +20,8 @@ public:
   ElidedLabel(const QString& text, int lines, QWidget* parent);
   void setFullText(const QString& text);
   const QString& fullText() const { return full_; }
+  // At most this many lines from now on (a row whose height the text size outgrew).
+  void setLines(int lines);
   // Whether the text shown is cut.
   bool elided() const { return elided_; }
 

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "l10n/app_localizations.h"
 #include "l10n/areas/sweep_tests.h"
 #include "root_rig.h"
 #include "features/shell/topbar/top_bar.h"
@@ -93,12 +94,55 @@ TEST_F(CutTexts, TheTopBarSearchHintEndsInAnEllipsisWhenNarrow) {
 
   show(960, "/");
   speak("gu");
+  atEveryTextSize("the top bar", [&] { return find("top-bar"); });
+
+  // A bar so narrow that even with the name cut to a few letters the hint does not fit.
+  find("top-bar")->setFixedWidth(560);
+  letItSettle();
   hint = find<ui::ElidedLabel>("open-search-hint");
   const QString whole = QString::fromStdString(l10n::SweepTestsTexts::of(root->texts()).searchAnything());
   EXPECT_TRUE(hint->elided()) << hint->width();
   EXPECT_TRUE(hint->text().endsWith(QStringLiteral("…")));
   EXPECT_EQ(find("open-search")->toolTip(), whole);
-  atEveryTextSize("the top bar", [&] { return find("top-bar"); });
+}
+
+// On the laptop widths, in every language: the search hint whole, a long
+// shop name on two lines with the second cut, and nothing pushed off the bar.
+TEST_F(CutTexts, TheTopBarGivesTheSearchHintRoomAndCutsALongNameOnItsSecondLine) {
+  const std::string longName =
+      "Shree Ganesh General Stores, Kirana, Wholesale and Retail Suppliers of Pune and Pimpri-Chinchwad";
+  session.change([&](app::SessionView& view) { view.business = app::testing::businessOf(testing::shopId, longName); });
+  for (const int width : {1280, 1366}) {
+    for (const std::string_view language : l10n::supportedLocales) {
+      show(width, "/");
+      speak(std::string(language));
+      const std::string where = std::to_string(width) + " " + std::string(language);
+      auto* bar = find("top-bar");
+      auto* name = find<ui::ElidedLabel>("top-business-name");
+      auto* hint = find<ui::ElidedLabel>("open-search-hint");
+      ASSERT_NE(name, nullptr);
+      ASSERT_NE(hint, nullptr);
+      EXPECT_FALSE(hint->elided()) << where << ": " << hint->text().toStdString() << " " << hint->width();
+      EXPECT_TRUE(name->elided()) << where << ": " << name->text().toStdString();
+      EXPECT_EQ(name->text().count('\n'), 1) << where << ": " << name->text().toStdString();
+      EXPECT_TRUE(name->text().endsWith(QStringLiteral("…"))) << where;
+      EXPECT_EQ(name->toolTip().toStdString(), longName) << where;
+      EXPECT_LE(name->height(), bar->height()) << where;
+      // Every control of the bar stands inside it, and the switch button shows its whole text.
+      for (const char* control : {"top-switch-business", "open-search", "lock", "keyboard-shortcuts"}) {
+        auto* widget = find(control);
+        ASSERT_NE(widget, nullptr) << control;
+        EXPECT_LE(widget->mapTo(bar, QPoint(widget->width(), 0)).x(), bar->width()) << where << " " << control;
+      }
+      auto* button = find<QPushButton>("top-switch-business");
+      EXPECT_LE(button->sizeHint().width(), button->width()) << where;
+      const auto bad = badlyCut(bar);
+      EXPECT_TRUE(bad.empty()) << where << ": " << ::testing::PrintToString(bad);
+    }
+  }
+  // Narrowed to the phone shell and back, the bar holds the window no wider than asked.
+  show(480, "/");
+  EXPECT_EQ(root->width(), 480);
 }
 
 TEST_F(CutTexts, ThePhoneTitleEndsInAnEllipsisWhenTheNameIsLong) {

@@ -37,6 +37,8 @@
 #include "features/shell/new_menu.h"
 #include "features/shell/phone_menu.h"
 #include "features/shell/side_menu.h"
+#include "l10n/areas/common.h"
+#include "l10n/areas/settings.h"
 #include "l10n/areas/shell_tests.h"
 
 namespace tamvio::features {
@@ -151,13 +153,27 @@ TEST(NavGroups, FollowTheVisibleRights) {
   EXPECT_EQ(labelsOf(navGroups(*texts, {"reports"}, true)[4]),
             (std::vector<std::string>{"Customers & Suppliers", "Expenses", "Money Accounts", "Reports"}));
   EXPECT_EQ(labelsOf(navGroups(*texts, {"billing"}, true)[4]), (std::vector<std::string>{"Customers & Suppliers", "Reports"}));
-  EXPECT_EQ(labelsOf(all[5]), (std::vector<std::string>{"User & Role Management"}));
+  EXPECT_EQ(labelsOf(all[5]), (std::vector<std::string>{"Team & Rights"}));
   // Godowns need the stock right and a business that keeps godowns.
   EXPECT_EQ(navGroups(*texts, everyRight, false)[3].entries.size(), 2u);
   EXPECT_EQ(navGroups(*texts, {"billing"}, true)[3].entries.size(), 2u);
   // Collection alone sees bills, the money taken and whom to remind, and no customer returns.
   EXPECT_EQ(labelsOf(navGroups(*texts, {"collection"}, false)[1]),
             (std::vector<std::string>{"Bills", "Money In", "Payment Reminders"}));
+}
+
+// The menu names the people page as the page names itself, in every language.
+TEST(NavGroups, TheTeamEntryCarriesThePagesOwnTitle) {
+  for (const std::string_view language : l10n::supportedLocales) {
+    const auto texts = l10n::lookupAppLocalizations(language);
+    const auto groups = navGroups(*texts, {"users"}, false);
+    const auto team = std::find_if(groups.begin(), groups.end(), [](const NavGroup& group) { return group.id == "users"; });
+    ASSERT_NE(team, groups.end()) << language;
+    ASSERT_EQ(team->entries.size(), 1u) << language;
+    EXPECT_EQ(team->entries[0].path, "/settings/users");
+    EXPECT_EQ(team->entries[0].label, l10n::SettingsTexts::of(*texts).users()) << language;
+    EXPECT_NE(team->entries[0].label, l10n::CommonTexts::of(*texts).navUserRoleManagement()) << language;
+  }
 }
 
 // Every entry leads to a page that is offered; the barcode labels have

@@ -114,6 +114,24 @@ QWidget* billPageUnpricedShot(ShotContext& shot) {
   return askedOver(page, "unpriced");
 }
 
+// A supplier bill (prices without tax) at a laptop's size: a row with a
+// decimal quantity of dozens, whose unit and amount fill their cells.
+QWidget* billPageDozensShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot);
+  auto* screen = billPageOn(page, {.kind = domain::documents::DocumentKind::purchase, .party = firstParty(page, true)});
+  fillRows(screen, 0);
+  if (auto* draft = screen->draft()) {
+    features::billpage::BillRow& typed = *draft->rows.front();  // the typed row; an empty one follows it
+    typed.unitOverride = "dozen";
+    typed.qtyMilli = 1500;
+    typed.qtyText = "1.5";
+    typed.pricePaise = 17500;
+    typed.priceText = "175";
+    screen->touch();
+  }
+  return page;
+}
+
 QWidget* billPageEditShot(ShotContext& shot) {
   auto* page = new ShotBusiness(shot);
   const auto items = app::runOnce(page->graph().queries().items().items());

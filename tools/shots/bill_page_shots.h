@@ -18,5 +18,6 @@ QWidget* billPageFullPurchaseShot(ShotContext& context);
 QWidget* billPageEditShot(ShotContext& context);
 // A cash sale with a line at no price, asking before the save.
 QWidget* billPageUnpricedShot(ShotContext& context);
+QWidget* billPageDozensShot(ShotContext& context);
 
 }  // namespace tamvio::shots

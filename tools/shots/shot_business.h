@@ -40,7 +40,8 @@ inline core::Moment shotMoment() { return core::fromMillis(1776234600000); }  //
 // context the screens are handed; lives as long as the shot's widget.
 class ShotBusiness : public QWidget {
 public:
-  explicit ShotBusiness(ShotContext& shot) : texts_(shot.texts) {
+  explicit ShotBusiness(ShotContext& shot, std::string business = "Sharma General Stores")
+      : texts_(shot.texts), session_(std::move(business), "device-1", texts_.localeName()) {
     (shot.dark ? ui::theme::AppTheme::dark(ui::theme::AppLook::royal) : ui::theme::AppTheme::light(ui::theme::AppLook::royal)).applyTo(*this);
     app::ProviderGraph::Services services{
         session_, preferences_, clock_,
@@ -104,7 +105,7 @@ public:
 private:
   const l10n::AppLocalizations& texts_;
   const core::Clock clock_ = core::fixedClock(shotMoment());
-  ShotSession session_{"Sharma General Stores", "device-1", texts_.localeName()};  // after texts_
+  ShotSession session_;  // after texts_
   platform::InMemoryPreferences preferences_;
   platform::InMemoryCredentialStore credentials_;
   platform::FakePlatformServices services_;

@@ -1,6 +1,7 @@
 #include "topbar_shots.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QLineEdit>
 
 #include "app/providers/live_views.h"
@@ -11,6 +12,7 @@
 #include "features/shell/attention/needs_attention.h"
 #include "features/bill/view/bill_screen.h"
 #include "features/shell/search/search_dialog.h"
+#include "features/shell/side_menu.h"
 #include "features/shell/topbar/status_controls.h"
 #include "features/shell/topbar/top_bar.h"
 #include "data/repositories/document_reads.h"
@@ -60,6 +62,19 @@ QWidget* topBarShot(ShotContext& shot) {
   page->column()->addWidget(new features::topbar::TopBar(page->context(), page));
   auto* banner = new features::topbar::VersionBanner(page->context(), page);
   page->column()->addWidget(banner);
+  page->column()->addStretch(1);
+  return page;
+}
+
+// The top bar as the desktop frame places it, right of the side menu, under a
+// shop name too long for it: two lines, the second cut with an ellipsis.
+QWidget* topBarLongNameShot(ShotContext& shot) {
+  auto* page = new ShotBusiness(shot, "Shree Ganesh General Stores and Wholesale Suppliers of Pune");
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addSpacing(features::SideMenu::kWidth);
+  row->addWidget(new features::topbar::TopBar(page->context(), page), 1);
+  page->column()->addLayout(row);
   page->column()->addStretch(1);
   return page;
 }

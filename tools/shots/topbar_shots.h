@@ -8,6 +8,7 @@
 namespace tamvio::shots {
 
 QWidget* topBarShot(ShotContext& context);
+QWidget* topBarLongNameShot(ShotContext& context);
 QWidget* searchDialogShot(ShotContext& context);
 QWidget* needsAttentionShot(ShotContext& context);
 // The bill view of a sale, a cancelled sale and a binned one.

@@ -105,7 +105,7 @@ std::vector<NavGroup> navGroups(const l10n::CommonTexts& t, const std::vector<st
 
   NavGroup& users = groups.emplace_back(NavGroup{"users", t.users(), "manage_accounts", {}});
   add(users, any({"users"}),
-      {"/settings/users", "admin_panel_settings", t.navUserRoleManagement(),
+      {"/settings/users", "admin_panel_settings", t.users(),
        {"user", "role", "staff", "permission", "rights"}});
   return groups;
 }

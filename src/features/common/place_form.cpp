@@ -31,6 +31,16 @@ void finish(PlaceForm& form, const l10n::CommonTexts& texts) {
   form.buttons->addWidget(form.cancel);
   form.buttons->addWidget(form.save);
   QObject::connect(form.cancel, &QPushButton::clicked, form.dialog, &QDialog::reject);
+  fitButtons(form);
+}
+
+void fitButtons(PlaceForm& form) {
+  // Too wide side by side (a narrow window, a long word, a large text size), they stand one above the other.
+  form.dialog->ensurePolished();
+  const QMargins margins = form.dialog->layout()->contentsMargins();
+  const int room = form.dialog->width() - margins.left() - margins.right();
+  const bool fit = form.cancel->sizeHint().width() + form.buttons->spacing() + form.save->sizeHint().width() <= room;
+  form.buttons->setDirection(fit ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
   ui::fitHeight(form.dialog);  // wrapped hints get the lines they need
 }
 

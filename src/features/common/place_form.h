@@ -32,6 +32,9 @@ struct PlaceForm {
 // The buttons are made last by `finish`, so that Tab reaches them after the fields.
 PlaceForm placeForm(QWidget* view, const char* name, const QString& title, int width);
 void finish(PlaceForm& form, const l10n::CommonTexts& texts);
+// Puts the buttons side by side, or one above the other where they do not
+// fit so; again after a button's text changed.
+void fitButtons(PlaceForm& form);
 
 QLineEdit* formField(PlaceForm& form, const char* name, const QString& label, const std::optional<std::string>& start,
                      int most = 0);

@@ -238,7 +238,10 @@ QDialog* PersonForm::build(QWidget* page) {
   fields->addStretch(1);
 
   godowns::finish(form_, texts);
-  if (adding) form_.save->setText(qtext(texts.addUser()));
+  if (adding) {
+    form_.save->setText(qtext(texts.addUser()));
+    godowns::fitButtons(form_);
+  }
   auto self = shared_from_this();
   QObject::connect(form_.save, &QPushButton::clicked, form_.dialog,
                    [self] { app::detached(self->save(), ui::reportUnhandled); });

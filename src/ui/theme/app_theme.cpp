@@ -332,6 +332,11 @@ QString AppTheme::styleSheet() const {
   // Room inside their edge for the focus ring that the style paints there.
   rule("QCheckBox", "padding: 6px;");
   rule("QComboBox::drop-down", "border: none; width: 28px;");
+  // Dense fields (the bill grid's cells, whose widths are fixed): less room
+  // beside the text, so that an amount, a unit or a choice shows whole.
+  rule("QLineEdit[dense=\"true\"], QComboBox[dense=\"true\"]", "padding: 8px 4px;");
+  rule("QLineEdit[dense=\"true\"]:focus, QComboBox[dense=\"true\"]:focus", "padding: 7px 3px;");
+  rule("QComboBox[dense=\"true\"]::drop-down", "border: none; width: 14px;");
   rule("QComboBox QAbstractItemView", "background: " + cssColour(c.dialogFill) + "; color: " + cssColour(s.onSurface) +
                                            "; selection-background-color: " + cssColour(s.secondaryContainer) +
                                            "; selection-color: " + cssColour(s.onSecondaryContainer) + ";");

@@ -75,6 +75,7 @@ public:
     if (std::find(cols_.keys.begin(), cols_.keys.end(), "price") != cols_.keys.end()) {
       priceTax_ = new ui::ChoiceBox(this);
       priceTax_->setObjectName(QStringLiteral("bp-price-tax"));
+      priceTax_->setProperty("dense", true);
       priceTax_->addChoice(qtext(texts.withTax()), qtext(texts.withTax()), true);
       priceTax_->addChoice(qtext(texts.withoutTax()), qtext(texts.withoutTax()), false);
       connect(priceTax_, &QComboBox::activated, this, [this](int index) {

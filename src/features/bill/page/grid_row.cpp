@@ -5,6 +5,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
@@ -22,6 +23,7 @@
 #include "features/bill/page/bill_page_host.h"
 #include "ui/choice_box.h"
 #include "features/bill/page/row_parts.h"
+#include "features/bill/page/suggestion_popup.h"
 #include "features/common/shop_unit_dialogs.h"
 #include "l10n/areas/bill_page.h"
 #include "ui/elided_label.h"
@@ -118,6 +120,8 @@ GridRow::GridRow(BillPageHost& host, const GridCols& cols, BillRow& row, QWidget
   deleteLayout->addWidget(delete_);
   QHBoxLayout* line = columnLine(cols_, [this](const std::string& key) { return makeCell(key); }, deleteBox, this);
   outer->addLayout(line);
+  for (QLineEdit* field : findChildren<QLineEdit*>()) field->setProperty("dense", true);
+  for (QComboBox* box : findChildren<QComboBox*>()) box->setProperty("dense", true);
 
   message_ = new QLabel(this);
   message_->setWordWrap(true);
@@ -127,6 +131,8 @@ GridRow::GridRow(BillPageHost& host, const GridCols& cols, BillRow& row, QWidget
   info_ = new RowInfo(host_, row_, this);
   info_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);  // no taller than its lines
   outer->addWidget(info_);
+  // The row's lines (a typed name's note, the stock) stay in sight above the suggestions.
+  if (product_ != nullptr) product_->suggestions().setBelow(info_);
 }
 
 GridRow::~GridRow() = default;

@@ -80,13 +80,22 @@ void LineButton::resizeEvent(QResizeEvent* event) {
 }
 
 void LineButton::fit() {
-  // The room the style leaves for words: a filled button's padding is wider than an outlined one's.
+  // The room the style leaves for the text: inside its padding, less the icon and its gap.
   QStyleOptionButton option;
   initStyleOption(&option);
-  const QRect inside = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-  const int room = std::max(0, inside.width() - (icon().isNull() ? 0 : iconSize().width() + 8));
+  const int contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width();
+  const int iconRoom = icon().isNull() ? 0 : iconSize().width() + 4;
+  const int room = std::max(0, contents - iconRoom - 4);
   const QString shown = fontMetrics().elidedText(line_, Qt::ElideRight, room);
   if (text() != shown) setText(shown);
+  // While it is cut the whole line is the tool tip; an owner's own tip is left alone otherwise.
+  const bool cut = shown != line_;
+  if (cut) {
+    setToolTip(line_);
+  } else if (tipIsLine_) {
+    setToolTip(QString());
+  }
+  tipIsLine_ = cut;
 }
 
 NoteButton::NoteButton(BillPageHost& host, QWidget* parent) : LineButton(parent), host_(host) {
@@ -100,8 +109,8 @@ NoteButton::NoteButton(BillPageHost& host, QWidget* parent) : LineButton(parent)
 void NoteButton::sync() {
   const BillDraft* draft = host_.draft();
   const QString note = draft && draft->notes ? qtext(*draft->notes) : QString();
-  setToolTip(note);
   setLine(note.isEmpty() ? qtext(l10n::BillPageTexts::of(host_.context().texts()).addBillNote()) : note);
+  if (!note.isEmpty()) setToolTip(note);  // the whole note, even where it fits
 }
 
 void NoteButton::edit() {

@@ -21,6 +21,7 @@ private:
   void fit();
 
   QString line_;
+  bool tipIsLine_ = false;  // the tool tip was set here, to the cut line
 };
 
 class NoteButton : public LineButton {

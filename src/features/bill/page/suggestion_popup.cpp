@@ -56,10 +56,24 @@ void SuggestionPopup::show(const std::vector<Entry>& entries, const std::optiona
   int height = 0;
   for (int row = 0; row < rows; ++row) height += list_->sizeHintForRow(row);
   list_->setFixedSize(std::max(editor_->width(), kLeastWidth), height + 2 * list_->frameWidth());
-  list_->move(editor_->mapToGlobal(QPoint(0, editor_->height())));
+  place();
   list_->clearSelection();
   list_->setCurrentIndex({});
   if (!list_->isVisible()) list_->show();
+}
+
+void SuggestionPopup::setBelow(QWidget* under) {
+  if (under_ != nullptr) under_->removeEventFilter(this);
+  under_ = under;
+  if (under_ != nullptr) under_->installEventFilter(this);
+}
+
+void SuggestionPopup::place() {
+  QPoint at = editor_->mapToGlobal(QPoint(0, editor_->height()));
+  if (under_ != nullptr && under_->isVisible()) {
+    at.setY(std::max(at.y(), under_->mapToGlobal(QPoint(0, under_->height())).y()));
+  }
+  if (list_->pos() != at) list_->move(at);
 }
 
 void SuggestionPopup::hide() { list_->hide(); }
@@ -99,6 +113,15 @@ bool SuggestionPopup::eventFilter(QObject* watched, QEvent* event) {
       list_->isVisible()) {
     event->accept();
     return true;
+  }
+  if (watched == under_ && under_ != nullptr) {
+    // The lines under the edit are laid out after the text that showed them.
+    const QEvent::Type type = event->type();
+    if (list_->isVisible() &&
+        (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide)) {
+      place();
+    }
+    return false;
   }
   if (watched == editor_) {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 class QLineEdit;
@@ -35,6 +36,9 @@ public:
   void show(const std::vector<Entry>& entries, const std::optional<Entry>& pinned = std::nullopt);
   void hide();
   bool shown() const;
+  // The list opens below `under` too while it shows (lines under the edit
+  // that the list must not hide), and follows it as it moves or grows.
+  void setBelow(QWidget* under);
   // The pinned entry leads the list instead of closing it.
   void setPinnedFirst(bool first) { pinnedFirst_ = first; }
   // The highlighted entry: its index among the entries, -1 for the pinned one; none without one.
@@ -51,9 +55,11 @@ private:
   void take(int row);
   void move(int step);
   int indexOf(int row) const;  // a row of the list as the index `picked` tells
+  void place();
 
   QLineEdit* editor_;
   QListView* list_;
+  QPointer<QWidget> under_;
   QStandardItemModel* model_;
   bool hasPinned_ = false;
   bool pinnedFirst_ = false;

@@ -40,6 +40,7 @@
 #include "ui/async_view.h"
 #include "ui/buttons.h"
 #include "ui/card.h"
+#include "ui/elided_label.h"
 #include "ui/empty_state.h"
 #include "ui/flow_layout.h"
 #include "ui/focus_chain.h"
@@ -96,6 +97,18 @@ private:
   }
 };
 
+// A column heading that asks only for the width of its longest word: the
+// name column takes what the others leave, and a heading breaks into lines
+// before the table grows wider than the page.
+class HeadingLabel : public QLabel {
+public:
+  explicit HeadingLabel(const QString& text) : QLabel(text) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+  }
+  QSize sizeHint() const override { return minimumSizeHint(); }
+};
+
 // The lines in the printed bill's columns; wider than the page, it scrolls
 // sideways. Its columns are made again only when the printed columns change;
 // the rows are kept by their place and set in place.
@@ -149,7 +162,9 @@ private:
       auto* head = new QWidget;
       auto* stack = new QVBoxLayout(head);
       stack->setContentsMargins(4, 6, 4, 6);
-      auto* title = ui::plainLabel(group.heading, {.style = "labelLarge"});
+      // A heading breaks between its words rather than widen its column past the page.
+      auto* title = new HeadingLabel(qtext(group.heading));
+      ui::setTextStyle(title, "labelLarge");
       title->setObjectName(QString("bill-products-head-%1").arg(c));
       const bool single = group.subs.empty();
       stack->addWidget(title, 0, !single ? Qt::AlignHCenter : group.rightAligned[0] ? Qt::AlignRight : Qt::Alignment());
@@ -187,7 +202,10 @@ private:
         cell.widget = new QWidget;
         cell.stack = new QVBoxLayout(cell.widget);
         cell.stack->setContentsMargins(4, 0, 4, 0);
-        cell.labels.push_back(ui::plainLabel(QString(), {.wraps = true}));
+        // Two lines at most, in what the other columns leave; the whole name is its tool tip.
+        auto* name = new ui::ElidedLabel(2);
+        name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        cell.labels.push_back(name);
         cell.stack->addWidget(cell.labels.back());
         cell.widget->setMaximumWidth(kNameWidth);
       } else if (group.keys.size() == 2) {
@@ -221,7 +239,11 @@ private:
       Cell& cell = row.cells[c];
       const auto& texts = shown.cells.at(c);
       for (std::size_t k = 0; k < texts.size() && k < cell.labels.size(); ++k) {
-        ui::setShownText(cell.labels[k], qtext(texts[k]));
+        if (auto* cut = qobject_cast<ui::ElidedLabel*>(cell.labels[k])) {
+          if (cut->fullText() != qtext(texts[k])) cut->setFullText(qtext(texts[k]));
+        } else {
+          ui::setShownText(cell.labels[k], qtext(texts[k]));
+        }
       }
       if (cell.stack == nullptr) continue;
       // The name's extras: kept by their place under it.

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -21,6 +22,9 @@
 #include "ui/icon_glyph.h"
 #include "ui/qt_text.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tamvio::features::topbar {
 
 namespace {
@@ -28,6 +32,9 @@ namespace {
 using ui::qtext;
 
 constexpr int kNameWidth = 340;
+constexpr int kSearchWidth = 380;
+// The name keeps room for a few letters before its ellipsis.
+constexpr int kNameMinimum = 72;
 
 QToolButton* iconButton(const QString& icon, const QString& name, QWidget* parent) {
   auto* button = new QToolButton(parent);
@@ -40,13 +47,38 @@ QToolButton* iconButton(const QString& icon, const QString& name, QWidget* paren
   return button;
 }
 
+// The width that shows the label's whole text on one line: rounded up, and a
+// pixel more, since a line given its rounded-down width breaks the text anew.
+int wholeWidth(const ui::ElidedLabel& label) {
+  const QMargins margins = label.contentsMargins();
+  return static_cast<int>(std::ceil(QFontMetricsF(label.font()).horizontalAdvance(label.fullText().simplified()))) + 1 +
+         margins.left() + margins.right();
+}
+
+// Asks for the width of its parts with the whole hint (a push button's own
+// hint knows nothing of the labels laid out inside it).
+class SearchButton : public QPushButton {
+public:
+  using QPushButton::QPushButton;
+  QSize sizeHint() const override {
+    auto* inside = layout();
+    auto* hint = findChild<ui::ElidedLabel*>("open-search-hint");
+    const QSize button = QPushButton::sizeHint();
+    if (inside == nullptr || hint == nullptr) return button;
+    // The hint's layout item counts it as nothing: its whole text is added.
+    const int whole = inside->sizeHint().width() - inside->itemAt(inside->indexOf(hint))->sizeHint().width() +
+                      wholeWidth(*hint);
+    return {std::min(kSearchWidth, whole), std::max(button.height(), minimumHeight())};
+  }
+};
+
 // The search button: an icon, the hint cut to fit ("open-search-hint"), and the shortcut at its end.
 QPushButton* searchButton(QWidget* parent) {
-  auto* button = new QPushButton(parent);
+  auto* button = new SearchButton(parent);
   button->setObjectName("open-search");
   button->setProperty("kind", "outlined");
   button->setMinimumHeight(44);
-  button->setMaximumWidth(380);
+  button->setMaximumWidth(kSearchWidth);
   button->setMinimumWidth(160);
   button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   button->setCursor(Qt::PointingHandCursor);
@@ -72,19 +104,21 @@ QPushButton* searchButton(QWidget* parent) {
 bool shortBusinessName(const QString& name) { return name.size() <= kShortNameLength; }
 
 TopBar::TopBar(app::PageContext& context, QWidget* parent)
-    : QWidget(parent), context_(context), name_(new QLabel(this)), firms_(new QComboBox(this)),
+    : QWidget(parent), context_(context), name_(new ui::ElidedLabel(2, this)), firms_(new QComboBox(this)),
       firmGap_(new QWidget(this)), lock_(nullptr) {
   setObjectName("top-bar");
   setFixedHeight(64);
+  // Its own least width, so that what its parts ask for never holds the
+  // window wide when it narrows to the phone shell (the bar then hides).
+  setMinimumWidth(1);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(24, 0, 12, 0);
   row->setSpacing(0);
 
   name_->setObjectName("top-business-name");
-  name_->setTextFormat(Qt::PlainText);
-  name_->setWordWrap(true);
   name_->setMaximumWidth(kNameWidth);
-  row->addWidget(name_);
+  name_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  row->addWidget(name_, 0, Qt::AlignVCenter);
   row->addSpacing(12);
 
   switch_ = new QPushButton(this);
@@ -112,7 +146,9 @@ TopBar::TopBar(app::PageContext& context, QWidget* parent)
   });
   row->addWidget(firms_);
 
-  row->addStretch(1);
+  // No stretch of its own: a stretch would share the free width with the
+  // search button evenly, whatever the button asks for.
+  row->addStretch(0);
   row->addWidget(new VersionAlertIcon(context_, this));
   row->addWidget(new RefreshButton(context_, this));
   row->addWidget(new SyncBadge(context_, this));
@@ -140,6 +176,36 @@ void TopBar::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LanguageChange) redraw();
 }
 
+bool TopBar::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  // After any change of a text, a font or the width.
+  if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) shareWidth();
+  return handled;
+}
+
+void TopBar::shareWidth() {
+  // The search button asks for its whole hint; the name gets what is left.
+  // Only the name's greatest width moves: a least width set here would add
+  // up into the window's and hold it wide when the phone shell takes over.
+  auto* row = layout();
+  const int nameAt = row->indexOf(name_);
+  const int searchAt = row->indexOf(search_);
+  const int others = row->sizeHint().width() - row->itemAt(nameAt)->sizeHint().width() -
+                     row->itemAt(searchAt)->sizeHint().width();
+  const int search = search_->sizeHint().width();
+  // The bar's layout keeps the hint it read before the hint's text or font changed.
+  if (search != searchHint_) {
+    searchHint_ = search;
+    search_->updateGeometry();
+    row->invalidate();  // also while hidden, when the button's own call stops short of the bar
+  }
+  const int name = std::clamp(width() - others - search, kNameMinimum, kNameWidth);
+  // Two lines while two fit in the bar's height; at a large text size, one.
+  const QMargins margins = name_->contentsMargins();
+  name_->setLines(2 * name_->fontMetrics().height() + margins.top() + margins.bottom() <= height() ? 2 : 1);
+  if (name_->maximumWidth() != name) name_->setMaximumWidth(name);
+}
+
 void TopBar::redraw() {
   const l10n::ShellTopbarTexts& texts = context_.texts();
   switch_->setText(qtext(texts.switchBusiness()));
@@ -151,13 +217,9 @@ void TopBar::redraw() {
   const auto business = context_.graph.activeBusiness();
   const QString name = business ? qtext(business->name) : qtext(texts.appName());
   ui::setTextStyle(name_, shortBusinessName(name) ? "titleLarge" : "titleMedium");
-  QFont font = name_->font();
-  if (!shortBusinessName(name)) font.setWeight(QFont::DemiBold);
-  // Two lines at most: the rest is cut with an ellipsis, the whole name in the tooltip.
-  const QFontMetrics metrics(font);
-  name_->setText(metrics.elidedText(name, Qt::ElideRight, kNameWidth * 2 - metrics.averageCharWidth() * 4));
-  name_->setMaximumHeight(metrics.lineSpacing() * 2 + 4);
-  name_->setToolTip(name);
+  // Two lines at most, the second cut with an ellipsis; cut, the whole name is the tooltip.
+  name_->setFullText(name);
+  shareWidth();
 
   const auto& session = context_.graph.session().state().value();
   std::string user;

@@ -14,6 +14,10 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 
+namespace tamvio::ui {
+class ElidedLabel;
+}
+
 namespace tamvio::app {
 struct PageContext;
 }
@@ -40,20 +44,25 @@ public:
 
 protected:
   void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
 private:
   // Every text again: the business, the session or the language changed.
   void redraw();
   void redrawFirms();
+  // Shares the width between the name and the search button: the search
+  // hint gets its whole text first, the name what is left (two lines, cut).
+  void shareWidth();
 
   app::PageContext& context_;
   Show switchBusiness_;
   Show showShortcuts_;
   std::vector<app::Listening> listenings_;
   app::Listening businessRowListening_;
-  QLabel* name_;
+  ui::ElidedLabel* name_;
   QPushButton* switch_ = nullptr;
   QPushButton* search_ = nullptr;
+  int searchHint_ = -1;  // the search button's width asked for when the width was last shared
   QComboBox* firms_;
   QWidget* firmGap_;
   QToolButton* lock_;

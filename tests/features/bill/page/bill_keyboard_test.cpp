@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QWheelEvent>
 #include <QTest>
 
@@ -19,6 +21,11 @@
 #include "data/local/sql/connection.h"
 #include "data/repositories/billing_repository.h"
 #include "data/repositories/item_commands.h"
+#include "features/bill/page/bill_page.h"
+#include "features/bill/rules/bill_draft.h"
+#include "l10n/app_localizations.h"
+#include "ui/choice_box.h"
+#include "../rules/draft_rows.h"
 #include "../../root_rig.h"
 
 namespace tamvio::features::testing {
@@ -444,6 +451,108 @@ TEST_F(BillKeyboardTest, AProductAddedFromARowComesBackOnItWithItsPriceAndTax) {
   EXPECT_EQ(line.integer(3), 25000);
   EXPECT_EQ(line.integer(4), 1800);
   EXPECT_FALSE(line.step());
+}
+
+// The suggestions open below the lines under the row (a typed name's note),
+// which stay in sight while the list shows.
+TEST_F(BillKeyboardTest, TheSuggestionsOpenBelowTheRowsOwnLines) {
+  show(1280, "/");
+  activate();
+  QTest::keyClick(keyTarget(), Qt::Key_N, Qt::ControlModifier);
+  letItSettle();
+  RootRig::runUntil([this] { return shownPage() == "bill-page" && root->focusWidget() != nullptr; });
+  activate();
+  typeText("basm");
+  QWidget* list = shownWindow("bp-product-options-0");
+  ASSERT_NE(list, nullptr) << "the suggestions show";
+  auto* note = find("bp-typed-0");
+  ASSERT_NE(note, nullptr);
+  ASSERT_TRUE(note->isVisible()) << "a typed name tells what becomes of it";
+  EXPECT_GE(list->geometry().top(), note->mapToGlobal(QPoint(0, note->height())).y());
+  EXPECT_GE(list->geometry().top(), find("bp-product-0")->mapToGlobal(QPoint(0, find("bp-product-0")->height())).y());
+}
+
+// What a row's fixed-width cells hold, as they draw it: the room inside a
+// field or a drop-down's box less its text margins.
+int roomIn(QWidget* cell) {
+  if (auto* box = qobject_cast<QComboBox*>(cell)) {
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    return box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width() - 2;
+  }
+  auto* field = qobject_cast<QLineEdit*>(cell);
+  QStyleOptionFrame option;
+  option.initFrom(field);
+  option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+  const QMargins margins = field->textMargins();
+  return field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field).width() - margins.left() -
+         margins.right() - 4;
+}
+
+QString shownIn(QWidget* cell) {
+  if (auto* box = qobject_cast<QComboBox*>(cell)) {
+    const QVariant chosen = box->itemData(box->currentIndex(), ui::ChoiceBox::shortRole);
+    return chosen.isValid() ? chosen.toString() : box->currentText();
+  }
+  return qobject_cast<QLineEdit*>(cell)->text();
+}
+
+// At the laptop sizes, in every language: the price basis "without tax", a
+// row's unit "dozen" and its amount 262.5 show whole in their cells.
+TEST_F(BillKeyboardTest, ThePriceBasisAUnitAndAnAmountShowWholeInTheirCells) {
+  for (const int width : {1280, 1366}) {
+    for (const std::string_view language : l10n::supportedLocales) {
+      show(width, "/bill/new");
+      speak(std::string(language));
+      const std::string where = std::to_string(width) + " " + std::string(language);
+      auto* page = static_cast<billpage::BillPage*>(find("bill-page"));
+      ASSERT_NE(page, nullptr) << where;
+      billpage::BillDraft* draft = page->draft();
+      ASSERT_NE(draft, nullptr) << where;
+      billpage::BillRow& row = billpage::testing::fillRow(*draft, std::nullopt, "Gift wrap roll", 1500, 17500, 0);
+      row.unitOverride = "dozen";
+      row.qtyText = "1.5";
+      row.priceText = "175";
+      page->touch();
+      letItSettle();
+      auto* basis = find<QComboBox>("bp-price-tax");
+      ASSERT_NE(basis, nullptr) << where;
+      basis->setFocus();
+      QTest::keyClick(basis, Qt::Key_Down);  // "Without tax"
+      letItSettle();
+      ASSERT_EQ(basis->currentIndex(), 1) << where;
+      for (const char* name : {"bp-price-tax", "bp-unit-0", "bp-amount-0"}) {
+        QWidget* cell = find(name);
+        ASSERT_NE(cell, nullptr) << where << " " << name;
+        ASSERT_TRUE(cell->isVisible()) << where << " " << name;
+        const QString text = shownIn(cell);
+        EXPECT_FALSE(text.isEmpty()) << where << " " << name;
+        EXPECT_LE(cell->fontMetrics().horizontalAdvance(text), roomIn(cell))
+            << where << " " << name << " \"" << text.toStdString() << "\"";
+      }
+      EXPECT_EQ(shownIn(find("bp-amount-0")), "262.5") << where;  // the amount as the field keeps it
+      EXPECT_EQ(shownIn(find("bp-unit-0")), "dozen") << where;
+    }
+  }
+}
+
+// A choice too long for its box ends in "…" and tells the whole as its tool
+// tip; one that fits keeps the tool tip the screen gave it.
+TEST_F(BillKeyboardTest, AChoiceTooLongForItsBoxIsCutWithAToolTip) {
+  ui::ChoiceBox box;
+  box.addChoice("Without tax", "Without tax", false);
+  box.addChoice("Tax", "Tax", true);
+  box.resize(70, 40);
+  box.setToolTip("The prices' basis");
+  (void)box.grab();
+  EXPECT_EQ(box.toolTip(), "The prices' basis");
+  box.setToolTip(QString());
+  (void)box.grab();
+  EXPECT_EQ(box.toolTip(), "Without tax");
+  box.setCurrentIndex(1);
+  (void)box.grab();
+  EXPECT_TRUE(box.toolTip().isEmpty());
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -357,7 +359,29 @@ TEST(DetailsBlock, TransportRowKeepsWhatTheDialogReturns) {
   rig.block->resize(380, 700);  // as wide as the page makes it
   settle();
   EXPECT_EQ(rig.text("bp-transport-label"), "Transport");
-  EXPECT_EQ(rig.text("bp-transport"), "Add transport details");
+  {
+    // Too long for the row at this width: cut with an ellipsis inside the button's padding, whole as its tip.
+    auto* button = rig.block->findChild<QPushButton*>("bp-transport");
+    ASSERT_NE(button, nullptr);
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    const int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width() -
+                     button->iconSize().width();
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), room) << button->text().toStdString();
+    if (button->text() != "Add transport details") {
+      EXPECT_TRUE(button->text().endsWith(QStringLiteral("…"))) << button->text().toStdString();
+      EXPECT_EQ(button->toolTip(), "Add transport details");
+    }
+    rig.block->resize(700, 700);
+    settle();
+    EXPECT_EQ(rig.text("bp-transport"), "Add transport details");
+    EXPECT_TRUE(button->toolTip().isEmpty());
+    rig.block->resize(380, 700);
+    settle();
+  }
   const auto fill = [&](const QString& vehicle, const char* button) {
     QApplication::setActiveWindow(&rig.window);  // back from the dialog before
     rig.press("bp-transport", {Qt::Key_Space});

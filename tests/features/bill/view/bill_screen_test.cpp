@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -27,6 +29,8 @@
 #include "devserver/businesses.h"
 #include "domain/rights/standard_grids.h"
 #include "features/bill/view/billview_pages.h"
+#include "l10n/app_localizations.h"
+#include "ui/elided_label.h"
 #include "ui/message_bar.h"
 
 namespace tamvio::features::testing {
@@ -638,6 +642,42 @@ TEST_F(BillView, ButtonsOpenTheirPages) {
   letItSettle();
   click("edit-bill");
   EXPECT_EQ(where(), "/bill/" + id + "/edit");
+}
+
+// At the laptop sizes, in every language: the lines table fits the page's
+// column, with no sideways scroll bar; a long name takes two lines at most,
+// cut with its whole self as the tool tip.
+TEST_F(BillView, TheLinesTableFitsThePageAtLaptopSizesInEveryLanguage) {
+  const std::string longName = "Sunflower Oil Refined Double Filtered Premium Quality Family Pack Pouch 1 L";
+  BillRequest request;
+  request.type = "sale";
+  const std::string id = books().documents().createBill({typed(longName, 2500, 15550)}, request);
+  for (const int width : {1280, 1366}) {
+    for (const std::string_view language : l10n::supportedLocales) {
+      show(width, ("/bill/" + id).c_str());
+      speak(std::string(language));
+      const std::string where = std::to_string(width) + " " + std::string(language);
+      auto* table = find<QScrollArea>("bill-products");
+      ASSERT_NE(table, nullptr) << where;
+      EXPECT_LE(table->width(), 640) << where;
+      EXPECT_FALSE(table->horizontalScrollBar()->isVisible()) << where;
+      EXPECT_LE(table->widget()->width(), table->viewport()->width()) << where;
+      // Every heading, the last (Amount) too, inside what the table shows.
+      for (int c = 0;; ++c) {
+        QWidget* head = find(("bill-products-head-" + std::to_string(c)).c_str());
+        if (head == nullptr) break;
+        EXPECT_LE(head->mapTo(table->viewport(), QPoint(head->width(), 0)).x(), table->viewport()->width())
+            << where << " heading " << c;
+      }
+      QWidget* cell = find("bill-products-0-1");
+      ASSERT_NE(cell, nullptr) << where;
+      auto* name = cell->findChild<ui::ElidedLabel*>();
+      ASSERT_NE(name, nullptr) << where;
+      EXPECT_LE(name->text().count('\n'), 1) << where << ": " << name->text().toStdString();
+      if (name->elided()) EXPECT_EQ(name->toolTip().toStdString(), longName) << where;
+      EXPECT_GE(name->height(), name->sizeHint().height()) << where;
+    }
+  }
 }
 
 }  // namespace
