@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QThreadPool>
 
+#include "app/providers/pool_work.h"
 #include "features/reportscreen/report_screen.h"
 #include "features/reportscreen/reports_screen.h"
 #include "features/reportscreen/workbook_options_dialog.h"
@@ -25,7 +26,7 @@ features::reportscreen::SharedPeriod& sharedOf(ShotBusiness* page) {
 void settle() {
   for (int round = 0; round < 4; ++round) {
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
-    QThreadPool::globalInstance()->waitForDone();
+    app::workPool().waitForDone();
   }
   for (int i = 0; i < 20; ++i) QApplication::processEvents();
 }

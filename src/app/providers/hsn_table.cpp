@@ -10,6 +10,7 @@
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 
+#include "app/providers/pool_work.h"
 #include "data/repositories/item_stock.h"
 
 namespace tamvio::app {
@@ -45,7 +46,7 @@ const AsyncValue<HsnIndexPtr>& HsnTable::index() {
     auto promise = std::make_shared<QPromise<HsnIndexPtr>>();
     QFuture<HsnIndexPtr> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, read = read_] {
+    workPool().start([promise, read = read_] {
       try {
         promise->addResult(std::make_shared<const domain::hsn::HsnIndex>(read()));
       } catch (...) {

@@ -1,6 +1,6 @@
 #pragma once
 // Work too long for the window's thread (laying out a long PDF, building a
-// report over a year of bills), run on the global pool: the future gets the
+// report over a year of bills), run on the work pool: the future gets the
 // result, or the exception it threw. The work must own what it reads or
 // borrow only what outlives it.
 #include <atomic>
@@ -23,12 +23,17 @@
 
 namespace tamvio::app {
 
+// The pool our own long work runs on. Not Qt's global pool: the window's
+// painting fills large areas on that one and waits for it, so a year's report
+// holding its threads would hold the window too.
+QThreadPool& workPool();
+
 template <typename Work, typename Result = std::invoke_result_t<Work&>>
 QFuture<Result> onPool(Work work) {
   auto promise = std::make_shared<QPromise<Result>>();
   QFuture<Result> future = promise->future();
   promise->start();
-  QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
+  workPool().start([promise, work = std::move(work)]() mutable {
     try {
       promise->addResult(work());
     } catch (...) {

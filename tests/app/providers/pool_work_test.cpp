@@ -7,8 +7,10 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
 
+#include <algorithm>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "../../widget_test_application.h"
 #include "../support/task_outcome.h"
@@ -92,5 +94,28 @@ TEST(ReadOnPool, AStopEndsTheStatementUnderWayAsInterrupted) {
   EXPECT_EQ(QCoro::waitFor(readOnPool(database, [](AppDatabase& on) { return stateRows(on); })), 0);
 }
 
+// Qt's painting fills large areas on its global pool and waits for it: work of
+// ours that held every thread there would hold the window's painting as long.
+TEST(OnPool, LeavesQtsOwnPoolFreeWhileEveryWorkerIsBusy) {
+  tamvio::testing::offscreenApplication();
+  const int workers = std::max(workPool().maxThreadCount(), QThreadPool::globalInstance()->maxThreadCount());
+  struct Held {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::vector<QFuture<bool>> busy;
+    ~Held() {
+      release.set_value();
+      for (auto& one : busy) one.waitForFinished();
+    }
+  } held;
+  for (int i = 0; i < workers; ++i) {
+    held.busy.push_back(onPool([released = held.released] {
+      released.wait();
+      return true;
+    }));
+  }
+  while (workPool().activeThreadCount() < std::min(workers, workPool().maxThreadCount())) std::this_thread::yield();
+  EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
+}
 }  // namespace
 }  // namespace tamvio::app

@@ -26,6 +26,7 @@
 
 #include "../business_rig.h"
 #include "app/providers/live_views.h"
+#include "app/providers/pool_work.h"
 #include "data/local/sql/connection.h"
 #include "data/repositories/document_commands.h"
 #include "data/repositories/document_reads.h"
@@ -301,7 +302,7 @@ TEST_F(ReportScreenTest, AnOvertakenRunsFirstPartNeverShowsOverTheLaterRun) {
 
   firstRun->finish();  // this month's run goes on now, and whatever it reads lands
   settle();
-  QThreadPool::globalInstance()->waitForDone();
+  app::workPool().waitForDone();
   settle();
   settle();
   EXPECT_TRUE(subtitle(*screen).startsWith(later)) << subtitle(*screen).toStdString();
