@@ -166,6 +166,14 @@ ReportScreen::~ReportScreen() {
   // Nobody waits for what is still being read.
   if (p_->runStop) p_->runStop->stop();
   if (p_->choicesStop) p_->choicesStop->stop();
+  // A year's document is freed on the pool, not here as the screen closes:
+  // the tables let go of it first.
+  for (ShownTable& table : p_->tables) {
+    table.view->setModel(nullptr);
+    delete table.model;
+  }
+  p_->tables.clear();
+  freeOffTheWindow(std::move(p_->doc), std::move(p_->rowTexts));
 }
 
 int ReportScreen::runsStarted() const { return p_->started; }
@@ -401,8 +409,13 @@ QCoro::Task<void> ReportScreen::run(std::uint64_t number, std::shared_ptr<app::R
       doc = std::make_shared<const Doc>(p_->builder(choices, texts));
     } else {
       auto database = p_->context.graph.database();
-      // Beside the build, on a connection of its own: the top of the document, to show first.
-      if (p_->def->firstPart) app::detached(showFirstPart(number, choices, stop), ui::reportUnhandled);
+      // The top of the document first, and the whole after it: built side by
+      // side on a computer of two cores, they doubled the wait for the first
+      // screenful.
+      if (p_->def->firstPart) {
+        co_await showFirstPart(number, choices, stop);
+        if (!self || stop->stopped()) co_return;  // overtaken while its top was read
+      }
       QCoro::Task<Doc> building = buildReport(*database, p_->in.reportKey, choices, texts, std::move(stop));
       Doc built = co_await building;
       doc = std::make_shared<const Doc>(std::move(built));
