@@ -102,7 +102,8 @@ private:
 // before the table grows wider than the page.
 class HeadingLabel : public QLabel {
 public:
-  explicit HeadingLabel(const QString& text) : QLabel(text) {
+  // A lone "/" stays with the word before it: "HSN /" over "SAC", not three lines.
+  explicit HeadingLabel(const QString& text) : QLabel(QString(text).replace(QStringLiteral(" / "), QStringLiteral("\u00A0/ "))) {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
   }

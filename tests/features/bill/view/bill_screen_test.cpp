@@ -645,7 +645,7 @@ TEST_F(BillView, ButtonsOpenTheirPages) {
 }
 
 // At the laptop sizes, in every language: the lines table fits the page's
-// column, with no sideways scroll bar; a long name takes two lines at most,
+// column, with no sideways scroll bar; a heading and a long name take two lines at most,
 // cut with its whole self as the tool tip.
 TEST_F(BillView, TheLinesTableFitsThePageAtLaptopSizesInEveryLanguage) {
   const std::string longName = "Sunflower Oil Refined Double Filtered Premium Quality Family Pack Pouch 1 L";
@@ -668,6 +668,11 @@ TEST_F(BillView, TheLinesTableFitsThePageAtLaptopSizesInEveryLanguage) {
         if (head == nullptr) break;
         EXPECT_LE(head->mapTo(table->viewport(), QPoint(head->width(), 0)).x(), table->viewport()->width())
             << where << " heading " << c;
+        // Two lines at most: "HSN /" over "SAC", not the "/" on a line of its own.
+        if (auto* label = qobject_cast<QLabel*>(head)) {
+          EXPECT_LT(label->heightForWidth(label->width()), 5 * label->fontMetrics().lineSpacing() / 2)
+              << where << " heading " << c << ": " << label->text().toStdString();
+        }
       }
       QWidget* cell = find("bill-products-0-1");
       ASSERT_NE(cell, nullptr) << where;
