@@ -117,5 +117,6 @@ TEST(OnPool, LeavesQtsOwnPoolFreeWhileEveryWorkerIsBusy) {
   while (workPool().activeThreadCount() < std::min(workers, workPool().maxThreadCount())) std::this_thread::yield();
   EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
 }
+
 }  // namespace
 }  // namespace tamvio::app
